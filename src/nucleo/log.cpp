@@ -1,0 +1,145 @@
+#include "nucleo/log.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "nucleo/pastas.hpp"
+#include "nucleo/relogio.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+std::mutex& trava_do_log() {
+    static std::mutex m;
+    return m;
+}
+
+namespace {
+
+void escapar(std::string& out, std::string_view s) {
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+}
+
+// Days since 1970-01-01 to a proleptic Gregorian date.
+void civil_de_dias(long long z, long long& a, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    a = y + (m <= 2);
+}
+
+bool escrever_tudo(int fd, const std::string& s) {
+    size_t feito = 0;
+    while (feito < s.size()) {
+        ssize_t n = ::write(fd, s.data() + feito, s.size() - feito);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        feito += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string formatar_utc(long long segundos) {
+    if (segundos < 0) segundos = 0;
+    long long dias = segundos / 86400;
+    long long resto = segundos % 86400;
+    long long ano;
+    unsigned mes, dia;
+    civil_de_dias(dias, ano, mes, dia);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", ano, mes, dia, resto / 3600,
+                  (resto / 60) % 60, resto % 60);
+    return buf;
+}
+
+std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid,
+                         std::string_view msg, long long segundos) {
+    std::string_view n = (nivel == "aviso" || nivel == "erro") ? nivel : std::string_view("info");
+    std::string out;
+    out.reserve(64 + origem.size() + msg.size());
+    out += "{\"t\":\"";
+    out += formatar_utc(segundos);
+    out += "\",\"nivel\":\"";
+    out += n;
+    out += "\",\"origem\":\"";
+    escapar(out, origem);
+    out += "\",\"pid\":";
+    out += std::to_string(pid);
+    out += ",\"msg\":\"";
+    escapar(out, msg);
+    out += "\"}";
+    return out;
+}
+
+void registrar_log(std::string_view nivel, std::string_view origem, std::string_view msg) {
+    try {
+        const auto segundos = static_cast<long long>(agora_unix_segundos());
+        std::string linha = linha_de_log(nivel, origem, static_cast<unsigned long>(::getpid()), msg, segundos);
+        linha += '\n';
+
+        std::lock_guard lk(trava_do_log());
+        auto pasta = pasta_de_dados();
+        if (!pasta) return;
+        std::error_code ec;
+        fs::create_directories(*pasta, ec);
+        const fs::path arquivo = *pasta / "trelvo.log";
+        struct stat st{};
+        if (::stat(arquivo.c_str(), &st) == 0 && st.st_size > 1048576) {
+            ::rename(arquivo.c_str(), (*pasta / "trelvo.log.1").c_str());
+        }
+        int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        escrever_tudo(fd, linha);
+        ::close(fd);
+    } catch (...) {
+        // The log never fails for its caller.
+    }
+}
+
+void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, std::string_view msg) {
+    static std::mutex m;
+    static std::set<std::string, std::less<>> vistas;
+    {
+        std::lock_guard lk(m);
+        if (!vistas.emplace(chave).second) return;
+    }
+    registrar_log("aviso", origem, msg);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,23 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The bundle is embedded in the executable: fixed folder, hashed names, no public dir.
+export default defineConfig({
+  base: './',
+  publicDir: false,
+  esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    modulePreload: false,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+  },
+  test: {
+    environment: 'happy-dom',
+    globals: true,
+    root: fileURLToPath(new URL('..', import.meta.url)),
+    include: ['tests/**/web/**/*.test.{ts,tsx}'],
+  },
+});
