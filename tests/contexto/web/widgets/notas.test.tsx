@@ -44,7 +44,7 @@ describe('notes', () => {
     expect(m.notas).toEqual([{ id: 'n0', texto: 'antigo', em: 0 }, { id: T0.toString(36) + 'iiii', texto: '', em: T0 }]);
     expect(m.atual).toBe(m.notas[1].id);
     expect('texto' in m && m.texto).toBe(undefined);
-    expect(JSON.parse(JSON.stringify({ texto: 'antigo', ...m }))).not.toHaveProperty('texto');
+    expect(JSON.parse(JSON.stringify(Object.assign({ texto: 'antigo' }, m)))).not.toHaveProperty('texto');
   });
 
   it('keeps the last 30 notes', () => {
