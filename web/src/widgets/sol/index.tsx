@@ -26,11 +26,11 @@ function CompactoSol({ config }: PropsCompacto) {
   if (!s) return null;
   const p = posicaoDoSol(agora, s);
   const arco = (
-      <svg class="sol-arco" width="34" height="20" viewBox="0 0 34 20" aria-hidden="true" focusable="false">
-        <path class="sol-caminho" d="M2 18 A15 15 0 0 1 32 18" />
-        {p.dia && <circle class="sol-bola" cx={p.x.toFixed(2)} cy={p.y.toFixed(2)} r="3" />}
-        <line class="sol-horizonte" x1="0" y1="18" x2="34" y2="18" />
-      </svg>
+    <svg class="sol-arco" width="34" height="20" viewBox="0 0 34 20" aria-hidden="true" focusable="false">
+      <path class="sol-caminho" d="M2 18 A15 15 0 0 1 32 18" />
+      {p.dia && <circle class="sol-bola" cx={p.x.toFixed(2)} cy={p.y.toFixed(2)} r="3" />}
+      <line class="sol-horizonte" x1="0" y1="18" x2="34" y2="18" />
+    </svg>
   );
   return (
     <Ladrilho className="cl-sol" title={dica(s)} icone={arco}>
