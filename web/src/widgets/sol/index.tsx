@@ -1,4 +1,6 @@
 // Sunrise and sunset at the configured city, with the sun on a small arc.
+import '../comum.css';
+import './estilos.css';
 import { Icone, Ladrilho, formatarHora, itemCopiar, pulsoDoRelogio, type Configuracao, type PropsCompacto, type VisoesWidget } from '../base';
 import { t } from '../textos';
 import { nascerEPorDoSol, posicaoDoSol, type NascerEPor } from './calculo';

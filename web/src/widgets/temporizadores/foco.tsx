@@ -137,18 +137,18 @@ export function PainelFoco() {
         <h1>{nomeFoco()}</h1>
         <span class="fraco">{nomeDaFase(o.fase)}</span>
       </header>
-      <div class="cartao foco-cartao">
+      <div class="widget-cartao">
         <div class="foco-tempo-principal">{formatarDuracao(segundosAcima(resta))}</div>
         <StatusFoco o={o} agora={agora} />
         <div class="fraco">{t('foco.resumo', { pausa: o.pausa, longa: o.longa, cada: o.cada })}</div>
-        <div class="botoes">
-          <button type="button" class="botao primario" onClick={alternar}>
+        <div class="widget-botoes">
+          <button type="button" class="widget-botao-texto primario" onClick={alternar}>
             {t(principal)}
           </button>
-          <button type="button" class="botao" title={t('foco.pularDica')} onClick={() => escrever(foco.pular(o, Date.now()))}>
+          <button type="button" class="widget-botao-texto" title={t('foco.pularDica')} onClick={() => escrever(foco.pular(o, Date.now()))}>
             {t('foco.pular')}
           </button>
-          <button type="button" class="botao redondo" aria-label={zerar} title={zerar} onClick={() => escrever(foco.zerarCiclo())}>
+          <button type="button" class="widget-redondo" aria-label={zerar} title={zerar} onClick={() => escrever(foco.zerarCiclo())}>
             <Icone nome="recomecar" />
           </button>
         </div>
@@ -187,7 +187,7 @@ function PassoNumerico(props: {
       <span class="painel-linha-valor">
         <button
           type="button"
-          class="botao redondo"
+          class="widget-redondo"
           aria-label={t('foco.diminuir', { nome: titulo })}
           disabled={desligado || valor <= p.minimo}
           onClick={() => mudar(passo(valor, p, -1))}
@@ -196,7 +196,7 @@ function PassoNumerico(props: {
         </button>
         <button
           type="button"
-          class="botao redondo"
+          class="widget-redondo"
           aria-label={t('foco.aumentar', { nome: titulo })}
           disabled={desligado || valor >= p.maximo}
           onClick={() => mudar(passo(valor, p, 1))}
