@@ -40,7 +40,7 @@ describe('focus tile', () => {
     m.desmontar();
   });
 
-  it('runs, skips and keeps the session count of today', async () => {
+  it('shows a fresh session with inert controls outside a bar tile', async () => {
     const m = await montar(h(definicao('foco').Compacto, props), { opcoesWidgets: { foco: { hoje: 6, dia: 'Sun Jan 01 2017' } } });
     const tocar = m.el.querySelector<HTMLElement>('.foco-tocar')!;
     expect(texto(m.el.querySelector('.foco-tempo'))).toBe('25:00');
@@ -131,6 +131,34 @@ describe('timer menus', () => {
     expect(itens.map((i) => [i.id, i.texto])).toEqual([['alternar', alternar], ['zerar', zerar]]);
     await itens[0].agir!();
     expect(m.ponte.chamadasDe('salvar_opcoes_widget')).toEqual([{ widget: id, mudancas }]);
+    m.desmontar();
+  });
+});
+
+describe('timer tiles on the bar', () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ now: T0 });
+    idioma('pt-BR');
+  });
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ['temporizador', '.midia-alternar', { fimEm: T0 + 5 * min }],
+    ['cronometro', '.midia-alternar', { inicioEm: T0 }],
+    ['foco', '.foco-tocar', { fimEm: T0 + 25 * min }],
+    ['foco', '.foco-pular', { fase: 'pausa', feitas: 1 }],
+  ] as const)('%s: the %s control acts without opening the panel', async (id, seletor, esperado) => {
+    const { LadrilhoWidget } = await import('../../../../web/src/ladrilho');
+    const config = { opcoesWidgets: { [id]: {} } };
+    const w = definicao(id);
+    const m = await montar(h(LadrilhoWidget, { widget: w, config }), config);
+    m.ponte.definir('abrir_painel', () => null);
+    const abre = m.el.querySelector('.widget-abre');
+    expect(abre).not.toBeNull();
+    await act(async () => m.el.querySelector<HTMLButtonElement>(`button${seletor}`)!.click());
+    await assentar();
+    expect(m.opcoesSalvas(id).at(-1)).toMatchObject(esperado);
+    expect(m.ponte.chamadasDe('abrir_painel')).toHaveLength(0);
     m.desmontar();
   });
 });
