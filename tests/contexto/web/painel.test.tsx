@@ -104,7 +104,9 @@ describe('widget option state', () => {
     if (quando === 'view goes away') m.desmontar();
     else {
       vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
-      act(() => document.dispatchEvent(new Event('visibilitychange')));
+      act(() => {
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
     }
     await esperar();
     expect(salvos).toHaveLength(1);
@@ -175,7 +177,9 @@ describe('panel pieces', () => {
     const select = el.querySelector('select')!;
     expect(select.getAttribute('aria-label')).toBe('Letra');
     select.value = 'b';
-    act(() => select.dispatchEvent(new Event('change', { bubbles: true })));
+    act(() => {
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
     expect(mudar).toHaveBeenCalledWith('b');
   });
 
