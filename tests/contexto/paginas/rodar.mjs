@@ -275,10 +275,11 @@ let passou = 0;
 let falhou = 0;
 try {
   for (const { nome, f } of casos) {
+    const t0 = Date.now();
     try {
       await f();
       passou++;
-      console.log(`  ok  ${nome}`);
+      console.log(`  ok  ${nome} (${Date.now() - t0} ms)`);
     } catch (e) {
       falhou++;
       console.log(`  FALHOU  ${nome}\n        ${e?.message ?? e}`);
