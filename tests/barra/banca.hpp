@@ -22,4 +22,16 @@ struct Banca {
     std::optional<ResultadoPosicionar> posicionar() { return posicionar_barra(estado, ambiente, kBarra); }
 };
 
+// A visible application window of another process with the given frame.
+inline InfoJanela janela_de_app(IdJanela id, std::uint32_t pid, std::string classe, Retangulo moldura) {
+    InfoJanela j;
+    j.id = id;
+    j.visivel = true;
+    j.pid = pid;
+    j.classe = std::move(classe);
+    j.moldura = moldura;
+    j.retangulo = moldura;
+    return j;
+}
+
 }  // namespace trelvo::teste
