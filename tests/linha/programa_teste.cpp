@@ -66,9 +66,9 @@ protected:
         std::vector<char*> env;
         for (const auto& e : ambiente) env.push_back(const_cast<char*>(e.c_str()));
         env.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(TRELVO_LINHA_PROGRAMA), nullptr};
+        char* argv[] = {programa_.data(), nullptr};
         pid_t pid = -1;
-        int r = ::posix_spawn(&pid, TRELVO_LINHA_PROGRAMA, &a, nullptr, argv, env.data());
+        int r = ::posix_spawn(&pid, programa_.c_str(), &a, nullptr, argv, env.data());
         posix_spawn_file_actions_destroy(&a);
         EXPECT_EQ(r, 0);
         return pid;
@@ -103,6 +103,7 @@ protected:
     }
 
     fs::path raiz_, casa_, ponto_;
+    std::string programa_ = TRELVO_LINHA_PROGRAMA;
 };
 
 const std::string kStatus =
@@ -219,6 +220,26 @@ TEST_F(ProgramaLinha, SemGitBashUsaPowershell) {
     EXPECT_EQ(e.saida, "");
     EXPECT_EQ(e.erro, "");
     EXPECT_EQ(e.codigo, 0);
+}
+
+TEST_F(ProgramaLinha, PowershellDaPastaDoProgramaAntesDoPath) {
+    // A copy of the program with its own stand-in beside it.
+    const fs::path pasta = raiz_ / "instalado";
+    const fs::path bin = raiz_ / "bin";
+    fs::create_directories(pasta);
+    fs::create_directories(bin);
+    fs::copy_file(TRELVO_LINHA_PROGRAMA, pasta / "trelvo-linha");
+    for (const auto& [dir, nome] : {std::pair{pasta, "pasta"}, std::pair{bin, "path"}}) {
+        escrever(dir / "powershell.exe", std::string("#!/bin/sh\nprintf ") + nome + "\n");
+        fs::permissions(dir / "powershell.exe", fs::perms::owner_all);
+    }
+    comando_anterior("ignorado");
+    programa_ = (pasta / "trelvo-linha").string();
+    auto e = rodar({"HOME=" + casa_.string(), "PATH=" + bin.string()}, "{}");
+    EXPECT_EQ(e.saida, "pasta");
+    fs::remove(pasta / "powershell.exe");
+    e = rodar({"HOME=" + casa_.string(), "PATH=" + bin.string()}, "{}");
+    EXPECT_EQ(e.saida, "path");
 }
 
 TEST_F(ProgramaLinha, EcoGrandeSemTravar) {
