@@ -74,8 +74,9 @@ std::uint32_t ler_pid(std::string_view t) {
 }
 
 std::int64_t ler_estado_argumento(std::string_view t) {
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    const std::string_view digitos = (!t.empty() && t.front() == '-') ? t.substr(1) : t;
+    const bool mais = !t.empty() && t.front() == '+';
+    if (mais) t.remove_prefix(1);
+    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
     if (digitos.empty() || digitos.front() < '0' || digitos.front() > '9') return 0;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
