@@ -13,6 +13,16 @@ export default defineConfig({
     modulePreload: false,
     assetsInlineLimit: 0,
     cssCodeSplit: false,
+    rollupOptions: {
+      output: {
+        // The two city tables keep names of their own beside the page's chunks.
+        manualChunks(id) {
+          if (id.endsWith('/dados/cidades-br.ts')) return 'municipios';
+          if (id.endsWith('/dados/cidades-mundo.ts')) return 'cidades-mundo';
+          return undefined;
+        },
+      },
+    },
   },
   test: {
     environment: 'happy-dom',

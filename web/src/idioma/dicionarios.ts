@@ -4,6 +4,7 @@
 // and is spread into both maps below.
 import * as comuns from './textos/comuns';
 import * as galeria from './textos/galeria';
+import * as janelas from './textos/janelas';
 import * as widgets from './textos/widgets';
 import * as calculadora from '../widgets/calculadora/textos';
 import * as notas from '../widgets/notas/textos';
@@ -14,6 +15,7 @@ import * as temporizadores from '../widgets/temporizadores/textos';
 export const ptBR = {
   ...comuns.pt,
   ...galeria.pt,
+  ...janelas.pt,
   ...widgets.pt,
   ...relogios.pt,
   ...temporizadores.pt,
@@ -27,6 +29,7 @@ export type ChaveTexto = keyof typeof ptBR;
 export const en: Partial<Record<ChaveTexto, string>> = {
   ...comuns.en,
   ...galeria.en,
+  ...janelas.en,
   ...widgets.en,
   ...relogios.en,
   ...temporizadores.en,
