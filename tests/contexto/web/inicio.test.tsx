@@ -41,6 +41,7 @@ describe('page start-up', () => {
         ler_config: () => ({ idioma: 'pt-BR', widgets: [] }),
         idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
         cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: true }),
+        painel_abertura: () => ({ widget: 'atalhos-do-windows', menuApp: null }),
       },
     });
     act(() => iniciarPagina(raiz));

@@ -19,19 +19,18 @@ describe('municipality table', () => {
     expect(municipios.length).toBeGreaterThan(5000);
     const ufs = new Set<string>();
     const pares = new Set<string>();
+    const ruins: unknown[] = [];
     municipios.forEach((l, i) => {
-      expect(l).toHaveLength(4);
       const [nome, uf, lat, lon] = l;
-      expect(typeof nome === 'string' && nome.trim() === nome && nome !== '').toBe(true);
-      expect(uf).toMatch(/^[A-Z]{2}$/);
-      expect(coordenada(lat, 90) && coordenada(lon, 180)).toBe(true);
+      const bem =
+        l.length === 4 && typeof nome === 'string' && nome.trim() === nome && nome !== '' && /^[A-Z]{2}$/.test(uf) && coordenada(lat, 90) && coordenada(lon, 180);
+      const [n0, u0] = i > 0 ? municipios[i - 1] : ['', ''];
+      const ordem = i === 0 || compararCodigo(n0, nome) < 0 || (n0 === nome && compararCodigo(u0, uf) < 0);
+      if (!bem || !ordem) ruins.push(l);
       ufs.add(uf);
       pares.add(`${nome}|${uf}`);
-      if (i > 0) {
-        const [n0, u0] = municipios[i - 1];
-        expect(compararCodigo(n0, nome) < 0 || (n0 === nome && compararCodigo(u0, uf) < 0)).toBe(true);
-      }
     });
+    expect(ruins).toEqual([]);
     expect(ufs.size).toBe(27);
     expect(ufs.has('DF')).toBe(true);
     expect(pares.size).toBe(municipios.length);
@@ -50,18 +49,17 @@ describe('world table', () => {
   it('has well-formed rows, largest population first, with ASCII names', () => {
     expect(mundo.length).toBe(7488);
     const paises = new Set<string>();
+    const ruins: unknown[] = [];
     mundo.forEach((l, i) => {
-      expect(l).toHaveLength(7);
       const [nome, nomeAscii, pais, regiao, lat, lon, pop] = l;
-      expect(nome !== '' && typeof regiao === 'string').toBe(true);
-      expect(nomeAscii).toMatch(ascii);
-      expect(pais).toMatch(/^[A-Z]{2}$/);
-      expect(coordenada(lat, 90) && coordenada(lon, 180)).toBe(true);
-      expect(Number.isInteger(pop) && pop > 0).toBe(true);
-      if (i > 0) expect(mundo[i - 1][6]).toBeGreaterThanOrEqual(pop);
-      if (pais === 'BR') expect(regiao).toMatch(/^[A-Z]{2}$/);
+      const bem =
+        l.length === 7 && nome !== '' && typeof regiao === 'string' && ascii.test(nomeAscii) && /^[A-Z]{2}$/.test(pais) &&
+        coordenada(lat, 90) && coordenada(lon, 180) && Number.isInteger(pop) && pop > 0 &&
+        (i === 0 || mundo[i - 1][6] >= pop) && (pais !== 'BR' || /^[A-Z]{2}$/.test(regiao));
+      if (!bem) ruins.push(l);
       paises.add(pais);
     });
+    expect(ruins).toEqual([]);
     expect(paises.size).toBeGreaterThan(150);
     expect(mundo[0].slice(0, 4)).toEqual(['Shanghai', 'Shanghai', 'CN', 'Shanghai']);
     const sp = mundo.find((l) => l[0] === 'São Paulo');
