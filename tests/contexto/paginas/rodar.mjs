@@ -1,10 +1,10 @@
 // Page tests in Debian's chromium: builds the page and a test bench, serves them on loopback,
 // injects the fake bridge before the page script and checks what a user would see.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { build } from 'vite';
 import { build as esbuild } from 'esbuild';
 import { chromium } from 'playwright-core';
@@ -12,6 +12,15 @@ import { chromium } from 'playwright-core';
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
 const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
+
+// More cases sit beside this runner as casos-*.mjs: each may name bench pages (`entradas`) and
+// exports a function that registers its cases.
+const aqui = dirname(fileURLToPath(import.meta.url));
+const modulosDeCasos = [];
+for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
+  modulosDeCasos.push(await import(pathToFileURL(join(aqui, nome)).href));
+}
+const entradasExtras = Object.assign({}, ...modulosDeCasos.map((m) => m.entradas ?? {}));
 
 await build({
   configFile: join(raiz, 'web/vite.config.ts'),
@@ -21,7 +30,7 @@ await build({
     outDir: saida,
     emptyOutDir: true,
     rollupOptions: {
-      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html') },
+      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...entradasExtras },
     },
   },
 });
@@ -94,6 +103,7 @@ const padrao = `{
   idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
   cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: false }),
   abrir_painel: () => null, focar_barra: () => null, widget_log: () => null, fechar_painel: () => null,
+  painel_abertura: () => ({ widget: 'atalhos-do-windows', menuApp: null }),
 }`;
 
 function igual(atual, esperado, oque) {
@@ -116,7 +126,8 @@ for (const [rotulo, classe, seletor] of [
     const p = await abrir('web/index.html', { rotulo, comandos: padrao });
     try {
       await p.pagina.waitForSelector(`#root ${seletor}`, { state: 'attached', timeout: 5000 });
-      igual(await p.pagina.evaluate(() => document.documentElement.className), classe, 'classe');
+      // A panel adds "painel-pronto" once it has reported ready.
+      igual(await p.pagina.evaluate(() => document.documentElement.className.replace(' painel-pronto', '')), classe, 'classe');
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
@@ -145,10 +156,10 @@ caso('language falls back to Portuguese; English switches lang and texts', async
   });
   try {
     await p.pagina.waitForSelector('main.config');
-    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Carregando…'], 'pt');
+    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Passo 1 de 4'], 'pt');
     await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { idioma: 'en' }));
     await p.pagina.waitForFunction(() => document.documentElement.lang === 'en');
-    igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Loading…', 'en');
+    igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Step 1 of 4', 'en');
   } finally {
     await p.fechar();
   }
@@ -270,6 +281,8 @@ caso('menu keys wrap around and Escape closes the panel', async () => {
     await p.fechar();
   }
 });
+
+for (const m of modulosDeCasos) m.default({ caso, abrir, igual, padrao, raiz });
 
 let passou = 0;
 let falhou = 0;
