@@ -178,6 +178,8 @@ int main() {
             o.x = -32000;
             o.y = -32000;
             auto j = a.criar_janela(o);
+            // Never wait on the main thread while holding what its handlers take.
+            auto repetida = a.criar_janela(o);
             std::lock_guard lk(estado->m);
             verificar(*estado, j.ok(), "janela criada de outra thread");
             if (j) {
@@ -186,7 +188,6 @@ int main() {
                 auto t = (*j)->tamanho_interno();
                 verificar(*estado, t.ok() && t->largura == 280 && t->altura == 200, "tamanho interno da janela oculta");
             }
-            auto repetida = a.criar_janela(o);
             verificar(*estado, !repetida.ok(), "rótulo repetido recusado");
         }).detach();
 
