@@ -45,6 +45,7 @@ struct Estado {
     std::map<std::string, Json> resultados;              // case -> value
     std::map<std::string, std::vector<Json>> eventos;    // label -> events seen
     std::map<std::string, Json> apresentacoes;           // label -> "pronto" args
+    std::map<std::string, std::vector<std::string>> janela_eventos;
     bool cenario_iniciado = false;
     int falhas = 0;
 };
@@ -76,6 +77,11 @@ int main() {
     }
     c.contexto.janelas[0].transparente = true;
     c.contexto.janelas[0].decorada = false;
+    c.contexto.janelas[1].sempre_no_topo = true;
+    c.contexto.janelas[1].fora_da_barra_de_tarefas = true;
+    c.contexto.janelas[1].x = 500;
+    c.contexto.janelas[2].tipo_doca = true;
+    c.contexto.janelas[2].x = 1000;
 
     std::function<void()> cenario;
     std::function<void()> fim;
@@ -192,8 +198,40 @@ int main() {
         }).detach();
 
         // Navigation elsewhere is refused: the page (and its marker) stays.
-        std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (auto rotulo : {"main", "painel-1"})
+            a.janela(rotulo)->ao_evento([estado, r = std::string(rotulo)](EventoJanela ev) {
+                const char* nomes[] = {"foco_ganho", "foco_perdido", "fechamento_pedido", "destruida"};
+                std::lock_guard lk(estado->m);
+                estado->janela_eventos[r].push_back(nomes[static_cast<int>(ev)]);
+            });
+        std::thread([&, estado] {
+            a.janela("painel-1")->focar();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            a.janela("main")->focar();
+            // Close: listeners see the request, then the destruction; the label is free again.
+            OpcoesJanela o;
+            o.rotulo = "painel-3";
+            o.visivel = false;
+            auto j = a.criar_janela(o);
+            std::vector<std::string> vistos;
+            std::mutex mv;
+            if (j) {
+                (*j)->ao_evento([&](EventoJanela ev) {
+                    std::lock_guard lk(mv);
+                    vistos.push_back(ev == EventoJanela::fechamento_pedido ? "pedido"
+                                     : ev == EventoJanela::destruida   ? "destruida"
+                                                                       : "outro");
+                });
+                (*j)->fechar();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            {
+                std::lock_guard lk(mv);
+                std::lock_guard lk2(estado->m);
+                verificar(*estado, j && vistos == std::vector<std::string>{"pedido", "destruida"}, "fechar avisa e destrói");
+                verificar(*estado, j && a.janela("painel-3") == nullptr && !(*j)->escala().ok() && !(*j)->focar().ok(),
+                          "janela fechada some e recusa operações");
+            }
             a.janela("main")->avaliar_script("window.marca = 42; location.href = 'http://127.0.0.1:9/fora';");
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             a.janela("main")->avaliar_script(
@@ -246,6 +284,35 @@ int main() {
         verificar(e, e.eventos["outra"].empty(), "rótulo fora da lista não recebe eventos");
         for (auto& ev : e.eventos["main"])
             if (ev["evento"] == "para-todos") verificar(e, ev["payload"] == Json{{"n", 1}}, "payload do evento");
+        auto viu = [&](const char* r, const char* ev) {
+            auto& v = e.janela_eventos[r];
+            return std::find(v.begin(), v.end(), ev) != v.end();
+        };
+        verificar(e, viu("painel-1", "foco_ganho") && viu("main", "foco_ganho") && viu("painel-1", "foco_perdido"),
+                  "focar traz a janela à frente e avisa ganho e perda de foco");
+
+        // What the window manager sees of the hints.
+        auto xprop = [&](const char* rotulo) {
+            auto id = a.janela(rotulo)->janela_nativa();
+            std::string saida;
+            if (!id) return saida;
+            std::string cmd = "xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1";
+            if (FILE* f = popen(cmd.c_str(), "r")) {
+                char buf[512];
+                while (std::fgets(buf, sizeof buf, f)) saida += buf;
+                pclose(f);
+            }
+            return saida;
+        };
+        auto p1 = xprop("painel-1");
+        verificar(e, p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+                         p1.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos &&
+                         p1.find("_NET_WM_STATE_ABOVE") != std::string::npos,
+                  "fora da barra de tarefas e sempre no topo: " + p1);
+        auto ou = xprop("outra");
+        verificar(e, ou.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca: " + ou);
+        auto pos = a.janela("painel-1")->posicao_externa();
+        verificar(e, pos.ok() && pos->x >= 500 && pos->x < 520, "posição externa consultada");
         app_ptr->sair(e.falhas ? 1 : 0);
     };
 
