@@ -829,9 +829,13 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     auto fila = app_.fila();
     auto responder = [fraca, fila, id = *id](RespostaIpc::Valor v) {
         auto js = script_de_resposta(id, v);
-        fila->postar([fraca, js = std::move(js)] {
+        auto entregar = [fraca, js = std::move(js)] {
             if (auto j = fraca.lock(); j && !j->destruida()) j->avaliar(js);
-        });
+        };
+        // A reply given on the main thread goes out at once (one loop turn
+        // less per call); from elsewhere it is queued.
+        if (std::this_thread::get_id() == g_thread_principal) entregar();
+        else fila->postar(std::move(entregar));
     };
     auto m = ler_mensagem_ponte(texto);
     if (!m) {
