@@ -137,6 +137,7 @@ public:
 
     Status mostrar() override {
         return postar([](JanelaGtk& j) {
+            j.desestacionar();
             gtk_window_set_focus_on_map(j.w_, TRUE);
             gtk_widget_show(GTK_WIDGET(j.w_));
             j.trazer_para_frente();
@@ -145,6 +146,7 @@ public:
     }
     Status mostrar_sem_foco() override {
         return postar([](JanelaGtk& j) {
+            j.desestacionar();
             if (!gtk_widget_get_visible(GTK_WIDGET(j.w_))) {
                 gtk_window_set_focus_on_map(j.w_, FALSE);
                 gtk_widget_show(GTK_WIDGET(j.w_));
@@ -155,7 +157,8 @@ public:
     }
     Status esconder() override {
         return postar([](JanelaGtk& j) {
-            gtk_widget_hide(GTK_WIDGET(j.w_));
+            if (j.o_.oculta_mapeada) j.estacionar();
+            else gtk_widget_hide(GTK_WIDGET(j.w_));
             j.atualizar_cache();
         });
     }
@@ -179,7 +182,8 @@ public:
     }
     Status definir_posicao(double x, double y) override {
         return postar([x, y](JanelaGtk& j) {
-            gtk_window_move(j.w_, static_cast<int>(x), static_cast<int>(y));
+            if (j.estacionada_) j.posicao_alvo_ = {static_cast<int>(x), static_cast<int>(y)};
+            else gtk_window_move(j.w_, static_cast<int>(x), static_cast<int>(y));
             std::lock_guard lk(j.m_);
             j.c_.externa = Posicao{static_cast<int>(x * j.c_.escala), static_cast<int>(y * j.c_.escala)};
         });
@@ -285,6 +289,30 @@ private:
         }
         gtk_window_set_geometry_hints(w_, nullptr, &g, static_cast<GdkWindowHints>(mascara));
     }
+    // Parking: mapped, override-redirect, far off-screen (see oculta_mapeada).
+    void estacionar() {
+        if (estacionada_) return;
+        GtkWidget* w = GTK_WIDGET(w_);
+        if (!posicao_alvo_) {
+            int x, y;
+            gtk_window_get_position(w_, &x, &y);
+            posicao_alvo_ = {x, y};
+        }
+        if (gtk_widget_get_visible(w)) gtk_widget_hide(w);
+        if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, TRUE);
+        estacionada_ = true;
+        gtk_window_move(w_, -32000, -32000);
+        gtk_widget_show(w);
+    }
+    void desestacionar() {
+        if (!estacionada_) return;
+        GtkWidget* w = GTK_WIDGET(w_);
+        gtk_widget_hide(w);
+        if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, FALSE);
+        estacionada_ = false;
+        if (posicao_alvo_) gtk_window_move(w_, posicao_alvo_->first, posicao_alvo_->second);
+        posicao_alvo_.reset();
+    }
     void ligar_sinais();
     void ligar_soltar_arquivos();
     void ao_destruir();
@@ -301,6 +329,8 @@ private:
     mutable std::mutex m_;
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
+    bool estacionada_ = false;                              // main thread
+    std::optional<std::pair<int, int>> posicao_alvo_;       // logical, while parked
 };
 
 // ---------------------------------------------------------------- tray
@@ -716,6 +746,9 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     if (o_.visivel) {
         gtk_widget_show(w);
         if (o_.focada) trazer_para_frente();
+    } else if (o_.oculta_mapeada) {
+        if (o_.x && o_.y) posicao_alvo_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+        estacionar();
     }
     atualizar_cache();
     return {};
@@ -733,12 +766,14 @@ void JanelaGtk::atualizar_cache() {
     }
     int s = gtk_widget_get_scale_factor(w);
     n.escala = s;
-    n.visivel = gtk_widget_get_visible(w);
+    n.visivel = gtk_widget_get_visible(w) && !estacionada_;
     if (gtk_widget_get_mapped(w)) {
         int l, a;
         gtk_window_get_size(w_, &l, &a);
         n.interno = Tamanho{l * s, a * s};
-        if (gw) {
+        if (estacionada_ && posicao_alvo_) {
+            n.externa = Posicao{posicao_alvo_->first * s, posicao_alvo_->second * s};
+        } else if (gw) {
             GdkRectangle r;
             gdk_window_get_frame_extents(gw, &r);
             n.externa = Posicao{r.x * s, r.y * s};

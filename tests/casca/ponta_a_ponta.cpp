@@ -27,6 +27,7 @@ const char* kScript = R"(
 const N = window.__TRELVO__;
 N.aoEvento((evento, payload, alvo) => N.invocar('registrar', { evento, payload, alvo }));
 N.invocar('pronto', { rotulo: N.rotulo, app: N.app, congelado: Object.isFrozen(N) });
+addEventListener('resize', () => N.invocar('tamanho', { largura: innerWidth, altura: innerHeight }));
 )";
 
 class Recursos : public FonteDeRecursos {
@@ -46,9 +47,29 @@ struct Estado {
     std::map<std::string, std::vector<Json>> eventos;    // label -> events seen
     std::map<std::string, Json> apresentacoes;           // label -> "pronto" args
     std::map<std::string, std::vector<std::string>> janela_eventos;
+    std::map<std::string, Json> tamanhos;  // label -> last size its page saw
     bool cenario_iniciado = false;
     int falhas = 0;
 };
+
+std::string rodar(const std::string& cmd) {
+    std::string saida;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) saida += buf;
+        pclose(f);
+    }
+    return saida;
+}
+
+// "Absolute upper-left X" and the override-redirect flag, as the X server sees them.
+std::pair<int, bool> onde_esta(std::uint64_t id) {
+    auto s = rodar("xwininfo -id " + std::to_string(id) + " 2>&1");
+    int x = 99999;
+    auto p = s.find("Absolute upper-left X:");
+    if (p != std::string::npos) x = std::atoi(s.c_str() + p + 22);
+    return {x, s.find("Override Redirect State: yes") != std::string::npos};
+}
 
 void verificar(Estado& e, bool ok, const std::string& o_que) {
     std::printf("%s %s\n", ok ? "ok  " : "FALHA", o_que.c_str());
@@ -97,6 +118,9 @@ int main() {
                 lk.unlock();
                 cenario();
             }
+        } else if (ch.comando == "tamanho") {
+            estado->tamanhos[ch.rotulo] = ch.args;
+            ch.resposta->ok(nullptr);
         } else if (ch.comando == "eco") {
             ch.resposta->ok(Json{{"args", ch.args}, {"rotulo", ch.rotulo}});
         } else if (ch.comando == "falha") {
@@ -234,6 +258,38 @@ int main() {
             }
             a.janela("main")->avaliar_script("window.marca = 42; location.href = 'http://127.0.0.1:9/fora';");
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // A parked hidden window: off-screen and unmanaged, its page sees
+            // resizes; shown, it goes where it was told.
+            OpcoesJanela op;
+            op.rotulo = "painel-4";
+            op.visivel = false;
+            op.oculta_mapeada = true;
+            op.decorada = false;
+            op.largura = 280;
+            op.altura = 200;
+            auto p4 = a.criar_janela(op);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            if (p4) {
+                auto id = *(*p4)->janela_nativa();
+                auto [x0, or0] = onde_esta(id);
+                (*p4)->definir_tamanho(333, 222);
+                (*p4)->definir_posicao(600, 400);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                {
+                    std::lock_guard lk(estado->m);
+                    verificar(*estado, x0 == -32000 && or0, "oculta mapeada fica fora da tela: x=" + std::to_string(x0));
+                    verificar(*estado, *(*p4)->visivel() == false, "oculta mapeada conta como invisível");
+                    verificar(*estado, estado->tamanhos["painel-4"] == Json{{"largura", 333}, {"altura", 222}},
+                              "página da oculta mapeada vê o novo tamanho: " + estado->tamanhos["painel-4"].dump());
+                    verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}), "posição pedida enquanto oculta");
+                }
+                (*p4)->mostrar_sem_foco();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                auto [x1, or1] = onde_esta(id);
+                std::lock_guard lk(estado->m);
+                verificar(*estado, !or1 && x1 >= 590 && x1 <= 640 && *(*p4)->visivel(),
+                          "mostrada, vai para a posição pedida: x=" + std::to_string(x1));
+            }
             a.janela("main")->avaliar_script(
                 "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } });");
         }).detach();
@@ -294,15 +350,8 @@ int main() {
         // What the window manager sees of the hints.
         auto xprop = [&](const char* rotulo) {
             auto id = a.janela(rotulo)->janela_nativa();
-            std::string saida;
-            if (!id) return saida;
-            std::string cmd = "xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1";
-            if (FILE* f = popen(cmd.c_str(), "r")) {
-                char buf[512];
-                while (std::fgets(buf, sizeof buf, f)) saida += buf;
-                pclose(f);
-            }
-            return saida;
+            if (!id) return std::string();
+            return rodar("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
         };
         auto p1 = xprop("painel-1");
         verificar(e, p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
