@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 #include "casca/ponte.hpp"
 
@@ -360,6 +361,9 @@ int main() {
                   "fora da barra de tarefas e sempre no topo: " + p1);
         auto ou = xprop("outra");
         verificar(e, ou.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca: " + ou);
+        int web = 0;
+        for (const auto& p : bancada::arvore_de_processos(getpid())) web += p.nome.rfind("WebKitWebProces", 0) == 0;
+        verificar(e, web == 1, "todas as webviews num só processo web: " + std::to_string(web));
         auto pos = a.janela("painel-1")->posicao_externa();
         verificar(e, pos.ok() && pos->x >= 500 && pos->x < 520, "posição externa consultada");
         app_ptr->sair(e.falhas ? 1 : 0);
