@@ -107,7 +107,8 @@ class AplicacaoGtk;
 
 class JanelaGtk : public Janela, public std::enable_shared_from_this<JanelaGtk> {
 public:
-    JanelaGtk(AplicacaoGtk& app, OpcoesJanela o) : app_(app), o_(std::move(o)) {}
+    JanelaGtk(AplicacaoGtk& app, std::shared_ptr<FilaPrincipal> fila, OpcoesJanela o)
+        : app_(app), fila_(std::move(fila)), o_(std::move(o)) {}
 
     // Main thread: builds the window and its web view (related to `relacionada`).
     Status construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info);
@@ -321,7 +322,8 @@ private:
     static void cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer p);
     static gboolean cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer p);
 
-    AplicacaoGtk& app_;
+    AplicacaoGtk& app_;  // used from GTK signals only, which stop with the application
+    std::shared_ptr<FilaPrincipal> fila_;  // posts from other threads may outlive it
     const OpcoesJanela o_;
     GtkWindow* w_ = nullptr;
     WebKitWebView* v_ = nullptr;
@@ -445,6 +447,7 @@ public:
           estados_(c.estados ? c.estados : std::make_shared<EstadoGerenciado>()),
           opcoes_(std::move(o)),
           fila_(std::make_shared<FilaPrincipal>()) {}
+    ~AplicacaoGtk() override { fila_->encerrar(); }
 
     Status iniciar();
 
@@ -595,7 +598,7 @@ private:
             std::lock_guard lk(m_);
             if (janelas_.count(o.rotulo)) return trelvo::erro("já existe uma janela com o rótulo " + o.rotulo);
         }
-        auto j = std::make_shared<JanelaGtk>(*this, std::move(o));
+        auto j = std::make_shared<JanelaGtk>(*this, fila_, std::move(o));
         WebKitWebView* relacionada = nullptr;
         {
             std::lock_guard lk(m_);
@@ -637,7 +640,7 @@ private:
 
 Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
     if (destruida()) return trelvo::erro(kJanelaDestruida);
-    if (!app_.no_principal([self = shared_from_this(), op = std::move(op)] {
+    if (!fila_->postar([self = shared_from_this(), op = std::move(op)] {
             if (!self->destruida() && self->w_) op(*self);
         }))
         return trelvo::erro(kEncerrada);
@@ -861,7 +864,7 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     auto id = id_da_mensagem(texto);
     if (!id) return;
     std::weak_ptr<JanelaGtk> fraca = shared_from_this();
-    auto fila = app_.fila();
+    auto fila = fila_;
     auto responder = [fraca, fila, id = *id](RespostaIpc::Valor v) {
         auto js = script_de_resposta(id, v);
         auto entregar = [fraca, js = std::move(js)] {
