@@ -376,7 +376,48 @@ int main() {
         a.sair(2);
     }).detach();
 
-    int codigo = a.executar(nullptr);
+    // The main-thread queue keeps the order of posts from several threads.
+    std::vector<int> ordem;
+    {
+        std::vector<std::thread> ts;
+        for (int t = 0; t < 4; ++t)
+            ts.emplace_back([&a, &ordem, t] {
+                for (int i = 0; i < 50; ++i) a.no_principal([&ordem, t, i] { ordem.push_back(t * 1000 + i); });
+            });
+        for (auto& t : ts) t.join();
+    }
+
+    // Tray without a tray host: built, looked up, changed; a second one with the id is refused.
+    OpcoesBandeja ob;
+    ob.id = "velunor";
+    ob.dica = "Velunor";
+    ob.menu = {{"bandeja-config", "Configurações"}, ItemMenu::separacao(), {"bandeja-sair", "Sair do Velunor"}};
+    auto bandeja = a.criar_bandeja(ob);
+    verificar(*estado, bandeja.ok(), "bandeja criada");
+    verificar(*estado, !a.criar_bandeja(ob).ok() && a.bandeja("velunor") != nullptr, "bandeja por id, sem repetição");
+    if (bandeja) verificar(*estado, (*bandeja)->definir_menu({{"x", "X"}}).ok(), "menu da bandeja trocado");
+
+    std::vector<std::string> execucao;
+    int codigo = a.executar([&](Aplicacao&, const EventoExecucao& ev) {
+        const char* nomes[] = {"pronto", "saida_pedida", "saida"};
+        execucao.push_back(std::string(nomes[static_cast<int>(ev.tipo)]) + ":" + std::to_string(ev.codigo));
+    });
+    bool em_ordem = ordem.size() == 200;
+    for (int t = 0; t < 4 && em_ordem; ++t) {
+        int anterior = -1;
+        for (int v : ordem)
+            if (v / 1000 == t) {
+                em_ordem &= v % 1000 == anterior + 1;
+                anterior = v % 1000;
+            }
+    }
+    verificar(*estado, em_ordem, "fila da thread principal em ordem");
+    verificar(*estado,
+              execucao == std::vector<std::string>{"pronto:0", "saida_pedida:" + std::to_string(codigo),
+                                                   "saida:" + std::to_string(codigo)},
+              "eventos de execução em ordem");
+    verificar(*estado, !a.no_principal([] {}), "nada é aceito depois do fim");
+    if (estado->falhas && codigo == 0) codigo = 1;
     std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
     return codigo;
 }
