@@ -138,3 +138,12 @@ describe('icons', () => {
     expect([s.getAttribute('class'), s.getAttribute('width'), s.querySelector('rect')?.getAttribute('rx')]).toEqual(['simbolo', '20', '4.5']);
   });
 });
+
+describe('generated tables', () => {
+  it('match what the generator makes from the icon packages', async () => {
+    const { execFileSync } = await import('node:child_process');
+    const { join } = await import('node:path');
+    const script = join(__dirname, '../../../web/ferramentas/gerar-icones.mjs');
+    expect(() => execFileSync(process.execPath, [script, '--verificar'], { stdio: 'pipe' })).not.toThrow();
+  });
+});
