@@ -124,6 +124,43 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     }
 }
 
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev) {
+    using T = EventoDaAreaDeTrabalho::Tipo;
+    auto& e = *ctx.estado;
+    MensagemBarra m;
+    switch (ev.tipo) {
+        case T::mensagem:
+            m = {ev.id, ev.wparam, ev.lparam, std::nullopt, nullptr};
+            break;
+        case T::ativada:
+            m = {e.mensagem_shellhook.load(), kHshellWindowActivated, static_cast<std::int64_t>(ev.janela), std::nullopt,
+                 nullptr};
+            break;
+        case T::atencao:
+            m = {e.mensagem_shellhook.load(), kHshellFlash, static_cast<std::int64_t>(ev.janela), std::nullopt, nullptr};
+            break;
+        case T::tela_mudou: m.id = kWmDisplayChange; break;
+        case T::escala_mudou: m.id = kWmDpiChanged; break;
+        case T::fim_de_sessao:
+            m.id = kWmEndSession;
+            m.wparam = 1;
+            break;
+        case T::janela_moveu: {
+            // The window system has already moved it: apply the pin rule to
+            // the new geometry and move it back when the rule changes it.
+            PosicaoJanela pedido{ev.caixa.x, ev.caixa.y, ev.caixa.largura, ev.caixa.altura, 0};
+            PosicaoJanela fixada = pedido;
+            procedimento_da_barra(ctx, janela, {kWmWindowPosChanging, 0, 0, std::nullopt, &fixada}, nullptr);
+            if (fixada != pedido && e.barra_visivel.load())
+                (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
+            m.id = kWmWindowPosChanged;
+            break;
+        }
+    }
+    if (m.id == 0) return;
+    procedimento_da_barra(ctx, janela, m, nullptr);
+}
+
 bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos) {
     const IdJanela j = estado.janela_da_barra.exchange(0);
     if (j != 0) shell.remover(j);

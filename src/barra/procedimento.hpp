@@ -91,6 +91,10 @@ struct ContextoProcedimento {
 std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,
                                    const std::function<std::int64_t()>& padrao);
 
+// Turns a desktop event into the bar window's message and handles it; a
+// move of the bar window off its placed rectangle is undone.
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev);
+
 // Removes the reservation (at most once, whoever races), stops the taskbar
 // keeper and restores the taskbar. True when this call removed the bar.
 bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos);
