@@ -19,7 +19,7 @@ JanelaX11Simples::~JanelaX11Simples() {
 }
 
 std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& titulo, const std::string& classe,
-                                                          Caixa c) {
+                                                          Caixa c, std::uint32_t pid_dono) {
     Display* d = x11::abrir_conexao();
     if (!d) return nullptr;
     auto dados = std::make_unique<Dados>();
@@ -34,7 +34,7 @@ std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& tit
     dica.res_name = nome.data();
     dica.res_class = nome.data();
     XSetClassHint(d, dados->w, &dica);
-    long pid = ::getpid();
+    long pid = pid_dono ? static_cast<long>(pid_dono) : static_cast<long>(::getpid());
     XChangeProperty(d, dados->w, x11::atomo(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     // Keep the requested position: the window manager honours it.
@@ -87,6 +87,21 @@ void JanelaX11Simples::pedir_tela_cheia(bool ligada) {
 
 void JanelaX11Simples::ativar() {
     mensagem_ao_gerente(d_->d, d_->w, x11::atomo(d_->d, "_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
+}
+
+void JanelaX11Simples::pedir_atencao(bool urgente) {
+    XWMHints* h = XGetWMHints(d_->d, d_->w);
+    XWMHints novo{};
+    if (h) {
+        novo = *h;
+        XFree(h);
+    }
+    if (urgente)
+        novo.flags |= XUrgencyHint;
+    else
+        novo.flags &= ~XUrgencyHint;
+    XSetWMHints(d_->d, d_->w, &novo);
+    XFlush(d_->d);
 }
 
 int JanelaX11Simples::processar_eventos(const std::function<void(const EventoDaAreaDeTrabalho&)>& aviso) {

@@ -13,7 +13,9 @@ namespace trelvo {
 class JanelaX11Simples {
 public:
     // nullptr when no display can be opened. The window is created unmapped.
-    static std::unique_ptr<JanelaX11Simples> criar(const std::string& titulo, const std::string& classe, Caixa caixa);
+    // `pid` is published as the owner process (0: this process).
+    static std::unique_ptr<JanelaX11Simples> criar(const std::string& titulo, const std::string& classe, Caixa caixa,
+                                                   std::uint32_t pid = 0);
     ~JanelaX11Simples();
 
     IdJanela id() const;
@@ -22,6 +24,8 @@ public:
     // Asks the window manager for full screen (EWMH) and to activate it.
     void pedir_tela_cheia(bool ligada);
     void ativar();
+    // Sets or clears the urgency hint.
+    void pedir_atencao(bool urgente);
     // Handles what arrived for this window: registered messages.
     int processar_eventos(const std::function<void(const EventoDaAreaDeTrabalho&)>& aviso);
 
