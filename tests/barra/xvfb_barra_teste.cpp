@@ -10,6 +10,7 @@
 #include "barra/appbar.hpp"
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
+#include "plataforma/processos/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_barra.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
@@ -137,7 +138,7 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAAreaDeTrabalhoEncolhe) {
 }
 
 TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {
-    aplicar_ocultacao(estado_, ambiente_, true, true, ModoEsconder::sempre);
+    aplicar_ocultacao(estado_, ambiente_, true, true, ModoEsconder::Sempre);
     registrar_appbar(estado_, ambiente_, id(), false);
     EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 2, 1920, 1080}; }));
     EXPECT_TRUE(esperar([&] {
@@ -190,9 +191,9 @@ TEST_F(BarraReal, MensagensDaJanela) {
     ASSERT_TRUE(ouvinte_);
 
     // The installer's request, sent by another copy of the program.
-    EXPECT_GE(enviar_mensagem_as_janelas_do_processo(static_cast<std::uint32_t>(::getpid()),
-                                                     "Trelvo.fechar-para-instalador"),
-              1);
+    auto& mensagens = mensagens_do_sistema();
+    mensagens.postar_ao_processo(static_cast<std::uint32_t>(::getpid()),
+                                 mensagens.registrar("Trelvo.fechar-para-instalador"));
     EXPECT_TRUE(esperar([&] { return anotado("saída pedida"); }));
 
     // Another window activated, then asking for attention.

@@ -213,34 +213,4 @@ std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::fun
     return std::make_unique<JanelaDaBarraX11>(d, propria, std::move(escala));
 }
 
-int enviar_mensagem_as_janelas_do_processo(std::uint32_t pid, const std::string& nome, long wparam, long lparam) {
-    x11::Conexao c;
-    if (!c) return 0;
-    Display* d = c.get();
-    const Atom a_pid = x11::atomo(d, "_NET_WM_PID");
-    const Atom msg = x11::atomo(d, nome.c_str());
-    std::set<unsigned long> janelas;
-    for (auto w : x11::ler_cardinais(d, DefaultRootWindow(d), x11::atomo(d, "_NET_CLIENT_LIST"))) janelas.insert(w);
-    Window r = None, pai = None, *filhos = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &r, &pai, &filhos, &n)) {
-        janelas.insert(filhos, filhos + n);
-        if (filhos) XFree(filhos);
-    }
-    int enviadas = 0;
-    for (auto w : janelas) {
-        if (x11::ler_cardinal(d, static_cast<Window>(w), a_pid) != pid) continue;
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = static_cast<Window>(w);
-        ev.xclient.message_type = msg;
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = wparam;
-        ev.xclient.data.l[1] = lparam;
-        if (XSendEvent(d, static_cast<Window>(w), False, NoEventMask, &ev)) ++enviadas;
-    }
-    XSync(d, False);
-    return enviadas;
-}
-
 }  // namespace trelvo

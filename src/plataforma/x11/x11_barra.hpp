@@ -30,9 +30,4 @@ std::unique_ptr<ShellAppbar> criar_shell_appbar_x11();
 // (DPI = 96 x scale).
 std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala = {});
 
-// Sends a registered message to every top-level window of a process (by
-// _NET_WM_PID). Gives how many windows it reached; 0 without a display.
-int enviar_mensagem_as_janelas_do_processo(std::uint32_t pid, const std::string& nome, long wparam = 0,
-                                           long lparam = 0);
-
 }  // namespace trelvo
