@@ -57,6 +57,10 @@ void JanelaDaBarraCasca::registrar_gancho_do_shell(IdJanela j) {
     if (x11_) x11_->registrar_gancho_do_shell(j);
 }
 
+void BarraLinux::remover_da_borda() {
+    if (ctx_.estado && shell_) limpar_barra(*ctx_.estado, *shell_, {});
+}
+
 BarraLinux::~BarraLinux() {
     parar_ = true;
     if (vigia_.joinable()) vigia_.join();

@@ -54,6 +54,9 @@ class BarraLinux {
 public:
     ~BarraLinux();
     ContextoProcedimento& contexto() { return ctx_; }
+    // The step for the fatal-error hook and the exit: gives the screen edge
+    // back (once); the taskbar is the hook's own business.
+    void remover_da_borda();
     AmbienteBarra& ambiente() { return ambiente_; }
 
 private:

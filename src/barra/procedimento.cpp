@@ -1,8 +1,5 @@
 #include "barra/procedimento.hpp"
 
-#include <exception>
-#include <mutex>
-
 #include "nucleo/log.hpp"
 
 namespace trelvo {
@@ -167,46 +164,6 @@ bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarr
     if (ganchos.desligar_oculta) ganchos.desligar_oculta();
     if (ganchos.restaurar_barra_windows) ganchos.restaurar_barra_windows();
     return j != 0;
-}
-
-namespace {
-
-std::mutex& trava_panico() {
-    static std::mutex m;
-    return m;
-}
-std::function<void()>& limpeza_no_panico() {
-    static std::function<void()> f;
-    return f;
-}
-std::terminate_handler& handler_anterior() {
-    static std::terminate_handler h = nullptr;
-    return h;
-}
-
-}  // namespace
-
-void restaurar_no_panico() {
-    std::function<void()> f;
-    {
-        std::lock_guard lk(trava_panico());
-        f = limpeza_no_panico();
-    }
-    if (f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-    if (auto h = handler_anterior()) h();
-    std::abort();
-}
-
-void instalar_restauracao_no_panico(std::function<void()> limpeza) {
-    std::lock_guard lk(trava_panico());
-    limpeza_no_panico() = std::move(limpeza);
-    auto anterior = std::set_terminate(&restaurar_no_panico);
-    if (anterior != &restaurar_no_panico) handler_anterior() = anterior;
 }
 
 }  // namespace trelvo

@@ -114,6 +114,11 @@ TEST(BarraNaCasca, TelaCheiaEInstaladorChegamAAplicacao) {
     instalador.id = b.estado.mensagem_instalador.load();
     tratar_evento_da_area_de_trabalho(ctx, id, instalador);
     EXPECT_EQ(b.app->codigo_de_saida(), 0);
+
+    b.barra->remover_da_borda();
+    b.barra->remover_da_borda();
+    EXPECT_FALSE(b.shell->registrada(id));
+    EXPECT_EQ(b.estado.janela_da_barra.load(), 0u);
 }
 
 TEST(BarraNaCasca, SemJanelaNativaOuSemAreaDeTrabalho) {
