@@ -8,10 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 extern char** environ;
@@ -85,21 +83,6 @@ void garantir_descritores_padrao() {
 bool e_arquivo(const std::string& caminho) {
     struct stat st {};
     return !caminho.empty() && ::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::optional<std::string> ler_arquivo(const std::filesystem::path& caminho) {
-    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    std::string r;
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        r.append(buf, static_cast<std::size_t>(n));
-    }
-    return r;
 }
 
 std::optional<std::string> pasta_do_programa() {
@@ -188,25 +171,6 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
         if (errno != EINTR) return std::nullopt;
     }
     return saida;
-}
-
-bool substituir_arquivo(const std::filesystem::path& pasta, const std::string& nome, std::string_view conteudo) {
-    static std::atomic<unsigned> contador{0};
-    const auto instante = std::chrono::steady_clock::now().time_since_epoch().count();
-    char sufixo[96];
-    std::snprintf(sufixo, sizeof sufixo, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
-                  static_cast<unsigned long long>(instante), contador++);
-    const std::filesystem::path temporario = pasta / (std::filesystem::path(nome).stem().string() + sufixo);
-    const std::filesystem::path destino = pasta / nome;
-
-    Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return false;
-    bool ok = escrever_tudo(fd.get(), conteudo);
-    ok = ::close(fd.get()) == 0 && ok;
-    *fd.endereco() = -1;
-    if (ok) ok = ::rename(temporario.c_str(), destino.c_str()) == 0;
-    if (!ok) ::unlink(temporario.c_str());
-    return ok;
 }
 
 }  // namespace trelvo::linha

@@ -197,22 +197,5 @@ TEST(ExecutarComEntrada, AlimentaELeAoMesmoTempo) {
     EXPECT_FALSE(executar_com_entrada("/nao/existe/sh", {"-c", "true"}, "x"));
 }
 
-TEST(SubstituirArquivo, TrocaInteiraSemSobras) {
-    PastaTemporaria t;
-    escrever(*t / "claude.json", "velho");
-    ASSERT_TRUE(substituir_arquivo(*t, "claude.json", "{\"novo\":1}"));
-    std::ifstream f(*t / "claude.json", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "{\"novo\":1}");
-    EXPECT_EQ(std::distance(fs::directory_iterator(*t), fs::directory_iterator()), 1);
-
-    EXPECT_FALSE(substituir_arquivo(*t / "ausente", "claude.json", "x"));
-    // A folder in the target's place refuses the rename; the temporary goes.
-    fs::create_directory(*t / "pasta");
-    fs::create_directory(*t / "pasta" / "claude.json");
-    fs::create_directory(*t / "pasta" / "claude.json" / "dentro");
-    EXPECT_FALSE(substituir_arquivo(*t / "pasta", "claude.json", "x"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(*t / "pasta"), fs::directory_iterator()), 1);
-}
-
 }  // namespace
 }  // namespace trelvo::linha
