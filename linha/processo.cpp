@@ -136,16 +136,25 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
     if (entrada.empty()) entrada_escreve.fechar();
     std::string saida;
     char buf[65536];
-    while (saida_le.get() >= 0) {
+    // Until the output ends and the whole input went in (or the child
+    // stopped taking it), as the child may close its output before reading.
+    while (saida_le.get() >= 0 || entrada_escreve.get() >= 0) {
         pollfd fds[2];
         nfds_t n = 0;
-        fds[n++] = {saida_le.get(), POLLIN, 0};
-        if (entrada_escreve.get() >= 0) fds[n++] = {entrada_escreve.get(), POLLOUT, 0};
+        int i_saida = -1, i_entrada = -1;
+        if (saida_le.get() >= 0) {
+            i_saida = static_cast<int>(n);
+            fds[n++] = {saida_le.get(), POLLIN, 0};
+        }
+        if (entrada_escreve.get() >= 0) {
+            i_entrada = static_cast<int>(n);
+            fds[n++] = {entrada_escreve.get(), POLLOUT, 0};
+        }
         if (::poll(fds, n, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (n == 2 && fds[1].revents) {
+        if (i_entrada >= 0 && fds[i_entrada].revents) {
             ssize_t w = ::write(entrada_escreve.get(), entrada.data(), std::min<std::size_t>(entrada.size(), 65536));
             if (w > 0) {
                 entrada.remove_prefix(static_cast<std::size_t>(w));
@@ -155,7 +164,7 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
                 entrada_escreve.fechar();
             }
         }
-        if (fds[0].revents) {
+        if (i_saida >= 0 && fds[i_saida].revents) {
             ssize_t l = ::read(saida_le.get(), buf, sizeof buf);
             if (l > 0) {
                 saida.append(buf, static_cast<std::size_t>(l));

@@ -195,6 +195,17 @@ TEST(ExecutarComEntrada, AlimentaELeAoMesmoTempo) {
     };
     for (const auto& c : casos) EXPECT_EQ(executar_com_entrada("/bin/sh", c.args, c.entrada), c.saida) << c.nome;
     EXPECT_FALSE(executar_com_entrada("/nao/existe/sh", {"-c", "true"}, "x"));
+
+    // A child that closes its output first still gets the whole input.
+    PastaTemporaria t;
+    const auto contagem = *t / "contagem";
+    EXPECT_EQ(executar_com_entrada("/bin/sh", {"-c", "exec >&-; printf x >&2; wc -c > '" + contagem.string() + "'"},
+                                   entrada),
+              "");
+    std::ifstream f(contagem);
+    std::size_t n = 0;
+    f >> n;
+    EXPECT_EQ(n, entrada.size());
 }
 
 }  // namespace
