@@ -42,8 +42,19 @@ direto=$(mediana <"$casa/direto")
 linha=$(mediana <"$casa/linha")
 gravar=$(mediana <"$casa/gravar")
 
-printf 'execuções de cada: %d (medianas)\n' "$n"
-printf 'comando direto (bash -c %s):  %7d µs\n' "$comando" "$direto"
-printf 'trelvo-linha com o comando:   %7d µs\n' "$linha"
-printf 'trelvo-linha só gravando:     %7d µs\n' "$gravar"
-printf 'custo próprio do programa:    %7d µs\n' "$((linha - direto))"
+# Processor time (user + system, children included) of N runs of each: it
+# barely moves with machine load, unlike the wall clock.
+cpu() { # comando...
+  local TIMEFORMAT='%3U %3S' t
+  t=$( { time (for ((i = 0; i < n; i++)); do "$@" <"$entrada" >/dev/null; done) ; } 2>&1 )
+  awk -v n="$n" '{printf "%d", ($1 + $2) * 1000000 / n}' <<<"$t"
+}
+cpu_direto=$(cpu /bin/bash -c "$comando")
+cpu_linha=$(HOME="$casa/com" cpu "$programa")
+cpu_gravar=$(HOME="$casa/sem" cpu "$programa")
+
+printf 'execuções de cada: %d (medianas do relógio; tempo de processador por execução)\n' "$n"
+printf 'comando direto (bash -c %s):  %7d µs  %7d µs cpu\n' "$comando" "$direto" "$cpu_direto"
+printf 'trelvo-linha com o comando:   %7d µs  %7d µs cpu\n' "$linha" "$cpu_linha"
+printf 'trelvo-linha só gravando:     %7d µs  %7d µs cpu\n' "$gravar" "$cpu_gravar"
+printf 'custo próprio do programa:    %7d µs  %7d µs cpu\n' "$((linha - direto))" "$((cpu_linha - cpu_direto))"
