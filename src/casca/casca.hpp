@@ -1,0 +1,352 @@
+#pragma once
+// The desktop shell as the rest of the program sees it: an application with
+// windows by label, each hosting one web view of our embedded page, IPC
+// commands and events between page and back end, managed state, a tray icon
+// and a main-thread queue. No toolkit header appears here: the GTK/WebKit
+// implementation (casca/gtk.hpp) and the headless fake (casca/falsa.hpp)
+// both stand behind these classes.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "nucleo/resultado.hpp"
+
+namespace casca {
+
+using Json = nlohmann::ordered_json;
+using trelvo::Resultado;
+using trelvo::Status;
+
+// ---------------------------------------------------------------- IPC
+
+// Exactly-once reply to one page call; callable from any thread. The first
+// reply wins and later ones are ignored. Destroyed without a reply, it
+// answers erro("sem resposta"), so a page promise never hangs.
+class RespostaIpc {
+public:
+    struct Valor {
+        enum class Tipo { json, erro, bytes } tipo;
+        Json json;
+        std::string erro;
+        std::vector<std::uint8_t> bytes;
+    };
+    using Entrega = std::function<void(Valor)>;
+
+    explicit RespostaIpc(Entrega entrega) : entrega_(std::move(entrega)) {}
+    RespostaIpc(const RespostaIpc&) = delete;
+    RespostaIpc& operator=(const RespostaIpc&) = delete;
+    ~RespostaIpc() {
+        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, "sem resposta", {}});
+    }
+
+    void ok(Json valor) {
+        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::json, std::move(valor), {}, {}});
+    }
+    void erro(std::string texto) {
+        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, std::move(texto), {}});
+    }
+    void bytes(std::vector<std::uint8_t> dados) {
+        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::bytes, nullptr, {}, std::move(dados)});
+    }
+    bool respondida() const { return respondida_.load(); }
+
+private:
+    void entregar(Valor v) noexcept {
+        try {
+            if (entrega_) entrega_(std::move(v));
+        } catch (...) {
+            // The page side is gone or the shell has ended; nothing to tell.
+        }
+    }
+    Entrega entrega_;
+    std::atomic<bool> respondida_{false};
+};
+
+struct ChamadaIpc {
+    std::string comando;              // command name as sent
+    Json args;                        // JSON object of camelCase arguments ({} when none)
+    std::string rotulo;               // calling window's label (from the web view, not the page)
+    std::uint64_t janela_nativa = 0;  // calling window's native id (X11 window id)
+    std::shared_ptr<RespostaIpc> resposta;
+};
+
+// Runs on the main thread; slow commands hand their work to another thread
+// and reply from there.
+using ManipuladorIpc = std::function<void(ChamadaIpc)>;
+
+// ---------------------------------------------------------------- geometry
+
+struct Tamanho {  // physical pixels
+    int largura = 0;
+    int altura = 0;
+    bool operator==(const Tamanho&) const = default;
+};
+
+struct Posicao {  // physical pixels
+    int x = 0;
+    int y = 0;
+    bool operator==(const Posicao&) const = default;
+};
+
+struct Monitor {  // physical pixels
+    int x = 0;
+    int y = 0;
+    int largura = 0;
+    int altura = 0;
+    double escala = 1.0;
+    bool operator==(const Monitor&) const = default;
+};
+
+// RGBA pixels, row by row, 4 bytes each.
+struct Imagem {
+    int largura = 0;
+    int altura = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// ---------------------------------------------------------------- windows
+
+// Options of a window; sizes and positions in logical pixels.
+struct OpcoesJanela {
+    std::string rotulo;
+    std::string pagina = "index.html";
+    std::string titulo;
+    double largura = 800;
+    double altura = 600;
+    std::optional<double> x;  // both or neither
+    std::optional<double> y;
+    std::optional<double> largura_minima;  // both or neither
+    std::optional<double> altura_minima;
+    bool centralizada = false;
+    bool redimensionavel = true;
+    bool decorada = true;
+    bool transparente = false;   // RGBA visual, page paints its own background
+    bool sempre_no_topo = false;
+    bool fora_da_barra_de_tarefas = false;  // off the taskbar and the pager
+    bool tipo_doca = false;      // dock type hint, set before mapping
+    bool visivel = true;         // shown when created
+    bool focada = true;          // takes the focus when shown at creation
+    bool soltar_arquivos = true; // native file drop -> event "arquivos-soltos"
+    std::vector<std::string> scripts_iniciais;  // run before the page's own code
+};
+
+enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida };
+
+class Janela {
+public:
+    virtual ~Janela() = default;
+    virtual const std::string& rotulo() const = 0;
+
+    // Queries: callable from any thread, never block on the main thread.
+    // A destroyed window answers an error.
+    virtual Resultado<double> escala() const = 0;
+    virtual Resultado<Tamanho> tamanho_interno() const = 0;
+    virtual Resultado<Posicao> posicao_externa() const = 0;
+    virtual Resultado<std::optional<Monitor>> monitor_atual() const = 0;
+    virtual Resultado<std::optional<Monitor>> monitor_primario() const = 0;
+    virtual Resultado<bool> visivel() const = 0;
+    virtual Resultado<std::uint64_t> janela_nativa() const = 0;
+
+    // Operations: callable from any thread. Each is queued to the main thread
+    // (first in, first out) and the call returns at once; the error is that
+    // of the post (window destroyed, shell ended).
+    virtual Status mostrar() = 0;            // shows and takes the focus
+    virtual Status mostrar_sem_foco() = 0;   // shows without taking the focus
+    virtual Status esconder() = 0;
+    virtual Status focar() = 0;              // really brings the window forward
+    virtual Status restaurar() = 0;          // out of minimised
+    virtual Status fechar() = 0;             // close request: listeners see it, then destroyed
+    virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
+    virtual Status definir_posicao(double x, double y) = 0;            // logical
+    virtual Status definir_sempre_no_topo(bool sim) = 0;
+    virtual Status avaliar_script(std::string js) = 0;
+
+    // Per-window listener, called on the main thread.
+    virtual void ao_evento(std::function<void(EventoJanela)> ouvinte) = 0;
+};
+
+// ---------------------------------------------------------------- tray
+
+struct ItemMenu {
+    std::string id;
+    std::string texto;
+    bool separador = false;
+    bool habilitado = true;
+
+    static ItemMenu separacao() { return ItemMenu{"", "", true, true}; }
+};
+using Menu = std::vector<ItemMenu>;
+
+struct EventoBandeja {
+    enum class Botao { esquerdo, meio, direito } botao = Botao::esquerdo;
+    enum class Tipo { pressionado, solto, duplo } tipo = Tipo::solto;
+};
+
+struct OpcoesBandeja {
+    std::string id;
+    std::string dica;
+    std::optional<Imagem> imagem;
+    Menu menu;  // opened on a right click by the shell itself
+    std::function<void(const EventoBandeja&)> ao_clicar;   // main thread
+    std::function<void(const std::string&)> ao_escolher;   // main thread, item id
+};
+
+class Bandeja {
+public:
+    virtual ~Bandeja() = default;
+    virtual const std::string& id() const = 0;
+    virtual Status definir_menu(Menu menu) = 0;
+    virtual Status definir_dica(std::string dica) = 0;
+    virtual Status definir_imagem(Imagem imagem) = 0;
+};
+
+// ---------------------------------------------------------------- assets
+
+struct Recurso {
+    std::vector<std::uint8_t> bytes;  // as served (decompressed)
+    std::string mime;
+};
+
+// The page's files, looked up by the path part of a request ("/index.html").
+class FonteDeRecursos {
+public:
+    virtual ~FonteDeRecursos() = default;
+    virtual std::optional<Recurso> buscar(std::string_view caminho) const = 0;
+};
+
+// ---------------------------------------------------------------- application
+
+struct InfoApp {
+    std::string nome;
+    std::string versao;
+    std::string identificador;
+};
+
+// What the application is built from: identity, declared windows, assets.
+struct Contexto {
+    InfoApp info;
+    std::vector<OpcoesJanela> janelas;
+    std::shared_ptr<const FonteDeRecursos> recursos;
+    std::optional<Imagem> icone_padrao;
+    Json atualizador = Json::object();
+};
+
+enum class TipoEventoExecucao { pronto, saida_pedida, saida };
+struct EventoExecucao {
+    TipoEventoExecucao tipo;
+    int codigo = 0;  // for the two exit events
+};
+
+// A named event as in-process listeners see it. alvo: the label it was sent
+// to, or none when it went to every window. origem: the sending window's
+// label for page-to-page emits, empty for back-end emits.
+struct EventoApp {
+    std::string nome;
+    Json payload;
+    std::optional<std::string> alvo;
+    std::string origem;
+};
+
+// Typed managed state: one value per type, added unless present.
+class EstadoGerenciado {
+public:
+    template <typename T>
+    bool gerenciar(std::shared_ptr<T> valor) {
+        std::lock_guard lk(m_);
+        return mapa_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::move(valor))).second;
+    }
+    template <typename T>
+    std::shared_ptr<T> estado() const {
+        std::lock_guard lk(m_);
+        auto it = mapa_.find(std::type_index(typeid(T)));
+        if (it == mapa_.end()) return nullptr;
+        return std::static_pointer_cast<T>(it->second);
+    }
+
+private:
+    mutable std::mutex m_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mapa_;
+};
+
+class Aplicacao {
+public:
+    virtual ~Aplicacao() = default;
+
+    virtual const InfoApp& info() const = 0;
+    virtual const std::optional<Imagem>& icone_padrao() const = 0;
+    virtual const Json& atualizador() const = 0;
+
+    // Managed state (any thread).
+    template <typename T>
+    bool gerenciar(std::shared_ptr<T> valor) { return estados().gerenciar<T>(std::move(valor)); }
+    template <typename T>
+    std::shared_ptr<T> estado() const { return estados().estado<T>(); }
+
+    // Windows by label (any thread). criar_janela runs directly on the main
+    // thread, elsewhere it posts and waits; a taken label is an error.
+    virtual std::shared_ptr<Janela> janela(const std::string& rotulo) const = 0;
+    virtual std::vector<std::string> rotulos() const = 0;
+    virtual Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) = 0;
+
+    // Main-thread queue: first in, first out; never blocks the poster; false
+    // (and the closure dropped) after shutdown.
+    virtual bool no_principal(std::function<void()> f) = 0;
+    virtual bool na_thread_principal() const = 0;
+
+    // Events (any thread, never block the caller): to every window, to one
+    // label; in-process listeners get both.
+    virtual void emitir(std::string evento, Json payload) = 0;
+    virtual void emitir_para(std::string rotulo, std::string evento, Json payload) = 0;
+    // Listener called on the main thread for each event of that name ("" = all).
+    virtual std::uint64_t ouvir(std::string evento, std::function<void(const EventoApp&)> f) = 0;
+    virtual void deixar_de_ouvir(std::uint64_t id) = 0;
+
+    // Tray (main thread or any: creation posts and waits like windows).
+    virtual Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) = 0;
+    virtual std::shared_ptr<Bandeja> bandeja(const std::string& id) const = 0;
+
+    // Ends the event loop with the code (any thread): run events
+    // saida_pedida then saida, then executar returns the code.
+    virtual void sair(int codigo) = 0;
+
+    // Runs the event loop on the calling (main) thread until sair.
+    virtual int executar(std::function<void(Aplicacao&, const EventoExecucao&)> ao_evento) = 0;
+
+protected:
+    virtual EstadoGerenciado& estados() const = 0;
+};
+
+// What an application is built with; each implementation takes one.
+struct Construcao {
+    Contexto contexto;
+    ManipuladorIpc ao_comando;                        // every page invocar
+    std::function<Status(Aplicacao&)> configurar;    // setup, main thread, before the loop
+    std::shared_ptr<EstadoGerenciado> estados = std::make_shared<EstadoGerenciado>();
+
+    template <typename T>
+    Construcao& gerenciar(std::shared_ptr<T> valor) {
+        estados->gerenciar<T>(std::move(valor));
+        return *this;
+    }
+};
+
+// Window labels whose pages may use the shell's own facilities (listen,
+// emit, queries). Commands answer every window regardless.
+bool rotulo_com_permissao(std::string_view rotulo);
+
+// The custom scheme and origin the page is served from.
+inline constexpr std::string_view kEsquema = "trelvo";
+inline constexpr std::string_view kOrigem = "trelvo://app";
+
+}  // namespace casca

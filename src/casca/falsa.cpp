@@ -1,0 +1,425 @@
+#include "casca/falsa.hpp"
+
+namespace casca {
+
+namespace {
+const char* kJanelaDestruida = "janela destruída";
+}
+
+// ---------------------------------------------------------------- JanelaFalsa
+
+JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, std::uint64_t nativa)
+    : app_(app), opcoes_(std::move(opcoes)), nativa_(nativa) {
+    largura_ = opcoes_.largura;
+    altura_ = opcoes_.altura;
+    x_ = opcoes_.x.value_or(0);
+    y_ = opcoes_.y.value_or(0);
+    visivel_ = opcoes_.visivel;
+    monitor_ = Monitor{0, 0, 1920, 1080, 1.0};
+}
+
+Resultado<double> JanelaFalsa::escala() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return escala_;
+}
+Resultado<Tamanho> JanelaFalsa::tamanho_interno() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return Tamanho{static_cast<int>(largura_ * escala_ + 0.5), static_cast<int>(altura_ * escala_ + 0.5)};
+}
+Resultado<Posicao> JanelaFalsa::posicao_externa() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return Posicao{static_cast<int>(x_ * escala_), static_cast<int>(y_ * escala_)};
+}
+Resultado<std::optional<Monitor>> JanelaFalsa::monitor_atual() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return monitor_;
+}
+Resultado<std::optional<Monitor>> JanelaFalsa::monitor_primario() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return std::optional<Monitor>(Monitor{0, 0, 1920, 1080, escala_});
+}
+Resultado<bool> JanelaFalsa::visivel() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return visivel_;
+}
+Resultado<std::uint64_t> JanelaFalsa::janela_nativa() const {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    return nativa_;
+}
+
+Status JanelaFalsa::registrar(std::string op) {
+    std::lock_guard lk(m_);
+    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    ops_.push_back(std::move(op));
+    return {};
+}
+
+Status JanelaFalsa::mostrar() {
+    auto s = registrar("mostrar");
+    if (s) { std::lock_guard lk(m_); visivel_ = true; }
+    return s;
+}
+Status JanelaFalsa::mostrar_sem_foco() {
+    auto s = registrar("mostrar_sem_foco");
+    if (s) { std::lock_guard lk(m_); visivel_ = true; }
+    return s;
+}
+Status JanelaFalsa::esconder() {
+    auto s = registrar("esconder");
+    if (s) { std::lock_guard lk(m_); visivel_ = false; }
+    return s;
+}
+Status JanelaFalsa::focar() { return registrar("focar"); }
+Status JanelaFalsa::restaurar() { return registrar("restaurar"); }
+Status JanelaFalsa::fechar() {
+    auto s = registrar("fechar");
+    if (!s) return s;
+    app_.no_principal([this, self = shared_from_this()] {
+        disparar(EventoJanela::fechamento_pedido);
+        app_.no_principal([self] { self->marcar_destruida(); });
+    });
+    return s;
+}
+Status JanelaFalsa::definir_tamanho(double largura, double altura) {
+    auto s = registrar("tamanho " + std::to_string(static_cast<long long>(largura)) + "x" +
+                       std::to_string(static_cast<long long>(altura)));
+    if (s) { std::lock_guard lk(m_); largura_ = largura; altura_ = altura; }
+    return s;
+}
+Status JanelaFalsa::definir_posicao(double x, double y) {
+    auto s = registrar("posicao " + std::to_string(static_cast<long long>(x)) + "," +
+                       std::to_string(static_cast<long long>(y)));
+    if (s) { std::lock_guard lk(m_); x_ = x; y_ = y; }
+    return s;
+}
+Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
+Status JanelaFalsa::avaliar_script(std::string js) { return registrar("script " + js); }
+
+void JanelaFalsa::ao_evento(std::function<void(EventoJanela)> ouvinte) {
+    std::lock_guard lk(m_);
+    ouvintes_.push_back(std::move(ouvinte));
+}
+
+std::vector<std::string> JanelaFalsa::operacoes() const {
+    std::lock_guard lk(m_);
+    return ops_;
+}
+void JanelaFalsa::limpar_operacoes() {
+    std::lock_guard lk(m_);
+    ops_.clear();
+}
+std::vector<EventoApp> JanelaFalsa::eventos_recebidos() const {
+    std::lock_guard lk(m_);
+    return recebidos_;
+}
+void JanelaFalsa::definir_escala(double s) {
+    std::lock_guard lk(m_);
+    escala_ = s;
+}
+void JanelaFalsa::definir_monitor_atual(std::optional<Monitor> m) {
+    std::lock_guard lk(m_);
+    monitor_ = m;
+}
+bool JanelaFalsa::destruida() const {
+    std::lock_guard lk(m_);
+    return destruida_;
+}
+
+void JanelaFalsa::disparar(EventoJanela e) {
+    app_.no_principal([this, e, self = shared_from_this()] {
+        std::vector<std::function<void(EventoJanela)>> copia;
+        {
+            std::lock_guard lk(m_);
+            copia = ouvintes_;
+        }
+        for (auto& f : copia) f(e);
+    });
+}
+
+void JanelaFalsa::receber_evento(const EventoApp& e) {
+    std::lock_guard lk(m_);
+    if (!destruida_) recebidos_.push_back(e);
+}
+
+void JanelaFalsa::marcar_destruida() {
+    std::vector<std::function<void(EventoJanela)>> copia;
+    {
+        std::lock_guard lk(m_);
+        if (destruida_) return;
+        destruida_ = true;
+        visivel_ = false;
+        copia = ouvintes_;
+    }
+    app_.remover_janela(rotulo());
+    for (auto& f : copia) f(EventoJanela::destruida);
+}
+
+// ---------------------------------------------------------------- BandejaFalsa
+
+Status BandejaFalsa::definir_menu(Menu menu) {
+    std::lock_guard lk(m_);
+    o_.menu = std::move(menu);
+    return {};
+}
+Status BandejaFalsa::definir_dica(std::string dica) {
+    std::lock_guard lk(m_);
+    o_.dica = std::move(dica);
+    return {};
+}
+Status BandejaFalsa::definir_imagem(Imagem imagem) {
+    std::lock_guard lk(m_);
+    o_.imagem = std::move(imagem);
+    return {};
+}
+Menu BandejaFalsa::menu() const {
+    std::lock_guard lk(m_);
+    return o_.menu;
+}
+std::string BandejaFalsa::dica() const {
+    std::lock_guard lk(m_);
+    return o_.dica;
+}
+std::optional<Imagem> BandejaFalsa::imagem() const {
+    std::lock_guard lk(m_);
+    return o_.imagem;
+}
+void BandejaFalsa::clicar(EventoBandeja e) {
+    app_.no_principal([this, e] {
+        if (o_.ao_clicar) o_.ao_clicar(e);
+    });
+}
+void BandejaFalsa::escolher(std::string id_item) {
+    app_.no_principal([this, id_item] {
+        if (o_.ao_escolher) o_.ao_escolher(id_item);
+    });
+}
+
+// ---------------------------------------------------------------- AplicacaoFalsa
+
+AplicacaoFalsa::AplicacaoFalsa(Construcao c)
+    : ctx_(std::move(c.contexto)),
+      ao_comando_(std::move(c.ao_comando)),
+      estados_(c.estados ? c.estados : std::make_shared<EstadoGerenciado>()),
+      principal_(std::this_thread::get_id()) {}
+
+Resultado<std::shared_ptr<AplicacaoFalsa>> AplicacaoFalsa::criar(Construcao c) {
+    auto configurar = std::move(c.configurar);
+    std::shared_ptr<AplicacaoFalsa> app(new AplicacaoFalsa(std::move(c)));
+    for (const auto& o : app->ctx_.janelas) {
+        auto j = app->criar_janela(o);
+        if (!j) return trelvo::erro(j.erro());
+    }
+    if (configurar) {
+        auto s = configurar(*app);
+        if (!s) return trelvo::erro(s.erro());
+    }
+    return app;
+}
+
+std::shared_ptr<Janela> AplicacaoFalsa::janela(const std::string& rotulo) const { return janela_falsa(rotulo); }
+
+std::shared_ptr<JanelaFalsa> AplicacaoFalsa::janela_falsa(const std::string& rotulo) const {
+    std::lock_guard lk(m_);
+    auto it = janelas_.find(rotulo);
+    return it == janelas_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AplicacaoFalsa::rotulos() const {
+    std::lock_guard lk(m_);
+    std::vector<std::string> r;
+    for (auto& [k, v] : janelas_) r.push_back(k);
+    return r;
+}
+
+Resultado<std::shared_ptr<Janela>> AplicacaoFalsa::criar_janela(OpcoesJanela opcoes) {
+    std::lock_guard lk(m_);
+    if (encerrada_) return trelvo::erro("aplicação encerrada");
+    if (falha_criacao_) {
+        auto e = std::move(*falha_criacao_);
+        falha_criacao_.reset();
+        return trelvo::erro(e);
+    }
+    if (opcoes.rotulo.empty()) return trelvo::erro("rótulo de janela vazio");
+    if (janelas_.count(opcoes.rotulo)) return trelvo::erro("já existe uma janela com o rótulo " + opcoes.rotulo);
+    auto rotulo = opcoes.rotulo;
+    auto j = std::make_shared<JanelaFalsa>(*this, std::move(opcoes), proxima_nativa_++);
+    janelas_[rotulo] = j;
+    return std::shared_ptr<Janela>(j);
+}
+
+void AplicacaoFalsa::remover_janela(const std::string& rotulo) {
+    std::lock_guard lk(m_);
+    janelas_.erase(rotulo);
+}
+
+bool AplicacaoFalsa::no_principal(std::function<void()> f) {
+    {
+        std::lock_guard lk(m_);
+        if (encerrada_) return false;
+        fila_.push_back(std::move(f));
+    }
+    cv_.notify_all();
+    return true;
+}
+
+bool AplicacaoFalsa::na_thread_principal() const { return std::this_thread::get_id() == principal_; }
+
+std::size_t AplicacaoFalsa::processar_fila() {
+    std::size_t n = 0;
+    for (;;) {
+        std::function<void()> f;
+        {
+            std::lock_guard lk(m_);
+            if (fila_.empty()) return n;
+            f = std::move(fila_.front());
+            fila_.pop_front();
+        }
+        f();
+        ++n;
+    }
+}
+
+void AplicacaoFalsa::entregar(const EventoApp& e) {
+    std::vector<std::shared_ptr<JanelaFalsa>> alvos;
+    std::vector<std::function<void(const EventoApp&)>> ouvintes;
+    {
+        std::lock_guard lk(m_);
+        eventos_.push_back(e);
+        for (auto& [rotulo, j] : janelas_) {
+            if (!rotulo_com_permissao(rotulo)) continue;
+            if (!e.alvo || *e.alvo == rotulo) alvos.push_back(j);
+        }
+        for (auto& [id, nome, f] : ouvintes_)
+            if (nome.empty() || nome == e.nome) ouvintes.push_back(f);
+    }
+    for (auto& j : alvos) j->receber_evento(e);
+    if (!ouvintes.empty())
+        no_principal([ouvintes = std::move(ouvintes), e] {
+            for (auto& f : ouvintes) f(e);
+        });
+}
+
+void AplicacaoFalsa::emitir(std::string evento, Json payload) {
+    entregar(EventoApp{std::move(evento), std::move(payload), std::nullopt, ""});
+}
+
+void AplicacaoFalsa::emitir_para(std::string rotulo, std::string evento, Json payload) {
+    entregar(EventoApp{std::move(evento), std::move(payload), std::move(rotulo), ""});
+}
+
+std::uint64_t AplicacaoFalsa::ouvir(std::string evento, std::function<void(const EventoApp&)> f) {
+    std::lock_guard lk(m_);
+    auto id = proximo_ouvinte_++;
+    ouvintes_.emplace_back(id, std::move(evento), std::move(f));
+    return id;
+}
+
+void AplicacaoFalsa::deixar_de_ouvir(std::uint64_t id) {
+    std::lock_guard lk(m_);
+    std::erase_if(ouvintes_, [id](auto& t) { return std::get<0>(t) == id; });
+}
+
+Resultado<std::shared_ptr<Bandeja>> AplicacaoFalsa::criar_bandeja(OpcoesBandeja opcoes) {
+    std::lock_guard lk(m_);
+    if (falha_bandeja_) {
+        auto e = std::move(*falha_bandeja_);
+        falha_bandeja_.reset();
+        return trelvo::erro(e);
+    }
+    if (bandejas_.count(opcoes.id)) return trelvo::erro("já existe uma bandeja com o id " + opcoes.id);
+    auto id = opcoes.id;
+    auto b = std::make_shared<BandejaFalsa>(*this, std::move(opcoes));
+    bandejas_[id] = b;
+    return std::shared_ptr<Bandeja>(b);
+}
+
+std::shared_ptr<Bandeja> AplicacaoFalsa::bandeja(const std::string& id) const { return bandeja_falsa(id); }
+
+std::shared_ptr<BandejaFalsa> AplicacaoFalsa::bandeja_falsa(const std::string& id) const {
+    std::lock_guard lk(m_);
+    auto it = bandejas_.find(id);
+    return it == bandejas_.end() ? nullptr : it->second;
+}
+
+void AplicacaoFalsa::sair(int codigo) {
+    {
+        std::lock_guard lk(m_);
+        if (!saida_) saida_ = codigo;
+    }
+    cv_.notify_all();
+}
+
+std::optional<int> AplicacaoFalsa::codigo_de_saida() const {
+    std::lock_guard lk(m_);
+    return saida_;
+}
+
+int AplicacaoFalsa::executar(std::function<void(Aplicacao&, const EventoExecucao&)> ao_evento) {
+    if (ao_evento) ao_evento(*this, {TipoEventoExecucao::pronto, 0});
+    for (;;) {
+        processar_fila();
+        std::unique_lock lk(m_);
+        if (saida_ && fila_.empty()) break;
+        cv_.wait(lk, [this] { return saida_.has_value() || !fila_.empty(); });
+    }
+    int codigo = *codigo_de_saida();
+    if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida_pedida, codigo});
+    processar_fila();
+    if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida, codigo});
+    std::lock_guard lk(m_);
+    encerrada_ = true;
+    fila_.clear();
+    return codigo;
+}
+
+std::vector<EventoApp> AplicacaoFalsa::eventos() const {
+    std::lock_guard lk(m_);
+    return eventos_;
+}
+
+std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotulo, std::string comando,
+                                                         Json args) {
+    auto promessa = std::make_shared<std::promise<RespostaIpc::Valor>>();
+    auto futuro = promessa->get_future();
+    auto j = janela_falsa(rotulo);
+    ChamadaIpc c;
+    c.comando = std::move(comando);
+    c.args = args.is_null() ? Json::object() : std::move(args);
+    c.rotulo = rotulo;
+    c.janela_nativa = j ? j->nativa_ : 0;
+    c.resposta = std::make_shared<RespostaIpc>([promessa](RespostaIpc::Valor v) { promessa->set_value(std::move(v)); });
+    auto chamar = [this, c = std::move(c)]() mutable {
+        if (ao_comando_) ao_comando_(std::move(c));
+    };
+    if (na_thread_principal()) chamar();
+    else if (!no_principal(std::move(chamar))) {
+        // The closure (and with it the reply) is dropped: "sem resposta".
+    }
+    return futuro;
+}
+
+Status AplicacaoFalsa::emitir_da_pagina(const std::string& rotulo, std::string evento, Json payload,
+                                        std::optional<std::string> alvo) {
+    if (!rotulo_com_permissao(rotulo)) return trelvo::erro("janela sem permissão: " + rotulo);
+    entregar(EventoApp{std::move(evento), std::move(payload), std::move(alvo), rotulo});
+    return {};
+}
+
+void AplicacaoFalsa::falhar_proxima_criacao(std::string erro) {
+    std::lock_guard lk(m_);
+    falha_criacao_ = std::move(erro);
+}
+
+void AplicacaoFalsa::falhar_proxima_bandeja(std::string erro) {
+    std::lock_guard lk(m_);
+    falha_bandeja_ = std::move(erro);
+}
+
+}  // namespace casca

@@ -1,0 +1,176 @@
+#pragma once
+// A headless shell for tests of the subsystems that use the shell: windows
+// keep scriptable geometry and record every operation, events are recorded,
+// page calls are simulated, the tray is a recorder that can be clicked. The
+// thread that creates the application counts as the main thread; queued
+// closures run when the test calls processar_fila (or inside executar).
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+
+#include "casca/casca.hpp"
+
+namespace casca {
+
+class AplicacaoFalsa;
+
+class JanelaFalsa : public Janela, public std::enable_shared_from_this<JanelaFalsa> {
+public:
+    JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, std::uint64_t nativa);
+
+    const std::string& rotulo() const override { return opcoes_.rotulo; }
+    Resultado<double> escala() const override;
+    Resultado<Tamanho> tamanho_interno() const override;
+    Resultado<Posicao> posicao_externa() const override;
+    Resultado<std::optional<Monitor>> monitor_atual() const override;
+    Resultado<std::optional<Monitor>> monitor_primario() const override;
+    Resultado<bool> visivel() const override;
+    Resultado<std::uint64_t> janela_nativa() const override;
+
+    Status mostrar() override;
+    Status mostrar_sem_foco() override;
+    Status esconder() override;
+    Status focar() override;
+    Status restaurar() override;
+    Status fechar() override;
+    Status definir_tamanho(double largura, double altura) override;
+    Status definir_posicao(double x, double y) override;
+    Status definir_sempre_no_topo(bool sim) override;
+    Status avaliar_script(std::string js) override;
+    void ao_evento(std::function<void(EventoJanela)> ouvinte) override;
+
+    // ---- for tests
+    const OpcoesJanela& opcoes() const { return opcoes_; }
+    // Every operation in order: "mostrar", "mostrar_sem_foco", "esconder",
+    // "focar", "restaurar", "fechar", "tamanho 300x200", "posicao 10,20",
+    // "topo 1", "script <js>".
+    std::vector<std::string> operacoes() const;
+    void limpar_operacoes();
+    // Events that reached this window's page: (event, payload, alvo).
+    std::vector<EventoApp> eventos_recebidos() const;
+    void definir_escala(double s);
+    void definir_monitor_atual(std::optional<Monitor> m);
+    // Raises a window event to the listeners (through the main-thread queue).
+    void disparar(EventoJanela e);
+    // Makes every later operation and query fail as on a destroyed window.
+    bool destruida() const;
+
+private:
+    friend class AplicacaoFalsa;
+    Status registrar(std::string op);
+    void receber_evento(const EventoApp& e);
+    void marcar_destruida();
+
+    AplicacaoFalsa& app_;
+    const OpcoesJanela opcoes_;
+    const std::uint64_t nativa_;
+    mutable std::mutex m_;
+    double escala_ = 1.0;
+    double largura_, altura_, x_, y_;  // logical
+    bool visivel_;
+    bool destruida_ = false;
+    std::optional<Monitor> monitor_;
+    std::vector<std::string> ops_;
+    std::vector<EventoApp> recebidos_;
+    std::vector<std::function<void(EventoJanela)>> ouvintes_;
+};
+
+class BandejaFalsa : public Bandeja {
+public:
+    explicit BandejaFalsa(AplicacaoFalsa& app, OpcoesBandeja o) : app_(app), o_(std::move(o)) {}
+    const std::string& id() const override { return o_.id; }
+    Status definir_menu(Menu menu) override;
+    Status definir_dica(std::string dica) override;
+    Status definir_imagem(Imagem imagem) override;
+
+    // ---- for tests: run the handlers through the main-thread queue.
+    Menu menu() const;
+    std::string dica() const;
+    std::optional<Imagem> imagem() const;
+    void clicar(EventoBandeja e);
+    void escolher(std::string id_item);
+
+private:
+    AplicacaoFalsa& app_;
+    mutable std::mutex m_;
+    OpcoesBandeja o_;
+};
+
+class AplicacaoFalsa : public Aplicacao {
+public:
+    // Builds the declared windows, then runs the setup step; its failure is
+    // the build's failure, as in the real shell.
+    static Resultado<std::shared_ptr<AplicacaoFalsa>> criar(Construcao c);
+
+    const InfoApp& info() const override { return ctx_.info; }
+    const std::optional<Imagem>& icone_padrao() const override { return ctx_.icone_padrao; }
+    const Json& atualizador() const override { return ctx_.atualizador; }
+
+    std::shared_ptr<Janela> janela(const std::string& rotulo) const override;
+    std::vector<std::string> rotulos() const override;
+    Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) override;
+
+    bool no_principal(std::function<void()> f) override;
+    bool na_thread_principal() const override;
+
+    void emitir(std::string evento, Json payload) override;
+    void emitir_para(std::string rotulo, std::string evento, Json payload) override;
+    std::uint64_t ouvir(std::string evento, std::function<void(const EventoApp&)> f) override;
+    void deixar_de_ouvir(std::uint64_t id) override;
+
+    Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) override;
+    std::shared_ptr<Bandeja> bandeja(const std::string& id) const override;
+
+    void sair(int codigo) override;
+    int executar(std::function<void(Aplicacao&, const EventoExecucao&)> ao_evento) override;
+
+    // ---- for tests
+    // Runs the queued closures (those queued meanwhile too); returns how many.
+    std::size_t processar_fila();
+    std::shared_ptr<JanelaFalsa> janela_falsa(const std::string& rotulo) const;
+    std::shared_ptr<BandejaFalsa> bandeja_falsa(const std::string& id) const;
+    // Every event emitted, in order (back end and page-to-page).
+    std::vector<EventoApp> eventos() const;
+    // A page in window `rotulo` calling invocar: the handler runs on the main
+    // thread (queued when called elsewhere); the future gets the reply.
+    std::future<RespostaIpc::Valor> invocar(const std::string& rotulo, std::string comando,
+                                            Json args = Json::object());
+    // A page in window `rotulo` calling emitir (alvo none = every window).
+    Status emitir_da_pagina(const std::string& rotulo, std::string evento, Json payload,
+                            std::optional<std::string> alvo);
+    std::optional<int> codigo_de_saida() const;
+    // Failure injection: the next criar_janela answers this error.
+    void falhar_proxima_criacao(std::string erro);
+    void falhar_proxima_bandeja(std::string erro);
+
+protected:
+    EstadoGerenciado& estados() const override { return *estados_; }
+
+private:
+    explicit AplicacaoFalsa(Construcao c);
+    void entregar(const EventoApp& e);
+    void remover_janela(const std::string& rotulo);
+    friend class JanelaFalsa;
+
+    Contexto ctx_;
+    ManipuladorIpc ao_comando_;
+    std::shared_ptr<EstadoGerenciado> estados_;
+    const std::thread::id principal_;
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> fila_;
+    bool encerrada_ = false;
+    std::optional<int> saida_;
+    std::map<std::string, std::shared_ptr<JanelaFalsa>> janelas_;
+    std::map<std::string, std::shared_ptr<BandejaFalsa>> bandejas_;
+    std::vector<EventoApp> eventos_;
+    std::vector<std::tuple<std::uint64_t, std::string, std::function<void(const EventoApp&)>>> ouvintes_;
+    std::uint64_t proximo_ouvinte_ = 1;
+    std::uint64_t proxima_nativa_ = 0x1000;
+    std::optional<std::string> falha_criacao_;
+    std::optional<std::string> falha_bandeja_;
+};
+
+}  // namespace casca

@@ -1,0 +1,280 @@
+#include "casca/ponte.hpp"
+
+#include <cmath>
+
+namespace casca {
+
+bool rotulo_com_permissao(std::string_view rotulo) {
+    return rotulo == "main" || rotulo == "config" || rotulo.starts_with("painel-");
+}
+
+std::string json_para_script(const Json& v) {
+    return v.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
+    std::string s = R"JS((() => {
+  'use strict';
+  if (window.__TRELVO__) return;
+  const canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.trelvo;
+  if (!canal) return;
+  const ROTULO = )JS";
+    s += json_para_script(Json(std::string(rotulo)));
+    s += ";\n  const APP = Object.freeze(";
+    s += json_para_script(Json{{"nome", info.nome}, {"versao", info.versao}});
+    s += R"JS();
+  const pendentes = new Map();
+  let proximo = 1;
+  let sumidouro = null;
+  const adiados = [];
+  const enviar = (m) => new Promise((resolver, rejeitar) => {
+    const id = proximo++;
+    pendentes.set(id, { resolver, rejeitar });
+    m.id = id;
+    try {
+      canal.postMessage(JSON.stringify(m));
+    } catch (e) {
+      pendentes.delete(id);
+      rejeitar(String(e && e.message ? e.message : e));
+    }
+  });
+  const paraBuffer = (b64) => {
+    const bin = atob(b64);
+    const u = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) u[i] = bin.charCodeAt(i);
+    return u.buffer;
+  };
+  Object.defineProperty(window, '__TRELVO_RESPOSTA__', {
+    value: (id, ok, valor, ehBytes) => {
+      const p = pendentes.get(id);
+      if (!p) return;
+      pendentes.delete(id);
+      if (ok) p.resolver(ehBytes ? paraBuffer(valor) : valor);
+      else p.rejeitar(String(valor));
+    },
+  });
+  Object.defineProperty(window, '__TRELVO_EVENTO__', {
+    value: (evento, payload, alvo) => {
+      if (!sumidouro) {
+        // Events before the page registers its sink wait, a bounded few.
+        if (adiados.length < 256) adiados.push([evento, payload, alvo]);
+        return;
+      }
+      try { sumidouro(evento, payload, alvo); } catch (e) { console.error(e); }
+    },
+  });
+  const nativo = Object.freeze({
+    rotulo: ROTULO,
+    app: APP,
+    invocar: (comando, args) => enviar({ tipo: 'invocar', comando: String(comando), args: args == null ? {} : args }),
+    aoEvento: (f) => {
+      sumidouro = typeof f === 'function' ? f : null;
+      while (sumidouro && adiados.length) window.__TRELVO_EVENTO__(...adiados.shift());
+    },
+    emitir: (evento, payload, alvo) => enviar({ tipo: 'emitir', evento: String(evento),
+      payload: payload === undefined ? null : payload, alvo: alvo == null ? null : String(alvo) }).then(() => undefined),
+    consultar: (nome) => enviar({ tipo: 'consultar', nome: String(nome) }),
+  });
+  Object.defineProperty(window, '__TRELVO__', { value: nativo, enumerable: true });
+})();
+)JS";
+    return s;
+}
+
+std::optional<double> id_da_mensagem(std::string_view texto) {
+    auto j = Json::parse(texto, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    auto it = j.find("id");
+    if (it == j.end() || !it->is_number()) return std::nullopt;
+    double id = it->get<double>();
+    if (!std::isfinite(id) || id <= 0) return std::nullopt;
+    return id;
+}
+
+Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
+    auto j = Json::parse(texto, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return trelvo::erro("mensagem da página inválida");
+    auto id = id_da_mensagem(texto);
+    if (!id) return trelvo::erro("mensagem da página sem id");
+    auto tipo = j.find("tipo");
+    if (tipo == j.end() || !tipo->is_string()) return trelvo::erro("mensagem da página sem tipo");
+    MensagemPonte m;
+    m.id = *id;
+    auto texto_de = [&](const char* chave) -> std::optional<std::string> {
+        auto it = j.find(chave);
+        if (it == j.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    const auto& t = tipo->get_ref<const std::string&>();
+    if (t == "invocar") {
+        m.tipo = MensagemPonte::Tipo::invocar;
+        auto c = texto_de("comando");
+        if (!c || c->empty()) return trelvo::erro("comando ausente");
+        m.comando = *c;
+        auto a = j.find("args");
+        if (a == j.end() || a->is_null()) m.args = Json::object();
+        else if (!a->is_object()) return trelvo::erro("argumentos devem ser um objeto");
+        else m.args = *a;
+    } else if (t == "emitir") {
+        m.tipo = MensagemPonte::Tipo::emitir;
+        auto e = texto_de("evento");
+        if (!e || e->empty()) return trelvo::erro("evento ausente");
+        m.evento = *e;
+        auto p = j.find("payload");
+        m.payload = p == j.end() ? Json(nullptr) : *p;
+        auto a = j.find("alvo");
+        if (a != j.end() && !a->is_null()) {
+            if (!a->is_string()) return trelvo::erro("alvo deve ser um rótulo");
+            m.alvo = a->get<std::string>();
+        }
+    } else if (t == "consultar") {
+        m.tipo = MensagemPonte::Tipo::consultar;
+        auto n = texto_de("nome");
+        if (!n) return trelvo::erro("consulta sem nome");
+        m.nome = *n;
+    } else {
+        return trelvo::erro("tipo de mensagem desconhecido: " + t);
+    }
+    return m;
+}
+
+std::string base64(const std::vector<std::uint8_t>& d) {
+    static const char* tab = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((d.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < d.size(); i += 3) {
+        std::uint32_t v = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+        out += tab[v >> 18];
+        out += tab[(v >> 12) & 63];
+        out += tab[(v >> 6) & 63];
+        out += tab[v & 63];
+    }
+    if (i + 1 == d.size()) {
+        std::uint32_t v = d[i] << 16;
+        out += tab[v >> 18];
+        out += tab[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == d.size()) {
+        std::uint32_t v = (d[i] << 16) | (d[i + 1] << 8);
+        out += tab[v >> 18];
+        out += tab[(v >> 12) & 63];
+        out += tab[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+namespace {
+std::string numero_js(double id) {
+    Json j = id;
+    if (id == std::floor(id) && std::fabs(id) < 9e15) j = static_cast<long long>(id);
+    return j.dump();
+}
+}  // namespace
+
+std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
+    std::string s = "window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(" + numero_js(id) + ",";
+    switch (v.tipo) {
+        case RespostaIpc::Valor::Tipo::json: s += "true," + json_para_script(v.json) + ",false"; break;
+        case RespostaIpc::Valor::Tipo::erro: s += "false," + json_para_script(Json(v.erro)) + ",false"; break;
+        case RespostaIpc::Valor::Tipo::bytes: s += "true,\"" + base64(v.bytes) + "\",true"; break;
+    }
+    return s + ");";
+}
+
+std::string script_de_evento(std::string_view evento, const Json& payload, const std::optional<std::string>& alvo) {
+    return "window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__(" + json_para_script(Json(std::string(evento))) +
+           "," + json_para_script(payload) + "," + (alvo ? json_para_script(Json(*alvo)) : std::string("null")) +
+           ");";
+}
+
+namespace {
+Json monitor_json(const std::optional<Monitor>& m) {
+    if (!m) return nullptr;
+    return Json{{"x", m->x}, {"y", m->y}, {"largura", m->largura}, {"altura", m->altura}, {"escala", m->escala}};
+}
+}  // namespace
+
+Resultado<Json> responder_consulta(const Janela& janela, std::string_view nome) {
+    if (nome == "escala") {
+        auto r = janela.escala();
+        if (!r) return trelvo::erro(r.erro());
+        return Json(*r);
+    }
+    if (nome == "tamanhoInterno") {
+        auto r = janela.tamanho_interno();
+        if (!r) return trelvo::erro(r.erro());
+        return Json{{"largura", r->largura}, {"altura", r->altura}};
+    }
+    if (nome == "posicaoExterna") {
+        auto r = janela.posicao_externa();
+        if (!r) return trelvo::erro(r.erro());
+        return Json{{"x", r->x}, {"y", r->y}};
+    }
+    if (nome == "monitorAtual" || nome == "monitorPrimario") {
+        auto r = nome == "monitorAtual" ? janela.monitor_atual() : janela.monitor_primario();
+        if (!r) return trelvo::erro(r.erro());
+        return monitor_json(*r);
+    }
+    if (nome == "visivel") {
+        auto r = janela.visivel();
+        if (!r) return trelvo::erro(r.erro());
+        return Json(*r);
+    }
+    return trelvo::erro("consulta desconhecida: " + std::string(nome));
+}
+
+bool url_da_origem(std::string_view url) {
+    std::string base = std::string(kOrigem) + "/";
+    return url.starts_with(base);
+}
+
+namespace {
+int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista) {
+    std::vector<std::string> r;
+    while (!lista.empty()) {
+        auto fim = lista.find('\n');
+        auto linha = lista.substr(0, fim);
+        lista = fim == std::string_view::npos ? std::string_view{} : lista.substr(fim + 1);
+        while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ')) linha.remove_suffix(1);
+        if (linha.empty() || linha.front() == '#') continue;
+        std::string_view resto;
+        if (linha.starts_with("file:///")) resto = linha.substr(7);
+        else if (linha.starts_with("file://localhost/")) resto = linha.substr(16);
+        else continue;
+        std::string caminho;
+        bool ok = true;
+        for (std::size_t i = 0; i < resto.size(); ++i) {
+            if (resto[i] == '%') {
+                int a = i + 2 < resto.size() + 0 ? hex(resto[i + 1]) : -1;
+                int b = i + 2 < resto.size() + 0 ? hex(resto[i + 2]) : -1;
+                if (i + 2 >= resto.size() + 0 || a < 0 || b < 0) { ok = false; break; }
+                char c = static_cast<char>(a * 16 + b);
+                if (c == '\0') { ok = false; break; }
+                caminho += c;
+                i += 2;
+            } else {
+                caminho += resto[i];
+            }
+        }
+        if (ok) r.push_back(std::move(caminho));
+    }
+    return r;
+}
+
+std::string_view politica_de_conteudo() {
+    return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+           "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; "
+           "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+}
+
+}  // namespace casca

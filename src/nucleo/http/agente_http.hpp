@@ -1,0 +1,109 @@
+#pragma once
+// The one HTTP agent of the back end: HTTPS only, system roots, 15 s per
+// call, at most 10 redirects (https only), proxy from the environment.
+// It never writes a URL to the log, since some services carry a key in the
+// query.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nucleo/resultado.hpp"
+
+namespace trelvo {
+
+struct PedidoHttp {
+    std::string metodo = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> cabecalhos;
+    std::optional<std::string> corpo;
+    // A status of 400 or above fails the call (the error carries the code);
+    // off for callers that read error bodies themselves.
+    bool falhar_com_status = true;
+};
+
+struct RespostaHttp {
+    long status = 0;
+    // Headers of the final response, names in lower case.
+    std::vector<std::pair<std::string, std::string>> cabecalhos;
+    std::string corpo;
+    std::optional<std::string> cabecalho(std::string_view nome) const;
+};
+
+struct ErroHttp {
+    enum class Tipo { rede, tempo_esgotado, status, redirecionamentos, recusado };
+    Tipo tipo = Tipo::rede;
+    long status = 0;  // for Tipo::status
+    std::string texto;
+};
+
+class ResultadoHttp {
+public:
+    ResultadoHttp(RespostaHttp r) : resposta_(std::move(r)) {}
+    ResultadoHttp(ErroHttp e) : erro_(std::move(e)) {}
+    bool ok() const { return resposta_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const RespostaHttp& resposta() const { return *resposta_; }
+    RespostaHttp& resposta() { return *resposta_; }
+    const ErroHttp& erro() const { return *erro_; }
+
+private:
+    std::optional<RespostaHttp> resposta_;
+    std::optional<ErroHttp> erro_;
+};
+
+// Settings that only tests use: the production program never builds an
+// agent with them (nothing in the environment, configuration or command
+// line reaches them).
+struct OpcoesTesteHttp {
+    // "host:porta:127.0.0.1:porta_local" entries, as curl's connect-to.
+    std::vector<std::string> conectar_a;
+    // PEM of an extra trusted CA.
+    std::string ca_pem;
+};
+
+class AgenteHttp {
+public:
+    virtual ~AgenteHttp() = default;
+    virtual ResultadoHttp executar(const PedidoHttp& pedido) = 0;
+};
+
+struct ConfigAgenteHttp {
+    std::string user_agent;
+    long limite_ms = 15000;
+    long espera_continue_ms = 1000;
+    long max_redirecionamentos = 10;
+    std::size_t max_cabecalho = 64 * 1024;
+    long buffer = 128 * 1024;
+    long max_conexoes = 10;
+    long ocioso_s = 15;
+    // Empty: taken from the environment when the agent is built.
+    std::optional<std::string> proxy;
+    std::optional<std::string> sem_proxy;
+    std::optional<OpcoesTesteHttp> teste;
+};
+
+// "Trelvo/0.9.0 " followed by the support address (a build setting).
+std::string user_agent_padrao();
+ConfigAgenteHttp config_agente_padrao();
+std::unique_ptr<AgenteHttp> criar_agente_curl(ConfigAgenteHttp config);
+
+// The process-wide agent, built on first use.
+AgenteHttp& agente_http();
+
+// Proxy from the first of ALL_PROXY, all_proxy, HTTPS_PROXY, https_proxy,
+// HTTP_PROXY, http_proxy holding a valid proxy address; hosts of NO_PROXY or
+// no_proxy go direct. `ler` reads one variable (nullopt when unset).
+struct ProxyDoAmbiente {
+    std::optional<std::string> proxy;
+    std::optional<std::string> sem_proxy;
+};
+template <typename Ler>
+ProxyDoAmbiente proxy_do_ambiente(Ler ler);
+bool endereco_de_proxy_valido(const std::string& texto);
+
+}  // namespace trelvo
+
+#include "nucleo/http/agente_http_proxy.inl"

@@ -1,0 +1,166 @@
+#include "casca/falsa.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "casca/ponte.hpp"
+
+using namespace casca;
+
+namespace {
+
+Construcao construcao_basica() {
+    Construcao c;
+    c.contexto.info = {"Velunor", "0.9.0", "com.quenmarlabs.trelvo"};
+    OpcoesJanela main;
+    main.rotulo = "main";
+    main.visivel = false;
+    c.contexto.janelas.push_back(main);
+    c.ao_comando = [](ChamadaIpc ch) {
+        if (ch.comando == "eco") ch.resposta->ok(Json{{"rotulo", ch.rotulo}, {"args", ch.args}});
+        else if (ch.comando == "bytes") ch.resposta->bytes({9, 8});
+        else if (ch.comando == "lento")
+            std::thread([r = ch.resposta] { r->ok("tarde"); }).detach();
+        else if (ch.comando != "mudo") ch.resposta->erro("comando desconhecido: " + ch.comando);
+    };
+    return c;
+}
+
+}  // namespace
+
+TEST(AplicacaoFalsaTeste, ConstroiJanelasDeclaradasEFalhaDeConfiguracao) {
+    auto c = construcao_basica();
+    c.gerenciar(std::make_shared<int>(42));
+    bool configurou = false;
+    c.configurar = [&](Aplicacao& app) {
+        configurou = app.janela("main") != nullptr && *app.estado<int>() == 42;
+        return Status{};
+    };
+    auto app = AplicacaoFalsa::criar(c);
+    ASSERT_TRUE(app.ok());
+    EXPECT_TRUE(configurou);
+    EXPECT_EQ(*(*app)->janela("main")->visivel(), false);
+    EXPECT_EQ((*app)->info().nome, "Velunor");
+
+    auto c2 = construcao_basica();
+    c2.configurar = [](Aplicacao&) -> Status { return trelvo::erro("janela principal ausente"); };
+    auto falha = AplicacaoFalsa::criar(c2);
+    ASSERT_FALSE(falha.ok());
+    EXPECT_EQ(falha.erro(), "janela principal ausente");
+}
+
+TEST(AplicacaoFalsaTeste, JanelasPorRotuloDeQualquerThreadEFechamento) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    OpcoesJanela o;
+    o.rotulo = "painel-1";
+    o.largura = 280;
+    o.altura = 200;
+    Resultado<std::shared_ptr<Janela>> criada = trelvo::erro("");
+    std::thread([&] { criada = app->criar_janela(o); }).join();
+    ASSERT_TRUE(criada.ok());
+    auto repetida = app->criar_janela(o);
+    ASSERT_FALSE(repetida.ok());
+    EXPECT_EQ(repetida.erro(), "já existe uma janela com o rótulo painel-1");
+
+    auto j = app->janela_falsa("painel-1");
+    j->definir_escala(1.5);
+    EXPECT_EQ(*j->tamanho_interno(), (Tamanho{420, 300}));
+    ASSERT_TRUE(j->definir_tamanho(300, 100).ok());
+    ASSERT_TRUE(j->mostrar_sem_foco().ok());
+    EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"tamanho 300x100", "mostrar_sem_foco"}));
+    EXPECT_TRUE(*j->visivel());
+
+    std::vector<EventoJanela> vistos;
+    j->ao_evento([&](EventoJanela e) { vistos.push_back(e); });
+    j->disparar(EventoJanela::foco_perdido);
+    ASSERT_TRUE(j->fechar().ok());
+    app->processar_fila();
+    EXPECT_EQ(vistos, (std::vector<EventoJanela>{EventoJanela::foco_perdido, EventoJanela::fechamento_pedido,
+                                                 EventoJanela::destruida}));
+    EXPECT_EQ(app->janela("painel-1"), nullptr);
+    EXPECT_FALSE(j->focar().ok());
+    EXPECT_FALSE(j->escala().ok());
+
+    app->falhar_proxima_criacao("sem memória");
+    auto falha = app->criar_janela(o);
+    ASSERT_FALSE(falha.ok());
+    EXPECT_EQ(falha.erro(), "sem memória");
+}
+
+TEST(AplicacaoFalsaTeste, EventosParaTodasParaUmRotuloEOuvintes) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    for (auto r : {"painel-2", "outra"}) {
+        OpcoesJanela o;
+        o.rotulo = r;
+        ASSERT_TRUE(app->criar_janela(o).ok());
+    }
+    std::vector<std::string> ouvidos;
+    auto id = app->ouvir("x", [&](const EventoApp& e) { ouvidos.push_back(e.nome + ":" + e.alvo.value_or("*")); });
+    app->emitir("x", 1);
+    app->emitir_para("main", "x", 2);
+    ASSERT_TRUE(app->emitir_da_pagina("painel-2", "x", 3, std::nullopt).ok());
+    EXPECT_FALSE(app->emitir_da_pagina("outra", "x", 4, std::nullopt).ok());
+    app->processar_fila();
+    EXPECT_EQ(ouvidos, (std::vector<std::string>{"x:*", "x:main", "x:*"}));
+    EXPECT_EQ(app->janela_falsa("main")->eventos_recebidos().size(), 3u);
+    EXPECT_EQ(app->janela_falsa("painel-2")->eventos_recebidos().size(), 2u);
+    // Windows outside the permitted labels listen to nothing.
+    EXPECT_TRUE(app->janela_falsa("outra")->eventos_recebidos().empty());
+    app->deixar_de_ouvir(id);
+    app->emitir("x", 5);
+    app->processar_fila();
+    EXPECT_EQ(ouvidos.size(), 3u);
+}
+
+TEST(AplicacaoFalsaTeste, InvocarRespondeJsonErroBytesEDeOutraThread) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    auto eco = app->invocar("main", "eco", Json{{"a", 1}}).get();
+    EXPECT_EQ(eco.json, (Json{{"rotulo", "main"}, {"args", {{"a", 1}}}}));
+    auto err = app->invocar("main", "nada").get();
+    EXPECT_EQ(err.tipo, RespostaIpc::Valor::Tipo::erro);
+    EXPECT_EQ(err.erro, "comando desconhecido: nada");
+    EXPECT_EQ(app->invocar("main", "bytes").get().bytes, (std::vector<std::uint8_t>{9, 8}));
+    EXPECT_EQ(app->invocar("main", "lento").get().json, "tarde");
+    EXPECT_EQ(app->invocar("main", "mudo").get().erro, "sem resposta");
+
+    std::future<RespostaIpc::Valor> f;
+    std::thread([&] { f = app->invocar("main", "eco"); }).join();
+    EXPECT_EQ(app->processar_fila(), 1u);
+    EXPECT_EQ(f.get().json["rotulo"], "main");
+}
+
+TEST(AplicacaoFalsaTeste, BandejaFilaESaida) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    std::vector<std::string> escolhidos;
+    int cliques = 0;
+    OpcoesBandeja b;
+    b.id = "velunor";
+    b.dica = "Velunor";
+    b.menu = {{"bandeja-config", "Configurações"}, ItemMenu::separacao(), {"bandeja-sair", "Sair do Velunor"}};
+    b.ao_escolher = [&](const std::string& id) { escolhidos.push_back(id); };
+    b.ao_clicar = [&](const EventoBandeja& e) { cliques += e.botao == EventoBandeja::Botao::esquerdo; };
+    ASSERT_TRUE(app->criar_bandeja(b).ok());
+    EXPECT_FALSE(app->criar_bandeja(b).ok());
+    auto t = app->bandeja_falsa("velunor");
+    t->escolher("bandeja-sair");
+    t->clicar({});
+    t->clicar({EventoBandeja::Botao::direito, EventoBandeja::Tipo::solto});
+    ASSERT_TRUE(app->bandeja("velunor")->definir_menu({{"x", "X"}}).ok());
+    app->processar_fila();
+    EXPECT_EQ(escolhidos, std::vector<std::string>{"bandeja-sair"});
+    EXPECT_EQ(cliques, 1);
+    EXPECT_EQ(t->menu().size(), 1u);
+
+    std::vector<std::string> ordem;
+    for (int i = 0; i < 3; ++i) app->no_principal([&, i] { ordem.push_back(std::to_string(i)); });
+    std::thread([&] { app->sair(7); }).join();
+    std::vector<TipoEventoExecucao> run;
+    int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) { run.push_back(e.tipo); });
+    EXPECT_EQ(codigo, 7);
+    EXPECT_EQ(ordem, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(run, (std::vector<TipoEventoExecucao>{TipoEventoExecucao::pronto, TipoEventoExecucao::saida_pedida,
+                                                   TipoEventoExecucao::saida}));
+    // After shutdown a post is dropped.
+    EXPECT_FALSE(app->no_principal([] {}));
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "ferramentas/servidor_https.hpp"
+#include "nucleo/http/agente_http.hpp"
+
+using namespace trelvo;
+using namespace std::chrono_literals;
+using teste::PedidoRecebido;
+using teste::RespostaTeste;
+using teste::ServidorHttps;
+
+namespace {
+
+// Redirects /r/N to /r/N-1 until /r/0, which answers "fim".
+RespostaTeste rotas(const PedidoRecebido& p) {
+    if (p.alvo.rfind("/r/", 0) == 0) {
+        int n = std::stoi(p.alvo.substr(3));
+        if (n == 0) return {200, {}, "fim"};
+        return {302, {{"Location", "/r/" + std::to_string(n - 1)}}, ""};
+    }
+    if (p.alvo == "/http") return {302, {{"Location", "http://api.exemplo.test/r/0"}}, ""};
+    if (p.alvo == "/404") return {404, {}, "não há"};
+    if (p.alvo == "/lento") return {200, {}, "tarde", 2000ms};
+    if (p.alvo == "/eco") return {200, {{"X-Metodo", p.metodo}}, p.corpo};
+    if (p.alvo == "/cabecalho-enorme") return {200, {{"X-Grande", std::string(70 * 1024, 'a')}}, ""};
+    return {200, {}, "ok"};
+}
+
+std::unique_ptr<AgenteHttp> agente_para(const ServidorHttps& s, long limite_ms = 15000) {
+    ConfigAgenteHttp c = config_agente_padrao();
+    c.proxy = "";
+    c.limite_ms = limite_ms;
+    c.teste = OpcoesTesteHttp{s.conectar_a(), s.ca_pem()};
+    return criar_agente_curl(c);
+}
+
+}  // namespace
+
+TEST(AgenteHttp, RedirecionamentosELimites) {
+    ServidorHttps s({"api.exemplo.test"}, rotas);
+    auto a = agente_para(s);
+    struct Caso {
+        std::string alvo;
+        bool ok;
+        ErroHttp::Tipo tipo;
+        long status;
+    };
+    const Caso casos[] = {
+        {"/r/10", true, {}, 200},
+        {"/r/11", false, ErroHttp::Tipo::redirecionamentos, 0},
+        {"/404", false, ErroHttp::Tipo::status, 404},
+        {"/http", false, ErroHttp::Tipo::recusado, 0},
+        {"/cabecalho-enorme", false, ErroHttp::Tipo::rede, 0},
+    };
+    for (const auto& c : casos) {
+        auto r = a->executar({"GET", "https://api.exemplo.test" + c.alvo});
+        ASSERT_EQ(r.ok(), c.ok) << c.alvo;
+        if (c.ok) {
+            EXPECT_EQ(r.resposta().status, c.status);
+            EXPECT_EQ(r.resposta().corpo, "fim");
+        } else {
+            EXPECT_EQ(r.erro().tipo, c.tipo) << c.alvo << ": " << r.erro().texto;
+            EXPECT_EQ(r.erro().status, c.status) << c.alvo;
+            // Errors never carry the address (keys travel in queries).
+            EXPECT_EQ(r.erro().texto.find("exemplo"), std::string::npos) << r.erro().texto;
+        }
+    }
+    EXPECT_EQ(a->executar({"GET", "https://api.exemplo.test/404"}).erro().texto, "o servidor respondeu 404");
+    PedidoHttp sem_falha{"GET", "https://api.exemplo.test/404"};
+    sem_falha.falhar_com_status = false;
+    auto r = a->executar(sem_falha);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.resposta().status, 404);
+    EXPECT_EQ(r.resposta().corpo, "não há");
+}
+
+TEST(AgenteHttp, UserAgentCorpoECabecalhos) {
+    ServidorHttps s({"api.exemplo.test"}, rotas);
+    auto a = agente_para(s);
+    PedidoHttp p{"POST", "https://api.exemplo.test/eco", {{"Authorization", "Bearer x"}}, std::string("{\"a\":1}")};
+    auto r = a->executar(p);
+    ASSERT_TRUE(r.ok()) << r.erro().texto;
+    EXPECT_EQ(r.resposta().corpo, "{\"a\":1}");
+    EXPECT_EQ(r.resposta().cabecalho("X-Metodo"), "POST");
+    auto pedidos = s.pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].cabecalhos["user-agent"], user_agent_padrao());
+    EXPECT_EQ(user_agent_padrao().rfind("Trelvo/0.9.0 ", 0), 0u);
+    EXPECT_EQ(pedidos[0].cabecalhos["authorization"], "Bearer x");
+    EXPECT_EQ(pedidos[0].host, "api.exemplo.test");
+}
+
+TEST(AgenteHttp, TempoLimiteEConfianca) {
+    ServidorHttps s({"api.exemplo.test"}, rotas);
+    auto lento = agente_para(s, 300);
+    auto r = lento->executar({"GET", "https://api.exemplo.test/lento"});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.erro().tipo, ErroHttp::Tipo::tempo_esgotado);
+
+    // Without the test CA the server is not trusted.
+    ConfigAgenteHttp c = config_agente_padrao();
+    c.proxy = "";
+    c.teste = OpcoesTesteHttp{s.conectar_a(), ""};
+    auto sem_ca = criar_agente_curl(c)->executar({"GET", "https://api.exemplo.test/"});
+    ASSERT_FALSE(sem_ca.ok());
+    EXPECT_EQ(sem_ca.erro().tipo, ErroHttp::Tipo::rede);
+
+    auto http = agente_para(s)->executar({"GET", "http://api.exemplo.test/"});
+    ASSERT_FALSE(http.ok());
+    EXPECT_EQ(http.erro().tipo, ErroHttp::Tipo::recusado);
+}
+
+TEST(AgenteHttp, ProxyDoAmbiente) {
+    struct Caso {
+        std::map<std::string, std::string> env;
+        std::optional<std::string> proxy;
+        std::optional<std::string> sem;
+    };
+    const Caso casos[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{{"https_proxy", "http://p:3128"}, {"HTTP_PROXY", "http://q:1"}}, "http://p:3128", std::nullopt},
+        {{{"ALL_PROXY", ""}, {"HTTPS_PROXY", "proxy.local:8080"}}, "proxy.local:8080", std::nullopt},
+        {{{"all_proxy", "http://[::1"}, {"http_proxy", "http://ok:1"}, {"no_proxy", "a.test"}}, "http://ok:1",
+         "a.test"},
+        {{{"NO_PROXY", "x"}, {"no_proxy", "y"}}, std::nullopt, "x"},
+    };
+    for (const auto& c : casos) {
+        auto p = proxy_do_ambiente([&](const char* n) -> std::optional<std::string> {
+            auto it = c.env.find(n);
+            if (it == c.env.end()) return std::nullopt;
+            return it->second;
+        });
+        EXPECT_EQ(p.proxy, c.proxy);
+        EXPECT_EQ(p.sem_proxy, c.sem);
+    }
+}
