@@ -10,13 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {
-
-using Json = nlohmann::ordered_json;
 
 enum class TipoArgumento : std::uint8_t {
     Texto,
