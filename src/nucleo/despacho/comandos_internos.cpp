@@ -8,50 +8,11 @@ namespace trelvo {
 
 namespace {
 
-constexpr std::size_t kMaxArea = 32;
-constexpr std::size_t kMaxMensagem = 500;
-
 ModoEsconder modo_esconder(const std::string& texto) {
     return enum_de_texto<ModoEsconder>(texto).value_or(ModoEsconder::Nunca);
 }
 
 }  // namespace
-
-std::string origem_do_widget(std::string_view widget) {
-    std::string area;
-    for (char c : widget) {
-        if (area.size() == kMaxArea) break;
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-        if (ok) area += c;
-    }
-    return "widget:" + area;
-}
-
-std::string cortar_mensagem(std::string_view msg) {
-    // Counts characters, not bytes: continuation bytes of UTF-8 do not start one.
-    std::size_t caracteres = 0;
-    for (std::size_t i = 0; i < msg.size(); ++i) {
-        const auto b = static_cast<unsigned char>(msg[i]);
-        if ((b & 0xC0) != 0x80) {
-            if (caracteres == kMaxMensagem) return std::string(msg.substr(0, i));
-            ++caracteres;
-        }
-    }
-    return std::string(msg);
-}
-
-void widget_log(std::string_view widget, std::string_view nivel, std::string_view msg) {
-    registrar_log(nivel, origem_do_widget(widget), cortar_mensagem(msg));
-}
-
-Json idioma_windows_valor(const IdiomaWindows& i) {
-    Json j = Json::object();
-    j["interface"] = i.interface;
-    j["formato"] = i.formato;
-    j["hora24"] = i.hora24 ? Json(*i.hora24) : Json(nullptr);
-    j["segundos"] = i.segundos;
-    return j;
-}
 
 void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx) {
     d.instalar("sair", [ctx](const ChamadaLida&) -> RespostaComando {
@@ -95,7 +56,7 @@ void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx) {
     });
 
     d.instalar("idioma_windows", [ctx](const ChamadaLida&) -> RespostaComando {
-        return idioma_windows_valor(ctx.ler_idioma ? ctx.ler_idioma() : IdiomaWindows{});
+        return idioma_windows_json(ctx.ler_idioma ? ctx.ler_idioma() : ler_idioma_windows());
     });
 }
 

@@ -11,15 +11,6 @@
 
 namespace trelvo {
 
-// widget_log: the origin "widget:" plus the area name reduced to ASCII
-// letters, digits and "-" (at most 32 of them), the message cut to 500
-// characters.
-std::string origem_do_widget(std::string_view widget);
-std::string cortar_mensagem(std::string_view msg);
-void widget_log(std::string_view widget, std::string_view nivel, std::string_view msg);
-
-Json idioma_windows_valor(const IdiomaWindows& i);
-
 inline constexpr std::string_view kAvisoForaDaBarra = "aviso da agenda fora da barra";
 
 void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx);
