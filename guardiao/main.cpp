@@ -1,0 +1,17 @@
+// The guardian: started by the bar when it changes the Windows taskbar, it
+// waits for the bar to end and gives the taskbar back if the bar did not.
+#include "app/argumentos.hpp"
+#include "app/modos_guardiao.hpp"
+#include "barra/barra_windows/barra_windows.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/processos/processos.hpp"
+
+int main(int argc, char** argv) {
+    using namespace trelvo;
+    try {
+        return executar_guardiao(decodificar_argumentos(argc, argv), barra_windows(), processos_do_sistema(),
+                                 relogio_padrao());
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,0 +1,101 @@
+#include "app/argumentos.hpp"
+
+#include <charconv>
+
+namespace trelvo {
+
+bool utf8_valido(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not Unicode.
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+Argumentos decodificar_argumentos(int argc, const char* const* argv) {
+    Argumentos a;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view t = argv[i] ? argv[i] : "";
+        a.emplace_back(utf8_valido(t) ? std::string(t) : std::string());
+    }
+    return a;
+}
+
+ModoUnico escolher_modo(const Argumentos& args) {
+    if (args.size() < 2) return ModoUnico::Nenhum;
+    const std::string& m = args[1];
+    if (m == "--fechar-para-instalador") return ModoUnico::FecharParaInstalador;
+    if (m == "--aviso-agenda") return ModoUnico::AvisoAgenda;
+    if (m == "--guardiao") return ModoUnico::Guardiao;
+    if (m == "--lancar-guardiao") return ModoUnico::LancarGuardiao;
+    if (m == "--restaurar") return ModoUnico::Restaurar;
+    return ModoUnico::Nenhum;
+}
+
+std::string_view elemento(const Argumentos& args, size_t i) {
+    return i < args.size() ? std::string_view(args[i]) : std::string_view();
+}
+
+std::uint32_t ler_pid(std::string_view t) {
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty() || t.front() < '0' || t.front() > '9') return 0;
+    std::uint32_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return 0;
+    return v;
+}
+
+std::int64_t ler_estado_argumento(std::string_view t) {
+    const bool mais = !t.empty() && t.front() == '+';
+    if (mais) t.remove_prefix(1);
+    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
+    if (digitos.empty() || digitos.front() < '0' || digitos.front() > '9') return 0;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return 0;
+    return v;
+}
+
+std::optional<std::string> id_do_endereco_aviso(std::string_view endereco) {
+    const auto sep = endereco.find("://");
+    if (sep == std::string_view::npos) return std::nullopt;
+    const std::string_view esquema = endereco.substr(0, sep);
+    if (esquema != "velunor-aviso" && esquema != "velunor-aviso-desktop") return std::nullopt;
+    std::string_view resto = endereco.substr(sep + 3);
+    constexpr std::string_view prefixo = "aviso/";
+    if (resto.size() != prefixo.size() + 32 || !resto.starts_with(prefixo)) return std::nullopt;
+    resto.remove_prefix(prefixo.size());
+    for (char c : resto)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return std::string(resto);
+}
+
+}  // namespace trelvo

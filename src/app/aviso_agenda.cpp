@@ -1,0 +1,35 @@
+#include "app/aviso_agenda.hpp"
+
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+namespace {
+class SemDestinos final : public DestinosDeAviso {
+public:
+    std::optional<DestinoAviso> tomar(const std::string&) override {
+        registrar_aviso_uma_vez("avisos-indisponiveis", "agenda", "avisos da agenda indisponíveis nesta versão");
+        return std::nullopt;
+    }
+    Status entrar_na_reuniao(const std::string&) override { return erro("link de reunião não reconhecido"); }
+};
+}  // namespace
+
+DestinosDeAviso& destinos_de_aviso_padrao() {
+    static SemDestinos d;
+    return d;
+}
+
+DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destinos, std::int64_t agora_ms) {
+    if (args.size() != 3) return DesfechoAviso::Terminar;
+    auto id = id_do_endereco_aviso(args[2]);
+    if (!id) return DesfechoAviso::Terminar;
+    auto destino = destinos.tomar(*id);
+    if (!destino || destino->expira <= agora_ms) return DesfechoAviso::Terminar;
+    if (!destino->acao) return DesfechoAviso::IniciarNormal;
+    Status s = destinos.entrar_na_reuniao(*destino->acao);
+    if (!s) registrar_log("aviso", "agenda", "falha ao entrar na reunião: " + s.erro());
+    return DesfechoAviso::Terminar;
+}
+
+}  // namespace trelvo

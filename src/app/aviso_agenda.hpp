@@ -1,0 +1,35 @@
+#pragma once
+// The activation of a reminder toast: "--aviso-agenda ADDRESS" opens the
+// meeting the toast stands for, or starts the bar when it has no link.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/argumentos.hpp"
+#include "nucleo/resultado.hpp"
+
+namespace trelvo {
+
+struct DestinoAviso {
+    std::optional<std::string> acao;  // meeting link; none: the toast only opens the program
+    std::int64_t expira = 0;          // milliseconds since 1970 (UTC)
+};
+
+// What the reminders keep of the toasts they raised.
+class DestinosDeAviso {
+public:
+    virtual ~DestinosDeAviso() = default;
+    // Takes the entry of that id; none when there is none or it can't be read.
+    virtual std::optional<DestinoAviso> tomar(const std::string& id) = 0;
+    // Opens a meeting link; an error text when refused or not opened.
+    virtual Status entrar_na_reuniao(const std::string& link) = 0;
+};
+
+// Until the reminders are built into this program no toast has an entry.
+DestinosDeAviso& destinos_de_aviso_padrao();
+
+enum class DesfechoAviso { Terminar, IniciarNormal };
+
+DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destinos, std::int64_t agora_ms);
+
+}  // namespace trelvo

@@ -1,0 +1,56 @@
+#include "app/executar_app.hpp"
+
+#include <chrono>
+
+#include "app/argumentos.hpp"
+#include "app/aviso_agenda.hpp"
+#include "app/gancho_fatal.hpp"
+#include "app/instalador.hpp"
+#include "app/instancia_unica.hpp"
+#include "app/modos_guardiao.hpp"
+#include "barra/barra_windows/barra_windows.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/processos/mensagens_x11.hpp"
+
+namespace trelvo {
+
+namespace {
+
+std::int64_t agora_ms() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ms < 0 ? 0 : ms;
+}
+
+}  // namespace
+
+int executar_app(int argc, char** argv) {
+    const Argumentos args = decodificar_argumentos(argc, argv);
+    // The modes come before the single-instance check: each works while a bar runs.
+    switch (escolher_modo(args)) {
+        case ModoUnico::FecharParaInstalador:
+            return fechar_para_instalador({processos_do_sistema(), mensagens_do_sistema(), barra_windows(),
+                                           verificar_instancia_unica})
+                       ? 0
+                       : 1;
+        case ModoUnico::AvisoAgenda:
+            if (modo_aviso_agenda(args, destinos_de_aviso_padrao(), agora_ms()) == DesfechoAviso::Terminar) return 0;
+            break;
+        case ModoUnico::Guardiao:
+        case ModoUnico::LancarGuardiao:
+        case ModoUnico::Restaurar:
+            return executar_guardiao(args, barra_windows(), processos_do_sistema(), relogio_padrao());
+        case ModoUnico::Nenhum: break;
+    }
+
+    if (verificar_instancia_unica()) {
+        registrar_log("info", "barra-windows", "outra cópia já está rodando; esta sai sem mexer em nada");
+        return 0;
+    }
+    instalar_gancho_fatal();
+    return iniciar_barra(argc, argv);
+}
+
+}  // namespace trelvo

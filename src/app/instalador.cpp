@@ -1,0 +1,46 @@
+#include "app/instalador.hpp"
+
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, bool postar, std::uint32_t mensagem,
+                                          Processos& processos, MensagensJanelas& mensagens) {
+    auto lista = processos.processos_do_arquivo(caminho);
+    if (!lista) return erro(lista.erro());
+    const std::uint32_t proprio = processos.pid_atual();
+    for (std::uint32_t pid : *lista) {
+        if (pid == proprio) continue;
+        auto aberto = processos.abrir(pid);
+        if (!aberto) {
+            // Gone already is done; alive but out of reach is not.
+            if (processos.imagem_legivel(pid)) return false;
+            continue;
+        }
+        if (postar) mensagens.postar_ao_processo(pid, mensagem);
+        if (!aberto->esperar(kEsperaPorCopia)) return false;
+    }
+    return true;
+}
+
+bool fechar_para_instalador(DependenciasInstalador dep) {
+    auto exe = dep.processos.executavel_atual();
+    if (!exe) return false;
+    const std::uint32_t mensagem = dep.mensagens.registrar(kMensagemFecharParaInstalador);
+    if (mensagem == 0) return false;
+    auto copias = encerrar_processos_do_exe(*exe, true, mensagem, dep.processos, dep.mensagens);
+    if (!copias) {
+        registrar_log("aviso", "instalador", "falha ao encerrar as cópias: " + copias.erro());
+        return false;
+    }
+    if (!*copias) return false;
+    auto guardioes = encerrar_processos_do_exe(exe->parent_path() / kProgramaGuardiao, false, 0, dep.processos,
+                                               dep.mensagens);
+    if (!guardioes || !*guardioes) return false;
+    if (!dep.outra_copia_rodando()) {
+        if (auto salvo = dep.barra.ler_estado_salvo()) dep.barra.restaurar_estado(*salvo);
+    }
+    return true;
+}
+
+}  // namespace trelvo

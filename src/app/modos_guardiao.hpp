@@ -1,0 +1,27 @@
+#pragma once
+// The modes shared by the bar and the guardian program: launch a detached
+// guardian, wait for the bar to end and restore the taskbar, restore it now.
+#include "app/argumentos.hpp"
+#include "barra/barra_windows/barra_windows.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/processos/processos.hpp"
+
+namespace trelvo {
+
+// "--lancar-guardiao PID ESTADO": starts our own executable detached with
+// "--guardiao PID ESTADO" and ends. Too few operands: nothing.
+int modo_lancar_guardiao(const Argumentos& args, Processos& processos);
+
+// "--guardiao PID ESTADO": waits for PID to end, 300 ms more, then restores
+// the taskbar when the state file is still there. The state restored is the
+// one in the file: the operand was fixed at the guardian's single launch and
+// may be older than what the bar saved since.
+int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio);
+
+// "--restaurar": gives the taskbar back now.
+int modo_restaurar(BarraWindows& barra);
+
+// The whole guardian program: exactly the three modes above; anything else ends with 0.
+int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio);
+
+}  // namespace trelvo

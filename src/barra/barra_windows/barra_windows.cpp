@@ -1,0 +1,289 @@
+#include "barra/barra_windows/barra_windows.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view t) {
+    if (t == "manter") return ModoBarraWindows::Manter;
+    if (t == "auto") return ModoBarraWindows::Auto;
+    if (t == "oculta") return ModoBarraWindows::Oculta;
+    return std::nullopt;
+}
+
+std::string_view texto_do_modo(ModoBarraWindows m) {
+    switch (m) {
+        case ModoBarraWindows::Auto: return "auto";
+        case ModoBarraWindows::Oculta: return "oculta";
+        default: return "manter";
+    }
+}
+
+std::string_view nome_do_modo_no_log(ModoBarraWindows m) {
+    switch (m) {
+        case ModoBarraWindows::Auto: return "Auto";
+        case ModoBarraWindows::Oculta: return "Oculta";
+        default: return "Manter";
+    }
+}
+
+ModoBarraWindows modo_efetivo(bool consentimento_respondido, ModoBarraWindows barra_windows) {
+    return consentimento_respondido ? barra_windows : ModoBarraWindows::Manter;
+}
+
+std::optional<std::int64_t> interpretar_estado_salvo(std::string_view t) {
+    constexpr std::string_view branco = " \t\n\r\v\f";
+    const auto ini = t.find_first_not_of(branco);
+    if (ini == std::string_view::npos) return std::nullopt;
+    t = t.substr(ini, t.find_last_not_of(branco) - ini + 1);
+    const bool mais = !t.empty() && t.front() == '+';
+    if (mais) t.remove_prefix(1);
+    // A sign must be followed by a digit ("+-3" is not a number).
+    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
+    if (digitos.empty() || digitos.front() < '0' || digitos.front() > '9') return std::nullopt;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+Status gravar_texto_atomico(const fs::path& arquivo, std::string_view texto) {
+    static std::atomic<unsigned> contador{0};
+    std::error_code ec;
+    if (arquivo.has_parent_path()) {
+        fs::create_directories(arquivo.parent_path(), ec);
+        if (ec) return erro("não foi possível criar a pasta " + arquivo.parent_path().string() + ": " + ec.message());
+    }
+    fs::path tmp = arquivo;
+    tmp += "." + std::to_string(::getpid()) + "-" + std::to_string(contador++) + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(errno));
+    size_t feito = 0;
+    while (feito < texto.size()) {
+        ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
+        }
+        feito += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
+    }
+    if (::rename(tmp.c_str(), arquivo.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
+    }
+    return Status::sucesso();
+}
+
+namespace {
+
+std::optional<fs::path> caminho_estado_padrao() {
+    auto d = pasta_de_dados();
+    if (!d) return std::nullopt;
+    return *d / "barra-windows.estado";
+}
+
+}  // namespace
+
+BarraWindows::BarraWindows(OpcoesBarraWindows opcoes)
+    : op_(std::move(opcoes)),
+      barra_(op_.barra ? *op_.barra : barra_tarefas_do_sistema()),
+      processos_(op_.processos ? *op_.processos : processos_do_sistema()) {
+    if (!op_.caminho_estado) op_.caminho_estado = caminho_estado_padrao;
+    if (!op_.programa_guardiao) {
+        Processos* p = &processos_;
+        op_.programa_guardiao = [p]() -> std::optional<fs::path> {
+            auto exe = p->executavel_atual();
+            if (!exe) return std::nullopt;
+            fs::path guardiao = exe->parent_path() / kProgramaGuardiao;
+            std::error_code ec;
+            if (fs::is_regular_file(guardiao, ec)) return guardiao;
+            return exe;
+        };
+    }
+}
+
+BarraWindows::~BarraWindows() {
+    {
+        std::lock_guard lk(m_parar_);
+        parar_ = true;
+    }
+    cv_parar_.notify_all();
+    if (mantenedor_.joinable()) mantenedor_.join();
+}
+
+std::optional<fs::path> BarraWindows::caminho_estado() { return op_.caminho_estado(); }
+
+std::optional<std::int64_t> BarraWindows::ler_estado_salvo() {
+    auto c = caminho_estado();
+    if (!c) return std::nullopt;
+    std::ifstream in(*c, std::ios::binary);
+    if (!in) return std::nullopt;
+    // A state is a short number; anything long is not one.
+    std::string texto(128, '\0');
+    in.read(texto.data(), static_cast<std::streamsize>(texto.size()));
+    if (in.gcount() == static_cast<std::streamsize>(texto.size())) return std::nullopt;
+    texto.resize(static_cast<size_t>(in.gcount()));
+    return interpretar_estado_salvo(texto);
+}
+
+void BarraWindows::mostrar_sem_trava(bool mostrar) {
+    if (mostrar)
+        barra_.mostrar_todas();
+    else
+        barra_.esconder_primaria();
+}
+
+void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
+
+void BarraWindows::restaurar_estado_sem_trava(std::int64_t estado) {
+    registrar_log("info", "barra-windows", "restaurar barra do Windows (estado " + std::to_string(estado) + ")");
+    if (barra_.existe()) barra_.definir_estado(estado);
+    mostrar_sem_trava(true);
+    if (auto c = caminho_estado()) {
+        std::error_code ec;
+        fs::remove(*c, ec);
+    }
+}
+
+void BarraWindows::restaurar_estado(std::int64_t estado) {
+    std::lock_guard lk(trava_);
+    restaurar_estado_sem_trava(estado);
+}
+
+void BarraWindows::restaurar_sem_trava() {
+    oculta_ligada = false;
+    if (auto e = ler_estado_salvo())
+        restaurar_estado_sem_trava(*e);
+    else
+        mostrar_sem_trava(true);
+}
+
+void BarraWindows::restaurar() {
+    oculta_ligada = false;
+    std::lock_guard lk(trava_);
+    restaurar_sem_trava();
+}
+
+void BarraWindows::restaurar_no_panico() {
+    oculta_ligada = false;
+    std::unique_lock lk(trava_, std::try_to_lock);
+    restaurar_sem_trava();
+}
+
+void BarraWindows::aplicar(ModoBarraWindows modo) {
+    try {
+        std::lock_guard lk(trava_);
+        if (modo == ModoBarraWindows::Manter) {
+            alterada = false;
+            oculta_ligada = false;
+            if (auto e = ler_estado_salvo()) restaurar_estado_sem_trava(*e);
+            return;
+        }
+        const std::optional<std::int64_t> salvo = ler_estado_salvo();
+        std::int64_t estado = 0;
+        if (salvo)
+            estado = *salvo;
+        else if (barra_.existe())
+            estado = barra_.ler_estado().value_or(0);
+        registrar_log("info", "barra-windows",
+                      "barra do Windows: modo " + std::string(nome_do_modo_no_log(modo)) + " (estado original " +
+                          std::to_string(estado) + ")");
+
+        // Without the saved state nothing could give the taskbar back later,
+        // so a failed write leaves it exactly as it is.
+        const auto caminho = caminho_estado();
+        Status gravado = caminho ? gravar_texto_atomico(*caminho, std::to_string(estado))
+                                 : Status(erro("pasta de dados indisponível"));
+        if (!gravado) {
+            registrar_log("erro", "barra-windows",
+                          "não foi possível salvar o estado da barra do Windows; ela fica como está: " + gravado.erro());
+            // Still changed only if an earlier apply changed it and its state is on disk.
+            alterada = salvo.has_value();
+            if (!salvo) oculta_ligada = false;
+            return;
+        }
+
+        if (!guardiao_lancado.exchange(true)) {
+            if (auto programa = op_.programa_guardiao()) {
+                processos_.iniciar_destacado(*programa, {"--lancar-guardiao", std::to_string(processos_.pid_atual()),
+                                                         std::to_string(estado)});
+            }
+        }
+        if (barra_.existe()) barra_.definir_estado(estado | kBarraAutoOcultar);
+        alterada = true;
+        oculta_ligada = (modo == ModoBarraWindows::Oculta);
+        mostrar_sem_trava(modo != ModoBarraWindows::Oculta);
+        if (modo == ModoBarraWindows::Oculta && !mantenedor_iniciado.exchange(true)) iniciar_mantenedor();
+    } catch (const std::exception& e) {
+        registrar_log("erro", "barra-windows", std::string("falha ao aplicar o modo da barra do Windows: ") + e.what());
+    }
+}
+
+void BarraWindows::passo_do_mantenedor() {
+    if (!oculta_ligada) return;
+    std::lock_guard lk(trava_);
+    if (oculta_ligada && barra_.existe() && barra_.primaria_visivel() && oculta_ligada) barra_.esconder_primaria();
+}
+
+void BarraWindows::iniciar_mantenedor() {
+    mantenedor_ = iniciar_thread("barra-windows", "barra-windows", [this] {
+        std::unique_lock lk(m_parar_);
+        while (!parar_) {
+            lk.unlock();
+            executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
+            lk.lock();
+            cv_parar_.wait_for(lk, op_.intervalo_mantenedor, [this] { return parar_; });
+        }
+    });
+}
+
+namespace {
+std::mutex m_instancia;
+// Never destroyed: threads and the fatal-error path may use it until the very end.
+std::atomic<BarraWindows*> instancia_atual{nullptr};
+}  // namespace
+
+BarraWindows& barra_windows() {
+    if (auto* p = instancia_atual.load()) return *p;
+    std::lock_guard lk(m_instancia);
+    if (!instancia_atual.load()) instancia_atual = new BarraWindows();
+    return *instancia_atual.load();
+}
+
+void instalar_barra_windows(std::unique_ptr<BarraWindows> nova) {
+    std::lock_guard lk(m_instancia);
+    // An earlier instance is left alive: a thread may still be using it.
+    instancia_atual = nova.release();
+}
+
+void aplicar_barra_windows(ModoBarraWindows modo) { barra_windows().aplicar(modo); }
+void restaurar_barra_windows() { barra_windows().restaurar(); }
+void restaurar_estado_barra_windows(std::int64_t estado) { barra_windows().restaurar_estado(estado); }
+void mostrar_barras_windows(bool mostrar) { barra_windows().mostrar_barras(mostrar); }
+std::optional<std::int64_t> ler_estado_salvo() { return barra_windows().ler_estado_salvo(); }
+std::optional<fs::path> caminho_estado_barra_windows() { return barra_windows().caminho_estado(); }
+
+}  // namespace trelvo

@@ -1,0 +1,118 @@
+#pragma once
+// The Windows-taskbar modes: leave the taskbar alone ("manter"), set it to
+// auto-hide ("auto") or hide it ("oculta"), always giving it back. While the
+// taskbar is changed its prior state is kept in barra-windows.estado, and a
+// guardian process restores it if we die without doing so.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "plataforma/processos/barra_tarefas.hpp"
+#include "plataforma/processos/processos.hpp"
+
+namespace trelvo {
+
+enum class ModoBarraWindows { Manter = 0, Auto = 1, Oculta = 2 };
+
+// "manter", "auto", "oculta"; none for anything else.
+std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view texto);
+std::string_view texto_do_modo(ModoBarraWindows modo);
+// "Manter", "Auto", "Oculta", as the log names them.
+std::string_view nome_do_modo_no_log(ModoBarraWindows modo);
+// The mode the configuration asks for: none but "manter" before the user answered the consent.
+ModoBarraWindows modo_efetivo(bool consentimento_respondido, ModoBarraWindows barra_windows);
+
+// The saved state's text: white space around it, an optional sign and decimal
+// digits within the signed 64-bit range; anything else is none.
+std::optional<std::int64_t> interpretar_estado_salvo(std::string_view texto);
+
+// Program name of the guardian, looked for beside our own executable.
+inline constexpr std::string_view kProgramaGuardiao = "trelvo-guardiao";
+
+struct OpcoesBarraWindows {
+    BarraTarefas* barra = nullptr;     // the system's when null
+    Processos* processos = nullptr;    // the system's when null
+    // barra-windows.estado; the data folder's when not given.
+    std::function<std::optional<std::filesystem::path>()> caminho_estado;
+    // The program started as guardian; by default the guardian beside our own
+    // executable, else our own executable.
+    std::function<std::optional<std::filesystem::path>()> programa_guardiao;
+    // Pause between two keeper checks.
+    std::chrono::milliseconds intervalo_mantenedor{400};
+};
+
+class BarraWindows {
+public:
+    explicit BarraWindows(OpcoesBarraWindows opcoes = {});
+    ~BarraWindows();
+    BarraWindows(const BarraWindows&) = delete;
+    BarraWindows& operator=(const BarraWindows&) = delete;
+
+    // Applies a mode. Never fails for the caller.
+    void aplicar(ModoBarraWindows modo);
+    // Gives the taskbar back: the saved state when there is one, else just shows it.
+    void restaurar();
+    // The same from the fatal-error path: it only tries the lock, since the
+    // failing thread may be the one holding it.
+    void restaurar_no_panico();
+    // Sets the state again, shows the taskbars and deletes the state file.
+    void restaurar_estado(std::int64_t estado);
+    void mostrar_barras(bool mostrar);
+    std::optional<std::int64_t> ler_estado_salvo();
+    std::optional<std::filesystem::path> caminho_estado();
+
+    // One keeper check: hides the primary taskbar when mode "oculta" is in
+    // force and it is visible.
+    void passo_do_mantenedor();
+
+    std::atomic<bool> alterada{false};          // the mode in force is not "manter"
+    std::atomic<bool> oculta_ligada{false};     // mode "oculta" in force; the keeper hides
+    std::atomic<bool> guardiao_lancado{false};
+    std::atomic<bool> mantenedor_iniciado{false};
+
+    // Serialises apply, restore and the keeper's check-then-hide, so that a
+    // restore can never be undone a moment later by another thread.
+    std::mutex& trava() { return trava_; }
+
+private:
+    void restaurar_sem_trava();
+    void restaurar_estado_sem_trava(std::int64_t estado);
+    void mostrar_sem_trava(bool mostrar);
+    void iniciar_mantenedor();
+
+    OpcoesBarraWindows op_;
+    BarraTarefas& barra_;
+    Processos& processos_;
+    std::mutex trava_;
+    std::mutex m_parar_;
+    std::condition_variable cv_parar_;
+    bool parar_ = false;
+    std::thread mantenedor_;
+};
+
+// The process's instance, built on first use with the system's facilities.
+BarraWindows& barra_windows();
+// Replaces the process's instance; for programs and tests that set it up
+// before anything else uses it.
+void instalar_barra_windows(std::unique_ptr<BarraWindows> instancia);
+
+// The operations under the names the rest of the program uses.
+void aplicar_barra_windows(ModoBarraWindows modo);
+void restaurar_barra_windows();
+void restaurar_estado_barra_windows(std::int64_t estado);
+void mostrar_barras_windows(bool mostrar);
+std::optional<std::int64_t> ler_estado_salvo();
+std::optional<std::filesystem::path> caminho_estado_barra_windows();
+
+// Writes text to a file through a uniquely named temporary beside it, flushed
+// to disk, then renamed over it; creates missing folders. An error text on failure.
+Status gravar_texto_atomico(const std::filesystem::path& arquivo, std::string_view texto);
+
+}  // namespace trelvo

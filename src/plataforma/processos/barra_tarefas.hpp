@@ -1,0 +1,70 @@
+#pragma once
+// The Windows taskbar: the primary taskbar window with its state bits
+// (auto-hide 1, always on top 2) and the secondary taskbars of other screens.
+// Linux has none; tests use a simulated one shared across processes.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+inline constexpr std::int64_t kBarraAutoOcultar = 1;
+inline constexpr std::int64_t kBarraSempreEmCima = 2;
+
+class BarraTarefas {
+public:
+    virtual ~BarraTarefas() = default;
+    // Whether the primary taskbar window exists.
+    virtual bool existe() = 0;
+    // Its state bits; none without the window.
+    virtual std::optional<std::int64_t> ler_estado() = 0;
+    // Sets the state bits; does nothing without the window.
+    virtual void definir_estado(std::int64_t estado) = 0;
+    // Shows the primary and every secondary taskbar without activating them.
+    virtual void mostrar_todas() = 0;
+    // Hides the primary taskbar only.
+    virtual void esconder_primaria() = 0;
+    virtual bool primaria_visivel() = 0;
+};
+
+// A taskbar whose state lives in a JSON file guarded by a lock file beside it
+// ("<file>.trava"), so that several processes act on one taskbar. Every
+// operation is appended to "chamadas" as "<pid> <operation>". A missing file
+// means there is no taskbar.
+class BarraTarefasSimulada final : public BarraTarefas {
+public:
+    explicit BarraTarefasSimulada(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
+    bool existe() override;
+    std::optional<std::int64_t> ler_estado() override;
+    void definir_estado(std::int64_t estado) override;
+    void mostrar_todas() override;
+    void esconder_primaria() override;
+    bool primaria_visivel() override;
+
+    struct Foto {
+        bool existe = false;
+        bool visivel = false;
+        std::int64_t estado = 0;
+        std::vector<bool> secundarias;
+        std::vector<std::string> chamadas;
+    };
+    // Creates (or replaces) the simulated taskbar.
+    static void criar(const std::filesystem::path& arquivo, std::int64_t estado, bool visivel, int secundarias);
+    // Reads it as it is now, without recording a call.
+    static Foto ler(const std::filesystem::path& arquivo);
+    // Sets the primary's visibility from outside, as the shell would.
+    static void definir_visivel(const std::filesystem::path& arquivo, bool visivel);
+
+private:
+    std::filesystem::path arquivo_;
+};
+
+// The taskbar of this system: the simulated one when TRELVO_BARRA_SIMULADA
+// names its file, otherwise none (Linux has no Windows taskbar; that is logged
+// once at level "aviso").
+BarraTarefas& barra_tarefas_do_sistema();
+
+}  // namespace trelvo

@@ -1,0 +1,84 @@
+#include "plataforma/processos/mensagens_x11.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace trelvo {
+
+namespace {
+
+// One connection per call: the hand-off runs once and briefly, from a process
+// that has no other use for the display.
+class Conexao {
+public:
+    Conexao() : d_(XOpenDisplay(nullptr)) {}
+    ~Conexao() {
+        if (d_) XCloseDisplay(d_);
+    }
+    Display* operator*() const { return d_; }
+
+private:
+    Display* d_;
+};
+
+int ignorar_erros(Display*, XErrorEvent*) { return 0; }
+
+class MensagensX11 final : public MensagensJanelas {
+public:
+    std::uint32_t registrar(std::string_view nome) override {
+        Conexao c;
+        if (!*c) return 0;
+        Atom a = XInternAtom(*c, std::string(nome).c_str(), False);
+        return static_cast<std::uint32_t>(a);
+    }
+
+    void postar_ao_processo(std::uint32_t pid, std::uint32_t mensagem) override {
+        Conexao c;
+        Display* d = *c;
+        if (!d || mensagem == 0) return;
+        // A window may vanish between listing and sending.
+        auto anterior = XSetErrorHandler(ignorar_erros);
+        Atom lista = XInternAtom(d, "_NET_CLIENT_LIST", False);
+        Atom prop_pid = XInternAtom(d, "_NET_WM_PID", False);
+        Atom tipo;
+        int formato;
+        unsigned long n = 0, resto = 0;
+        unsigned char* dados = nullptr;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), lista, 0, 1 << 16, False, XA_WINDOW, &tipo, &formato, &n,
+                               &resto, &dados) == Success &&
+            dados && formato == 32) {
+            auto* janelas = reinterpret_cast<Window*>(dados);
+            for (unsigned long i = 0; i < n; ++i) {
+                unsigned char* p = nullptr;
+                unsigned long np = 0, rp = 0;
+                Atom tp;
+                int fp;
+                if (XGetWindowProperty(d, janelas[i], prop_pid, 0, 1, False, XA_CARDINAL, &tp, &fp, &np, &rp, &p) ==
+                        Success &&
+                    p && np == 1 && fp == 32 && static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(p)) == pid) {
+                    XEvent ev{};
+                    ev.xclient.type = ClientMessage;
+                    ev.xclient.window = janelas[i];
+                    ev.xclient.message_type = static_cast<Atom>(mensagem);
+                    ev.xclient.format = 32;
+                    XSendEvent(d, janelas[i], False, NoEventMask, &ev);
+                }
+                if (p) XFree(p);
+            }
+        }
+        if (dados) XFree(dados);
+        XSync(d, False);
+        XSetErrorHandler(anterior);
+    }
+};
+
+}  // namespace
+
+MensagensJanelas& mensagens_do_sistema() {
+    static MensagensX11 m;
+    return m;
+}
+
+}  // namespace trelvo
