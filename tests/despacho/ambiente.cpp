@@ -15,6 +15,8 @@ struct PastaDeDadosTemporaria : ::testing::Environment {
         pasta = std::filesystem::temp_directory_path() / ("trelvo-despacho-" + std::to_string(::getpid()));
         std::filesystem::create_directories(pasta);
         ::setenv("LOCALAPPDATA", pasta.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (pasta / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (pasta / "dados").c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;

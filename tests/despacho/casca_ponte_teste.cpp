@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "casca/falsa.hpp"
+#include "despacho/resposta_gravada.hpp"
 #include "nucleo/despacho/casca_ponte.hpp"
 #include "nucleo/pastas.hpp"
 
@@ -24,7 +25,8 @@ struct DespachoNaCasca : ::testing::Test {
         Configuracao c = config_padrao();
         c.widgetsIniciaisAutomaticos = true;
         estado = std::make_shared<EstadoConfig>(c);
-        despacho = criar_despacho(estado);
+        // Effects with empty slots: start with the session is left out here.
+        despacho = criar_despacho(estado, std::make_shared<EfeitosConfigDoNucleo>());
         casca::Construcao k;
         for (const char* rotulo : {"main", "config"}) {
             casca::OpcoesJanela o;
@@ -145,4 +147,25 @@ TEST(ChamadaDaCasca, RotuloVazioEhChamadaSemJanela) {
     ASSERT_TRUE(d.janela.has_value());
     EXPECT_EQ(d.janela->rotulo, "painel-2");
     EXPECT_EQ(d.janela->janela_nativa, 77u);
+}
+
+// With the system's effects, a saved iniciarComWindows switches start with the
+// session (in this test's own configuration folder).
+TEST(DespachoDoSistema, IniciarComWindowsCriaERemoveAEntrada) {
+    auto estado = std::make_shared<EstadoConfig>(config_padrao());
+    auto despacho = criar_despacho(estado);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(xdg, nullptr);
+    const auto pasta = std::filesystem::path(xdg) / "autostart";
+    for (bool ligar : {true, false}) {
+        SCOPED_TRACE(ligar);
+        Configuracao c = config_padrao();
+        c.iniciarComWindows = ligar;
+        auto r = std::make_shared<teste::RespostaGravada>();
+        atender_chamada(*despacho->despachante,
+                        ChamadaDespacho{"salvar_config", Json{{"config", config_para_valor(c)}},
+                                        JanelaChamadora{"config", 1}, r});
+        EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
+        EXPECT_EQ(std::filesystem::exists(pasta) && !std::filesystem::is_empty(pasta), ligar);
+    }
 }

@@ -1,5 +1,6 @@
 #include "nucleo/despacho/casca_ponte.hpp"
 
+#include "nucleo/autostart/autostart.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo {
@@ -47,6 +48,12 @@ void ServicosBarraAusentes::ausente() {
     registrar_aviso_uma_vez("barra-ausente", "appbar", "ajustes da barra ainda não disponíveis");
 }
 
+std::shared_ptr<EfeitosConfigDoNucleo> efeitos_do_sistema() {
+    auto e = std::make_shared<EfeitosConfigDoNucleo>();
+    e->inicio_com_windows = [](bool ligar) { return definir_inicio_com_windows(ligar); };
+    return e;
+}
+
 ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c) {
     ChamadaDespacho d;
     d.comando = std::move(c.comando);
@@ -70,7 +77,7 @@ std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> conf
     auto r = std::make_shared<DespachoDoApp>();
     r->contexto.app = r->app;
     r->contexto.config = std::move(config);
-    r->contexto.efeitos = efeitos ? std::move(efeitos) : std::make_shared<EfeitosConfigDoNucleo>();
+    r->contexto.efeitos = efeitos ? std::move(efeitos) : efeitos_do_sistema();
     r->contexto.barra = barra ? std::move(barra) : std::make_shared<ServicosBarraAusentes>();
     r->contexto.janelas = janelas ? std::move(janelas) : std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
     r->contexto.agenda = std::move(agenda);

@@ -73,8 +73,13 @@ struct DespachoDoApp {
     casca::ManipuladorIpc manipulador() const;
 };
 
+// The effects of the running program: config.json and start with the
+// session; screen time and the tray menu are filled in by their subsystems.
+std::shared_ptr<EfeitosConfigDoNucleo> efeitos_do_sistema();
+
 // Builds the dispatcher with the core's commands over the given configuration
-// state; services not given take the forms above. Other subsystems install
+// state; services not given take the forms above (efeitos_do_sistema for
+// the effects). Other subsystems install
 // their commands on `despachante` before the first window loads.
 std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> config,
                                               std::shared_ptr<EfeitosConfig> efeitos = nullptr,
