@@ -64,19 +64,25 @@ Despachante::Despachante(PoolBloqueante& pool) : pool_(pool) {}
 bool Despachante::instalar(std::string_view nome, Manipulador m) {
     const auto* c = procurar_comando(nome);
     if (!c) return false;
+    std::unique_lock lk(m_);
     manipuladores_[indice_do_comando(*c)] = std::move(m);
     return true;
 }
 
+Manipulador Despachante::manipulador(const DeclaracaoComando& c) const {
+    std::shared_lock lk(m_);
+    return manipuladores_[indice_do_comando(c)];
+}
+
 bool Despachante::instalado(std::string_view nome) const {
     const auto* c = procurar_comando(nome);
-    return c && static_cast<bool>(manipuladores_[indice_do_comando(*c)]);
+    return c && static_cast<bool>(manipulador(*c));
 }
 
 std::vector<std::string_view> Despachante::sem_manipulador() const {
     std::vector<std::string_view> out;
     for (const auto& c : tabela_de_comandos())
-        if (!manipuladores_[indice_do_comando(c)]) out.push_back(c.nome);
+        if (!manipulador(c)) out.push_back(c.nome);
     return out;
 }
 
@@ -94,7 +100,7 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
             resposta->enviar(Erro{std::string(kSemJanela)});
             return true;
         }
-        const Manipulador& m = manipuladores_[indice_do_comando(*decl)];
+        const Manipulador m = manipulador(*decl);
         if (!m) {
             resposta->enviar(Erro{texto_comando_indisponivel(decl->nome)});
             return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -99,8 +100,8 @@ class Despachante {
 public:
     explicit Despachante(PoolBloqueante& pool);
 
-    // Installs a command's body; false for a name that is not in the table.
-    // Done at start-up, before the first call.
+    // Installs (or replaces) a command's body; false for a name that is not
+    // in the table. Subsystems install theirs at setup, from any thread.
     bool instalar(std::string_view nome, Manipulador m);
     bool instalado(std::string_view nome) const;
     // Names still answering texto_comando_indisponivel, in table order.
@@ -111,7 +112,10 @@ public:
     bool despachar(ChamadaDespacho chamada);
 
 private:
+    Manipulador manipulador(const DeclaracaoComando& c) const;
+
     PoolBloqueante& pool_;
+    mutable std::shared_mutex m_;
     std::array<Manipulador, kTotalComandos> manipuladores_;
 };
 
