@@ -115,6 +115,18 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
     }
 }
 
+// A failing effect after the record is in force is logged; the save still
+// completes and every window hears of it.
+TEST_F(ComandosNucleo, EfeitoQueFalhaNaoInterrompeAGravacao) {
+    g->lancar_na_barra_windows = true;
+    Configuracao novo = config_base();
+    novo.tamanho = TamanhoBarra::Pequena;
+    auto r = chamar("salvar_config", Json{{"config", config_para_valor(novo)}});
+    EXPECT_EQ(r.tipo, "ok");
+    EXPECT_EQ(g->tomar_efeitos(), (Lista{"gravar", "barra-windows auto", "postar", "postar", "evento config"}));
+    EXPECT_EQ(atual(), novo);
+}
+
 TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
     auto r = chamar("salvar_config", Json{{"config", Json{{"tema", "Sistema"}}}});
     EXPECT_EQ(r.tipo, "erro");

@@ -52,6 +52,9 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
         ++execucoes;
         return Json(c.args.inteiro("id"));
     }));
+    ASSERT_TRUE(d.instalar("largura_flutuante", [&](const ChamadaLida& c) -> RespostaComando {
+        return c.json;  // bodies may read the object as received
+    }));
     ASSERT_TRUE(d.instalar("vidro_quadro", [&](const ChamadaLida&) -> RespostaComando {
         return std::vector<std::uint8_t>{1, 2, 3};
     }));
@@ -75,6 +78,7 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
         {"ativar_janela", R"({"id":"7"})", true, "erro",
          "invalid args `id` for command `ativar_janela`: invalid type: string \"7\", expected i64"},
         {"vidro_quadro", R"({"versao":3})", true, "bytes", Json::array({1, 2, 3})},
+        {"largura_flutuante", R"({"largura":-4,"extra":[1]})", true, "ok", Json::parse(R"({"largura":-4,"extra":[1]})")},
         {"fechar_painel", "{}", true, "ok", "main"},
         {"fechar_painel", "{}", false, "erro", std::string(kSemJanela)},
         {"mixer", "{}", true, "erro", "comando ainda não disponível: mixer"},

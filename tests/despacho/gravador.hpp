@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     std::optional<bool> transparencia = true;
     std::optional<std::string> painel_aberto;
     bool recusar_posts = false;
+    bool lancar_na_barra_windows = false;
     std::optional<int> codigo_saida;
 
     // AppDespacho
@@ -59,7 +61,10 @@ public:
     void aplicar_vidro(bool ligar) override { nota(std::string("vidro ") + (ligar ? "true" : "false")); }
     void aplicar_posicao_da_barra(PosicaoBarra p) override { nota("posicao " + std::string(texto_enum(p))); }
     void aplicar_altura_da_barra(int altura) override { nota("altura " + std::to_string(altura)); }
-    void aplicar_barra_windows(ModoBarraWindows m) override { nota("barra-windows " + std::string(texto_enum(m))); }
+    void aplicar_barra_windows(ModoBarraWindows m) override {
+        nota("barra-windows " + std::string(texto_enum(m)));
+        if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");
+    }
     void fechar_painel_atual(bool condicional) override {
         nota(std::string("fechar-painel ") + (condicional ? "true" : "false"));
     }
@@ -106,6 +111,7 @@ public:
         transparencia = true;
         painel_aberto = std::nullopt;
         recusar_posts = false;
+        lancar_na_barra_windows = false;
         codigo_saida = std::nullopt;
     }
 

@@ -28,6 +28,18 @@ void postar(AppDespacho& app, F f) {
     (void)app.postar(std::move(f));
 }
 
+// The effects after the record is in force never turn a save into an error.
+template <typename F>
+void sem_falhar(const char* origem, F f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        registrar_log("aviso", origem, e.what());
+    } catch (...) {
+        registrar_log("aviso", origem, "falha desconhecida");
+    }
+}
+
 }  // namespace
 
 std::optional<double> largura_do_monitor(AppDespacho& app) {
@@ -70,23 +82,30 @@ RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Gua
     g.reset();  // everything below runs without the mutex
 
     if (velho.idioma != novo.idioma || velho.esconderModo != novo.esconderModo) {
-        if (Status s = ctx.efeitos->atualizar_menu_bandeja(); !s) registrar_log("aviso", "bandeja", s.erro());
+        sem_falhar("bandeja", [&] {
+            if (Status s = ctx.efeitos->atualizar_menu_bandeja(); !s) registrar_log("aviso", "bandeja", s.erro());
+        });
     }
 
-    ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows : ModoBarraWindows::Manter);
+    sem_falhar("barra-windows", [&] {
+        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows
+                                                                      : ModoBarraWindows::Manter);
+    });
 
-    // An unreadable transparency setting counts as on.
-    const bool vidro = novo.vidro && ctx.barra->transparencia_do_sistema().value_or(true);
-    auto barra = ctx.barra;
-    postar(*ctx.app, [barra, vidro] { barra->aplicar_vidro(vidro); });
-    if (velho.posicao != novo.posicao) {
-        const auto p = novo.posicao;
-        postar(*ctx.app, [barra, p] { barra->aplicar_posicao_da_barra(p); });
-    }
-    if (velho.tamanho != novo.tamanho) {
-        const int altura = altura_da_barra(novo.tamanho);
-        postar(*ctx.app, [barra, altura] { barra->aplicar_altura_da_barra(altura); });
-    }
+    sem_falhar("appbar", [&] {
+        // An unreadable transparency setting counts as on.
+        const bool vidro = novo.vidro && ctx.barra->transparencia_do_sistema().value_or(true);
+        auto barra = ctx.barra;
+        postar(*ctx.app, [barra, vidro] { barra->aplicar_vidro(vidro); });
+        if (velho.posicao != novo.posicao) {
+            const auto p = novo.posicao;
+            postar(*ctx.app, [barra, p] { barra->aplicar_posicao_da_barra(p); });
+        }
+        if (velho.tamanho != novo.tamanho) {
+            const int altura = altura_da_barra(novo.tamanho);
+            postar(*ctx.app, [barra, altura] { barra->aplicar_altura_da_barra(altura); });
+        }
+    });
 
     if (velho.iniciarComWindows != novo.iniciarComWindows) {
         if (Status s = ctx.efeitos->definir_inicio_com_windows(novo.iniciarComWindows); !s) {

@@ -105,7 +105,7 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
             resposta->enviar(Erro{texto_comando_indisponivel(decl->nome)});
             return true;
         }
-        auto lida = std::make_shared<ChamadaLida>(ChamadaLida{*decl, std::move(*lidos), std::move(chamada.janela)});
+        auto lida = std::make_shared<ChamadaLida>(ChamadaLida{*decl, std::move(*lidos), std::move(chamada.janela), std::move(chamada.args)});
         if (decl->modo == Modo::Sincrono) {
             resposta->enviar(executar_corpo(m, *lida));
             return true;

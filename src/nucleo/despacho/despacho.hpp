@@ -87,6 +87,9 @@ struct ChamadaLida {
     const DeclaracaoComando& comando;
     ArgumentosLidos args;
     std::optional<JanelaChamadora> janela;
+    // The argument object as received, for bodies that read it themselves
+    // (the declared arguments were already checked).
+    Json json;
 };
 
 using Manipulador = std::function<RespostaComando(const ChamadaLida&)>;
