@@ -167,3 +167,22 @@ TEST_F(Despacho, ListaOsComandosAindaSemCorpo) {
     EXPECT_TRUE(d.instalado("sair"));
     EXPECT_EQ(d.sem_manipulador().size(), 93u);
 }
+
+// Extra threads end once idle; the minimum stays. The wait is bounded and
+// only for the outcome, not for a duration.
+TEST(PoolBloqueante, ThreadsExtrasTerminamQuandoOciosas) {
+    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(1)}};
+    constexpr int n = 4;
+    std::latch juntas(n);
+    for (int i = 0; i < n; ++i) pool.executar([&] {
+        juntas.count_down();
+        juntas.wait();
+    });
+    juntas.wait();  // n threads existed at once
+    for (int i = 0; i < 5000 && pool.threads() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pool.threads(), 1u);
+    // And it still takes work afterwards.
+    std::latch feito(1);
+    EXPECT_TRUE(pool.executar([&] { feito.count_down(); }));
+    feito.wait();
+}
