@@ -14,14 +14,14 @@
 #include <string_view>
 #include <thread>
 
+#include "nucleo/config.hpp"
 #include "plataforma/processos/barra_tarefas.hpp"
 #include "plataforma/processos/processos.hpp"
 
 namespace trelvo {
 
-enum class ModoBarraWindows { Manter = 0, Auto = 1, Oculta = 2 };
-
-// "manter", "auto", "oculta"; none for anything else.
+// ModoBarraWindows ("manter", "auto", "oculta") is the configuration's.
+// Its text; none for anything else.
 std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view texto);
 std::string_view texto_do_modo(ModoBarraWindows modo);
 // "Manter", "Auto", "Oculta", as the log names them.
