@@ -10,13 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {
-
-using Json = nlohmann::ordered_json;
 
 // Enumerations are stored and sent as their texts; the first text is the value 0.
 enum class ModoBarraWindows { Manter, Auto, Oculta };

@@ -1,12 +1,14 @@
 #include "nucleo/log.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <cstdint>
 #include <set>
 
 #include "nucleo/pastas.hpp"
@@ -23,8 +25,44 @@ std::mutex& trava_do_log() {
 
 namespace {
 
+// Length of the valid UTF-8 sequence at s[i], or 0.
+std::size_t sequencia_utf8(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char c = b(0);
+    std::size_t n;
+    std::uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return n;
+}
+
+// Escapes what JSON requires and nothing else; bytes that are not UTF-8
+// become U+FFFD so that every line stays readable JSON.
 void escapar(std::string& out, std::string_view s) {
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const std::size_t n = sequencia_utf8(s, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -119,17 +157,63 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
         std::error_code ec;
         fs::create_directories(*pasta, ec);
         const fs::path arquivo = *pasta / "trelvo.log";
-        struct stat st{};
-        if (::stat(arquivo.c_str(), &st) == 0 && st.st_size > 1048576) {
-            ::rename(arquivo.c_str(), (*pasta / "trelvo.log.1").c_str());
+        const fs::path anterior = *pasta / "trelvo.log.1";
+        // Other processes (the guardian) append to the same file. They agree
+        // on the rotation through a lock on the file itself: the size test,
+        // the move and the write happen while it is held, and a writer that
+        // finds the name moved to another file under it starts again.
+        for (int tentativa = 0; tentativa < 8; ++tentativa) {
+            const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (fd < 0) return;
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat aberto {};
+            struct stat nomeado {};
+            if (::fstat(fd, &aberto) != 0) {
+                ::close(fd);
+                return;
+            }
+            if (::stat(arquivo.c_str(), &nomeado) != 0 || nomeado.st_ino != aberto.st_ino ||
+                nomeado.st_dev != aberto.st_dev) {
+                ::close(fd);  // rotated meanwhile: open the new file
+                continue;
+            }
+            if (aberto.st_size > kLimiteDoLog && ::rename(arquivo.c_str(), anterior.c_str()) == 0) {
+                ::close(fd);
+                continue;
+            }
+            escrever_tudo(fd, linha);
+            ::close(fd);
+            return;
         }
-        int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0) return;
-        escrever_tudo(fd, linha);
-        ::close(fd);
     } catch (...) {
         // The log never fails for its caller.
     }
+}
+
+std::string filtrar_area_widget(std::string_view area) {
+    std::string out;
+    for (char c : area) {
+        if (out.size() == 32) break;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') out += c;
+    }
+    return out;
+}
+
+std::string cortar_caracteres(std::string_view texto, std::size_t maximo) {
+    std::size_t contados = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) {
+            if (contados == maximo) return std::string(texto.substr(0, i));
+            ++contados;
+        }
+    }
+    return std::string(texto);
+}
+
+void widget_log(std::string_view widget, std::string_view nivel, std::string_view msg) {
+    registrar_log(nivel, "widget:" + filtrar_area_widget(widget), cortar_caracteres(msg, 500));
 }
 
 void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, std::string_view msg) {

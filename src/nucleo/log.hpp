@@ -20,6 +20,17 @@ std::string formatar_utc(long long segundos);
 std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid,
                          std::string_view msg, long long segundos);
 
+// A log larger than this is moved to trelvo.log.1 before the next entry.
+inline constexpr long long kLimiteDoLog = 1048576;
+
+// The front end's log: the area keeps only ASCII letters, digits and "-" (at
+// most 32 of them) and becomes the origin "widget:<area>"; the message keeps
+// its first 500 characters.
+void widget_log(std::string_view widget, std::string_view nivel, std::string_view msg);
+std::string filtrar_area_widget(std::string_view area);
+// The first maximo Unicode characters of a UTF-8 text.
+std::string cortar_caracteres(std::string_view texto, std::size_t maximo);
+
 // Logs at level "aviso" once per process for each key: a missing facility is
 // reported the first time only.
 void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, std::string_view msg);

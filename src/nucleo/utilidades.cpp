@@ -49,13 +49,10 @@ bool escrever_tudo(int fd, std::string_view bytes, int& codigo) {
     return true;
 }
 
-Status gravar(const fs::path& alvo, std::string_view bytes, unsigned modo, bool sincronizar) {
-    if (alvo.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(alvo.parent_path(), ec);
-        if (ec) return erro(ec.message());
-    }
-    const fs::path tmp = caminho_temporario(alvo);
+}  // namespace
+
+Status gravar_por_temporario(const fs::path& alvo, const fs::path& tmp, std::string_view bytes, bool sincronizar,
+                             unsigned modo) {
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(modo));
     if (fd < 0) return falha(errno);
     int codigo = 0;
@@ -80,7 +77,43 @@ Status gravar(const fs::path& alvo, std::string_view bytes, unsigned modo, bool 
     return Status::sucesso();
 }
 
+namespace {
+
+Status gravar(const fs::path& alvo, std::string_view bytes, unsigned modo, bool sincronizar) {
+    if (alvo.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(alvo.parent_path(), ec);
+        if (ec) return erro(ec.message());
+    }
+    return gravar_por_temporario(alvo, caminho_temporario(alvo), bytes, sincronizar, modo);
+}
+
 }  // namespace
+
+Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo) {
+    auto falhou = [codigo](int c) -> Resultado<std::string> {
+        if (codigo) *codigo = c;
+        return erro(texto_do_erro(c));
+    };
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return falhou(errno);
+    std::string out;
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int c = errno;
+            ::close(fd);
+            return falhou(c);
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (codigo) *codigo = 0;
+    return out;
+}
 
 Status gravar_arquivo_atomico(const fs::path& alvo, std::string_view bytes, unsigned modo) {
     return gravar(alvo, bytes, modo, true);

@@ -27,6 +27,14 @@ Status gravar_arquivo_atomico(const std::filesystem::path& alvo, std::string_vie
 // The same without the flush.
 Status gravar_arquivo_seguro(const std::filesystem::path& alvo, std::string_view bytes, unsigned modo = 0666);
 
+// The writers' common step with a temporary path chosen by the caller.
+Status gravar_por_temporario(const std::filesystem::path& alvo, const std::filesystem::path& temporario,
+                             std::string_view bytes, bool sincronizar, unsigned modo = 0666);
+
+// The whole content of a file; on failure the system's text, and the errno
+// value in *codigo when given (ENOENT and ENOTDIR mean absent).
+Resultado<std::string> ler_arquivo(const std::filesystem::path& caminho, int* codigo = nullptr);
+
 // The target's name with its extension replaced by "tmp" (agenda.json ->
 // agenda.tmp, a.b.json -> a.b.tmp, .bashrc -> .bashrc.tmp), followed by the
 // unique part: agenda.<pid>-<n>.tmp.

@@ -1,7 +1,6 @@
-import { render } from 'preact';
+import './estilos/base.css';
+import './estilos/ladrilho.css';
+import './estilos/painel.css';
+import { iniciarPagina } from './inicio';
 
-function Raiz() {
-  return <div class="raiz">Trelvo</div>;
-}
-
-render(<Raiz />, document.getElementById('raiz')!);
+iniciarPagina();

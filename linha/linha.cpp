@@ -1,0 +1,141 @@
+#include "linha.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ia/leituras.hpp"
+#include "nucleo/pastas.hpp"
+#include "processo.hpp"
+
+namespace trelvo::linha {
+
+namespace {
+
+std::optional<Json> ler_valor(std::string_view texto) {
+    // Strict reading: a byte-order mark or any text after the value makes
+    // the input unusable; a repeated key keeps the later value.
+    OpcoesLeituraJson opcoes;
+    opcoes.duplicadas_sao_erro = false;
+    auto r = ler_json(texto, opcoes);
+    if (!r) return std::nullopt;
+    return std::move(r).valor();
+}
+
+std::optional<std::string> variavel_do_ambiente(const char* nome) {
+    const char* v = std::getenv(nome);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+std::vector<std::string> separar_path(std::string_view path) {
+    std::vector<std::string> r;
+    std::size_t inicio = 0;
+    while (inicio <= path.size()) {
+        std::size_t fim = path.find(':', inicio);
+        if (fim == std::string_view::npos) fim = path.size();
+        // An empty entry would mean the current folder, which is never searched.
+        if (fim > inicio) r.emplace_back(path.substr(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::optional<Json> limites_para_gravar(std::string_view entrada) {
+    auto valor = ler_valor(entrada);
+    if (!valor || !valor->is_object()) return std::nullopt;
+    auto it = valor->find("rate_limits");
+    if (it == valor->end() || !it->is_object()) return std::nullopt;
+    if (!leitura_da_linha(*valor, 0)) return std::nullopt;
+    return std::move(*it);
+}
+
+std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
+}
+
+std::string conteudo_claude_json(std::int64_t lidoEm, const Json& limites) {
+    Json entrada = Json::object();
+    entrada["rate_limits"] = limites;
+    Json o = Json::object();
+    o["lidoEm"] = lidoEm;
+    o["entrada"] = std::move(entrada);
+    return json_compacto(o);
+}
+
+std::optional<std::string> comando_anterior(std::string_view texto) {
+    auto valor = ler_valor(texto);
+    if (!valor || !valor->is_object()) return std::nullopt;
+    auto it = valor->find("command");
+    if (it == valor->end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string juntar_caminho_windows(std::string_view base, std::string_view resto) {
+    std::string r(base);
+    if (!r.empty() && r.back() != '\\' && r.back() != '/') r += '\\';
+    r += resto;
+    return r;
+}
+
+std::vector<std::string> candidatos_de_shell(const LerVariavel& variavel) {
+    std::vector<std::string> r;
+    if (auto v = variavel("CLAUDE_CODE_GIT_BASH_PATH")) r.push_back(*v);
+    if (auto v = variavel("ProgramFiles")) r.push_back(juntar_caminho_windows(*v, "Git\\bin\\bash.exe"));
+    if (auto v = variavel("ProgramFiles(x86)")) r.push_back(juntar_caminho_windows(*v, "Git\\bin\\bash.exe"));
+    if (auto v = variavel("LOCALAPPDATA")) r.push_back(juntar_caminho_windows(*v, "Programs\\Git\\bin\\bash.exe"));
+    return r;
+}
+
+std::optional<Filho> escolher_filho(const std::vector<std::string>& candidatos, const std::string& comando,
+                                    const std::function<bool(const std::string&)>& e_arquivo,
+                                    const std::function<std::optional<std::string>()>& localizar_powershell) {
+    for (const auto& c : candidatos)
+        if (e_arquivo(c)) return Filho{c, {"-c", comando}};
+    auto ps = localizar_powershell();
+    if (!ps) return std::nullopt;
+    return Filho{*ps, {"-NoProfile", "-Command", comando}};
+}
+
+std::optional<std::string> localizar_programa(const std::string& nome, const std::vector<std::string>& pastas,
+                                              const std::function<bool(const std::string&)>& e_arquivo) {
+    for (const auto& p : pastas) {
+        std::string caminho = (std::filesystem::path(p) / nome).string();
+        if (e_arquivo(caminho)) return caminho;
+    }
+    return std::nullopt;
+}
+
+std::string executar_linha(std::string_view entrada) {
+    auto ponto = pasta_ponto();
+    if (!ponto) return {};
+
+    if (auto limites = limites_para_gravar(entrada)) {
+        const std::string texto = conteudo_claude_json(milissegundos_unix(std::chrono::system_clock::now()), *limites);
+        std::error_code ec;
+        std::filesystem::create_directories(*ponto, ec);
+        if (!ec) substituir_arquivo(*ponto, "claude.json", texto);
+    }
+
+    auto anterior = ler_arquivo(*ponto / "linha-anterior.json");
+    if (!anterior) return {};
+    auto comando = comando_anterior(*anterior);
+    if (!comando) return {};
+
+    auto filho = escolher_filho(candidatos_de_shell(variavel_do_ambiente), *comando, e_arquivo, [] {
+        // The program's own folder, then the search path. The Windows system
+        // folders searched before the path do not exist here.
+        std::vector<std::string> pastas;
+        if (auto p = pasta_do_programa()) pastas.push_back(*p);
+        if (auto path = variavel_do_ambiente("PATH"))
+            for (auto& p : separar_path(*path)) pastas.push_back(std::move(p));
+        return localizar_programa("powershell.exe", pastas, e_arquivo);
+    });
+    if (!filho) return {};
+    auto saida = executar_com_entrada(filho->programa, filho->argumentos, entrada);
+    return saida.value_or(std::string());
+}
+
+}  // namespace trelvo::linha

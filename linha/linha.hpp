@@ -1,0 +1,62 @@
+#pragma once
+// One run of the status-line program: record the usage limits that Claude
+// Code reports, then run the user's previous status-line command with the
+// same input and hand back its output.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nucleo/json.hpp"
+
+namespace trelvo::linha {
+
+inline constexpr std::size_t kLimiteEntrada = 1'048'576;
+
+// The rate_limits value to record, when the input is one JSON object whose
+// rate_limits holds at least one window with a usable used_percentage.
+std::optional<Json> limites_para_gravar(std::string_view entrada);
+
+// Whole milliseconds since the Unix epoch, truncated; 0 before it.
+std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t);
+
+// The text of claude.json: {"lidoEm":...,"entrada":{"rate_limits":...}}.
+std::string conteudo_claude_json(std::int64_t lidoEm, const Json& limites);
+
+// The command member of linha-anterior.json, when it is a string.
+std::optional<std::string> comando_anterior(std::string_view texto);
+
+// Joins with one backslash unless the base already ends in a separator.
+std::string juntar_caminho_windows(std::string_view base, std::string_view resto);
+
+using LerVariavel = std::function<std::optional<std::string>(const char*)>;
+
+// Git Bash candidates in order of preference, each present only when its
+// variable is set.
+std::vector<std::string> candidatos_de_shell(const LerVariavel& variavel);
+
+struct Filho {
+    std::string programa;
+    std::vector<std::string> argumentos;
+    bool operator==(const Filho&) const = default;
+};
+
+// The first candidate that is a file runs "-c" and the command; without one
+// the command goes to PowerShell, found by localizar_powershell (none when
+// it is nowhere, and then nothing runs).
+std::optional<Filho> escolher_filho(const std::vector<std::string>& candidatos, const std::string& comando,
+                                    const std::function<bool(const std::string&)>& e_arquivo,
+                                    const std::function<std::optional<std::string>()>& localizar_powershell);
+
+// The first folder holding nome as a file.
+std::optional<std::string> localizar_programa(const std::string& nome, const std::vector<std::string>& pastas,
+                                              const std::function<bool(const std::string&)>& e_arquivo);
+
+// The whole run after standard input was read; answers the bytes to print.
+std::string executar_linha(std::string_view entrada);
+
+}  // namespace trelvo::linha

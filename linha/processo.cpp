@@ -1,0 +1,212 @@
+#include "processo.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+extern char** environ;
+
+namespace trelvo::linha {
+
+namespace {
+
+class Descritor {
+public:
+    Descritor() = default;
+    explicit Descritor(int fd) : fd_(fd) {}
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    ~Descritor() { fechar(); }
+    int get() const { return fd_; }
+    int* endereco() { return &fd_; }
+    void fechar() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool criar_cano(Descritor& leitura, Descritor& escrita) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    *leitura.endereco() = fds[0];
+    *escrita.endereco() = fds[1];
+    return true;
+}
+
+}  // namespace
+
+std::string ler_ate_o_limite(int fd, std::size_t limite) {
+    std::string r;
+    char buf[65536];
+    while (r.size() < limite) {
+        std::size_t quero = std::min(sizeof buf, limite - r.size());
+        ssize_t n = ::read(fd, buf, quero);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        r.append(buf, static_cast<std::size_t>(n));
+    }
+    return r;
+}
+
+bool escrever_tudo(int fd, std::string_view dados) {
+    while (!dados.empty()) {
+        ssize_t n = ::write(fd, dados.data(), dados.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        dados.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void garantir_descritores_padrao() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        int n = ::open("/dev/null", O_RDWR);
+        if (n >= 0 && n != fd) {
+            ::dup2(n, fd);
+            ::close(n);
+        }
+    }
+}
+
+bool e_arquivo(const std::string& caminho) {
+    struct stat st {};
+    return !caminho.empty() && ::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> ler_arquivo(const std::filesystem::path& caminho) {
+    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    std::string r;
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        r.append(buf, static_cast<std::size_t>(n));
+    }
+    return r;
+}
+
+std::optional<std::string> pasta_do_programa() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !p.has_parent_path()) return std::nullopt;
+    return p.parent_path().string();
+}
+
+std::optional<std::string> executar_com_entrada(const std::string& programa,
+                                                const std::vector<std::string>& argumentos,
+                                                std::string_view entrada) {
+    // A child that ends before reading all its input must not kill us with
+    // SIGPIPE; the write just fails and is ignored. The child gets the
+    // default disposition back below.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    Descritor entrada_le, entrada_escreve, saida_le, saida_escreve;
+    if (!criar_cano(entrada_le, entrada_escreve) || !criar_cano(saida_le, saida_escreve)) return std::nullopt;
+
+    posix_spawn_file_actions_t acoes;
+    posix_spawnattr_t atributos;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawnattr_init(&atributos);
+    posix_spawn_file_actions_adddup2(&acoes, entrada_le.get(), 0);
+    posix_spawn_file_actions_adddup2(&acoes, saida_escreve.get(), 1);
+    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+    sigset_t padrao, vazio;
+    sigemptyset(&padrao);
+    sigaddset(&padrao, SIGPIPE);
+    sigemptyset(&vazio);
+    posix_spawnattr_setsigdefault(&atributos, &padrao);
+    posix_spawnattr_setsigmask(&atributos, &vazio);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(programa.c_str()));
+    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    int r = ::posix_spawn(&pid, programa.c_str(), &acoes, &atributos, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    posix_spawnattr_destroy(&atributos);
+    entrada_le.fechar();
+    saida_escreve.fechar();
+    if (r != 0) return std::nullopt;
+
+    // Feed and drain together in one loop.
+    ::fcntl(entrada_escreve.get(), F_SETFL, ::fcntl(entrada_escreve.get(), F_GETFL) | O_NONBLOCK);
+    if (entrada.empty()) entrada_escreve.fechar();
+    std::string saida;
+    char buf[65536];
+    while (saida_le.get() >= 0) {
+        pollfd fds[2];
+        nfds_t n = 0;
+        fds[n++] = {saida_le.get(), POLLIN, 0};
+        if (entrada_escreve.get() >= 0) fds[n++] = {entrada_escreve.get(), POLLOUT, 0};
+        if (::poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (n == 2 && fds[1].revents) {
+            ssize_t w = ::write(entrada_escreve.get(), entrada.data(), std::min<std::size_t>(entrada.size(), 65536));
+            if (w > 0) {
+                entrada.remove_prefix(static_cast<std::size_t>(w));
+                if (entrada.empty()) entrada_escreve.fechar();
+            } else if (w < 0 && errno != EINTR && errno != EAGAIN) {
+                // The child stopped reading (usually it ended): give up the rest.
+                entrada_escreve.fechar();
+            }
+        }
+        if (fds[0].revents) {
+            ssize_t l = ::read(saida_le.get(), buf, sizeof buf);
+            if (l > 0) {
+                saida.append(buf, static_cast<std::size_t>(l));
+            } else if (l == 0 || (errno != EINTR && errno != EAGAIN)) {
+                saida_le.fechar();
+            }
+        }
+    }
+    entrada_escreve.fechar();
+
+    int estado = 0;
+    while (::waitpid(pid, &estado, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    return saida;
+}
+
+bool substituir_arquivo(const std::filesystem::path& pasta, const std::string& nome, std::string_view conteudo) {
+    static std::atomic<unsigned> contador{0};
+    const auto instante = std::chrono::steady_clock::now().time_since_epoch().count();
+    char sufixo[96];
+    std::snprintf(sufixo, sizeof sufixo, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(instante), contador++);
+    const std::filesystem::path temporario = pasta / (std::filesystem::path(nome).stem().string() + sufixo);
+    const std::filesystem::path destino = pasta / nome;
+
+    Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return false;
+    bool ok = escrever_tudo(fd.get(), conteudo);
+    ok = ::close(fd.get()) == 0 && ok;
+    *fd.endereco() = -1;
+    if (ok) ok = ::rename(temporario.c_str(), destino.c_str()) == 0;
+    if (!ok) ::unlink(temporario.c_str());
+    return ok;
+}
+
+}  // namespace trelvo::linha

@@ -1,0 +1,46 @@
+#pragma once
+// What one status-line run needs of the system: bounded reads, file checks
+// and one child process fed and drained at the same time.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelvo::linha {
+
+// Reads fd to its end or until limite bytes, retrying interrupted reads;
+// another error ends the reading with what was read so far.
+std::string ler_ate_o_limite(int fd, std::size_t limite);
+
+// Writes everything, retrying interrupted and partial writes; false on error.
+bool escrever_tudo(int fd, std::string_view dados);
+
+// Makes sure descriptors 0 to 2 are open (on the null device when they were
+// closed), so that pipes never take their numbers.
+void garantir_descritores_padrao();
+
+// Follows links; a folder does not count.
+bool e_arquivo(const std::string& caminho);
+
+std::optional<std::string> ler_arquivo(const std::filesystem::path& caminho);
+
+// The folder holding the running program.
+std::optional<std::string> pasta_do_programa();
+
+// Runs programa with argumentos (argv[0] is programa itself), the
+// environment and current folder inherited, standard error on the null
+// device. The input is written while the output is read, so a child that
+// echoes more than a pipe holds cannot stall either side. None when the
+// child cannot be started or waited for; its exit code does not matter.
+std::optional<std::string> executar_com_entrada(const std::string& programa,
+                                                const std::vector<std::string>& argumentos,
+                                                std::string_view entrada);
+
+// Replaces pasta/nome through a temporary file of this run's own beside it,
+// so overlapping writers never mix their bytes and readers see either the
+// old or the new whole file. The temporary is removed when a step fails.
+bool substituir_arquivo(const std::filesystem::path& pasta, const std::string& nome, std::string_view conteudo);
+
+}  // namespace trelvo::linha

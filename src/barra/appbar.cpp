@@ -1,0 +1,219 @@
+#include "barra/appbar.hpp"
+
+#include <algorithm>
+
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, IdJanela janela, ShellAppbar& shell) {
+    Posicionamento p;
+    const std::int32_t d = e.dpi < 97 ? 96 : e.dpi;
+    p.dpi = d;
+    const std::int32_t f = std::max<std::int32_t>(2, 2 * d / 96);
+    p.faixa = f;
+    std::int32_t b = e.altura_px * d / 96;
+    const bool esconde = modo_que_esconde(e.modo);
+    const std::int32_t r = esconde ? f : b;
+    p.reserva = r;
+
+    RegistroAppbar reg;
+    reg.janela = janela;
+    reg.borda = e.na_base ? kBordaBase : kBordaTopo;
+    std::int32_t y = 0;
+    if (e.na_base) {
+        reg.retangulo = {e.tela.esquerda, e.tela.base - r, e.tela.direita, e.tela.base};
+        shell.consultar_posicao(reg);
+        reg.retangulo.topo = reg.retangulo.base - r;
+        shell.definir_posicao(reg);
+        y = reg.retangulo.base - b;
+    } else {
+        reg.retangulo = {e.tela.esquerda, e.tela.topo, e.tela.direita, e.tela.topo + r};
+        shell.consultar_posicao(reg);
+        reg.retangulo.base = reg.retangulo.topo + r;
+        shell.definir_posicao(reg);
+        y = reg.retangulo.topo;
+    }
+    p.registro = reg;
+    std::int32_t x = reg.retangulo.esquerda;
+    std::int32_t l = reg.retangulo.direita - reg.retangulo.esquerda;
+    p.barra = {x, y, l, b};
+
+    if (esconde && e.recolhida && !e.tela_cheia) {
+        const std::int32_t yf = e.na_base ? reg.retangulo.base - f : reg.retangulo.topo;
+        p.janela = {x, yf, l, f};
+        p.visivel = true;
+        p.motivo = "faixa recolhida";
+        return p;
+    }
+    if (e.largura_pilula > 0) {
+        const std::int32_t inset = 3 * d / 96;
+        const std::int32_t margem = 12 * d / 96;
+        const std::int32_t u = std::max<std::int32_t>(1, std::min(e.largura_pilula, l - 2 * margem));
+        x += (l - u) / 2;
+        y += inset;
+        b -= 2 * inset;
+        l = u;
+    }
+    p.janela = {x, y, l, b};
+    p.visivel = !e.tela_cheia;
+    p.motivo = e.tela_cheia ? "tela cheia" : "barra à mostra";
+    return p;
+}
+
+std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela) {
+    if (estado.posicionando.exchange(true)) return std::nullopt;
+    struct Liberar {
+        std::atomic<bool>& f;
+        ~Liberar() { f.store(false); }
+    } liberar{estado.posicionando};
+
+    EntradaPosicionamento e;
+    e.altura_px = estado.altura_px.load();
+    e.na_base = estado.na_base.load();
+    e.modo = estado.modo_esconder.load();
+    e.recolhida = estado.recolhida.load();
+    e.largura_pilula = estado.largura_pilula.load();
+    e.tela_cheia = estado.tela_cheia.load();
+    e.dpi = ambiente.janela->dpi(janela);
+    e.tela = ambiente.janela->tela_primaria();
+
+    ResultadoPosicionar res;
+    res.posicao = calcular_posicionamento(e, janela, *ambiente.shell);
+    const auto& p = res.posicao;
+    estado.dpi_da_barra.store(p.dpi);
+    estado.retangulo_da_barra.gravar(p.barra);
+    estado.retangulo_da_janela.gravar(p.janela);
+
+    if (estado.barra_visivel.exchange(p.visivel) != p.visivel) {
+        res.mensagem = std::string("VISIVEL=") + (p.visivel ? "true" : "false") + " motivo=" + p.motivo;
+        registrar_log("info", "atalhos", *res.mensagem);
+    }
+    if (!p.visivel) {
+        ambiente.janela->ocultar(janela);
+    } else {
+        ambiente.janela->mostrar_sem_ativar(janela);
+        (void)ambiente.janela->mover_por_cima(janela, p.janela);  // a refusal is ignored
+    }
+    return res;
+}
+
+std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, JanelaDaBarra& janela) {
+    auto v = estado.mensagem_instalador.load();
+    if (v == 0) {
+        // Registering the same name twice gives the same value, so a race is harmless.
+        v = janela.registrar_mensagem("Trelvo.fechar-para-instalador");
+        estado.mensagem_instalador.store(v);
+    }
+    return v;
+}
+
+void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela, bool na_base) {
+    auto& j = *ambiente.janela;
+    estado.na_base.store(na_base);
+    estado.janela_da_barra.store(janela);
+    mensagem_fechar_para_instalador(estado, j);
+    estado.mensagem_appbar.store(j.registrar_mensagem("trelvo.appbar"));
+    j.marcar_como_barra(janela);
+    estado.mensagem_shellhook.store(j.registrar_mensagem("SHELLHOOK"));
+    j.registrar_gancho_do_shell(janela);
+    estado.mensagem_taskbar_created.store(j.registrar_mensagem("TaskbarCreated"));
+    RegistroAppbar reg;
+    reg.janela = janela;
+    reg.mensagem = estado.mensagem_appbar.load();
+    ambiente.shell->nova(reg);
+    posicionar_barra(estado, ambiente, janela);
+}
+
+namespace {
+
+void reposicionar_se_registrada(EstadoDaBarra& estado, AmbienteBarra& ambiente) {
+    const auto j = estado.janela_da_barra.load();
+    if (j != 0) posicionar_barra(estado, ambiente, j);
+}
+
+}  // namespace
+
+void aplicar_altura_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px) {
+    estado.altura_px.store(px);
+    reposicionar_se_registrada(estado, ambiente);
+}
+
+void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool base) {
+    estado.na_base.store(base);
+    reposicionar_se_registrada(estado, ambiente);
+}
+
+void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool, ModoEsconder modo) {
+    estado.recolhida.store(oculta);
+    estado.modo_esconder.store(modo);
+    reposicionar_se_registrada(estado, ambiente);
+}
+
+void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura) {
+    largura = std::max<std::int32_t>(0, largura);
+    if (estado.largura_pilula.exchange(largura) == largura) return;
+    const auto j = estado.janela_da_barra.load();
+    if (j == 0) return;
+    (void)ambiente.janela->arredondar_cantos(j, largura > 0);  // a refusal is ignored
+    posicionar_barra(estado, ambiente, j);
+}
+
+namespace {
+
+Resultado<bool> arg_bool(const Json& args, const char* nome) {
+    if (!args.is_object() || !args.contains(nome)) return erro(std::string("argumento ausente: ") + nome);
+    const auto& v = args.at(nome);
+    if (!v.is_boolean()) return erro(std::string("argumento inválido: ") + nome + " (esperado true ou false)");
+    return v.get<bool>();
+}
+
+Resultado<std::int32_t> arg_i32(const Json& args, const char* nome) {
+    if (!args.is_object() || !args.contains(nome)) return erro(std::string("argumento ausente: ") + nome);
+    const auto& v = args.at(nome);
+    const char* esperado = " (esperado um inteiro de 32 bits)";
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > 2147483647ull) return erro(std::string("argumento inválido: ") + nome + esperado);
+        return static_cast<std::int32_t>(u);
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i < -2147483648ll || i > 2147483647ll) return erro(std::string("argumento inválido: ") + nome + esperado);
+        return static_cast<std::int32_t>(i);
+    }
+    return erro(std::string("argumento inválido: ") + nome + esperado);
+}
+
+}  // namespace
+
+Resultado<Json> comando_aplicar_ocultar_barra(const Json& args, const Postador& postar, EstadoDaBarra& estado,
+                                              AmbienteBarra& ambiente) {
+    auto oculta = arg_bool(args, "oculta");
+    if (!oculta) return erro(oculta.erro());
+    if (!args.contains("modo")) return erro("argumento ausente: modo");
+    auto modo = ler_modo_esconder(args.at("modo"));
+    if (!modo) return erro("argumento inválido: " + modo.erro());
+    auto sem_tecla = arg_bool(args, "ocultaSemTeclaWindows");
+    if (!sem_tecla) return erro(sem_tecla.erro());
+    if (postar) {
+        (void)postar([&estado, &ambiente, o = *oculta, m = *modo, s = *sem_tecla] {
+            aplicar_ocultacao(estado, ambiente, o, s, m);
+        });
+    }
+    return Json(nullptr);
+}
+
+Resultado<Json> comando_largura_flutuante(const Json& args, const Postador& postar, EstadoDaBarra& estado,
+                                          AmbienteBarra& ambiente) {
+    auto largura = arg_i32(args, "largura");
+    if (!largura) return erro(largura.erro());
+    if (postar) {
+        (void)postar([&estado, &ambiente, l = *largura] { aplicar_largura_flutuante(estado, ambiente, l); });
+    }
+    return Json(nullptr);
+}
+
+Resultado<Json> comando_faixa_coberta(const EstadoDaBarra& estado) { return Json(estado.barra_coberta.load()); }
+
+}  // namespace trelvo

@@ -1,0 +1,72 @@
+#pragma once
+// The bar's process-wide state: independent atomics, written by the owners
+// named beside each one and read without locks by the other threads.
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "nucleo/resultado.hpp"
+#include "plataforma/area_de_trabalho.hpp"
+
+namespace trelvo {
+
+using Json = nlohmann::ordered_json;
+
+enum class ModoEsconder : int { nunca = 0, sempre = 1, cobrindo = 2 };
+
+std::string_view texto_do_modo(ModoEsconder m);
+// Only the three exact texts; anything else is an argument error naming them.
+Resultado<ModoEsconder> ler_modo_esconder(const Json& valor);
+
+inline bool modo_que_esconde(ModoEsconder m) { return m == ModoEsconder::sempre || m == ModoEsconder::cobrindo; }
+
+// Four fields stored one by one: a reader may see two placements mixed.
+struct CaixaAtomica {
+    std::atomic<std::int32_t> x{0}, y{0}, largura{0}, altura{0};
+    Caixa ler() const { return {x.load(), y.load(), largura.load(), altura.load()}; }
+    void gravar(const Caixa& c) {
+        x.store(c.x);
+        y.store(c.y);
+        largura.store(c.largura);
+        altura.store(c.altura);
+    }
+};
+
+struct EstadoDaBarra {
+    // The registered bar window; swapped to 0 by the exit clean-up.
+    std::atomic<IdJanela> janela_da_barra{0};
+    // Bar height at 96 DPI: 44 + 10 x the size index.
+    std::atomic<std::int32_t> altura_px{54};
+    std::atomic<bool> na_base{false};
+    std::atomic<ModoEsconder> modo_esconder{ModoEsconder::nunca};
+    std::atomic<bool> recolhida{false};
+    std::atomic<std::int32_t> largura_pilula{0};
+    // Full docked rectangle, whatever the form.
+    CaixaAtomica retangulo_da_barra;
+    // What the window was actually given (full, floating or the strip).
+    CaixaAtomica retangulo_da_janela;
+    std::atomic<bool> tela_cheia{false};
+    std::atomic<bool> tela_cheia_do_shell{false};
+    // Raised at each "on" notice of the shell, so the watcher can tell a
+    // fresh notice from one it has already seen contradicted.
+    std::atomic<std::uint64_t> geracao_tela_cheia_do_shell{0};
+    std::atomic<bool> tela_cheia_do_vigia{false};
+    std::atomic<bool> barra_coberta{false};
+    std::atomic<bool> barra_visivel{true};
+    std::atomic<bool> posicionando{false};
+    // The DPI of the last placement, so that other threads never ask the
+    // window system for it.
+    std::atomic<std::int32_t> dpi_da_barra{96};
+    std::atomic<std::uint32_t> mensagem_appbar{0}, mensagem_shellhook{0}, mensagem_taskbar_created{0};
+    std::atomic<std::uint32_t> mensagem_instalador{0};
+};
+
+// The one of the process.
+EstadoDaBarra& estado_da_barra();
+
+// Height at 96 DPI for a size index (pequena 0, media 1, grande 2).
+inline std::int32_t altura_para_tamanho(int indice) { return 44 + 10 * indice; }
+
+}  // namespace trelvo

@@ -1,0 +1,175 @@
+#include "barra/procedimento.hpp"
+
+#include <exception>
+#include <mutex>
+
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+void fixar_posicao(PosicaoJanela& pos, const Caixa& r) {
+    if (r.largura <= 0) return;  // no placement yet
+    if (!(pos.flags & kSwpNoMove)) {
+        pos.x = r.x;
+        pos.y = r.y;
+    }
+    if (!(pos.flags & kSwpNoSize)) {
+        pos.cx = r.largura;
+        pos.cy = r.altura;
+    }
+}
+
+bool mudanca_de_ajuste_relevante(std::uint64_t wparam, const std::optional<std::string>& texto) {
+    if (wparam == kSpiSetDeskWallpaper) return true;
+    return texto && (*texto == "ImmersiveColorSet" || *texto == "Control Panel\\Desktop");
+}
+
+namespace {
+
+void acordar_vidro_se_acompanhando(const GanchosDaBarra& g) {
+    if (g.vidro_acompanhando && g.vidro_acompanhando() && g.acordar_vidro) g.acordar_vidro();
+}
+
+void registrar_de_novo(ContextoProcedimento& ctx, IdJanela janela) {
+    auto& e = *ctx.estado;
+    auto& a = *ctx.ambiente;
+    a.janela->registrar_gancho_do_shell(janela);
+    RegistroAppbar reg;
+    reg.janela = janela;
+    reg.mensagem = e.mensagem_appbar.load();
+    a.shell->nova(reg);
+}
+
+}  // namespace
+
+std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,
+                                   const std::function<std::int64_t()>& padrao) {
+    auto& e = *ctx.estado;
+    auto& a = *ctx.ambiente;
+    const auto& g = ctx.ganchos;
+    auto seguir = [&]() -> std::int64_t { return padrao ? padrao() : 0; };
+
+    if (m.id == 0) return seguir();
+
+    if (m.id == mensagem_fechar_para_instalador(e, *a.janela)) {
+        const auto r = g.pedir_saida ? g.pedir_saida() : GanchosDaBarra::Saida::sem_aplicacao;
+        if (r == GanchosDaBarra::Saida::falhou && g.sair_ja) g.sair_ja(0);
+        return 0;
+    }
+
+    if (m.id == e.mensagem_appbar.load()) {
+        registrar_log("info", "barra-windows",
+                      "appbar: notificação " + std::to_string(m.wparam) + " lparam " + std::to_string(m.lparam));
+        if (m.wparam == kAbnPosChanged) {
+            posicionar_barra(e, a, janela);
+        } else if (m.wparam == kAbnFullScreenApp) {
+            if (m.lparam != 0) e.geracao_tela_cheia_do_shell.fetch_add(1);
+            e.tela_cheia_do_shell.store(m.lparam != 0);
+            if (ctx.area) atualizar_tela_cheia(e, a, *ctx.area, g.emitir, janela);
+        }
+        return 0;
+    }
+
+    if (m.id == e.mensagem_taskbar_created.load()) {
+        registrar_log("info", "barra-windows", "appbar: Explorer reiniciou; registrando de novo");
+        registrar_de_novo(ctx, janela);
+        // The old shell's "on" notice will never be followed by its "off".
+        e.tela_cheia_do_shell.store(false);
+        if (ctx.area) atualizar_tela_cheia(e, a, *ctx.area, g.emitir, janela);
+        posicionar_barra(e, a, janela);
+        if (g.reaplicar_barra_windows) g.reaplicar_barra_windows();
+        return seguir();
+    }
+
+    if (m.id == e.mensagem_shellhook.load()) {
+        if (g.anotar_atencao) {
+            if (m.wparam == kHshellWindowActivated || m.wparam == kHshellRudeAppActivated)
+                g.anotar_atencao(static_cast<IdJanela>(m.lparam), false);
+            else if (m.wparam == kHshellFlash)
+                g.anotar_atencao(static_cast<IdJanela>(m.lparam), true);
+        }
+        return 0;
+    }
+
+    switch (m.id) {
+        case kWmActivate:
+            a.shell->ativar(janela);
+            return seguir();
+        case kWmSysColorChange:
+        case kWmThemeChanged:
+            acordar_vidro_se_acompanhando(g);
+            return seguir();
+        case kWmEndSession:
+            if (m.wparam != 0 && g.restaurar_barra_windows) g.restaurar_barra_windows();
+            return seguir();
+        case kWmSettingChange:
+            if (mudanca_de_ajuste_relevante(m.wparam, m.texto)) acordar_vidro_se_acompanhando(g);
+            return seguir();
+        case kWmWindowPosChanging:
+            if (m.posicao) fixar_posicao(*m.posicao, e.retangulo_da_janela.ler());
+            return seguir();
+        case kWmWindowPosChanged:
+            a.shell->posicao_da_janela_mudou(janela);
+            if (g.remapear_janelas_sobre_barra) g.remapear_janelas_sobre_barra(janela);
+            return seguir();
+        case kWmDisplayChange:
+        case kWmDpiChanged: {
+            const auto r = seguir();
+            posicionar_barra(e, a, janela);
+            acordar_vidro_se_acompanhando(g);
+            return r;
+        }
+        default:
+            return seguir();
+    }
+}
+
+bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos) {
+    const IdJanela j = estado.janela_da_barra.exchange(0);
+    if (j != 0) shell.remover(j);
+    if (ganchos.desligar_oculta) ganchos.desligar_oculta();
+    if (ganchos.restaurar_barra_windows) ganchos.restaurar_barra_windows();
+    return j != 0;
+}
+
+namespace {
+
+std::mutex& trava_panico() {
+    static std::mutex m;
+    return m;
+}
+std::function<void()>& limpeza_no_panico() {
+    static std::function<void()> f;
+    return f;
+}
+std::terminate_handler& handler_anterior() {
+    static std::terminate_handler h = nullptr;
+    return h;
+}
+
+}  // namespace
+
+void restaurar_no_panico() {
+    std::function<void()> f;
+    {
+        std::lock_guard lk(trava_panico());
+        f = limpeza_no_panico();
+    }
+    if (f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    }
+    if (auto h = handler_anterior()) h();
+    std::abort();
+}
+
+void instalar_restauracao_no_panico(std::function<void()> limpeza) {
+    std::lock_guard lk(trava_panico());
+    limpeza_no_panico() = std::move(limpeza);
+    auto anterior = std::set_terminate(&restaurar_no_panico);
+    if (anterior != &restaurar_no_panico) handler_anterior() = anterior;
+}
+
+}  // namespace trelvo

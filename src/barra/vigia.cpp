@@ -1,0 +1,272 @@
+#include "barra/vigia.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+const std::vector<std::string> kClassesDoShell = {
+    "Progman",          "WorkerW",     "Shell_TrayWnd", "ForegroundStaging", "MultitaskingViewFrame",
+    "Shell_SecondaryTrayWnd", "Windows.UI.Core.CoreWindow", "XamlExplorerHostIslandWindow"};
+
+const std::vector<std::string> kHospedesDoMenuIniciar = {"searchapp.exe", "searchhost.exe",
+                                                          "startmenuexperiencehost.exe"};
+
+std::string nome_do_arquivo(const std::string& caminho) {
+    const auto p = caminho.find_last_of("\\/");
+    return p == std::string::npos ? caminho : caminho.substr(p + 1);
+}
+
+bool eh_menu_iniciar(const std::string& caminho_do_processo) {
+    std::string nome = nome_do_arquivo(caminho_do_processo);
+    for (auto& c : nome) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (nome.empty()) return false;
+    return std::find(kHospedesDoMenuIniciar.begin(), kHospedesDoMenuIniciar.end(), nome) !=
+           kHospedesDoMenuIniciar.end();
+}
+
+bool janela_de_aplicativo(const InfoJanela& j, std::uint32_t pid_proprio) {
+    if (j.id == 0 || !j.visivel || j.minimizada) return false;
+    if (j.pid == 0 || j.pid == pid_proprio) return false;
+    return std::find(kClassesDoShell.begin(), kClassesDoShell.end(), j.classe) == kClassesDoShell.end();
+}
+
+bool procurar_janela_sobre_faixa(const std::vector<InfoJanela>& janelas, const Retangulo& faixa,
+                                 std::uint32_t pid_proprio) {
+    for (const auto& j : janelas) {
+        if (!janela_de_aplicativo(j, pid_proprio) || !j.moldura) continue;
+        if (!sobrepoe(*j.moldura, faixa)) continue;
+        if (j.encoberta) continue;
+        return true;
+    }
+    return false;
+}
+
+bool leitura_de_tela_cheia(AreaDeTrabalho& area, IdJanela barra, IdJanela frente) {
+    auto monitor_barra = area.monitor_da_janela(barra);
+    if (!monitor_barra) monitor_barra = area.monitor_primario();
+    const auto monitor_frente = area.monitor_da_janela(frente);
+    if (!monitor_frente || *monitor_frente != *monitor_barra) return false;
+    const auto info = area.info(frente);
+    if (!info || !janela_de_aplicativo(*info, area.pid_proprio())) return false;
+    const auto r = info->moldura ? info->moldura : info->retangulo;
+    if (!r) return false;
+    const auto& m = *monitor_barra;
+    return r->esquerda <= m.esquerda && r->topo <= m.topo && r->direita >= m.direita && r->base >= m.base;
+}
+
+std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente, AreaDeTrabalho& area,
+                                                const EmissorBool& emitir, IdJanela janela) {
+    const auto frente = area.janela_em_frente();
+    const auto info = frente ? area.info(*frente) : std::nullopt;
+    bool novo;
+    if (info && info->maximizada) {
+        // A maximised window never counts as full screen, whatever the shell said.
+        estado.tela_cheia_do_shell.store(false);
+        estado.tela_cheia_do_vigia.store(false);
+        novo = false;
+    } else if (estado.tela_cheia_do_shell.load()) {
+        novo = true;
+    } else {
+        novo = estado.tela_cheia_do_vigia.load();
+    }
+    if (estado.tela_cheia.exchange(novo) == novo) return std::nullopt;
+    const std::string processo = info ? nome_do_arquivo(area.caminho_do_processo(info->pid)) : std::string();
+    std::string msg = "tela cheia ";
+    msg += novo ? "ligada" : "desligada";
+    msg += " (processo=";
+    msg += processo.empty() ? std::string_view("?") : std::string_view(processo);
+    msg += ", classe=";
+    if (info) msg += info->classe;
+    msg += ")";
+    registrar_log("info", "appbar", msg);
+    if (emitir) emitir("tela-cheia", novo);
+    posicionar_barra(estado, ambiente, janela);
+    return msg;
+}
+
+void VigiaDaBarra::ciclo() {
+    const IdJanela barra = estado_.janela_da_barra.load();
+    if (barra == 0) return;
+
+    // Start menu or search host in front.
+    {
+        bool aberto = false;
+        if (const auto f = area_.janela_em_frente()) {
+            if (const auto info = area_.info(*f)) aberto = eh_menu_iniciar(area_.caminho_do_processo(info->pid));
+        }
+        if (aberto != iniciar_aberto_) {
+            iniciar_aberto_ = aberto;
+            if (emitir_) emitir_("iniciar-aberto", aberto);
+        }
+    }
+
+    // Full screen: two agreeing readings 300 ms apart.
+    bool sem_tela_cheia;
+    {
+        const auto f = area_.janela_em_frente();
+        const auto info = f ? area_.info(*f) : std::nullopt;
+        if (info && info->maximizada) {
+            const bool era = estado_.tela_cheia_do_vigia.exchange(false);
+            if (era || estado_.tela_cheia.load()) postar_();
+            ultima_leitura_ = false;
+            sem_tela_cheia = true;
+        } else {
+            const bool leitura = f && leitura_de_tela_cheia(area_, barra, *f);
+            if (leitura == ultima_leitura_) {
+                if (estado_.tela_cheia_do_vigia.exchange(leitura) != leitura) postar_();
+            } else {
+                ultima_leitura_ = leitura;
+            }
+            sem_tela_cheia = !leitura;
+        }
+    }
+
+    // The shell's "on" notice is only undone by its "off" notice, which a
+    // restarted shell never sends: two readings without a full-screen
+    // application clear it, so the bar cannot stay hidden for good.
+    if (estado_.tela_cheia_do_shell.load()) {
+        const auto g = estado_.geracao_tela_cheia_do_shell.load();
+        if (g != geracao_vista_) {
+            geracao_vista_ = g;
+            leituras_contra_o_shell_ = 0;
+        }
+        leituras_contra_o_shell_ = sem_tela_cheia ? leituras_contra_o_shell_ + 1 : 0;
+        if (leituras_contra_o_shell_ >= 2) {
+            leituras_contra_o_shell_ = 0;
+            bool esperado = true;
+            if (estado_.tela_cheia_do_shell.compare_exchange_strong(esperado, false)) {
+                registrar_log("info", "appbar", "tela cheia do shell sem aplicativo em tela cheia; desfeita");
+                postar_();
+            }
+        }
+    } else {
+        leituras_contra_o_shell_ = 0;
+    }
+
+    // Windows covering the bar.
+    if (estado_.modo_esconder.load() == ModoEsconder::cobrindo) {
+        const auto faixa = estado_.retangulo_da_barra.ler().bordas();
+        const bool achou = procurar_janela_sobre_faixa(area_.janelas_de_cima_para_baixo(), faixa, area_.pid_proprio());
+        if (estado_.barra_coberta.exchange(achou) != achou && emitir_) emitir_("faixa-coberta", achou);
+    } else if (estado_.barra_coberta.exchange(false) && emitir_) {
+        emitir_("faixa-coberta", false);
+    }
+}
+
+bool na_zona_de_revelacao(Ponto p, const Caixa& b, bool na_base, bool so_a_faixa, double escala) {
+    if (so_a_faixa) {
+        const std::int32_t t = std::max<std::int32_t>(2, static_cast<std::int32_t>(2 * escala));
+        const bool vertical = na_base ? p.y >= b.y + b.altura - t : p.y < b.y + t;
+        return vertical && b.x <= p.x && p.x < b.x + b.largura;
+    }
+    const auto m = static_cast<std::int32_t>(12 * escala);
+    return b.x - m <= p.x && p.x < b.x + b.largura + m && b.y - m <= p.y && p.y < b.y + b.altura + m;
+}
+
+std::optional<bool> FiltroDoPonteiro::passo(bool leitura, Instante agora) {
+    if (!emitido_) {
+        emitido_ = leitura;
+        ultima_ = leitura;
+        return leitura;
+    }
+    if (leitura == *emitido_) {
+        ultima_ = leitura;
+        return std::nullopt;
+    }
+    if (leitura != ultima_) {
+        ultima_ = leitura;
+        mudou_em_ = agora;
+        return std::nullopt;
+    }
+    const auto espera = std::chrono::milliseconds(leitura ? 150 : 400);
+    if (agora - mudou_em_ >= espera) {
+        emitido_ = leitura;
+        return leitura;
+    }
+    return std::nullopt;
+}
+
+void PulsoDaBarra::ciclo() {
+    const auto modo = estado_.modo_esconder.load();
+    if (!modo_que_esconde(modo)) {
+        passo_.executar(false, std::chrono::milliseconds(500));
+        filtro_.reiniciar();
+        return;
+    }
+    passo_.executar(true, std::chrono::milliseconds(40));
+    const auto p = area_.ponteiro();
+    if (!p) return;
+    const auto b = estado_.retangulo_da_barra.ler();
+    if (b.largura <= 0 || b.altura <= 0) return;
+    double escala = 1.0;
+    if (estado_.janela_da_barra.load() != 0) {
+        const auto dpi = estado_.dpi_da_barra.load();
+        escala = (dpi < 97 ? 96 : dpi) / 96.0;
+    }
+    const bool so_a_faixa = estado_.recolhida.load() || estado_.tela_cheia.load();
+    const bool leitura = na_zona_de_revelacao(*p, b, estado_.na_base.load(), so_a_faixa, escala);
+    if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_) emitir_("ponteiro-borda", *v);
+}
+
+namespace {
+
+// When no display can be opened: nothing in front, no pointer.
+class AreaDeTrabalhoVazia final : public AreaDeTrabalho {
+public:
+    std::optional<IdJanela> janela_em_frente() override { return std::nullopt; }
+    std::optional<InfoJanela> info(IdJanela) override { return std::nullopt; }
+    std::vector<InfoJanela> janelas_de_cima_para_baixo() override { return {}; }
+    std::optional<Retangulo> monitor_da_janela(IdJanela) override { return std::nullopt; }
+    Retangulo monitor_primario() override { return {}; }
+    std::string caminho_do_processo(std::uint32_t) override { return {}; }
+    std::optional<Ponto> ponteiro() override { return std::nullopt; }
+    std::uint32_t pid_proprio() override { return 0; }
+};
+
+std::unique_ptr<AreaDeTrabalho> abrir_ou_vazia(const std::function<std::unique_ptr<AreaDeTrabalho>()>& abrir,
+                                               const char* origem) {
+    std::unique_ptr<AreaDeTrabalho> a;
+    if (abrir) a = abrir();
+    if (!a) {
+        registrar_aviso_uma_vez(std::string("area-de-trabalho-") + origem, origem,
+                                "área de trabalho indisponível; a barra não acompanha as outras janelas");
+        a = std::make_unique<AreaDeTrabalhoVazia>();
+    }
+    return a;
+}
+
+}  // namespace
+
+std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
+                                   Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
+                                   const std::atomic<bool>& parar) {
+    return iniciar_thread("vigia-barra", "appbar",
+                          [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
+                           postar = std::move(postar_tela_cheia), &parar] {
+                              auto area = abrir_ou_vazia(abrir_area, "appbar");
+                              VigiaDaBarra vigia(estado, *area, emitir, postar);
+                              while (!parar.load()) {
+                                  relogio.dormir(std::chrono::milliseconds(300));
+                                  if (parar.load()) break;
+                                  executar_protegido("appbar", [&] { vigia.ciclo(); });
+                              }
+                          });
+}
+
+std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
+                                   PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
+                                   const std::atomic<bool>& parar) {
+    return iniciar_thread("pulso-barra", "atalhos",
+                          [&estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir),
+                           &parar] {
+                              auto area = abrir_ou_vazia(abrir_area, "atalhos");
+                              PulsoDaBarra pulso(estado, *area, passo, relogio, emitir);
+                              while (!parar.load()) executar_protegido("atalhos", [&] { pulso.ciclo(); });
+                          });
+}
+
+}  // namespace trelvo

@@ -1,0 +1,130 @@
+#pragma once
+// The watchers of the desktop around the bar: the Start menu, full-screen
+// applications, windows covering the bar and the pointer at its edge.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "barra/appbar.hpp"
+#include "nucleo/relogio.hpp"
+
+namespace trelvo {
+
+// Sends a named event with a JSON true or false to every window.
+using EmissorBool = std::function<void(const std::string& evento, bool valor)>;
+
+// Classes of shell windows that are never application windows.
+extern const std::vector<std::string> kClassesDoShell;
+// Image file names (lower case) of the Start menu and the search host.
+extern const std::vector<std::string> kHospedesDoMenuIniciar;
+
+// The file name after the last "\" or "/".
+std::string nome_do_arquivo(const std::string& caminho);
+bool eh_menu_iniciar(const std::string& caminho_do_processo);
+
+// Visible, not minimised, of another (known) process, and not a shell class.
+bool janela_de_aplicativo(const InfoJanela& j, std::uint32_t pid_proprio);
+
+// Whether an application window that is not on another desktop overlaps the
+// rectangle; windows are given topmost first.
+bool procurar_janela_sobre_faixa(const std::vector<InfoJanela>& janelas, const Retangulo& faixa,
+                                 std::uint32_t pid_proprio);
+
+// One full-screen reading: the foreground window, on the bar's monitor, an
+// application window, covering that whole monitor.
+bool leitura_de_tela_cheia(AreaDeTrabalho& area, IdJanela barra, IdJanela frente);
+
+// The full-screen rule, on the main thread. Gives the log line when the
+// state changed.
+std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente, AreaDeTrabalho& area,
+                                                const EmissorBool& emitir, IdJanela janela);
+
+// The watcher's state and one cycle of it (the thread sleeps 300 ms between
+// cycles).
+class VigiaDaBarra {
+public:
+    // `postar_tela_cheia` asks the main thread to run the full-screen rule.
+    VigiaDaBarra(EstadoDaBarra& estado, AreaDeTrabalho& area, EmissorBool emitir,
+                 std::function<void()> postar_tela_cheia)
+        : estado_(estado), area_(area), emitir_(std::move(emitir)), postar_(std::move(postar_tela_cheia)) {}
+
+    void ciclo();
+
+private:
+    EstadoDaBarra& estado_;
+    AreaDeTrabalho& area_;
+    EmissorBool emitir_;
+    std::function<void()> postar_;
+    bool iniciar_aberto_ = false;
+    bool ultima_leitura_ = false;
+    std::uint64_t geracao_vista_ = 0;
+    int leituras_contra_o_shell_ = 0;
+};
+
+// The pointer's reveal zone at the bar's edge.
+bool na_zona_de_revelacao(Ponto p, const Caixa& barra, bool na_base, bool so_a_faixa, double escala);
+
+// Debounce of the reveal zone: the first reading goes out at once, later
+// changes only after 150 ms (entering) or 400 ms (leaving) of agreement.
+class FiltroDoPonteiro {
+public:
+    using Instante = std::chrono::steady_clock::time_point;
+    std::optional<bool> passo(bool leitura, Instante agora);
+    void reiniciar() { emitido_.reset(); }
+    std::optional<bool> emitido() const { return emitido_; }
+
+private:
+    std::optional<bool> emitido_;
+    bool ultima_ = false;
+    Instante mudou_em_{};
+};
+
+// The keyboard-shortcut step that the pulse runs on every beat; it returns
+// within `espera`.
+class PassoDeAtalhos {
+public:
+    virtual ~PassoDeAtalhos() = default;
+    virtual void executar(bool emitir_tecla_windows, std::chrono::milliseconds espera) = 0;
+};
+
+// Until the shortcut step exists: it only waits its time.
+class PassoDeAtalhosEspera final : public PassoDeAtalhos {
+public:
+    explicit PassoDeAtalhosEspera(Relogio& relogio) : relogio_(relogio) {}
+    void executar(bool, std::chrono::milliseconds espera) override { relogio_.dormir(espera); }
+
+private:
+    Relogio& relogio_;
+};
+
+class PulsoDaBarra {
+public:
+    PulsoDaBarra(EstadoDaBarra& estado, AreaDeTrabalho& area, PassoDeAtalhos& passo, Relogio& relogio,
+                 EmissorBool emitir)
+        : estado_(estado), area_(area), passo_(passo), relogio_(relogio), emitir_(std::move(emitir)) {}
+
+    void ciclo();
+    std::optional<bool> emitido() const { return filtro_.emitido(); }
+
+private:
+    EstadoDaBarra& estado_;
+    AreaDeTrabalho& area_;
+    PassoDeAtalhos& passo_;
+    Relogio& relogio_;
+    EmissorBool emitir_;
+    FiltroDoPonteiro filtro_;
+};
+
+// The two threads. They run until `parar` is set (the program never sets it).
+std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
+                                   Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
+                                   const std::atomic<bool>& parar);
+std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
+                                   PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
+                                   const std::atomic<bool>& parar);
+
+}  // namespace trelvo

@@ -1,0 +1,118 @@
+#include "ia/leituras.hpp"
+
+#include <array>
+#include <utility>
+
+#include "nucleo/numeros.hpp"
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kTextosErro = {
+    "login-ausente", "login-expirado", "arquivo-ilegivel", "muitas-consultas", "leitura",
+};
+
+template <typename T>
+Json opcional(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+const Json* membro(const Json& objeto, std::string_view chave) {
+    if (!objeto.is_object()) return nullptr;
+    auto it = objeto.find(chave);
+    return it == objeto.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string_view texto_do_erro_claude(ErroClaude e) {
+    auto i = static_cast<std::size_t>(e);
+    return i < kTextosErro.size() ? kTextosErro[i] : kTextosErro[4];
+}
+
+std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto) {
+    for (std::size_t i = 0; i < kTextosErro.size(); ++i)
+        if (kTextosErro[i] == texto) return static_cast<ErroClaude>(i);
+    return std::nullopt;
+}
+
+Json para_json(const Janela& j) {
+    Json o = Json::object();
+    o["pct"] = j.pct;
+    o["zeraEm"] = opcional(j.zeraEm);
+    return o;
+}
+
+Json para_json(const std::optional<Janela>& j) { return j ? para_json(*j) : Json(nullptr); }
+
+Json para_json(const Leitura& l) {
+    Json o = Json::object();
+    o["cincoHoras"] = para_json(l.cincoHoras);
+    o["semana"] = para_json(l.semana);
+    o["lidoEm"] = l.lidoEm;
+    return o;
+}
+
+Json para_json(const ModeloIa& m) {
+    Json o = Json::object();
+    o["nome"] = m.nome;
+    o["cincoHoras"] = para_json(m.cincoHoras);
+    o["semana"] = para_json(m.semana);
+    return o;
+}
+
+Json para_json(const Assinatura& a) {
+    Json o = Json::object();
+    o["status"] = opcional(a.status);
+    o["desde"] = opcional(a.desde);
+    o["usoExtra"] = opcional(a.usoExtra);
+    return o;
+}
+
+Json para_json(const ExtraClaude& e) {
+    Json o = Json::object();
+    o["ligado"] = opcional(e.ligado);
+    o["limite"] = opcional(e.limite);
+    o["usado"] = opcional(e.usado);
+    o["pct"] = opcional(e.pct);
+    return o;
+}
+
+Json para_json(ErroClaude e) { return Json(std::string(texto_do_erro_claude(e))); }
+
+std::optional<Janela> ler_janela_linha(const Json& janela) {
+    const Json* uso = membro(janela, "used_percentage");
+    if (!uso) return std::nullopt;
+    Janela j;
+    if (uso->is_number()) {
+        j.pct = uso->get<double>();
+    } else if (uso->is_string()) {
+        auto v = ler_decimal(uso->get_ref<const std::string&>());
+        if (!v) return std::nullopt;
+        j.pct = *v;
+    } else {
+        return std::nullopt;
+    }
+    if (const Json* zera = membro(janela, "resets_at")) {
+        if (zera->is_number()) {
+            j.zeraEm = inteiro_saturado(zera->get<double>());
+        } else if (zera->is_string()) {
+            if (auto v = ler_decimal(zera->get_ref<const std::string&>())) j.zeraEm = inteiro_saturado(*v);
+        }
+    }
+    return j;
+}
+
+std::optional<Leitura> leitura_da_linha(const Json& valor, std::int64_t lidoEm) {
+    const Json* limites = membro(valor, "rate_limits");
+    if (!limites) return std::nullopt;
+    Leitura l;
+    l.lidoEm = lidoEm;
+    if (const Json* c = membro(*limites, "five_hour")) l.cincoHoras = ler_janela_linha(*c);
+    if (const Json* s = membro(*limites, "seven_day")) l.semana = ler_janela_linha(*s);
+    if (!l.cincoHoras && !l.semana) return std::nullopt;
+    return l;
+}
+
+}  // namespace trelvo

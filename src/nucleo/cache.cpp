@@ -1,0 +1,202 @@
+#include "nucleo/cache.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "nucleo/pastas.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+bool widget_valido_para_cache(std::string_view widget) {
+    if (widget.empty()) return false;
+    for (char c : widget)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+std::uint64_t fnv1a_64(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char b : bytes) {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::optional<fs::path> pasta_cache() {
+    auto dados = pasta_de_dados();
+    if (!dados) return std::nullopt;
+    return *dados / "cache";
+}
+
+std::optional<fs::path> caminho_cache(std::string_view widget, std::string_view chave) {
+    if (!widget_valido_para_cache(widget)) return std::nullopt;
+    auto pasta = pasta_cache();
+    if (!pasta) return std::nullopt;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(chave)));
+    return *pasta / (std::string(widget) + "-" + hex + ".json");
+}
+
+std::string guardado_para_json(const Guardado& g) {
+    Json j = Json::object();
+    j["url"] = g.url;
+    j["obtidoEm"] = g.obtidoEm;
+    j["expiraEm"] = g.expiraEm;
+    j["modificado"] = g.modificado ? Json(*g.modificado) : Json(nullptr);
+    j["corpo"] = g.corpo;
+    return json_compacto(j);
+}
+
+namespace {
+
+std::optional<std::uint64_t> inteiro_sem_sinal(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_view chave) {
+    auto r = ler_json(texto);  // duplicate keys and trailing text are errors
+    if (!r || !r->is_object()) return std::nullopt;
+    const Json& j = *r;
+    auto campo = [&j](const char* k) -> const Json* {
+        auto it = j.find(k);
+        return it == j.end() ? nullptr : &*it;
+    };
+    const Json* url = campo("url");
+    const Json* obtido = campo("obtidoEm");
+    const Json* expira = campo("expiraEm");
+    const Json* corpo = campo("corpo");
+    const Json* modificado = campo("modificado");
+    if (!url || !obtido || !expira || !corpo) return std::nullopt;
+    if (!url->is_string() || !corpo->is_string()) return std::nullopt;
+    if (modificado && !modificado->is_null() && !modificado->is_string()) return std::nullopt;
+    auto o = inteiro_sem_sinal(*obtido);
+    auto e = inteiro_sem_sinal(*expira);
+    if (!o || !e) return std::nullopt;
+    if (url->get_ref<const std::string&>() != chave) return std::nullopt;  // a hash collision answers for nobody
+    Guardado g;
+    g.url = url->get<std::string>();
+    g.obtidoEm = *o;
+    g.expiraEm = *e;
+    if (modificado && modificado->is_string()) g.modificado = modificado->get<std::string>();
+    g.corpo = corpo->get<std::string>();
+    return g;
+}
+
+std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view chave) {
+    auto caminho = caminho_cache(widget, chave);
+    if (!caminho) return std::nullopt;
+    std::ifstream in(*caminho, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return guardado_de_json(texto, chave);
+}
+
+void gravar_cache_http(std::string_view widget, const Guardado& g) {
+    auto caminho = caminho_cache(widget, g.url);
+    if (!caminho) return;
+    // The answers may hold private data: only the user may enter the folder.
+    std::error_code ec;
+    fs::create_directories(caminho->parent_path().parent_path(), ec);
+    ::mkdir(caminho->parent_path().c_str(), 0700);
+    (void)gravar_arquivo_seguro(*caminho, guardado_para_json(g), 0600);
+}
+
+std::mutex& trava_de_rede() {
+    static std::mutex m;
+    return m;
+}
+
+TravaEnvenenavel<TabelasHttp>& trava_de_falhas() {
+    static TravaEnvenenavel<TabelasHttp> t;
+    return t;
+}
+
+TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
+    static TravaEnvenenavel<std::map<std::string, TokenLoja>> t;
+    return t;
+}
+
+std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget, std::string_view chave) {
+    auto it = tabelas.falhas.find({std::string(widget), std::string(chave)});
+    if (it == tabelas.falhas.end()) return std::nullopt;
+    FalhaHttp f = std::move(it->second);
+    tabelas.falhas.erase(it);
+    return f;
+}
+
+void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome) {
+    const std::string chave = "segredo:" + std::string(nome);
+    if (auto caminho = caminho_cache(widget, chave)) {
+        std::error_code ec;
+        fs::remove(*caminho, ec);
+    }
+    {
+        // Bookkeeping maps stay usable after a failed holder, so a poisoned
+        // lock is still used here.
+        auto g = trava_de_falhas().travar();
+        remover_cache_da_memoria(*g, widget, chave);
+    }
+    if (nome == "chave" || nome == "oauth") {
+        limpar_cache_do_servico(widget);
+        if (widget == "shopify") {
+            auto t = trava_tokens_de_loja().travar();
+            t->clear();
+        }
+    }
+}
+
+namespace {
+
+bool nome_de_entrada(std::string_view nome, std::string_view prefixo) {
+    if (nome.substr(0, prefixo.size()) != prefixo) return false;
+    const std::string_view resto = nome.substr(prefixo.size());
+    if (resto.size() != 21 || resto.substr(16) != ".json") return false;
+    for (char c : resto.substr(0, 16))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+}  // namespace
+
+void limpar_cache_do_servico(std::string_view widget) {
+    std::lock_guard rede(trava_de_rede());
+    {
+        auto g = trava_de_falhas().travar();
+        for (auto it = g->falhas.begin(); it != g->falhas.end();) {
+            if (it->first.first == widget) it = g->falhas.erase(it);
+            else ++it;
+        }
+    }
+    if (!widget_valido_para_cache(widget)) return;
+    auto pasta = pasta_cache();
+    if (!pasta) return;
+    const std::string prefixo = std::string(widget) + "-";
+    std::error_code ec;
+    fs::directory_iterator it(*pasta, ec);
+    if (ec) return;
+    while (it != fs::directory_iterator()) {
+        const std::string nome = it->path().filename().string();
+        if (nome_de_entrada(nome, prefixo)) {
+            std::error_code ec_remover;
+            fs::remove(it->path(), ec_remover);
+        }
+        // An error while listing ends the listing; the rest stays.
+        it.increment(ec);
+        if (ec) break;
+    }
+}
+
+}  // namespace trelvo

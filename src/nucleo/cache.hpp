@@ -1,0 +1,95 @@
+#pragma once
+// The on-disk cache of the widgets' HTTP answers and the in-memory failure
+// records kept beside it.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "nucleo/json.hpp"
+#include "nucleo/trava.hpp"
+
+namespace trelvo {
+
+// One cached answer, stored compactly with its keys in this order.
+struct Guardado {
+    std::string url;       // the request key; its hash names the file
+    std::uint64_t obtidoEm = 0;  // Unix seconds: fetched or last confirmed unchanged
+    std::uint64_t expiraEm = 0;  // Unix seconds: may be answered without asking until then
+    std::optional<std::string> modificado;  // Last-Modified of the body; null when none
+    std::string corpo;
+    bool operator==(const Guardado&) const = default;
+};
+
+// Failures in a row of one request key of one widget.
+struct FalhaHttp {
+    std::uint32_t falhas = 0;
+    std::uint64_t ate = 0;  // Unix seconds before which no new request is made
+    std::string erro;
+    bool operator==(const FalhaHttp&) const = default;
+};
+
+// Guarded together by trava_de_falhas().
+struct TabelasHttp {
+    std::map<std::pair<std::string, std::string>, FalhaHttp> falhas;  // (widget, request key)
+    std::map<std::string, std::chrono::steady_clock::time_point> ultimo_pedido_por_host;
+};
+
+// Access tokens of the shop-orders connector, per shop.
+struct TokenLoja {
+    std::string token;
+    std::uint64_t expiraEm = 0;
+};
+
+// Widget identifiers that may name cache files: lower-case ASCII letters,
+// digits and "-", not empty. Anything else could leave the cache folder.
+bool widget_valido_para_cache(std::string_view widget);
+
+// 64-bit FNV-1a of the bytes.
+std::uint64_t fnv1a_64(std::string_view bytes);
+
+// The cache folder: "cache" in the data folder.
+std::optional<std::filesystem::path> pasta_cache();
+
+// <widget>-<16 lower-case hex digits of fnv1a_64(chave)>.json in the cache
+// folder; none for an identifier that is not valid or without a data folder.
+// Creates nothing.
+std::optional<std::filesystem::path> caminho_cache(std::string_view widget, std::string_view chave);
+
+std::string guardado_para_json(const Guardado& g);
+// None unless the text is exactly one well-formed entry whose url is chave.
+std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_view chave);
+
+// The entry of (widget, chave), or none when missing, damaged or of another key.
+std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view chave);
+// Writes the entry under its url, creating the cache folder (mode 0700) and
+// the file (mode 0600); failures are ignored.
+void gravar_cache_http(std::string_view widget, const Guardado& g);
+
+// Serialises all network work of the widget HTTP command; taken before
+// trava_de_falhas, never after it.
+std::mutex& trava_de_rede();
+// The failure table and the per-host request times.
+TravaEnvenenavel<TabelasHttp>& trava_de_falhas();
+// The shop-orders token table; taken only with the two locks above released.
+TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja();
+
+// Removes and gives back the failure record of (widget, chave). The caller
+// holds trava_de_falhas and passes its tables.
+std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget, std::string_view chave);
+
+// After the secret nome of a widget was stored or deleted: drops the entry
+// keyed "segredo:"+nome and its failure record; for "chave" and "oauth" the
+// whole service's cache (and, for "shopify", the shop tokens).
+void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome);
+
+// Drops every failure record and entry file of the widget, holding
+// trava_de_rede so that no request writes meanwhile.
+void limpar_cache_do_servico(std::string_view widget);
+
+}  // namespace trelvo

@@ -1,0 +1,72 @@
+#pragma once
+// A stand-in for the application-bar shell, for tests: it keeps the
+// registered bars and the taskbar, pushes proposals clear of them, queues the
+// notices a real shell would send and logs every call.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plataforma/area_de_trabalho.hpp"
+
+namespace trelvo {
+
+class AppbarSimulada final : public ShellAppbar {
+public:
+    // A notice sent to a bar window: an application-bar notification through
+    // the bar's callback message, or the broadcast after an Explorer restart.
+    struct Aviso {
+        IdJanela janela = 0;
+        bool taskbar_criada = false;
+        std::uint32_t mensagem = 0;
+        std::uint64_t wparam = 0;
+        std::int64_t lparam = 0;
+    };
+
+    explicit AppbarSimulada(Retangulo tela = {0, 0, 1920, 1080}) : tela_(tela) {}
+
+    // The Windows taskbar: its edge, thickness and auto-hide; thickness 0
+    // means no taskbar.
+    void definir_barra_de_tarefas(std::uint32_t borda, std::int32_t espessura, bool auto_ocultar = false);
+    void definir_tela(Retangulo tela) { tela_ = tela; }
+
+    void nova(const RegistroAppbar& r) override;
+    void consultar_posicao(RegistroAppbar& r) override;
+    void definir_posicao(RegistroAppbar& r) override;
+    void ativar(IdJanela janela) override;
+    void posicao_da_janela_mudou(IdJanela janela) override;
+    void remover(IdJanela janela) override;
+
+    // Shell-side events.
+    void anunciar_tela_cheia(bool ligada);
+    void reiniciar_explorer();
+
+    bool registrada(IdJanela janela) const { return barras_.count(janela) != 0; }
+    // The reservation a bar holds; an empty rectangle before its first
+    // position.
+    Retangulo reserva(IdJanela janela) const;
+    // The screen minus every reservation and the taskbar (when not hidden).
+    Retangulo area_de_trabalho() const;
+
+    std::vector<std::string> chamadas;
+    std::vector<Aviso> avisos;
+
+private:
+    struct Barra {
+        std::uint32_t mensagem = 0;
+        std::uint32_t borda = 0;
+        Retangulo retangulo;
+        bool posicionada = false;
+        std::uint64_t ordem = 0;
+    };
+    void ajustar(IdJanela janela, RegistroAppbar& r) const;
+    void avisar_outras(IdJanela exceto, std::uint64_t wparam, std::int64_t lparam);
+
+    Retangulo tela_;
+    std::uint32_t borda_tarefas_ = kBordaBase;
+    std::int32_t espessura_tarefas_ = 48;
+    bool tarefas_auto_ = false;
+    std::map<IdJanela, Barra> barras_;
+    std::uint64_t proxima_ordem_ = 1;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,95 @@
+#pragma once
+// Scriptable fakes of the desktop and of the bar window, for tests.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plataforma/area_de_trabalho.hpp"
+
+namespace trelvo {
+
+class JanelaDaBarraFalsa final : public JanelaDaBarra {
+public:
+    std::int32_t valor_dpi = 96;
+    Retangulo tela{0, 0, 1920, 1080};
+    bool recusar_mover = false;
+    bool recusar_cantos = false;
+    bool falhar_registro = false;
+    std::vector<std::string> chamadas;
+
+    std::int32_t dpi(IdJanela) override { return valor_dpi; }
+    Retangulo tela_primaria() override { return tela; }
+    void ocultar(IdJanela j) override { chamadas.push_back("ocultar " + std::to_string(j)); }
+    void mostrar_sem_ativar(IdJanela j) override { chamadas.push_back("mostrar " + std::to_string(j)); }
+    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+        chamadas.push_back("mover " + std::to_string(j) + " (" + std::to_string(c.x) + "," + std::to_string(c.y) +
+                           "," + std::to_string(c.largura) + "," + std::to_string(c.altura) + ")");
+        return !recusar_mover;
+    }
+    bool arredondar_cantos(IdJanela j, bool redondos) override {
+        chamadas.push_back(std::string("cantos ") + (redondos ? "redondos " : "retos ") + std::to_string(j));
+        return !recusar_cantos;
+    }
+    void marcar_como_barra(IdJanela j) override { chamadas.push_back("marcar barra " + std::to_string(j)); }
+    std::uint32_t registrar_mensagem(const std::string& nome) override {
+        if (falhar_registro) return 0;
+        auto [it, novo] = mensagens.emplace(nome, 0xC000u + static_cast<std::uint32_t>(mensagens.size()));
+        return it->second;
+    }
+    void registrar_gancho_do_shell(IdJanela j) override { chamadas.push_back("gancho " + std::to_string(j)); }
+
+    std::map<std::string, std::uint32_t> mensagens;
+};
+
+class AreaDeTrabalhoFalsa final : public AreaDeTrabalho {
+public:
+    std::vector<InfoJanela> janelas;  // topmost first
+    std::optional<IdJanela> frente;
+    std::vector<Retangulo> monitores{{0, 0, 1920, 1080}};  // the first is the primary
+    std::map<std::uint32_t, std::string> processos;
+    std::optional<Ponto> posicao_ponteiro;
+    std::uint32_t pid = 100;
+
+    InfoJanela& adicionar(InfoJanela j) {
+        janelas.insert(janelas.begin(), std::move(j));
+        return janelas.front();
+    }
+    InfoJanela* achar(IdJanela id) {
+        for (auto& j : janelas)
+            if (j.id == id) return &j;
+        return nullptr;
+    }
+
+    std::optional<IdJanela> janela_em_frente() override { return frente; }
+    std::optional<InfoJanela> info(IdJanela id) override {
+        if (auto* j = achar(id)) return *j;
+        return std::nullopt;
+    }
+    std::vector<InfoJanela> janelas_de_cima_para_baixo() override { return janelas; }
+    std::optional<Retangulo> monitor_da_janela(IdJanela id) override {
+        auto* j = achar(id);
+        if (!j) return std::nullopt;
+        const auto r = j->moldura ? *j->moldura : j->retangulo ? *j->retangulo : Retangulo{};
+        std::optional<Retangulo> melhor;
+        long long maior = 0;
+        for (const auto& m : monitores) {
+            const long long l = std::min(r.direita, m.direita) - std::max(r.esquerda, m.esquerda);
+            const long long a = std::min(r.base, m.base) - std::max(r.topo, m.topo);
+            if (l > 0 && a > 0 && l * a > maior) {
+                maior = l * a;
+                melhor = m;
+            }
+        }
+        return melhor;
+    }
+    Retangulo monitor_primario() override { return monitores.empty() ? Retangulo{} : monitores.front(); }
+    std::string caminho_do_processo(std::uint32_t p) override {
+        auto it = processos.find(p);
+        return it == processos.end() ? std::string() : it->second;
+    }
+    std::optional<Ponto> ponteiro() override { return posicao_ponteiro; }
+    std::uint32_t pid_proprio() override { return pid; }
+};
+
+}  // namespace trelvo

@@ -1,0 +1,37 @@
+#pragma once
+// A bar registered against the simulated shell and a fake window.
+#include "barra/appbar.hpp"
+#include "plataforma/appbar_simulada.hpp"
+#include "plataforma/area_de_trabalho_falsa.hpp"
+
+namespace trelvo::teste {
+
+struct Banca {
+    static constexpr IdJanela kBarra = 7;
+    EstadoDaBarra estado;
+    AppbarSimulada shell;
+    JanelaDaBarraFalsa janela;
+    AmbienteBarra ambiente{&shell, &janela};
+
+    Banca() { shell.definir_barra_de_tarefas(kBordaBase, 48); }
+    void definir_tela(Retangulo t) {
+        janela.tela = t;
+        shell.definir_tela(t);
+    }
+    void registrar(bool base = false) { registrar_appbar(estado, ambiente, kBarra, base); }
+    std::optional<ResultadoPosicionar> posicionar() { return posicionar_barra(estado, ambiente, kBarra); }
+};
+
+// A visible application window of another process with the given frame.
+inline InfoJanela janela_de_app(IdJanela id, std::uint32_t pid, std::string classe, Retangulo moldura) {
+    InfoJanela j;
+    j.id = id;
+    j.visivel = true;
+    j.pid = pid;
+    j.classe = std::move(classe);
+    j.moldura = moldura;
+    j.retangulo = moldura;
+    return j;
+}
+
+}  // namespace trelvo::teste

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include "banca.hpp"
+#include "barra/procedimento.hpp"
+#include "barra/vigia.hpp"
+
+namespace trelvo {
+namespace {
+
+using teste::Banca;
+using teste::janela_de_app;
+using namespace std::chrono_literals;
+
+// The watcher with the main thread played inline: a post runs the
+// full-screen rule at once.
+struct BancaVigia : Banca {
+    AreaDeTrabalhoFalsa area;
+    std::vector<std::string> eventos;
+    int postagens = 0;
+    EmissorBool emitir = [this](const std::string& ev, bool v) { eventos.push_back(ev + "=" + (v ? "true" : "false")); };
+    VigiaDaBarra vigia{estado, area, emitir, [this] {
+                           ++postagens;
+                           atualizar_tela_cheia(estado, ambiente, area, emitir, kBarra);
+                       }};
+
+    BancaVigia() {
+        registrar(false);
+        area.processos[500] = "/usr/bin/jogo";
+    }
+    void notificar_shell(bool ligado) {
+        ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
+        ctx.ganchos.emitir = emitir;
+        procedimento_da_barra(ctx, kBarra, {estado.mensagem_appbar.load(), kAbnFullScreenApp, ligado ? 1 : 0, {}, nullptr},
+                              nullptr);
+    }
+    void explorer_reiniciou() {
+        ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
+        ctx.ganchos.emitir = emitir;
+        shell.reiniciar_explorer();
+        procedimento_da_barra(ctx, kBarra, {estado.mensagem_taskbar_created.load(), 0, 0, {}, nullptr}, nullptr);
+    }
+};
+
+TEST(TelaCheia, Sequencias) {
+    enum Acao { ciclo, liga, desliga, explorer, sem_frente, com_frente };
+    struct Passo {
+        Acao acao;
+        bool cheia;
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(AreaDeTrabalhoFalsa&)> preparar;
+        std::vector<Passo> passos;
+    };
+    const auto cobrindo = [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})); };
+    const auto janela_comum = [](AreaDeTrabalhoFalsa& a) {
+        a.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
+    };
+    const std::vector<Caso> casos = {
+        {"janela sem borda cobrindo o monitor, duas leituras para entrar e para sair",
+         cobrindo,
+         {{ciclo, false}, {ciclo, true}, {ciclo, true}, {sem_frente, true}, {ciclo, true}, {ciclo, false}}},
+        {"moldura maior que o monitor também conta",
+         [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {-8, -8, 1928, 1088})); },
+         {{ciclo, false}, {ciclo, true}}},
+        {"maximizada nunca, nem com o aviso do shell",
+         [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})).maximizada = true; },
+         {{liga, false}, {ciclo, false}, {ciclo, false}, {ciclo, false}}},
+        {"em outro monitor",
+         [](AreaDeTrabalhoFalsa& a) {
+             a.monitores.push_back({1920, 0, 3840, 1080});
+             a.adicionar(janela_de_app(40, 500, "jogo", {1920, 0, 3840, 1080}));
+         },
+         {{ciclo, false}, {ciclo, false}, {ciclo, false}}},
+        {"janela do próprio programa", [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 100, "trelvo", {0, 0, 1920, 1080})); },
+         {{ciclo, false}, {ciclo, false}}},
+        {"área de trabalho do shell", [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "Progman", {0, 0, 1920, 1080})); },
+         {{ciclo, false}, {ciclo, false}}},
+        {"leituras alternadas nunca contam", cobrindo,
+         {{ciclo, false}, {sem_frente, false}, {ciclo, false}, {com_frente, false}, {ciclo, false}, {sem_frente, false},
+          {ciclo, false}}},
+        {"aviso do shell esconde na hora; duas leituras sem tela cheia o desfazem", janela_comum,
+         {{liga, true}, {ciclo, true}, {ciclo, false}, {ciclo, false}}},
+        {"aviso do shell com tela cheia de verdade fica", cobrindo,
+         {{liga, true}, {ciclo, true}, {ciclo, true}, {ciclo, true}, {ciclo, true}, {desliga, true}, {sem_frente, true},
+          {ciclo, true}, {ciclo, false}}},
+        {"novo aviso recomeça a contagem", janela_comum,
+         {{liga, true}, {ciclo, true}, {liga, true}, {ciclo, true}, {ciclo, false}}},
+        {"explorer reiniciado desfaz o aviso perdido", janela_comum, {{liga, true}, {explorer, false}, {ciclo, false}}},
+        {"aviso desligado volta a mostrar", janela_comum, {{liga, true}, {desliga, false}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancaVigia b;
+        c.preparar(b.area);
+        b.area.frente = 40;
+        for (size_t i = 0; i < c.passos.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& p = c.passos[i];
+            switch (p.acao) {
+                case ciclo: b.vigia.ciclo(); break;
+                case liga: b.notificar_shell(true); break;
+                case desliga: b.notificar_shell(false); break;
+                case explorer: b.explorer_reiniciou(); break;
+                case sem_frente: b.area.frente.reset(); break;
+                case com_frente: b.area.frente = 40; break;
+            }
+            EXPECT_EQ(b.estado.tela_cheia.load(), p.cheia);
+            EXPECT_EQ(b.estado.barra_visivel.load(), !p.cheia);
+            EXPECT_EQ(b.janela.chamadas.back() == "ocultar 7", p.cheia);
+        }
+        // "tela-cheia" goes out once per change.
+        bool ultimo = false;
+        for (const auto& ev : b.eventos) {
+            if (ev.rfind("tela-cheia=", 0) != 0) continue;
+            const bool v = ev == "tela-cheia=true";
+            EXPECT_NE(v, ultimo) << ev;
+            ultimo = v;
+        }
+    }
+}
+
+TEST(TelaCheia, LinhaDeLogNomeiaProcessoEClasse) {
+    BancaVigia b;
+    b.area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
+    b.area.processos[500] = "C:\\Jogos\\Jogo.exe";
+    b.area.frente = 40;
+    b.estado.tela_cheia_do_vigia = true;
+    EXPECT_EQ(atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra),
+              "tela cheia ligada (processo=Jogo.exe, classe=jogo)");
+    EXPECT_EQ(atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra), std::nullopt);
+    b.area.processos.erase(500);
+    b.estado.tela_cheia_do_vigia = false;
+    EXPECT_EQ(atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra),
+              "tela cheia desligada (processo=?, classe=jogo)");
+}
+
+TEST(Vigia, SemBarraRegistradaNaoFazNada) {
+    AreaDeTrabalhoFalsa area;
+    EstadoDaBarra e;
+    int eventos = 0, postagens = 0;
+    area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
+    area.frente = 40;
+    VigiaDaBarra v(e, area, [&](const std::string&, bool) { ++eventos; }, [&] { ++postagens; });
+    for (int i = 0; i < 3; ++i) v.ciclo();
+    EXPECT_EQ(eventos + postagens, 0);
+    EXPECT_FALSE(e.tela_cheia_do_vigia.load());
+}
+
+TEST(Vigia, MenuIniciar) {
+    struct Caso {
+        const char* caminho;
+        bool aberto;
+    };
+    const Caso casos[] = {
+        {"C:\\Windows\\SystemApps\\Microsoft.Windows.StartMenuExperienceHost_cw5n1h2txyewy\\StartMenuExperienceHost.exe", true},
+        {"C:/Windows/SystemApps/SEARCHHOST.EXE", true},
+        {"searchapp.exe", true},
+        {"C:\\Windows\\notepad.exe", false},
+        {"C:\\x\\searchhost.exe.bak", false},
+        {"C:\\searchhost.exe\\outro.exe", false},
+        {"", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        EXPECT_EQ(eh_menu_iniciar(c.caminho), c.aberto);
+    }
+
+    BancaVigia b;
+    b.area.adicionar(janela_de_app(41, 501, "Windows.UI.Core.CoreWindow", {0, 600, 700, 1032}));
+    b.area.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
+    b.area.processos[501] = "C:\\Windows\\SystemApps\\StartMenuExperienceHost.exe";
+    b.area.frente = 40;
+    b.vigia.ciclo();
+    b.area.frente = 41;
+    b.vigia.ciclo();
+    b.vigia.ciclo();
+    b.area.frente = 40;
+    b.vigia.ciclo();
+    b.area.frente.reset();
+    b.vigia.ciclo();
+    const std::vector<std::string> eventos{"iniciar-aberto=true", "iniciar-aberto=false"};
+    EXPECT_EQ(b.eventos, eventos);
+}
+
+TEST(Cobertura, JanelasSobreAFaixa) {
+    const Retangulo faixa{0, 0, 1920, 54};
+    struct Caso {
+        const char* nome;
+        std::function<void(InfoJanela&)> mudar;
+        bool cobre;
+    };
+    const Caso casos[] = {
+        {"janela de aplicativo sobre a faixa", [](InfoJanela&) {}, true},
+        {"encostada sem sobrepor", [](InfoJanela& j) { j.moldura = Retangulo{0, 54, 800, 600}; }, false},
+        {"um pixel sobre a faixa", [](InfoJanela& j) { j.moldura = Retangulo{0, 53, 800, 600}; }, true},
+        {"em outra área de trabalho", [](InfoJanela& j) { j.encoberta = true; }, false},
+        {"minimizada", [](InfoJanela& j) { j.minimizada = true; }, false},
+        {"invisível", [](InfoJanela& j) { j.visivel = false; }, false},
+        {"do próprio programa", [](InfoJanela& j) { j.pid = 100; }, false},
+        {"processo desconhecido", [](InfoJanela& j) { j.pid = 0; }, false},
+        {"classe do shell", [](InfoJanela& j) { j.classe = "Shell_TrayWnd"; }, false},
+        {"classe parecida não é do shell", [](InfoJanela& j) { j.classe = "shell_traywnd"; }, true},
+        {"moldura ilegível", [](InfoJanela& j) { j.moldura.reset(); }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto j = janela_de_app(40, 500, "editor", {100, 20, 900, 700});
+        c.mudar(j);
+        EXPECT_EQ(procurar_janela_sobre_faixa({j}, faixa, 100), c.cobre);
+    }
+    // Any covering window among many counts.
+    auto longe = janela_de_app(41, 500, "editor", {0, 500, 500, 900});
+    auto perto = janela_de_app(42, 500, "editor", {0, 0, 500, 900});
+    EXPECT_TRUE(procurar_janela_sobre_faixa({longe, perto}, faixa, 100));
+}
+
+TEST(Cobertura, EventoSoNoModoCobrindo) {
+    BancaVigia b;
+    b.area.adicionar(janela_de_app(40, 500, "editor", {100, 20, 900, 700}));
+    b.vigia.ciclo();  // mode "nunca": nothing
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::cobrindo);
+    b.vigia.ciclo();
+    EXPECT_TRUE(b.estado.barra_coberta.load());
+    EXPECT_EQ(*comando_faixa_coberta(b.estado), Json(true));
+    b.vigia.ciclo();
+    b.area.achar(40)->moldura = Retangulo{100, 200, 900, 700};
+    b.vigia.ciclo();
+    b.area.achar(40)->moldura = Retangulo{100, 20, 900, 700};
+    b.vigia.ciclo();
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::sempre);
+    b.vigia.ciclo();
+    b.vigia.ciclo();
+    const std::vector<std::string> eventos{"faixa-coberta=true", "faixa-coberta=false", "faixa-coberta=true",
+                                           "faixa-coberta=false"};
+    EXPECT_EQ(b.eventos, eventos);
+    EXPECT_FALSE(b.estado.barra_coberta.load());
+}
+
+TEST(Pulso, ZonaDeRevelacao) {
+    const Caixa topo{0, 0, 1920, 54}, base{0, 1026, 1920, 54};
+    struct Caso {
+        const char* nome;
+        Caixa barra;
+        bool na_base, faixa;
+        double escala;
+        Ponto p;
+        bool dentro;
+    };
+    const Caso casos[] = {
+        {"recolhida no topo: 2 px de cima", topo, false, true, 1.0, {500, 1}, true},
+        {"recolhida no topo: terceiro pixel fora", topo, false, true, 1.0, {500, 2}, false},
+        {"recolhida no topo: fora da largura", topo, false, true, 1.0, {1920, 0}, false},
+        {"recolhida na base: último pixel", base, true, true, 1.0, {0, 1079}, true},
+        {"recolhida na base: 2 px", base, true, true, 1.0, {0, 1078}, true},
+        {"recolhida na base: 3 px fora", base, true, true, 1.0, {0, 1077}, false},
+        {"recolhida a 150%: 3 px", topo, false, true, 1.5, {10, 2}, true},
+        {"recolhida a 125%: ainda 2 px", topo, false, true, 1.25, {10, 2}, false},
+        {"à mostra: 12 px abaixo da barra", topo, false, false, 1.0, {10, 65}, true},
+        {"à mostra: 13 px abaixo", topo, false, false, 1.0, {10, 66}, false},
+        {"à mostra: 12 px à esquerda", {100, 0, 800, 54}, false, false, 1.0, {88, 10}, true},
+        {"à mostra: 13 px à esquerda", {100, 0, 800, 54}, false, false, 1.0, {87, 10}, false},
+        {"à mostra a 200%: 24 px", base, true, false, 2.0, {10, 1026 - 24}, true},
+        {"à mostra a 200%: 25 px", base, true, false, 2.0, {10, 1026 - 25}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(na_zona_de_revelacao(c.p, c.barra, c.na_base, c.faixa, c.escala), c.dentro);
+    }
+}
+
+TEST(Pulso, Debounce) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<int, bool>> leituras;  // ms, raw reading
+        std::vector<std::pair<int, bool>> emitidos;
+    };
+    const Caso casos[] = {
+        {"primeira leitura sai na hora", {{0, false}}, {{0, false}}},
+        {"100 ms na zona e sair: nada", {{0, false}, {40, true}, {80, true}, {140, true}, {180, false}, {600, false}},
+         {{0, false}}},
+        {"150 ms na zona: entra", {{0, false}, {40, true}, {100, true}, {189, true}, {190, true}},
+         {{0, false}, {190, true}}},
+        {"sair leva 400 ms", {{0, true}, {40, false}, {400, false}, {439, false}, {440, false}},
+         {{0, true}, {440, false}}},
+        {"voltar antes dos 400 ms cancela a saída",
+         {{0, true}, {40, false}, {300, true}, {340, false}, {700, false}, {740, false}},
+         {{0, true}, {740, false}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FiltroDoPonteiro f;
+        std::vector<std::pair<int, bool>> emitidos;
+        for (auto [ms, v] : c.leituras)
+            if (auto e = f.passo(v, FiltroDoPonteiro::Instante{} + std::chrono::milliseconds(ms)))
+                emitidos.emplace_back(ms, *e);
+        EXPECT_EQ(emitidos, c.emitidos);
+    }
+}
+
+// Records each shortcut step and lets the fake clock run its wait.
+struct PassoGravado final : PassoDeAtalhos {
+    explicit PassoGravado(RelogioFalso& r) : relogio(r) {}
+    void executar(bool tecla, std::chrono::milliseconds espera) override {
+        chamadas.emplace_back(tecla, static_cast<int>(espera.count()));
+        relogio.avancar(espera);
+    }
+    RelogioFalso& relogio;
+    std::vector<std::pair<bool, int>> chamadas;
+};
+
+TEST(Pulso, CiclosComRelogioInjetado) {
+    BancaVigia b;
+    RelogioFalso relogio;
+    PassoGravado passo(relogio);
+    PulsoDaBarra pulso(b.estado, b.area, passo, relogio, b.emitir);
+
+    // Mode "nunca": only the shortcut step, with the long wait.
+    b.area.posicao_ponteiro = Ponto{10, 1};
+    for (int i = 0; i < 3; ++i) pulso.ciclo();
+    EXPECT_TRUE(b.eventos.empty());
+    EXPECT_EQ(passo.chamadas, (std::vector<std::pair<bool, int>>(3, {false, 500})));
+
+    // Collapsed at the top at 96 DPI: the top 2 px.
+    aplicar_ocultacao(b.estado, b.ambiente, true, true, ModoEsconder::sempre);
+    passo.chamadas.clear();
+    b.area.posicao_ponteiro = Ponto{10, 300};
+    pulso.ciclo();  // first reading at once
+    b.area.posicao_ponteiro = Ponto{10, 1};
+    for (int i = 0; i < 3; ++i) pulso.ciclo();  // 80 ms inside
+    b.area.posicao_ponteiro = Ponto{10, 300};
+    pulso.ciclo();
+    b.area.posicao_ponteiro = Ponto{10, 0};
+    for (int i = 0; i < 5; ++i) pulso.ciclo();  // 160 ms inside
+    EXPECT_EQ(passo.chamadas.front(), (std::pair<bool, int>{true, 40}));
+    const std::vector<std::string> eventos{"ponteiro-borda=false", "ponteiro-borda=true"};
+    EXPECT_EQ(b.eventos, eventos);
+
+    // Shown bar: the zone grows by 12 px; leaving takes 400 ms.
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::sempre);
+    b.area.posicao_ponteiro = Ponto{10, 65};
+    for (int i = 0; i < 20; ++i) pulso.ciclo();
+    EXPECT_EQ(b.eventos.size(), 2u);
+    b.area.posicao_ponteiro = Ponto{10, 66};
+    for (int i = 0; i < 10; ++i) pulso.ciclo();  // 360 ms
+    EXPECT_EQ(b.eventos.size(), 2u);
+    pulso.ciclo();
+    EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
+
+    // Back to "nunca" resets: the next hide mode emits the reading at once.
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::nunca);
+    pulso.ciclo();
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::cobrindo);
+    pulso.ciclo();
+    EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
+    EXPECT_EQ(b.eventos.size(), 4u);
+}
+
+TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
+    RelogioFalso relogio;
+    PassoGravado passo(relogio);
+    EstadoDaBarra e;
+    AreaDeTrabalhoFalsa area;
+    std::vector<std::string> eventos;
+    PulsoDaBarra pulso(e, area, passo, relogio, [&](const std::string& ev, bool) { eventos.push_back(ev); });
+    e.modo_esconder = ModoEsconder::sempre;
+    pulso.ciclo();  // no pointer
+    area.posicao_ponteiro = Ponto{0, 0};
+    pulso.ciclo();  // no placement yet
+    EXPECT_TRUE(eventos.empty());
+    EXPECT_EQ(passo.chamadas.size(), 2u);
+    e.retangulo_da_barra.gravar({0, 0, 1920, 54});
+    pulso.ciclo();  // no bar window: scale 1
+    EXPECT_EQ(eventos.size(), 1u);
+}
+
+TEST(Threads, VigiaEPulsoRodamEParam) {
+    BancaVigia b;
+    RelogioSistema relogio;
+    std::atomic<bool> parar{false};
+    std::atomic<int> eventos{0};
+    b.estado.modo_esconder = ModoEsconder::sempre;
+    auto fabrica = [] { return std::unique_ptr<AreaDeTrabalho>(); };  // no display: empty desktop
+    PassoDeAtalhosEspera passo(relogio);
+    auto t1 = iniciar_vigia_da_barra(b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
+    auto t2 = iniciar_pulso_da_barra(b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; }, parar);
+    parar = true;
+    t1.join();
+    t2.join();
+    EXPECT_EQ(eventos.load(), 0);
+}
+
+}  // namespace
+}  // namespace trelvo

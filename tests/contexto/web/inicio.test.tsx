@@ -1,0 +1,114 @@
+import { act } from 'preact/test-utils';
+import { iniciarPagina } from '../../../web/src/inicio';
+import { esquecerTipoDaJanela, tipoDoRotulo } from '../../../web/src/janelas/tipo';
+import { formatoAtual, idiomaAtual } from '../../../web/src/idioma';
+import { adiada, esperar, prepararPonte } from './ajuda';
+
+describe('page start-up', () => {
+  let raiz: HTMLElement;
+  beforeEach(() => {
+    esquecerTipoDaJanela();
+    document.documentElement.className = '';
+    raiz = document.createElement('div');
+    document.body.replaceChildren(raiz);
+  });
+  afterEach(() => {
+    act(() => {
+      raiz.remove();
+    });
+  });
+
+  it.each([
+    ['config', 'config'],
+    ['painel', 'painel'],
+    ['painel-3', 'painel'],
+    ['main', 'barra'],
+    ['configuracoes', 'barra'],
+    ['janela-estranha', 'barra'],
+  ] as const)('label %s is a %s window', (rotulo, tipo) => {
+    expect(tipoDoRotulo(rotulo)).toBe(tipo);
+  });
+
+  it.each([
+    ['config', 'janela-config', 'main.config'],
+    ['painel-3', 'janela-painel', '.painel'],
+    ['main', 'janela-barra', '.barra'],
+    ['xyz', 'janela-barra', '.barra'],
+  ])('routes %s to its view and marks the document', async (rotulo, classe, seletor) => {
+    prepararPonte({
+      rotulo,
+      comandos: {
+        ler_config: () => ({ idioma: 'pt-BR', widgets: [] }),
+        idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+        cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: true }),
+      },
+    });
+    act(() => iniciarPagina(raiz));
+    expect(document.documentElement.classList.contains(classe)).toBe(true);
+    await esperar();
+    expect(raiz.querySelector(seletor)).not.toBeNull();
+    expect(document.documentElement.getAttribute('data-transparencia')).toBe('sim');
+  });
+
+  it('renders nothing until both the configuration and the language have answered', async () => {
+    const config = adiada();
+    const idioma = adiada();
+    prepararPonte({
+      comandos: { ler_config: () => config.promessa, idioma_windows: () => idioma.promessa, cores_sistema: () => ({}) },
+    });
+    act(() => iniciarPagina(raiz));
+    await esperar();
+    expect(raiz.innerHTML).toBe('');
+    config.resolver({ widgets: [] });
+    await esperar();
+    expect(raiz.innerHTML).toBe('');
+    idioma.resolver({ interface: 'en-US', formato: 'en-GB' });
+    await esperar();
+    expect(raiz.querySelector('.barra')).not.toBeNull();
+    expect([idiomaAtual(), formatoAtual(), document.documentElement.lang]).toEqual(['en', 'en-GB', 'en']);
+  });
+
+  it('falls back to Portuguese when Windows does not say its language', async () => {
+    prepararPonte({
+      comandos: { ler_config: () => ({ idioma: 'sistema' }), idioma_windows: () => Promise.reject('falhou') },
+    });
+    act(() => iniciarPagina(raiz));
+    await esperar();
+    expect(raiz.querySelector('.barra')).not.toBeNull();
+    expect([idiomaAtual(), formatoAtual()]).toEqual(['pt-BR', 'pt-BR']);
+    // cores_sistema has no handler here: treated as no system colours.
+    expect(document.documentElement.getAttribute('data-transparencia')).toBe('nao');
+  });
+
+  it('rebuilds the view when the interface language changes', async () => {
+    const ponte = prepararPonte({
+      rotulo: 'config',
+      comandos: { ler_config: () => ({ idioma: 'pt-BR' }), idioma_windows: () => ({ interface: 'pt-BR' }) },
+    });
+    act(() => iniciarPagina(raiz));
+    await esperar();
+    const antes = raiz.querySelector('main');
+    expect(antes?.textContent).toContain('Carregando…');
+    act(() => ponte.dispararEvento('config', { idioma: 'en' }));
+    await esperar();
+    const depois = raiz.querySelector('main');
+    expect(depois).not.toBe(antes);
+    expect(depois?.textContent).toContain('Loading…');
+  });
+
+  it('keeps the browser menu for text fields only', () => {
+    prepararPonte({ comandos: { ler_config: () => new Promise(() => {}), idioma_windows: () => ({}) } });
+    act(() => iniciarPagina(raiz));
+    raiz.innerHTML = '<input id="a"><div contenteditable="true"><b id="b">x</b></div><button id="c">x</button>';
+    const casos: [string, boolean][] = [
+      ['#a', false],
+      ['#b', false],
+      ['#c', true],
+    ];
+    for (const [sel, impedido] of casos) {
+      const ev = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+      raiz.querySelector(sel)!.dispatchEvent(ev);
+      expect([sel, ev.defaultPrevented]).toEqual([sel, impedido]);
+    }
+  });
+});

@@ -1,0 +1,103 @@
+// Shared set-up of the widget view tests: a fake bridge holding a configuration record.
+import { render, type ComponentChildren } from 'preact';
+import { act } from 'preact/test-utils';
+import { aplicarIdioma, escolherIdioma } from '../../../../web/src/idioma';
+import { instalarPonteFalsa, type PonteFalsa } from '../../../../web/src/ponte/falsa';
+import { reiniciarPonte } from '../../../../web/src/ponte';
+import { registroWidgets } from '../../../../web/src/registro';
+import type { Configuracao } from '../../../../web/src/config/tipos';
+
+export function definicao(id: string) {
+  const w = registroWidgets.find((x) => x.id === id);
+  if (!w) throw new Error(`sem widget ${id}`);
+  return w;
+}
+
+export function idioma(lingua: 'pt-BR' | 'en', formato = lingua === 'en' ? 'en-US' : 'pt-BR', hora24?: boolean) {
+  aplicarIdioma(escolherIdioma(lingua, { interface: lingua, formato, hora24 }));
+}
+
+export interface Montado {
+  el: HTMLElement;
+  ponte: PonteFalsa;
+  config: () => Configuracao;
+  /** Every saved record, in order. */
+  salvos: Configuracao[];
+  opcoesSalvas: (id: string) => Record<string, unknown>[];
+  /** Sends the "config" event with the given record (the back end's echo). */
+  evento: (c: Configuracao) => Promise<void>;
+  desmontar: () => void;
+}
+
+export async function montar(conteudo: ComponentChildren, inicial: Configuracao): Promise<Montado> {
+  let atual: Configuracao = structuredClone(inicial);
+  const salvos: Configuracao[] = [];
+  reiniciarPonte();
+  const ponte = instalarPonteFalsa({
+    comandos: {
+      ler_config: () => atual,
+      salvar_config: (a) => {
+        atual = JSON.parse(JSON.stringify(a.config));
+        salvos.push(atual);
+        return null;
+      },
+      salvar_opcoes_widget: (a) => {
+        const id = a.widget as string;
+        const ow = { ...(atual.opcoesWidgets ?? {}) };
+        ow[id] = { ...(ow[id] ?? {}), ...(a.mudancas as Record<string, unknown>) };
+        atual = JSON.parse(JSON.stringify({ ...atual, opcoesWidgets: ow }));
+        return null;
+      },
+    },
+  });
+  const el = document.createElement('div');
+  document.body.appendChild(el);
+  await act(async () => {
+    render(conteudo, el);
+  });
+  await assentar();
+  return {
+    el,
+    ponte,
+    config: () => atual,
+    salvos,
+    opcoesSalvas: (id) => salvos.map((c) => (c.opcoesWidgets?.[id] ?? {}) as Record<string, unknown>),
+    evento: async (c) => {
+      atual = structuredClone(c);
+      await act(async () => ponte.dispararEvento('config', structuredClone(c)));
+      await assentar();
+    },
+    desmontar: () => {
+      act(() => render(null, el));
+      el.remove();
+    },
+  };
+}
+
+/** Lets pending replies and the renders they cause finish. */
+export async function assentar() {
+  for (let i = 0; i < 3; i++) {
+    await act(async () => {
+      for (let j = 0; j < 10; j++) await Promise.resolve();
+    });
+  }
+}
+
+/** Moves the fake clock and lets the views render. */
+export async function passar(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  await assentar();
+}
+
+export async function digitar(el: HTMLTextAreaElement | HTMLInputElement, valor: string) {
+  await act(async () => {
+    el.value = valor;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+export function texto(el: Element | null | undefined): string {
+  return (el?.textContent ?? '').replace(/\s+/g, ' ').trim();
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "nucleo/cache.hpp"
+#include "pasta_de_teste.hpp"
+
+using namespace trelvo;
+using teste::PastaDeDados;
+namespace fs = std::filesystem;
+
+TEST(Cache, HashENomes) {
+    // Published FNV-1a 64-bit vectors.
+    EXPECT_EQ(fnv1a_64(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(fnv1a_64("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(fnv1a_64("foobar"), 0x85944171f73967e8ull);
+
+    PastaDeDados pasta;
+    EXPECT_EQ(caminho_cache("clima", "a"), pasta.dados() / "cache" / "clima-af63dc4c8601ec8c.json");
+    EXPECT_EQ(caminho_cache("x", ""), pasta.dados() / "cache" / "x-cbf29ce484222325.json");
+    EXPECT_NE(caminho_cache("github", "k"), caminho_cache("gitlab", "k"));
+    EXPECT_FALSE(fs::exists(pasta.dados()));
+
+    // Identifiers come from the page: only these may name files.
+    for (const char* ruim : {"", "../x", "a/b", "Clima", "clima.x", "a b", "..", "\xC3\xA7"})
+        EXPECT_EQ(caminho_cache(ruim, "k"), std::nullopt) << ruim;
+}
+
+TEST(Cache, LeituraDeEntradas) {
+    struct Caso {
+        std::string texto;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":"Mon","corpo":"{}"})", true},
+        {R"( {"corpo":"c","extra":[1],"expiraEm":2,"obtidoEm":1,"url":"k"}
+)", true},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":null,"corpo":""})", true},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":"Mon","corpo":"{}")", false},
+        {R"({"url":"outra","obtidoEm":1,"expiraEm":2,"corpo":""})", false},
+        {R"({"url":"k","obtidoEm":-1,"expiraEm":2,"corpo":""})", false},
+        {R"({"url":"k","obtidoEm":1.5,"expiraEm":2,"corpo":""})", false},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2})", false},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":"","corpo":""})", false},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":1})", false},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":"","modificado":3})", false},
+        {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":""} x)", false},
+        {R"(["k",1,2,null,""])", false},
+        {"", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(guardado_de_json(c.texto, "k").has_value(), c.valido) << c.texto;
+    auto g = guardado_de_json(R"({"corpo":"c","expiraEm":20,"obtidoEm":10,"url":"k"})", "k");
+    EXPECT_EQ(*g, (Guardado{"k", 10, 20, std::nullopt, "c"}));
+}
+
+TEST(Cache, GravacaoELeituraNoDisco) {
+    PastaDeDados pasta;
+    const Guardado g{"https://x.test/a?b=\"1\"", 100, 200, std::nullopt, "{\"a\":\"ç\n\"}"};
+    gravar_cache_http("clima", g);
+    const fs::path arquivo = *caminho_cache("clima", g.url);
+    EXPECT_EQ(teste::ler(arquivo),
+              R"({"url":"https://x.test/a?b=\"1\"","obtidoEm":100,"expiraEm":200,"modificado":null,)"
+              R"("corpo":"{\"a\":\"ç\n\"}"})");
+    EXPECT_EQ(ler_cache_http("clima", g.url), g);
+    EXPECT_EQ(ler_cache_http("clima", "outra"), std::nullopt);
+    EXPECT_EQ(ler_cache_http("agenda", g.url), std::nullopt);
+
+    struct stat st {};
+    ASSERT_EQ(::stat((pasta.dados() / "cache").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(arquivo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // An entry copied under another key's name answers for nobody; a cut file is no entry.
+    fs::copy_file(arquivo, *caminho_cache("clima", "k2"));
+    EXPECT_EQ(ler_cache_http("clima", "k2"), std::nullopt);
+    const std::string texto = teste::ler(arquivo);
+    teste::escrever(arquivo, texto.substr(0, texto.size() / 2));
+    EXPECT_EQ(ler_cache_http("clima", g.url), std::nullopt);
+
+    // An invalid identifier writes nothing.
+    gravar_cache_http("../fora", g);
+    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"cache"});
+}
+
+class CacheLimpeza : public ::testing::Test {
+protected:
+    PastaDeDados pasta;
+    void SetUp() override {
+        auto t = trava_de_falhas().travar();
+        t->falhas.clear();
+    }
+    void falha(const std::string& widget, const std::string& chave) {
+        auto t = trava_de_falhas().travar();
+        t->falhas[{widget, chave}] = FalhaHttp{1, 5, "erro"};
+    }
+    std::vector<std::pair<std::string, std::string>> falhas() {
+        auto t = trava_de_falhas().travar();
+        std::vector<std::pair<std::string, std::string>> r;
+        for (const auto& [k, v] : t->falhas) r.push_back(k);
+        return r;
+    }
+    fs::path entrada(const std::string& widget, const std::string& chave) {
+        gravar_cache_http(widget, Guardado{chave, 1, 2, std::nullopt, "c"});
+        return *caminho_cache(widget, chave);
+    }
+};
+
+TEST_F(CacheLimpeza, SegredoComumRemoveSoASuaEntrada) {
+    const fs::path agenda = entrada("google", "segredo:agenda");
+    const fs::path outra = entrada("google", "https://x.test/");
+    falha("google", "segredo:agenda");
+    falha("google", "https://x.test/");
+    invalidar_cache_do_segredo("google", "agenda");
+    EXPECT_FALSE(fs::exists(agenda));
+    EXPECT_TRUE(fs::exists(outra));
+    EXPECT_EQ(falhas(), (std::vector<std::pair<std::string, std::string>>{{"google", "https://x.test/"}}));
+
+    // Removing from memory gives the record back once.
+    auto t = trava_de_falhas().travar();
+    EXPECT_EQ(remover_cache_da_memoria(*t, "google", "https://x.test/"), (FalhaHttp{1, 5, "erro"}));
+    EXPECT_EQ(remover_cache_da_memoria(*t, "google", "https://x.test/"), std::nullopt);
+}
+
+TEST_F(CacheLimpeza, ChaveDoServicoLimpaTudoDoWidget) {
+    const fs::path a = entrada("shopify", "https://loja.test/1");
+    const fs::path b = entrada("shopify", "segredo:chave");
+    const fs::path vizinho = entrada("shopify-x", "https://loja.test/1");
+    const fs::path outro = entrada("stripe", "https://s.test/");
+    const fs::path cache = pasta.dados() / "cache";
+    const std::vector<std::string> intocados = {
+        "shopify-0123456789abcde.json",    // 15 digits
+        "shopify-0123456789abcdef0.json",  // 17 digits
+        "shopify-0123456789abcdef.JSON",   // capitals in the extension
+        "shopify-0123456789abcdeg.json",   // not hexadecimal
+        "shopify-0123456789abcdef.json.tmp",
+        "shopifyy-0123456789abcdef.json",
+    };
+    for (const auto& n : intocados) teste::escrever(cache / n, "x");
+    teste::escrever(cache / "shopify-0123456789ABCDEF.json", "maiúsculas contam");
+    falha("shopify", "https://loja.test/1");
+    falha("shopify", "outra");
+    falha("stripe", "https://s.test/");
+    trava_tokens_de_loja().travar()->emplace("loja", TokenLoja{"tok", 9});
+
+    invalidar_cache_do_segredo("shopify", "chave");
+
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_FALSE(fs::exists(cache / "shopify-0123456789ABCDEF.json"));
+    EXPECT_TRUE(fs::exists(vizinho));
+    EXPECT_TRUE(fs::exists(outro));
+    for (const auto& n : intocados) EXPECT_TRUE(fs::exists(cache / n)) << n;
+    EXPECT_EQ(falhas(), (std::vector<std::pair<std::string, std::string>>{{"stripe", "https://s.test/"}}));
+    EXPECT_TRUE(trava_tokens_de_loja().travar()->empty());
+
+    // "oauth" of another widget clears that widget and leaves the shop tokens.
+    trava_tokens_de_loja().travar()->emplace("loja", TokenLoja{"tok", 9});
+    invalidar_cache_do_segredo("stripe", "oauth");
+    EXPECT_FALSE(fs::exists(outro));
+    EXPECT_TRUE(falhas().empty());
+    EXPECT_EQ(trava_tokens_de_loja().travar()->size(), 1u);
+}
+
+TEST_F(CacheLimpeza, SemPastaDeCacheNadaECriado) {
+    falha("clima", "k");
+    limpar_cache_do_servico("clima");
+    EXPECT_TRUE(falhas().empty());
+    EXPECT_FALSE(fs::exists(pasta.dados()));
+    // An identifier that could leave the folder touches no file.
+    const fs::path fora = pasta.raiz() / "fora-0123456789abcdef.json";
+    teste::escrever(fora, "x");
+    limpar_cache_do_servico("../fora");
+    invalidar_cache_do_segredo("../fora", "chave");
+    EXPECT_TRUE(fs::exists(fora));
+}

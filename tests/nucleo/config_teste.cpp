@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "nucleo/config.hpp"
+#include "nucleo/utilidades.hpp"
+#include "pasta_de_teste.hpp"
+
+using namespace trelvo;
+using teste::PastaDeDados;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kPadraoBonito = R"({
+  "consentimentoRespondido": false,
+  "boasVindasConcluida": false,
+  "barraWindows": "manter",
+  "posicao": "topo",
+  "formato": "total",
+  "tamanho": "media",
+  "tema": "sistema",
+  "corDestaque": "windows",
+  "idioma": "sistema",
+  "vidro": true,
+  "widgets": [
+    "midia",
+    "agenda",
+    "ia-claude",
+    "ia-codex",
+    "desempenho",
+    "volume",
+    "clima",
+    "relogio"
+  ],
+  "ordemApps": [],
+  "cidade": {
+    "nome": "São Paulo",
+    "latitude": -23.5329,
+    "longitude": -46.6395,
+    "pais": "BR",
+    "regiao": "",
+    "uf": "SP"
+  },
+  "iniciarComWindows": false,
+  "opcoesWidgets": {},
+  "esconderModo": "nunca",
+  "gruposApps": [],
+  "fixadosSoltos": [],
+  "fixadosOcultos": []
+})";
+
+Configuracao config_completa() {
+    Configuracao c;
+    c.consentimentoRespondido = true;
+    c.boasVindasConcluida.reset();
+    c.widgetsIniciaisAutomaticos = true;
+    c.larguraMonitorBoasVindas = 1536.5;
+    c.barraWindows = ModoBarraWindows::Oculta;
+    c.posicao = PosicaoBarra::Base;
+    c.formato = FormatoBarra::Pilula;
+    c.tamanho = TamanhoBarra::Grande;
+    c.tema = Tema::Escuro;
+    c.corDestaque = CorDestaque::Trelvo;
+    c.idioma = IdiomaConfig::En;
+    c.vidro = false;
+    c.widgets = {"relogio", "clima"};
+    c.ordemApps = {"a", "b"};
+    c.cidade = Cidade{"Lisboa", 38.7223, -9.1393, "PT", "Lisboa", ""};
+    c.iniciarComWindows = true;
+    c.opcoesWidgets["relogio"] = Json::parse(R"({"z":1,"a":[true,null]})");
+    c.opcoesWidgets["clima"] = Json::parse(R"({"unidade":"c"})");
+    c.opcoesWidgets["Zeta"] = nullptr;
+    c.esconderModo = ModoEsconder::Cobrindo;
+    c.gruposApps = {GrupoApps{"g1", "Dev \"1\"\t", {"code", "term"}}};
+    c.fixadosSoltos = {FixadoSolto{"Notas", "C:\\x\\n.lnk", "C:\\n.exe", ""}};
+    c.fixadosOcultos = {"C:\\y.lnk"};
+    return c;
+}
+
+}  // namespace
+
+TEST(ConfigEscrita, FormasBonitaECompacta) {
+    EXPECT_EQ(config_para_json_bonito(config_padrao()), kPadraoBonito);
+
+    EXPECT_EQ(config_para_json(config_completa()),
+              R"({"consentimentoRespondido":true,"boasVindasConcluida":null,"widgetsIniciaisAutomaticos":true,)"
+              R"("larguraMonitorBoasVindas":1536.5,"barraWindows":"oculta","posicao":"base","formato":"pilula",)"
+              R"("tamanho":"grande","tema":"escuro","corDestaque":"trelvo","idioma":"en","vidro":false,)"
+              R"("widgets":["relogio","clima"],"ordemApps":["a","b"],)"
+              R"("cidade":{"nome":"Lisboa","latitude":38.7223,"longitude":-9.1393,"pais":"PT","regiao":"Lisboa"},)"
+              R"("iniciarComWindows":true,"opcoesWidgets":{"Zeta":null,"clima":{"unidade":"c"},)"
+              R"("relogio":{"z":1,"a":[true,null]}},"esconderModo":"cobrindo",)"
+              R"("gruposApps":[{"id":"g1","nome":"Dev \"1\"\t","membros":["code","term"]}],)"
+              R"("fixadosSoltos":[{"nome":"Notas","atalho":"C:\\x\\n.lnk","alvo":"C:\\n.exe","app":""}],)"
+              R"("fixadosOcultos":["C:\\y.lnk"]})");
+
+    // Both forms read back to the record, except what is never read back.
+    Configuracao esperado = config_completa();
+    esperado.larguraMonitorBoasVindas.reset();
+    for (const auto& texto : {config_para_json(config_completa()), config_para_json_bonito(config_completa())}) {
+        auto lido = config_de_json(texto);
+        ASSERT_TRUE(lido.ok()) << lido.erro();
+        EXPECT_EQ(*lido, esperado);
+    }
+    // A width that is not a finite number is written as null.
+    Configuracao c;
+    c.larguraMonitorBoasVindas = std::numeric_limits<double>::infinity();
+    EXPECT_NE(config_para_json(c).find("\"larguraMonitorBoasVindas\":null"), std::string::npos);
+}
+
+TEST(ConfigLeitura, RegrasDeLeitura) {
+    struct Caso {
+        std::string texto;
+        std::function<void(const Configuracao&)> conferir;
+    };
+    const Caso casos[] = {
+        {"{}",
+         [](const Configuracao& c) {
+             Configuracao e = config_padrao();
+             e.boasVindasConcluida.reset();
+             EXPECT_EQ(c, e);
+         }},
+        {R"({"cidade":{}})",
+         [](const Configuracao& c) {
+             EXPECT_EQ(c.cidade, (Cidade{"São Paulo", -23.5329, -46.6395, "BR", "", ""}));
+             EXPECT_EQ(config_para_json(c).find("\"uf\""), std::string::npos);
+         }},
+        {R"({"widgets":[]})", [](const Configuracao& c) { EXPECT_EQ(c.cidade.uf, "SP"); }},
+        {R"({"cidade":{"nome":"Porto","latitude":41,"longitude":-8.61,"pais":"PT","outra":[1]}})",
+         [](const Configuracao& c) {
+             EXPECT_EQ(c.cidade, (Cidade{"Porto", 41.0, -8.61, "PT", "", ""}));
+             EXPECT_NE(config_para_json(c).find(R"("pais":"PT","regiao":""})"), std::string::npos);
+         }},
+        {R"({"esconderSozinha":true})", [](const Configuracao& c) { EXPECT_EQ(c.esconderModo, ModoEsconder::Sempre); }},
+        {R"({"esconderModo":null,"esconderSozinha":true})",
+         [](const Configuracao& c) { EXPECT_EQ(c.esconderModo, ModoEsconder::Sempre); }},
+        {R"({"esconderSozinha":true,"esconderModo":"cobrindo"})",
+         [](const Configuracao& c) { EXPECT_EQ(c.esconderModo, ModoEsconder::Cobrindo); }},
+        {R"({"esconderSozinha":false})", [](const Configuracao& c) { EXPECT_EQ(c.esconderModo, ModoEsconder::Nunca); }},
+        {R"({"larguraMonitorBoasVindas":1920,"widgetsIniciaisAutomaticos":true})",
+         [](const Configuracao& c) {
+             EXPECT_FALSE(c.larguraMonitorBoasVindas);
+             EXPECT_EQ(config_para_json_bonito(c).find("largura"), std::string::npos);
+         }},
+        {R"({"opcoesWidgets":{"clima":{"b":1,"a":2,"b":3},"clima":{"x":1,"y":2,"x":3},"agenda":null}})",
+         [](const Configuracao& c) {
+             EXPECT_EQ(json_compacto(c.opcoesWidgets.at("clima")), R"({"x":3,"y":2})");
+             EXPECT_TRUE(c.opcoesWidgets.at("agenda").is_null());
+         }},
+        {"{\"tema\":\"claro\"}\r\n\n\t ", [](const Configuracao& c) { EXPECT_EQ(c.tema, Tema::Claro); }},
+        {R"({"futuro":{"a":1,"a":[null]},"futuro2":null,"boasVindasConcluida":null})",
+         [](const Configuracao& c) { EXPECT_FALSE(c.boasVindasConcluida); }},
+        {R"({"gruposApps":[{"membros":[],"nome":"n","id":"i","cor":"azul"}],"fixadosOcultos":["x"]})",
+         [](const Configuracao& c) {
+             EXPECT_EQ(c.gruposApps, (std::vector<GrupoApps>{{"i", "n", {}}}));
+             EXPECT_EQ(c.fixadosOcultos, std::vector<std::string>{"x"});
+         }},
+    };
+    for (const auto& c : casos) {
+        auto r = config_de_json(c.texto);
+        ASSERT_TRUE(r.ok()) << c.texto << " -> " << r.erro();
+        c.conferir(*r);
+        // The parsed-value reader agrees with the text reader.
+        auto recebida = ler_config_recebida(ler_json(c.texto, {.duplicadas_sao_erro = false}).valor());
+        ASSERT_TRUE(recebida.ok()) << recebida.erro();
+        EXPECT_EQ(*recebida, *r) << c.texto;
+    }
+}
+
+TEST(ConfigLeitura, TextosIlegiveis) {
+    struct Caso {
+        std::string texto;
+        std::string erro_contem;
+    };
+    std::string fundo(125, '[');
+    fundo += std::string(125, ']');
+    std::string fundo_demais(126, '[');
+    fundo_demais += std::string(126, ']');
+    const Caso casos[] = {
+        {R"({"tamanho":"enorme"})", R"(valor "enorme" inválido em "tamanho": esperava um de "pequena", "media", "grande")"},
+        {"{\n  \"tema\": \"Sistema\"\n}", "na linha 2, coluna 11"},
+        {R"({"barraWindows":null})", "barraWindows"},
+        {R"({"vidro":"true"})", "vidro"},
+        {R"({"widgets":null})", "widgets"},
+        {R"({"widgets":["a",1]})", "widgets"},
+        {R"({"esconderSozinha":null})", "esconderSozinha"},
+        {R"({"esconderModo":"Nunca"})", "esconderModo"},
+        {R"({"consentimentoRespondido":null})", "consentimentoRespondido"},
+        {R"({"cidade":{"latitude":"1"}})", "latitude"},
+        {R"({"cidade":null})", "cidade"},
+        {R"({"opcoesWidgets":[]})", "opcoesWidgets"},
+        {R"({"gruposApps":[{"id":"g","nome":"n"}]})", "campo ausente \"membros\" na linha 1, coluna 16"},
+        {R"({"fixadosSoltos":[{"nome":"n","atalho":"a","alvo":"b"}]})", "campo ausente \"app\""},
+        {R"({"fixadosSoltos":[{"nome":"n","atalho":"a","alvo":"b","app":null}]})", "\"app\""},
+        {"{\"tema\":\"claro\",\n\"tema\":\"escuro\"}", "campo duplicado \"tema\" na linha 2, coluna 1"},
+        {R"({"esconderSozinha":true,"esconderSozinha":true})", "campo duplicado \"esconderSozinha\""},
+        {R"({"cidade":{"uf":"RJ","uf":"SP"}})", "campo duplicado \"uf\""},
+        {R"({"gruposApps":[{"id":"a","id":"b","nome":"n","membros":[]}]})", "campo duplicado \"id\""},
+        {R"({"tema":"claro"} x)", "na linha 1, coluna 18"},
+        {R"({"tema":"claro"}{})", "linha 1"},
+        {"", "linha 1"},
+        {" \n\t", "linha 2"},
+        {"\xEF\xBB\xBF{}", "linha 1"},
+        {"[]", "a configuração deve ser um objeto JSON"},
+        {"null", "objeto"},
+        {R"({"opcoesWidgets":{"x":)" + fundo_demais + "}}", "aninhamento profundo demais"},
+    };
+    for (const auto& c : casos) {
+        auto r = config_de_json(c.texto);
+        ASSERT_FALSE(r.ok()) << c.texto;
+        EXPECT_NE(r.erro().find(c.erro_contem), std::string::npos) << c.texto << " -> " << r.erro();
+    }
+    // 127 levels, the record's own object counting as the first, still read.
+    EXPECT_TRUE(config_de_json(R"({"opcoesWidgets":{"x":)" + fundo + "}}").ok());
+    // The parsed-value reader refuses the same faults, without positions.
+    auto r = ler_config_recebida(Json::parse(R"({"tema":"Sistema"})"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.erro(), R"(valor "Sistema" inválido em "tema": esperava um de "sistema", "claro", "escuro")");
+}
+
+TEST(ConfigNormalizacao, EstadoDasBoasVindas) {
+    struct Caso {
+        std::string texto;
+        bool boas_vindas;
+        bool automaticos;
+    };
+    const Caso casos[] = {
+        {"{}", false, true},
+        {R"({"widgets":["relogio"]})", false, false},
+        {R"({"widgets":["relogio"],"widgetsIniciaisAutomaticos":true})", false, true},
+        {R"({"consentimentoRespondido":true,"widgetsIniciaisAutomaticos":true})", true, false},
+        {R"({"boasVindasConcluida":true,"widgetsIniciaisAutomaticos":true})", true, false},
+        {R"({"boasVindasConcluida":false,"widgetsIniciaisAutomaticos":true,"widgets":[]})", false, true},
+        {R"({"boasVindasConcluida":false})", false, false},
+    };
+    for (const auto& c : casos) {
+        auto r = config_de_json(c.texto);
+        ASSERT_TRUE(r.ok()) << r.erro();
+        normalizar_config(*r);
+        EXPECT_EQ(r->boasVindasConcluida, std::optional<bool>(c.boas_vindas)) << c.texto;
+        EXPECT_EQ(r->widgetsIniciaisAutomaticos, c.automaticos) << c.texto;
+    }
+}
+
+TEST(ConfigNormalizacao, MigracaoDoWidgetIa) {
+    struct Caso {
+        std::vector<std::string> widgets;
+        std::string opcoes;
+        std::vector<std::string> widgets_depois;
+        std::string opcoes_depois;
+    };
+    const Caso casos[] = {
+        {{"relogio", "ia", "clima", "relogio"}, "{}", {"relogio", "ia-claude", "ia-codex", "clima"}, "{}"},
+        {{"ia-codex", "ia"}, "{}", {"ia-codex", "ia-claude"}, "{}"},
+        {{"clima", "clima", "relogio"}, R"({"ia":{"p":1},"ia-codex":{"q":2}})", {"clima", "relogio"},
+         R"({"ia-claude":{"p":1},"ia-codex":{"q":2}})"},
+        {{"ia"}, R"({"ia":null})", {"ia-claude", "ia-codex"}, R"({"ia-claude":null,"ia-codex":null})"},
+        // Untouched without "ia" anywhere, repeats included.
+        {{"clima", "clima"}, R"({"ia-claude":1})", {"clima", "clima"}, R"({"ia-claude":1})"},
+    };
+    for (const auto& c : casos) {
+        Configuracao cfg;
+        cfg.widgets = c.widgets;
+        const Json opcoes_antes = Json::parse(c.opcoes);
+        for (const auto& [k, v] : opcoes_antes.items()) cfg.opcoesWidgets[k] = v;
+        migrar_widget_ia(cfg);
+        EXPECT_EQ(cfg.widgets, c.widgets_depois);
+        Json opcoes = Json::object();
+        for (const auto& [k, v] : cfg.opcoesWidgets) opcoes[k] = v;
+        EXPECT_EQ(json_compacto(opcoes), c.opcoes_depois);
+    }
+}
+
+TEST(ConfigNormalizacao, AjustesDasBoasVindas) {
+    auto a = ler_ajustes_boas_vindas(Json::parse(
+        R"({"posicao":"base","tamanho":null,"cidade":{"nome":"Recife"},"widgetsSugeridos":["clima"],"extra":1})"));
+    ASSERT_TRUE(a.ok()) << a.erro();
+    EXPECT_EQ(a->posicao, PosicaoBarra::Base);
+    EXPECT_FALSE(a->tamanho);
+    EXPECT_FALSE(a->barraWindows);
+    EXPECT_EQ(a->cidade->nome, "Recife");
+    EXPECT_EQ(a->cidade->uf, "");
+    EXPECT_EQ(a->widgetsSugeridos, std::vector<std::string>{"clima"});
+    EXPECT_FALSE(a->concluir);
+
+    for (const char* ruim : {R"({"concluir":null})", R"({"posicao":"meio"})", R"([])", R"({"widgetsSugeridos":"x"})"})
+        EXPECT_FALSE(ler_ajustes_boas_vindas(Json::parse(ruim)).ok()) << ruim;
+    EXPECT_FALSE(ler_ajustes_boas_vindas_texto(R"({"concluir":true,"concluir":false})").ok());
+    EXPECT_TRUE(ler_ajustes_boas_vindas_texto(R"({"concluir":true})")->concluir);
+}
+
+// ------------------------------------------------------------ config.json on disk
+
+class ConfigArquivo : public ::testing::Test {
+protected:
+    PastaDeDados pasta;
+    fs::path config() const { return pasta.dados() / "config.json"; }
+    fs::path corrompido() const { return pasta.dados() / "config.json.corrompido"; }
+    std::string log() const { return teste::ler(pasta.dados() / "trelvo.log"); }
+};
+
+TEST_F(ConfigArquivo, SemArquivoUsaOPadraoSemGravarNada) {
+    Configuracao c = carregar_config();
+    Configuracao e = config_padrao();
+    e.widgetsIniciaisAutomaticos = true;
+    EXPECT_EQ(c, e);
+    EXPECT_FALSE(fs::exists(pasta.dados()));
+
+    // The first save creates the folder and the file, with nothing left beside it.
+    ASSERT_TRUE(gravar_config(c).ok());
+    EXPECT_EQ(teste::ler(config()), config_para_json_bonito(c));
+    ASSERT_TRUE(gravar_config(config_completa()).ok());
+    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(carregar_config().widgets, config_completa().widgets);
+}
+
+TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string conteudo : {std::string(R"({"tema":"Sistema"})"), bom, std::string(), bom + "{} x"}) {
+        teste::escrever(corrompido(), "cópia antiga");
+        teste::escrever(config(), conteudo);
+        EXPECT_EQ(carregar_config(), config_padrao());
+        EXPECT_EQ(teste::ler(corrompido()), conteudo);
+        EXPECT_EQ(teste::ler(config()), kPadraoBonito);
+    }
+    EXPECT_NE(log().find(R"("nivel":"aviso","origem":"config",)"
+                         R"("pid":)"),
+              std::string::npos);
+    EXPECT_NE(log().find(R"(config.json ilegível, usando o padrão: valor \"Sistema\" inválido em \"tema\")"),
+              std::string::npos);
+}
+
+TEST_F(ConfigArquivo, ArquivoValidoComMarcaEMigracao) {
+    const std::string texto = R"({"consentimentoRespondido":true,"widgets":["ia","clima"],"tema":"escuro"})";
+    teste::escrever(config(), "\xEF\xBB\xBF" + texto);
+    Configuracao c = carregar_config();
+    EXPECT_EQ(c.tema, Tema::Escuro);
+    EXPECT_EQ(c.boasVindasConcluida, std::optional<bool>(true));
+    EXPECT_EQ(c.widgets, (std::vector<std::string>{"ia-claude", "ia-codex", "clima"}));
+    // Loading writes nothing; the next save drops the mark.
+    EXPECT_EQ(teste::ler(config()), "\xEF\xBB\xBF" + texto);
+    EXPECT_FALSE(fs::exists(corrompido()));
+    EXPECT_FALSE(fs::exists(pasta.dados() / "trelvo.log"));
+    ASSERT_TRUE(gravar_config(c).ok());
+    EXPECT_EQ(teste::ler(config()).substr(0, 2), "{\n");
+
+    // Two octets that look like the start of a mark are just an unreadable text.
+    teste::escrever(config(), "\xEF\xBB");
+    EXPECT_EQ(carregar_config(), config_padrao());
+    EXPECT_EQ(teste::ler(corrompido()), "\xEF\xBB");
+}
+
+TEST_F(ConfigArquivo, ArquivoQueNaoSeLeNuncaESobrescrito) {
+    // A folder in the place of the file: it can be neither read nor copied.
+    fs::create_directories(config() / "dentro");
+    teste::escrever(config() / "dentro" / "dado", "do usuário");
+    EXPECT_EQ(carregar_config(), config_padrao());
+    EXPECT_NE(log().find("config.json ilegível, usando o padrão: "), std::string::npos);
+    EXPECT_NE(log().find("falha ao copiar config.json ilegível: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(corrompido()));
+
+    auto s = gravar_config(config_padrao());
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.erro().find("nada foi gravado"), std::string::npos);
+    EXPECT_EQ(teste::ler(config() / "dentro" / "dado"), "do usuário");
+
+    // Once the obstacle is gone saving works again.
+    fs::remove_all(config());
+    EXPECT_TRUE(gravar_config(config_padrao()).ok());
+    EXPECT_EQ(teste::ler(config()), kPadraoBonito);
+}
+
+TEST_F(ConfigArquivo, FalhasDeGravacaoDeixamTudoComoEstava) {
+    // The data folder cannot be created: a file stands in its place.
+    teste::escrever(pasta.dados(), "arquivo");
+    auto s = gravar_config(config_padrao());
+    ASSERT_FALSE(s.ok());
+    EXPECT_FALSE(s.erro().empty());
+    EXPECT_EQ(teste::ler(pasta.dados()), "arquivo");
+    fs::remove(pasta.dados());
+
+    // The move is refused (config.json is a non-empty folder): no temporary file remains.
+    fs::create_directories(config() / "x");
+    EXPECT_FALSE(gravar_config(config_padrao()).ok());
+    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
+}

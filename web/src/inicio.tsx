@@ -1,0 +1,26 @@
+// Start of the page script, once per window.
+import { render } from 'preact';
+import { aplicarCoresSistema, type CoresSistema } from './config/cores';
+import { RaizApp } from './janelas/RaizApp';
+import { tipoDaJanela } from './janelas/tipo';
+import { invoke, listen } from './ponte';
+
+function campoDeTexto(alvo: EventTarget | null): boolean {
+  let el = alvo instanceof Element ? alvo : null;
+  for (; el; el = el.parentElement) {
+    if (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) return true;
+    if (el.getAttribute('contenteditable') === 'true') return true;
+  }
+  return false;
+}
+
+export function iniciarPagina(raiz: HTMLElement | null = document.getElementById('root')): void {
+  // The browser's own menu only where the user edits text.
+  window.addEventListener('contextmenu', (e) => {
+    if (!campoDeTexto(e.target)) e.preventDefault();
+  });
+  document.documentElement.classList.add(`janela-${tipoDaJanela()}`);
+  invoke<CoresSistema>('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
+  listen<CoresSistema>('cores-sistema', (c) => aplicarCoresSistema(c));
+  if (raiz) render(<RaizApp />, raiz);
+}

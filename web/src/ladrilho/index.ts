@@ -1,0 +1,7 @@
+// Tile shell, tile primitives, menu items and panel opening.
+export * from './contexto';
+export * from './itens';
+export * from './LadrilhoWidget';
+export * from './menu';
+export * from './paineis';
+export * from './primitivas';

@@ -1,0 +1,95 @@
+// Opening panels next to bar elements, hover previews and giving the focus back.
+import { emit, invoke } from '../ponte';
+import { registrarLog } from '../leitura/log';
+import { tamanhoPainelPadrao } from '../registro/funcoes';
+import type { DefinicaoWidget } from '../registro/tipos';
+
+export const tamanhoMenuWidget = { largura: 360, altura: 202 } as const;
+export const alturaMenuBarra = 193;
+export const tamanhoOpcoes = { largura: 480, altura: 300 } as const;
+export const tamanhoGaleria = { largura: 900, altura: 580 } as const;
+
+export const eventoEditarBarra = 'editar-barra';
+export const eventoGaleriaBarra = 'galeria-barra';
+export const eventoPainelDoMenu = 'painel-do-menu-widget';
+
+let focoLembrado: HTMLElement | null = null;
+
+function mostraFoco(el: Element | null | undefined): el is HTMLElement {
+  if (!el) return false;
+  try {
+    return el.matches(':focus-visible');
+  } catch {
+    return false;
+  }
+}
+
+export function abrirPainelNoLadrilho(
+  assunto: string,
+  elemento: Element,
+  largura: number,
+  altura: number,
+  olhada = false,
+  elementoFoco?: HTMLElement | null,
+  menuApp: unknown = null,
+): void {
+  const foco = elementoFoco === undefined ? (mostraFoco(elemento) ? (elemento as HTMLElement) : null) : elementoFoco;
+  // A preview leaves the remembered element alone.
+  if (!olhada) focoLembrado = foco;
+  const caixa = elemento.getBoundingClientRect();
+  const centro = Math.round(((caixa.left + caixa.right) / 2) * (window.devicePixelRatio || 1));
+  invoke('abrir_painel', { widget: assunto, centro, largura, altura, olhada, menuApp }).catch((e) =>
+    registrarLog('painel', 'aviso', `abrir ${assunto}: ${e}`),
+  );
+}
+
+export function abrirPainelDoWidget(w: Pick<DefinicaoWidget, 'id' | 'tamanhoPainel'>, elemento: Element, olhada = false): void {
+  const ancora = elemento.classList.contains('widget-abre') ? (elemento.closest('.ladrilho') ?? elemento) : elemento;
+  const foco = mostraFoco(elemento) ? (elemento as HTMLElement) : null;
+  abrirPainelNoLadrilho(
+    w.id,
+    ancora,
+    w.tamanhoPainel?.largura ?? tamanhoPainelPadrao.largura,
+    w.tamanhoPainel?.altura ?? tamanhoPainelPadrao.altura,
+    olhada,
+    foco,
+  );
+}
+
+export function devolverFoco(fechadoComEsc: boolean): HTMLElement | null {
+  const el = focoLembrado;
+  focoLembrado = null;
+  if (!fechadoComEsc || !el || !el.isConnected || el.closest('.widgets.editando')) return null;
+  el.focus({ preventScroll: true });
+  invoke('focar_barra').catch((e) => registrarLog('painel', 'aviso', `devolver o foco: ${e}`));
+  return el;
+}
+
+let timerAbrir: ReturnType<typeof setTimeout> | undefined;
+let timerFechar: ReturnType<typeof setTimeout> | undefined;
+
+export function cancelarOlhada(): void {
+  clearTimeout(timerAbrir);
+  clearTimeout(timerFechar);
+  timerAbrir = timerFechar = undefined;
+}
+
+export function agendarOlhada(acao: () => void): void {
+  cancelarOlhada();
+  timerAbrir = setTimeout(() => {
+    timerAbrir = undefined;
+    acao();
+  }, 450);
+}
+
+export function agendarFecharOlhada(): void {
+  cancelarOlhada();
+  timerFechar = setTimeout(() => {
+    timerFechar = undefined;
+    invoke('fechar_olhada').catch(() => {});
+  }, 250);
+}
+
+export function pedirPainelDoMenu(id: string, painel: string): Promise<void> {
+  return emit(eventoPainelDoMenu, { id, painel });
+}

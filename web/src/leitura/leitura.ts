@@ -1,0 +1,125 @@
+// Periodic reading of a widget's data, with back-off after stale or failed reads.
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import type { Configuracao } from '../config/tipos';
+import { emit, listen } from '../ponte';
+import { opcoesDoWidget } from '../registro/funcoes';
+import type { DefinicaoWidget } from '../registro/tipos';
+import { chamarWidgetHttp, contasComAjuda, lerCorpoJson, textoDeErroParaLog } from './http';
+import { mensagemDe, registrarLog } from './log';
+import type { ContextoBusca, Leitura, OpcoesRede, RespostaWidget } from './tipos';
+
+export type { Leitura, ContextoBusca } from './tipos';
+
+type Registro = Pick<DefinicaoWidget, 'id' | 'opcoesPadrao' | 'buscar' | 'intervaloSeg' | 'dependeDe'>;
+
+const nada = () => {};
+export const leituraInicial: Leitura = Object.freeze({
+  dados: null,
+  erro: null,
+  atualizadoEm: null,
+  antigo: false,
+  carregando: false,
+  tentarDeNovo: nada,
+});
+
+export async function lerWidget(
+  w: Registro,
+  config: Configuracao,
+  opcoes: Record<string, unknown>,
+  revalidarDesde?: number,
+): Promise<Leitura> {
+  if (!w.buscar) throw new Error('widget sem leitura');
+  let maisAntigo: number | null = null;
+  let antigo = false;
+  let erro: string | null = null;
+  const comAjuda = contasComAjuda.has(w.id);
+
+  const chamar = async (endereco: { url: string } | { urlSegredo: string }, o: OpcoesRede, corpo?: unknown) => {
+    const r = await chamarWidgetHttp(w.id, endereco, { ...o, revalidarDesde: revalidarDesde ?? null }, corpo);
+    maisAntigo = maisAntigo === null ? r.obtidoEm : Math.min(maisAntigo, r.obtidoEm);
+    if (r.antigo) antigo = true;
+    if (comAjuda && r.erro && erro === null) erro = r.erro;
+    return r;
+  };
+
+  const ctx: ContextoBusca = {
+    config,
+    opcoes,
+    json: async (url, o) => lerCorpoJson((await chamar({ url }, o)).dados, !!o.segredo),
+    post: async (url, corpo, o) => lerCorpoJson((await chamar({ url }, o, corpo)).dados, !!o.segredo),
+    texto: async (url, o) => (await chamar({ url }, o)).dados,
+    textoDoSegredo: (nome, o): Promise<RespostaWidget> => chamar({ urlSegredo: nome }, o),
+    log: (nivel, msg) => registrarLog(w.id, nivel, msg),
+  };
+
+  const dados = await w.buscar(ctx);
+  return { dados, erro, atualizadoEm: maisAntigo ?? Date.now(), antigo, carregando: false, tentarDeNovo: nada };
+}
+
+export function useLeitura(w: Registro, config: Configuracao, ativo = true): Leitura {
+  const opcoes = opcoesDoWidget(w, config);
+  const chaveOpcoes = JSON.stringify(opcoes);
+  const chaveDep = w.dependeDe ? (JSON.stringify(w.dependeDe(config)) ?? 'null') : null;
+  const [estado, setEstado] = useState<{ leitura: Leitura; dep: string | null }>({ leitura: leituraInicial, dep: chaveDep });
+  const [reinicio, setReinicio] = useState(0);
+  const configRef = useRef(config);
+  configRef.current = config;
+  const tentarDeNovo = useCallback(() => setReinicio((n) => n + 1), []);
+
+  useEffect(() => {
+    if (!ativo || !w.buscar) return;
+    // Each loop reads with the configuration as it was when it started; a restart drops late answers.
+    let atual = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const cfg = configRef.current;
+    const ops = opcoesDoWidget(w, cfg);
+    const p = Math.max(w.intervaloSeg ?? 900, 30);
+    const base = (s: { leitura: Leitura; dep: string | null }) => (s.dep === chaveDep ? s.leitura : leituraInicial);
+
+    const agendar = (seg: number) => {
+      timer = setTimeout(ler, seg * 1000);
+    };
+    const ler = () => {
+      setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), carregando: true } }));
+      lerWidget(w, cfg, ops).then(
+        (r) => {
+          if (!atual) return;
+          setEstado({ dep: chaveDep, leitura: r });
+          agendar(r.antigo ? Math.min(p, 90) : p);
+        },
+        (e) => {
+          if (!atual) return;
+          const msg = mensagemDe(e);
+          registrarLog(w.id, 'aviso', `busca falhou: ${contasComAjuda.has(w.id) ? textoDeErroParaLog(msg) : msg}`);
+          setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), erro: msg, carregando: false } }));
+          agendar(Math.min(p, 90));
+        },
+      );
+    };
+
+    const parar = listen('conta-conectada', (payload) => {
+      if (payload === w.id) setReinicio((n) => n + 1);
+    });
+    ler();
+    return () => {
+      atual = false;
+      clearTimeout(timer);
+      parar();
+    };
+  }, [w, chaveOpcoes, chaveDep, ativo, reinicio]);
+
+  const leitura = estado.dep === chaveDep ? estado.leitura : leituraInicial;
+  return { ...leitura, tentarDeNovo };
+}
+
+/** Forced re-read past the cache, then every window's readers of this widget read again. */
+export async function recarregarWidget(w: Registro, config: Configuracao): Promise<void> {
+  let falha: { e: unknown } | null = null;
+  try {
+    await lerWidget(w, config, opcoesDoWidget(w, config), Math.floor(Date.now() / 1000));
+  } catch (e) {
+    falha = { e };
+  }
+  await emit('conta-conectada', w.id).catch(() => {});
+  if (falha) throw falha.e;
+}

@@ -1,0 +1,37 @@
+// Functions around widget records that need no list of records (safe for widget modules to import).
+import type { Configuracao } from '../config/tipos';
+import { traduzirComPadrao } from '../idioma';
+import { invoke } from '../ponte';
+import type { DefinicaoWidget, Opcoes } from './tipos';
+
+export function nomeDoWidget(w: Pick<DefinicaoWidget, 'id' | 'nome'>): string {
+  return traduzirComPadrao(`widget.${w.id}.nome`, w.nome);
+}
+
+/** Defaults overlaid by the stored options, member by member (first level only). */
+export function opcoesDoWidget(w: Pick<DefinicaoWidget, 'id' | 'opcoesPadrao'>, config: Configuracao | null | undefined): Opcoes {
+  const guardadas = config?.opcoesWidgets?.[w.id];
+  return { ...w.opcoesPadrao, ...(guardadas && typeof guardadas === 'object' && !Array.isArray(guardadas) ? guardadas : {}) };
+}
+
+export function gravarOpcoesWidget(id: string, mudancas: Opcoes): Promise<unknown> {
+  return invoke('salvar_opcoes_widget', { widget: id, mudancas });
+}
+
+const limitesLargura: Record<string, readonly [number, number]> = {
+  pequena: [1300, 1500],
+  media: [1536, 1740],
+  grande: [1760, 1960],
+};
+
+/** The widgets the bar actually shows: narrow monitors drop the two widest tiles. */
+export function widgetsVisiveis(c: { widgets?: string[]; tamanho?: string; larguraMonitorBoasVindas?: number | null }): string[] {
+  const lista = c.widgets ?? [];
+  const largura = c.larguraMonitorBoasVindas;
+  if (largura === undefined || largura === null) return lista;
+  const [baixo, alto] = limitesLargura[c.tamanho ?? 'media'] ?? limitesLargura.media;
+  if (largura >= alto) return lista;
+  return lista.filter((id) => id !== 'midia' && !(largura < baixo && id === 'desempenho'));
+}
+
+export const tamanhoPainelPadrao = { largura: 280, altura: 200 } as const;

@@ -1,0 +1,196 @@
+// Reading the clock, taking an instant apart in a zone, and the hour and date formats.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { formatoAtual, fusoDaPagina, idiomaAtual, preferenciasDeHora } from '../idioma';
+
+export type Instante = Date | number;
+
+export interface PartesDaHora {
+  ano: number;
+  mes: number;
+  dia: number;
+  hora: number;
+  minuto: number;
+  segundo: number;
+  semana: number;
+}
+
+export interface LinhaFuso {
+  id: string;
+  pt: string;
+  en: string;
+  sigla: string;
+  fuso: string;
+}
+
+const linha = (id: string, pt: string, en: string, sigla: string, fuso: string): LinhaFuso => ({ id, pt, en, sigla, fuso });
+
+export const tabelaFusos: readonly LinhaFuso[] = [
+  linha('sao-paulo', 'São Paulo', 'São Paulo', 'SAO', 'America/Sao_Paulo'),
+  linha('manaus', 'Manaus', 'Manaus', 'MAO', 'America/Manaus'),
+  linha('fernando-de-noronha', 'Fernando de Noronha', 'Fernando de Noronha', 'FEN', 'America/Noronha'),
+  linha('rio-branco', 'Rio Branco', 'Rio Branco', 'RBR', 'America/Rio_Branco'),
+  linha('buenos-aires', 'Buenos Aires', 'Buenos Aires', 'BUE', 'America/Argentina/Buenos_Aires'),
+  linha('santiago', 'Santiago', 'Santiago', 'SCL', 'America/Santiago'),
+  linha('lima', 'Lima', 'Lima', 'LIM', 'America/Lima'),
+  linha('bogota', 'Bogotá', 'Bogotá', 'BOG', 'America/Bogota'),
+  linha('cidade-do-mexico', 'Cidade do México', 'Mexico City', 'MEX', 'America/Mexico_City'),
+  linha('nova-york', 'Nova York', 'New York', 'NYC', 'America/New_York'),
+  linha('miami', 'Miami', 'Miami', 'MIA', 'America/New_York'),
+  linha('chicago', 'Chicago', 'Chicago', 'CHI', 'America/Chicago'),
+  linha('denver', 'Denver', 'Denver', 'DEN', 'America/Denver'),
+  linha('los-angeles', 'Los Angeles', 'Los Angeles', 'LAX', 'America/Los_Angeles'),
+  linha('toronto', 'Toronto', 'Toronto', 'YTO', 'America/Toronto'),
+  linha('lisboa', 'Lisboa', 'Lisbon', 'LIS', 'Europe/Lisbon'),
+  linha('londres', 'Londres', 'London', 'LON', 'Europe/London'),
+  linha('madri', 'Madri', 'Madrid', 'MAD', 'Europe/Madrid'),
+  linha('paris', 'Paris', 'Paris', 'PAR', 'Europe/Paris'),
+  linha('berlim', 'Berlim', 'Berlin', 'BER', 'Europe/Berlin'),
+  linha('roma', 'Roma', 'Rome', 'ROM', 'Europe/Rome'),
+  linha('amsterda', 'Amsterdã', 'Amsterdam', 'AMS', 'Europe/Amsterdam'),
+  linha('zurique', 'Zurique', 'Zurich', 'ZRH', 'Europe/Zurich'),
+  linha('atenas', 'Atenas', 'Athens', 'ATH', 'Europe/Athens'),
+  linha('istambul', 'Istambul', 'Istanbul', 'IST', 'Europe/Istanbul'),
+  linha('moscou', 'Moscou', 'Moscow', 'MOW', 'Europe/Moscow'),
+  linha('luanda', 'Luanda', 'Luanda', 'LAD', 'Africa/Luanda'),
+  linha('maputo', 'Maputo', 'Maputo', 'MPM', 'Africa/Maputo'),
+  linha('joanesburgo', 'Joanesburgo', 'Johannesburg', 'JNB', 'Africa/Johannesburg'),
+  linha('cairo', 'Cairo', 'Cairo', 'CAI', 'Africa/Cairo'),
+  linha('dubai', 'Dubai', 'Dubai', 'DXB', 'Asia/Dubai'),
+  linha('mumbai', 'Mumbai', 'Mumbai', 'BOM', 'Asia/Kolkata'),
+  linha('singapura', 'Singapura', 'Singapore', 'SIN', 'Asia/Singapore'),
+  linha('hong-kong', 'Hong Kong', 'Hong Kong', 'HKG', 'Asia/Hong_Kong'),
+  linha('xangai', 'Xangai', 'Shanghai', 'SHA', 'Asia/Shanghai'),
+  linha('seul', 'Seul', 'Seoul', 'SEL', 'Asia/Seoul'),
+  linha('toquio', 'Tóquio', 'Tokyo', 'TYO', 'Asia/Tokyo'),
+  linha('sydney', 'Sydney', 'Sydney', 'SYD', 'Australia/Sydney'),
+  linha('auckland', 'Auckland', 'Auckland', 'AKL', 'Pacific/Auckland'),
+];
+
+export function cidadeDoFuso(id: string | null | undefined): LinhaFuso {
+  return tabelaFusos.find((l) => l.id === id) ?? tabelaFusos[0];
+}
+
+export function nomeDaCidade(l: LinhaFuso): string {
+  return idiomaAtual() === 'en' ? l.en : l.pt;
+}
+
+/** The current date, re-rendering the view at every tick; ticks fall on whole seconds. */
+export function pulsoDoRelogio(periodo = 1000): Date {
+  const [agora, setAgora] = useState(() => new Date());
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const agendar = () => {
+      const espera = periodo - (Date.now() % Math.min(periodo, 1000));
+      timer = setTimeout(() => {
+        setAgora(new Date());
+        agendar();
+      }, espera);
+    };
+    agendar();
+    return () => clearTimeout(timer);
+  }, [periodo]);
+  return agora;
+}
+
+/** Current time in ms for a running count; refreshed every `periodo` while `ativo`. */
+export function pulsoDoContador(ativo: boolean, periodo = 1000): number {
+  const guardado = useRef(Date.now());
+  const antes = useRef(false);
+  const [, setVersao] = useState(0);
+  // A start or a resume counts from now in the very render that sees it.
+  if (ativo && !antes.current) guardado.current = Date.now();
+  antes.current = ativo;
+  useEffect(() => {
+    if (!ativo) return;
+    const id = setInterval(() => {
+      guardado.current = Date.now();
+      setVersao((v) => v + 1);
+    }, periodo);
+    return () => clearInterval(id);
+  }, [ativo, periodo]);
+  return ativo ? guardado.current : Date.now();
+}
+
+const formatadoresPartes = new Map<string, Intl.DateTimeFormat>();
+const diasDaSemana = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+
+export function partesDaHora(instante: Instante, fuso?: string | null): PartesDaHora {
+  const chave = fuso ?? '';
+  let f = formatadoresPartes.get(chave);
+  if (!f) {
+    f = new Intl.DateTimeFormat('en-US', {
+      timeZone: fuso ?? undefined,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: 'numeric',
+      day: 'numeric',
+      hour: 'numeric',
+      minute: 'numeric',
+      second: 'numeric',
+      weekday: 'short',
+    });
+    formatadoresPartes.set(chave, f);
+  }
+  const partes = f.formatToParts(instante);
+  const ler = (tipo: Intl.DateTimeFormatPartTypes) => {
+    const p = partes.find((x) => x.type === tipo);
+    const n = p ? parseInt(p.value, 10) : 0;
+    return Number.isFinite(n) ? n : 0;
+  };
+  const semana = diasDaSemana.indexOf(partes.find((x) => x.type === 'weekday')?.value ?? '');
+  return {
+    ano: ler('year'),
+    mes: ler('month'),
+    dia: ler('day'),
+    hora: ler('hour') % 24,
+    minuto: ler('minute'),
+    segundo: ler('second'),
+    semana: semana < 0 ? 0 : semana,
+  };
+}
+
+/** Minutes that zone A's wall clock is ahead of zone B's. */
+export function diferencaMinutos(instante: Instante, fusoA?: string | null, fusoB?: string | null): number {
+  const utc = (p: PartesDaHora) => Date.UTC(p.ano, p.mes - 1, p.dia, p.hora, p.minuto);
+  return Math.round((utc(partesDaHora(instante, fusoA)) - utc(partesDaHora(instante, fusoB))) / 60000);
+}
+
+function localeUsa12h(locale: string): boolean {
+  const ciclo = new Intl.DateTimeFormat(locale, { hour: 'numeric' }).resolvedOptions().hourCycle;
+  return ciclo === 'h11' || ciclo === 'h12';
+}
+
+export function formatoHora(hora24: boolean | undefined = preferenciasDeHora().hora24): Intl.DateTimeFormatOptions {
+  const doze = hora24 === false || (hora24 === undefined && localeUsa12h(formatoAtual()));
+  const o: Intl.DateTimeFormatOptions = { hour: doze ? 'numeric' : '2-digit', minute: '2-digit' };
+  if (hora24 === true) o.hourCycle = 'h23';
+  else if (hora24 === false) o.hourCycle = 'h12';
+  return o;
+}
+
+/** `fuso` left out: the page zone; null: the system's zone. */
+function zona(fuso: string | null | undefined): string | undefined {
+  return fuso === undefined ? fusoDaPagina() : (fuso ?? undefined);
+}
+
+export function formatarHora(instante: Instante, fuso?: string | null): string {
+  return new Intl.DateTimeFormat(formatoAtual(), { ...formatoHora(), timeZone: zona(fuso) }).format(instante);
+}
+
+export function formatarSoHora(instante: Instante): string {
+  const { minute: _m, ...o } = formatoHora();
+  return new Intl.DateTimeFormat(formatoAtual(), { ...o, timeZone: fusoDaPagina() }).format(instante);
+}
+
+export function formatarData(opcoes: Intl.DateTimeFormatOptions, fuso?: string | null): Intl.DateTimeFormat {
+  return new Intl.DateTimeFormat(formatoAtual(), { ...opcoes, timeZone: zona(fuso) });
+}
+
+const semPonto = (s: string) => s.replace('.', '');
+
+export const semanaCurta = (d: Instante): string => semPonto(formatarData({ weekday: 'short' }).format(d));
+export const semanaLonga = (d: Instante): string => formatarData({ weekday: 'long' }).format(d);
+export const mesCurto = (d: Instante): string => semPonto(formatarData({ month: 'short' }).format(d));
+export const diaEMes = (d: Instante): string => formatarData({ day: '2-digit', month: '2-digit' }).format(d);
+export const capitalizar = (s: string): string => (s ? s.charAt(0).toUpperCase() + s.slice(1) : s);
+export const doisDigitos = (n: number): string => String(n).padStart(2, '0');
