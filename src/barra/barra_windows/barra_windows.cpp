@@ -180,7 +180,8 @@ void BarraWindows::restaurar() {
 
 void BarraWindows::restaurar_no_panico() {
     oculta_ligada = false;
-    std::unique_lock lk(trava_, std::try_to_lock);
+    // A healthy holder lets go at once; a crashed one never will.
+    std::unique_lock lk(trava_, std::chrono::milliseconds(300));
     restaurar_sem_trava();
 }
 
