@@ -62,8 +62,9 @@ int partida_normal(const PecasDaPartida& p) {
 
     casca::Construcao c;
     c.contexto = std::move(contexto->valor());
-    c.ao_comando = p.despachar_comando;
-    c.gerenciar(std::make_shared<ConfigGerenciada>(config));
+    auto gerenciada = std::make_shared<ConfigGerenciada>(config);
+    if (p.despachante) c.ao_comando = p.despachante(gerenciada);
+    c.gerenciar(gerenciada);
     auto configurar = p.configurar_app;
     c.configurar = [configurar, config](casca::Aplicacao& app) -> Status {
         if (!configurar) return Status::sucesso();

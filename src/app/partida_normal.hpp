@@ -25,7 +25,8 @@ struct PecasDaPartida {
     std::function<Resultado<casca::Contexto>()> gerar_contexto;
     // Builds the application on the shell; the setup step runs inside.
     std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)> construir;
-    casca::ManipuladorIpc despachar_comando;
+    // The command handler, built over the managed configuration state.
+    std::function<casca::ManipuladorIpc(std::shared_ptr<ConfigGerenciada>)> despachante;
     // The setup step, given its own copy of the loaded record.
     std::function<Status(casca::Aplicacao&, const Configuracao&)> configurar_app;
     // Run events; the exit event does the clean-up.

@@ -16,6 +16,7 @@ struct Registro {
     std::thread::id thread_do_contexto;
     std::optional<Configuracao> recebida;
     std::shared_ptr<ConfigGerenciada> gerenciada;
+    std::shared_ptr<ConfigGerenciada> do_despachante;
     std::vector<casca::TipoEventoExecucao> eventos;
     std::vector<std::string> fatais;
     bool construiu = false;
@@ -53,6 +54,10 @@ PecasDaPartida pecas(Registro& r) {
         app.sair(0);
         return Status::sucesso();
     };
+    p.despachante = [&r](std::shared_ptr<ConfigGerenciada> c) -> casca::ManipuladorIpc {
+        r.do_despachante = c;
+        return [](casca::ChamadaIpc) {};
+    };
     p.limpar_ao_sair = [&r](casca::Aplicacao&, const casca::EventoExecucao& e) { r.eventos.push_back(e.tipo); };
     p.falha_fatal = [&r](const std::string& d) { r.fatais.push_back(d); };
     return p;
@@ -69,6 +74,7 @@ TEST(PartidaNormal, ConstroiOContextoNumaPilhaGrandeEExecutaOLaco) {
     EXPECT_EQ(*r.recebida, config_de_teste());
     ASSERT_TRUE(r.gerenciada);
     EXPECT_EQ(*r.gerenciada->travar(), config_de_teste());
+    EXPECT_EQ(r.do_despachante, r.gerenciada);  // the commands see the managed record
     ASSERT_FALSE(r.eventos.empty());
     EXPECT_EQ(r.eventos.front(), casca::TipoEventoExecucao::pronto);
     EXPECT_EQ(r.eventos.back(), casca::TipoEventoExecucao::saida);
