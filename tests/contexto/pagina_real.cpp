@@ -28,7 +28,7 @@ int main() {
       addEventListener('load', async () => {
         const r = {};
         r.inicialAntes = window.__inicial === 'loading';
-        r.raiz = document.getElementById('raiz')?.childElementCount ?? -1;
+        r.raiz = document.getElementById('root')?.childElementCount ?? -1;
         r.estilos = [...document.styleSheets].reduce((n, s) => n + s.cssRules.length, 0);
         try {
           const ms = await Promise.all([)" + chunks + R"(].map(u => import(new URL(u, location.href).href)));
