@@ -9,6 +9,8 @@
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
 #include "contexto/recursos.hpp"
+#include "nucleo/config.hpp"
+#include "nucleo/idioma.hpp"
 
 using namespace casca;
 
@@ -28,6 +30,9 @@ int main() {
       addEventListener('load', async () => {
         const r = {};
         r.inicialAntes = window.__inicial === 'loading';
+        // The page draws once it has the configuration and the language.
+        for (let i = 0; i < 100 && !document.getElementById('root')?.childElementCount; i++)
+          await new Promise(ok => setTimeout(ok, 50));
         r.raiz = document.getElementById('root')?.childElementCount ?? -1;
         r.estilos = [...document.styleSheets].reduce((n, s) => n + s.cssRules.length, 0);
         try {
@@ -51,6 +56,14 @@ int main() {
     int falhas = 0;
     std::shared_ptr<Aplicacao> app;
     c.ao_comando = [&](ChamadaIpc ch) {
+        if (ch.comando == "ler_config") {
+            ch.resposta->ok(trelvo::config_para_valor(trelvo::config_padrao()));
+            return;
+        }
+        if (ch.comando == "idioma_windows") {
+            ch.resposta->ok(trelvo::idioma_windows_json({"pt-BR", "pt-BR", true, false}));
+            return;
+        }
         ch.resposta->ok(nullptr);
         if (ch.comando != "resultado") return;
         auto& r = ch.args;
