@@ -15,12 +15,11 @@ export default defineConfig({
     cssCodeSplit: false,
     rollupOptions: {
       output: {
-        // The two city tables keep names of their own beside the page's chunks.
-        manualChunks(id) {
-          if (id.endsWith('/dados/cidades-br.ts')) return 'municipios';
-          if (id.endsWith('/dados/cidades-mundo.ts')) return 'cidades-mundo';
-          return undefined;
-        },
+        entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: (chunk) =>
+          chunk.name === 'cidades-br' ? 'assets/municipios-[hash].js' : 'assets/[name]-[hash].js',
+        assetFileNames: (asset) =>
+          asset.names?.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
       },
     },
   },
