@@ -1,8 +1,4 @@
 // Page cases of the panel shell, the gallery, the settings window, the welcome and the city picker.
-import { join } from 'node:path';
-
-export const entradas = { paineis: join(import.meta.dirname, 'paineis.html') };
-
 export default function ({ caso, abrir, igual }) {
   const comandosDoPainel = `{
     ajustar_painel: (a) => { window.__pedidos = (window.__pedidos || []).concat([[a, performance.now()]]); return a.altura; },
@@ -16,7 +12,7 @@ export default function ({ caso, abrir, igual }) {
     ['a content of 900 px asks for 600', '?largura=250&altura=900', { altura: 600 }],
   ]) {
     caso(nome, async () => {
-      const p = await abrir(`tests/contexto/paginas/paineis.html${busca}`, { rotulo: 'painel-2', comandos: comandosDoPainel });
+      const p = await abrir(`tests/contexto/paginas/banco-paineis.html${busca}`, { rotulo: 'painel-2', comandos: comandosDoPainel });
       try {
         await p.pagina.waitForFunction(() => window.__pronto !== undefined, null, { timeout: 5000 });
         const pedidos = await p.pagina.evaluate(() => window.__pedidos);
@@ -32,7 +28,7 @@ export default function ({ caso, abrir, igual }) {
   }
 
   caso('Tab wraps inside a panel and skips what cannot take the focus', async () => {
-    const p = await abrir('tests/contexto/paginas/paineis.html?teclas', { rotulo: 'painel-2' });
+    const p = await abrir('tests/contexto/paginas/banco-paineis.html?teclas', { rotulo: 'painel-2' });
     try {
       await p.pagina.waitForSelector('#ultimo');
       const foco = () => p.pagina.evaluate(() => document.activeElement.id);

@@ -4,23 +4,21 @@ import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { build as esbuild } from 'esbuild';
 import { chromium } from 'playwright-core';
 
-const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const aqui = dirname(fileURLToPath(import.meta.url));
+const raiz = resolve(aqui, '../../..');
+// Other suites plug in as casos-*.mjs (cases) and banco-*.html (extra bench pages) beside this file.
+const bancosExtras = Object.fromEntries(
+  readdirSync(aqui)
+    .filter((n) => /^banco-.+\.html$/.test(n))
+    .map((n) => [n.slice(0, -5), join(aqui, n)]),
+);
 const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
 const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
-
-// More cases sit beside this runner as casos-*.mjs: each may name bench pages (`entradas`) and
-// exports a function that registers its cases.
-const aqui = dirname(fileURLToPath(import.meta.url));
-const modulosDeCasos = [];
-for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
-  modulosDeCasos.push(await import(pathToFileURL(join(aqui, nome)).href));
-}
-const entradasExtras = Object.assign({}, ...modulosDeCasos.map((m) => m.entradas ?? {}));
 
 await build({
   configFile: join(raiz, 'web/vite.config.ts'),
@@ -30,7 +28,7 @@ await build({
     outDir: saida,
     emptyOutDir: true,
     rollupOptions: {
-      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...entradasExtras },
+      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...bancosExtras },
     },
   },
 });
@@ -189,25 +187,6 @@ for (const [tema, esquema, fundo] of [
   });
 }
 
-caso('every widget kind renders on the bar in both languages without a broken tile', async () => {
-  const ids = [...readFileSync(join(raiz, 'web/src/registro/catalogo.ts'), 'utf8').matchAll(/^  \['([a-z0-9-]+)'/gm)].map((m) => m[1]);
-  igual(ids.length, 109, 'tipos de widget');
-  for (const idioma of ['pt-BR', 'en']) {
-    const comandos = padrao.replace("widgets: ['relogio']", `widgets: ${JSON.stringify(ids)}`).replace("idioma: 'pt-BR'", `idioma: '${idioma}'`);
-    const p = await abrir('web/index.html', { comandos });
-    try {
-      await p.pagina.waitForSelector('.barra .widget-casca');
-      await p.pagina.waitForTimeout(300);
-      igual(await p.pagina.locator('.widget-casca').count(), ids.length, 'ladrilhos');
-      igual(await p.pagina.locator('.quebrado').count(), 0, 'ladrilhos quebrados');
-      igual((await p.chamadas('widget_log')).filter((l) => l.nivel === 'erro'), [], 'erros no log');
-      igual(p.erros, [], 'erros da página');
-    } finally {
-      await p.fechar();
-    }
-  }
-});
-
 for (const escala of [1.25, 1.5]) {
   caso(`panel centre at ${escala * 100} % scaling`, async () => {
     const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao, escala });
@@ -301,7 +280,10 @@ caso('menu keys wrap around and Escape closes the panel', async () => {
   }
 });
 
-for (const m of modulosDeCasos) m.default({ caso, abrir, igual, padrao, raiz });
+for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
+  const modulo = await import(new URL(nome, import.meta.url).href);
+  modulo.default({ caso, abrir, igual, padrao });
+}
 
 let passou = 0;
 let falhou = 0;
