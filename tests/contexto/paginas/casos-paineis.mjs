@@ -163,4 +163,56 @@ export default function ({ caso, abrir, igual }) {
       await p.fechar();
     }
   });
+
+  caso('a tile menu in its panel window fits height and width to the menu, then reports ready', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-4',
+      comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
+        ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'], posicao: 'base' }),
+        painel_abertura: () => ({ widget: 'barra-menu-analogico', menuApp: null }),
+        ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null }`,
+    });
+    try {
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      const [pedido] = await p.chamadas('ajustar_painel');
+      const conteudo = await p.pagina.evaluate(() => {
+        const c = document.querySelector('.painel-conteudo').getBoundingClientRect();
+        return { altura: Math.ceil(c.height + 2), largura: Math.ceil(c.width + 2) };
+      });
+      igual(pedido, conteudo, 'ajustar_painel');
+      igual(await p.pagina.evaluate(() => document.querySelector('main.painel').className), 'painel painel-ajustavel painel-app painel-menu-widget', 'moldura');
+      await p.pagina.keyboard.press('Escape');
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length > 0);
+      igual(await p.chamadas('fechar_painel'), [{ esc: true }], 'Escape fecha uma vez');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('Escape in the options view goes back to the tile menu after the pending save', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-6',
+      comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
+        ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'] }),
+        painel_abertura: () => ({ widget: 'opcoes-widget-analogico', menuApp: null }),
+        ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null, mouse_no_painel: () => null,
+        salvar_opcoes_widget: () => new Promise((r) => setTimeout(() => r(null), 300)) }`,
+    });
+    try {
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      igual(await p.pagina.evaluate(() => document.activeElement.textContent), 'Voltar', 'foco no Voltar');
+      const caixa = p.pagina.locator('.painel-opcoes-lista input[type="checkbox"]').first();
+      await caixa.click();
+      await p.pagina.keyboard.press('Escape');
+      await p.pagina.waitForTimeout(100);
+      igual(await p.pagina.evaluate(() => window.__ponte.emitidos.length), 0, 'espera o salvamento');
+      await p.pagina.waitForFunction(() => window.__ponte.emitidos.length > 0, null, { timeout: 3000 });
+      igual(await p.pagina.evaluate(() => window.__ponte.emitidos), [{ evento: 'painel-do-menu-widget', payload: { id: 'analogico', painel: 'barra-menu-analogico' }, alvo: null }], 'de volta ao menu');
+      igual(await p.chamadas('fechar_painel'), [], 'o painel não fecha');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
 }
