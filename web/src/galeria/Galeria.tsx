@@ -158,8 +158,8 @@ export function Galeria({ config, registro }: PropsGaleria) {
     .filter((x) => x.lista.length > 0);
   const paradaCartao = focoCartao !== null && mostrados.some((w) => w.id === focoCartao) ? focoCartao : (porCategoria[0]?.lista[0]?.id ?? null);
   const naBarra = widgetsVisiveis(config);
-  const conhecidos = new Set(todos.map((w) => w.id));
-  const contagemNaBarra = (config.widgets ?? []).filter((id) => conhecidos.has(id)).length;
+  const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
+  const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
 
   useLayoutEffect(() => {
     if (!rolar || !area.current) return;

@@ -94,8 +94,17 @@ describe('gallery cards', () => {
     ]);
   });
 
-  it('a narrow monitor trims the list before adding', () => {
-    expect(alternarNaBarra(['midia', 'relogio'].filter((x) => x !== 'midia'), 'clima')).toEqual(['clima', 'relogio']);
+  it('on a narrow monitor a trimmed widget shows as off the bar, and adding stores the trimmed list', async () => {
+    const p = ponte();
+    const estreito = [...registro, w('midia', 'Mídia', 'som')];
+    montar(<Galeria config={{ widgets: ['midia', 'relogio'], tamanho: 'media', larguraMonitorBoasVindas: 1600 }} registro={estreito} />);
+    await esperar();
+    expect(document.querySelector('.galeria-topo .fraco')?.textContent).toBe('1 na barra');
+    const midia = cartoes().find((c) => c.dataset.id === 'midia')!;
+    expect(midia.getAttribute('aria-pressed')).toBe('false');
+    act(() => cartoes().find((c) => c.dataset.id === 'chuva')!.click());
+    expect(p.chamadasDe('salvar_widgets')).toEqual([{ widgets: ['chuva', 'relogio'] }]);
+    expect(alternarNaBarra(['relogio'], 'relogio')).toEqual([]);
   });
 
   it('a broken preview becomes a broken tile and the rest goes on', async () => {
