@@ -1,4 +1,5 @@
 // Small controls of the settings window, reused by the welcome.
+// The switch is a label of class "interruptor-config": "interruptor" alone is the widgets' own switch input.
 import type { ComponentChildren } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { Icone } from '../icones/Icone';
@@ -55,7 +56,7 @@ export function EscolhaSegmentada<V extends string>({
 
 export function Interruptor({ ligado, mudar, rotulo, disabled }: { ligado: boolean; mudar: (v: boolean) => void; rotulo: string; disabled?: boolean }) {
   return (
-    <label class="interruptor">
+    <label class="interruptor-config">
       <span>{traduzir(ligado ? 'config.ligado' : 'config.desligado')}</span>
       <input
         type="checkbox"
