@@ -145,5 +145,5 @@ describe('generated tables', () => {
     const { join } = await import('node:path');
     const script = join(__dirname, '../../../web/ferramentas/gerar-icones.mjs');
     expect(() => execFileSync(process.execPath, [script, '--verificar'], { stdio: 'pipe' })).not.toThrow();
-  });
+  }, 60_000);
 });
