@@ -22,7 +22,7 @@ using Postador = std::function<bool(std::function<void()>)>;
 struct EntradaPosicionamento {
     std::int32_t altura_px = 54;
     bool na_base = false;
-    ModoEsconder modo = ModoEsconder::nunca;
+    ModoEsconder modo = ModoEsconder::Nunca;
     bool recolhida = false;
     std::int32_t largura_pilula = 0;
     bool tela_cheia = false;

@@ -2,20 +2,11 @@
 
 namespace trelvo {
 
-std::string_view texto_do_modo(ModoEsconder m) {
-    switch (m) {
-        case ModoEsconder::sempre: return "sempre";
-        case ModoEsconder::cobrindo: return "cobrindo";
-        default: return "nunca";
-    }
-}
+std::string_view texto_do_modo(ModoEsconder m) { return texto_enum(m); }
 
 Resultado<ModoEsconder> ler_modo_esconder(const Json& valor) {
     if (valor.is_string()) {
-        const auto& s = valor.get_ref<const std::string&>();
-        if (s == "nunca") return ModoEsconder::nunca;
-        if (s == "sempre") return ModoEsconder::sempre;
-        if (s == "cobrindo") return ModoEsconder::cobrindo;
+        if (auto m = enum_de_texto<ModoEsconder>(valor.get_ref<const std::string&>())) return *m;
     }
     return erro("modo de ocultar inválido: " + valor.dump() + " (esperado \"nunca\", \"sempre\" ou \"cobrindo\")");
 }

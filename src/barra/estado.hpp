@@ -5,22 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "nucleo/config.hpp"
+#include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/area_de_trabalho.hpp"
 
 namespace trelvo {
 
-using Json = nlohmann::ordered_json;
-
-enum class ModoEsconder : int { nunca = 0, sempre = 1, cobrindo = 2 };
-
+// ModoEsconder (nunca 0, sempre 1, cobrindo 2) is the configuration's own.
 std::string_view texto_do_modo(ModoEsconder m);
 // Only the three exact texts; anything else is an argument error naming them.
 Resultado<ModoEsconder> ler_modo_esconder(const Json& valor);
 
-inline bool modo_que_esconde(ModoEsconder m) { return m == ModoEsconder::sempre || m == ModoEsconder::cobrindo; }
+inline bool modo_que_esconde(ModoEsconder m) { return m == ModoEsconder::Sempre || m == ModoEsconder::Cobrindo; }
 
 // Four fields stored one by one: a reader may see two placements mixed.
 struct CaixaAtomica {
@@ -40,7 +37,7 @@ struct EstadoDaBarra {
     // Bar height at 96 DPI: 44 + 10 x the size index.
     std::atomic<std::int32_t> altura_px{54};
     std::atomic<bool> na_base{false};
-    std::atomic<ModoEsconder> modo_esconder{ModoEsconder::nunca};
+    std::atomic<ModoEsconder> modo_esconder{ModoEsconder::Nunca};
     std::atomic<bool> recolhida{false};
     std::atomic<std::int32_t> largura_pilula{0};
     // Full docked rectangle, whatever the form.
@@ -68,5 +65,7 @@ EstadoDaBarra& estado_da_barra();
 
 // Height at 96 DPI for a size index (pequena 0, media 1, grande 2).
 inline std::int32_t altura_para_tamanho(int indice) { return 44 + 10 * indice; }
+inline std::int32_t altura_para_tamanho(TamanhoBarra t) { return altura_para_tamanho(static_cast<int>(t)); }
+inline bool eh_base(PosicaoBarra p) { return p == PosicaoBarra::Base; }
 
 }  // namespace trelvo

@@ -1,8 +1,5 @@
 #include "barra/procedimento.hpp"
 
-#include <exception>
-#include <mutex>
-
 #include "nucleo/log.hpp"
 
 namespace trelvo {
@@ -124,52 +121,49 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     }
 }
 
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev) {
+    using T = EventoDaAreaDeTrabalho::Tipo;
+    auto& e = *ctx.estado;
+    MensagemBarra m;
+    switch (ev.tipo) {
+        case T::mensagem:
+            m = {ev.id, ev.wparam, ev.lparam, std::nullopt, nullptr};
+            break;
+        case T::ativada:
+            m = {e.mensagem_shellhook.load(), kHshellWindowActivated, static_cast<std::int64_t>(ev.janela), std::nullopt,
+                 nullptr};
+            break;
+        case T::atencao:
+            m = {e.mensagem_shellhook.load(), kHshellFlash, static_cast<std::int64_t>(ev.janela), std::nullopt, nullptr};
+            break;
+        case T::tela_mudou: m.id = kWmDisplayChange; break;
+        case T::escala_mudou: m.id = kWmDpiChanged; break;
+        case T::fim_de_sessao:
+            m.id = kWmEndSession;
+            m.wparam = 1;
+            break;
+        case T::janela_moveu: {
+            // The window system has already moved it: apply the pin rule to
+            // the new geometry and move it back when the rule changes it.
+            PosicaoJanela pedido{ev.caixa.x, ev.caixa.y, ev.caixa.largura, ev.caixa.altura, 0};
+            PosicaoJanela fixada = pedido;
+            procedimento_da_barra(ctx, janela, {kWmWindowPosChanging, 0, 0, std::nullopt, &fixada}, nullptr);
+            if (fixada != pedido && e.barra_visivel.load())
+                (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
+            m.id = kWmWindowPosChanged;
+            break;
+        }
+    }
+    if (m.id == 0) return;
+    procedimento_da_barra(ctx, janela, m, nullptr);
+}
+
 bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos) {
     const IdJanela j = estado.janela_da_barra.exchange(0);
     if (j != 0) shell.remover(j);
     if (ganchos.desligar_oculta) ganchos.desligar_oculta();
     if (ganchos.restaurar_barra_windows) ganchos.restaurar_barra_windows();
     return j != 0;
-}
-
-namespace {
-
-std::mutex& trava_panico() {
-    static std::mutex m;
-    return m;
-}
-std::function<void()>& limpeza_no_panico() {
-    static std::function<void()> f;
-    return f;
-}
-std::terminate_handler& handler_anterior() {
-    static std::terminate_handler h = nullptr;
-    return h;
-}
-
-}  // namespace
-
-void restaurar_no_panico() {
-    std::function<void()> f;
-    {
-        std::lock_guard lk(trava_panico());
-        f = limpeza_no_panico();
-    }
-    if (f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-    if (auto h = handler_anterior()) h();
-    std::abort();
-}
-
-void instalar_restauracao_no_panico(std::function<void()> limpeza) {
-    std::lock_guard lk(trava_panico());
-    limpeza_no_panico() = std::move(limpeza);
-    auto anterior = std::set_terminate(&restaurar_no_panico);
-    if (anterior != &restaurar_no_panico) handler_anterior() = anterior;
 }
 
 }  // namespace trelvo

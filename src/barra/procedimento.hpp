@@ -91,13 +91,13 @@ struct ContextoProcedimento {
 std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,
                                    const std::function<std::int64_t()>& padrao);
 
-// Removes the reservation (at most once, whoever races), stops the taskbar
-// keeper and restores the taskbar. True when this call removed the bar.
-bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos);
+// Turns a desktop event into the bar window's message and handles it; a
+// move of the bar window off its placed rectangle is undone.
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev);
 
-// Installs the clean-up as the handler of a fatal error; the previous
-// handler runs afterwards.
-void instalar_restauracao_no_panico(std::function<void()> limpeza);
-void restaurar_no_panico();
+// The clean-up of every exit path, the fatal-error hook's included: removes
+// the reservation (at most once, whoever races), stops the taskbar keeper and
+// restores the taskbar. True when this call removed the bar.
+bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos);
 
 }  // namespace trelvo

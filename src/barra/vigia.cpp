@@ -148,7 +148,7 @@ void VigiaDaBarra::ciclo() {
     }
 
     // Windows covering the bar.
-    if (estado_.modo_esconder.load() == ModoEsconder::cobrindo) {
+    if (estado_.modo_esconder.load() == ModoEsconder::Cobrindo) {
         const auto faixa = estado_.retangulo_da_barra.ler().bordas();
         const bool achou = procurar_janela_sobre_faixa(area_.janelas_de_cima_para_baixo(), faixa, area_.pid_proprio());
         if (estado_.barra_coberta.exchange(achou) != achou && emitir_) emitir_("faixa-coberta", achou);

@@ -138,6 +138,11 @@ struct OpcoesJanela {
     bool visivel = true;         // shown when created
     bool focada = true;          // takes the focus when shown at creation
     bool soltar_arquivos = true; // native file drop -> event "arquivos-soltos"
+    // While hidden the window stays mapped far off-screen, outside the window
+    // manager's control, so that its page keeps running timers and animation
+    // frames and sees size changes (an unmapped page does not). Position
+    // changes made while hidden apply when it is shown.
+    bool oculta_mapeada = false;
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 
@@ -170,6 +175,9 @@ public:
     virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
     virtual Status definir_posicao(double x, double y) = 0;            // logical
     virtual Status definir_sempre_no_topo(bool sim) = 0;
+    // The dock type hint; the window manager reads it when the window is
+    // mapped, so it is refused while the window is shown.
+    virtual Status definir_tipo_doca(bool sim) = 0;
     virtual Status avaliar_script(std::string js) = 0;
 
     // Per-window listener, called on the main thread.

@@ -104,6 +104,28 @@ struct InfoJanela {
     std::optional<Retangulo> retangulo;  // plain window rectangle
 };
 
+// What the window system tells the bar window, as the Linux layer turns its
+// events into the bar's messages.
+struct EventoDaAreaDeTrabalho {
+    enum class Tipo {
+        mensagem,      // a registered message: id, wparam, lparam
+        ativada,       // another window became active: janela
+        atencao,       // a window asks for attention: janela
+        tela_mudou,    // monitors or resolution
+        escala_mudou,  // scale factor
+        fim_de_sessao,
+        janela_moveu,  // the bar window was moved or resized: caixa
+    };
+    EventoDaAreaDeTrabalho() = default;
+    EventoDaAreaDeTrabalho(Tipo t) : tipo(t) {}
+    Tipo tipo = Tipo::mensagem;
+    std::uint32_t id = 0;
+    std::uint64_t wparam = 0;
+    std::int64_t lparam = 0;
+    IdJanela janela = 0;
+    Caixa caixa;
+};
+
 // Read-only view of the desktop, safe to use from one worker thread.
 class AreaDeTrabalho {
 public:

@@ -28,7 +28,7 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
     for (const auto& d : kPorDpi)
         for (int tam = 0; tam < 3; ++tam)
             for (bool base : {false, true})
-                for (auto modo : {ModoEsconder::nunca, ModoEsconder::sempre, ModoEsconder::cobrindo})
+                for (auto modo : {ModoEsconder::Nunca, ModoEsconder::Sempre, ModoEsconder::Cobrindo})
                     for (bool recolhida : {false, true})
                         for (int pilula : {0, 800, 5000})
                             for (bool cheia : {false, true}) {
@@ -46,7 +46,7 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
                                 b.registrar(base);
 
                                 const int B = d.alturas[tam];
-                                const bool esconde = modo != ModoEsconder::nunca;
+                                const bool esconde = modo != ModoEsconder::Nunca;
                                 const int R = esconde ? d.faixa : B;
                                 const Retangulo reserva =
                                     base ? Retangulo{0, kTarefas - R, kW, kTarefas} : Retangulo{0, 0, kW, R};
@@ -142,7 +142,7 @@ TEST(Posicionamento, RegistroNaOrdemEPrimeiraColocacaoMostra) {
 
 TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     Banca b;
-    b.estado.modo_esconder = ModoEsconder::sempre;
+    b.estado.modo_esconder = ModoEsconder::Sempre;
     b.registrar();
     std::vector<std::string> linhas;
     auto passo = [&](bool cheia, bool recolhida) {
@@ -189,14 +189,14 @@ TEST(Ganchos, AntesDoRegistroEDepoisDaLimpezaSoGuardam) {
     Banca b;
     aplicar_altura_da_barra(b.estado, b.ambiente, 64);
     aplicar_posicao_da_barra(b.estado, b.ambiente, true);
-    aplicar_ocultacao(b.estado, b.ambiente, true, false, ModoEsconder::cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, true, false, ModoEsconder::Cobrindo);
     aplicar_largura_flutuante(b.estado, b.ambiente, 600);
     EXPECT_TRUE(b.shell.chamadas.empty());
     EXPECT_TRUE(b.janela.chamadas.empty());
     EXPECT_EQ(b.estado.altura_px.load(), 64);
     EXPECT_TRUE(b.estado.na_base.load());
     EXPECT_TRUE(b.estado.recolhida.load());
-    EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::cobrindo);
+    EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::Cobrindo);
     EXPECT_EQ(b.estado.largura_pilula.load(), 600);
 
     b.registrar(false);
@@ -287,7 +287,7 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
         fila[0]();
         if (std::string(c.comando) == "ocultar") {
             EXPECT_TRUE(b.estado.recolhida.load());
-            EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::sempre);
+            EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::Sempre);
             EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (Caixa{0, 0, 1920, 2}));
         } else {
             EXPECT_EQ(b.estado.largura_pilula.load(), std::max(0, args["largura"].get<int>()));

@@ -231,3 +231,52 @@ TEST(Limpeza, RemoveUmaVezMesmoComCorrida) {
 
 }  // namespace
 }  // namespace trelvo
+
+namespace trelvo {
+namespace {
+
+TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
+    using T = EventoDaAreaDeTrabalho::Tipo;
+    struct Caso {
+        const char* nome;
+        EventoDaAreaDeTrabalho evento;
+        std::vector<std::string> rastro;
+    };
+    auto ev = [](T t, IdJanela j = 0, Caixa c = {}) {
+        EventoDaAreaDeTrabalho e(t);
+        e.janela = j;
+        e.caixa = c;
+        return e;
+    };
+    const std::vector<Caso> casos = {
+        {"ativada", ev(T::ativada, 90), {"atenção 90 ativada"}},
+        {"atenção", ev(T::atencao, 91), {"atenção 91 piscando"}},
+        {"tela mudou", ev(T::tela_mudou),
+         {"mover 7 (0,978,1920,54)", "acordar vidro", "shell consultar", "shell definir"}},
+        {"escala mudou", ev(T::escala_mudou),
+         {"mover 7 (0,978,1920,54)", "acordar vidro", "shell consultar", "shell definir"}},
+        {"fim de sessão", ev(T::fim_de_sessao), {"restaurar barra do windows"}},
+        {"movida para longe volta", ev(T::janela_moveu, 0, {5, 5, 300, 30}),
+         {"mover 7 (0,978,1920,54)", "remapear 7", "shell janela"}},
+        {"no lugar certo fica", ev(T::janela_moveu, 0, {0, 978, 1920, 54}), {"remapear 7", "shell janela"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancaMensagens b;
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, c.evento);
+        std::vector<std::string> rastro = b.rastro;
+        for (const auto& s : b.janela.chamadas)
+            if (s.rfind("mover", 0) == 0) rastro.insert(rastro.begin(), s);
+        for (const auto& s : b.shell.chamadas) rastro.push_back("shell " + s.substr(0, s.find(' ')));
+        EXPECT_EQ(rastro, c.rastro);
+    }
+    // A registered message goes through as it came.
+    BancaMensagens b;
+    EventoDaAreaDeTrabalho e(T::mensagem);
+    e.id = b.estado.mensagem_instalador.load();
+    tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, e);
+    EXPECT_EQ(b.rastro, std::vector<std::string>{"pedir saída"});
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -219,7 +219,7 @@ TEST(Cobertura, EventoSoNoModoCobrindo) {
     BancaVigia b;
     b.area.adicionar(janela_de_app(40, 500, "editor", {100, 20, 900, 700}));
     b.vigia.ciclo();  // mode "nunca": nothing
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Cobrindo);
     b.vigia.ciclo();
     EXPECT_TRUE(b.estado.barra_coberta.load());
     EXPECT_EQ(*comando_faixa_coberta(b.estado), Json(true));
@@ -228,7 +228,7 @@ TEST(Cobertura, EventoSoNoModoCobrindo) {
     b.vigia.ciclo();
     b.area.achar(40)->moldura = Retangulo{100, 20, 900, 700};
     b.vigia.ciclo();
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::sempre);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Sempre);
     b.vigia.ciclo();
     b.vigia.ciclo();
     const std::vector<std::string> eventos{"faixa-coberta=true", "faixa-coberta=false", "faixa-coberta=true",
@@ -322,7 +322,7 @@ TEST(Pulso, CiclosComRelogioInjetado) {
     EXPECT_EQ(passo.chamadas, (std::vector<std::pair<bool, int>>(3, {false, 500})));
 
     // Collapsed at the top at 96 DPI: the top 2 px.
-    aplicar_ocultacao(b.estado, b.ambiente, true, true, ModoEsconder::sempre);
+    aplicar_ocultacao(b.estado, b.ambiente, true, true, ModoEsconder::Sempre);
     passo.chamadas.clear();
     b.area.posicao_ponteiro = Ponto{10, 300};
     pulso.ciclo();  // first reading at once
@@ -337,7 +337,7 @@ TEST(Pulso, CiclosComRelogioInjetado) {
     EXPECT_EQ(b.eventos, eventos);
 
     // Shown bar: the zone grows by 12 px; leaving takes 400 ms.
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::sempre);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Sempre);
     b.area.posicao_ponteiro = Ponto{10, 65};
     for (int i = 0; i < 20; ++i) pulso.ciclo();
     EXPECT_EQ(b.eventos.size(), 2u);
@@ -348,9 +348,9 @@ TEST(Pulso, CiclosComRelogioInjetado) {
     EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
 
     // Back to "nunca" resets: the next hide mode emits the reading at once.
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::nunca);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Nunca);
     pulso.ciclo();
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Cobrindo);
     pulso.ciclo();
     EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
     EXPECT_EQ(b.eventos.size(), 4u);
@@ -363,7 +363,7 @@ TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
     AreaDeTrabalhoFalsa area;
     std::vector<std::string> eventos;
     PulsoDaBarra pulso(e, area, passo, relogio, [&](const std::string& ev, bool) { eventos.push_back(ev); });
-    e.modo_esconder = ModoEsconder::sempre;
+    e.modo_esconder = ModoEsconder::Sempre;
     pulso.ciclo();  // no pointer
     area.posicao_ponteiro = Ponto{0, 0};
     pulso.ciclo();  // no placement yet
@@ -379,7 +379,7 @@ TEST(Threads, VigiaEPulsoRodamEParam) {
     RelogioSistema relogio;
     std::atomic<bool> parar{false};
     std::atomic<int> eventos{0};
-    b.estado.modo_esconder = ModoEsconder::sempre;
+    b.estado.modo_esconder = ModoEsconder::Sempre;
     auto fabrica = [] { return std::unique_ptr<AreaDeTrabalho>(); };  // no display: empty desktop
     PassoDeAtalhosEspera passo(relogio);
     auto t1 = iniciar_vigia_da_barra(b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);

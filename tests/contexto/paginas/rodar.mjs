@@ -185,6 +185,25 @@ for (const [tema, esquema, fundo] of [
   });
 }
 
+caso('every widget kind renders on the bar in both languages without a broken tile', async () => {
+  const ids = [...readFileSync(join(raiz, 'web/src/registro/catalogo.ts'), 'utf8').matchAll(/^  \['([a-z0-9-]+)'/gm)].map((m) => m[1]);
+  igual(ids.length, 109, 'tipos de widget');
+  for (const idioma of ['pt-BR', 'en']) {
+    const comandos = padrao.replace("widgets: ['relogio']", `widgets: ${JSON.stringify(ids)}`).replace("idioma: 'pt-BR'", `idioma: '${idioma}'`);
+    const p = await abrir('web/index.html', { comandos });
+    try {
+      await p.pagina.waitForSelector('.barra .widget-casca');
+      await p.pagina.waitForTimeout(300);
+      igual(await p.pagina.locator('.widget-casca').count(), ids.length, 'ladrilhos');
+      igual(await p.pagina.locator('.quebrado').count(), 0, 'ladrilhos quebrados');
+      igual((await p.chamadas('widget_log')).filter((l) => l.nivel === 'erro'), [], 'erros no log');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  }
+});
+
 for (const escala of [1.25, 1.5]) {
   caso(`panel centre at ${escala * 100} % scaling`, async () => {
     const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao, escala });

@@ -8,7 +8,9 @@ import {
   LadrilhoWidget,
   MiniGrafico,
   abrirPainelNoLadrilho,
+  acoesCopiarERecarregar,
   acoesDeConta,
+  acoesDePerfil,
   agendarFecharOlhada,
   agendarOlhada,
   cancelarOlhada,
@@ -263,6 +265,33 @@ describe('menu items', () => {
     expect(acoesDeConta(null, 'x', w, config)).toEqual([]);
     expect(acoesDeConta(false, 'github-avisos', w, config)).toMatchObject([{ id: 'conectar', painel: 'github-avisos', icone: 'cadeado' }]);
     expect(acoesDeConta(true, 'x', w, config, 'https://github.com').map((i) => i.id)).toEqual(['atualizar', 'abrir-servico']);
+  });
+
+  it('copy-and-refresh items follow the reading; refresh re-reads past the cache and tells every window', async () => {
+    const ponte = prepararPonte({ comandos: { widget_http: () => ({ corpo: '{"v":5.5}', obtidoEm: 1, antigo: false, erro: null }) } });
+    const w = definicao({ buscar: (ctx) => ctx.json('https://x/', { validadeSeg: 60 }) });
+    let itens: ReturnType<ReturnType<typeof acoesCopiarERecarregar>> = [];
+    const usar = acoesCopiarERecarregar((d) => `R$ ${d.v}`);
+    function Menu() {
+      itens = usar(config, w);
+      return null;
+    }
+    montar(<Menu />);
+    expect(itens.map((i) => [i.id, i.desabilitado])).toEqual([
+      ['copiar', true],
+      ['atualizar', undefined],
+    ]);
+    await esperar();
+    expect(itens[0]).toMatchObject({ copiar: 'R$ 5.5', desabilitado: false });
+    await act(async () => {
+      await itens[1].agir!();
+    });
+    // The forced read skips the cache; the readers it wakes up read normally again.
+    expect(ponte.chamadasDe('widget_http').map((c) => typeof c.revalidarDesde)).toEqual(['object', 'number', 'object']);
+    expect(ponte.emitidos).toEqual([{ evento: 'conta-conectada', payload: 'teste', alvo: null }]);
+    const perfil = acoesDePerfil((u) => typeof u === 'string' && u !== '');
+    expect(perfil({ opcoesWidgets: { teste: { usuario: 'ana' } } }, w).map((i) => i.id)).toEqual(['atualizar']);
+    expect(perfil({}, w)).toMatchObject([{ id: 'conectar', painel: 'teste' }]);
   });
 
   it('moves through a menu with the arrow keys and closes it with Escape', async () => {

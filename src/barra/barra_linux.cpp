@@ -1,0 +1,131 @@
+#include "barra/barra_linux.hpp"
+
+#include <cmath>
+
+#include "nucleo/log.hpp"
+#include "plataforma/x11/x11_area_de_trabalho.hpp"
+#include "plataforma/x11/x11_barra.hpp"
+#include "plataforma/x11/x11_gdk.hpp"
+#include "plataforma/x11/x11_ouvinte.hpp"
+
+namespace trelvo {
+
+double JanelaDaBarraCasca::escala() const {
+    auto e = janela_->escala();
+    return e.ok() && *e >= 1.0 ? *e : 1.0;
+}
+
+std::int32_t JanelaDaBarraCasca::dpi(IdJanela) {
+    auto e = janela_->escala();
+    if (!e.ok() || !std::isfinite(*e) || *e <= 0) return 0;
+    return static_cast<std::int32_t>(std::lround(96.0 * *e));
+}
+
+Retangulo JanelaDaBarraCasca::tela_primaria() {
+    auto m = janela_->monitor_primario();
+    if (m.ok() && *m && (*m)->largura > 0 && (*m)->altura > 0) {
+        const auto& v = **m;
+        return {v.x, v.y, v.x + v.largura, v.y + v.altura};
+    }
+    return x11_ ? x11_->tela_primaria() : Retangulo{};
+}
+
+bool JanelaDaBarraCasca::mover_por_cima(IdJanela, const Caixa& c) {
+    // The shell takes logical pixels.
+    const double s = escala();
+    const bool pos = janela_->definir_posicao(c.x / s, c.y / s).ok();
+    const bool tam = janela_->definir_tamanho(c.largura / s, c.altura / s).ok();
+    const bool topo = janela_->definir_sempre_no_topo(true).ok();
+    return pos && tam && topo;
+}
+
+bool JanelaDaBarraCasca::arredondar_cantos(IdJanela j, bool redondos) {
+    return x11_ ? x11_->arredondar_cantos(j, redondos) : false;
+}
+
+void JanelaDaBarraCasca::marcar_como_barra(IdJanela j) {
+    if (x11_) x11_->marcar_como_barra(j);
+}
+
+std::uint32_t JanelaDaBarraCasca::registrar_mensagem(const std::string& nome) {
+    if (x11_) return x11_->registrar_mensagem(nome);
+    auto [it, novo] = mensagens_.emplace(nome, 0xC000u + static_cast<std::uint32_t>(mensagens_.size()));
+    return it->second;
+}
+
+void JanelaDaBarraCasca::registrar_gancho_do_shell(IdJanela j) {
+    if (x11_) x11_->registrar_gancho_do_shell(j);
+}
+
+void BarraLinux::remover_da_borda() {
+    if (ctx_.estado && shell_) limpar_barra(*ctx_.estado, *shell_, {});
+}
+
+BarraLinux::~BarraLinux() {
+    parar_ = true;
+    if (vigia_.joinable()) vigia_.join();
+    if (pulso_.joinable()) pulso_.join();
+}
+
+Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app, std::shared_ptr<casca::Janela> janela,
+                                                           EstadoDaBarra& estado, bool na_base, OpcoesBarraLinux op) {
+    if (!janela) return erro("barra não encontrada");
+    const auto nativa = janela->janela_nativa();
+    if (!nativa.ok() || *nativa == 0) return erro("barra sem janela nativa");
+    const IdJanela id = *nativa;
+
+    std::unique_ptr<BarraLinux> b(new BarraLinux());
+    b->shell_ = op.criar_shell ? op.criar_shell() : criar_shell_appbar_x11();
+    if (!b->shell_) {
+        registrar_aviso_uma_vez("appbar-x11", "appbar", "área de trabalho indisponível; a barra não reserva a borda");
+        return erro("área de trabalho indisponível");
+    }
+    auto x11 = op.criar_janela_x11 ? op.criar_janela_x11() : criar_janela_da_barra_x11(nullptr);
+    b->janela_ = std::make_unique<JanelaDaBarraCasca>(janela, std::move(x11));
+    auto abrir = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11(); };
+    b->area_ = abrir();
+    b->ambiente_ = {b->shell_.get(), b->janela_.get()};
+
+    if (!op.ganchos.emitir) op.ganchos.emitir = [&app](const std::string& ev, bool v) { app.emitir(ev, Json(v)); };
+    b->ctx_.estado = &estado;
+    b->ctx_.ambiente = &b->ambiente_;
+    b->ctx_.area = b->area_.get();
+    b->ctx_.ganchos = op.ganchos;
+
+    registrar_appbar(estado, b->ambiente_, id, na_base);
+
+    BarraLinux* bp = b.get();
+    auto tratar = [bp, id](const EventoDaAreaDeTrabalho& e) { tratar_evento_da_area_de_trabalho(bp->ctx_, id, e); };
+    if (op.ouvir_area_de_trabalho) {
+        auto o = iniciar_ouvinte_x11(id, [&app, tratar](const EventoDaAreaDeTrabalho& e) {
+            (void)app.no_principal([tratar, e] { tratar(e); });
+        });
+        b->ouvinte_ = std::shared_ptr<OuvinteDaAreaDeTrabalho>(std::move(o));
+    }
+    if (op.instalar_gdk) {
+        instalar_filtro_gdk(tratar);
+        instalar_fim_de_sessao([tratar] { tratar(EventoDaAreaDeTrabalho::Tipo::fim_de_sessao); },
+                               [&app] { app.sair(0); });
+    }
+
+    Relogio& relogio = op.relogio ? *op.relogio : relogio_padrao();
+    PassoDeAtalhos* passo = op.passo;
+    if (!passo) {
+        b->passo_proprio_ = std::make_unique<PassoDeAtalhosEspera>(relogio);
+        passo = b->passo_proprio_.get();
+    }
+    const auto emitir = b->ctx_.ganchos.emitir;
+    b->vigia_ = iniciar_vigia_da_barra(
+        estado, abrir, relogio, emitir,
+        [&app, bp, &estado, id] {
+            (void)app.no_principal([bp, &estado, id] {
+                if (estado.janela_da_barra.load() != 0 && bp->ctx_.area)
+                    atualizar_tela_cheia(estado, bp->ambiente_, *bp->ctx_.area, bp->ctx_.ganchos.emitir, id);
+            });
+        },
+        b->parar_);
+    b->pulso_ = iniciar_pulso_da_barra(estado, abrir, *passo, relogio, emitir, b->parar_);
+    return b;
+}
+
+}  // namespace trelvo

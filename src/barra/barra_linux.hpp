@@ -1,0 +1,83 @@
+#pragma once
+// The bar on the Linux desktop: the bar window of the shell docked through
+// X11, its messages, and the watcher and pulse threads, all wired to the
+// application (main-thread queue and events).
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "barra/appbar.hpp"
+#include "barra/procedimento.hpp"
+#include "barra/vigia.hpp"
+#include "casca/casca.hpp"
+
+namespace trelvo {
+
+// The bar window as the shell sees it: placement in logical pixels through
+// the shell, the dock type and messages through X11 when there is a display.
+class JanelaDaBarraCasca final : public JanelaDaBarra {
+public:
+    JanelaDaBarraCasca(std::shared_ptr<casca::Janela> janela, std::unique_ptr<JanelaDaBarra> x11)
+        : janela_(std::move(janela)), x11_(std::move(x11)) {}
+
+    std::int32_t dpi(IdJanela) override;
+    Retangulo tela_primaria() override;
+    void ocultar(IdJanela) override { (void)janela_->esconder(); }
+    void mostrar_sem_ativar(IdJanela) override { (void)janela_->mostrar_sem_foco(); }
+    bool mover_por_cima(IdJanela, const Caixa& c) override;
+    bool arredondar_cantos(IdJanela j, bool redondos) override;
+    void marcar_como_barra(IdJanela j) override;
+    std::uint32_t registrar_mensagem(const std::string& nome) override;
+    void registrar_gancho_do_shell(IdJanela j) override;
+
+private:
+    double escala() const;
+    std::shared_ptr<casca::Janela> janela_;
+    std::unique_ptr<JanelaDaBarra> x11_;
+    std::map<std::string, std::uint32_t> mensagens_;  // without a display
+};
+
+struct OpcoesBarraLinux {
+    GanchosDaBarra ganchos;  // `emitir` is filled in from the application when empty
+    PassoDeAtalhos* passo = nullptr;  // the stand-in that only waits when none
+    Relogio* relogio = nullptr;       // the process's clock when none
+    // Sources of the platform pieces; X11 when left empty.
+    std::function<std::unique_ptr<ShellAppbar>()> criar_shell;
+    std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area;
+    std::function<std::unique_ptr<JanelaDaBarra>()> criar_janela_x11;
+    bool ouvir_area_de_trabalho = true;  // X11 listener thread
+    bool instalar_gdk = true;            // GTK's own connection and the session's end
+};
+
+class BarraLinux {
+public:
+    ~BarraLinux();
+    ContextoProcedimento& contexto() { return ctx_; }
+    // The step for the fatal-error hook and the exit: gives the screen edge
+    // back (once); the taskbar is the hook's own business.
+    void remover_da_borda();
+    AmbienteBarra& ambiente() { return ambiente_; }
+
+private:
+    friend Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao&, std::shared_ptr<casca::Janela>,
+                                                                      EstadoDaBarra&, bool, OpcoesBarraLinux);
+    BarraLinux() = default;
+    std::unique_ptr<ShellAppbar> shell_;
+    std::unique_ptr<JanelaDaBarra> janela_;
+    std::unique_ptr<AreaDeTrabalho> area_;  // main thread only
+    std::unique_ptr<PassoDeAtalhos> passo_proprio_;
+    AmbienteBarra ambiente_;
+    ContextoProcedimento ctx_;
+    std::shared_ptr<void> ouvinte_;
+    std::atomic<bool> parar_{false};
+    std::thread vigia_, pulso_;
+};
+
+// On the main thread, once: registers the window as the bar (which shows it)
+// and starts its listeners and threads. `altura_px` must hold the configured
+// height. An error when there is no desktop to dock on.
+Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app, std::shared_ptr<casca::Janela> janela,
+                                                           EstadoDaBarra& estado, bool na_base, OpcoesBarraLinux op);
+
+}  // namespace trelvo

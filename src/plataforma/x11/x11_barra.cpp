@@ -1,0 +1,216 @@
+#include "plataforma/x11/x11_barra.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "nucleo/log.hpp"
+#include "plataforma/x11/x11_comum.hpp"
+
+namespace trelvo {
+
+std::array<long, 12> struts_da_reserva(const Retangulo& r, std::uint32_t borda, std::int32_t, std::int32_t altura_raiz) {
+    std::array<long, 12> s{};
+    if (r.largura() <= 0 || r.altura() <= 0) return s;
+    if (borda == kBordaTopo) {
+        s[2] = std::max<long>(0, r.base);
+        s[8] = r.esquerda;
+        s[9] = r.direita - 1;
+    } else if (borda == kBordaBase) {
+        s[3] = std::max<long>(0, altura_raiz - r.topo);
+        s[10] = r.esquerda;
+        s[11] = r.direita - 1;
+    }
+    return s;
+}
+
+Retangulo afastar_de_outras_reservas(Retangulo p, std::uint32_t borda, const std::vector<std::array<long, 12>>& outras,
+                                     std::int32_t altura_raiz) {
+    for (const auto& s : outras) {
+        if (borda == kBordaTopo && s[2] > 0) {
+            const bool cruza = s[8] < p.direita && s[9] >= p.esquerda;
+            const auto ocupado = static_cast<std::int32_t>(s[2]);
+            if (cruza && p.topo < ocupado) {
+                p.base += ocupado - p.topo;
+                p.topo = ocupado;
+            }
+        }
+        if (borda == kBordaBase && s[3] > 0) {
+            const bool cruza = s[10] < p.direita && s[11] >= p.esquerda;
+            const auto ocupado = altura_raiz - static_cast<std::int32_t>(s[3]);
+            if (cruza && p.base > ocupado) {
+                p.topo -= p.base - ocupado;
+                p.base = ocupado;
+            }
+        }
+    }
+    return p;
+}
+
+namespace {
+
+class ShellAppbarX11 final : public ShellAppbar {
+public:
+    explicit ShellAppbarX11(Display* d) : d_(d) {
+        a_parcial_ = x11::atomo(d, "_NET_WM_STRUT_PARTIAL");
+        a_strut_ = x11::atomo(d, "_NET_WM_STRUT");
+        a_clientes_ = x11::atomo(d, "_NET_CLIENT_LIST");
+    }
+    ~ShellAppbarX11() override { x11::fechar_conexao(d_); }
+
+    void nova(const RegistroAppbar& r) override { registradas_.insert(r.janela); }
+
+    void consultar_posicao(RegistroAppbar& r) override {
+        if (!registradas_.count(r.janela)) return;
+        std::vector<std::array<long, 12>> outras;
+        for (auto w : x11::ler_cardinais(d_, DefaultRootWindow(d_), a_clientes_)) {
+            if (w == r.janela) continue;
+            const auto v = x11::ler_cardinais(d_, static_cast<Window>(w), a_parcial_);
+            if (v.size() < 12) continue;
+            std::array<long, 12> s{};
+            for (int i = 0; i < 12; ++i) s[i] = static_cast<long>(v[i]);
+            outras.push_back(s);
+        }
+        r.retangulo = afastar_de_outras_reservas(r.retangulo, r.borda, outras, altura_raiz());
+    }
+
+    void definir_posicao(RegistroAppbar& r) override {
+        if (!registradas_.count(r.janela)) return;
+        consultar_posicao(r);
+        const auto s = struts_da_reserva(r.retangulo, r.borda, largura_raiz(), altura_raiz());
+        long v[12];
+        std::copy(s.begin(), s.end(), v);
+        const Window w = static_cast<Window>(r.janela);
+        XChangeProperty(d_, w, a_parcial_, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(v), 12);
+        XChangeProperty(d_, w, a_strut_, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(v), 4);
+        XFlush(d_);
+    }
+
+    void ativar(IdJanela) override {}
+    void posicao_da_janela_mudou(IdJanela) override {}
+
+    void remover(IdJanela janela) override {
+        registradas_.erase(janela);
+        const Window w = static_cast<Window>(janela);
+        XDeleteProperty(d_, w, a_parcial_);
+        XDeleteProperty(d_, w, a_strut_);
+        XSync(d_, False);
+    }
+
+private:
+    std::int32_t largura_raiz() const { return DisplayWidth(d_, DefaultScreen(d_)); }
+    std::int32_t altura_raiz() const { return DisplayHeight(d_, DefaultScreen(d_)); }
+
+    Display* d_;
+    Atom a_parcial_, a_strut_, a_clientes_;
+    std::set<IdJanela> registradas_;
+};
+
+class JanelaDaBarraX11 final : public JanelaDaBarra {
+public:
+    JanelaDaBarraX11(Display* d, bool propria, std::function<int()> escala)
+        : d_(d), propria_(propria), escala_(std::move(escala)) {}
+    ~JanelaDaBarraX11() override {
+        if (propria_) x11::fechar_conexao(d_);
+    }
+
+    std::int32_t dpi(IdJanela) override {
+        int e = 1;
+        if (escala_) {
+            e = escala_();
+        } else if (const char* s = std::getenv("GDK_SCALE")) {
+            e = std::atoi(s);
+        }
+        return 96 * std::max(1, e);
+    }
+
+    Retangulo tela_primaria() override { return x11::monitores(d_).front(); }
+
+    void ocultar(IdJanela j) override {
+        XUnmapWindow(d_, static_cast<Window>(j));
+        XFlush(d_);
+    }
+
+    void mostrar_sem_ativar(IdJanela j) override {
+        const Window w = static_cast<Window>(j);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d_, w, &a) && a.map_state != IsUnmapped) return;
+        // A user time of 0 asks the window manager not to focus it.
+        long zero = 0;
+        XChangeProperty(d_, w, x11::atomo(d_, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&zero), 1);
+        XMapWindow(d_, w);
+        XFlush(d_);
+    }
+
+    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+        if (c.largura <= 0 || c.altura <= 0) return false;
+        const Window w = static_cast<Window>(j);
+        XMoveResizeWindow(d_, w, c.x, c.y, static_cast<unsigned>(c.largura), static_cast<unsigned>(c.altura));
+        XRaiseWindow(d_, w);
+        XFlush(d_);
+        return true;
+    }
+
+    bool arredondar_cantos(IdJanela, bool redondos) override {
+        if (redondos)
+            registrar_aviso_uma_vez("x11-cantos", "appbar", "cantos arredondados indisponíveis; a pílula fica com cantos retos");
+        return false;
+    }
+
+    void marcar_como_barra(IdJanela j) override {
+        const Window w = static_cast<Window>(j);
+        XWindowAttributes a;
+        // The window manager reads the type only when the window is mapped.
+        if (XGetWindowAttributes(d_, w, &a) && a.map_state != IsUnmapped) XWithdrawWindow(d_, w, DefaultScreen(d_));
+        Atom tipo = x11::atomo(d_, "_NET_WM_WINDOW_TYPE_DOCK");
+        XChangeProperty(d_, w, x11::atomo(d_, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&tipo), 1);
+        Atom estados[] = {x11::atomo(d_, "_NET_WM_STATE_SKIP_TASKBAR"), x11::atomo(d_, "_NET_WM_STATE_SKIP_PAGER"),
+                          x11::atomo(d_, "_NET_WM_STATE_ABOVE"), x11::atomo(d_, "_NET_WM_STATE_STICKY")};
+        XChangeProperty(d_, w, x11::atomo(d_, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(estados), 4);
+        long todas = 0xFFFFFFFFl;
+        XChangeProperty(d_, w, x11::atomo(d_, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&todas), 1);
+        XFlush(d_);
+    }
+
+    std::uint32_t registrar_mensagem(const std::string& nome) override {
+        const Atom a = XInternAtom(d_, nome.c_str(), False);
+        return a == None ? 0 : x11::kBaseMensagens + static_cast<std::uint32_t>(a);
+    }
+
+    void registrar_gancho_do_shell(IdJanela) override {
+        // Activations and attention come from the root's property changes.
+        const Window raiz = DefaultRootWindow(d_);
+        XWindowAttributes a;
+        long mascara = 0;
+        if (XGetWindowAttributes(d_, raiz, &a)) mascara = a.your_event_mask;
+        XSelectInput(d_, raiz, mascara | PropertyChangeMask);
+        XFlush(d_);
+    }
+
+private:
+    Display* d_;
+    bool propria_;
+    std::function<int()> escala_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShellAppbar> criar_shell_appbar_x11() {
+    Display* d = x11::abrir_conexao();
+    if (!d) return nullptr;
+    return std::make_unique<ShellAppbarX11>(d);
+}
+
+std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala) {
+    Display* d = static_cast<Display*>(display);
+    const bool propria = d == nullptr;
+    if (propria) d = x11::abrir_conexao();
+    if (!d) return nullptr;
+    return std::make_unique<JanelaDaBarraX11>(d, propria, std::move(escala));
+}
+
+}  // namespace trelvo

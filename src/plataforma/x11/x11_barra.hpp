@@ -1,0 +1,33 @@
+#pragma once
+// The bar as an X11 dock: its window type, its reserved edge (struts) and its
+// placement. The header is free of Xlib so the callers stay portable.
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "plataforma/area_de_trabalho.hpp"
+
+namespace trelvo {
+
+// _NET_WM_STRUT_PARTIAL for a reservation along the top or bottom edge of a
+// root window of the given size: left, right, top, bottom, then the start
+// and end of each edge. The first four are _NET_WM_STRUT.
+std::array<long, 12> struts_da_reserva(const Retangulo& reserva, std::uint32_t borda, std::int32_t largura_raiz,
+                                       std::int32_t altura_raiz);
+
+// The reservation of an edge once the other docks' struts are kept clear;
+// each strut is a _NET_WM_STRUT_PARTIAL of another window.
+Retangulo afastar_de_outras_reservas(Retangulo proposta, std::uint32_t borda,
+                                     const std::vector<std::array<long, 12>>& outras, std::int32_t altura_raiz);
+
+// The shell side on X11: no negotiation partner, so a proposal is only kept
+// clear of other docks; setting a position writes the struts, removal
+// clears them. Uses a private connection.
+std::unique_ptr<ShellAppbar> criar_shell_appbar_x11();
+
+// The bar window on X11. `display` is an Xlib Display* to act through, or
+// nullptr to open a private one; `escala` gives the integer scale factor
+// (DPI = 96 x scale).
+std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala = {});
+
+}  // namespace trelvo

@@ -1,0 +1,116 @@
+#include "plataforma/x11/x11_comum.hpp"
+
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace trelvo::x11 {
+
+namespace {
+
+std::mutex& trava() {
+    static std::mutex m;
+    return m;
+}
+std::set<Display*>& nossas() {
+    static std::set<Display*> s;
+    return s;
+}
+XErrorHandler& anterior() {
+    static XErrorHandler h = nullptr;
+    return h;
+}
+
+int tratar_erro(Display* d, XErrorEvent* e) {
+    XErrorHandler seguinte = nullptr;
+    {
+        std::lock_guard lk(trava());
+        if (nossas().count(d)) return 0;
+        seguinte = anterior();
+    }
+    return seguinte ? seguinte(d, e) : 0;
+}
+
+}  // namespace
+
+Display* abrir_conexao() {
+    static std::once_flag uma;
+    std::call_once(uma, [] { XInitThreads(); });
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    std::lock_guard lk(trava());
+    nossas().insert(d);
+    XErrorHandler atual = XSetErrorHandler(tratar_erro);
+    if (atual != tratar_erro) anterior() = atual;
+    return d;
+}
+
+void fechar_conexao(Display* d) {
+    if (!d) return;
+    XCloseDisplay(d);
+    std::lock_guard lk(trava());
+    nossas().erase(d);
+}
+
+Atom atomo(Display* d, const char* nome) { return XInternAtom(d, nome, False); }
+
+std::vector<unsigned long> ler_cardinais(Display* d, Window w, Atom prop) {
+    Atom tipo = None;
+    int formato = 0;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, prop, 0, 4096, False, AnyPropertyType, &tipo, &formato, &n, &resto, &dados) !=
+        Success)
+        return out;
+    if (dados && formato == 32) {
+        // Format 32 comes back as an array of long.
+        const auto* v = reinterpret_cast<const unsigned long*>(dados);
+        out.assign(v, v + n);
+    }
+    if (dados) XFree(dados);
+    return out;
+}
+
+std::optional<unsigned long> ler_cardinal(Display* d, Window w, Atom prop) {
+    auto v = ler_cardinais(d, w, prop);
+    if (v.empty()) return std::nullopt;
+    return v.front();
+}
+
+std::vector<Retangulo> monitores(Display* d) {
+    std::vector<Retangulo> out;
+    const Window raiz = DefaultRootWindow(d);
+    int n = 0;
+    int base_evento = 0, base_erro = 0;
+    if (XRRQueryExtension(d, &base_evento, &base_erro)) {
+        if (XRRMonitorInfo* m = XRRGetMonitors(d, raiz, True, &n)) {
+            for (int i = 0; i < n; ++i) {
+                Retangulo r{m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
+                if (m[i].primary)
+                    out.insert(out.begin(), r);
+                else
+                    out.push_back(r);
+            }
+            XRRFreeMonitors(m);
+        }
+    }
+    if (out.empty()) {
+        const int s = DefaultScreen(d);
+        out.push_back({0, 0, DisplayWidth(d, s), DisplayHeight(d, s)});
+    }
+    return out;
+}
+
+std::optional<Retangulo> retangulo_na_raiz(Display* d, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return std::nullopt;
+    int x = 0, y = 0;
+    Window filho = None;
+    if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho)) return std::nullopt;
+    return Retangulo{x, y, x + a.width, y + a.height};
+}
+
+}  // namespace trelvo::x11

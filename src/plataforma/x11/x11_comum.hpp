@@ -1,0 +1,53 @@
+#pragma once
+// Shared Xlib helpers of the X11 side: private connections whose errors are
+// swallowed (windows vanish between two calls), atoms and property reads.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plataforma/area_de_trabalho.hpp"
+
+namespace trelvo::x11 {
+
+// Opens a connection of our own (XInitThreads first); errors on it are
+// ignored instead of ending the process. nullptr when there is no display.
+Display* abrir_conexao();
+void fechar_conexao(Display* d);
+
+class Conexao {
+public:
+    Conexao() : d_(abrir_conexao()) {}
+    ~Conexao() {
+        if (d_) fechar_conexao(d_);
+    }
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+    Display* get() const { return d_; }
+    explicit operator bool() const { return d_ != nullptr; }
+
+private:
+    Display* d_;
+};
+
+Atom atomo(Display* d, const char* nome);
+
+// 32-bit format items (CARDINAL, WINDOW, ATOM) of a property; empty when
+// missing or of another format.
+std::vector<unsigned long> ler_cardinais(Display* d, Window w, Atom prop);
+std::optional<unsigned long> ler_cardinal(Display* d, Window w, Atom prop);
+
+// The monitors of the screen; the primary first.
+std::vector<Retangulo> monitores(Display* d);
+
+// The window's rectangle in root coordinates; none when it cannot be read.
+std::optional<Retangulo> retangulo_na_raiz(Display* d, Window w);
+
+// Registered message identifiers live above the standard ones.
+inline constexpr std::uint32_t kBaseMensagens = 0xC000;
+
+}  // namespace trelvo::x11
