@@ -20,7 +20,7 @@ import { invoke, listen } from '../ponte';
 import { acharWidget, nomeDoWidget, tamanhoPainelPadrao, widgetsVisiveis } from '../registro';
 import { useArrastar } from './arrastar';
 import { cartaoInicial, lerCartao, mesclarCartao, type CartaoAberto } from './ocultar';
-import { t } from './textos';
+import { t } from './traduzir';
 
 export const larguraMenuBarra = 300;
 const comDiagnostico = new Set(['relogio', 'dolar']);

@@ -3,7 +3,8 @@ import { useRef, useState } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
-import { t, type ChaveBarra } from './textos';
+import type { ChaveTexto as ChaveBarra } from '../idioma';
+import { t } from './traduzir';
 
 interface ItemSistema {
   qual: string;
