@@ -128,6 +128,30 @@ export default function registrar({ caso, abrir, igual }) {
     await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('aplicar_ocultar_barra').at(-1).oculta === true, null, { timeout: 2000 });
   });
 
+  const largo = { ...base, widgets: ['agenda', 'foco', 'linha-do-dia', 'temporizador', 'cronometro', 'tarefas', 'notas', 'dolar', 'euro', 'libra', 'cripto', 'selic', 'relogios-mundo', 'ipca'] };
+  comBarra('an overflowing bar scrolls with the wheel and brings a focused tile 8 px inside', { config: largo }, async (p) => {
+    const medida = await p.pagina.evaluate(() => {
+      const b = document.querySelector('.barra');
+      return b.scrollWidth - b.clientWidth;
+    });
+    igual(medida > 100, true, `a barra transborda (${medida})`);
+    const barra = await p.pagina.locator('.barra').boundingBox();
+    await p.pagina.mouse.move(barra.x + 300, barra.y + barra.height / 2);
+    await p.pagina.mouse.wheel(0, 120);
+    await p.pagina.waitForFunction(() => document.querySelector('.barra').scrollLeft > 0, null, { timeout: 2000 });
+    const r = await p.pagina.evaluate(async () => {
+      const b = document.querySelector('.barra');
+      b.scrollLeft = 0;
+      const alvo = document.querySelector('.widget-casca[data-widget="relogios-mundo"] button');
+      alvo.focus({ preventScroll: true });
+      await new Promise((ok) => setTimeout(ok, 400));
+      const rb = b.getBoundingClientRect();
+      return { direita: alvo.getBoundingClientRect().right, fim: rb.left + b.clientLeft + b.clientWidth, rolou: b.scrollLeft };
+    });
+    igual(r.rolou > 0, true, 'rolou');
+    igual(Math.abs(r.fim - 8 - r.direita) < 1, true, `8 px para dentro (${r.fim - r.direita})`);
+  });
+
   comBarra('edit mode: done is focused with the bar at its right end; Escape ends it', {}, async (p) => {
     await p.pagina.evaluate(() => window.__ponte.dispararEvento('editar-barra', null));
     await p.pagina.waitForFunction(() => document.activeElement?.classList.contains('concluir'));
@@ -221,21 +245,27 @@ export default function registrar({ caso, abrir, igual }) {
     try {
       await p.pagina.waitForSelector('.menu-sistema');
       const foco = () => p.pagina.evaluate(() => document.activeElement.textContent);
-      igual(await foco(), 'Aplicativos', 'primeiro item');
+      // The focus moves once the new view has been drawn.
+      const focoEm = (texto) =>
+        p.pagina.waitForFunction((t) => document.activeElement?.textContent === t, texto, { timeout: 2000 }).then(
+          () => texto,
+          () => foco(),
+        );
+      igual(await focoEm('Aplicativos'), 'Aplicativos', 'primeiro item');
       await p.pagina.keyboard.press('End');
       await p.pagina.keyboard.press('ArrowUp');
       igual(await foco(), 'Energia', 'Energia');
       await p.pagina.keyboard.press('Enter');
-      igual(await foco(), 'Voltar', 'submenu');
+      igual(await focoEm('Voltar'), 'Voltar', 'submenu');
       await p.pagina.locator('text=Desligar').click();
       igual(await p.pagina.locator('.menu-app-pergunta').textContent(), 'Desligar o PC agora?', 'pergunta');
-      igual(await foco(), 'Confirmar', 'Confirmar focado');
+      igual(await focoEm('Confirmar'), 'Confirmar', 'Confirmar focado');
       igual((await p.chamadas('acao_windows')).length, 0, 'nada antes de confirmar');
       await p.pagina.keyboard.press('ArrowDown');
       await p.pagina.keyboard.press('Enter');
-      igual(await foco(), 'Voltar', 'de volta ao submenu');
+      igual(await focoEm('Voltar'), 'Voltar', 'de volta ao submenu');
       await p.pagina.keyboard.press('Enter');
-      igual(await foco(), 'Aplicativos', 'de volta ao principal');
+      igual(await focoEm('Aplicativos'), 'Aplicativos', 'de volta ao principal');
       await p.pagina.keyboard.press('Escape');
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1);
       igual(await p.chamadas('fechar_painel'), [{ esc: true }], 'Escape fecha');

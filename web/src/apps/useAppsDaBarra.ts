@@ -5,7 +5,7 @@ import type { SalvarConfig } from '../config/useConfig';
 import { registrarLog } from '../leitura/log';
 import { invoke, listen } from '../ponte';
 import { useArrastar, movimentoReduzido } from '../barra/arrastar';
-import { t } from '../barra/textos';
+import { t } from '../barra/traduzir';
 import { acionarPeca } from './acoes';
 import {
   chavesDasEntradas,

@@ -20,7 +20,7 @@ import { invoke, listen } from '../ponte';
 import { acharWidget, nomeDoWidget, tamanhoPainelPadrao, widgetsVisiveis } from '../registro';
 import { useArrastar } from './arrastar';
 import { cartaoInicial, lerCartao, mesclarCartao, type CartaoAberto } from './ocultar';
-import { t } from './textos';
+import { t } from './traduzir';
 
 export const larguraMenuBarra = 300;
 const comDiagnostico = new Set(['relogio', 'dolar']);
@@ -30,6 +30,16 @@ function diagnostico(id: string | undefined, passo: string, dados: unknown): voi
   const texto = `${id} ${passo} ${JSON.stringify(dados)}`;
   console.log(texto);
   registrarLog(id, 'info', texto);
+}
+
+function descrever(el: Element | null): string | null {
+  if (!el) return null;
+  const um = (e: Element) => [e.tagName.toLowerCase(), ...Array.from(e.classList)].join('.');
+  return el.parentElement ? `${um(el.parentElement)} > ${um(el)}` : um(el);
+}
+
+function noPonto(e: MouseEvent): string | null {
+  return descrever(typeof document.elementFromPoint === 'function' ? document.elementFromPoint(e.clientX, e.clientY) : null);
 }
 
 function mostraFoco(el: Element | null): el is HTMLElement {
@@ -110,6 +120,8 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
       const r = pressao.current;
       if (!casca || !r || r.casca !== casca) return;
       r.pressionado = false;
+      const id = (casca as HTMLElement).dataset.widget;
+      diagnostico(id, 'soltura', { x: e.clientX, y: e.clientY, alvo: descrever(e.target as Element), noPonto: noPonto(e), abriu: r.abriu });
       setTimeout(() => {
         if (pressao.current !== r || r.abriu || !casca.isConnected) return;
         r.abriu = true;
@@ -124,6 +136,15 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
         return;
       }
       const r = pressao.current;
+      diagnostico((casca as HTMLElement).dataset.widget, 'contextmenu', {
+        x: e.clientX,
+        y: e.clientY,
+        alvo: descrever(e.target as Element),
+        noPonto: noPonto(e),
+        botao: e.button,
+        pressionado: !!r && r.casca === casca && r.pressionado,
+        abriu: !!r && r.casca === casca && r.abriu,
+      });
       if (e.button === 2 && r && r.casca === casca) {
         if (r.pressionado || r.abriu) return;
         r.abriu = true;
@@ -143,6 +164,9 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
       e.preventDefault();
       e.stopPropagation();
       teclado.current = Date.now();
+      if ((casca as HTMLElement).dataset.widget === 'relogio') {
+        registrarLog('barra', 'info', `relogio teclado ${JSON.stringify({ tecla: e.key, codigo: e.code, alvo: alvo.tagName.toLowerCase(), classe: alvo.getAttribute('class') })}`);
+      }
       if (e.repeat) return;
       const abre = ehMenu ? e.type === 'keyup' : e.type === 'keydown';
       if (!abre) return;

@@ -9,7 +9,7 @@ import { MarcaServico, SimboloIA } from '../painel/marcas';
 import { emit, invoke } from '../ponte';
 import { nomeDoWidget, widgetsVisiveis } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
-import { t } from './textos';
+import { t } from './traduzir';
 
 export const tempoCopia = 1500;
 

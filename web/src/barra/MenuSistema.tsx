@@ -3,7 +3,8 @@ import { useRef, useState } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
-import { t, type ChaveBarra } from './textos';
+import type { ChaveTexto as ChaveBarra } from '../idioma';
+import { t } from './traduzir';
 
 interface ItemSistema {
   qual: string;
@@ -65,16 +66,18 @@ function Item(p: { icone: NomeIcone; texto: string; agir: () => unknown; perigo?
 
 const Separador = () => <li role="separator" class="separador" />;
 
+// Each view gets its own elements: a key pressed before the focus moves never lands on a reused button.
 export function MenuSistema() {
   const [energia, setEnergia] = useState(false);
   const [pendente, setPendente] = useState<ItemEnergia | null>(null);
   const menu = useRef<HTMLDivElement>(null);
-  teclasDoMenu(menu, pendente ? pendente.qual : energia ? 'energia' : 'principal');
+  const vista = pendente ? pendente.qual : energia ? 'energia' : 'principal';
+  teclasDoMenu(menu, vista);
 
   if (pendente) {
     const pergunta = t(pendente.pergunta);
     return (
-      <div class="menu-app menu-sistema" ref={menu}>
+      <div class="menu-app menu-sistema" ref={menu} key={vista}>
         <p class="menu-app-pergunta">{pergunta}</p>
         <ul role="menu" aria-label={pergunta}>
           <Item icone={pendente.icone} texto={t('sistema.confirmar')} perigo agir={acaoWindows(pendente.qual)} />
@@ -85,7 +88,7 @@ export function MenuSistema() {
   }
   if (energia) {
     return (
-      <div class="menu-app menu-sistema" ref={menu}>
+      <div class="menu-app menu-sistema" ref={menu} key={vista}>
         <ul role="menu" aria-label={t('sistema.energia')}>
           <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
           <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} />
@@ -97,7 +100,7 @@ export function MenuSistema() {
     );
   }
   return (
-    <div class="menu-app menu-sistema" role="menu" aria-label={t('a11y.atalhosWindows')} ref={menu}>
+    <div class="menu-app menu-sistema" role="menu" aria-label={t('a11y.atalhosWindows')} ref={menu} key={vista}>
       {gruposSistema.map((g, n) => (
         <ul role="group" key={n}>
           {g.map((i) => (

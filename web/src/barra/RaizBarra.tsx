@@ -11,7 +11,7 @@ import { useEstadoBarra } from '../apps/useEstadoBarra';
 import { FaixaWidgets } from './FaixaWidgets';
 import { rolarParaFoco, useNavegacao } from './navegacao';
 import { lerModo, type CartaoAberto } from './ocultar';
-import { t } from './textos';
+import { t } from './traduzir';
 import { useCartao, useOcultar } from './useOcultar';
 import { useLarguraFlutuante } from './useLarguraFlutuante';
 

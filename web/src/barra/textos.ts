@@ -1,6 +1,5 @@
-// Texts of the bar, its menus and its app pieces. They are looked up in the master dictionary
-// first, so merging them into it changes nothing on screen.
-import { existeTexto, idiomaAtual, nomeProduto, traduzir, type ChaveTexto, type Parametros } from '../idioma';
+// Texts of the bar, its menus and its app pieces (pt-BR master and English), spread into the
+// page's dictionaries.
 
 export const pt = {
   'a11y.barra': 'Barra do {produto}',
@@ -97,20 +96,3 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.confirmar': 'Confirm',
   'apps.grupoDe': '{a} and {b}',
 };
-
-export type ChaveBarra = keyof typeof pt;
-
-function preencher(texto: string, parametros?: Parametros): string {
-  if (!parametros) return texto;
-  return texto.replace(/\{([A-Za-z0-9_]+)\}/g, (todo, nome: string) =>
-    Object.prototype.hasOwnProperty.call(parametros, nome) ? String(parametros[nome]) : todo,
-  );
-}
-
-/** The text in the page's language; {produto} is always the product name. */
-export function t(chave: ChaveBarra, parametros?: Parametros): string {
-  const p = { produto: nomeProduto, ...parametros };
-  if (existeTexto(chave)) return traduzir(chave as unknown as ChaveTexto, p);
-  const texto = idiomaAtual() === 'en' ? (en[chave] ?? pt[chave]) : pt[chave];
-  return preencher(texto, p);
-}
