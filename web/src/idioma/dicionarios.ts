@@ -5,7 +5,6 @@
 import * as comuns from './textos/comuns';
 import * as galeria from './textos/galeria';
 import * as janelas from './textos/janelas';
-import * as barra from '../barra/textos';
 import * as widgets from './textos/widgets';
 import * as calculadora from '../widgets/calculadora/textos';
 import * as notas from '../widgets/notas/textos';
@@ -18,7 +17,6 @@ export const ptBR = {
   ...comuns.pt,
   ...galeria.pt,
   ...janelas.pt,
-  ...barra.pt,
   ...widgets.pt,
   ...relogios.pt,
   ...temporizadores.pt,
@@ -34,7 +32,6 @@ export const en: Partial<Record<ChaveTexto, string>> = {
   ...comuns.en,
   ...galeria.en,
   ...janelas.en,
-  ...barra.en,
   ...widgets.en,
   ...relogios.en,
   ...temporizadores.en,
