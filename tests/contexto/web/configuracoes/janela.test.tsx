@@ -156,6 +156,18 @@ describe('saving', () => {
     expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 
+  it('lists the options of widgets on the bar and saves the whole options object of one widget', async () => {
+    localStorage.setItem('velunor.config.aba', 'conteudo');
+    const config = { ...base, widgets: ['analogico'], opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: true } } };
+    const { salvos } = ponte(config);
+    montar(<JanelaConfig />);
+    await esperar();
+    expect([...document.querySelectorAll('.config-miolo > section > h2')].map((h) => h.textContent)).toEqual(['Relógio de ponteiros']);
+    act(() => document.querySelector<HTMLInputElement>('.widget-opcoes-config input[type="checkbox"]')!.click());
+    await esperar();
+    expect(salvos).toEqual([{ ...config, opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: false } } }]);
+  });
+
   it('quits from the help tab', async () => {
     localStorage.setItem('velunor.config.aba', 'ajuda');
     const { p } = ponte();
