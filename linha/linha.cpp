@@ -5,6 +5,7 @@
 
 #include "ia/leituras.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/utilidades.hpp"
 #include "processo.hpp"
 
 namespace trelvo::linha {
@@ -114,13 +115,13 @@ std::string executar_linha(std::string_view entrada) {
 
     if (auto limites = limites_para_gravar(entrada)) {
         const std::string texto = conteudo_claude_json(milissegundos_unix(std::chrono::system_clock::now()), *limites);
-        std::error_code ec;
-        std::filesystem::create_directories(*ponto, ec);
-        if (!ec) substituir_arquivo(*ponto, "claude.json", texto);
+        // Each run writes its own temporary file, so overlapping runs never
+        // mix their bytes; no flush, the next refresh rewrites it anyway.
+        gravar_arquivo_seguro(*ponto / "claude.json", texto);
     }
 
     auto anterior = ler_arquivo(*ponto / "linha-anterior.json");
-    if (!anterior) return {};
+    if (!anterior.ok()) return {};
     auto comando = comando_anterior(*anterior);
     if (!comando) return {};
 

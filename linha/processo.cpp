@@ -8,10 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 extern char** environ;
@@ -87,21 +85,6 @@ bool e_arquivo(const std::string& caminho) {
     return !caminho.empty() && ::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> ler_arquivo(const std::filesystem::path& caminho) {
-    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    std::string r;
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        r.append(buf, static_cast<std::size_t>(n));
-    }
-    return r;
-}
-
 std::optional<std::string> pasta_do_programa() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -153,16 +136,25 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
     if (entrada.empty()) entrada_escreve.fechar();
     std::string saida;
     char buf[65536];
-    while (saida_le.get() >= 0) {
+    // Until the output ends and the whole input went in (or the child
+    // stopped taking it), as the child may close its output before reading.
+    while (saida_le.get() >= 0 || entrada_escreve.get() >= 0) {
         pollfd fds[2];
         nfds_t n = 0;
-        fds[n++] = {saida_le.get(), POLLIN, 0};
-        if (entrada_escreve.get() >= 0) fds[n++] = {entrada_escreve.get(), POLLOUT, 0};
+        int i_saida = -1, i_entrada = -1;
+        if (saida_le.get() >= 0) {
+            i_saida = static_cast<int>(n);
+            fds[n++] = {saida_le.get(), POLLIN, 0};
+        }
+        if (entrada_escreve.get() >= 0) {
+            i_entrada = static_cast<int>(n);
+            fds[n++] = {entrada_escreve.get(), POLLOUT, 0};
+        }
         if (::poll(fds, n, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (n == 2 && fds[1].revents) {
+        if (i_entrada >= 0 && fds[i_entrada].revents) {
             ssize_t w = ::write(entrada_escreve.get(), entrada.data(), std::min<std::size_t>(entrada.size(), 65536));
             if (w > 0) {
                 entrada.remove_prefix(static_cast<std::size_t>(w));
@@ -172,7 +164,7 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
                 entrada_escreve.fechar();
             }
         }
-        if (fds[0].revents) {
+        if (i_saida >= 0 && fds[i_saida].revents) {
             ssize_t l = ::read(saida_le.get(), buf, sizeof buf);
             if (l > 0) {
                 saida.append(buf, static_cast<std::size_t>(l));
@@ -188,25 +180,6 @@ std::optional<std::string> executar_com_entrada(const std::string& programa,
         if (errno != EINTR) return std::nullopt;
     }
     return saida;
-}
-
-bool substituir_arquivo(const std::filesystem::path& pasta, const std::string& nome, std::string_view conteudo) {
-    static std::atomic<unsigned> contador{0};
-    const auto instante = std::chrono::steady_clock::now().time_since_epoch().count();
-    char sufixo[96];
-    std::snprintf(sufixo, sizeof sufixo, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
-                  static_cast<unsigned long long>(instante), contador++);
-    const std::filesystem::path temporario = pasta / (std::filesystem::path(nome).stem().string() + sufixo);
-    const std::filesystem::path destino = pasta / nome;
-
-    Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return false;
-    bool ok = escrever_tudo(fd.get(), conteudo);
-    ok = ::close(fd.get()) == 0 && ok;
-    *fd.endereco() = -1;
-    if (ok) ok = ::rename(temporario.c_str(), destino.c_str()) == 0;
-    if (!ok) ::unlink(temporario.c_str());
-    return ok;
 }
 
 }  // namespace trelvo::linha

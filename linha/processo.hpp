@@ -2,7 +2,6 @@
 // What one status-line run needs of the system: bounded reads, file checks
 // and one child process fed and drained at the same time.
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +23,6 @@ void garantir_descritores_padrao();
 // Follows links; a folder does not count.
 bool e_arquivo(const std::string& caminho);
 
-std::optional<std::string> ler_arquivo(const std::filesystem::path& caminho);
-
 // The folder holding the running program.
 std::optional<std::string> pasta_do_programa();
 
@@ -37,10 +34,5 @@ std::optional<std::string> pasta_do_programa();
 std::optional<std::string> executar_com_entrada(const std::string& programa,
                                                 const std::vector<std::string>& argumentos,
                                                 std::string_view entrada);
-
-// Replaces pasta/nome through a temporary file of this run's own beside it,
-// so overlapping writers never mix their bytes and readers see either the
-// old or the new whole file. The temporary is removed when a step fails.
-bool substituir_arquivo(const std::filesystem::path& pasta, const std::string& nome, std::string_view conteudo);
 
 }  // namespace trelvo::linha

@@ -1,17 +1,15 @@
-#include <cstdio>
-
 #include "app/executar_app.hpp"
-#include "app/gancho_fatal.hpp"
-#include "nucleo/log.hpp"
+#include "app/partida_normal.hpp"
+#include "nucleo/config.hpp"
 
 namespace trelvo {
 
-// The bar itself needs the desktop shell, which this build does not have yet.
+// The pieces of the bar that exist in this build; a missing one makes the
+// start fail cleanly with 101 ("erro ao iniciar a Trelvo").
 int iniciar_barra(int, char**) {
-    registrar_log("erro", "inicio", "erro ao iniciar a Trelvo: a casca da área de trabalho não está disponível");
-    std::fprintf(stderr, "trelvo: erro ao iniciar a Trelvo: a casca da área de trabalho não está disponível\n");
-    executar_limpeza_fatal();
-    return kCodigoFalhaFatal;
+    PecasDaPartida p;
+    p.carregar_config = carregar_config;
+    return partida_normal(p);
 }
 
 }  // namespace trelvo

@@ -9,16 +9,25 @@ Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, 
     auto lista = processos.processos_do_arquivo(caminho);
     if (!lista) return erro(lista.erro());
     const std::uint32_t proprio = processos.pid_atual();
-    for (std::uint32_t pid : *lista) {
-        if (pid == proprio) continue;
-        auto aberto = processos.abrir(pid);
-        if (!aberto) {
+    struct Alvo {
+        std::uint32_t pid;
+        std::unique_ptr<ProcessoAberto> aberto;
+    };
+    std::vector<Alvo> alvos;
+    for (std::uint32_t pid : *lista)
+        if (pid != proprio) alvos.push_back({pid, processos.abrir(pid)});
+    // Every copy hears the request before we wait for any: a copy may be
+    // waiting for another one (a guardian for its bar) before it can end.
+    if (postar)
+        for (auto& a : alvos)
+            if (a.aberto) mensagens.postar_ao_processo(a.pid, mensagem);
+    for (auto& a : alvos) {
+        if (!a.aberto) {
             // Gone already is done; alive but out of reach is not.
-            if (processos.imagem_legivel(pid)) return false;
+            if (processos.imagem_legivel(a.pid)) return false;
             continue;
         }
-        if (postar) mensagens.postar_ao_processo(pid, mensagem);
-        if (!aberto->esperar(kEsperaPorCopia)) return false;
+        if (!a.aberto->esperar(kEsperaPorCopia)) return false;
     }
     return true;
 }

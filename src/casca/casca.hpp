@@ -138,6 +138,11 @@ struct OpcoesJanela {
     bool visivel = true;         // shown when created
     bool focada = true;          // takes the focus when shown at creation
     bool soltar_arquivos = true; // native file drop -> event "arquivos-soltos"
+    // While hidden the window stays mapped far off-screen, outside the window
+    // manager's control, so that its page keeps running timers and animation
+    // frames and sees size changes (an unmapped page does not). Position
+    // changes made while hidden apply when it is shown.
+    bool oculta_mapeada = false;
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 

@@ -16,6 +16,7 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     std::string s = R"JS((() => {
   'use strict';
   if (window.__TRELVO__) return;
+  if (location.protocol !== 'trelvo:' || location.host !== 'app') return;
   const canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.trelvo;
   if (!canal) return;
   const ROTULO = )JS";

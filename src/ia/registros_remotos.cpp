@@ -1,7 +1,6 @@
 #include "ia/registros_remotos.hpp"
 
-#include <initializer_list>
-#include <vector>
+#include <utility>
 
 #include "nucleo/numeros.hpp"
 #include "servicos/datas.hpp"

@@ -83,10 +83,19 @@ TEST(ProcessosLinux, InicioDestacado) {
     while (stat >> campo) campos.push_back(campo);
     ASSERT_GT(campos.size(), 6u);
     EXPECT_EQ(campos[5], std::to_string(pid));  // leads a session of its own
+    // While the loader starts the program it may hold a file open for a moment;
+    // an inherited descriptor would stay for good.
     std::vector<std::string> fds;
-    for (auto& e : fs::directory_iterator(proc / "fd")) fds.push_back(e.path().filename().string());
-    std::sort(fds.begin(), fds.end());
-    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(teste::esperar_ate(
+        [&] {
+            fds.clear();
+            std::error_code ec;
+            for (auto& e : fs::directory_iterator(proc / "fd", ec)) fds.push_back(e.path().filename().string());
+            std::sort(fds.begin(), fds.end());
+            return fds == std::vector<std::string>{"0", "1", "2"};
+        },
+        std::chrono::seconds(5)))
+        << fds.size();
     for (const char* fd : {"0", "1", "2"}) EXPECT_EQ(fs::read_symlink(proc / "fd" / fd), "/dev/null") << fd;
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     EXPECT_FALSE(p.iniciar_destacado(*tmp / "nao-existe", {}));

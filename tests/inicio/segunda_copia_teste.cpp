@@ -41,3 +41,41 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
         EXPECT_EQ(teste::ler_arquivo(barra), barra_antes);
     }
 }
+
+// The one-shot modes of the real program work while a bar runs and never
+// start one.
+TEST(ModosDoPrograma, CodigosDeSaida) {
+    struct Caso {
+        std::vector<std::string> args;
+        int codigo;
+        bool restaura;
+    } casos[] = {
+        {{"--restaurar"}, 0, true},
+        {{"--aviso-agenda", "velunor-aviso://aviso/00112233445566778899aabbccddeeff"}, 0, false},
+        {{"--aviso-agenda", "lixo"}, 0, false},
+        {{"--lancar-guardiao", "1"}, 0, false},
+        {{"--fechar-para-instalador"}, 1, false},  // no display: the close message can't be registered
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args[0]);
+        teste::PastaTemporaria tmp;
+        const fs::path barra = *tmp / "barra.json";
+        const fs::path estado = *tmp / "Trelvo" / "barra-windows.estado";
+        trelvo::BarraTarefasSimulada::criar(barra, 1, false, 0);
+        teste::escrever_arquivo(estado, "2");
+        // A bar is running.
+        ASSERT_EQ(trelvo::tomar_trava_de_instancia(*tmp / "run" / "trelvo.instancia"), trelvo::EstadoInstancia::unica);
+        std::vector<std::string> argv{TRELVO_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        teste::Filho f(argv, {{"LOCALAPPDATA", tmp->string()},
+                              {"XDG_RUNTIME_DIR", (*tmp / "run").string()},
+                              {"DISPLAY", ""},
+                              {"TRELVO_BARRA_SIMULADA", barra.string()}});
+        EXPECT_EQ(f.esperar(), c.codigo);
+        auto foto = trelvo::BarraTarefasSimulada::ler(barra);
+        EXPECT_EQ(foto.visivel, c.restaura);
+        EXPECT_EQ(foto.estado, c.restaura ? 2 : 1);
+        EXPECT_EQ(fs::exists(estado), !c.restaura);
+        EXPECT_FALSE(fs::exists(*tmp / "Trelvo" / "config.json"));
+    }
+}

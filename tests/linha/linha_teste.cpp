@@ -195,23 +195,17 @@ TEST(ExecutarComEntrada, AlimentaELeAoMesmoTempo) {
     };
     for (const auto& c : casos) EXPECT_EQ(executar_com_entrada("/bin/sh", c.args, c.entrada), c.saida) << c.nome;
     EXPECT_FALSE(executar_com_entrada("/nao/existe/sh", {"-c", "true"}, "x"));
-}
 
-TEST(SubstituirArquivo, TrocaInteiraSemSobras) {
+    // A child that closes its output first still gets the whole input.
     PastaTemporaria t;
-    escrever(*t / "claude.json", "velho");
-    ASSERT_TRUE(substituir_arquivo(*t, "claude.json", "{\"novo\":1}"));
-    std::ifstream f(*t / "claude.json", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "{\"novo\":1}");
-    EXPECT_EQ(std::distance(fs::directory_iterator(*t), fs::directory_iterator()), 1);
-
-    EXPECT_FALSE(substituir_arquivo(*t / "ausente", "claude.json", "x"));
-    // A folder in the target's place refuses the rename; the temporary goes.
-    fs::create_directory(*t / "pasta");
-    fs::create_directory(*t / "pasta" / "claude.json");
-    fs::create_directory(*t / "pasta" / "claude.json" / "dentro");
-    EXPECT_FALSE(substituir_arquivo(*t / "pasta", "claude.json", "x"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(*t / "pasta"), fs::directory_iterator()), 1);
+    const auto contagem = *t / "contagem";
+    EXPECT_EQ(executar_com_entrada("/bin/sh", {"-c", "exec >&-; printf x >&2; wc -c > '" + contagem.string() + "'"},
+                                   entrada),
+              "");
+    std::ifstream f(contagem);
+    std::size_t n = 0;
+    f >> n;
+    EXPECT_EQ(n, entrada.size());
 }
 
 }  // namespace

@@ -32,18 +32,39 @@ uma() {
 }
 mediana() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-: >"$casa/direto"; : >"$casa/linha"; : >"$casa/gravar"
+: >"$casa/vazio"; : >"$casa/direto"; : >"$casa/linha"; : >"$casa/gravar"
 for ((i = 0; i < n; i++)); do
+  uma /bin/true >>"$casa/vazio"
   uma /bin/bash -c "$comando" >>"$casa/direto"
   HOME="$casa/com" uma "$programa" >>"$casa/linha"
   HOME="$casa/sem" uma "$programa" >>"$casa/gravar"
 done
+vazio=$(mediana <"$casa/vazio")
 direto=$(mediana <"$casa/direto")
 linha=$(mediana <"$casa/linha")
 gravar=$(mediana <"$casa/gravar")
 
-printf 'execuções de cada: %d (medianas)\n' "$n"
-printf 'comando direto (bash -c %s):  %7d µs\n' "$comando" "$direto"
-printf 'trelvo-linha com o comando:   %7d µs\n' "$linha"
-printf 'trelvo-linha só gravando:     %7d µs\n' "$gravar"
-printf 'custo próprio do programa:    %7d µs\n' "$((linha - direto))"
+# Processor time (user + system, children included) of N runs of each: it
+# barely moves with machine load, unlike the wall clock.
+cpu() { # comando...
+  local TIMEFORMAT='%3U %3S' t
+  t=$( { time (for ((i = 0; i < n; i++)); do "$@" <"$entrada" >/dev/null; done) ; } 2>&1 )
+  awk -v n="$n" '{printf "%d", ($1 + $2) * 1000000 / n}' <<<"$t"
+}
+cpu_direto=$(cpu /bin/bash -c "$comando")
+cpu_linha=$(HOME="$casa/com" cpu "$programa")
+cpu_gravar=$(HOME="$casa/sem" cpu "$programa")
+
+printf 'execuções de cada: %d (medianas do relógio; tempo de processador por execução)\n' "$n"
+printf 'início de um processo (/bin/true): %7d µs\n' "$vazio"
+printf 'comando direto (bash -c %s):  %7d µs  %7d µs cpu\n' "$comando" "$direto" "$cpu_direto"
+printf 'trelvo-linha com o comando:   %7d µs  %7d µs cpu\n' "$linha" "$cpu_linha"
+printf 'trelvo-linha só gravando:     %7d µs  %7d µs cpu\n' "$gravar" "$cpu_gravar"
+printf 'custo próprio do programa:    %7d µs  %7d µs cpu\n' "$((linha - direto))" "$((cpu_linha - cpu_direto))"
+
+# The work inside the program, without process starts.
+medir_linha="$(dirname "$programa")/../tests/linha/medir_linha"
+if [ -x "$medir_linha" ]; then
+  echo "dentro do programa, sem iniciar processos:"
+  "$medir_linha" 1000
+fi

@@ -55,11 +55,17 @@ protected:
 
     // Starts the program with the given environment, input from a file and
     // output to files; answers its pid.
-    pid_t iniciar(const std::vector<std::string>& ambiente, std::string_view entrada, const std::string& nome) {
-        escrever(raiz_ / (nome + ".in"), entrada);
+    // Without entrada, standard input is closed.
+    pid_t iniciar(const std::vector<std::string>& ambiente, std::optional<std::string_view> entrada,
+                  const std::string& nome) {
         posix_spawn_file_actions_t a;
         posix_spawn_file_actions_init(&a);
-        posix_spawn_file_actions_addopen(&a, 0, (raiz_ / (nome + ".in")).c_str(), O_RDONLY, 0);
+        if (entrada) {
+            escrever(raiz_ / (nome + ".in"), *entrada);
+            posix_spawn_file_actions_addopen(&a, 0, (raiz_ / (nome + ".in")).c_str(), O_RDONLY, 0);
+        } else {
+            posix_spawn_file_actions_addclose(&a, 0);
+        }
         posix_spawn_file_actions_addopen(&a, 1, (raiz_ / (nome + ".out")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&a, 2, (raiz_ / (nome + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&a, raiz_.c_str());
@@ -84,7 +90,7 @@ protected:
         return e;
     }
 
-    Execucao rodar(const std::vector<std::string>& ambiente, std::string_view entrada) {
+    Execucao rodar(const std::vector<std::string>& ambiente, std::optional<std::string_view> entrada) {
         return terminar(iniciar(ambiente, entrada, "run"), "run");
     }
 
@@ -178,6 +184,14 @@ TEST_F(ProgramaLinha, EntradasSemLeituraPassamAdiante) {
         EXPECT_EQ(e.erro, "") << c.nome;
         EXPECT_FALSE(fs::exists(ponto_ / "claude.json")) << c.nome;
     }
+}
+
+TEST_F(ProgramaLinha, EntradaFechadaContaComoVazia) {
+    comando_anterior("printf 'bytes: '; wc -c | tr -d ' '");
+    auto e = rodar(ambiente_com_bash(), std::nullopt);
+    EXPECT_EQ(e.codigo, 0);
+    EXPECT_EQ(e.saida, "bytes: 0\n");
+    EXPECT_EQ(e.erro, "");
 }
 
 TEST_F(ProgramaLinha, ComandoAnteriorInutilizavelNaoImprimeNada) {

@@ -82,6 +82,90 @@ Configuracao config_completa() {
 
 TEST(ConfigEscrita, FormasBonitaECompacta) {
     EXPECT_EQ(config_para_json_bonito(config_padrao()), kPadraoBonito);
+    EXPECT_EQ(config_para_json(config_padrao()),
+              R"({"consentimentoRespondido":false,"boasVindasConcluida":false,"barraWindows":"manter",)"
+              R"("posicao":"topo","formato":"total","tamanho":"media","tema":"sistema","corDestaque":"windows",)"
+              R"("idioma":"sistema","vidro":true,"widgets":["midia","agenda","ia-claude","ia-codex","desempenho",)"
+              R"("volume","clima","relogio"],"ordemApps":[],"cidade":{"nome":"São Paulo","latitude":-23.5329,)"
+              R"("longitude":-46.6395,"pais":"BR","regiao":"","uf":"SP"},"iniciarComWindows":false,)"
+              R"("opcoesWidgets":{},"esconderModo":"nunca","gruposApps":[],"fixadosSoltos":[],"fixadosOcultos":[]})");
+
+    // Nested options, groups and pins in the pretty form.
+    Configuracao cheia;
+    cheia.larguraMonitorBoasVindas = 1280;
+    cheia.widgetsIniciaisAutomaticos = true;
+    cheia.cidade = Cidade{"Lisboa", 38.7223, -9.1393, "PT", "Lisboa", ""};
+    cheia.opcoesWidgets["relogio"] = Json::parse(R"({"z":1,"a":[true,null],"b":{}})");
+    cheia.gruposApps = {GrupoApps{"g1", "Dev", {"code", "term"}}, GrupoApps{"g2", "Vazio", {}}};
+    cheia.fixadosSoltos = {FixadoSolto{"Notas", "C:\\x\\n.lnk", "C:\\n.exe", ""}};
+    EXPECT_EQ(config_para_json_bonito(cheia), R"({
+  "consentimentoRespondido": false,
+  "boasVindasConcluida": false,
+  "widgetsIniciaisAutomaticos": true,
+  "larguraMonitorBoasVindas": 1280.0,
+  "barraWindows": "manter",
+  "posicao": "topo",
+  "formato": "total",
+  "tamanho": "media",
+  "tema": "sistema",
+  "corDestaque": "windows",
+  "idioma": "sistema",
+  "vidro": true,
+  "widgets": [
+    "midia",
+    "agenda",
+    "ia-claude",
+    "ia-codex",
+    "desempenho",
+    "volume",
+    "clima",
+    "relogio"
+  ],
+  "ordemApps": [],
+  "cidade": {
+    "nome": "Lisboa",
+    "latitude": 38.7223,
+    "longitude": -9.1393,
+    "pais": "PT",
+    "regiao": "Lisboa"
+  },
+  "iniciarComWindows": false,
+  "opcoesWidgets": {
+    "relogio": {
+      "z": 1,
+      "a": [
+        true,
+        null
+      ],
+      "b": {}
+    }
+  },
+  "esconderModo": "nunca",
+  "gruposApps": [
+    {
+      "id": "g1",
+      "nome": "Dev",
+      "membros": [
+        "code",
+        "term"
+      ]
+    },
+    {
+      "id": "g2",
+      "nome": "Vazio",
+      "membros": []
+    }
+  ],
+  "fixadosSoltos": [
+    {
+      "nome": "Notas",
+      "atalho": "C:\\x\\n.lnk",
+      "alvo": "C:\\n.exe",
+      "app": ""
+    }
+  ],
+  "fixadosOcultos": []
+})");
 
     EXPECT_EQ(config_para_json(config_completa()),
               R"({"consentimentoRespondido":true,"boasVindasConcluida":null,"widgetsIniciaisAutomaticos":true,)"

@@ -1,6 +1,6 @@
 // Builds web/src/icones/tabela.ts and web/src/painel/marcas-tabela.ts from two icon packages
 // (Fluent UI System Icons, MIT; Simple Icons, CC0) so the page ships path data only.
-// Run: node web/ferramentas/gerar-icones.mjs
+// Run: node web/ferramentas/gerar-icones.mjs   (--verificar: only check the committed tables)
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -163,7 +163,14 @@ function caminhos(svg, arquivo) {
   return d.join('');
 }
 
+const verificar = process.argv.includes('--verificar');
+const diferentes = [];
+
 function escrever(caminho, texto) {
+  if (verificar) {
+    if (readFileSync(caminho, 'utf8') !== texto) diferentes.push(caminho);
+    return;
+  }
   const tmp = caminho + '.tmp';
   writeFileSync(tmp, texto);
   renameSync(tmp, caminho);
@@ -219,4 +226,8 @@ ${linhasIA.join('\n')}
 export type ServicoIA = keyof typeof marcasIA;
 `,
 );
+if (diferentes.length) {
+  console.error(`desatualizados: ${diferentes.join(', ')}`);
+  process.exit(1);
+}
 console.log(`ícones: ${linhas.length}, marcas: ${linhasMarcas.length}`);

@@ -19,19 +19,10 @@ namespace trelvo {
 namespace fs = std::filesystem;
 
 std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view t) {
-    if (t == "manter") return ModoBarraWindows::Manter;
-    if (t == "auto") return ModoBarraWindows::Auto;
-    if (t == "oculta") return ModoBarraWindows::Oculta;
-    return std::nullopt;
+    return enum_de_texto<ModoBarraWindows>(t);
 }
 
-std::string_view texto_do_modo(ModoBarraWindows m) {
-    switch (m) {
-        case ModoBarraWindows::Auto: return "auto";
-        case ModoBarraWindows::Oculta: return "oculta";
-        default: return "manter";
-    }
-}
+std::string_view texto_do_modo(ModoBarraWindows m) { return texto_enum(m); }
 
 std::string_view nome_do_modo_no_log(ModoBarraWindows m) {
     switch (m) {
@@ -189,7 +180,8 @@ void BarraWindows::restaurar() {
 
 void BarraWindows::restaurar_no_panico() {
     oculta_ligada = false;
-    std::unique_lock lk(trava_, std::try_to_lock);
+    // A healthy holder lets go at once; a crashed one never will.
+    std::unique_lock lk(trava_, std::chrono::milliseconds(300));
     restaurar_sem_trava();
 }
 

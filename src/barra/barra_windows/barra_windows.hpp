@@ -14,14 +14,14 @@
 #include <string_view>
 #include <thread>
 
+#include "nucleo/config.hpp"
 #include "plataforma/processos/barra_tarefas.hpp"
 #include "plataforma/processos/processos.hpp"
 
 namespace trelvo {
 
-enum class ModoBarraWindows { Manter = 0, Auto = 1, Oculta = 2 };
-
-// "manter", "auto", "oculta"; none for anything else.
+// ModoBarraWindows ("manter", "auto", "oculta") is the configuration's.
+// Its text; none for anything else.
 std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view texto);
 std::string_view texto_do_modo(ModoBarraWindows modo);
 // "Manter", "Auto", "Oculta", as the log names them.
@@ -59,8 +59,8 @@ public:
     void aplicar(ModoBarraWindows modo);
     // Gives the taskbar back: the saved state when there is one, else just shows it.
     void restaurar();
-    // The same from the fatal-error path: it only tries the lock, since the
-    // failing thread may be the one holding it.
+    // The same from the fatal-error path: it only tries the lock for a
+    // moment, since the failing thread may be the one holding it.
     void restaurar_no_panico();
     // Sets the state again, shows the taskbars and deletes the state file.
     void restaurar_estado(std::int64_t estado);
@@ -79,7 +79,7 @@ public:
 
     // Serialises apply, restore and the keeper's check-then-hide, so that a
     // restore can never be undone a moment later by another thread.
-    std::mutex& trava() { return trava_; }
+    std::timed_mutex& trava() { return trava_; }
 
 private:
     void restaurar_sem_trava();
@@ -90,7 +90,7 @@ private:
     OpcoesBarraWindows op_;
     BarraTarefas& barra_;
     Processos& processos_;
-    std::mutex trava_;
+    std::timed_mutex trava_;
     std::mutex m_parar_;
     std::condition_variable cv_parar_;
     bool parar_ = false;

@@ -3,6 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace trelvo {
@@ -74,7 +77,59 @@ public:
     }
 };
 
+bool listada(Display* d, Window w) {
+    Atom lista = XInternAtom(d, "_NET_CLIENT_LIST", False);
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    bool achou = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), lista, 0, 1 << 16, False, XA_WINDOW, &tipo, &formato, &n, &resto,
+                           &dados) == Success &&
+        dados && formato == 32) {
+        auto* janelas = reinterpret_cast<Window*>(dados);
+        for (unsigned long i = 0; i < n; ++i) achou |= janelas[i] == w;
+    }
+    if (dados) XFree(dados);
+    return achou;
+}
+
 }  // namespace
+
+bool esperar_mensagem_em_janela(std::string_view nome, std::chrono::milliseconds limite,
+                                const std::function<void()>& pronta) {
+    Conexao c;
+    Display* d = *c;
+    if (!d) return false;
+    const Atom alvo = XInternAtom(d, std::string(nome).c_str(), False);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 40, 0, 0, 0);
+    unsigned long pid = static_cast<unsigned long>(::getpid());
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    XStoreName(d, w, "trelvo");
+    XMapWindow(d, w);
+    XFlush(d);
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    bool avisada = false;
+    while (std::chrono::steady_clock::now() < fim) {
+        if (!avisada && listada(d, w)) {
+            avisada = true;
+            if (pronta) pronta();
+        }
+        while (XPending(d)) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == ClientMessage && ev.xclient.message_type == alvo) {
+                XDestroyWindow(d, w);
+                return true;
+            }
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 20);
+    }
+    XDestroyWindow(d, w);
+    return false;
+}
 
 MensagensJanelas& mensagens_do_sistema() {
     static MensagensX11 m;

@@ -157,13 +157,16 @@ describe('dictionaries', () => {
 
   it('has in Portuguese every key the code names', () => {
     const faltam: string[] = [];
-    const chamada = /traduzir(?:Plural)?\(\s*['"]([^'"]+)['"]/g;
+    const usadas = new Set<string>();
+    const chamada = /\b(?:traduzir|traduzirPlural|t|tPlural)\(\s*['"]([^'"]+)['"]/g;
     for (const arquivo of arquivos) {
       for (const m of readFileSync(arquivo, 'utf8').matchAll(chamada)) {
+        usadas.add(m[1]);
         if (!(m[1] in ptBR)) faltam.push(`${arquivo}: ${m[1]}`);
       }
     }
     expect(faltam).toEqual([]);
+    expect(usadas.size).toBeGreaterThan(40);
   });
 
   it('lacks in English only the state holiday names', () => {

@@ -57,6 +57,10 @@ describe('widget registry', () => {
     const notas = lista.find((w) => w.id === 'notas')!;
     expect([notas.construido, notas.Compacto, notas.opcoesPadrao, notas.nome]).toEqual([true, Compacto, { atual: '' }, 'Notas']);
     expect(lista.find((w) => w.id === 'tarefas')!.construido).toBe(false);
+    // The widget modules of this folder are found at build time.
+    const construidos = registroWidgets.filter((w) => w.construido).map((w) => w.id);
+    expect(construidos).toEqual(expect.arrayContaining(['relogio-virar', 'progresso-ano', 'foco', 'notas', 'calculadora', 'sol']));
+    expect(construidos).not.toContain('clima');
   });
 
   it('finds records by id and skips unknown ones', () => {
@@ -133,4 +137,13 @@ describe('icons', () => {
     expect(a.getAttribute('fill')).toBe('currentColor');
     expect([s.getAttribute('class'), s.getAttribute('width'), s.querySelector('rect')?.getAttribute('rx')]).toEqual(['simbolo', '20', '4.5']);
   });
+});
+
+describe('generated tables', () => {
+  it('match what the generator makes from the icon packages', async () => {
+    const { execFileSync } = await import('node:child_process');
+    const { join } = await import('node:path');
+    const script = join(__dirname, '../../../web/ferramentas/gerar-icones.mjs');
+    expect(() => execFileSync(process.execPath, [script, '--verificar'], { stdio: 'pipe' })).not.toThrow();
+  }, 60_000);
 });

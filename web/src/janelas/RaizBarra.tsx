@@ -11,11 +11,11 @@ export function RaizBarra() {
     .map((id) => acharWidget(id))
     .filter((w) => w !== undefined);
   return (
-    <div class="barra">
-      <span class="iniciar ladrilho">
+    <div class="barra" style={{ display: 'flex', alignItems: 'center', gap: 'var(--barra-respiro)', height: '100%' }}>
+      <span class="iniciar ladrilho widget">
         <SimboloProduto tamanho={20} />
       </span>
-      <div class="widgets">
+      <div class="widgets" style={{ display: 'flex', alignItems: 'center', gap: 'var(--barra-respiro)' }}>
         {widgets.map((w) => (
           <span class="widget-casca" key={w.id}>
             <LadrilhoWidget widget={w} config={config} />

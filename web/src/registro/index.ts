@@ -4,6 +4,8 @@
 //   export const visoes: VisoesWidget[] = [{ id: 'relogio-virar', Compacto, Painel, ... }];
 // The modules are picked up here at build time; a kind without a module keeps its record
 // (construido false) and shows a plain name tile until its views exist.
+// Widget modules import from '../registro/funcoes' and '../registro/tipos', not from here,
+// since this module imports them.
 import { createElement } from 'preact';
 import { Icone } from '../icones/Icone';
 import { Ladrilho } from '../ladrilho/primitivas';

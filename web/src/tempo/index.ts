@@ -115,8 +115,8 @@ const formatadoresPartes = new Map<string, Intl.DateTimeFormat>();
 const diasDaSemana = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
 
 export function partesDaHora(instante: Instante, fuso?: string | null): PartesDaHora {
-  const chave = fuso ?? '';
-  let f = formatadoresPartes.get(chave);
+  // The system's zone can change while the page runs: only named zones are cached.
+  let f = fuso ? formatadoresPartes.get(fuso) : undefined;
   if (!f) {
     f = new Intl.DateTimeFormat('en-US', {
       timeZone: fuso ?? undefined,
@@ -129,7 +129,7 @@ export function partesDaHora(instante: Instante, fuso?: string | null): PartesDa
       second: 'numeric',
       weekday: 'short',
     });
-    formatadoresPartes.set(chave, f);
+    if (fuso) formatadoresPartes.set(fuso, f);
   }
   const partes = f.formatToParts(instante);
   const ler = (tipo: Intl.DateTimeFormatPartTypes) => {

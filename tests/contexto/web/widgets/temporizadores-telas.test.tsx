@@ -83,7 +83,7 @@ describe('timer tiles and panels', () => {
     const m = await montar(h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
       temporizador: { minutos: 5 },
     }));
-    const primario = () => m.el.querySelector<HTMLButtonElement>('.botao.primario')!;
+    const primario = () => m.el.querySelector<HTMLButtonElement>('.widget-botao-texto.primario')!;
     await act(() => primario().click());
     expect(m.opcoesSalvas('temporizador').at(-1)).toMatchObject({ fimEm: T0 + 5 * min, restante: null });
     await passar(100_000);

@@ -1,4 +1,6 @@
 // The calculator widget: tile, keypad panel and copy item.
+import '../comum.css';
+import './estilos.css';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
   Icone,

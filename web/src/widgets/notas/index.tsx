@@ -1,4 +1,6 @@
 // To-do list and notes, kept in the widget options.
+import '../comum.css';
+import './estilos.css';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
   Icone,

@@ -1,4 +1,6 @@
 // Day, month and year progress tiles.
+import '../comum.css';
+import './estilos.css';
 import { Ladrilho, formatoAtual, fusoDaPagina, partesDaHora, pulsoDoRelogio, type VisoesWidget } from '../base';
 import { t } from '../textos';
 import { classeDoPonto, colunasDaGrade, pctMostrado, periodos, progressoDasPartes, rotuloDoPeriodo, type Periodo, type Progresso } from './logica';

@@ -1,5 +1,7 @@
 // Clock widgets that need no data: flip clock, dial, world clocks, time elsewhere, date,
 // day of the month and the seven-segment clock.
+import '../comum.css';
+import './estilos.css';
 import {
   opcoesDoWidget,
   Ladrilho,

@@ -1,5 +1,7 @@
 // Sunrise and sunset at the configured city, with the sun on a small arc.
-import { Icone, formatarHora, itemCopiar, pulsoDoRelogio, type Configuracao, type PropsCompacto, type VisoesWidget } from '../base';
+import '../comum.css';
+import './estilos.css';
+import { Icone, Ladrilho, formatarHora, itemCopiar, pulsoDoRelogio, type Configuracao, type PropsCompacto, type VisoesWidget } from '../base';
 import { t } from '../textos';
 import { nascerEPorDoSol, posicaoDoSol, type NascerEPor } from './calculo';
 
@@ -25,13 +27,15 @@ function CompactoSol({ config }: PropsCompacto) {
   const s = solDaCidade(agora, config);
   if (!s) return null;
   const p = posicaoDoSol(agora, s);
+  const arco = (
+    <svg class="sol-arco" width="34" height="20" viewBox="0 0 34 20" aria-hidden="true" focusable="false">
+      <path class="sol-caminho" d="M2 18 A15 15 0 0 1 32 18" />
+      {p.dia && <circle class="sol-bola" cx={p.x.toFixed(2)} cy={p.y.toFixed(2)} r="3" />}
+      <line class="sol-horizonte" x1="0" y1="18" x2="34" y2="18" />
+    </svg>
+  );
   return (
-    <span class="widget cl-sol" title={dica(s)}>
-      <svg class="sol-arco" width="34" height="20" viewBox="0 0 34 20" aria-hidden="true" focusable="false">
-        <path class="sol-caminho" d="M2 18 A15 15 0 0 1 32 18" />
-        {p.dia && <circle class="sol-bola" cx={p.x.toFixed(2)} cy={p.y.toFixed(2)} r="3" />}
-        <line class="sol-horizonte" x1="0" y1="18" x2="34" y2="18" />
-      </svg>
+    <Ladrilho className="cl-sol" title={dica(s)} icone={arco}>
       <span class="sol-horas">
         <span>
           <Icone nome="sol" tamanho={11} />
@@ -42,7 +46,7 @@ function CompactoSol({ config }: PropsCompacto) {
           {formatarHora(s.por)}
         </span>
       </span>
-    </span>
+    </Ladrilho>
   );
 }
 

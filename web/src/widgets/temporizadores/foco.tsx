@@ -4,6 +4,8 @@ import {
   ControleLadrilho,
   Icone,
   Ladrilho,
+  LinhaPainel,
+  SecaoPainel,
   formatarDuracao,
   gravarOpcoesWidget,
   itensAlternarZerar,
@@ -16,7 +18,7 @@ import {
   type Opcoes,
   type PropsOpcoes,
 } from '../base';
-import { t, tPlural } from '../textos';
+import { t, tPlural, type ChaveWidget } from '../textos';
 import {
   contagemFoco,
   correndo,
@@ -137,18 +139,18 @@ export function PainelFoco() {
         <h1>{nomeFoco()}</h1>
         <span class="fraco">{nomeDaFase(o.fase)}</span>
       </header>
-      <div class="cartao foco-cartao">
+      <div class="widget-cartao">
         <div class="foco-tempo-principal">{formatarDuracao(segundosAcima(resta))}</div>
         <StatusFoco o={o} agora={agora} />
         <div class="fraco">{t('foco.resumo', { pausa: o.pausa, longa: o.longa, cada: o.cada })}</div>
-        <div class="botoes">
-          <button type="button" class="botao primario" onClick={alternar}>
+        <div class="widget-botoes">
+          <button type="button" class="widget-botao-texto primario" onClick={alternar}>
             {t(principal)}
           </button>
-          <button type="button" class="botao" title={t('foco.pularDica')} onClick={() => escrever(foco.pular(o, Date.now()))}>
+          <button type="button" class="widget-botao-texto" title={t('foco.pularDica')} onClick={() => escrever(foco.pular(o, Date.now()))}>
             {t('foco.pular')}
           </button>
-          <button type="button" class="botao redondo" aria-label={zerar} title={zerar} onClick={() => escrever(foco.zerarCiclo())}>
+          <button type="button" class="widget-redondo" aria-label={zerar} title={zerar} onClick={() => escrever(foco.zerarCiclo())}>
             <Icone nome="recomecar" />
           </button>
         </div>
@@ -159,7 +161,7 @@ export function PainelFoco() {
   );
 }
 
-const titulos: Record<PassoFoco['chave'], [string, string]> = {
+const titulos: Record<PassoFoco['chave'], [ChaveWidget, ChaveWidget]> = {
   foco: ['foco.minutosFoco', 'foco.focoDica'],
   pausa: ['foco.minutosPausa', 'foco.pausaDica'],
   longa: ['foco.minutosLonga', 'foco.longaDica'],
@@ -177,34 +179,33 @@ function PassoNumerico(props: {
 }) {
   const { titulo, dica, subtitulo, valor, passo: p, desligado, mudar } = props;
   return (
-    <div class="painel-linha passo-numerico" title={dica}>
-      <span class="painel-linha-texto">
-        <span class="painel-linha-titulo">{titulo}</span>
-        <span class="painel-linha-subtitulo" aria-live="polite">
-          {subtitulo}
+    <LinhaPainel
+      className="passo-numerico"
+      titulo={titulo}
+      subtitulo={<span aria-live="polite">{subtitulo}</span>}
+      valor={
+        <span class="passo-botoes" title={dica}>
+          <button
+            type="button"
+            class="widget-redondo"
+            aria-label={t('foco.diminuir', { nome: titulo })}
+            disabled={desligado || valor <= p.minimo}
+            onClick={() => mudar(passo(valor, p, -1))}
+          >
+            −
+          </button>
+          <button
+            type="button"
+            class="widget-redondo"
+            aria-label={t('foco.aumentar', { nome: titulo })}
+            disabled={desligado || valor >= p.maximo}
+            onClick={() => mudar(passo(valor, p, 1))}
+          >
+            +
+          </button>
         </span>
-      </span>
-      <span class="painel-linha-valor">
-        <button
-          type="button"
-          class="botao redondo"
-          aria-label={t('foco.diminuir', { nome: titulo })}
-          disabled={desligado || valor <= p.minimo}
-          onClick={() => mudar(passo(valor, p, -1))}
-        >
-          −
-        </button>
-        <button
-          type="button"
-          class="botao redondo"
-          aria-label={t('foco.aumentar', { nome: titulo })}
-          disabled={desligado || valor >= p.maximo}
-          onClick={() => mudar(passo(valor, p, 1))}
-        >
-          +
-        </button>
-      </span>
-    </div>
+      }
+    />
   );
 }
 
@@ -212,27 +213,24 @@ export function OpcoesFoco({ opcoes, mudar }: PropsOpcoes) {
   const o = lerFoco(opcoes as Partial<TipoOpcoesFoco>);
   const ativo = correndo(o);
   return (
-    <section class="painel-secao">
-      <h2 class="painel-secao-titulo">{t('foco.tempos')}</h2>
-      <div class="painel-linhas">
-        {passosFoco.map((p) => {
-          const [titulo, dica] = titulos[p.chave];
-          const valor = o[p.chave];
-          return (
-            <PassoNumerico
-              key={p.chave}
-              titulo={t(titulo as 'foco.tempos')}
-              dica={t(dica as 'foco.tempos')}
-              subtitulo={p.chave === 'cada' ? tPlural('foco.sessoes', valor) : t('foco.min', { n: valor })}
-              valor={valor}
-              passo={p}
-              desligado={p.desligadoCorrendo && ativo}
-              mudar={(v) => mudar({ ...o, ...mudarTempoFoco(o, p.chave, v) })}
-            />
-          );
-        })}
-      </div>
-    </section>
+    <SecaoPainel titulo={t('foco.tempos')}>
+      {passosFoco.map((p) => {
+        const [titulo, dica] = titulos[p.chave];
+        const valor = o[p.chave];
+        return (
+          <PassoNumerico
+            key={p.chave}
+            titulo={t(titulo)}
+            dica={t(dica)}
+            subtitulo={p.chave === 'cada' ? tPlural('foco.sessoes', valor) : t('foco.min', { n: valor })}
+            valor={valor}
+            passo={p}
+            desligado={p.desligadoCorrendo && ativo}
+            mudar={(v) => mudar({ ...o, ...mudarTempoFoco(o, p.chave, v) })}
+          />
+        );
+      })}
+    </SecaoPainel>
   );
 }
 

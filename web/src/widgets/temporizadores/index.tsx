@@ -1,4 +1,6 @@
 // Countdown timer, stopwatch and focus cycle: tiles with their own controls, panels and menus.
+import '../comum.css';
+import './estilos.css';
 import { useEffect } from 'preact/hooks';
 import {
   Anel,
@@ -112,22 +114,22 @@ function PainelTemporizador() {
   const principal = ativo ? 'foco.parar' : o.restante != null && resta < total ? 'foco.continuar' : 'foco.comecar';
   return (
     <div class="temporizador-painel">
-      <div class="cartao temporizador-cartao">
+      <div class="widget-cartao">
         <div class="temporizador-anel">
           <Anel pct={ativo || o.restante != null ? 100 - (resta / total) * 100 : 0} alerta={101} tamanho={120} />
           <span class="temporizador-tempo">{formatarDuracao(segundosAbaixo(resta))}</span>
         </div>
-        <div class="botoes">
+        <div class="widget-botoes">
           <button
             type="button"
-            class="botao primario"
+            class="widget-botao-texto primario"
             onClick={() => salvarSilencioso(mudar(ativo ? temporizador.pausar(o, Date.now()) : temporizador.comecar(o, Date.now())))}
           >
             {t(principal)}
           </button>
           <button
             type="button"
-            class="botao"
+            class="widget-botao-texto"
             disabled={!ativo && resta === total}
             onClick={() => salvarSilencioso(mudar(temporizador.zerar()))}
           >
@@ -192,21 +194,21 @@ function PainelCronometro() {
   const voltas = linhasVoltas(o.voltas);
   return (
     <div class="cronometro-painel">
-      <div class="cartao">
+      <div class="widget-cartao">
         <div class="cronometro-grande">{formatarCronometro(ms, locale, duracao)}</div>
-        <div class="botoes">
+        <div class="widget-botoes">
           <button
             type="button"
-            class="botao primario"
+            class="widget-botao-texto primario"
             onClick={() => salvarSilencioso(mudar(ativo ? cronometro.pausar(o, Date.now()) : cronometro.comecar(o, Date.now())))}
           >
             {t(principal)}
           </button>
-          <button type="button" class="botao" disabled={!ativo && o.acumulado === 0} onClick={() => salvarSilencioso(mudar(cronometro.zerar()))}>
+          <button type="button" class="widget-botao-texto" disabled={!ativo && o.acumulado === 0} onClick={() => salvarSilencioso(mudar(cronometro.zerar()))}>
             {t('foco.zerar')}
           </button>
           {ativo && (
-            <button type="button" class="botao" onClick={() => salvarSilencioso(mudar(cronometro.volta(o, ms)))}>
+            <button type="button" class="widget-botao-texto" onClick={() => salvarSilencioso(mudar(cronometro.volta(o, ms)))}>
               {t('dia.volta')}
             </button>
           )}

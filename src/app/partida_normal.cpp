@@ -1,0 +1,85 @@
+#include "app/partida_normal.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "app/gancho_fatal.hpp"
+
+namespace trelvo {
+
+namespace {
+void* corpo_com_pilha(void* arg) {
+    auto* f = static_cast<std::function<void()>*>(arg);
+    (*f)();
+    return nullptr;
+}
+}  // namespace
+
+bool executar_com_pilha(std::size_t bytes, std::function<void()> f) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t t;
+    const int r = pthread_create(&t, &attr, corpo_com_pilha, &f);
+    pthread_attr_destroy(&attr);
+    if (r != 0) return false;
+    pthread_join(t, nullptr);
+    return true;
+}
+
+int partida_normal(const PecasDaPartida& p) {
+    auto fatal = [&](const std::string& descricao) {
+        if (p.falha_fatal)
+            p.falha_fatal(descricao);
+        else
+            encerrar_por_falha_fatal(descricao);
+    };
+    const Configuracao config = p.carregar_config ? p.carregar_config() : config_padrao();
+
+    std::optional<Resultado<casca::Contexto>> contexto;
+    const bool criada = executar_com_pilha(kPilhaDoContexto, [&] {
+        try {
+            if (p.gerar_contexto)
+                contexto.emplace(p.gerar_contexto());
+            else
+                contexto.emplace(erro("contexto da aplicação indisponível"));
+        } catch (const std::exception& e) {
+            contexto.emplace(erro(std::string("falha ao gerar o contexto: ") + e.what()));
+        } catch (...) {
+            contexto.emplace(erro("falha ao gerar o contexto"));
+        }
+    });
+    if (!criada) {
+        fatal("não foi possível criar a thread do contexto");
+        return kCodigoFalhaFatal;
+    }
+    if (!contexto->ok()) {
+        std::fprintf(stderr, "trelvo: erro ao gerar o contexto da aplicação: %s\n", contexto->erro().c_str());
+        return kCodigoFalhaFatal;
+    }
+
+    casca::Construcao c;
+    c.contexto = std::move(contexto->valor());
+    auto gerenciada = std::make_shared<ConfigGerenciada>(config);
+    if (p.despachante) c.ao_comando = p.despachante(gerenciada);
+    c.gerenciar(gerenciada);
+    auto configurar = p.configurar_app;
+    c.configurar = [configurar, config](casca::Aplicacao& app) -> Status {
+        if (!configurar) return Status::sucesso();
+        return configurar(app, config);
+    };
+    if (!p.construir) {
+        fatal("erro ao iniciar a Trelvo: casca da área de trabalho indisponível");
+        return kCodigoFalhaFatal;
+    }
+    auto app = p.construir(std::move(c));
+    if (!app || !app.valor()) {
+        fatal("erro ao iniciar a Trelvo: " + (app ? std::string("aplicação vazia") : app.erro()));
+        return kCodigoFalhaFatal;
+    }
+    return app.valor()->executar(p.limpar_ao_sair);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,46 @@
+#pragma once
+// The normal start of the bar, after the single-instance check and with the
+// fatal-error hook in place: load the configuration, build the application
+// context on a thread with a large stack, build the application on the
+// desktop shell (its setup step runs then) and run the event loop.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "casca/casca.hpp"
+#include "nucleo/config.hpp"
+#include "nucleo/resultado.hpp"
+#include "nucleo/trava.hpp"
+
+namespace trelvo {
+
+// The configuration as managed state: one record under one lock.
+using ConfigGerenciada = TravaEnvenenavel<Configuracao>;
+
+inline constexpr std::size_t kPilhaDoContexto = 8u * 1024 * 1024;
+
+struct PecasDaPartida {
+    std::function<Configuracao()> carregar_config;
+    std::function<Resultado<casca::Contexto>()> gerar_contexto;
+    // Builds the application on the shell; the setup step runs inside.
+    std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)> construir;
+    // The command handler, built over the managed configuration state.
+    std::function<casca::ManipuladorIpc(std::shared_ptr<ConfigGerenciada>)> despachante;
+    // The setup step, given its own copy of the loaded record.
+    std::function<Status(casca::Aplicacao&, const Configuracao&)> configurar_app;
+    // Run events; the exit event does the clean-up.
+    std::function<void(casca::Aplicacao&, const casca::EventoExecucao&)> limpar_ao_sair;
+    // Ends the process through the fatal-error hook; replaceable for tests.
+    std::function<void(const std::string&)> falha_fatal;
+};
+
+// Gives the exit code the event loop ended with, or 101 when the context
+// could not be built. A failed build or setup goes to falha_fatal.
+int partida_normal(const PecasDaPartida& pecas);
+
+// Runs f on a new thread with a stack of the given size and waits for it.
+// False when no such thread could be created.
+bool executar_com_pilha(std::size_t bytes, std::function<void()> f);
+
+}  // namespace trelvo

@@ -1,0 +1,131 @@
+#pragma once
+// The IPC command dispatcher: one handler for every call of the front end.
+// It matches the name, reads the declared arguments, runs the command at once
+// (sync) or on the blocking pool (async), and sends exactly one reply.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "nucleo/despacho/argumentos.hpp"
+#include "nucleo/despacho/pool.hpp"
+#include "nucleo/despacho/tabela.hpp"
+#include "nucleo/resultado.hpp"
+
+namespace trelvo {
+
+// Where a call's reply goes; the shell's reply object sits behind it.
+class CanalResposta {
+public:
+    virtual ~CanalResposta() = default;
+    virtual void ok(Json valor) = 0;
+    virtual void erro(std::string texto) = 0;
+    virtual void bytes(std::vector<std::uint8_t> dados) = 0;
+};
+
+// Adapts any reply object with ok/erro/bytes (the shell's) to CanalResposta.
+template <typename R>
+class CanalDe final : public CanalResposta {
+public:
+    explicit CanalDe(std::shared_ptr<R> r) : r_(std::move(r)) {}
+    void ok(Json valor) override { r_->ok(std::move(valor)); }
+    void erro(std::string texto) override { r_->erro(std::move(texto)); }
+    void bytes(std::vector<std::uint8_t> dados) override { r_->bytes(std::move(dados)); }
+
+private:
+    std::shared_ptr<R> r_;
+};
+
+struct JanelaChamadora {
+    std::string rotulo;  // "main", "config", "painel-3"...
+    std::uint64_t janela_nativa = 0;
+};
+
+struct ChamadaDespacho {
+    std::string comando;
+    Json args = Json::object();
+    // None when the call came from a webview without a window of its own.
+    std::optional<JanelaChamadora> janela;
+    std::shared_ptr<CanalResposta> resposta;
+};
+
+// What a command answers: a JSON value, raw bytes or one error text.
+class RespostaComando {
+public:
+    RespostaComando() : v_(Json()) {}
+    RespostaComando(std::nullptr_t) : v_(Json()) {}
+    RespostaComando(Json valor) : v_(std::move(valor)) {}
+    RespostaComando(std::vector<std::uint8_t> dados) : v_(std::move(dados)) {}
+    RespostaComando(Erro e) : v_(std::move(e)) {}
+    // Success answers null.
+    RespostaComando(const Status& s) : v_(s.ok() ? Variante(Json()) : Variante(Erro{s.erro()})) {}
+    RespostaComando(Resultado<Json> r) : v_(r.ok() ? Variante(std::move(r.valor())) : Variante(Erro{r.erro()})) {}
+
+    bool ok() const { return !std::holds_alternative<Erro>(v_); }
+    const Json* json() const { return std::get_if<Json>(&v_); }
+    const std::vector<std::uint8_t>* dados() const { return std::get_if<std::vector<std::uint8_t>>(&v_); }
+    const std::string* texto_erro() const {
+        auto e = std::get_if<Erro>(&v_);
+        return e ? &e->texto : nullptr;
+    }
+    void enviar(CanalResposta& c) &&;
+
+private:
+    using Variante = std::variant<Json, std::vector<std::uint8_t>, Erro>;
+    Variante v_;
+};
+
+// A call after its arguments were read.
+struct ChamadaLida {
+    const DeclaracaoComando& comando;
+    ArgumentosLidos args;
+    std::optional<JanelaChamadora> janela;
+    // The argument object as received, for bodies that read it themselves
+    // (the declared arguments were already checked).
+    Json json;
+};
+
+using Manipulador = std::function<RespostaComando(const ChamadaLida&)>;
+
+// "comando ainda não disponível: " + the name: the reply of a command whose
+// subsystem is not built yet.
+std::string texto_comando_indisponivel(std::string_view nome);
+inline constexpr std::string_view kSemJanela = "o comando exige a janela que o chamou";
+
+class Despachante {
+public:
+    explicit Despachante(PoolBloqueante& pool);
+
+    // Installs (or replaces) a command's body; false for a name that is not
+    // in the table. Subsystems install theirs at setup, from any thread.
+    bool instalar(std::string_view nome, Manipulador m);
+    bool instalado(std::string_view nome) const;
+    // Names still answering texto_comando_indisponivel, in table order.
+    std::vector<std::string_view> sem_manipulador() const;
+
+    // Handled (true) or not (false: an unknown name, left to the caller).
+    // A handled call gets exactly one reply, also when its body throws.
+    bool despachar(ChamadaDespacho chamada);
+
+private:
+    Manipulador manipulador(const DeclaracaoComando& c) const;
+
+    PoolBloqueante& pool_;
+    mutable std::shared_mutex m_;
+    std::array<Manipulador, kTotalComandos> manipuladores_;
+};
+
+bool despachar_comando(Despachante& d, ChamadaDespacho chamada);
+
+// The shell's single command handler: despachar_comando, and the not-found
+// rejection for a name that no command has.
+void atender_chamada(Despachante& d, ChamadaDespacho chamada);
+
+}  // namespace trelvo

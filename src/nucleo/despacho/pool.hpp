@@ -1,0 +1,58 @@
+#pragma once
+// The blocking-work pool of async commands. A network command may block for
+// many seconds waiting on a shared lock, so the pool starts a new thread
+// whenever no idle one can take a task, instead of queueing it behind the
+// blocked ones. Extra threads end after a while without work.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace trelvo {
+
+class PoolBloqueante {
+public:
+    struct Opcoes {
+        std::size_t minimo = 2;    // threads kept even when idle
+        std::size_t maximo = 128;  // beyond this, tasks wait in line
+        std::chrono::milliseconds ociosidade{10000};  // idle time after which an extra thread ends
+    };
+
+    PoolBloqueante();
+    explicit PoolBloqueante(Opcoes opcoes);
+    // Runs the tasks already accepted, then joins every thread.
+    ~PoolBloqueante();
+    PoolBloqueante(const PoolBloqueante&) = delete;
+    PoolBloqueante& operator=(const PoolBloqueante&) = delete;
+
+    // Accepts a task; false once the pool is stopping. What escapes a task is
+    // logged and the thread carries on.
+    bool executar(std::function<void()> tarefa);
+
+    std::size_t threads() const;
+    std::size_t ociosas() const;
+
+private:
+    struct Trabalhador {
+        std::thread t;
+        bool terminou = false;
+    };
+    void laco(std::list<Trabalhador>::iterator eu);
+    void iniciar_trabalhador();  // with m_ held
+    void recolher_terminados();  // with m_ held
+
+    Opcoes op_;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> fila_;
+    std::list<Trabalhador> trabalhadores_;
+    std::size_t vivos_ = 0;
+    std::size_t ociosas_ = 0;
+    bool parando_ = false;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,102 @@
+// Benchmark (run under com-xvfb; figures go to the README):
+//  - round trip of a no-op command from the page and back, 3000 calls in a row;
+//  - memory (PSS of this process and its web processes) with the bar alone,
+//    then with a hidden spare panel and the settings window, all on the real
+//    embedded page.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "bench/comum.hpp"
+#include "casca/gtk.hpp"
+#include "contexto/contexto.hpp"
+
+using namespace casca;
+using namespace std::chrono_literals;
+
+namespace {
+
+long medir(const char* quando) {
+    long total = 0;
+    std::printf("memória (%s):\n", quando);
+    for (const auto& p : bancada::arvore_de_processos(getpid())) {
+        std::printf("  %-22s pid %-7d PSS %7ld KiB\n", p.nome.c_str(), p.pid, p.pss);
+        total += p.pss;
+    }
+    std::printf("  total PSS %ld KiB (%.1f MiB)\n", total, total / 1024.0);
+    return total;
+}
+
+}  // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Construcao c;
+    c.contexto = contexto::criar_contexto();
+    c.contexto.janelas[0].visivel = true;
+    c.contexto.janelas[0].scripts_iniciais.push_back(R"(
+      window.__medirIdaEVolta = async (n) => {
+        const N = window.__TRELVO__;
+        for (let i = 0; i < 200; i++) await N.invocar('nada');
+        const t = [];
+        const inicio = performance.now();
+        for (let i = 0; i < n; i++) {
+          const a = performance.now();
+          await N.invocar('nada');
+          t.push(performance.now() - a);
+        }
+        const total = performance.now() - inicio;
+        t.sort((x, y) => x - y);
+        N.invocar('ida-e-volta', { n, mediaMs: total / n, medianaMs: t[n >> 1], p99Ms: t[Math.floor(n * 0.99)] });
+      };
+      addEventListener('load', () => window.__TRELVO__.invocar('carregou'));
+    )");
+    std::shared_ptr<Aplicacao> app;
+    c.ao_comando = [&](ChamadaIpc ch) {
+        if (ch.comando == "nada") return ch.resposta->ok(nullptr);
+        ch.resposta->ok(nullptr);
+        if (ch.comando == "carregou" && ch.rotulo == "main") {
+            app->janela("main")->avaliar_script("__medirIdaEVolta(3000)");
+        } else if (ch.comando == "ida-e-volta") {
+            std::printf("ida e volta de um comando vazio: %s\n", ch.args.dump().c_str());
+            std::thread([&] {
+                std::this_thread::sleep_for(3s);
+                long so_barra = medir("só a barra");
+                OpcoesJanela reserva;
+                reserva.rotulo = "painel-1";
+                reserva.titulo = "Velunor";
+                reserva.largura = 280;
+                reserva.altura = 200;
+                reserva.x = -32000;
+                reserva.y = -32000;
+                reserva.visivel = false;
+                reserva.decorada = false;
+                reserva.fora_da_barra_de_tarefas = true;
+                app->criar_janela(reserva);
+                OpcoesJanela config;
+                config.rotulo = "config";
+                config.titulo = "Configurações";
+                config.largura = 760;
+                config.altura = 600;
+                config.centralizada = true;
+                config.soltar_arquivos = false;
+                app->criar_janela(config);
+                std::this_thread::sleep_for(5s);
+                long tres = medir("barra, painel reserva e configurações");
+                std::printf("as duas janelas a mais somam %ld KiB (%.1f MiB)\n", tres - so_barra,
+                            (tres - so_barra) / 1024.0);
+                app->sair(0);
+            }).detach();
+        }
+    };
+    gtk::OpcoesGtk og;
+    og.usar_pasta_de_dados = false;
+    auto criado = gtk::criar_aplicacao(std::move(c), og);
+    if (!criado) {
+        std::fprintf(stderr, "%s\n", criado.erro().c_str());
+        return 1;
+    }
+    app = *criado;
+    return app->executar(nullptr);
+}

@@ -1,0 +1,423 @@
+// End to end on a real display (run under com-xvfb): two windows load a small
+// page from the asset scheme; the test drives them by evaluating scripts that
+// call window.__TRELVO__ and collects what the pages report back through
+// commands. Exit code 0 when every case holds.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <chrono>
+#include <thread>
+
+#include "bench/comum.hpp"
+#include "casca/gtk.hpp"
+#include "casca/ponte.hpp"
+
+using namespace casca;
+
+namespace {
+
+// The page reports every event it gets, and says when it is ready.
+const char* kPagina = R"(<!doctype html>
+<html><head><meta charset="utf-8"><script src="./teste.js"></script></head><body>teste</body></html>)";
+const char* kScript = R"(
+const N = window.__TRELVO__;
+N.aoEvento((evento, payload, alvo) => N.invocar('registrar', { evento, payload, alvo }));
+N.invocar('pronto', { rotulo: N.rotulo, app: N.app, congelado: Object.isFrozen(N) });
+addEventListener('resize', () => N.invocar('tamanho', { largura: innerWidth, altura: innerHeight }));
+)";
+
+class Recursos : public FonteDeRecursos {
+public:
+    std::optional<Recurso> buscar(std::string_view caminho) const override {
+        auto bytes = [](const char* s) { return std::vector<std::uint8_t>(s, s + std::strlen(s)); };
+        if (caminho == "/index.html") return Recurso{bytes(kPagina), "text/html"};
+        if (caminho == "/teste.js") return Recurso{bytes(kScript), "text/javascript"};
+        return std::nullopt;
+    }
+};
+
+struct Estado {
+    std::mutex m;
+    std::set<std::string> prontos;
+    std::map<std::string, Json> resultados;              // case -> value
+    std::map<std::string, std::vector<Json>> eventos;    // label -> events seen
+    std::map<std::string, Json> apresentacoes;           // label -> "pronto" args
+    std::map<std::string, std::vector<std::string>> janela_eventos;
+    std::map<std::string, Json> tamanhos;  // label -> last size its page saw
+    bool cenario_iniciado = false;
+    int falhas = 0;
+};
+
+std::string rodar(const std::string& cmd) {
+    std::string saida;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) saida += buf;
+        pclose(f);
+    }
+    return saida;
+}
+
+// "Absolute upper-left X" and the override-redirect flag, as the X server sees them.
+std::pair<int, bool> onde_esta(std::uint64_t id) {
+    auto s = rodar("xwininfo -id " + std::to_string(id) + " 2>&1");
+    int x = 99999;
+    auto p = s.find("Absolute upper-left X:");
+    if (p != std::string::npos) x = std::atoi(s.c_str() + p + 22);
+    return {x, s.find("Override Redirect State: yes") != std::string::npos};
+}
+
+void verificar(Estado& e, bool ok, const std::string& o_que) {
+    std::printf("%s %s\n", ok ? "ok  " : "FALHA", o_que.c_str());
+    if (!ok) ++e.falhas;
+}
+
+}  // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    auto estado = std::make_shared<Estado>();
+    std::shared_ptr<Aplicacao> app_ptr;
+
+    Construcao c;
+    c.contexto.info = {"Velunor", "0.9.0", "com.quenmarlabs.trelvo"};
+    c.contexto.recursos = std::make_shared<Recursos>();
+    for (auto rotulo : {"main", "painel-1", "outra"}) {
+        OpcoesJanela o;
+        o.rotulo = rotulo;
+        o.titulo = rotulo;
+        o.largura = 400;
+        o.altura = 200;
+        o.x = 10;
+        o.y = 10;
+        c.contexto.janelas.push_back(o);
+    }
+    c.contexto.janelas[0].transparente = true;
+    c.contexto.janelas[0].decorada = false;
+    c.contexto.janelas[1].sempre_no_topo = true;
+    c.contexto.janelas[1].fora_da_barra_de_tarefas = true;
+    c.contexto.janelas[1].x = 500;
+    c.contexto.janelas[2].tipo_doca = true;
+    c.contexto.janelas[2].x = 1000;
+
+    std::function<void()> cenario;
+    std::function<void()> fim;
+    c.ao_comando = [&, estado](ChamadaIpc ch) {
+        std::unique_lock lk(estado->m);
+        if (ch.comando == "pronto") {
+            estado->prontos.insert(ch.rotulo);
+            estado->apresentacoes[ch.rotulo] = ch.args;
+            verificar(*estado, ch.janela_nativa != 0, "chamada traz a janela nativa de " + ch.rotulo);
+            ch.resposta->ok(nullptr);
+            if (estado->prontos.size() == 3 && !estado->cenario_iniciado) {
+                estado->cenario_iniciado = true;
+                lk.unlock();
+                cenario();
+            }
+        } else if (ch.comando == "tamanho") {
+            estado->tamanhos[ch.rotulo] = ch.args;
+            ch.resposta->ok(nullptr);
+        } else if (ch.comando == "eco") {
+            ch.resposta->ok(Json{{"args", ch.args}, {"rotulo", ch.rotulo}});
+        } else if (ch.comando == "falha") {
+            ch.resposta->erro("algo deu errado");
+        } else if (ch.comando == "bytes") {
+            // Answered from another thread, as slow commands do.
+            std::thread([r = ch.resposta] { r->bytes({0, 1, 254, 255}); }).detach();
+        } else if (ch.comando == "mudo") {
+            // No reply: the shell answers "sem resposta".
+        } else if (ch.comando == "registrar") {
+            estado->eventos[ch.rotulo].push_back(ch.args);
+            ch.resposta->ok(nullptr);
+            bool terminou = true;
+            for (auto r : {"main", "painel-1"}) {
+                bool viu = false;
+                for (auto& e : estado->eventos[r]) viu |= e["evento"] == "fim";
+                terminou &= viu;
+            }
+            if (terminou && estado->resultados.count("nav")) {
+                lk.unlock();
+                fim();
+            }
+        } else if (ch.comando == "resultado") {
+            estado->resultados[ch.args.value("caso", "")] = ch.args["v"];
+            ch.resposta->ok(nullptr);
+            if (ch.args.value("caso", "") == "nav") {
+                lk.unlock();
+                // Everything before the end marker reaches every page in order.
+                app_ptr->emitir("fim", nullptr);
+            }
+        } else {
+            ch.resposta->erro("comando desconhecido: " + ch.comando);
+        }
+    };
+
+    gtk::OpcoesGtk og;
+    og.usar_pasta_de_dados = false;
+    auto app = gtk::criar_aplicacao(std::move(c), og);
+    if (!app) {
+        std::fprintf(stderr, "falha ao criar: %s\n", app.erro().c_str());
+        return 1;
+    }
+    app_ptr = *app;
+    Aplicacao& a = *app_ptr;
+
+    cenario = [&, estado] {
+        auto main = a.janela("main");
+        auto painel = a.janela("painel-1");
+        // Replies: JSON, error text, raw bytes, none.
+        main->avaliar_script(R"({
+          const N = window.__TRELVO__;
+          const r = (caso, v) => N.invocar('resultado', { caso, v });
+          N.invocar('eco', { a: 1, b: 'é' }).then(v => r('json', v));
+          N.invocar('eco').then(v => r('json-sem-args', v));
+          N.invocar('falha').catch(e => r('erro', { texto: e, tipo: typeof e }));
+          N.invocar('bytes').then(b => r('bytes', { buffer: b instanceof ArrayBuffer, v: Array.from(new Uint8Array(b)) }));
+          N.invocar('mudo').catch(e => r('mudo', e));
+          N.invocar('nada').catch(e => r('desconhecido', e));
+          N.consultar('escala').then(v => r('escala', v));
+          N.consultar('tamanhoInterno').then(v => r('tamanho', v));
+          N.consultar('monitorPrimario').then(v => r('monitor', v));
+          N.consultar('xyz').catch(e => r('consulta-ruim', e));
+          fetch('./nada.js').then(x => r('404', x.status), e => r('404', String(e)));
+          fetch('./index.html?x=1').then(x => r('query', x.status), e => r('query', String(e)));
+          fetch('./teste.js').then(x => r('mime', x.headers.get('content-type')));
+          N.emitir('da-pagina', { de: 'main' }, 'painel-1').then(v => r('emitir', v === undefined));
+          r('shell', { tipo: typeof window.__TRELVO__.invocar, rotulo: N.rotulo });
+        })");
+        // The unlisted label: commands yes, shell facilities no.
+        a.janela("outra")->avaliar_script(R"({
+          const N = window.__TRELVO__;
+          N.emitir('x', 1).then(() => N.invocar('resultado', { caso: 'outra-emitir', v: 'aceito' }),
+                                e => N.invocar('resultado', { caso: 'outra-emitir', v: e }));
+        })");
+        a.emitir("para-todos", Json{{"n", 1}});
+        a.emitir_para("main", "so-main", Json{{"n", 2}});
+
+        // A window created from another thread, hidden, answers its queries.
+        std::thread([&, estado] {
+            OpcoesJanela o;
+            o.rotulo = "painel-2";
+            o.visivel = false;
+            o.largura = 280;
+            o.altura = 200;
+            o.x = -32000;
+            o.y = -32000;
+            auto j = a.criar_janela(o);
+            // Never wait on the main thread while holding what its handlers take.
+            auto repetida = a.criar_janela(o);
+            std::lock_guard lk(estado->m);
+            verificar(*estado, j.ok(), "janela criada de outra thread");
+            if (j) {
+                verificar(*estado, *(*j)->visivel() == false, "janela criada oculta");
+                verificar(*estado, (*j)->janela_nativa().ok() && *(*j)->janela_nativa() != 0, "id nativo de janela oculta");
+                auto t = (*j)->tamanho_interno();
+                verificar(*estado, t.ok() && t->largura == 280 && t->altura == 200, "tamanho interno da janela oculta");
+            }
+            verificar(*estado, !repetida.ok(), "rótulo repetido recusado");
+        }).detach();
+
+        // Navigation elsewhere is refused: the page (and its marker) stays.
+        for (auto rotulo : {"main", "painel-1"})
+            a.janela(rotulo)->ao_evento([estado, r = std::string(rotulo)](EventoJanela ev) {
+                const char* nomes[] = {"foco_ganho", "foco_perdido", "fechamento_pedido", "destruida"};
+                std::lock_guard lk(estado->m);
+                estado->janela_eventos[r].push_back(nomes[static_cast<int>(ev)]);
+            });
+        std::thread([&, estado] {
+            a.janela("painel-1")->focar();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            a.janela("main")->focar();
+            // Close: listeners see the request, then the destruction; the label is free again.
+            OpcoesJanela o;
+            o.rotulo = "painel-3";
+            o.visivel = false;
+            auto j = a.criar_janela(o);
+            std::vector<std::string> vistos;
+            std::mutex mv;
+            if (j) {
+                (*j)->ao_evento([&](EventoJanela ev) {
+                    std::lock_guard lk(mv);
+                    vistos.push_back(ev == EventoJanela::fechamento_pedido ? "pedido"
+                                     : ev == EventoJanela::destruida   ? "destruida"
+                                                                       : "outro");
+                });
+                (*j)->fechar();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            {
+                std::lock_guard lk(mv);
+                std::lock_guard lk2(estado->m);
+                verificar(*estado, j && vistos == std::vector<std::string>{"pedido", "destruida"}, "fechar avisa e destrói");
+                verificar(*estado, j && a.janela("painel-3") == nullptr && !(*j)->escala().ok() && !(*j)->focar().ok(),
+                          "janela fechada some e recusa operações");
+            }
+            a.janela("main")->avaliar_script("window.marca = 42; location.href = 'http://127.0.0.1:9/fora';");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // A parked hidden window: off-screen and unmanaged, its page sees
+            // resizes; shown, it goes where it was told.
+            OpcoesJanela op;
+            op.rotulo = "painel-4";
+            op.visivel = false;
+            op.oculta_mapeada = true;
+            op.decorada = false;
+            op.largura = 280;
+            op.altura = 200;
+            auto p4 = a.criar_janela(op);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            if (p4) {
+                auto id = *(*p4)->janela_nativa();
+                auto [x0, or0] = onde_esta(id);
+                (*p4)->definir_tamanho(333, 222);
+                (*p4)->definir_posicao(600, 400);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                {
+                    std::lock_guard lk(estado->m);
+                    verificar(*estado, x0 == -32000 && or0, "oculta mapeada fica fora da tela: x=" + std::to_string(x0));
+                    verificar(*estado, *(*p4)->visivel() == false, "oculta mapeada conta como invisível");
+                    verificar(*estado, estado->tamanhos["painel-4"] == Json{{"largura", 333}, {"altura", 222}},
+                              "página da oculta mapeada vê o novo tamanho: " + estado->tamanhos["painel-4"].dump());
+                    verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}), "posição pedida enquanto oculta");
+                }
+                (*p4)->mostrar_sem_foco();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                auto [x1, or1] = onde_esta(id);
+                std::lock_guard lk(estado->m);
+                verificar(*estado, !or1 && x1 >= 590 && x1 <= 640 && *(*p4)->visivel(),
+                          "mostrada, vai para a posição pedida: x=" + std::to_string(x1));
+            }
+            a.janela("main")->avaliar_script(
+                "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } });");
+        }).detach();
+    };
+
+    fim = [&, estado] {
+        std::lock_guard lk(estado->m);
+        auto& r = estado->resultados;
+        auto& e = *estado;
+        for (auto rotulo : {"main", "painel-1", "outra"}) {
+            auto& ap = e.apresentacoes[rotulo];
+            verificar(e, ap["rotulo"] == rotulo && ap["app"] == Json{{"nome", "Velunor"}, {"versao", "0.9.0"}} &&
+                             ap["congelado"] == true,
+                      std::string("ponte com rótulo e app em ") + rotulo);
+        }
+        verificar(e, r["json"] == Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}}, "resposta JSON: " + r["json"].dump());
+        verificar(e, r["json-sem-args"]["args"] == Json::object(), "argumentos ausentes viram {}");
+        verificar(e, r["erro"] == Json{{"texto", "algo deu errado"}, {"tipo", "string"}}, "texto de erro: " + r["erro"].dump());
+        verificar(e, r["bytes"] == Json{{"buffer", true}, {"v", {0, 1, 254, 255}}}, "bytes: " + r["bytes"].dump());
+        verificar(e, r["mudo"] == "sem resposta", "comando sem resposta: " + r["mudo"].dump());
+        verificar(e, r["desconhecido"] == "comando desconhecido: nada", "comando desconhecido");
+        verificar(e, r["escala"] == 1, "consulta escala: " + r["escala"].dump());
+        verificar(e, r["tamanho"] == Json{{"largura", 400}, {"altura", 200}}, "consulta tamanho: " + r["tamanho"].dump());
+        verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920, "consulta monitor: " + r["monitor"].dump());
+        verificar(e, r["consulta-ruim"] == "consulta desconhecida: xyz", "consulta desconhecida");
+        verificar(e, r["404"] == 404, "caminho desconhecido não encontrado: " + r["404"].dump());
+        verificar(e, r["query"] == 404, "query string não encontrada: " + r["query"].dump());
+        verificar(e, r["mime"] == "text/javascript", "tipo MIME: " + r["mime"].dump());
+        verificar(e, r["emitir"] == true, "emitir resolve sem valor");
+        verificar(e, r["outra-emitir"] == "janela sem permissão: outra", "rótulo fora da lista não emite: " + r["outra-emitir"].dump());
+        verificar(e, r["nav"]["marca"] == 42 && r["nav"]["href"] == "trelvo://app/index.html",
+                  "navegação a outra origem recusada: " + r["nav"].dump());
+
+        auto nomes = [&](const char* rotulo) {
+            std::vector<std::string> v;
+            for (auto& ev : e.eventos[rotulo]) v.push_back(ev["evento"].get<std::string>() + "@" +
+                                                          (ev["alvo"].is_null() ? "*" : ev["alvo"].get<std::string>()));
+            return v;
+        };
+        auto main_viu = nomes("main");
+        auto painel_viu = nomes("painel-1");
+        auto tem = [](const std::vector<std::string>& v, const std::string& s) {
+            return std::find(v.begin(), v.end(), s) != v.end();
+        };
+        verificar(e, tem(main_viu, "para-todos@*") && tem(painel_viu, "para-todos@*"), "evento para todas as janelas");
+        verificar(e, tem(main_viu, "so-main@main") && !tem(painel_viu, "so-main@main"), "evento para um rótulo só");
+        verificar(e, tem(painel_viu, "da-pagina@painel-1") && !tem(main_viu, "da-pagina@painel-1"), "evento entre páginas");
+        verificar(e, e.eventos["outra"].empty(), "rótulo fora da lista não recebe eventos");
+        for (auto& ev : e.eventos["main"])
+            if (ev["evento"] == "para-todos") verificar(e, ev["payload"] == Json{{"n", 1}}, "payload do evento");
+        auto viu = [&](const char* r, const char* ev) {
+            auto& v = e.janela_eventos[r];
+            return std::find(v.begin(), v.end(), ev) != v.end();
+        };
+        verificar(e, viu("painel-1", "foco_ganho") && viu("main", "foco_ganho") && viu("painel-1", "foco_perdido"),
+                  "focar traz a janela à frente e avisa ganho e perda de foco");
+
+        // What the window manager sees of the hints.
+        auto xprop = [&](const char* rotulo) {
+            auto id = a.janela(rotulo)->janela_nativa();
+            if (!id) return std::string();
+            return rodar("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
+        };
+        auto p1 = xprop("painel-1");
+        verificar(e, p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+                         p1.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos &&
+                         p1.find("_NET_WM_STATE_ABOVE") != std::string::npos,
+                  "fora da barra de tarefas e sempre no topo: " + p1);
+        auto ou = xprop("outra");
+        verificar(e, ou.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca: " + ou);
+        int web = 0;
+        for (const auto& p : bancada::arvore_de_processos(getpid())) web += p.nome.rfind("WebKitWebProces", 0) == 0;
+        verificar(e, web == 1, "todas as webviews num só processo web: " + std::to_string(web));
+        auto pos = a.janela("painel-1")->posicao_externa();
+        verificar(e, pos.ok() && pos->x >= 500 && pos->x < 520, "posição externa consultada");
+        app_ptr->sair(e.falhas ? 1 : 0);
+    };
+
+    // Never hang: a stuck scenario fails.
+    std::thread([&a] {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::fprintf(stderr, "FALHA tempo esgotado\n");
+        a.sair(2);
+    }).detach();
+
+    // The main-thread queue keeps the order of posts from several threads.
+    std::vector<int> ordem;
+    {
+        std::vector<std::thread> ts;
+        for (int t = 0; t < 4; ++t)
+            ts.emplace_back([&a, &ordem, t] {
+                for (int i = 0; i < 50; ++i) a.no_principal([&ordem, t, i] { ordem.push_back(t * 1000 + i); });
+            });
+        for (auto& t : ts) t.join();
+    }
+
+    // Tray without a tray host: built, looked up, changed; a second one with the id is refused.
+    OpcoesBandeja ob;
+    ob.id = "velunor";
+    ob.dica = "Velunor";
+    ob.menu = {{"bandeja-config", "Configurações"}, ItemMenu::separacao(), {"bandeja-sair", "Sair do Velunor"}};
+    auto bandeja = a.criar_bandeja(ob);
+    verificar(*estado, bandeja.ok(), "bandeja criada");
+    verificar(*estado, !a.criar_bandeja(ob).ok() && a.bandeja("velunor") != nullptr, "bandeja por id, sem repetição");
+    if (bandeja) verificar(*estado, (*bandeja)->definir_menu({{"x", "X"}}).ok(), "menu da bandeja trocado");
+
+    std::vector<std::string> execucao;
+    int codigo = a.executar([&](Aplicacao&, const EventoExecucao& ev) {
+        const char* nomes[] = {"pronto", "saida_pedida", "saida"};
+        execucao.push_back(std::string(nomes[static_cast<int>(ev.tipo)]) + ":" + std::to_string(ev.codigo));
+    });
+    bool em_ordem = ordem.size() == 200;
+    for (int t = 0; t < 4 && em_ordem; ++t) {
+        int anterior = -1;
+        for (int v : ordem)
+            if (v / 1000 == t) {
+                em_ordem &= v % 1000 == anterior + 1;
+                anterior = v % 1000;
+            }
+    }
+    verificar(*estado, em_ordem, "fila da thread principal em ordem");
+    verificar(*estado,
+              execucao == std::vector<std::string>{"pronto:0", "saida_pedida:" + std::to_string(codigo),
+                                                   "saida:" + std::to_string(codigo)},
+              "eventos de execução em ordem");
+    verificar(*estado, !a.no_principal([] {}), "nada é aceito depois do fim");
+    if (estado->falhas && codigo == 0) codigo = 1;
+    std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
+    return codigo;
+}

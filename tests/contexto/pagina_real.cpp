@@ -1,0 +1,100 @@
+// The embedded page in the real shell (run under com-xvfb): the bundle runs,
+// the style sheet applies, both city chunks load over the asset scheme, and
+// the security policy holds. An initialisation script reports back through a
+// command once the page has loaded.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "casca/gtk.hpp"
+#include "contexto/contexto.hpp"
+#include "contexto/recursos.hpp"
+#include "nucleo/config.hpp"
+#include "nucleo/idioma.hpp"
+
+using namespace casca;
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string chunks;
+    for (const auto& r : contexto::recursos_embutidos()) {
+        std::string_view c = r.caminho;
+        if (c.starts_with("/assets/municipios-") || c.starts_with("/assets/cidades-mundo-"))
+            chunks += std::string(chunks.empty() ? "" : ",") + "'." + std::string(c) + "'";
+    }
+    Construcao c;
+    c.contexto = contexto::criar_contexto();
+    c.contexto.janelas[0].visivel = true;
+    c.contexto.janelas[0].scripts_iniciais.push_back(R"(
+      window.__inicial = document.readyState;
+      addEventListener('load', async () => {
+        const r = {};
+        r.inicialAntes = window.__inicial === 'loading';
+        // The page draws once it has the configuration and the language.
+        for (let i = 0; i < 100 && !document.getElementById('root')?.childElementCount; i++)
+          await new Promise(ok => setTimeout(ok, 50));
+        r.raiz = document.getElementById('root')?.childElementCount ?? -1;
+        r.estilos = [...document.styleSheets].reduce((n, s) => n + s.cssRules.length, 0);
+        try {
+          const ms = await Promise.all([)" + chunks + R"(].map(u => import(new URL(u, location.href).href)));
+          r.chunks = ms.length;
+        } catch (e) { r.chunks = String(e); }
+        try { eval('1'); r.eval = 'permitido'; } catch (e) { r.eval = 'bloqueado'; }
+        try {
+          const s = document.createElement('script');
+          s.textContent = 'window.__inline = 1';
+          document.head.appendChild(s);
+          r.inline = window.__inline === 1 ? 'permitido' : 'bloqueado';
+        } catch (e) { r.inline = 'erro'; }
+        r.webgl2 = !!document.createElement('canvas').getContext('webgl2');
+        localStorage.setItem('sonda', 'ok');
+        r.localStorage = localStorage.getItem('sonda');
+        r.origem = location.origin;
+        window.__TRELVO__.invocar('resultado', r);
+      });
+    )");
+    int falhas = 0;
+    std::shared_ptr<Aplicacao> app;
+    c.ao_comando = [&](ChamadaIpc ch) {
+        if (ch.comando == "ler_config") {
+            ch.resposta->ok(trelvo::config_para_valor(trelvo::config_padrao()));
+            return;
+        }
+        if (ch.comando == "idioma_windows") {
+            ch.resposta->ok(trelvo::idioma_windows_json({"pt-BR", "pt-BR", true, false}));
+            return;
+        }
+        ch.resposta->ok(nullptr);
+        if (ch.comando != "resultado") return;
+        auto& r = ch.args;
+        std::printf("resultado: %s\n", r.dump().c_str());
+        auto verificar = [&](bool ok, const char* o_que) {
+            std::printf("%s %s\n", ok ? "ok  " : "FALHA", o_que);
+            falhas += !ok;
+        };
+        verificar(r["inicialAntes"] == true, "script inicial roda antes da página");
+        verificar(r["raiz"].is_number() && r["raiz"].get<int>() > 0, "o script da página desenhou a raiz");
+        verificar(r["estilos"].is_number() && r["estilos"].get<int>() > 0, "a folha de estilo aplicou regras");
+        verificar(r["chunks"] == 2, "as duas tabelas de cidades carregam sob demanda");
+        verificar(r["inline"] == "bloqueado", "script embutido bloqueado pela política de conteúdo");
+        verificar(r["localStorage"] == "ok", "localStorage funciona na origem própria");
+        verificar(r["origem"] == "trelvo://app", "origem própria");
+        app->sair(falhas ? 1 : 0);
+    };
+    gtk::OpcoesGtk og;
+    og.usar_pasta_de_dados = false;
+    auto criado = gtk::criar_aplicacao(std::move(c), og);
+    if (!criado) {
+        std::fprintf(stderr, "falha ao criar: %s\n", criado.erro().c_str());
+        return 1;
+    }
+    app = *criado;
+    std::thread([a = app.get()] {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::fprintf(stderr, "FALHA tempo esgotado\n");
+        a->sair(2);
+    }).detach();
+    int codigo = app->executar(nullptr);
+    std::printf("%s\n", codigo == 0 ? "PASSOU" : "FALHOU");
+    return codigo;
+}

@@ -1,0 +1,314 @@
+// Page tests in Debian's chromium: builds the page and a test bench, serves them on loopback,
+// injects the fake bridge before the page script and checks what a user would see.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+import { build as esbuild } from 'esbuild';
+import { chromium } from 'playwright-core';
+
+const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
+const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
+
+await build({
+  configFile: join(raiz, 'web/vite.config.ts'),
+  root: raiz,
+  logLevel: 'warn',
+  build: {
+    outDir: saida,
+    emptyOutDir: true,
+    rollupOptions: {
+      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html') },
+    },
+  },
+});
+
+const falsa = (
+  await esbuild({
+    entryPoints: [join(raiz, 'web/src/ponte/falsa.ts')],
+    bundle: true,
+    format: 'iife',
+    globalName: 'TrelvoFalsa',
+    write: false,
+    target: 'es2022',
+  })
+).outputFiles[0].text;
+
+const tipos = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+const servidor = createServer((req, res) => {
+  const caminho = normalize(join(saida, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+  if (!caminho.startsWith(saida) || !existsSync(caminho) || !statSync(caminho).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': tipos[extname(caminho)] ?? 'application/octet-stream' });
+  res.end(readFileSync(caminho));
+});
+await new Promise((r) => servidor.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${servidor.address().port}`;
+
+const navegador = await chromium.launchPersistentContext(perfil, {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ],
+});
+const browser = navegador.browser();
+
+/**
+ * Opens a page with the fake bridge. `comandos` is JS source of an object of handlers
+ * (they run in the page); calls are recorded in window.__ponte.
+ */
+async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark' } = {}) {
+  if (!browser && escala !== 1) throw new Error('sem navegador para uma escala própria');
+  const contexto = browser
+    ? await browser.newContext({ deviceScaleFactor: escala, colorScheme: esquema, viewport: { width: 1000, height: 200 } })
+    : navegador;
+  const pagina = await contexto.newPage();
+  const erros = [];
+  pagina.on('pageerror', (e) => erros.push(String(e)));
+  await pagina.addInitScript(
+    `${falsa};\nwindow.__ponte = TrelvoFalsa.instalarPonteFalsa({ rotulo: ${JSON.stringify(rotulo)}, comandos: ${comandos} });`,
+  );
+  await pagina.goto(`${base}/${caminho}`);
+  return {
+    pagina,
+    erros,
+    chamadas: (c) => pagina.evaluate((c) => window.__ponte.chamadasDe(c), c),
+    fechar: () => (contexto === navegador ? pagina.close() : contexto.close()),
+  };
+}
+
+const padrao = `{
+  ler_config: () => ({ idioma: 'pt-BR', tema: 'escuro', widgets: ['relogio'] }),
+  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+  cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: false }),
+  abrir_painel: () => null, focar_barra: () => null, widget_log: () => null, fechar_painel: () => null,
+}`;
+
+function igual(atual, esperado, oque) {
+  const a = JSON.stringify(atual);
+  const e = JSON.stringify(esperado);
+  if (a !== e) throw new Error(`${oque}: esperado ${e}, veio ${a}`);
+}
+
+const casos = [];
+const caso = (nome, f) => casos.push({ nome, f });
+
+for (const [rotulo, classe, seletor] of [
+  ['main', 'janela-barra', '.barra'],
+  ['config', 'janela-config', 'main.config'],
+  ['painel-3', 'janela-painel', '.painel'],
+  ['painel', 'janela-painel', '.painel'],
+  ['outra-coisa', 'janela-barra', '.barra'],
+]) {
+  caso(`label "${rotulo}" shows its view`, async () => {
+    const p = await abrir('web/index.html', { rotulo, comandos: padrao });
+    try {
+      await p.pagina.waitForSelector(`#root ${seletor}`, { state: 'attached', timeout: 5000 });
+      igual(await p.pagina.evaluate(() => document.documentElement.className), classe, 'classe');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+}
+
+caso('nothing renders while the configuration has not answered', async () => {
+  const p = await abrir('web/index.html', {
+    comandos: `{ ler_config: () => new Promise(() => {}), idioma_windows: () => ({}), cores_sistema: () => ({}) }`,
+  });
+  try {
+    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('idioma_windows').length > 0);
+    await p.pagina.waitForTimeout(200);
+    igual(await p.pagina.evaluate(() => document.getElementById('root').innerHTML), '', 'raiz vazia');
+    igual(await p.pagina.evaluate(() => document.documentElement.className), 'janela-barra', 'classe');
+  } finally {
+    await p.fechar();
+  }
+});
+
+caso('language falls back to Portuguese; English switches lang and texts', async () => {
+  const p = await abrir('web/index.html', {
+    rotulo: 'config',
+    comandos: `{ ler_config: () => ({ idioma: 'sistema' }), idioma_windows: () => Promise.reject('x'), cores_sistema: () => ({}) }`,
+  });
+  try {
+    await p.pagina.waitForSelector('main.config');
+    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Carregando…'], 'pt');
+    await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { idioma: 'en' }));
+    await p.pagina.waitForFunction(() => document.documentElement.lang === 'en');
+    igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Loading…', 'en');
+  } finally {
+    await p.fechar();
+  }
+});
+
+for (const [tema, esquema, fundo] of [
+  ['escuro', 'light', 'rgb(32, 32, 32)'],
+  ['claro', 'dark', 'rgb(243, 243, 243)'],
+  ['sistema', 'light', 'rgb(243, 243, 243)'],
+  ['sistema', 'dark', 'rgb(32, 32, 32)'],
+]) {
+  caso(`theme ${tema} with a ${esquema} system preference`, async () => {
+    const comandos = padrao.replace("tema: 'escuro'", `tema: '${tema}'`);
+    const p = await abrir('web/index.html', { comandos, esquema });
+    try {
+      await p.pagina.waitForSelector('.barra');
+      const cor = await p.pagina.evaluate(() => {
+        const d = document.createElement('div');
+        d.style.background = 'var(--fundo)';
+        document.body.appendChild(d);
+        return getComputedStyle(d).backgroundColor;
+      });
+      igual(cor, fundo, 'fundo');
+    } finally {
+      await p.fechar();
+    }
+  });
+}
+
+caso('every widget kind renders on the bar in both languages without a broken tile', async () => {
+  const ids = [...readFileSync(join(raiz, 'web/src/registro/catalogo.ts'), 'utf8').matchAll(/^  \['([a-z0-9-]+)'/gm)].map((m) => m[1]);
+  igual(ids.length, 109, 'tipos de widget');
+  for (const idioma of ['pt-BR', 'en']) {
+    const comandos = padrao.replace("widgets: ['relogio']", `widgets: ${JSON.stringify(ids)}`).replace("idioma: 'pt-BR'", `idioma: '${idioma}'`);
+    const p = await abrir('web/index.html', { comandos });
+    try {
+      await p.pagina.waitForSelector('.barra .widget-casca');
+      await p.pagina.waitForTimeout(300);
+      igual(await p.pagina.locator('.widget-casca').count(), ids.length, 'ladrilhos');
+      igual(await p.pagina.locator('.quebrado').count(), 0, 'ladrilhos quebrados');
+      igual((await p.chamadas('widget_log')).filter((l) => l.nivel === 'erro'), [], 'erros no log');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  }
+});
+
+for (const escala of [1.25, 1.5]) {
+  caso(`panel centre at ${escala * 100} % scaling`, async () => {
+    const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao, escala });
+    try {
+      const botao = p.pagina.locator('#t-com-painel button.widget-botao');
+      await botao.click();
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('abrir_painel').length === 1);
+      const centroCss = await botao.evaluate((b) => {
+        const r = b.getBoundingClientRect();
+        return (r.left + r.right) / 2;
+      });
+      const [chamada] = await p.chamadas('abrir_painel');
+      igual(chamada, { widget: 'com-painel', centro: Math.round(centroCss * escala), largura: 280, altura: 200, olhada: false, menuApp: null }, 'abrir_painel');
+    } finally {
+      await p.fechar();
+    }
+  });
+}
+
+caso('a failing tile becomes a broken tile with one log line; the others stay', async () => {
+  const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao });
+  try {
+    await p.pagina.waitForSelector('.quebrado');
+    const logs = await p.chamadas('widget_log');
+    igual(logs.length, 1, 'linhas de log');
+    igual([logs[0].widget, logs[0].nivel, logs[0].msg.startsWith('tela quebrou: ')], ['quebra', 'erro', true], 'log');
+    igual(await p.pagina.locator('.quebrado').getAttribute('title'), 'quebra teve um erro e foi desligado.', 'dica');
+    igual(await p.pagina.locator('#t-sem-painel .ladrilho-valor').textContent(), '10:00', 'outro ladrilho');
+  } finally {
+    await p.fechar();
+  }
+});
+
+caso('Escape gives the focus back to the tile that opened the panel with the keyboard', async () => {
+  const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao });
+  try {
+    await p.pagina.waitForSelector('#t-com-painel button');
+    await p.pagina.keyboard.press('Tab');
+    igual(await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id), 't-com-painel', 'foco inicial');
+    await p.pagina.keyboard.press('Enter');
+    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('abrir_painel').length === 1);
+    await p.pagina.evaluate(() => document.activeElement.blur());
+    const devolvido = await p.pagina.evaluate(() => window.__banco.devolverFoco(true));
+    igual(await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id), 't-com-painel', 'foco devolvido');
+    igual(typeof devolvido, 'string', 'elemento devolvido');
+    igual((await p.chamadas('focar_barra')).length, 1, 'focar_barra');
+    // Opened with the mouse: nothing to give back.
+    await p.pagina.mouse.click(900, 150);
+    await p.pagina.locator('#t-com-painel button').click();
+    igual(await p.pagina.evaluate(() => window.__banco.devolverFoco(true)), null, 'clique do mouse');
+  } finally {
+    await p.fechar();
+  }
+});
+
+caso('controls inside a tile act; the rest of the tile opens the panel', async () => {
+  const p = await abrir('tests/contexto/paginas/banco.html', { comandos: padrao });
+  try {
+    const tile = p.pagina.locator('#t-controles .ladrilho');
+    await tile.waitFor();
+    const fim = await tile.evaluate((t) => parseFloat(t.style.getPropertyValue('--widget-abre-fim')));
+    if (!(fim > 0)) throw new Error(`faixa dos controles não medida: ${fim}`);
+    await p.pagina.locator('#t-controles .controle-ladrilho').click();
+    igual(await p.pagina.evaluate(() => window.__tocou === true), true, 'controle agiu');
+    igual((await p.chamadas('abrir_painel')).length, 0, 'nada abriu');
+    // A user clicking on the icon: the opening button lies over it.
+    const icone = await p.pagina.locator('#t-controles .ladrilho-icone').boundingBox();
+    await p.pagina.mouse.click(icone.x + icone.width / 2, icone.y + icone.height / 2);
+    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('abrir_painel').length === 1);
+    igual((await p.chamadas('abrir_painel'))[0].widget, 'controles', 'abriu');
+  } finally {
+    await p.fechar();
+  }
+});
+
+caso('menu keys wrap around and Escape closes the panel', async () => {
+  const p = await abrir('tests/contexto/paginas/banco.html?menu', { comandos: padrao });
+  try {
+    await p.pagina.waitForSelector('#menu');
+    const foco = () => p.pagina.evaluate(() => document.activeElement.id);
+    igual(await foco(), 'item-um', 'primeiro item');
+    await p.pagina.keyboard.press('ArrowUp');
+    igual(await foco(), 'item-quatro', 'volta ao último');
+    await p.pagina.keyboard.press('ArrowDown');
+    igual(await foco(), 'item-um', 'vai ao primeiro');
+    await p.pagina.keyboard.press('Escape');
+    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1);
+    igual(await p.chamadas('fechar_painel'), [{ esc: true }], 'fechar_painel');
+  } finally {
+    await p.fechar();
+  }
+});
+
+let passou = 0;
+let falhou = 0;
+try {
+  for (const { nome, f } of casos) {
+    const t0 = Date.now();
+    try {
+      await f();
+      passou++;
+      console.log(`  ok  ${nome} (${Date.now() - t0} ms)`);
+    } catch (e) {
+      falhou++;
+      console.log(`  FALHOU  ${nome}\n        ${e?.message ?? e}`);
+    }
+  }
+} finally {
+  await navegador.close();
+  servidor.close();
+  rmSync(saida, { recursive: true, force: true });
+  rmSync(perfil, { recursive: true, force: true });
+}
+console.log(`${passou} passed, ${falhou} failed`);
+process.exit(falhou ? 1 : 0);

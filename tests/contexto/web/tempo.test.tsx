@@ -1,0 +1,186 @@
+import { act } from 'preact/test-utils';
+import { useState } from 'preact/hooks';
+import { aplicarIdioma, reiniciarIdioma } from '../../../web/src/idioma';
+import {
+  capitalizar,
+  cidadeDoFuso,
+  diaEMes,
+  diferencaMinutos,
+  doisDigitos,
+  formatarHora,
+  formatarSoHora,
+  formatoHora,
+  mesCurto,
+  nomeDaCidade,
+  partesDaHora,
+  pulsoDoContador,
+  pulsoDoRelogio,
+  semanaCurta,
+  tabelaFusos,
+} from '../../../web/src/tempo';
+import { limparMontados, montar } from './ajuda';
+
+const tzOriginal = process.env.TZ;
+afterEach(() => {
+  process.env.TZ = tzOriginal;
+  reiniciarIdioma();
+  limparMontados();
+  vi.useRealTimers();
+});
+
+const portugues = (hora24?: boolean) => aplicarIdioma({ idioma: 'pt-BR', formato: 'pt-BR', hora24, segundos: false });
+const ingles = (formato = 'en-US', hora24?: boolean) => aplicarIdioma({ idioma: 'en', formato, hora24, segundos: false });
+
+// 2026-01-15 15:05:09 UTC (a Thursday) and 2026-07-15 15:05:09 UTC.
+const inverno = Date.UTC(2026, 0, 15, 15, 5, 9);
+const verao = Date.UTC(2026, 6, 15, 15, 5, 9);
+
+describe.each(['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati'])('with the system zone %s', (tz) => {
+  beforeEach(() => {
+    process.env.TZ = tz;
+  });
+
+  it('takes an instant apart in a given zone whatever the system zone', () => {
+    expect(partesDaHora(inverno, 'America/Sao_Paulo')).toEqual({ ano: 2026, mes: 1, dia: 15, hora: 12, minuto: 5, segundo: 9, semana: 4 });
+    expect(partesDaHora(Date.UTC(2026, 0, 15, 23, 30), 'Asia/Tokyo')).toMatchObject({ dia: 16, hora: 8, semana: 5 });
+    expect(partesDaHora(Date.UTC(2026, 0, 1, 0, 0), 'UTC')).toMatchObject({ hora: 0, minuto: 0 });
+  });
+
+  it('takes an instant apart in the system zone when none is given', () => {
+    const d = new Date(inverno);
+    expect(partesDaHora(inverno)).toEqual({
+      ano: d.getFullYear(),
+      mes: d.getMonth() + 1,
+      dia: d.getDate(),
+      hora: d.getHours(),
+      minuto: d.getMinutes(),
+      segundo: d.getSeconds(),
+      semana: d.getDay(),
+    });
+  });
+
+  it.each([
+    [inverno, 'Asia/Tokyo', 'America/Sao_Paulo', 720],
+    [verao, 'Asia/Tokyo', 'America/Sao_Paulo', 720],
+    [inverno, 'Europe/Lisbon', 'America/Sao_Paulo', 180],
+    [verao, 'Europe/Lisbon', 'America/Sao_Paulo', 240],
+    [inverno, 'Asia/Kolkata', 'America/Sao_Paulo', 510],
+    [inverno, 'America/Sao_Paulo', 'Asia/Kolkata', -510],
+    [Date.UTC(2026, 0, 15, 1, 0), 'Pacific/Auckland', 'America/Los_Angeles', 21 * 60],
+  ])('zone difference at %d between %s and %s is %d min', (instante, a, b, minutos) => {
+    expect(diferencaMinutos(instante, a, b)).toBe(minutos);
+  });
+
+  it('formats page-zone times in São Paulo while Portuguese, in the system zone while English', () => {
+    portugues(true);
+    expect(formatarHora(inverno)).toBe('12:05');
+    expect(formatarHora(inverno, 'Asia/Tokyo')).toBe('00:05');
+    expect(formatarSoHora(inverno)).toBe('12');
+    ingles('en-US', false);
+    const d = new Date(inverno);
+    const h12 = d.getHours() % 12 || 12;
+    expect(formatarHora(inverno).replace(/\s/g, ' ')).toBe(`${h12}:${doisDigitos(d.getMinutes())} ${d.getHours() < 12 ? 'AM' : 'PM'}`);
+  });
+});
+
+describe('hour formats', () => {
+  it.each([
+    ['pt-BR', undefined, '09:05'],
+    ['pt-BR', true, '09:05'],
+    ['pt-BR', false, '9:05\u202fAM'],
+    ['en-US', undefined, '9:05\u202fAM'],
+    ['en-US', true, '09:05'],
+    ['en-GB', undefined, '09:05'],
+  ] as const)('locale %s with hora24 %s shows %s', (formato, hora24, esperado) => {
+    if (formato === 'pt-BR') portugues(hora24);
+    else ingles(formato, hora24);
+    const texto = formatarHora(Date.UTC(2026, 0, 15, 9, 5), 'UTC');
+    // Locales differ in the AM/PM text; the shape is what matters.
+    expect(texto.replace(/\s?(a\.?\s?m\.?)$/i, ' AM')).toBe(esperado.replace('\u202f', ' '));
+    expect(formatoHora(hora24).minute).toBe('2-digit');
+  });
+
+  it('builds the short date parts of the page zone', () => {
+    portugues();
+    const quinta = Date.UTC(2026, 2, 5, 15, 0);
+    expect([semanaCurta(quinta), mesCurto(quinta), diaEMes(quinta)]).toEqual(['qui', 'mar', '05/03']);
+    ingles();
+    expect(diaEMes(Date.UTC(2026, 2, 5, 15, 0))).toBe('03/05');
+    expect([capitalizar('quinta-feira'), capitalizar(''), doisDigitos(7), doisDigitos(12)]).toEqual(['Quinta-feira', '', '07', '12']);
+  });
+});
+
+describe('city table', () => {
+  it('has 39 rows with unique ids and three-letter codes', () => {
+    expect(tabelaFusos).toHaveLength(39);
+    expect(new Set(tabelaFusos.map((l) => l.id)).size).toBe(39);
+    expect(tabelaFusos.every((l) => /^[A-Z]{3}$/.test(l.sigla))).toBe(true);
+    for (const l of tabelaFusos) expect(() => new Intl.DateTimeFormat('en-US', { timeZone: l.fuso })).not.toThrow();
+  });
+
+  it.each([
+    ['toquio', 'toquio'],
+    ['miami', 'miami'],
+    ['atlantida', 'sao-paulo'],
+    ['', 'sao-paulo'],
+    [undefined, 'sao-paulo'],
+  ])('the row of %j is %s', (id, esperado) => {
+    expect(cidadeDoFuso(id).id).toBe(esperado);
+  });
+
+  it('names a city in the interface language', () => {
+    portugues();
+    expect(nomeDaCidade(cidadeDoFuso('toquio'))).toBe('Tóquio');
+    ingles();
+    expect(nomeDaCidade(cidadeDoFuso('toquio'))).toBe('Tokyo');
+  });
+});
+
+describe('tickers', () => {
+  it.each([
+    [1000, [1000, 2000, 3000]],
+    [60_000, [60_000, 120_000]],
+  ])('a %d ms clock started at 12:00:00.300 ticks on whole seconds', async (periodo, marcas) => {
+    const inicio = Date.UTC(2026, 0, 15, 12, 0, 0);
+    vi.useFakeTimers({ now: inicio + 300 });
+    const vistos: number[] = [];
+    function Relogio() {
+      const d = pulsoDoRelogio(periodo);
+      vistos.push(d.getTime() - inicio);
+      return null;
+    }
+    montar(<Relogio />);
+    for (const m of marcas) {
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(m - (Date.now() - inicio));
+      });
+    }
+    expect(vistos.filter((t, i, a) => t !== a[i - 1])).toEqual([300, ...marcas]);
+  });
+
+  it('a resumed count never shows less than when it was paused', async () => {
+    vi.useFakeTimers({ now: 0 });
+    let mudar!: (v: boolean) => void;
+    const vistos: [boolean, number][] = [];
+    function Contador() {
+      const [ativo, setAtivo] = useState(true);
+      mudar = setAtivo;
+      vistos.push([ativo, pulsoDoContador(ativo, 100)]);
+      return null;
+    }
+    montar(<Contador />);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(350);
+    });
+    expect(vistos.at(-1)).toEqual([true, 300]);
+    act(() => mudar(false));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(3_600_000);
+    });
+    const antes = vistos.length;
+    act(() => mudar(true));
+    // The first render after resuming already reads the current time.
+    expect(vistos[antes]).toEqual([true, 3_600_350]);
+    expect(vi.getTimerCount()).toBe(1);
+  });
+});

@@ -1,0 +1,63 @@
+// A European system zone: a Portuguese interface still counts São Paulo periods.
+process.env.TZ = 'Europe/Berlin';
+
+import { h } from 'preact';
+import { progressoDoPeriodo } from '../../../../web/src/widgets/progresso/index';
+import { pctMostrado } from '../../../../web/src/widgets/progresso/logica';
+import { definicao, idioma, montar, texto } from './ajuda';
+
+describe('progress periods in the page zone', () => {
+  it.each([
+    // instant, period, pt-BR (São Paulo) %, en (Berlin) %
+    ['2026-05-14T16:30:00Z', 'dia', 56, 77],
+    ['2026-05-14T03:00:00Z', 'dia', 0, 20],
+    ['2026-06-01T02:00:00Z', 'mes', 99, 0],
+    ['2026-06-01T02:00:00Z', 'dia', 95, 16],
+    ['2027-01-01T01:00:00Z', 'ano', 99, 0],
+    ['2024-03-01T15:00:00Z', 'ano', 16, 16],
+    ['2024-02-10T12:00:00Z', 'mes', 32, 32],
+  ] as const)('%s %s: %s%% in pt-BR, %s%% in en', (instante, periodo, pt, en) => {
+    idioma('pt-BR');
+    expect(pctMostrado(progressoDoPeriodo(periodo, Date.parse(instante)).pct)).toBe(pt);
+    idioma('en');
+    expect(pctMostrado(progressoDoPeriodo(periodo, Date.parse(instante)).pct)).toBe(en);
+  });
+
+  it('counts a daylight-saving day on the wall clock', () => {
+    idioma('en');
+    // 29 March 2026, Berlin goes from 02:00 to 03:00; at 12:00 local half the wall-clock day is gone.
+    expect(progressoDoPeriodo('dia', Date.parse('2026-03-29T10:00:00Z')).pct).toBe(50);
+  });
+});
+
+describe('progress tiles', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ['pt-BR', 'progresso-dia', '2026-05-14T16:30:00Z', '14 de mai', '56%', 24, '56% do dia já passou'],
+    ['en', 'progresso-dia', '2026-05-14T16:30:00Z', 'May 14', '77%', 24, '77% of the day has passed'],
+    ['pt-BR', 'progresso-mes', '2024-02-10T12:00:00Z', 'Fev de 2024', '32%', 29, '32% do mês já passou'],
+    ['en', 'progresso-ano', '2024-03-01T15:00:00Z', '2024', '16%', 52, '16% of the year has passed'],
+  ] as const)('%s %s at %s', async (lingua, id, instante, rotulo, numero, pontos, dica) => {
+    vi.useFakeTimers({ now: Date.parse(instante) });
+    idioma(lingua);
+    const m = await montar(h(definicao(id).Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {});
+    expect(texto(m.el.querySelector('.progresso-texto small'))).toBe(rotulo);
+    expect(texto(m.el.querySelector('.progresso-texto b'))).toBe(numero);
+    expect(m.el.querySelectorAll('.pontos i')).toHaveLength(pontos);
+    expect(m.el.querySelector('.rl-progresso')!.getAttribute('title')).toBe(dica);
+    m.desmontar();
+  });
+
+  it('marks thirteen full dots and one in progress at 13:30', async () => {
+    vi.useFakeTimers({ now: Date.parse('2026-05-14T16:30:00Z') });
+    idioma('pt-BR');
+    const m = await montar(h(definicao('progresso-dia').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {});
+    const classes = [...m.el.querySelectorAll('.pontos i')].map((i) => i.className);
+    expect(classes.filter((c) => c === 'cheio')).toHaveLength(13);
+    expect(classes[13]).toBe('meio');
+    expect(classes.slice(14).every((c) => c === '')).toBe(true);
+    expect((m.el.querySelector('.pontos') as HTMLElement).style.gridTemplateColumns).toBe('repeat(12, 5px)');
+    m.desmontar();
+  });
+});
