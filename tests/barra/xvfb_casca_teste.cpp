@@ -13,6 +13,7 @@
 #include "barra/barra_linux.hpp"
 #include "casca/gtk.hpp"
 #include "plataforma/processos/mensagens_x11.hpp"
+#include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
 using namespace trelvo;
@@ -77,9 +78,16 @@ int main() {
         auto r = iniciar_barra_linux(app, app.janela("main"), estado, false, std::move(op));
         if (!r.ok()) return erro(r.erro());
         barra = std::move(r.valor());
-        std::thread([&app, &saida_pedida] {
+        const IdJanela id = *app.janela("main")->janela_nativa();
+        std::thread([&app, &saida_pedida, id] {
             verificar(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 54, 1920, 1080}; }),
                       "a área de trabalho perde a altura da barra no topo");
+            auto area = abrir_area_de_trabalho_x11();
+            verificar(area && esperar([&] {
+                          auto i = area->info(id);
+                          return i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 54};
+                      }),
+                      "a janela da barra ocupa a faixa do topo");
             auto& m = mensagens_do_sistema();
             m.postar_ao_processo(static_cast<std::uint32_t>(::getpid()), m.registrar("Trelvo.fechar-para-instalador"));
             verificar(esperar([&] { return saida_pedida.load(); }), "o pedido do instalador chega pela conexão do GTK");
