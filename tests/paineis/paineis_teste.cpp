@@ -182,6 +182,14 @@ TEST(Abertura, recusas_e_anuncios) {
 }
 
 TEST(Abertura, refoco_mostra_depois_de_700_ms) {
+    {
+        // A focus request that has not worked yet does not count as focus.
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir("clima"));
+        amb.frente->definir(5);
+        amb.p->painel_pronto("painel-1");
+        EXPECT_FALSE(amb.p->painel_atual_com_foco("painel-1"));
+    }
     AmbientePaineis amb;
     ASSERT_TRUE(amb.abrir("clima"));
     auto j = amb.janela("painel-1");
@@ -190,6 +198,7 @@ TEST(Abertura, refoco_mostra_depois_de_700_ms) {
     amb.app->processar_fila();
     EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(700ms));
     EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"mostrar_sem_foco", "focar"}));
+    EXPECT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
     // painel_pronto afterwards does not focus it again.
     amb.p->painel_pronto("painel-1");
     EXPECT_EQ(j->operacoes().size(), 2u);
@@ -507,12 +516,11 @@ TEST(PerdaDeFoco, olhada_clicada_vira_painel) {
     AmbientePaineis amb;
     ASSERT_TRUE(amb.abrir("midia", true));
     auto olhada = amb.janela("painel-1");
-    // Focus gained while another window is in front does not count.
-    amb.frente->definir(5);
-    olhada->disparar(casca::EventoJanela::foco_ganho);
-    amb.app->processar_fila();
+    // Showing it takes no focus; the window system's focus report then counts
+    // even before the active window is published.
+    amb.p->painel_pronto("painel-1");
     EXPECT_TRUE(amb.p->painel_e_olhada());
-    amb.frente->definir(amb.nativa("painel-1"));
+    amb.frente->definir(5);
     olhada->disparar(casca::EventoJanela::foco_ganho);
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->painel_e_olhada());

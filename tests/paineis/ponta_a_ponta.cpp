@@ -232,6 +232,35 @@ int main() {
                    v.back()["payload"] == Json::parse(R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
         }),
                     "a barra recebe o cartão fechado com Escape");
+
+        // Another window staying in front closes the next panel.
+        std::this_thread::sleep_for(450ms);  // past the re-open suppression
+        barra_janela->avaliar_script(
+            "window.__TRELVO__.invocar('abrir_painel', { widget: 'midia', centro: 100, largura: 300, altura: 200 })"
+            ".then(v => window.__TRELVO__.invocar('teste_resultado', { caso: 'abrir2', v }));");
+        e.verificar(e.esperar([&] { return e.resultados.count("abrir2") > 0; }), "segundo painel aberto");
+        const auto rotulo2 = paineis->rotulo_atual().value_or("");
+        auto painel2 = app->janela(rotulo2);
+        e.verificar(painel2 != nullptr, "segundo painel: " + rotulo2);
+        if (painel2) {
+            paineis->painel_pronto(rotulo2);  // as its page would
+            bool focado = false;
+            for (int i = 0; i < 60 && !focado; ++i) {
+                std::this_thread::sleep_for(100ms);
+                focado = frente->em_frente() == painel2->janela_nativa().valor() &&
+                         paineis->painel_atual_com_foco(rotulo2);
+            }
+            e.verificar(focado, "segundo painel focado");
+            (void)barra_janela->focar();
+            bool fechou = false;
+            for (int i = 0; i < 60 && !fechou; ++i) {
+                std::this_thread::sleep_for(100ms);
+                fechou = app->janela(rotulo2) == nullptr;
+            }
+            e.verificar(fechou, "perda de foco fecha o painel");
+            auto u = paineis->ultimo_fechamento();
+            e.verificar(u && u->first == "midia", "último fechamento registrado");
+        }
         app->sair(e.falhas ? 1 : 0);
     };
 

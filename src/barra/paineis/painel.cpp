@@ -151,9 +151,17 @@ bool ServicoPaineis::painel_atual_com_foco(const std::string& rotulo) {
 }
 
 void ServicoPaineis::marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela) {
+    marcar_foco(janela, false);
+}
+
+void ServicoPaineis::marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema) {
     if (!janela) return;
-    auto nativa = janela->janela_nativa();
-    if (!nativa || *nativa == 0 || em_frente() != *nativa) return;
+    // The window system's own focus report is proof enough: the active-window
+    // property may be updated only after the focus event arrives.
+    if (!focada_pelo_sistema) {
+        auto nativa = janela->janela_nativa();
+        if (!nativa || *nativa == 0 || em_frente() != *nativa) return;
+    }
     auto g = painel_.travar_saudavel();
     if (!g) return;
     if ((*g)->rotulo == janela->rotulo()) {
@@ -509,7 +517,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         case casca::EventoJanela::fechamento_pedido:
             return;
         case casca::EventoJanela::foco_ganho:
-            if (auto j = achar_janela_painel(rotulo)) marcar_foco_do_painel(j);
+            if (auto j = achar_janela_painel(rotulo)) marcar_foco(j, true);
             return;
         case casca::EventoJanela::foco_perdido:
             if (painel_atual_com_foco(rotulo)) {

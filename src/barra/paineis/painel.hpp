@@ -156,6 +156,7 @@ public:
     std::shared_ptr<casca::Janela> achar_janela_painel(const std::string& rotulo);
     std::shared_ptr<casca::Janela> janela_do_painel_atual();
     bool painel_atual_com_foco(const std::string& rotulo);
+    // Marks the current panel as focused when it is the window in front.
     void marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela);
     void mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela);
     void fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
@@ -181,6 +182,7 @@ public:
     std::uint64_t em_frente();
 
 private:
+    void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
     void emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo);
     void iniciar(std::string nome, std::function<void()> corpo);
     Relogio& relogio() { return *relogio_; }
