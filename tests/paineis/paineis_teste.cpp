@@ -307,6 +307,21 @@ TEST(Fechamento, pedido_durante_a_abertura) {
     }
 }
 
+TEST(Fechamento, janela_destruida_durante_a_abertura) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    amb.ao_descartar = [&] {
+        (void)amb.janela("painel-2")->fechar();
+        amb.app->processar_fila();
+    };
+    ASSERT_TRUE(amb.abrir("midia"));
+    EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "no subject is recorded for a window already gone";
+    EXPECT_FALSE(amb.p->rotulo_atual());
+    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
+    auto nomes = amb.nomes_das_tarefas();
+    EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 1) << "only the first opening ended";
+}
+
 TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
     AmbientePaineis amb;
     ASSERT_TRUE(amb.abrir("clima"));
