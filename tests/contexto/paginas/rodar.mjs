@@ -1,7 +1,7 @@
 // Page tests in Debian's chromium: builds the page and a test bench, serves them on loopback,
 // injects the fake bridge before the page script and checks what a user would see.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,7 +9,14 @@ import { build } from 'vite';
 import { build as esbuild } from 'esbuild';
 import { chromium } from 'playwright-core';
 
-const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const aqui = dirname(fileURLToPath(import.meta.url));
+const raiz = resolve(aqui, '../../..');
+// Other suites plug in as casos-*.mjs (cases) and banco-*.html (extra bench pages) beside this file.
+const bancosExtras = Object.fromEntries(
+  readdirSync(aqui)
+    .filter((n) => /^banco-.+\.html$/.test(n))
+    .map((n) => [n.slice(0, -5), join(aqui, n)]),
+);
 const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
 const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
 
@@ -21,7 +28,7 @@ await build({
     outDir: saida,
     emptyOutDir: true,
     rollupOptions: {
-      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html') },
+      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...bancosExtras },
     },
   },
 });
@@ -289,6 +296,11 @@ caso('menu keys wrap around and Escape closes the panel', async () => {
     await p.fechar();
   }
 });
+
+for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
+  const modulo = await import(new URL(nome, import.meta.url).href);
+  modulo.default({ caso, abrir, igual, padrao });
+}
 
 let passou = 0;
 let falhou = 0;

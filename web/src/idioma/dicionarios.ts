@@ -10,6 +10,7 @@ import * as notas from '../widgets/notas/textos';
 import * as relogios from '../widgets/relogios/textos';
 import * as sol from '../widgets/sol/textos';
 import * as temporizadores from '../widgets/temporizadores/textos';
+import * as barra from '../barra/textos';
 
 export const ptBR = {
   ...comuns.pt,
@@ -20,6 +21,7 @@ export const ptBR = {
   ...notas.pt,
   ...calculadora.pt,
   ...sol.pt,
+  ...barra.pt,
 };
 
 export type ChaveTexto = keyof typeof ptBR;
@@ -33,4 +35,5 @@ export const en: Partial<Record<ChaveTexto, string>> = {
   ...notas.en,
   ...calculadora.en,
   ...sol.en,
+  ...barra.en,
 };
