@@ -1,5 +1,5 @@
 // Dial, seven-segment and time-difference maths of the clock widgets.
-import type { PartesDaHora } from '../../tempo';
+import { doisDigitos, type PartesDaHora } from '../../tempo';
 
 export { localeUsaDozeHoras } from '../../tempo';
 
@@ -94,7 +94,7 @@ export function textoDeslocamento(minutos: number): string {
   const abs = Math.abs(minutos);
   const h = Math.floor(abs / 60);
   const m = abs % 60;
-  return `${sinal}${h}${m ? ':' + String(m).padStart(2, '0') : ''}h`;
+  return `${sinal}${h}${m ? ':' + doisDigitos(m) : ''}h`;
 }
 
 export function juntarRotuloDiferenca(palavraDia: string, minutos: number): string {
