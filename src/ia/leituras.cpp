@@ -13,11 +13,6 @@ constexpr std::array<std::string_view, 5> kTextosErro = {
     "login-ausente", "login-expirado", "arquivo-ilegivel", "muitas-consultas", "leitura",
 };
 
-template <typename T>
-Json opcional(const std::optional<T>& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-
 const Json* membro(const Json& objeto, std::string_view chave) {
     if (!objeto.is_object()) return nullptr;
     auto it = objeto.find(chave);
@@ -40,7 +35,7 @@ std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto) {
 Json para_json(const Janela& j) {
     Json o = Json::object();
     o["pct"] = j.pct;
-    o["zeraEm"] = opcional(j.zeraEm);
+    o["zeraEm"] = json_ou_nulo(j.zeraEm);
     return o;
 }
 
@@ -64,18 +59,18 @@ Json para_json(const ModeloIa& m) {
 
 Json para_json(const Assinatura& a) {
     Json o = Json::object();
-    o["status"] = opcional(a.status);
-    o["desde"] = opcional(a.desde);
-    o["usoExtra"] = opcional(a.usoExtra);
+    o["status"] = json_ou_nulo(a.status);
+    o["desde"] = json_ou_nulo(a.desde);
+    o["usoExtra"] = json_ou_nulo(a.usoExtra);
     return o;
 }
 
 Json para_json(const ExtraClaude& e) {
     Json o = Json::object();
-    o["ligado"] = opcional(e.ligado);
-    o["limite"] = opcional(e.limite);
-    o["usado"] = opcional(e.usado);
-    o["pct"] = opcional(e.pct);
+    o["ligado"] = json_ou_nulo(e.ligado);
+    o["limite"] = json_ou_nulo(e.limite);
+    o["usado"] = json_ou_nulo(e.usado);
+    o["pct"] = json_ou_nulo(e.pct);
     return o;
 }
 

@@ -50,7 +50,7 @@ std::string guardado_para_json(const Guardado& g) {
     j["url"] = g.url;
     j["obtidoEm"] = g.obtidoEm;
     j["expiraEm"] = g.expiraEm;
-    j["modificado"] = g.modificado ? Json(*g.modificado) : Json(nullptr);
+    j["modificado"] = json_ou_nulo(g.modificado);
     j["corpo"] = g.corpo;
     return json_compacto(j);
 }

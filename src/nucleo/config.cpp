@@ -44,7 +44,7 @@ Json cidade_para_valor(const Cidade& c) {
 Json config_para_valor(const Configuracao& c) {
     Json j = Json::object();
     j["consentimentoRespondido"] = c.consentimentoRespondido;
-    j["boasVindasConcluida"] = c.boasVindasConcluida ? Json(*c.boasVindasConcluida) : Json(nullptr);
+    j["boasVindasConcluida"] = json_ou_nulo(c.boasVindasConcluida);
     if (c.widgetsIniciaisAutomaticos) j["widgetsIniciaisAutomaticos"] = true;
     if (c.larguraMonitorBoasVindas) {
         const double l = *c.larguraMonitorBoasVindas;

@@ -43,7 +43,7 @@ Json idioma_windows_json(const IdiomaWindows& i) {
     Json j = Json::object();
     j["interface"] = i.interface;
     j["formato"] = i.formato;
-    j["hora24"] = i.hora24 ? Json(*i.hora24) : Json(nullptr);
+    j["hora24"] = json_ou_nulo(i.hora24);
     j["segundos"] = i.segundos;
     return j;
 }

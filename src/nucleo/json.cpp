@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "nucleo/utf8.hpp"
+
 namespace trelvo {
 
 namespace {
@@ -208,26 +210,6 @@ private:
         return true;
     }
 
-    // Length of the valid UTF-8 sequence at i_, or 0.
-    std::size_t sequencia_utf8() const {
-        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s_[i_ + k]); };
-        const unsigned char c = b(0);
-        std::size_t n;
-        std::uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        else return 0;
-        if (i_ + n > s_.size()) return 0;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((b(k) & 0xC0) != 0x80) return 0;
-            cp = (cp << 6) | (b(k) & 0x3F);
-        }
-        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return 0;
-        return n;
-    }
-
     bool texto(std::string& out) {
         ++i_;  // opening quote
         while (true) {
@@ -277,7 +259,7 @@ private:
                 ++i_;
                 continue;
             }
-            const std::size_t n = sequencia_utf8();
+            const std::size_t n = sequencia_utf8(s_, i_);
             if (n == 0) return falha("UTF-8 inválido");
             out.append(s_.substr(i_, n));
             i_ += n;

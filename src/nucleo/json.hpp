@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,11 @@ std::string json_compacto(const Json& valor);
 // Two spaces per level, "key": value, "[]" and "{}" when empty, no final line
 // break. Only what JSON requires is escaped; invalid UTF-8 is replaced.
 std::string json_bonito(const Json& valor);
+
+// The value, or null when there is none.
+template <typename T>
+Json json_ou_nulo(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 
 }  // namespace trelvo

@@ -2,6 +2,7 @@
 // The desktop as the bar sees it: the application-bar shell, the bar's own
 // window and the other top-level windows. Portable interfaces only; the X11
 // implementation lives in plataforma/x11 and the fakes beside this file.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,21 @@ inline bool sobrepoe(const Retangulo& a, const Retangulo& b) {
     const auto top = a.topo > b.topo ? a.topo : b.topo;
     const auto bas = a.base < b.base ? a.base : b.base;
     return esq < dir && top < bas;
+}
+
+// The monitor sharing the largest area with r; none when r overlaps none of them.
+inline std::optional<Retangulo> monitor_de_maior_area(const Retangulo& r, const std::vector<Retangulo>& monitores) {
+    std::optional<Retangulo> melhor;
+    long long maior = 0;
+    for (const auto& m : monitores) {
+        const long long l = std::min(r.direita, m.direita) - std::max(r.esquerda, m.esquerda);
+        const long long a = std::min(r.base, m.base) - std::max(r.topo, m.topo);
+        if (l > 0 && a > 0 && l * a > maior) {
+            maior = l * a;
+            melhor = m;
+        }
+    }
+    return melhor;
 }
 
 // Edges of the application-bar record.

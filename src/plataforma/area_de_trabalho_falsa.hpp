@@ -71,17 +71,7 @@ public:
         auto* j = achar(id);
         if (!j) return std::nullopt;
         const auto r = j->moldura ? *j->moldura : j->retangulo ? *j->retangulo : Retangulo{};
-        std::optional<Retangulo> melhor;
-        long long maior = 0;
-        for (const auto& m : monitores) {
-            const long long l = std::min(r.direita, m.direita) - std::max(r.esquerda, m.esquerda);
-            const long long a = std::min(r.base, m.base) - std::max(r.topo, m.topo);
-            if (l > 0 && a > 0 && l * a > maior) {
-                maior = l * a;
-                melhor = m;
-            }
-        }
-        return melhor;
+        return monitor_de_maior_area(r, monitores);
     }
     Retangulo monitor_primario() override { return monitores.empty() ? Retangulo{} : monitores.front(); }
     std::string caminho_do_processo(std::uint32_t p) override {

@@ -427,5 +427,26 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
     }
 }
 
+// The window's monitor, shared by the X11 desktop and its fake.
+TEST(MonitorDeMaiorArea, EscolheOMonitorComMaisDaJanela) {
+    const std::vector<Retangulo> dois = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+    struct Caso {
+        const char* nome;
+        Retangulo janela;
+        std::vector<Retangulo> monitores;
+        std::optional<Retangulo> esperado;
+    };
+    const Caso casos[] = {
+        {"inteira no primeiro", {100, 100, 500, 500}, dois, dois[0]},
+        {"mais no segundo", {1800, 0, 2200, 500}, dois, dois[1]},
+        {"metade em cada: fica o primeiro", {1820, 0, 2020, 500}, dois, dois[0]},
+        {"só encostando na borda", {3840, 0, 4000, 500}, dois, std::nullopt},
+        {"fora de todos", {-500, -500, -100, -100}, dois, std::nullopt},
+        {"sem monitores", {0, 0, 100, 100}, {}, std::nullopt},
+        {"maior que o monitor", {-10, -10, 1930, 1090}, {{0, 0, 1920, 1080}}, Retangulo{0, 0, 1920, 1080}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(monitor_de_maior_area(c.janela, c.monitores), c.esperado) << c.nome;
+}
+
 }  // namespace
 }  // namespace trelvo

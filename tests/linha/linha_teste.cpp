@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "inicio/apoio.hpp"
 #include "linha.hpp"
 #include "processo.hpp"
 
@@ -16,21 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "trelvo-linha-XXXXXX").string();
-        caminho_ = ::mkdtemp(modelo.data());
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(caminho_, ec);
-    }
-    const fs::path& operator*() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
+using ::teste::PastaTemporaria;
 
 void escrever(const fs::path& p, std::string_view texto) {
     std::ofstream f(p, std::ios::binary);

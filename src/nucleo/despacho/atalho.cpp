@@ -9,16 +9,11 @@ using plataforma::JanelasAtalho;
 
 constexpr int kPassosOrdemZ = 256;
 
-template <typename T>
-Json opcional(const std::optional<T>& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-
 Json estado_json(const EstadoJanela& e) {
     Json j = Json::object();
     j["frente"] = e.frente;
-    j["ativa"] = opcional(e.ativa);
-    j["minimizada"] = opcional(e.minimizada);
+    j["ativa"] = json_ou_nulo(e.ativa);
+    j["minimizada"] = json_ou_nulo(e.minimizada);
     return j;
 }
 
@@ -97,13 +92,13 @@ void ativar(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
 Json resultado_atalho_json(const ResultadoAtalho& r) {
     Json j = Json::object();
     j["acao"] = r.acao;
-    j["hwnd"] = opcional(r.hwnd);
+    j["hwnd"] = json_ou_nulo(r.hwnd);
     j["antes"] = estado_json(r.antes);
     j["depois"] = estado_json(r.depois);
-    j["winAntesAtivacao"] = opcional(r.winAntesAtivacao);
-    j["setForegroundWindow"] = opcional(r.setForegroundWindow);
-    j["focarJanela"] = opcional(r.focarJanela);
-    j["shellExecute"] = opcional(r.shellExecute);
+    j["winAntesAtivacao"] = json_ou_nulo(r.winAntesAtivacao);
+    j["setForegroundWindow"] = json_ou_nulo(r.setForegroundWindow);
+    j["focarJanela"] = json_ou_nulo(r.focarJanela);
+    j["shellExecute"] = json_ou_nulo(r.shellExecute);
     Json foco = Json::array();
     for (const auto& [id, ok] : r.focoAposMinimizar) foco.push_back(Json::array({id, ok}));
     j["focoAposMinimizar"] = std::move(foco);

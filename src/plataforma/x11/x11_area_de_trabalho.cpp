@@ -91,17 +91,7 @@ public:
         const auto j = info(id);
         if (!j || !j->moldura) return std::nullopt;
         const auto& r = *j->moldura;
-        std::optional<Retangulo> melhor;
-        long long maior = 0;
-        for (const auto& m : x11::monitores(d_)) {
-            const long long l = std::min(r.direita, m.direita) - std::max(r.esquerda, m.esquerda);
-            const long long a = std::min(r.base, m.base) - std::max(r.topo, m.topo);
-            if (l > 0 && a > 0 && l * a > maior) {
-                maior = l * a;
-                melhor = m;
-            }
-        }
-        return melhor;
+        return monitor_de_maior_area(r, x11::monitores(d_));
     }
 
     Retangulo monitor_primario() override { return x11::monitores(d_).front(); }

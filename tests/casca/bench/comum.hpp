@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the shell's probe and benchmark programs.
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "casca/casca.hpp"
+#include "casca/gtk.hpp"
 
 namespace bancada {
 
@@ -90,6 +92,18 @@ inline std::vector<Processo> arvore_de_processos(pid_t raiz) {
     std::vector<Processo> r;
     for (pid_t p : na_arvore) r.push_back({p, nome_de(p), pss_kib(p)});
     return r;
+}
+
+// Builds the GTK application and runs it; app is set first because the
+// callbacks reach the application through it. 1 when it cannot be built.
+inline int executar_gtk(casca::Construcao c, casca::gtk::OpcoesGtk og, std::shared_ptr<casca::Aplicacao>& app) {
+    auto criado = casca::gtk::criar_aplicacao(std::move(c), std::move(og));
+    if (!criado) {
+        std::fprintf(stderr, "%s\n", criado.erro().c_str());
+        return 1;
+    }
+    app = *criado;
+    return app->executar(nullptr);
 }
 
 }  // namespace bancada

@@ -92,11 +92,5 @@ int main() {
     };
     gtk::OpcoesGtk og;
     og.usar_pasta_de_dados = false;
-    auto criado = gtk::criar_aplicacao(std::move(c), og);
-    if (!criado) {
-        std::fprintf(stderr, "%s\n", criado.erro().c_str());
-        return 1;
-    }
-    app = *criado;
-    return app->executar(nullptr);
+    return bancada::executar_gtk(std::move(c), og, app);
 }

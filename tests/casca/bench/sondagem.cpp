@@ -77,11 +77,5 @@ int main(int argc, char** argv) {
             if (++relatorios == 5) app->sair(0);
         }
     };
-    auto criado = gtk::criar_aplicacao(std::move(c), og);
-    if (!criado) {
-        std::fprintf(stderr, "%s\n", criado.erro().c_str());
-        return 1;
-    }
-    app = *criado;
-    return app->executar(nullptr);
+    return bancada::executar_gtk(std::move(c), og, app);
 }

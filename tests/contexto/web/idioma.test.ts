@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { en, ptBR } from '../../../web/src/idioma/dicionarios';
 import {
@@ -16,6 +16,7 @@ import {
   traduzirComPadrao,
   traduzirPlural,
 } from '../../../web/src/idioma';
+import { fontesDoCodigo } from './fontes';
 
 afterEach(reiniciarIdioma);
 
@@ -146,14 +147,7 @@ describe('number formats', () => {
 });
 
 describe('dictionaries', () => {
-  const arquivos: string[] = [];
-  (function varrer(pasta: string) {
-    for (const nome of readdirSync(pasta)) {
-      const p = join(pasta, nome);
-      if (statSync(p).isDirectory()) varrer(p);
-      else if (/\.tsx?$/.test(nome)) arquivos.push(p);
-    }
-  })(join(__dirname, '../../../web/src'));
+  const arquivos = fontesDoCodigo(join(__dirname, '../../../web/src'));
 
   it('has in Portuguese every key the code names', () => {
     const faltam: string[] = [];

@@ -155,13 +155,14 @@ export function diferencaMinutos(instante: Instante, fusoA?: string | null, fuso
   return Math.round((utc(partesDaHora(instante, fusoA)) - utc(partesDaHora(instante, fusoB))) / 60000);
 }
 
-function localeUsa12h(locale: string): boolean {
+/** Whether the locale's default time format uses a 12-hour clock. */
+export function localeUsaDozeHoras(locale: string): boolean {
   const ciclo = new Intl.DateTimeFormat(locale, { hour: 'numeric' }).resolvedOptions().hourCycle;
   return ciclo === 'h11' || ciclo === 'h12';
 }
 
 export function formatoHora(hora24: boolean | undefined = preferenciasDeHora().hora24): Intl.DateTimeFormatOptions {
-  const doze = hora24 === false || (hora24 === undefined && localeUsa12h(formatoAtual()));
+  const doze = hora24 === false || (hora24 === undefined && localeUsaDozeHoras(formatoAtual()));
   const o: Intl.DateTimeFormatOptions = { hour: doze ? 'numeric' : '2-digit', minute: '2-digit' };
   if (hora24 === true) o.hourCycle = 'h23';
   else if (hora24 === false) o.hourCycle = 'h12';

@@ -1,17 +1,11 @@
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { en, ptBR } from '../../../../web/src/idioma/dicionarios';
 import { aplicarIdioma } from '../../../../web/src/idioma';
 import { enWidgets, ptWidgets, t, tPlural } from '../../../../web/src/widgets/textos';
+import { fontesDoCodigo } from '../fontes';
 
-const arquivos: string[] = [];
-(function varrer(pasta: string) {
-  for (const nome of readdirSync(pasta)) {
-    const p = join(pasta, nome);
-    if (statSync(p).isDirectory()) varrer(p);
-    else if (/\.tsx?$/.test(nome)) arquivos.push(p);
-  }
-})(join(__dirname, '../../../../web/src/widgets'));
+const arquivos = fontesDoCodigo(join(__dirname, '../../../../web/src/widgets'));
 
 const mestre = ptBR as Record<string, string>;
 const meus = ptWidgets as Record<string, string>;

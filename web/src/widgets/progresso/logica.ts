@@ -1,15 +1,10 @@
 // How much of the current day, month or year has passed, on the wall clock of the page zone.
+import { capitalizar, type PartesDaHora } from '../../tempo';
 
 export type Periodo = 'dia' | 'mes' | 'ano';
 
-export interface PartesRelogio {
-  ano: number;
-  mes: number;
-  dia: number;
-  hora: number;
-  minuto: number;
-  segundo: number;
-}
+/** The wall-clock parts the progress needs; the weekday plays no part. */
+export type PartesRelogio = Omit<PartesDaHora, 'semana'>;
 
 export interface Progresso {
   pct: number;
@@ -60,10 +55,7 @@ export function pctMostrado(pct: number): number {
   return Math.floor(pct);
 }
 
-function semPontoCapitalizado(t: string): string {
-  const s = t.replace('.', '');
-  return s.charAt(0).toUpperCase() + s.slice(1);
-}
+const semPontoCapitalizado = (t: string): string => capitalizar(t.replace('.', ''));
 
 export function rotuloDoPeriodo(periodo: Periodo, instante: number, locale: string, fuso: string | undefined): string {
   const f = (o: Intl.DateTimeFormatOptions) => new Intl.DateTimeFormat(locale, { ...o, timeZone: fuso }).format(instante);

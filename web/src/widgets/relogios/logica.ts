@@ -1,17 +1,10 @@
 // Dial, seven-segment and time-difference maths of the clock widgets.
+import { doisDigitos, type PartesDaHora } from '../../tempo';
 
-export interface PartesHora {
-  ano: number;
-  mes: number;
-  dia: number;
-  hora: number;
-  minuto: number;
-  segundo: number;
-  semana: number;
-}
+export { localeUsaDozeHoras } from '../../tempo';
 
 /** Hand angles in degrees, clockwise from twelve. */
-export function angulosPonteiros(p: Pick<PartesHora, 'hora' | 'minuto' | 'segundo'>): {
+export function angulosPonteiros(p: Pick<PartesDaHora, 'hora' | 'minuto' | 'segundo'>): {
   hora: number;
   minuto: number;
   segundo: number;
@@ -84,17 +77,11 @@ export function digitosDoVisor(
   };
 }
 
-/** Whether the locale's default time format uses a 12-hour clock. */
-export function localeUsaDozeHoras(locale: string): boolean {
-  const ciclo = new Intl.DateTimeFormat(locale, { hour: 'numeric' }).resolvedOptions().hourCycle;
-  return ciclo === 'h11' || ciclo === 'h12';
-}
-
 // ---- difference labels
 
 export type DiaRelativo = 'hoje' | 'amanha' | 'ontem';
 
-export function compararDias(cidade: Pick<PartesHora, 'ano' | 'mes' | 'dia'>, pagina: Pick<PartesHora, 'ano' | 'mes' | 'dia'>): DiaRelativo {
+export function compararDias(cidade: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>, pagina: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>): DiaRelativo {
   const a = cidade.ano * 10_000 + cidade.mes * 100 + cidade.dia;
   const b = pagina.ano * 10_000 + pagina.mes * 100 + pagina.dia;
   return a > b ? 'amanha' : a < b ? 'ontem' : 'hoje';
@@ -107,7 +94,7 @@ export function textoDeslocamento(minutos: number): string {
   const abs = Math.abs(minutos);
   const h = Math.floor(abs / 60);
   const m = abs % 60;
-  return `${sinal}${h}${m ? ':' + String(m).padStart(2, '0') : ''}h`;
+  return `${sinal}${h}${m ? ':' + doisDigitos(m) : ''}h`;
 }
 
 export function juntarRotuloDiferenca(palavraDia: string, minutos: number): string {

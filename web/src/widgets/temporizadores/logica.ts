@@ -1,5 +1,6 @@
 // State of the countdown, the stopwatch and the focus cycle. All of it lives in the widget's
 // options: a running count is kept as the instant at which it ends or began, never as a counter.
+import { formatarDuracao } from '../../idioma';
 
 export const presetsMinutos = [1, 3, 5, 10, 15, 30, 45, 60] as const;
 export const maximoVoltas = 50;
@@ -134,13 +135,7 @@ export function linhasVoltas(voltas: number[]): LinhaVolta[] {
 }
 
 /** Duration text: m:ss below one hour, h:mm:ss from one hour. */
-export function textoDuracao(segundos: number): string {
-  const s = Math.max(0, Math.floor(segundos));
-  const h = Math.floor(s / 3600);
-  const m = Math.floor((s % 3600) / 60);
-  const ss = String(s % 60).padStart(2, '0');
-  return h > 0 ? `${h}:${String(m).padStart(2, '0')}:${ss}` : `${m}:${ss}`;
-}
+export const textoDuracao = formatarDuracao;
 
 export function separadorDecimal(locale: string): string {
   return new Intl.NumberFormat(locale).formatToParts(1.5).find((p) => p.type === 'decimal')?.value ?? '.';
