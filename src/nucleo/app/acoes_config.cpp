@@ -8,7 +8,9 @@ namespace trelvo {
 
 namespace {
 
-void ausente() { registrar_aviso_uma_vez("acoes-config", "bandeja", std::string(kIndisponivel)); }
+void ausente(std::string_view chave = "acoes-config", std::string_view origem = "bandeja") {
+    registrar_aviso_uma_vez(chave, origem, std::string(kIndisponivel));
+}
 
 std::mutex m_acoes;
 std::shared_ptr<AcoesDeConfig>& acoes_instaladas() {
@@ -18,7 +20,9 @@ std::shared_ptr<AcoesDeConfig>& acoes_instaladas() {
 
 }  // namespace
 
-void AcoesDeConfigAusentes::preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) { ausente(); }
+void AcoesDeConfigAusentes::preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) {
+    ausente("painel-reserva", "painel");
+}
 
 Status AcoesDeConfigAusentes::abrir_janela_config(casca::Aplicacao&, bool) {
     ausente();
