@@ -43,6 +43,8 @@ struct Programa {
     std::atomic<casca::Aplicacao*> app{nullptr};
     std::mutex m_barra;
     std::unique_ptr<BarraLinux> barra;  // main thread
+    // The same for the fatal-error hook, emptied before the bar goes away.
+    std::atomic<BarraLinux*> barra_para_fatal{nullptr};
     std::atomic<casca::Aplicacao*> app_dos_atalhos{nullptr};
     std::atomic<std::uint64_t> inicio_em_segundos{0};
     std::atomic<std::uint64_t> alvo_do_acrilico{0}, alvo_da_captura{0};
@@ -207,8 +209,13 @@ public:
             return;
         }
         p_.barra = std::move(b.valor());
-        BarraLinux* bp = p_.barra.get();
-        adicionar_limpeza_fatal([bp] { bp->remover_da_borda(); });
+        p_.barra_para_fatal.store(p_.barra.get());
+        static std::once_flag uma_vez;
+        std::call_once(uma_vez, [] {
+            adicionar_limpeza_fatal([] {
+                if (auto* b = programa().barra_para_fatal.load()) b->remover_da_borda();
+            });
+        });
     }
     Status vigiar_estado_barra() override {
         indisponivel("estado-barra", "janelas", "lista de janelas e fixados");
@@ -320,6 +327,7 @@ PecasDaPartida pecas_do_programa() {
         esquecer_app_global();
         prog.app.store(nullptr);
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
+        prog.barra_para_fatal.store(nullptr);
         executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
     };
     return p;
