@@ -8,6 +8,7 @@
 
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
+#include "barra/paineis/paineis.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
 #include "casca/gtk.hpp"
@@ -25,6 +26,7 @@
 #include "nucleo/utilidades.hpp"
 #include "plataforma/gancho_teclado.hpp"
 #include "plataforma/processos/pacote.hpp"
+#include "plataforma/x11/paineis/x11_em_frente.hpp"
 
 namespace trelvo {
 
@@ -48,6 +50,7 @@ struct Programa {
     std::atomic<casca::Aplicacao*> app_dos_atalhos{nullptr};
     std::atomic<std::uint64_t> inicio_em_segundos{0};
     std::atomic<std::uint64_t> alvo_do_acrilico{0}, alvo_da_captura{0};
+    std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
 };
 
 Programa& programa() {
@@ -74,8 +77,13 @@ public:
         com_barra([&](BarraLinux& b) { trelvo::aplicar_altura_da_barra(estado_da_barra(), b.ambiente(), px); });
     }
     void aplicar_barra_windows(ModoBarraWindows modo) override { trelvo::aplicar_barra_windows(modo); }
-    void fechar_painel_atual(bool) override {}
-    std::optional<std::string> assunto_do_painel_aberto() override { return std::nullopt; }
+    void fechar_painel_atual(bool condicional) override {
+        if (auto p = programa().paineis) p->fechar_painel_atual(condicional);
+    }
+    std::optional<std::string> assunto_do_painel_aberto() override {
+        auto p = programa().paineis;
+        return p ? p->assunto_do_painel_aberto() : std::nullopt;
+    }
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
 
 private:
@@ -87,53 +95,17 @@ private:
     }
 };
 
-// The settings window until the panels bring their own opener: create it
-// or bring it forward; the spare panel is theirs alone.
-class AcoesDeConfigBasicas final : public AcoesDeConfig {
+// The panels' spare window and settings window behind the setup's and the
+// tray's interface.
+class AcoesDosPaineis final : public AcoesDeConfig {
 public:
     void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso) override {
-        ausentes_.preparar_painel_reserva(app, atraso);
+        trelvo::preparar_painel_reserva(app, atraso);
     }
     Status abrir_janela_config(casca::Aplicacao& app, bool cidade) override {
-        const std::string script = "window.__TRELVO_CONFIG_CIDADE__ = true; window.dispatchEvent(new Event('config-cidade'));";
-        if (auto j = app.janela("config")) {
-            if (auto s = j->mostrar(); !s) return s;
-            (void)j->focar();
-            if (cidade) (void)j->avaliar_script(script);
-            return Status::sucesso();
-        }
-        bool pt = false;
-        if (auto estado = app.estado<TravaEnvenenavel<Configuracao>>()) {
-            IdiomaConfig idioma = IdiomaConfig::Sistema;
-            if (auto g = estado->travar_saudavel()) idioma = (*g)->idioma;
-            pt = usar_portugues(idioma);
-        }
-        casca::OpcoesJanela o;
-        o.rotulo = "config";
-        o.pagina = "index.html";
-        o.titulo = (pt ? "Configurações do " : "Settings · ") + app.info().nome;
-        o.largura = 760;
-        o.altura = 600;
-        o.largura_minima = 640;
-        o.altura_minima = 420;
-        o.centralizada = true;
-        if (cidade) o.scripts_iniciais.push_back(script);
-        auto r = app.criar_janela(std::move(o));
-        if (!r) return erro(r.erro());
-        return Status::sucesso();
+        return trelvo::abrir_janela_config(app, cidade);
     }
-    void abrir_config_com_foco(casca::Aplicacao& app) override {
-        // Window creation waits for the main thread, where the tray runs: post it.
-        if (!app.no_principal([&app, this] {
-                if (auto s = abrir_janela_config(app, false); !s)
-                    registrar_log("aviso", "bandeja", "abrir Configurações: " + s.erro());
-                abrindo_config().store(false);
-            }))
-            abrindo_config().store(false);
-    }
-
-private:
-    AcoesDeConfigAusentes ausentes_;
+    void abrir_config_com_foco(casca::Aplicacao& app) override { trelvo::abrir_config_com_foco(app, &abrindo_config()); }
 };
 
 Status iniciar_destacada(std::string nome, std::string origem, std::function<void()> corpo) {
@@ -293,11 +265,7 @@ public:
 }  // namespace
 
 PecasDaPartida pecas_do_programa() {
-    {
-        // The panels install their own opener when they exist.
-        auto atuais = acoes_de_config();
-        if (dynamic_cast<AcoesDeConfigAusentes*>(atuais.get())) definir_acoes_de_config(std::make_shared<AcoesDeConfigBasicas>());
-    }
+    definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
     PecasDaPartida p;
     p.carregar_config = carregar_config;
     p.gerar_contexto = []() -> Resultado<casca::Contexto> { return contexto::criar_contexto(); };
@@ -315,6 +283,11 @@ PecasDaPartida pecas_do_programa() {
         auto& prog = programa();
         prog.app.store(&app);
         if (prog.despacho) prog.despacho->app->ligar(&app);
+        OpcoesPaineis op;
+        op.em_frente = criar_janela_em_frente_x11();
+        op.config = app.estado<TravaEnvenenavel<Configuracao>>();
+        prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
+        if (prog.despacho) instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
         AmbienteSetupDoApp amb(app);
         return configurar_app(amb, config);
     };

@@ -123,7 +123,12 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
                     atualizar_tela_cheia(estado, bp->ambiente_, *bp->ctx_.area, bp->ctx_.ganchos.emitir, id);
             });
         },
-        b->parar_);
+        b->parar_,
+        [&app, bp, &estado] {
+            (void)app.no_principal([bp, &estado] {
+                if (const auto j = estado.janela_da_barra.load()) posicionar_barra(estado, bp->ambiente_, j);
+            });
+        });
     b->pulso_ = iniciar_pulso_da_barra(estado, abrir, *passo, relogio, emitir, b->parar_);
     return b;
 }

@@ -148,8 +148,17 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
             PosicaoJanela pedido{ev.caixa.x, ev.caixa.y, ev.caixa.largura, ev.caixa.altura, 0};
             PosicaoJanela fixada = pedido;
             procedimento_da_barra(ctx, janela, {kWmWindowPosChanging, 0, 0, std::nullopt, &fixada}, nullptr);
-            if (fixada != pedido && e.barra_visivel.load())
-                (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
+            if (fixada == pedido) {
+                ctx.fixacoes_sem_efeito = 0;
+            } else if (e.barra_visivel.load()) {
+                if (ctx.fixacoes_sem_efeito < kMaxFixacoesSemEfeito) {
+                    ++ctx.fixacoes_sem_efeito;
+                    (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
+                } else {
+                    registrar_aviso_uma_vez("barra-fixar", "appbar",
+                                            "o gerenciador de janelas não deixa a barra no lugar; ela fica onde ele quer");
+                }
+            }
             m.id = kWmWindowPosChanged;
             break;
         }

@@ -85,7 +85,12 @@ struct ContextoProcedimento {
     AmbienteBarra* ambiente = nullptr;
     AreaDeTrabalho* area = nullptr;  // read on the main thread
     GanchosDaBarra ganchos;
+    // Moves back in a row that did not stick: a window manager that keeps
+    // overriding the bar must not start a ping-pong.
+    int fixacoes_sem_efeito = 0;
 };
+
+inline constexpr int kMaxFixacoesSemEfeito = 3;
 
 // `padrao` is the default handling; called where the message goes on to it.
 std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,

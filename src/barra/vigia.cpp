@@ -147,6 +147,20 @@ void VigiaDaBarra::ciclo() {
         leituras_contra_o_shell_ = 0;
     }
 
+    // The bar should show but its window stays unmapped.
+    if (postar_reposicionar_) {
+        const auto info = estado_.barra_visivel.load() ? area_.info(barra) : std::nullopt;
+        if (info && !info->visivel) {
+            if (++ciclos_sumida_ >= 2) {
+                ciclos_sumida_ = 0;
+                registrar_log("aviso", "appbar", "a barra deveria estar à mostra e não está; colocando de novo");
+                postar_reposicionar_();
+            }
+        } else {
+            ciclos_sumida_ = 0;
+        }
+    }
+
     // Windows covering the bar.
     if (estado_.modo_esconder.load() == ModoEsconder::Cobrindo) {
         const auto faixa = estado_.retangulo_da_barra.ler().bordas();
@@ -243,12 +257,13 @@ std::unique_ptr<AreaDeTrabalho> abrir_ou_vazia(const std::function<std::unique_p
 
 std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
                                    Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
-                                   const std::atomic<bool>& parar) {
+                                   const std::atomic<bool>& parar, std::function<void()> postar_reposicionar) {
     return iniciar_thread("vigia-barra", "appbar",
                           [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
-                           postar = std::move(postar_tela_cheia), &parar] {
+                           postar = std::move(postar_tela_cheia), &parar,
+                           repos = std::move(postar_reposicionar)] {
                               auto area = abrir_ou_vazia(abrir_area, "appbar");
-                              VigiaDaBarra vigia(estado, *area, emitir, postar);
+                              VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
                               while (!parar.load()) {
                                   relogio.dormir(std::chrono::milliseconds(300));
                                   if (parar.load()) break;

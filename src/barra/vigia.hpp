@@ -48,9 +48,17 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
 class VigiaDaBarra {
 public:
     // `postar_tela_cheia` asks the main thread to run the full-screen rule.
+    // `postar_reposicionar` (optional) asks the main thread to place the bar
+    // again: a window manager that is starting may drop the bar's map request,
+    // and a bar that should show but stays unmapped for two cycles is placed
+    // again.
     VigiaDaBarra(EstadoDaBarra& estado, AreaDeTrabalho& area, EmissorBool emitir,
-                 std::function<void()> postar_tela_cheia)
-        : estado_(estado), area_(area), emitir_(std::move(emitir)), postar_(std::move(postar_tela_cheia)) {}
+                 std::function<void()> postar_tela_cheia, std::function<void()> postar_reposicionar = {})
+        : estado_(estado),
+          area_(area),
+          emitir_(std::move(emitir)),
+          postar_(std::move(postar_tela_cheia)),
+          postar_reposicionar_(std::move(postar_reposicionar)) {}
 
     void ciclo();
 
@@ -59,6 +67,8 @@ private:
     AreaDeTrabalho& area_;
     EmissorBool emitir_;
     std::function<void()> postar_;
+    std::function<void()> postar_reposicionar_;
+    int ciclos_sumida_ = 0;
     bool iniciar_aberto_ = false;
     bool ultima_leitura_ = false;
     std::uint64_t geracao_vista_ = 0;
@@ -122,7 +132,7 @@ private:
 // The two threads. They run until `parar` is set (the program never sets it).
 std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
                                    Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
-                                   const std::atomic<bool>& parar);
+                                   const std::atomic<bool>& parar, std::function<void()> postar_reposicionar = {});
 std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
                                    PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
                                    const std::atomic<bool>& parar);

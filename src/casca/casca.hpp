@@ -175,6 +175,9 @@ public:
     virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
     virtual Status definir_posicao(double x, double y) = 0;            // logical
     virtual Status definir_sempre_no_topo(bool sim) = 0;
+    // The dock type hint; the window manager reads it when the window is
+    // mapped, so it is refused while the window is shown.
+    virtual Status definir_tipo_doca(bool sim) = 0;
     virtual Status avaliar_script(std::string js) = 0;
 
     // Per-window listener, called on the main thread.

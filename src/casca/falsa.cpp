@@ -100,6 +100,13 @@ Status JanelaFalsa::definir_posicao(double x, double y) {
     return s;
 }
 Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
+Status JanelaFalsa::definir_tipo_doca(bool sim) {
+    {
+        std::lock_guard lk(m_);
+        if (visivel_ && !destruida_) return trelvo::erro("janela já visível");
+    }
+    return registrar(sim ? "doca 1" : "doca 0");
+}
 Status JanelaFalsa::avaliar_script(std::string js) { return registrar("script " + js); }
 
 void JanelaFalsa::ao_evento(std::function<void(EventoJanela)> ouvinte) {

@@ -37,6 +37,7 @@ public:
     Status definir_tamanho(double largura, double altura) override;
     Status definir_posicao(double x, double y) override;
     Status definir_sempre_no_topo(bool sim) override;
+    Status definir_tipo_doca(bool sim) override;
     Status avaliar_script(std::string js) override;
     void ao_evento(std::function<void(EventoJanela)> ouvinte) override;
 
@@ -44,7 +45,7 @@ public:
     const OpcoesJanela& opcoes() const { return opcoes_; }
     // Every operation in order: "mostrar", "mostrar_sem_foco", "esconder",
     // "focar", "restaurar", "fechar", "tamanho 300x200", "posicao 10,20",
-    // "topo 1", "script <js>".
+    // "topo 1", "doca 1", "script <js>".
     std::vector<std::string> operacoes() const;
     void limpar_operacoes();
     // Events that reached this window's page: (event, payload, alvo).

@@ -192,6 +192,16 @@ public:
     Status definir_sempre_no_topo(bool sim) override {
         return postar([sim](JanelaGtk& j) { gtk_window_set_keep_above(j.w_, sim); });
     }
+    Status definir_tipo_doca(bool sim) override {
+        if (auto v = visivel(); v.ok() && *v) return trelvo::erro("janela já visível");
+        return postar([sim](JanelaGtk& j) {
+            if (gtk_widget_get_mapped(GTK_WIDGET(j.w_)) && !j.estacionada_) return;
+            bool estava = j.estacionada_;
+            if (estava) gtk_widget_hide(GTK_WIDGET(j.w_));
+            gtk_window_set_type_hint(j.w_, sim ? GDK_WINDOW_TYPE_HINT_DOCK : GDK_WINDOW_TYPE_HINT_NORMAL);
+            if (estava) gtk_widget_show(GTK_WIDGET(j.w_));
+        });
+    }
     Status avaliar_script(std::string js) override {
         return postar([js = std::move(js)](JanelaGtk& j) { j.avaliar(js); });
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "banca.hpp"
 #include "barra/procedimento.hpp"
 
@@ -269,6 +271,21 @@ TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
             if (s.rfind("mover", 0) == 0) rastro.insert(rastro.begin(), s);
         for (const auto& s : b.shell.chamadas) rastro.push_back("shell " + s.substr(0, s.find(' ')));
         EXPECT_EQ(rastro, c.rastro);
+    }
+    // A window manager that keeps moving the bar elsewhere wins after a few
+    // tries; once the bar is back in place, pinning starts afresh.
+    {
+        BancaMensagens b;
+        auto longe = ev(T::janela_moveu, 0, {5, 5, 300, 30});
+        for (int i = 0; i < 6; ++i) tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, longe);
+        auto movimentos = [&] {
+            return std::count_if(b.janela.chamadas.begin(), b.janela.chamadas.end(),
+                                 [](const std::string& s) { return s.rfind("mover", 0) == 0; });
+        };
+        EXPECT_EQ(movimentos(), kMaxFixacoesSemEfeito);
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, ev(T::janela_moveu, 0, {0, 978, 1920, 54}));
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, longe);
+        EXPECT_EQ(movimentos(), kMaxFixacoesSemEfeito + 1);
     }
     // A registered message goes through as it came.
     BancaMensagens b;

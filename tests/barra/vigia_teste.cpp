@@ -392,3 +392,40 @@ TEST(Threads, VigiaEPulsoRodamEParam) {
 
 }  // namespace
 }  // namespace trelvo
+
+namespace trelvo {
+namespace {
+
+TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
+    struct Caso {
+        const char* nome;
+        bool mapeada;
+        bool visivel;  // barra_visivel
+        int ciclos;
+        int pedidos;
+    };
+    const Caso casos[] = {
+        {"mapeada", true, true, 6, 0},
+        {"sumida por um ciclo", false, true, 1, 0},
+        {"sumida por dois ciclos", false, true, 2, 1},
+        {"sumida por cinco ciclos", false, true, 5, 2},
+        {"escondida de propósito", false, false, 6, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::Banca b;
+        b.registrar(false);
+        b.estado.barra_visivel = c.visivel;
+        AreaDeTrabalhoFalsa area;
+        auto j = teste::janela_de_app(teste::Banca::kBarra, 100, "trelvo", {0, 0, 1920, 54});
+        j.visivel = c.mapeada;
+        area.adicionar(j);
+        int pedidos = 0;
+        VigiaDaBarra v(b.estado, area, {}, [] {}, [&] { ++pedidos; });
+        for (int i = 0; i < c.ciclos; ++i) v.ciclo();
+        EXPECT_EQ(pedidos, c.pedidos);
+    }
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -23,6 +23,28 @@ using namespace std::chrono_literals;
 
 constexpr Retangulo kTela{0, 0, 1920, 1080};
 
+// A window manager that has just announced itself may still drop the first
+// map requests: wait until it manages a probe window.
+class GerenteDeJanelasPronto : public testing::Environment {
+public:
+    void SetUp() override {
+        auto area = abrir_area_de_trabalho_x11();
+        ASSERT_TRUE(area) << "sem display";
+        for (int tentativa = 0; tentativa < 10; ++tentativa) {
+            auto sonda = JanelaX11Simples::criar("sonda", "sonda", {0, 0, 50, 50});
+            ASSERT_TRUE(sonda);
+            sonda->mostrar();
+            for (int i = 0; i < 50; ++i) {
+                for (const auto& j : area->janelas_de_cima_para_baixo())
+                    if (j.id == sonda->id()) return;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        FAIL() << "o gerenciador de janelas não gerencia janelas novas";
+    }
+};
+const auto* const gerente = testing::AddGlobalTestEnvironment(new GerenteDeJanelasPronto);
+
 // The bar window, its X11 shell and a main loop played by the test thread.
 class BarraReal : public testing::Test {
 protected:
@@ -45,6 +67,21 @@ protected:
             anotar((piscando ? "piscando " : "ativada ") + std::to_string(j));
         };
         ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; })) << "área de trabalho inicial";
+        // The watcher runs from the start, as in the program.
+        threads_.push_back(iniciar_vigia_da_barra(
+            estado_, [] { return abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
+            [this] {
+                postar([this] {
+                    if (estado_.janela_da_barra.load())
+                        atualizar_tela_cheia(estado_, ambiente_, *area_, ctx_.ganchos.emitir, id());
+                });
+            },
+            parar_,
+            [this] {
+                postar([this] {
+                    if (estado_.janela_da_barra.load()) posicionar_barra(estado_, ambiente_, id());
+                });
+            }));
     }
 
     void TearDown() override {
@@ -94,6 +131,16 @@ protected:
     }
 
     std::optional<InfoJanela> info_da_barra() { return area_->info(id()); }
+    std::string descrever_barra() {
+        auto i = info_da_barra();
+        if (!i) return "barra ilegível";
+        auto r = i->retangulo.value_or(Retangulo{});
+        auto a = area_de_trabalho_ewmh().value_or(Retangulo{});
+        return "visível=" + std::to_string(i->visivel) + " ret=(" + std::to_string(r.esquerda) + "," +
+               std::to_string(r.topo) + "," + std::to_string(r.direita) + "," + std::to_string(r.base) + ") área=(" +
+               std::to_string(a.esquerda) + "," + std::to_string(a.topo) + "," + std::to_string(a.direita) + "," +
+               std::to_string(a.base) + ")";
+    }
 
     EstadoDaBarra estado_;
     std::unique_ptr<ShellAppbar> shell_;
@@ -126,12 +173,11 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAAreaDeTrabalhoEncolhe) {
         SCOPED_TRACE(c.base ? "base" : "topo");
         estado_.altura_px = altura_para_tamanho(c.tamanho);
         registrar_appbar(estado_, ambiente_, id(), c.base);
-        EXPECT_TRUE(esperar([&] { return area_de_trabalho_ewmh() == c.area; }))
-            << "área: " << area_de_trabalho_ewmh().value_or(Retangulo{}).base;
+        EXPECT_TRUE(esperar([&] { return area_de_trabalho_ewmh() == c.area; })) << descrever_barra();
         EXPECT_TRUE(esperar([&] {
             auto i = info_da_barra();
             return i && i->visivel && i->retangulo == c.barra;
-        }));
+        })) << descrever_barra();
         EXPECT_TRUE(limpar_barra(estado_, *shell_, {}));
         EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; }));
     }
@@ -150,12 +196,6 @@ TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {
 TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     registrar_appbar(estado_, ambiente_, id(), false);
     ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 54, 1920, 1080}; }));
-    threads_.push_back(iniciar_vigia_da_barra(
-        estado_, [] { return abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
-        [this] {
-            postar([this] { atualizar_tela_cheia(estado_, ambiente_, *area_, ctx_.ganchos.emitir, id()); });
-        },
-        parar_));
 
     // Another process's game, going full screen.
     auto jogo = JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, static_cast<std::uint32_t>(::getppid()));

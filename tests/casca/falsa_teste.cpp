@@ -56,6 +56,7 @@ TEST(AplicacaoFalsaTeste, JanelasPorRotuloDeQualquerThreadEFechamento) {
     o.rotulo = "painel-1";
     o.largura = 280;
     o.altura = 200;
+    o.visivel = false;
     Resultado<std::shared_ptr<Janela>> criada = trelvo::erro("");
     std::thread([&] { criada = app->criar_janela(o); }).join();
     ASSERT_TRUE(criada.ok());
@@ -67,8 +68,10 @@ TEST(AplicacaoFalsaTeste, JanelasPorRotuloDeQualquerThreadEFechamento) {
     j->definir_escala(1.5);
     EXPECT_EQ(*j->tamanho_interno(), (Tamanho{420, 300}));
     ASSERT_TRUE(j->definir_tamanho(300, 100).ok());
+    ASSERT_TRUE(j->definir_tipo_doca(true).ok());
     ASSERT_TRUE(j->mostrar_sem_foco().ok());
-    EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"tamanho 300x100", "mostrar_sem_foco"}));
+    EXPECT_FALSE(j->definir_tipo_doca(false).ok());  // too late once shown
+    EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"tamanho 300x100", "doca 1", "mostrar_sem_foco"}));
     EXPECT_TRUE(*j->visivel());
 
     std::vector<EventoJanela> vistos;

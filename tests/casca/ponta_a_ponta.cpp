@@ -218,6 +218,7 @@ int main() {
                 verificar(*estado, (*j)->janela_nativa().ok() && *(*j)->janela_nativa() != 0, "id nativo de janela oculta");
                 auto t = (*j)->tamanho_interno();
                 verificar(*estado, t.ok() && t->largura == 280 && t->altura == 200, "tamanho interno da janela oculta");
+                verificar(*estado, (*j)->definir_tipo_doca(true).ok(), "tipo doca pedido antes de mostrar");
             }
             verificar(*estado, !repetida.ok(), "rótulo repetido recusado");
         }).detach();
@@ -359,6 +360,9 @@ int main() {
                          p1.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos &&
                          p1.find("_NET_WM_STATE_ABOVE") != std::string::npos,
                   "fora da barra de tarefas e sempre no topo: " + p1);
+        auto p2 = xprop("painel-2");
+        verificar(e, p2.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca mudado enquanto oculta: " + p2);
+        verificar(e, !a.janela("main")->definir_tipo_doca(true).ok(), "tipo doca recusado com a janela visível");
         auto ou = xprop("outra");
         verificar(e, ou.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca: " + ou);
         int web = 0;

@@ -110,11 +110,20 @@ bool esperar_mensagem_em_janela(std::string_view nome, std::chrono::milliseconds
     XMapWindow(d, w);
     XFlush(d);
     const auto fim = std::chrono::steady_clock::now() + limite;
+    auto remapear = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     bool avisada = false;
     while (std::chrono::steady_clock::now() < fim) {
         if (!avisada && listada(d, w)) {
             avisada = true;
             if (pronta) pronta();
+        }
+        // A window mapped while the window manager was still starting may
+        // never be managed; mapping it again reaches the manager.
+        if (!avisada && std::chrono::steady_clock::now() > remapear) {
+            XUnmapWindow(d, w);
+            XMapWindow(d, w);
+            XFlush(d);
+            remapear = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         }
         while (XPending(d)) {
             XEvent ev;

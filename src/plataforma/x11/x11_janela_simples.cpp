@@ -45,7 +45,8 @@ std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& tit
     dicas.width = c.largura;
     dicas.height = c.altura;
     XSetWMNormalHints(d, dados->w, &dicas);
-    XFlush(d);
+    // Other connections act on it at once: the server must know it first.
+    XSync(d, False);
     return std::unique_ptr<JanelaX11Simples>(new JanelaX11Simples(std::move(dados)));
 }
 
@@ -53,7 +54,7 @@ IdJanela JanelaX11Simples::id() const { return d_->w; }
 
 void JanelaX11Simples::mostrar() {
     XMapRaised(d_->d, d_->w);
-    XFlush(d_->d);
+    XSync(d_->d, False);
 }
 
 void JanelaX11Simples::fechar() {

@@ -1,7 +1,7 @@
 // Page tests in Debian's chromium: builds the page and a test bench, serves them on loopback,
 // injects the fake bridge before the page script and checks what a user would see.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,7 +9,14 @@ import { build } from 'vite';
 import { build as esbuild } from 'esbuild';
 import { chromium } from 'playwright-core';
 
-const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const aqui = dirname(fileURLToPath(import.meta.url));
+const raiz = resolve(aqui, '../../..');
+// Other suites plug in as casos-*.mjs (cases) and banco-*.html (extra bench pages) beside this file.
+const bancosExtras = Object.fromEntries(
+  readdirSync(aqui)
+    .filter((n) => /^banco-.+\.html$/.test(n))
+    .map((n) => [n.slice(0, -5), join(aqui, n)]),
+);
 const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
 const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
 
@@ -21,7 +28,7 @@ await build({
     outDir: saida,
     emptyOutDir: true,
     rollupOptions: {
-      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html') },
+      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...bancosExtras },
     },
   },
 });
@@ -94,6 +101,7 @@ const padrao = `{
   idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
   cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: false }),
   abrir_painel: () => null, focar_barra: () => null, widget_log: () => null, fechar_painel: () => null,
+  painel_abertura: () => ({ widget: 'atalhos-do-windows', menuApp: null }),
 }`;
 
 function igual(atual, esperado, oque) {
@@ -116,7 +124,8 @@ for (const [rotulo, classe, seletor] of [
     const p = await abrir('web/index.html', { rotulo, comandos: padrao });
     try {
       await p.pagina.waitForSelector(`#root ${seletor}`, { state: 'attached', timeout: 5000 });
-      igual(await p.pagina.evaluate(() => document.documentElement.className), classe, 'classe');
+      // A panel adds "painel-pronto" once it has reported ready.
+      igual(await p.pagina.evaluate(() => document.documentElement.className.replace(' painel-pronto', '')), classe, 'classe');
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
@@ -145,10 +154,10 @@ caso('language falls back to Portuguese; English switches lang and texts', async
   });
   try {
     await p.pagina.waitForSelector('main.config');
-    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Carregando…'], 'pt');
+    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Passo 1 de 4'], 'pt');
     await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { idioma: 'en' }));
     await p.pagina.waitForFunction(() => document.documentElement.lang === 'en');
-    igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Loading…', 'en');
+    igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Step 1 of 4', 'en');
   } finally {
     await p.fechar();
   }
@@ -177,25 +186,6 @@ for (const [tema, esquema, fundo] of [
     }
   });
 }
-
-caso('every widget kind renders on the bar in both languages without a broken tile', async () => {
-  const ids = [...readFileSync(join(raiz, 'web/src/registro/catalogo.ts'), 'utf8').matchAll(/^  \['([a-z0-9-]+)'/gm)].map((m) => m[1]);
-  igual(ids.length, 109, 'tipos de widget');
-  for (const idioma of ['pt-BR', 'en']) {
-    const comandos = padrao.replace("widgets: ['relogio']", `widgets: ${JSON.stringify(ids)}`).replace("idioma: 'pt-BR'", `idioma: '${idioma}'`);
-    const p = await abrir('web/index.html', { comandos });
-    try {
-      await p.pagina.waitForSelector('.barra .widget-casca');
-      await p.pagina.waitForTimeout(300);
-      igual(await p.pagina.locator('.widget-casca').count(), ids.length, 'ladrilhos');
-      igual(await p.pagina.locator('.quebrado').count(), 0, 'ladrilhos quebrados');
-      igual((await p.chamadas('widget_log')).filter((l) => l.nivel === 'erro'), [], 'erros no log');
-      igual(p.erros, [], 'erros da página');
-    } finally {
-      await p.fechar();
-    }
-  }
-});
 
 for (const escala of [1.25, 1.5]) {
   caso(`panel centre at ${escala * 100} % scaling`, async () => {
@@ -289,6 +279,11 @@ caso('menu keys wrap around and Escape closes the panel', async () => {
     await p.fechar();
   }
 });
+
+for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
+  const modulo = await import(new URL(nome, import.meta.url).href);
+  modulo.default({ caso, abrir, igual, padrao });
+}
 
 let passou = 0;
 let falhou = 0;

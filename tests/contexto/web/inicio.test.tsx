@@ -41,6 +41,7 @@ describe('page start-up', () => {
         ler_config: () => ({ idioma: 'pt-BR', widgets: [] }),
         idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
         cores_sistema: () => ({ claro: '#005a9e', escuro: '#99ebff', transparencia: true }),
+        painel_abertura: () => ({ widget: 'atalhos-do-windows', menuApp: null }),
       },
     });
     act(() => iniciarPagina(raiz));
@@ -88,12 +89,12 @@ describe('page start-up', () => {
     act(() => iniciarPagina(raiz));
     await esperar();
     const antes = raiz.querySelector('main');
-    expect(antes?.textContent).toContain('Carregando…');
+    expect(antes?.textContent).toContain('Passo 1 de 4');
     act(() => ponte.dispararEvento('config', { idioma: 'en' }));
     await esperar();
     const depois = raiz.querySelector('main');
     expect(depois).not.toBe(antes);
-    expect(depois?.textContent).toContain('Loading…');
+    expect(depois?.textContent).toContain('Step 1 of 4');
   });
 
   it('keeps the browser menu for text fields only', () => {

@@ -1,8 +1,7 @@
-// The two city tables are separate chunks, read only when first needed.
-export function carregarMunicipios() {
-  return import('./cidades-br').then((m) => m.municipios);
-}
+// The two city tables load on demand, each as its own chunk, never with the page's script.
+import type { LinhaMundo, LinhaMunicipio } from './tipos';
 
-export function carregarCidadesMundo() {
-  return import('./cidades-mundo').then((m) => m.cidadesMundo);
-}
+export type { LinhaMundo, LinhaMunicipio } from './tipos';
+
+export const importarMunicipios = (): Promise<LinhaMunicipio[]> => import('./cidades-br').then((m) => m.default);
+export const importarCidadesMundo = (): Promise<LinhaMundo[]> => import('./cidades-mundo').then((m) => m.default);

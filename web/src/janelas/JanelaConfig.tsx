@@ -1,11 +1,2 @@
-// The settings window's view. Its tabs come with the settings window.
-import { nomeProduto, traduzir } from '../idioma';
-
-export function JanelaConfig() {
-  return (
-    <main class="config">
-      <h1>{nomeProduto}</h1>
-      <p>{traduzir('comum.carregando')}</p>
-    </main>
-  );
-}
+// The settings window's view lives with the settings page.
+export { JanelaConfig } from '../configuracoes/JanelaConfig';

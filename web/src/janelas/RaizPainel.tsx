@@ -1,4 +1,2 @@
-// A panel window's view. Routing by subject, header and sizing come with the panel shell.
-export function RaizPainel() {
-  return <div class="painel" />;
-}
+// A panel window's view lives with the panel shell.
+export { RaizPainel } from '../paineis/RaizPainel';

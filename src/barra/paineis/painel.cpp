@@ -1,0 +1,667 @@
+#include "barra/paineis/painel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nucleo/idioma.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kOrigem = "painel";
+constexpr auto kSupressaoReabertura = 400ms;
+constexpr auto kAtrasoReserva = 1500ms;
+
+const char* texto_bool(bool b) { return b ? "true" : "false"; }
+
+bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && comeca_com(w, "barra-menu-"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- records
+
+Json serializar_cartao(const CartaoAberto& c) {
+    Json j = Json::object();
+    j["geracao"] = c.geracao;
+    j["aberto"] = c.aberto;
+    j["esc"] = c.esc;
+    j["widget"] = c.widget ? Json(*c.widget) : Json(nullptr);
+    return j;
+}
+
+Json serializar_abertura(const AberturaPainel& a) {
+    Json j = Json::object();
+    j["widget"] = a.widget;
+    if (a.menu_app) j["menuApp"] = *a.menu_app;
+    return j;
+}
+
+bool widget_valido(std::string_view w) {
+    if (w.empty()) return false;
+    return std::all_of(w.begin(), w.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+// ---------------------------------------------------------------- geometry
+
+double escala_da_barra(const EstadoDaBarra& barra) {
+    if (barra.janela_da_barra.load() == 0) return 1.0;
+    return std::max<std::int32_t>(96, barra.dpi_da_barra.load()) / 96.0;
+}
+
+double posicao_x_do_painel(const Caixa& barra, std::int32_t centro, double w, double s) {
+    const double L = barra.x / s, W = barra.largura / s;
+    const double xmin = L + kFolgaPainel;
+    const double xmax = std::max(xmin, L + W - w - kFolgaPainel);
+    return std::min(xmax, std::max(xmin, centro / s + L - w / 2));
+}
+
+RetanguloDip posicao_do_painel(const Caixa& barra, bool na_base, double s, std::int32_t centro, double largura,
+                               double altura) {
+    RetanguloDip r;
+    r.largura = std::min(kLarguraMaximaPainel, std::max(kLarguraMinimaPainel, largura));
+    r.altura = std::min(kAlturaMaximaPainel, std::max(kAlturaMinimaPainel, altura));
+    r.x = posicao_x_do_painel(barra, centro, r.largura, s);
+    const double T = barra.y / s, H = barra.altura / s;
+    r.y = na_base ? T - r.altura - kFolgaPainel : T + H + kFolgaPainel;
+    return r;
+}
+
+std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, double s) {
+    return {m.y / s, m.altura / s};
+}
+
+double altura_ajustada(double altura, const Caixa& barra, bool na_base, double s,
+                       const std::optional<casca::Monitor>& monitor) {
+    double espaco = kAlturaMaximaPainel;
+    if (monitor) {
+        const auto [mt, mh] = medida_do_monitor_em_dip(*monitor, s);
+        const double T = barra.y / s, H = barra.altura / s;
+        espaco = na_base ? T - mt - 16 : (mt + mh) - (T + H) - 16;
+    }
+    const double hmax = std::min(kAlturaMaximaPainel, std::max(kAlturaMinimaPainel, std::floor(espaco)));
+    return std::min(hmax, std::max(kAlturaMinimaPainel, std::ceil(altura)));
+}
+
+double largura_ajustada(double largura) { return std::min(360.0, std::max(200.0, std::ceil(largura))); }
+
+// ---------------------------------------------------------------- service
+
+ServicoPaineis::ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op)
+    : app_(app), barra_(barra), op_(std::move(op)), relogio_(op_.relogio ? op_.relogio : &relogio_padrao()) {}
+
+void ServicoPaineis::iniciar(std::string nome, std::function<void()> corpo) {
+    if (op_.iniciar_tarefa) {
+        op_.iniciar_tarefa(std::move(nome), std::move(corpo));
+        return;
+    }
+    iniciar_thread(std::move(nome), std::string(kOrigem), std::move(corpo)).detach();
+}
+
+std::uint64_t ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
+
+void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo) {
+    registrar_log("info", kOrigem,
+                  "cartao-aberto origem=" + std::string(origem) + " " + rotulo +
+                      " geracao=" + std::to_string(p.cartao.geracao) + " aberto=" + texto_bool(p.cartao.aberto) +
+                      " esc=" + texto_bool(p.cartao.esc));
+    try {
+        app_.emitir("cartao-aberto", serializar_cartao(p.cartao));
+    } catch (...) {
+        // A lost announcement is not worth failing the change for.
+    }
+}
+
+CartaoAberto ServicoPaineis::cartao_aberto() {
+    auto g = painel_.travar();  // read even when poisoned
+    return g->cartao;
+}
+
+std::optional<AberturaPainel> ServicoPaineis::abertura_pendente(const std::string& rotulo) {
+    auto g = aberturas_pendentes_.travar_saudavel();
+    if (!g) return std::nullopt;
+    for (const auto& [r, a] : **g)
+        if (r == rotulo) return a;
+    return std::nullopt;
+}
+
+std::shared_ptr<casca::Janela> ServicoPaineis::achar_janela_painel(const std::string& rotulo) {
+    return app_.janela(rotulo);
+}
+
+std::shared_ptr<casca::Janela> ServicoPaineis::janela_do_painel_atual() {
+    std::optional<std::string> r;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g) return nullptr;
+        r = (*g)->rotulo;
+    }
+    return r ? achar_janela_painel(*r) : nullptr;
+}
+
+bool ServicoPaineis::painel_atual_com_foco(const std::string& rotulo) {
+    auto g = painel_.travar_saudavel();
+    return g && (*g)->rotulo == rotulo && (*g)->teve_foco;
+}
+
+void ServicoPaineis::marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela) {
+    marcar_foco(janela, false);
+}
+
+void ServicoPaineis::marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema) {
+    if (!janela) return;
+    // The window system's own focus report is proof enough: the active-window
+    // property may be updated only after the focus event arrives.
+    if (!focada_pelo_sistema) {
+        auto nativa = janela->janela_nativa();
+        if (!nativa || *nativa == 0 || em_frente() != *nativa) return;
+    }
+    auto g = painel_.travar_saudavel();
+    if (!g) return;
+    if ((*g)->rotulo == janela->rotulo()) {
+        (*g)->teve_foco = true;
+        // A peek the user clicked into is an ordinary panel from now on.
+        painel_e_olhada_.exchange(false);
+    }
+}
+
+std::optional<std::string> ServicoPaineis::painel_reserva() {
+    auto g = painel_reserva_.travar_saudavel();
+    return g ? **g : std::nullopt;
+}
+
+std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ServicoPaineis::ultimo_fechamento() {
+    auto g = ultimo_fechamento_.travar_saudavel();
+    return g ? **g : std::nullopt;
+}
+
+FasePainel ServicoPaineis::fase() { return painel_.travar()->fase; }
+std::optional<std::string> ServicoPaineis::rotulo_atual() { return painel_.travar()->rotulo; }
+
+bool ServicoPaineis::assunto_mostra(std::string_view widget) {
+    auto a = assunto_do_painel_aberto();
+    return a && (*a == widget || *a == "opcoes-widget-" + std::string(widget));
+}
+
+std::optional<std::string> ServicoPaineis::assunto_do_painel_aberto() {
+    auto g = painel_.travar_saudavel();
+    if (!g) return std::nullopt;
+    const auto& p = **g;
+    if (p.fase != FasePainel::estavel || p.fechamento_pedido || !p.rotulo) return std::nullopt;
+    auto a = aberturas_pendentes_.travar_saudavel();
+    if (!a) return std::nullopt;
+    for (const auto& [r, ab] : **a)
+        if (r == *p.rotulo) return ab.widget;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- windows
+
+Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo,
+                                                                              double largura, double altura,
+                                                                              double x, double y) {
+    casca::OpcoesJanela o;
+    o.rotulo = rotulo;
+    o.pagina = "index.html";
+    o.titulo = app_.info().nome;
+    o.largura = largura;
+    o.altura = altura;
+    o.x = x;
+    o.y = y;
+    o.redimensionavel = false;
+    o.decorada = false;
+    o.sempre_no_topo = true;
+    o.visivel = false;
+    o.focada = false;
+    o.fora_da_barra_de_tarefas = true;
+    // A hidden panel's page must keep running and see its size changes, so
+    // that it can measure itself before it is shown.
+    o.oculta_mapeada = true;
+    auto r = app_.criar_janela(std::move(o));
+    if (!r) return erro(r.erro());
+    std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
+    (*r)->ao_evento([fraco, rotulo](casca::EventoJanela e) {
+        if (auto s = fraco.lock()) s->ao_evento_de_janela(rotulo, e);
+    });
+    return *r;
+}
+
+void ServicoPaineis::fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
+    if (!janela) return;
+    registrar_log("info", kOrigem, "fechar " + janela->rotulo() + " origem=" + std::string(motivo));
+    (void)janela->fechar();
+}
+
+void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela) {
+    if (!janela) return;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g) return;
+        if ((*g)->rotulo != janela->rotulo() || (*g)->fase != FasePainel::estavel) return;
+    }
+    auto visivel = janela->visivel();
+    if (!visivel || *visivel) return;  // an already visible panel is not focused again
+    (void)janela->mostrar_sem_foco();
+    if (painel_e_olhada_.load()) return;  // a peek never takes the focus
+    (void)janela->focar();
+    marcar_foco_do_painel(janela);
+}
+
+// ---------------------------------------------------------------- opening
+
+Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
+    if (!widget_valido(p.widget)) return erro("widget inválido");
+    if (comeca_com(p.widget, "menu-") && !p.menu_app) return erro("menu do app sem dados");
+
+    auto abertura = trava_de_abertura_.travar();
+    if (abertura.envenenada()) return erro(std::string(kTravaEnvenenada));
+
+    auto atual = janela_do_painel_atual();
+    bool mesmo = false;
+    if (atual) {
+        auto a = abertura_pendente(atual->rotulo());
+        mesmo = a && a->widget == p.widget;
+    }
+    if (mesmo) {
+        if (p.olhada) return Status::sucesso();
+        if (painel_e_olhada_.exchange(false)) {
+            (void)atual->focar();  // the peek on screen becomes the panel
+            return Status::sucesso();
+        }
+    }
+
+    {
+        auto g = ultimo_fechamento_.travar_saudavel();
+        if (g && **g && (**g)->first == p.widget) {
+            const auto agora = relogio().monotonico();
+            const auto quando = (**g)->second;
+            if (agora < quando || agora - quando < kSupressaoReabertura) {
+                if (eh_menu_da_barra(p.widget))
+                    registrar_log("info", kOrigem, "reabertura suprimida por 400 ms widget=" + p.widget);
+                return Status::sucesso();
+            }
+        }
+    }
+
+    if (atual) {
+        if (p.olhada) {
+            if (!painel_e_olhada_.load()) return Status::sucesso();  // a peek only replaces a peek
+        } else if (mesmo) {
+            fechar_painel_por(atual, "abrir (mesmo widget)");
+            return Status::sucesso();
+        }
+    }
+
+    const double s = escala_da_barra(barra_);
+    const RetanguloDip lugar =
+        posicao_do_painel(barra_.retangulo_da_barra.ler(), barra_.na_base.load(), s, p.centro, p.largura, p.altura);
+
+    std::shared_ptr<casca::Janela> janela;
+    bool reserva = false;
+    std::optional<std::string> rotulo_reserva;
+    {
+        auto g = painel_reserva_.travar_saudavel();
+        if (g) {
+            rotulo_reserva = **g;
+            (**g).reset();
+        }
+    }
+    if (rotulo_reserva) {
+        janela = achar_janela_painel(*rotulo_reserva);
+        reserva = janela != nullptr;
+    }
+    if (!janela) {
+        const std::string novo = "painel-" + std::to_string(++contador_de_paineis_);
+        auto c = criar_janela_painel(novo, lugar.largura, lugar.altura, lugar.x, lugar.y);
+        if (!c) return erro(c.erro());
+        janela = *c;
+    }
+    const std::string rotulo = janela->rotulo();
+
+    {
+        auto g = painel_.travar();
+        if (g.envenenada()) return erro(std::string(kTravaEnvenenada));
+        painel_e_olhada_.exchange(p.olhada);
+        ponteiro_no_painel_.exchange(false);
+        g->rotulo = rotulo;
+        g->teve_foco = false;
+        g->fechamento_pedido = false;
+        g->fase = FasePainel::abrindo;
+        g->cartao.widget = p.widget;
+        g->cartao.geracao += 1;
+        g->cartao.aberto = true;
+        g->cartao.esc = false;
+        emitir_cartao_aberto(*g, "abrir", rotulo);
+        registrar_log("info", kOrigem,
+                      "abrir " + rotulo + " geracao=" + std::to_string(g->cartao.geracao) + " widget=" + p.widget +
+                          " reserva=" + texto_bool(reserva));
+    }
+
+    if (reserva) {
+        (void)janela->definir_tamanho(lugar.largura, lugar.altura);
+        (void)janela->definir_posicao(lugar.x, lugar.y);
+    }
+
+    if (atual) {
+        if (op_.descartar_miniaturas) op_.descartar_miniaturas();
+        fechar_painel_por(atual, "abrir (substituição)");
+    }
+
+    AberturaPainel ab{p.widget, p.menu_app, p.centro};
+    FasePainel fase_notada;
+    {
+        auto g = painel_.travar();
+        if (g.envenenada()) return erro(std::string(kTravaEnvenenada));
+        if (g->rotulo != rotulo) return Status::sucesso();  // destroyed meanwhile
+        fase_notada = g->fase;
+        {
+            auto a = aberturas_pendentes_.travar_saudavel();
+            if (a) (**a).emplace_back(rotulo, ab);
+        }
+        if (fase_notada != FasePainel::fechamento_pendente) g->fase = FasePainel::estavel;
+    }
+
+    auto self = shared_from_this();
+    if (fase_notada == FasePainel::fechamento_pendente) {
+        fechar_painel_por(janela, "abrir (fechamento pendente)");
+        iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+        return Status::sucesso();
+    }
+
+    try {
+        app_.emitir_para(rotulo, "painel-abrir", serializar_abertura(ab));
+    } catch (...) {
+        // The page still gets its subject through painel_abertura.
+    }
+    const bool menu = comeca_com(p.widget, "menu-") || p.widget == "barra-menu" || comeca_com(p.widget, "barra-menu-");
+    if (!menu) iniciar("painel-refocar", [self, rotulo] { self->refocar_painel_depois(rotulo); });
+    iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+    return Status::sucesso();
+}
+
+void ServicoPaineis::refocar_painel_depois(const std::string& rotulo) {
+    relogio().dormir(700ms);
+    auto janela = achar_janela_painel(rotulo);
+    if (!janela) return;
+    auto self = shared_from_this();
+    app_.no_principal([self, janela] { self->mostrar_painel_pronto(janela); });
+}
+
+void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
+    relogio().dormir(atraso);
+    if (reserva_em_preparo_.exchange(true)) return;  // another builder is at work
+    struct Fim {
+        std::atomic<bool>& a;
+        ~Fim() { a.store(false); }
+    } fim{reserva_em_preparo_};
+
+    if (auto atual = painel_reserva(); atual && achar_janela_painel(*atual)) return;
+    const std::string rotulo = "painel-" + std::to_string(++contador_de_paineis_);
+    auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000);
+    if (!c) {
+        registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
+        return;
+    }
+    auto g = painel_reserva_.travar_saudavel();
+    if (g) **g = rotulo;
+}
+
+// ---------------------------------------------------------------- sizing and closing
+
+void ServicoPaineis::fechar_painel_atual(bool condicional) {
+    std::string rotulo;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g) return;
+        if (condicional && !(painel_e_olhada_.load() && !ponteiro_no_painel_.load())) return;
+        auto& p = **g;
+        if (p.fase != FasePainel::estavel) {
+            p.fase = FasePainel::fechamento_pendente;  // the opening closes it at its end
+            return;
+        }
+        if (!p.rotulo) return;
+        rotulo = *p.rotulo;
+    }
+    if (auto j = achar_janela_painel(rotulo)) fechar_painel_por(j, "fechar_atual");
+}
+
+void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc) {
+    if (!comeca_com(rotulo_chamador, "painel-")) {
+        fechar_painel_atual(false);
+        return;
+    }
+    bool fechar = false;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g) return;
+        auto& p = **g;
+        if (p.rotulo != rotulo_chamador) return;  // not the current panel
+        p.fechamento_pedido = true;
+        p.cartao.esc = p.cartao.esc || esc;
+        if (p.fase == FasePainel::estavel)
+            fechar = true;
+        else
+            p.fase = FasePainel::fechamento_pendente;
+    }
+    if (fechar)
+        if (auto j = achar_janela_painel(rotulo_chamador)) fechar_painel_por(j, "fechar_da_janela");
+}
+
+Status ServicoPaineis::focar_barra() {
+    auto j = app_.janela("main");
+    if (!j) return erro("barra não encontrada");
+    return j->focar();
+}
+
+Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotulo, double altura,
+                                                 std::optional<double> largura) {
+    const std::string invalido = "painel ou altura inválida";
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g || (*g)->rotulo != rotulo || !std::isfinite(altura)) return erro(invalido);
+    }
+    auto j = achar_janela_painel(rotulo);
+    if (!j) return erro(invalido);
+    auto es = j->escala();
+    if (!es) return erro(es.erro());
+    const double s = *es > 0 ? *es : 1.0;
+    auto tam = j->tamanho_interno();
+    if (!tam) return erro(tam.erro());
+    const double cw = tam->largura / s, ch = tam->altura / s;
+
+    double nw = cw;
+    std::optional<AberturaPainel> ab;
+    if (largura) {
+        if (!std::isfinite(*largura)) return erro("largura inválida");
+        ab = abertura_pendente(rotulo);
+        if (!ab || !eh_menu_da_barra(ab->widget)) return erro("só o menu do widget ajusta a largura");
+        nw = largura_ajustada(*largura);
+    }
+
+    std::optional<casca::Monitor> monitor;
+    if (auto m = j->monitor_atual()) monitor = *m;
+    const Caixa barra = barra_.retangulo_da_barra.ler();
+    const bool na_base = barra_.na_base.load();
+    const double nh = altura_ajustada(altura, barra, na_base, s, monitor);
+    if (std::abs(nh - ch) <= 0.5 && std::abs(nw - cw) <= 0.5) return ch;
+
+    double x;
+    if (largura) {
+        x = posicao_x_do_painel(barra, ab->centro, nw, s);
+    } else {
+        auto pos = j->posicao_externa();
+        if (!pos) return erro(pos.erro());
+        x = pos->x / s;
+    }
+    const double T = barra.y / s, H = barra.altura / s;
+    const double y = na_base ? T - nh - kFolgaPainel : T + H + kFolgaPainel;
+    if (auto st = j->definir_tamanho(nw, nh); !st) return erro(st.erro());
+    if (auto st = j->definir_posicao(x, y); !st) return erro(st.erro());
+    return nh;
+}
+
+void ServicoPaineis::painel_pronto(const std::string& rotulo) {
+    if (auto j = achar_janela_painel(rotulo)) mostrar_painel_pronto(j);
+}
+
+// ---------------------------------------------------------------- window events
+
+void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::EventoJanela e) {
+    switch (e) {
+        case casca::EventoJanela::fechamento_pedido:
+            return;
+        case casca::EventoJanela::foco_ganho:
+            if (auto j = achar_janela_painel(rotulo)) marcar_foco(j, true);
+            return;
+        case casca::EventoJanela::foco_perdido:
+            if (painel_atual_com_foco(rotulo)) {
+                auto self = shared_from_this();
+                iniciar("painel-foco", [self, rotulo] { self->vigiar_perda_de_foco(rotulo); });
+            }
+            return;
+        case casca::EventoJanela::destruida:
+            break;
+    }
+
+    std::optional<AberturaPainel> removida;
+    {
+        auto g = aberturas_pendentes_.travar_saudavel();
+        if (g) {
+            auto& v = **g;
+            auto it = std::find_if(v.begin(), v.end(), [&](const auto& par) { return par.first == rotulo; });
+            if (it != v.end()) {
+                removida = std::move(it->second);
+                v.erase(it);
+            }
+        }
+    }
+    {
+        auto g = painel_reserva_.travar_saudavel();
+        if (g && **g == rotulo) (**g).reset();
+    }
+    auto g = painel_.travar_saudavel();
+    if (!g) return;
+    auto& p = **g;
+    if (p.rotulo != rotulo) return;  // a replaced panel or the spare
+    if (removida) {
+        auto u = ultimo_fechamento_.travar_saudavel();
+        if (u) {
+            // A tile menu that closed itself may open again at once.
+            if (p.fechamento_pedido && eh_menu_da_barra(removida->widget))
+                (**u).reset();
+            else
+                **u = std::make_pair(removida->widget, relogio().monotonico());
+        }
+    }
+    if (op_.descartar_miniaturas) op_.descartar_miniaturas();
+    painel_e_olhada_.exchange(false);
+    ponteiro_no_painel_.exchange(false);
+    p.rotulo.reset();
+    p.cartao.aberto = false;
+    p.cartao.widget.reset();
+    p.fase = FasePainel::estavel;
+    emitir_cartao_aberto(p, "ao_destruir", rotulo);
+}
+
+void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
+    auto janela = achar_janela_painel(rotulo);
+    if (!janela) return;
+    auto nativa = janela->janela_nativa();
+    if (!nativa) return;
+    std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> candidata;
+    for (int i = 0; i < 8; ++i) {
+        relogio().dormir(50ms);
+        const std::uint64_t f = em_frente();
+        if (f == 0) {
+            if (!painel_atual_com_foco(rotulo)) return;
+            candidata.reset();
+            continue;
+        }
+        if (f == *nativa || !painel_atual_com_foco(rotulo)) return;
+        const auto agora = relogio().monotonico();
+        if (!candidata || candidata->first != f) {
+            candidata = std::make_pair(f, agora);
+            continue;
+        }
+        if (agora - candidata->second >= 150ms) {
+            auto self = shared_from_this();
+            app_.no_principal([self, janela, f] { self->fechar_por_perda_de_foco(janela, f); });
+            return;
+        }
+    }
+}
+
+void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, std::uint64_t na_frente) {
+    if (!janela || !painel_atual_com_foco(janela->rotulo())) return;
+    const auto f = em_frente();
+    if (f != 0 && f == na_frente) fechar_painel_por(janela, "confirmar_perda_de_foco");
+}
+
+// ---------------------------------------------------------------- settings window
+
+bool ServicoPaineis::usar_portugues_no_titulo() {
+    IdiomaConfig idioma = IdiomaConfig::Sistema;
+    if (op_.config) {
+        auto g = op_.config->travar();  // read even when poisoned
+        idioma = g->idioma;
+    }
+    return op_.usar_portugues ? op_.usar_portugues(idioma) : usar_portugues(idioma);
+}
+
+Status ServicoPaineis::abrir_janela_config(bool cidade) {
+    fechar_painel_atual(false);
+    if (auto j = app_.janela("config")) {
+        (void)j->restaurar();
+        Status foco = j->focar();
+        if (cidade) {
+            auto s = j->avaliar_script(std::string(kScriptCidade));
+            if (!s) return s;
+        }
+        return foco;
+    }
+    casca::OpcoesJanela o;
+    o.rotulo = "config";
+    o.pagina = "index.html";
+    o.titulo = (usar_portugues_no_titulo() ? "Configurações do " : "Settings · ") + app_.info().nome;
+    o.largura = 760;
+    o.altura = 600;
+    o.largura_minima = 640;
+    o.altura_minima = 420;
+    o.redimensionavel = true;
+    o.centralizada = true;
+    o.soltar_arquivos = false;
+    if (cidade) o.scripts_iniciais.emplace_back(kScriptCidade);
+    auto r = app_.criar_janela(std::move(o));
+    if (!r) return erro(r.erro());
+    return (*r)->focar();
+}
+
+void ServicoPaineis::abrir_config_com_foco() {
+    if (auto s = abrir_janela_config(false); !s) registrar_log("aviso", "bandeja", "abrir Configurações: " + s.erro());
+    const auto inicio = relogio().monotonico();
+    for (int tentativa = 0;;) {
+        auto j = app_.janela("config");
+        if (!j) return;
+        bool na_frente = false;
+        if (auto n = j->janela_nativa(); n && *n != 0) na_frente = em_frente() == *n;
+        const auto passado = relogio().monotonico() - inicio;
+        registrar_log("info", "bandeja",
+                      "Configurações foco: tentativa=" + std::to_string(tentativa) + " ms=" +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(passado).count()) +
+                          " na_frente=" + texto_bool(na_frente));
+        if (na_frente || passado >= 2s) return;
+        ++tentativa;
+        if (auto f = j->focar(); !f)
+            registrar_log("aviso", "bandeja",
+                          "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
+        relogio().dormir(150ms);
+    }
+}
+
+}  // namespace trelvo

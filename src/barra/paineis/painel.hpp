@@ -1,0 +1,214 @@
+#pragma once
+// Panel windows: small undecorated windows placed beside a tile of the bar.
+// One panel is current at a time; its card state is announced to every window
+// ("cartao-aberto") and each panel window is told its subject ("painel-abrir").
+// This service owns that bookkeeping, the opening (through a hidden spare
+// window when one is ready), the sizing, every close and the focus-loss watch.
+//
+// Lock order: trava_de_abertura, then PainelAtual, then at most one of
+// aberturas_pendentes and ultimo_fechamento; painel_reserva is always taken
+// alone. The thumbnails (descartar_miniaturas) may be released while
+// PainelAtual is held, so their own lock comes after PainelAtual and must
+// never be held while calling into this service.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "barra/estado.hpp"
+#include "casca/casca.hpp"
+#include "nucleo/config.hpp"
+#include "nucleo/json.hpp"
+#include "nucleo/relogio.hpp"
+#include "nucleo/resultado.hpp"
+#include "nucleo/trava.hpp"
+#include "plataforma/janela_em_frente.hpp"
+
+namespace trelvo {
+
+// ---------------------------------------------------------------- records
+
+enum class FasePainel { abrindo = 0, fechamento_pendente = 1, estavel = 2 };
+
+struct CartaoAberto {
+    std::uint64_t geracao = 0;
+    bool aberto = false;
+    bool esc = false;
+    std::optional<std::string> widget;
+    bool operator==(const CartaoAberto&) const = default;
+};
+// {"geracao", "aberto", "esc", "widget"} in that order; widget null when absent.
+Json serializar_cartao(const CartaoAberto& c);
+
+struct AberturaPainel {
+    std::string widget;
+    std::optional<Json> menu_app;  // passed through untouched
+    std::int32_t centro = 0;       // physical px from the bar window's left edge; not serialized
+};
+// {"widget", "menuApp"}; menuApp left out when absent.
+Json serializar_abertura(const AberturaPainel& a);
+
+struct PainelAtual {
+    std::optional<std::string> rotulo;
+    CartaoAberto cartao;
+    bool teve_foco = false;
+    bool fechamento_pedido = false;
+    FasePainel fase = FasePainel::estavel;
+};
+
+// ---------------------------------------------------------------- geometry (DIPs)
+
+struct RetanguloDip {
+    double x = 0, y = 0, largura = 0, altura = 0;
+    bool operator==(const RetanguloDip&) const = default;
+};
+
+inline constexpr double kLarguraMinimaPainel = 200, kLarguraMaximaPainel = 960;
+inline constexpr double kAlturaMinimaPainel = 80, kAlturaMaximaPainel = 600;
+inline constexpr double kFolgaPainel = 8;  // gap to the bar and to its ends
+
+// The scale of the bar window: max(96, dpi) / 96, 1.0 without a bar window.
+double escala_da_barra(const EstadoDaBarra& barra);
+
+// Left edge of a panel of width w centred on its tile, kept 8 DIPs inside
+// both ends of the bar and pinned to the left end on a bar narrower than it.
+double posicao_x_do_painel(const Caixa& barra, std::int32_t centro, double w, double s);
+
+// Where a panel of the wished size goes: clamped size, beside the tile,
+// 8 DIPs above a bottom bar or below a top bar.
+RetanguloDip posicao_do_painel(const Caixa& barra, bool na_base, double s, std::int32_t centro, double largura,
+                               double altura);
+
+// The monitor's top and height in DIPs.
+std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, double s);
+
+// The height a panel gets for its measured content: rounded up, at least 80,
+// at most the room to the far edge of the monitor minus 16 (that room held
+// between 80 and 600; 600 when the monitor is unknown).
+double altura_ajustada(double altura, const Caixa& barra, bool na_base, double s,
+                       const std::optional<casca::Monitor>& monitor);
+// A menu's width: rounded up and held between 200 and 360.
+double largura_ajustada(double largura);
+
+// True when text begins with prefix.
+inline bool comeca_com(std::string_view texto, std::string_view prefixo) {
+    return texto.size() >= prefixo.size() && texto.substr(0, prefixo.size()) == prefixo;
+}
+// Non-empty, only ASCII letters, digits, "-" and "_".
+bool widget_valido(std::string_view w);
+
+// ---------------------------------------------------------------- service
+
+struct PedidoPainel {
+    std::string widget;
+    std::int32_t centro = 0;
+    double largura = 0;
+    double altura = 0;
+    bool olhada = false;
+    std::optional<Json> menu_app;
+};
+
+struct OpcoesPaineis {
+    Relogio* relogio = nullptr;  // the process's clock when none
+    std::shared_ptr<JanelaEmFrente> em_frente;  // none: never a window in front
+    // Releases the live thumbnails shown in the current panel; called with
+    // PainelAtual held (see the lock order above).
+    std::function<void()> descartar_miniaturas;
+    // Starts a background task (thread body); a detached thread when empty.
+    // Tests keep the tasks and run them by hand.
+    std::function<void(std::string nome, std::function<void()> corpo)> iniciar_tarefa;
+    // The configuration, for the settings window's language.
+    std::shared_ptr<TravaEnvenenavel<Configuracao>> config;
+    // Whether the back end's texts are Portuguese for a configured language;
+    // the system's answer when empty.
+    std::function<bool(IdiomaConfig)> usar_portugues;
+};
+
+class ServicoPaineis : public std::enable_shared_from_this<ServicoPaineis> {
+public:
+    ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op);
+
+    // ---- commands (reply null unless said)
+    Status abrir_painel(const PedidoPainel& p);
+    CartaoAberto cartao_aberto();
+    std::optional<AberturaPainel> abertura_pendente(const std::string& rotulo);
+    void fechar_painel(const std::string& rotulo_chamador, bool esc);
+    void fechar_olhada() { fechar_painel_atual(true); }
+    void mouse_no_painel(bool dentro) { ponteiro_no_painel_.exchange(dentro); }
+    Status focar_barra();
+    // The height now applied, in DIPs.
+    Resultado<double> ajustar_painel(const std::string& rotulo_chamador, double altura, std::optional<double> largura);
+    void painel_pronto(const std::string& rotulo_chamador);
+    Status abrir_janela_config(bool cidade);
+
+    // ---- operations
+    void fechar_painel_atual(bool condicional);
+    // The subject shown by the open current panel (not opening, no close
+    // asked); none otherwise or under a poisoned lock.
+    std::optional<std::string> assunto_do_painel_aberto();
+    bool widget_em_uso(std::string_view widget) { return assunto_mostra(widget); }
+    std::shared_ptr<casca::Janela> achar_janela_painel(const std::string& rotulo);
+    std::shared_ptr<casca::Janela> janela_do_painel_atual();
+    bool painel_atual_com_foco(const std::string& rotulo);
+    // Marks the current panel as focused when it is the window in front.
+    void marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela);
+    void mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela);
+    void fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
+    Resultado<std::shared_ptr<casca::Janela>> criar_janela_painel(const std::string& rotulo, double largura,
+                                                                  double altura, double x, double y);
+    // Thread bodies.
+    void preparar_painel_reserva(std::chrono::milliseconds atraso);
+    void refocar_painel_depois(const std::string& rotulo);
+    void vigiar_perda_de_foco(const std::string& rotulo);
+    void abrir_config_com_foco();
+    // Main-thread step of the focus-loss confirmation.
+    void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, std::uint64_t na_frente);
+    // The listener every panel window carries.
+    void ao_evento_de_janela(const std::string& rotulo, casca::EventoJanela e);
+
+    // ---- for tests and the neighbours
+    std::optional<std::string> painel_reserva();
+    std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ultimo_fechamento();
+    bool painel_e_olhada() const { return painel_e_olhada_.load(); }
+    bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
+    FasePainel fase();
+    std::optional<std::string> rotulo_atual();
+    std::uint64_t em_frente();
+
+private:
+    void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
+    void emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo);
+    void iniciar(std::string nome, std::function<void()> corpo);
+    Relogio& relogio() { return *relogio_; }
+    bool assunto_mostra(std::string_view widget);
+    bool usar_portugues_no_titulo();
+
+    casca::Aplicacao& app_;
+    EstadoDaBarra& barra_;
+    OpcoesPaineis op_;
+    Relogio* relogio_;
+
+    TravaEnvenenavel<bool> trava_de_abertura_;
+    TravaEnvenenavel<PainelAtual> painel_;
+    TravaEnvenenavel<std::vector<std::pair<std::string, AberturaPainel>>> aberturas_pendentes_;
+    TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>>
+        ultimo_fechamento_;
+    TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
+
+    std::atomic<std::uint32_t> contador_de_paineis_{0};
+    std::atomic<bool> painel_e_olhada_{false};
+    std::atomic<bool> ponteiro_no_painel_{false};
+    std::atomic<bool> reserva_em_preparo_{false};
+};
+
+// The city request run in the settings page.
+inline constexpr std::string_view kScriptCidade =
+    "window.__TRELVO_CONFIG_CIDADE__ = true; window.dispatchEvent(new Event('config-cidade'));";
+
+}  // namespace trelvo

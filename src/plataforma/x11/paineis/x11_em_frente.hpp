@@ -1,0 +1,16 @@
+#pragma once
+// The window in front on X11: the root window's _NET_ACTIVE_WINDOW, as the
+// window manager publishes it.
+#include <memory>
+#include <string>
+
+#include "plataforma/janela_em_frente.hpp"
+
+namespace trelvo {
+
+// Opens its own connection to the display (DISPLAY when empty). Without a
+// display, or under a window manager that does not publish the active
+// window, every answer is 0 (logged once at level "aviso").
+std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_x11(const std::string& display = {});
+
+}  // namespace trelvo

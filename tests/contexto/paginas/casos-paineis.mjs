@@ -1,0 +1,218 @@
+// Page cases of the panel shell, the gallery, the settings window, the welcome and the city picker.
+export default function ({ caso, abrir, igual }) {
+  const comandosDoPainel = `{
+    ajustar_painel: (a) => { window.__pedidos = (window.__pedidos || []).concat([[a, performance.now()]]); return a.altura; },
+    painel_pronto: () => { window.__pronto = performance.now(); return null; },
+    widget_log: () => null,
+  }`;
+
+  for (const [nome, busca, esperado] of [
+    ['a tile menu 250 px wide asks for 252 with its two borders', '?largura=250&altura=120&ajustarLargura', { altura: 122, largura: 252 }],
+    ['a tile menu held at 358 px by the style sheet asks for 360', '?largura=400&altura=120&ajustarLargura', { altura: 122, largura: 360 }],
+    ['a content of 900 px asks for 600', '?largura=250&altura=900', { altura: 600 }],
+  ]) {
+    caso(nome, async () => {
+      const p = await abrir(`tests/contexto/paginas/banco-paineis.html${busca}`, { rotulo: 'painel-2', comandos: comandosDoPainel });
+      try {
+        await p.pagina.waitForFunction(() => window.__pronto !== undefined, null, { timeout: 5000 });
+        const pedidos = await p.pagina.evaluate(() => window.__pedidos);
+        igual(pedidos.map((x) => x[0]), [esperado], 'ajustar_painel');
+        // Ready comes only after the first fit.
+        const pronto = await p.pagina.evaluate(() => window.__pronto);
+        if (!(pronto >= pedidos[0][1])) throw new Error(`pronto em ${pronto} ms, ajuste em ${pedidos[0][1]} ms`);
+        igual(await p.pagina.evaluate(() => document.documentElement.classList.contains('painel-pronto')), true, 'classe');
+      } finally {
+        await p.fechar();
+      }
+    });
+  }
+
+  caso('Tab wraps inside a panel and skips what cannot take the focus', async () => {
+    const p = await abrir('tests/contexto/paginas/banco-paineis.html?teclas', { rotulo: 'painel-2' });
+    try {
+      await p.pagina.waitForSelector('#ultimo');
+      const foco = () => p.pagina.evaluate(() => document.activeElement.id);
+      await p.pagina.focus('#ultimo');
+      await p.pagina.keyboard.press('Tab');
+      igual(await foco(), 'primeiro', 'Tab no último');
+      await p.pagina.keyboard.press('Shift+Tab');
+      igual(await foco(), 'ultimo', 'Shift+Tab no primeiro');
+      await p.pagina.keyboard.press('Shift+Tab');
+      igual(await foco(), 'campo', 'o navegador move');
+      await p.pagina.keyboard.press('Shift+Tab');
+      igual(await foco(), 'resumo', 'o botão do detalhe fechado fica de fora');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  // The fake back end keeps a record, applies each welcome setting and announces it like the real one.
+  const fundo = `{
+    idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+    cores_sistema: () => ({}),
+    atualizacao_disponivel: () => null,
+    widget_log: () => null,
+    ler_config: () => {
+      window.__registro = window.__registro || { idioma: 'pt-BR', consentimentoRespondido: false, boasVindasConcluida: false, barraWindows: 'manter',
+        posicao: 'base', tamanho: 'media', widgets: ['relogio', 'clima', 'midia', 'desempenho'], widgetsIniciaisAutomaticos: true,
+        larguraMonitorBoasVindas: 1500, cidade: { nome: 'São Paulo', latitude: -23.5329, longitude: -46.6395, pais: 'BR', regiao: '', uf: 'SP' } };
+      return JSON.parse(JSON.stringify(window.__registro));
+    },
+    salvar_boas_vindas: ({ ajustes }) => {
+      const r = window.__registro;
+      for (const k of ['barraWindows', 'posicao', 'tamanho', 'cidade']) if (k in ajustes) r[k] = ajustes[k];
+      if ('barraWindows' in ajustes) r.consentimentoRespondido = true;
+      if (ajustes.concluir) {
+        r.boasVindasConcluida = true;
+        if (ajustes.widgetsSugeridos && r.widgetsIniciaisAutomaticos) r.widgets = ajustes.widgetsSugeridos;
+        r.widgetsIniciaisAutomaticos = false;
+        delete r.larguraMonitorBoasVindas;
+      }
+      setTimeout(() => window.__ponte.dispararEvento('config', JSON.parse(JSON.stringify(r))), 0);
+      return null;
+    },
+  }`;
+
+  caso('the welcome is completed and the chosen city is what the back end saves', async () => {
+    const p = await abrir('web/index.html', { rotulo: 'config', comandos: fundo });
+    const botao = (texto) => p.pagina.locator('button', { hasText: texto });
+    try {
+      await p.pagina.waitForSelector('main.config-boas-vindas');
+      igual(await botao('Continuar').isDisabled(), true, 'sem modo');
+      await p.pagina.getByText('Ocultar', { exact: true }).click();
+      await botao('Continuar').click();
+      await p.pagina.waitForFunction(() => document.querySelector('h1')?.textContent === 'Ajuste a barra');
+      await botao('Grande').click();
+      await botao('Continuar').click();
+      await p.pagina.waitForSelector('.cidade input');
+      await p.pagina.fill('.cidade input', 'curitib');
+      await p.pagina.waitForSelector('.resultados button');
+      igual(await p.pagina.locator('.resultados button').first().textContent(), 'Curitiba, PR, Brasil', 'primeiro resultado');
+      await p.pagina.locator('.resultados button').first().click();
+      await botao('Continuar').click();
+      await p.pagina.waitForFunction(() => document.querySelector('h1')?.textContent === 'Como usar a barra');
+      await botao('Concluir').click();
+      await p.pagina.waitForSelector('.config-nav', { timeout: 5000 });
+      const salvos = await p.chamadas('salvar_boas_vindas');
+      igual(salvos, [
+        { ajustes: { barraWindows: 'oculta' } },
+        { ajustes: { tamanho: 'grande' } },
+        { ajustes: { cidade: { nome: 'Curitiba', pais: 'BR', uf: 'PR', latitude: -25.4195, longitude: -49.2646 } } },
+        // 1500 px is too narrow for the two widest tiles of a large bar.
+        { ajustes: { concluir: true, widgetsSugeridos: ['relogio', 'clima'] } },
+      ], 'salvar_boas_vindas');
+      igual(await p.pagina.evaluate(() => window.__registro.cidade.nome), 'Curitiba', 'cidade guardada');
+      // The two tables came as their own chunks, loaded only now.
+      const pedaços = await p.pagina.evaluate(() =>
+        performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()).filter((n) => /^(municipios|cidades-mundo)-/.test(n)).map((n) => n.split('-')[0]),
+      );
+      igual(pedaços.sort(), ['cidades', 'municipios'], 'pedaços');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('the weather widget’s city request opens the city tab of an open settings window', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'config',
+      comandos: `{ idioma_windows: () => ({ interface: 'en', formato: 'en-US' }), cores_sistema: () => ({}), atualizacao_disponivel: () => null,
+        ler_config: () => ({ idioma: 'en', boasVindasConcluida: true, cidade: { nome: 'Kraków', pais: 'PL', regiao: 'Lesser Poland', latitude: 50.06, longitude: 19.94 } }) }`,
+    });
+    try {
+      await p.pagina.waitForSelector('.config-nav');
+      await p.pagina.evaluate(() => {
+        window.__TRELVO_CONFIG_CIDADE__ = true;
+        window.dispatchEvent(new Event('config-cidade'));
+      });
+      await p.pagina.waitForSelector('.cidade-atual');
+      igual(await p.pagina.textContent('.cidade-atual'), 'Kraków, Lesser Poland, Poland', 'cidade atual');
+      igual(await p.pagina.evaluate(() => localStorage.getItem('velunor.config.aba')), 'cidade', 'aba lembrada');
+      await p.pagina.fill('.cidade input', 'zurich');
+      await p.pagina.waitForSelector('.resultados button');
+      igual(await p.pagina.locator('.resultados button').first().textContent(), 'Zürich, Zurich, Switzerland', 'inglês: só a tabela do mundo');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('the gallery moves between cards by rows and toggles with Enter', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-5',
+      comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
+        ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: [] }), painel_abertura: () => ({ widget: 'galeria', menuApp: null }),
+        app_empacotado: () => false, salvar_widgets: () => null, painel_pronto: () => null }`,
+    });
+    try {
+      await p.pagina.setViewportSize({ width: 900, height: 580 });
+      await p.pagina.waitForSelector('.galeria-cartao');
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1);
+      igual(await p.pagina.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Buscar widgets', 'foco na busca');
+      await p.pagina.locator('.galeria-cartao[tabindex="0"]').focus();
+      const primeiro = await p.pagina.evaluate(() => document.activeElement.dataset.id);
+      await p.pagina.keyboard.press('End');
+      const ultimo = await p.pagina.evaluate(() => document.activeElement.dataset.id);
+      await p.pagina.keyboard.press('ArrowRight');
+      igual(await p.pagina.evaluate(() => document.activeElement.dataset.id), ultimo, 'nada depois do último');
+      await p.pagina.keyboard.press('Home');
+      igual(await p.pagina.evaluate(() => document.activeElement.dataset.id), primeiro, 'Home');
+      await p.pagina.keyboard.press('Enter');
+      igual(await p.chamadas('salvar_widgets'), [{ widgets: [primeiro] }], 'Enter põe na barra');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('a tile menu in its panel window fits height and width to the menu, then reports ready', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-4',
+      comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
+        ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'], posicao: 'base' }),
+        painel_abertura: () => ({ widget: 'barra-menu-analogico', menuApp: null }),
+        ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null }`,
+    });
+    try {
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      const [pedido] = await p.chamadas('ajustar_painel');
+      const conteudo = await p.pagina.evaluate(() => {
+        const c = document.querySelector('.painel-conteudo').getBoundingClientRect();
+        return { altura: Math.ceil(c.height + 2), largura: Math.ceil(c.width + 2) };
+      });
+      igual(pedido, conteudo, 'ajustar_painel');
+      igual(await p.pagina.evaluate(() => document.querySelector('main.painel').className), 'painel painel-ajustavel painel-app painel-menu-widget', 'moldura');
+      await p.pagina.keyboard.press('Escape');
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length > 0);
+      igual(await p.chamadas('fechar_painel'), [{ esc: true }], 'Escape fecha uma vez');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('Escape in the options view goes back to the tile menu after the pending save', async () => {
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-6',
+      comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
+        ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'] }),
+        painel_abertura: () => ({ widget: 'opcoes-widget-analogico', menuApp: null }),
+        ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null, mouse_no_painel: () => null,
+        salvar_opcoes_widget: () => new Promise((r) => setTimeout(() => r(null), 300)) }`,
+    });
+    try {
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      igual(await p.pagina.evaluate(() => document.activeElement.textContent), 'Voltar', 'foco no Voltar');
+      const caixa = p.pagina.locator('.painel-opcoes-lista input[type="checkbox"]').first();
+      await caixa.click();
+      await p.pagina.keyboard.press('Escape');
+      await p.pagina.waitForTimeout(100);
+      igual(await p.pagina.evaluate(() => window.__ponte.emitidos.length), 0, 'espera o salvamento');
+      await p.pagina.waitForFunction(() => window.__ponte.emitidos.length > 0, null, { timeout: 3000 });
+      igual(await p.pagina.evaluate(() => window.__ponte.emitidos), [{ evento: 'painel-do-menu-widget', payload: { id: 'analogico', painel: 'barra-menu-analogico' }, alvo: null }], 'de volta ao menu');
+      igual(await p.chamadas('fechar_painel'), [], 'o painel não fecha');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+}

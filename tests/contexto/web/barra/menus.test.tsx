@@ -1,0 +1,207 @@
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
+import { MenuSistema } from '../../../../web/src/barra/MenuSistema';
+import { aplicarIdioma } from '../../../../web/src/idioma';
+import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
+import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
+import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+
+const Painel = () => null;
+const Opcoes = () => null;
+function widget(extra: Partial<DefinicaoWidget> = {}): DefinicaoWidget {
+  return { id: 'relogio', nome: 'Relógio', icone: 'relogio', categoria: 'relogios', opcoesPadrao: {}, Compacto: () => null, construido: true, ...extra } as DefinicaoWidget;
+}
+const comItens = (itens: ItemMenu[]) => ({ useAcoesMenu: () => itens });
+const ids = (el: HTMLElement) =>
+  [...el.querySelectorAll('li')].map((li) => (li.getAttribute('role') === 'separator' ? '—' : (li.querySelector('button')!.getAttribute('data-acao') ?? 'sair')));
+
+let ponte: ReturnType<typeof prepararPonte>;
+beforeEach(() => {
+  ponte = prepararPonte({ comandos: { fechar_painel: () => null, salvar_widgets: () => null, abrir_config: () => null, acao_windows: () => null, sair: () => null } });
+});
+afterEach(() => {
+  limparMontados();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('tile menu composition', () => {
+  const conectar = (desabilitado = false): ItemMenu => ({ id: 'conectar', icone: 'cadeado', texto: 'Conectar…', painel: 'relogio', desabilitado });
+  it.each([
+    ['panel, own items and options', widget({ Painel, Opcoes, ...comItens([{ id: 'x', icone: 'nota', texto: 'X', agir: () => {} }]) }), ['abrir', 'x', 'opcoes', '—', 'tirar', '—', 'galeria', 'configuracoes']],
+    ['an own item already opening the panel hides Open', widget({ Painel, ...comItens([conectar()]) }), ['conectar', '—', 'tirar', '—', 'galeria', 'configuracoes']],
+    ['a disabled one does not', widget({ Painel, ...comItens([conectar(true)]) }), ['abrir', 'conectar', '—', 'tirar', '—', 'galeria', 'configuracoes']],
+    ['no panel, no items: no first separator', widget(), ['tirar', '—', 'galeria', 'configuracoes']],
+    ['the bar menu', null, ['galeria', 'configuracoes', 'editar', 'gerenciador', '—', 'sair']],
+  ])('%s', (_n, w, esperado) => {
+    const m = montar(<MenuLadrilho widget={w} config={{ widgets: ['relogio'] }} />);
+    expect(ids(m.el)).toEqual(esperado);
+  });
+
+  it('texts, label, key hint and the danger style', () => {
+    const m = montar(<MenuLadrilho widget={null} config={{}} />);
+    expect(m.el.querySelector('[role="menu"]')!.getAttribute('aria-label')).toBe('Menu da barra');
+    expect(m.el.querySelector('[data-acao="gerenciador"] kbd')!.textContent).toBe('Ctrl+Shift+Esc');
+    expect(m.el.querySelector('[data-acao="gerenciador"]')!.getAttribute('aria-keyshortcuts')).toBe('Control+Shift+Escape');
+    const sair = m.el.querySelector('button.perigo')!;
+    expect(sair.textContent).toBe('Sair do Velunor');
+    const t = montar(<MenuLadrilho widget={widget({ Painel, Opcoes })} config={{}} />);
+    expect(t.el.querySelector('[data-acao="abrir"]')!.textContent).toBe('Abrir Relógio');
+    expect(t.el.querySelector('[data-acao="opcoes"]')!.textContent).toBe('Opções…');
+    expect(document.activeElement?.getAttribute('data-acao')).toBe('abrir');
+  });
+
+  it('in English', () => {
+    aplicarIdioma({ idioma: 'en', formato: 'en-US', segundos: false });
+    const m = montar(<MenuLadrilho widget={null} config={{}} />);
+    expect(m.el.querySelector('button.perigo')!.textContent).toBe('Quit Velunor');
+    expect(m.el.querySelector('[data-acao="editar"]')!.textContent).toBe('Edit widgets');
+  });
+});
+
+describe('tile menu actions', () => {
+  const clicar = (el: HTMLElement, id: string) => act(() => (el.querySelector(`[data-acao="${id}"]`) as HTMLButtonElement).click());
+
+  it.each([
+    [true, 'Copiado', true],
+    [false, 'Não foi possível copiar', false],
+  ])('copy (clipboard ok: %s) shows "%s" for 1.5 s', async (ok, texto, fecha) => {
+    vi.useFakeTimers();
+    const escrever = vi.fn(() => (ok ? Promise.resolve() : Promise.reject(new Error('negado'))));
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: escrever }, configurable: true });
+    const m = montar(<MenuLadrilho widget={widget(comItens([{ id: 'copiar', icone: 'nota', texto: 'Copiar valor', copiar: '10:00' }]))} config={{}} />);
+    clicar(m.el, 'copiar');
+    await esperar();
+    expect(escrever).toHaveBeenCalledWith('10:00');
+    expect(m.el.querySelector('[data-acao="copiar"]')!.textContent).toBe(texto);
+    clicar(m.el, 'copiar');
+    expect(escrever).toHaveBeenCalledTimes(1);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1500)));
+    await esperar();
+    expect(ponte.chamadasDe('fechar_painel').length).toBe(fecha ? 1 : 0);
+    expect(m.el.querySelector('[data-acao="copiar"]')!.textContent).toBe('Copiar valor');
+  });
+
+  it('an own item runs alone; fixed items are not guarded', async () => {
+    const lento = adiada();
+    const outro = vi.fn();
+    const m = montar(
+      <MenuLadrilho
+        widget={widget(comItens([
+          { id: 'lento', icone: 'nota', texto: 'L', agir: () => lento.promessa },
+          { id: 'outro', icone: 'nota', texto: 'O', agir: outro },
+        ]))}
+        config={{}}
+      />,
+    );
+    clicar(m.el, 'lento');
+    clicar(m.el, 'outro');
+    clicar(m.el, 'configuracoes');
+    await esperar();
+    expect(outro).not.toHaveBeenCalled();
+    expect(ponte.chamadasDe('abrir_config')).toEqual([{}]);
+    lento.resolver(null);
+    await esperar();
+    clicar(m.el, 'outro');
+    await esperar();
+    expect(outro).toHaveBeenCalledTimes(1);
+  });
+
+  it('an item with a panel acts, then asks the bar for that panel', async () => {
+    const ordem: string[] = [];
+    const m = montar(<MenuLadrilho widget={widget(comItens([{ id: 'cal', icone: 'nota', texto: 'C', agir: () => void ordem.push('agir'), painel: 'relogio' }]))} config={{}} />);
+    clicar(m.el, 'cal');
+    await esperar();
+    expect(ordem).toEqual(['agir']);
+    expect(ponte.emitidos).toEqual([{ evento: 'painel-do-menu-widget', payload: { id: 'relogio', painel: 'relogio' }, alvo: null }]);
+  });
+
+  it('remove saves the visible list without the tile, leaving trimmed ones out, and closes', async () => {
+    const m = montar(<MenuLadrilho widget={widget()} config={{ widgets: ['midia', 'relogio', 'clima'], larguraMonitorBoasVindas: 1400, tamanho: 'media' }} />);
+    clicar(m.el, 'tirar');
+    await esperar();
+    expect(ponte.chamadasDe('salvar_widgets')).toEqual([{ widgets: ['clima'] }]);
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+  });
+
+  it.each([
+    ['galeria', [{ evento: 'galeria-barra', payload: null, alvo: null }], [], 0],
+    ['editar', [{ evento: 'editar-barra', payload: null, alvo: null }], [], 1],
+    ['gerenciador', [], [['acao_windows', { qual: 'gerenciador' }]], 1],
+  ])('bar menu item %s', async (id, emitidos, comandos, fechou) => {
+    const m = montar(<MenuLadrilho widget={null} config={{}} />);
+    clicar(m.el, id);
+    await esperar();
+    expect(ponte.emitidos).toEqual(emitidos);
+    expect(ponte.chamadas.filter((c) => c.comando === 'acao_windows').map((c) => [c.comando, c.args])).toEqual(comandos);
+    expect(ponte.chamadasDe('fechar_painel').length).toBe(fechou);
+  });
+});
+
+describe('Start-button menu', () => {
+  const textos = (el: HTMLElement) => [...el.querySelectorAll('[role="menuitem"]')].map((b) => b.textContent);
+  const escolher = (el: HTMLElement, texto: string) =>
+    act(() => ([...el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')].find((b) => b.textContent === texto)!).click());
+
+  it('main view: three groups, power and quit; the first item takes the focus', () => {
+    const m = montar(<MenuSistema />);
+    const menu = m.el.querySelector('.menu-app.menu-sistema')!;
+    expect(menu.getAttribute('role')).toBe('menu');
+    expect(menu.getAttribute('aria-label')).toBe('Atalhos do Windows');
+    expect(menu.querySelectorAll('[role="group"]').length).toBe(4);
+    expect([...m.el.querySelectorAll('[data-acao-windows]')].map((b) => b.getAttribute('data-acao-windows'))).toEqual([
+      'apps', 'busca', 'executar', 'explorer', 'configuracoes', 'sistema', 'dispositivos', 'rede', 'discos', 'eventos', 'gerenciamento', 'gerenciador', 'terminal', 'area-de-trabalho',
+    ]);
+    expect(textos(m.el).slice(-2)).toEqual(['Energia', 'Sair do Velunor']);
+    expect(document.activeElement?.textContent).toBe('Aplicativos');
+  });
+
+  it('a shortcut runs its action and closes the panel', async () => {
+    const m = montar(<MenuSistema />);
+    escolher(m.el, 'Explorador de Arquivos');
+    await esperar();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'explorer' }]);
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+  });
+
+  it.each([
+    ['Sair da conta', 'Sair da conta agora?', 'sair-conta'],
+    ['Suspender', 'Suspender o PC agora?', 'suspender'],
+    ['Desligar', 'Desligar o PC agora?', 'desligar'],
+    ['Reiniciar', 'Reiniciar o PC agora?', 'reiniciar'],
+  ])('power: %s asks "%s" and acts only after Confirm', async (item, pergunta, qual) => {
+    const m = montar(<MenuSistema />);
+    escolher(m.el, 'Energia');
+    expect(textos(m.el)).toEqual(['Voltar', 'Configurações', 'Sair da conta', 'Suspender', 'Desligar', 'Reiniciar']);
+    expect(document.activeElement?.textContent).toBe('Voltar');
+    escolher(m.el, item);
+    await esperar();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+    expect(m.el.querySelector('.menu-app-pergunta')!.textContent).toBe(pergunta);
+    expect(m.el.querySelector('[role="menu"]')!.getAttribute('aria-label')).toBe(pergunta);
+    expect(document.activeElement?.textContent).toBe('Confirmar');
+    escolher(m.el, 'Voltar');
+    expect(document.activeElement?.textContent).toBe('Voltar');
+    expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+    escolher(m.el, item);
+    escolher(m.el, 'Confirmar');
+    await esperar();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+  });
+
+  it('Back from power returns to the main view; power settings run at once; quit calls sair', async () => {
+    const m = montar(<MenuSistema />);
+    escolher(m.el, 'Energia');
+    escolher(m.el, 'Voltar');
+    expect(document.activeElement?.textContent).toBe('Aplicativos');
+    escolher(m.el, 'Energia');
+    escolher(m.el, 'Configurações');
+    escolher(m.el, 'Voltar');
+    escolher(m.el, 'Sair do Velunor');
+    await esperar();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'energia' }]);
+    expect(ponte.chamadasDe('sair')).toEqual([{}]);
+  });
+});

@@ -1,0 +1,189 @@
+// City search and picker on small fixture tables.
+import { act } from 'preact/test-utils';
+import {
+  EscolherCidade,
+  buscarCidades,
+  carregarCidadesMundo,
+  descreverCidade,
+  normalizarBusca,
+  trocarFontesDeCidades,
+  type CidadeEscolhida,
+} from '../../../../web/src/cidades';
+import type { LinhaMundo, LinhaMunicipio } from '../../../../web/src/dados/tipos';
+import { aplicarIdioma } from '../../../../web/src/idioma';
+import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+
+const municipios: LinhaMunicipio[] = [
+  ['Brasília', 'DF', -15.78, -47.93],
+  ['Brasília de Minas', 'MG', -16.21, -44.43],
+  ['Felisburgo', 'MG', -16.63, -40.76],
+  ['João Lisboa', 'MA', -5.06, -47.4],
+  ['Santo Antônio de Lisboa', 'PI', -6.98, -41.23],
+  ['São Patrício', 'GO', -15.35, -49.82],
+  ['São Paulo', 'SP', -23.5329, -46.6395],
+  ['São Paulo das Missões', 'RS', -28.02, -54.94],
+  ['São Paulo de Olivença', 'AM', -3.47, -68.87],
+  ['São Paulo do Potengi', 'RN', -5.9, -35.76],
+  ['São Pedro', 'RN', -5.91, -35.63],
+  ['São Pedro', 'SP', -22.55, -47.91],
+  ['São Pedro da Aldeia', 'RJ', -22.84, -42.1],
+  ['São Pedro do Sul', 'RS', -29.62, -54.18],
+];
+const mundo: LinhaMundo[] = [
+  ['São Paulo', 'Sao Paulo', 'BR', 'SP', -23.5475, -46.6361, 12400232],
+  ['Brasília', 'Brasilia', 'BR', 'DF', -15.7797, -47.9297, 2207718],
+  ['Lisbon', 'Lisbon', 'PT', 'Lisbon', 38.7167, -9.1333, 517802],
+  ['Zürich', 'Zuerich', 'CH', 'Zurich', 47.3667, 8.55, 341730],
+  ['Neuzürich', 'Neuzuerich', 'CH', 'Zurich', 47.4, 8.6, 90000],
+  ['Curitiba', 'Curitiba', 'BR', 'PR', -25.42, -49.27, 1900000],
+];
+
+beforeEach(() => {
+  trocarFontesDeCidades({ municipios: async () => municipios, mundo: async () => mundo });
+  prepararPonte();
+});
+afterEach(() => {
+  limparMontados();
+  vi.useRealTimers();
+  trocarFontesDeCidades();
+});
+
+const nomes = (l: CidadeEscolhida[]) => l.map((c) => `${c.nome}${c.uf ? ` (${c.uf})` : ''}${c.pais === 'BR' ? '' : ` [${c.pais}]`}`);
+
+describe('city search', () => {
+  it.each([
+    [' São  Paulo ', 'sao  paulo'],
+    ['sã', 'sa'],
+    ['ZÜRICH', 'zurich'],
+  ])('compares %j as %j', (texto, esperado) => {
+    expect(normalizarBusca(texto)).toBe(esperado);
+  });
+
+  it.each<[string, 'pt-BR' | 'en', string[]]>([
+    ['s', 'pt-BR', []],
+    ['  s ', 'pt-BR', []],
+    [
+      'sao p',
+      'pt-BR',
+      ['São Patrício (GO)', 'São Paulo (SP)', 'São Paulo das Missões (RS)', 'São Paulo de Olivença (AM)', 'São Paulo do Potengi (RN)', 'São Pedro (RN)', 'São Pedro (SP)', 'São Pedro da Aldeia (RJ)'],
+    ],
+    ['brasilia', 'pt-BR', ['Brasília (DF)', 'Brasília de Minas (MG)']],
+    ['brasilia', 'en', ['Brasília (DF)']],
+    ['sao paulo das', 'en', []],
+    ['lisb', 'pt-BR', ['Felisburgo (MG)', 'João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)', 'Lisbon [PT]']],
+    ['lisb', 'en', ['Lisbon [PT]']],
+    ['zurich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
+    ['zuerich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
+    ['curi', 'pt-BR', ['Curitiba (PR)']],
+  ])('%j in %s finds %j', async (texto, idioma, esperado) => {
+    expect(nomes(await buscarCidades(texto, idioma))).toEqual(esperado);
+  });
+
+  it('hands on the record shapes the configuration keeps', async () => {
+    expect(await buscarCidades('brasilia', 'en')).toEqual([{ nome: 'Brasília', pais: 'BR', regiao: 'DF', uf: 'DF', latitude: -15.7797, longitude: -47.9297 }]);
+    expect((await buscarCidades('brasilia', 'pt-BR'))[0]).toEqual({ nome: 'Brasília', pais: 'BR', uf: 'DF', latitude: -15.78, longitude: -47.93 });
+    expect((await buscarCidades('lisbon', 'pt-BR'))[0]).toEqual({ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 38.7167, longitude: -9.1333 });
+  });
+
+  it('loads each table once, even for an empty text, and a failed load stays failed', async () => {
+    let cargas = 0;
+    trocarFontesDeCidades({
+      municipios: async () => municipios,
+      mundo: async () => {
+        cargas++;
+        throw new Error('sem rede');
+      },
+    });
+    await expect(buscarCidades('', 'en')).rejects.toThrow('sem rede');
+    await expect(buscarCidades('zurich', 'en')).rejects.toThrow('sem rede');
+    expect(carregarCidadesMundo()).toBe(carregarCidadesMundo());
+    await carregarCidadesMundo().catch(() => {});
+    expect(cargas).toBe(1);
+  });
+
+  it.each<[Partial<CidadeEscolhida>, string, string]>([
+    [{ nome: 'São Paulo', uf: 'SP', latitude: 0, longitude: 0 }, 'pt-BR', 'São Paulo, SP, Brasil'],
+    [{ nome: 'São Paulo', pais: 'BR', uf: 'SP', latitude: 0, longitude: 0 }, 'en', 'São Paulo, SP, Brazil'],
+    [{ nome: 'Zürich', pais: 'CH', regiao: 'Zurich', latitude: 0, longitude: 0 }, 'pt-BR', 'Zürich, Zurich, Suíça'],
+    [{ nome: 'Hong Kong', pais: 'HK', regiao: '', latitude: 0, longitude: 0 }, 'en', 'Hong Kong, Hong Kong SAR China'],
+    [{ nome: 'Lugar', pais: 'xx1', latitude: 0, longitude: 0 }, 'en', 'Lugar, xx1'],
+  ])('describes %j in %s', (c, idioma, esperado) => {
+    expect(descreverCidade(c, idioma)).toBe(esperado);
+  });
+});
+
+describe('city picker', () => {
+  const campo = (el: HTMLElement) => el.querySelector('input') as HTMLInputElement;
+  async function digitar(el: HTMLElement, texto: string) {
+    await act(async () => {
+      const c = campo(el);
+      c.value = texto;
+      c.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  }
+  const nota = (el: HTMLElement) => el.querySelector('.nota')?.textContent ?? null;
+  const botoes = (el: HTMLElement) => [...el.querySelectorAll('.resultados button')].map((b) => b.textContent);
+
+  it('shows results, then a choice hands the record on and clears the text', async () => {
+    const escolhas: CidadeEscolhida[] = [];
+    const { el } = montar(<EscolherCidade cidade={{ nome: 'São Paulo', uf: 'SP', latitude: 0, longitude: 0 }} mudar={(c) => escolhas.push(c)} />);
+    expect(el.querySelector('.cidade-atual')?.textContent).toBe('São Paulo, SP, Brasil');
+    expect(campo(el).placeholder).toBe('Trocar de cidade');
+    await digitar(el, 'bras');
+    expect(nota(el)).toBe('Carregando…');
+    await esperar();
+    expect(botoes(el)).toEqual(['Brasília, DF, Brasil', 'Brasília de Minas, MG, Brasil']);
+    await act(async () => (el.querySelector('.resultados button') as HTMLButtonElement).click());
+    expect(escolhas).toEqual([{ nome: 'Brasília', pais: 'BR', uf: 'DF', latitude: -15.78, longitude: -47.93 }]);
+    expect(campo(el).value).toBe('');
+    expect(el.querySelector('.resultados')).toBeNull();
+  });
+
+  it.each([
+    ['x', null],
+    ['xyz', 'Nenhuma cidade encontrada.'],
+  ])('after %j the note reads %j', async (texto, esperado) => {
+    const { el } = montar(<EscolherCidade cidade={null} mudar={() => {}} />);
+    await digitar(el, texto);
+    await esperar();
+    expect(nota(el)).toBe(esperado);
+  });
+
+  it('shows a failed table load for every text of two letters or more', async () => {
+    trocarFontesDeCidades({ municipios: async () => municipios, mundo: () => Promise.reject(new Error('x')) });
+    const { el } = montar(<EscolherCidade cidade={null} mudar={() => {}} />);
+    await digitar(el, 'sa');
+    await esperar();
+    expect(nota(el)).toBe('Não foi possível carregar a lista de cidades.');
+    await digitar(el, 'a');
+    await esperar();
+    expect(nota(el)).toBeNull();
+  });
+
+  it('drops a slow answer for an older text', async () => {
+    const lenta = adiada<LinhaMundo[]>();
+    trocarFontesDeCidades({ municipios: async () => municipios, mundo: () => lenta.promessa });
+    const { el } = montar(<EscolherCidade cidade={null} mudar={() => {}} />);
+    await digitar(el, 'cur');
+    await digitar(el, 'curi');
+    await digitar(el, 'curitibaz');
+    lenta.resolver(mundo);
+    await esperar();
+    expect(nota(el)).toBe('Nenhuma cidade encontrada.');
+    expect(botoes(el)).toEqual([]);
+  });
+
+  it('searches again in the other language when the interface changes', async () => {
+    const { el, desmontar } = montar(<EscolherCidade cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }} mudar={() => {}} />);
+    await digitar(el, 'lisb');
+    await esperar();
+    expect(botoes(el)).toEqual(['Felisburgo, MG, Brasil', 'João Lisboa, MA, Brasil', 'Santo Antônio de Lisboa, PI, Brasil', 'Lisbon, Lisbon, Portugal']);
+    desmontar();
+    aplicarIdioma({ idioma: 'en', formato: 'en-US', segundos: false });
+    const outro = montar(<EscolherCidade cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }} mudar={() => {}} />);
+    await digitar(outro.el, 'lisb');
+    await esperar();
+    expect(botoes(outro.el)).toEqual(['Lisbon, Lisbon, Portugal']);
+    expect(outro.el.querySelector('.cidade-atual')?.textContent).toBe('Lisbon, Lisbon, Portugal');
+  });
+});

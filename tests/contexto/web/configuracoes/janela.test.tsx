@@ -1,0 +1,249 @@
+// The settings window: first tab, saving, the widget list and its moves.
+import { act } from 'preact/test-utils';
+import { JanelaConfig, ListaWidgets, moverNaLista, primeiraAba } from '../../../../web/src/configuracoes';
+import type { Configuracao } from '../../../../web/src/config/tipos';
+import { trocarFontesDeCidades } from '../../../../web/src/cidades';
+import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
+import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+
+const base: Configuracao = { idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'], posicao: 'topo', barraWindows: 'oculta' };
+
+function ponte(config: Configuracao = base, salvar: (c: Configuracao) => unknown = () => null) {
+  const salvos: Configuracao[] = [];
+  const p = prepararPonte({
+    rotulo: 'config',
+    comandos: {
+      ler_config: () => config,
+      salvar_config: (a) => {
+        salvos.push(a.config as Configuracao);
+        return salvar(a.config as Configuracao);
+      },
+      atualizacao_disponivel: () => null,
+      sair: () => null,
+    },
+  });
+  return { p, salvos };
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  delete window.__TRELVO_CONFIG_CIDADE__;
+  trocarFontesDeCidades({ municipios: async () => [], mundo: async () => [] });
+});
+afterEach(() => {
+  limparMontados();
+  trocarFontesDeCidades();
+});
+
+const aba = () => document.querySelector('.config-nav .ativa')?.getAttribute('data-aba');
+
+describe('first tab', () => {
+  it.each<[string, string | null, boolean, string]>([
+    ['nothing stored', null, false, 'formato'],
+    ['a stored tab', 'conteudo', false, 'conteudo'],
+    ['a stored id that is no tab', 'nada', false, 'formato'],
+    ['a city request wins over the stored tab', 'visual', true, 'cidade'],
+  ])('%s', (_, guardada, cidade, esperada) => {
+    if (guardada) localStorage.setItem('velunor.config.aba', guardada);
+    if (cidade) window.__TRELVO_CONFIG_CIDADE__ = true;
+    expect(primeiraAba()).toBe(esperada);
+  });
+
+  it('is the first tab when local storage throws', () => {
+    const espiao = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new Error('negado');
+    });
+    try {
+      expect(primeiraAba()).toBe('formato');
+    } finally {
+      espiao.mockRestore();
+    }
+  });
+
+  it('follows a city request while open, remembers it and clears the global', async () => {
+    ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(aba()).toBe('formato');
+    window.__TRELVO_CONFIG_CIDADE__ = true;
+    act(() => {
+      window.dispatchEvent(new Event('config-cidade'));
+    });
+    expect(aba()).toBe('cidade');
+    expect(window.__TRELVO_CONFIG_CIDADE__).toBeUndefined();
+    expect(localStorage.getItem('velunor.config.aba')).toBe('cidade');
+  });
+
+  it.each([
+    ['formato', 'ArrowUp', 'ajuda'],
+    ['ajuda', 'ArrowDown', 'formato'],
+    ['visual', 'Home', 'formato'],
+    ['visual', 'End', 'ajuda'],
+    ['visual', 'ArrowDown', 'conteudo'],
+  ])('on %s, %s selects %s and focuses it', async (de, tecla, para) => {
+    localStorage.setItem('velunor.config.aba', de);
+    ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    const nav = document.querySelector('.config-nav')!;
+    act(() => {
+      nav.dispatchEvent(new KeyboardEvent('keydown', { key: tecla, bubbles: true, cancelable: true }));
+    });
+    expect(aba()).toBe(para);
+    expect((document.activeElement as HTMLElement).dataset.aba).toBe(para);
+    expect(document.querySelector('.config-miolo h1')?.textContent).toBe(document.querySelector('.config-nav .ativa')?.textContent);
+  });
+
+  it('shows the welcome alone until it is finished', async () => {
+    ponte({ idioma: 'pt-BR', consentimentoRespondido: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(document.querySelector('main')?.className).toBe('config config-boas-vindas');
+    expect(document.querySelector('.config-nav')).toBeNull();
+  });
+});
+
+describe('saving', () => {
+  const clicar = (texto: string) =>
+    act(() => {
+      [...document.querySelectorAll<HTMLButtonElement>('.config-miolo button')].find((b) => b.textContent === texto)!.click();
+    });
+
+  it('saves the whole record with the change, also when the value is already chosen', async () => {
+    const { salvos } = ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    clicar('Embaixo');
+    await esperar();
+    clicar('Embaixo');
+    await esperar();
+    expect(salvos).toEqual([
+      { ...base, posicao: 'base' },
+      { ...base, posicao: 'base' },
+    ]);
+  });
+
+  it('shows the defaults of missing keys', async () => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    ponte({ boasVindasConcluida: true });
+    montar(<JanelaConfig />);
+    await esperar();
+    const ativos = [...document.querySelectorAll('.segmentos .ativo')].map((b) => b.textContent);
+    expect(ativos).toEqual(['Igual ao Windows']);
+    expect(document.querySelector<HTMLInputElement>('[role="switch"]')!.checked).toBe(true);
+    expect(document.querySelector<HTMLSelectElement>('select')!.value).toBe('sistema');
+  });
+
+  it('describes the chosen taskbar mode with the product name', async () => {
+    ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    const linha = [...document.querySelectorAll('.item')].find((i) => i.querySelector('.item-titulo')?.textContent === 'Barra do Windows')!;
+    expect(linha.querySelector('small')?.textContent).toBe('Some enquanto o Velunor estiver aberto.');
+  });
+
+  it('shows a failed save until the next successful one', async () => {
+    let falhar = true;
+    ponte(base, () => (falhar ? Promise.reject('disco cheio') : null));
+    montar(<JanelaConfig />);
+    await esperar();
+    clicar('Embaixo');
+    await esperar();
+    expect(document.querySelector('[role="alert"]')?.textContent).toBe('Não foi possível salvar: disco cheio');
+    falhar = false;
+    clicar('No topo');
+    await esperar();
+    expect(document.querySelector('[role="alert"]')).toBeNull();
+  });
+
+  it('lists the options of widgets on the bar and saves the whole options object of one widget', async () => {
+    localStorage.setItem('velunor.config.aba', 'conteudo');
+    const config = { ...base, widgets: ['analogico'], opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: true } } };
+    const { salvos } = ponte(config);
+    montar(<JanelaConfig />);
+    await esperar();
+    expect([...document.querySelectorAll('.config-miolo > section > h2')].map((h) => h.textContent)).toEqual(['Relógio de ponteiros']);
+    act(() => document.querySelector<HTMLInputElement>('.widget-opcoes-config input[type="checkbox"]')!.click());
+    await esperar();
+    expect(salvos).toEqual([{ ...config, opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: false } } }]);
+  });
+
+  it('quits from the help tab', async () => {
+    localStorage.setItem('velunor.config.aba', 'ajuda');
+    const { p } = ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    clicar('Sair do Velunor');
+    expect(p.chamadasDe('sair')).toEqual([{}]);
+  });
+});
+
+describe('widget list', () => {
+  // happy-dom has no drag handler properties, without which the view would listen to other event names.
+  beforeAll(() => {
+    for (const n of ['ondragstart', 'ondragover', 'ondrop', 'ondragend']) {
+      if (!(n in HTMLElement.prototype)) Object.defineProperty(HTMLElement.prototype, n, { configurable: true, writable: true, value: null });
+    }
+  });
+  const w = (id: string, construido = true) => ({ id, nome: id.toUpperCase(), icone: 'relogio', categoria: 'dia', opcoesPadrao: {}, construido, Compacto: () => null }) as DefinicaoWidget;
+  const registro = [w('a'), w('b'), w('c'), w('d'), w('e', false)];
+
+  function lista(ligados: string[]) {
+    const mudancas: string[][] = [];
+    prepararPonte();
+    montar(<ListaWidgets ligados={ligados} mudar={(l) => mudancas.push(l)} registro={registro} />);
+    return mudancas;
+  }
+  const itens = () => [...document.querySelectorAll('.ordem li')];
+
+  it.each<[number, number, string[] | null]>([
+    [0, 2, ['b', 'c', 'a']],
+    [2, 0, ['c', 'a', 'b']],
+    [1, 1, null],
+    [0, -1, null],
+    [2, 3, null],
+  ])('moving %i to %i gives %j', (a, b, esperado) => {
+    expect(moverNaLista(['a', 'b', 'c'], a, b)).toEqual(esperado);
+  });
+
+  it('lists the bar first, drops unknown ids from any change, and offers only built kinds', () => {
+    const mudancas = lista(['c', 'x', 'a']);
+    expect(itens().map((li) => [li.textContent, li.className])).toEqual([
+      ['C', ''],
+      ['A', ''],
+      ['B', 'desligado'],
+      ['D', 'desligado'],
+    ]);
+    const botoes = itens()[0].querySelectorAll('button');
+    expect([botoes[0].disabled, botoes[1].disabled]).toEqual([true, false]);
+    expect(botoes[1].getAttribute('aria-label')).toBe('C, Mover para a direita');
+    act(() => botoes[1].click());
+    act(() => itens()[2].querySelector('input')!.click());
+    act(() => itens()[0].querySelector('input')!.click());
+    expect(mudancas).toEqual([['a', 'c'], ['c', 'a', 'b'], ['a']]);
+  });
+
+  it('the last entry cannot move right; dropping an entry on itself saves nothing', () => {
+    const mudancas = lista(['a', 'b']);
+    const ultimo = itens()[1].querySelectorAll('button');
+    expect([ultimo[0].disabled, ultimo[1].disabled]).toEqual([false, true]);
+    const arrastar = (i: number, tipo: string) =>
+      act(() => {
+        itens()[i].dispatchEvent(new Event(tipo, { bubbles: true, cancelable: true }));
+      });
+    arrastar(0, 'dragstart');
+    expect(itens()[0].className).toBe('arrastando');
+    arrastar(0, 'drop');
+    expect(mudancas).toEqual([]);
+    arrastar(0, 'dragstart');
+    arrastar(1, 'drop');
+    expect(mudancas).toEqual([['b', 'a']]);
+    expect(itens()[0].className).toBe('');
+  });
+
+  it('unchecking every widget saves an empty list', () => {
+    const mudancas = lista(['a']);
+    act(() => itens()[0].querySelector('input')!.click());
+    expect(mudancas).toEqual([[]]);
+  });
+});

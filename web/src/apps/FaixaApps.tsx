@@ -1,0 +1,134 @@
+// The app pieces of the bar: one button per pinned app, open app or group.
+import { agendarFecharOlhada, agendarOlhada, abrirPainelNoLadrilho, cancelarOlhada } from '../ladrilho/paineis';
+import { invoke } from '../ponte';
+import { prepararMenuApp, tamanhoMiniaturas } from './acoes';
+import { acionarPeca } from './acoes';
+import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
+
+export const larguraMenuApp = 240;
+export const larguraGrupo = 280;
+export const alturaGrupo = (n: number) => Math.min(560, 96 + 44 * n);
+
+function assuntoDa(e: EntradaPeca): string {
+  return e.tipo === 'app' ? `menu-${hashCurto(e.id)}` : `grupo-${e.id}`;
+}
+
+function classes(base: string, janelas: PecaApp['janelas']): string {
+  let c = base;
+  if (janelas.length > 0) c += ' aberto';
+  if (janelas.some((j) => j.ativa)) c += ' ativo';
+  if (janelas.some((j) => j.atencao)) c += ' atencao';
+  return c;
+}
+
+function IconePeca({ peca }: { peca: PecaApp }) {
+  if (peca.icone) return <img class="app-icone" src={peca.icone} alt="" draggable={false} />;
+  return (
+    <span class="app-letra" aria-hidden="true">
+      {(peca.nome || '?').trim().charAt(0).toUpperCase() || '?'}
+    </span>
+  );
+}
+
+// Only the latest menu request opens, and only while its piece is still shown.
+let pedidoMenu = 0;
+
+async function abrirMenuApp(peca: PecaApp, el: HTMLElement) {
+  const meu = ++pedidoMenu;
+  const { dados, altura } = await prepararMenuApp(peca);
+  if (meu !== pedidoMenu || !el.isConnected) return;
+  abrirPainelNoLadrilho(`menu-${hashCurto(peca.chave)}`, el, larguraMenuApp, altura, false, undefined, dados);
+}
+
+function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: 'app' }>; aberto: boolean }) {
+  const peca = entrada.grupo;
+  return (
+    <button
+      type="button"
+      class={classes('app', peca.janelas)}
+      data-app={entrada.id}
+      title={peca.nome}
+      aria-label={peca.nome}
+      aria-haspopup="menu"
+      aria-expanded={aberto}
+      onClick={() => {
+        cancelarOlhada();
+        invoke('fechar_olhada').catch(() => {});
+        acionarPeca(peca).catch(() => {});
+      }}
+      onAuxClick={(e) => {
+        if (e.button !== 1) return;
+        e.preventDefault();
+        if (peca.janelas.length > 0) invoke('nova_janela', { id: peca.janelas[0].id }).catch(() => {});
+        else if (peca.fixado) invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(() => {});
+      }}
+      onPointerEnter={(e) => {
+        if (peca.janelas.length === 0) return;
+        const el = e.currentTarget;
+        const { largura, altura } = tamanhoMiniaturas(peca.janelas.length);
+        agendarOlhada(() => {
+          if (el.isConnected && !el.classList.contains('puxado')) abrirPainelNoLadrilho(`janelas-${hashCurto(peca.chave)}`, el, largura, altura, true);
+        });
+      }}
+      onPointerLeave={() => agendarFecharOlhada()}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        cancelarOlhada();
+        void abrirMenuApp(peca, e.currentTarget);
+      }}
+      onKeyDown={(e) => {
+        if (e.key === 'F10' && e.shiftKey && !e.repeat) {
+          e.preventDefault();
+          cancelarOlhada();
+          void abrirMenuApp(peca, e.currentTarget);
+        }
+      }}
+    >
+      <IconePeca peca={peca} />
+    </button>
+  );
+}
+
+function BotaoGrupo({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: 'grupo' }>; aberto: boolean }) {
+  const janelas = entrada.membros.flatMap((m) => m.janelas);
+  const abrir = (el: HTMLElement) => {
+    cancelarOlhada();
+    abrirPainelNoLadrilho(`grupo-${entrada.id}`, el, larguraGrupo, alturaGrupo(entrada.membros.length), false);
+  };
+  return (
+    <button
+      type="button"
+      class={classes('app grupo', janelas)}
+      data-app={entrada.id}
+      title={entrada.nome}
+      aria-label={entrada.nome || entrada.membros.map((m) => m.nome).join(', ')}
+      aria-haspopup="menu"
+      aria-expanded={aberto}
+      onClick={(e) => abrir(e.currentTarget)}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        abrir(e.currentTarget);
+      }}
+    >
+      <span class="app-pilha">
+        {entrada.membros.slice(0, 4).map((m) => (
+          <IconePeca key={m.chave} peca={m} />
+        ))}
+      </span>
+    </button>
+  );
+}
+
+export function FaixaApps({ entradas, painelAberto }: { entradas: readonly EntradaPeca[]; painelAberto: string | null }) {
+  return (
+    <>
+      {entradas.map((e) =>
+        e.tipo === 'app' ? (
+          <BotaoApp key={e.id} entrada={e} aberto={painelAberto === assuntoDa(e)} />
+        ) : (
+          <BotaoGrupo key={e.id} entrada={e} aberto={painelAberto === assuntoDa(e)} />
+        ),
+      )}
+    </>
+  );
+}

@@ -1,0 +1,116 @@
+// What the bar does with an app piece: activate, cycle, start its pin, and the data of its menu.
+import { invoke } from '../ponte';
+import { normalizarCaminhoSolto, type FixadoSolto, type PecaApp } from './modelo';
+
+export interface ResultadoAtalho {
+  acao?: string;
+  ok?: boolean;
+  [chave: string]: unknown;
+}
+
+export function acionarPeca(peca: PecaApp, opcoes?: { nova: boolean }): Promise<ResultadoAtalho | null> {
+  if (opcoes) {
+    return invoke<ResultadoAtalho>('agir_por_atalho', {
+      ids: peca.janelas.map((j) => j.id),
+      fixado: peca.fixado ? peca.fixado.atalho : null,
+      nova: opcoes.nova,
+    });
+  }
+  if (peca.janelas.length === 0) {
+    if (!peca.fixado) return Promise.resolve(null);
+    return invoke('abrir_fixado', { atalho: peca.fixado.atalho }).then(() => null);
+  }
+  let alvo = peca.janelas[0];
+  if (peca.janelas.length > 1) {
+    const i = peca.janelas.findIndex((j) => j.ativa);
+    if (i >= 0) alvo = peca.janelas[(i + 1) % peca.janelas.length];
+  }
+  return invoke('ativar_janela', { id: alvo.id }).then(() => null);
+}
+
+/** Size of the thumbnail preview for n windows (logical pixels). */
+export function tamanhoMiniaturas(n: number): { largura: number; altura: number } {
+  const c = Math.min(4, Math.max(1, n));
+  const r = Math.min(Math.ceil(Math.max(1, n) / 4), 3);
+  return { largura: c * 208 + (c - 1) * 8 + 2 * 10 + 2, altura: r * 156 + (r - 1) * 8 + 2 * 10 + 2 };
+}
+
+export function alturaMenuApp(comJanelas: boolean, nRecentes: number, temLocal: boolean, podeFixar: boolean): number {
+  const linhas = 4 + (comJanelas ? 2 : 0) + (temLocal ? 1 : 0) + (podeFixar ? 1 : 0);
+  const recentes = nRecentes > 0 ? 35 + 36 * nRecentes : 0;
+  return Math.min(600, 75 + 36 * linhas + recentes);
+}
+
+export interface ListaAtalhos {
+  itens?: unknown[];
+  localDisponivel?: boolean;
+}
+
+export interface DadosMenuApp {
+  chave: string;
+  nome: string;
+  icone: string | null;
+  janelas: number[];
+  atalhoFixado?: string;
+  pinNovo: FixadoSolto | null;
+  recentes: unknown[];
+  localDisponivel: boolean;
+  atalhosEm: number;
+  consulta: 'renovada' | 'prazo' | 'erro';
+}
+
+const emVoo = new Map<string, Promise<ListaAtalhos>>();
+
+function pedirAtalhos(chave: string): Promise<ListaAtalhos> {
+  let p = emVoo.get(chave);
+  if (!p) {
+    p = invoke<ListaAtalhos>('atalhos_do_app', { chave, renovar: true });
+    emVoo.set(chave, p);
+    const sair = () => emVoo.delete(chave);
+    p.then(sair, sair);
+  }
+  return p;
+}
+
+/** Reads the app's jump list for at most 400 ms, then the cached one, and sizes the menu. */
+export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenuApp; altura: number }> {
+  type Corrida = { consulta: DadosMenuApp['consulta']; lista: ListaAtalhos | null };
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const prazo = new Promise<Corrida>((r) => {
+    timer = setTimeout(() => r({ consulta: 'prazo', lista: null }), 400);
+  });
+  let { consulta, lista } = await Promise.race<Corrida>([
+    pedirAtalhos(peca.chave).then(
+      (l) => ({ consulta: 'renovada' as const, lista: l ?? null }),
+      () => ({ consulta: 'erro' as const, lista: null }),
+    ),
+    prazo,
+  ]);
+  clearTimeout(timer);
+  if (consulta !== 'renovada') {
+    lista = await invoke<ListaAtalhos>('atalhos_do_app', { chave: peca.chave, somenteCache: true }).catch(() => null);
+  }
+  const localDisponivel = lista?.localDisponivel === true;
+  const comJanelas = peca.janelas.length > 0;
+  const atalhoFixado = peca.fixado?.atalho;
+  const pinNovo = peca.fixado ? null : normalizarCaminhoSolto(peca.janelas[0]?.exe ?? '');
+  const podeFixar = atalhoFixado !== undefined || pinNovo !== null;
+  let recentes: unknown[] = [];
+  if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
+    const k = Math.max(0, Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)));
+    recentes = lista!.itens!.slice(0, k);
+  }
+  const dados: DadosMenuApp = {
+    chave: peca.chave,
+    nome: peca.nome,
+    icone: peca.icone,
+    janelas: peca.janelas.map((j) => j.id),
+    ...(atalhoFixado !== undefined ? { atalhoFixado } : {}),
+    pinNovo,
+    recentes,
+    localDisponivel,
+    atalhosEm: Date.now(),
+    consulta,
+  };
+  return { dados, altura: alturaMenuApp(comJanelas, recentes.length, localDisponivel, podeFixar) };
+}

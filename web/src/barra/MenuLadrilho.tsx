@@ -1,0 +1,160 @@
+// The menu of a tile, or of the bar itself, drawn in a panel window.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Configuracao } from '../config/tipos';
+import { Icone } from '../icones/Icone';
+import type { ItemMenu } from '../ladrilho/itens';
+import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
+import { eventoEditarBarra, eventoGaleriaBarra, pedirPainelDoMenu } from '../ladrilho/paineis';
+import { MarcaServico, SimboloIA } from '../painel/marcas';
+import { emit, invoke } from '../ponte';
+import { nomeDoWidget, widgetsVisiveis } from '../registro/funcoes';
+import type { DefinicaoWidget } from '../registro/tipos';
+import { t } from './traduzir';
+
+export const tempoCopia = 1500;
+
+interface ItemVisto extends ItemMenu {
+  proprio?: boolean;
+  perigo?: boolean;
+  iconeEspecial?: preact.ComponentChildren;
+}
+
+const separador = { id: '--', icone: 'fechar', texto: '' } as const satisfies ItemMenu;
+
+/** Whether one of the widget's own items already opens its panel. */
+export function jaAbrePainel(id: string, itens: readonly ItemMenu[]): boolean {
+  return itens.some((i) => !i.desabilitado && !('copiar' in i) && i.painel === id && !i.agir);
+}
+
+function iconeDoAbrir(w: DefinicaoWidget) {
+  if (w.id === 'ia-claude') return <SimboloIA servico="claude" tamanho={16} />;
+  if (w.id === 'ia-codex') return <SimboloIA servico="openai" tamanho={16} />;
+  if (w.marcaMenu) return <MarcaServico id={w.marcaMenu} icone={w.icone} tamanho={16} />;
+  return <Icone nome={w.icone} tamanho={16} />;
+}
+
+function ItensProprios({ widget, config, filhos }: { widget: DefinicaoWidget; config: Configuracao; filhos: (i: ItemMenu[]) => preact.VNode }) {
+  const itens = widget.useAcoesMenu!(config, widget);
+  return filhos(itens);
+}
+
+export function MenuLadrilho({ widget, config }: { widget?: DefinicaoWidget | null; config: Configuracao }) {
+  if (widget?.useAcoesMenu) return <ItensProprios widget={widget} config={config} filhos={(i) => <ListaMenu widget={widget} config={config} proprios={i} />} />;
+  return <ListaMenu widget={widget ?? null} config={config} proprios={[]} />;
+}
+
+function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | null; config: Configuracao; proprios: ItemMenu[] }) {
+  const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
+  const copiando = useRef(false);
+  const ocupado = useRef(false);
+  const timer = useRef<ReturnType<typeof setTimeout>>();
+  const menu = useRef<HTMLUListElement>(null);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const itens: ItemVisto[] = [];
+  if (widget) {
+    const id = widget.id;
+    const nome = nomeDoWidget(widget);
+    if (widget.Painel && !jaAbrePainel(id, proprios)) {
+      itens.push({ id: 'abrir', icone: widget.icone, iconeEspecial: iconeDoAbrir(widget), texto: t('menu.widget.abrirNome', { nome }), agir: () => pedirPainelDoMenu(id, id) });
+    }
+    for (const p of proprios) itens.push({ ...p, proprio: true });
+    if (widget.Opcoes) itens.push({ id: 'opcoes', icone: 'configuracoes', texto: t('menu.widget.itemOpcoes'), agir: () => pedirPainelDoMenu(id, `opcoes-widget-${id}`) });
+    if (itens.length > 0) itens.push(separador);
+    itens.push({
+      id: 'tirar',
+      icone: 'fechar',
+      texto: t('menu.widget.tirar'),
+      agir: () => agirEFechar(() => invoke('salvar_widgets', { widgets: widgetsVisiveis(config).filter((x) => x !== id) })),
+    });
+    itens.push(separador);
+  }
+  itens.push({ id: 'galeria', icone: 'widgets', texto: t('barra.galeria'), agir: () => emit(eventoGaleriaBarra) });
+  itens.push({ id: 'configuracoes', icone: 'configuracoes', texto: t('barra.configuracoes'), agir: () => agirEFechar(() => invoke('abrir_config')) });
+  if (!widget) {
+    itens.push({ id: 'editar', icone: 'editar', texto: t('barra.editar'), agir: () => agirEFechar(() => emit(eventoEditarBarra)) });
+    itens.push({
+      id: 'gerenciador',
+      icone: 'medidor',
+      texto: t('barra.gerenciador'),
+      atalho: { texto: t('menu.tecla.gerenciador'), tecla: 'Control+Shift+Escape' },
+      agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
+    });
+    itens.push(separador);
+    itens.push({ id: '', icone: 'sair', texto: t('barra.sair'), perigo: true, agir: () => invoke('sair').catch(() => {}) });
+  }
+
+  teclasDoMenu(menu, itens.find((i) => i !== separador)?.id);
+
+  const escolher = (i: ItemVisto) => {
+    if (!i.proprio) {
+      Promise.resolve()
+        .then(() => i.agir?.())
+        .catch(() => {});
+      return;
+    }
+    if ('copiar' in i) {
+      const texto = i.copiar;
+      if (!texto || copiando.current) return;
+      copiando.current = true;
+      const fim = (ok: boolean) => {
+        setCopia({ id: i.id, copiado: ok });
+        timer.current = setTimeout(() => {
+          copiando.current = false;
+          setCopia(null);
+          if (ok) void agirEFechar();
+        }, tempoCopia);
+      };
+      Promise.resolve()
+        .then(() => navigator.clipboard.writeText(texto))
+        .then(
+          () => fim(true),
+          () => fim(false),
+        );
+      return;
+    }
+    if (ocupado.current) return;
+    ocupado.current = true;
+    const agir = i.agir;
+    const painel = i.painel;
+    const feito = painel
+      ? Promise.resolve()
+          .then(() => agir?.())
+          .then(() => pedirPainelDoMenu(widget!.id, painel))
+      : agirEFechar(() => agir?.());
+    feito.catch(() => {}).finally(() => (ocupado.current = false));
+  };
+
+  const rotulo = widget ? nomeDoWidget(widget) : t('menu.barra');
+  return (
+    <div class="menu-app menu-barra">
+      <ul role="menu" aria-label={rotulo} ref={menu}>
+        {itens.map((i, n) =>
+          i === separador ? (
+            <li key={`s${n}`} role="separator" class="separador" />
+          ) : (
+            <li key={i.id || `q${n}`} role="none">
+              <button
+                type="button"
+                role="menuitem"
+                tabIndex={-1}
+                class={i.perigo ? 'perigo' : undefined}
+                data-acao={i.id || undefined}
+                title={i.texto}
+                disabled={i.desabilitado}
+                aria-keyshortcuts={i.atalho?.tecla}
+                onClick={() => escolher(i)}
+              >
+                {i.iconeEspecial ?? <Icone nome={i.icone} tamanho={16} />}
+                <span class="menu-app-nome" aria-live={i.id === 'copiar' ? 'polite' : undefined}>
+                  {copia && copia.id === i.id ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia') : i.texto}
+                </span>
+                {i.atalho && <kbd aria-hidden="true">{i.atalho.texto}</kbd>}
+              </button>
+            </li>
+          ),
+        )}
+      </ul>
+    </div>
+  );
+}

@@ -1,0 +1,119 @@
+// The Start button's own menu: quick ways into Windows, power actions behind a confirmation, quit.
+import { useRef, useState } from 'preact/hooks';
+import { Icone, type NomeIcone } from '../icones/Icone';
+import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
+import { invoke } from '../ponte';
+import type { ChaveTexto as ChaveBarra } from '../idioma';
+import { t } from './traduzir';
+
+interface ItemSistema {
+  qual: string;
+  icone: NomeIcone;
+  texto: ChaveBarra;
+}
+
+export const gruposSistema: ItemSistema[][] = [
+  [
+    { qual: 'apps', icone: 'novaJanela', texto: 'sistema.apps' },
+    { qual: 'busca', icone: 'busca', texto: 'sistema.pesquisar' },
+    { qual: 'executar', icone: 'teclado', texto: 'sistema.executar' },
+    { qual: 'explorer', icone: 'disco', texto: 'sistema.explorer' },
+  ],
+  [
+    { qual: 'configuracoes', icone: 'configuracoes', texto: 'sistema.configuracoes' },
+    { qual: 'sistema', icone: 'cpu', texto: 'sistema.sistema' },
+    { qual: 'dispositivos', icone: 'bluetooth', texto: 'sistema.dispositivos' },
+    { qual: 'rede', icone: 'wifi', texto: 'sistema.rede' },
+    { qual: 'discos', icone: 'disco', texto: 'sistema.discos' },
+    { qual: 'eventos', icone: 'aviso', texto: 'sistema.eventos' },
+    { qual: 'gerenciamento', icone: 'processos', texto: 'sistema.gerenciamento' },
+    { qual: 'gerenciador', icone: 'medidor', texto: 'barra.gerenciador' },
+    { qual: 'terminal', icone: 'teclado', texto: 'sistema.terminal' },
+  ],
+  [{ qual: 'area-de-trabalho', icone: 'areaDeTrabalho', texto: 'sistema.area' }],
+];
+
+interface ItemEnergia extends ItemSistema {
+  pergunta: ChaveBarra;
+}
+
+export const itensEnergia: ItemEnergia[] = [
+  { qual: 'sair-conta', icone: 'sair', texto: 'sistema.sairConta', pergunta: 'sistema.confirmarSair' },
+  { qual: 'suspender', icone: 'lua', texto: 'sistema.suspender', pergunta: 'sistema.confirmarSuspender' },
+  { qual: 'desligar', icone: 'tomada', texto: 'sistema.desligar', pergunta: 'sistema.confirmarDesligar' },
+  { qual: 'reiniciar', icone: 'recomecar', texto: 'sistema.reiniciar', pergunta: 'sistema.confirmarReiniciar' },
+];
+
+const acaoWindows = (qual: string) => () => agirEFechar(() => invoke('acao_windows', { qual }));
+
+function Item(p: { icone: NomeIcone; texto: string; agir: () => unknown; perigo?: boolean; qual?: string }) {
+  return (
+    <li role="none">
+      <button
+        type="button"
+        role="menuitem"
+        tabIndex={-1}
+        class={p.perigo ? 'perigo' : undefined}
+        data-acao-windows={p.qual}
+        onClick={() => void p.agir()}
+      >
+        <Icone nome={p.icone} tamanho={16} />
+        <span class="menu-app-nome">{p.texto}</span>
+      </button>
+    </li>
+  );
+}
+
+const Separador = () => <li role="separator" class="separador" />;
+
+// Each view gets its own elements: a key pressed before the focus moves never lands on a reused button.
+export function MenuSistema() {
+  const [energia, setEnergia] = useState(false);
+  const [pendente, setPendente] = useState<ItemEnergia | null>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  const vista = pendente ? pendente.qual : energia ? 'energia' : 'principal';
+  teclasDoMenu(menu, vista);
+
+  if (pendente) {
+    const pergunta = t(pendente.pergunta);
+    return (
+      <div class="menu-app menu-sistema" ref={menu} key={vista}>
+        <p class="menu-app-pergunta">{pergunta}</p>
+        <ul role="menu" aria-label={pergunta}>
+          <Item icone={pendente.icone} texto={t('sistema.confirmar')} perigo agir={acaoWindows(pendente.qual)} />
+          <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setPendente(null)} />
+        </ul>
+      </div>
+    );
+  }
+  if (energia) {
+    return (
+      <div class="menu-app menu-sistema" ref={menu} key={vista}>
+        <ul role="menu" aria-label={t('sistema.energia')}>
+          <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
+          <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} />
+          {itensEnergia.map((i) => (
+            <Item key={i.qual} icone={i.icone} texto={t(i.texto)} perigo agir={() => setPendente(i)} />
+          ))}
+        </ul>
+      </div>
+    );
+  }
+  return (
+    <div class="menu-app menu-sistema" role="menu" aria-label={t('a11y.atalhosWindows')} ref={menu} key={vista}>
+      {gruposSistema.map((g, n) => (
+        <ul role="group" key={n}>
+          {g.map((i) => (
+            <Item key={i.qual} qual={i.qual} icone={i.icone} texto={t(i.texto)} agir={acaoWindows(i.qual)} />
+          ))}
+          <Separador />
+        </ul>
+      ))}
+      <ul role="group">
+        <Item icone="tomada" texto={t('sistema.energia')} agir={() => setEnergia(true)} />
+        <Separador />
+        <Item icone="sair" texto={t('barra.sair')} perigo agir={() => invoke('sair').catch(() => {})} />
+      </ul>
+    </div>
+  );
+}

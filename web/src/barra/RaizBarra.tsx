@@ -1,0 +1,77 @@
+// The bar window's view: Start button, app pieces, widget strip; and whether the bar hides.
+import './barra.css';
+import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useConfig } from '../config/useConfig';
+import { SimboloProduto } from '../icones/Icone';
+import { abrirPainelNoLadrilho, devolverFoco } from '../ladrilho/paineis';
+import { invoke } from '../ponte';
+import { FaixaApps } from '../apps/FaixaApps';
+import { useAppsDaBarra } from '../apps/useAppsDaBarra';
+import { useEstadoBarra } from '../apps/useEstadoBarra';
+import { FaixaWidgets } from './FaixaWidgets';
+import { rolarParaFoco, useNavegacao } from './navegacao';
+import { lerModo, type CartaoAberto } from './ocultar';
+import { t } from './traduzir';
+import { useCartao, useOcultar } from './useOcultar';
+import { useLarguraFlutuante } from './useLarguraFlutuante';
+
+export const assuntoMenuIniciar = 'atalhos-do-windows';
+export const tamanhoMenuIniciar = { largura: 280, altura: 592 } as const;
+
+export function RaizBarra() {
+  const [config, salvar] = useConfig();
+  const estado = useEstadoBarra();
+  const [barra, setBarra] = useState<HTMLElement | null>(null);
+  const [faixaApps, setFaixaApps] = useState<HTMLElement | null>(null);
+
+  const aoFechar = useCallback(
+    (c: CartaoAberto) => {
+      const el = devolverFoco(c.esc);
+      if (el && barra) rolarParaFoco(barra, el);
+    },
+    [barra],
+  );
+  const cartao = useCartao(aoFechar);
+  const modo = config ? lerModo(config.esconderModo) : null;
+  useOcultar(modo, cartao);
+  const formato = config ? (config.formato === 'pilula' ? 'pilula' : 'total') : null;
+  useLarguraFlutuante(barra, formato);
+  useNavegacao(barra, config !== null);
+  const { entradas } = useAppsDaBarra({ config, salvar, estado, faixa: faixaApps, barra });
+
+  const posicao = config ? (config.posicao === 'base' ? 'base' : 'topo') : null;
+  const tamanho = config?.tamanho ?? 'media';
+  useEffect(() => {
+    if (posicao) document.documentElement.setAttribute('data-posicao', posicao);
+  }, [posicao]);
+  useEffect(() => {
+    document.documentElement.setAttribute('data-tamanho', String(tamanho));
+  }, [tamanho]);
+
+  if (!config) return null;
+  const menuAberto = cartao.aberto ? (cartao.widget ?? null) : null;
+  return (
+    <main class={`barra ${formato}`} data-posicao={posicao!} aria-label={t('a11y.barra')} ref={setBarra}>
+      <button
+        type="button"
+        class="iniciar"
+        title={t('barra.iniciar')}
+        aria-label={t('barra.iniciar')}
+        aria-haspopup="menu"
+        aria-expanded={menuAberto === assuntoMenuIniciar}
+        aria-keyshortcuts="Shift+F10"
+        onClick={() => invoke('menu_iniciar').catch(() => {})}
+        onContextMenu={(e) => {
+          e.preventDefault();
+          abrirPainelNoLadrilho(assuntoMenuIniciar, e.currentTarget, tamanhoMenuIniciar.largura, tamanhoMenuIniciar.altura, false);
+        }}
+      >
+        <SimboloProduto tamanho={20} />
+      </button>
+      <nav class="apps" aria-label={t('a11y.apps')} ref={setFaixaApps}>
+        <FaixaApps entradas={entradas} painelAberto={menuAberto} />
+      </nav>
+      <FaixaWidgets config={config} menuAberto={menuAberto} />
+    </main>
+  );
+}

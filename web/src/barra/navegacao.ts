@@ -1,0 +1,148 @@
+// Sideways scrolling of the bar, keeping the focused element in view, and keyboard movement along it.
+import { useEffect } from 'preact/hooks';
+import { cancelarOlhada } from '../ladrilho/paineis';
+import { invoke } from '../ponte';
+import { movimentoReduzido } from './arrastar';
+
+let animacao: number | null = null;
+
+export function pararRolagem(): void {
+  if (animacao !== null) cancelAnimationFrame(animacao);
+  animacao = null;
+}
+
+/** Where the bar's scroll must go so that the target sits inside the visible range, or null. */
+export function destinoDaRolagem(barra: HTMLElement, el: HTMLElement): number | null {
+  if (barra.scrollWidth <= barra.clientWidth) return null;
+  if (el.classList.contains('concluir')) return null;
+  if (barra.querySelector('.puxado, .arrastando')) return null;
+  const rb = barra.getBoundingClientRect();
+  const inicio = rb.left + barra.clientLeft;
+  let fim = inicio + barra.clientWidth;
+  const concluir = barra.querySelector('.concluir');
+  if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
+  const alvo =
+    el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho') ? ((el.closest('.ladrilho') as HTMLElement | null) ?? el) : el;
+  const r = alvo.getBoundingClientRect();
+  if (r.left >= inicio && r.right <= fim) return null;
+  const margem = Math.min(8, Math.max(0, fim - inicio - r.width));
+  const delta = r.left < inicio ? r.left - (inicio + margem) : r.right - (fim - margem);
+  const max = barra.scrollWidth - barra.clientWidth;
+  return Math.min(max, Math.max(0, barra.scrollLeft + delta));
+}
+
+export function rolarParaFoco(barra: HTMLElement, el: HTMLElement): void {
+  if (document.activeElement !== el) return;
+  const destino = destinoDaRolagem(barra, el);
+  if (destino === null) return;
+  pararRolagem();
+  if (movimentoReduzido()) {
+    barra.scrollLeft = destino;
+    return;
+  }
+  const origem = barra.scrollLeft;
+  let t0: number | null = null;
+  const passo = (agora: number) => {
+    if (t0 === null) t0 = agora;
+    const t = Math.min(1, (agora - t0) / 160);
+    barra.scrollLeft = origem + (destino - origem) * (1 - (1 - t) ** 3);
+    animacao = t < 1 ? requestAnimationFrame(passo) : null;
+  };
+  animacao = requestAnimationFrame(passo);
+}
+
+function visivel(el: HTMLElement): boolean {
+  return el.getClientRects().length > 0 && !(el as HTMLButtonElement).disabled;
+}
+
+/** Tab stops of the bar, left to right on screen, the done button last. */
+export function paradasDaBarra(barra: HTMLElement): HTMLElement[] {
+  const lista = [
+    ...barra.querySelectorAll<HTMLElement>(':scope > .iniciar'),
+    ...barra.querySelectorAll<HTMLElement>('.apps > .app'),
+    ...barra.querySelectorAll<HTMLElement>('.widgets .widget-botao, .widgets .tirar, .widgets .adicionar'),
+    ...barra.querySelectorAll<HTMLElement>('.engrenagem'),
+  ].filter(visivel);
+  lista.sort((a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left);
+  const concluir = barra.querySelector<HTMLElement>('.concluir');
+  if (concluir && visivel(concluir)) lista.push(concluir);
+  return lista;
+}
+
+export function teclaNaBarra(barra: HTMLElement, e: KeyboardEvent): void {
+  if (e.defaultPrevented) return;
+  const foco = document.activeElement as HTMLElement | null;
+  if (!foco || !barra.contains(foco)) return;
+  if ((e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey) {
+    const ladrilho = foco.closest('.ladrilho');
+    if (!ladrilho) return;
+    const anel = [...ladrilho.querySelectorAll<HTMLElement>('.widget-abre, .controle-ladrilho')].filter(visivel);
+    const i = anel.indexOf(foco);
+    if (i < 0 || anel.length < 2) return;
+    e.preventDefault();
+    const n = anel.length;
+    anel[(i + (e.key === 'ArrowRight' ? 1 : n - 1)) % n].focus({ preventScroll: true });
+    return;
+  }
+  if (e.key === 'Tab' && !e.altKey && !e.ctrlKey && !e.metaKey) {
+    const paradas = paradasDaBarra(barra);
+    let atual: HTMLElement | null = foco;
+    if (foco.classList.contains('controle-ladrilho')) {
+      atual = foco.closest('.ladrilho')?.querySelector<HTMLElement>('.widget-abre') ?? null;
+    }
+    const i = atual ? paradas.indexOf(atual) : -1;
+    if (i < 0) return;
+    e.preventDefault();
+    const n = paradas.length;
+    paradas[(i + (e.shiftKey ? n - 1 : 1)) % n].focus({ preventScroll: true });
+  }
+}
+
+/** Wheel, middle button, focus scrolling and keys; from the moment the configuration is there. */
+export function useNavegacao(barra: HTMLElement | null, ativo: boolean): void {
+  useEffect(() => {
+    if (!barra || !ativo) return;
+    const roda = (e: WheelEvent) => {
+      pararRolagem();
+      if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) return;
+      if (barra.scrollWidth - barra.clientWidth <= 1) return;
+      if ((e.target as Element | null)?.closest?.('[data-roda]')) return;
+      e.preventDefault();
+      cancelarOlhada();
+      invoke('fechar_olhada').catch(() => {});
+      const passo = e.deltaMode === 1 ? e.deltaY * 40 : e.deltaY;
+      barra.scrollBy({ left: passo, behavior: movimentoReduzido() ? 'auto' : 'smooth' });
+    };
+    const aperto = (e: PointerEvent) => {
+      pararRolagem();
+      if (e.button === 1) e.preventDefault();
+    };
+    const meio = (e: MouseEvent) => {
+      if (e.button === 1) e.preventDefault();
+    };
+    const foco = (e: FocusEvent) => {
+      const el = e.target as HTMLElement;
+      let visivelFoco = false;
+      try {
+        visivelFoco = el.matches(':focus-visible');
+      } catch {
+        visivelFoco = false;
+      }
+      if (visivelFoco) rolarParaFoco(barra, el);
+    };
+    const tecla = (e: KeyboardEvent) => teclaNaBarra(barra, e);
+    barra.addEventListener('wheel', roda, { passive: false, capture: true });
+    barra.addEventListener('pointerdown', aperto, true);
+    barra.addEventListener('mousedown', meio, true);
+    barra.addEventListener('focusin', foco);
+    barra.addEventListener('keydown', tecla);
+    return () => {
+      barra.removeEventListener('wheel', roda, { capture: true } as EventListenerOptions);
+      barra.removeEventListener('pointerdown', aperto, true);
+      barra.removeEventListener('mousedown', meio, true);
+      barra.removeEventListener('focusin', foco);
+      barra.removeEventListener('keydown', tecla);
+      pararRolagem();
+    };
+  }, [barra, ativo]);
+}

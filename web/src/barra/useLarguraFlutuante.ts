@@ -1,0 +1,52 @@
+// Reports the floating bar's content width to the back end, once per frame and only on change.
+import { useEffect } from 'preact/hooks';
+import { invoke } from '../ponte';
+import { larguraFisica, medirConteudo } from './largura';
+
+export function useLarguraFlutuante(barra: HTMLElement | null, formato: string | null): void {
+  useEffect(() => {
+    // Full width: the back end needs no measurement.
+    if (formato !== null && formato !== 'pilula') invoke('largura_flutuante', { largura: 0 }).catch(() => {});
+  }, [formato === null ? null : formato === 'pilula']);
+
+  useEffect(() => {
+    if (formato !== 'pilula' || !barra) return;
+    let ultima: number | null = null;
+    let quadro: number | null = null;
+    const medir = () => {
+      quadro = null;
+      const largura = larguraFisica(medirConteudo(barra), window.devicePixelRatio || 1);
+      if (largura === ultima) return;
+      ultima = largura;
+      invoke('largura_flutuante', { largura }).catch(() => {});
+    };
+    const agendar = () => {
+      if (quadro !== null) cancelAnimationFrame(quadro);
+      quadro = requestAnimationFrame(medir);
+    };
+    const tamanhos = typeof ResizeObserver === 'function' ? new ResizeObserver(agendar) : null;
+    const observar = () => {
+      if (!tamanhos) return;
+      tamanhos.disconnect();
+      const alvos: Element[] = [barra];
+      const apps = barra.querySelector(':scope > .apps');
+      if (apps) alvos.push(apps, ...Array.from(apps.children));
+      const widgets = barra.querySelector(':scope > .widgets');
+      if (widgets) alvos.push(...Array.from(widgets.children));
+      for (const casca of Array.from(barra.querySelectorAll('.widget-casca'))) alvos.push(...Array.from(casca.children));
+      for (const a of alvos) tamanhos.observe(a);
+    };
+    const dom = new MutationObserver(() => {
+      observar();
+      agendar();
+    });
+    dom.observe(barra, { childList: true, subtree: true });
+    observar();
+    agendar();
+    return () => {
+      dom.disconnect();
+      tamanhos?.disconnect();
+      if (quadro !== null) cancelAnimationFrame(quadro);
+    };
+  }, [barra, formato]);
+}

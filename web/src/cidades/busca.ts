@@ -1,0 +1,118 @@
+// Search over the two city tables: municipalities first (Portuguese interface only), then world cities.
+import { importarCidadesMundo, importarMunicipios, type LinhaMundo, type LinhaMunicipio } from '../dados/cidades';
+import type { IdiomaInterface } from '../idioma';
+
+/** The city record a choice hands on and the configuration stores. */
+export interface CidadeEscolhida {
+  nome: string;
+  pais?: string;
+  uf?: string;
+  regiao?: string;
+  latitude: number;
+  longitude: number;
+}
+
+export interface EntradaCidade {
+  nome: string;
+  ascii?: string;
+  cidade: CidadeEscolhida;
+}
+
+export function normalizarBusca(texto: string): string {
+  return texto.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+}
+
+export function entradasDeMunicipios(linhas: readonly LinhaMunicipio[]): EntradaCidade[] {
+  return linhas.map(([nome, uf, latitude, longitude]) => ({
+    nome: normalizarBusca(nome),
+    cidade: { nome, pais: 'BR', uf, latitude, longitude },
+  }));
+}
+
+export function entradasDoMundo(linhas: readonly LinhaMundo[]): EntradaCidade[] {
+  return linhas.map(([nome, nomeAscii, pais, regiao, latitude, longitude]) => {
+    const cidade: CidadeEscolhida = { nome, pais, regiao, latitude, longitude };
+    if (pais === 'BR') cidade.uf = regiao;
+    return { nome: normalizarBusca(nome), ascii: normalizarBusca(nomeAscii), cidade };
+  });
+}
+
+interface Fontes {
+  municipios: () => Promise<readonly LinhaMunicipio[]>;
+  mundo: () => Promise<readonly LinhaMundo[]>;
+}
+
+let fontes: Fontes = { municipios: importarMunicipios, mundo: importarCidadesMundo };
+let municipios: Promise<EntradaCidade[]> | null = null;
+let mundo: Promise<EntradaCidade[]> | null = null;
+
+/** Loaded once per page; a failed load stays failed until the page loads again. */
+export function carregarMunicipios(): Promise<EntradaCidade[]> {
+  municipios ??= Promise.resolve().then(fontes.municipios).then(entradasDeMunicipios);
+  return municipios;
+}
+
+export function carregarCidadesMundo(): Promise<EntradaCidade[]> {
+  mundo ??= Promise.resolve().then(fontes.mundo).then(entradasDoMundo);
+  return mundo;
+}
+
+/** For tests: other tables, and forget what was loaded. */
+export function trocarFontesDeCidades(novas?: Partial<Fontes>): void {
+  fontes = { municipios: importarMunicipios, mundo: importarCidadesMundo, ...novas };
+  municipios = null;
+  mundo = null;
+}
+
+export function filtrarCidades(entradas: readonly EntradaCidade[], consulta: string): EntradaCidade[] {
+  const inicio: EntradaCidade[] = [];
+  const meio: EntradaCidade[] = [];
+  for (const e of entradas) {
+    if (e.nome.startsWith(consulta) || (e.ascii !== undefined && e.ascii.startsWith(consulta))) inicio.push(e);
+    else if (e.nome.includes(consulta) || (e.ascii !== undefined && e.ascii.includes(consulta))) meio.push(e);
+  }
+  return inicio.concat(meio);
+}
+
+const chave = (e: EntradaCidade) => `${e.nome},${e.cidade.uf ?? ''}`;
+
+export async function buscarCidades(texto: string, idioma: IdiomaInterface, limite = 8): Promise<CidadeEscolhida[]> {
+  const [tabelaMundo, tabelaBr] = await Promise.all([
+    carregarCidadesMundo(),
+    idioma === 'pt-BR' ? carregarMunicipios() : Promise.resolve([] as EntradaCidade[]),
+  ]);
+  const consulta = normalizarBusca(texto);
+  if (consulta.length < 2) return [];
+  const m = filtrarCidades(tabelaBr, consulta).slice(0, limite);
+  if (m.length >= limite) return m.map((e) => e.cidade);
+  const vistas = new Set(m.map(chave));
+  const w = filtrarCidades(tabelaMundo, consulta).filter((e) => !(e.cidade.pais === 'BR' && vistas.has(chave(e))));
+  return m.concat(w).slice(0, limite).map((e) => e.cidade);
+}
+
+const nomesDePaises = new Map<string, Intl.DisplayNames | null>();
+
+function nomeDoPais(codigo: string, idioma: string): string {
+  if (!/^[A-Z]{2}$/.test(codigo)) return codigo;
+  let nomes = nomesDePaises.get(idioma);
+  if (nomes === undefined) {
+    try {
+      nomes = new Intl.DisplayNames([idioma], { type: 'region' });
+    } catch {
+      nomes = null;
+    }
+    nomesDePaises.set(idioma, nomes);
+  }
+  try {
+    return nomes?.of(codigo) || codigo;
+  } catch {
+    return codigo;
+  }
+}
+
+export function descreverCidade(c: Partial<CidadeEscolhida> | null | undefined, idioma: string): string {
+  if (!c) return '';
+  const codigo = typeof c.pais === 'string' && c.pais !== '' ? c.pais : 'BR';
+  const regiao = typeof c.regiao === 'string' && c.regiao !== '' ? c.regiao : typeof c.uf === 'string' ? c.uf : '';
+  return [typeof c.nome === 'string' ? c.nome : '', regiao, nomeDoPais(codigo, idioma)].filter((p) => p !== '').join(', ');
+}

@@ -1,0 +1,2 @@
+export * from './busca';
+export * from './EscolherCidade';

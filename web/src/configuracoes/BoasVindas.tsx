@@ -1,0 +1,150 @@
+// The four-step welcome: taskbar mode, bar position and size, city, tips. Each choice applies at once.
+import { useEffect, useId, useRef, useState } from 'preact/hooks';
+import { EscolherCidade } from '../cidades/EscolherCidade';
+import type { CidadeEscolhida } from '../cidades/busca';
+import type { Configuracao } from '../config/tipos';
+import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { mensagemDe } from '../leitura/log';
+import { invoke } from '../ponte';
+import { widgetsVisiveis } from '../registro/funcoes';
+import { CampoPosicao, CampoTamanho, ItemConfig, OpcoesBarraWindows, type ModoBarraWindows } from './controles';
+
+export type AjusteBoasVindas =
+  | { barraWindows: ModoBarraWindows }
+  | { posicao: 'topo' | 'base' }
+  | { tamanho: 'pequena' | 'media' | 'grande' }
+  | { cidade: CidadeEscolhida }
+  | { concluir: true };
+
+const titulos: ChaveTexto[] = ['config.boasVindas.titulo', 'config.boasVindas.formato', 'config.boasVindas.cidade', 'config.boasVindas.dicas'];
+
+/** The arguments of one save; the suggested widgets go only with the finish, and only with a recorded width. */
+export async function ajustesParaSalvar(ajuste: AjusteBoasVindas): Promise<Record<string, unknown>> {
+  if (!('concluir' in ajuste)) return { ...ajuste };
+  const lido = (await invoke<Configuracao>('ler_config')) ?? {};
+  const largura = lido.larguraMonitorBoasVindas;
+  if (typeof largura !== 'number') return { ...ajuste };
+  return { ...ajuste, widgetsSugeridos: widgetsVisiveis({ widgets: lido.widgets, tamanho: lido.tamanho, larguraMonitorBoasVindas: largura }) };
+}
+
+export function BoasVindas({ config }: { config: Configuracao }) {
+  const respondido = config.consentimentoRespondido === true;
+  const [passo, setPasso] = useState(respondido ? 1 : 0);
+  const [modo, setModo] = useState<ModoBarraWindows | null>(respondido ? ((config.barraWindows as ModoBarraWindows) ?? null) : null);
+  const [cidade, setCidade] = useState<CidadeEscolhida | null>(null);
+  const [ocupado, setOcupado] = useState(false);
+  const [erro, setErro] = useState('');
+  const titulo = useRef<HTMLHeadingElement>(null);
+  const idPasso = useId();
+
+  useEffect(() => {
+    titulo.current?.focus();
+  }, [passo]);
+
+  const salvar = async (ajuste: AjusteBoasVindas): Promise<boolean> => {
+    setOcupado(true);
+    setErro('');
+    try {
+      await invoke('salvar_boas_vindas', { ajustes: await ajustesParaSalvar(ajuste) });
+      return true;
+    } catch (e) {
+      setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) }));
+      return false;
+    } finally {
+      setOcupado(false);
+    }
+  };
+
+  const continuar = async () => {
+    if (passo === 0) {
+      if (modo && (await salvar({ barraWindows: modo }))) setPasso(1);
+    } else if (passo === 1) {
+      setErro('');
+      setPasso(2);
+    } else if (passo === 2) {
+      if (cidade && (await salvar({ cidade }))) setPasso(3);
+    } else {
+      // On success the "config" event brings the finished record and the tabs replace this view.
+      await salvar({ concluir: true });
+    }
+  };
+
+  const desativado = ocupado || (passo === 0 && !modo) || (passo === 2 && !cidade);
+  return (
+    <main class="config config-boas-vindas">
+      <header class="grupo" aria-labelledby={idPasso}>
+        <p class="nota" id={idPasso}>
+          {traduzir('config.boasVindas.passo', { atual: passo + 1, total: 4 })}
+        </p>
+        <h1 ref={titulo} tabIndex={-1} aria-describedby={idPasso}>
+          {traduzir(titulos[passo], { produto: nomeProduto })}
+        </h1>
+      </header>
+      <fieldset class="boas-vindas-conteudo" disabled={ocupado} aria-labelledby={idPasso}>
+        {passo === 0 && (
+          <>
+            <p>{traduzir('config.boasVindas.pergunta')}</p>
+            <OpcoesBarraWindows valor={modo} mudar={setModo} />
+            <p class="nota">{traduzir('config.boasVindas.nota', { produto: nomeProduto })}</p>
+          </>
+        )}
+        {passo === 1 && (
+          <>
+            <p>{traduzir('config.boasVindas.previa')}</p>
+            <div class="cartao">
+              <CampoPosicao valor={config.posicao} mudar={(posicao) => void salvar({ posicao })} />
+              <CampoTamanho valor={config.tamanho} mudar={(tamanho) => void salvar({ tamanho })} />
+            </div>
+          </>
+        )}
+        {passo === 2 && (
+          <div class="cartao">
+            <EscolherCidade cidade={cidade ?? (config.cidade as Partial<CidadeEscolhida> | null | undefined)} mudar={setCidade} />
+          </div>
+        )}
+        {passo === 3 && (
+          <div class="cartao">
+            <ItemConfig titulo={traduzir('config.boasVindas.dicaMenu')} />
+            <ItemConfig titulo={traduzir('config.boasVindas.dicaOrdem')} />
+            <ItemConfig titulo={traduzir('config.boasVindas.dicaPainel')} />
+          </div>
+        )}
+      </fieldset>
+      {erro && (
+        <p role="alert" class="erro">
+          {erro}
+        </p>
+      )}
+      <footer class="rodape">
+        {passo > 0 && (
+          <button
+            type="button"
+            disabled={ocupado}
+            onClick={() => {
+              setErro('');
+              setPasso(passo - 1);
+            }}
+          >
+            {traduzir('config.boasVindas.voltar')}
+          </button>
+        )}
+        {passo === 2 && (
+          <button
+            type="button"
+            disabled={ocupado}
+            onClick={() => {
+              setCidade(null);
+              setErro('');
+              setPasso(3);
+            }}
+          >
+            {traduzir('config.boasVindas.pular')}
+          </button>
+        )}
+        <button type="button" class="principal" disabled={desativado} onClick={() => void continuar()}>
+          {traduzir(passo === 3 ? 'config.boasVindas.concluir' : 'config.boasVindas.continuar')}
+        </button>
+      </footer>
+    </main>
+  );
+}

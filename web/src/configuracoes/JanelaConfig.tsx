@@ -1,0 +1,270 @@
+// The settings window: the welcome until it is finished, then five tabs that save at every change.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { EscolherCidade } from '../cidades/EscolherCidade';
+import type { CidadeEscolhida } from '../cidades/busca';
+import type { Configuracao } from '../config/tipos';
+import { modosEsconder, useConfig, type SalvarConfig } from '../config/useConfig';
+import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
+import { mensagemDe } from '../leitura/log';
+import { invoke } from '../ponte';
+import { nomeDoWidget, opcoesDoWidget, registroWidgets } from '../registro';
+import type { Opcoes } from '../registro/tipos';
+import { BoasVindas } from './BoasVindas';
+import {
+  CampoPosicao,
+  CampoTamanho,
+  EscolhaSegmentada,
+  Interruptor,
+  ItemConfig,
+  ListaWidgets,
+  modosBarraWindows,
+  type ModoBarraWindows,
+} from './controles';
+import { AvisoAtualizacao, SobreSuporte } from './Sobre';
+import './config.css';
+
+export const abasConfig = ['formato', 'visual', 'conteudo', 'cidade', 'ajuda'] as const;
+export type AbaConfig = (typeof abasConfig)[number];
+export const chaveAba = 'velunor.config.aba';
+
+declare global {
+  interface Window {
+    __TRELVO_CONFIG_CIDADE__?: unknown;
+  }
+}
+
+export function primeiraAba(): AbaConfig {
+  if (window.__TRELVO_CONFIG_CIDADE__) return 'cidade';
+  try {
+    const v = localStorage.getItem(chaveAba);
+    return (abasConfig as readonly string[]).includes(v ?? '') ? (v as AbaConfig) : 'formato';
+  } catch {
+    return 'formato';
+  }
+}
+
+function lembrarAba(aba: AbaConfig): void {
+  try {
+    localStorage.setItem(chaveAba, aba);
+  } catch {
+    // Choices are just not remembered.
+  }
+}
+
+type Mudar = (mudancas: Partial<Configuracao>) => void;
+
+function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
+  const modo = (c.barraWindows as ModoBarraWindows | undefined) ?? 'manter';
+  const atual = modosBarraWindows.find((m) => m.valor === modo);
+  const t = (k: string) => traduzir(k as ChaveTexto);
+  return (
+    <div class="cartao">
+      <CampoPosicao valor={c.posicao} mudar={(posicao) => mudar({ posicao })} />
+      <ItemConfig titulo={t('config.barra.formato')}>
+        <EscolhaSegmentada
+          valor={c.formato}
+          rotulo={t('config.barra.formato')}
+          mudar={(formato) => mudar({ formato })}
+          opcoes={[
+            { valor: 'total', titulo: t('config.barra.total') },
+            { valor: 'pilula', titulo: t('config.barra.flutuante') },
+          ]}
+        />
+      </ItemConfig>
+      <CampoTamanho valor={c.tamanho} mudar={(tamanho) => mudar({ tamanho })} />
+      <ItemConfig titulo={t('config.barra.windows')} descricao={atual?.texto()}>
+        <select
+          aria-label={t('config.barra.windows')}
+          value={modo}
+          onChange={(e) => mudar({ barraWindows: (e.currentTarget as HTMLSelectElement).value })}
+        >
+          {modosBarraWindows.map((m) => (
+            <option key={m.valor} value={m.valor}>
+              {m.titulo()}
+            </option>
+          ))}
+        </select>
+      </ItemConfig>
+      <ItemConfig titulo={t('config.barra.esconder')} descricao={t('config.barra.esconderDescricao')}>
+        <EscolhaSegmentada
+          valor={c.esconderModo as string | undefined}
+          rotulo={t('config.barra.esconder')}
+          mudar={(esconderModo) => mudar({ esconderModo })}
+          opcoes={modosEsconder.map((m) => ({ valor: m, titulo: t(`config.barra.esconder.${m}`) }))}
+        />
+      </ItemConfig>
+      <ItemConfig titulo={t('config.barra.iniciar')}>
+        <Interruptor ligado={c.iniciarComWindows === true} rotulo={t('config.barra.iniciar')} mudar={(v) => mudar({ iniciarComWindows: v })} />
+      </ItemConfig>
+    </div>
+  );
+}
+
+function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
+  const igual = traduzir('config.aparencia.igualWindows');
+  return (
+    <div class="cartao">
+      <ItemConfig titulo={traduzir('config.aparencia.tema')}>
+        <EscolhaSegmentada
+          valor={c.tema}
+          rotulo={traduzir('config.aparencia.tema')}
+          mudar={(tema) => mudar({ tema })}
+          opcoes={[
+            { valor: 'sistema', titulo: igual },
+            { valor: 'claro', titulo: traduzir('config.aparencia.claro') },
+            { valor: 'escuro', titulo: traduzir('config.aparencia.escuro') },
+          ]}
+        />
+      </ItemConfig>
+      <ItemConfig titulo={traduzir('config.aparencia.cor')}>
+        <EscolhaSegmentada
+          valor={c.corDestaque ?? 'windows'}
+          rotulo={traduzir('config.aparencia.cor')}
+          mudar={(corDestaque) => mudar({ corDestaque })}
+          opcoes={[
+            { valor: 'windows', titulo: igual },
+            { valor: 'trelvo', titulo: traduzir('config.aparencia.verdeMarca') },
+          ]}
+        />
+      </ItemConfig>
+      <ItemConfig titulo={traduzir('config.aparencia.vidro')} descricao={traduzir('config.aparencia.vidroDescricao')}>
+        <Interruptor ligado={c.vidro !== false} rotulo={traduzir('config.aparencia.vidro')} mudar={(vidro) => mudar({ vidro })} />
+      </ItemConfig>
+      <ItemConfig titulo={traduzir('config.aparencia.idioma')} descricao={traduzir('config.aparencia.idiomaDescricao', { produto: nomeProduto })}>
+        <select
+          aria-label={traduzir('config.aparencia.idioma')}
+          value={c.idioma ?? 'sistema'}
+          onChange={(e) => mudar({ idioma: (e.currentTarget as HTMLSelectElement).value as Configuracao['idioma'] })}
+        >
+          <option value="sistema">{igual}</option>
+          <option value="pt-BR">{traduzir('config.aparencia.idiomaPt')}</option>
+          <option value="en">{traduzir('config.aparencia.idiomaEn')}</option>
+        </select>
+      </ItemConfig>
+    </div>
+  );
+}
+
+function AbaConteudo({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
+  const ligados = c.widgets ?? [];
+  const comOpcoes = registroWidgets.filter((w) => w.Opcoes && ligados.includes(w.id));
+  return (
+    <>
+      <ListaWidgets ligados={ligados} mudar={(widgets) => mudar({ widgets })} />
+      {comOpcoes.map((w) => {
+        const Opcoes = w.Opcoes!;
+        return (
+          <section key={w.id}>
+            <h2>{nomeDoWidget(w)}</h2>
+            <div class="cartao widget-opcoes-config opcoes-widget">
+              <div class="bloco">
+                <ProtecaoWidget widget={w}>
+                  <Opcoes
+                    opcoes={opcoesDoWidget(w, c)}
+                    config={c}
+                    mudar={(novas: Opcoes) => mudar({ opcoesWidgets: { ...(c.opcoesWidgets ?? {}), [w.id]: novas } })}
+                  />
+                </ProtecaoWidget>
+              </div>
+            </div>
+          </section>
+        );
+      })}
+    </>
+  );
+}
+
+function AbaAjuda() {
+  return (
+    <>
+      <SobreSuporte />
+      <div class="rodape">
+        <button type="button" class="perigo" onClick={() => invoke('sair').catch(() => {})}>
+          {traduzir('config.sair', { produto: nomeProduto })}
+        </button>
+        <small>{traduzir('config.sairNota')}</small>
+      </div>
+    </>
+  );
+}
+
+function Abas({ config, salvar, aba, escolher }: { config: Configuracao; salvar: SalvarConfig; aba: AbaConfig; escolher: (a: AbaConfig, focar?: boolean) => void }) {
+  const [erro, setErro] = useState('');
+  const nav = useRef<HTMLElement>(null);
+  const mudar: Mudar = (mudancas) => {
+    salvar({ ...config, ...mudancas }).then(
+      () => setErro(''),
+      (e) => setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) })),
+    );
+  };
+  const teclas = (e: KeyboardEvent) => {
+    const i = abasConfig.indexOf(aba);
+    const n = abasConfig.length;
+    const j = { ArrowDown: (i + 1) % n, ArrowUp: (i - 1 + n) % n, Home: 0, End: n - 1 }[e.key];
+    if (j === undefined) return;
+    e.preventDefault();
+    escolher(abasConfig[j]);
+    nav.current?.querySelector<HTMLElement>(`[data-aba="${abasConfig[j]}"]`)?.focus();
+  };
+  return (
+    <main class="config config-casca" aria-label={traduzir('config.titulo')}>
+      <nav class="config-nav" aria-label={traduzir('config.titulo')} ref={nav} onKeyDown={teclas}>
+        {abasConfig.map((a) => (
+          <button
+            key={a}
+            type="button"
+            data-aba={a}
+            class={a === aba ? 'ativa' : undefined}
+            aria-current={a === aba ? 'page' : undefined}
+            onClick={() => escolher(a)}
+          >
+            {traduzir(`config.aba.${a}`)}
+          </button>
+        ))}
+      </nav>
+      <div class="config-miolo">
+        <h1>{traduzir(`config.aba.${aba}`)}</h1>
+        <AvisoAtualizacao />
+        {erro && (
+          <p role="alert" class="erro">
+            {erro}
+          </p>
+        )}
+        {aba === 'formato' && <AbaFormato c={config} mudar={mudar} />}
+        {aba === 'visual' && <AbaVisual c={config} mudar={mudar} />}
+        {aba === 'conteudo' && <AbaConteudo c={config} mudar={mudar} />}
+        {aba === 'cidade' && (
+          <div class="cartao">
+            <EscolherCidade cidade={config.cidade as Partial<CidadeEscolhida> | null | undefined} mudar={(cidade) => mudar({ cidade: { ...cidade } })} />
+          </div>
+        )}
+        {aba === 'ajuda' && <AbaAjuda />}
+      </div>
+    </main>
+  );
+}
+
+export function JanelaConfig() {
+  const [config, salvar] = useConfig();
+  const [aba, setAba] = useState<AbaConfig>(primeiraAba);
+  const escolher = (a: AbaConfig) => {
+    setAba(a);
+    lembrarAba(a);
+  };
+
+  useEffect(() => {
+    const verCidade = () => {
+      if (!window.__TRELVO_CONFIG_CIDADE__) return;
+      delete window.__TRELVO_CONFIG_CIDADE__;
+      escolher('cidade');
+    };
+    window.addEventListener('config-cidade', verCidade);
+    verCidade();
+    return () => window.removeEventListener('config-cidade', verCidade);
+  }, []);
+
+  if (!config) return null;
+  if (config.boasVindasConcluida === false) return <BoasVindas config={config} />;
+  return <Abas config={config} salvar={salvar} aba={aba} escolher={escolher} />;
+}

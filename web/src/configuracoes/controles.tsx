@@ -1,0 +1,235 @@
+// Small controls of the settings window, reused by the welcome.
+// The switch is a label of class "interruptor-config": "interruptor" alone is the widgets' own switch input.
+import type { ComponentChildren } from 'preact';
+import { useRef, useState } from 'preact/hooks';
+import { Icone } from '../icones/Icone';
+import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { IconeServicoIA } from '../painel/marcas';
+import { acharWidget, nomeDoWidget, registroWidgets } from '../registro';
+import type { DefinicaoWidget } from '../registro/tipos';
+
+export function ItemConfig({ titulo, descricao, children }: { titulo: string; descricao?: ComponentChildren; children?: ComponentChildren }) {
+  return (
+    <div class="item">
+      <div class="item-texto">
+        <span class="item-titulo">{titulo}</span>
+        {descricao !== undefined && <small>{descricao}</small>}
+      </div>
+      {children !== undefined && <div class="item-controle">{children}</div>}
+    </div>
+  );
+}
+
+export interface OpcaoSegmentada<V extends string> {
+  valor: V;
+  titulo: string;
+}
+
+export function EscolhaSegmentada<V extends string>({
+  valor,
+  opcoes,
+  mudar,
+  rotulo,
+}: {
+  valor: V | undefined;
+  opcoes: readonly OpcaoSegmentada<V>[];
+  mudar: (v: V) => void;
+  rotulo: string;
+}) {
+  return (
+    <div class="segmentos" role="radiogroup" aria-label={rotulo}>
+      {opcoes.map((o) => (
+        <button
+          key={o.valor}
+          type="button"
+          role="radio"
+          aria-checked={o.valor === valor}
+          class={o.valor === valor ? 'ativo' : undefined}
+          onClick={() => mudar(o.valor)}
+        >
+          {o.titulo}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+export function Interruptor({ ligado, mudar, rotulo, disabled }: { ligado: boolean; mudar: (v: boolean) => void; rotulo: string; disabled?: boolean }) {
+  return (
+    <label class="interruptor-config">
+      <span>{traduzir(ligado ? 'config.ligado' : 'config.desligado')}</span>
+      <input
+        type="checkbox"
+        role="switch"
+        aria-label={rotulo}
+        checked={ligado}
+        disabled={disabled}
+        onChange={(e) => mudar((e.currentTarget as HTMLInputElement).checked)}
+      />
+    </label>
+  );
+}
+
+type Posicao = 'topo' | 'base';
+type Tamanho = 'pequena' | 'media' | 'grande';
+
+export function CampoPosicao({ valor, mudar }: { valor: Posicao | undefined; mudar: (v: Posicao) => void }) {
+  const titulo = traduzir('config.barra.posicao');
+  return (
+    <ItemConfig titulo={titulo}>
+      <EscolhaSegmentada
+        valor={valor}
+        rotulo={titulo}
+        mudar={mudar}
+        opcoes={[
+          { valor: 'topo', titulo: traduzir('config.barra.topo') },
+          { valor: 'base', titulo: traduzir('config.barra.base') },
+        ]}
+      />
+    </ItemConfig>
+  );
+}
+
+export function CampoTamanho({ valor, mudar }: { valor: Tamanho | undefined; mudar: (v: Tamanho) => void }) {
+  const titulo = traduzir('config.barra.tamanho');
+  return (
+    <ItemConfig titulo={titulo}>
+      <EscolhaSegmentada
+        valor={valor ?? 'media'}
+        rotulo={titulo}
+        mudar={mudar}
+        opcoes={(['pequena', 'media', 'grande'] as const).map((v) => ({ valor: v, titulo: traduzir(`config.barra.${v}`) }))}
+      />
+    </ItemConfig>
+  );
+}
+
+export type ModoBarraWindows = 'manter' | 'auto' | 'oculta';
+
+export const modosBarraWindows: readonly { valor: ModoBarraWindows; titulo: () => string; texto: () => string }[] = (
+  ['manter', 'auto', 'oculta'] as const
+).map((valor) => ({
+  valor,
+  titulo: () => traduzir(`config.modo.${valor}.titulo` as ChaveTexto),
+  texto: () => traduzir(`config.modo.${valor}.texto` as ChaveTexto, { produto: nomeProduto }),
+}));
+
+export function OpcoesBarraWindows({ valor, mudar }: { valor: ModoBarraWindows | null | undefined; mudar: (v: ModoBarraWindows) => void }) {
+  return (
+    <div class="opcoes" role="radiogroup">
+      {modosBarraWindows.map((m) => (
+        <label key={m.valor} class={m.valor === valor ? 'marcada' : undefined}>
+          <input type="radio" name="barra-windows" value={m.valor} checked={m.valor === valor} onChange={() => mudar(m.valor)} />
+          <span class="opcao-texto">
+            <b>{m.titulo()}</b>
+            <small>{m.texto()}</small>
+          </span>
+        </label>
+      ))}
+    </div>
+  );
+}
+
+/** Moves the entry at index a to index b; the same list when b is outside it or equals a. */
+export function moverNaLista<T>(lista: readonly T[], a: number, b: number): T[] | null {
+  if (b < 0 || b >= lista.length || a === b || a < 0 || a >= lista.length) return null;
+  const nova = [...lista];
+  const [x] = nova.splice(a, 1);
+  nova.splice(b, 0, x);
+  return nova;
+}
+
+function IconeDoWidget({ w }: { w: DefinicaoWidget }) {
+  if (w.id === 'ia-claude') return <IconeServicoIA servico="claude" tamanho={18} />;
+  if (w.id === 'ia-codex') return <IconeServicoIA servico="openai" tamanho={18} />;
+  return <Icone nome={w.icone} />;
+}
+
+export function ListaWidgets({ ligados, mudar, registro = registroWidgets }: { ligados: readonly string[]; mudar: (l: string[]) => void; registro?: readonly DefinicaoWidget[] }) {
+  const achar = (id: string) => (registro === registroWidgets ? acharWidget(id) : registro.find((w) => w.id === id));
+  const naBarra = ligados.map(achar).filter((w): w is DefinicaoWidget => w !== undefined);
+  const ids = naBarra.map((w) => w.id);
+  // Kinds whose views are not built yet cannot be put on the bar from here (as in the gallery).
+  const fora = registro.filter((w) => w.construido && !ids.includes(w.id));
+  const arrastado = useRef<number | null>(null);
+  const [arrastando, setArrastando] = useState<number | null>(null);
+  const mover = (a: number, b: number) => {
+    const nova = moverNaLista(ids, a, b);
+    if (nova) mudar(nova);
+  };
+  const fimDoArraste = () => {
+    arrastado.current = null;
+    setArrastando(null);
+  };
+  return (
+    <ul class="ordem">
+      {naBarra.map((w, i) => {
+        const nome = nomeDoWidget(w);
+        return (
+          <li
+            key={w.id}
+            draggable
+            class={arrastando === i ? 'arrastando' : undefined}
+            onDragStart={(e) => {
+              arrastado.current = i;
+              setArrastando(i);
+              e.dataTransfer?.setData('text/plain', w.id);
+            }}
+            onDragOver={(e) => e.preventDefault()}
+            onDrop={(e) => {
+              e.preventDefault();
+              if (arrastado.current !== null) mover(arrastado.current, i);
+              fimDoArraste();
+            }}
+            onDragEnd={fimDoArraste}
+          >
+            <input
+              type="checkbox"
+              checked
+              title={traduzir('config.widgets.tirar')}
+              aria-label={nome}
+              onChange={() => mudar(ids.filter((x) => x !== w.id))}
+            />
+            <span class="ordem-nome">
+              <IconeDoWidget w={w} />
+              {nome}
+            </span>
+            <button
+              type="button"
+              disabled={i === 0}
+              title={traduzir('config.widgets.esquerda')}
+              aria-label={traduzir('a11y.nomeValor', { nome, valor: traduzir('config.widgets.esquerda') })}
+              onClick={() => mover(i, i - 1)}
+            >
+              <Icone nome="esquerda" />
+            </button>
+            <button
+              type="button"
+              disabled={i === naBarra.length - 1}
+              title={traduzir('config.widgets.direita')}
+              aria-label={traduzir('a11y.nomeValor', { nome, valor: traduzir('config.widgets.direita') })}
+              onClick={() => mover(i, i + 1)}
+            >
+              <Icone nome="direita" />
+            </button>
+          </li>
+        );
+      })}
+      {fora.map((w) => (
+        <li key={w.id} class="desligado">
+          <input
+            type="checkbox"
+            checked={false}
+            title={traduzir('config.widgets.colocar')}
+            aria-label={nomeDoWidget(w)}
+            onChange={() => mudar([...ids, w.id])}
+          />
+          <span class="ordem-nome">
+            <IconeDoWidget w={w} />
+            {nomeDoWidget(w)}
+          </span>
+        </li>
+      ))}
+    </ul>
+  );
+}

@@ -1,0 +1,349 @@
+// Every kind of widget, by category, as a preview of its tile; one click puts it on the bar or takes it off.
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { coresDoWidget } from '../config/cores';
+import type { Configuracao } from '../config/tipos';
+import { Icone, type NomeIcone } from '../icones/Icone';
+import { traduzir, traduzirComPadrao } from '../idioma';
+import { ConteudoLadrilho, ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
+import { Ladrilho } from '../ladrilho/primitivas';
+import { mensagemDe, registrarLog } from '../leitura/log';
+import { MarcaServico, SimboloIA } from '../painel/marcas';
+import { invoke } from '../ponte';
+import { categoriasWidgets, nomeDoWidget, registroWidgets, widgetsVisiveis, type CategoriaWidget } from '../registro';
+import type { DefinicaoWidget } from '../registro/tipos';
+import { exemploDoWidget, formatarMetrica, rotuloMetrica } from './exemplos';
+import './galeria.css';
+
+export const iconesCategorias: Readonly<Record<CategoriaWidget, NomeIcone>> = {
+  dia: 'tarefa',
+  dinheiro: 'dinheiro',
+  negocios: 'carteira',
+  clima: 'poucasNuvensDia',
+  relogios: 'relogio',
+  som: 'musica',
+  ia: 'ia',
+  computador: 'cpu',
+  atalhos: 'cafe',
+  arquivos: 'disco',
+  dev: 'teclado',
+};
+
+export const comparacao = (t: string): string => t.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+
+const nomeCategoria = (c: string) => traduzirComPadrao(`galeria.cat.${c}`, c);
+
+/** The widgets a search shows, in registry order: by the widget's name or its category's name. */
+export function filtrarGaleria(lista: readonly DefinicaoWidget[], busca: string): DefinicaoWidget[] {
+  const q = comparacao(busca.trim());
+  if (!q) return [...lista];
+  return lista.filter(
+    (w) => comparacao(nomeDoWidget(w)).includes(q) || comparacao(traduzirComPadrao(`galeria.cat.${w.categoria}`, '')).includes(q),
+  );
+}
+
+/** The list saved by a click on a card: taken off when on the bar, else put first. */
+export function alternarNaBarra(naBarra: readonly string[], id: string): string[] {
+  return naBarra.includes(id) ? naBarra.filter((x) => x !== id) : [id, ...naBarra];
+}
+
+function Marca({ w }: { w: DefinicaoWidget }) {
+  if (w.id === 'ia-claude') return <SimboloIA servico="claude" tamanho={22} />;
+  if (w.id === 'ia-codex') return <SimboloIA servico="openai" tamanho={22} />;
+  return <MarcaServico id={w.marcaMenu ?? w.id} icone={w.icone} tamanho={22} />;
+}
+
+function Amostra({ w, config, naBarra, empacotado }: { w: DefinicaoWidget; config: Configuracao; naBarra: boolean; empacotado: boolean | null }) {
+  const nome = nomeDoWidget(w);
+  let viva;
+  const exemplo = exemploDoWidget(w.id, naBarra);
+  if ((w.id === 'notificacoes' || w.id === 'whatsapp') && empacotado !== true) {
+    viva =
+      empacotado === false ? (
+        <Ladrilho className="ladrilho-indisponivel" icone={<Marca w={w} />} rotulo={nome} valor={traduzir('notificacoes.soInstaladoCurto')} />
+      ) : null;
+  } else if (exemplo) {
+    viva = (
+      <Ladrilho
+        className="ladrilho-exemplo"
+        icone={<Marca w={w} />}
+        rotulo={rotuloMetrica(exemplo[0])}
+        valor={
+          <>
+            <span class="valor">{formatarMetrica(exemplo[0])}</span>
+            <span class="etiqueta-exemplo">{traduzir('exemplos.etiqueta')}</span>
+          </>
+        }
+      />
+    );
+  } else viva = <ConteudoLadrilho widget={w} config={config} />;
+  const ia = w.id === 'ia-claude' || w.id === 'ia-codex';
+  return (
+    <span class="galeria-amostra" inert style={coresDoWidget(w.id)}>
+      <span class="amostra-viva">
+        <ProtecaoWidget widget={w}>{viva}</ProtecaoWidget>
+      </span>
+      <span class="amostra-reserva">
+        <Ladrilho icone={ia ? <Marca w={w} /> : <Icone nome={w.icone} />} valor={nome} />
+      </span>
+    </span>
+  );
+}
+
+function cartoes(raiz: HTMLElement | null): HTMLElement[] {
+  return raiz ? [...raiz.querySelectorAll<HTMLElement>('.galeria-cartao')] : [];
+}
+
+/** Cards grouped into rows by their top edge, in document order. */
+export function alvoDaTecla(lista: HTMLElement[], atual: HTMLElement, tecla: string): HTMLElement | null {
+  const i = lista.indexOf(atual);
+  if (i < 0) return null;
+  switch (tecla) {
+    case 'ArrowLeft':
+      return lista[i - 1] ?? null;
+    case 'ArrowRight':
+      return lista[i + 1] ?? null;
+    case 'Home':
+      return lista[0] ?? null;
+    case 'End':
+      return lista[lista.length - 1] ?? null;
+  }
+  const linhas: HTMLElement[][] = [];
+  let topo: number | null = null;
+  for (const el of lista) {
+    const t = el.getBoundingClientRect().top;
+    if (topo === null || t !== topo) linhas.push([]);
+    topo = t;
+    linhas[linhas.length - 1].push(el);
+  }
+  const l = linhas.findIndex((x) => x.includes(atual));
+  const col = linhas[l].indexOf(atual);
+  const outra = linhas[l + (tecla === 'ArrowUp' ? -1 : 1)];
+  if (!outra) return null;
+  return outra[Math.min(col, outra.length - 1)];
+}
+
+export interface PropsGaleria {
+  config: Configuracao;
+  /** For tests: another list of records. */
+  registro?: readonly DefinicaoWidget[];
+}
+
+export function Galeria({ config, registro }: PropsGaleria) {
+  const todos = (registro ?? registroWidgets).filter((w) => w.construido);
+  const [empacotado, setEmpacotado] = useState<boolean | null>(null);
+  const [busca, setBusca] = useState('');
+  const [atual, setAtual] = useState<CategoriaWidget>(categoriasWidgets[0]);
+  const [focoCategoria, setFocoCategoria] = useState<CategoriaWidget>(categoriasWidgets[0]);
+  const [focoCartao, setFocoCartao] = useState<string | null>(null);
+  const [rolar, setRolar] = useState<{ categoria: CategoriaWidget; suave: boolean } | null>(null);
+  const area = useRef<HTMLDivElement>(null);
+  const lado = useRef<HTMLElement>(null);
+  const campo = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    let vivo = true;
+    invoke<boolean>('app_empacotado').then(
+      (r) => vivo && setEmpacotado(r === true),
+      (e) => registrarLog('galeria', 'aviso', `identificar pacote: ${mensagemDe(e)}`),
+    );
+    campo.current?.focus();
+    return () => {
+      vivo = false;
+    };
+  }, []);
+
+  const mostrados = filtrarGaleria(todos, busca);
+  const porCategoria = categoriasWidgets
+    .map((c) => ({ c, lista: mostrados.filter((w) => w.categoria === c) }))
+    .filter((x) => x.lista.length > 0);
+  const paradaCartao = focoCartao !== null && mostrados.some((w) => w.id === focoCartao) ? focoCartao : (porCategoria[0]?.lista[0]?.id ?? null);
+  const naBarra = widgetsVisiveis(config);
+  const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
+  const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
+
+  useLayoutEffect(() => {
+    if (!rolar || !area.current) return;
+    const sec = area.current.querySelector<HTMLElement>(`section[data-categoria="${rolar.categoria}"]`);
+    if (sec) area.current.scrollTo({ top: sec.offsetTop - area.current.offsetTop, behavior: rolar.suave ? 'smooth' : 'auto' });
+    setRolar(null);
+  }, [rolar]);
+
+  const aoRolar = () => {
+    const a = area.current;
+    if (!a) return;
+    const topo = a.getBoundingClientRect().top;
+    let c: CategoriaWidget = categoriasWidgets[0];
+    for (const sec of a.querySelectorAll<HTMLElement>('section[data-categoria]')) {
+      if (sec.getBoundingClientRect().top - topo <= 8) c = sec.dataset.categoria as CategoriaWidget;
+    }
+    setAtual(c);
+  };
+
+  const escolherCategoria = (c: CategoriaWidget, suave: boolean) => {
+    setBusca('');
+    setAtual(c);
+    setFocoCategoria(c);
+    setFocoCartao(todos.find((w) => w.categoria === c)?.id ?? null);
+    const reduzido = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+    setRolar({ categoria: c, suave: suave && !reduzido });
+  };
+
+  const teclaCategoria = (e: KeyboardEvent, c: CategoriaWidget) => {
+    const i = categoriasWidgets.indexOf(c);
+    const n = categoriasWidgets.length;
+    let j: number;
+    switch (e.key) {
+      case 'ArrowUp':
+      case 'ArrowLeft':
+        j = (i - 1 + n) % n;
+        break;
+      case 'ArrowDown':
+      case 'ArrowRight':
+        j = (i + 1) % n;
+        break;
+      case 'Home':
+        j = 0;
+        break;
+      case 'End':
+        j = n - 1;
+        break;
+      default:
+        return;
+    }
+    e.preventDefault();
+    const nova = categoriasWidgets[j];
+    escolherCategoria(nova, false);
+    lado.current?.querySelector<HTMLElement>(`button[data-categoria="${nova}"]`)?.focus();
+  };
+
+  const alternar = (w: DefinicaoWidget) => {
+    invoke('salvar_widgets', { widgets: alternarNaBarra(naBarra, w.id) }).catch(() => {});
+  };
+
+  const teclaCartao = (e: KeyboardEvent, w: DefinicaoWidget) => {
+    if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      if (!e.repeat) alternar(w);
+      return;
+    }
+    if (!['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(e.key)) return;
+    e.preventDefault();
+    const alvo = alvoDaTecla(cartoes(area.current), e.currentTarget as HTMLElement, e.key);
+    alvo?.focus({ preventScroll: true });
+  };
+
+  const aoFocarCartao = (e: FocusEvent, w: DefinicaoWidget) => {
+    const el = e.currentTarget as HTMLElement;
+    let visivel = false;
+    try {
+      visivel = el.matches(':focus-visible');
+    } catch {
+      visivel = false;
+    }
+    if (!visivel) return;
+    setFocoCartao(w.id);
+    el.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'auto' });
+  };
+
+  const semBusca = busca.trim() === '';
+  return (
+    <div class="galeria">
+      <aside class="galeria-lado" ref={lado}>
+        <label class="galeria-busca">
+          <Icone nome="busca" tamanho={16} />
+          <input
+            ref={campo}
+            type="search"
+            value={busca}
+            placeholder={traduzir('galeria.buscar')}
+            aria-label={traduzir('galeria.buscar')}
+            spellcheck={false}
+            onInput={(e) => {
+              setBusca((e.currentTarget as HTMLInputElement).value);
+              setFocoCartao(null);
+            }}
+          />
+        </label>
+        <nav aria-label={traduzir('galeria.categorias')}>
+          {categoriasWidgets.map((c) => {
+            const ativa = semBusca && c === atual;
+            return (
+              <button
+                key={c}
+                type="button"
+                data-categoria={c}
+                class={ativa ? 'ativa' : undefined}
+                aria-current={ativa ? 'true' : undefined}
+                tabIndex={c === focoCategoria ? 0 : -1}
+                onClick={(e) => escolherCategoria(c, (e as MouseEvent).detail !== 0)}
+                onKeyDown={(e) => teclaCategoria(e, c)}
+              >
+                <Icone nome={iconesCategorias[c]} />
+                <span>{nomeCategoria(c)}</span>
+                <small>{todos.filter((w) => w.categoria === c).length}</small>
+              </button>
+            );
+          })}
+        </nav>
+      </aside>
+      <div class="galeria-resultados">
+        <header class="galeria-topo">
+          <h1>{traduzir('galeria.titulo')}</h1>
+          <span class="galeria-total">{todos.length}</span>
+          <span class="fraco">{traduzir('galeria.naBarra', { n: contagemNaBarra })}</span>
+        </header>
+        <button
+          type="button"
+          class="galeria-fechar"
+          aria-label={traduzir('galeria.fechar')}
+          title={traduzir('galeria.fechar')}
+          onClick={() => {
+            invoke('fechar_painel').catch(() => {});
+          }}
+        >
+          <Icone nome="fechar" tamanho={14} />
+        </button>
+        <div class="galeria-conteudo" ref={area} onScroll={aoRolar}>
+          {mostrados.length === 0 && <p class="galeria-vazia fraco">{traduzir('galeria.nada', { busca })}</p>}
+          {porCategoria.map(({ c, lista }) => (
+            <section key={c} data-categoria={c}>
+              <h2>
+                <Icone nome={iconesCategorias[c]} tamanho={16} />
+                {nomeCategoria(c)}
+              </h2>
+              <div class="galeria-grade">
+                {lista.map((w) => {
+                  const na = naBarra.includes(w.id);
+                  return (
+                    <div
+                      key={w.id}
+                      role="button"
+                      data-id={w.id}
+                      data-tem-painel={String(w.Painel !== undefined)}
+                      data-tem-opcoes={String(w.Opcoes !== undefined)}
+                      aria-pressed={na}
+                      class={na ? 'galeria-cartao na-barra' : 'galeria-cartao'}
+                      title={traduzir(na ? 'galeria.tirar' : 'galeria.adicionar')}
+                      tabIndex={w.id === paradaCartao ? 0 : -1}
+                      onClick={() => alternar(w)}
+                      onKeyDown={(e) => teclaCartao(e, w)}
+                      onFocus={(e) => aoFocarCartao(e, w)}
+                    >
+                      <Amostra w={w} config={config} naBarra={na} empacotado={empacotado} />
+                      <span class="galeria-nome">{nomeDoWidget(w)}</span>
+                      {na && (
+                        <span class="galeria-marca" aria-hidden="true">
+                          <Icone nome="concluido" tamanho={12} />
+                        </span>
+                      )}
+                    </div>
+                  );
+                })}
+              </div>
+            </section>
+          ))}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+export * from './exemplos';
+export * from './Galeria';

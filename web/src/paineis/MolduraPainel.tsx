@@ -1,0 +1,126 @@
+// The frame of every panel: measures its content, fits the window and reports ready after the first fit.
+import type { ComponentChildren, JSX } from 'preact';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { invoke } from '../ponte';
+import { criarAjustador, esperaMaxima, esperaQuieta, medirMoldura } from './ajuste';
+
+export type PropsMolduraPainel = {
+  ajustavel?: boolean;
+  alturaFixa?: boolean;
+  ajustarLargura?: boolean;
+  posicao?: unknown;
+  className?: string;
+  children?: ComponentChildren;
+} & Omit<JSX.HTMLAttributes<HTMLElement>, 'className' | 'class'>;
+
+const Observador = typeof ResizeObserver === 'undefined' ? null : ResizeObserver;
+
+export function MolduraPainel({
+  ajustavel = true,
+  alturaFixa = false,
+  ajustarLargura = false,
+  posicao,
+  className,
+  children,
+  ...resto
+}: PropsMolduraPainel) {
+  const moldura = useRef<HTMLElement>(null);
+  const conteudo = useRef<HTMLDivElement>(null);
+  const opcoes = useRef({ alturaFixa, ajustavel, ajustarLargura });
+  opcoes.current = { alturaFixa, ajustavel, ajustarLargura };
+
+  useLayoutEffect(() => {
+    document.documentElement.style.setProperty('--entrada-painel', posicao === 'base' ? '8px' : '-8px');
+  }, [posicao]);
+
+  useEffect(() => {
+    const el = moldura.current!;
+    let vivo = true;
+    let pronto = false;
+    const ajustador = criarAjustador(() => medirMoldura(el, conteudo.current, opcoes.current.ajustarLargura));
+    const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve());
+
+    let filhoVigiado: Element | null = null;
+    const tamanhos = Observador
+      ? new Observador(() => {
+          vigiarFilhoDaLista();
+          if (!pronto) reiniciarQuieta();
+          else if (!opcoes.current.alturaFixa) void ajustar();
+        })
+      : null;
+    function vigiarFilhoDaLista() {
+      const lista = el.querySelector('.painel-opcoes-lista, .conexao-lista');
+      const filho = lista?.firstElementChild ?? null;
+      if (filho === filhoVigiado || !tamanhos) return;
+      if (filhoVigiado) tamanhos.unobserve(filhoVigiado);
+      filhoVigiado = filho;
+      if (filho) tamanhos.observe(filho);
+    }
+    if (conteudo.current && tamanhos) tamanhos.observe(conteudo.current);
+    vigiarFilhoDaLista();
+
+    let quieta: ReturnType<typeof setTimeout> | undefined;
+    const reiniciarQuieta = () => {
+      clearTimeout(quieta);
+      quieta = setTimeout(primeiro, esperaQuieta);
+    };
+    const maxima = setTimeout(primeiro, esperaMaxima);
+    const nos = new MutationObserver(() => {
+      vigiarFilhoDaLista();
+      reiniciarQuieta();
+    });
+    nos.observe(el, { childList: true, subtree: true, characterData: true });
+    let calendario: MutationObserver | null = null;
+    reiniciarQuieta();
+
+    async function primeiro() {
+      if (pronto || !vivo) return;
+      pronto = true;
+      clearTimeout(quieta);
+      clearTimeout(maxima);
+      nos.disconnect();
+      const cal = el.querySelector('.cal');
+      if (cal) {
+        calendario = new MutationObserver(() => {
+          vigiarFilhoDaLista();
+          if (el.querySelector('.painel-opcoes-lista, .conexao-lista, .cal-opcoes')) void ajustar();
+        });
+        calendario.observe(cal, { childList: true });
+      }
+      await ajustar();
+      if (!vivo) return;
+      await new Promise<void>((r) => requestAnimationFrame(() => r()));
+      if (!vivo) return;
+      await ajustar();
+      if (!vivo) return;
+      document.documentElement.classList.add('painel-pronto');
+      invoke('painel_pronto').catch(() => {});
+    }
+
+    return () => {
+      vivo = false;
+      ajustador.parar();
+      clearTimeout(quieta);
+      clearTimeout(maxima);
+      nos.disconnect();
+      calendario?.disconnect();
+      tamanhos?.disconnect();
+      document.documentElement.classList.remove('painel-pronto');
+    };
+  }, []);
+
+  const classes = ['painel'];
+  if (ajustavel) classes.push('painel-ajustavel');
+  if (className) classes.push(className);
+  return (
+    <main ref={moldura} class={classes.join(' ')} {...resto}>
+      {ajustavel ? (
+        <div ref={conteudo} class="painel-conteudo">
+          {children}
+        </div>
+      ) : (
+        children
+      )}
+    </main>
+  );
+}

@@ -1,0 +1,59 @@
+// A panel window's view: takes its one subject, then shows it.
+import { useEffect, useState } from 'preact/hooks';
+import { registrarLog } from '../leitura/log';
+import { invoke, listen, rotuloJanela } from '../ponte';
+import { ConteudoPainel } from './ConteudoPainel';
+import { instalarTeclasDoPainel } from './teclas';
+import './paineis.css';
+
+export interface AberturaPainel {
+  widget: string;
+  menuApp?: Record<string, unknown> | null;
+}
+
+function valida(a: unknown): a is AberturaPainel {
+  return !!a && typeof a === 'object' && typeof (a as AberturaPainel).widget === 'string';
+}
+
+function contar(x: unknown): number {
+  return Array.isArray(x) ? x.length : 0;
+}
+
+export function registrarMenuApp(menuApp: Record<string, unknown>): void {
+  const texto =
+    `atalhos_do_app recebidoEm=${Date.now()} atalhosEm=${String(menuApp.atalhosEm)} consulta=${String(menuApp.consulta)}` +
+    ` localDisponivel=${String(menuApp.localDisponivel)} recentes=${contar(menuApp.recentes)}`;
+  document.documentElement.dataset.atalhosMenu = texto;
+  registrarLog('menu-app', 'info', texto);
+}
+
+export function RaizPainel() {
+  const [abertura, setAbertura] = useState<AberturaPainel | null>(null);
+
+  useEffect(() => {
+    let vivo = true;
+    let tomada: AberturaPainel | null = null;
+    // A panel window serves one subject: the first one wins.
+    const tomar = (a: unknown) => {
+      if (!vivo || tomada || !valida(a)) return;
+      tomada = a;
+      if (a.menuApp && typeof a.menuApp === 'object') registrarMenuApp(a.menuApp);
+      setAbertura(a);
+    };
+    const eu = rotuloJanela();
+    const parar = listen('painel-abrir', (p, alvo) => {
+      if (alvo === eu) tomar(p);
+    });
+    if (!tomada) invoke('painel_abertura').then(tomar, () => {});
+    return () => {
+      vivo = false;
+      parar();
+    };
+  }, []);
+
+  const assunto = abertura?.widget;
+  useEffect(() => (assunto === undefined ? undefined : instalarTeclasDoPainel(assunto)), [assunto]);
+
+  if (!abertura) return null;
+  return <ConteudoPainel id={abertura.widget} menuApp={abertura.menuApp ?? null} />;
+}

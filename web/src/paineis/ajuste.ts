@@ -1,0 +1,85 @@
+// Fitting a panel window to its content: the first fit gates the window's showing.
+import { invoke } from '../ponte';
+
+export const alturaMaximaPainel = 600;
+export const esperaQuieta = 80;
+export const esperaMaxima = 350;
+export const esperaTamanho = 140;
+
+export interface Medida {
+  altura: number;
+  largura?: number;
+}
+
+/** Height (and width) the frame needs: content + the frame's borders + a scrolling list's hidden part. */
+export function medirMoldura(moldura: HTMLElement, conteudo: HTMLElement | null, comLargura: boolean): Medida {
+  if (!conteudo) return { altura: 0 };
+  const caixa = conteudo.getBoundingClientRect();
+  const lista = moldura.querySelector<HTMLElement>('.painel-opcoes-lista, .conexao-lista');
+  const escondido = lista ? Math.max(0, lista.scrollHeight - lista.clientHeight) : 0;
+  const bordaAltura = moldura.offsetHeight - moldura.clientHeight;
+  const altura = Math.min(alturaMaximaPainel, Math.ceil(caixa.height + bordaAltura + escondido));
+  if (!comLargura) return { altura };
+  return { altura, largura: Math.ceil(caixa.width + (moldura.offsetWidth - moldura.clientWidth)) };
+}
+
+/** Resolves once the window's inner size is within 1 px of the answer, or after 140 ms. */
+export function esperarJanela(altura: unknown, largura: number | undefined): Promise<void> {
+  if (typeof altura !== 'number' || !Number.isFinite(altura)) return Promise.resolve();
+  const chegou = () =>
+    Math.abs(window.innerHeight - altura) <= 1 && (largura === undefined || Math.abs(window.innerWidth - largura) <= 1);
+  if (chegou()) return Promise.resolve();
+  return new Promise((resolver) => {
+    const fim = () => {
+      clearTimeout(timer);
+      window.removeEventListener('resize', aoMudar);
+      resolver();
+    };
+    const aoMudar = () => {
+      if (chegou()) fim();
+    };
+    const timer = setTimeout(fim, esperaTamanho);
+    window.addEventListener('resize', aoMudar);
+  });
+}
+
+export interface Ajustador {
+  /** One fit at a time; a fit asked while one runs is dropped. */
+  ajustar(): Promise<void>;
+  parar(): void;
+}
+
+export function criarAjustador(medir: () => Medida): Ajustador {
+  let ocupado = false;
+  let vivo = true;
+  let pedido: Medida = { altura: -1 };
+  return {
+    async ajustar() {
+      if (ocupado || !vivo) return;
+      ocupado = true;
+      try {
+        let m = medir();
+        // Compared with what was asked, not with what the back end granted, so a clamp is not retried.
+        while (vivo && m.altura !== 0 && (m.altura !== pedido.altura || m.largura !== pedido.largura)) {
+          pedido = m;
+          const args: Record<string, unknown> = { altura: m.altura };
+          if (m.largura !== undefined) args.largura = m.largura;
+          let resposta: unknown;
+          try {
+            resposta = await invoke('ajustar_painel', args);
+          } catch {
+            break;
+          }
+          if (!vivo) break;
+          await esperarJanela(resposta, m.largura);
+          m = medir();
+        }
+      } finally {
+        ocupado = false;
+      }
+    },
+    parar() {
+      vivo = false;
+    },
+  };
+}
