@@ -108,6 +108,21 @@ public:
     void abrir_config_com_foco(casca::Aplicacao& app) override { trelvo::abrir_config_com_foco(app, &abrindo_config()); }
 };
 
+// The bar's own commands, over the docked bar (main thread, like the bar).
+void instalar_comandos_da_barra(Despachante& d) {
+    d.instalar("largura_flutuante", [](const ChamadaLida& c) -> RespostaComando {
+        auto& p = programa();
+        auto* a = p.app.load();
+        if (!p.barra || !a) return Erro{"barra não encontrada"};
+        return comando_largura_flutuante(
+            c.json, [a](std::function<void()> f) { return a->no_principal(std::move(f)); }, estado_da_barra(),
+            p.barra->ambiente());
+    });
+    d.instalar("faixa_coberta", [](const ChamadaLida&) -> RespostaComando {
+        return comando_faixa_coberta(estado_da_barra());
+    });
+}
+
 Status iniciar_destacada(std::string nome, std::string origem, std::function<void()> corpo) {
     try {
         iniciar_thread(std::move(nome), std::move(origem), std::move(corpo)).detach();
@@ -287,7 +302,10 @@ PecasDaPartida pecas_do_programa() {
         op.em_frente = criar_janela_em_frente_x11();
         op.config = app.estado<TravaEnvenenavel<Configuracao>>();
         prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
-        if (prog.despacho) instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
+        if (prog.despacho) {
+            instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
+            instalar_comandos_da_barra(*prog.despacho->despachante);
+        }
         AmbienteSetupDoApp amb(app);
         return configurar_app(amb, config);
     };
