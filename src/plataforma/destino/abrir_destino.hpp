@@ -1,0 +1,34 @@
+#pragma once
+// Opening an address or a path with the desktop's default handler, or
+// starting a program with its parameters. Never through a shell.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nucleo/resultado.hpp"
+
+namespace trelvo {
+
+inline constexpr std::string_view kDestinoNaoAberto = "o Windows não abriu o destino";
+
+// How a destination is opened.
+struct PlanoAbertura {
+    enum class Tipo { uri, caminho, programa } tipo = Tipo::uri;
+    std::string alvo;                 // the address, the path or the program
+    std::vector<std::string> argumentos;  // programa only: the parameters, split
+};
+
+// uri: a text with a scheme ("https:", "mailto:", "file:"); caminho: anything
+// else; programa: when parameters are given (split as a command line would
+// be, quotes honoured, nothing expanded). None for an empty destination or
+// parameters that cannot be split.
+std::optional<PlanoAbertura> planejar_abertura(std::string_view destino, std::optional<std::string_view> parametros);
+
+// The argument vector of the fallback opener for an address or a path.
+std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano);
+
+// Success, or kDestinoNaoAberto for every failure.
+Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros = std::nullopt);
+
+}  // namespace trelvo

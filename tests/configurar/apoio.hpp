@@ -1,0 +1,36 @@
+#pragma once
+// Reading the log the code under test wrote into the test's data folder.
+#include <string>
+#include <vector>
+
+#include "nucleo/json.hpp"
+#include "nucleo/pasta_de_teste.hpp"
+
+namespace trelvo::teste {
+
+struct LinhaLog {
+    std::string nivel, origem, msg;
+};
+
+inline std::vector<LinhaLog> linhas_do_log(const PastaDeDados& p) {
+    std::vector<LinhaLog> r;
+    const std::string t = ler(p.dados() / "trelvo.log");
+    std::size_t i = 0;
+    while (i < t.size()) {
+        auto fim = t.find('\n', i);
+        if (fim == std::string::npos) fim = t.size();
+        auto j = Json::parse(t.substr(i, fim - i), nullptr, false);
+        if (j.is_object()) r.push_back({j.value("nivel", ""), j.value("origem", ""), j.value("msg", "")});
+        i = fim + 1;
+    }
+    return r;
+}
+
+inline std::vector<LinhaLog> linhas_de(const PastaDeDados& p, const std::string& origem) {
+    std::vector<LinhaLog> r;
+    for (auto& l : linhas_do_log(p))
+        if (l.origem == origem) r.push_back(l);
+    return r;
+}
+
+}  // namespace trelvo::teste
