@@ -3,26 +3,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "ferramentas/pasta_temporaria.hpp"
 
 namespace {
 
 class PastaDeDadosTemporaria : public testing::Environment {
 public:
     void SetUp() override {
-        std::string modelo = (std::filesystem::temp_directory_path() / "trelvo-barra-XXXXXX").string();
-        if (char* p = ::mkdtemp(modelo.data())) {
-            pasta_ = p;
-            ::setenv("LOCALAPPDATA", p, 1);
-        }
+        pasta_.emplace();
+        ::setenv("LOCALAPPDATA", (*pasta_)->c_str(), 1);
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!pasta_.empty()) std::filesystem::remove_all(pasta_, ec);
-    }
+    void TearDown() override { pasta_.reset(); }
 
 private:
-    std::string pasta_;
+    std::optional<PastaTemporaria> pasta_;
 };
 
 const auto* const registrado = testing::AddGlobalTestEnvironment(new PastaDeDadosTemporaria);

@@ -4,24 +4,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
+
+#include "ferramentas/pasta_temporaria.hpp"
 
 namespace {
 
 struct PastaDeDadosTemporaria : ::testing::Environment {
-    std::filesystem::path pasta;
+    std::optional<PastaTemporaria> temporaria;
     void SetUp() override {
-        pasta = std::filesystem::temp_directory_path() / ("trelvo-despacho-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(pasta);
+        temporaria.emplace();
+        const std::filesystem::path& pasta = **temporaria;
         ::setenv("LOCALAPPDATA", pasta.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (pasta / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (pasta / "dados").c_str(), 1);
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(pasta, ec);
-    }
+    void TearDown() override { temporaria.reset(); }
 };
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new PastaDeDadosTemporaria);

@@ -18,30 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "ferramentas/pasta_temporaria.hpp"
+
 extern char** environ;
 
 namespace teste {
 
 namespace fs = std::filesystem;
 
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "trelvo-teste-XXXXXX").string();
-        caminho_ = ::mkdtemp(modelo.data());
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::permissions(caminho_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(caminho_, ec);
-    }
-    const fs::path& operator*() const { return caminho_; }
-    const fs::path* operator->() const { return &caminho_; }
-    fs::path operator/(const std::string& s) const { return caminho_ / s; }
-
-private:
-    fs::path caminho_;
-};
+using ::PastaTemporaria;
 
 inline std::string ler_arquivo(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

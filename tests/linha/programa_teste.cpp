@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/json.hpp"
 
 namespace trelvo {
@@ -42,15 +43,10 @@ void escrever(const fs::path& p, std::string_view texto) {
 class ProgramaLinha : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string modelo = (fs::temp_directory_path() / "trelvo-linha-XXXXXX").string();
-        raiz_ = ::mkdtemp(modelo.data());
+        raiz_ = *pasta_;
         casa_ = raiz_ / "casa";
         ponto_ = casa_ / ".trelvo";
         fs::create_directories(casa_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(raiz_, ec);
     }
 
     // Starts the program with the given environment, input from a file and
@@ -108,6 +104,7 @@ protected:
             .count();
     }
 
+    PastaTemporaria pasta_;
     fs::path raiz_, casa_, ponto_;
     std::string programa_ = TRELVO_LINHA_PROGRAMA;
 };

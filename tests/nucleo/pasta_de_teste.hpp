@@ -10,28 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "ferramentas/pasta_temporaria.hpp"
+
 namespace trelvo::teste {
 
 class PastaDeDados {
 public:
-    PastaDeDados() {
-        std::string modelo = (std::filesystem::temp_directory_path() / "trelvo-teste-XXXXXX").string();
-        raiz_ = ::mkdtemp(modelo.data());
-        ::setenv("LOCALAPPDATA", raiz_.c_str(), 1);
-    }
-    ~PastaDeDados() {
-        std::error_code ec;
-        std::filesystem::permissions(raiz_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(raiz_, ec);
-    }
-    PastaDeDados(const PastaDeDados&) = delete;
-    PastaDeDados& operator=(const PastaDeDados&) = delete;
+    PastaDeDados() { ::setenv("LOCALAPPDATA", pasta_->c_str(), 1); }
 
-    const std::filesystem::path& raiz() const { return raiz_; }
-    std::filesystem::path dados() const { return raiz_ / "Trelvo"; }
+    const std::filesystem::path& raiz() const { return *pasta_; }
+    std::filesystem::path dados() const { return *pasta_ / "Trelvo"; }
 
 private:
-    std::filesystem::path raiz_;
+    ::PastaTemporaria pasta_;
 };
 
 inline std::string ler(const std::filesystem::path& p) {
