@@ -13,6 +13,8 @@
 #include "barra/barra_windows/reaplicar.hpp"
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
+#include "janelas/comandos.hpp"
+#include "janelas/vigia_linux.hpp"
 #include "nucleo/app/acoes_config.hpp"
 #include "nucleo/app/app_global.hpp"
 #include "nucleo/app/bandeja.hpp"
@@ -51,6 +53,8 @@ struct Programa {
     std::atomic<std::uint64_t> inicio_em_segundos{0};
     std::atomic<std::uint64_t> alvo_do_acrilico{0}, alvo_da_captura{0};
     std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
+    std::mutex m_vigia;
+    std::unique_ptr<VigiaEstadoBarra> vigia;  // the window list; stopped at exit
 };
 
 Programa& programa() {
@@ -188,6 +192,9 @@ public:
         op.ganchos.reaplicar_barra_windows = [a] { reaplicar_barra_windows(*a); };
         op.ganchos.restaurar_barra_windows = [] { restaurar_barra_windows(); };
         op.ganchos.desligar_oculta = [] { barra_windows().oculta_ligada.store(false); };
+        op.ganchos.anotar_atencao = [](IdJanela j, bool pisca) {
+            trelvo::anotar_atencao(static_cast<plataforma::IdJanela>(j), pisca);
+        };
         auto b = iniciar_barra_linux(app_, app_.janela(std::string(contexto::kRotuloPrincipal)), estado_,
                                      estado_.na_base.load(), std::move(op));
         if (!b) {
@@ -205,7 +212,19 @@ public:
         });
     }
     Status vigiar_estado_barra() override {
-        indisponivel("estado-barra", "janelas", "lista de janelas e fixados");
+        std::lock_guard lk(p_.m_vigia);
+        if (p_.vigia) return Status::sucesso();
+        // Without a display the window list stays empty (logged once).
+        p_.vigia = criar_vigia_estado_barra(estado_janelas(), [](const Json& estado) {
+            if (auto* a = programa().app.load()) a->emitir("estado-barra", estado);
+        });
+        if (!p_.vigia) return Status::sucesso();
+        try {
+            p_.vigia->iniciar();
+        } catch (const std::system_error& e) {
+            p_.vigia.reset();
+            return erro(std::string("não foi possível criar a thread da lista de janelas: ") + e.what());
+        }
         return Status::sucesso();
     }
     void guardar_app_dos_atalhos() override {
@@ -305,6 +324,7 @@ PecasDaPartida pecas_do_programa() {
         if (prog.despacho) {
             instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
             instalar_comandos_da_barra(*prog.despacho->despachante);
+            janelas::instalar_comandos(*prog.despacho->despachante);
         }
         AmbienteSetupDoApp amb(app);
         return configurar_app(amb, config);
@@ -314,6 +334,11 @@ PecasDaPartida pecas_do_programa() {
         limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
         auto& prog = programa();
+        // The window list emits through the application: it stops first.
+        executar_protegido("saida", [&] {
+            std::lock_guard lk(prog.m_vigia);
+            if (prog.vigia) prog.vigia->parar();
+        });
         // Nothing may reach the application once its loop has ended.
         esquecer_app_global();
         prog.app.store(nullptr);

@@ -1,0 +1,121 @@
+#include "janelas/estado_barra.hpp"
+
+#include <algorithm>
+
+#include "janelas/texto.hpp"
+
+namespace trelvo {
+
+namespace {
+
+Json icone_json(const Icone& i) { return i ? Json(*i) : Json(nullptr); }
+
+}  // namespace
+
+Json json_do_estado_barra(const EstadoBarra& e) {
+    Json fixados = Json::array();
+    for (const auto& f : e.fixados)
+        fixados.push_back(
+            Json{{"nome", f.nome}, {"atalho", f.atalho}, {"alvo", f.alvo}, {"app", f.app}, {"icone", icone_json(f.icone)}});
+    Json janelas = Json::array();
+    for (const auto& j : e.janelas)
+        janelas.push_back(Json{{"id", j.id},
+                               {"titulo", j.titulo},
+                               {"exe", j.exe},
+                               {"app", j.app},
+                               {"ativa", j.ativa},
+                               {"icone", icone_json(j.icone)},
+                               {"atencao", j.atencao}});
+    Json out = Json::object();
+    out["fixados"] = std::move(fixados);
+    out["janelas"] = std::move(janelas);
+    return out;
+}
+
+std::string serializar_estado_barra(const EstadoBarra& e) {
+    // Texts are made valid UTF-8 where they are read; replace anyway rather
+    // than fail a publication.
+    return json_do_estado_barra(e).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_proprio) {
+    if (!j.visivel) return false;
+    if (j.tem_dono) return false;
+    if (j.ferramenta && !j.de_app) return false;
+    if (j.titulo.empty()) return false;
+    if (j.encoberta) return false;
+    return j.pid != pid_proprio;
+}
+
+std::string titulo_da_janela(std::string_view bruto) {
+    return cortar_em_utf16(utf8_saneado(bruto), kMaximoDoTitulo);
+}
+
+void ordenar_janelas(std::vector<JanelaAberta>& janelas) {
+    std::vector<std::pair<std::string, JanelaAberta>> chaves;
+    chaves.reserve(janelas.size());
+    for (auto& j : janelas) chaves.emplace_back(minusculas_unicode(j.exe), std::move(j));
+    std::stable_sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) {
+        // std::string compares as unsigned bytes; a proper prefix first.
+        if (const int c = a.first.compare(b.first); c != 0) return c < 0;
+        return a.second.id < b.second.id;
+    });
+    janelas.clear();
+    for (auto& [_, j] : chaves) janelas.push_back(std::move(j));
+}
+
+void ListaDeAtencao::anotar(plataforma::IdJanela janela, bool pisca) {
+    std::lock_guard lk(m_);
+    std::erase(janelas_, janela);
+    if (pisca) janelas_.push_back(janela);
+}
+
+bool ListaDeAtencao::contem(plataforma::IdJanela janela) const {
+    std::lock_guard lk(m_);
+    return std::find(janelas_.begin(), janelas_.end(), janela) != janelas_.end();
+}
+
+void ListaDeAtencao::podar(plataforma::IdJanela em_frente, const std::vector<plataforma::IdJanela>& listadas) {
+    std::lock_guard lk(m_);
+    std::erase_if(janelas_, [&](plataforma::IdJanela j) {
+        return j == em_frente || std::find(listadas.begin(), listadas.end(), j) == listadas.end();
+    });
+}
+
+std::vector<plataforma::IdJanela> ListaDeAtencao::copia() const {
+    std::lock_guard lk(m_);
+    return janelas_;
+}
+
+EstadoBarra EstadoJanelas::copiar() const {
+    std::lock_guard lk(m_);
+    return cache_ ? *cache_ : EstadoBarra{};
+}
+
+bool EstadoJanelas::publicado() const {
+    std::lock_guard lk(m_);
+    return cache_.has_value();
+}
+
+void EstadoJanelas::publicar(EstadoBarra novo) {
+    std::lock_guard lk(m_);
+    cache_ = std::move(novo);
+}
+
+bool EstadoJanelas::janela_listada(plataforma::IdJanela janela) const {
+    std::lock_guard lk(m_);
+    if (!cache_) return false;
+    return std::any_of(cache_->janelas.begin(), cache_->janelas.end(),
+                       [&](const JanelaAberta& j) { return j.id == janela; });
+}
+
+EstadoJanelas& estado_janelas() {
+    static EstadoJanelas* e = new EstadoJanelas();  // threads may still read it while the process ends
+    return *e;
+}
+
+EstadoBarra copiar_estado_barra() { return estado_janelas().copiar(); }
+
+void anotar_atencao(plataforma::IdJanela janela, bool pisca) { estado_janelas().atencao.anotar(janela, pisca); }
+
+}  // namespace trelvo

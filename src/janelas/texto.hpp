@@ -1,0 +1,24 @@
+#pragma once
+// Text rules of the window list: titles as the page may show them, and the
+// case-insensitive orders and comparisons of pins and windows.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace trelvo {
+
+// Bytes that are not UTF-8 become U+FFFD.
+std::string utf8_saneado(std::string_view bytes);
+
+// The longest prefix of whole characters of a valid UTF-8 text that takes at
+// most `unidades` UTF-16 code units.
+std::string cortar_em_utf16(std::string_view texto, std::size_t unidades);
+
+// Unicode simple lower case of a valid UTF-8 text (other bytes kept).
+std::string minusculas_unicode(std::string_view texto);
+
+// Same length and equal ignoring ASCII case.
+bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b);
+bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim);
+
+}  // namespace trelvo

@@ -1,0 +1,175 @@
+#include "janelas/vigia.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "janelas/texto.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<bool()>& tomar_pedido) {
+    if (pausa_por_tempo && n % kPeriodoDosFixados == 0) return true;
+    return tomar_pedido();
+}
+
+FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
+                        std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar) {
+    using namespace std::chrono;
+    const auto limite = fim_da_varredura + kPausaDoVigia;
+    for (;;) {
+        if (parar.load()) return FimDaPausa::parada;
+        const auto agora = relogio.monotonico();
+        if (agora >= limite) return FimDaPausa::tempo;
+        const bool mudou = leitor.esperar_mudanca(ceil<milliseconds>(limite - agora));
+        if (parar.load()) return FimDaPausa::parada;
+        if (!mudou) continue;
+        const auto cedo = std::max(fim_da_varredura + kIntervaloMinimoDoVigia, relogio.monotonico() + kAssentarMudancas);
+        if (cedo >= limite) {
+            if (const auto resta = limite - relogio.monotonico(); resta > 0ms) relogio.dormir(ceil<milliseconds>(resta));
+            return parar.load() ? FimDaPausa::parada : FimDaPausa::tempo;
+        }
+        if (const auto resta = cedo - relogio.monotonico(); resta > 0ms) relogio.dormir(ceil<milliseconds>(resta));
+        return parar.load() ? FimDaPausa::parada : FimDaPausa::mudanca;
+    }
+}
+
+VarreduraDeJanelas::VarreduraDeJanelas(EstadoJanelas& estado, FontesDoVigia fontes, Emissor emitir)
+    : estado_(estado), fontes_(std::move(fontes)), emitir_(std::move(emitir)) {}
+
+std::string VarreduraDeJanelas::app_da_janela(const plataforma::LeituraJanela& l) {
+    auto it = apps_.find(l.id);
+    if (it != apps_.end() && it->second.classe == l.classe && it->second.instancia == l.instancia &&
+        it->second.id_aplicativo == l.id_aplicativo)
+        return it->second.app;
+    Identidade i{l.classe, l.instancia, l.id_aplicativo, fontes_.fixados.catalogo->app_da_janela(l)};
+    std::string app = i.app;
+    apps_[l.id] = std::move(i);
+    return app;
+}
+
+Icone VarreduraDeJanelas::icone(const plataforma::LeituraJanela& l, const std::string& app, const std::string& exe) {
+    auto& catalogo = *fontes_.fixados.catalogo;
+    if (!app.empty()) {
+        const std::string chave = std::string(kPastaDeApps) + app;
+        if (const auto& i = icones_.obter(chave, [&] { return icone_do_app(catalogo, app); })) return i;
+    }
+    // The window's own icon, kept while it lives; one it hasn't set yet is
+    // asked again at the next scan.
+    if (auto it = icones_proprios_.find(l.id); it != icones_proprios_.end()) return it->second;
+    if (auto i = icone_da_janela(*fontes_.janelas, l.id)) {
+        icones_proprios_[l.id] = *i;
+        return i;
+    }
+    if (exe.empty()) return std::nullopt;
+    return icones_.obter(exe, [&] { return icone_do_arquivo(catalogo, exe); });
+}
+
+JanelaAberta VarreduraDeJanelas::campos(const plataforma::LeituraJanela& l, plataforma::IdJanela em_frente) {
+    JanelaAberta j;
+    j.id = l.id;
+    j.titulo = titulo_da_janela(l.titulo);
+    j.exe = l.pid != 0 ? utf8_saneado(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
+    j.app = app_da_janela(l);
+    j.icone = icone(l, j.app, j.exe);
+    if (l.id == em_frente) {
+        j.ativa = !l.minimizada;
+        j.atencao = false;
+    } else {
+        j.atencao = estado_.atencao.contem(l.id);
+    }
+    return j;
+}
+
+bool VarreduraDeJanelas::varrer(bool devidos) {
+    auto& leitor = *fontes_.janelas;
+    if (devidos) {
+        fontes_.fixados.catalogo->renovar();
+        fixados_ = passo_.ler_fixados(fontes_.fixados, icones_);
+    }
+
+    const std::vector<plataforma::IdJanela> ids = leitor.janelas();
+    const std::uint32_t proprio = leitor.pid_proprio();
+    if (const plataforma::IdJanela frente = leitor.janela_em_frente(); frente != 0) {
+        const auto l = leitor.ler(frente);
+        if (l && l->pid != proprio) estado_.ultima_janela_em_frente.exchange(frente);
+    }
+    const plataforma::IdJanela em_frente = estado_.ultima_janela_em_frente.load();
+
+    std::vector<JanelaAberta> janelas;
+    std::vector<plataforma::IdJanela> listadas;
+    std::unordered_map<plataforma::IdJanela, bool> pedem;
+    for (const plataforma::IdJanela id : ids) {
+        // A window that vanished since the list was read is skipped.
+        const auto l = leitor.ler(id);
+        if (!l || !janela_listavel(*l, proprio)) continue;
+        if (l->pede_atencao) {
+            pedem[id] = true;
+            if (!pediam_atencao_.count(id)) estado_.atencao.anotar(id, true);
+        }
+        janelas.push_back(campos(*l, em_frente));
+        listadas.push_back(id);
+    }
+    pediam_atencao_ = std::move(pedem);
+
+    std::erase_if(apps_, [&](const auto& e) { return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end(); });
+    std::erase_if(icones_proprios_,
+                  [&](const auto& e) { return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end(); });
+    estado_.atencao.podar(em_frente, listadas);
+
+    ordenar_janelas(janelas);
+    EstadoBarra novo{fixados_, std::move(janelas)};
+    if (ultimo_ && *ultimo_ == novo) return false;
+    estado_.publicar(novo);
+    const Json payload = json_do_estado_barra(novo);
+    ultimo_ = std::move(novo);
+    try {
+        if (emitir_) emitir_(payload);
+    } catch (const std::exception& e) {
+        // The state is stored; the next change is emitted as usual.
+        registrar_aviso_uma_vez("estado-barra-emitir", "janelas", std::string("estado-barra não emitido: ") + e.what());
+    }
+    return true;
+}
+
+VigiaEstadoBarra::VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos,
+                                   VarreduraDeJanelas::Emissor emitir, Relogio& relogio)
+    : estado_(estado), recursos_(std::move(recursos)), emitir_(std::move(emitir)), relogio_(relogio) {}
+
+VigiaEstadoBarra::~VigiaEstadoBarra() { parar(); }
+
+void VigiaEstadoBarra::iniciar() {
+    if (thread_.joinable()) return;
+    parar_ = false;
+    thread_ = iniciar_thread("estado-barra", "janelas", [this] { vigiar_estado_barra(); });
+}
+
+void VigiaEstadoBarra::parar() {
+    parar_ = true;
+    if (recursos_.janelas) recursos_.janelas->acordar();
+    if (thread_.joinable()) thread_.join();
+}
+
+void VigiaEstadoBarra::vigiar_estado_barra() {
+    FontesDoVigia fontes;
+    fontes.janelas = recursos_.janelas.get();
+    fontes.fixados.registro = recursos_.registro.get();
+    fontes.fixados.itens = recursos_.itens.get();
+    fontes.fixados.favoritos_do_desktop = recursos_.favoritos_do_desktop.get();
+    fontes.fixados.catalogo = recursos_.catalogo.get();
+    fontes.fixados.pasta = recursos_.pasta_de_fixados;
+    VarreduraDeJanelas varredura(estado_, fontes, emitir_);
+
+    std::uint32_t n = 0;
+    bool devidos = true;
+    while (!parar_.load()) {
+        executar_protegido("janelas", [&] { varredura.varrer(devidos); });
+        const auto fim = pausar_vigia(*recursos_.janelas, relogio_, relogio_.monotonico(), parar_);
+        if (fim == FimDaPausa::parada) break;
+        if (fim == FimDaPausa::tempo) ++n;
+        devidos = fixados_devidos(n, fim == FimDaPausa::tempo, [this] { return estado_.reler_fixados.exchange(false); });
+    }
+}
+
+}  // namespace trelvo

@@ -1,0 +1,75 @@
+#pragma once
+// The system's top-level windows as the window list reads them, and the
+// pixels of icons. Portable: the X11 implementation lives in
+// plataforma/x11/x11_janelas.*, the fake in plataforma/falsos.
+//
+// A reader belongs to one thread (the window-list watcher) and reads on a
+// connection of its own; only acordar() may be called from other threads.
+// Operations on windows (activating, minimising, closing, ending a task,
+// the stacking order) are not a reader's business: they belong to their
+// own interface beside this one, over the same X11 helpers.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo::plataforma {
+
+// A window's numeric identity as it crosses the IPC boundary; 0 is none.
+using IdJanela = std::int64_t;
+
+// An image as the system hands it: rows top-down, 4 bytes per pixel in the
+// order B, G, R, A. premultiplicado: the colours are already multiplied by
+// their alpha.
+struct Bitmap {
+    std::int32_t largura = 0;
+    std::int32_t altura = 0;
+    std::vector<std::uint8_t> bgra;
+    bool premultiplicado = false;
+};
+
+// One top-level window as read at one moment.
+struct LeituraJanela {
+    IdJanela id = 0;
+    bool visivel = false;
+    bool tem_dono = false;     // owned by (transient for) another window
+    bool ferramenta = false;   // a tool window, kept off task lists
+    bool de_app = false;       // asks for a task-list entry even as a tool window
+    bool encoberta = false;    // not shown on the current desktop
+    bool minimizada = false;
+    bool pede_atencao = false; // asks for the user's attention right now
+    std::uint32_t pid = 0;     // owning process; 0 when unknown
+    std::string titulo;        // as the window gives it (expected UTF-8, not checked)
+    std::string classe;        // the window's class name
+    std::string instancia;     // the window's instance name
+    std::string id_aplicativo; // the application id its toolkit publishes; empty when none
+};
+
+class LeitorDeJanelas {
+public:
+    virtual ~LeitorDeJanelas() = default;
+
+    // The top-level windows in the system's order; empty when the list cannot
+    // be read.
+    virtual std::vector<IdJanela> janelas() = 0;
+    // None when the window no longer exists or vanished while it was read.
+    virtual std::optional<LeituraJanela> ler(IdJanela janela) = 0;
+    // The window in front; 0 when none.
+    virtual IdJanela janela_em_frente() = 0;
+    // The window's own icon in the size closest to lado; none when it has none.
+    virtual std::optional<Bitmap> icone_da_janela(IdJanela janela, int lado) = 0;
+    // Full image path of a process; empty when it cannot be read.
+    virtual std::string caminho_do_processo(std::uint32_t pid) = 0;
+    virtual std::uint32_t pid_proprio() = 0;
+
+    // Waits at most `ate` for a change that can alter the list: a window
+    // appearing or going, the window in front, the current desktop, a
+    // listed window's title, state or attention. True when one came; false
+    // on time-out or after acordar().
+    virtual bool esperar_mudanca(std::chrono::milliseconds ate) = 0;
+    // Ends a wait under way, or the next one, at once (any thread).
+    virtual void acordar() = 0;
+};
+
+}  // namespace trelvo::plataforma

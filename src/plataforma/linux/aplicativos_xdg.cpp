@@ -1,0 +1,167 @@
+#include "plataforma/linux/aplicativos_xdg.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "plataforma/linux/entradas_desktop.hpp"
+#include "plataforma/linux/png.hpp"
+
+namespace trelvo::plataforma {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExtensao = "desktop";
+
+// Application ids are dotted names of letters, digits, "_" and "-".
+bool id_aceitavel(std::string_view id) {
+    if (id.empty() || id.size() > 255) return false;
+    for (char c : id)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+std::optional<std::string> ler_texto(const fs::path& arquivo) {
+    std::error_code ec;
+    const auto tamanho = fs::file_size(arquivo, ec);
+    if (ec || tamanho > (1u << 20)) return std::nullopt;
+    std::ifstream f(arquivo, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class CatalogoXdg final : public CatalogoDeAplicativos {
+public:
+    explicit CatalogoXdg(OpcoesCatalogoXdg op)
+        : idiomas_(op.idiomas),
+          indice_(std::move(op.pastas), op.idiomas),
+          tema_(std::move(op.bases_de_icones), std::move(op.reserva_de_icones), std::move(op.tema_de_icones)) {}
+
+    std::string app_da_janela(const LeituraJanela& j) override {
+        lido();
+        if (id_aceitavel(j.id_aplicativo)) return j.id_aplicativo + ".desktop";
+        return indice_.id_da_classe(j.classe, j.instancia);
+    }
+
+    std::optional<Aplicativo> aplicativo(std::string_view id) override {
+        lido();
+        const EntradaDesktop* e = indice_.por_id(id);
+        if (!e) return std::nullopt;
+        Aplicativo a;
+        a.id = e->id;
+        a.nome = e->nome;
+        a.executavel = indice_.programa_de(*e);
+        return a;
+    }
+
+    std::optional<AtalhoLido> ler_atalho(const fs::path& arquivo) override {
+        const auto texto = ler_texto(arquivo);
+        if (!texto) return std::nullopt;
+        const auto e = ler_entrada_desktop(*texto, idiomas_);
+        if (!e) return std::nullopt;
+        lido();
+        AtalhoLido a;
+        a.nome = e->nome;
+        a.alvo = indice_.programa_de(*e);
+        // The entry's own file name is the identity it stands for.
+        a.app = arquivo.filename().string();
+        return a;
+    }
+
+    std::string_view extensao_de_atalho() const override { return kExtensao; }
+
+    std::optional<Bitmap> icone_do_app(std::string_view id, int lado) override {
+        lido();
+        const EntradaDesktop* e = indice_.por_id(id);
+        return e ? icone_nomeado(e->icone, lado) : std::nullopt;
+    }
+
+    std::optional<Bitmap> icone_do_arquivo(std::string_view caminho, int lado) override {
+        const fs::path p(caminho);
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec)) return std::nullopt;
+        if (p.extension() == ".desktop") {
+            if (const auto texto = ler_texto(p))
+                if (const auto e = ler_entrada_desktop(*texto, idiomas_); e && !e->icone.empty())
+                    return icone_nomeado(e->icone, lado);
+        }
+        const auto real = fs::canonical(p, ec);
+        lido();
+        if (!ec) {
+            const std::string id = indice_.id_do_programa(real.string());
+            if (!id.empty())
+                if (auto i = icone_do_app(id, lado)) return i;
+        }
+        if (::access(p.c_str(), X_OK) == 0) return icone_nomeado("application-x-executable", lado);
+        return icone_nomeado("text-x-generic", lado);
+    }
+
+    void renovar() override {
+        indice_.renovar();
+        lido_ = true;
+    }
+
+private:
+    // The folders are read at the first use, on the thread that uses them.
+    void lido() {
+        if (!lido_) renovar();
+    }
+
+    std::optional<Bitmap> icone_nomeado(const std::string& nome, int lado) {
+        const auto f = tema_.procurar(nome, lado);
+        return f ? ler_arquivo_png(*f) : std::nullopt;
+    }
+
+    std::vector<std::string> idiomas_;
+    bool lido_ = false;
+    IndiceDeAplicativos indice_;
+    TemaDeIcones tema_;
+};
+
+}  // namespace
+
+OpcoesCatalogoXdg opcoes_do_ambiente(std::string tema_de_icones) {
+    const auto var = [](const char* n) -> std::string {
+        const char* v = std::getenv(n);
+        return v && *v ? v : "";
+    };
+    const std::string casa = var("HOME");
+    std::string dados = var("XDG_DATA_HOME");
+    if (dados.empty() && !casa.empty()) dados = casa + "/.local/share";
+    std::vector<fs::path> raizes;  // data folders, the user's first
+    if (!dados.empty()) raizes.emplace_back(dados);
+    std::string dirs = var("XDG_DATA_DIRS");
+    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    std::size_t i = 0;
+    while (i <= dirs.size()) {
+        auto fim = dirs.find(':', i);
+        if (fim == std::string::npos) fim = dirs.size();
+        if (fim > i) raizes.emplace_back(dirs.substr(i, fim - i));
+        i = fim + 1;
+    }
+    OpcoesCatalogoXdg op;
+    if (!casa.empty()) op.bases_de_icones.push_back(fs::path(casa) / ".icons");
+    for (const auto& r : raizes) {
+        op.pastas.push_back(r / "applications");
+        op.bases_de_icones.push_back(r / "icons");
+    }
+    op.idiomas = idiomas_do_ambiente();
+    op.reserva_de_icones = {fs::path("/usr/share/pixmaps")};
+    op.tema_de_icones = tema_de_icones.empty() ? "hicolor" : std::move(tema_de_icones);
+    return op;
+}
+
+std::unique_ptr<CatalogoDeAplicativos> criar_catalogo_xdg(OpcoesCatalogoXdg opcoes) {
+    return std::make_unique<CatalogoXdg>(std::move(opcoes));
+}
+
+}  // namespace trelvo::plataforma

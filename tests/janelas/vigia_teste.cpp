@@ -1,0 +1,338 @@
+// The window-list scan against scripted windows: what is published and
+// when, the window in front, attention, icons, vanishing windows, the pins
+// schedule and the watcher's pause.
+#include <gtest/gtest.h>
+
+#include "despacho/resposta_gravada.hpp"
+#include "janelas/comandos.hpp"
+#include "janelas/vigia.hpp"
+#include "plataforma/falsos/janelas_falsas.hpp"
+
+namespace trelvo {
+namespace {
+
+using namespace plataforma;
+
+struct Varredura : ::testing::Test {
+    EstadoJanelas estado;
+    LeitorDeJanelasFalso leitor;
+    CatalogoFalso catalogo;
+    RegistroFavoritosFalso registro;
+    ItensDoShellFalsos itens;
+    std::vector<Json> emitidos;
+    std::optional<VarreduraDeJanelas> v;
+
+    void SetUp() override {
+        FontesDoVigia f;
+        f.janelas = &leitor;
+        f.fixados.registro = &registro;
+        f.fixados.itens = &itens;
+        f.fixados.catalogo = &catalogo;
+        registro.valor = std::vector<std::uint8_t>{0xFF};
+        v.emplace(estado, f, [this](const Json& j) { emitidos.push_back(j); });
+    }
+    // One scan; the number of events it emitted.
+    std::size_t varrer(bool fixados = false) {
+        const auto antes = emitidos.size();
+        v->varrer(fixados);
+        return emitidos.size() - antes;
+    }
+    JanelaAberta publicada(IdJanela id) {
+        for (const auto& j : estado.copiar().janelas)
+            if (j.id == id) return j;
+        ADD_FAILURE() << "janela " << id << " não listada";
+        return {};
+    }
+};
+
+TEST_F(Varredura, EmiteSoQuandoAlgoMuda) {
+    leitor.nova(1, "Um", 100, "/usr/bin/um");
+    EXPECT_EQ(varrer(true), 1u) << "the first scan always publishes";
+    EXPECT_EQ(emitidos.back(), json_do_estado_barra(estado.copiar()));
+    EXPECT_EQ(varrer(), 0u);
+    EXPECT_EQ(varrer(true), 0u) << "pins read again but unchanged";
+
+    leitor.janela(1).titulo = "Um (2)";
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_EQ(publicada(1).titulo, "Um (2)");
+    EXPECT_EQ(varrer(), 0u);
+
+    leitor.frente = 1;
+    EXPECT_EQ(varrer(), 1u) << "a change of the window in front";
+    leitor.nova(2, "Dois", 200);
+    EXPECT_EQ(varrer(), 1u);
+    leitor.remover(2);
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_EQ(estado.copiar().janelas.size(), 1u);
+    EXPECT_EQ(varrer(), 0u);
+}
+
+TEST_F(Varredura, ComandoEstadoBarraAntesEDepoisDaPrimeiraVarredura) {
+    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
+    Despachante d{pool};
+    janelas::instalar_comandos(d, estado);
+    const auto chamar = [&] {
+        auto r = std::make_shared<teste::RespostaGravada>();
+        atender_chamada(d, ChamadaDespacho{"estado_barra", Json::object(), std::nullopt, r});
+        EXPECT_TRUE(r->esperar());
+        return r->unico();
+    };
+    auto r = chamar();
+    ASSERT_EQ(r.tipo, "ok");
+    EXPECT_EQ(r.valor.dump(), R"({"fixados":[],"janelas":[]})");
+    leitor.nova(1, "Um", 100);
+    varrer(true);
+    r = chamar();
+    EXPECT_EQ(r.valor, emitidos.back());
+}
+
+TEST_F(Varredura, JanelaDaFrenteEAtiva) {
+    leitor.nova(1, "Editor", 100);
+    leitor.nova(2, "Terminal", 200);
+    leitor.nova(3, "Trelvo", leitor.proprio);  // the bar: never listed, never "in front"
+    leitor.frente = 1;
+    varrer();
+    EXPECT_TRUE(publicada(1).ativa);
+    EXPECT_FALSE(publicada(2).ativa);
+    EXPECT_EQ(estado.copiar().janelas.size(), 2u);
+
+    // Clicking the bar leaves the window the user came from in front.
+    leitor.frente = 3;
+    EXPECT_EQ(varrer(), 0u);
+    EXPECT_EQ(estado.ultima_janela_em_frente.load(), 1);
+    leitor.frente = 0;
+    EXPECT_EQ(varrer(), 0u);
+
+    leitor.janela(1).minimizada = true;
+    varrer();
+    EXPECT_FALSE(publicada(1).ativa) << "a minimised window is not active";
+    leitor.frente = 2;
+    varrer();
+    EXPECT_TRUE(publicada(2).ativa);
+    EXPECT_FALSE(publicada(1).ativa);
+}
+
+TEST_F(Varredura, CicloDaAtencao) {
+    leitor.nova(1, "Chat", 100);
+    leitor.nova(2, "Editor", 200);
+    leitor.frente = 2;
+    varrer();
+    EXPECT_FALSE(publicada(1).atencao);
+
+    // Flashed (the bar's window messages), shown until activated.
+    estado.atencao.anotar(1, true);
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_TRUE(publicada(1).atencao);
+    EXPECT_EQ(varrer(), 0u);
+    estado.atencao.anotar(1, false);
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_FALSE(publicada(1).atencao);
+
+    // Asked by the window itself: marked once when the request starts, kept
+    // after the window stops asking, gone when it comes to the front.
+    leitor.janela(1).pede_atencao = true;
+    varrer();
+    EXPECT_TRUE(publicada(1).atencao);
+    leitor.janela(1).pede_atencao = false;
+    varrer();
+    EXPECT_TRUE(publicada(1).atencao);
+    leitor.frente = 1;
+    varrer();
+    EXPECT_FALSE(publicada(1).atencao) << "the window in front never shows attention";
+    EXPECT_TRUE(publicada(1).ativa);
+    leitor.frente = 2;
+    varrer();
+    EXPECT_FALSE(publicada(1).atencao) << "coming to the front ended it";
+
+    // A window that closes leaves the list.
+    estado.atencao.anotar(1, true);
+    varrer();
+    leitor.remover(1);
+    varrer();
+    EXPECT_FALSE(estado.atencao.contem(1));
+    leitor.nova(1, "Chat de novo", 100);
+    varrer();
+    EXPECT_FALSE(publicada(1).atencao);
+}
+
+TEST_F(Varredura, JanelaQueSomeDuranteAVarreduraFicaDeFora) {
+    leitor.nova(1, "Um", 100);
+    leitor.nova(2, "Dois", 200);
+    leitor.nova(3, "Três", 300);
+    leitor.somem_ao_ler = {2};
+    leitor.frente = 2;
+    EXPECT_EQ(varrer(), 1u);
+    const auto e = estado.copiar();
+    ASSERT_EQ(e.janelas.size(), 2u);
+    EXPECT_EQ(e.janelas[0].id, 1);
+    EXPECT_EQ(e.janelas[1].id, 3);
+    EXPECT_EQ(estado.ultima_janela_em_frente.load(), 0) << "a vanished window is not taken as in front";
+}
+
+TEST_F(Varredura, IconesPorAppPelaPropriaJanelaEPeloExecutavel) {
+    catalogo.app_por_classe = {{"Editor", "editor.desktop"}, {"Sem", "sem-icone.desktop"}};
+    catalogo.icones_de_app["editor.desktop"] = bitmap_liso(2, 2, 0, 0, 255, 255);
+    catalogo.icones_de_arquivo["/usr/bin/term"] = bitmap_liso(2, 2, 0, 255, 0, 255);
+    leitor.nova(1, "Editor 1", 100).classe = "Editor";
+    leitor.nova(2, "Editor 2", 101).classe = "Editor";
+    leitor.nova(3, "Sem ícone do app", 102, "/usr/bin/term").classe = "Sem";
+    leitor.nova(4, "Própria", 103, "/usr/bin/term");
+    leitor.icones[4] = bitmap_liso(2, 2, 255, 0, 0, 255);
+    leitor.nova(5, "Nada", 104, "/usr/bin/nada");
+    leitor.nova(6, "Sem processo", 0);
+    varrer();
+
+    EXPECT_TRUE(publicada(1).icone);
+    EXPECT_EQ(publicada(1).icone, publicada(2).icone);
+    EXPECT_EQ(publicada(1).app, "editor.desktop");
+    EXPECT_EQ(catalogo.pedidos["app:editor.desktop"], 1) << "one icon per application";
+    EXPECT_EQ(publicada(3).icone, icone_do_arquivo(catalogo, "/usr/bin/term")) << "app without icon: its program's";
+    EXPECT_TRUE(publicada(4).icone);
+    EXPECT_NE(publicada(4).icone, publicada(3).icone) << "the window's own icon before its program's";
+    // No icon anywhere: the entry stays, without icon.
+    EXPECT_FALSE(publicada(5).icone);
+    EXPECT_EQ(publicada(5).titulo, "Nada");
+    EXPECT_FALSE(publicada(6).icone);
+    EXPECT_EQ(publicada(6).exe, "");
+
+    catalogo.pedidos.clear();
+    const int pedidos_antes = leitor.pedidos_de_icone;
+    varrer();
+    EXPECT_EQ(catalogo.pedidos["app:sem-icone.desktop"], 0) << "a missing icon is kept as missing";
+    EXPECT_EQ(catalogo.pedidos["arquivo:/usr/bin/nada"], 0);
+    EXPECT_EQ(leitor.pedidos_de_icone - pedidos_antes, 3) << "windows without their own icon are asked again";
+
+    // An icon the window sets later shows at the next scan.
+    leitor.icones[5] = bitmap_liso(1, 1, 1, 2, 3, 255);
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_TRUE(publicada(5).icone);
+}
+
+TEST_F(Varredura, IdentidadeLidaUmaVezPorJanelaEClasse) {
+    struct Contador : CatalogoDeAplicativos {
+        CatalogoFalso& base;
+        int chamadas = 0;
+        explicit Contador(CatalogoFalso& b) : base(b) {}
+        std::string app_da_janela(const LeituraJanela& j) override {
+            ++chamadas;
+            return base.app_da_janela(j);
+        }
+        std::optional<Aplicativo> aplicativo(std::string_view id) override { return base.aplicativo(id); }
+        std::optional<AtalhoLido> ler_atalho(const std::filesystem::path& a) override { return base.ler_atalho(a); }
+        std::string_view extensao_de_atalho() const override { return base.extensao_de_atalho(); }
+        std::optional<Bitmap> icone_do_app(std::string_view id, int l) override { return base.icone_do_app(id, l); }
+        std::optional<Bitmap> icone_do_arquivo(std::string_view c, int l) override {
+            return base.icone_do_arquivo(c, l);
+        }
+        void renovar() override {}
+    } contador(catalogo);
+    FontesDoVigia f;
+    f.janelas = &leitor;
+    f.fixados.registro = &registro;
+    f.fixados.itens = &itens;
+    f.fixados.catalogo = &contador;
+    VarreduraDeJanelas v2(estado, f, nullptr);
+    catalogo.app_por_classe = {{"A", "a.desktop"}, {"B", "b.desktop"}};
+    leitor.nova(1, "x", 100).classe = "A";
+    v2.varrer(false);
+    v2.varrer(false);
+    EXPECT_EQ(contador.chamadas, 1);
+    leitor.janela(1).classe = "B";
+    v2.varrer(false);
+    EXPECT_EQ(contador.chamadas, 2);
+    EXPECT_EQ(estado.copiar().janelas.at(0).app, "b.desktop");
+}
+
+TEST_F(Varredura, FixadosSoQuandoDevidos) {
+    registro.valor = FalhaDoValor::ausente;
+    varrer(true);
+    EXPECT_EQ(registro.leituras, 1);
+    EXPECT_EQ(catalogo.renovacoes, 1);
+    varrer(false);
+    EXPECT_EQ(registro.leituras, 1);
+}
+
+TEST(AgendaDosFixados, Tabela) {
+    struct Caso {
+        std::uint32_t n;
+        bool por_tempo;
+        bool pedido;
+        bool devidos;
+        bool pedido_depois;
+    };
+    const Caso casos[] = {
+        {1, true, false, false, false}, {7, true, false, false, false}, {8, true, false, true, false},
+        {16, true, false, true, false}, {3, true, true, true, false},
+        // On every eighth the request is not taken: one more read follows.
+        {8, true, true, true, true},
+        // A scan woken by a change takes the request but never counts.
+        {8, false, false, false, false}, {8, false, true, true, false}, {0, true, false, true, false},
+    };
+    for (const auto& c : casos) {
+        bool pedido = c.pedido;
+        const bool devidos = fixados_devidos(c.n, c.por_tempo, [&] { return std::exchange(pedido, false); });
+        EXPECT_EQ(devidos, c.devidos) << c.n << " " << c.por_tempo << " " << c.pedido;
+        EXPECT_EQ(pedido, c.pedido_depois) << c.n << " " << c.por_tempo << " " << c.pedido;
+    }
+}
+
+TEST(PausaDoVigia, MudancaAcordaCedoMasNuncaAntesDoIntervalo) {
+    using std::chrono::milliseconds;
+    struct Caso {
+        std::optional<int> mudanca_ms;  // when a change comes, counted from the scan's end
+        FimDaPausa fim;
+        int duracao_ms;
+    };
+    const Caso casos[] = {
+        {std::nullopt, FimDaPausa::tempo, 600},
+        {50, FimDaPausa::mudanca, 200},   // the minimum interval
+        {400, FimDaPausa::mudanca, 430},  // settles 30 ms
+        {580, FimDaPausa::tempo, 600},    // settling would pass the pause
+    };
+    for (const auto& c : casos) {
+        RelogioFalso relogio;
+        LeitorDeJanelasFalso leitor;
+        leitor.relogio = &relogio;
+        if (c.mudanca_ms) leitor.mudancas.push_back(milliseconds(*c.mudanca_ms));
+        std::atomic<bool> parar{false};
+        const auto inicio = relogio.monotonico();
+        EXPECT_EQ(pausar_vigia(leitor, relogio, inicio, parar), c.fim) << c.duracao_ms;
+        EXPECT_EQ(relogio.monotonico() - inicio, milliseconds(c.duracao_ms));
+    }
+    RelogioFalso relogio;
+    LeitorDeJanelasFalso leitor;
+    leitor.relogio = &relogio;
+    std::atomic<bool> parar{true};
+    EXPECT_EQ(pausar_vigia(leitor, relogio, relogio.monotonico(), parar), FimDaPausa::parada);
+}
+
+TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
+    EstadoJanelas estado;
+    RecursosDoVigia r;
+    auto leitor = std::make_unique<LeitorDeJanelasFalso>();
+    leitor->nova(1, "Um", 100);
+    auto* l = leitor.get();
+    r.janelas = std::move(leitor);
+    r.catalogo = std::make_unique<CatalogoFalso>();
+    r.registro = std::make_unique<RegistroFavoritosFalso>();
+    r.itens = std::make_unique<ItensDoShellFalsos>();
+    std::mutex m;
+    std::condition_variable cv;
+    int emitidos = 0;
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const Json&) {
+        std::lock_guard lk(m);
+        ++emitidos;
+        cv.notify_all();
+    });
+    vigia.iniciar();
+    {
+        std::unique_lock lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(10), [&] { return emitidos == 1; }));
+    }
+    EXPECT_TRUE(estado.janela_listada(1));
+    vigia.parar();
+    EXPECT_GE(l->acordares.load(), 1);
+}
+
+}  // namespace
+}  // namespace trelvo

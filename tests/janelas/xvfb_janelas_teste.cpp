@@ -1,0 +1,280 @@
+// The window list against a real X server with openbox (run under
+// com-xvfb): a small X client of another process opens, renames,
+// activates, minimises, flashes and closes windows, and the watcher's
+// "estado-barra" follows each change; its tool and owned windows and this
+// process's own window are never listed.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+
+#include "ferramentas/pasta_temporaria.hpp"
+#include "janelas/icones.hpp"
+#include "janelas/vigia.hpp"
+#include "plataforma/linux/aplicativos_xdg.hpp"
+#include "plataforma/x11/x11_janelas.hpp"
+// Last: Xlib defines None and Status as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The test client, spoken to line by line.
+class Cliente {
+public:
+    Cliente() {
+        int entrada[2], saida[2];
+        EXPECT_EQ(::pipe(entrada), 0);
+        EXPECT_EQ(::pipe(saida), 0);
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_adddup2(&acoes, entrada[0], 0);
+        posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
+        posix_spawn_file_actions_addclose(&acoes, entrada[1]);
+        posix_spawn_file_actions_addclose(&acoes, saida[0]);
+        char* argv[] = {const_cast<char*>(TRELVO_CLIENTE_X), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, TRELVO_CLIENTE_X, &acoes, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&acoes);
+        ::close(entrada[0]);
+        ::close(saida[1]);
+        escrita_ = ::fdopen(entrada[1], "w");
+        leitura_ = ::fdopen(saida[0], "r");
+    }
+    ~Cliente() {
+        std::fputs("sair\n", escrita_);
+        std::fclose(escrita_);
+        std::fclose(leitura_);
+        int estado = 0;
+        ::waitpid(pid_, &estado, 0);
+    }
+    std::string pedir(const std::string& linha) {
+        std::fputs((linha + "\n").c_str(), escrita_);
+        std::fflush(escrita_);
+        char buf[256] = {};
+        if (!std::fgets(buf, sizeof buf, leitura_)) return "";
+        std::string r(buf);
+        if (!r.empty() && r.back() == '\n') r.pop_back();
+        return r;
+    }
+    // The id of a window it creates.
+    plataforma::IdJanela criar(const std::string& linha) {
+        const std::string r = pedir(linha);
+        EXPECT_TRUE(r.starts_with("janela ")) << r;
+        return r.starts_with("janela ") ? std::stoll(r.substr(7)) : 0;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = 0;
+    FILE* escrita_ = nullptr;
+    FILE* leitura_ = nullptr;
+};
+
+struct Eventos {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Json> lista;
+
+    void chegou(const Json& j) {
+        std::lock_guard lk(m);
+        lista.push_back(j);
+        cv.notify_all();
+    }
+    std::size_t quantos() {
+        std::lock_guard lk(m);
+        return lista.size();
+    }
+    // The first event from `desde` on that satisfies the condition.
+    std::optional<Json> esperar(const std::function<bool(const Json&)>& ok, std::size_t desde = 0,
+                                std::chrono::milliseconds ate = 10s) {
+        std::unique_lock lk(m);
+        std::optional<Json> achado;
+        cv.wait_for(lk, ate, [&] {
+            for (std::size_t i = desde; i < lista.size(); ++i)
+                if (ok(lista[i])) {
+                    achado = lista[i];
+                    return true;
+                }
+            return false;
+        });
+        return achado;
+    }
+};
+
+const Json* janela(const Json& estado, plataforma::IdJanela id) {
+    for (const auto& j : estado["janelas"])
+        if (j["id"] == id) return &j;
+    return nullptr;
+}
+
+TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    PastaTemporaria tmp;
+    // An installed entry names the client's class and gives its icon.
+    fs::create_directories(*tmp / "applications");
+    std::ofstream(*tmp / "applications" / "trelvo-teste.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Cliente de teste\nExec=" << TRELVO_CLIENTE_X
+        << "\nIcon=trelvo-teste\nStartupWMClass=TrelvoTeste\n";
+    fs::create_directories(*tmp / "icons" / "hicolor" / "64x64" / "apps");
+    std::ofstream(*tmp / "icons" / "hicolor" / "index.theme")
+        << "[Icon Theme]\nDirectories=64x64/apps\n[64x64/apps]\nSize=64\nType=Fixed\n";
+    {
+        const auto url = bitmap_para_png(plataforma::Bitmap{2, 2, std::vector<std::uint8_t>(16, 0xFF)}, false);
+        ASSERT_TRUE(url);
+        // The PNG bytes back from the URL.
+        std::string b64 = url->substr(std::string("data:image/png;base64,").size());
+        std::vector<unsigned char> bytes;
+        unsigned acc = 0;
+        int bits = 0;
+        for (char c : b64) {
+            const char* tabela = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            const char* p = std::strchr(tabela, c);
+            if (!p || c == '\0') break;
+            acc = (acc << 6) | static_cast<unsigned>(p - tabela);
+            if ((bits += 6) >= 8) bytes.push_back(static_cast<unsigned char>(acc >> (bits -= 8)));
+        }
+        std::ofstream(*tmp / "icons" / "hicolor" / "64x64" / "apps" / "trelvo-teste.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    plataforma::OpcoesCatalogoXdg op;
+    op.pastas = {*tmp / "applications"};
+    op.bases_de_icones = {*tmp / "icons"};
+    RecursosDoVigia r;
+    r.janelas = abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(r.janelas);
+    r.catalogo = plataforma::criar_catalogo_xdg(op);
+    r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
+    r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
+    EstadoJanelas estado;
+    Eventos eventos;
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const Json& j) { eventos.chegou(j); });
+
+    // A window of this very process: never listed.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    const Window propria = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    const long pid = ::getpid();
+    XChangeProperty(d, propria, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XStoreName(d, propria, "Janela do próprio programa");
+    XMapWindow(d, propria);
+    XSync(d, False);
+
+    vigia.iniciar();
+    ASSERT_TRUE(eventos.esperar([](const Json&) { return true; })) << "the first scan publishes";
+
+    Cliente cliente;
+    const auto exe = fs::canonical(TRELVO_CLIENTE_X).string();
+    const auto a = cliente.criar("criar a TrelvoTeste trelvo-teste Primeiro título");
+    const auto b = cliente.criar("criar b OutraClasse outra Janela B");
+    cliente.criar("ferramenta f Paleta");
+    cliente.criar("dona d a Diálogo de A");
+
+    auto e = eventos.esperar([&](const Json& j) { return janela(j, a) && janela(j, b); });
+    ASSERT_TRUE(e) << "both windows listed";
+    {
+        const Json& ja = *janela(*e, a);
+        EXPECT_EQ(ja["titulo"], "Primeiro título");
+        EXPECT_EQ(ja["exe"], exe);
+        EXPECT_EQ(ja["app"], "trelvo-teste.desktop");
+        EXPECT_TRUE(ja["icone"].is_string()) << "the application's icon from the theme";
+        const Json& jb = *janela(*e, b);
+        EXPECT_EQ(jb["app"], "");
+        ASSERT_TRUE(jb["icone"].is_string()) << "the window's own icon";
+        EXPECT_NE(jb["icone"], ja["icone"]);
+        for (const auto& j : (*e)["janelas"]) {
+            EXPECT_NE(j["id"], static_cast<plataforma::IdJanela>(propria));
+            EXPECT_NE(j["titulo"], "Paleta");
+            EXPECT_NE(j["titulo"], "Diálogo de A");
+        }
+    }
+    // Settled: nothing changes, nothing is emitted.
+    eventos.esperar([](const Json&) { return false; }, 0, 300ms);
+    const auto parado = eventos.quantos();
+    eventos.esperar([](const Json&) { return false; }, 0, 1300ms);
+    EXPECT_EQ(eventos.quantos(), parado) << "no event without a change";
+
+    auto n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("titulo a Segundo título"), "ok");
+    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["titulo"] == "Segundo título"; }, n))
+        << "renamed";
+
+    n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("ativar a"), "ok");
+    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == true; }, n))
+        << "active";
+
+    n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("atencao b 1"), "ok");
+    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, b) && (*janela(j, b))["atencao"] == true; }, n))
+        << "attention";
+
+    n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("minimizar a"), "ok");
+    e = eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == false; }, n);
+    ASSERT_TRUE(e) << "minimised";
+    EXPECT_EQ((*janela(*e, a))["titulo"], "Segundo título") << "still listed";
+
+    n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("ativar b"), "ok");
+    EXPECT_TRUE(eventos.esperar(
+        [&](const Json& j) { return janela(j, b) && (*janela(j, b))["ativa"] == true && (*janela(j, b))["atencao"] == false; },
+        n))
+        << "activated: attention over";
+
+    n = eventos.quantos();
+    ASSERT_EQ(cliente.pedir("fechar a"), "ok");
+    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return !janela(j, a) && janela(j, b); }, n)) << "removed";
+
+    vigia.parar();
+    XDestroyWindow(d, propria);
+    XCloseDisplay(d);
+}
+
+// Windows destroyed while the list is being read are skipped, never a
+// failed scan: many windows come and go under a scanning reader.
+TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    auto leitor = abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(leitor);
+    Cliente cliente;
+    std::vector<plataforma::IdJanela> nossas;
+    for (int i = 0; i < 20; ++i)
+        nossas.push_back(cliente.criar("criar j" + std::to_string(i) + " Muitas muitas Janela " + std::to_string(i)));
+    const auto listadas = [&] {
+        const auto ids = leitor->janelas();
+        return std::count_if(nossas.begin(), nossas.end(),
+                             [&](auto id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
+    };
+    for (int t = 0; t < 200 && listadas() < 20; ++t) leitor->esperar_mudanca(50ms);
+    ASSERT_EQ(listadas(), 20);
+    for (int i = 0; i < 20; i += 2) ASSERT_EQ(cliente.pedir("fechar j" + std::to_string(i)), "ok");
+    // The ids read before the closes name ten windows that are gone.
+    int lidas = 0;
+    for (auto id : nossas)
+        if (const auto l = leitor->ler(id)) {
+            ++lidas;
+            EXPECT_TRUE(l->titulo.starts_with("Janela ")) << l->titulo;
+        }
+    EXPECT_EQ(lidas, 10);
+    for (int t = 0; t < 200 && listadas() > 10; ++t) leitor->esperar_mudanca(50ms);
+    EXPECT_EQ(listadas(), 10);
+}
+
+}  // namespace
+}  // namespace trelvo
