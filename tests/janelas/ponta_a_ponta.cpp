@@ -1,0 +1,162 @@
+// The real program on a virtual display with openbox (run under com-xvfb):
+// the bar page's app strip shows a pinned launcher and the windows of a
+// client of another process, and follows them as they are renamed,
+// activated, minimised and closed. The strip is read back from the page by
+// a script that emits what it sees.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "inicio/apoio.hpp"
+#include "janelas/cliente_x.hpp"
+#include "nucleo/app/bandeja.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using trelvo::Json;
+
+constexpr const char* kLerPecas = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  if (!N) return;
+  const pecas = [...document.querySelectorAll('nav.apps .app')].map((b) => ({
+    app: b.dataset.app,
+    titulo: b.title,
+    classe: b.className,
+    icone: !!b.querySelector('img.app-icone[src^="data:image/png;base64,"]'),
+  }));
+  N.emitir('teste-pecas', pecas);
+})();
+)JS";
+
+struct Pecas {
+    std::mutex m;
+    std::condition_variable cv;
+    Json ultimas = Json::array();
+    int leituras = 0;
+};
+
+const Json* peca(const Json& pecas, const std::string& titulo) {
+    for (const auto& p : pecas)
+        if (p.value("titulo", "") == titulo) return &p;
+    return nullptr;
+}
+
+bool tem_classe(const Json& p, const std::string& c) {
+    const std::string classes = " " + p.value("classe", "") + " ";
+    return classes.find(" " + c + " ") != std::string::npos;
+}
+
+std::vector<std::string> erros_no_log(const fs::path& dados) {
+    std::vector<std::string> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto j = Json::parse(l, nullptr, false);
+        if (!j.is_object() || j.value("nivel", "") == "erro") r.push_back(l);
+    }
+    return r;
+}
+
+TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    const std::map<std::string, std::string> ambiente{
+        {"LOCALAPPDATA", tmp->string()},           {"HOME", (*tmp / "casa").string()},
+        {"XDG_CONFIG_HOME", (*tmp / "config").string()}, {"XDG_DATA_HOME", (*tmp / "dados").string()},
+        {"XDG_CACHE_HOME", (*tmp / "cache").string()},   {"XDG_RUNTIME_DIR", (*tmp / "run").string()}};
+    for (const auto& [k, v] : ambiente) ::setenv(k.c_str(), v.c_str(), 1);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+    // A pinned launcher that names the client's windows.
+    teste::escrever_arquivo(dados / "fixados" / "cliente.desktop",
+                            std::string("[Desktop Entry]\nType=Application\nName=Cliente fixado\nExec=") +
+                                TRELVO_CLIENTE_X + "\nStartupWMClass=TrelvoTeste\n");
+
+    auto pecas = std::make_shared<Pecas>();
+    std::atomic<int> eventos_estado{0};
+    std::atomic<bool> passou{false};
+    std::string falha;
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        app.ouvir("estado-barra", [&](const casca::EventoApp&) { ++eventos_estado; });
+        app.ouvir("teste-pecas", [pecas](const casca::EventoApp& e) {
+            std::lock_guard lk(pecas->m);
+            pecas->ultimas = e.payload;
+            ++pecas->leituras;
+            pecas->cv.notify_all();
+        });
+        condutor = std::thread([&app, pecas, &passou, &falha] {
+            // Reads the strip until it shows what is expected.
+            const auto ver = [&](const char* o_que, const std::function<bool(const Json&)>& ok) {
+                const auto fim = std::chrono::steady_clock::now() + 30s;
+                while (std::chrono::steady_clock::now() < fim) {
+                    if (auto j = app.janela("main")) j->avaliar_script(kLerPecas);
+                    std::unique_lock lk(pecas->m);
+                    if (pecas->cv.wait_for(lk, 300ms, [&] { return ok(pecas->ultimas); })) return true;
+                }
+                std::lock_guard lk(pecas->m);
+                falha = std::string(o_que) + ": " + pecas->ultimas.dump();
+                return false;
+            };
+            const auto sair = [&app] { app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); }); };
+            if (!ver("a faixa com o fixado", [](const Json& v) { return peca(v, "Cliente fixado") != nullptr; })) return sair();
+            {
+                trelvo::Cliente cliente;
+                cliente.criar("criar a TrelvoTeste trelvo-teste Janela do cliente");
+                cliente.criar("criar b Solta solta Documento - Editor Solto");
+                const bool ok =
+                    ver("as janelas do cliente",
+                        [](const Json& v) {
+                            const Json* a = peca(v, "Cliente fixado");
+                            const Json* b = peca(v, "Editor Solto");
+                            return a && b && tem_classe(*a, "aberto") && (*b)["icone"] == true;
+                        }) &&
+                    cliente.pedir("titulo b Documento - Outro Nome") == "ok" &&
+                    ver("o novo título", [](const Json& v) { return peca(v, "Outro Nome") && !peca(v, "Editor Solto"); }) &&
+                    cliente.pedir("ativar a") == "ok" &&
+                    ver("a janela ativa", [](const Json& v) {
+                        const Json* a = peca(v, "Cliente fixado");
+                        return a && tem_classe(*a, "ativo");
+                    }) &&
+                    cliente.pedir("minimizar a") == "ok" &&
+                    ver("a janela minimizada", [](const Json& v) {
+                        const Json* a = peca(v, "Cliente fixado");
+                        return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
+                    }) &&
+                    cliente.pedir("fechar b") == "ok" &&
+                    ver("a janela fechada", [](const Json& v) { return peca(v, "Cliente fixado") && !peca(v, "Outro Nome"); });
+                if (!ok) return sair();
+            }
+            // The client is gone: the pin stays, without windows.
+            passou = ver("o fixado sem janelas", [](const Json& v) {
+                const Json* a = peca(v, "Cliente fixado");
+                return v.size() == 1 && a && !tem_classe(*a, "aberto");
+            });
+            sair();
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    EXPECT_TRUE(passou.load()) << falha;
+    EXPECT_GE(eventos_estado.load(), 6);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(erros_no_log(dados), std::vector<std::string>{});
+}
+
+}  // namespace
