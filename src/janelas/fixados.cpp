@@ -46,8 +46,9 @@ std::optional<Fixado> item_do_registro(std::span<const std::uint8_t> lista, plat
     Fixado f;
     f.atalho = std::string(kPastaDeApps) + *item->id_app;
     f.icone = icones.obter(f.atalho, [&] { return icone_do_item(itens, *item); });
-    f.nome = item->nome && !item->nome->empty() ? *item->nome : *item->id_app;
-    f.app = *item->id_app;
+    f.nome = utf8_saneado(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
+    f.app = utf8_saneado(*item->id_app);
+    f.atalho = utf8_saneado(f.atalho);
     return f;
 }
 
@@ -62,9 +63,10 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
         Fixado f;
         f.atalho = std::string(kPastaDeApps) + id;
         f.icone = icones.obter(f.atalho, [&] { return icone_do_app(catalogo, id); });
-        f.nome = a->nome.empty() ? id : a->nome;
-        f.alvo = a->executavel;
-        f.app = id;
+        f.nome = utf8_saneado(a->nome.empty() ? id : a->nome);
+        f.alvo = utf8_saneado(a->executavel);
+        f.app = utf8_saneado(id);
+        f.atalho = utf8_saneado(f.atalho);
         out.push_back(std::move(f));
     }
     return out;
@@ -165,9 +167,9 @@ Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativo
     f.atalho = utf8_saneado(arquivo.string());
     f.nome = utf8_saneado(nome_sem_extensao(arquivo));
     if (const auto lido = catalogo.ler_atalho(arquivo)) {
-        if (!lido->nome.empty()) f.nome = lido->nome;
-        f.alvo = lido->alvo;
-        f.app = lido->app;
+        if (!lido->nome.empty()) f.nome = utf8_saneado(lido->nome);
+        f.alvo = utf8_saneado(lido->alvo);
+        f.app = utf8_saneado(lido->app);
     }
     if (f.alvo.empty() && iguais_sem_caixa_ascii(f.nome, "file explorer")) {
         if (const char* w = std::getenv("WINDIR"); w && *w) {

@@ -71,8 +71,9 @@ JanelaAberta VarreduraDeJanelas::campos(const plataforma::LeituraJanela& l, plat
     j.id = l.id;
     j.titulo = titulo_da_janela(l.titulo);
     j.exe = l.pid != 0 ? utf8_saneado(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
-    j.app = app_da_janela(l);
-    j.icone = icone(l, j.app, j.exe);
+    const std::string app = app_da_janela(l);
+    j.icone = icone(l, app, j.exe);
+    j.app = utf8_saneado(app);
     if (l.id == em_frente) {
         j.ativa = !l.minimizada;
         j.atencao = false;
