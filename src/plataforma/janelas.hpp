@@ -5,9 +5,10 @@
 //
 // A reader belongs to one thread (the window-list watcher) and reads on a
 // connection of its own; only acordar() may be called from other threads.
-// Operations on windows (activating, minimising, closing, ending a task,
-// the stacking order) are not a reader's business: they belong to their
-// own interface beside this one, over the same X11 helpers.
+// Acting on windows (activating, minimising, closing, ending a task, the
+// stacking order) is not a reader's business: commands run on other
+// threads, through JanelasAtalho (janelas_atalho.hpp) and its X11 side,
+// which reads a window the same way (x11/x11_leitura_janela.hpp).
 #include <chrono>
 #include <cstdint>
 #include <optional>

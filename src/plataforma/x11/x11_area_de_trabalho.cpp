@@ -96,14 +96,7 @@ public:
 
     Retangulo monitor_primario() override { return x11::monitores(d_).front(); }
 
-    std::string caminho_do_processo(std::uint32_t pid) override {
-        if (pid == 0) return {};
-        char buf[4096];
-        const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-        const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return {};
-        return std::string(buf, static_cast<size_t>(n));
-    }
+    std::string caminho_do_processo(std::uint32_t pid) override { return x11::caminho_do_processo(pid); }
 
     std::optional<Ponto> ponteiro() override {
         Window r = None, filho = None;

@@ -1,6 +1,7 @@
 #include "plataforma/x11/x11_comum.hpp"
 
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -111,6 +112,18 @@ std::optional<Retangulo> retangulo_na_raiz(Display* d, Window w) {
     Window filho = None;
     if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho)) return std::nullopt;
     return Retangulo{x, y, x + a.width, y + a.height};
+}
+
+std::string caminho_do_processo(std::uint32_t pid) {
+    if (pid == 0) return {};
+    char buf[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string s(buf, static_cast<std::size_t>(n));
+    constexpr std::string_view kApagado = " (deleted)";
+    if (s.size() > kApagado.size() && s.ends_with(kApagado)) s.resize(s.size() - kApagado.size());
+    return s;
 }
 
 }  // namespace trelvo::x11

@@ -47,6 +47,10 @@ std::vector<Retangulo> monitores(Display* d);
 // The window's rectangle in root coordinates; none when it cannot be read.
 std::optional<Retangulo> retangulo_na_raiz(Display* d, Window w);
 
+// Full image path of a process (/proc/PID/exe), a program replaced on disk
+// while it runs still named by its path; empty when it cannot be read.
+std::string caminho_do_processo(std::uint32_t pid);
+
 // Registered message identifiers live above the standard ones.
 inline constexpr std::uint32_t kBaseMensagens = 0xC000;
 

@@ -150,18 +150,7 @@ public:
         return r.icone;
     }
 
-    std::string caminho_do_processo(std::uint32_t pid) override {
-        if (pid == 0) return {};
-        char buf[4096];
-        const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-        const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return {};
-        std::string s(buf, static_cast<std::size_t>(n));
-        // A program replaced on disk while it runs still is that program.
-        constexpr std::string_view kApagado = " (deleted)";
-        if (s.size() > kApagado.size() && s.ends_with(kApagado)) s.resize(s.size() - kApagado.size());
-        return s;
-    }
+    std::string caminho_do_processo(std::uint32_t pid) override { return x11::caminho_do_processo(pid); }
 
     std::uint32_t pid_proprio() override { return static_cast<std::uint32_t>(::getpid()); }
 
