@@ -30,9 +30,9 @@ Bytes lista_de_ids(std::initializer_list<Bytes> itens, bool terminada = true) {
 }
 
 // A record: a marker, the 32-bit length (the list's own unless given) and the list.
-Bytes registro_de(const Bytes& lista, std::optional<std::uint32_t> n = std::nullopt) {
+Bytes registro_de(const Bytes& lista, std::optional<std::uint32_t> n = std::nullopt, std::uint8_t marca = 0x14) {
     const std::uint32_t tamanho = n.value_or(static_cast<std::uint32_t>(lista.size()));
-    Bytes b = {0x14, static_cast<std::uint8_t>(tamanho), static_cast<std::uint8_t>(tamanho >> 8),
+    Bytes b = {marca, static_cast<std::uint8_t>(tamanho), static_cast<std::uint8_t>(tamanho >> 8),
                static_cast<std::uint8_t>(tamanho >> 16), static_cast<std::uint8_t>(tamanho >> 24)};
     b.insert(b.end(), lista.begin(), lista.end());
     return b;
@@ -62,6 +62,9 @@ TEST(PercursoDosFavoritos, Tabela) {
         {"marcador e lixo", {0xFF, 1, 2, 3, 4, 5, 6}, std::pair{0u, Fim::marca_no_inicio}},
         {"um registro e o fim", juntar({registro_de(kA), {0xFF}}), std::pair{1u, Fim::marca_depois}},
         {"dois registros", juntar({registro_de(kA), registro_de(kB), {0xFF}}), std::pair{2u, Fim::marca_depois}},
+        {"marcadores de qualquer valor",
+         juntar({registro_de(kA, std::nullopt, 0x00), registro_de(kB, std::nullopt, 0xFE), {0xFF}}),
+         std::pair{2u, Fim::marca_depois}},
         {"registro sem marcador", registro_de(kA), std::pair{1u, Fim::sem_marca}},
         {"resto curto sem marcador", juntar({registro_de(kA), {0x00, 0x00}}), std::pair{1u, Fim::sem_marca}},
         {"resto curto com marcador", juntar({registro_de(kA), {0xFF, 0x00}}), std::pair{1u, Fim::marca_depois}},
