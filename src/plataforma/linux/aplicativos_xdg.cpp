@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "plataforma/linux/entradas_desktop.hpp"
@@ -26,17 +24,6 @@ bool id_aceitavel(std::string_view id) {
               c == '-'))
             return false;
     return true;
-}
-
-std::optional<std::string> ler_texto(const fs::path& arquivo) {
-    std::error_code ec;
-    const auto tamanho = fs::file_size(arquivo, ec);
-    if (ec || tamanho > (1u << 20)) return std::nullopt;
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 class CatalogoXdg final : public CatalogoDeAplicativos {
@@ -64,9 +51,7 @@ public:
     }
 
     std::optional<AtalhoLido> ler_atalho(const fs::path& arquivo) override {
-        const auto texto = ler_texto(arquivo);
-        if (!texto) return std::nullopt;
-        const auto e = ler_entrada_desktop(*texto, idiomas_);
+        const auto e = ler_arquivo_desktop(arquivo, idiomas_);
         if (!e) return std::nullopt;
         lido();
         AtalhoLido a;
@@ -90,9 +75,8 @@ public:
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) return std::nullopt;
         if (p.extension() == ".desktop") {
-            if (const auto texto = ler_texto(p))
-                if (const auto e = ler_entrada_desktop(*texto, idiomas_); e && !e->icone.empty())
-                    return icone_nomeado(e->icone, lado);
+            if (const auto e = ler_arquivo_desktop(p, idiomas_); e && !e->icone.empty())
+                return icone_nomeado(e->icone, lado);
         }
         const auto real = fs::canonical(p, ec);
         lido();

@@ -152,6 +152,14 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
     return e;
 }
 
+std::optional<EntradaDesktop> ler_arquivo_desktop(const fs::path& arquivo, const std::vector<std::string>& idiomas) {
+    const auto texto = ler_texto(arquivo);
+    if (!texto) return std::nullopt;
+    auto e = ler_entrada_desktop(*texto, idiomas);
+    if (e) e->arquivo = arquivo;
+    return e;
+}
+
 std::string programa_do_exec(std::string_view exec) {
     std::vector<std::string> palavras;
     std::size_t i = 0;
@@ -257,12 +265,9 @@ void IndiceDeAplicativos::ler_pasta(const fs::path& raiz, const fs::path& pasta,
         const std::string id = prefixo + nome;
         if (vistos.count(id)) continue;  // a folder before this one has it
         vistos[id] = true;
-        const auto texto = ler_texto(item.path());
-        if (!texto) continue;
-        auto e = ler_entrada_desktop(*texto, idiomas_);
+        auto e = ler_arquivo_desktop(item.path(), idiomas_);
         if (!e || e->oculta) continue;
         e->id = id;
-        e->arquivo = item.path();
         entradas.emplace(id, std::move(*e));
     }
 }

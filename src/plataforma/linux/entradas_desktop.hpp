@@ -28,6 +28,11 @@ struct EntradaDesktop {
 // locale names in order of preference ("pt_BR.UTF-8@euro" and the like).
 std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const std::vector<std::string>& idiomas);
 
+// A desktop entry file read and parsed; none when it cannot be read or has
+// no [Desktop Entry] group.
+std::optional<EntradaDesktop> ler_arquivo_desktop(const std::filesystem::path& arquivo,
+                                                  const std::vector<std::string>& idiomas);
+
 // The program of an Exec line: its first word, unquoted, past any "env"
 // and its VAR=value words. Empty when there is none.
 std::string programa_do_exec(std::string_view exec);
