@@ -253,6 +253,7 @@ TEST_F(Arvore, CatalogoDasEntradas) {
     escrever(fixados / "meu-editor.desktop",
              "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor --x\nIcon=xterm-color\n");
     escrever(fixados / "quebrado.desktop", "sem grupo\n");
+    escrever(fixados / "sem-icone.desktop", "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
 
     OpcoesCatalogoXdg op;
     op.pastas = {usuario, sistema, fixados};
@@ -291,6 +292,9 @@ TEST_F(Arvore, CatalogoDasEntradas) {
     EXPECT_EQ(c->icone_do_app("editor.desktop", 64)->largura, 64);
     EXPECT_EQ(vermelho(c->icone_do_app("kde-konsole.desktop", 64)), -1) << "no such icon";
     EXPECT_EQ(vermelho(c->icone_do_arquivo((fixados / "meu-editor.desktop").string(), 64)), 20) << "the entry's icon";
+    EXPECT_EQ(vermelho(c->icone_do_arquivo((fixados / "sem-icone.desktop").string(), 64)), 20)
+        << "without an icon of its own: its program's";
+    EXPECT_EQ(vermelho(c->icone_do_arquivo((fixados / "quebrado.desktop").string(), 64)), 30);
     EXPECT_EQ(vermelho(c->icone_do_arquivo((bin / "xterm").string(), 64)), 20) << "the program's entry";
     EXPECT_EQ(vermelho(c->icone_do_arquivo((bin / "solto").string(), 64)), 30) << "an executable";
     EXPECT_EQ(vermelho(c->icone_do_arquivo((sistema / "leia.txt").string(), 64)), 40) << "another file";

@@ -74,18 +74,19 @@ public:
         const fs::path p(caminho);
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) return std::nullopt;
+        lido();
         if (p.extension() == ".desktop") {
-            if (const auto e = ler_arquivo_desktop(p, idiomas_); e && !e->icone.empty())
-                return icone_nomeado(e->icone, lado);
+            // A launcher: its icon, else its program's.
+            if (const auto e = ler_arquivo_desktop(p, idiomas_)) {
+                if (!e->icone.empty())
+                    if (auto i = icone_nomeado(e->icone, lado)) return i;
+                if (const std::string programa = indice_.programa_de(*e); !programa.empty())
+                    return icone_do_programa(programa, lado);
+            }
+            return icone_nomeado("application-x-executable", lado);
         }
         const auto real = fs::canonical(p, ec);
-        lido();
-        if (!ec) {
-            const std::string id = indice_.id_do_programa(real.string());
-            if (!id.empty())
-                if (auto i = icone_do_app(id, lado)) return i;
-        }
-        if (::access(p.c_str(), X_OK) == 0) return icone_nomeado("application-x-executable", lado);
+        if (!ec && ::access(p.c_str(), X_OK) == 0) return icone_do_programa(real.string(), lado);
         return icone_nomeado("text-x-generic", lado);
     }
 
@@ -95,6 +96,14 @@ public:
     }
 
 private:
+    // The icon of the entry that runs this program, else a generic one.
+    std::optional<Bitmap> icone_do_programa(const std::string& caminho_real, int lado) {
+        const std::string id = indice_.id_do_programa(caminho_real);
+        if (!id.empty())
+            if (auto i = icone_do_app(id, lado)) return i;
+        return icone_nomeado("application-x-executable", lado);
+    }
+
     // The folders are read at the first use, on the thread that uses them.
     void lido() {
         if (!lido_) renovar();
