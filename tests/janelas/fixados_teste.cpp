@@ -94,7 +94,9 @@ TEST(PercursoDosFavoritos, Tabela) {
         EXPECT_EQ(std::get<PercursoDeFavoritos>(r).listas.size(), n) << c.nome;
         EXPECT_EQ(std::get<PercursoDeFavoritos>(r).fim, fim) << c.nome;
     }
-    const auto r = std::get<PercursoDeFavoritos>(percorrer_favoritos(juntar({registro_de(kA), registro_de(kB), {0xFF}})));
+    // The lists are views into the value.
+    const Bytes dados = juntar({registro_de(kA), registro_de(kB), {0xFF}});
+    const auto r = std::get<PercursoDeFavoritos>(percorrer_favoritos(dados));
     EXPECT_EQ(Bytes(r.listas[1].begin(), r.listas[1].end()), kB);
 }
 
