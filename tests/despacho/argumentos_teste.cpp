@@ -130,7 +130,7 @@ TEST(Argumentos, ConverteCadaTipo) {
         auto r = ler_argumentos("cmd", decl, Json::parse(c.args));
         if (c.esperado) {
             ASSERT_TRUE(r.ok()) << r.erro();
-            EXPECT_EQ(como_json(r->valor("v")), Json::parse(c.esperado));
+            EXPECT_EQ(como_json(r->valor(0)), Json::parse(c.esperado));
         } else {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.erro(), texto_erro_argumento("cmd", "v", c.motivo));
@@ -149,6 +149,14 @@ TEST(Argumentos, TextosCompletosEOrdemDeLeitura) {
          "invalid args `largura` for command `largura_flutuante`: invalid type: floating point `1.5`, expected i32"},
         {"largura_flutuante", R"({"largura":3000000000})",
          "invalid args `largura` for command `largura_flutuante`: invalid value: integer `3000000000`, expected i32"},
+        {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"Sempre","ocultaSemTeclaWindows":false})",
+         "invalid args `modo` for command `aplicar_ocultar_barra`: unknown variant `Sempre`, expected one of `nunca`, "
+         "`sempre`, `cobrindo`"},
+        {"aplicar_ocultar_barra", R"({"oculta":"sim","modo":"nunca","ocultaSemTeclaWindows":true})",
+         "invalid args `oculta` for command `aplicar_ocultar_barra`: invalid type: string \"sim\", expected a boolean"},
+        {"largura_flutuante", R"({})",
+         "invalid args `largura` for command `largura_flutuante`: command largura_flutuante missing required key "
+         "largura"},
         {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"sempre"})",
          "invalid args `ocultaSemTeclaWindows` for command `aplicar_ocultar_barra`: command aplicar_ocultar_barra "
          "missing required key ocultaSemTeclaWindows"},
@@ -182,7 +190,9 @@ TEST(Argumentos, TextosCompletosEOrdemDeLeitura) {
     }
     // Optional keys given as null or left out both read as not given.
     const auto* fp = procurar_comando("fechar_painel");
-    EXPECT_FALSE(ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":null})"))->dado("esc"));
-    EXPECT_EQ(ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":true})"))->booleano_opcional("esc"),
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":null})"))->valor(0)));
+    EXPECT_EQ(valor_como<TipoArgumento::BooleanoOpcional>(
+                  ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":true})"))->valor(0)),
               std::optional<bool>(true));
 }
