@@ -29,7 +29,7 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"estado-barra", Dono::Janelas},
     {"tecla-windows", Dono::Janelas},
     {"atalho-barra", Dono::Janelas},
-    {"arquivos-soltos", Dono::Janelas},
+    {"arquivos-soltos", Dono::Janelas},  // sent by the shell itself to the window of the drop
     {"conta-conectada", Dono::Servicos},
     {"ia-reinicios-semanais", Dono::Ia},
     {"atualizacao-disponivel", Dono::Manutencao},

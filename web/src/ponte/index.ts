@@ -13,7 +13,8 @@ export type ArgumentosDe<N extends NomeComando> = ArgumentosDosComandos[N];
 /** The declared reply, or `unknown` for a command whose reply the page hasn't declared yet. */
 export type RespostaDe<N extends NomeComando> = N extends keyof RespostasDosComandos ? RespostasDosComandos[N] : unknown;
 /** The argument object may be left out when no key is required. */
-export type ArgumentosDaChamada<N extends NomeComando> = {} extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
+export type ArgumentosDaChamada<N extends NomeComando> =
+  Record<never, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
 
 type Eventos = EventosDoBackEnd & EventosDaPagina;
 export type NomeEvento = keyof Eventos;
