@@ -5,8 +5,7 @@
 namespace trelvo::janelas {
 
 void instalar_comandos(Despachante& d, EstadoJanelas& estado) {
-    d.instalar("estado_barra",
-               [&estado](const ChamadaLida&) -> RespostaComando { return json_do_estado_barra(estado.copiar()); });
+    d.instalar<"estado_barra">([&estado] { return json_do_estado_barra(estado.copiar()); });
 }
 
 }  // namespace trelvo::janelas

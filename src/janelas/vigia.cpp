@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "janelas/texto.hpp"
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
@@ -126,7 +127,7 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     const Json payload = json_do_estado_barra(novo);
     ultimo_ = std::move(novo);
     try {
-        if (emitir_) emitir_(payload);
+        if (emitir_) emitir_(evento<"estado-barra">(), payload);
     } catch (const std::exception& e) {
         // The state is stored; the next change is emitted as usual.
         registrar_aviso_uma_vez("estado-barra-emitir", "janelas", std::string("estado-barra não emitido: ") + e.what());

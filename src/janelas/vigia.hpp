@@ -52,7 +52,8 @@ struct FontesDoVigia {
 // One scan at a time, with the state of the watcher thread alone.
 class VarreduraDeJanelas {
 public:
-    using Emissor = std::function<void(const Json&)>;
+    // Sends a named event to every window.
+    using Emissor = std::function<void(const char* evento, const Json& payload)>;
     VarreduraDeJanelas(EstadoJanelas& estado, FontesDoVigia fontes, Emissor emitir);
 
     // One scan; true when the state changed and was published.

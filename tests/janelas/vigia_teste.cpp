@@ -29,7 +29,10 @@ struct Varredura : ::testing::Test {
         f.fixados.itens = &itens;
         f.fixados.catalogo = &catalogo;
         registro.valor = std::vector<std::uint8_t>{0xFF};
-        v.emplace(estado, f, [this](const Json& j) { emitidos.push_back(j); });
+        v.emplace(estado, f, [this](const char* evento, const Json& j) {
+            EXPECT_STREQ(evento, "estado-barra");
+            emitidos.push_back(j);
+        });
     }
     // One scan; the number of events it emitted.
     std::size_t varrer(bool fixados = false) {
@@ -319,7 +322,7 @@ TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
     std::mutex m;
     std::condition_variable cv;
     int emitidos = 0;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const Json&) {
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json&) {
         std::lock_guard lk(m);
         ++emitidos;
         cv.notify_all();

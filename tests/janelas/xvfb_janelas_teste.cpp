@@ -108,7 +108,7 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     EstadoJanelas estado;
     Eventos eventos;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const Json& j) { eventos.chegou(j); });
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json& j) { eventos.chegou(j); });
 
     // A window of this very process: never listed.
     Display* d = XOpenDisplay(nullptr);

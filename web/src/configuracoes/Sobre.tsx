@@ -13,11 +13,11 @@ export function AvisoAtualizacao() {
   useEffect(() => {
     let vivo = true;
     let veioEvento = false;
-    const parar = listen<unknown>('atualizacao-disponivel', (v) => {
+    const parar = listen('atualizacao-disponivel', (v) => {
       veioEvento = true;
       setVersao(typeof v === 'string' ? v : null);
     });
-    invoke<unknown>('atualizacao_disponivel').then(
+    invoke('atualizacao_disponivel').then(
       (v) => {
         // An event that arrived first is newer than this answer.
         if (vivo && !veioEvento) setVersao(typeof v === 'string' ? v : null);
@@ -64,7 +64,7 @@ export function SobreSuporte() {
   const preparar = () => {
     setOcupado(true);
     setErro('');
-    invoke<string>('suporte_preparar').then(
+    invoke('suporte_preparar').then(
       (c) => {
         setCaminho(String(c));
         setOcupado(false);
