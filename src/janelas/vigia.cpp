@@ -18,6 +18,7 @@ bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<
 FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
                         std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar) {
     using namespace std::chrono;
+    using std::chrono::milliseconds;
     const auto limite = fim_da_varredura + kPausaDoVigia;
     for (;;) {
         if (parar.load()) return FimDaPausa::parada;
@@ -28,10 +29,10 @@ FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
         if (!mudou) continue;
         const auto cedo = std::max(fim_da_varredura + kIntervaloMinimoDoVigia, relogio.monotonico() + kAssentarMudancas);
         if (cedo >= limite) {
-            if (const auto resta = limite - relogio.monotonico(); resta > 0ms) relogio.dormir(ceil<milliseconds>(resta));
+            if (const auto resta = limite - relogio.monotonico(); resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
             return parar.load() ? FimDaPausa::parada : FimDaPausa::tempo;
         }
-        if (const auto resta = cedo - relogio.monotonico(); resta > 0ms) relogio.dormir(ceil<milliseconds>(resta));
+        if (const auto resta = cedo - relogio.monotonico(); resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
         return parar.load() ? FimDaPausa::parada : FimDaPausa::mudanca;
     }
 }

@@ -23,14 +23,12 @@
 
 namespace trelvo {
 
-using namespace std::chrono_literals;
-
 // The pause after a scan; a change seen during it ends it early, but never
 // sooner than the interval after the scan, and only once a burst of
 // changes had a moment to settle.
-inline constexpr std::chrono::milliseconds kPausaDoVigia = 600ms;
-inline constexpr std::chrono::milliseconds kIntervaloMinimoDoVigia = 200ms;
-inline constexpr std::chrono::milliseconds kAssentarMudancas = 30ms;
+inline constexpr std::chrono::milliseconds kPausaDoVigia{600};
+inline constexpr std::chrono::milliseconds kIntervaloMinimoDoVigia{200};
+inline constexpr std::chrono::milliseconds kAssentarMudancas{30};
 // The pins are read on every eighth timed pause.
 inline constexpr std::uint32_t kPeriodoDosFixados = 8;
 
