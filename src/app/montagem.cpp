@@ -13,6 +13,7 @@
 #include "barra/barra_windows/reaplicar.hpp"
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
+#include "manutencao/no_app.hpp"
 #include "nucleo/app/acoes_config.hpp"
 #include "nucleo/app/app_global.hpp"
 #include "nucleo/app/bandeja.hpp"
@@ -51,6 +52,7 @@ struct Programa {
     std::atomic<std::uint64_t> inicio_em_segundos{0};
     std::atomic<std::uint64_t> alvo_do_acrilico{0}, alvo_da_captura{0};
     std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
+    std::shared_ptr<ManutencaoDoApp> manutencao;  // set at setup, before any command runs
 };
 
 Programa& programa() {
@@ -241,8 +243,8 @@ public:
     Status capturar_vidro() override { return Status::sucesso(); }
     void acompanhar_janelas(bool) override {}
     Json configuracao_do_atualizador() override { return app_.atualizador(); }
-    Status registrar_atualizador() override { return erro("atualizador indisponivel"); }
-    Status verificar_atualizacoes(const std::string&) override { return Status::sucesso(); }
+    Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
+    Status verificar_atualizacoes(const std::string&) override { return p_.manutencao->verificar_atualizacoes(); }
     Status mostrar_janela_principal() override {
         auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
         if (!j) return erro(std::string(kJanelaPrincipalAusente));
@@ -302,9 +304,13 @@ PecasDaPartida pecas_do_programa() {
         op.em_frente = criar_janela_em_frente_x11();
         op.config = app.estado<TravaEnvenenavel<Configuracao>>();
         prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
+        if (!prog.manutencao)
+            prog.manutencao = std::make_shared<ManutencaoDoApp>([] { return programa().app.load(); });
         if (prog.despacho) {
             instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
             instalar_comandos_da_barra(*prog.despacho->despachante);
+            instalar_comandos(*prog.despacho->despachante,
+                              prog.manutencao->servicos(app.estado<TravaEnvenenavel<Configuracao>>()));
         }
         AmbienteSetupDoApp amb(app);
         return configurar_app(amb, config);
@@ -320,6 +326,7 @@ PecasDaPartida pecas_do_programa() {
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
         prog.barra_para_fatal.store(nullptr);
         executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
+        if (prog.manutencao) executar_protegido("saida", [&] { prog.manutencao->parar(); });
     };
     return p;
 }
