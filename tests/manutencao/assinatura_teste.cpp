@@ -79,7 +79,7 @@ TEST_F(Assinaturas, AdulteracoesSaoRecusadas) {
     EXPECT_FALSE(verificar_instalador(k, teste::base64(trocado), dados, "9.9.9")) << "comentário trocado";
 
     // Unsigned or garbled.
-    for (const std::string ruim : {std::string(), std::string("nada"), teste::base64("untrusted comment: x\n"),
+    for (const auto& ruim : {std::string(), std::string("nada"), teste::base64("untrusted comment: x\n"),
                                    teste::base64(arquivo_sig.substr(0, arquivo_sig.size() / 2))})
         EXPECT_FALSE(verificar_instalador(k, ruim, dados, "1.2.3")) << "sem assinatura: " << ruim;
 }
@@ -103,7 +103,7 @@ TEST_F(Assinaturas, ChavesPublicas) {
     EXPECT_TRUE(ler_chave_publica(
         "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
         "YlJ4R0xEVHo0bnYyR0xVZGRZbVU4bis1dFVYL21rTA=="));
-    for (const std::string ruim : {std::string(""), std::string("   "), std::string("não é base64"),
+    for (const auto& ruim : {std::string(""), std::string("   "), std::string("não é base64"),
                                    teste::base64("untrusted comment: x\nRWQ=\n"), teste::base64("só uma linha")})
         EXPECT_FALSE(ler_chave_publica(ruim)) << ruim;
 }

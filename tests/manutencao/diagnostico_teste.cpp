@@ -199,3 +199,27 @@ TEST(Diagnostico, NomesDosRelatorios) {
     EXPECT_EQ(nome_do_relatorio(instante(0), 0), "diagnostico-1970-01-01T00-00-00Z.txt");
     EXPECT_EQ(nome_do_relatorio(instante(1741338302), 3), "diagnostico-2025-03-07T09-05-02Z-3.txt");
 }
+
+TEST(Diagnostico, SistemaPeloOsReleaseEPeloUname) {
+    const auto campos = ler_os_release(
+        "# comentário\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME='Debian'\nVERSION_ID=12\n"
+        "ESCAPADO=\"a \\\"b\\\" \\\\c\"\nsem igual\n=sem chave\n  ID=debian  \r\nABERTO=\"sem fim\n");
+    EXPECT_EQ(campos.at("PRETTY_NAME"), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(campos.at("NAME"), "Debian");
+    EXPECT_EQ(campos.at("VERSION_ID"), "12");
+    EXPECT_EQ(campos.at("ESCAPADO"), "a \"b\" \\c");
+    EXPECT_EQ(campos.at("ID"), "debian");
+    EXPECT_EQ(campos.count("ABERTO"), 0u);
+    EXPECT_EQ(campos.size(), 5u);
+
+    PastaTemporaria tmp;
+    teste::gravar_tudo(*tmp / "os-release", "NAME=\"Exemplo OS\"\nVERSION_ID=\"3.1\"\n");
+    const auto d = ler_dados_do_sistema(*tmp / "os-release");
+    EXPECT_EQ(d.nome, "Exemplo OS");
+    EXPECT_EQ(d.versao, "3.1");
+    ASSERT_TRUE(d.nucleo && d.maquina);
+    EXPECT_EQ(d.nucleo->rfind("Linux ", 0), 0u);
+    const auto sem = ler_dados_do_sistema(*tmp / "não existe");
+    EXPECT_FALSE(sem.nome);
+    EXPECT_FALSE(sem.versao);
+}

@@ -10,7 +10,7 @@
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 
-namespace teste {
+namespace trelvo::teste {
 
 inline constexpr const char* kHostAtualizacao = "atualizacoes.exemplo.test";
 inline constexpr const char* kEndpoint = "https://atualizacoes.exemplo.test/velunor/download/latest.json";
@@ -54,4 +54,4 @@ private:
     ServidorHttps servidor_;
 };
 
-}  // namespace teste
+}  // namespace trelvo::teste

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <future>
+
 #include "ferramentas/pasta_temporaria.hpp"
 #include "manutencao/apoio.hpp"
 #include "manutencao/comandos.hpp"
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 TEST(Suporte, LinkDeEmailCodificado) {
     EXPECT_EQ(codificar_para_mailto("Ajuda com o Velunor"), "Ajuda%20com%20o%20Velunor");
     const std::string corpo = "Olá!\r\n\r\n[Conte o que aconteceu e o que você esperava.]";
-    EXPECT_EQ(codificar_para_mailto(corpo).substr(0, 42), "Ol%C3%A1%21%0D%0A%0D%0A%5BConte%20o%20que%20");
+    EXPECT_EQ(codificar_para_mailto(corpo).substr(0, 44), "Ol%C3%A1%21%0D%0A%0D%0A%5BConte%20o%20que%20");
     EXPECT_EQ(codificar_para_mailto("a-b.c_d~e&f=g?h#i%j+k/l@m"), "a-b.c_d~e%26f%3Dg%3Fh%23i%25j%2Bk%2Fl%40m");
     EXPECT_EQ(codificar_para_mailto(""), "");
     EXPECT_EQ(link_de_email("suporte@exemplo.test", "Oi & tchau", "linha 1\r\nlinha 2"),
@@ -83,7 +85,9 @@ TEST(Suporte, SoRelatoriosDiretamenteNaPastaDeDados) {
     for (const auto& c : casos) {
         auto r = relatorio_revelavel(c.caminho, dados);
         EXPECT_EQ(r.has_value(), c.aceito) << c.caminho;
-        if (r) EXPECT_EQ(r->parent_path(), dados) << c.caminho;
+        if (r) {
+            EXPECT_EQ(r->parent_path(), dados) << c.caminho;
+        }
     }
 }
 

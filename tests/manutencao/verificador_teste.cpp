@@ -92,7 +92,7 @@ TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {
     executar_ciclo(amb);
     EXPECT_EQ(atualizacao_disponivel(amb.estado), "1.1.0");
     EXPECT_NE(log().find(R"("nivel":"aviso","origem":"atualizacao","pid":)"), std::string::npos) << log();
-    EXPECT_NE(log().find(R"("msg":"sem conexão (tempo esgotado)"})"), std::string::npos) << log();
+    EXPECT_NE(log().find(R"x("msg":"sem conexão (tempo esgotado)"})x"), std::string::npos) << log();
     executar_ciclo(amb);
     EXPECT_EQ(atualizacao_disponivel(amb.estado), "1.2.0");
     executar_ciclo(amb);

@@ -73,7 +73,7 @@ describe('SobreSuporte', () => {
   const comandos = () => ({
     suporte_preparar: vi.fn((): unknown => '/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt'),
     suporte_revelar: vi.fn((): unknown => null),
-    suporte_escrever: vi.fn((): unknown => null),
+    suporte_escrever: vi.fn((_a: Record<string, unknown>): unknown => null),
   });
 
   it('names the product, version and maker and offers the report', () => {
