@@ -10,6 +10,7 @@
 #include "manutencao/arquivos.hpp"
 #include "manutencao/versao.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace fs = std::filesystem;
@@ -168,7 +169,8 @@ void executar_ciclo(const AmbienteVerificador& amb) {
 void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera) {
     if (!espera.esperar(kPrimeiraVerificacao)) return;
     do {
-        executar_ciclo(amb);
+        // One failed turn is logged; the next one still comes.
+        executar_protegido("atualizacao", [&] { executar_ciclo(amb); });
     } while (espera.esperar(kIntervaloDeVerificacao));
 }
 
