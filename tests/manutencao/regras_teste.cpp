@@ -2,6 +2,7 @@
 // over normalised addresses, and the manifest.
 #include <gtest/gtest.h>
 
+#include "manutencao/atualizacao.hpp"
 #include "manutencao/manifesto.hpp"
 #include "manutencao/url.hpp"
 #include "manutencao/versao.hpp"
@@ -170,4 +171,24 @@ TEST(Manifesto, DatasRfc3339) {
                              "2025-03-07T24:00:00Z", "2025-03-07T09:05:02.Z", "2025-03-07T09:05:02+0300",
                              "2025-03-07T09:05:02Zx"})
         EXPECT_FALSE(data_rfc3339_valida(ruim)) << ruim;
+}
+
+TEST(ConfigDoAtualizador, ChaveEEnderecoValidados) {
+    const std::string chave =
+        "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
+        "YlJ4R0xEVHo0bnYyR0xVZGRZbVU4bis1dFVYL21rTA==";
+    auto ok = ler_config_atualizador(
+        Json{{"endpoints", {"https://Atualizacoes.exemplo.test/velunor/download/latest.json"}}, {"pubkey", chave}});
+    ASSERT_TRUE(ok) << ok.erro();
+    EXPECT_EQ(ok->pasta.texto(), "https://atualizacoes.exemplo.test/velunor/download/");
+    const Json ruins[] = {
+        Json{{"endpoints", {"http://a.test/latest.json"}}, {"pubkey", chave}},
+        Json{{"endpoints", {"latest.json"}}, {"pubkey", chave}},
+        Json{{"endpoints", Json::array()}, {"pubkey", chave}},
+        Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", "  "}},
+        Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", 1}},
+        Json{{"endpoints", {"https://a.test/latest.json"}}},
+        Json(nullptr),
+    };
+    for (const auto& r : ruins) EXPECT_FALSE(ler_config_atualizador(r)) << r.dump();
 }
