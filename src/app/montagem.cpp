@@ -112,17 +112,15 @@ public:
 
 // The bar's own commands, over the docked bar (main thread, like the bar).
 void instalar_comandos_da_barra(Despachante& d) {
-    d.instalar("largura_flutuante", [](const ChamadaLida& c) -> RespostaComando {
+    d.instalar<"largura_flutuante">([](const Chamada<"largura_flutuante">& c) -> RespostaComando {
         auto& p = programa();
         auto* a = p.app.load();
         if (!p.barra || !a) return Erro{"barra não encontrada"};
         return comando_largura_flutuante(
-            c.json, [a](std::function<void()> f) { return a->no_principal(std::move(f)); }, estado_da_barra(),
-            p.barra->ambiente());
+            c.arg<"largura">(), [a](std::function<void()> f) { return a->no_principal(std::move(f)); },
+            estado_da_barra(), p.barra->ambiente());
     });
-    d.instalar("faixa_coberta", [](const ChamadaLida&) -> RespostaComando {
-        return comando_faixa_coberta(estado_da_barra());
-    });
+    d.instalar<"faixa_coberta">([]() -> RespostaComando { return comando_faixa_coberta(estado_da_barra()); });
 }
 
 Status iniciar_destacada(std::string nome, std::string origem, std::function<void()> corpo) {
@@ -313,7 +311,10 @@ PecasDaPartida pecas_do_programa() {
                               prog.manutencao->servicos(app.estado<TravaEnvenenavel<Configuracao>>()));
         }
         AmbienteSetupDoApp amb(app);
-        return configurar_app(amb, config);
+        const Status s = configurar_app(amb, config);
+        // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
+        if (prog.despacho) registrar_comandos_sem_corpo(*prog.despacho->despachante);
+        return s;
     };
     p.limpar_ao_sair = [](casca::Aplicacao&, const casca::EventoExecucao& e) {
         AmbienteSaidaDoApp amb;

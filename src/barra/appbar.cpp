@@ -159,58 +159,19 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
     posicionar_barra(estado, ambiente, j);
 }
 
-namespace {
-
-Resultado<bool> arg_bool(const Json& args, const char* nome) {
-    if (!args.is_object() || !args.contains(nome)) return erro(std::string("argumento ausente: ") + nome);
-    const auto& v = args.at(nome);
-    if (!v.is_boolean()) return erro(std::string("argumento inválido: ") + nome + " (esperado true ou false)");
-    return v.get<bool>();
-}
-
-Resultado<std::int32_t> arg_i32(const Json& args, const char* nome) {
-    if (!args.is_object() || !args.contains(nome)) return erro(std::string("argumento ausente: ") + nome);
-    const auto& v = args.at(nome);
-    const char* esperado = " (esperado um inteiro de 32 bits)";
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u > 2147483647ull) return erro(std::string("argumento inválido: ") + nome + esperado);
-        return static_cast<std::int32_t>(u);
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i < -2147483648ll || i > 2147483647ll) return erro(std::string("argumento inválido: ") + nome + esperado);
-        return static_cast<std::int32_t>(i);
-    }
-    return erro(std::string("argumento inválido: ") + nome + esperado);
-}
-
-}  // namespace
-
-Resultado<Json> comando_aplicar_ocultar_barra(const Json& args, const Postador& postar, EstadoDaBarra& estado,
-                                              AmbienteBarra& ambiente) {
-    auto oculta = arg_bool(args, "oculta");
-    if (!oculta) return erro(oculta.erro());
-    if (!args.contains("modo")) return erro("argumento ausente: modo");
-    auto modo = ler_modo_esconder(args.at("modo"));
-    if (!modo) return erro("argumento inválido: " + modo.erro());
-    auto sem_tecla = arg_bool(args, "ocultaSemTeclaWindows");
-    if (!sem_tecla) return erro(sem_tecla.erro());
+Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows, const Postador& postar,
+                                   EstadoDaBarra& estado, AmbienteBarra& ambiente) {
     if (postar) {
-        (void)postar([&estado, &ambiente, o = *oculta, m = *modo, s = *sem_tecla] {
-            aplicar_ocultacao(estado, ambiente, o, s, m);
+        (void)postar([&estado, &ambiente, oculta, modo, oculta_sem_tecla_windows] {
+            aplicar_ocultacao(estado, ambiente, oculta, oculta_sem_tecla_windows, modo);
         });
     }
     return Json(nullptr);
 }
 
-Resultado<Json> comando_largura_flutuante(const Json& args, const Postador& postar, EstadoDaBarra& estado,
-                                          AmbienteBarra& ambiente) {
-    auto largura = arg_i32(args, "largura");
-    if (!largura) return erro(largura.erro());
-    if (postar) {
-        (void)postar([&estado, &ambiente, l = *largura] { aplicar_largura_flutuante(estado, ambiente, l); });
-    }
+Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
+                               AmbienteBarra& ambiente) {
+    if (postar) (void)postar([&estado, &ambiente, largura] { aplicar_largura_flutuante(estado, ambiente, largura); });
     return Json(nullptr);
 }
 

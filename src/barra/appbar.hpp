@@ -69,11 +69,12 @@ void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool ocul
                        ModoEsconder modo);
 void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura);
 
-// Commands. Arguments come as the page's JSON object; replies are JSON.
-Resultado<Json> comando_aplicar_ocultar_barra(const Json& args, const Postador& postar, EstadoDaBarra& estado,
-                                              AmbienteBarra& ambiente);
-Resultado<Json> comando_largura_flutuante(const Json& args, const Postador& postar, EstadoDaBarra& estado,
-                                          AmbienteBarra& ambiente);
+// Commands, with the arguments the dispatcher read; they post the work to
+// the main thread and answer null.
+Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows, const Postador& postar,
+                                   EstadoDaBarra& estado, AmbienteBarra& ambiente);
+Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
+                               AmbienteBarra& ambiente);
 Resultado<Json> comando_faixa_coberta(const EstadoDaBarra& estado);
 
 }  // namespace trelvo

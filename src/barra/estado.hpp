@@ -14,8 +14,6 @@ namespace trelvo {
 
 // ModoEsconder (nunca 0, sempre 1, cobrindo 2) is the configuration's own.
 std::string_view texto_do_modo(ModoEsconder m);
-// Only the three exact texts; anything else is an argument error naming them.
-Resultado<ModoEsconder> ler_modo_esconder(const Json& valor);
 
 inline bool modo_que_esconde(ModoEsconder m) { return m == ModoEsconder::Sempre || m == ModoEsconder::Cobrindo; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
@@ -83,7 +84,7 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
     if (info) msg += info->classe;
     msg += ")";
     registrar_log("info", "appbar", msg);
-    if (emitir) emitir("tela-cheia", novo);
+    if (emitir) emitir(evento<"tela-cheia">(), novo);
     posicionar_barra(estado, ambiente, janela);
     return msg;
 }
@@ -100,7 +101,7 @@ void VigiaDaBarra::ciclo() {
         }
         if (aberto != iniciar_aberto_) {
             iniciar_aberto_ = aberto;
-            if (emitir_) emitir_("iniciar-aberto", aberto);
+            if (emitir_) emitir_(evento<"iniciar-aberto">(), aberto);
         }
     }
 
@@ -165,9 +166,9 @@ void VigiaDaBarra::ciclo() {
     if (estado_.modo_esconder.load() == ModoEsconder::Cobrindo) {
         const auto faixa = estado_.retangulo_da_barra.ler().bordas();
         const bool achou = procurar_janela_sobre_faixa(area_.janelas_de_cima_para_baixo(), faixa, area_.pid_proprio());
-        if (estado_.barra_coberta.exchange(achou) != achou && emitir_) emitir_("faixa-coberta", achou);
+        if (estado_.barra_coberta.exchange(achou) != achou && emitir_) emitir_(evento<"faixa-coberta">(), achou);
     } else if (estado_.barra_coberta.exchange(false) && emitir_) {
-        emitir_("faixa-coberta", false);
+        emitir_(evento<"faixa-coberta">(), false);
     }
 }
 
@@ -223,7 +224,7 @@ void PulsoDaBarra::ciclo() {
     }
     const bool so_a_faixa = estado_.recolhida.load() || estado_.tela_cheia.load();
     const bool leitura = na_zona_de_revelacao(*p, b, estado_.na_base.load(), so_a_faixa, escala);
-    if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_) emitir_("ponteiro-borda", *v);
+    if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_) emitir_(evento<"ponteiro-borda">(), *v);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "barra/estado.hpp"
 #include "contexto/contexto.hpp"
 #include "manutencao/tela_cheia.hpp"
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/idioma.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
@@ -117,7 +118,7 @@ Status ManutencaoDoApp::verificar_atualizacoes() {
     };
     auto app = app_;
     amb.anunciar = [app](Json versao) {
-        if (auto* a = app()) a->emitir_para("config", "atualizacao-disponivel", std::move(versao));
+        if (auto* a = app()) a->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
     };
     try {
         thread_ = iniciar_thread("atualizacao", "atualizacao",

@@ -78,9 +78,8 @@ TEST(BarraNaCasca, ComandoPassaPelaFilaPrincipal) {
     BancaCasca b(2.0);
     b.janela->limpar_operacoes();
     Postador postar = [&](std::function<void()> f) { return b.app->no_principal(std::move(f)); };
-    auto r = comando_aplicar_ocultar_barra(Json::parse(R"({"oculta":true,"modo":"sempre","ocultaSemTeclaWindows":true})"),
-                                           postar, b.estado, b.barra->ambiente());
-    ASSERT_TRUE(r.ok());
+    auto r = comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, true, postar, b.estado, b.barra->ambiente());
+    ASSERT_TRUE(r.is_null());
     EXPECT_TRUE(b.janela->operacoes().empty());  // not before the main thread runs it
     b.app->processar_fila();
     const std::vector<std::string> ops{"mostrar_sem_foco", "posicao 0,514", "tamanho 960x2", "topo 1"};

@@ -239,30 +239,15 @@ TEST(Ganchos, LarguraFlutuante) {
     }
 }
 
+// The dispatcher read and checked the arguments; the commands only post.
 TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
     struct Caso {
         const char* comando;
-        const char* args;
-        const char* erro;  // nullptr: accepted and posted
+        std::int32_t largura;
     };
-    const Caso casos[] = {
-        {"ocultar", R"({"oculta":true,"modo":"sempre","ocultaSemTeclaWindows":false})", nullptr},
-        {"ocultar", R"({"oculta":true,"modo":"Sempre","ocultaSemTeclaWindows":false})",
-         "argumento inválido: modo de ocultar inválido: \"Sempre\" (esperado \"nunca\", \"sempre\" ou \"cobrindo\")"},
-        {"ocultar", R"({"oculta":true,"modo":1,"ocultaSemTeclaWindows":false})",
-         "argumento inválido: modo de ocultar inválido: 1 (esperado \"nunca\", \"sempre\" ou \"cobrindo\")"},
-        {"ocultar", R"({"oculta":true,"modo":"sempre"})", "argumento ausente: ocultaSemTeclaWindows"},
-        {"ocultar", R"({"modo":"sempre","ocultaSemTeclaWindows":true})", "argumento ausente: oculta"},
-        {"ocultar", R"({"oculta":"sim","modo":"nunca","ocultaSemTeclaWindows":true})",
-         "argumento inválido: oculta (esperado true ou false)"},
-        {"largura", R"({"largura":640})", nullptr},
-        {"largura", R"({"largura":-3})", nullptr},
-        {"largura", R"({"largura":2147483648})", "argumento inválido: largura (esperado um inteiro de 32 bits)"},
-        {"largura", R"({"largura":12.5})", "argumento inválido: largura (esperado um inteiro de 32 bits)"},
-        {"largura", R"({})", "argumento ausente: largura"},
-    };
+    const Caso casos[] = {{"ocultar", 0}, {"largura", 640}, {"largura", -3}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(std::string(c.comando) + " " + std::to_string(c.largura));
         Banca b;
         b.registrar();
         std::vector<std::function<void()>> fila;
@@ -270,18 +255,10 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
             fila.push_back(std::move(f));
             return true;
         };
-        const auto args = Json::parse(c.args);
-        auto r = std::string(c.comando) == "ocultar"
-                     ? comando_aplicar_ocultar_barra(args, postar, b.estado, b.ambiente)
-                     : comando_largura_flutuante(args, postar, b.estado, b.ambiente);
-        if (c.erro) {
-            ASSERT_FALSE(r.ok());
-            EXPECT_EQ(r.erro(), c.erro);
-            EXPECT_TRUE(fila.empty());
-            continue;
-        }
-        ASSERT_TRUE(r.ok());
-        EXPECT_TRUE(r->is_null());
+        const auto r = std::string(c.comando) == "ocultar"
+                           ? comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
+                           : comando_largura_flutuante(c.largura, postar, b.estado, b.ambiente);
+        EXPECT_TRUE(r.is_null());
         ASSERT_EQ(fila.size(), 1u);
         EXPECT_EQ(b.estado.largura_pilula.load(), 0);  // nothing before the main thread runs it
         fila[0]();
@@ -290,7 +267,7 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
             EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::Sempre);
             EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (Caixa{0, 0, 1920, 2}));
         } else {
-            EXPECT_EQ(b.estado.largura_pilula.load(), std::max(0, args["largura"].get<int>()));
+            EXPECT_EQ(b.estado.largura_pilula.load(), std::max(0, c.largura));
         }
     }
 }
@@ -298,10 +275,7 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
 TEST(Comandos, PostagemRecusadaAindaResponde) {
     Banca b;
     Postador recusa = [](std::function<void()>) { return false; };
-    auto r = comando_aplicar_ocultar_barra(Json::parse(R"({"oculta":false,"modo":"nunca","ocultaSemTeclaWindows":false})"),
-                                           recusa, b.estado, b.ambiente);
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(r->is_null());
+    EXPECT_TRUE(comando_aplicar_ocultar_barra(false, ModoEsconder::Nunca, false, recusa, b.estado, b.ambiente).is_null());
 }
 
 TEST(Comandos, FaixaCoberta) {

@@ -3,7 +3,9 @@
 // the settings window, and quitting ends it with 0 and a log free of errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "app/montagem.hpp"
@@ -46,6 +48,46 @@ std::vector<std::string> erros_no_log(const fs::path& dados) {
     return r;
 }
 
+// The commands the running program still answers with "comando ainda não
+// disponível", by owner in the owners' order: the one list to shorten when a
+// body lands.
+const char* const kSemCorpo[][2] = {
+    {"barra e painéis", "cores_sistema, tema_windows, vidro_depurar, vidro_foto, vidro_quadro"},
+    {"janelas e atalhos",
+     "abrir_atalho_do_app, abrir_fixado, abrir_local_do_app, atalho_do_webview, atalhos_do_app, ativar_janela, "
+     "encerrar_tarefa, estado_barra, fechar_janela, fixar_caminho, focar_janela, miniaturas"},
+    {"widgets do sistema",
+     "abrir_recente, acao_windows, app_empacotado, bateria, brilho, camera, conexoes, conexoes_ajustes, "
+     "conexoes_definir, discos, icones_area, lixeira, manter_acordado, medidas, menu_iniciar, midia_agora, "
+     "midia_comando, mixer, mixer_definir, modo_aviao, notificacoes, papel_aplicar, papel_miniatura, processos, "
+     "recentes, teclado, temperatura, tempo_de_tela, volume, volume_definir, volume_saida_definir, volume_saidas"},
+    {"serviços online e agenda",
+     "abrir_pagina, abrir_reuniao, agenda_aviso_historico, agenda_aviso_teste, oauth_conectar, oauth_url_login, "
+     "segredo_apagar, segredo_definir, segredo_existe, shopify_pedidos, widget_http"},
+    {"uso de IA", "ia_claude_desligar, ia_claude_ligar, ia_reinicios_semanais, ia_uso"},
+};
+
+std::string linha_sem_corpo_esperada() {
+    std::string grupos;
+    std::size_t n = 0;
+    for (const auto& g : kSemCorpo) {
+        grupos += std::string(grupos.empty() ? ": " : "; ") + g[0] + ": " + g[1];
+        n += 1 + static_cast<std::size_t>(std::count(g[1], g[1] + std::strlen(g[1]), ','));
+    }
+    return "comandos sem corpo (" + std::to_string(n) + ")" + grupos;
+}
+
+// The start-up lines that list the commands without a body.
+std::vector<std::string> linhas_sem_corpo(const fs::path& dados) {
+    std::vector<std::string> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto j = trelvo::Json::parse(l, nullptr, false);
+        if (j.is_object() && j.value("origem", "") == "ipc" && j.value("msg", "").starts_with("comandos sem corpo"))
+            r.push_back(j.value("msg", ""));
+    }
+    return r;
+}
+
 std::map<std::string, std::string> ambiente_de(const fs::path& raiz) {
     return {{"LOCALAPPDATA", raiz.string()},
             {"HOME", (raiz / "casa").string()},
@@ -71,6 +113,7 @@ TEST(PontaAPonta, ProgramaAbreBarraEConfiguracoesESaiComZero) {
     EXPECT_EQ(instalador.esperar(), 0);
     EXPECT_EQ(bar.esperar(), 0);
     EXPECT_EQ(erros_no_log(*tmp / "Trelvo"), std::vector<std::string>{});
+    EXPECT_EQ(linhas_sem_corpo(*tmp / "Trelvo"), std::vector<std::string>{linha_sem_corpo_esperada()});
     if (std::getenv("TRELVO_MOSTRAR_LOG")) std::fputs(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").c_str(), stdout);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "nucleo/despacho/argumentos.hpp"
 #include "nucleo/despacho/tabela.hpp"
 
@@ -130,7 +132,7 @@ TEST(Argumentos, ConverteCadaTipo) {
         auto r = ler_argumentos("cmd", decl, Json::parse(c.args));
         if (c.esperado) {
             ASSERT_TRUE(r.ok()) << r.erro();
-            EXPECT_EQ(como_json(r->valor("v")), Json::parse(c.esperado));
+            EXPECT_EQ(como_json(r->valor(0)), Json::parse(c.esperado));
         } else {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.erro(), texto_erro_argumento("cmd", "v", c.motivo));
@@ -138,51 +140,30 @@ TEST(Argumentos, ConverteCadaTipo) {
     }
 }
 
+// The cases live in a file that the page's fake bridge is checked against
+// too, so both sides answer a call with the same text.
 TEST(Argumentos, TextosCompletosEOrdemDeLeitura) {
-    struct CasoComando {
-        const char* comando;
-        const char* args;
-        const char* erro;  // null: accepted
-    };
-    const CasoComando casos[] = {
-        {"largura_flutuante", R"({"largura":1.5})",
-         "invalid args `largura` for command `largura_flutuante`: invalid type: floating point `1.5`, expected i32"},
-        {"largura_flutuante", R"({"largura":3000000000})",
-         "invalid args `largura` for command `largura_flutuante`: invalid value: integer `3000000000`, expected i32"},
-        {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"sempre"})",
-         "invalid args `ocultaSemTeclaWindows` for command `aplicar_ocultar_barra`: command aplicar_ocultar_barra "
-         "missing required key ocultaSemTeclaWindows"},
-        // the first faulty argument in declared order is the one reported
-        {"abrir_painel", R"({"centro":1.5,"largura":1,"altura":1})",
-         "invalid args `widget` for command `abrir_painel`: command abrir_painel missing required key widget"},
-        {"abrir_painel", R"({"widget":"clima","centro":1.5,"largura":"x"})",
-         "invalid args `centro` for command `abrir_painel`: invalid type: floating point `1.5`, expected i32"},
-        {"ativar_janela", R"({"id":-1})", nullptr},
-        {"ativar_janela", R"({"id":"5"})",
-         "invalid args `id` for command `ativar_janela`: invalid type: string \"5\", expected i64"},
-        {"ativar_janela", R"({"id":5,"naoDeclarada":[1,2]})", nullptr},
-        {"fechar_painel", R"({})", nullptr},
-        {"fechar_painel", R"({"esc":null})", nullptr},
-        {"sair", "null", nullptr},
-        {"widget_http", R"({"widget":"clima","validadeSeg":60})", nullptr},
-        {"widget_http", R"({"widget":"clima","validadeSeg":-60})",
-         "invalid args `validadeSeg` for command `widget_http`: invalid value: integer `-60`, expected u64"},
-    };
+    std::ifstream f(TRELVO_CASOS_ARGUMENTOS);
+    ASSERT_TRUE(f) << TRELVO_CASOS_ARGUMENTOS;
+    const Json casos = Json::parse(f);
+    ASSERT_GT(casos.size(), 30u);
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.comando) + " " + c.args);
-        const auto* decl = procurar_comando(c.comando);
+        SCOPED_TRACE(c.dump());
+        const auto* decl = procurar_comando(c.at("comando").get<std::string>());
         ASSERT_NE(decl, nullptr);
-        auto r = ler_argumentos(decl->nome, decl->args(), Json::parse(c.args));
-        if (c.erro) {
+        auto r = ler_argumentos(decl->nome, decl->args(), c.at("args"));
+        if (c.at("erro").is_string()) {
             ASSERT_FALSE(r.ok());
-            EXPECT_EQ(r.erro(), c.erro);
+            EXPECT_EQ(r.erro(), c.at("erro").get<std::string>());
         } else {
             EXPECT_TRUE(r.ok()) << r.erro();
         }
     }
     // Optional keys given as null or left out both read as not given.
     const auto* fp = procurar_comando("fechar_painel");
-    EXPECT_FALSE(ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":null})"))->dado("esc"));
-    EXPECT_EQ(ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":true})"))->booleano_opcional("esc"),
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":null})"))->valor(0)));
+    EXPECT_EQ(valor_como<TipoArgumento::BooleanoOpcional>(
+                  ler_argumentos("fechar_painel", fp->args(), Json::parse(R"({"esc":true})"))->valor(0)),
               std::optional<bool>(true));
 }

@@ -95,7 +95,7 @@ TEST_F(DespachoNaCasca, ChamadasDaPaginaRecebemUmaResposta) {
 }
 
 TEST_F(DespachoNaCasca, AssincronoRespondeDeOutraThread) {
-    despacho->despachante->instalar("discos", [](const ChamadaLida&) { return RespostaComando(Json("pronto")); });
+    despacho->despachante->instalar<"discos">([] { return RespostaComando(Json("pronto")); });
     auto v = invocar("config", "discos");
     EXPECT_EQ(v.tipo, Valor::Tipo::json);
     EXPECT_EQ(v.json, "pronto");

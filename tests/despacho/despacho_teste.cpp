@@ -40,29 +40,25 @@ TEST_F(Despacho, NomeDesconhecidoFicaParaQuemChamou) {
 
 TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
     std::atomic<int> execucoes{0};
-    ASSERT_TRUE(d.instalar("bateria", [&](const ChamadaLida&) -> RespostaComando {
+    d.instalar<"bateria">([&]() -> RespostaComando {
         ++execucoes;
         throw std::runtime_error("quebrou");
-    }));
-    ASSERT_TRUE(d.instalar("discos", [&](const ChamadaLida&) -> RespostaComando {
+    });
+    d.instalar<"discos">([&]() -> RespostaComando {
         ++execucoes;
         throw 42;
-    }));
-    ASSERT_TRUE(d.instalar("ativar_janela", [&](const ChamadaLida& c) -> RespostaComando {
+    });
+    d.instalar<"ativar_janela">([&](const Chamada<"ativar_janela">& c) -> RespostaComando {
         ++execucoes;
-        return Json(c.args.inteiro("id"));
-    }));
-    ASSERT_TRUE(d.instalar("largura_flutuante", [&](const ChamadaLida& c) -> RespostaComando {
-        return c.json;  // bodies may read the object as received
-    }));
-    ASSERT_TRUE(d.instalar("vidro_quadro", [&](const ChamadaLida&) -> RespostaComando {
-        return std::vector<std::uint8_t>{1, 2, 3};
-    }));
-    ASSERT_TRUE(d.instalar("fechar_painel", [&](const ChamadaLida& c) -> RespostaComando {
+        return Json(c.arg<"id">());
+    });
+    d.instalar<"largura_flutuante">(
+        [&](const Chamada<"largura_flutuante">& c) -> RespostaComando { return Json(c.arg<"largura">()); });
+    d.instalar<"vidro_quadro">([&]() -> RespostaComando { return std::vector<std::uint8_t>{1, 2, 3}; });
+    d.instalar<"fechar_painel">([&](const Chamada<"fechar_painel">& c) -> RespostaComando {
         ++execucoes;
-        return Json(c.janela->rotulo);
-    }));
-    EXPECT_FALSE(d.instalar("nao_existe", [](const ChamadaLida&) { return RespostaComando(); }));
+        return Json(c.janela().rotulo);
+    });
 
     struct Caso {
         const char* nome;
@@ -78,7 +74,7 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
         {"ativar_janela", R"({"id":"7"})", true, "erro",
          "invalid args `id` for command `ativar_janela`: invalid type: string \"7\", expected i64"},
         {"vidro_quadro", R"({"versao":3})", true, "bytes", Json::array({1, 2, 3})},
-        {"largura_flutuante", R"({"largura":-4,"extra":[1]})", true, "ok", Json::parse(R"({"largura":-4,"extra":[1]})")},
+        {"largura_flutuante", R"({"largura":-4,"extra":[1]})", true, "ok", -4},  // undeclared keys are ignored
         {"fechar_painel", "{}", true, "ok", "main"},
         {"fechar_painel", "{}", false, "erro", std::string(kSemJanela)},
         {"mixer", "{}", true, "erro", "comando ainda não disponível: mixer"},
@@ -102,11 +98,11 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
 TEST_F(Despacho, SincronoNaThreadQueEntregaAssincronoNoPool) {
     const auto aqui = std::this_thread::get_id();
     std::atomic<bool> sync_aqui{false}, async_aqui{true};
-    d.instalar("bateria", [&](const ChamadaLida&) {
+    d.instalar<"bateria">([&] {
         sync_aqui = std::this_thread::get_id() == aqui;
         return RespostaComando();
     });
-    d.instalar("discos", [&](const ChamadaLida&) {
+    d.instalar<"discos">([&] {
         async_aqui = std::this_thread::get_id() == aqui;
         return RespostaComando();
     });
@@ -124,16 +120,16 @@ TEST_F(Despacho, SincronoNaThreadQueEntregaAssincronoNoPool) {
 TEST_F(Despacho, PoolCresceQuandoTodasAsThreadsEsperam) {
     constexpr int n = 24;
     std::latch todas_comecaram(n);
-    d.instalar("widget_http", [&](const ChamadaLida& c) {
+    d.instalar<"widget_http">([&](const Chamada<"widget_http">& c) {
         todas_comecaram.count_down();
         todas_comecaram.wait();  // only returns once all n run at the same time
-        return RespostaComando(Json(c.args.texto("widget")));
+        return RespostaComando(Json(c.arg<"widget">()));
     });
     std::vector<std::shared_ptr<RespostaGravada>> rs;
     for (int i = 0; i < n; ++i)
         rs.push_back(chamar("widget_http", R"({"widget":"w","validadeSeg":1})"));
     // Another async command is answered while the n tasks are still waiting.
-    d.instalar("discos", [](const ChamadaLida&) { return RespostaComando(Json("livre")); });
+    d.instalar<"discos">([] { return RespostaComando(Json("livre")); });
     for (auto& r : rs) {
         ASSERT_TRUE(r->esperar());
         EXPECT_EQ(r->unico().valor, "w");
@@ -156,16 +152,26 @@ TEST_F(Despacho, CanalQueLancaNaoDerrubaODespacho) {
         void erro(std::string) override { throw std::runtime_error("fechado"); }
         void bytes(std::vector<std::uint8_t>) override { throw std::runtime_error("fechado"); }
     };
-    d.instalar("bateria", [](const ChamadaLida&) { return RespostaComando(); });
+    d.instalar<"bateria">([] { return RespostaComando(); });
     EXPECT_TRUE(despachar_comando(d, ChamadaDespacho{"bateria", Json::object(), std::nullopt,
                                                      std::make_shared<CanalRuim>()}));
 }
 
 TEST_F(Despacho, ListaOsComandosAindaSemCorpo) {
     EXPECT_EQ(d.sem_manipulador().size(), 94u);
-    d.instalar("sair", [](const ChamadaLida&) { return RespostaComando(); });
+    d.instalar<"sair">([] { return RespostaComando(); });
     EXPECT_TRUE(d.instalado("sair"));
     EXPECT_EQ(d.sem_manipulador().size(), 93u);
+    EXPECT_EQ(descrever_comandos_sem_corpo(d).rfind("comandos sem corpo (93): despacho: agenda_aviso_destino_teste, "
+                                                    "agir_por_atalho, aplicar_ocultar_barra, nova_janela, "
+                                                    "programar_avisos_agenda; configuração: ler_config, ",
+                                                    0),
+              0u);
+    // By owner in the owners' order, then in the table's order.
+    EXPECT_EQ(descrever_comandos_sem_corpo({"suporte_revelar", "bateria", "ia_uso", "abrir_pagina", "acao_windows"}),
+              "comandos sem corpo (5): widgets do sistema: acao_windows, bateria; serviços online e agenda: "
+              "abrir_pagina; uso de IA: ia_uso; atualizações e diagnóstico: suporte_revelar");
+    EXPECT_EQ(descrever_comandos_sem_corpo({}), "comandos sem corpo (0)");
 }
 
 // Extra threads end once idle; the minimum stays. The wait is bounded and
@@ -185,4 +191,106 @@ TEST(PoolBloqueante, ThreadsExtrasTerminamQuandoOciosas) {
     std::latch feito(1);
     EXPECT_TRUE(pool.executar([&] { feito.count_down(); }));
     feito.wait();
+}
+
+// Every argument type reaches the body in its C++ form, bound at compile time
+// to the command's row: the static_asserts are the contract, the values show
+// that each key reads its own position.
+TEST_F(Despacho, CorposLeemCadaTipoNaSuaForma) {
+    using std::is_same_v;
+    Json visto;
+    d.instalar<"abrir_painel">([&](const Chamada<"abrir_painel">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"widget">()), const std::string&>);
+        static_assert(is_same_v<decltype(c.arg<"centro">()), std::int32_t>);
+        static_assert(is_same_v<decltype(c.arg<"largura">()), double>);
+        static_assert(is_same_v<decltype(c.arg<"olhada">()), std::optional<bool>>);
+        static_assert(is_same_v<decltype(c.arg<"menuApp">()), std::optional<Json>>);
+        visto = Json{c.arg<"widget">(), c.arg<"centro">(), c.arg<"largura">(), c.arg<"altura">(),
+                     c.arg<"olhada">().value_or(false), c.arg<"menuApp">().value_or("nenhum")};
+        return nullptr;
+    });
+    d.instalar<"widget_http">([&](const Chamada<"widget_http">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"validadeSeg">()), std::uint64_t>);
+        static_assert(is_same_v<decltype(c.arg<"revalidarDesde">()), std::optional<std::uint64_t>>);
+        static_assert(is_same_v<decltype(c.arg<"url">()), std::optional<std::string>>);
+        visto = Json{c.arg<"validadeSeg">(), c.arg<"revalidarDesde">().value_or(0), c.arg<"url">().value_or("-"),
+                     c.arg<"urlSegredo">().value_or("-")};
+        return nullptr;
+    });
+    d.instalar<"mixer_definir">([&](const Chamada<"mixer_definir">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"pid">()), std::uint32_t>);
+        static_assert(is_same_v<decltype(c.arg<"nivel">()), std::optional<std::uint8_t>>);
+        visto = Json{c.arg<"pid">(), c.arg<"nivel">().value_or(0), c.arg<"mudo">().has_value()};
+        return nullptr;
+    });
+    d.instalar<"atalho_do_webview">([&](const Chamada<"atalho_do_webview">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"n">()), std::uint8_t>);
+        static_assert(is_same_v<decltype(c.janela()), const JanelaChamadora&>);
+        visto = Json{c.arg<"n">(), c.arg<"nova">(), c.janela().rotulo, c.janela().janela_nativa};
+        return nullptr;
+    });
+    d.instalar<"aplicar_ocultar_barra">([&](const Chamada<"aplicar_ocultar_barra">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"modo">()), ModoEsconder>);
+        visto = Json{c.arg<"modo">() == ModoEsconder::Cobrindo, c.arg<"ocultaSemTeclaWindows">()};
+        return nullptr;
+    });
+    d.instalar<"notificacoes">([&](const Chamada<"notificacoes">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"widget">()), std::optional<std::string>>);
+        visto = Json{c.arg<"widget">().value_or("-"), c.arg<"pedir">().value_or(false)};
+        return nullptr;
+    });
+    d.instalar<"miniaturas">([&](const Chamada<"miniaturas">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"lugares">()), const std::vector<LugarMiniatura>&>);
+        const auto& l = c.arg<"lugares">().at(0);
+        visto = Json{l.id, l.x, l.y, l.largura, l.altura};
+        return nullptr;
+    });
+    d.instalar<"agir_por_atalho">([&](const Chamada<"agir_por_atalho">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"ids">()), const std::vector<std::int64_t>&>);
+        visto = Json{c.arg<"ids">(), c.arg<"fixado">().value_or("-"), c.arg<"nova">()};
+        return nullptr;
+    });
+    d.instalar<"salvar_opcoes_widget">([&](const Chamada<"salvar_opcoes_widget">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"mudancas">()), const Json&>);
+        visto = Json{c.arg<"widget">(), c.arg<"mudancas">()};
+        return nullptr;
+    });
+    d.instalar<"ia_uso">([&](const Chamada<"ia_uso">& c) -> RespostaComando {
+        static_assert(is_same_v<decltype(c.arg<"servico">()), const std::string&>);
+        visto = Json{c.arg<"servico">(), c.arg<"forcar">().value_or(false)};
+        return nullptr;
+    });
+
+    struct Caso {
+        const char* nome;
+        const char* args;
+        Json esperado;
+    };
+    const Caso casos[] = {
+        {"abrir_painel", R"({"widget":"clima","centro":-12,"largura":300.5,"altura":200,"olhada":true,"menuApp":{"a":1}})",
+         Json::parse(R"(["clima",-12,300.5,200.0,true,{"a":1}])")},
+        {"abrir_painel", R"({"widget":"x","centro":0,"largura":1,"altura":2,"menuApp":null})",
+         Json::parse(R"(["x",0,1.0,2.0,false,"nenhum"])")},
+        {"widget_http", R"({"widget":"w","validadeSeg":60,"revalidarDesde":7,"urlSegredo":"u"})",
+         Json::parse(R"([60,7,"-","u"])")},
+        {"mixer_definir", R"({"pid":4000000000,"nivel":255})", Json::parse("[4000000000,255,false]")},
+        {"atalho_do_webview", R"({"n":10,"nova":true})", Json::parse(R"([10,true,"main",1])")},
+        {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"cobrindo","ocultaSemTeclaWindows":true})",
+         Json::parse("[true,true]")},
+        {"notificacoes", R"({"widget":"whatsapp"})", Json::parse(R"(["whatsapp",false])")},
+        {"miniaturas", R"({"lugares":[{"id":-5,"x":1,"y":2,"largura":3,"altura":4}]})", Json::parse("[-5,1,2,3,4]")},
+        {"agir_por_atalho", R"({"ids":[9007199254740993],"nova":false})",
+         Json::parse(R"([[9007199254740993],"-",false])")},
+        {"salvar_opcoes_widget", R"({"widget":"notas","mudancas":{"z":1,"a":2}})",
+         Json::parse(R"(["notas",{"z":1,"a":2}])")},
+        {"ia_uso", R"({"servico":"codex","forcar":true})", Json::parse(R"(["codex",true])")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + " " + c.args);
+        visto = nullptr;
+        auto r = chamar(c.nome, c.args);
+        ASSERT_TRUE(r->esperar());
+        EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
+        EXPECT_EQ(visto, c.esperado);
+    }
 }

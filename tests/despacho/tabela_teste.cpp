@@ -26,7 +26,7 @@ struct Esperado {
     const char* nome;
     const char* argumentos;  // "key:Type key:Type", in declared order
     const char* modo;
-    const char* contexto;
+    const char* janela;  // "janela": the calling window comes with the call
 };
 
 // The command list the front end is built against, written out by hand.
@@ -40,14 +40,14 @@ const Esperado kEsperados[] = {
         {"abrir_recente", "nome:Texto", "sync", ""},
         {"abrir_reuniao", "url:Texto", "sync", ""},
         {"acao_windows", "qual:Texto", "sync", ""},
-        {"agenda_aviso_destino_teste", "argumento:Texto", "sync", "kRecebeJanela"},
+        {"agenda_aviso_destino_teste", "argumento:Texto", "sync", "janela"},
         {"agenda_aviso_historico", "limpar:Booleano", "async", ""},
-        {"agenda_aviso_teste", "titulo:Texto texto:Texto entrar:Texto", "sync", "kRecebeJanela"},
+        {"agenda_aviso_teste", "titulo:Texto texto:Texto entrar:Texto", "sync", "janela"},
         {"agir_por_atalho", "ids:ListaI64 fixado:TextoOpcional nova:Booleano", "sync", ""},
-        {"ajustar_painel", "altura:Numero largura:NumeroOpcional", "sync", "kRecebeJanela"},
+        {"ajustar_painel", "altura:Numero largura:NumeroOpcional", "sync", "janela"},
         {"aplicar_ocultar_barra", "oculta:Booleano modo:ModoEsconder ocultaSemTeclaWindows:Booleano", "sync", ""},
         {"app_empacotado", "", "sync", ""},
-        {"atalho_do_webview", "n:U8 nova:Booleano", "sync", "kRecebeJanela"},
+        {"atalho_do_webview", "n:U8 nova:Booleano", "sync", "janela"},
         {"atalhos_do_app", "chave:Texto renovar:BooleanoOpcional somenteCache:BooleanoOpcional", "async", ""},
         {"ativar_janela", "id:I64", "sync", ""},
         {"atualizacao_disponivel", "", "sync", ""},
@@ -65,7 +65,7 @@ const Esperado kEsperados[] = {
         {"faixa_coberta", "", "sync", ""},
         {"fechar_janela", "id:I64", "sync", ""},
         {"fechar_olhada", "", "sync", ""},
-        {"fechar_painel", "esc:BooleanoOpcional", "sync", "kRecebeJanela"},
+        {"fechar_painel", "esc:BooleanoOpcional", "sync", "janela"},
         {"fixar_caminho", "caminho:Texto", "sync", ""},
         {"focar_barra", "", "sync", ""},
         {"focar_janela", "id:I64", "sync", ""},
@@ -75,9 +75,9 @@ const Esperado kEsperados[] = {
         {"ia_uso", "servico:ServicoIa forcar:BooleanoOpcional parada:BooleanoOpcional", "async", ""},
         {"icones_area", "", "sync", ""},
         {"idioma_windows", "", "sync", ""},
-        {"instalar_atualizacao", "", "async", "kRecebeJanela"},
+        {"instalar_atualizacao", "", "async", "janela"},
         {"largura_flutuante", "largura:I32", "sync", ""},
-        {"ler_config", "", "sync", "kRecebeConfig"},
+        {"ler_config", "", "sync", ""},
         {"lixeira", "esvaziar:BooleanoOpcional", "async", ""},
         {"manter_acordado", "ligar:BooleanoOpcional", "sync", ""},
         {"medidas", "historico:Booleano", "async", ""},
@@ -91,26 +91,26 @@ const Esperado kEsperados[] = {
         {"mouse_no_painel", "dentro:Booleano", "sync", ""},
         {"notificacoes", "widget:WidgetNotificacoesOpcional pedir:BooleanoOpcional", "async", ""},
         {"nova_janela", "id:I64", "sync", ""},
-        {"oauth_conectar", "widget:Texto idioma:TextoOpcional", "async", "kRecebeConfig"},
+        {"oauth_conectar", "widget:Texto idioma:TextoOpcional", "async", ""},
         {"oauth_url_login", "widget:Texto", "sync", ""},
-        {"painel_abertura", "", "sync", "kRecebeJanela"},
-        {"painel_pronto", "", "sync", "kRecebeJanela"},
+        {"painel_abertura", "", "sync", "janela"},
+        {"painel_pronto", "", "sync", "janela"},
         {"papel_aplicar", "url:Texto", "async", ""},
         {"papel_miniatura", "url:Texto", "async", ""},
         {"processos", "", "async", ""},
-        {"programar_avisos_agenda", "pedidos:ListaPedidos", "sync", "kRecebeAgenda kRecebeJanela"},
+        {"programar_avisos_agenda", "pedidos:ListaPedidos", "sync", "janela"},
         {"recentes", "", "async", ""},
         {"sair", "", "sync", ""},
-        {"salvar_boas_vindas", "ajustes:RegistroBoasVindas", "sync", "kRecebeConfig"},
-        {"salvar_config", "config:RegistroConfig", "sync", "kRecebeConfig"},
-        {"salvar_opcoes_widget", "widget:Texto mudancas:ObjetoJson", "sync", "kRecebeConfig"},
-        {"salvar_widgets", "widgets:ListaTextos", "sync", "kRecebeConfig"},
+        {"salvar_boas_vindas", "ajustes:RegistroBoasVindas", "sync", ""},
+        {"salvar_config", "config:RegistroConfig", "sync", ""},
+        {"salvar_opcoes_widget", "widget:Texto mudancas:ObjetoJson", "sync", ""},
+        {"salvar_widgets", "widgets:ListaTextos", "sync", ""},
         {"segredo_apagar", "widget:Texto nome:Texto", "async", ""},
         {"segredo_definir", "widget:Texto nome:Texto valor:Texto", "async", ""},
         {"segredo_existe", "widget:Texto nome:Texto", "sync", ""},
         {"shopify_pedidos", "loja:Texto cliente:Texto desde:Texto", "async", ""},
-        {"suporte_escrever", "assunto:Texto corpo:Texto", "sync", "kRecebeConfig"},
-        {"suporte_preparar", "", "async", "kRecebeConfig"},
+        {"suporte_escrever", "assunto:Texto corpo:Texto", "sync", ""},
+        {"suporte_preparar", "", "async", ""},
         {"suporte_revelar", "caminho:Texto", "sync", ""},
         {"teclado", "", "sync", ""},
         {"tema_windows", "escuro:BooleanoOpcional sistemaEscuro:BooleanoOpcional", "sync", ""},
@@ -145,12 +145,7 @@ TEST(Tabela, NomesArgumentosEModosSaoOsCombinados) {
         }
         EXPECT_EQ(args, e.argumentos);
         EXPECT_EQ(c.modo == Modo::Sincrono ? "sync" : "async", std::string(e.modo));
-        std::string ctx;
-        auto junta = [&](const char* s) { ctx += ctx.empty() ? s : std::string(" ") + s; };
-        if (c.contexto & kRecebeConfig) junta("kRecebeConfig");
-        if (c.contexto & kRecebeAgenda) junta("kRecebeAgenda");
-        if (c.contexto & kRecebeJanela) junta("kRecebeJanela");
-        EXPECT_EQ(ctx, e.contexto);
+        EXPECT_EQ(c.recebe == Recebe::Janela ? "janela" : "", std::string(e.janela));
     }
 }
 

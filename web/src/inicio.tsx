@@ -1,6 +1,6 @@
 // Start of the page script, once per window.
 import { render } from 'preact';
-import { aplicarCoresSistema, type CoresSistema } from './config/cores';
+import { aplicarCoresSistema } from './config/cores';
 import { RaizApp } from './janelas/RaizApp';
 import { tipoDaJanela } from './janelas/tipo';
 import { invoke, listen } from './ponte';
@@ -20,7 +20,7 @@ export function iniciarPagina(raiz: HTMLElement | null = document.getElementById
     if (!campoDeTexto(e.target)) e.preventDefault();
   });
   document.documentElement.classList.add(`janela-${tipoDaJanela()}`);
-  invoke<CoresSistema>('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
-  listen<CoresSistema>('cores-sistema', (c) => aplicarCoresSistema(c));
+  invoke('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
+  listen('cores-sistema', (c) => aplicarCoresSistema(c));
   if (raiz) render(<RaizApp />, raiz);
 }

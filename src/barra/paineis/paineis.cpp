@@ -38,56 +38,54 @@ void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_con
 }
 
 void instalar_comandos_paineis(Despachante& d, std::shared_ptr<ServicoPaineis> p) {
-    auto rotulo = [](const ChamadaLida& c) { return c.janela ? c.janela->rotulo : std::string(); };
+    d.instalar<"cartao_aberto">([p]() -> RespostaComando { return serializar_cartao(p->cartao_aberto()); });
 
-    d.instalar("cartao_aberto", [p](const ChamadaLida&) -> RespostaComando { return serializar_cartao(p->cartao_aberto()); });
-
-    d.instalar("painel_abertura", [p, rotulo](const ChamadaLida& c) -> RespostaComando {
-        auto a = p->abertura_pendente(rotulo(c));
+    d.instalar<"painel_abertura">([p](const Chamada<"painel_abertura">& c) -> RespostaComando {
+        auto a = p->abertura_pendente(c.janela().rotulo);
         return a ? serializar_abertura(*a) : Json(nullptr);
     });
 
-    d.instalar("abrir_painel", [p](const ChamadaLida& c) -> RespostaComando {
+    d.instalar<"abrir_painel">([p](const Chamada<"abrir_painel">& c) -> RespostaComando {
         PedidoPainel pedido;
-        pedido.widget = c.args.texto("widget");
-        pedido.centro = static_cast<std::int32_t>(c.args.inteiro("centro"));
-        pedido.largura = c.args.numero("largura");
-        pedido.altura = c.args.numero("altura");
-        pedido.olhada = c.args.booleano_opcional("olhada").value_or(false);
-        pedido.menu_app = c.args.json_opcional("menuApp");
+        pedido.widget = c.arg<"widget">();
+        pedido.centro = c.arg<"centro">();
+        pedido.largura = c.arg<"largura">();
+        pedido.altura = c.arg<"altura">();
+        pedido.olhada = c.arg<"olhada">().value_or(false);
+        pedido.menu_app = c.arg<"menuApp">();
         return p->abrir_painel(pedido);
     });
 
-    d.instalar("fechar_painel", [p, rotulo](const ChamadaLida& c) -> RespostaComando {
-        p->fechar_painel(rotulo(c), c.args.booleano_opcional("esc").value_or(false));
+    d.instalar<"fechar_painel">([p](const Chamada<"fechar_painel">& c) -> RespostaComando {
+        p->fechar_painel(c.janela().rotulo, c.arg<"esc">().value_or(false));
         return nullptr;
     });
 
-    d.instalar("fechar_olhada", [p](const ChamadaLida&) -> RespostaComando {
+    d.instalar<"fechar_olhada">([p]() -> RespostaComando {
         p->fechar_olhada();
         return nullptr;
     });
 
-    d.instalar("mouse_no_painel", [p](const ChamadaLida& c) -> RespostaComando {
-        p->mouse_no_painel(c.args.booleano("dentro"));
+    d.instalar<"mouse_no_painel">([p](const Chamada<"mouse_no_painel">& c) -> RespostaComando {
+        p->mouse_no_painel(c.arg<"dentro">());
         return nullptr;
     });
 
-    d.instalar("focar_barra", [p](const ChamadaLida&) -> RespostaComando { return p->focar_barra(); });
+    d.instalar<"focar_barra">([p]() -> RespostaComando { return p->focar_barra(); });
 
-    d.instalar("ajustar_painel", [p, rotulo](const ChamadaLida& c) -> RespostaComando {
-        auto r = p->ajustar_painel(rotulo(c), c.args.numero("altura"), c.args.numero_opcional("largura"));
+    d.instalar<"ajustar_painel">([p](const Chamada<"ajustar_painel">& c) -> RespostaComando {
+        auto r = p->ajustar_painel(c.janela().rotulo, c.arg<"altura">(), c.arg<"largura">());
         if (!r) return Erro{r.erro()};
         return Json(*r);
     });
 
-    d.instalar("painel_pronto", [p, rotulo](const ChamadaLida& c) -> RespostaComando {
-        p->painel_pronto(rotulo(c));
+    d.instalar<"painel_pronto">([p](const Chamada<"painel_pronto">& c) -> RespostaComando {
+        p->painel_pronto(c.janela().rotulo);
         return nullptr;
     });
 
-    d.instalar("abrir_config", [p](const ChamadaLida& c) -> RespostaComando {
-        return p->abrir_janela_config(c.args.booleano_opcional("cidade").value_or(false));
+    d.instalar<"abrir_config">([p](const Chamada<"abrir_config">& c) -> RespostaComando {
+        return p->abrir_janela_config(c.arg<"cidade">().value_or(false));
     });
 }
 

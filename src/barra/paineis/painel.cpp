@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/idioma.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -112,7 +113,7 @@ void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view
                       " geracao=" + std::to_string(p.cartao.geracao) + " aberto=" + texto_bool(p.cartao.aberto) +
                       " esc=" + texto_bool(p.cartao.esc));
     try {
-        app_.emitir("cartao-aberto", serializar_cartao(p.cartao));
+        app_.emitir(evento<"cartao-aberto">(), serializar_cartao(p.cartao));
     } catch (...) {
         // A lost announcement is not worth failing the change for.
     }
@@ -375,7 +376,7 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     }
 
     try {
-        app_.emitir_para(rotulo, "painel-abrir", serializar_abertura(ab));
+        app_.emitir_para(rotulo, evento<"painel-abrir">(), serializar_abertura(ab));
     } catch (...) {
         // The page still gets its subject through painel_abertura.
     }

@@ -8,6 +8,7 @@
 
 #include "casca/casca.hpp"
 #include "nucleo/config.hpp"
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {
@@ -17,7 +18,7 @@ class AcoesDeConfig;
 inline constexpr std::string_view kItemMostrar = "bandeja-mostrar";
 inline constexpr std::string_view kItemConfig = "bandeja-config";
 inline constexpr std::string_view kItemSair = "bandeja-sair";
-inline constexpr std::string_view kEventoMostrarBarra = "mostrar-barra";
+inline constexpr std::string_view kEventoMostrarBarra = evento<"mostrar-barra">();
 
 // What the tray uses besides the application; replaceable for tests.
 struct DependenciasBandeja {

@@ -1,7 +1,6 @@
 #include "nucleo/despacho/argumentos.hpp"
 
 #include <limits>
-#include <stdexcept>
 
 namespace trelvo {
 
@@ -294,67 +293,7 @@ Resultado<ArgumentosLidos> ler_argumentos(std::string_view comando, std::span<co
         if (!r) return erro(texto_erro_argumento(comando, d.chave, r.erro()));
         valores.push_back(std::move(*r));
     }
-    return ArgumentosLidos(decl, std::move(valores));
-}
-
-const ValorArgumento& ArgumentosLidos::valor(std::string_view chave) const {
-    for (std::size_t i = 0; i < decl_.size() && i < valores_.size(); ++i)
-        if (decl_[i].chave == chave) return valores_[i];
-    throw std::out_of_range("argumento não declarado: " + std::string(chave));
-}
-
-const std::string& ArgumentosLidos::texto(std::string_view chave) const { return std::get<std::string>(valor(chave)); }
-
-std::optional<std::string> ArgumentosLidos::texto_opcional(std::string_view chave) const {
-    const auto& v = valor(chave);
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    return std::nullopt;
-}
-
-bool ArgumentosLidos::booleano(std::string_view chave) const { return std::get<bool>(valor(chave)); }
-
-std::optional<bool> ArgumentosLidos::booleano_opcional(std::string_view chave) const {
-    const auto& v = valor(chave);
-    if (auto b = std::get_if<bool>(&v)) return *b;
-    return std::nullopt;
-}
-
-std::int64_t ArgumentosLidos::inteiro(std::string_view chave) const { return std::get<std::int64_t>(valor(chave)); }
-
-std::uint64_t ArgumentosLidos::natural(std::string_view chave) const { return std::get<std::uint64_t>(valor(chave)); }
-
-std::optional<std::uint64_t> ArgumentosLidos::natural_opcional(std::string_view chave) const {
-    const auto& v = valor(chave);
-    if (auto u = std::get_if<std::uint64_t>(&v)) return *u;
-    return std::nullopt;
-}
-
-double ArgumentosLidos::numero(std::string_view chave) const { return std::get<double>(valor(chave)); }
-
-std::optional<double> ArgumentosLidos::numero_opcional(std::string_view chave) const {
-    const auto& v = valor(chave);
-    if (auto d = std::get_if<double>(&v)) return *d;
-    return std::nullopt;
-}
-
-const Json& ArgumentosLidos::json(std::string_view chave) const { return std::get<Json>(valor(chave)); }
-
-std::optional<Json> ArgumentosLidos::json_opcional(std::string_view chave) const {
-    const auto& v = valor(chave);
-    if (auto j = std::get_if<Json>(&v)) return *j;
-    return std::nullopt;
-}
-
-const std::vector<std::int64_t>& ArgumentosLidos::inteiros(std::string_view chave) const {
-    return std::get<std::vector<std::int64_t>>(valor(chave));
-}
-
-const std::vector<std::string>& ArgumentosLidos::textos(std::string_view chave) const {
-    return std::get<std::vector<std::string>>(valor(chave));
-}
-
-const std::vector<LugarMiniatura>& ArgumentosLidos::lugares(std::string_view chave) const {
-    return std::get<std::vector<LugarMiniatura>>(valor(chave));
+    return ArgumentosLidos(std::move(valores));
 }
 
 }  // namespace trelvo

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "nucleo/config.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
@@ -76,35 +77,64 @@ std::string texto_comando_nao_encontrado(std::string_view nome);
 // The reason given for a value of the wrong type.
 std::string descrever_tipo_invalido(const Json& valor, std::string_view esperado);
 
+// The values of one call's declared arguments, in declaration order. Bodies
+// read them through Chamada (despacho.hpp), which binds each key to its
+// position and type at compile time.
 class ArgumentosLidos {
 public:
     ArgumentosLidos() = default;
-    ArgumentosLidos(std::span<const DeclaracaoArgumento> decl, std::vector<ValorArgumento> valores)
-        : decl_(decl), valores_(std::move(valores)) {}
+    explicit ArgumentosLidos(std::vector<ValorArgumento> valores) : valores_(std::move(valores)) {}
 
-    // The value of a declared key; throws std::out_of_range for an undeclared one.
-    const ValorArgumento& valor(std::string_view chave) const;
-    bool dado(std::string_view chave) const { return !std::holds_alternative<std::monostate>(valor(chave)); }
-
-    const std::string& texto(std::string_view chave) const;
-    std::optional<std::string> texto_opcional(std::string_view chave) const;
-    bool booleano(std::string_view chave) const;
-    std::optional<bool> booleano_opcional(std::string_view chave) const;
-    std::int64_t inteiro(std::string_view chave) const;
-    std::uint64_t natural(std::string_view chave) const;
-    std::optional<std::uint64_t> natural_opcional(std::string_view chave) const;
-    double numero(std::string_view chave) const;
-    std::optional<double> numero_opcional(std::string_view chave) const;
-    const Json& json(std::string_view chave) const;
-    std::optional<Json> json_opcional(std::string_view chave) const;
-    const std::vector<std::int64_t>& inteiros(std::string_view chave) const;
-    const std::vector<std::string>& textos(std::string_view chave) const;
-    const std::vector<LugarMiniatura>& lugares(std::string_view chave) const;
+    const ValorArgumento& valor(std::size_t i) const { return valores_.at(i); }
+    std::size_t tamanho() const { return valores_.size(); }
 
 private:
-    std::span<const DeclaracaoArgumento> decl_;
     std::vector<ValorArgumento> valores_;
 };
+
+namespace detalhe {
+template <typename U>
+std::optional<U> opcional_de(const ValorArgumento& v) {
+    if (auto p = std::get_if<U>(&v)) return *p;
+    return std::nullopt;
+}
+template <typename Estreito, typename Largo>
+std::optional<Estreito> estreito_de(const ValorArgumento& v) {
+    if (auto p = std::get_if<Largo>(&v)) return static_cast<Estreito>(*p);
+    return std::nullopt;
+}
+}  // namespace detalhe
+
+// The C++ form of a value read as type T: texts and lists by const
+// reference, numbers at their declared width, optional types as
+// std::optional (empty when null or absent), records and objects as Json.
+template <TipoArgumento T>
+decltype(auto) valor_como(const ValorArgumento& v) {
+    using enum TipoArgumento;
+    if constexpr (T == Texto || T == ServicoIa) return std::get<std::string>(v);
+    else if constexpr (T == TextoOpcional || T == WidgetNotificacoesOpcional) return detalhe::opcional_de<std::string>(v);
+    else if constexpr (T == Booleano) return bool{std::get<bool>(v)};
+    else if constexpr (T == BooleanoOpcional) return detalhe::opcional_de<bool>(v);
+    else if constexpr (T == I32) return static_cast<std::int32_t>(std::get<std::int64_t>(v));
+    else if constexpr (T == I64) return std::int64_t{std::get<std::int64_t>(v)};
+    else if constexpr (T == U8) return static_cast<std::uint8_t>(std::get<std::uint64_t>(v));
+    else if constexpr (T == U8Opcional) return detalhe::estreito_de<std::uint8_t, std::uint64_t>(v);
+    else if constexpr (T == U32) return static_cast<std::uint32_t>(std::get<std::uint64_t>(v));
+    else if constexpr (T == U64) return std::uint64_t{std::get<std::uint64_t>(v)};
+    else if constexpr (T == U64Opcional) return detalhe::opcional_de<std::uint64_t>(v);
+    else if constexpr (T == Numero) return double{std::get<double>(v)};
+    else if constexpr (T == NumeroOpcional) return detalhe::opcional_de<double>(v);
+    else if constexpr (T == ModoEsconder)
+        // The reader accepted only the three texts.
+        return enum_de_texto<trelvo::ModoEsconder>(std::get<std::string>(v)).value_or(trelvo::ModoEsconder::Nunca);
+    else if constexpr (T == JsonOpcional) return detalhe::opcional_de<Json>(v);
+    else if constexpr (T == ObjetoJson || T == RegistroConfig || T == RegistroBoasVindas || T == ListaPedidos)
+        return std::get<Json>(v);
+    else if constexpr (T == ListaI64) return std::get<std::vector<std::int64_t>>(v);
+    else if constexpr (T == ListaTextos) return std::get<std::vector<std::string>>(v);
+    else if constexpr (T == ListaLugares) return std::get<std::vector<LugarMiniatura>>(v);
+    else static_assert(T != T, "tipo de argumento sem forma em C++");
+}
 
 // Reads every declared argument in order from the call's object (null or a
 // non-object counts as no keys at all). The first missing or faulty argument

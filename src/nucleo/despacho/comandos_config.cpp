@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo {
@@ -53,7 +54,7 @@ std::optional<double> largura_do_monitor(AppDespacho& app) {
 void emitir_config(AppDespacho& app, Configuracao c) {
     try {
         preencher_largura(app, c);
-        app.emitir("config", config_para_valor(c));
+        app.emitir(evento<"config">(), config_para_valor(c));
     } catch (...) {
         // The event is best effort; nothing is logged.
     }
@@ -193,15 +194,15 @@ bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget) {
 }
 
 void instalar_comandos_config(Despachante& d, const ContextoComandos& ctx) {
-    d.instalar("ler_config", [ctx](const ChamadaLida&) -> RespostaComando { return ler_config(ctx); });
-    d.instalar("salvar_config",
-               [ctx](const ChamadaLida& c) { return salvar_config(ctx, c.args.json("config")); });
-    d.instalar("salvar_widgets",
-               [ctx](const ChamadaLida& c) { return salvar_widgets(ctx, c.args.textos("widgets")); });
-    d.instalar("salvar_boas_vindas",
-               [ctx](const ChamadaLida& c) { return salvar_boas_vindas(ctx, c.args.json("ajustes")); });
-    d.instalar("salvar_opcoes_widget", [ctx](const ChamadaLida& c) -> RespostaComando {
-        return mesclar_opcoes_widget(ctx, c.args.texto("widget"), c.args.json("mudancas"));
+    d.instalar<"ler_config">([ctx]() -> RespostaComando { return ler_config(ctx); });
+    d.instalar<"salvar_config">(
+        [ctx](const Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
+    d.instalar<"salvar_widgets">(
+        [ctx](const Chamada<"salvar_widgets">& c) { return salvar_widgets(ctx, c.arg<"widgets">()); });
+    d.instalar<"salvar_boas_vindas">(
+        [ctx](const Chamada<"salvar_boas_vindas">& c) { return salvar_boas_vindas(ctx, c.arg<"ajustes">()); });
+    d.instalar<"salvar_opcoes_widget">([ctx](const Chamada<"salvar_opcoes_widget">& c) -> RespostaComando {
+        return mesclar_opcoes_widget(ctx, c.arg<"widget">(), c.arg<"mudancas">());
     });
 }
 

@@ -6,56 +6,48 @@
 
 namespace trelvo {
 
-namespace {
-
-ModoEsconder modo_esconder(const std::string& texto) {
-    return enum_de_texto<ModoEsconder>(texto).value_or(ModoEsconder::Nunca);
-}
-
-}  // namespace
-
 void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx) {
-    d.instalar("sair", [ctx](const ChamadaLida&) -> RespostaComando {
+    d.instalar<"sair">([ctx]() -> RespostaComando {
         ctx.app->sair(0);
         return nullptr;
     });
 
-    d.instalar("nova_janela", [ctx](const ChamadaLida& c) -> RespostaComando {
+    d.instalar<"nova_janela">([ctx](const Chamada<"nova_janela">& c) -> RespostaComando {
         ctx.barra->fechar_painel_atual(false);
-        (void)ctx.janelas->abrir_nova_janela(c.args.inteiro("id"));
+        (void)ctx.janelas->abrir_nova_janela(c.arg<"id">());
         return nullptr;
     });
 
-    d.instalar("agir_por_atalho", [ctx](const ChamadaLida& c) -> RespostaComando {
+    d.instalar<"agir_por_atalho">([ctx](const Chamada<"agir_por_atalho">& c) -> RespostaComando {
         auto r = agir_por_atalho(
-            *ctx.janelas, [&] { ctx.barra->fechar_painel_atual(false); }, c.args.inteiros("ids"),
-            c.args.texto_opcional("fixado"), c.args.booleano("nova"));
+            *ctx.janelas, [&] { ctx.barra->fechar_painel_atual(false); }, c.arg<"ids">(), c.arg<"fixado">(),
+            c.arg<"nova">());
         return resultado_atalho_json(r);
     });
 
-    d.instalar("aplicar_ocultar_barra", [ctx](const ChamadaLida& c) -> RespostaComando {
+    d.instalar<"aplicar_ocultar_barra">([ctx](const Chamada<"aplicar_ocultar_barra">& c) -> RespostaComando {
         // ocultaSemTeclaWindows was read (it must be a boolean) but the bar does not use it.
-        const bool oculta = c.args.booleano("oculta");
-        const ModoEsconder modo = modo_esconder(c.args.texto("modo"));
+        const bool oculta = c.arg<"oculta">();
+        const ModoEsconder modo = c.arg<"modo">();
         auto barra = ctx.barra;
         (void)ctx.app->postar([barra, oculta, modo] { barra->aplicar_ocultacao(oculta, modo); });
         return nullptr;
     });
 
-    d.instalar("programar_avisos_agenda", [ctx](const ChamadaLida& c) -> RespostaComando {
-        if (!c.janela || c.janela->rotulo != "main") return Erro{std::string(kAvisoForaDaBarra)};
+    d.instalar<"programar_avisos_agenda">([ctx](const Chamada<"programar_avisos_agenda">& c) -> RespostaComando {
+        if (c.janela().rotulo != "main") return Erro{std::string(kAvisoForaDaBarra)};
         if (!ctx.agenda) return Erro{texto_comando_indisponivel("programar_avisos_agenda")};
-        return ctx.agenda->programar_avisos(c.args.json("pedidos"));
+        return ctx.agenda->programar_avisos(c.arg<"pedidos">());
     });
 
-    d.instalar("agenda_aviso_destino_teste", [](const ChamadaLida&) -> RespostaComando { return Json(false); });
+    d.instalar<"agenda_aviso_destino_teste">([]() -> RespostaComando { return Json(false); });
 
-    d.instalar("widget_log", [](const ChamadaLida& c) -> RespostaComando {
-        widget_log(c.args.texto("widget"), c.args.texto("nivel"), c.args.texto("msg"));
+    d.instalar<"widget_log">([](const Chamada<"widget_log">& c) -> RespostaComando {
+        widget_log(c.arg<"widget">(), c.arg<"nivel">(), c.arg<"msg">());
         return nullptr;
     });
 
-    d.instalar("idioma_windows", [ctx](const ChamadaLida&) -> RespostaComando {
+    d.instalar<"idioma_windows">([ctx]() -> RespostaComando {
         return idioma_windows_json(ctx.ler_idioma ? ctx.ler_idioma() : ler_idioma_windows());
     });
 }

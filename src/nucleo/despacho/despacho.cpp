@@ -1,5 +1,6 @@
 #include "nucleo/despacho/despacho.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "nucleo/log.hpp"
@@ -61,12 +62,9 @@ std::string texto_comando_indisponivel(std::string_view nome) {
 
 Despachante::Despachante(PoolBloqueante& pool) : pool_(pool) {}
 
-bool Despachante::instalar(std::string_view nome, Manipulador m) {
-    const auto* c = procurar_comando(nome);
-    if (!c) return false;
+void Despachante::instalar_em(std::size_t indice, Manipulador m) {
     std::unique_lock lk(m_);
-    manipuladores_[indice_do_comando(*c)] = std::move(m);
-    return true;
+    manipuladores_.at(indice) = std::move(m);
 }
 
 Manipulador Despachante::manipulador(const DeclaracaoComando& c) const {
@@ -96,7 +94,7 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
             resposta->enviar(Erro{lidos.erro()});
             return true;
         }
-        if ((decl->contexto & kRecebeJanela) && !chamada.janela) {
+        if (decl->recebe == Recebe::Janela && !chamada.janela) {
             resposta->enviar(Erro{std::string(kSemJanela)});
             return true;
         }
@@ -105,7 +103,7 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
             resposta->enviar(Erro{texto_comando_indisponivel(decl->nome)});
             return true;
         }
-        auto lida = std::make_shared<ChamadaLida>(ChamadaLida{*decl, std::move(*lidos), std::move(chamada.janela), std::move(chamada.args)});
+        auto lida = std::make_shared<ChamadaLida>(ChamadaLida{*decl, std::move(*lidos), std::move(chamada.janela)});
         if (decl->modo == Modo::Sincrono) {
             resposta->enviar(executar_corpo(m, *lida));
             return true;
@@ -121,6 +119,32 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
     }
     return true;
 }
+
+std::string descrever_comandos_sem_corpo(const std::vector<std::string_view>& nomes) {
+    std::string linha = "comandos sem corpo (" + std::to_string(nomes.size()) + ")";
+    const char* separador = ": ";
+    for (auto dono = Dono::Despacho; dono <= Dono::Manutencao; dono = static_cast<Dono>(static_cast<int>(dono) + 1)) {
+        bool primeiro = true;
+        for (const auto& c : tabela_de_comandos()) {
+            if (c.dono != dono || std::find(nomes.begin(), nomes.end(), c.nome) == nomes.end()) continue;
+            if (primeiro) {
+                linha += separador;
+                linha += nome_do_dono(dono);
+                linha += ": ";
+                separador = "; ";
+            } else {
+                linha += ", ";
+            }
+            linha += c.nome;
+            primeiro = false;
+        }
+    }
+    return linha;
+}
+
+std::string descrever_comandos_sem_corpo(const Despachante& d) { return descrever_comandos_sem_corpo(d.sem_manipulador()); }
+
+void registrar_comandos_sem_corpo(const Despachante& d) { registrar_log("info", "ipc", descrever_comandos_sem_corpo(d)); }
 
 bool despachar_comando(Despachante& d, ChamadaDespacho chamada) { return d.despachar(std::move(chamada)); }
 

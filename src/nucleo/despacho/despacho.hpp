@@ -11,6 +11,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -87,9 +88,35 @@ struct ChamadaLida {
     const DeclaracaoComando& comando;
     ArgumentosLidos args;
     std::optional<JanelaChamadora> janela;
-    // The argument object as received, for bodies that read it themselves
-    // (the declared arguments were already checked).
-    Json json;
+};
+
+// One call of command C as its body sees it. Keys, their types and the
+// calling window are bound to C's row of the table at compile time:
+//   c.arg<"widget">()  the value in the C++ form of its declared type
+//                      (valor_como in argumentos.hpp); a key that C doesn't
+//                      declare fails the build;
+//   c.janela()         the calling window, only for commands that receive it.
+template <NomeFixo C>
+class Chamada {
+public:
+    static constexpr std::size_t kIndice = indice_declarado(C.vista());
+    static constexpr const DeclaracaoComando& kDeclaracao = kComandos[kIndice];
+
+    explicit Chamada(const ChamadaLida& c) : c_(c) {}
+
+    template <NomeFixo K>
+    decltype(auto) arg() const {
+        constexpr std::size_t i = indice_do_argumento(kIndice, K.vista());
+        return valor_como<kDeclaracao.argumentos[i].tipo>(c_.args.valor(i));
+    }
+
+    const JanelaChamadora& janela() const {
+        static_assert(kDeclaracao.recebe == Recebe::Janela, "este comando não recebe a janela que o chamou");
+        return *c_.janela;  // the dispatcher refuses calls without one
+    }
+
+private:
+    const ChamadaLida& c_;
 };
 
 using Manipulador = std::function<RespostaComando(const ChamadaLida&)>;
@@ -103,9 +130,25 @@ class Despachante {
 public:
     explicit Despachante(PoolBloqueante& pool);
 
-    // Installs (or replaces) a command's body; false for a name that is not
-    // in the table. Subsystems install theirs at setup, from any thread.
-    bool instalar(std::string_view nome, Manipulador m);
+    // Installs (or replaces) the body of command C, from any thread; a name
+    // not in the table fails the build. The body takes `const Chamada<C>&`
+    // (or nothing) and returns anything RespostaComando is built from:
+    //   d.instalar<"mouse_no_painel">([p](const Chamada<"mouse_no_painel">& c) {
+    //       p->mouse_no_painel(c.arg<"dentro">());
+    //       return nullptr;
+    //   });
+    template <NomeFixo C, typename F>
+    void instalar(F corpo) {
+        if constexpr (std::is_invocable_r_v<RespostaComando, const F&, const Chamada<C>&>) {
+            instalar_em(Chamada<C>::kIndice,
+                        [f = std::move(corpo)](const ChamadaLida& c) -> RespostaComando { return f(Chamada<C>(c)); });
+        } else {
+            static_assert(std::is_invocable_r_v<RespostaComando, const F&>,
+                          "o corpo recebe const Chamada<\"nome\">& (do mesmo comando) ou nada");
+            instalar_em(Chamada<C>::kIndice, [f = std::move(corpo)](const ChamadaLida&) -> RespostaComando { return f(); });
+        }
+    }
+
     bool instalado(std::string_view nome) const;
     // Names still answering texto_comando_indisponivel, in table order.
     std::vector<std::string_view> sem_manipulador() const;
@@ -115,12 +158,22 @@ public:
     bool despachar(ChamadaDespacho chamada);
 
 private:
+    void instalar_em(std::size_t indice, Manipulador m);
     Manipulador manipulador(const DeclaracaoComando& c) const;
 
     PoolBloqueante& pool_;
     mutable std::shared_mutex m_;
     std::array<Manipulador, kTotalComandos> manipuladores_;
 };
+
+// The start-up line: how many commands still have no body and which, by
+// owner in the owners' order and the table's order within each, e.g.
+// "comandos sem corpo (2): uso de IA: ia_uso; atualizações e diagnóstico: suporte_revelar".
+std::string descrever_comandos_sem_corpo(const Despachante& d);
+std::string descrever_comandos_sem_corpo(const std::vector<std::string_view>& nomes);
+// Logs that line once, at level "info" under "ipc", after setup installed
+// every body it has.
+void registrar_comandos_sem_corpo(const Despachante& d);
 
 bool despachar_comando(Despachante& d, ChamadaDespacho chamada);
 

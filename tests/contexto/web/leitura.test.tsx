@@ -223,9 +223,10 @@ describe('one read', () => {
 });
 
 describe('polling a command', () => {
-  let consulta: Consulta<number>;
-  function Sonda({ args, periodo = 1000 }: { args?: Record<string, unknown>; periodo?: number }) {
-    consulta = useConsulta<number>('metricas', args, periodo);
+  // Any declared command with one text argument does.
+  let consulta: Consulta<unknown>;
+  function Sonda({ args = { qual: '-' }, periodo = 1000 }: { args?: { qual: string }; periodo?: number }) {
+    consulta = useConsulta('conexoes_ajustes', args, periodo);
     return null;
   }
 
@@ -233,7 +234,7 @@ describe('polling a command', () => {
     const pendentes: ReturnType<typeof adiada>[] = [];
     const ponte = prepararPonte({
       comandos: {
-        metricas: () => {
+        conexoes_ajustes: () => {
           const d = adiada();
           pendentes.push(d);
           return d.promessa;
@@ -243,26 +244,26 @@ describe('polling a command', () => {
     montar(<Sonda />);
     await esperar();
     act(() => consulta.atualizar());
-    expect(ponte.chamadasDe('metricas')).toHaveLength(1);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(1);
     pendentes[0].resolver(7);
     await esperar();
     expect([consulta.valor, consulta.lidoEm]).toEqual([7, T0]);
     await avancar(400);
     act(() => consulta.atualizar());
-    expect(ponte.chamadasDe('metricas')).toHaveLength(2);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
     pendentes[1].resolver(8);
     await esperar();
     await avancar(999);
-    expect(ponte.chamadasDe('metricas')).toHaveLength(2);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
     await avancar(1);
-    expect(ponte.chamadasDe('metricas')).toHaveLength(3);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
   });
 
   it('keeps the value through failures and through new arguments until their first answer', async () => {
     const respostas = new Map<string, ReturnType<typeof adiada>>();
     prepararPonte({
       comandos: {
-        metricas: (a) => {
+        conexoes_ajustes: (a) => {
           const d = adiada();
           respostas.set(String(a.qual), d);
           return d.promessa;

@@ -10,7 +10,7 @@ export interface ResultadoAtalho {
 
 export function acionarPeca(peca: PecaApp, opcoes?: { nova: boolean }): Promise<ResultadoAtalho | null> {
   if (opcoes) {
-    return invoke<ResultadoAtalho>('agir_por_atalho', {
+    return invoke('agir_por_atalho', {
       ids: peca.janelas.map((j) => j.id),
       fixado: peca.fixado ? peca.fixado.atalho : null,
       nova: opcoes.nova,
@@ -64,7 +64,7 @@ const emVoo = new Map<string, Promise<ListaAtalhos>>();
 function pedirAtalhos(chave: string): Promise<ListaAtalhos> {
   let p = emVoo.get(chave);
   if (!p) {
-    p = invoke<ListaAtalhos>('atalhos_do_app', { chave, renovar: true });
+    p = invoke('atalhos_do_app', { chave, renovar: true });
     emVoo.set(chave, p);
     const sair = () => emVoo.delete(chave);
     p.then(sair, sair);
@@ -88,7 +88,7 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   ]);
   clearTimeout(timer);
   if (consulta !== 'renovada') {
-    lista = await invoke<ListaAtalhos>('atalhos_do_app', { chave: peca.chave, somenteCache: true }).catch(() => null);
+    lista = await invoke('atalhos_do_app', { chave: peca.chave, somenteCache: true }).catch(() => null);
   }
   const localDisponivel = lista?.localDisponivel === true;
   const comJanelas = peca.janelas.length > 0;

@@ -102,7 +102,7 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
   // "atalho-barra" acts on the entries as displayed when it arrives.
   useEffect(
     () =>
-      listen<{ n?: unknown; nova?: unknown; tick?: unknown }>('atalho-barra', (p) => {
+      listen('atalho-barra', (p) => {
         void executarAtalhoBarra(mostradas.current, p && typeof p === 'object' ? p : {});
       }),
     [],
@@ -128,7 +128,7 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
   // Files dropped on the app strip become pins.
   useEffect(
     () =>
-      listen<{ caminhos?: unknown; x?: unknown; y?: unknown }>('arquivos-soltos', (p) => {
+      listen('arquivos-soltos', (p) => {
         const c = configRef.current;
         if (!c || !p || typeof p !== 'object' || !Array.isArray(p.caminhos)) return;
         const x = Number(p.x);

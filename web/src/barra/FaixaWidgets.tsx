@@ -200,7 +200,7 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
   // Panels that a menu in a panel window asks for, and the gallery.
   useEffect(() => {
     if (!faixa) return;
-    const parar1 = listen<{ id?: unknown; painel?: unknown }>(eventoPainelDoMenu, (p) => {
+    const parar1 = listen(eventoPainelDoMenu, (p) => {
       if (!p || typeof p.id !== 'string' || typeof p.painel !== 'string') return;
       const w = acharWidget(p.id);
       if (!w) return;

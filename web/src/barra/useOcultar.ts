@@ -39,7 +39,7 @@ export function useCartao(aoFecharPorEvento: (c: CartaoAberto) => void): CartaoA
   return cartao;
 }
 
-function useBool(evento: string, ligado: boolean): boolean {
+function useBool(evento: 'iniciar-aberto' | 'tela-cheia' | 'ponteiro-borda', ligado: boolean): boolean {
   const [v, setV] = useState(false);
   useEffect(() => {
     if (!ligado) return;
@@ -101,7 +101,7 @@ function useTeclaWindows(ativo: boolean): boolean {
       return;
     }
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const parar = listen<{ apertada?: unknown }>('tecla-windows', (p) => {
+    const parar = listen('tecla-windows', (p) => {
       const apertada = !!p && typeof p === 'object' && p.apertada === true;
       console.log(`tecla-windows recebida: ${apertada ? 'apertada' : 'solta'}`);
       clearTimeout(timer);

@@ -21,7 +21,7 @@ const titulos: ChaveTexto[] = ['config.boasVindas.titulo', 'config.boasVindas.fo
 /** The arguments of one save; the suggested widgets go only with the finish, and only with a recorded width. */
 export async function ajustesParaSalvar(ajuste: AjusteBoasVindas): Promise<Record<string, unknown>> {
   if (!('concluir' in ajuste)) return { ...ajuste };
-  const lido = (await invoke<Configuracao>('ler_config')) ?? {};
+  const lido = (await invoke('ler_config')) ?? {};
   const largura = lido.larguraMonitorBoasVindas;
   if (typeof largura !== 'number') return { ...ajuste };
   return { ...ajuste, widgetsSugeridos: widgetsVisiveis({ widgets: lido.widgets, tamanho: lido.tamanho, larguraMonitorBoasVindas: largura }) };

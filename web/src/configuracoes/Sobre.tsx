@@ -24,13 +24,13 @@ export function AvisoAtualizacao() {
   useEffect(() => {
     let vivo = true;
     let veioEvento = false;
-    const parar = listen<unknown>('atualizacao-disponivel', (v) => {
+    const parar = listen('atualizacao-disponivel', (v) => {
       veioEvento = true;
       if (vivo) setVersao(versaoDe(v));
     });
     // Asked once listening, so a release found meanwhile can't be missed; a
     // fresher event wins over this answer.
-    invoke<unknown>('atualizacao_disponivel').then(
+    invoke('atualizacao_disponivel').then(
       (v) => {
         if (vivo && !veioEvento) setVersao(versaoDe(v));
       },
@@ -77,7 +77,7 @@ export function SobreSuporte() {
   const preparar = () => {
     setOcupado(true);
     setErro(null);
-    invoke<unknown>('suporte_preparar').then(
+    invoke('suporte_preparar').then(
       (c) => {
         setCaminho(String(c));
         setOcupado(false);

@@ -142,7 +142,7 @@ export function Galeria({ config, registro }: PropsGaleria) {
 
   useEffect(() => {
     let vivo = true;
-    invoke<boolean>('app_empacotado').then(
+    invoke('app_empacotado').then(
       (r) => vivo && setEmpacotado(r === true),
       (e) => registrarLog('galeria', 'aviso', `identificar pacote: ${mensagemDe(e)}`),
     );

@@ -14,7 +14,7 @@ export function RaizApp() {
 
   useEffect(() => {
     let vivo = true;
-    invoke<RespostaIdiomaWindows>('idioma_windows').then(
+    invoke('idioma_windows').then(
       (r) => vivo && setIdiomaWin(r && typeof r === 'object' ? r : { interface: 'pt-BR', formato: 'pt-BR' }),
       () => vivo && setIdiomaWin({ interface: 'pt-BR', formato: 'pt-BR' }),
     );

@@ -1,6 +1,6 @@
 // Polling of one back-end command, and a short history of the polled values.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { invoke } from '../ponte';
+import { invokeComArgumentos, type ArgumentosDe, type NomeComando, type RespostaDe } from '../ponte';
 
 export interface Consulta<T> {
   valor: T | null;
@@ -9,7 +9,8 @@ export interface Consulta<T> {
   atualizar: () => void;
 }
 
-export function useConsulta<T = any>(comando: string, args: Record<string, unknown> = {}, periodo = 1000): Consulta<T> {
+export function useConsulta<N extends NomeComando>(comando: N, args: ArgumentosDe<N>, periodo = 1000): Consulta<RespostaDe<N>> {
+  type T = RespostaDe<N>;
   const [valor, setValor] = useState<T | null>(null);
   const [lidoEm, setLidoEm] = useState(0);
   const chaveArgs = JSON.stringify(args);
@@ -19,12 +20,12 @@ export function useConsulta<T = any>(comando: string, args: Record<string, unkno
     let atual = true;
     let emVoo = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const a = JSON.parse(chaveArgs) as Record<string, unknown>;
+    const a = JSON.parse(chaveArgs) as ArgumentosDe<N>;
     const consultar = () => {
       if (emVoo) return;
       clearTimeout(timer);
       emVoo = true;
-      invoke<T>(comando, a)
+      invokeComArgumentos(comando, a)
         .then(
           (r) => {
             if (!atual) return;

@@ -1,5 +1,5 @@
 // Fitting a panel window to its content: the first fit gates the window's showing.
-import { invoke } from '../ponte';
+import { invoke, type ArgumentosDe } from '../ponte';
 
 export const alturaMaximaPainel = 600;
 export const esperaQuieta = 80;
@@ -62,7 +62,7 @@ export function criarAjustador(medir: () => Medida): Ajustador {
         // Compared with what was asked, not with what the back end granted, so a clamp is not retried.
         while (vivo && m.altura !== 0 && (m.altura !== pedido.altura || m.largura !== pedido.largura)) {
           pedido = m;
-          const args: Record<string, unknown> = { altura: m.altura };
+          const args: ArgumentosDe<'ajustar_painel'> = { altura: m.altura };
           if (m.largura !== undefined) args.largura = m.largura;
           let resposta: unknown;
           try {

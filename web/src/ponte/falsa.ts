@@ -1,16 +1,23 @@
-// A scriptable stand-in for the shell's bridge object, for unit and page tests.
+// A scriptable stand-in for the shell's bridge object, for unit and page tests. It answers only
+// the commands of the back end's table and reads their arguments as the back end does, so a call
+// the real program would refuse fails here too.
+import { comandoDeclarado, erroDosArgumentos } from './argumentos';
+import type { NomeComando } from './contrato';
+import type { NomeEvento } from './index';
 import type { NativoTrelvo, OuvinteNativo } from './tipos';
 
 export type Tratador = (args: Record<string, unknown>, rotulo: string) => unknown;
+/** Handlers by command; only names of the table are accepted. */
+export type ComandosFalsos = { [N in NomeComando]?: Tratador };
 
 export interface OpcoesPonteFalsa {
   rotulo?: string;
   app?: { nome: string; versao: string };
   /** Handler per command: its value answers; a throw or a rejection rejects with that text. */
-  comandos?: Record<string, Tratador>;
+  comandos?: ComandosFalsos;
   consultas?: Record<string, unknown | (() => unknown)>;
-  /** Unknown commands reject with this text (default: "comando desconhecido: NAME"). */
-  semTratador?: (comando: string) => string;
+  /** A declared command without a handler rejects with this text (default: the back end's "comando ainda não disponível: NAME"). */
+  semTratador?: (comando: NomeComando) => string;
 }
 
 export interface ChamadaRegistrada {
@@ -22,10 +29,16 @@ export interface PonteFalsa {
   nativo: NativoTrelvo;
   chamadas: ChamadaRegistrada[];
   emitidos: { evento: string; payload: unknown; alvo: string | null }[];
-  comandos: Record<string, Tratador>;
-  chamadasDe(comando: string): Record<string, unknown>[];
-  dispararEvento(evento: string, payload?: unknown, alvo?: string | null): void;
-  definir(comando: string, f: Tratador): void;
+  comandos: ComandosFalsos;
+  chamadasDe(comando: NomeComando): Record<string, unknown>[];
+  /** Any payload, so tests can also send what a faulty back end might. */
+  dispararEvento(evento: NomeEvento, payload?: unknown, alvo?: string | null): void;
+  definir(comando: NomeComando, f: Tratador): void;
+}
+
+function exigirDeclarado(nome: string): void {
+  // Plain JavaScript handlers (the page tests) reach here unchecked by the compiler.
+  if (!comandoDeclarado(nome)) throw new Error(`ponte falsa: ${nome} não é um comando da tabela`);
 }
 
 function textoDe(e: unknown): string {
@@ -36,7 +49,8 @@ function textoDe(e: unknown): string {
 
 export function instalarPonteFalsa(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
   const rotulo = opcoes.rotulo ?? 'main';
-  const comandos: Record<string, Tratador> = { ...(opcoes.comandos ?? {}) };
+  const comandos: ComandosFalsos = { ...(opcoes.comandos ?? {}) };
+  for (const nome of Object.keys(comandos)) exigirDeclarado(nome);
   const chamadas: ChamadaRegistrada[] = [];
   const emitidos: PonteFalsa['emitidos'] = [];
   let sink: OuvinteNativo | null = null;
@@ -52,9 +66,12 @@ export function instalarPonteFalsa(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
     invocar(comando: string, args?: Record<string, unknown>) {
       const a = args ?? {};
       chamadas.push({ comando, args: a });
+      if (!comandoDeclarado(comando)) return Promise.reject(`Command ${comando} not found`);
+      const erro = erroDosArgumentos(comando, a);
+      if (erro) return Promise.reject(erro);
       const f = comandos[comando];
       if (!f) {
-        const t = opcoes.semTratador ? opcoes.semTratador(comando) : `comando desconhecido: ${comando}`;
+        const t = opcoes.semTratador ? opcoes.semTratador(comando) : `comando ainda não disponível: ${comando}`;
         return Promise.reject(t);
       }
       try {
@@ -91,6 +108,7 @@ export function instalarPonteFalsa(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
     chamadasDe: (c) => chamadas.filter((x) => x.comando === c).map((x) => x.args),
     dispararEvento: (evento, payload, alvo) => entregar(evento, payload ?? null, alvo ?? null),
     definir: (c, f) => {
+      exigirDeclarado(c);
       comandos[c] = f;
     },
   };

@@ -1,7 +1,26 @@
 // Page side of the bridge: every command, event and window query goes through here.
+// Commands and events are typed from the back end's tables (contrato.ts) and the
+// page's declarations of replies and payloads (declaracoes.ts): an unknown name, a
+// missing, unknown or ill-typed argument is a compile error.
+import type { ArgumentosDosComandos, NomeComando } from './contrato';
+import type { EventosDaPagina, EventosDoBackEnd, RespostasDosComandos } from './declaracoes';
 import type { NativoTrelvo } from './tipos';
 
 export type { NativoTrelvo } from './tipos';
+export type { NomeComando, NomeEventoDoBackEnd } from './contrato';
+
+export type ArgumentosDe<N extends NomeComando> = ArgumentosDosComandos[N];
+/** The declared reply, or `unknown` for a command whose reply the page hasn't declared yet. */
+export type RespostaDe<N extends NomeComando> = N extends keyof RespostasDosComandos ? RespostasDosComandos[N] : unknown;
+/** The argument object may be left out when no key is required. */
+export type ArgumentosDaChamada<N extends NomeComando> =
+  Record<never, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
+
+type Eventos = EventosDoBackEnd & EventosDaPagina;
+export type NomeEvento = keyof Eventos;
+export type PayloadDe<E extends NomeEvento> = Eventos[E];
+/** The payload may be left out for events whose payload is null. */
+export type PayloadDoEnvio<E extends NomeEvento> = null extends PayloadDe<E> ? [payload?: PayloadDe<E>] : [payload: PayloadDe<E>];
 
 type Ouvinte = (payload: unknown, alvo: string | null) => void;
 
@@ -36,21 +55,27 @@ function textoDoErro(e: unknown): string {
   return String(e);
 }
 
-export function invoke<T = unknown>(nome: string, args?: Record<string, unknown>): Promise<T> {
+/** Calls a command: invoke('abrir_fixado', { atalho }). Rejections carry the back end's text. */
+export function invoke<N extends NomeComando>(nome: N, ...[args]: ArgumentosDaChamada<N>): Promise<RespostaDe<N>> {
+  return invokeComArgumentos(nome, args ?? ({} as ArgumentosDe<N>));
+}
+
+/** The same with the object always given, for code generic over the command (a polling hook). */
+export function invokeComArgumentos<N extends NomeComando>(nome: N, args: ArgumentosDe<N>): Promise<RespostaDe<N>> {
   let n: NativoTrelvo;
   try {
     n = nativo();
   } catch (e) {
     return Promise.reject(textoDoErro(e));
   }
-  return n.invocar(nome, args ?? {}).then(
-    (v) => v as T,
+  return n.invocar(nome, args as Record<string, unknown>).then(
+    (v) => v as RespostaDe<N>,
     (e) => Promise.reject(textoDoErro(e)),
   );
 }
 
 /** Every event of that name reaching this window; returns the unsubscribe function. */
-export function listen<T = unknown>(evento: string, f: (payload: T, alvo: string | null) => void): () => void {
+export function listen<E extends NomeEvento>(evento: E, f: (payload: PayloadDe<E>, alvo: string | null) => void): () => void {
   try {
     nativo();
   } catch {
@@ -61,14 +86,15 @@ export function listen<T = unknown>(evento: string, f: (payload: T, alvo: string
     lista = new Set();
     ouvintes.set(evento, lista);
   }
-  const g: Ouvinte = (p, a) => f(p as T, a);
+  const g: Ouvinte = (p, a) => f(p as PayloadDe<E>, a);
   lista.add(g);
   return () => {
     lista!.delete(g);
   };
 }
 
-export function emit(evento: string, payload?: unknown): Promise<void> {
+/** Sends an event to every window, this one included. */
+export function emit<E extends NomeEvento>(evento: E, ...[payload]: PayloadDoEnvio<E>): Promise<void> {
   try {
     return nativo().emitir(evento, payload ?? null, null);
   } catch (e) {
@@ -76,7 +102,7 @@ export function emit(evento: string, payload?: unknown): Promise<void> {
   }
 }
 
-export function emitTo(rotulo: string, evento: string, payload?: unknown): Promise<void> {
+export function emitTo<E extends NomeEvento>(rotulo: string, evento: E, ...[payload]: PayloadDoEnvio<E>): Promise<void> {
   try {
     return nativo().emitir(evento, payload ?? null, rotulo);
   } catch (e) {

@@ -2,10 +2,11 @@
 import { act } from 'preact/test-utils';
 import { vi } from 'vitest';
 import { RaizBarra } from '../../../../web/src/barra/RaizBarra';
-import type { Tratador } from '../../../../web/src/ponte/falsa';
+import type { NomeEvento } from '../../../../web/src/ponte';
+import type { ComandosFalsos } from '../../../../web/src/ponte/falsa';
 import { esperar, montar, prepararPonte } from '../ajuda';
 
-export const comandosBarra = (config: Record<string, unknown>, extra: Record<string, Tratador> = {}): Record<string, Tratador> => ({
+export const comandosBarra = (config: Record<string, unknown>, extra: ComandosFalsos = {}): ComandosFalsos => ({
   ler_config: () => config,
   estado_barra: () => ({ fixados: [], janelas: [] }),
   cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
@@ -21,12 +22,12 @@ export const comandosBarra = (config: Record<string, unknown>, extra: Record<str
   ...extra,
 });
 
-export async function montarBarra(config: Record<string, unknown>, extra: Record<string, Tratador> = {}) {
+export async function montarBarra(config: Record<string, unknown>, extra: ComandosFalsos = {}) {
   vi.spyOn(console, 'log').mockImplementation(() => {});
   const ponte = prepararPonte({ comandos: comandosBarra(config, extra) });
   const m = montar(<RaizBarra />);
   await esperar();
-  const disparar = async (evento: string, payload?: unknown) => {
+  const disparar = async (evento: NomeEvento, payload?: unknown) => {
     await act(async () => {
       ponte.dispararEvento(evento, payload);
     });

@@ -1,0 +1,55 @@
+#pragma once
+// The events the back end sends to the pages, declared once beside the
+// command table: emitters name them through evento<"..."> (an undeclared
+// name fails the build) and the page's typed `listen` is generated from this
+// list (gerar_contrato). Payload shapes are the page's declarations
+// (web/src/ponte/declaracoes.ts), which must cover every name here.
+#include <cstddef>
+#include <string_view>
+
+#include "nucleo/despacho/tabela.hpp"
+
+namespace trelvo {
+
+struct DeclaracaoEvento {
+    std::string_view nome;
+    Dono dono;
+};
+
+inline constexpr DeclaracaoEvento kEventos[] = {
+    {"config", Dono::Config},
+    {"cores-sistema", Dono::Barra},
+    {"faixa-coberta", Dono::Barra},
+    {"iniciar-aberto", Dono::Barra},
+    {"tela-cheia", Dono::Barra},
+    {"ponteiro-borda", Dono::Barra},
+    {"cartao-aberto", Dono::Barra},
+    {"painel-abrir", Dono::Barra},
+    {"mostrar-barra", Dono::Barra},
+    {"estado-barra", Dono::Janelas},
+    {"tecla-windows", Dono::Janelas},
+    {"atalho-barra", Dono::Janelas},
+    {"arquivos-soltos", Dono::Janelas},  // sent by the shell itself to the window of the drop
+    {"conta-conectada", Dono::Servicos},
+    {"ia-reinicios-semanais", Dono::Ia},
+    {"atualizacao-disponivel", Dono::Manutencao},
+};
+
+namespace detalhe {
+void evento_fora_da_tabela();  // never defined: see comando_fora_da_tabela
+}  // namespace detalhe
+
+consteval std::size_t indice_do_evento(std::string_view nome) {
+    for (std::size_t i = 0; i < std::size(kEventos); ++i)
+        if (kEventos[i].nome == nome) return i;
+    detalhe::evento_fora_da_tabela();
+    return std::size(kEventos);
+}
+
+// The declared name, NUL-terminated: app.emitir(evento<"config">(), valor).
+template <NomeFixo N>
+consteval const char* evento() {
+    return kEventos[indice_do_evento(N.vista())].nome.data();
+}
+
+}  // namespace trelvo
