@@ -28,5 +28,7 @@ export default defineConfig({
     globals: true,
     root: fileURLToPath(new URL('..', import.meta.url)),
     include: ['tests/**/web/**/*.test.{ts,tsx}'],
+    // A 2-core CI machine compiling a lazily imported view can pass 5 s.
+    testTimeout: 20000,
   },
 });
