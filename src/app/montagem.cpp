@@ -15,6 +15,7 @@
 #include "contexto/contexto.hpp"
 #include "janelas/comandos.hpp"
 #include "janelas/vigia_linux.hpp"
+#include "manutencao/no_app.hpp"
 #include "nucleo/app/acoes_config.hpp"
 #include "nucleo/app/app_global.hpp"
 #include "nucleo/app/bandeja.hpp"
@@ -55,6 +56,7 @@ struct Programa {
     std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
     std::mutex m_vigia;
     std::unique_ptr<VigiaEstadoBarra> vigia;  // the window list; stopped at exit
+    std::shared_ptr<ManutencaoDoApp> manutencao;  // set at setup, before any command runs
 };
 
 Programa& programa() {
@@ -258,8 +260,8 @@ public:
     Status capturar_vidro() override { return Status::sucesso(); }
     void acompanhar_janelas(bool) override {}
     Json configuracao_do_atualizador() override { return app_.atualizador(); }
-    Status registrar_atualizador() override { return erro("atualizador indisponivel"); }
-    Status verificar_atualizacoes(const std::string&) override { return Status::sucesso(); }
+    Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
+    Status verificar_atualizacoes(const std::string&) override { return p_.manutencao->verificar_atualizacoes(); }
     Status mostrar_janela_principal() override {
         auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
         if (!j) return erro(std::string(kJanelaPrincipalAusente));
@@ -319,10 +321,14 @@ PecasDaPartida pecas_do_programa() {
         op.em_frente = criar_janela_em_frente_x11();
         op.config = app.estado<TravaEnvenenavel<Configuracao>>();
         prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
+        if (!prog.manutencao)
+            prog.manutencao = std::make_shared<ManutencaoDoApp>([] { return programa().app.load(); });
         if (prog.despacho) {
             instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
             instalar_comandos_da_barra(*prog.despacho->despachante);
             janelas::instalar_comandos(*prog.despacho->despachante);
+            instalar_comandos(*prog.despacho->despachante,
+                              prog.manutencao->servicos(app.estado<TravaEnvenenavel<Configuracao>>()));
         }
         AmbienteSetupDoApp amb(app);
         const Status s = configurar_app(amb, config);
@@ -346,6 +352,7 @@ PecasDaPartida pecas_do_programa() {
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
         prog.barra_para_fatal.store(nullptr);
         executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
+        if (prog.manutencao) executar_protegido("saida", [&] { prog.manutencao->parar(); });
     };
     return p;
 }

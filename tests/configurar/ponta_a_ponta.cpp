@@ -65,8 +65,6 @@ const char* const kSemCorpo[][2] = {
      "abrir_pagina, abrir_reuniao, agenda_aviso_historico, agenda_aviso_teste, oauth_conectar, oauth_url_login, "
      "segredo_apagar, segredo_definir, segredo_existe, shopify_pedidos, widget_http"},
     {"uso de IA", "ia_claude_desligar, ia_claude_ligar, ia_reinicios_semanais, ia_uso"},
-    {"atualizações e diagnóstico",
-     "atualizacao_disponivel, instalar_atualizacao, suporte_escrever, suporte_preparar, suporte_revelar"},
 };
 
 std::string linha_sem_corpo_esperada() {

@@ -95,10 +95,17 @@ struct Coleta {
     std::size_t limite_cabecalho;
     std::size_t bytes_cabecalho = 0;
     bool cabecalho_grande = false;
+    std::optional<std::size_t> limite_corpo;
+    bool corpo_grande = false;
 };
 
 std::size_t ao_escrever(char* p, std::size_t t, std::size_t n, void* u) {
-    static_cast<Coleta*>(u)->resposta->corpo.append(p, t * n);
+    auto* c = static_cast<Coleta*>(u);
+    if (c->limite_corpo && c->resposta->corpo.size() + t * n > *c->limite_corpo) {
+        c->corpo_grande = true;
+        return 0;
+    }
+    c->resposta->corpo.append(p, t * n);
     return t * n;
 }
 
@@ -140,6 +147,7 @@ public:
         if (!h) return ErroHttp{ErroHttp::Tipo::rede, 0, "sem conexão (cliente HTTP indisponível)"};
         RespostaHttp resposta;
         Coleta coleta{&resposta, c_.max_cabecalho};
+        coleta.limite_corpo = pedido.max_corpo;
         curl_slist* cabecalhos = nullptr;
         curl_slist* conectar = nullptr;
 
@@ -149,7 +157,7 @@ public:
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, c_.max_redirecionamentos);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, c_.limite_ms);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, pedido.limite_ms.value_or(c_.limite_ms));
         curl_easy_setopt(h, CURLOPT_EXPECT_100_TIMEOUT_MS, c_.espera_continue_ms);
         curl_easy_setopt(h, CURLOPT_BUFFERSIZE, c_.buffer);
         curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, c_.buffer);
@@ -195,6 +203,7 @@ public:
         curl_slist_free_all(cabecalhos);
         curl_slist_free_all(conectar);
 
+        if (coleta.corpo_grande) return ErroHttp{ErroHttp::Tipo::grande_demais, 0, "resposta grande demais"};
         if (r != CURLE_OK) return traduzir(r, coleta.cabecalho_grande);
         resposta.status = status;
         if (pedido.falhar_com_status && status >= 400)

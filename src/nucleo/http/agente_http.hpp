@@ -22,6 +22,10 @@ struct PedidoHttp {
     // A status of 400 or above fails the call (the error carries the code);
     // off for callers that read error bodies themselves.
     bool falhar_com_status = true;
+    // Time for the whole call instead of the agent's own; none keeps it.
+    std::optional<long> limite_ms;
+    // A body larger than this fails the call as it arrives.
+    std::optional<std::size_t> max_corpo;
 };
 
 struct RespostaHttp {
@@ -33,7 +37,7 @@ struct RespostaHttp {
 };
 
 struct ErroHttp {
-    enum class Tipo { rede, tempo_esgotado, status, redirecionamentos, recusado };
+    enum class Tipo { rede, tempo_esgotado, status, redirecionamentos, recusado, grande_demais };
     Tipo tipo = Tipo::rede;
     long status = 0;  // for Tipo::status
     std::string texto;

@@ -23,6 +23,7 @@ RespostaTeste rotas(const PedidoRecebido& p) {
     if (p.alvo == "/lento") return {200, {}, "tarde", 2000ms};
     if (p.alvo == "/eco") return {200, {{"X-Metodo", p.metodo}}, p.corpo};
     if (p.alvo == "/cabecalho-enorme") return {200, {{"X-Grande", std::string(70 * 1024, 'a')}}, ""};
+    if (p.alvo == "/grande") return {200, {}, std::string(300 * 1024, 'b')};
     return {200, {}, "ok"};
 }
 
@@ -108,6 +109,28 @@ TEST(AgenteHttp, TempoLimiteEConfianca) {
     auto http = agente_para(s)->executar({"GET", "http://api.exemplo.test/"});
     ASSERT_FALSE(http.ok());
     EXPECT_EQ(http.erro().tipo, ErroHttp::Tipo::recusado);
+}
+
+TEST(AgenteHttp, LimitesDoPedido) {
+    ServidorHttps s({"api.exemplo.test"}, rotas);
+    auto a = agente_para(s);
+    // A body past the caller's limit is cut off as it arrives; at the limit it passes.
+    PedidoHttp grande{"GET", "https://api.exemplo.test/grande"};
+    grande.max_corpo = 300 * 1024 - 1;
+    auto r = a->executar(grande);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.erro().tipo, ErroHttp::Tipo::grande_demais);
+    grande.max_corpo = 300 * 1024;
+    auto inteiro = a->executar(grande);
+    ASSERT_TRUE(inteiro.ok()) << inteiro.erro().texto;
+    EXPECT_EQ(inteiro.resposta().corpo.size(), 300u * 1024);
+
+    // The caller's time limit replaces the agent's own.
+    PedidoHttp lento{"GET", "https://api.exemplo.test/lento"};
+    lento.limite_ms = 300;
+    auto l = a->executar(lento);
+    ASSERT_FALSE(l.ok());
+    EXPECT_EQ(l.erro().tipo, ErroHttp::Tipo::tempo_esgotado);
 }
 
 TEST(AgenteHttp, ProxyDoAmbiente) {

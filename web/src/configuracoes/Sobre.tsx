@@ -1,28 +1,40 @@
 // The update notice above every tab, and the about and support section of the help tab.
 import { useEffect, useState } from 'preact/hooks';
-import { mensagemDe } from '../leitura/log';
-import { nomeFabricante, nomeProduto, traduzir } from '../idioma';
+import { nomeFabricante, nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { mensagemDe, registrarLog } from '../leitura/log';
 import { invoke, listen, versaoApp } from '../ponte';
 import { ItemConfig } from './controles';
+
+/** The installer's refusal codes as the notice words them. */
+export function chaveDoErroDeInstalacao(codigo: string): ChaveTexto {
+  if (codigo === 'tela-cheia') return 'config.atualizacao.telaCheia';
+  if (codigo === 'ocupado') return 'config.atualizacao.instalando';
+  return 'config.atualizacao.falhou';
+}
+
+function versaoDe(v: unknown): string | null {
+  return typeof v === 'string' && v !== '' ? v : null;
+}
 
 export function AvisoAtualizacao() {
   const [versao, setVersao] = useState<string | null>(null);
   const [instalando, setInstalando] = useState(false);
-  const [erro, setErro] = useState('');
+  const [erro, setErro] = useState<ChaveTexto | null>(null);
 
   useEffect(() => {
     let vivo = true;
     let veioEvento = false;
     const parar = listen('atualizacao-disponivel', (v) => {
       veioEvento = true;
-      setVersao(typeof v === 'string' ? v : null);
+      if (vivo) setVersao(versaoDe(v));
     });
+    // Asked once listening, so a release found meanwhile can't be missed; a
+    // fresher event wins over this answer.
     invoke('atualizacao_disponivel').then(
       (v) => {
-        // An event that arrived first is newer than this answer.
-        if (vivo && !veioEvento) setVersao(typeof v === 'string' ? v : null);
+        if (vivo && !veioEvento) setVersao(versaoDe(v));
       },
-      () => {},
+      (e) => registrarLog('atualizacao', 'aviso', `atualizacao_disponivel falhou: ${mensagemDe(e)}`),
     );
     return () => {
       vivo = false;
@@ -33,89 +45,93 @@ export function AvisoAtualizacao() {
   if (!versao) return null;
   const instalar = () => {
     setInstalando(true);
-    setErro('');
-    invoke('instalar_atualizacao').catch((e) => {
-      const t = mensagemDe(e);
-      setInstalando(false);
-      setErro(
-        t === 'tela-cheia'
-          ? traduzir('config.atualizacao.telaCheia')
-          : t === 'ocupado'
-            ? traduzir('config.atualizacao.instalando')
-            : traduzir('config.atualizacao.falhou'),
-      );
-    });
+    setErro(null);
+    // Success ends the program, so only a refusal has something to show.
+    invoke('instalar_atualizacao').then(
+      () => setInstalando(false),
+      (e) => {
+        setErro(chaveDoErroDeInstalacao(mensagemDe(e)));
+        setInstalando(false);
+      },
+    );
   };
   return (
-    <div class="cartao" aria-live="polite">
-      <ItemConfig titulo={traduzir('config.atualizacao.disponivel', { versao })} descricao={erro || undefined}>
-        <button type="button" class="principal" disabled={instalando} onClick={instalar}>
-          {traduzir(instalando ? 'config.atualizacao.instalando' : 'config.atualizacao.instalar')}
-        </button>
-      </ItemConfig>
-    </div>
+    <section>
+      <div class="cartao" aria-live="polite">
+        <ItemConfig titulo={traduzir('config.atualizacao.disponivel', { versao })} descricao={erro ? traduzir(erro) : undefined}>
+          <button type="button" class="principal" disabled={instalando} onClick={instalar}>
+            {traduzir(instalando ? 'config.atualizacao.instalando' : 'config.atualizacao.instalar')}
+          </button>
+        </ItemConfig>
+      </div>
+    </section>
   );
 }
 
 export function SobreSuporte() {
+  const [versao] = useState(versaoApp);
   const [ocupado, setOcupado] = useState(false);
-  const [caminho, setCaminho] = useState<string | null>(null);
-  const [erro, setErro] = useState('');
+  const [caminho, setCaminho] = useState('');
+  const [erro, setErro] = useState<ChaveTexto | null>(null);
+
   const preparar = () => {
     setOcupado(true);
-    setErro('');
+    setErro(null);
     invoke('suporte_preparar').then(
       (c) => {
         setCaminho(String(c));
         setOcupado(false);
       },
       () => {
-        setErro(traduzir('config.sobre.erroPreparar'));
+        setErro('config.sobre.erroPreparar');
         setOcupado(false);
       },
     );
   };
+  const revelar = () => {
+    setErro(null);
+    invoke('suporte_revelar', { caminho }).catch(() => setErro('config.sobre.erroPasta'));
+  };
+  const escrever = () => {
+    setErro(null);
+    invoke('suporte_escrever', {
+      assunto: traduzir('config.sobre.emailAssunto', { produto: nomeProduto }),
+      corpo: traduzir('config.sobre.emailCorpo'),
+    }).catch(() => setErro('config.sobre.erroEmail'));
+  };
+
   return (
     <section>
       <h2>{traduzir('config.sobre.titulo')}</h2>
       <div class="cartao">
-        <ItemConfig titulo={`${nomeProduto} ${versaoApp()}`} descricao={nomeFabricante} />
+        <ItemConfig titulo={`${nomeProduto} ${versao}`} descricao={nomeFabricante} />
         <ItemConfig titulo={traduzir('config.sobre.suporte')} descricao={traduzir('config.sobre.suporteDescricao')}>
-          <button type="button" disabled={ocupado} onClick={preparar}>
+          <button type="button" class="diagnostico-preparar" disabled={ocupado} onClick={preparar}>
             {traduzir(ocupado ? 'config.sobre.preparando' : 'config.sobre.preparar')}
           </button>
         </ItemConfig>
-        {caminho !== null && (
+        {(caminho !== '' || erro) && (
           <div class="bloco">
-            <p>{traduzir('config.sobre.anexar')}</p>
-            <code class="caminho">{caminho}</code>
-            <div class="item-controle">
-              <button
-                type="button"
-                disabled={ocupado}
-                onClick={() => invoke('suporte_revelar', { caminho }).catch(() => setErro(traduzir('config.sobre.erroPasta')))}
-              >
-                {traduzir('config.sobre.abrirPasta')}
-              </button>
-              <button
-                type="button"
-                disabled={ocupado}
-                onClick={() =>
-                  invoke('suporte_escrever', {
-                    assunto: traduzir('config.sobre.emailAssunto', { produto: nomeProduto }),
-                    corpo: traduzir('config.sobre.emailCorpo', { produto: nomeProduto }),
-                  }).catch(() => setErro(traduzir('config.sobre.erroEmail')))
-                }
-              >
-                {traduzir('config.sobre.escrever')}
-              </button>
-            </div>
+            {caminho !== '' && (
+              <>
+                <p role="status">{traduzir('config.sobre.anexar')}</p>
+                <small class="diagnostico-caminho">{caminho}</small>
+                <div class="diagnostico-acoes">
+                  <button type="button" disabled={ocupado} onClick={revelar}>
+                    {traduzir('config.sobre.abrirPasta')}
+                  </button>
+                  <button type="button" disabled={ocupado} onClick={escrever}>
+                    {traduzir('config.sobre.escrever')}
+                  </button>
+                </div>
+              </>
+            )}
+            {erro && (
+              <p class="erro" role="alert">
+                {traduzir(erro)}
+              </p>
+            )}
           </div>
-        )}
-        {erro && (
-          <p role="alert" class="erro bloco">
-            {erro}
-          </p>
         )}
         <ItemConfig titulo={traduzir('config.sobre.sumiu')} descricao={traduzir('config.sobre.sumiuDescricao', { produto: nomeProduto })} />
         <ItemConfig titulo={traduzir('config.sobre.creditos')} descricao={traduzir('config.sobre.creditosDescricao')} />

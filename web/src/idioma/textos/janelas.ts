@@ -1,4 +1,6 @@
 // Texts of the panel shell, the gallery, the settings window, the welcome and the city picker.
+import suporte from '../../configuracoes/suporte.json';
+
 export const pt = {
   'menu.widget.opcoes': 'Opções de {nome}',
   'menu.widget.semOpcoes': 'Este widget não tem ajustes próprios.',
@@ -109,22 +111,22 @@ export const pt = {
   'config.atualizacao.falhou': 'Não foi possível instalar a atualização. Tente novamente.',
   'config.sobre.titulo': 'Sobre',
   'config.sobre.suporte': 'Suporte',
-  'config.sobre.suporteDescricao': 'Prepare o diagnóstico e escreva para o suporte; respondemos em até dois dias úteis.',
+  'config.sobre.suporteDescricao': `${suporte.portugues} · resposta em até 2 dias úteis. O diagnóstico fica neste PC.`,
   'config.sobre.preparar': 'Preparar diagnóstico',
   'config.sobre.preparando': 'Preparando…',
   'config.sobre.anexar': 'Revise o arquivo antes de anexá-lo ao e-mail.',
   'config.sobre.abrirPasta': 'Abrir pasta',
   'config.sobre.escrever': 'Escrever para o suporte',
   'config.sobre.emailAssunto': 'Ajuda com o {produto}',
-  'config.sobre.emailCorpo': 'Olá! Descreva aqui o que aconteceu e anexe o arquivo de diagnóstico.',
+  'config.sobre.emailCorpo':
+    'Olá!\r\n\r\n[Conte o que aconteceu e o que você esperava.]\r\n\r\n[Anexe o arquivo de diagnóstico.]',
   'config.sobre.erroPreparar': 'Não foi possível preparar o diagnóstico.',
   'config.sobre.erroPasta': 'Não foi possível mostrar o diagnóstico no Explorador.',
   'config.sobre.erroEmail': 'Não foi possível abrir o aplicativo de e-mail padrão.',
   'config.sobre.sumiu': 'A barra do Windows sumiu?',
-  'config.sobre.sumiuDescricao': 'Feche o {produto} pela bandeja ou escolha “Manter” em Formato: a barra do Windows volta na hora.',
+  'config.sobre.sumiuDescricao': 'Abra o {produto} e use “Sair do {produto}”. Se a barra não voltar, reinicie o Windows Explorer no Gerenciador de Tarefas.',
   'config.sobre.creditos': 'Créditos',
-  'config.sobre.creditosDescricao':
-    'Cidades do mundo: GeoNames (CC BY 4.0). Municípios: IBGE, pelo conjunto “municipios-brasileiros” (MIT). Clima, cotações e taxas: os serviços de cada widget.',
+  'config.sobre.creditosDescricao': 'Clima: MET Norway (CC BY 4.0). Cidades do mundo: GeoNames (CC BY 4.0). Dólar, Selic e IPCA: Banco Central. Municípios: IBGE.',
 
   'config.boasVindas.titulo': 'Boas-vindas ao {produto}',
   'config.boasVindas.formato': 'Ajuste a barra',
@@ -259,22 +261,21 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.atualizacao.falhou': 'Could not install the update. Try again.',
   'config.sobre.titulo': 'About',
   'config.sobre.suporte': 'Support',
-  'config.sobre.suporteDescricao': 'Prepare a diagnostic report and email support; we reply within two business days.',
+  'config.sobre.suporteDescricao': `${suporte.ingles} · reply within 2 business days. The diagnostic report stays on this PC.`,
   'config.sobre.preparar': 'Prepare diagnostic report',
   'config.sobre.preparando': 'Preparing…',
   'config.sobre.anexar': 'Review the file before attaching it to your email.',
   'config.sobre.abrirPasta': 'Open folder',
   'config.sobre.escrever': 'Email support',
   'config.sobre.emailAssunto': 'Help with {produto}',
-  'config.sobre.emailCorpo': 'Hi! Tell us here what happened and attach the diagnostic file.',
+  'config.sobre.emailCorpo': 'Hi!\r\n\r\n[Describe what happened and what you expected.]\r\n\r\n[Attach the diagnostic report.]',
   'config.sobre.erroPreparar': 'Could not prepare the diagnostic report.',
   'config.sobre.erroPasta': 'Could not show the diagnostic report in File Explorer.',
   'config.sobre.erroEmail': 'Could not open the default email app.',
   'config.sobre.sumiu': 'Windows taskbar missing?',
-  'config.sobre.sumiuDescricao': 'Quit {produto} from the tray or choose “Keep” under Layout: the Windows taskbar comes back at once.',
+  'config.sobre.sumiuDescricao': 'Open {produto} and use “Quit {produto}”. If the taskbar does not come back, restart Windows Explorer in Task Manager.',
   'config.sobre.creditos': 'Credits',
-  'config.sobre.creditosDescricao':
-    'World cities: GeoNames (CC BY 4.0). Municipalities: IBGE, through the “municipios-brasileiros” data set (MIT). Weather, quotes and rates: each widget’s service.',
+  'config.sobre.creditosDescricao': 'Weather: MET Norway (CC BY 4.0). World cities: GeoNames (CC BY 4.0). Dollar, Selic and IPCA: Banco Central do Brasil. Municipalities: IBGE.',
 
   'config.boasVindas.titulo': 'Welcome to {produto}',
   'config.boasVindas.formato': 'Adjust the bar',

@@ -1,0 +1,217 @@
+#include "manutencao/atualizacao.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "manutencao/arquivos.hpp"
+#include "manutencao/versao.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace fs = std::filesystem;
+
+namespace trelvo {
+
+namespace {
+
+void avisar(const std::string& msg) { registrar_log("aviso", "atualizacao", msg); }
+
+Status erro_http(const ResultadoHttp& r) {
+    if (!r) return erro(r.erro().texto);
+    const long s = r.resposta().status;
+    if (s < 200 || s > 299) return erro("o servidor respondeu " + std::to_string(s));
+    return Status::sucesso();
+}
+
+}  // namespace
+
+Resultado<ConfigAtualizador> ler_config_atualizador(const Json& config) {
+    if (!config.is_object()) return erro("configuração do atualizador ausente");
+    auto chave = config.find("pubkey");
+    if (chave == config.end() || !chave->is_string()) return erro("chave pública do atualizador ausente");
+    auto c = ler_chave_publica(chave->get_ref<const std::string&>());
+    if (!c) return erro(c.erro());
+    auto endpoints = config.find("endpoints");
+    if (endpoints == config.end() || !endpoints->is_array() || endpoints->empty() || !(*endpoints)[0].is_string())
+        return erro("endereço de atualização ausente");
+    auto url = analisar_url((*endpoints)[0].get_ref<const std::string&>());
+    if (!url) return erro("endereço de atualização inválido");
+    if (url->esquema != "https") return erro("endereço de atualização sem https");
+    return ConfigAtualizador{*c, *url, pasta_da_url(*url)};
+}
+
+Atualizador::Atualizador(ConfigAtualizador config, AmbienteAtualizador ambiente)
+    : config_(std::move(config)), amb_(std::move(ambiente)) {}
+
+AgenteHttp& Atualizador::agente() { return amb_.agente ? *amb_.agente : agente_http(); }
+
+Resultado<std::optional<RegistroAtualizacao>> Atualizador::consultar() {
+    PedidoHttp p;
+    p.url = config_.endpoint.texto();
+    p.cabecalhos = {{"Accept", "application/json"}};
+    p.limite_ms = kTempoDaVerificacao.count();
+    p.max_corpo = kLimiteDoManifesto;
+    auto r = agente().executar(p);
+    if (auto s = erro_http(r); !s) return erro(s.erro());
+    auto lancamento = ler_manifesto(r.resposta().corpo, amb_.alvo);
+    if (!lancamento) return erro(lancamento.erro());
+    const auto nova = ler_versao(lancamento->versao);
+    const auto atual = ler_versao(amb_.versao_atual);
+    if (!nova || !atual) return erro("versão inválida");
+    if (comparar_versoes(*nova, *atual) <= 0) return std::optional<RegistroAtualizacao>();
+    auto url = analisar_url(lancamento->url);
+    if (!url) return erro("endereço do instalador inválido no manifesto");
+    RegistroAtualizacao reg;
+    reg.versao = lancamento->versao;
+    reg.url = *url;
+    reg.assinatura = lancamento->assinatura;
+    reg.tamanho = lancamento->tamanho;
+    reg.tempo_limite = kTempoDaVerificacao;
+    reg.antes_de_sair = amb_.antes_de_sair;
+    return std::optional<RegistroAtualizacao>(std::move(reg));
+}
+
+Resultado<std::string> Atualizador::baixar(const RegistroAtualizacao& reg) {
+    const std::uint64_t limite = std::min(reg.tamanho.value_or(kLimiteDoInstalador), kLimiteDoInstalador);
+    PedidoHttp p;
+    p.url = reg.url.texto();
+    p.cabecalhos = {{"Accept", "application/octet-stream"}};
+    p.limite_ms = reg.tempo_limite.count();
+    p.max_corpo = static_cast<std::size_t>(limite);
+    auto r = agente().executar(p);
+    if (auto s = erro_http(r); !s) return erro(s.erro());
+    std::string corpo = std::move(r.resposta().corpo);
+    if (auto s = verificar_instalador(config_.chave, reg.assinatura, corpo, reg.versao); !s) return erro(s.erro());
+    return corpo;
+}
+
+Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& reg, const std::string& bytes) {
+    const auto pasta = amb_.pasta_do_instalador ? amb_.pasta_do_instalador() : std::nullopt;
+    if (!pasta) return erro("sem pasta para o instalador");
+    std::error_code ec;
+    fs::create_directories(*pasta, ec);
+    if (ec || ::chmod(pasta->c_str(), 0700) != 0) return erro("não foi possível preparar a pasta do instalador");
+    std::string modelo = (*pasta / "instalador-XXXXXX").string();
+    const int fd = ::mkstemp(modelo.data());
+    if (fd < 0) return erro("não foi possível criar o instalador: " + texto_do_erro(errno));
+    const fs::path caminho = modelo;
+    Status s = ::fchmod(fd, 0700) == 0 ? escrever_tudo(fd, bytes) : Status(erro(texto_do_erro(errno)));
+    if (s && ::fsync(fd) != 0) s = erro(texto_do_erro(errno));
+    if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
+    // What runs is the file on disk: it is checked once more as written.
+    if (s) {
+        auto lido = ler_arquivo(caminho);
+        if (!lido)
+            s = erro(lido.erro());
+        else
+            s = verificar_instalador(config_.chave, reg.assinatura, *lido, reg.versao);
+    }
+    if (!s) {
+        ::unlink(caminho.c_str());
+        return erro("não foi possível gravar o instalador: " + s.erro());
+    }
+    return caminho;
+}
+
+Status Atualizador::instalar(const RegistroAtualizacao& reg, const std::string& bytes) {
+    if (auto s = verificar_instalador(config_.chave, reg.assinatura, bytes, reg.versao); !s) return s;
+    auto caminho = gravar_instalador(reg, bytes);
+    if (!caminho) return erro(caminho.erro());
+    std::vector<std::string> argumentos = kArgumentosDoInstalador;
+    argumentos.insert(argumentos.end(), amb_.argumentos.begin(), amb_.argumentos.end());
+    if (reg.antes_de_sair) reg.antes_de_sair();
+    if (!amb_.iniciar || !amb_.iniciar(*caminho, argumentos)) {
+        ::unlink(caminho->c_str());
+        return erro("o instalador não pôde ser iniciado");
+    }
+    if (amb_.sair) amb_.sair(0);
+    return Status::sucesso();
+}
+
+std::optional<RegistroAtualizacao> aceitar_lancamento(std::optional<RegistroAtualizacao> r, const Url& pasta) {
+    if (r && !dentro_da_pasta(r->url, pasta)) return std::nullopt;
+    return r;
+}
+
+bool EsperaParavel::esperar(std::chrono::milliseconds tempo) {
+    std::unique_lock lk(m_);
+    cv_.wait_for(lk, tempo, [&] { return parar_; });
+    return !parar_;
+}
+
+void EsperaParavel::parar() {
+    {
+        std::lock_guard lk(m_);
+        parar_ = true;
+    }
+    cv_.notify_all();
+}
+
+void executar_ciclo(const AmbienteVerificador& amb) {
+    auto r = amb.ciclo();
+    if (!r) {
+        avisar(r.erro());
+        return;
+    }
+    if (!amb.estado) return;
+    auto g = amb.estado->pendente.travar();
+    if (g.envenenada()) return;
+    *g = std::move(*r);
+    // Announced under the lock, so a later cycle's answer can't be overtaken.
+    if (amb.anunciar) amb.anunciar(*g ? Json((*g)->versao) : Json(nullptr));
+}
+
+void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera) {
+    if (!espera.esperar(kPrimeiraVerificacao)) return;
+    do {
+        // One failed turn is logged; the next one still comes.
+        executar_protegido("atualizacao", [&] { executar_ciclo(amb); });
+    } while (espera.esperar(kIntervaloDeVerificacao));
+}
+
+Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado) {
+    if (!estado) return nullptr;
+    auto g = estado->pendente.travar();
+    if (g.envenenada() || !*g) return nullptr;
+    return (*g)->versao;
+}
+
+Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador) {
+    const auto falhou = [] { return Status(erro(std::string(kAtualizacaoFalhou))); };
+    if (rotulo_chamador != "config") return falhou();
+    if (!amb.estado || !amb.atualizador) return falhou();
+    if (amb.estado->instalando.exchange(true)) return erro(std::string(kAtualizacaoOcupada));
+    struct Liberar {
+        std::atomic<bool>& f;
+        ~Liberar() { f.store(false); }
+    } liberar{amb.estado->instalando};
+
+    RegistroAtualizacao copia;
+    {
+        auto g = amb.estado->pendente.travar();
+        if (g.envenenada() || !*g) return falhou();
+        copia = **g;
+    }
+    const auto tela_cheia = [&] { return amb.tela_cheia && amb.tela_cheia(); };
+    if (tela_cheia()) return erro(std::string(kAtualizacaoTelaCheia));
+    copia.tempo_limite = kTempoDoDownload;
+    auto bytes = amb.atualizador->baixar(copia);
+    if (!bytes) {
+        avisar(bytes.erro());
+        return falhou();
+    }
+    if (tela_cheia()) return erro(std::string(kAtualizacaoTelaCheia));
+    if (auto s = amb.atualizador->instalar(copia, *bytes); !s) {
+        if (amb.reaplicar_barra_windows) amb.reaplicar_barra_windows();
+        avisar(s.erro());
+        return falhou();
+    }
+    return Status::sucesso();
+}
+
+}  // namespace trelvo

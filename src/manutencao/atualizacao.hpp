@@ -1,0 +1,162 @@
+#pragma once
+// Updates of the program: a periodic check of the update server's manifest,
+// the release found kept for the settings window, and its installation with
+// the installer hand-off. Nothing downloaded runs before its signature
+// verifies against the configured key.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "manutencao/assinatura.hpp"
+#include "manutencao/manifesto.hpp"
+#include "manutencao/url.hpp"
+#include "nucleo/http/agente_http.hpp"
+#include "nucleo/json.hpp"
+#include "nucleo/resultado.hpp"
+#include "nucleo/trava.hpp"
+
+namespace trelvo {
+
+inline constexpr std::chrono::milliseconds kTempoDaVerificacao{20'000};
+inline constexpr std::chrono::milliseconds kTempoDoDownload{300'000};
+inline constexpr std::chrono::seconds kPrimeiraVerificacao{30};
+inline constexpr std::chrono::seconds kIntervaloDeVerificacao{21'600};
+// No manifest is this large; an installer larger than this is refused even
+// when the manifest gives no size.
+inline constexpr std::size_t kLimiteDoManifesto = 1u << 20;
+inline constexpr std::uint64_t kLimiteDoInstalador = 512ull << 20;
+
+// The installer's switches for a passive update.
+inline const std::vector<std::string> kArgumentosDoInstalador{"/P", "/UPDATE"};
+
+// Codes the settings window translates.
+inline constexpr std::string_view kAtualizacaoFalhou = "falhou";
+inline constexpr std::string_view kAtualizacaoOcupada = "ocupado";
+inline constexpr std::string_view kAtualizacaoTelaCheia = "tela-cheia";
+
+// The updater's settings as the context holds them, checked and parsed:
+// the key, the manifest's address and the update folder.
+struct ConfigAtualizador {
+    ChavePublicaMinisign chave;
+    Url endpoint;
+    Url pasta;
+};
+Resultado<ConfigAtualizador> ler_config_atualizador(const Json& config);
+
+// A release as the check found it. Copies are cheap; installation works on one.
+struct RegistroAtualizacao {
+    std::string versao;
+    Url url;
+    std::string assinatura;
+    std::optional<std::uint64_t> tamanho;
+    std::chrono::milliseconds tempo_limite = kTempoDaVerificacao;
+    std::function<void()> antes_de_sair;
+};
+
+// Managed state while the updater is wired.
+struct Atualizacao {
+    TravaEnvenenavel<std::optional<RegistroAtualizacao>> pendente;
+    std::atomic<bool> instalando{false};
+};
+
+// What the updater uses of the rest of the program.
+struct AmbienteAtualizador {
+    AgenteHttp* agente = nullptr;  // the shared agent when null
+    std::string versao_atual;
+    std::vector<std::string> argumentos;  // this run's own arguments, handed on to the installer
+    AlvoDeAtualizacao alvo = alvo_deste_programa();
+    std::function<void()> antes_de_sair;  // puts the Windows taskbar back
+    // A private folder for the installer; none when there is none.
+    std::function<std::optional<std::filesystem::path>()> pasta_do_instalador;
+    // Starts a program detached, with an argument vector; false when it can't.
+    std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)> iniciar;
+    // Ends the process at once with the code (the exit event does not run).
+    std::function<void(int)> sair;
+};
+
+class Atualizador {
+public:
+    Atualizador(ConfigAtualizador config, AmbienteAtualizador ambiente);
+
+    const Url& pasta() const { return config_.pasta; }
+
+    // One check: an error, no newer release, or the newer release. The
+    // folder rule is not applied here.
+    Resultado<std::optional<RegistroAtualizacao>> consultar();
+    // The installer's bytes, verified.
+    Resultado<std::string> baixar(const RegistroAtualizacao& r);
+    // Verifies again, writes the installer to a new private file, verifies
+    // that file, runs the before-exit hook, starts the installer and ends the
+    // process. Returns only on failure (or when `sair` returns, in tests).
+    Status instalar(const RegistroAtualizacao& r, const std::string& bytes);
+
+private:
+    Resultado<std::filesystem::path> gravar_instalador(const RegistroAtualizacao& r, const std::string& bytes);
+    AgenteHttp& agente();
+
+    ConfigAtualizador config_;
+    AmbienteAtualizador amb_;
+};
+
+// The release only when its address passes the folder rule.
+std::optional<RegistroAtualizacao> aceitar_lancamento(std::optional<RegistroAtualizacao> r, const Url& pasta);
+
+// Waiting between cycles: false once the thread must end.
+class EsperaDoVerificador {
+public:
+    virtual ~EsperaDoVerificador() = default;
+    virtual bool esperar(std::chrono::milliseconds tempo) = 0;
+};
+
+// A plain wait that `parar` cuts short.
+class EsperaParavel final : public EsperaDoVerificador {
+public:
+    bool esperar(std::chrono::milliseconds tempo) override;
+    void parar();
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool parar_ = false;
+};
+
+struct AmbienteVerificador {
+    // One check, the folder rule applied.
+    std::function<Resultado<std::optional<RegistroAtualizacao>>()> ciclo;
+    std::shared_ptr<Atualizacao> estado;
+    // Sends "atualizacao-disponivel" to the settings window.
+    std::function<void(Json)> anunciar;
+};
+
+// One cycle: check, then store and announce, or log the failure.
+void executar_ciclo(const AmbienteVerificador& amb);
+
+// The update thread's body: 30 s, then a cycle every 6 hours after the
+// previous one ended, until the wait says to stop.
+void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera);
+
+// The version text of the stored release, or null (also without updater or
+// with a poisoned lock).
+Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado);
+
+// What instalar_atualizacao needs besides the state.
+struct AmbienteInstalacao {
+    std::shared_ptr<Atualizacao> estado;         // null: no updater
+    std::shared_ptr<Atualizador> atualizador;    // null: no updater
+    std::function<bool()> tela_cheia;            // a full-screen application in front
+    std::function<void()> reaplicar_barra_windows;
+};
+
+// The command's body: null on success, else one of the codes.
+Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador);
+
+}  // namespace trelvo

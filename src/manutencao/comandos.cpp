@@ -1,0 +1,63 @@
+#include "manutencao/comandos.hpp"
+
+#include "nucleo/trava.hpp"
+#include "plataforma/destino/abrir_destino.hpp"
+
+namespace trelvo {
+
+void instalar_comandos(Despachante& d, ServicosManutencao s) {
+    auto sv = std::make_shared<const ServicosManutencao>(std::move(s));
+
+    d.instalar<"atualizacao_disponivel">([sv]() -> RespostaComando {
+        return atualizacao_disponivel(sv->atualizacao ? sv->atualizacao() : nullptr);
+    });
+
+    d.instalar<"instalar_atualizacao">([sv](const Chamada<"instalar_atualizacao">& c) -> RespostaComando {
+        AmbienteInstalacao amb;
+        amb.estado = sv->atualizacao ? sv->atualizacao() : nullptr;
+        amb.atualizador = sv->atualizador ? sv->atualizador() : nullptr;
+        amb.tela_cheia = sv->tela_cheia;
+        amb.reaplicar_barra_windows = sv->reaplicar_barra_windows;
+        return instalar_atualizacao(amb, c.janela().rotulo);
+    });
+
+    d.instalar<"suporte_preparar">([sv]() -> RespostaComando {
+        Json resumo;
+        IdiomaConfig idioma;
+        {
+            auto g = sv->config->travar();
+            if (g.envenenada()) return Erro{std::string(kTravaEnvenenada)};
+            resumo = resumo_config(*g);
+            idioma = g->idioma;
+        }
+        auto caminho = gerar_diagnostico(sv->fontes, resumo, idioma);
+        if (!caminho) return Erro{caminho.erro()};
+        return Json(caminho->string());
+    });
+
+    d.instalar<"suporte_revelar">([sv](const Chamada<"suporte_revelar">& c) -> RespostaComando {
+        const auto pasta = sv->fontes.pasta_de_dados ? sv->fontes.pasta_de_dados() : std::nullopt;
+        const auto arquivo = pasta ? relatorio_revelavel(c.arg<"caminho">(), *pasta) : std::nullopt;
+        if (!arquivo || !sv->gerenciador) return Erro{std::string(kDiagnosticoIndisponivel)};
+        if (!sv->gerenciador->mostrar_arquivo(*arquivo)) return Erro{std::string(kDestinoNaoAberto)};
+        return nullptr;
+    });
+
+    d.instalar<"suporte_escrever">([sv](const Chamada<"suporte_escrever">& c) -> RespostaComando {
+        IdiomaConfig idioma;
+        {
+            auto g = sv->config->travar();
+            if (g.envenenada()) return Erro{std::string(kTravaEnvenenada)};
+            idioma = g->idioma;
+        }
+        // The system is asked only after the configuration is released.
+        const IdiomaWindows sistema =
+            idioma == IdiomaConfig::Sistema && sv->fontes.ler_idioma ? sv->fontes.ler_idioma() : IdiomaWindows{};
+        const auto link = link_de_email(endereco_de_suporte(sv->enderecos, idioma, sistema), c.arg<"assunto">(),
+                                        c.arg<"corpo">());
+        if (!sv->abrir || !sv->abrir(link)) return Erro{std::string(kDestinoNaoAberto)};
+        return nullptr;
+    });
+}
+
+}  // namespace trelvo

@@ -1,0 +1,32 @@
+#pragma once
+// The commands of updates and diagnostics, installed from one call.
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "manutencao/atualizacao.hpp"
+#include "manutencao/diagnostico.hpp"
+#include "manutencao/suporte.hpp"
+#include "nucleo/despacho/despacho.hpp"
+#include "nucleo/despacho/servicos.hpp"
+#include "plataforma/gerenciador_de_arquivos.hpp"
+
+namespace trelvo {
+
+struct ServicosManutencao {
+    std::shared_ptr<EstadoConfig> config;
+    // Updates; both null while the updater is not wired.
+    std::function<std::shared_ptr<Atualizacao>()> atualizacao;
+    std::function<std::shared_ptr<Atualizador>()> atualizador;
+    std::function<bool()> tela_cheia;
+    std::function<void()> reaplicar_barra_windows;
+    // Support.
+    FontesDoDiagnostico fontes;
+    EnderecosDeSuporte enderecos;
+    std::shared_ptr<GerenciadorDeArquivos> gerenciador;
+    std::function<Status(std::string_view)> abrir;  // addresses with the default handler
+};
+
+void instalar_comandos(Despachante& d, ServicosManutencao s);
+
+}  // namespace trelvo

@@ -1,0 +1,184 @@
+#include "manutencao/diagnostico.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+#include "manutencao/arquivos.hpp"
+#include "manutencao/redacao.hpp"
+#include "manutencao/texto.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/relogio.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace fs = std::filesystem;
+
+namespace trelvo {
+
+namespace {
+
+Json texto_ou_nulo(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+std::optional<std::string> arquitetura(const std::optional<std::string>& maquina) {
+    if (!maquina) return std::nullopt;
+    if (*maquina == "x86_64" || *maquina == "amd64") return "x64";
+    if (*maquina == "aarch64" || *maquina == "arm64") return "arm64";
+    return std::nullopt;
+}
+
+}  // namespace
+
+Json resumo_config(const Configuracao& c) {
+    Json r = Json::object();
+    r["consentimentoRespondido"] = c.consentimentoRespondido;
+    r["boasVindasConcluida"] = c.boasVindasConcluida.value_or(c.consentimentoRespondido);
+    r["barraWindows"] = texto_enum(c.barraWindows);
+    r["posicao"] = texto_enum(c.posicao);
+    r["formato"] = texto_enum(c.formato);
+    r["tamanho"] = texto_enum(c.tamanho);
+    r["tema"] = texto_enum(c.tema);
+    r["corDestaque"] = texto_enum(c.corDestaque);
+    r["idioma"] = texto_enum(c.idioma);
+    r["vidro"] = c.vidro;
+    r["iniciarComWindows"] = c.iniciarComWindows;
+    r["esconderModo"] = texto_enum(c.esconderModo);
+    return r;
+}
+
+std::string idioma_da_interface(IdiomaConfig idioma, const IdiomaWindows& sistema) {
+    switch (idioma) {
+        case IdiomaConfig::PtBr: return "pt-BR";
+        case IdiomaConfig::En: return "en";
+        case IdiomaConfig::Sistema: break;
+    }
+    return idioma_e_portugues(sistema.interface) ? "pt-BR" : "en";
+}
+
+Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
+    const IdiomaWindows idioma_sistema = f.ler_idioma ? f.ler_idioma() : IdiomaWindows{};
+    const DadosDoSistema so = f.sistema ? f.sistema() : DadosDoSistema{};
+    auto valor = [&](std::string_view nome) -> std::optional<std::string> {
+        return f.valor_versao_windows ? f.valor_versao_windows(nome) : std::nullopt;
+    };
+    const auto build = f.build_windows ? f.build_windows() : std::nullopt;
+
+    Json app = Json::object();
+    app["nome"] = f.nome_produto;
+    app["versao"] = f.versao_app;
+    app["idioma"] = idioma_da_interface(idioma, idioma_sistema);
+
+    // Windows names itself by its build; elsewhere the distribution's own
+    // name, version and kernel stand in the same places.
+    Json so_json = Json::object();
+    if (build)
+        so_json["nome"] = *build >= 22000 ? "Windows 11" : "Windows 10";
+    else
+        so_json["nome"] = texto_ou_nulo(so.nome);
+    auto versao = valor("DisplayVersion");
+    if (!versao) versao = valor("ReleaseId");
+    if (!versao && !build) versao = so.versao;
+    so_json["versao"] = texto_ou_nulo(versao);
+    so_json["build"] = build ? Json(*build) : Json(nullptr);
+    auto edicao = valor("EditionID");
+    if (!edicao && !build) edicao = so.nucleo;
+    so_json["edicao"] = texto_ou_nulo(edicao);
+    so_json["arquitetura"] = texto_ou_nulo(arquitetura(so.maquina));
+    so_json["idioma"] = idioma_sistema.interface;
+    so_json["formatoRegional"] = idioma_sistema.formato;
+
+    Json monitor = nullptr;
+    if (auto m = f.monitor_principal ? f.monitor_principal() : std::nullopt; m && m->largura_px > 0 && m->altura_px > 0) {
+        monitor = Json::object();
+        monitor["larguraPx"] = m->largura_px;
+        monitor["alturaPx"] = m->altura_px;
+        const double escala = m->escala * 100.0;
+        monitor["escalaPercentual"] = std::isfinite(escala) ? Json(escala) : Json(nullptr);
+    }
+
+    Json r = Json::object();
+    r["app"] = std::move(app);
+    r["windows"] = std::move(so_json);
+    r["monitorPrincipal"] = std::move(monitor);
+    return r;
+}
+
+std::string cauda_do_log(std::string_view bytes, std::size_t n) {
+    const std::string texto = utf8_reparado(bytes);
+    const auto linhas = dividir_linhas(texto);
+    const std::size_t inicio = linhas.size() > n ? linhas.size() - n : 0;
+    std::string r;
+    for (std::size_t i = inicio; i < linhas.size(); ++i) {
+        if (i > inicio) r += '\n';
+        r.append(linhas[i]);
+    }
+    return r;
+}
+
+std::string montar_relatorio(const Json& sistema, const Json& resumo, std::string_view cauda) {
+    std::string r = json_bonito(sistema);
+    r += "\n\n[config.json]\n";
+    r += json_bonito(resumo);
+    r += "\n\n[trelvo.log]\n";
+    r.append(cauda);
+    return r;
+}
+
+std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned long long contador) {
+    std::string carimbo = formatar_utc(static_cast<long long>(unix_segundos(t)));  // 2025-03-07T09:05:02Z
+    for (char& c : carimbo)
+        if (c == ':') c = '-';
+    std::string nome = "diagnostico-" + carimbo;
+    if (contador > 0) nome += "-" + std::to_string(contador);
+    return nome + ".txt";
+}
+
+Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view texto,
+                                     std::chrono::system_clock::time_point t) {
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (ec) return erro("não foi possível criar a pasta de dados: " + ec.message());
+    for (unsigned long long contador = 0;; ++contador) {
+        const fs::path caminho = pasta / nome_do_relatorio(t, contador);
+        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return erro("não foi possível criar o diagnóstico: " + texto_do_erro(errno));
+        }
+        Status s = escrever_tudo(fd, texto);
+        if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
+        if (!s) {
+            ::unlink(caminho.c_str());
+            return erro("não foi possível gravar o diagnóstico: " + s.erro());
+        }
+        return caminho;
+    }
+}
+
+Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& resumo, IdiomaConfig idioma) {
+    const auto pasta = f.pasta_de_dados ? f.pasta_de_dados() : std::nullopt;
+    if (!pasta) return erro("pasta de dados indisponível");
+    const Json sistema = info_sistema(f, idioma);
+
+    std::string bytes;
+    {
+        // The log's own lock: only whole entries, and no rotation under us.
+        std::lock_guard trava(trava_do_log());
+        int codigo = 0;
+        auto lido = ler_arquivo(*pasta / "trelvo.log", &codigo);
+        if (lido)
+            bytes = std::move(*lido);
+        else if (codigo != ENOENT)
+            return erro("não foi possível ler o log: " + lido.erro());
+    }
+    const std::string texto = redigir(montar_relatorio(sistema, resumo, cauda_do_log(bytes)));
+    const auto agora = f.agora ? f.agora() : std::chrono::system_clock::now();
+    // A clock before 1970 names the file 1970-01-01T00-00-00Z.
+    const auto t = agora < std::chrono::system_clock::time_point{} ? std::chrono::system_clock::time_point{} : agora;
+    return gravar_relatorio(*pasta, texto, t);
+}
+
+}  // namespace trelvo

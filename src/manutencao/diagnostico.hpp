@@ -1,0 +1,71 @@
+#pragma once
+// The support report: a system section, twelve main settings and the tail of
+// the log, redacted line by line and written to a new file in the data
+// folder that never replaces an earlier report.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "nucleo/config.hpp"
+#include "nucleo/idioma.hpp"
+#include "nucleo/json.hpp"
+#include "nucleo/resultado.hpp"
+#include "plataforma/sistema_operacional.hpp"
+
+namespace trelvo {
+
+inline constexpr std::size_t kLinhasDoLogNoRelatorio = 300;
+
+struct MonitorPrincipal {
+    int largura_px = 0;
+    int altura_px = 0;
+    double escala = 1.0;
+};
+
+// Where the report's facts come from; every source may fail on its own.
+struct FontesDoDiagnostico {
+    std::string nome_produto;
+    std::string versao_app;
+    std::function<std::optional<std::filesystem::path>()> pasta_de_dados;
+    std::function<IdiomaWindows()> ler_idioma;
+    // A Windows version value by name; none when absent.
+    std::function<std::optional<std::string>(std::string_view)> valor_versao_windows;
+    std::function<std::optional<std::uint32_t>()> build_windows;
+    std::function<DadosDoSistema()> sistema;
+    std::function<std::optional<MonitorPrincipal>()> monitor_principal;
+    std::function<std::chrono::system_clock::time_point()> agora;
+};
+
+// The twelve settings, in the report's order.
+Json resumo_config(const Configuracao& c);
+
+// "pt-BR" or "en": the interface language the configuration's idioma gives.
+std::string idioma_da_interface(IdiomaConfig idioma, const IdiomaWindows& sistema);
+
+// The system section: app, windows (the operating system) and the primary monitor.
+Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma);
+
+// The last `n` lines of the log's bytes (UTF-8 repaired), joined by line feeds.
+std::string cauda_do_log(std::string_view bytes, std::size_t n = kLinhasDoLogNoRelatorio);
+
+// The report text before redaction.
+std::string montar_relatorio(const Json& sistema, const Json& resumo, std::string_view cauda);
+
+// diagnostico-2025-03-07T09-05-02Z.txt, or with "-<n>" before ".txt" for n > 0.
+std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned long long contador);
+
+// Creates a new file in the folder under the first free name and writes the
+// text; an earlier report is never touched. The file's path.
+Resultado<std::filesystem::path> gravar_relatorio(const std::filesystem::path& pasta, std::string_view texto,
+                                                  std::chrono::system_clock::time_point t);
+
+// The whole report from a summary and language already copied out of the
+// configuration: gathers, reads the log under the log's lock, redacts, writes.
+Resultado<std::filesystem::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& resumo,
+                                                   IdiomaConfig idioma);
+
+}  // namespace trelvo

@@ -1,0 +1,137 @@
+#include "manutencao/no_app.hpp"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "barra/barra_windows/barra_windows.hpp"
+#include "barra/barra_windows/reaplicar.hpp"
+#include "barra/estado.hpp"
+#include "contexto/contexto.hpp"
+#include "manutencao/tela_cheia.hpp"
+#include "nucleo/despacho/eventos.hpp"
+#include "nucleo/idioma.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
+#include "nucleo/utilidades.hpp"
+#include "plataforma/destino/abrir_destino.hpp"
+#include "plataforma/linha_de_comando.hpp"
+#include "plataforma/processos/processos.hpp"
+#include "plataforma/x11/x11_area_de_trabalho.hpp"
+
+#ifndef TRELVO_SUPORTE_PT
+#define TRELVO_SUPORTE_PT ""
+#endif
+#ifndef TRELVO_SUPORTE_EN
+#define TRELVO_SUPORTE_EN ""
+#endif
+
+namespace trelvo {
+
+ManutencaoDoApp::ManutencaoDoApp(std::function<casca::Aplicacao*()> app) : app_(std::move(app)) {}
+
+ManutencaoDoApp::~ManutencaoDoApp() { parar(); }
+
+ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<EstadoConfig> config) {
+    ServicosManutencao s;
+    s.config = std::move(config);
+    auto app = app_;
+    s.atualizacao = [app]() -> std::shared_ptr<Atualizacao> {
+        auto* a = app();
+        return a ? a->estado<Atualizacao>() : nullptr;
+    };
+    s.atualizador = [this] {
+        std::lock_guard lk(m_);
+        return atualizador_;
+    };
+    s.tela_cheia = [] {
+        // Linux has no system-wide "presentation" state; the window in front decides.
+        registrar_aviso_uma_vez("estado-notificacao", "atualizacao", "estado de apresentação do sistema indisponivel");
+        auto area = abrir_area_de_trabalho_x11();
+        return aplicativo_em_tela_cheia(estado_da_barra().tela_cheia.load(), std::nullopt, area.get());
+    };
+    s.reaplicar_barra_windows = [app] {
+        if (auto* a = app()) reaplicar_barra_windows(*a);
+    };
+
+    s.fontes.nome_produto = std::string(contexto::kNomeProduto);
+    s.fontes.versao_app = std::string(contexto::kVersao);
+    s.fontes.pasta_de_dados = [] { return pasta_de_dados(); };
+    s.fontes.ler_idioma = [] { return ler_idioma_windows(); };
+    s.fontes.valor_versao_windows = [](std::string_view nome) { return ler_valor_versao_windows(nome); };
+    s.fontes.build_windows = [] { return numero_build_windows(); };
+    s.fontes.sistema = [] { return ler_dados_do_sistema(); };
+    s.fontes.monitor_principal = [app]() -> std::optional<MonitorPrincipal> {
+        auto* a = app();
+        auto j = a ? a->janela(std::string(contexto::kRotuloPrincipal)) : nullptr;
+        if (!j) return std::nullopt;
+        auto m = j->monitor_primario();
+        if (!m || !*m) return std::nullopt;
+        return MonitorPrincipal{(*m)->largura, (*m)->altura, (*m)->escala};
+    };
+    s.fontes.agora = [] { return std::chrono::system_clock::now(); };
+    s.enderecos = {TRELVO_SUPORTE_PT, TRELVO_SUPORTE_EN};
+    s.abrir = [](std::string_view destino) { return abrir_destino(destino); };
+    s.gerenciador = criar_gerenciador_de_arquivos(s.abrir);
+    return s;
+}
+
+Status ManutencaoDoApp::registrar_atualizador(const Json& config) {
+    auto c = ler_config_atualizador(config);
+    if (!c) return erro(c.erro());
+    AmbienteAtualizador amb;
+    amb.versao_atual = std::string(contexto::kVersao);
+    amb.argumentos = argumentos_do_processo();
+    amb.antes_de_sair = [] { restaurar_barra_windows(); };
+    amb.pasta_do_instalador = []() -> std::optional<std::filesystem::path> {
+        auto p = pasta_de_dados();
+        if (!p) return std::nullopt;
+        return *p / "atualizacao";
+    };
+    amb.iniciar = [](const std::filesystem::path& programa, const std::vector<std::string>& args) {
+        return processos_do_sistema().iniciar_destacado(programa, args);
+    };
+    amb.sair = [](int codigo) { ::_exit(codigo); };
+    std::lock_guard lk(m_);
+    atualizador_ = std::make_shared<Atualizador>(std::move(*c), std::move(amb));
+    return Status::sucesso();
+}
+
+Status ManutencaoDoApp::verificar_atualizacoes() {
+    auto* a = app_();
+    std::shared_ptr<Atualizador> atualizador;
+    {
+        std::lock_guard lk(m_);
+        atualizador = atualizador_;
+    }
+    if (!a || !atualizador) return erro("atualizador não registrado");
+    auto estado = std::make_shared<Atualizacao>();
+    a->gerenciar(estado);
+    estado = a->estado<Atualizacao>();
+    AmbienteVerificador amb;
+    amb.estado = estado;
+    amb.ciclo = [atualizador] {
+        auto r = atualizador->consultar();
+        if (!r) return r;
+        return Resultado<std::optional<RegistroAtualizacao>>(aceitar_lancamento(std::move(*r), atualizador->pasta()));
+    };
+    auto app = app_;
+    amb.anunciar = [app](Json versao) {
+        if (auto* a = app()) a->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
+    };
+    try {
+        thread_ = iniciar_thread("atualizacao", "atualizacao",
+                                 [this, amb = std::move(amb)] { trelvo::verificar_atualizacoes(amb, espera_); });
+    } catch (const std::system_error& e) {
+        return erro(std::string("não foi possível criar a thread de atualização: ") + e.what());
+    }
+    return Status::sucesso();
+}
+
+void ManutencaoDoApp::parar() {
+    espera_.parar();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace trelvo

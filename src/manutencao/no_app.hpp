@@ -1,0 +1,40 @@
+#pragma once
+// Updates and diagnostics on the running application: the updater wired to
+// the shell, the update thread, and the services the commands use.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "casca/casca.hpp"
+#include "manutencao/comandos.hpp"
+
+namespace trelvo {
+
+class ManutencaoDoApp {
+public:
+    // `app` gives the application while it runs, null once it has ended.
+    explicit ManutencaoDoApp(std::function<casca::Aplicacao*()> app);
+    ~ManutencaoDoApp();
+
+    // For instalar_comandos, over the application's configuration state.
+    ServicosManutencao servicos(std::shared_ptr<EstadoConfig> config);
+
+    // Builds the updater from the context's settings (key, endpoint).
+    Status registrar_atualizador(const Json& config);
+    // Puts Atualizacao in the application's managed state and starts the
+    // update thread; an error only when the thread can't be started.
+    Status verificar_atualizacoes();
+    // Ends the update thread and waits for it.
+    void parar();
+
+private:
+    std::function<casca::Aplicacao*()> app_;
+    std::mutex m_;
+    std::shared_ptr<Atualizador> atualizador_;
+    EsperaParavel espera_;
+    std::thread thread_;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,95 @@
+#include "manutencao/redacao.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "manutencao/texto.hpp"
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+const std::string_view kPadroesDeRedacao[6] = {
+    R"((?i)\b(?:bearer|basic)(?:[ \t]+|\\[trn]))",
+    // AI-model secret keys, then Stripe, GitHub (classic and fine-grained),
+    // Slack, Supabase, Slack app-level, Shopify and Dodo Payments prefixes.
+    R"((?i)\bsk-[A-Z0-9_-]{3,}|(?:sk|rk)_(?:live|test)_|gh[oprsu]_|github_pat_|xox[abprs]-|sbp_|xapp-|shp(?:at|ca|pa|ss)_|dp_(?:live|test)_)",
+    R"((?i)accessToken|\beyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\b)",
+    R"((?i)\b(?:[\w-]*token|authorization|api[_ -]?key|client[_ -]?(?:id|secret)|code[_ -]?verifier|password|passwd|senha|chave|credential|secret|segredo|cookie)\b(?:\\?["'])?\s*[:=])",
+    R"((?i)\b(?:[a-z][a-z0-9+.-]*:(?:\\?/){2}|www\.)[^\s<>"']*(?:\?|%3f)|\b[a-z][a-z0-9+.-]*://[^\s/<>"']+@)",
+    R"([^\s@<>"(),;:/\\\[\]]+@[\p{L}\p{N}][\p{L}\p{N}.-]*\.[\p{L}\p{N}]+)",
+};
+
+namespace {
+
+struct LiberarCodigo {
+    void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+};
+struct LiberarDados {
+    void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+};
+
+class PadroesPcre2 final : public PadroesDeRedacao {
+public:
+    // Empty when a pattern does not compile.
+    bool compilar() {
+        for (auto p : kPadroesDeRedacao) {
+            int codigo = 0;
+            PCRE2_SIZE posicao = 0;
+            pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(), PCRE2_UTF | PCRE2_UCP,
+                                          &codigo, &posicao, nullptr);
+            if (!c) return false;
+            // The JIT only speeds things up; without it the interpreter runs.
+            (void)pcre2_jit_compile(c, PCRE2_JIT_COMPLETE);
+            codigos_.emplace_back(c);
+        }
+        return true;
+    }
+
+    bool sensivel(std::string_view linha) const override {
+        for (const auto& c : codigos_) {
+            std::unique_ptr<pcre2_match_data, LiberarDados> dados(pcre2_match_data_create_from_pattern(c.get(), nullptr));
+            // An unexpected matching failure redacts the line rather than risk leaking it.
+            if (!dados) return true;
+            const int r = pcre2_match(c.get(), reinterpret_cast<PCRE2_SPTR>(linha.data()), linha.size(), 0, 0,
+                                      dados.get(), nullptr);
+            if (r != PCRE2_ERROR_NOMATCH) return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<pcre2_code, LiberarCodigo>> codigos_;
+};
+
+}  // namespace
+
+const PadroesDeRedacao& padroes_de_redacao() {
+    static const PadroesPcre2* padroes = [] {
+        auto* p = new PadroesPcre2();
+        if (!p->compilar()) {
+            registrar_log("erro", "suporte", "padrões do diagnóstico inválidos");
+            std::fputs("padrões do diagnóstico inválidos\n", stderr);
+            std::abort();
+        }
+        return p;
+    }();
+    return *padroes;
+}
+
+std::string redigir(std::string_view texto) {
+    const auto& padroes = padroes_de_redacao();
+    std::string r;
+    r.reserve(texto.size() + 1);
+    for (auto linha : dividir_linhas(texto)) {
+        r += padroes.sensivel(linha) ? kLinhaRedigida : linha;
+        r += '\n';
+    }
+    return r;
+}
+
+}  // namespace trelvo

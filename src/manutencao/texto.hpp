@@ -1,0 +1,17 @@
+#pragma once
+// Text helpers of the support report: lines and UTF-8 repair.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelvo {
+
+// Lines split at line feeds; one carriage return before a line feed is
+// dropped; a last line without a line feed counts, an empty piece after the
+// last line feed does not.
+std::vector<std::string_view> dividir_linhas(std::string_view texto);
+
+// The bytes as UTF-8, each byte that starts no valid sequence replaced by U+FFFD.
+std::string utf8_reparado(std::string_view bytes);
+
+}  // namespace trelvo

@@ -1,0 +1,24 @@
+#pragma once
+// Showing a file selected in the desktop's file manager.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "nucleo/resultado.hpp"
+
+namespace trelvo {
+
+class GerenciadorDeArquivos {
+public:
+    virtual ~GerenciadorDeArquivos() = default;
+    // Shows the file selected in its folder; success when the desktop took the request.
+    virtual Status mostrar_arquivo(const std::filesystem::path& arquivo) = 0;
+};
+
+// The session's file manager through org.freedesktop.FileManager1.ShowItems
+// (3 s at most); when no one answers, the file's folder opened with `abrir`.
+std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(
+    std::function<Status(std::string_view)> abrir);
+
+}  // namespace trelvo

@@ -1,0 +1,58 @@
+#include <gio/gio.h>
+
+#include "plataforma/gerenciador_de_arquivos.hpp"
+
+namespace trelvo {
+
+namespace {
+
+constexpr int kLimiteMs = 3000;
+
+class GerenciadorDBus final : public GerenciadorDeArquivos {
+public:
+    explicit GerenciadorDBus(std::function<Status(std::string_view)> abrir) : abrir_(std::move(abrir)) {}
+
+    Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
+        if (mostrar_pelo_dbus(arquivo)) return Status::sucesso();
+        // No file manager on the bus: its folder, with the desktop's opener.
+        return abrir_(arquivo.parent_path().string());
+    }
+
+private:
+    static bool mostrar_pelo_dbus(const std::filesystem::path& arquivo) {
+        GError* e = nullptr;
+        gchar* uri = g_filename_to_uri(arquivo.c_str(), nullptr, &e);
+        if (!uri) {
+            g_clear_error(&e);
+            return false;
+        }
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+        if (!bus) {
+            g_clear_error(&e);
+            g_free(uri);
+            return false;
+        }
+        const gchar* uris[] = {uri, nullptr};
+        GVariant* r = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+            "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kLimiteMs, nullptr, &e);
+        g_free(uri);
+        g_object_unref(bus);
+        if (!r) {
+            g_clear_error(&e);
+            return false;
+        }
+        g_variant_unref(r);
+        return true;
+    }
+
+    std::function<Status(std::string_view)> abrir_;
+};
+
+}  // namespace
+
+std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(std::function<Status(std::string_view)> abrir) {
+    return std::make_unique<GerenciadorDBus>(std::move(abrir));
+}
+
+}  // namespace trelvo

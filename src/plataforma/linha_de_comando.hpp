@@ -1,0 +1,10 @@
+#pragma once
+// This process's own command-line arguments (without the program's name).
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+std::vector<std::string> argumentos_do_processo();
+
+}  // namespace trelvo

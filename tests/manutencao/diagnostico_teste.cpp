@@ -1,0 +1,225 @@
+// The support report: the redaction of sensitive lines, the whole report
+// against a golden file, the log's tail and the file that never replaces an
+// earlier report.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ferramentas/pasta_temporaria.hpp"
+#include "manutencao/apoio.hpp"
+#include "manutencao/diagnostico.hpp"
+#include "manutencao/redacao.hpp"
+#include "nucleo/log.hpp"
+
+using namespace trelvo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDados = TRELVO_DADOS_TESTE;
+
+std::chrono::system_clock::time_point instante(long long segundos) {
+    return std::chrono::system_clock::time_point{} + std::chrono::seconds(segundos);
+}
+
+FontesDoDiagnostico fontes_fixas(const fs::path& pasta) {
+    FontesDoDiagnostico f;
+    f.nome_produto = "Velunor";
+    f.versao_app = "0.9.0";
+    f.pasta_de_dados = [pasta] { return std::optional(pasta); };
+    f.ler_idioma = [] { return IdiomaWindows{"pt-PT", "pt-PT", true, false}; };
+    f.valor_versao_windows = [](std::string_view) { return std::optional<std::string>(); };
+    f.build_windows = [] { return std::optional<std::uint32_t>(); };
+    f.sistema = [] {
+        return DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"};
+    };
+    f.monitor_principal = [] { return std::optional(MonitorPrincipal{2560, 1440, 1.5}); };
+    f.agora = [] { return instante(1741338302); };  // 2025-03-07T09:05:02Z
+    return f;
+}
+
+}  // namespace
+
+TEST(Redacao, LinhasSensiveisESeguras) {
+    struct Caso {
+        std::string linha;
+        bool redigida;
+    };
+    const Caso casos[] = {
+        // 1: authorisation schemes.
+        {"Authorization: Bearer abc.def", true},
+        {R"({"h":"bearer\tabc"})", true},
+        {"cabeçalho basic dXNlcjpwYXNz", true},
+        {"debearer de palavras", false},
+        // 2: token prefixes.
+        {"chave sk-proj-abc123 usada", true},
+        {"task-abc não é chave", false},
+        {"sk_live_51H e rk_test_9", true},
+        {"token ghp_16C7e42F292c6912E7710c838347Ae178B4a", true},
+        {"github_pat_11ABCD", true},
+        {"xoxb-1234-5678", true},
+        {"sbp_0102030405", true},
+        {"xapp-1-A0", true},
+        {"shpat_abcdef", true},
+        {"dp_live_abc", true},
+        // 3: access tokens and JSON Web Tokens.
+        {R"({"accessToken":"x"})", true},
+        {"jwt eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJh", true},
+        // 4: secret-bearing names before ":" or "=".
+        {"refresh_token=abc", true},
+        {R"({"apiKey": "x"})", true},
+        {R"(\"client_secret\": \"y\")", true},
+        {"senha: 123", true},
+        {"Cookie=abc", true},
+        {"tokens are refreshed hourly", false},
+        {"a senha foi trocada", false},
+        // 5: addresses with a query or with user information.
+        {"GET https://api.exemplo.test/v1/x?key=1", true},
+        {R"(url: https:\/\/api.exemplo.test\/x?y=2)", true},
+        {"www.exemplo.test/a?b=1", true},
+        {"https://a.exemplo.test/x%3Fy", true},
+        {"https://usuario:pw@host.exemplo.test/", true},
+        {"GET https://api.exemplo.test/v1/previsao", false},
+        // 6: e-mail addresses, Unicode included.
+        {"escreva para fulano@exemplo.com.br", true},
+        {"joão@exemplo.com", true},
+        {"ação@café.br", true},
+        {"@menção sem domínio", false},
+        {"a@b sem ponto", false},
+        // Ordinary lines.
+        {R"({"t":"2025-03-07T09:05:01Z","nivel":"info","origem":"config","pid":12,"msg":"config salva"})", false},
+        {"tela cheia ligada (jogo.exe)", false},
+        {"versão 1.2.3 disponível", false},
+        {"", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(padroes_de_redacao().sensivel(c.linha), c.redigida) << c.linha;
+
+    EXPECT_EQ(redigir("antes\nsenha=1\r\ndepois"), "antes\n[\u2026]\ndepois\n");
+    EXPECT_EQ(redigir("a\n\nb\n"), "a\n\nb\n");
+}
+
+TEST(Diagnostico, RelatorioIgualAoArquivoDeReferencia) {
+    PastaTemporaria tmp;
+    fs::copy_file(kDados / "trelvo.log", *tmp / "trelvo.log");
+    auto config = config_de_json(teste::ler_tudo(kDados / "config.json"));
+    ASSERT_TRUE(config) << config.erro();
+    auto caminho = gerar_diagnostico(fontes_fixas(*tmp), resumo_config(*config), config->idioma);
+    ASSERT_TRUE(caminho) << caminho.erro();
+    EXPECT_EQ(*caminho, *tmp / "diagnostico-2025-03-07T09-05-02Z.txt");
+    EXPECT_EQ(teste::ler_tudo(*caminho), teste::ler_tudo(kDados / "diagnostico-esperado.txt"));
+}
+
+TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
+    PastaTemporaria tmp;
+    auto f = fontes_fixas(*tmp);
+    // Idioma "sistema" follows the system's first display language.
+    EXPECT_EQ(info_sistema(f, IdiomaConfig::Sistema)["app"]["idioma"], "pt-BR");
+    f.ler_idioma = [] { return IdiomaWindows{"en-US", "pt-BR", std::nullopt, false}; };
+    EXPECT_EQ(info_sistema(f, IdiomaConfig::Sistema)["app"]["idioma"], "en");
+    EXPECT_EQ(info_sistema(f, IdiomaConfig::PtBr)["app"]["idioma"], "pt-BR");
+    // The Windows build names the system.
+    for (auto [build, nome] : {std::pair{22000u, "Windows 11"}, std::pair{19045u, "Windows 10"}}) {
+        f.build_windows = [b = build] { return std::optional<std::uint32_t>(b); };
+        f.valor_versao_windows = [](std::string_view n) {
+            return n == "DisplayVersion" ? std::optional<std::string>("23H2") : std::nullopt;
+        };
+        const Json so = info_sistema(f, IdiomaConfig::En)["windows"];
+        EXPECT_EQ(so["nome"], nome);
+        EXPECT_EQ(so["build"], build);
+        EXPECT_EQ(so["versao"], "23H2");
+        EXPECT_EQ(so["edicao"], nullptr);
+    }
+    // Without any of it: nulls and empty texts.
+    FontesDoDiagnostico vazia;
+    const Json s = info_sistema(vazia, IdiomaConfig::Sistema);
+    EXPECT_EQ(s["windows"].dump(),
+              R"({"nome":null,"versao":null,"build":null,"edicao":null,"arquitetura":null,"idioma":"","formatoRegional":""})");
+    EXPECT_EQ(s["monitorPrincipal"], nullptr);
+    f.monitor_principal = [] { return std::optional(MonitorPrincipal{1920, 1080, 1.25}); };
+    EXPECT_EQ(json_bonito(info_sistema(f, IdiomaConfig::En)["monitorPrincipal"]),
+              "{\n  \"larguraPx\": 1920,\n  \"alturaPx\": 1080,\n  \"escalaPercentual\": 125.0\n}");
+
+    Configuracao c;
+    c.consentimentoRespondido = true;
+    c.boasVindasConcluida.reset();
+    EXPECT_EQ(resumo_config(c)["boasVindasConcluida"], true);
+    EXPECT_EQ(resumo_config(c).size(), 12u);
+}
+
+TEST(Diagnostico, CaudaDoLog) {
+    std::string mil;
+    for (int i = 1; i <= 1000; ++i) mil += "linha " + std::to_string(i) + "\n";
+    const std::string cauda = cauda_do_log(mil);
+    EXPECT_EQ(cauda.substr(0, 10), "linha 701\n");
+    EXPECT_EQ(cauda.substr(cauda.size() - 10), "linha 1000");
+    EXPECT_EQ(std::count(cauda.begin(), cauda.end(), '\n'), 299);
+    EXPECT_EQ(cauda_do_log("a\r\nb\r\nsem fim"), "a\nb\nsem fim");
+    EXPECT_EQ(cauda_do_log(""), "");
+    EXPECT_EQ(cauda_do_log("ok \xff\xfe fim\n"), "ok \uFFFD\uFFFD fim");
+}
+
+TEST(Diagnostico, LogVazioOuAusenteERelatoriosNoMesmoSegundo) {
+    PastaTemporaria tmp;
+    const auto f = fontes_fixas(*tmp);
+    const Json resumo = resumo_config(Configuracao{});
+    auto primeiro = gerar_diagnostico(f, resumo, IdiomaConfig::En);  // no trelvo.log
+    teste::gravar_tudo(*tmp / "trelvo.log", "");
+    auto segundo = gerar_diagnostico(f, resumo, IdiomaConfig::En);
+    ASSERT_TRUE(primeiro && segundo);
+    for (const auto& c : {*primeiro, *segundo}) {
+        const auto t = teste::ler_tudo(c);
+        EXPECT_EQ(t.substr(t.size() - 14), "\n[trelvo.log]\n") << c;
+    }
+    EXPECT_EQ(primeiro->filename(), "diagnostico-2025-03-07T09-05-02Z.txt");
+    EXPECT_EQ(segundo->filename(), "diagnostico-2025-03-07T09-05-02Z-1.txt");
+
+    // Many at once in the same second: each its own file, none lost.
+    std::vector<std::thread> ts;
+    std::vector<std::string> nomes(8);
+    for (int i = 0; i < 8; ++i)
+        ts.emplace_back([&, i] {
+            auto r = gravar_relatorio(*tmp, "relatorio " + std::to_string(i), instante(1741338302));
+            nomes[i] = r ? r->filename().string() : "erro";
+        });
+    for (auto& t : ts) t.join();
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(std::unique(nomes.begin(), nomes.end()), nomes.end());
+    EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "erro"), 0);
+    EXPECT_EQ(teste::ler_tudo(*tmp / "diagnostico-2025-03-07T09-05-02Z.txt"), teste::ler_tudo(*primeiro));
+
+    // A log that can't be read for another reason is an error and writes nothing.
+    fs::remove(*tmp / "trelvo.log");
+    fs::create_directory(*tmp / "trelvo.log");
+    const auto antes = std::distance(fs::directory_iterator(*tmp), fs::directory_iterator());
+    EXPECT_FALSE(gerar_diagnostico(f, resumo, IdiomaConfig::En));
+    EXPECT_EQ(std::distance(fs::directory_iterator(*tmp), fs::directory_iterator()), antes);
+}
+
+TEST(Diagnostico, NomesDosRelatorios) {
+    EXPECT_EQ(nome_do_relatorio(instante(0), 0), "diagnostico-1970-01-01T00-00-00Z.txt");
+    EXPECT_EQ(nome_do_relatorio(instante(1741338302), 3), "diagnostico-2025-03-07T09-05-02Z-3.txt");
+}
+
+TEST(Diagnostico, SistemaPeloOsReleaseEPeloUname) {
+    const auto campos = ler_os_release(
+        "# comentário\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME='Debian'\nVERSION_ID=12\n"
+        "ESCAPADO=\"a \\\"b\\\" \\\\c\"\nsem igual\n=sem chave\n  ID=debian  \r\nABERTO=\"sem fim\n");
+    EXPECT_EQ(campos.at("PRETTY_NAME"), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(campos.at("NAME"), "Debian");
+    EXPECT_EQ(campos.at("VERSION_ID"), "12");
+    EXPECT_EQ(campos.at("ESCAPADO"), "a \"b\" \\c");
+    EXPECT_EQ(campos.at("ID"), "debian");
+    EXPECT_EQ(campos.count("ABERTO"), 0u);
+    EXPECT_EQ(campos.size(), 5u);
+
+    PastaTemporaria tmp;
+    teste::gravar_tudo(*tmp / "os-release", "NAME=\"Exemplo OS\"\nVERSION_ID=\"3.1\"\n");
+    const auto d = ler_dados_do_sistema(*tmp / "os-release");
+    EXPECT_EQ(d.nome, "Exemplo OS");
+    EXPECT_EQ(d.versao, "3.1");
+    ASSERT_TRUE(d.nucleo && d.maquina);
+    EXPECT_EQ(d.nucleo->rfind("Linux ", 0), 0u);
+    const auto sem = ler_dados_do_sistema(*tmp / "não existe");
+    EXPECT_FALSE(sem.nome);
+    EXPECT_FALSE(sem.versao);
+}
