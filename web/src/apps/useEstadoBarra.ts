@@ -1,7 +1,6 @@
 // The pinned apps and open windows, as the back end last published them.
 import { useEffect, useState } from 'preact/hooks';
 import { invoke, listen } from '../ponte';
-import { mensagemDe, registrarLog } from '../leitura/log';
 import type { EstadoBarra } from './modelo';
 
 export function lerEstadoBarra(v: unknown): EstadoBarra | null {
@@ -28,8 +27,7 @@ export function useEstadoBarra(): EstadoBarra {
         // An event is newer than the reply to a question asked before it.
         if (e && vivo && !veioEvento) setEstado(e);
       },
-      // The next change still arrives through "estado-barra"; say why this failed.
-      (e) => registrarLog('barra', 'aviso', `estado_barra falhou: ${mensagemDe(e)}`),
+      () => {},
     );
     return () => {
       vivo = false;
