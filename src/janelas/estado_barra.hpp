@@ -15,7 +15,6 @@
 
 namespace trelvo {
 
-
 // An icon as a "data:image/png;base64," URL; none when no icon could be made.
 using Icone = std::optional<std::string>;
 

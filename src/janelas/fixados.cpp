@@ -25,9 +25,12 @@ std::uint64_t u16le(std::span<const std::uint8_t> d, std::uint64_t p) {
 
 std::string texto_da_falha(plataforma::FalhaDoValor f) {
     switch (f) {
-        case plataforma::FalhaDoValor::ausente: return std::string(kFavoritosAusentes);
-        case plataforma::FalhaDoValor::tipo_inesperado: return std::string(kFormatoInesperado);
-        case plataforma::FalhaDoValor::ilegivel: break;
+        case plataforma::FalhaDoValor::ausente:
+            return std::string(kFavoritosAusentes);
+        case plataforma::FalhaDoValor::tipo_inesperado:
+            return std::string(kFormatoInesperado);
+        case plataforma::FalhaDoValor::ilegivel:
+            break;
     }
     return std::string(kItemIlegivel);
 }
@@ -89,9 +92,8 @@ std::string extensao(const fs::path& arquivo) {
 }
 
 bool so_versao(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == 'H' || c == 'h';
-    });
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'H' || c == 'h'; });
 }
 
 }  // namespace
@@ -155,9 +157,12 @@ std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::Registr
         if (auto f = item_do_registro(lista, itens, catalogo, icones)) itens_lidos.push_back(std::move(*f));
     if (!itens_lidos.empty()) return itens_lidos;
     switch (p.fim) {
-        case PercursoDeFavoritos::Fim::marca_no_inicio: return std::vector<Fixado>{};
-        case PercursoDeFavoritos::Fim::marca_depois: return std::string(kItemIlegivel);
-        case PercursoDeFavoritos::Fim::sem_marca: break;
+        case PercursoDeFavoritos::Fim::marca_no_inicio:
+            return std::vector<Fixado>{};
+        case PercursoDeFavoritos::Fim::marca_depois:
+            return std::string(kItemIlegivel);
+        case PercursoDeFavoritos::Fim::sem_marca:
+            break;
     }
     return std::string(kFormatoInesperado);
 }
@@ -203,10 +208,12 @@ std::vector<Fixado> ler_pasta_de_fixados(const fs::path& pasta, plataforma::Cata
 void ordenar_atalhos(std::vector<Fixado>& atalhos) {
     std::vector<std::pair<std::string, Fixado>> chaves;
     chaves.reserve(atalhos.size());
-    for (auto& f : atalhos) chaves.emplace_back(minusculas_unicode(f.nome), std::move(f));
+    for (auto& f : atalhos)
+        chaves.emplace_back(minusculas_unicode(f.nome), std::move(f));
     std::stable_sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     atalhos.clear();
-    for (auto& [_, f] : chaves) atalhos.push_back(std::move(f));
+    for (auto& [_, f] : chaves)
+        atalhos.push_back(std::move(f));
 }
 
 std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::vector<Fixado>& atalhos) {

@@ -87,8 +87,7 @@ VersaoDoSistema versao_do_windows();
 // ler_fixados, with the last status it logged (kept across runs).
 class PassoDeFixados {
 public:
-    explicit PassoDeFixados(std::function<VersaoDoSistema()> versao = versao_do_windows)
-        : versao_(std::move(versao)) {}
+    explicit PassoDeFixados(std::function<VersaoDoSistema()> versao = versao_do_windows) : versao_(std::move(versao)) {}
 
     std::vector<Fixado> ler_fixados(FontesDeFixados& fontes, CacheDeIcones& icones);
 

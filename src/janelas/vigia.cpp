@@ -27,13 +27,14 @@ FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
         const bool mudou = leitor.esperar_mudanca(ceil<milliseconds>(limite - agora));
         if (parar.load()) return FimDaPausa::parada;
         if (!mudou) continue;
-        const auto cedo = std::max(fim_da_varredura + kIntervaloMinimoDoVigia, relogio.monotonico() + kAssentarMudancas);
-        if (cedo >= limite) {
-            if (const auto resta = limite - relogio.monotonico(); resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
-            return parar.load() ? FimDaPausa::parada : FimDaPausa::tempo;
-        }
-        if (const auto resta = cedo - relogio.monotonico(); resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
-        return parar.load() ? FimDaPausa::parada : FimDaPausa::mudanca;
+        const auto cedo =
+            std::max(fim_da_varredura + kIntervaloMinimoDoVigia, relogio.monotonico() + kAssentarMudancas);
+        // Settling would reach the end of the pause: it ends as a timed one.
+        const bool ate_o_fim = cedo >= limite;
+        const auto resta = (ate_o_fim ? limite : cedo) - relogio.monotonico();
+        if (resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
+        if (parar.load()) return FimDaPausa::parada;
+        return ate_o_fim ? FimDaPausa::tempo : FimDaPausa::mudanca;
     }
 }
 
@@ -116,9 +117,11 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     }
     pediam_atencao_ = std::move(pedem);
 
-    std::erase_if(apps_, [&](const auto& e) { return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end(); });
-    std::erase_if(icones_proprios_,
-                  [&](const auto& e) { return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end(); });
+    std::erase_if(
+        apps_, [&](const auto& e) { return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end(); });
+    std::erase_if(icones_proprios_, [&](const auto& e) {
+        return std::find(listadas.begin(), listadas.end(), e.first) == listadas.end();
+    });
     estado_.atencao.podar(em_frente, listadas);
 
     ordenar_janelas(janelas);
@@ -136,8 +139,8 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     return true;
 }
 
-VigiaEstadoBarra::VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos,
-                                   VarreduraDeJanelas::Emissor emitir, Relogio& relogio)
+VigiaEstadoBarra::VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos, VarreduraDeJanelas::Emissor emitir,
+                                   Relogio& relogio)
     : estado_(estado), recursos_(std::move(recursos)), emitir_(std::move(emitir)), relogio_(relogio) {}
 
 VigiaEstadoBarra::~VigiaEstadoBarra() { parar(); }
@@ -171,7 +174,8 @@ void VigiaEstadoBarra::vigiar_estado_barra() {
         const auto fim = pausar_vigia(*recursos_.janelas, relogio_, relogio_.monotonico(), parar_);
         if (fim == FimDaPausa::parada) break;
         if (fim == FimDaPausa::tempo) ++n;
-        devidos = fixados_devidos(n, fim == FimDaPausa::tempo, [this] { return estado_.reler_fixados.exchange(false); });
+        devidos =
+            fixados_devidos(n, fim == FimDaPausa::tempo, [this] { return estado_.reler_fixados.exchange(false); });
     }
 }
 

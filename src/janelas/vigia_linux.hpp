@@ -11,7 +11,6 @@ namespace trelvo {
 
 // Nullptr when there is no display (logged once at "aviso"); the thread is
 // not started yet.
-std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado,
-                                                           VarreduraDeJanelas::Emissor emitir);
+std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado, VarreduraDeJanelas::Emissor emitir);
 
 }  // namespace trelvo

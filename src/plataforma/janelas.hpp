@@ -34,17 +34,17 @@ struct Bitmap {
 struct LeituraJanela {
     IdJanela id = 0;
     bool visivel = false;
-    bool tem_dono = false;     // owned by (transient for) another window
-    bool ferramenta = false;   // a tool window, kept off task lists
-    bool de_app = false;       // asks for a task-list entry even as a tool window
-    bool encoberta = false;    // not shown on the current desktop
+    bool tem_dono = false;    // owned by (transient for) another window
+    bool ferramenta = false;  // a tool window, kept off task lists
+    bool de_app = false;      // asks for a task-list entry even as a tool window
+    bool encoberta = false;   // not shown on the current desktop
     bool minimizada = false;
-    bool pede_atencao = false; // asks for the user's attention right now
-    std::uint32_t pid = 0;     // owning process; 0 when unknown
-    std::string titulo;        // as the window gives it (expected UTF-8, not checked)
-    std::string classe;        // the window's class name
-    std::string instancia;     // the window's instance name
-    std::string id_aplicativo; // the application id its toolkit publishes; empty when none
+    bool pede_atencao = false;  // asks for the user's attention right now
+    std::uint32_t pid = 0;      // owning process; 0 when unknown
+    std::string titulo;         // as the window gives it (expected UTF-8, not checked)
+    std::string classe;         // the window's class name
+    std::string instancia;      // the window's instance name
+    std::string id_aplicativo;  // the application id its toolkit publishes; empty when none
 };
 
 class LeitorDeJanelas {

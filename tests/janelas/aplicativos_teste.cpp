@@ -32,12 +32,12 @@ std::vector<std::uint8_t> de_base64(std::string_view s) {
     unsigned acc = 0;
     int bits = 0;
     for (char c : s) {
-        int v = c >= 'A' && c <= 'Z' ? c - 'A'
+        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
                 : c >= 'a' && c <= 'z' ? c - 'a' + 26
                 : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '+' ? 62
-                : c == '/' ? 63
-                           : -1;
+                : c == '+'             ? 62
+                : c == '/'             ? 63
+                                       : -1;
         if (v < 0) break;
         acc = (acc << 6) | static_cast<unsigned>(v);
         if ((bits += 6) >= 8) out.push_back(static_cast<std::uint8_t>(acc >> (bits -= 8)));
@@ -49,13 +49,14 @@ std::vector<std::uint8_t> de_base64(std::string_view s) {
 void png(const fs::path& p, int lado, std::uint8_t vermelho = 200) {
     Bitmap b;
     b.largura = b.altura = lado;
-    for (int i = 0; i < lado * lado; ++i) b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
+    for (int i = 0; i < lado * lado; ++i)
+        b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
     const auto url = bitmap_para_png(b, false);
     ASSERT_TRUE(url);
     const auto bytes = de_base64(std::string_view(*url).substr(std::string_view("data:image/png;base64,").size()));
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(EntradaDesktop, GrupoChavesEscapesENomeNoIdioma) {
@@ -79,8 +80,12 @@ TEST(EntradaDesktop, GrupoChavesEscapesENomeNoIdioma) {
         const char* nome;
     };
     const Caso casos[] = {
-        {{"pt_BR.UTF-8"}, "Editor de Texto"}, {{"pt_PT.UTF-8"}, "Editor"}, {{"C"}, "Text Editor"},
-        {{}, "Text Editor"},                  {{"sr_RS@latin"}, "Uređivač"}, {{"de", "pt_BR"}, "Editor de Texto"},
+        {{"pt_BR.UTF-8"}, "Editor de Texto"},
+        {{"pt_PT.UTF-8"}, "Editor"},
+        {{"C"}, "Text Editor"},
+        {{}, "Text Editor"},
+        {{"sr_RS@latin"}, "Uređivač"},
+        {{"de", "pt_BR"}, "Editor de Texto"},
     };
     for (const auto& c : casos) {
         const auto e = ler_entrada_desktop(texto, c.idiomas);
@@ -108,7 +113,8 @@ TEST(EntradaDesktop, ProgramaDoExec) {
         {"  espaço", "espaço"},
         {"", ""},
     };
-    for (const auto& [exec, programa] : casos) EXPECT_EQ(programa_do_exec(exec), programa) << exec;
+    for (const auto& [exec, programa] : casos)
+        EXPECT_EQ(programa_do_exec(exec), programa) << exec;
 }
 
 struct Arvore : ::testing::Test {
@@ -137,7 +143,8 @@ struct Arvore : ::testing::Test {
         escrever(sistema / "debian-xterm.desktop",
                  "[Desktop Entry]\nType=Application\nName=XTerm\nTryExec=xterm\nExec=xterm\nIcon=xterm-color\n");
         escrever(sistema / "XTerm.desktop", "[Desktop Entry]\nType=Application\nName=Outro XTerm\nExec=nada\n");
-        escrever(sistema / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\nStartupWMClass=Web\n");
+        escrever(sistema / "site.desktop",
+                 "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\nStartupWMClass=Web\n");
         escrever(sistema / "leia.txt", "[Desktop Entry]\nName=Não é entrada\n");
     }
     void TearDown() override { ::setenv("PATH", path_antigo.c_str(), 1); }
@@ -179,7 +186,8 @@ TEST_F(Arvore, AppDaClasseDaJanela) {
         {"Nada", "nada", ""},
         {"", "", ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(i.id_da_classe(c.classe, c.instancia), c.id) << c.classe;
+    for (const auto& c : casos)
+        EXPECT_EQ(i.id_da_classe(c.classe, c.instancia), c.id) << c.classe;
 }
 
 TEST_F(Arvore, RenovarLeDeNovoSoQuandoUmaPastaMudou) {
@@ -251,7 +259,8 @@ TEST_F(Arvore, CatalogoDasEntradas) {
     png(icones / "hicolor" / "64x64" / "apps" / "text-x-generic.png", 64, 40);
     const fs::path fixados = *tmp / "fixados";
     escrever(fixados / "meu-editor.desktop",
-             "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor --x\nIcon=xterm-color\n");
+             "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor "
+             "--x\nIcon=xterm-color\n");
     escrever(fixados / "quebrado.desktop", "sem grupo\n");
     escrever(fixados / "sem-icone.desktop", "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
 

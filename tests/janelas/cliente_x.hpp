@@ -1,14 +1,13 @@
 #pragma once
 // The test X client (cliente_x.cpp) in a process of its own, spoken to line
 // by line: each request waits for the client's answer.
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "plataforma/janelas.hpp"
 

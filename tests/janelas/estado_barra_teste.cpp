@@ -65,24 +65,34 @@ TEST(EstadoBarraJson, CamposNaOrdemEIconeAusenteComoNulo) {
 
 TEST(TituloDaJanela, ValidoECortadoEm511UnidadesUtf16) {
     EXPECT_EQ(titulo_da_janela("ok"), "ok");
-    EXPECT_EQ(titulo_da_janela("a\xFF" "b\xC3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(titulo_da_janela("a\xFF"
+                               "b\xC3"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     EXPECT_EQ(titulo_da_janela(std::string(600, 'x')), std::string(511, 'x'));
     // "é" is one unit in two bytes; an emoji is two units in four bytes,
     // and one that would straddle the limit is left out whole.
     EXPECT_EQ(titulo_da_janela(std::string(510, 'x') + "é!"), std::string(510, 'x') + "é");
     EXPECT_EQ(titulo_da_janela(std::string(510, 'x') + "\xF0\x9F\x98\x80"), std::string(510, 'x'));
-    EXPECT_EQ(titulo_da_janela(std::string(509, 'x') + "\xF0\x9F\x98\x80z"), std::string(509, 'x') + "\xF0\x9F\x98\x80");
+    EXPECT_EQ(titulo_da_janela(std::string(509, 'x') + "\xF0\x9F\x98\x80z"),
+              std::string(509, 'x') + "\xF0\x9F\x98\x80");
 }
 
 TEST(OrdemDasJanelas, PorExecutavelSemCaixaDepoisPorId) {
     std::vector<JanelaAberta> v = {
-        {30, "t", "/usr/bin/Zed"},   {12, "t", "/usr/bin/xterm"}, {10, "t", "/usr/bin/XTERM"},
-        {11, "t", "/usr/bin/xterm"}, {5, "t", ""},                {40, "t", "/usr/bin/xterm2"},
-        {2, "t", "/usr/bin/ÉDITOR"}, {1, "t", "/usr/bin/éditor"},
+        {30, "t", "/usr/bin/Zed"},
+        {12, "t", "/usr/bin/xterm"},
+        {10, "t", "/usr/bin/XTERM"},
+        {11, "t", "/usr/bin/xterm"},
+        {5, "t", ""},
+        {40, "t", "/usr/bin/xterm2"},
+        {2, "t", "/usr/bin/ÉDITOR"},
+        {1, "t", "/usr/bin/éditor"},
     };
     ordenar_janelas(v);
     std::vector<plataforma::IdJanela> ids;
-    for (const auto& j : v) ids.push_back(j.id);
+    for (const auto& j : v)
+        ids.push_back(j.id);
     // The empty executable first, a proper prefix before the longer name,
     // non-ASCII capitals folded too.
     EXPECT_EQ(ids, (std::vector<plataforma::IdJanela>{5, 10, 11, 12, 40, 30, 1, 2}));

@@ -40,7 +40,8 @@ Bytes registro_de(const Bytes& lista, std::optional<std::uint32_t> n = std::null
 
 Bytes juntar(std::initializer_list<Bytes> partes) {
     Bytes b;
-    for (const auto& p : partes) b.insert(b.end(), p.begin(), p.end());
+    for (const auto& p : partes)
+        b.insert(b.end(), p.begin(), p.end());
     return b;
 }
 
@@ -107,9 +108,7 @@ struct Favoritos : ::testing::Test {
     CacheDeIcones icones;
     PastaTemporaria pasta;
 
-    std::variant<std::vector<Fixado>, std::string> ler() {
-        return ler_favoritos(registro, itens, catalogo, icones);
-    }
+    std::variant<std::vector<Fixado>, std::string> ler() { return ler_favoritos(registro, itens, catalogo, icones); }
 };
 
 TEST_F(Favoritos, FalhasDoValorETiposDeRegistro) {
@@ -218,22 +217,29 @@ TEST(MesclaDeFixados, Tabela) {
         std::vector<std::string> nomes;
     };
     const Caso casos[] = {
-        {"sem favoritos, atalhos como vieram", {},
-         {fx("A", "/p/a.lnk", "/x", ""), fx("B", "/p/b.lnk", "/x", "")}, {"A", "B"}},
+        {"sem favoritos, atalhos como vieram",
+         {},
+         {fx("A", "/p/a.lnk", "/x", ""), fx("B", "/p/b.lnk", "/x", "")},
+         {"A", "B"}},
         {"mesmo atalho sem caixa", {fx("F", "C:\\P\\A.LNK", "", "")}, {fx("A", "c:\\p\\a.lnk", "", "")}, {"F"}},
         {"mesmo app", {fx("F", "shell:AppsFolder\\x", "", "Calc")}, {fx("A", "/p/a.lnk", "/y", "calc")}, {"F"}},
-        {"apps diferentes, mesmo alvo", {fx("F", "", "/bin/x", "um")}, {fx("A", "/p/a.lnk", "/BIN/X", "outro")},
+        {"apps diferentes, mesmo alvo",
+         {fx("F", "", "/bin/x", "um")},
+         {fx("A", "/p/a.lnk", "/BIN/X", "outro")},
          {"F", "A"}},
         {"um sem app, mesmo alvo", {fx("F", "", "/bin/x", "um")}, {fx("A", "/p/a.lnk", "/BIN/X", "")}, {"F"}},
         {"alvo vazio não casa", {fx("F", "", "", "")}, {fx("A", "/p/a.lnk", "", "")}, {"F", "A"}},
         {"atalho vazio não casa", {fx("F", "", "/a", "")}, {fx("A", "", "/b", "")}, {"F", "A"}},
-        {"atalhos repetidos entre si depois de favoritos", {fx("F", "", "/f", "")},
-         {fx("A", "/p/a.lnk", "/x", ""), fx("B", "/p/b.lnk", "/x", "")}, {"F", "A"}},
+        {"atalhos repetidos entre si depois de favoritos",
+         {fx("F", "", "/f", "")},
+         {fx("A", "/p/a.lnk", "/x", ""), fx("B", "/p/b.lnk", "/x", "")},
+         {"F", "A"}},
         {"diferentes", {fx("F", "/p/f.lnk", "/f", "f")}, {fx("A", "/p/a.lnk", "/a", "a")}, {"F", "A"}},
     };
     for (const auto& c : casos) {
         std::vector<std::string> nomes;
-        for (const auto& f : mesclar_fixados(c.favoritos, c.atalhos)) nomes.push_back(f.nome);
+        for (const auto& f : mesclar_fixados(c.favoritos, c.atalhos))
+            nomes.push_back(f.nome);
         EXPECT_EQ(nomes, c.nomes) << c.nome;
     }
 }
@@ -243,7 +249,8 @@ TEST(OrdemDosAtalhos, PorNomeSemCaixaEstavel) {
                              fx("a", "4", "", ""), fx("écran", "5", "", ""), fx("ab", "6", "", "")};
     ordenar_atalhos(v);
     std::vector<std::string> atalhos;
-    for (const auto& f : v) atalhos.push_back(f.atalho);
+    for (const auto& f : v)
+        atalhos.push_back(f.atalho);
     EXPECT_EQ(atalhos, (std::vector<std::string>{"3", "4", "6", "1", "2", "5"}));
 }
 
@@ -256,7 +263,8 @@ std::string ler_log() {
 
 std::size_t contar(const std::string& texto, const std::string& trecho) {
     std::size_t n = 0;
-    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1))
+        ++n;
     return n;
 }
 
@@ -279,7 +287,8 @@ TEST(PassoDeFixados, FavoritosDaAreaDeTrabalhoDepoisOsDaPastaSemRepetir) {
     CacheDeIcones icones;
     PassoDeFixados passo;
     std::vector<std::string> nomes;
-    for (const auto& x : passo.ler_fixados(f, icones)) nomes.push_back(x.nome + "|" + x.atalho);
+    for (const auto& x : passo.ler_fixados(f, icones))
+        nomes.push_back(x.nome + "|" + x.atalho);
     EXPECT_EQ(nomes, (std::vector<std::string>{"term.desktop|shell:AppsFolder\\term.desktop",
                                                "Arquivos|shell:AppsFolder\\files.desktop",
                                                "Zeta|" + (*pasta / "zeta.lnk").string()}));

@@ -64,7 +64,8 @@ Bitmap pixels(std::initializer_list<std::array<std::uint8_t, 4>> bgra) {
     Bitmap b;
     b.largura = static_cast<int>(bgra.size());
     b.altura = 1;
-    for (const auto& p : bgra) b.bgra.insert(b.bgra.end(), p.begin(), p.end());
+    for (const auto& p : bgra)
+        b.bgra.insert(b.bgra.end(), p.begin(), p.end());
     return b;
 }
 
@@ -77,14 +78,19 @@ TEST(BitmapParaPng, IdaEVolta) {
     };
     const Caso casos[] = {
         {"pré-multiplicado", pixels({{64, 0, 128, 128}}), true, {255, 0, 128, 128}},
-        {"pré-multiplicado: alfa 0 e 255 mantêm as cores", pixels({{10, 20, 30, 0}, {40, 50, 60, 255}, {2, 2, 2, 1}}),
-         true, {30, 20, 10, 0, 60, 50, 40, 255, 255, 255, 255, 1}},
-        {"alfa direto só troca a ordem", pixels({{64, 0, 128, 128}, {1, 2, 3, 4}}), false,
+        {"pré-multiplicado: alfa 0 e 255 mantêm as cores",
+         pixels({{10, 20, 30, 0}, {40, 50, 60, 255}, {2, 2, 2, 1}}),
+         true,
+         {30, 20, 10, 0, 60, 50, 40, 255, 255, 255, 255, 1}},
+        {"alfa direto só troca a ordem",
+         pixels({{64, 0, 128, 128}, {1, 2, 3, 4}}),
+         false,
          {128, 0, 64, 128, 3, 2, 1, 4}},
         {"todo alfa zero fica opaco", pixels({{1, 2, 3, 0}, {4, 5, 6, 0}}), true, {3, 2, 1, 255, 6, 5, 4, 255}},
         {"todo alfa zero, direto", pixels({{1, 2, 3, 0}}), false, {3, 2, 1, 255}},
     };
-    for (const auto& c : casos) EXPECT_EQ(rgba_do_icone(bitmap_para_png(c.b, c.premultiplicado)), c.rgba) << c.nome;
+    for (const auto& c : casos)
+        EXPECT_EQ(rgba_do_icone(bitmap_para_png(c.b, c.premultiplicado)), c.rgba) << c.nome;
 
     EXPECT_FALSE(bitmap_para_png(Bitmap{}, false)) << "empty";
     Bitmap sem_altura = bitmap_liso(4, 1, 1, 1, 1, 1);
@@ -162,7 +168,8 @@ std::vector<unsigned long> entrada(unsigned long l, unsigned long a, unsigned lo
 
 std::vector<unsigned long> juntar(std::initializer_list<std::vector<unsigned long>> partes) {
     std::vector<unsigned long> v;
-    for (const auto& p : partes) v.insert(v.end(), p.begin(), p.end());
+    for (const auto& p : partes)
+        v.insert(v.end(), p.begin(), p.end());
     return v;
 }
 

@@ -71,11 +71,14 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
     teste::PastaTemporaria tmp;
     fs::create_directories(*tmp / "run");
     fs::permissions(*tmp / "run", fs::perms::owner_all);
-    const std::map<std::string, std::string> ambiente{
-        {"LOCALAPPDATA", tmp->string()},           {"HOME", (*tmp / "casa").string()},
-        {"XDG_CONFIG_HOME", (*tmp / "config").string()}, {"XDG_DATA_HOME", (*tmp / "dados").string()},
-        {"XDG_CACHE_HOME", (*tmp / "cache").string()},   {"XDG_RUNTIME_DIR", (*tmp / "run").string()}};
-    for (const auto& [k, v] : ambiente) ::setenv(k.c_str(), v.c_str(), 1);
+    const std::map<std::string, std::string> ambiente{{"LOCALAPPDATA", tmp->string()},
+                                                      {"HOME", (*tmp / "casa").string()},
+                                                      {"XDG_CONFIG_HOME", (*tmp / "config").string()},
+                                                      {"XDG_DATA_HOME", (*tmp / "dados").string()},
+                                                      {"XDG_CACHE_HOME", (*tmp / "cache").string()},
+                                                      {"XDG_RUNTIME_DIR", (*tmp / "run").string()}};
+    for (const auto& [k, v] : ambiente)
+        ::setenv(k.c_str(), v.c_str(), 1);
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
     // A pinned launcher that names the client's windows.
@@ -113,33 +116,39 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                 falha = std::string(o_que) + ": " + pecas->ultimas.dump();
                 return false;
             };
-            const auto sair = [&app] { app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); }); };
-            if (!ver("a faixa com o fixado", [](const Json& v) { return peca(v, "Cliente fixado") != nullptr; })) return sair();
+            const auto sair = [&app] {
+                app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            };
+            if (!ver("a faixa com o fixado", [](const Json& v) { return peca(v, "Cliente fixado") != nullptr; }))
+                return sair();
             {
                 trelvo::Cliente cliente;
                 cliente.criar("criar a TrelvoTeste trelvo-teste Janela do cliente");
                 cliente.criar("criar b Solta solta Documento - Editor Solto");
-                const bool ok =
-                    ver("as janelas do cliente",
-                        [](const Json& v) {
-                            const Json* a = peca(v, "Cliente fixado");
-                            const Json* b = peca(v, "Editor Solto");
-                            return a && b && tem_classe(*a, "aberto") && (*b)["icone"] == true;
-                        }) &&
-                    cliente.pedir("titulo b Documento - Outro Nome") == "ok" &&
-                    ver("o novo título", [](const Json& v) { return peca(v, "Outro Nome") && !peca(v, "Editor Solto"); }) &&
-                    cliente.pedir("ativar a") == "ok" &&
-                    ver("a janela ativa", [](const Json& v) {
-                        const Json* a = peca(v, "Cliente fixado");
-                        return a && tem_classe(*a, "ativo");
-                    }) &&
-                    cliente.pedir("minimizar a") == "ok" &&
-                    ver("a janela minimizada", [](const Json& v) {
-                        const Json* a = peca(v, "Cliente fixado");
-                        return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
-                    }) &&
-                    cliente.pedir("fechar b") == "ok" &&
-                    ver("a janela fechada", [](const Json& v) { return peca(v, "Cliente fixado") && !peca(v, "Outro Nome"); });
+                const bool ok = ver("as janelas do cliente",
+                                    [](const Json& v) {
+                                        const Json* a = peca(v, "Cliente fixado");
+                                        const Json* b = peca(v, "Editor Solto");
+                                        return a && b && tem_classe(*a, "aberto") && (*b)["icone"] == true;
+                                    }) &&
+                                cliente.pedir("titulo b Documento - Outro Nome") == "ok" &&
+                                ver("o novo título",
+                                    [](const Json& v) { return peca(v, "Outro Nome") && !peca(v, "Editor Solto"); }) &&
+                                cliente.pedir("ativar a") == "ok" &&
+                                ver("a janela ativa",
+                                    [](const Json& v) {
+                                        const Json* a = peca(v, "Cliente fixado");
+                                        return a && tem_classe(*a, "ativo");
+                                    }) &&
+                                cliente.pedir("minimizar a") == "ok" &&
+                                ver("a janela minimizada",
+                                    [](const Json& v) {
+                                        const Json* a = peca(v, "Cliente fixado");
+                                        return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
+                                    }) &&
+                                cliente.pedir("fechar b") == "ok" && ver("a janela fechada", [](const Json& v) {
+                                    return peca(v, "Cliente fixado") && !peca(v, "Outro Nome");
+                                });
                 if (!ok) return sair();
             }
             // The client is gone: the pin stays, without windows.

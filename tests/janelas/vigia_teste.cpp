@@ -264,12 +264,17 @@ TEST(AgendaDosFixados, Tabela) {
         bool pedido_depois;
     };
     const Caso casos[] = {
-        {1, true, false, false, false}, {7, true, false, false, false}, {8, true, false, true, false},
-        {16, true, false, true, false}, {3, true, true, true, false},
+        {1, true, false, false, false},
+        {7, true, false, false, false},
+        {8, true, false, true, false},
+        {16, true, false, true, false},
+        {3, true, true, true, false},
         // On every eighth the request is not taken: one more read follows.
         {8, true, true, true, true},
         // A scan woken by a change takes the request but never counts.
-        {8, false, false, false, false}, {8, false, true, true, false}, {0, true, false, true, false},
+        {8, false, false, false, false},
+        {8, false, true, true, false},
+        {0, true, false, true, false},
     };
     for (const auto& c : casos) {
         bool pedido = c.pedido;

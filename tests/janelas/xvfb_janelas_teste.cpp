@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -157,7 +157,8 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
 
     auto n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("titulo a Segundo título"), "ok");
-    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["titulo"] == "Segundo título"; }, n))
+    EXPECT_TRUE(eventos.esperar(
+        [&](const Json& j) { return janela(j, a) && (*janela(j, a))["titulo"] == "Segundo título"; }, n))
         << "renamed";
 
     n = eventos.quantos();
@@ -179,7 +180,9 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("ativar b"), "ok");
     EXPECT_TRUE(eventos.esperar(
-        [&](const Json& j) { return janela(j, b) && (*janela(j, b))["ativa"] == true && (*janela(j, b))["atencao"] == false; },
+        [&](const Json& j) {
+            return janela(j, b) && (*janela(j, b))["ativa"] == true && (*janela(j, b))["atencao"] == false;
+        },
         n))
         << "activated: attention over";
 
@@ -207,9 +210,11 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
         return std::count_if(nossas.begin(), nossas.end(),
                              [&](auto id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
     };
-    for (int t = 0; t < 200 && listadas() < 20; ++t) leitor->esperar_mudanca(50ms);
+    for (int t = 0; t < 200 && listadas() < 20; ++t)
+        leitor->esperar_mudanca(50ms);
     ASSERT_EQ(listadas(), 20);
-    for (int i = 0; i < 20; i += 2) ASSERT_EQ(cliente.pedir("fechar j" + std::to_string(i)), "ok");
+    for (int i = 0; i < 20; i += 2)
+        ASSERT_EQ(cliente.pedir("fechar j" + std::to_string(i)), "ok");
     // The ids read before the closes name ten windows that are gone.
     int lidas = 0;
     for (auto id : nossas)
@@ -218,7 +223,8 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
             EXPECT_TRUE(l->titulo.starts_with("Janela ")) << l->titulo;
         }
     EXPECT_EQ(lidas, 10);
-    for (int t = 0; t < 200 && listadas() > 10; ++t) leitor->esperar_mudanca(50ms);
+    for (int t = 0; t < 200 && listadas() > 10; ++t)
+        leitor->esperar_mudanca(50ms);
     EXPECT_EQ(listadas(), 10);
 }
 

@@ -54,7 +54,8 @@ public:
 
     std::vector<IdJanela> janelas() override {
         std::vector<IdJanela> out;
-        for (const auto& j : lista) out.push_back(j.id);
+        for (const auto& j : lista)
+            out.push_back(j.id);
         return out;
     }
     std::optional<LeituraJanela> ler(IdJanela id) override {
@@ -169,7 +170,8 @@ inline Bitmap bitmap_liso(int largura, int altura, std::uint8_t b, std::uint8_t 
     x.largura = largura;
     x.altura = altura;
     x.premultiplicado = premultiplicado;
-    for (int i = 0; i < largura * altura; ++i) x.bgra.insert(x.bgra.end(), {b, g, r, a});
+    for (int i = 0; i < largura * altura; ++i)
+        x.bgra.insert(x.bgra.end(), {b, g, r, a});
     return x;
 }
 

@@ -18,8 +18,10 @@ constexpr std::string_view kExtensao = ".desktop";
 constexpr std::uintmax_t kMaiorEntrada = 1 << 20;
 
 std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -31,11 +33,21 @@ std::string desescapar(std::string_view v) {
             continue;
         }
         switch (v[++i]) {
-            case 's': out += ' '; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '\\': out += '\\'; break;
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             default:
                 out += '\\';
                 out += v[i];
@@ -47,9 +59,8 @@ std::string desescapar(std::string_view v) {
 char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return minuscula(x) == minuscula(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscula(x) == minuscula(y); });
 }
 
 // lang_COUNTRY.ENCODING@MODIFIER as the keys' locales to try, best first.
@@ -133,13 +144,20 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
         }
         if (!local.empty()) continue;
         if (!vistas.emplace(std::string(chave), true).second) continue;  // the first of a repeated key
-        if (chave == "Type") e.tipo = valor;
-        else if (chave == "Icon") e.icone = valor;
-        else if (chave == "Exec") e.exec = valor;
-        else if (chave == "TryExec") e.try_exec = valor;
-        else if (chave == "StartupWMClass") e.startup_wm_class = valor;
-        else if (chave == "Hidden") e.oculta = valor == "true";
-        else if (chave == "NoDisplay") e.sem_exibicao = valor == "true";
+        if (chave == "Type")
+            e.tipo = valor;
+        else if (chave == "Icon")
+            e.icone = valor;
+        else if (chave == "Exec")
+            e.exec = valor;
+        else if (chave == "TryExec")
+            e.try_exec = valor;
+        else if (chave == "StartupWMClass")
+            e.startup_wm_class = valor;
+        else if (chave == "Hidden")
+            e.oculta = valor == "true";
+        else if (chave == "NoDisplay")
+            e.sem_exibicao = valor == "true";
     }
     if (!achou) return std::nullopt;
     for (const auto& idioma : idiomas)
@@ -164,7 +182,8 @@ std::string programa_do_exec(std::string_view exec) {
     std::vector<std::string> palavras;
     std::size_t i = 0;
     while (i < exec.size() && palavras.size() < 64) {
-        while (i < exec.size() && exec[i] == ' ') ++i;
+        while (i < exec.size() && exec[i] == ' ')
+            ++i;
         if (i >= exec.size()) break;
         std::string p;
         if (exec[i] == '"') {
@@ -174,14 +193,16 @@ std::string programa_do_exec(std::string_view exec) {
             }
             ++i;
         } else {
-            while (i < exec.size() && exec[i] != ' ') p += exec[i++];
+            while (i < exec.size() && exec[i] != ' ')
+                p += exec[i++];
         }
         palavras.push_back(std::move(p));
     }
     std::size_t k = 0;
     if (k < palavras.size() && (palavras[k] == "env" || palavras[k] == "/usr/bin/env")) {
         ++k;
-        while (k < palavras.size() && palavras[k].find('=') != std::string::npos && palavras[k].front() != '/') ++k;
+        while (k < palavras.size() && palavras[k].find('=') != std::string::npos && palavras[k].front() != '/')
+            ++k;
     }
     return k < palavras.size() ? palavras[k] : std::string();
 }
@@ -249,10 +270,12 @@ std::map<fs::path, fs::file_time_type> IndiceDeAplicativos::carimbos() const {
 }
 
 void IndiceDeAplicativos::ler_pasta(const fs::path& raiz, const fs::path& pasta, std::string prefixo,
-                                    std::map<std::string, EntradaDesktop>& entradas, std::map<std::string, bool>& vistos) {
+                                    std::map<std::string, EntradaDesktop>& entradas,
+                                    std::map<std::string, bool>& vistos) {
     std::error_code ec;
     std::vector<fs::directory_entry> itens;
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) itens.push_back(*it);
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
+        itens.push_back(*it);
     std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
     for (const auto& item : itens) {
         const std::string nome = item.path().filename().string();
@@ -311,7 +334,8 @@ std::string IndiceDeAplicativos::id_da_classe(std::string_view classe, std::stri
     for (std::string_view nome : {classe, instancia}) {
         if (nome.empty()) continue;
         for (const auto& e : ordem_)
-            if (aplicativo(e) && iguais_sem_caixa(std::string_view(e.id).substr(0, e.id.size() - kExtensao.size()), nome))
+            if (aplicativo(e) &&
+                iguais_sem_caixa(std::string_view(e.id).substr(0, e.id.size() - kExtensao.size()), nome))
                 return e.id;
     }
     return {};

@@ -76,8 +76,8 @@ private:
     std::vector<std::string> idiomas_;
     bool lido_ = false;
     std::map<std::filesystem::path, std::filesystem::file_time_type> carimbos_;
-    std::vector<EntradaDesktop> ordem_;            // precedence order
-    std::map<std::string, std::size_t> por_id_;    // id -> index in ordem_
+    std::vector<EntradaDesktop> ordem_;                               // precedence order
+    std::map<std::string, std::size_t> por_id_;                       // id -> index in ordem_
     std::optional<std::map<std::string, std::string>> por_programa_;  // built on first use
 };
 

@@ -15,8 +15,10 @@ namespace {
 constexpr int kProfundidadeMaxima = 16;  // parent chains that loop end here
 
 std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -122,15 +124,19 @@ std::optional<fs::path> TemaDeIcones::procurar_icone(const Tema& t, const std::s
     const auto casa = [lado](const Pasta& p) {
         if (p.escala != 1) return false;
         switch (p.tipo) {
-            case Pasta::Tipo::fixo: return p.tamanho == lado;
-            case Pasta::Tipo::escalavel: return p.minimo <= lado && lado <= p.maximo;
-            case Pasta::Tipo::limiar: return p.tamanho - p.limiar <= lado && lado <= p.tamanho + p.limiar;
+            case Pasta::Tipo::fixo:
+                return p.tamanho == lado;
+            case Pasta::Tipo::escalavel:
+                return p.minimo <= lado && lado <= p.maximo;
+            case Pasta::Tipo::limiar:
+                return p.tamanho - p.limiar <= lado && lado <= p.tamanho + p.limiar;
         }
         return false;
     };
     const auto distancia = [lado](const Pasta& p) {
         switch (p.tipo) {
-            case Pasta::Tipo::fixo: return std::abs(p.tamanho - lado);
+            case Pasta::Tipo::fixo:
+                return std::abs(p.tamanho - lado);
             case Pasta::Tipo::escalavel:
                 if (lado < p.minimo) return p.minimo - lado;
                 if (lado > p.maximo) return lado - p.maximo;

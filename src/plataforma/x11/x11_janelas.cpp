@@ -60,8 +60,7 @@ using plataforma::IdJanela;
 
 class LeitorDeJanelasX11 final : public plataforma::LeitorDeJanelas {
 public:
-    explicit LeitorDeJanelasX11(Display* d)
-        : d_(d), raiz_(DefaultRootWindow(d)), a_(d), host_(x11::nome_da_maquina()) {
+    explicit LeitorDeJanelasX11(Display* d) : d_(d), raiz_(DefaultRootWindow(d)), a_(d), host_(x11::nome_da_maquina()) {
         if (::pipe2(acordador_, O_CLOEXEC | O_NONBLOCK) != 0) acordador_[0] = acordador_[1] = -1;
         XSelectInput(d_, raiz_, PropertyChangeMask);
         XFlush(d_);
@@ -98,7 +97,8 @@ public:
         }
         std::vector<IdJanela> out;
         out.reserve(lista_.size());
-        for (Window w : lista_) out.push_back(static_cast<IdJanela>(w));
+        for (Window w : lista_)
+            out.push_back(static_cast<IdJanela>(w));
         return out;
     }
 
@@ -233,7 +233,8 @@ private:
                 if (it == registros_.end()) return false;
                 return it->second.sujo = true;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 

@@ -42,11 +42,11 @@ AtomosDeJanela::AtomosDeJanela(Display* d) {
     icone = a("_NET_WM_ICON");
     app_gtk = a("_GTK_APPLICATION_ID");
     maquina = a("WM_CLIENT_MACHINE");
-    for (const char* t : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                          "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_SPLASH",
-                          "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-                          "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_NOTIFICATION",
-                          "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_DND"})
+    for (const char* t :
+         {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+          "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_SPLASH",
+          "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP",
+          "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_DND"})
         tipos_ferramenta.push_back(a(t));
     tipos_de_app = {a("_NET_WM_WINDOW_TYPE_NORMAL"), a("_NET_WM_WINDOW_TYPE_DIALOG")};
 }
@@ -88,7 +88,8 @@ std::string texto_da_propriedade(Display* d, const Propriedade& v, const AtomosD
         int n = 0;
         std::string out;
         if (Xutf8TextPropertyToTextList(d, &tp, &lista, &n) >= Success && lista) {
-            for (int i = 0; i < n; ++i) out += lista[i];
+            for (int i = 0; i < n; ++i)
+                out += lista[i];
             XFreeStringList(lista);
         }
         return out;

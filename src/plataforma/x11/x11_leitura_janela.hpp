@@ -37,7 +37,7 @@ std::optional<Propriedade> ler_propriedade(Display* d, Window w, Atom a, long co
 std::string texto_da_propriedade(Display* d, const Propriedade& p, const AtomosDeJanela& a);
 
 struct LeituraX11 {
-    plataforma::LeituraJanela leitura;   // encoberta left false: it depends on the current desktop
+    plataforma::LeituraJanela leitura;     // encoberta left false: it depends on the current desktop
     std::optional<unsigned long> desktop;  // _NET_WM_DESKTOP; none when unset
 };
 
