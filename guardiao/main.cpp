@@ -4,14 +4,11 @@
 #include "app/modos_guardiao.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/relogio.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/processos.hpp"
 
 int main(int argc, char** argv) {
     using namespace trelvo;
-    try {
-        return executar_guardiao(decodificar_argumentos(argc, argv), barra_windows(), processos_do_sistema(),
-                                 relogio_padrao());
-    } catch (...) {
-        return 0;
-    }
+    return programa_guardiao(
+        decodificar_argumentos(argc, argv), [] () -> BarraWindows& { return barra_windows(); }, processos_do_sistema(),
+        relogio_padrao());
 }

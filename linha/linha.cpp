@@ -116,8 +116,9 @@ std::string executar_linha(std::string_view entrada) {
     if (auto limites = limites_para_gravar(entrada)) {
         const std::string texto = conteudo_claude_json(milissegundos_unix(std::chrono::system_clock::now()), *limites);
         // Each run writes its own temporary file, so overlapping runs never
-        // mix their bytes; no flush, the next refresh rewrites it anyway.
-        gravar_arquivo_seguro(*ponto / "claude.json", texto);
+        // mix their bytes. A failed write only loses this reading: the next
+        // refresh writes the file again, and the status line still shows.
+        (void)gravar_arquivo_atomico(*ponto / "claude.json", texto);
     }
 
     auto anterior = ler_arquivo(*ponto / "linha-anterior.json");
@@ -134,6 +135,9 @@ std::string executar_linha(std::string_view entrada) {
             for (auto& p : separar_path(*path)) pastas.push_back(std::move(p));
         return localizar_programa("powershell.exe", pastas, e_arquivo);
     });
+    // Neither Git Bash nor PowerShell: the system's shell, as Claude Code
+    // itself runs the command here, so the user's line keeps showing.
+    if (!filho && e_arquivo("/bin/sh")) filho = Filho{"/bin/sh", {"-c", *comando}};
     if (!filho) return {};
     auto saida = executar_com_entrada(filho->programa, filho->argumentos, entrada);
     return saida.value_or(std::string());

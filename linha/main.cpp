@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "linha.hpp"
+#include "nucleo/utilidades.hpp"
 #include "processo.hpp"
 
 int main() {
@@ -16,7 +17,8 @@ int main() {
         garantir_descritores_padrao();
         const std::string entrada = ler_ate_o_limite(STDIN_FILENO, kLimiteEntrada);
         const std::string saida = executar_linha(entrada);
-        escrever_tudo(STDOUT_FILENO, saida);
+        // Standard output is the only channel there is to report on.
+        (void)trelvo::escrever_tudo(STDOUT_FILENO, saida);
     } catch (...) {
         // Every failure only skips its step; nothing is reported.
     }

@@ -59,16 +59,6 @@ std::string ler_ate_o_limite(int fd, std::size_t limite) {
     return r;
 }
 
-bool escrever_tudo(int fd, std::string_view dados) {
-    while (!dados.empty()) {
-        ssize_t n = ::write(fd, dados.data(), dados.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        dados.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 void garantir_descritores_padrao() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1) continue;

@@ -13,9 +13,6 @@ namespace trelvo::linha {
 // another error ends the reading with what was read so far.
 std::string ler_ate_o_limite(int fd, std::size_t limite);
 
-// Writes everything, retrying interrupted and partial writes; false on error.
-bool escrever_tudo(int fd, std::string_view dados);
-
 // Makes sure descriptors 0 to 2 are open (on the null device when they were
 // closed), so that pipes never take their numbers.
 void garantir_descritores_padrao();

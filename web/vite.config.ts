@@ -28,6 +28,9 @@ export default defineConfig({
     globals: true,
     root: fileURLToPath(new URL('..', import.meta.url)),
     include: ['tests/**/web/**/*.test.{ts,tsx}'],
+    setupFiles: ['tests/contexto/web/preparo.ts'],
+    // The views' expected hours are written for UTC; a developer's own zone must not change them.
+    env: { TZ: 'UTC' },
     // A 2-core CI machine compiling a lazily imported view can pass 5 s.
     testTimeout: 20000,
   },

@@ -12,7 +12,6 @@ using Argumentos = std::vector<std::string>;
 
 // argv as texts; an argument that is not valid UTF-8 becomes the empty text.
 Argumentos decodificar_argumentos(int argc, const char* const* argv);
-bool utf8_valido(std::string_view texto);
 
 enum class ModoUnico { Nenhum, FecharParaInstalador, AvisoAgenda, Guardiao, LancarGuardiao, Restaurar };
 

@@ -4,22 +4,6 @@
 
 namespace trelvo {
 
-namespace {
-class SemDestinos final : public DestinosDeAviso {
-public:
-    std::optional<DestinoAviso> tomar(const std::string&) override {
-        registrar_aviso_uma_vez("avisos-indisponiveis", "agenda", "avisos da agenda indisponíveis nesta versão");
-        return std::nullopt;
-    }
-    Status entrar_na_reuniao(const std::string&) override { return erro("link de reunião não reconhecido"); }
-};
-}  // namespace
-
-DestinosDeAviso& destinos_de_aviso_padrao() {
-    static SemDestinos d;
-    return d;
-}
-
 DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destinos, std::int64_t agora_ms) {
     if (args.size() != 3) return DesfechoAviso::Terminar;
     auto id = id_do_endereco_aviso(args[2]);

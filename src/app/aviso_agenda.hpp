@@ -19,14 +19,11 @@ struct DestinoAviso {
 class DestinosDeAviso {
 public:
     virtual ~DestinosDeAviso() = default;
-    // Takes the entry of that id; none when there is none or it can't be read.
+    // The entry of that id; none when there is none or it can't be read.
     virtual std::optional<DestinoAviso> tomar(const std::string& id) = 0;
     // Opens a meeting link; an error text when refused or not opened.
     virtual Status entrar_na_reuniao(const std::string& link) = 0;
 };
-
-// Until the reminders are built into this program no toast has an entry.
-DestinosDeAviso& destinos_de_aviso_padrao();
 
 enum class DesfechoAviso { Terminar, IniciarNormal };
 

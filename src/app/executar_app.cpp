@@ -4,6 +4,10 @@
 
 #include "app/argumentos.hpp"
 #include "app/aviso_agenda.hpp"
+#include "app/destinos_de_aviso.hpp"
+#include "nucleo/pastas.hpp"
+#include "plataforma/abrir_destino.hpp"
+#include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "app/gancho_fatal.hpp"
 #include "app/instalador.hpp"
 #include "app/instancia_unica.hpp"
@@ -11,7 +15,7 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/relogio.hpp"
-#include "plataforma/processos/mensagens_x11.hpp"
+#include "plataforma/x11/mensagens_x11.hpp"
 
 namespace trelvo {
 
@@ -36,8 +40,16 @@ int executar_app(int argc, char** argv) {
                        ? 0
                        : 1;
         case ModoUnico::AvisoAgenda:
-            if (modo_aviso_agenda(args, destinos_de_aviso_padrao(), agora_ms()) == DesfechoAviso::Terminar) return 0;
+        {
+            const auto pasta = pasta_de_dados();
+            if (!pasta) return 0;  // no data folder: no toast could have recorded anything
+            DestinosDoArquivo destinos(
+                std::make_shared<servicos::ArquivoDeDestinos>(*pasta / servicos::kArquivoDestinos,
+                                                              plataforma::criar_cofre_de_chaves_libsecret()),
+                [](std::string_view link) { return abrir_destino(link); });
+            if (modo_aviso_agenda(args, destinos, agora_ms()) == DesfechoAviso::Terminar) return 0;
             break;
+        }
         case ModoUnico::Guardiao:
         case ModoUnico::LancarGuardiao:
         case ModoUnico::Restaurar:

@@ -9,8 +9,8 @@
 
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/resultado.hpp"
-#include "plataforma/processos/mensagens.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/mensagens.hpp"
+#include "plataforma/processos.hpp"
 
 namespace trelvo {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "plataforma/processos/instancia.hpp"
+#include "plataforma/instancia.hpp"
 
 namespace trelvo {
 

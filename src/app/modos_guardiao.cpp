@@ -1,28 +1,69 @@
 #include "app/modos_guardiao.hpp"
 
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "nucleo/log.hpp"
+
 namespace trelvo {
+
+namespace {
+
+constexpr const char* kOrigem = "guardiao";
+
+}  // namespace
 
 int modo_lancar_guardiao(const Argumentos& args, Processos& processos) {
     if (args.size() < 4) return 0;
     auto exe = processos.executavel_atual();
-    if (!exe) return 0;
-    // A failed start has nobody to tell: the bar goes on without a guardian.
-    processos.iniciar_destacado(*exe, {"--guardiao", args[2], args[3]});
+    if (!exe) {
+        registrar_log("erro", kOrigem, "caminho do próprio programa indisponível: nenhum guardião iniciado");
+        return 0;
+    }
+    // The bar goes on without a guardian; the log says so.
+    if (!processos.iniciar_destacado(*exe, {"--guardiao", args[2], args[3]}))
+        registrar_log("erro", kOrigem, "não foi possível iniciar o guardião " + exe->string());
     return 0;
 }
 
 int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
     const std::uint32_t pid = ler_pid(elemento(args, 2));
-    if (auto p = processos.abrir(pid)) p->esperar(std::nullopt);
+    if (auto p = processos.abrir(pid))
+        p->esperar(std::nullopt);
+    else if (pid != 0)
+        registrar_log("aviso", kOrigem, "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
     relogio.dormir(std::chrono::milliseconds(300));
-    // No file: the bar restored the taskbar itself.
-    if (auto salvo = barra.ler_estado_salvo()) barra.restaurar_estado(*salvo);
+    if (auto salvo = barra.ler_estado_salvo()) {
+        barra.restaurar_estado(*salvo);
+        return 0;
+    }
+    // No file: the bar restored the taskbar itself. A file that is there but
+    // holds no state leaves the taskbar as it is, and that must be known.
+    if (auto caminho = barra.caminho_estado()) {
+        std::error_code ec;
+        if (std::filesystem::exists(*caminho, ec))
+            registrar_log("erro", kOrigem,
+                          caminho->string() + " não pôde ser lido como um estado: a barra do Windows fica como está");
+    }
     return 0;
 }
 
 int modo_restaurar(BarraWindows& barra) {
     barra.restaurar();
     return 0;
+}
+
+int programa_guardiao(const Argumentos& args, const std::function<BarraWindows&()>& barra, Processos& processos,
+                      Relogio& relogio) {
+    try {
+        return executar_guardiao(args, barra(), processos, relogio);
+    } catch (const std::exception& e) {
+        registrar_log("erro", kOrigem, std::string("falha no guardião: ") + e.what());
+    } catch (...) {
+        registrar_log("erro", kOrigem, "falha no guardião: exceção desconhecida");
+    }
+    return 1;
 }
 
 int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {

@@ -1,10 +1,12 @@
 #pragma once
 // The modes shared by the bar and the guardian program: launch a detached
 // guardian, wait for the bar to end and restore the taskbar, restore it now.
+#include <functional>
+
 #include "app/argumentos.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/relogio.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/processos.hpp"
 
 namespace trelvo {
 
@@ -23,5 +25,11 @@ int modo_restaurar(BarraWindows& barra);
 
 // The whole guardian program: exactly the three modes above; anything else ends with 0.
 int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio);
+
+// The guardian's entry: executar_guardiao over the taskbar that barra gives
+// (built inside, so that its failures are caught too); what escapes is
+// logged at "erro" with origin "guardiao" and ends with 1.
+int programa_guardiao(const Argumentos& args, const std::function<BarraWindows&()>& barra, Processos& processos,
+                      Relogio& relogio);
 
 }  // namespace trelvo

@@ -3,33 +3,69 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
+#include "aplicacao/acoes_config.hpp"
+#include "aplicacao/app_global.hpp"
+#include "aplicacao/autostart.hpp"
+#include "aplicacao/bandeja.hpp"
+#include "aplicacao/casca_ponte.hpp"
+#include "aplicacao/configurar.hpp"
+#include "aplicacao/gancho.hpp"
+#include "aplicacao/saida.hpp"
+#include "aplicacao/tarefas.hpp"
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
-#include "barra/paineis/paineis.hpp"
+#include "barra/cores.hpp"
+#include "barra/vidro.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
-#include "casca/gtk.hpp"
+#include "barra/paineis/paineis.hpp"
 #include "contexto/contexto.hpp"
+#include "ia/comandos.hpp"
+#include "janelas/atalhos.hpp"
 #include "janelas/comandos.hpp"
+#include "janelas/gancho_do_programa.hpp"
 #include "janelas/vigia_linux.hpp"
 #include "manutencao/no_app.hpp"
-#include "nucleo/app/acoes_config.hpp"
-#include "nucleo/app/app_global.hpp"
-#include "nucleo/app/bandeja.hpp"
-#include "nucleo/app/configurar.hpp"
-#include "nucleo/app/gancho.hpp"
-#include "nucleo/app/saida.hpp"
-#include "nucleo/autostart/autostart.hpp"
-#include "nucleo/despacho/casca_ponte.hpp"
+#include "aplicacao/comandos_config.hpp"
+#include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
+#include "plataforma/abrir_destino.hpp"
+#include "plataforma/documentos_do_app.hpp"
+#include "plataforma/gerenciador_de_arquivos.hpp"
+#include "plataforma/miniaturas.hpp"
+#include "plataforma/tarefas.hpp"
 #include "plataforma/gancho_teclado.hpp"
-#include "plataforma/processos/pacote.hpp"
-#include "plataforma/x11/paineis/x11_em_frente.hpp"
+#include "plataforma/gio/relogio_gsettings.hpp"
+#include "plataforma/gio/tema_gsettings.hpp"
+#include "plataforma/gtk/aparencia_gtk.hpp"
+#include "plataforma/pacote.hpp"
+#include "plataforma/versao_windows.hpp"
+#include "plataforma/x11/x11_em_frente.hpp"
+#include "plataforma/x11/x11_gancho_teclado.hpp"
+#include "plataforma/x11/material_x11.hpp"
+#include "plataforma/x11/captura_vidro_x11.hpp"
+#include "plataforma/x11/janelas_sobre_barra_x11.hpp"
+#include "plataforma/x11/raiz_gdk.hpp"
+#include "plataforma/libsecret/cofre_libsecret.hpp"
+#include "plataforma/processos.hpp"
+#include "servicos/avisos.hpp"
+#include "servicos/comandos.hpp"
+#include "plataforma/gio/midia_mpris.hpp"
+#include "plataforma/gio/notificacoes_freedesktop.hpp"
+#include "nucleo/pastas.hpp"
+#include "sistema/linux.hpp"
+#include "sistema/audio/som_da_maquina.hpp"
+#include "sistema/midia/midia_da_maquina.hpp"
+#include "sistema/conexoes/conexoes_da_maquina.hpp"
+#include "sistema/ferramentas/maquina.hpp"
 
 namespace trelvo {
 
@@ -44,6 +80,7 @@ struct EstadoCanalAgenda {
 // What the running program keeps between setup, commands and exit.
 struct Programa {
     std::shared_ptr<DespachoDoApp> despacho;
+    AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
     std::shared_ptr<EfeitosConfigDoNucleo> efeitos = efeitos_do_sistema();
     std::atomic<casca::Aplicacao*> app{nullptr};
     std::mutex m_barra;
@@ -52,11 +89,35 @@ struct Programa {
     std::atomic<BarraLinux*> barra_para_fatal{nullptr};
     std::atomic<casca::Aplicacao*> app_dos_atalhos{nullptr};
     std::atomic<std::uint64_t> inicio_em_segundos{0};
-    std::atomic<std::uint64_t> alvo_do_acrilico{0}, alvo_da_captura{0};
+    std::atomic<IdJanela> alvo_do_acrilico{0}, alvo_da_captura{0};
+    // The glass: the worker's wake channel (created once, with the worker),
+    // the capture it uses, and on the main thread the overlap tracking with
+    // the root window's events that feed it.
+    std::atomic<bool> canal_do_vidro{false};
+    CanalDoVidro canal_vidro;
+    std::unique_ptr<plataforma::CapturaDoVidro> captura_vidro;  // set before the worker starts
+    std::unique_ptr<plataforma::ConsultaDeJanelas> consulta_janelas;  // main thread
+    std::unique_ptr<JanelasSobreBarra> sobre_barra;                   // main thread
+    std::unique_ptr<x11::FiltroDaRaiz> filtro_raiz;                   // main thread
+    std::shared_ptr<plataforma::AparenciaDoSistema> aparencia = plataforma::criar_aparencia_gtk();
+    std::unique_ptr<plataforma::MaterialDaJanela> material;  // set once by the setup; never replaced
     std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
     std::mutex m_vigia;
     std::unique_ptr<VigiaEstadoBarra> vigia;  // the window list; stopped at exit
     std::shared_ptr<ManutencaoDoApp> manutencao;  // set at setup, before any command runs
+    std::shared_ptr<ModuloIa> ia;             // set with the dispatcher
+    SistemaDaMaquina sistema;                 // set with the dispatcher
+    std::shared_ptr<Ferramentas> ferramentas;  // set with the dispatcher; its threads stop at exit
+    std::shared_ptr<plataforma::JanelasAtalho> janelas;  // set with the dispatcher; may be empty
+    std::shared_ptr<servicos::CanalAvisos> avisos;      // the reminder worker's channel
+    std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;  // set with the dispatcher
+    std::shared_ptr<MiniaturasDoPainel> miniaturas;
+    // The keyboard shortcuts: the key state and masking keystroke, the
+    // observer's channel to the step the edge pulse runs, and the observer.
+    std::unique_ptr<plataforma::Teclado> teclado;  // set with the dispatcher
+    janelas::CanalGancho canal_gancho;
+    std::unique_ptr<janelas::PassoDeAtalhosDoGancho> passo_atalhos;  // set at setup, before the pulse
+    std::thread observador;
 };
 
 Programa& programa() {
@@ -68,6 +129,68 @@ void indisponivel(std::string_view chave, std::string_view origem, std::string_v
     registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponivel");
 }
 
+// Any thread; never blocks.
+void acordar_vidro() {
+    auto& p = programa();
+    if (p.canal_do_vidro.load()) p.canal_vidro.acordar();
+}
+
+// Main thread. Switching on listens to the root window first, so that no
+// window event falls between the first map of the bar's neighbours and the
+// listening.
+void acompanhar_janelas_no_app(bool ligar) {
+    auto& p = programa();
+    if (!p.canal_do_vidro.load() || !p.sobre_barra) return;
+    const IdJanela barra = p.alvo_da_captura.load();
+    if (ligar && !p.filtro_raiz) {
+        plataforma::AvisosDasJanelas avisos;
+        avisos.evento = [](plataforma::EventoJanela ev, IdJanela j) {
+            if (auto& t = programa().sobre_barra) t->evento_de_janela(ev, j);
+        };
+        avisos.barra_mudou = [barra] {
+            if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(barra);
+        };
+        avisos.fundo_mudou = [] {
+            if (estado_vidro().rastreio_ligado.load()) acordar_vidro();
+        };
+        p.filtro_raiz = x11::instalar_filtro_da_raiz(barra, std::move(avisos));
+        if (!p.filtro_raiz) indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
+    }
+    p.sobre_barra->acompanhar_janelas(ligar);
+    if (!ligar) p.filtro_raiz.reset();
+}
+
+plataforma::Teclado& teclado() {
+    auto& p = programa();
+    static plataforma::TecladoIndisponivel nenhum;
+    return p.teclado ? *p.teclado : nenhum;
+}
+
+// What the shortcut step and the bar page's Windows+digit act through.
+janelas::AmbientePasso ambiente_dos_atalhos() {
+    janelas::AmbientePasso a;
+    a.gancho = &janelas::estado_do_gancho();
+    a.canal = &programa().canal_gancho;
+    a.relogio = &relogio_padrao();
+    a.frequencia = janelas::kFrequenciaDoContador;
+    a.contador = janelas::contador_de_desempenho;
+    a.tick = janelas::tick_do_sistema;
+    a.teclas_windows = [] { return janelas::teclas_windows(teclado()); };
+    a.emitir = [](const char* evento, const Json& payload) -> std::optional<bool> {
+        auto* app = programa().app_dos_atalhos.load();
+        if (!app) return std::nullopt;
+        app->emitir(evento, payload);
+        return true;
+    };
+    a.postar_reinstalacao = []() -> std::optional<bool> {
+        auto g = registro_do_gancho().travar();
+        if (!*g) return std::nullopt;
+        return postar_ao_gancho((*g)->id, MensagemGancho::reinstalar);
+    };
+    a.registrar = [](std::string_view nivel, const std::string& msg) { registrar_log(nivel, "atalhos", msg); };
+    return a;
+}
+
 // The bar's hooks for the configuration commands, over the docked bar once
 // the setup registered it.
 class ServicosBarraDoApp final : public ServicosBarra {
@@ -75,7 +198,7 @@ public:
     void aplicar_ocultacao(bool oculta, ModoEsconder modo) override {
         com_barra([&](BarraLinux& b) { trelvo::aplicar_ocultacao(estado_da_barra(), b.ambiente(), oculta, false, modo); });
     }
-    void aplicar_vidro(bool) override { indisponivel("vidro", "vidro", "vidro da barra"); }
+    void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
     void aplicar_posicao_da_barra(PosicaoBarra p) override {
         com_barra([&](BarraLinux& b) { trelvo::aplicar_posicao_da_barra(estado_da_barra(), b.ambiente(), eh_base(p)); });
     }
@@ -114,6 +237,23 @@ public:
     void abrir_config_com_foco(casca::Aplicacao& app) override { trelvo::abrir_config_com_foco(app, &abrindo_config()); }
 };
 
+// Reads the colours on the main thread, where GTK lives; none when the
+// loop did not run it in time.
+std::optional<std::optional<CoresSistema>> ler_cores_no_principal(std::function<std::optional<CoresSistema>()> ler) {
+    auto* a = programa().app.load();
+    if (!a) return std::nullopt;
+    if (a->na_thread_principal()) return ler();
+    auto prometido = std::make_shared<std::promise<std::optional<CoresSistema>>>();
+    auto futuro = prometido->get_future();
+    if (!a->no_principal([prometido, ler = std::move(ler)] { prometido->set_value(ler()); })) return std::nullopt;
+    if (futuro.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
+    return futuro.get();
+}
+
+void emitir_cores(Json payload) {
+    if (auto* a = programa().app.load()) a->emitir(evento<"cores-sistema">(), std::move(payload));
+}
+
 // The bar's own commands, over the docked bar (main thread, like the bar).
 void instalar_comandos_da_barra(Despachante& d) {
     d.instalar<"largura_flutuante">([](const Chamada<"largura_flutuante">& c) -> RespostaComando {
@@ -127,29 +267,121 @@ void instalar_comandos_da_barra(Despachante& d) {
     d.instalar<"faixa_coberta">([]() -> RespostaComando { return comando_faixa_coberta(estado_da_barra()); });
 }
 
-Status iniciar_destacada(std::string nome, std::string origem, std::function<void()> corpo) {
-    try {
-        iniciar_thread(std::move(nome), std::move(origem), std::move(corpo)).detach();
-        return Status::sucesso();
-    } catch (const std::system_error& e) {
-        return erro(std::string("não foi possível criar a thread: ") + e.what());
+void instalar_atalho_do_webview(Despachante& d) {
+    janelas::ServicosAtalhoWebview s;
+    s.amb = ambiente_dos_atalhos();
+    s.barra_visivel = &estado_da_barra().barra_visivel;
+    s.barra_windows_alterada = &barra_windows().alterada;
+    s.janela_da_frente = []() -> std::uint64_t {
+        auto j = programa().janelas;
+        return j ? static_cast<std::uint64_t>(j->janela_da_frente()) : 0;
+    };
+    s.injetar_tecla_neutra = [] { return teclado().injetar_tecla_neutra(); };
+    janelas::instalar_atalho_do_webview(d, std::move(s));
+}
+
+janelas::ServicosDeJanelas servicos_de_janelas() {
+    auto& p = programa();
+    janelas::ServicosDeJanelas s;
+    s.janelas = p.janelas;
+    s.tarefas = &plataforma::tarefas_do_sistema();
+    s.fechar_painel = [] {
+        if (auto pa = programa().paineis) pa->fechar_painel_atual(false);
+    };
+    s.painel_atual = [](const std::string& rotulo) -> std::optional<std::uint64_t> {
+        auto pa = programa().paineis;
+        auto j = pa ? pa->janela_do_painel_atual() : nullptr;
+        if (!j || j->rotulo() != rotulo) return std::nullopt;
+        auto nativa = j->janela_nativa();
+        if (!nativa) return std::nullopt;
+        return *nativa;
+    };
+    s.miniaturas = p.miniaturas;
+    s.pasta_de_fixados = pasta_de_fixados();
+    s.documentos = plataforma::criar_listas_de_documentos();
+    s.gerenciador = criar_gerenciador_de_arquivos([](std::string_view destino) { return abrir_destino(destino); });
+    return s;
+}
+
+OpcoesComandosIa opcoes_ia(const std::shared_ptr<DespachoDoApp>& d) {
+    OpcoesComandosIa op;
+    std::weak_ptr<DespachoDoApp> fraco = d;
+    op.uso.em_uso = [fraco](std::string_view widget) {
+        auto despacho = fraco.lock();
+        return despacho && widget_em_uso(despacho->contexto, widget);
+    };
+    op.emitir = [app = d->app](std::string evento, Json payload) { app->emitir(std::move(evento), std::move(payload)); };
+    op.executavel = []() -> Resultado<std::filesystem::path> {
+        auto e = processos_do_sistema().executavel_atual();
+        if (!e) return erro("não foi possível saber o caminho do programa");
+        return *e;
+    };
+    return op;
+}
+
+// The desktop's notification server, reached at the first toast; a click
+// starts this program again with "--aviso-agenda" and the part's address.
+class NotificadorDoPrograma final : public plataforma::Notificador {
+public:
+    Status mostrar(const plataforma::Notificacao& n) override {
+        std::lock_guard lk(m_);
+        if (!real_) {
+            plataforma::OpcoesNotificador op;
+            auto exe = processos_do_sistema().executavel_atual();
+            if (!exe) return erro("não foi possível saber o caminho do programa");
+            op.ao_ativar = servicos::abrir_aviso_com(*exe);
+            real_ = plataforma::criar_notificador_freedesktop(std::move(op));
+        }
+        return real_->mostrar(n);
     }
+
+private:
+    std::mutex m_;
+    std::shared_ptr<plataforma::Notificador> real_;
+};
+
+std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<ConfigGerenciada> config) {
+    const auto pasta = pasta_de_dados().value_or(std::filesystem::temp_directory_path() / "Trelvo");
+    servicos::Avisador::Dependencias av;
+    av.notificador = std::make_shared<NotificadorDoPrograma>();
+    av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(pasta / servicos::kArquivoDestinos,
+                                                                plataforma::criar_cofre_de_chaves_libsecret());
+    av.agora_ms = [] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return ms.count() < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(ms.count());
+    };
+    av.pasta_de_aplicativos = servicos::pasta_de_aplicativos_do_usuario;
+    av.executavel = [] { return processos_do_sistema().executavel_atual(); };
+    servicos::CanalAvisos::Dependencias d;
+    d.acoes = std::make_shared<servicos::AcoesDoPrograma>(std::make_shared<servicos::Avisador>(std::move(av)),
+                                                          plataforma::criar_gerente_mpris());
+    d.arquivo = pasta / servicos::kArquivoAvisos;
+    d.opcoes_da_agenda = [config]() -> Json {
+        auto g = config->travar_saudavel();
+        if (!g) return nullptr;
+        auto it = (*g)->opcoesWidgets.find("agenda");
+        return it == (*g)->opcoesWidgets.end() ? Json() : it->second;
+    };
+    return std::make_shared<servicos::CanalAvisos>(std::move(d));
 }
 
 class AmbienteSetupDoApp final : public AmbienteSetup {
 public:
     explicit AmbienteSetupDoApp(casca::Aplicacao& app) : app_(app), p_(programa()), estado_(estado_da_barra()) {}
 
+    // A task of the application's group, so the exit steps join it.
     Status iniciar_linha_instalada() override {
-        indisponivel("linha-instalada", "ia", "verificação da linha de status");
-        return Status::sucesso();
+        auto ia = p_.ia;
+        if (!ia) return Status::sucesso();
+        return iniciar_tarefa(app_, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
     }
     bool existe_janela_principal() override { return app_.janela(std::string(contexto::kRotuloPrincipal)) != nullptr; }
     void gerenciar_canal_agenda() override { app_.gerenciar(std::make_shared<EstadoCanalAgenda>()); }
     bool empacotado() override { return pacote_do_sistema().empacotado(); }
     bool instalado_pelo_instalador() override { return trelvo::instalado_pelo_instalador(); }
     Status definir_inicio_com_windows(bool ligar) override { return trelvo::definir_inicio_com_windows(ligar); }
-    Resultado<std::uint64_t> janela_nativa_principal() override {
+    Resultado<IdJanela> janela_nativa_principal() override {
         auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
         if (!j) return erro(std::string(kJanelaPrincipalAusente));
         return j->janela_nativa();
@@ -164,22 +396,33 @@ public:
     void guardar_app_global() override { trelvo::guardar_app_global(&app_); }
     Status iniciar_threads_da_barra() override {
         // The pulse and the bar watcher start with the bar's registration
-        // below; the key-queue observer belongs to the keyboard shortcuts.
-        indisponivel("observador-gancho", "atalhos", "observador das teclas");
+        // below; the observer and the step it feeds start here.
+        p_.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
+        try {
+            p_.observador = iniciar_thread("observador-gancho", "atalhos", [] {
+                auto& p = programa();
+                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p.canal_gancho,
+                                                 janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
+                                                 [] { return teclado().injetar_tecla_neutra(); });
+            });
+        } catch (const std::system_error& e) {
+            return erro(std::string("não foi possível criar a thread do observador das teclas: ") + e.what());
+        }
         return Status::sucesso();
     }
     Status preparar_painel_reserva(std::chrono::milliseconds atraso) override {
         casca::Aplicacao* a = &app_;
-        return iniciar_destacada("painel-reserva", "painel",
-                                 [a, atraso] { acoes_de_config()->preparar_painel_reserva(*a, atraso); });
+        return iniciar_tarefa(app_, "painel-reserva", "painel",
+                              [a, atraso] { acoes_de_config()->preparar_painel_reserva(*a, atraso); });
     }
     void guardar_borda_da_barra(int borda) override { estado_.na_base.store(borda == 1); }
-    void guardar_janela_da_barra(std::uint64_t j) override { estado_.janela_da_barra.store(j); }
+    void guardar_janela_da_barra(IdJanela j) override { estado_.janela_da_barra.store(j); }
     void registrar_mensagem_do_instalador() override {
         // Registered with the bar window below, where its procedure compares it.
     }
-    void registrar_appbar(std::uint64_t) override {
+    void registrar_appbar(IdJanela) override {
         OpcoesBarraLinux op;
+        op.passo = p_.passo_atalhos.get();
         op.ganchos.pedir_saida = [] {
             switch (pedir_saida_pelo_app_global(0)) {
                 case SaidaPeloApp::pedida: return GanchosDaBarra::Saida::pedida;
@@ -195,6 +438,11 @@ public:
         op.ganchos.anotar_atencao = [](IdJanela j, bool pisca) {
             trelvo::anotar_atencao(static_cast<plataforma::IdJanela>(j), pisca);
         };
+        op.ganchos.vidro_acompanhando = [] { return estado_vidro().rastreio_ligado.load(); };
+        op.ganchos.acordar_vidro = [] { acordar_vidro(); };
+        op.ganchos.remapear_janelas_sobre_barra = [](IdJanela j) {
+            if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(j);
+        };
         auto b = iniciar_barra_linux(app_, app_.janela(std::string(contexto::kRotuloPrincipal)), estado_,
                                      estado_.na_base.load(), std::move(op));
         if (!b) {
@@ -207,7 +455,7 @@ public:
         static std::once_flag uma_vez;
         std::call_once(uma_vez, [] {
             adicionar_limpeza_fatal([] {
-                if (auto* b = programa().barra_para_fatal.load()) b->remover_da_borda();
+                if (auto* barra = programa().barra_para_fatal.load()) barra->remover_da_borda();
             });
         });
     }
@@ -234,7 +482,21 @@ public:
     void guardar_inicio_em_segundos(std::uint64_t s) override { p_.inicio_em_segundos.store(s); }
     std::uint64_t agora_unix_segundos() override { return trelvo::agora_unix_segundos(); }
     Status iniciar_gancho_teclado() override {
-        static plataforma::GanchoTecladoIndisponivel gancho;
+        auto& g = janelas::estado_do_gancho();
+        janelas::AmbienteGancho amb;
+        amb.barra_visivel = &estado_.barra_visivel;
+        amb.barra_windows_alterada = &barra_windows().alterada;
+        amb.tecla_baixa = [](std::uint32_t vk) { return teclado().tecla_baixa(vk); };
+        amb.contador = janelas::contador_de_desempenho;
+        // The digits are grabbed only while the bar captures them.
+        static janelas::GanchoComRegistros gancho(
+            g,
+            plataforma::criar_gancho_teclado_x11(janelas::procedimento_do_gancho(g, amb),
+                                                 [a = &estado_.barra_visivel, b = &barra_windows().alterada] {
+                                                     return a->load() && b->load();
+                                                 }),
+            teclado());
+        resincronizar_gancho_inicial();
         try {
             (void)iniciar_thread_do_gancho(registro_do_gancho(), [](std::promise<std::uint32_t> id) {
                 executar_gancho_teclado(std::move(id), gancho);
@@ -244,21 +506,60 @@ public:
         }
         return Status::sucesso();
     }
+    static void resincronizar_gancho_inicial() {
+        static std::once_flag uma;
+        std::call_once(uma, [] { janelas::resincronizar_gancho(janelas::estado_do_gancho(), janelas::estado_das_teclas(teclado())); });
+    }
     Status acompanhar_cores_windows() override {
-        indisponivel("cores-windows", "cores", "acompanhamento das cores do sistema");
+        // GTK's settings and their signals belong to the main thread.
+        auto aparencia = p_.aparencia;
+        if (!app_.no_principal([aparencia] {
+                (void)acompanhar_cores_sistema(aparencia, estado_material(), emitir_cores);
+            }))
+            return erro("a aplicação já terminou");
         return Status::sucesso();
     }
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
-    void guardar_alvo_do_acrilico(std::uint64_t j) override { p_.alvo_do_acrilico.store(j); }
-    void aplicar_material_translucido(bool ligar) override {
-        if (ligar)
-            registrar_aviso_uma_vez("material", "material", "o Windows recusou o material translúcido; a barra fica sólida");
+    void guardar_alvo_do_acrilico(IdJanela j) override {
+        p_.alvo_do_acrilico.store(j);
+        if (p_.material) return;
+        p_.material = x11::criar_material_x11(j);
+        estado_material().janela.store(p_.material.get());
     }
-    std::optional<std::uint32_t> numero_build_windows() override { return trelvo::numero_build_windows(); }
-    void guardar_alvo_da_captura(std::uint64_t j) override { p_.alvo_da_captura.store(j); }
-    bool criar_canal_do_vidro() override { return false; }
-    Status capturar_vidro() override { return Status::sucesso(); }
-    void acompanhar_janelas(bool) override {}
+    void aplicar_material_translucido(bool ligar) override {
+        trelvo::aplicar_material_translucido(estado_material(), ligar);
+    }
+    bool captura_do_vidro_possivel() override {
+        if (x11::captura_vidro_x11_possivel()) return true;
+        indisponivel("vidro-captura", "vidro", "captura do vidro");
+        return false;
+    }
+    void guardar_alvo_da_captura(IdJanela j) override { p_.alvo_da_captura.store(j); }
+    bool criar_canal_do_vidro() override { return !p_.canal_do_vidro.exchange(true); }
+    Status capturar_vidro() override {
+        const IdJanela barra = p_.alvo_da_captura.load();
+        p_.captura_vidro = x11::criar_captura_vidro_x11(barra);
+        p_.consulta_janelas = x11::criar_consulta_de_janelas_x11(barra);
+        if (p_.consulta_janelas) {
+            p_.sobre_barra = std::make_unique<JanelasSobreBarra>(*p_.consulta_janelas, estado_vidro(), acordar_vidro);
+            p_.sobre_barra->definir_barra(barra);
+        } else {
+            indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
+        }
+        OpcoesTrabalhoVidro op;
+        op.agora = [] { return std::chrono::steady_clock::now(); };
+        op.agora_ms_utc = [] {
+            return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count());
+        };
+        op.esperar_40ms = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+        // The exit closes the channel before it joins the task.
+        return iniciar_tarefa(app_, "vidro", "vidro", [p = &p_, op] {
+            trelvo::capturar_vidro(p->canal_vidro, *p->captura_vidro, estado_vidro(), op);
+        });
+    }
+    void acompanhar_janelas(bool ligar) override { acompanhar_janelas_no_app(ligar); }
     Json configuracao_do_atualizador() override { return app_.atualizador(); }
     Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
     Status verificar_atualizacoes(const std::string&) override { return p_.manutencao->verificar_atualizacoes(); }
@@ -279,8 +580,13 @@ private:
     EstadoDaBarra& estado_;
 };
 
+// A network call ends within a second of being cut short; a sign-in waiting
+// for the browser does not, and must not hold the exit.
+constexpr std::chrono::milliseconds kEsperaDosComandos{3000};
+
 class AmbienteSaidaDoApp final : public AmbienteSaida {
 public:
+    explicit AmbienteSaidaDoApp(casca::Aplicacao& app) : app_(app) {}
     void ligar_tempo_de_tela(bool ligar) override { programa().efeitos->ligar_tempo_de_tela(ligar); }
     void remover_barra_da_borda() override {
         auto& p = programa();
@@ -294,50 +600,121 @@ public:
     void restaurar_estado_barra_windows(std::int64_t e) override { trelvo::restaurar_estado_barra_windows(e); }
     void mostrar_barras_windows(bool m) override { trelvo::mostrar_barras_windows(m); }
     RegistroDoGancho& registro_do_gancho() override { return trelvo::registro_do_gancho(); }
+    void parar_tarefas() override {
+        if (auto d = programa().despacho) {
+            // Commands still running would go on into the process's end, where
+            // what they use is being destroyed: cut their network calls short
+            // and join them, before the saves they may queue are finished.
+            agente_http().interromper();
+            if (auto* a = programa().agente_servicos) a->interromper();
+            if (const std::size_t restam = d->pool->parar(kEsperaDosComandos); restam > 0)
+                registrar_log("aviso", "saida",
+                              std::to_string(restam) + " comando(s) ainda em andamento após " +
+                                  std::to_string(kEsperaDosComandos.count()) + " ms; o programa sai sem esperá-los");
+            d->parar();
+        }
+        // The glass worker waits on its channel, not on the group's signal.
+        programa().canal_vidro.fechar();
+        parar_tarefas_do_app(app_);
+        // Its worker is joined: the capture's X connection goes now.
+        programa().captura_vidro.reset();
+    }
+
+private:
+    casca::Aplicacao& app_;
 };
 
 }  // namespace
 
-PecasDaPartida pecas_do_programa() {
+PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto,
+                               OpcoesDoPrograma opcoes) {
     definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
+    // The clock settings of the desktop, where GSettings has them.
+    plataforma::instalar_fonte_idioma_gsettings();
     PecasDaPartida p;
     p.carregar_config = carregar_config;
-    p.gerar_contexto = []() -> Resultado<casca::Contexto> { return contexto::criar_contexto(); };
-    p.construir = [](casca::Construcao c) { return casca::gtk::criar_aplicacao(std::move(c)); };
-    p.despachante = [](std::shared_ptr<ConfigGerenciada> config) {
+    p.gerar_contexto = std::move(gerar_contexto);
+    p.construir = std::move(construir);
+    p.fundo_inicial = [](const Configuracao& c) { return std::optional(fundo_inicial_dos_paineis(c.tema)); };
+    p.despachante = [opcoes](std::shared_ptr<ConfigGerenciada> config) {
         auto& prog = programa();
         prog.efeitos->menu_bandeja = [] {
             auto* a = programa().app.load();
             return a ? atualizar_menu_bandeja(*a) : Status::sucesso();
         };
-        prog.despacho = criar_despacho(std::move(config), prog.efeitos, std::make_shared<ServicosBarraDoApp>());
+        prog.janelas = criar_janelas_do_app(estado_janelas());
+        if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
+        prog.sistema_de_miniaturas = criar_miniaturas_do_sistema();
+        prog.miniaturas = std::make_shared<MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
+        prog.avisos = criar_canal_de_avisos(config);
+        prog.despacho = criar_despacho(std::move(config), prog.efeitos, std::make_shared<ServicosBarraDoApp>(),
+                                       prog.janelas, prog.avisos);
+        prog.ia = instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
+        auto online = std::make_shared<servicos::ContextoServicos>();
+        online->cofre = plataforma::criar_cofre_libsecret();
+        if (opcoes.agente_servicos) online->agente = prog.agente_servicos = opcoes.agente_servicos;
+        online->abrir_destino = [](std::string_view url) { return abrir_destino(url); };
+        online->emitir = [app = prog.despacho->app](std::string_view evento, Json payload) {
+            app->emitir(std::string(evento), std::move(payload));
+        };
+        online->mesclar_opcoes = [fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](const std::string& widget,
+                                                                                   const Json& mudancas) -> Status {
+            auto despacho = fraco.lock();
+            if (!despacho) return erro("configuração indisponível");
+            return mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
+        };
+        servicos::instalar_comandos(*prog.despacho->despachante, std::move(online));
+        prog.sistema = criar_sistema_da_maquina();
+        instalar_comandos(*prog.despacho->despachante, prog.sistema.widgets);
+        instalar_comandos(*prog.despacho->despachante,
+                          conexoes_da_maquina([fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](std::string_view w) {
+                              auto despacho = fraco.lock();
+                              return despacho && widget_em_uso(despacho->contexto, w);
+                          }));
+        prog.ferramentas = ferramentas_da_maquina();
+        prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
+        instalar_comandos(*prog.despacho->despachante, prog.ferramentas);
+        instalar_comandos_cores(*prog.despacho->despachante,
+                                ServicosCores{prog.aparencia, plataforma::criar_tema_gsettings(), &estado_material(),
+                                              ler_cores_no_principal});
+        instalar_comandos_vidro(*prog.despacho->despachante);
         return prog.despacho->manipulador();
     };
-    p.configurar_app = [](casca::Aplicacao& app, const Configuracao& config) -> Status {
+    p.configurar_app = [opcoes](casca::Aplicacao& app, const Configuracao& config) -> Status {
         auto& prog = programa();
         prog.app.store(&app);
         if (prog.despacho) prog.despacho->app->ligar(&app);
         OpcoesPaineis op;
         op.em_frente = criar_janela_em_frente_x11();
         op.config = app.estado<TravaEnvenenavel<Configuracao>>();
+        op.descartar_miniaturas = [m = prog.miniaturas] {
+            if (m) m->descartar();
+        };
         prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
         if (!prog.manutencao)
-            prog.manutencao = std::make_shared<ManutencaoDoApp>([] { return programa().app.load(); });
+            prog.manutencao = std::make_shared<ManutencaoDoApp>(
+                [] { return programa().app.load(); },
+                opcoes.manutencao);
         if (prog.despacho) {
             instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
             instalar_comandos_da_barra(*prog.despacho->despachante);
-            janelas::instalar_comandos(*prog.despacho->despachante);
+            janelas::instalar_comandos(*prog.despacho->despachante, servicos_de_janelas());
+            instalar_atalho_do_webview(*prog.despacho->despachante);
             instalar_comandos(*prog.despacho->despachante,
                               prog.manutencao->servicos(app.estado<TravaEnvenenavel<Configuracao>>()));
+            instalar_comandos(*prog.despacho->despachante, som_da_maquina());
+            instalar_comandos(*prog.despacho->despachante, midia_da_maquina());
         }
+        if (prog.sistema.perfil)
+            if (const Status s = prog.sistema.perfil->iniciar(); !s) registrar_log("aviso", "sistema", s.erro());
         AmbienteSetupDoApp amb(app);
         const Status s = configurar_app(amb, config);
         // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
         if (prog.despacho) registrar_comandos_sem_corpo(*prog.despacho->despachante);
         return s;
     };
-    p.limpar_ao_sair = [](casca::Aplicacao&, const casca::EventoExecucao& e) {
-        AmbienteSaidaDoApp amb;
+    p.limpar_ao_sair = [](casca::Aplicacao& app, const casca::EventoExecucao& e) {
+        AmbienteSaidaDoApp amb(app);
         limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
         auto& prog = programa();
@@ -346,13 +723,23 @@ PecasDaPartida pecas_do_programa() {
             std::lock_guard lk(prog.m_vigia);
             if (prog.vigia) prog.vigia->parar();
         });
+        executar_protegido("saida", [&] { prog.filtro_raiz.reset(); });
         // Nothing may reach the application once its loop has ended.
         esquecer_app_global();
         prog.app.store(nullptr);
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
         prog.barra_para_fatal.store(nullptr);
         executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
+        // No panel is left to show thumbnails: their thread is joined now.
+        if (prog.sistema_de_miniaturas) executar_protegido("saida", [&] { prog.sistema_de_miniaturas->encerrar(); });
+        // The hook thread has stopped and the pulse with the step is gone.
+        janelas::estado_do_gancho().fila.fechar();
+        if (prog.observador.joinable()) prog.observador.join();
         if (prog.manutencao) executar_protegido("saida", [&] { prog.manutencao->parar(); });
+        if (prog.sistema.perfil) prog.sistema.perfil->parar();
+        if (prog.avisos) executar_protegido("saida", [&] { prog.avisos->parar(); });
+        // The sampler saves once more; keep-awake lets the machine sleep again.
+        if (prog.ferramentas) executar_protegido("saida", [&] { prog.ferramentas->parar(); });
     };
     return p;
 }

@@ -1,11 +1,36 @@
 #pragma once
-// The pieces of the running bar put together: the shell on GTK, the
-// application context, the dispatcher, the setup step and the exit over the
-// real subsystems, with the absent ones in their unavailable form.
+// The pieces of the running bar put together: the shell, the application
+// context, the dispatcher, the setup step and the exit over the real
+// subsystems, with the absent ones in their unavailable form.
+#include <functional>
+#include <memory>
+
 #include "app/partida_normal.hpp"
+#include "manutencao/no_app.hpp"
 
 namespace trelvo {
 
-PecasDaPartida pecas_do_programa();
+class AgenteHttp;
+
+// What an in-process end-to-end test may put in place of the real thing;
+// nothing in the environment, configuration or command line reaches it.
+struct OpcoesDoPrograma {
+    // The agent of the online services (widget_http and the account
+    // tokens); null: the process-wide agent.
+    AgenteHttp* agente_servicos = nullptr;
+    // The updater's agent and the wait before its first check.
+    OpcoesDaManutencao manutencao;
+};
+
+using ConstrutorDaCasca = std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;
+using GeradorDeContexto = std::function<Resultado<casca::Contexto>()>;
+
+// The program over the given shell and context (tests give the headless ones).
+// Once per process: the pieces share the process's program state.
+PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto,
+                               OpcoesDoPrograma opcoes = {});
+
+// The program itself: the GTK shell and the embedded page.
+PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes = {});
 
 }  // namespace trelvo

@@ -62,6 +62,7 @@ int partida_normal(const PecasDaPartida& p) {
 
     casca::Construcao c;
     c.contexto = std::move(contexto->valor());
+    if (p.fundo_inicial) c.fundo_inicial = p.fundo_inicial(config);
     auto gerenciada = std::make_shared<ConfigGerenciada>(config);
     if (p.despachante) c.ao_comando = p.despachante(gerenciada);
     c.gerenciar(gerenciada);

@@ -27,6 +27,9 @@ struct PecasDaPartida {
     std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)> construir;
     // The command handler, built over the managed configuration state.
     std::function<casca::ManipuladorIpc(std::shared_ptr<ConfigGerenciada>)> despachante;
+    // What windows that follow their page's background show before any such
+    // page loaded, for the loaded record; none: the engine's white.
+    std::function<std::optional<casca::FundoInicial>(const Configuracao&)> fundo_inicial;
     // The setup step, given its own copy of the loaded record.
     std::function<Status(casca::Aplicacao&, const Configuracao&)> configurar_app;
     // Run events; the exit event does the clean-up.

@@ -30,12 +30,21 @@ Retangulo JanelaDaBarraCasca::tela_primaria() {
     return x11_ ? x11_->tela_primaria() : Retangulo{};
 }
 
-bool JanelaDaBarraCasca::mover_por_cima(IdJanela, const Caixa& c) {
+bool JanelaDaBarraCasca::mover_por_cima(IdJanela j, const Caixa& c) {
+    if (anunciar_) anunciar_(c);
     // The shell takes logical pixels.
     const double s = escala();
     const bool pos = janela_->definir_posicao(c.x / s, c.y / s).ok();
     const bool tam = janela_->definir_tamanho(c.largura / s, c.altura / s).ok();
     const bool topo = janela_->definir_sempre_no_topo(true).ok();
+    if (x11_ && postar_) {
+        // Queued behind the shell's own steps; a failed post leaves the
+        // placement to the shell alone.
+        (void)postar_([x11 = std::weak_ptr<JanelaDaBarra>(x11_), sincronizar = sincronizar_casca_, j, c] {
+            if (sincronizar) sincronizar();
+            if (auto x = x11.lock()) (void)x->mover_por_cima(j, c);
+        });
+    }
     return pos && tam && topo;
 }
 
@@ -80,8 +89,35 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
         registrar_aviso_uma_vez("appbar-x11", "appbar", "área de trabalho indisponível; a barra não reserva a borda");
         return erro("área de trabalho indisponível");
     }
-    auto x11 = op.criar_janela_x11 ? op.criar_janela_x11() : criar_janela_da_barra_x11(nullptr);
-    b->janela_ = std::make_unique<JanelaDaBarraCasca>(janela, std::move(x11));
+    BarraLinux* bp = b.get();
+    auto tratar = [bp, id](const EventoDaAreaDeTrabalho& e) {
+        // Posted before the bar asked for a new place: not about that place.
+        if (bp->ouvinte_ && !bp->ouvinte_->relato_em_dia(e)) return;
+        tratar_evento_da_area_de_trabalho(bp->ctx_, id, e);
+    };
+    // Listening before the first placement, so that its answer is seen.
+    if (op.ouvir_area_de_trabalho) {
+        auto o = iniciar_ouvinte_x11(id, [&app, tratar](const EventoDaAreaDeTrabalho& e) {
+            (void)app.no_principal([tratar, e] { tratar(e); });
+        });
+        b->ouvinte_ = std::shared_ptr<OuvinteDaAreaDeTrabalho>(std::move(o));
+    }
+    const std::weak_ptr<OuvinteDaAreaDeTrabalho> ouvinte = b->ouvinte_;
+    std::unique_ptr<JanelaDaBarra> x11;
+    if (op.criar_janela_x11) {
+        x11 = op.criar_janela_x11();
+    } else {
+        x11 = criar_janela_da_barra_x11(nullptr, {}, [ouvinte](const Caixa& c) {
+            if (auto o = ouvinte.lock()) o->pedido_da_barra(c);
+        });
+    }
+    std::function<void()> sincronizar;
+    if (op.instalar_gdk) sincronizar = [] { sincronizar_conexao_gdk(); };
+    b->janela_ = std::make_unique<JanelaDaBarraCasca>(
+        janela, std::move(x11), [&app](std::function<void()> f) { return app.no_principal(std::move(f)); },
+        std::move(sincronizar), [ouvinte](const Caixa& c) {
+            if (auto o = ouvinte.lock()) o->pedido_a_caminho(c);
+        });
     auto abrir = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11(); };
     b->area_ = abrir();
     b->ambiente_ = {b->shell_.get(), b->janela_.get()};
@@ -94,14 +130,6 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
 
     registrar_appbar(estado, b->ambiente_, id, na_base);
 
-    BarraLinux* bp = b.get();
-    auto tratar = [bp, id](const EventoDaAreaDeTrabalho& e) { tratar_evento_da_area_de_trabalho(bp->ctx_, id, e); };
-    if (op.ouvir_area_de_trabalho) {
-        auto o = iniciar_ouvinte_x11(id, [&app, tratar](const EventoDaAreaDeTrabalho& e) {
-            (void)app.no_principal([tratar, e] { tratar(e); });
-        });
-        b->ouvinte_ = std::shared_ptr<OuvinteDaAreaDeTrabalho>(std::move(o));
-    }
     if (op.instalar_gdk) {
         instalar_filtro_gdk(tratar);
         instalar_fim_de_sessao([tratar] { tratar(EventoDaAreaDeTrabalho::Tipo::fim_de_sessao); },
@@ -115,8 +143,11 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
         passo = b->passo_proprio_.get();
     }
     const auto emitir = b->ctx_.ganchos.emitir;
+    // The watcher asks about the same windows every 300 ms: its view keeps
+    // the answers until the server says they changed.
+    auto abrir_acompanhada = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11_acompanhada(); };
     b->vigia_ = iniciar_vigia_da_barra(
-        estado, abrir, relogio, emitir,
+        estado, abrir_acompanhada, relogio, emitir,
         [&app, bp, &estado, id] {
             (void)app.no_principal([bp, &estado, id] {
                 if (estado.janela_da_barra.load() != 0 && bp->ctx_.area)

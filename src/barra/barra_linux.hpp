@@ -11,15 +11,26 @@
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
 #include "casca/casca.hpp"
+#include "plataforma/x11/x11_ouvinte.hpp"
 
 namespace trelvo {
 
 // The bar window as the shell sees it: placement in logical pixels through
 // the shell, the dock type and messages through X11 when there is a display.
+// The shell applies a new size only at its next layout; the same placement is
+// then sent through X11 too, after the shell's queued work, so the window
+// manager's answer to it can be told from the steps before (see
+// AcompanhamentoDaBarra).
 class JanelaDaBarraCasca final : public JanelaDaBarra {
 public:
-    JanelaDaBarraCasca(std::shared_ptr<casca::Janela> janela, std::unique_ptr<JanelaDaBarra> x11)
-        : janela_(std::move(janela)), x11_(std::move(x11)) {}
+    // `anunciar` hears of each placement before the shell has it.
+    JanelaDaBarraCasca(std::shared_ptr<casca::Janela> janela, std::unique_ptr<JanelaDaBarra> x11, Postador postar = {},
+                       std::function<void()> sincronizar_casca = {}, std::function<void(const Caixa&)> anunciar = {})
+        : janela_(std::move(janela)),
+          x11_(std::move(x11)),
+          postar_(std::move(postar)),
+          sincronizar_casca_(std::move(sincronizar_casca)),
+          anunciar_(std::move(anunciar)) {}
 
     std::int32_t dpi(IdJanela) override;
     Retangulo tela_primaria() override;
@@ -34,7 +45,10 @@ public:
 private:
     double escala() const;
     std::shared_ptr<casca::Janela> janela_;
-    std::unique_ptr<JanelaDaBarra> x11_;
+    std::shared_ptr<JanelaDaBarra> x11_;  // posted placements hold it weakly
+    Postador postar_;
+    std::function<void()> sincronizar_casca_;
+    std::function<void(const Caixa&)> anunciar_;
     std::map<std::string, std::uint32_t> mensagens_;  // without a display
 };
 
@@ -69,7 +83,7 @@ private:
     std::unique_ptr<PassoDeAtalhos> passo_proprio_;
     AmbienteBarra ambiente_;
     ContextoProcedimento ctx_;
-    std::shared_ptr<void> ouvinte_;
+    std::shared_ptr<OuvinteDaAreaDeTrabalho> ouvinte_;
     std::atomic<bool> parar_{false};
     std::thread vigia_, pulso_;
 };

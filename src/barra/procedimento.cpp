@@ -23,6 +23,11 @@ bool mudanca_de_ajuste_relevante(std::uint64_t wparam, const std::optional<std::
 
 namespace {
 
+std::string texto_da_caixa(const Caixa& c) {
+    return std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.largura) + "x" +
+           std::to_string(c.altura);
+}
+
 void acordar_vidro_se_acompanhando(const GanchosDaBarra& g) {
     if (g.vidro_acompanhando && g.vidro_acompanhando() && g.acordar_vidro) g.acordar_vidro();
 }
@@ -153,6 +158,9 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
             } else if (e.barra_visivel.load()) {
                 if (ctx.fixacoes_sem_efeito < kMaxFixacoesSemEfeito) {
                     ++ctx.fixacoes_sem_efeito;
+                    registrar_log("info", "appbar",
+                                  "barra fora do lugar em " + texto_da_caixa(ev.caixa) + "; volta para " +
+                                      texto_da_caixa({fixada.x, fixada.y, fixada.cx, fixada.cy}));
                     (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
                 } else {
                     registrar_aviso_uma_vez("barra-fixar", "appbar",

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "nucleo/janela.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace casca {
@@ -77,7 +78,7 @@ struct ChamadaIpc {
     std::string comando;              // command name as sent
     Json args;                        // JSON object of camelCase arguments ({} when none)
     std::string rotulo;               // calling window's label (from the web view, not the page)
-    std::uint64_t janela_nativa = 0;  // calling window's native id (X11 window id)
+    trelvo::IdJanela janela_nativa = 0;  // calling window's native id
     std::shared_ptr<RespostaIpc> resposta;
 };
 
@@ -117,6 +118,12 @@ struct Imagem {
 
 // ---------------------------------------------------------------- windows
 
+// How a window's web view composites its page. `sempre`: in the GPU
+// process's accelerated layers (WebGL draws straight to a layer); `nunca`:
+// painted in software into the window, WebGL included, read back per frame;
+// `padrao`: whatever the engine does by default.
+enum class Aceleracao { padrao, sempre, nunca };
+
 // Options of a window; sizes and positions in logical pixels.
 struct OpcoesJanela {
     std::string rotulo;
@@ -143,6 +150,13 @@ struct OpcoesJanela {
     // frames and sees size changes (an unmapped page does not). Position
     // changes made while hidden apply when it is shown.
     bool oculta_mapeada = false;
+    // The window and its web view are painted in the page's own background
+    // colour wherever the page has not painted yet (before its first frame, a
+    // frame lost to a re-map), instead of the engine's white. The colour is
+    // read from the page when it loads and each time the window is moved,
+    // and a new window of this kind starts with the last colour read.
+    bool fundo_da_pagina = false;
+    Aceleracao aceleracao = Aceleracao::padrao;
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 
@@ -161,7 +175,7 @@ public:
     virtual Resultado<std::optional<Monitor>> monitor_atual() const = 0;
     virtual Resultado<std::optional<Monitor>> monitor_primario() const = 0;
     virtual Resultado<bool> visivel() const = 0;
-    virtual Resultado<std::uint64_t> janela_nativa() const = 0;
+    virtual Resultado<trelvo::IdJanela> janela_nativa() const = 0;
 
     // Operations: callable from any thread. Each is queued to the main thread
     // (first in, first out) and the call returns at once; the error is that
@@ -171,7 +185,11 @@ public:
     virtual Status esconder() = 0;
     virtual Status focar() = 0;              // really brings the window forward
     virtual Status restaurar() = 0;          // out of minimised
-    virtual Status fechar() = 0;             // close request: listeners see it, then destroyed
+    // Close request: the page is first asked to write what it still holds
+    // (kEsperaDescargaMs at most; a panel is parked off-screen meanwhile),
+    // then listeners see fechamento_pedido and the window is destroyed. A
+    // second request while one runs changes nothing.
+    virtual Status fechar() = 0;
     virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
     virtual Status definir_posicao(double x, double y) = 0;            // logical
     virtual Status definir_sempre_no_topo(bool sim) = 0;
@@ -324,8 +342,11 @@ public:
     virtual Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) = 0;
     virtual std::shared_ptr<Bandeja> bandeja(const std::string& id) const = 0;
 
-    // Ends the event loop with the code (any thread): run events
-    // saida_pedida then saida, then executar returns the code.
+    // Ends the event loop with the code (any thread): every page is first
+    // asked to write what it still holds (kEsperaDescargaMs at most), then the
+    // run events saida_pedida and saida, then executar returns the code. The
+    // main-thread queue is closed before saida: posts are refused from then
+    // on, and threads waiting on one are released.
     virtual void sair(int codigo) = 0;
 
     // Runs the event loop on the calling (main) thread until sair.
@@ -335,9 +356,28 @@ protected:
     virtual EstadoGerenciado& estados() const = 0;
 };
 
+// An opaque colour.
+struct Cor {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Cor&) const = default;
+};
+
+// What windows with `fundo_da_pagina` start with until one of their pages
+// reported its own colour: the pages' background in the light and in the
+// dark palette, and which one the chosen theme takes.
+struct FundoInicial {
+    Cor claro;
+    Cor escuro;
+    // None: the one the web views' own colour scheme selects (the desktop's
+    // light or dark preference, as the pages' style sheet sees it).
+    std::optional<bool> escuro_escolhido;
+};
+
 // What an application is built with; each implementation takes one.
 struct Construcao {
     Contexto contexto;
+    // None: such windows show the engine's white until a page reported.
+    std::optional<FundoInicial> fundo_inicial;
     ManipuladorIpc ao_comando;                        // every page invocar
     std::function<Status(Aplicacao&)> configurar;    // setup, main thread, before the loop
     std::shared_ptr<EstadoGerenciado> estados = std::make_shared<EstadoGerenciado>();
@@ -352,6 +392,22 @@ struct Construcao {
 // Window labels whose pages may use the shell's own facilities (listen,
 // emit, queries). Commands answer every window regardless.
 bool rotulo_com_permissao(std::string_view rotulo);
+
+// How long a close or the exit waits for a page to confirm that what it still
+// held (a delayed save, a queue of saves) has reached the back end. The page
+// answers through the async function it keeps at window.__trelvo_descarregar,
+// called with the number of key presses the window has handed to the page
+// since it loaded, so that it first waits for the keys still on their way; a
+// page without one counts as having nothing to write. A closing panel is
+// already off-screen, so the wait costs the user nothing; it is long enough
+// for a page whose process competes with a new panel's start-up on a busy
+// machine (half a second was not: the text typed last was lost).
+inline constexpr int kEsperaDescargaMs = 5000;
+inline constexpr std::string_view kFuncaoDescarga = "__trelvo_descarregar";
+// While a write is pending the shell tells the page of each key press it hands
+// on: the browser passes queued presses to the page one at a time, after the
+// write's request, and the page waits for them.
+inline constexpr std::string_view kFuncaoTeclasEntregues = "__trelvo_teclas_entregues";
 
 // The custom scheme and origin the page is served from.
 inline constexpr std::string_view kEsquema = "trelvo";

@@ -8,7 +8,7 @@ const char* kJanelaDestruida = "janela destruída";
 
 // ---------------------------------------------------------------- JanelaFalsa
 
-JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, std::uint64_t nativa)
+JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, trelvo::IdJanela nativa)
     : app_(app), opcoes_(std::move(opcoes)), nativa_(nativa) {
     largura_ = opcoes_.largura;
     altura_ = opcoes_.altura;
@@ -48,7 +48,7 @@ Resultado<bool> JanelaFalsa::visivel() const {
     if (destruida_) return trelvo::erro(kJanelaDestruida);
     return visivel_;
 }
-Resultado<std::uint64_t> JanelaFalsa::janela_nativa() const {
+Resultado<trelvo::IdJanela> JanelaFalsa::janela_nativa() const {
     std::lock_guard lk(m_);
     if (destruida_) return trelvo::erro(kJanelaDestruida);
     return nativa_;
@@ -82,10 +82,41 @@ Status JanelaFalsa::fechar() {
     auto s = registrar("fechar");
     if (!s) return s;
     app_.no_principal([this, self = shared_from_this()] {
-        disparar(EventoJanela::fechamento_pedido);
-        app_.no_principal([self] { self->marcar_destruida(); });
+        {
+            std::lock_guard lk(m_);
+            if (fechando_) return;  // one close at a time, as in the real shell
+            fechando_ = true;
+        }
+        descarregar([this, self] {
+            disparar(EventoJanela::fechamento_pedido);
+            app_.no_principal([self] { self->marcar_destruida(); });
+        });
     });
     return s;
+}
+
+void JanelaFalsa::definir_pagina_descarrega(std::function<void(std::function<void()>)> pagina) {
+    std::lock_guard lk(m_);
+    pagina_descarrega_ = std::move(pagina);
+}
+
+void JanelaFalsa::descarregar(std::function<void()> depois) {
+    std::function<void(std::function<void()>)> pagina;
+    {
+        std::lock_guard lk(m_);
+        pagina = pagina_descarrega_;
+    }
+    if (!pagina) {
+        depois();
+        return;
+    }
+    // The page answers once; later answers change nothing.
+    auto uma_vez = std::make_shared<std::function<void()>>(std::move(depois));
+    pagina([this, uma_vez] {
+        app_.no_principal([uma_vez] {
+            if (auto f = std::exchange(*uma_vez, nullptr)) f();
+        });
+    });
 }
 Status JanelaFalsa::definir_tamanho(double largura, double altura) {
     auto s = registrar("tamanho " + std::to_string(static_cast<long long>(largura)) + "x" +
@@ -377,12 +408,31 @@ int AplicacaoFalsa::executar(std::function<void(Aplicacao&, const EventoExecucao
         cv_.wait(lk, [this] { return saida_.has_value() || !fila_.empty(); });
     }
     int codigo = *codigo_de_saida();
+    // Every page writes what it holds before the run events, as in the real shell.
+    auto faltam = std::make_shared<std::size_t>(0);
+    {
+        std::vector<std::shared_ptr<JanelaFalsa>> todas;
+        {
+            std::lock_guard lk(m_);
+            for (auto& [r, j] : janelas_) todas.push_back(j);
+        }
+        *faltam = todas.size();
+        for (auto& j : todas) j->descarregar([faltam] { --*faltam; });
+    }
+    for (;;) {
+        processar_fila();
+        std::unique_lock lk(m_);
+        if (*faltam == 0 && fila_.empty()) break;
+        cv_.wait(lk, [this, faltam] { return *faltam == 0 || !fila_.empty(); });
+    }
     if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida_pedida, codigo});
     processar_fila();
+    {
+        std::lock_guard lk(m_);
+        encerrada_ = true;
+        fila_.clear();
+    }
     if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida, codigo});
-    std::lock_guard lk(m_);
-    encerrada_ = true;
-    fila_.clear();
     return codigo;
 }
 

@@ -17,7 +17,7 @@ class AplicacaoFalsa;
 
 class JanelaFalsa : public Janela, public std::enable_shared_from_this<JanelaFalsa> {
 public:
-    JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, std::uint64_t nativa);
+    JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, trelvo::IdJanela nativa);
 
     const std::string& rotulo() const override { return opcoes_.rotulo; }
     Resultado<double> escala() const override;
@@ -26,7 +26,7 @@ public:
     Resultado<std::optional<Monitor>> monitor_atual() const override;
     Resultado<std::optional<Monitor>> monitor_primario() const override;
     Resultado<bool> visivel() const override;
-    Resultado<std::uint64_t> janela_nativa() const override;
+    Resultado<trelvo::IdJanela> janela_nativa() const override;
 
     Status mostrar() override;
     Status mostrar_sem_foco() override;
@@ -56,16 +56,22 @@ public:
     void disparar(EventoJanela e);
     // Makes every later operation and query fail as on a destroyed window.
     bool destruida() const;
+    // The page's part of a close and of the exit: called with the function
+    // that tells the shell the page wrote what it held. Until that is called
+    // the close (or the exit) waits; without a page it goes on at once. The
+    // bounded wait of the real shell is the test's to simulate by calling it.
+    void definir_pagina_descarrega(std::function<void(std::function<void()> gravou)> pagina);
 
 private:
     friend class AplicacaoFalsa;
     Status registrar(std::string op);
     void receber_evento(const EventoApp& e);
     void marcar_destruida();
+    void descarregar(std::function<void()> depois);
 
     AplicacaoFalsa& app_;
     const OpcoesJanela opcoes_;
-    const std::uint64_t nativa_;
+    const trelvo::IdJanela nativa_;
     mutable std::mutex m_;
     double escala_ = 1.0;
     double largura_, altura_, x_, y_;  // logical
@@ -75,6 +81,8 @@ private:
     std::vector<std::string> ops_;
     std::vector<EventoApp> recebidos_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
+    std::function<void(std::function<void()>)> pagina_descarrega_;
+    bool fechando_ = false;
 };
 
 class BandejaFalsa : public Bandeja {
@@ -169,7 +177,7 @@ private:
     std::vector<EventoApp> eventos_;
     std::vector<std::tuple<std::uint64_t, std::string, std::function<void(const EventoApp&)>>> ouvintes_;
     std::uint64_t proximo_ouvinte_ = 1;
-    std::uint64_t proxima_nativa_ = 0x1000;
+    trelvo::IdJanela proxima_nativa_ = 0x1000;
     std::optional<std::string> falha_criacao_;
     std::optional<std::string> falha_bandeja_;
 };

@@ -8,6 +8,8 @@
 // Xlib defines Status as a macro; ours is a class.
 #undef Status
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -83,6 +85,36 @@ private:
 
 std::thread::id g_thread_principal;
 
+// The last background colour read from a page of a window that follows its
+// page's background (main thread): a new such window starts with it, so that
+// it is not white before its own page has loaded.
+std::optional<GdkRGBA> g_ultimo_fundo_de_pagina;
+
+// Whether the web views' pages see a dark colour scheme: WebKit takes it from
+// GTK, from the application's dark preference or a dark variant of the theme.
+bool esquema_escuro_das_views() {
+    auto variante_escura = [](const char* tema) {
+        return tema && (g_str_has_suffix(tema, "-dark") || g_str_has_suffix(tema, "-Dark") ||
+                        g_str_has_suffix(tema, ":dark"));
+    };
+    if (variante_escura(g_getenv("GTK_THEME"))) return true;
+    GtkSettings* s = gtk_settings_get_default();
+    if (!s) return false;
+    gboolean prefere_escuro = FALSE;
+    gchar* tema = nullptr;
+    g_object_get(s, "gtk-application-prefer-dark-theme", &prefere_escuro, "gtk-theme-name", &tema, nullptr);
+    const bool escuro = prefere_escuro || variante_escura(tema);
+    g_free(tema);
+    return escuro;
+}
+
+std::optional<GdkRGBA> rgba_de(const std::optional<FundoInicial>& f) {
+    if (!f) return std::nullopt;
+    const bool escuro = f->escuro_escolhido ? *f->escuro_escolhido : esquema_escuro_das_views();
+    const Cor& c = escuro ? f->escuro : f->claro;
+    return GdkRGBA{c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0};
+}
+
 Monitor monitor_de(GdkMonitor* mon) {
     GdkRectangle r;
     gdk_monitor_get_geometry(mon, &r);
@@ -132,8 +164,8 @@ public:
     Resultado<bool> visivel() const override {
         return ler<bool>([](const Cache& c) { return c.visivel; });
     }
-    Resultado<std::uint64_t> janela_nativa() const override {
-        return ler<std::uint64_t>([](const Cache& c) { return c.nativa; });
+    Resultado<trelvo::IdJanela> janela_nativa() const override {
+        return ler<trelvo::IdJanela>([](const Cache& c) { return c.nativa; });
     }
 
     Status mostrar() override {
@@ -173,16 +205,17 @@ public:
         });
     }
     Status fechar() override {
-        return postar([](JanelaGtk& j) {
-            j.disparar(EventoJanela::fechamento_pedido);
-            if (j.w_) gtk_widget_destroy(GTK_WIDGET(j.w_));
-        });
+        return postar([](JanelaGtk& j) { j.fechar_depois_de_descarregar(); });
     }
     Status definir_tamanho(double largura, double altura) override {
         return postar([largura, altura](JanelaGtk& j) { j.redimensionar(largura, altura); });
     }
     Status definir_posicao(double x, double y) override {
         return postar([x, y](JanelaGtk& j) {
+            // A hidden window is placed right before it is shown: its page's
+            // colour may have changed with the theme since it loaded.
+            j.ler_fundo_da_pagina();
+            j.posicao_pedida_ = {static_cast<int>(x), static_cast<int>(y)};
             if (j.estacionada_) j.posicao_alvo_ = {static_cast<int>(x), static_cast<int>(y)};
             else gtk_window_move(j.w_, static_cast<int>(x), static_cast<int>(y));
             std::lock_guard lk(j.m_);
@@ -211,6 +244,25 @@ public:
     }
 
     // ---- main thread
+    // Asks the page to write what it still holds and calls `depois` once it
+    // confirmed, failed, or kEsperaDescargaMs went by, whichever comes first.
+    void descarregar(std::function<void()> depois);
+    // The one close path: the window closes, from whatever asked, only after
+    // its page wrote what it held (or the wait ran out).
+    void fechar_depois_de_descarregar() {
+        if (fechando_ || !w_) return;
+        fechando_ = true;
+        // A panel leaves the screen at once; its page keeps running while parked.
+        if (o_.oculta_mapeada && gtk_widget_get_visible(GTK_WIDGET(w_))) {
+            estacionar();
+            atualizar_cache();
+        }
+        descarregar([self = shared_from_this()] {
+            if (self->destruida() || !self->w_) return;
+            self->disparar(EventoJanela::fechamento_pedido);
+            if (self->w_) gtk_widget_destroy(GTK_WIDGET(self->w_));
+        });
+    }
     void avaliar(const std::string& js) {
         if (!v_) return;
         GAsyncReadyCallback cb = nullptr;
@@ -230,6 +282,53 @@ public:
             };
         webkit_web_view_evaluate_javascript(v_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr,
                                             nullptr, cb, nullptr);
+    }
+    // Paints the window and its view in `cor` wherever the page has not painted.
+    void aplicar_fundo(const GdkRGBA& cor) {
+        if (!v_ || !w_) return;
+        webkit_web_view_set_background_color(v_, &cor);
+        auto* css = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(w_), "trelvo-fundo"));
+        if (!css) {
+            css = gtk_css_provider_new();
+            gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(w_)), GTK_STYLE_PROVIDER(css),
+                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+            g_object_set_data_full(G_OBJECT(w_), "trelvo-fundo", css, g_object_unref);
+        }
+        char* texto = gdk_rgba_to_string(&cor);
+        const std::string regra = std::string("window { background-color: ") + texto + "; }";
+        g_free(texto);
+        gtk_css_provider_load_from_data(css, regra.c_str(), -1, nullptr);
+    }
+    // Asks the page for its background colour; an opaque answer is applied
+    // (see OpcoesJanela::fundo_da_pagina).
+    void ler_fundo_da_pagina() {
+        if (!o_.fundo_da_pagina || !v_) return;
+        static constexpr char kJs[] = "getComputedStyle(document.body || document.documentElement).backgroundColor";
+        auto* alvo = new std::weak_ptr<JanelaGtk>(weak_from_this());
+        webkit_web_view_evaluate_javascript(
+            v_, kJs, -1, nullptr, nullptr, nullptr,
+            +[](GObject* o, GAsyncResult* r, gpointer p) {
+                std::unique_ptr<std::weak_ptr<JanelaGtk>> fraco(static_cast<std::weak_ptr<JanelaGtk>*>(p));
+                GError* e = nullptr;
+                JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(o), r, &e);
+                if (e) {
+                    // A page between loads has no body to ask; the next load asks again.
+                    trelvo::registrar_log("info", kOrigemLog, std::string("cor de fundo da página: ") + e->message);
+                    g_error_free(e);
+                    return;
+                }
+                if (!v) return;
+                char* texto = jsc_value_to_string(v);
+                g_object_unref(v);
+                GdkRGBA cor;
+                const bool lida = texto && gdk_rgba_parse(&cor, texto);
+                g_free(texto);
+                // A transparent body (styles not applied yet) says nothing about the page's colour.
+                if (!lida || cor.alpha < 1.0) return;
+                g_ultimo_fundo_de_pagina = cor;
+                if (auto self = fraco->lock(); self && !self->destruida()) self->aplicar_fundo(cor);
+            },
+            alvo);
     }
     bool com_ponte() const { return rotulo_com_permissao(o_.rotulo); }
     bool destruida() const {
@@ -337,12 +436,29 @@ private:
     const OpcoesJanela o_;
     GtkWindow* w_ = nullptr;
     WebKitWebView* v_ = nullptr;
+    bool fechando_ = false;  // main thread
+    // Key presses the window handed to its page since the page loaded (main thread): a close
+    // waits until the page has seen as many, since the browser passes them on one at a time.
+    // A key the page leaves unhandled comes through here a second time (the browser hands it
+    // back to the toolkit), so each press counts once by its time and key.
+    std::uint64_t teclas_entregues_ = 0;
+    std::array<std::pair<std::uint32_t, std::uint16_t>, 64> teclas_recentes_{};
+    void contar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
+        const std::pair<std::uint32_t, std::uint16_t> t{tempo, codigo};
+        if (std::find(teclas_recentes_.begin(), teclas_recentes_.end(), t) != teclas_recentes_.end()) return;
+        teclas_recentes_[teclas_entregues_ % teclas_recentes_.size()] = t;
+        ++teclas_entregues_;
+        if (descargas_pendentes_ > 0)
+            avaliar("window." + std::string(kFuncaoTeclasEntregues) + "?.(" + std::to_string(teclas_entregues_) + ")");
+    }
+    int descargas_pendentes_ = 0;  // main thread
     WebKitUserContentManager* ucm_ = nullptr;
     mutable std::mutex m_;
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
     bool estacionada_ = false;                              // main thread
     std::optional<std::pair<int, int>> posicao_alvo_;       // logical, while parked
+    std::optional<std::pair<int, int>> posicao_pedida_;     // logical, the program's last move
 };
 
 // ---------------------------------------------------------------- tray
@@ -543,8 +659,12 @@ public:
             if (saindo_) return;
             saindo_ = true;
             codigo_ = codigo;
-            if (ao_evento_) ao_evento_(*this, {TipoEventoExecucao::saida_pedida, codigo});
-            if (rodando_) gtk_main_quit();
+            // The loop keeps turning while the pages write what they hold:
+            // their saves are commands answered on this thread.
+            descarregar_todas([this, codigo] {
+                if (ao_evento_) ao_evento_(*this, {TipoEventoExecucao::saida_pedida, codigo});
+                if (rodando_) gtk_main_quit();
+            });
         });
     }
 
@@ -556,13 +676,35 @@ public:
         rodando_ = true;
         if (!saindo_) gtk_main();
         rodando_ = false;
+        // No loop runs the queue any more: closing it first releases every
+        // thread waiting on a post (a window being created), so that the exit
+        // steps can join those threads.
+        fila_->encerrar();
         if (ao_evento_)
             trelvo::executar_protegido(kOrigemLog, [&] { ao_evento_(*this, {TipoEventoExecucao::saida, codigo_}); });
-        fila_->encerrar();
         return codigo_;
     }
 
     // ---- main thread, for windows
+    // Every window's page writes what it holds, all at once; `depois` runs
+    // when the last one answered or ran out of time.
+    void descarregar_todas(std::function<void()> depois) {
+        std::vector<std::shared_ptr<JanelaGtk>> todas;
+        {
+            std::lock_guard lk(m_);
+            for (auto& [rotulo, j] : janelas_) todas.push_back(j);
+        }
+        if (todas.empty()) {
+            depois();
+            return;
+        }
+        auto faltam = std::make_shared<std::size_t>(todas.size());
+        auto fim = std::make_shared<std::function<void()>>(std::move(depois));
+        for (auto& j : todas)
+            j->descarregar([faltam, fim] {
+                if (--*faltam == 0) (*fim)();
+            });
+    }
     std::shared_ptr<FilaPrincipal> fila() const { return fila_; }
     void tirar_janela(const std::string& rotulo, JanelaGtk* j) {
         std::lock_guard lk(m_);
@@ -590,6 +732,13 @@ public:
         for (auto& f : ouvintes) trelvo::executar_protegido(kOrigemLog, [&] { f(e); });
     }
 
+    // Tells the options' watcher of a step of the views' loading; called
+    // from GTK's signals, so nothing it throws may cross them.
+    void marcar_carga(const std::string& rotulo, const char* etapa) const {
+        if (opcoes_.ao_carregar)
+            trelvo::executar_protegido(kOrigemLog, [&] { opcoes_.ao_carregar(rotulo, etapa); });
+    }
+
 protected:
     EstadoGerenciado& estados() const override { return *estados_; }
 
@@ -608,6 +757,7 @@ private:
             std::lock_guard lk(m_);
             if (janelas_.count(o.rotulo)) return trelvo::erro("já existe uma janela com o rótulo " + o.rotulo);
         }
+        if (opcoes_.aceleracao_forcada) o.aceleracao = *opcoes_.aceleracao_forcada;
         auto j = std::make_shared<JanelaGtk>(*this, fila_, std::move(o));
         WebKitWebView* relacionada = nullptr;
         {
@@ -620,6 +770,7 @@ private:
         }
         auto s = j->construir(contexto_web_, relacionada, ctx_.info);
         if (!s) return trelvo::erro(s.erro());
+        marcar_carga(j->rotulo(), "janela");
         std::lock_guard lk(m_);
         janelas_[j->rotulo()] = j;
         return std::shared_ptr<Janela>(j);
@@ -685,6 +836,10 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     webkit_settings_set_enable_developer_extras(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
     webkit_settings_set_enable_write_console_messages_to_stdout(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
     webkit_settings_set_enable_back_forward_navigation_gestures(cfg, FALSE);
+    if (o_.aceleracao == Aceleracao::sempre)
+        webkit_settings_set_hardware_acceleration_policy(cfg, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    else if (o_.aceleracao == Aceleracao::nunca)
+        webkit_settings_set_hardware_acceleration_policy(cfg, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     GtkWidget* view;
     if (relacionada) {
@@ -698,12 +853,29 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     g_object_unref(cfg);
     if (!view) return trelvo::erro("não foi possível criar a webview");
     v_ = WEBKIT_WEB_VIEW(view);
+    app_.marcar_carga(o_.rotulo, "vista");
     g_signal_connect(v_, "decide-policy", G_CALLBACK(cb_politica), this);
     g_signal_connect(v_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason r, gpointer p) {
                          trelvo::registrar_log("erro", kOrigemLog,
                                                "processo web terminou em " + static_cast<JanelaGtk*>(p)->o_.rotulo +
                                                    (r == WEBKIT_WEB_PROCESS_CRASHED ? " (falha)" : " (memória)"));
+                     }),
+                     this);
+    g_signal_connect(v_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer p) {
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         if (e == WEBKIT_LOAD_STARTED) j->app_.marcar_carga(j->o_.rotulo, "carga-iniciada");
+                         if (e == WEBKIT_LOAD_COMMITTED) j->app_.marcar_carga(j->o_.rotulo, "carga-confirmada");
+                         if (e == WEBKIT_LOAD_FINISHED) j->app_.marcar_carga(j->o_.rotulo, "carga-concluida");
+                         if (e == WEBKIT_LOAD_FINISHED) j->ler_fundo_da_pagina();
+                         if (e != WEBKIT_LOAD_COMMITTED) return;
+                         j->teclas_entregues_ = 0;
+                         j->teclas_recentes_.fill({});
+                     }),
+                     this);
+    g_signal_connect(v_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent* e, gpointer p) -> gboolean {
+                         static_cast<JanelaGtk*>(p)->contar_tecla(e->key.time, e->key.hardware_keycode);
+                         return FALSE;
                      }),
                      this);
     g_signal_connect(v_, "load-failed",
@@ -724,6 +896,7 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
         GdkRGBA nada{0, 0, 0, 0};
         webkit_web_view_set_background_color(v_, &nada);
     }
+    if (o_.fundo_da_pagina && !o_.transparente && g_ultimo_fundo_de_pagina) aplicar_fundo(*g_ultimo_fundo_de_pagina);
     gtk_window_set_decorated(w_, o_.decorada);
     gtk_window_set_keep_above(w_, o_.sempre_no_topo);
     gtk_window_set_skip_taskbar_hint(w_, o_.fora_da_barra_de_tarefas);
@@ -735,7 +908,10 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     gtk_window_set_default_size(w_, l, a);
     aplicar_limites(l, a);
     if (o_.centralizada) gtk_window_set_position(w_, GTK_WIN_POS_CENTER);
-    else if (o_.x && o_.y) gtk_window_move(w_, static_cast<int>(*o_.x), static_cast<int>(*o_.y));
+    else if (o_.x && o_.y) {
+        gtk_window_move(w_, static_cast<int>(*o_.x), static_cast<int>(*o_.y));
+        posicao_pedida_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+    }
     gtk_container_add(GTK_CONTAINER(w), view);
     gtk_widget_show(view);
     ligar_sinais();
@@ -810,7 +986,17 @@ void JanelaGtk::ligar_sinais() {
         return FALSE;
     };
     g_signal_connect(w_, "configure-event", G_CALLBACK(atualizar), this);
-    g_signal_connect(w_, "map-event", G_CALLBACK(atualizar), this);
+    // Some window managers (i3 with a floating window whose decorations it
+    // drops) map a new window off the place it asked for; asked again once
+    // mapped, they put it there.
+    g_signal_connect(w_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         if (!j->estacionada_ && j->posicao_pedida_)
+                             gtk_window_move(j->w_, j->posicao_pedida_->first, j->posicao_pedida_->second);
+                         j->atualizar_cache();
+                         return FALSE;
+                     }),
+                     this);
     g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
     g_signal_connect(w_, "notify::scale-factor",
                      G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }),
@@ -826,8 +1012,9 @@ void JanelaGtk::ligar_sinais() {
                      }),
                      this);
     g_signal_connect(w_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
-                         static_cast<JanelaGtk*>(p)->disparar(EventoJanela::fechamento_pedido);
-                         return FALSE;  // go on and destroy
+                         // Closed by the window manager: the same path as ours.
+                         static_cast<JanelaGtk*>(p)->fechar_depois_de_descarregar();
+                         return TRUE;
                      }),
                      this);
     g_signal_connect(w_, "destroy",
@@ -851,6 +1038,82 @@ void JanelaGtk::ao_destruir() {
     }
     w_ = nullptr;
     v_ = nullptr;
+}
+
+namespace {
+
+// One page flush under way: answered by the page or by the timer, whichever
+// comes first; freed when both have let go of it.
+struct Descarga {
+    std::string rotulo;
+    std::function<void()> depois;
+    guint timer = 0;
+    int donos = 2;  // the script's callback and the timer
+
+    void concluir() {
+        if (auto f = std::move(depois)) {
+            depois = nullptr;
+            trelvo::executar_protegido(kOrigemLog, f);
+        }
+    }
+    void soltar() {
+        if (--donos == 0) delete this;
+    }
+};
+
+std::string corpo_da_descarga(std::uint64_t teclas) {
+    return "const f = window." + std::string(kFuncaoDescarga) + "; if (typeof f === 'function') await f(" +
+           std::to_string(teclas) + "); return true;";
+}
+
+}  // namespace
+
+void JanelaGtk::descarregar(std::function<void()> depois) {
+    if (!v_) {
+        depois();
+        return;
+    }
+    ++descargas_pendentes_;
+    auto* d = new Descarga{o_.rotulo, [w = weak_from_this(), depois = std::move(depois)] {
+                               if (auto j = w.lock()) --j->descargas_pendentes_;
+                               depois();
+                           }};
+    d->timer = g_timeout_add(
+        static_cast<guint>(kEsperaDescargaMs),
+        +[](gpointer p) -> gboolean {
+            auto* pendente = static_cast<Descarga*>(p);
+            pendente->timer = 0;
+            if (pendente->depois)
+                trelvo::registrar_log("aviso", kOrigemLog,
+                                      "a página de " + pendente->rotulo + " não confirmou a gravação em " +
+                                          std::to_string(kEsperaDescargaMs) + " ms; fechando assim mesmo");
+            pendente->concluir();
+            pendente->soltar();
+            return G_SOURCE_REMOVE;
+        },
+        d);
+    const std::string corpo = corpo_da_descarga(teclas_entregues_);
+    webkit_web_view_call_async_javascript_function(
+        v_, corpo.c_str(), static_cast<gssize>(corpo.size()), nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* o, GAsyncResult* r, gpointer p) {
+            auto* pendente = static_cast<Descarga*>(p);
+            GError* e = nullptr;
+            JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &e);
+            if (e) {
+                trelvo::registrar_log("aviso", kOrigemLog,
+                                      "gravação pendente da página de " + pendente->rotulo + " falhou: " + e->message);
+                g_error_free(e);
+            }
+            if (v) g_object_unref(v);
+            if (pendente->timer != 0) {
+                g_source_remove(pendente->timer);
+                pendente->timer = 0;
+                pendente->soltar();  // the timer's share
+            }
+            pendente->concluir();
+            pendente->soltar();
+        },
+        d);
 }
 
 void JanelaGtk::cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer p) {
@@ -951,30 +1214,30 @@ void JanelaGtk::ligar_soltar_arquivos() {
     };
     g_object_set_data(G_OBJECT(w), "trelvo-tem-lista", reinterpret_cast<gpointer>(tem_lista));
     g_signal_connect(w, "drag-motion",
-                     G_CALLBACK(+[](GtkWidget* w, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
-                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(w), "trelvo-tem-lista"));
+                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
                          if (!f(ctx)) return FALSE;
                          gdk_drag_status(ctx, GDK_ACTION_COPY, t);
-                         g_signal_stop_emission_by_name(w, "drag-motion");
+                         g_signal_stop_emission_by_name(ww, "drag-motion");
                          return TRUE;
                      }),
                      this);
     g_signal_connect(w, "drag-drop",
-                     G_CALLBACK(+[](GtkWidget* w, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
-                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(w), "trelvo-tem-lista"));
+                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
                          if (!f(ctx)) return FALSE;
-                         g_object_set_data(G_OBJECT(w), "trelvo-soltando", GINT_TO_POINTER(1));
-                         gtk_drag_get_data(w, ctx, gdk_atom_intern_static_string("text/uri-list"), t);
-                         g_signal_stop_emission_by_name(w, "drag-drop");
+                         g_object_set_data(G_OBJECT(ww), "trelvo-soltando", GINT_TO_POINTER(1));
+                         gtk_drag_get_data(ww, ctx, gdk_atom_intern_static_string("text/uri-list"), t);
+                         g_signal_stop_emission_by_name(ww, "drag-drop");
                          return TRUE;
                      }),
                      this);
     g_signal_connect(w, "drag-data-received",
-                     G_CALLBACK(+[](GtkWidget* w, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint,
+                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint,
                                     guint t, gpointer p) {
-                         if (!g_object_get_data(G_OBJECT(w), "trelvo-soltando")) return;
-                         g_object_set_data(G_OBJECT(w), "trelvo-soltando", nullptr);
-                         g_signal_stop_emission_by_name(w, "drag-data-received");
+                         if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
+                         g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
+                         g_signal_stop_emission_by_name(ww, "drag-data-received");
                          auto* j = static_cast<JanelaGtk*>(p);
                          const guchar* bruto = gtk_selection_data_get_data(dados);
                          gint n = gtk_selection_data_get_length(dados);
@@ -1051,14 +1314,31 @@ Status AplicacaoGtk::iniciar() {
     } else {
         dados = webkit_website_data_manager_new_ephemeral();
     }
-    contexto_web_ = webkit_web_context_new_with_website_data_manager(dados);
+    if (opcoes_.limite_memoria_web_mib) {
+        WebKitMemoryPressureSettings* m = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_memory_limit(m, *opcoes_.limite_memoria_web_mib);
+        webkit_memory_pressure_settings_set_poll_interval(m, opcoes_.intervalo_memoria_s);
+        contexto_web_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", dados,
+                                                        "memory-pressure-settings", m, nullptr));
+        webkit_memory_pressure_settings_free(m);
+    } else {
+        contexto_web_ = webkit_web_context_new_with_website_data_manager(dados);
+    }
     g_object_unref(dados);
-    webkit_web_context_set_cache_model(contexto_web_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    if (opcoes_.ao_carregar)
+        g_signal_connect(contexto_web_, "initialize-web-extensions",
+                         G_CALLBACK(+[](WebKitWebContext*, gpointer p) {
+                             static_cast<AplicacaoGtk*>(p)->marcar_carga("", "processo-web");
+                         }),
+                         this);
+    webkit_web_context_set_cache_model(contexto_web_, opcoes_.cache_de_navegador ? WEBKIT_CACHE_MODEL_WEB_BROWSER
+                                                                                 : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     std::string esquema(kEsquema);
     webkit_web_context_register_uri_scheme(contexto_web_, esquema.c_str(), &AplicacaoGtk::cb_esquema, this, nullptr);
     WebKitSecurityManager* seg = webkit_web_context_get_security_manager(contexto_web_);
     webkit_security_manager_register_uri_scheme_as_secure(seg, esquema.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(seg, esquema.c_str());
+    marcar_carga("", "contexto-web");
 
     for (const auto& o : ctx_.janelas) {
         auto j = criar_janela_aqui(o);
@@ -1088,7 +1368,11 @@ Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk op
     if (!iniciar_gtk()) return trelvo::erro("não foi possível abrir a tela (X11)");
     if (std::this_thread::get_id() != g_thread_principal)
         return trelvo::erro("a aplicação deve ser criada na thread principal");
+    // Read by WebKit when it starts the web process, which inherits it.
+    if (!opcoes.composicao_em_camadas) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     auto configurar = std::move(c.configurar);
+    // No page of this application has reported its colour yet.
+    g_ultimo_fundo_de_pagina = rgba_de(c.fundo_inicial);
     auto app = std::make_shared<AplicacaoGtk>(std::move(c), std::move(opcoes));
     auto s = app->iniciar();
     if (!s) return trelvo::erro(s.erro());

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "nucleo/utilidades.hpp"
+
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
@@ -60,17 +62,10 @@ int main(int argc, char** argv) {
     out << "const RecursoEmbutido kTabela[] = {\n" << tabela.str() << "};\n}  // namespace\n\n"
         << "std::span<const RecursoEmbutido> recursos_embutidos() { return kTabela; }\n\n}  // namespace contexto\n";
 
-    fs::path saida = argv[2];
-    auto tmp = saida;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << out.str();
-        if (!f) {
-            std::cerr << "gerar_recursos: não gravei " << tmp << "\n";
-            return 1;
-        }
+    const fs::path saida = argv[2];
+    if (auto s = trelvo::gravar_arquivo_atomico(saida, out.str()); !s) {
+        std::cerr << "gerar_recursos: não gravei " << saida << ": " << s.erro() << "\n";
+        return 1;
     }
-    fs::rename(tmp, saida);
     return 0;
 }

@@ -1,11 +1,83 @@
 #include "janelas/comandos.hpp"
 
+#include "janelas/acoes.hpp"
+#include "janelas/atalhos_do_app.hpp"
 #include "nucleo/despacho/despacho.hpp"
+#include "nucleo/log.hpp"
+#include "plataforma/texto_unicode.hpp"
 
 namespace trelvo::janelas {
 
-void instalar_comandos(Despachante& d, EstadoJanelas& estado) {
+void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado) {
+    auto s = std::make_shared<ServicosDeJanelas>(std::move(servicos));
+    if (!s->janelas) s->janelas = std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
+
     d.instalar<"estado_barra">([&estado] { return json_do_estado_barra(estado.copiar()); });
+
+    d.instalar<"ativar_janela">([s, &estado](const Chamada<"ativar_janela">& c) -> RespostaComando {
+        ativar_janela(*s->janelas, estado.ultima_janela_em_frente, c.arg<"id">());
+        return nullptr;
+    });
+    d.instalar<"focar_janela">([s](const Chamada<"focar_janela">& c) -> RespostaComando {
+        focar_janela(*s->janelas, s->fechar_painel, c.arg<"id">());
+        return nullptr;
+    });
+    d.instalar<"fechar_janela">([s](const Chamada<"fechar_janela">& c) -> RespostaComando {
+        fechar_janela(*s->janelas, c.arg<"id">());
+        return nullptr;
+    });
+    d.instalar<"encerrar_tarefa">([s](const Chamada<"encerrar_tarefa">& c) -> RespostaComando {
+        if (!s->tarefas) {
+            registrar_aviso_uma_vez("encerrar-tarefa", "janelas", "encerrar tarefa indisponivel");
+            return nullptr;
+        }
+        const auto fim = encerrar_tarefa(*s->janelas, *s->tarefas, c.arg<"id">());
+        if (fim != FimDeEncerrar::nao_listada)
+            registrar_log(fim == FimDeEncerrar::encerrada ? "info" : "aviso", "janelas",
+                          "encerrar tarefa " + std::to_string(c.arg<"id">()) + ": " + std::string(texto_do_fim(fim)));
+        return nullptr;
+    });
+    d.instalar<"abrir_fixado">([s](const Chamada<"abrir_fixado">& c) -> RespostaComando {
+        (void)s->janelas->abrir_fixado_conhecido(c.arg<"atalho">());
+        return nullptr;
+    });
+    d.instalar<"miniaturas">([s](const Chamada<"miniaturas">& c) -> RespostaComando {
+        if (!s->miniaturas || !s->painel_atual) return nullptr;
+        // Only the current panel draws previews, into its own window.
+        const auto destino = s->painel_atual(c.janela().rotulo);
+        if (!destino) return nullptr;
+        auto janelas = s->janelas;
+        s->miniaturas->mostrar(*destino, c.arg<"lugares">(),
+                               [janelas](plataforma::IdJanela j) { return janelas->janela_listada(j); });
+        return nullptr;
+    });
+    d.instalar<"fixar_caminho">([s, &estado](const Chamada<"fixar_caminho">& c) -> RespostaComando {
+        return fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
+    });
+
+    if (!s->documentos) registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponivel");
+    if (!s->gerenciador) registrar_aviso_uma_vez("local-do-app", "janelas", "gerenciador de arquivos indisponivel");
+    auto fontes = std::make_shared<FontesDeAtalhos>();
+    fontes->estado = [&estado] { return estado.copiar(); };
+    fontes->documentos = s->documentos.get();
+    fontes->gerenciador = s->gerenciador.get();
+    // The page folds keys with the full Unicode rules: the same here.
+    fontes->minusculas = [](std::string_view t) { return plataforma::minusculas(t); };
+    d.instalar<"atalhos_do_app">([s, fontes](const Chamada<"atalhos_do_app">& c) -> RespostaComando {
+        auto r = atalhos_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"renovar">().value_or(false),
+                                c.arg<"somenteCache">().value_or(false));
+        if (!r) return Erro{r.erro()};
+        return json_da_lista(*r);
+    });
+    d.instalar<"abrir_atalho_do_app">([s, fontes](const Chamada<"abrir_atalho_do_app">& c) -> RespostaComando {
+        if (auto st = abrir_atalho_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"indice">()); !st)
+            return Erro{st.erro()};
+        return nullptr;
+    });
+    d.instalar<"abrir_local_do_app">([s, fontes](const Chamada<"abrir_local_do_app">& c) -> RespostaComando {
+        if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return Erro{st.erro()};
+        return nullptr;
+    });
 }
 
 }  // namespace trelvo::janelas

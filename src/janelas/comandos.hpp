@@ -1,6 +1,18 @@
 #pragma once
 // The commands of the window list, installed into the dispatcher at setup.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "janelas/estado_barra.hpp"
+#include "janelas/miniaturas.hpp"
+#include "plataforma/documentos_do_app.hpp"
+#include "plataforma/gerenciador_de_arquivos.hpp"
+#include "plataforma/janelas_atalho.hpp"
+#include "plataforma/tarefas.hpp"
 
 namespace trelvo {
 class Despachante;
@@ -8,8 +20,28 @@ class Despachante;
 
 namespace trelvo::janelas {
 
+// What the window commands act through. A missing facility leaves its
+// commands doing nothing.
+struct ServicosDeJanelas {
+    // The same facility the dispatcher's shortcut commands use.
+    std::shared_ptr<plataforma::JanelasAtalho> janelas;
+    plataforma::Tarefas* tarefas = nullptr;
+    // Closes the current panel unconditionally.
+    std::function<void()> fechar_painel;
+    // The native window of the panel with this label while it is the current one.
+    std::function<std::optional<std::uint64_t>(const std::string& rotulo)> painel_atual;
+    std::shared_ptr<MiniaturasDoPainel> miniaturas;
+    std::optional<std::filesystem::path> pasta_de_fixados;
+    // An application's recent documents, and its program shown in its folder.
+    std::shared_ptr<plataforma::ListasDeDocumentos> documentos;
+    std::shared_ptr<GerenciadorDeArquivos> gerenciador;
+};
+
 // estado_barra: the JSON of the last published EstadoBarra
-// ({"fixados":[],"janelas":[]} before the first).
-void instalar_comandos(Despachante& d, EstadoJanelas& estado = estado_janelas());
+// ({"fixados":[],"janelas":[]} before the first); ativar_janela,
+// focar_janela, fechar_janela, encerrar_tarefa, abrir_fixado, miniaturas
+// and fixar_caminho over the services; atalhos_do_app,
+// abrir_atalho_do_app and abrir_local_do_app over the process's list cache.
+void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado = estado_janelas());
 
 }  // namespace trelvo::janelas

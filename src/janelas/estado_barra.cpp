@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "janelas/texto.hpp"
+#include "nucleo/utf8.hpp"
 
 namespace trelvo {
 
@@ -47,7 +48,7 @@ bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_propr
     return j.pid != pid_proprio;
 }
 
-std::string titulo_da_janela(std::string_view bruto) { return cortar_em_utf16(utf8_saneado(bruto), kMaximoDoTitulo); }
+std::string titulo_da_janela(std::string_view bruto) { return cortar_em_utf16(utf8_com_substituicao(bruto), kMaximoDoTitulo); }
 
 void ordenar_janelas(std::vector<JanelaAberta>& janelas) {
     std::vector<std::pair<std::string, JanelaAberta>> chaves;

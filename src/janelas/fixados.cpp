@@ -6,7 +6,9 @@
 
 #include "janelas/texto.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
+#include "plataforma/versao_windows.hpp"
 
 namespace trelvo {
 
@@ -49,9 +51,9 @@ std::optional<Fixado> item_do_registro(std::span<const std::uint8_t> lista, plat
     Fixado f;
     f.atalho = std::string(kPastaDeApps) + *item->id_app;
     f.icone = icones.obter(f.atalho, [&] { return icone_do_item(itens, *item); });
-    f.nome = utf8_saneado(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
-    f.app = utf8_saneado(*item->id_app);
-    f.atalho = utf8_saneado(f.atalho);
+    f.nome = utf8_com_substituicao(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
+    f.app = utf8_com_substituicao(*item->id_app);
+    f.atalho = utf8_com_substituicao(f.atalho);
     return f;
 }
 
@@ -66,10 +68,10 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
         Fixado f;
         f.atalho = std::string(kPastaDeApps) + id;
         f.icone = icones.obter(f.atalho, [&] { return icone_do_app(catalogo, id); });
-        f.nome = utf8_saneado(a->nome.empty() ? id : a->nome);
-        f.alvo = utf8_saneado(a->executavel);
-        f.app = utf8_saneado(id);
-        f.atalho = utf8_saneado(f.atalho);
+        f.nome = utf8_com_substituicao(a->nome.empty() ? id : a->nome);
+        f.alvo = utf8_com_substituicao(a->executavel);
+        f.app = utf8_com_substituicao(id);
+        f.atalho = utf8_com_substituicao(f.atalho);
         out.push_back(std::move(f));
     }
     return out;
@@ -169,12 +171,12 @@ std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::Registr
 
 Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativos& catalogo, CacheDeIcones& icones) {
     Fixado f;
-    f.atalho = utf8_saneado(arquivo.string());
-    f.nome = utf8_saneado(nome_sem_extensao(arquivo));
+    f.atalho = utf8_com_substituicao(arquivo.string());
+    f.nome = utf8_com_substituicao(nome_sem_extensao(arquivo));
     if (const auto lido = catalogo.ler_atalho(arquivo)) {
-        if (!lido->nome.empty()) f.nome = utf8_saneado(lido->nome);
-        f.alvo = utf8_saneado(lido->alvo);
-        f.app = utf8_saneado(lido->app);
+        if (!lido->nome.empty()) f.nome = utf8_com_substituicao(lido->nome);
+        f.alvo = utf8_com_substituicao(lido->alvo);
+        f.app = utf8_com_substituicao(lido->app);
     }
     if (f.alvo.empty() && iguais_sem_caixa_ascii(f.nome, "file explorer")) {
         if (const char* w = std::getenv("WINDIR"); w && *w) {

@@ -51,22 +51,6 @@ char minuscula_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>
 
 }  // namespace
 
-std::string utf8_saneado(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = sequencia_utf8(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
 std::string cortar_em_utf16(std::string_view s, std::size_t unidades) {
     std::size_t usadas = 0, i = 0;
     while (i < s.size()) {

@@ -7,9 +7,6 @@
 
 namespace trelvo {
 
-// Bytes that are not UTF-8 become U+FFFD.
-std::string utf8_saneado(std::string_view bytes);
-
 // The longest prefix of whole characters of a valid UTF-8 text that takes at
 // most `unidades` UTF-16 code units.
 std::string cortar_em_utf16(std::string_view texto, std::size_t unidades);

@@ -7,6 +7,7 @@
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "nucleo/utf8.hpp"
 
 namespace trelvo {
 
@@ -73,10 +74,10 @@ JanelaAberta VarreduraDeJanelas::campos(const plataforma::LeituraJanela& l, plat
     JanelaAberta j;
     j.id = l.id;
     j.titulo = titulo_da_janela(l.titulo);
-    j.exe = l.pid != 0 ? utf8_saneado(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
+    j.exe = l.pid != 0 ? utf8_com_substituicao(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
     const std::string app = app_da_janela(l);
     j.icone = icone(l, app, j.exe);
-    j.app = utf8_saneado(app);
+    j.app = utf8_com_substituicao(app);
     if (l.id == em_frente) {
         j.ativa = !l.minimizada;
         j.atencao = false;

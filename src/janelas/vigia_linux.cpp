@@ -1,5 +1,10 @@
 #include "janelas/vigia_linux.hpp"
 
+#include "janelas/janelas_do_app.hpp"
+#include "plataforma/gio/lancador_gio.hpp"
+#include "plataforma/x11/x11_janelas_atalho.hpp"
+#include "plataforma/x11/x11_miniaturas.hpp"
+
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
@@ -16,8 +21,8 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
         return nullptr;
     }
     auto op = plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings());
-    if (const auto dados = pasta_de_dados()) {
-        r.pasta_de_fixados = *dados / "fixados";
+    if (const auto fixados = trelvo::pasta_de_fixados()) {
+        r.pasta_de_fixados = *fixados;
         // Windows find their pinned launchers too, after the installed entries.
         op.pastas.push_back(*r.pasta_de_fixados);
     }
@@ -26,6 +31,26 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.favoritos_do_desktop = plataforma::criar_favoritos_gnome();
     return std::make_unique<VigiaEstadoBarra>(estado, std::move(r), std::move(emitir));
+}
+
+std::optional<std::filesystem::path> pasta_de_fixados() {
+    const auto dados = pasta_de_dados();
+    if (!dados) return std::nullopt;
+    return *dados / "fixados";
+}
+
+std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {
+    if (auto m = abrir_miniaturas_x11()) return m;
+    return std::make_unique<plataforma::MiniaturasIndisponiveis>();
+}
+
+std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado) {
+    std::shared_ptr<plataforma::JanelasDoSistema> sistema = abrir_janelas_do_sistema_x11();
+    if (!sistema) {
+        registrar_aviso_uma_vez("janelas-atalho", "janelas", "comandos de janelas indisponiveis: sem display");
+        return nullptr;
+    }
+    return std::make_shared<JanelasDoApp>(std::move(sistema), estado, plataforma::criar_lancador_gio());
 }
 
 }  // namespace trelvo

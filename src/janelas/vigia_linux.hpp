@@ -6,11 +6,24 @@
 #include <memory>
 
 #include "janelas/vigia.hpp"
+#include "plataforma/janelas_atalho.hpp"
+#include "plataforma/miniaturas.hpp"
 
 namespace trelvo {
 
 // Nullptr when there is no display (logged once at "aviso"); the thread is
 // not started yet.
 std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado, VarreduraDeJanelas::Emissor emitir);
+
+// The window facility of the shortcut and window commands: X11 windows on a
+// connection of its own, the published list, launches through GIO. Nullptr
+// when there is no display (logged once at "aviso").
+std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado);
+
+// Live thumbnails on this desktop (unavailable without a display).
+std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema();
+
+// Where dropped paths are pinned: the data folder's "fixados".
+std::optional<std::filesystem::path> pasta_de_fixados();
 
 }  // namespace trelvo

@@ -1,5 +1,6 @@
 #include "manutencao/atualizacao.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "manutencao/arquivos.hpp"
 #include "manutencao/versao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -100,7 +100,10 @@ Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& re
     const int fd = ::mkstemp(modelo.data());
     if (fd < 0) return erro("não foi possível criar o instalador: " + texto_do_erro(errno));
     const fs::path caminho = modelo;
-    Status s = ::fchmod(fd, 0700) == 0 ? escrever_tudo(fd, bytes) : Status(erro(texto_do_erro(errno)));
+    int codigo = 0;
+    Status s = ::fchmod(fd, 0700) != 0                ? Status(erro(texto_do_erro(errno)))
+               : escrever_tudo(fd, bytes, &codigo) ? Status::sucesso()
+                                                   : Status(erro(texto_do_erro(codigo)));
     if (s && ::fsync(fd) != 0) s = erro(texto_do_erro(errno));
     if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
     // What runs is the file on disk: it is checked once more as written.
@@ -166,8 +169,86 @@ void executar_ciclo(const AmbienteVerificador& amb) {
     if (amb.anunciar) amb.anunciar(*g ? Json((*g)->versao) : Json(nullptr));
 }
 
+namespace {
+
+bool antes_de(const timespec& t, std::chrono::system_clock::time_point inicio) {
+    const auto momento = std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+               momento)) < inicio;
+}
+
+}  // namespace
+
+LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta, std::chrono::system_clock::time_point inicio) {
+    LimpezaDeInstaladores r;
+    const auto falhar = [&](std::string msg) {
+        avisar(msg);
+        r.falhas.push_back(std::move(msg));
+    };
+    const std::string onde = "pasta de instaladores " + pasta.string();
+    // Everything below goes through this descriptor, so a link swapped in for
+    // the folder or an entry never leads outside it.
+    const int dfd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) {
+        if (errno != ENOENT) falhar(onde + " ilegível: " + texto_do_erro(errno));
+        return r;
+    }
+    struct stat sp {};
+    if (::fstat(dfd, &sp) != 0) {
+        const int e = errno;
+        ::close(dfd);
+        falhar(onde + " ilegível: " + texto_do_erro(e));
+        return r;
+    }
+    if (sp.st_uid != ::geteuid()) {
+        ::close(dfd);
+        falhar(onde + " não pertence a este usuário");
+        return r;
+    }
+    DIR* d = ::fdopendir(dfd);
+    if (!d) {
+        const int e = errno;
+        ::close(dfd);
+        falhar(onde + " ilegível: " + texto_do_erro(e));
+        return r;
+    }
+    std::vector<std::string> nomes;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno != 0) falhar(onde + " ilegível: " + texto_do_erro(errno));
+            break;
+        }
+        const std::string nome = e->d_name;
+        if (nome != "." && nome != "..") nomes.push_back(nome);
+    }
+    for (const auto& nome : nomes) {
+        struct stat st {};
+        if (::fstatat(dfd, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) falhar("instalador antigo " + nome + " ilegível: " + texto_do_erro(errno));
+            continue;
+        }
+        // The change time can't be set back, so a file of this run stays even with an old write time.
+        if (!S_ISREG(st.st_mode) || !antes_de(st.st_mtim, inicio) || !antes_de(st.st_ctim, inicio)) continue;
+        if (::unlinkat(dfd, nome.c_str(), 0) != 0) {
+            falhar("não foi possível remover o instalador antigo " + nome + ": " + texto_do_erro(errno));
+            continue;
+        }
+        r.removidos.push_back(nome);
+    }
+    ::closedir(d);
+    if (!r.removidos.empty()) {
+        std::string msg = "instaladores antigos removidos:";
+        for (const auto& n : r.removidos) msg += " " + n;
+        registrar_log("info", "atualizacao", msg);
+    }
+    return r;
+}
+
 void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera) {
-    if (!espera.esperar(kPrimeiraVerificacao)) return;
+    if (!espera.esperar(amb.primeira)) return;
+    if (amb.antes_da_primeira) executar_protegido("atualizacao", amb.antes_da_primeira);
     do {
         // One failed turn is logged; the next one still comes.
         executar_protegido("atualizacao", [&] { executar_ciclo(amb); });

@@ -135,13 +135,32 @@ struct AmbienteVerificador {
     std::shared_ptr<Atualizacao> estado;
     // Sends "atualizacao-disponivel" to the settings window.
     std::function<void(Json)> anunciar;
+    // Runs once, right before the first check: no installer can be in use then.
+    std::function<void()> antes_da_primeira;
+    std::chrono::milliseconds primeira = kPrimeiraVerificacao;
 };
+
+// What removing the installers of earlier runs did: the names removed and
+// the failures, each failure also logged at "aviso" (the removals at "info").
+struct LimpezaDeInstaladores {
+    std::vector<std::string> removidos;
+    std::vector<std::string> falhas;
+};
+
+// Removes the regular files of the installer folder that were written and
+// last changed before `inicio` (this process's start), so that the installers
+// of earlier updates don't pile up. Links are never followed (the folder
+// itself included), sub-folders and anything else stay, and a file of this
+// run is never touched. A missing folder is nothing to do.
+LimpezaDeInstaladores remover_instaladores_antigos(const std::filesystem::path& pasta,
+                                                   std::chrono::system_clock::time_point inicio);
 
 // One cycle: check, then store and announce, or log the failure.
 void executar_ciclo(const AmbienteVerificador& amb);
 
-// The update thread's body: 30 s, then a cycle every 6 hours after the
-// previous one ended, until the wait says to stop.
+// The update thread's body: `primeira` (30 s), then a cycle every 6 hours
+// after the previous one ended, until the wait says to stop.
+// `antes_da_primeira` runs after the first wait.
 void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera);
 
 // The version text of the stored release, or null (also without updater or

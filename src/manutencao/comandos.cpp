@@ -1,7 +1,7 @@
 #include "manutencao/comandos.hpp"
 
 #include "nucleo/trava.hpp"
-#include "plataforma/destino/abrir_destino.hpp"
+#include "plataforma/abrir_destino.hpp"
 
 namespace trelvo {
 

@@ -8,7 +8,7 @@
 #include "manutencao/diagnostico.hpp"
 #include "manutencao/suporte.hpp"
 #include "nucleo/despacho/despacho.hpp"
-#include "nucleo/despacho/servicos.hpp"
+#include "aplicacao/servicos.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 namespace trelvo {

@@ -8,11 +8,11 @@
 #include <deque>
 #include <mutex>
 
-#include "manutencao/arquivos.hpp"
 #include "manutencao/redacao.hpp"
 #include "manutencao/texto.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace fs = std::filesystem;
@@ -107,7 +107,7 @@ Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
 }
 
 std::string cauda_do_log(std::string_view bytes, std::size_t n) {
-    const std::string texto = utf8_reparado(bytes);
+    const std::string texto = utf8_com_substituicao(bytes);
     const auto linhas = dividir_linhas(texto);
     const std::size_t inicio = linhas.size() > n ? linhas.size() - n : 0;
     std::string r;
@@ -148,7 +148,8 @@ Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view tex
             if (errno == EEXIST) continue;
             return erro("não foi possível criar o diagnóstico: " + texto_do_erro(errno));
         }
-        Status s = escrever_tudo(fd, texto);
+        int codigo = 0;
+        Status s = escrever_tudo(fd, texto, &codigo) ? Status::sucesso() : Status(erro(texto_do_erro(codigo)));
         if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
         if (!s) {
             ::unlink(caminho.c_str());

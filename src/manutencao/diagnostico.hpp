@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "nucleo/config.hpp"
-#include "nucleo/idioma.hpp"
+#include "aplicacao/idioma.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/sistema_operacional.hpp"

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "barra/barra_windows/barra_windows.hpp"
@@ -10,14 +13,15 @@
 #include "contexto/contexto.hpp"
 #include "manutencao/tela_cheia.hpp"
 #include "nucleo/despacho/eventos.hpp"
-#include "nucleo/idioma.hpp"
+#include "aplicacao/idioma.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
-#include "plataforma/destino/abrir_destino.hpp"
+#include "plataforma/abrir_destino.hpp"
 #include "plataforma/linha_de_comando.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/processos.hpp"
+#include "plataforma/versao_windows.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 
 #ifndef TRELVO_SUPORTE_PT
@@ -29,7 +33,21 @@
 
 namespace trelvo {
 
-ManutencaoDoApp::ManutencaoDoApp(std::function<casca::Aplicacao*()> app) : app_(std::move(app)) {}
+namespace {
+
+// Taken as the program loads: whatever this process writes is newer.
+const std::chrono::system_clock::time_point kInicioDoProcesso = std::chrono::system_clock::now();
+
+std::optional<std::filesystem::path> pasta_do_instalador() {
+    auto p = pasta_de_dados();
+    if (!p) return std::nullopt;
+    return *p / "atualizacao";
+}
+
+}  // namespace
+
+ManutencaoDoApp::ManutencaoDoApp(std::function<casca::Aplicacao*()> app, OpcoesDaManutencao opcoes)
+    : app_(std::move(app)), opcoes_(opcoes) {}
 
 ManutencaoDoApp::~ManutencaoDoApp() { parar(); }
 
@@ -81,14 +99,11 @@ Status ManutencaoDoApp::registrar_atualizador(const Json& config) {
     auto c = ler_config_atualizador(config);
     if (!c) return erro(c.erro());
     AmbienteAtualizador amb;
+    amb.agente = opcoes_.agente;
     amb.versao_atual = std::string(contexto::kVersao);
     amb.argumentos = argumentos_do_processo();
     amb.antes_de_sair = [] { restaurar_barra_windows(); };
-    amb.pasta_do_instalador = []() -> std::optional<std::filesystem::path> {
-        auto p = pasta_de_dados();
-        if (!p) return std::nullopt;
-        return *p / "atualizacao";
-    };
+    amb.pasta_do_instalador = pasta_do_instalador;
     amb.iniciar = [](const std::filesystem::path& programa, const std::vector<std::string>& args) {
         return processos_do_sistema().iniciar_destacado(programa, args);
     };
@@ -111,14 +126,20 @@ Status ManutencaoDoApp::verificar_atualizacoes() {
     estado = a->estado<Atualizacao>();
     AmbienteVerificador amb;
     amb.estado = estado;
+    if (opcoes_.primeira_verificacao) amb.primeira = *opcoes_.primeira_verificacao;
     amb.ciclo = [atualizador] {
         auto r = atualizador->consultar();
         if (!r) return r;
         return Resultado<std::optional<RegistroAtualizacao>>(aceitar_lancamento(std::move(*r), atualizador->pasta()));
     };
+    // Before the first check nothing of this run is being downloaded, and the
+    // installer that put this copy in place has ended by then.
+    amb.antes_da_primeira = [] {
+        if (auto pasta = pasta_do_instalador()) remover_instaladores_antigos(*pasta, kInicioDoProcesso);
+    };
     auto app = app_;
     amb.anunciar = [app](Json versao) {
-        if (auto* a = app()) a->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
+        if (auto* aplicacao = app()) aplicacao->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
     };
     try {
         thread_ = iniciar_thread("atualizacao", "atualizacao",

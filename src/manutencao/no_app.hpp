@@ -2,9 +2,11 @@
 // Updates and diagnostics on the running application: the updater wired to
 // the shell, the update thread, and the services the commands use.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "casca/casca.hpp"
@@ -12,10 +14,16 @@
 
 namespace trelvo {
 
+// What an in-process end-to-end test may put in place of the real thing.
+struct OpcoesDaManutencao {
+    AgenteHttp* agente = nullptr;  // the updater's requests; null: the shared agent
+    std::optional<std::chrono::milliseconds> primeira_verificacao;  // none: the usual wait
+};
+
 class ManutencaoDoApp {
 public:
     // `app` gives the application while it runs, null once it has ended.
-    explicit ManutencaoDoApp(std::function<casca::Aplicacao*()> app);
+    explicit ManutencaoDoApp(std::function<casca::Aplicacao*()> app, OpcoesDaManutencao opcoes = {});
     ~ManutencaoDoApp();
 
     // For instalar_comandos, over the application's configuration state.
@@ -31,6 +39,7 @@ public:
 
 private:
     std::function<casca::Aplicacao*()> app_;
+    OpcoesDaManutencao opcoes_;
     std::mutex m_;
     std::shared_ptr<Atualizador> atualizador_;
     EsperaParavel espera_;

@@ -22,15 +22,6 @@ std::vector<std::string_view> componentes(std::string_view caminho) {
     return r;
 }
 
-bool utf8_valido(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto n = sequencia_utf8(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 bool separador(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "nucleo/config.hpp"
-#include "nucleo/idioma.hpp"
+#include "aplicacao/idioma.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {

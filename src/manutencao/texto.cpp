@@ -19,20 +19,4 @@ std::vector<std::string_view> dividir_linhas(std::string_view texto) {
     return r;
 }
 
-std::string utf8_reparado(std::string_view bytes) {
-    std::string r;
-    r.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto n = sequencia_utf8(bytes, i);
-        if (n == 0) {
-            r += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            r.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return r;
-}
-
 }  // namespace trelvo

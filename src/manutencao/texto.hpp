@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers of the support report: lines and UTF-8 repair.
+// Text helpers of the support report.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +10,5 @@ namespace trelvo {
 // dropped; a last line without a line feed counts, an empty piece after the
 // last line feed does not.
 std::vector<std::string_view> dividir_linhas(std::string_view texto);
-
-// The bytes as UTF-8, each byte that starts no valid sequence replaced by U+FFFD.
-std::string utf8_reparado(std::string_view bytes);
 
 }  // namespace trelvo

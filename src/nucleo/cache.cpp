@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -111,7 +112,9 @@ void gravar_cache_http(std::string_view widget, const Guardado& g) {
     std::error_code ec;
     fs::create_directories(caminho->parent_path().parent_path(), ec);
     ::mkdir(caminho->parent_path().c_str(), 0700);
-    (void)gravar_arquivo_seguro(*caminho, guardado_para_json(g), 0600);
+    // A lost entry only means a fetch more later: the failure is noted, not raised.
+    if (Status s = gravar_arquivo_atomico(*caminho, guardado_para_json(g), 0600); !s)
+        registrar_aviso_uma_vez("cache-gravar", "cache", "não foi possível gravar o cache: " + s.erro());
 }
 
 std::mutex& trava_de_rede() {

@@ -542,7 +542,7 @@ Status gravar_config(const Configuracao& c) {
     const std::uint32_t n = contador.fetch_add(1);
     const fs::path tmp =
         caminho->parent_path() / ("config.json." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
-    return gravar_por_temporario(*caminho, tmp, texto, true);
+    return gravar_por_temporario(*caminho, tmp, texto);
 }
 
 }  // namespace trelvo

@@ -14,6 +14,7 @@
 #include "nucleo/pastas.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/utf8.hpp"
+#include "nucleo/utilidades.hpp"
 
 namespace trelvo {
 
@@ -75,20 +76,6 @@ void civil_de_dias(long long z, long long& a, unsigned& m, unsigned& d) {
     d = doy - (153 * mp + 2) / 5 + 1;
     m = mp < 10 ? mp + 3 : mp - 9;
     a = y + (m <= 2);
-}
-
-bool escrever_tudo(int fd, const std::string& s) {
-    size_t feito = 0;
-    while (feito < s.size()) {
-        ssize_t n = ::write(fd, s.data() + feito, s.size() - feito);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        feito += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -162,7 +149,8 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
                 ::close(fd);
                 continue;
             }
-            escrever_tudo(fd, linha);
+            // The log has nowhere to report its own failed write.
+            (void)escrever_tudo(fd, linha);
             ::close(fd);
             return;
         }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <condition_variable>
 
+#include "nucleo/parada.hpp"
+
 namespace trelvo {
 
 class Relogio {
@@ -16,6 +18,8 @@ public:
     // Monotonic clock, for intervals and timeouts.
     virtual std::chrono::steady_clock::time_point monotonico() const = 0;
     virtual void dormir(std::chrono::milliseconds ms) = 0;
+    // The same, cut short by the stop signal; true when the whole time passed.
+    virtual bool dormir(std::chrono::milliseconds ms, const SinalDeParada& sinal) = 0;
 };
 
 class RelogioSistema final : public Relogio {
@@ -23,6 +27,7 @@ public:
     std::chrono::system_clock::time_point agora() const override { return std::chrono::system_clock::now(); }
     std::chrono::steady_clock::time_point monotonico() const override { return std::chrono::steady_clock::now(); }
     void dormir(std::chrono::milliseconds ms) override;
+    bool dormir(std::chrono::milliseconds ms, const SinalDeParada& sinal) override { return sinal.dormir(ms); }
 };
 
 // The process's clock; tests may swap it for a fake before starting threads.
@@ -46,6 +51,11 @@ public:
     }
     // Sleeping advances the fake clock at once.
     void dormir(std::chrono::milliseconds ms) override { avancar(ms); }
+    bool dormir(std::chrono::milliseconds ms, const SinalDeParada& sinal) override {
+        if (sinal.parado()) return false;
+        avancar(ms);
+        return !sinal.parado();
+    }
     void avancar(std::chrono::milliseconds ms) {
         std::lock_guard lk(m_);
         parede_ += ms;

@@ -1,6 +1,7 @@
 #pragma once
-// Small services shared across the back end: replacing a file in one step,
-// the host of an https address and the Windows version values.
+// Small services shared across the back end and the other two programs:
+// replacing a file in one step (the program's one file writer), writing a
+// whole buffer to a descriptor, reading a file, the host of an https address.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,24 +13,23 @@
 
 namespace trelvo {
 
-namespace plataforma {
-class RegistroVersaoWindows;
-}
-
 // Replaces the file at alvo with bytes: missing folders are created, the bytes
-// go to a temporary file beside the target and a rename puts it in place, so
-// readers see either the old or the new content. The temporary name is unique
-// per process and call, so concurrent writers of one target never mix their
-// bytes; the last rename wins. A failed write removes its temporary file and
-// leaves the target as it was. New files get modo (less the umask).
-// gravar_arquivo_atomico flushes the data to the disk before the rename.
+// go to a temporary file beside the target, are flushed to the disk, and a
+// rename puts the file in place, so readers see either the old or the new
+// content, also after a crash. The temporary name is unique per process and
+// call, so concurrent writers of one target never mix their bytes; the last
+// rename wins. A failed write removes its temporary file and leaves the
+// target as it was. New files get modo (less the umask). Every file the
+// programs write goes through here.
 Status gravar_arquivo_atomico(const std::filesystem::path& alvo, std::string_view bytes, unsigned modo = 0666);
-// The same without the flush.
-Status gravar_arquivo_seguro(const std::filesystem::path& alvo, std::string_view bytes, unsigned modo = 0666);
 
-// The writers' common step with a temporary path chosen by the caller.
+// The same step with a temporary path chosen by the caller (the folder must exist).
 Status gravar_por_temporario(const std::filesystem::path& alvo, const std::filesystem::path& temporario,
-                             std::string_view bytes, bool sincronizar, unsigned modo = 0666);
+                             std::string_view bytes, unsigned modo = 0666);
+
+// Writes every byte to fd, going on after interruptions and short writes.
+// False on failure, with the errno value in *codigo when given.
+bool escrever_tudo(int fd, std::string_view bytes, int* codigo = nullptr);
 
 // The whole content of a file; on failure the system's text, and the errno
 // value in *codigo when given (ENOENT and ENOTDIR mean absent).
@@ -44,17 +44,6 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& alvo);
 // scheme differs, the host is empty or holds anything but ASCII letters,
 // digits, "-" and ".".
 std::optional<std::string_view> host_da_url(std::string_view url);
-
-// A string value under Windows NT\CurrentVersion, trimmed; none when missing,
-// empty or when the system has no such values (logged once).
-std::optional<std::string> ler_valor_versao_windows(std::string_view nome);
-std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
-                                                    std::string_view nome);
-
-// "CurrentBuild" as a number, read once per process.
-std::optional<std::uint32_t> numero_build_windows();
-// The parsing rule: decimal digits with at most one leading "+", up to 4294967295.
-std::optional<std::uint32_t> numero_build_de_texto(std::optional<std::string_view> texto);
 
 // The system's text for an errno value.
 std::string texto_do_erro(int codigo);

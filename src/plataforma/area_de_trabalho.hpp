@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace trelvo {
+#include "nucleo/janela.hpp"
 
-// A top-level window: an X window id on Linux; 0 means none.
-using IdJanela = std::uint64_t;
+namespace trelvo {
 
 // Edges, right and bottom exclusive.
 struct Retangulo {
@@ -140,6 +139,10 @@ struct EventoDaAreaDeTrabalho {
     std::int64_t lparam = 0;
     IdJanela janela = 0;
     Caixa caixa;
+    // janela_moveu: which of the bar's own requests the reading came after
+    // (the listener's count), so that a reading overtaken by a newer request
+    // can be told apart.
+    std::uint64_t geracao = 0;
 };
 
 // Read-only view of the desktop, safe to use from one worker thread.

@@ -1,10 +1,23 @@
 #pragma once
-// The low-level keyboard hook that catches the Windows key and its digit
-// shortcuts. Linux has no such hook for one program: the implementation there
-// reports itself unavailable and the shortcuts stay off.
+// The system-wide keyboard hook that watches the Windows (Super) key,
+// Shift, Ctrl, Alt and the digits, and can swallow a Windows+digit so that
+// only the bar acts on it. Events reach the procedure on the hook thread, in
+// the terms of the Windows hook: virtual keys, hook flags, key messages.
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace trelvo::plataforma {
+
+struct EventoTeclado {
+    std::uint32_t mensagem = 0x100;  // 0x100 down, 0x101 up
+    std::uint32_t vk = 0, scan = 0, flags = 0, tempo = 0;
+    std::uint64_t extra = 0;  // the program's own marker on its injected keys
+};
+
+// True swallows the event; called on the hook thread only.
+using ProcedimentoGancho = std::function<bool(const EventoTeclado&)>;
 
 class GanchoTeclado {
 public:
@@ -12,6 +25,14 @@ public:
     // Installs the hook for the calling thread; an error text when refused.
     virtual bool instalar(std::string& erro) = 0;
     virtual void remover() = 0;
+    // A hook that delivers its events through the hook thread's own
+    // connection is pumped by that thread: wait up to `ate` for events and
+    // deliver them. The thread then also polls its messages between pumps.
+    virtual bool bombeia() const { return false; }
+    virtual void bombear(std::chrono::milliseconds ate) { (void)ate; }
+    // Cuts a pump that is waiting short, or the next one (any thread), so
+    // that the pumping thread looks at its messages at once.
+    virtual void acordar() {}
 };
 
 class GanchoTecladoIndisponivel final : public GanchoTeclado {
@@ -21,6 +42,23 @@ public:
         return false;
     }
     void remover() override {}
+};
+
+// The keyboard itself: which keys are down now, and the masking keystroke.
+class Teclado {
+public:
+    virtual ~Teclado() = default;
+    // Whether the key of this virtual-key code is physically down.
+    virtual bool tecla_baixa(std::uint32_t vk) = 0;
+    // A down and up of an unassigned key marked as the program's own; the
+    // number of the two events the system took.
+    virtual std::uint32_t injetar_tecla_neutra() = 0;
+};
+
+class TecladoIndisponivel final : public Teclado {
+public:
+    bool tecla_baixa(std::uint32_t) override;
+    std::uint32_t injetar_tecla_neutra() override;
 };
 
 }  // namespace trelvo::plataforma

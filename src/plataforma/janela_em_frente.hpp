@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "nucleo/janela.hpp"
+
 namespace trelvo {
 
 class JanelaEmFrente {
@@ -12,7 +14,7 @@ public:
     virtual ~JanelaEmFrente() = default;
     // The native id of the window in front; 0 when there is none or it
     // cannot be known.
-    virtual std::uint64_t em_frente() = 0;
+    virtual IdJanela em_frente() = 0;
 };
 
 }  // namespace trelvo

@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "nucleo/janela.hpp"
+
 namespace trelvo::plataforma {
 
-// A window's numeric identity as it crosses the IPC boundary; 0 is none.
-using IdJanela = std::int64_t;
+using trelvo::IdJanela;
 
 // An image as the system hands it: rows top-down, 4 bytes per pixel in the
 // order B, G, R, A. premultiplicado: the colours are already multiplied by

@@ -1,18 +1,16 @@
 #pragma once
 // What a click or a Windows-plus-digit shortcut on an app piece needs of the
 // system's windows: the foreground window, minimising, restoring, bringing to
-// the front, the Z order, and the window list with its launches. Handles are
-// carried as signed 64-bit integers; 0 is "none".
+// the front, the Z order, and the window list with its launches.
 #include <unistd.h>
 
 #include <cstdint>
 #include <string_view>
 
+#include "nucleo/janela.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo::plataforma {
-
-using IdJanela = std::int64_t;
 
 // A launch: whether anything was started, and the system's launch value
 // (above 32 means success).
@@ -21,9 +19,10 @@ struct Lancamento {
     std::int64_t valor = 0;
 };
 
-class JanelasAtalho {
+// The windows themselves: what the system does to them.
+class JanelasDoSistema {
 public:
-    virtual ~JanelasAtalho() = default;
+    virtual ~JanelasDoSistema() = default;
 
     virtual IdJanela janela_da_frente() = 0;
     virtual bool e_janela(IdJanela j) = 0;  // still exists
@@ -39,12 +38,20 @@ public:
     virtual std::uint32_t processo_atual() = 0;
     // Bit 0: left Windows key down; bit 1: right Windows key down.
     virtual std::uint8_t teclas_windows() = 0;
-
-    // The window list kept by the window-list thread.
-    virtual bool janela_listada(IdJanela j) = 0;
     // A window the user could switch to: another process's, visible, not
     // minimised, owned by no window, titled, not cloaked...
     virtual bool janela_alternavel(IdJanela j, std::uint32_t processo_proprio) = 0;
+    // Asks the window to close (it may ask its user first).
+    virtual void fechar(IdJanela j) = 0;
+    // The window manager's process; 0 when unknown.
+    virtual std::uint32_t processo_do_gerenciador() = 0;
+};
+
+// The windows plus the window list with its launches.
+class JanelasAtalho : public JanelasDoSistema {
+public:
+    // The window list kept by the window-list thread.
+    virtual bool janela_listada(IdJanela j) = 0;
     virtual void lembrar_janela_ativa(IdJanela j) = 0;
     // A new window of the app that owns a listed window.
     virtual Lancamento abrir_nova_janela(IdJanela j) = 0;
@@ -72,6 +79,8 @@ public:
     std::uint8_t teclas_windows() override { return 0; }
     bool janela_listada(IdJanela) override { return false; }
     bool janela_alternavel(IdJanela, std::uint32_t) override { return false; }
+    void fechar(IdJanela) override {}
+    std::uint32_t processo_do_gerenciador() override { return 0; }
     void lembrar_janela_ativa(IdJanela) override {}
     Lancamento abrir_nova_janela(IdJanela) override { return {}; }
     Lancamento abrir_fixado_conhecido(std::string_view) override { return {}; }

@@ -1,6 +1,7 @@
 #pragma once
 // String values under the Windows NT\CurrentVersion key (CurrentBuild and the
 // like). Linux has none of them: the facility reports itself unavailable.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,3 +29,18 @@ std::shared_ptr<RegistroVersaoWindows> registro_versao_windows();
 void definir_registro_versao_windows(std::shared_ptr<RegistroVersaoWindows> r);
 
 }  // namespace trelvo::plataforma
+
+namespace trelvo {
+
+// A string value under Windows NT\CurrentVersion, trimmed; none when missing,
+// empty or when the system has no such values (logged once).
+std::optional<std::string> ler_valor_versao_windows(std::string_view nome);
+std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
+                                                    std::string_view nome);
+
+// "CurrentBuild" as a number, read once per process.
+std::optional<std::uint32_t> numero_build_windows();
+// The parsing rule: decimal digits with at most one leading "+", up to 4294967295.
+std::optional<std::uint32_t> numero_build_de_texto(std::optional<std::string_view> texto);
+
+}  // namespace trelvo

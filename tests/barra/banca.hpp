@@ -1,8 +1,8 @@
 #pragma once
 // A bar registered against the simulated shell and a fake window.
 #include "barra/appbar.hpp"
-#include "plataforma/appbar_simulada.hpp"
-#include "plataforma/area_de_trabalho_falsa.hpp"
+#include "plataforma/falsos/appbar_simulada.hpp"
+#include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
 namespace trelvo::teste {
 

@@ -2,8 +2,8 @@
 
 #include "barra/barra_linux.hpp"
 #include "casca/falsa.hpp"
-#include "plataforma/appbar_simulada.hpp"
-#include "plataforma/area_de_trabalho_falsa.hpp"
+#include "plataforma/falsos/appbar_simulada.hpp"
+#include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
 namespace trelvo {
 namespace {

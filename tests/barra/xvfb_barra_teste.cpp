@@ -1,16 +1,20 @@
-// The bar on a real X server with a window manager (run under Xvfb and
-// openbox): docking, the work area, full screen and the window messages.
+// The bar on a real X server with a window manager (run under com-xvfb, once
+// per manager): docking, the strip kept free of other windows, full screen,
+// the window messages, and the pin rule, which must move the bar back only
+// when someone else moved it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <deque>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "barra/appbar.hpp"
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
-#include "plataforma/processos/mensagens_x11.hpp"
+#include "ferramentas/gerenciador.hpp"
+#include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_barra.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
@@ -20,6 +24,8 @@ namespace trelvo {
 namespace {
 
 using namespace std::chrono_literals;
+using teste::descrever;
+using teste::gerenciador_da_execucao;
 
 constexpr Retangulo kTela{0, 0, 1920, 1080};
 
@@ -36,7 +42,7 @@ public:
             sonda->mostrar();
             for (int i = 0; i < 50; ++i) {
                 for (const auto& j : area->janelas_de_cima_para_baixo())
-                    if (j.id == sonda->id()) return;
+                    if (j.id == sonda->id() && j.visivel) return;
                 std::this_thread::sleep_for(20ms);
             }
         }
@@ -45,15 +51,44 @@ public:
 };
 const auto* const gerente = testing::AddGlobalTestEnvironment(new GerenteDeJanelasPronto);
 
-// The bar window, its X11 shell and a main loop played by the test thread.
+// Counts the bar's moves, so that a test can tell the pin rule's from the
+// placements.
+class JanelaContada final : public JanelaDaBarra {
+public:
+    explicit JanelaContada(std::unique_ptr<JanelaDaBarra> j) : j_(std::move(j)) {}
+    std::int32_t dpi(IdJanela j) override { return j_->dpi(j); }
+    Retangulo tela_primaria() override { return j_->tela_primaria(); }
+    void ocultar(IdJanela j) override { j_->ocultar(j); }
+    void mostrar_sem_ativar(IdJanela j) override { j_->mostrar_sem_ativar(j); }
+    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+        ++movimentos;
+        return j_->mover_por_cima(j, c);
+    }
+    bool arredondar_cantos(IdJanela j, bool r) override { return j_->arredondar_cantos(j, r); }
+    void marcar_como_barra(IdJanela j) override { j_->marcar_como_barra(j); }
+    std::uint32_t registrar_mensagem(const std::string& n) override { return j_->registrar_mensagem(n); }
+    void registrar_gancho_do_shell(IdJanela j) override { j_->registrar_gancho_do_shell(j); }
+    int movimentos = 0;
+
+private:
+    std::unique_ptr<JanelaDaBarra> j_;
+};
+
+// The bar window, its X11 shell and listener, and a main loop played by the
+// test thread, wired as the program wires them.
 class BarraReal : public testing::Test {
 protected:
     void SetUp() override {
         shell_ = criar_shell_appbar_x11();
-        janela_ = criar_janela_da_barra_x11(nullptr);
         area_ = abrir_area_de_trabalho_x11();
         barra_ = JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 10, 10});
-        ASSERT_TRUE(shell_ && janela_ && area_ && barra_) << "sem display";
+        ASSERT_TRUE(shell_ && area_ && barra_) << "sem display";
+        ouvinte_ = iniciar_ouvinte_x11(id(), [this](const EventoDaAreaDeTrabalho& e) {
+            postar([this, e] { tratar(e); });
+        });
+        ASSERT_TRUE(ouvinte_);
+        janela_ = std::make_unique<JanelaContada>(
+            criar_janela_da_barra_x11(nullptr, {}, [this](const Caixa& c) { ouvinte_->pedido_da_barra(c); }));
         ambiente_ = {shell_.get(), janela_.get()};
         ctx_.estado = &estado_;
         ctx_.ambiente = &ambiente_;
@@ -66,7 +101,9 @@ protected:
         ctx_.ganchos.anotar_atencao = [this](IdJanela j, bool piscando) {
             anotar((piscando ? "piscando " : "ativada ") + std::to_string(j));
         };
-        ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; })) << "área de trabalho inicial";
+        if (gerenciador_da_execucao().publica_area_de_trabalho) {
+            ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; })) << "área de trabalho inicial";
+        }
         // The watcher runs from the start, as in the program.
         threads_.push_back(iniciar_vigia_da_barra(
             estado_, [] { return abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
@@ -85,14 +122,26 @@ protected:
     }
 
     void TearDown() override {
+        // Whatever each test did, the bar only went back where someone else
+        // had moved it from, and never gave up.
+        esperar([] { return false; }, 10);
+        if (!movida_por_outro_) { EXPECT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido"; }
+        EXPECT_LT(ctx_.fixacoes_sem_efeito, kMaxFixacoesSemEfeito);
         parar_ = true;
         for (auto& t : threads_) t.join();
         ouvinte_.reset();
         if (shell_) limpar_barra(estado_, *shell_, {});
         // The next test starts from the whole screen again.
-        esperar([] { return area_de_trabalho_ewmh() == kTela; });
+        if (gerenciador_da_execucao().publica_area_de_trabalho)
+            esperar([] { return area_de_trabalho_ewmh() == kTela; });
     }
 
+    void tratar(const EventoDaAreaDeTrabalho& e) {
+        if (!ouvinte_->relato_em_dia(e)) return;
+        const int antes = janela_->movimentos;
+        tratar_evento_da_area_de_trabalho(ctx_, id(), e);
+        if (e.tipo == EventoDaAreaDeTrabalho::Tipo::janela_moveu && janela_->movimentos > antes) ++fixacoes_;
+    }
     void anotar(const std::string& s) {
         std::lock_guard lk(m_);
         notas_.push_back(s);
@@ -107,9 +156,9 @@ protected:
     }
     IdJanela id() const { return barra_->id(); }
 
-    // Runs the main loop until the condition holds or 5 s pass.
-    bool esperar(const std::function<bool()>& condicao) {
-        for (int i = 0; i < 250; ++i) {
+    // Runs the main loop until the condition holds or `voltas` × 20 ms pass.
+    bool esperar(const std::function<bool()>& condicao, int voltas = 250) {
+        for (int i = 0; i < voltas; ++i) {
             for (;;) {
                 std::function<void()> f;
                 {
@@ -120,10 +169,7 @@ protected:
                 }
                 f();
             }
-            if (barra_)
-                barra_->processar_eventos([this](const EventoDaAreaDeTrabalho& e) {
-                    tratar_evento_da_area_de_trabalho(ctx_, id(), e);
-                });
+            if (barra_) barra_->processar_eventos([this](const EventoDaAreaDeTrabalho& e) { tratar(e); });
             if (condicao()) return true;
             std::this_thread::sleep_for(20ms);
         }
@@ -131,20 +177,33 @@ protected:
     }
 
     std::optional<InfoJanela> info_da_barra() { return area_->info(id()); }
+    bool barra_em(const Retangulo& r) {
+        auto i = info_da_barra();
+        return i && i->visivel && i->retangulo == r;
+    }
     std::string descrever_barra() {
         auto i = info_da_barra();
         if (!i) return "barra ilegível";
-        auto r = i->retangulo.value_or(Retangulo{});
-        auto a = area_de_trabalho_ewmh().value_or(Retangulo{});
-        return "visível=" + std::to_string(i->visivel) + " ret=(" + std::to_string(r.esquerda) + "," +
-               std::to_string(r.topo) + "," + std::to_string(r.direita) + "," + std::to_string(r.base) + ") área=(" +
-               std::to_string(a.esquerda) + "," + std::to_string(a.topo) + "," + std::to_string(a.direita) + "," +
-               std::to_string(a.base) + ")";
+        return "visível=" + std::to_string(i->visivel) + " ret=" + descrever(i->retangulo) +
+               " área=" + descrever(area_de_trabalho_ewmh());
+    }
+
+    // The strip is kept free: the published work area where the manager
+    // publishes one, and under every manager a new maximised window.
+    void conferir_faixa_livre(const Retangulo& livre, bool base) {
+        if (gerenciador_da_execucao().publica_area_de_trabalho) {
+            EXPECT_TRUE(esperar([&] { return area_de_trabalho_ewmh() == livre; })) << descrever_barra();
+        } else {
+            EXPECT_FALSE(area_de_trabalho_ewmh()) << "este gerenciador passou a publicar a área de trabalho";
+        }
+        const auto maximizada = teste::lugar_de_janela_maximizada();
+        EXPECT_TRUE(teste::ocupa_area_livre(maximizada, livre, base))
+            << "janela maximizada em " << descrever(maximizada) << ", área livre " << descrever(livre);
     }
 
     EstadoDaBarra estado_;
     std::unique_ptr<ShellAppbar> shell_;
-    std::unique_ptr<JanelaDaBarra> janela_;
+    std::unique_ptr<JanelaContada> janela_;
     std::unique_ptr<AreaDeTrabalho> area_;
     std::unique_ptr<JanelaX11Simples> barra_;
     std::unique_ptr<OuvinteDaAreaDeTrabalho> ouvinte_;
@@ -156,13 +215,15 @@ protected:
     std::atomic<bool> parar_{false};
     std::vector<std::thread> threads_;
     RelogioSistema relogio_;
+    int fixacoes_ = 0;  // moves back by the pin rule
+    bool movida_por_outro_ = false;
 };
 
-TEST_F(BarraReal, DocaNaBordaEscolhidaEAAreaDeTrabalhoEncolhe) {
+TEST_F(BarraReal, DocaNaBordaEscolhidaEAFaixaFicaLivre) {
     struct Caso {
         bool base;
         int tamanho;
-        Retangulo area;
+        Retangulo livre;
         Retangulo barra;
     };
     const Caso casos[] = {
@@ -173,29 +234,29 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAAreaDeTrabalhoEncolhe) {
         SCOPED_TRACE(c.base ? "base" : "topo");
         estado_.altura_px = altura_para_tamanho(c.tamanho);
         registrar_appbar(estado_, ambiente_, id(), c.base);
-        EXPECT_TRUE(esperar([&] { return area_de_trabalho_ewmh() == c.area; })) << descrever_barra();
-        EXPECT_TRUE(esperar([&] {
-            auto i = info_da_barra();
-            return i && i->visivel && i->retangulo == c.barra;
-        })) << descrever_barra();
+        EXPECT_TRUE(esperar([&] { return barra_em(c.barra); })) << descrever_barra();
+        conferir_faixa_livre(c.livre, c.base);
+        EXPECT_TRUE(barra_em(c.barra)) << descrever_barra();
         EXPECT_TRUE(limpar_barra(estado_, *shell_, {}));
-        EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; }));
+        if (gerenciador_da_execucao().publica_area_de_trabalho) {
+            EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; }));
+        }
     }
 }
 
 TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {
     aplicar_ocultacao(estado_, ambiente_, true, true, ModoEsconder::Sempre);
     registrar_appbar(estado_, ambiente_, id(), false);
-    EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 2, 1920, 1080}; }));
-    EXPECT_TRUE(esperar([&] {
-        auto i = info_da_barra();
-        return i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 2};
-    }));
+    EXPECT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 2}); })) << descrever_barra();
+    conferir_faixa_livre({0, 2, 1920, 1080}, false);
+    // Shown again at full height over the windows, the reservation unchanged.
+    aplicar_ocultacao(estado_, ambiente_, false, false, ModoEsconder::Sempre);
+    EXPECT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
 }
 
 TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     registrar_appbar(estado_, ambiente_, id(), false);
-    ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 54, 1920, 1080}; }));
+    ASSERT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
 
     // Another process's game, going full screen.
     auto jogo = JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, static_cast<std::uint32_t>(::getppid()));
@@ -206,29 +267,21 @@ TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     EXPECT_TRUE(esperar([&] {
         auto i = info_da_barra();
         return estado_.tela_cheia.load() && i && !i->visivel;
-    }));
+    })) << descrever_barra();
     EXPECT_TRUE(anotado("tela-cheia=true"));
     EXPECT_FALSE(estado_.barra_visivel.load());
 
     jogo->fechar();
-    EXPECT_TRUE(esperar([&] {
-        auto i = info_da_barra();
-        return !estado_.tela_cheia.load() && i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 54};
-    }));
+    EXPECT_TRUE(esperar([&] { return !estado_.tela_cheia.load() && barra_em({0, 0, 1920, 54}); }))
+        << descrever_barra();
     EXPECT_TRUE(anotado("tela-cheia=false"));
-    EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 54, 1920, 1080}; }));
+    conferir_faixa_livre({0, 54, 1920, 1080}, false);
 }
 
 TEST_F(BarraReal, MensagensDaJanela) {
     registrar_appbar(estado_, ambiente_, id(), true);
-    ASSERT_TRUE(esperar([&] {
-        auto i = info_da_barra();
-        return i && i->visivel;
-    }));
-    ouvinte_ = iniciar_ouvinte_x11(id(), [this](const EventoDaAreaDeTrabalho& e) {
-        postar([this, e] { tratar_evento_da_area_de_trabalho(ctx_, id(), e); });
-    });
-    ASSERT_TRUE(ouvinte_);
+    const Retangulo lugar{0, 1026, 1920, 1080};
+    ASSERT_TRUE(esperar([&] { return barra_em(lugar); })) << descrever_barra();
 
     // The installer's request, sent by another copy of the program.
     auto& mensagens = mensagens_do_sistema();
@@ -244,12 +297,141 @@ TEST_F(BarraReal, MensagensDaJanela) {
     EXPECT_TRUE(esperar([&] { return anotado("ativada " + std::to_string(outra->id())); }));
     outra->pedir_atencao(true);
     EXPECT_TRUE(esperar([&] { return anotado("piscando " + std::to_string(outra->id())); }));
+}
 
-    // Someone moves the bar: it goes back to its place.
+TEST_F(BarraReal, QuemMoveABarraAVeVoltar) {
+    registrar_appbar(estado_, ambiente_, id(), true);
     const Retangulo lugar{0, 1026, 1920, 1080};
-    ASSERT_TRUE(esperar([&] { return info_da_barra()->retangulo == lugar; }));
-    janela_->mover_por_cima(id(), {100, 100, 300, 30});
-    EXPECT_TRUE(esperar([&] { return info_da_barra()->retangulo == lugar; }));
+    ASSERT_TRUE(esperar([&] { return barra_em(lugar); })) << descrever_barra();
+    esperar([] { return false; }, 10);
+    ASSERT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido";
+
+    // Another program moves and shrinks it (a tiling manager may keep the
+    // dock's place and take only the height).
+    auto outro = criar_janela_da_barra_x11(nullptr);
+    ASSERT_TRUE(outro);
+    movida_por_outro_ = true;
+    outro->mover_por_cima(id(), {100, 100, 300, 30});
+    EXPECT_TRUE(esperar([&] { return fixacoes_ > 0 && barra_em(lugar); })) << descrever_barra();
+}
+
+// The watcher's view keeps its answers between cycles and drops them on the
+// server's notices: after every change it answers as a view that reads it all
+// again, and a cycle on a desktop where nothing changed sends no request.
+TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
+    auto direta = abrir_area_de_trabalho_x11();
+    auto acompanhada = abrir_area_de_trabalho_x11_acompanhada();
+    ASSERT_TRUE(direta && acompanhada) << "sem display";
+    auto barra = JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 1920, 54});
+    ASSERT_TRUE(barra);
+    barra->mostrar();
+    const auto pid_outro = static_cast<std::uint32_t>(::getppid());
+
+    // What the watcher reads, as one text: the window in front with its
+    // full-screen reading, the windows over the bar's strip and every window
+    // of the stacking list.
+    auto ler = [&](AreaDeTrabalho& a) {
+        std::string s;
+        auto linha = [&](const InfoJanela& j) {
+            s += std::to_string(j.id) + " vis=" + std::to_string(j.visivel) + " min=" + std::to_string(j.minimizada) +
+                 " max=" + std::to_string(j.maximizada) + " enc=" + std::to_string(j.encoberta) +
+                 " pid=" + std::to_string(j.pid) + " classe=" + j.classe + " ret=" + descrever(j.retangulo) +
+                 " mold=" + descrever(j.moldura) + "\n";
+        };
+        const auto f = a.janela_em_frente();
+        s += "frente=" + (f ? std::to_string(*f) : std::string("nenhuma"));
+        if (f) {
+            s += " tela-cheia=" + std::to_string(leitura_de_tela_cheia(a, barra->id(), *f));
+            s += " monitor=" + descrever(a.monitor_da_janela(*f)) + "\n";
+            if (const auto i = a.info(*f)) linha(*i);
+        }
+        const auto pilha = a.janelas_de_cima_para_baixo();
+        s += "sobre a faixa=" + std::to_string(procurar_janela_sobre_faixa(pilha, {0, 0, 1920, 54}, a.pid_proprio())) +
+             " primario=" + descrever(a.monitor_primario()) + "\n";
+        for (const auto& j : pilha) linha(j);
+        return s;
+    };
+    // Waits for the desktop to settle (the direct reading the same for
+    // 200 ms), then for the kept answers to agree with it.
+    auto conferir = [&](const std::string& passo, const std::function<bool(const std::string&)>& pronto) {
+        SCOPED_TRACE(passo);
+        std::string antes;
+        int iguais = 0;
+        for (int i = 0; i < 250 && iguais < 10; ++i) {
+            std::this_thread::sleep_for(20ms);
+            const auto agora = ler(*direta);
+            iguais = agora == antes && pronto(agora) ? iguais + 1 : 0;
+            antes = agora;
+        }
+        ASSERT_GE(iguais, 10) << "a área de trabalho não assentou:\n" << antes;
+        std::string lida;
+        for (int i = 0; i < 50 && lida != antes; ++i) {
+            lida = ler(*acompanhada);
+            if (lida != antes) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(lida, antes);
+    };
+    auto em_frente = [](IdJanela j) {
+        return [j](const std::string& s) { return s.starts_with("frente=" + std::to_string(j) + " "); };
+    };
+
+    conferir("só a barra", [](const std::string&) { return true; });
+
+    auto comum = JanelaX11Simples::criar("Editor", "editor", {200, 200, 600, 400}, pid_outro);
+    ASSERT_TRUE(comum);
+    comum->mostrar();
+    comum->ativar();
+    conferir("janela comum em frente", em_frente(comum->id()));
+
+    auto maximizada = JanelaX11Simples::criar("Planilha", "planilha", {300, 300, 400, 300}, pid_outro);
+    ASSERT_TRUE(maximizada);
+    maximizada->maximizar();
+    maximizada->mostrar();
+    maximizada->ativar();
+    conferir("janela maximizada em frente", em_frente(maximizada->id()));
+
+    auto jogo = JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, pid_outro);
+    ASSERT_TRUE(jogo);
+    jogo->mostrar();
+    jogo->pedir_tela_cheia(true);
+    jogo->ativar();
+    conferir("tela cheia em frente", [&](const std::string& s) {
+        return em_frente(jogo->id())(s) && s.find("tela-cheia=1") != std::string::npos;
+    });
+
+    jogo->pedir_tela_cheia(false);
+    conferir("fora da tela cheia", [](const std::string& s) { return s.find("tela-cheia=0") != std::string::npos; });
+
+    jogo->fechar();
+    maximizada->fechar();
+    comum->ativar();
+    conferir("janelas fechadas", em_frente(comum->id()));
+
+    // Idle cycles of the watcher, the bar hiding under covering windows so
+    // that the stacking list is read too.
+    EstadoDaBarra estado;
+    estado.janela_da_barra.store(barra->id());
+    estado.barra_visivel.store(true);
+    estado.modo_esconder.store(ModoEsconder::Cobrindo);
+    estado.retangulo_da_barra.gravar({0, 0, 1920, 54});
+    auto pedidos_por_ciclo = [&](AreaDeTrabalhoX11& a) {
+        VigiaDaBarra vigia(estado, a, {}, [] {}, [] {});
+        vigia.ciclo();
+        // The least of a few tries: another client may change something.
+        std::uint64_t menor = ~0ull;
+        for (int i = 0; i < 5 && menor > 0; ++i) {
+            std::this_thread::sleep_for(50ms);
+            const auto antes = a.pedidos_enviados();
+            vigia.ciclo();
+            menor = std::min(menor, a.pedidos_enviados() - antes);
+        }
+        return menor;
+    };
+    const auto diretos = pedidos_por_ciclo(*direta);
+    EXPECT_GT(diretos, 0u);
+    EXPECT_EQ(pedidos_por_ciclo(*acompanhada), 0u) << "a leitura direta faz " << diretos << " pedidos por ciclo";
+    std::cout << "pedidos por ciclo ocioso do vigia: " << diretos << " lendo tudo, "
+              << pedidos_por_ciclo(*acompanhada) << " acompanhando\n";
 }
 
 }  // namespace

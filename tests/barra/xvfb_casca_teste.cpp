@@ -1,18 +1,25 @@
-// The bar window of the real desktop shell (GTK) docked on a real X server
-// with openbox: the edge is reserved, the installer's request reaches the
-// bar through GTK's own connection, and SIGTERM ends the session cleanly.
+// The bar window of the real desktop shell (GTK), set up as the program sets
+// it up, docked on a real X server (run under com-xvfb, once per window
+// manager): it takes its strip, other windows keep off it, a full-screen
+// window hides it and it comes back, the installer's request reaches it
+// through GTK's own connection, and SIGTERM ends the session cleanly. The
+// start, and all of that, never has the bar pinned back: nobody else moved it.
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "barra/barra_linux.hpp"
 #include "casca/gtk.hpp"
-#include "plataforma/processos/mensagens_x11.hpp"
+#include "ferramentas/gerenciador.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
+#include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
@@ -30,8 +37,9 @@ public:
     }
 };
 
+// Up to 10 s: the shell's main loop may be slow on a busy machine.
 bool esperar(const std::function<bool()>& f) {
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 500; ++i) {
         if (f()) return true;
         std::this_thread::sleep_for(20ms);
     }
@@ -39,15 +47,29 @@ bool esperar(const std::function<bool()>& f) {
 }
 
 int falhas = 0;
-void verificar(bool ok, const char* o_que) {
-    std::printf("%s %s\n", ok ? "ok   " : "FALHA", o_que);
+void verificar(bool ok, const std::string& o_que) {
+    std::printf("%s %s\n", ok ? "ok   " : "FALHA", o_que.c_str());
     if (!ok) ++falhas;
+}
+
+std::vector<std::string> linhas_com(const std::filesystem::path& log, const std::vector<std::string>& textos) {
+    std::vector<std::string> achadas;
+    std::ifstream f(log);
+    for (std::string l; std::getline(f, l);)
+        for (const auto& t : textos)
+            if (l.find(t) != std::string::npos) achadas.push_back(l);
+    return achadas;
 }
 
 }  // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PastaTemporaria dados;
+    ::setenv("LOCALAPPDATA", dados->c_str(), 1);
+    const auto& gerenciador = teste::gerenciador_da_execucao();
+    std::printf("gerenciador: %s\n", gerenciador.nome.c_str());
+
     EstadoDaBarra estado;
     std::unique_ptr<BarraLinux> barra;
     std::atomic<bool> saida_pedida{false}, barra_windows_restaurada{false};
@@ -55,16 +77,19 @@ int main() {
     casca::Construcao c;
     c.contexto.info = {"Trelvo", "0.9.0", "teste.barra"};
     c.contexto.recursos = std::make_shared<Pagina>();
+    // The program's bar window: fixed size, undecorated, on top, hidden
+    // until it is docked.
     casca::OpcoesJanela main;
     main.rotulo = "main";
-    main.decorada = false;
+    main.largura = 800;
+    main.altura = 44;
+    main.redimensionavel = false;
     main.transparente = true;
+    main.visivel = false;
+    main.decorada = false;
     main.sempre_no_topo = true;
     main.fora_da_barra_de_tarefas = true;
-    main.tipo_doca = true;
-    main.visivel = false;
-    main.largura = 400;
-    main.altura = 54;
+    main.focada = true;
     c.contexto.janelas.push_back(main);
     c.ao_comando = [](casca::ChamadaIpc ch) { ch.resposta->erro("sem comandos"); };
     c.configurar = [&](casca::Aplicacao& app) -> Status {
@@ -79,18 +104,48 @@ int main() {
         if (!r.ok()) return erro(r.erro());
         barra = std::move(r.valor());
         const IdJanela id = *app.janela("main")->janela_nativa();
-        std::thread([&app, &saida_pedida, id] {
-            verificar(esperar([] { return area_de_trabalho_ewmh() == Retangulo{0, 54, 1920, 1080}; }),
-                      "a área de trabalho perde a altura da barra no topo");
+        const auto log = *dados / "Trelvo" / "trelvo.log";
+        std::thread([&app, &saida_pedida, &estado, &gerenciador, id, log] {
             auto area = abrir_area_de_trabalho_x11();
-            verificar(area && esperar([&] {
+            auto no_lugar = [&] {
+                auto i = area->info(id);
+                return i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 54};
+            };
+            verificar(area && esperar(no_lugar), "a janela da barra ocupa a faixa do topo");
+            const Retangulo livre{0, 54, 1920, 1080};
+            if (gerenciador.publica_area_de_trabalho) {
+                verificar(esperar([&] { return area_de_trabalho_ewmh() == livre; }),
+                          "a área de trabalho perde a altura da barra no topo");
+            }
+            const auto maximizada = teste::lugar_de_janela_maximizada();
+            verificar(teste::ocupa_area_livre(maximizada, livre, false),
+                      "uma janela maximizada fica fora da faixa: " + teste::descrever(maximizada));
+
+            // Another program's window going full screen in front.
+            auto jogo =
+                JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, static_cast<std::uint32_t>(::getppid()));
+            jogo->mostrar();
+            jogo->pedir_tela_cheia(true);
+            jogo->ativar();
+            verificar(esperar([&] {
                           auto i = area->info(id);
-                          return i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 54};
+                          return estado.tela_cheia.load() && i && !i->visivel;
                       }),
-                      "a janela da barra ocupa a faixa do topo");
+                      "tela cheia esconde a barra");
+            jogo->fechar();
+            verificar(esperar([&] { return !estado.tela_cheia.load() && no_lugar(); }),
+                      "a barra volta à faixa quando a tela cheia acaba");
+
             auto& m = mensagens_do_sistema();
             m.postar_ao_processo(static_cast<std::uint32_t>(::getpid()), m.registrar("Trelvo.fechar-para-instalador"));
             verificar(esperar([&] { return saida_pedida.load(); }), "o pedido do instalador chega pela conexão do GTK");
+
+            std::this_thread::sleep_for(300ms);  // a late answer would show up in the log by now
+            const auto fixacoes =
+                linhas_com(log, {"barra fora do lugar", "o gerenciador de janelas não deixa a barra no lugar"});
+            for (const auto& l : fixacoes) std::printf("      %s\n", l.c_str());
+            verificar(fixacoes.empty(), "ninguém moveu a barra: ela nunca voltou ao lugar");
+
             ::kill(::getpid(), SIGTERM);
             std::this_thread::sleep_for(5s);
             app.sair(3);  // SIGTERM did not end the loop

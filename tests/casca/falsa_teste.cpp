@@ -167,3 +167,44 @@ TEST(AplicacaoFalsaTeste, BandejaFilaESaida) {
     // After shutdown a post is dropped.
     EXPECT_FALSE(app->no_principal([] {}));
 }
+
+TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    OpcoesJanela o;
+    o.rotulo = "painel-1";
+    ASSERT_TRUE(app->criar_janela(o).ok());
+    auto j = app->janela_falsa("painel-1");
+    std::vector<std::string> vistos;
+    std::function<void()> gravou;
+    j->definir_pagina_descarrega([&](std::function<void()> f) {
+        vistos.push_back("pagina");
+        gravou = std::move(f);
+    });
+    j->ao_evento([&](EventoJanela e) { vistos.push_back(e == EventoJanela::destruida ? "destruida" : "fechamento"); });
+
+    // The close waits for the page; a second close meanwhile asks nothing more.
+    ASSERT_TRUE(j->fechar().ok());
+    ASSERT_TRUE(j->fechar().ok());
+    app->processar_fila();
+    EXPECT_EQ(vistos, std::vector<std::string>{"pagina"});
+    EXPECT_NE(app->janela("painel-1"), nullptr);
+    gravou();
+    gravou();  // a late second answer changes nothing
+    app->processar_fila();
+    EXPECT_EQ(vistos, (std::vector<std::string>{"pagina", "fechamento", "destruida"}));
+    EXPECT_EQ(app->janela("painel-1"), nullptr);
+
+    // At exit every page writes before the run events.
+    auto principal = app->janela_falsa("main");
+    std::vector<std::string> ordem;
+    principal->definir_pagina_descarrega([&](std::function<void()> f) {
+        ordem.push_back("pagina");
+        std::thread([f = std::move(f)] { f(); }).detach();  // answered from elsewhere, later
+    });
+    app->sair(0);
+    int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) {
+        if (e.tipo != TipoEventoExecucao::pronto) ordem.push_back(e.tipo == TipoEventoExecucao::saida ? "saida" : "saida_pedida");
+    });
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(ordem, (std::vector<std::string>{"pagina", "saida_pedida", "saida"}));
+}

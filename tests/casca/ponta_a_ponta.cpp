@@ -13,9 +13,15 @@
 #include <chrono>
 #include <thread>
 
+#include "ferramentas/apoio.hpp"
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 #include "casca/ponte.hpp"
+
+// Last: Xlib's macros (Status) would clash with the project's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
 
 using namespace casca;
 
@@ -31,11 +37,20 @@ N.invocar('pronto', { rotulo: N.rotulo, app: N.app, congelado: Object.isFrozen(N
 addEventListener('resize', () => N.invocar('tamanho', { largura: innerWidth, altura: innerHeight }));
 )";
 
+// A page in a colour of its own, and one that has no background: where a page
+// paints none, the view's own background shows.
+const char* kPaginaColorida = R"html(<!doctype html>
+<html><body style="margin: 0; background: rgb(18, 52, 86)"></body></html>)html";
+const char* kPaginaSemFundo = R"html(<!doctype html>
+<html><body></body></html>)html";
+
 class Recursos : public FonteDeRecursos {
 public:
     std::optional<Recurso> buscar(std::string_view caminho) const override {
         auto bytes = [](const char* s) { return std::vector<std::uint8_t>(s, s + std::strlen(s)); };
         if (caminho == "/index.html") return Recurso{bytes(kPagina), "text/html"};
+        if (caminho == "/colorida.html") return Recurso{bytes(kPaginaColorida), "text/html"};
+        if (caminho == "/sem-fundo.html") return Recurso{bytes(kPaginaSemFundo), "text/html"};
         if (caminho == "/teste.js") return Recurso{bytes(kScript), "text/javascript"};
         return std::nullopt;
     }
@@ -51,25 +66,36 @@ struct Estado {
     std::map<std::string, Json> tamanhos;  // label -> last size its page saw
     bool cenario_iniciado = false;
     int falhas = 0;
+    std::mutex mc;
+    std::vector<std::string> carga;  // "step:label" as the shell told them
 };
-
-std::string rodar(const std::string& cmd) {
-    std::string saida;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, f)) saida += buf;
-        pclose(f);
-    }
-    return saida;
-}
 
 // "Absolute upper-left X" and the override-redirect flag, as the X server sees them.
 std::pair<int, bool> onde_esta(std::uint64_t id) {
-    auto s = rodar("xwininfo -id " + std::to_string(id) + " 2>&1");
+    auto s = teste::saida_de("xwininfo -id " + std::to_string(id) + " 2>&1");
     int x = 99999;
     auto p = s.find("Absolute upper-left X:");
     if (p != std::string::npos) x = std::atoi(s.c_str() + p + 22);
     return {x, s.find("Override Redirect State: yes") != std::string::npos};
+}
+
+// The colour the screen shows at (x, y), as 0xRRGGBB; -1 when it cannot be read.
+long cor_na_tela(int x, int y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return -1;
+    long cor = -1;
+    if (XImage* i = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap)) {
+        cor = static_cast<long>(XGetPixel(i, 0, 0) & 0xffffff);
+        XDestroyImage(i);
+    }
+    XCloseDisplay(d);
+    return cor;
+}
+
+std::string hex(long cor) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%06lx", cor);
+    return b;
 }
 
 void verificar(Estado& e, bool ok, const std::string& o_que) {
@@ -104,6 +130,9 @@ int main() {
     c.contexto.janelas[1].x = 500;
     c.contexto.janelas[2].tipo_doca = true;
     c.contexto.janelas[2].x = 1000;
+    // Before any page of a window that follows its page's background reported
+    // its colour, such a window shows the one for the views' own colour scheme.
+    c.fundo_inicial = FundoInicial{{0x0a, 0x0b, 0x0c}, {0x65, 0x43, 0x21}, std::nullopt};
 
     std::function<void()> cenario;
     std::function<void()> fim;
@@ -159,6 +188,10 @@ int main() {
 
     gtk::OpcoesGtk og;
     og.usar_pasta_de_dados = false;
+    og.ao_carregar = [estado](const std::string& rotulo, const char* etapa) {
+        std::lock_guard lk(estado->mc);
+        estado->carga.push_back(std::string(etapa) + (rotulo.empty() ? "" : ":" + rotulo));
+    };
     auto app = gtk::criar_aplicacao(std::move(c), og);
     if (!app) {
         std::fprintf(stderr, "falha ao criar: %s\n", app.erro().c_str());
@@ -174,6 +207,7 @@ int main() {
         main->avaliar_script(R"({
           const N = window.__TRELVO__;
           const r = (caso, v) => N.invocar('resultado', { caso, v });
+          r('esquema-escuro', matchMedia('(prefers-color-scheme: dark)').matches);
           N.invocar('eco', { a: 1, b: 'é' }).then(v => r('json', v));
           N.invocar('eco').then(v => r('json-sem-args', v));
           N.invocar('falha').catch(e => r('erro', { texto: e, tipo: typeof e }));
@@ -292,6 +326,49 @@ int main() {
                 verificar(*estado, !or1 && x1 >= 590 && x1 <= 640 && *(*p4)->visivel(),
                           "mostrada, vai para a posição pedida: x=" + std::to_string(x1));
             }
+            // A window that follows its page's background: once a page of that kind has
+            // shown its colour, a new window shows it wherever its own page paints nothing
+            // (as before its first frame), where another window shows the engine's white;
+            // before any such page has, it shows the colour the shell was given.
+            auto sem_fundo = [&](const char* rotulo, bool fundo, double x) {
+                OpcoesJanela ol;
+                ol.rotulo = rotulo;
+                ol.pagina = "sem-fundo.html";
+                ol.decorada = false;
+                ol.focada = false;
+                ol.sempre_no_topo = true;
+                ol.fundo_da_pagina = fundo;
+                ol.largura = 200;
+                ol.altura = 120;
+                ol.x = x;
+                ol.y = 700;
+                return a.criar_janela(ol);
+            };
+            auto p0 = sem_fundo("painel-0", true, 700);
+            OpcoesJanela oc;
+            oc.rotulo = "painel-5";
+            oc.pagina = "colorida.html";
+            oc.visivel = false;
+            oc.oculta_mapeada = true;
+            oc.fundo_da_pagina = true;
+            auto p5 = a.criar_janela(oc);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            auto p6 = sem_fundo("painel-6", true, 100);
+            auto p7 = sem_fundo("painel-7", false, 400);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const long c0 = cor_na_tela(800, 760), c6 = cor_na_tela(200, 760), c7 = cor_na_tela(500, 760);
+            {
+                std::lock_guard lk(estado->m);
+                verificar(*estado, p0.ok() && p5.ok() && p6.ok() && p7.ok(), "janelas da cor de fundo criadas");
+                const Json& escuro = estado->resultados["esquema-escuro"];
+                verificar(*estado, escuro.is_boolean() && c0 == (escuro == true ? 0x654321 : 0x0a0b0c),
+                          "antes de qualquer página dizer a sua, a cor dada para o esquema que as páginas veem (escuro: " +
+                              escuro.dump() + "): " + hex(c0));
+                verificar(*estado, c6 == 0x123456, "onde a página não pinta, a janela tem a cor da última página: " + hex(c6));
+                verificar(*estado, c7 == 0xffffff, "sem isso, é branca: " + hex(c7));
+            }
+            for (auto& feita : {p0, p5, p6, p7})
+                if (feita) (*feita)->fechar();
             a.janela("main")->avaliar_script(
                 "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } });");
         }).detach();
@@ -342,8 +419,8 @@ int main() {
         verificar(e, e.eventos["outra"].empty(), "rótulo fora da lista não recebe eventos");
         for (auto& ev : e.eventos["main"])
             if (ev["evento"] == "para-todos") verificar(e, ev["payload"] == Json{{"n", 1}}, "payload do evento");
-        auto viu = [&](const char* r, const char* ev) {
-            auto& v = e.janela_eventos[r];
+        auto viu = [&](const char* rotulo, const char* ev) {
+            auto& v = e.janela_eventos[rotulo];
             return std::find(v.begin(), v.end(), ev) != v.end();
         };
         verificar(e, viu("painel-1", "foco_ganho") && viu("main", "foco_ganho") && viu("painel-1", "foco_perdido"),
@@ -353,7 +430,7 @@ int main() {
         auto xprop = [&](const char* rotulo) {
             auto id = a.janela(rotulo)->janela_nativa();
             if (!id) return std::string();
-            return rodar("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
+            return teste::saida_de("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
         };
         auto p1 = xprop("painel-1");
         verificar(e, p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
@@ -368,6 +445,26 @@ int main() {
         int web = 0;
         for (const auto& p : bancada::arvore_de_processos(getpid())) web += p.nome.rfind("WebKitWebProces", 0) == 0;
         verificar(e, web == 1, "todas as webviews num só processo web: " + std::to_string(web));
+        {
+            // The loading steps of the first window, in order; one web process launched.
+            std::lock_guard lc(e.mc);
+            std::string vistos;
+            for (const auto& k : e.carga) vistos += k + " ";
+            auto onde = [&](const std::string& k) {
+                auto it = std::find(e.carga.begin(), e.carga.end(), k);
+                return it == e.carga.end() ? -1 : static_cast<int>(it - e.carga.begin());
+            };
+            bool em_ordem = true;
+            int antes = -1;
+            for (const char* k : {"contexto-web", "vista:main", "processo-web", "janela:main", "carga-iniciada:main",
+                                  "carga-confirmada:main", "carga-concluida:main"}) {
+                em_ordem &= onde(k) > antes;
+                antes = onde(k);
+            }
+            verificar(e, em_ordem && std::count(e.carga.begin(), e.carga.end(), "processo-web") == 1 &&
+                             onde("carga-concluida:painel-1") > onde("janela:painel-1"),
+                      "etapas da carga em ordem: " + vistos);
+        }
         auto pos = a.janela("painel-1")->posicao_externa();
         verificar(e, pos.ok() && pos->x >= 500 && pos->x < 520, "posição externa consultada");
         app_ptr->sair(e.falhas ? 1 : 0);
@@ -375,7 +472,7 @@ int main() {
 
     // Never hang: a stuck scenario fails.
     std::thread([&a] {
-        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::this_thread::sleep_for(std::chrono::seconds(90));
         std::fprintf(stderr, "FALHA tempo esgotado\n");
         a.sair(2);
     }).detach();

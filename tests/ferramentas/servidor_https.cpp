@@ -221,7 +221,7 @@ void ServidorHttps::atender(int fd) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::string saida = "HTTP/1.1 " + std::to_string(r.status) + " " + motivo(r.status) + "\r\n";
             for (const auto& [n, v] : r.cabecalhos) saida += n + ": " + v + "\r\n";
-            saida += "Content-Length: " + std::to_string(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" + r.corpo;
+            saida += "Content-Length: " + std::to_string(r.tamanho_anunciado.value_or(r.corpo.size())) + "\r\nConnection: close\r\n\r\n" + r.corpo;
             SSL_write(ssl, saida.data(), static_cast<int>(saida.size()));
         }
         SSL_shutdown(ssl);

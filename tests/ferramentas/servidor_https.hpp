@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ struct RespostaTeste {
     std::vector<std::pair<std::string, std::string>> cabecalhos;
     std::string corpo;
     std::chrono::milliseconds atraso{0};  // before answering
+    // Content-Length sent instead of the body's own: larger cuts the body short.
+    std::optional<std::size_t> tamanho_anunciado;
 };
 
 class ServidorHttps {

@@ -2,9 +2,9 @@
 // taskbar, and the real guardian watches it.
 #include <gtest/gtest.h>
 
-#include "inicio/apoio.hpp"
-#include "plataforma/processos/barra_tarefas.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "ferramentas/apoio.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
+#include "plataforma/processos.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -161,4 +161,21 @@ TEST(ProgramaGuardiao, OutrosArgumentosSaemSemFazerNada) {
     EXPECT_TRUE(f.visivel);
     EXPECT_EQ(f.estado, 0);
     EXPECT_FALSE(fs::exists(*tmp / "Trelvo" / "barra-windows.estado"));
+}
+
+// The real guardian program meets a state file it cannot read: it leaves the
+// taskbar alone, as the modes say, and its log says why.
+TEST(ProgramaGuardiao, FalhaDoGuardiaoFicaNoLog) {
+    teste::PastaTemporaria tmp;
+    const fs::path barra = *tmp / "barra.json";
+    BarraTarefasSimulada::criar(barra, 1, false, 0);
+    teste::escrever_arquivo(*tmp / "Trelvo" / "barra-windows.estado", "não é um estado");
+    teste::Filho g({GUARDIAO_EXE, "--guardiao", "0", "2"},
+                   {{"LOCALAPPDATA", tmp->string()}, {"TRELVO_BARRA_SIMULADA", barra.string()}});
+    EXPECT_EQ(g.esperar(), 0);
+    EXPECT_FALSE(BarraTarefasSimulada::ler(barra).visivel);
+    const auto linhas = teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"));
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_NE(linhas[0].find("\"nivel\":\"erro\",\"origem\":\"guardiao\""), std::string::npos) << linhas[0];
+    EXPECT_NE(linhas[0].find("barra-windows.estado não pôde ser lido como um estado"), std::string::npos) << linhas[0];
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "inicio/apoio.hpp"
-#include "inicio/falsos.hpp"
+#include <functional>
+#include <stdexcept>
+
+#include "ferramentas/apoio.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
+#include "plataforma/falsos/processos_falsos.hpp"
 
 using namespace trelvo;
 namespace fs = std::filesystem;
@@ -11,11 +15,13 @@ namespace fs = std::filesystem;
 namespace {
 
 class ModosTeste : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         setenv("LOCALAPPDATA", tmp_->c_str(), 1);
         BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
         processos_.processos[55] = {};
+        processos_.exe = "/opt/trelvo/trelvo";
+        processos_.falhar_inicio = false;
         OpcoesBarraWindows op;
         op.barra = &barra_;
         op.processos = &processos_;
@@ -33,7 +39,7 @@ protected:
     fs::path arq_barra_ = *tmp_ / "barra.json";
     fs::path estado_ = *tmp_ / "barra-windows.estado";
     BarraTarefasSimulada barra_{arq_barra_};
-    teste::ProcessosFalsos processos_;
+    trelvo::ProcessosFalsos processos_;
     RelogioFalso relogio_;
     std::unique_ptr<BarraWindows> bw_;
 };
@@ -104,10 +110,56 @@ TEST_F(ModosTeste, LancarGuardiao) {
             EXPECT_EQ(processos_.iniciados[0].second, (std::vector<std::string>{"--guardiao", "55", "7"}));
         }
     }
-    processos_.falhar_inicio = true;
-    processos_.exe = "/opt/trelvo/trelvo-guardiao";
-    EXPECT_EQ(rodar({"--lancar-guardiao", "55", "7"}), 0);
-    EXPECT_EQ(log(), "");  // a failed start is not logged
+}
+
+// The guardian is the one program trusted to give the taskbar back: what it
+// could not do is in the log, though its exit code stays the modes' own.
+TEST_F(ModosTeste, GuardiaoRegistraOQueFalhou) {
+    struct Caso {
+        const char* nome;
+        std::function<void(ModosTeste&)> preparar;
+        Argumentos args;
+        int codigo;
+        std::string nivel, trecho;
+    };
+    const Caso casos[] = {
+        {"sem caminho do programa", [](ModosTeste& t) { t.processos_.exe.reset(); },
+         {"--lancar-guardiao", "55", "7"}, 0, "erro", "nenhum guardião iniciado"},
+        {"início recusado", [](ModosTeste& t) { t.processos_.falhar_inicio = true; },
+         {"--lancar-guardiao", "55", "7"}, 0, "erro", "não foi possível iniciar o guardião /opt/trelvo/trelvo"},
+        // The unreadable file is left alone, and so is the taskbar.
+        {"arquivo de estado ilegível", [](ModosTeste& t) { teste::escrever_arquivo(t.estado_, "lixo"); },
+         {"--guardiao", "0", "7"}, 0, "erro", "não pôde ser lido como um estado"},
+        {"processo que não abre", [](ModosTeste& t) { t.processos_.processos[55].abrivel = false; },
+         {"--guardiao", "55", "7"}, 0, "aviso", "processo 55 não pôde ser aberto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        fs::remove(*tmp_ / "Trelvo" / "trelvo.log");
+        fs::remove(estado_);
+        c.preparar(*this);
+        EXPECT_EQ(rodar(c.args), c.codigo);
+        auto linhas = teste::linhas(log());
+        ASSERT_EQ(linhas.size(), 1u) << log();
+        EXPECT_NE(linhas[0].find("\"nivel\":\"" + c.nivel + "\",\"origem\":\"guardiao\""), std::string::npos) << linhas[0];
+        EXPECT_NE(linhas[0].find(c.trecho), std::string::npos) << linhas[0];
+    }
+}
+
+TEST_F(ModosTeste, FalhaQueEscapaDoGuardiaoERegistradaESai1) {
+    const Argumentos args{"/opt/trelvo/trelvo-guardiao", "--restaurar"};
+    const int codigo = programa_guardiao(
+        args, []() -> BarraWindows& { throw std::runtime_error("barra do Windows inacessível"); }, processos_,
+        relogio_);
+    EXPECT_EQ(codigo, 1);
+    auto linhas = teste::linhas(log());
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_NE(linhas[0].find("\"nivel\":\"erro\",\"origem\":\"guardiao\""), std::string::npos);
+    EXPECT_NE(linhas[0].find("falha no guardião: barra do Windows inacessível"), std::string::npos);
+
+    // Nothing escaping: the modes' own code.
+    EXPECT_EQ(programa_guardiao(args, [this]() -> BarraWindows& { return *bw_; }, processos_, relogio_), 0);
 }
 
 TEST_F(ModosTeste, Restaurar) {

@@ -12,18 +12,6 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 // 2025-06-01T00:00:00Z
 constexpr std::int64_t k1Jun2025 = 1748736000;
 
-TEST(DiasDaData, Tabela) {
-    struct Caso {
-        std::int64_t a, m, d, esperado;
-    } casos[] = {
-        {1970, 1, 1, 0},       {1969, 12, 31, -1},    {2000, 3, 1, 11017},  {2000, 2, 29, 11016},
-        {2025, 6, 1, 20240},   {1900, 3, 1, -25508},  {1600, 1, 1, -135140}, {-1, 12, 31, -719529},
-        {2025, 3, 0, 20147},   {2025, 2, 30, 20149},  {2024, 13, 1, 20089},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(dias_da_data(c.a, c.m, c.d), c.esperado) << c.a << "-" << c.m << "-" << c.d;
-}
-
 TEST(LerNumeroEntre, Tabela) {
     struct Caso {
         std::string_view texto;
@@ -156,7 +144,9 @@ TEST(LerUsoRemoto, DocumentosIlegiveis) {
          }) {
         auto u = ler_uso_remoto(t);
         EXPECT_FALSE(u) << t;
-        if (!u) EXPECT_NE(u.erro().find("ilegível"), std::string::npos) << u.erro();
+        if (!u) {
+            EXPECT_NE(u.erro().find("ilegível"), std::string::npos) << u.erro();
+        }
     }
     // A key repeated in an object that is not a record is skipped with it.
     EXPECT_TRUE(ler_uso_remoto(R"({"five_hour":{"utilization":1,"x":1,"x":2},"y":{"utilization":1,"utilization":2}})"));

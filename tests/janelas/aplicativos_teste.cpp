@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/icones.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
@@ -17,13 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void escrever(const fs::path& p, const std::string& texto) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << texto;
-}
 
 void executavel(const fs::path& p) {
-    escrever(p, "#!/bin/sh\n");
+    teste::escrever_arquivo(p, "#!/bin/sh\n");
     ::chmod(p.c_str(), 0755);
 }
 
@@ -132,20 +129,20 @@ struct Arvore : ::testing::Test {
         const char* p = std::getenv("PATH");
         path_antigo = p ? p : "";
         ::setenv("PATH", bin.c_str(), 1);
-        escrever(usuario / "editor.desktop",
-                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nIcon=editor\n"
-                 "StartupWMClass=EditorMain\n");
-        escrever(usuario / "fantasma.desktop", "[Desktop Entry]\nHidden=true\n");
-        escrever(usuario / "kde" / "konsole.desktop",
-                 "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nIcon=utilities-terminal\n");
-        escrever(sistema / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Outro\nExec=outro\n");
-        escrever(sistema / "fantasma.desktop", "[Desktop Entry]\nType=Application\nName=Fantasma\nExec=x\n");
-        escrever(sistema / "debian-xterm.desktop",
-                 "[Desktop Entry]\nType=Application\nName=XTerm\nTryExec=xterm\nExec=xterm\nIcon=xterm-color\n");
-        escrever(sistema / "XTerm.desktop", "[Desktop Entry]\nType=Application\nName=Outro XTerm\nExec=nada\n");
-        escrever(sistema / "site.desktop",
-                 "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\nStartupWMClass=Web\n");
-        escrever(sistema / "leia.txt", "[Desktop Entry]\nName=Não é entrada\n");
+        teste::escrever_arquivo(usuario / "editor.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nIcon=editor\n"
+                                "StartupWMClass=EditorMain\n");
+        teste::escrever_arquivo(usuario / "fantasma.desktop", "[Desktop Entry]\nHidden=true\n");
+        teste::escrever_arquivo(usuario / "kde" / "konsole.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nIcon=utilities-terminal\n");
+        teste::escrever_arquivo(sistema / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Outro\nExec=outro\n");
+        teste::escrever_arquivo(sistema / "fantasma.desktop", "[Desktop Entry]\nType=Application\nName=Fantasma\nExec=x\n");
+        teste::escrever_arquivo(sistema / "debian-xterm.desktop",
+                                "[Desktop Entry]\nType=Application\nName=XTerm\nTryExec=xterm\nExec=xterm\nIcon=xterm-color\n");
+        teste::escrever_arquivo(sistema / "XTerm.desktop", "[Desktop Entry]\nType=Application\nName=Outro XTerm\nExec=nada\n");
+        teste::escrever_arquivo(sistema / "site.desktop",
+                                "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\nStartupWMClass=Web\n");
+        teste::escrever_arquivo(sistema / "leia.txt", "[Desktop Entry]\nName=Não é entrada\n");
     }
     void TearDown() override { ::setenv("PATH", path_antigo.c_str(), 1); }
 
@@ -193,7 +190,7 @@ TEST_F(Arvore, AppDaClasseDaJanela) {
 TEST_F(Arvore, RenovarLeDeNovoSoQuandoUmaPastaMudou) {
     auto i = indice();
     EXPECT_FALSE(i.por_id("novo.desktop"));
-    escrever(sistema / "novo.desktop", "[Desktop Entry]\nType=Application\nName=Novo\nExec=x\n");
+    teste::escrever_arquivo(sistema / "novo.desktop", "[Desktop Entry]\nType=Application\nName=Novo\nExec=x\n");
     i.renovar();
     ASSERT_TRUE(i.por_id("novo.desktop"));
     fs::remove(sistema / "novo.desktop");
@@ -207,21 +204,21 @@ struct Temas : ::testing::Test {
     void SetUp() override {
         base = *tmp / "icons";
         pixmaps = *tmp / "pixmaps";
-        escrever(base / "Meu" / "index.theme",
-                 "[Icon Theme]\nName=Meu\nInherits=Pai\nDirectories=48x48/apps,64x64/apps,scalable/apps,64x64@2/apps\n"
-                 "[48x48/apps]\nSize=48\nType=Fixed\n[64x64/apps]\nSize=64\nType=Fixed\n"
-                 "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n"
-                 "[64x64@2/apps]\nSize=64\nScale=2\nType=Fixed\n");
-        escrever(base / "Pai" / "index.theme",
-                 "[Icon Theme]\nName=Pai\nInherits=Meu\nDirectories=apps/32\n[apps/32]\nSize=32\n");
-        escrever(base / "hicolor" / "index.theme",
-                 "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps,128x128/apps\n"
-                 "[32x32/apps]\nSize=32\nType=Threshold\n[128x128/apps]\nSize=128\nType=Threshold\n");
+        teste::escrever_arquivo(base / "Meu" / "index.theme",
+                                "[Icon Theme]\nName=Meu\nInherits=Pai\nDirectories=48x48/apps,64x64/apps,scalable/apps,64x64@2/apps\n"
+                                "[48x48/apps]\nSize=48\nType=Fixed\n[64x64/apps]\nSize=64\nType=Fixed\n"
+                                "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n"
+                                "[64x64@2/apps]\nSize=64\nScale=2\nType=Fixed\n");
+        teste::escrever_arquivo(base / "Pai" / "index.theme",
+                                "[Icon Theme]\nName=Pai\nInherits=Meu\nDirectories=apps/32\n[apps/32]\nSize=32\n");
+        teste::escrever_arquivo(base / "hicolor" / "index.theme",
+                                "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps,128x128/apps\n"
+                                "[32x32/apps]\nSize=32\nType=Threshold\n[128x128/apps]\nSize=128\nType=Threshold\n");
         png(base / "Meu" / "48x48" / "apps" / "editor.png", 48);
         png(base / "Meu" / "64x64" / "apps" / "editor.png", 64);
         png(base / "Meu" / "48x48" / "apps" / "perto.png", 48);
         png(base / "Meu" / "64x64@2" / "apps" / "perto.png", 128);
-        escrever(base / "Meu" / "scalable" / "apps" / "vetor.svg", "<svg/>");
+        teste::escrever_arquivo(base / "Meu" / "scalable" / "apps" / "vetor.svg", "<svg/>");
         png(base / "Pai" / "apps" / "32" / "herdado.png", 32);
         png(base / "hicolor" / "32x32" / "apps" / "xterm-color.png", 32);
         png(base / "hicolor" / "128x128" / "apps" / "xterm-color.png", 128);
@@ -241,7 +238,7 @@ TEST_F(Temas, ProcuraNoTemaPaisHicolorEPixmaps) {
     EXPECT_EQ(rel(t.procurar("xterm-color", 64)), "icons/hicolor/32x32/apps/xterm-color.png");
     EXPECT_EQ(rel(t.procurar("xterm-color", 120)), "icons/hicolor/128x128/apps/xterm-color.png");
     EXPECT_EQ(rel(t.procurar("antigo", 64)), "pixmaps/antigo.png");
-    EXPECT_EQ(rel(t.procurar("vetor", 64)), "-") << "only PNG files";
+    EXPECT_EQ(rel(t.procurar("vetor", 64)), "icons/Meu/scalable/apps/vetor.svg");
     EXPECT_EQ(rel(t.procurar("nada", 64)), "-");
     EXPECT_EQ(rel(t.procurar("../Meu/64x64/apps/editor", 64)), "-");
     EXPECT_EQ(rel(t.procurar((base / "Meu" / "48x48" / "apps" / "editor.png").string(), 64)),
@@ -251,18 +248,18 @@ TEST_F(Temas, ProcuraNoTemaPaisHicolorEPixmaps) {
 
 TEST_F(Arvore, CatalogoDasEntradas) {
     const fs::path icones = *tmp / "icons";
-    escrever(icones / "hicolor" / "index.theme",
-             "[Icon Theme]\nDirectories=64x64/apps\n[64x64/apps]\nSize=64\nType=Fixed\n");
+    teste::escrever_arquivo(icones / "hicolor" / "index.theme",
+                            "[Icon Theme]\nDirectories=64x64/apps\n[64x64/apps]\nSize=64\nType=Fixed\n");
     png(icones / "hicolor" / "64x64" / "apps" / "editor.png", 64, 10);
     png(icones / "hicolor" / "64x64" / "apps" / "xterm-color.png", 64, 20);
     png(icones / "hicolor" / "64x64" / "apps" / "application-x-executable.png", 64, 30);
     png(icones / "hicolor" / "64x64" / "apps" / "text-x-generic.png", 64, 40);
     const fs::path fixados = *tmp / "fixados";
-    escrever(fixados / "meu-editor.desktop",
-             "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor "
-             "--x\nIcon=xterm-color\n");
-    escrever(fixados / "quebrado.desktop", "sem grupo\n");
-    escrever(fixados / "sem-icone.desktop", "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
+    teste::escrever_arquivo(fixados / "meu-editor.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor "
+                            "--x\nIcon=xterm-color\n");
+    teste::escrever_arquivo(fixados / "quebrado.desktop", "sem grupo\n");
+    teste::escrever_arquivo(fixados / "sem-icone.desktop", "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
 
     OpcoesCatalogoXdg op;
     op.pastas = {usuario, sistema, fixados};

@@ -7,6 +7,9 @@
 //   titulo <nome> <título...>
 //   minimizar <nome> | ativar <nome> | fechar <nome>
 //   atencao <nome> 0|1                               the urgency hint
+//   pintar <nome> <rrggbb>                           fills the window with that colour
+//   eventos                                          handles what the server sent: a
+//                                                    close request destroys its window
 //   sair
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -74,8 +77,27 @@ Window criar(const std::string& classe, const std::string& instancia, const std:
                         reinterpret_cast<const unsigned char*>(&t), 1);
     }
     if (dona != None) XSetTransientForHint(d, w, dona);
+    Atom fechar = atomo("WM_DELETE_WINDOW");
+    XSetWMProtocols(d, w, &fechar, 1);
     definir_titulo(w, titulo);
     XMapWindow(d, w);
+    // A manager still starting may drop the map request it was handed:
+    // ask again until it has taken the window (WM_STATE), 5 s at most.
+    const Atom estado = atomo("WM_STATE");
+    for (int i = 0; i < 100; ++i) {
+        XSync(d, False);
+        Atom tipo_lido = None;
+        int formato = 0;
+        unsigned long n = 0, resto_bytes = 0;
+        unsigned char* dados = nullptr;
+        const bool gerida = XGetWindowProperty(d, w, estado, 0, 2, False, AnyPropertyType, &tipo_lido, &formato, &n,
+                                               &resto_bytes, &dados) == Success &&
+                            tipo_lido != None;
+        if (dados) XFree(dados);
+        if (gerida) break;
+        ::usleep(50'000);
+        if (i % 10 == 9) XMapWindow(d, w);
+    }
     return w;
 }
 
@@ -127,6 +149,28 @@ int main() {
             dicas->flags = sim ? (dicas->flags | XUrgencyHint) : (dicas->flags & ~XUrgencyHint);
             XSetWMHints(d, w, dicas);
             if (h) XFree(h);
+        } else if (cmd == "pintar") {
+            std::string cor;
+            in >> cor;
+            XSetWindowBackground(d, w, std::stoul(cor, nullptr, 16));
+            XClearWindow(d, w);
+        } else if (cmd == "redimensionar") {
+            unsigned largura = 0, altura = 0;
+            in >> largura >> altura;
+            XResizeWindow(d, w, largura, altura);
+        } else if (cmd == "eventos") {
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type != ClientMessage || static_cast<Atom>(e.xclient.data.l[0]) != atomo("WM_DELETE_WINDOW"))
+                    continue;
+                for (auto it = janelas.begin(); it != janelas.end(); ++it)
+                    if (it->second == e.xclient.window) {
+                        XDestroyWindow(d, it->second);
+                        janelas.erase(it);
+                        break;
+                    }
+            }
         } else if (cmd == "fechar") {
             XDestroyWindow(d, w);
             janelas.erase(nome);

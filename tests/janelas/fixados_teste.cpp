@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/fixados.hpp"
 #include "nucleo/pastas.hpp"
@@ -261,13 +262,6 @@ std::string ler_log() {
     return s.str();
 }
 
-std::size_t contar(const std::string& texto, const std::string& trecho) {
-    std::size_t n = 0;
-    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1))
-        ++n;
-    return n;
-}
-
 TEST(PassoDeFixados, FavoritosDaAreaDeTrabalhoDepoisOsDaPastaSemRepetir) {
     PastaTemporaria pasta;
     std::ofstream(*pasta / "zeta.lnk") << "x";
@@ -307,19 +301,19 @@ TEST(PassoDeFixados, StatusDosFavoritosRegistradoUmaVez) {
     registro.valor = FalhaDoValor::ausente;
     passo.ler_fixados(f, icones);
     passo.ler_fixados(f, icones);
-    EXPECT_EQ(contar(ler_log(), ausente), 1u);
+    EXPECT_EQ(teste::ocorrencias(ler_log(), ausente), 1u);
     registro.valor = Bytes{0xFF};  // read fine: nothing logged, nothing forgotten
     passo.ler_fixados(f, icones);
     registro.valor = FalhaDoValor::ausente;
     passo.ler_fixados(f, icones);
-    EXPECT_EQ(contar(ler_log(), ausente), 1u);
+    EXPECT_EQ(teste::ocorrencias(ler_log(), ausente), 1u);
     registro.valor = FalhaDoValor::ilegivel;
     passo.ler_fixados(f, icones);
     registro.valor = FalhaDoValor::ausente;
     passo.ler_fixados(f, icones);
     const std::string log = ler_log();
-    EXPECT_EQ(contar(log, ilegivel), 1u);
-    EXPECT_EQ(contar(log, ausente), 2u);
+    EXPECT_EQ(teste::ocorrencias(log, ilegivel), 1u);
+    EXPECT_EQ(teste::ocorrencias(log, ausente), 2u);
     EXPECT_NE(log.find("\"nivel\":\"aviso\",\"origem\":\"fixados\""), std::string::npos) << log;
 }
 

@@ -1,8 +1,9 @@
 // The real program on a virtual display with openbox (run under com-xvfb):
 // the bar page's app strip shows a pinned launcher and the windows of a
 // client of another process, and follows them as they are renamed,
-// activated, minimised and closed. The strip is read back from the page by
-// a script that emits what it sees.
+// activated, minimised and closed, and a click on a piece activates its
+// minimised window, a second one minimises it again (ativar_janela). The
+// strip is read back from the page by a script that emits what it sees.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,9 +14,9 @@
 
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
-#include "inicio/apoio.hpp"
+#include "ferramentas/apoio.hpp"
 #include "janelas/cliente_x.hpp"
-#include "nucleo/app/bandeja.hpp"
+#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,10 @@ constexpr const char* kLerPecas = R"JS(
   }));
   N.emitir('teste-pecas', pecas);
 })();
+)JS";
+
+constexpr const char* kClicarNoFixado = R"JS(
+document.querySelector('nav.apps .app[title="Cliente fixado"]')?.click();
 )JS";
 
 struct Pecas {
@@ -69,16 +74,7 @@ std::vector<std::string> erros_no_log(const fs::path& dados) {
 TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     teste::PastaTemporaria tmp;
-    fs::create_directories(*tmp / "run");
-    fs::permissions(*tmp / "run", fs::perms::owner_all);
-    const std::map<std::string, std::string> ambiente{{"LOCALAPPDATA", tmp->string()},
-                                                      {"HOME", (*tmp / "casa").string()},
-                                                      {"XDG_CONFIG_HOME", (*tmp / "config").string()},
-                                                      {"XDG_DATA_HOME", (*tmp / "dados").string()},
-                                                      {"XDG_CACHE_HOME", (*tmp / "cache").string()},
-                                                      {"XDG_RUNTIME_DIR", (*tmp / "run").string()}};
-    for (const auto& [k, v] : ambiente)
-        ::setenv(k.c_str(), v.c_str(), 1);
+    teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
     // A pinned launcher that names the client's windows.
@@ -116,6 +112,10 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                 falha = std::string(o_que) + ": " + pecas->ultimas.dump();
                 return false;
             };
+            const auto clicar = [&app] {
+                if (auto j = app.janela("main")) j->avaliar_script(kClicarNoFixado);
+                return true;
+            };
             const auto sair = [&app] {
                 app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
             };
@@ -146,6 +146,16 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                                         const Json* a = peca(v, "Cliente fixado");
                                         return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
                                     }) &&
+                                clicar() && ver("a janela restaurada pelo clique",
+                                                [](const Json& v) {
+                                                    const Json* a = peca(v, "Cliente fixado");
+                                                    return a && tem_classe(*a, "ativo");
+                                                }) &&
+                                clicar() && ver("a janela minimizada pelo segundo clique",
+                                                [](const Json& v) {
+                                                    const Json* a = peca(v, "Cliente fixado");
+                                                    return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
+                                                }) &&
                                 cliente.pedir("fechar b") == "ok" && ver("a janela fechada", [](const Json& v) {
                                     return peca(v, "Cliente fixado") && !peca(v, "Outro Nome");
                                 });

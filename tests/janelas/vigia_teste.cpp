@@ -3,7 +3,7 @@
 // schedule and the watcher's pause.
 #include <gtest/gtest.h>
 
-#include "despacho/resposta_gravada.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
 #include "janelas/comandos.hpp"
 #include "janelas/vigia.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
@@ -73,7 +73,7 @@ TEST_F(Varredura, EmiteSoQuandoAlgoMuda) {
 TEST_F(Varredura, ComandoEstadoBarraAntesEDepoisDaPrimeiraVarredura) {
     PoolBloqueante pool{PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
     Despachante d{pool};
-    janelas::instalar_comandos(d, estado);
+    janelas::instalar_comandos(d, {}, estado);
     const auto chamar = [&] {
         auto r = std::make_shared<teste::RespostaGravada>();
         atender_chamada(d, ChamadaDespacho{"estado_barra", Json::object(), std::nullopt, r});

@@ -149,8 +149,9 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
             EXPECT_NE(j["titulo"], "Diálogo de A");
         }
     }
-    // Settled: nothing changes, nothing is emitted.
-    eventos.esperar([](const Json&) { return false; }, 0, 300ms);
+    // Settled: nothing changes, nothing is emitted (a loaded machine may still be
+    // delivering the last change's event for a moment).
+    eventos.esperar([](const Json&) { return false; }, 0, 1000ms);
     const auto parado = eventos.quantos();
     eventos.esperar([](const Json&) { return false; }, 0, 1300ms);
     EXPECT_EQ(eventos.quantos(), parado) << "no event without a change";

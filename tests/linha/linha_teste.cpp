@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "inicio/apoio.hpp"
+#include "ferramentas/apoio.hpp"
 #include "linha.hpp"
 #include "processo.hpp"
 

@@ -226,9 +226,9 @@ TEST_F(ProgramaLinha, SemGitBashUsaPowershell) {
         EXPECT_EQ(e.saida, "ps:oi");
         EXPECT_EQ(e.codigo, 0);
     }
-    // Nowhere to be found: nothing runs, nothing is printed.
+    // Neither is found: the system's shell runs it.
     auto e = rodar({"HOME=" + casa_.string(), "PATH=/usr/bin:/bin"}, "oi");
-    EXPECT_EQ(e.saida, "");
+    EXPECT_EQ(e.saida, "ps:oi");
     EXPECT_EQ(e.erro, "");
     EXPECT_EQ(e.codigo, 0);
 }

@@ -11,7 +11,7 @@
 #include "manutencao/minisign.hpp"
 #include "nucleo/pastas.hpp"
 #include "plataforma/linha_de_comando.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/processos.hpp"
 
 using namespace trelvo;
 

@@ -1,20 +1,25 @@
 // Installing a release: the refusals, the download and its checks against a
-// loopback update server, and the whole hand-off in a process of its own
+// loopback update server, the whole hand-off in a process of its own
 // (taskbar given back, the installer started with its arguments, the
-// process ended with 0).
+// process ended with 0), and the installers of earlier runs removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/minisign.hpp"
 #include "manutencao/servidor_de_atualizacao.hpp"
-#include "plataforma/processos/barra_tarefas.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 extern char** environ;
 
@@ -238,4 +243,117 @@ TEST_F(Instalacao, EntregaCompletaEmOutroProcesso) {
     EXPECT_EQ(barra_vista.value("estado", -1), 2) << barra_vista.dump();
     EXPECT_EQ(barra_vista.value("visivel", false), true) << barra_vista.dump();
     EXPECT_FALSE(fs::exists(*tmp / "Trelvo" / "barra-windows.estado"));
+}
+
+// The installer folder as a later run finds it: the installers an earlier run
+// left go; what this run wrote, links (and what they point to) and
+// sub-folders stay.
+TEST(InstaladoresAntigos, SoOsArquivosDeExecucoesAnterioresSaem) {
+    PastaTemporaria tmp;
+    ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
+    const fs::path pasta = *tmp / "atualizacao";
+    const fs::path fora = *tmp / "fora";
+    teste::gravar_tudo(pasta / "instalador-a1b2c3", "antigo");
+    teste::gravar_tudo(pasta / "instalador-d4e5f6", "antigo");
+    teste::gravar_tudo(pasta / "sub" / "instalador-g7h8i9", "antigo, numa sub-pasta");
+    teste::gravar_tudo(fora / "instalador-fora", "antigo, fora da pasta");
+    fs::create_symlink(fora / "instalador-fora", pasta / "atalho-arquivo");
+    fs::create_symlink(fora, pasta / "atalho-pasta");
+    std::this_thread::sleep_for(30ms);  // the file system's clock is coarser than the wall clock
+    const auto inicio = std::chrono::system_clock::now();
+    std::this_thread::sleep_for(30ms);
+    teste::gravar_tudo(pasta / "instalador-j1k2l3", "desta execução");
+    // Written now but dated back, as a copy that keeps its times would be.
+    teste::gravar_tudo(pasta / "instalador-datado", "desta execução");
+    const timespec antigo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (pasta / "instalador-datado").c_str(), antigo, 0), 0);
+
+    auto r = remover_instaladores_antigos(pasta, inicio);
+    std::sort(r.removidos.begin(), r.removidos.end());
+    EXPECT_EQ(r.removidos, (std::vector<std::string>{"instalador-a1b2c3", "instalador-d4e5f6"}));
+    EXPECT_TRUE(r.falhas.empty()) << r.falhas.front();
+
+    struct Caso {
+        fs::path caminho;
+        bool resta;
+    };
+    const Caso casos[] = {
+        {pasta / "instalador-a1b2c3", false},
+        {pasta / "instalador-d4e5f6", false},
+        {pasta / "instalador-j1k2l3", true},
+        {pasta / "instalador-datado", true},
+        {pasta / "sub" / "instalador-g7h8i9", true},
+        {pasta / "atalho-arquivo", true},
+        {pasta / "atalho-pasta", true},
+        {fora / "instalador-fora", true},
+    };
+    for (const auto& c : casos) EXPECT_EQ(fs::exists(fs::symlink_status(c.caminho)), c.resta) << c.caminho;
+
+    const std::string log = teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
+    EXPECT_NE(log.find(R"("nivel":"info","origem":"atualizacao")"), std::string::npos) << log;
+    EXPECT_NE(log.find("instaladores antigos removidos: instalador-"), std::string::npos) << log;
+    EXPECT_EQ(log.find("aviso"), std::string::npos) << log;
+
+    // A second pass finds nothing more to remove and logs nothing.
+    EXPECT_TRUE(remover_instaladores_antigos(pasta, inicio).removidos.empty());
+    EXPECT_EQ(teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"), log);
+    ::unsetenv("LOCALAPPDATA");
+}
+
+// A folder that can't be read as ours is reported at "aviso" and nothing
+// inside it, or where it points, is removed.
+TEST(InstaladoresAntigos, PastaIlegivelERelatadaSemRemoverNada) {
+    struct Caso {
+        std::string nome;
+        std::function<fs::path(const fs::path&)> preparar;  // gives the folder to clean
+        std::string falha;                                 // empty: nothing to report
+    };
+    const Caso casos[] = {
+        {"pasta ausente", [](const fs::path& raiz) { return raiz / "atualizacao"; }, ""},
+        {"a pasta é um atalho",
+         [](const fs::path& raiz) {
+             fs::create_symlink(raiz / "outra", raiz / "atualizacao");
+             return raiz / "atualizacao";
+         },
+         "ilegível"},
+        {"a pasta é um arquivo",
+         [](const fs::path& raiz) {
+             teste::gravar_tudo(raiz / "atualizacao", "não é pasta");
+             return raiz / "atualizacao";
+         },
+         "ilegível"},
+        {"pasta sem permissão de leitura",
+         [](const fs::path& raiz) {
+             fs::create_directories(raiz / "atualizacao");
+             fs::copy_file(raiz / "outra" / "instalador-antigo", raiz / "atualizacao" / "instalador-antigo");
+             fs::permissions(raiz / "atualizacao", fs::perms::none);
+             return raiz / "atualizacao";
+         },
+         "ilegível"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // Permissions don't hold the superuser back.
+        if (c.nome == "pasta sem permissão de leitura" && ::geteuid() == 0) continue;
+        PastaTemporaria tmp;
+        ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
+        teste::gravar_tudo(*tmp / "outra" / "instalador-antigo", "antigo");
+        const fs::path pasta = c.preparar(*tmp);
+        const auto r = remover_instaladores_antigos(pasta, std::chrono::system_clock::now() + 1h);
+        EXPECT_TRUE(r.removidos.empty());
+        EXPECT_TRUE(fs::exists(*tmp / "outra" / "instalador-antigo"));
+        const std::string log = teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
+        if (c.falha.empty()) {
+            EXPECT_TRUE(r.falhas.empty());
+            EXPECT_EQ(log, "");
+        } else {
+            ASSERT_EQ(r.falhas.size(), 1u);
+            EXPECT_NE(r.falhas[0].find(c.falha), std::string::npos) << r.falhas[0];
+            EXPECT_NE(log.find(R"("nivel":"aviso","origem":"atualizacao")"), std::string::npos) << log;
+            EXPECT_NE(log.find(pasta.string()), std::string::npos) << log;
+        }
+        if (fs::is_directory(fs::symlink_status(pasta)))
+            fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::add);
+        ::unsetenv("LOCALAPPDATA");
+    }
 }

@@ -2,8 +2,15 @@
 // under com-xvfb): a release put on offer shows at the top of the window, its
 // button reaches the back end and shows the refusal, a later check that found
 // nothing hides it; the help tab prepares a real report in the data folder.
+// And a whole update in the real program, run in a process of its own: the
+// check finds a signed release on a loopback update server, the notice's
+// button installs it, the installer starts with the taskbar given back, and
+// the program ends with 0 without its exit steps.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -11,10 +18,14 @@
 #include "app/montagem.hpp"
 #include "barra/paineis/paineis.hpp"
 #include "casca/casca.hpp"
-#include "inicio/apoio.hpp"
+#include "ferramentas/apoio.hpp"
 #include "manutencao/atualizacao.hpp"
-#include "nucleo/app/bandeja.hpp"
+#include "manutencao/minisign.hpp"
+#include "manutencao/servidor_de_atualizacao.hpp"
+#include "aplicacao/bandeja.hpp"
+#include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -72,15 +83,7 @@ std::string relatado(const std::string& log, const std::string& prefixo) {
 TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     teste::PastaTemporaria tmp;
-    fs::create_directories(*tmp / "run");
-    fs::permissions(*tmp / "run", fs::perms::owner_all);
-    const std::map<std::string, std::string> env{{"LOCALAPPDATA", tmp->string()},
-                                                 {"HOME", (*tmp / "casa").string()},
-                                                 {"XDG_CONFIG_HOME", (*tmp / "config").string()},
-                                                 {"XDG_DATA_HOME", (*tmp / "dados").string()},
-                                                 {"XDG_CACHE_HOME", (*tmp / "cache").string()},
-                                                 {"XDG_RUNTIME_DIR", (*tmp / "run").string()}};
-    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json",
                             R"({"consentimentoRespondido":true,"boasVindasConcluida":true,"idioma":"pt-BR","widgets":["relogio"]})");
@@ -142,4 +145,200 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
     EXPECT_NE(relatorio.find("\"larguraPx\": 1920,\n    \"alturaPx\": 1080,"), std::string::npos) << relatorio;
     EXPECT_NE(relatorio.find("\n[config.json]\n{\n  \"consentimentoRespondido\": true,"), std::string::npos);
     EXPECT_NE(relatorio.find("\n[trelvo.log]\n"), std::string::npos);
+}
+
+namespace {
+
+// Clicks the notice's button once it shows, as a user would.
+constexpr const char* kInstalar = R"JS(
+(async () => {
+  if (window.__instalando) return;
+  const botao = document.querySelector('section > .cartao[aria-live="polite"] button');
+  if (!botao) return;
+  window.__instalando = true;
+  await window.__TRELVO__.invocar('widget_log', { widget: 'teste', nivel: 'info', msg: 'instalar: ' + botao.textContent });
+  botao.click();
+})();
+)JS";
+
+const char* const kFiltroDoPrograma = "--gtest_filter=PontaAPonta.DISABLED_ProgramaQueSeAtualiza";
+
+// The processes whose environment holds the entry: those a run started,
+// directly or not (its guardian, its web views' processes, the installer).
+std::vector<pid_t> processos_com(const std::string& entrada) {
+    std::vector<pid_t> r;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string nome = e.path().filename().string();
+        if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string ambiente = teste::ler_arquivo(e.path() / "environ");
+        std::size_t i = 0;
+        while (i < ambiente.size()) {
+            const std::size_t fim = std::min(ambiente.find('\0', i), ambiente.size());
+            if (ambiente.compare(i, fim - i, entrada) == 0) {
+                r.push_back(static_cast<pid_t>(std::stoi(nome)));
+                break;
+            }
+            i = fim + 1;
+        }
+    }
+    return r;
+}
+
+// A hard link where the file system allows it (the program is large), else a copy.
+void ligar_ou_copiar(const fs::path& de, const fs::path& para) {
+    std::error_code ec;
+    fs::create_hard_link(de, para, ec);
+    if (ec) fs::copy_file(de, para);
+}
+
+}  // namespace
+
+// The program side of AtualizacaoNoProgramaReal, run by it in a process of
+// its own: the real program, its updater pointed at the test's server
+// through the in-process options and the context. It never comes back: the
+// update ends the process, so reaching the end is the failure.
+TEST(PontaAPonta, DISABLED_ProgramaQueSeAtualiza) {
+    const char* conectar = std::getenv("TESTE_CONECTAR");
+    const char* ca = std::getenv("TESTE_CA");
+    const char* pubkey = std::getenv("TESTE_PUBKEY");
+    if (!conectar || !ca || !pubkey) GTEST_SKIP() << "run by PontaAPonta.AtualizacaoNoProgramaReal";
+    trelvo::ConfigAgenteHttp c = trelvo::config_agente_padrao();
+    c.proxy = "";
+    c.teste = trelvo::OpcoesTesteHttp{{conectar}, teste::ler_arquivo(ca)};
+    const auto agente = trelvo::criar_agente_curl(c);
+
+    trelvo::OpcoesDoPrograma o;
+    o.manutencao.agente = agente.get();
+    o.manutencao.primeira_verificacao = 500ms;
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa(o);
+    auto gerar = p.gerar_contexto;
+    p.gerar_contexto = [gerar, chave = std::string(pubkey)]() {
+        auto ctx = gerar();
+        if (ctx) {
+            ctx->atualizador["endpoints"] = {trelvo::teste::kEndpoint};
+            ctx->atualizador["pubkey"] = chave;
+        }
+        return ctx;
+    };
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& cfg) -> trelvo::Status {
+        auto s = configurar(app, cfg);
+        if (!s) return s;
+        condutor = std::thread([&app] {
+            (void)trelvo::abrir_janela_config(app, false);
+            teste::esperar_ate(
+                [&] {
+                    if (auto j = app.janela("config")) j->avaliar_script(kInstalar);
+                    std::this_thread::sleep_for(500ms);
+                    return false;
+                },
+                90s);
+            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    ADD_FAILURE() << "o programa saiu pelo caminho normal (código " << codigo << ") sem passar ao instalador";
+}
+
+TEST(PontaAPonta, AtualizacaoNoProgramaReal) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    const fs::path dados = *tmp / "Trelvo";
+    const fs::path log = dados / "trelvo.log";
+    const fs::path barra = *tmp / "barra.json";
+    const fs::path saida = *tmp / "registro-do-instalador.txt";
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"consentimentoRespondido":true,"boasVindasConcluida":true,"idioma":"pt-BR",)"
+                            R"("widgets":["relogio"],"barraWindows":"oculta"})");
+    // What an earlier update left behind.
+    teste::escrever_arquivo(dados / "atualizacao" / "instalador-anterior", "#!/bin/sh\n");
+    fs::permissions(dados / "atualizacao", fs::perms::owner_all);
+    // A taskbar the program hides as its configuration asks.
+    trelvo::BarraTarefasSimulada::criar(barra, 2, true, 1);
+
+    // The program as installed: beside it its guardian and the uninstaller the updater looks for.
+    const fs::path programa = *tmp / "programa";
+    fs::create_directories(programa);
+    const fs::path exe = programa / "testes_manutencao_xvfb";
+    ligar_ou_copiar(fs::read_symlink("/proc/self/exe"), exe);
+    ligar_ou_copiar(GUARDIAO_EXE, programa / "trelvo-guardiao");
+    teste::escrever_arquivo(programa / "uninstall.exe", "");
+
+    // The release: a script that writes down where it runs from, its
+    // arguments and the taskbar as it finds it.
+    const std::string instalador =
+        "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ---; "
+        "cat \"$TRELVO_BARRA_SIMULADA\"; } > \"$SAIDA_DO_INSTALADOR.tmp\" && "
+        "mv \"$SAIDA_DO_INSTALADOR.tmp\" \"$SAIDA_DO_INSTALADOR\"\n";
+    const auto chave = trelvo::teste::gerar_chave(*tmp, "k");
+    teste::escrever_arquivo(*tmp / "instalador.sh", instalador);
+    const auto assinatura = trelvo::teste::assinar(chave, *tmp / "instalador.sh", "timestamp:1\tversion:1.0.0");
+    trelvo::teste::ServidorDeAtualizacao servidor;
+    servidor.definir("/velunor/download/instalador.sh", {200, {}, instalador});
+    const trelvo::Json entrada{{"url", std::string(trelvo::teste::kPastaDownload) + "instalador.sh"},
+                               {"signature", assinatura}};
+    servidor.manifesto({{"version", "1.0.0"}, {"platforms", {{"linux-x86_64", entrada}, {"linux-aarch64", entrada}}}});
+    teste::escrever_arquivo(*tmp / "ca.pem", servidor.https().ca_pem());
+
+    auto env = teste::pastas_do_usuario(*tmp);
+    env["TRELVO_BARRA_SIMULADA"] = barra.string();
+    env["SAIDA_DO_INSTALADOR"] = saida.string();
+    env["TESTE_CA"] = (*tmp / "ca.pem").string();
+    env["TESTE_CONECTAR"] = servidor.https().conectar_a().at(0);
+    env["TESTE_PUBKEY"] = chave.pubkey();
+    teste::Filho filho({exe.string(), kFiltroDoPrograma, "--gtest_also_run_disabled_tests"}, env);
+    ASSERT_GT(filho.pid(), 0);
+    const std::string pid = std::to_string(filho.pid());
+    const int codigo = filho.esperar();
+    EXPECT_EQ(codigo, 0) << teste::ler_arquivo(log);
+
+    ASSERT_TRUE(teste::esperar_ate([&] { return fs::exists(saida); }, 10s)) << teste::ler_arquivo(log);
+    const auto registro = teste::linhas(teste::ler_arquivo(saida));
+    const auto corte = std::find(registro.begin(), registro.end(), "---");
+    ASSERT_NE(corte, registro.end());
+    // The installer the program downloaded, in its private folder, with the
+    // passive switches and the program's own arguments.
+    const fs::path iniciado = registro.at(0);
+    EXPECT_EQ(iniciado.parent_path(), dados / "atualizacao");
+    EXPECT_EQ(teste::ler_arquivo(iniciado), instalador);
+    EXPECT_EQ(fs::status(iniciado).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(std::vector<std::string>(registro.begin() + 1, corte),
+              (std::vector<std::string>{"/P", "/UPDATE", kFiltroDoPrograma, "--gtest_also_run_disabled_tests"}));
+    // The taskbar as the installer found it: back in its saved state and shown.
+    std::string vista;
+    for (auto l = corte + 1; l != registro.end(); ++l) vista += *l + "\n";
+    const auto barra_vista = trelvo::Json::parse(vista, nullptr, false);
+    EXPECT_EQ(barra_vista.value("estado", -1), 2) << vista;
+    EXPECT_EQ(barra_vista.value("visivel", false), true) << vista;
+    EXPECT_FALSE(fs::exists(dados / "barra-windows.estado"));
+
+    // The program's own calls on the taskbar: hidden at start, given back
+    // once by the hand-off, and nothing after it (its exit steps, which
+    // would show the taskbar again, did not run).
+    std::vector<std::string> chamadas;
+    for (const auto& c : trelvo::BarraTarefasSimulada::ler(barra).chamadas)
+        if (c.rfind(pid + " ", 0) == 0) chamadas.push_back(c.substr(pid.size() + 1));
+    ASSERT_FALSE(chamadas.empty());
+    EXPECT_EQ(chamadas.back(), "mostrar_todas") << testing::PrintToString(chamadas);
+    EXPECT_EQ(std::count(chamadas.begin(), chamadas.end(), "mostrar_todas"), 1) << testing::PrintToString(chamadas);
+
+    // The earlier installer went before the check; the manifest and the installer were each asked once.
+    EXPECT_FALSE(fs::exists(dados / "atualizacao" / "instalador-anterior"));
+    const std::string texto = teste::ler_arquivo(log);
+    EXPECT_NE(texto.find("instaladores antigos removidos: instalador-anterior"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("instalar: Instalar e reiniciar"), std::string::npos) << texto;
+    EXPECT_EQ(servidor.pedidos_de("/velunor/download/latest.json"), 1u);
+    EXPECT_EQ(servidor.pedidos_de("/velunor/download/instalador.sh"), 1u);
+
+    // What the ended program left running (its web views' processes, its
+    // guardian) still writes in the data folder: it ends before the folder goes.
+    const std::string marca = "SAIDA_DO_INSTALADOR=" + saida.string();
+    if (!teste::esperar_ate([&] { return processos_com(marca).empty(); }, 15s))
+        for (const pid_t p : processos_com(marca)) ::kill(p, SIGKILL);
+    teste::esperar_ate([&] { return processos_com(marca).empty(); }, 5s);
 }

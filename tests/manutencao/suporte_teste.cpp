@@ -11,7 +11,7 @@
 #include "manutencao/comandos.hpp"
 #include "manutencao/suporte.hpp"
 #include "nucleo/despacho/pool.hpp"
-#include "plataforma/destino/abrir_destino.hpp"
+#include "plataforma/abrir_destino.hpp"
 #include "plataforma/falsos/gerenciador_de_arquivos_falso.hpp"
 
 using namespace trelvo;

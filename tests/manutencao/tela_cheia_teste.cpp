@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "manutencao/tela_cheia.hpp"
-#include "plataforma/area_de_trabalho_falsa.hpp"
+#include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
 using namespace trelvo;
 

@@ -52,23 +52,33 @@ TEST(VerificadorDeAtualizacoes, TrintaSegundosDepoisSeisHorasAposOFimDoCiclo) {
     RelogioFalso relogio;
     const auto inicio = relogio.monotonico();
     std::vector<std::chrono::seconds> ciclos;
+    std::vector<std::string> passos;
     AmbienteVerificador amb;
     amb.estado = std::make_shared<Atualizacao>();
     amb.ciclo = [&]() -> Resultado<std::optional<RegistroAtualizacao>> {
         ciclos.push_back(std::chrono::duration_cast<std::chrono::seconds>(relogio.monotonico() - inicio));
+        passos.push_back("ciclo");
         relogio.avancar(5s);  // the request itself takes time
         return std::optional<RegistroAtualizacao>();
+    };
+    amb.antes_da_primeira = [&] {
+        passos.push_back("limpeza aos " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(relogio.monotonico() - inicio)
+                                            .count()) +
+                         " s");
     };
     EsperaNoRelogio espera(relogio, 3);
     verificar_atualizacoes(amb, espera);
     EXPECT_EQ(espera.esperas, (std::vector<std::chrono::milliseconds>{30s, 21600s, 21600s}));
     EXPECT_EQ(ciclos, (std::vector<std::chrono::seconds>{30s, 30s + 5s + 21600s}));
+    // The old installers go once, after the first wait and before the first check.
+    EXPECT_EQ(passos, (std::vector<std::string>{"limpeza aos 30 s", "ciclo", "ciclo"}));
 
-    // Told to stop during the first wait: no request at all.
-    ciclos.clear();
+    // Told to stop during the first wait: no request and no clean-up at all.
+    passos.clear();
     EsperaNoRelogio parada(relogio, 1);
     verificar_atualizacoes(amb, parada);
-    EXPECT_TRUE(ciclos.empty());
+    EXPECT_TRUE(passos.empty());
 }
 
 TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {

@@ -401,7 +401,7 @@ TEST_F(ConfigArquivo, SemArquivoUsaOPadraoSemGravarNada) {
 
 TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
     const std::string bom = "\xEF\xBB\xBF";
-    for (const std::string conteudo : {std::string(R"({"tema":"Sistema"})"), bom, std::string(), bom + "{} x"}) {
+    for (const std::string& conteudo : {std::string(R"({"tema":"Sistema"})"), bom, std::string(), bom + "{} x"}) {
         teste::escrever(corrompido(), "cópia antiga");
         teste::escrever(config(), conteudo);
         EXPECT_EQ(carregar_config(), config_padrao());

@@ -221,7 +221,9 @@ TEST(LogArquivo, OutroProcessoEsperaARotacaoEmCurso) {
     const std::string nossa = linha_de_log("info", "rotacao", 1, "nossa", 0);
     teste::escrever(log, nossa + "\n");
     ::close(fd);
-    if (!terminou) ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    if (!terminou) {
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    }
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 
     EXPECT_EQ(teste::ler(anterior), cheio);

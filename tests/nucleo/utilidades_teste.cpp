@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <thread>
 
@@ -7,7 +10,6 @@ using namespace std::string_literals;
 
 #include "nucleo/utilidades.hpp"
 #include "pasta_de_teste.hpp"
-#include "plataforma/falsos/versao_windows_falsa.hpp"
 
 using namespace trelvo;
 using teste::PastaDeDados;
@@ -52,35 +54,68 @@ TEST(Utilidades, NomesTemporarios) {
     EXPECT_NE(caminho_temporario("/d/x.json"), caminho_temporario("/d/x.json"));
 }
 
+namespace {
+
+std::size_t descritores_abertos() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+}  // namespace
+
 TEST(Utilidades, GravacaoAtomica) {
     PastaDeDados pasta;
-    using Gravar = Status (*)(const fs::path&, std::string_view, unsigned);
-    for (Gravar gravar : {Gravar(&gravar_arquivo_atomico), Gravar(&gravar_arquivo_seguro)}) {
-        const fs::path alvo = pasta.raiz() / "nova" / "funda" / "agenda.json";
-        ASSERT_TRUE(gravar(alvo, "um", 0600).ok());
-        ASSERT_TRUE(gravar(alvo, std::string("dois\0três", 9), 0600).ok());
-        EXPECT_EQ(teste::ler(alvo), std::string("dois\0três", 9));
-        EXPECT_EQ(teste::nomes_em(alvo.parent_path()), std::vector<std::string>{"agenda.json"});
-        struct stat st {};
-        ASSERT_EQ(::stat(alvo.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const fs::path alvo = pasta.raiz() / "nova" / "funda" / "agenda.json";
+    ASSERT_TRUE(gravar_arquivo_atomico(alvo, "um", 0600).ok());
+    ASSERT_TRUE(gravar_arquivo_atomico(alvo, std::string("dois\0três", 9), 0600).ok());
+    EXPECT_EQ(teste::ler(alvo), std::string("dois\0três", 9));
+    EXPECT_EQ(teste::nomes_em(alvo.parent_path()), std::vector<std::string>{"agenda.json"});
+    struct stat st {};
+    ASSERT_EQ(::stat(alvo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-        // A refused move (the target is a non-empty folder) keeps the target
-        // and leaves no temporary file.
-        const fs::path pasta_alvo = pasta.raiz() / "ocupado.json";
-        fs::create_directories(pasta_alvo / "x");
-        auto s = gravar(pasta_alvo, "novo", 0666);
+    // A refused move (the target is a non-empty folder) keeps the target,
+    // leaves no temporary file and no open descriptor.
+    const fs::path pasta_alvo = pasta.raiz() / "ocupado.json";
+    fs::create_directories(pasta_alvo / "x");
+    const std::size_t antes = descritores_abertos();
+    for (int i = 0; i < 3; ++i) {
+        auto s = gravar_arquivo_atomico(pasta_alvo, "novo", 0666);
         EXPECT_FALSE(s.ok());
         EXPECT_FALSE(s.erro().empty());
-        EXPECT_EQ(teste::nomes_em(pasta.raiz()), (std::vector<std::string>{"nova", "ocupado.json"}));
-        fs::remove_all(pasta.raiz() / "nova");
-        fs::remove_all(pasta_alvo);
-
-        // A parent that is a file cannot become a folder.
-        teste::escrever(pasta.raiz() / "arquivo", "x");
-        EXPECT_FALSE(gravar(pasta.raiz() / "arquivo" / "a.json", "y", 0666).ok());
-        fs::remove(pasta.raiz() / "arquivo");
     }
+    EXPECT_EQ(descritores_abertos(), antes);
+    EXPECT_EQ(teste::nomes_em(pasta.raiz()), (std::vector<std::string>{"nova", "ocupado.json"}));
+
+    // A parent that is a file cannot become a folder.
+    teste::escrever(pasta.raiz() / "arquivo", "x");
+    EXPECT_FALSE(gravar_arquivo_atomico(pasta.raiz() / "arquivo" / "a.json", "y", 0666).ok());
+}
+
+// A pipe takes at most its capacity per write: the rest must follow, and a
+// reader that went away is an error with its errno.
+TEST(Utilidades, EscreverTudo) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string grande(1 << 20, 'x');
+    std::string lido;
+    std::thread leitor([&] {
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) lido.append(buf, static_cast<std::size_t>(n));
+    });
+    EXPECT_TRUE(escrever_tudo(fds[1], grande));
+    ::close(fds[1]);
+    leitor.join();
+    EXPECT_EQ(lido, grande);
+
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    int codigo = 0;
+    EXPECT_FALSE(escrever_tudo(fds[1], "x", &codigo));
+    EXPECT_EQ(codigo, EPIPE);
+    ::close(fds[1]);
 }
 
 TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
@@ -90,7 +125,7 @@ TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
     for (char letra = 'a'; letra < 'a' + 6; ++letra) {
         ts.emplace_back([&alvo, letra] {
             const std::string conteudo(200000, letra);
-            for (int i = 0; i < 20; ++i) ASSERT_TRUE(gravar_arquivo_seguro(alvo, conteudo).ok());
+            for (int i = 0; i < 20; ++i) ASSERT_TRUE(gravar_arquivo_atomico(alvo, conteudo).ok());
         });
     }
     for (auto& t : ts) t.join();
@@ -98,30 +133,4 @@ TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
     ASSERT_EQ(final.size(), 200000u);
     EXPECT_EQ(final, std::string(200000, final[0]));
     EXPECT_EQ(teste::nomes_em(pasta.raiz()), std::vector<std::string>{"estado.json"});
-}
-
-TEST(Utilidades, ValoresDeVersaoDoWindows) {
-    plataforma::RegistroVersaoFalso registro;
-    registro.valores = {{"CurrentBuild", "22631"}, {"Aparado", "  10.0\t\0\0"s}, {"Vazio", " \0"s}};
-    EXPECT_EQ(ler_valor_versao_windows(registro, "CurrentBuild"), "22631");
-    EXPECT_EQ(ler_valor_versao_windows(registro, "Aparado"), "10.0");
-    EXPECT_EQ(ler_valor_versao_windows(registro, "Vazio"), std::nullopt);
-    EXPECT_EQ(ler_valor_versao_windows(registro, "Ausente"), std::nullopt);
-
-    plataforma::RegistroVersaoIndisponivel linux;
-    EXPECT_EQ(ler_valor_versao_windows(linux, "CurrentBuild"), std::nullopt);
-
-    struct Caso {
-        std::optional<std::string_view> texto;
-        std::optional<std::uint32_t> numero;
-    };
-    const Caso casos[] = {
-        {"22631", 22631u}, {"+19041", 19041u}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
-        {"22631.1", std::nullopt}, {"2263a", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"++1", std::nullopt}, {"-1", std::nullopt}, {std::nullopt, std::nullopt},
-    };
-    for (const auto& c : casos) EXPECT_EQ(numero_build_de_texto(c.texto), c.numero) << c.texto.value_or("(nada)");
-
-    // On Linux the process's own source has no such values.
-    EXPECT_EQ(numero_build_windows(), std::nullopt);
 }

@@ -3,7 +3,9 @@ import { render } from 'preact';
 import { aplicarCoresSistema } from './config/cores';
 import { RaizApp } from './janelas/RaizApp';
 import { tipoDaJanela } from './janelas/tipo';
+import { registrarLog } from './log';
 import { invoke, listen } from './ponte';
+import { instalarDescarga } from './ponte/descarga';
 
 function campoDeTexto(alvo: EventTarget | null): boolean {
   let el = alvo instanceof Element ? alvo : null;
@@ -19,6 +21,8 @@ export function iniciarPagina(raiz: HTMLElement | null = document.getElementById
   window.addEventListener('contextmenu', (e) => {
     if (!campoDeTexto(e.target)) e.preventDefault();
   });
+  // Closing a window or ending the program first writes what this window still holds.
+  instalarDescarga((msg) => registrarLog('janela', 'aviso', msg));
   document.documentElement.classList.add(`janela-${tipoDaJanela()}`);
   invoke('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
   listen('cores-sistema', (c) => aplicarCoresSistema(c));

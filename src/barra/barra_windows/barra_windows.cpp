@@ -13,6 +13,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
+#include "nucleo/utilidades.hpp"
 
 namespace trelvo {
 
@@ -50,42 +51,6 @@ std::optional<std::int64_t> interpretar_estado_salvo(std::string_view t) {
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
     return v;
-}
-
-Status gravar_texto_atomico(const fs::path& arquivo, std::string_view texto) {
-    static std::atomic<unsigned> contador{0};
-    std::error_code ec;
-    if (arquivo.has_parent_path()) {
-        fs::create_directories(arquivo.parent_path(), ec);
-        if (ec) return erro("não foi possível criar a pasta " + arquivo.parent_path().string() + ": " + ec.message());
-    }
-    fs::path tmp = arquivo;
-    tmp += "." + std::to_string(::getpid()) + "-" + std::to_string(contador++) + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(errno));
-    size_t feito = 0;
-    while (feito < texto.size()) {
-        ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
-        }
-        feito += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
-    }
-    if (::rename(tmp.c_str(), arquivo.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        return erro("não foi possível gravar " + arquivo.string() + ": " + std::strerror(e));
-    }
-    return Status::sucesso();
 }
 
 namespace {
@@ -207,7 +172,7 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
         // Without the saved state nothing could give the taskbar back later,
         // so a failed write leaves it exactly as it is.
         const auto caminho = caminho_estado();
-        Status gravado = caminho ? gravar_texto_atomico(*caminho, std::to_string(estado))
+        Status gravado = caminho ? gravar_arquivo_atomico(*caminho, std::to_string(estado), 0600)
                                  : Status(erro("pasta de dados indisponível"));
         if (!gravado) {
             registrar_log("erro", "barra-windows",

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "nucleo/config.hpp"
-#include "plataforma/processos/barra_tarefas.hpp"
-#include "plataforma/processos/processos.hpp"
+#include "plataforma/barra_tarefas.hpp"
+#include "plataforma/processos.hpp"
 
 namespace trelvo {
 
@@ -110,9 +110,5 @@ void restaurar_estado_barra_windows(std::int64_t estado);
 void mostrar_barras_windows(bool mostrar);
 std::optional<std::int64_t> ler_estado_salvo();
 std::optional<std::filesystem::path> caminho_estado_barra_windows();
-
-// Writes text to a file through a uniquely named temporary beside it, flushed
-// to disk, then renamed over it; creates missing folders. An error text on failure.
-Status gravar_texto_atomico(const std::filesystem::path& arquivo, std::string_view texto);
 
 }  // namespace trelvo

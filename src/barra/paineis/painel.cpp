@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aplicacao/idioma.hpp"
+#include "aplicacao/tarefas.hpp"
 #include "nucleo/despacho/eventos.hpp"
-#include "nucleo/idioma.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
@@ -47,6 +48,14 @@ bool widget_valido(std::string_view w) {
     return std::all_of(w.begin(), w.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
+}
+
+casca::FundoInicial fundo_inicial_dos_paineis(Tema tema) {
+    casca::FundoInicial f{kFundoPainelClaro, kFundoPainelEscuro, std::nullopt};
+    // "sistema" follows the desktop's preference, as the page's style sheet does.
+    if (tema == Tema::Claro) f.escuro_escolhido = false;
+    if (tema == Tema::Escuro) f.escuro_escolhido = true;
+    return f;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -102,10 +111,17 @@ void ServicoPaineis::iniciar(std::string nome, std::function<void()> corpo) {
         op_.iniciar_tarefa(std::move(nome), std::move(corpo));
         return;
     }
-    iniciar_thread(std::move(nome), std::string(kOrigem), std::move(corpo)).detach();
+    const std::string qual = nome;
+    Status s = iniciar_tarefa(app_, std::move(nome), std::string(kOrigem), std::move(corpo));
+    // Refused during the exit steps: nothing is left to do for a panel then.
+    if (!s && !tarefas_do_app(app_)->parado()) registrar_log("aviso", kOrigem, qual + ": " + s.erro());
 }
 
-std::uint64_t ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
+bool ServicoPaineis::esperar(std::chrono::milliseconds tempo) {
+    return relogio().dormir(tempo, tarefas_do_app(app_)->sinal());
+}
+
+IdJanela ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
 
 void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo) {
     registrar_log("info", kOrigem,
@@ -224,6 +240,9 @@ Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(co
     // A hidden panel's page must keep running and see its size changes, so
     // that it can measure itself before it is shown.
     o.oculta_mapeada = true;
+    // Shown before its page painted (the 700 ms re-focus, a re-map), the
+    // window shows the panel's own colour, never a white rectangle.
+    o.fundo_da_pagina = true;
     auto r = app_.criar_janela(std::move(o));
     if (!r) return erro(r.erro());
     std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
@@ -387,7 +406,7 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
 }
 
 void ServicoPaineis::refocar_painel_depois(const std::string& rotulo) {
-    relogio().dormir(700ms);
+    if (!esperar(700ms)) return;
     auto janela = achar_janela_painel(rotulo);
     if (!janela) return;
     auto self = shared_from_this();
@@ -395,7 +414,7 @@ void ServicoPaineis::refocar_painel_depois(const std::string& rotulo) {
 }
 
 void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
-    relogio().dormir(atraso);
+    if (!esperar(atraso)) return;
     if (reserva_em_preparo_.exchange(true)) return;  // another builder is at work
     struct Fim {
         std::atomic<bool>& a;
@@ -575,10 +594,10 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
     if (!janela) return;
     auto nativa = janela->janela_nativa();
     if (!nativa) return;
-    std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> candidata;
+    std::optional<std::pair<IdJanela, std::chrono::steady_clock::time_point>> candidata;
     for (int i = 0; i < 8; ++i) {
-        relogio().dormir(50ms);
-        const std::uint64_t f = em_frente();
+        if (!esperar(50ms)) return;
+        const IdJanela f = em_frente();
         if (f == 0) {
             if (!painel_atual_com_foco(rotulo)) return;
             candidata.reset();
@@ -598,7 +617,7 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
     }
 }
 
-void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, std::uint64_t na_frente) {
+void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, IdJanela na_frente) {
     if (!janela || !painel_atual_com_foco(janela->rotulo())) return;
     const auto f = em_frente();
     if (f != 0 && f == na_frente) fechar_painel_por(janela, "confirmar_perda_de_foco");
@@ -661,7 +680,7 @@ void ServicoPaineis::abrir_config_com_foco() {
         if (auto f = j->focar(); !f)
             registrar_log("aviso", "bandeja",
                           "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
-        relogio().dormir(150ms);
+        if (!esperar(150ms)) return;
     }
 }
 

@@ -103,6 +103,13 @@ inline bool comeca_com(std::string_view texto, std::string_view prefixo) {
 // Non-empty, only ASCII letters, digits, "-" and "_".
 bool widget_valido(std::string_view w);
 
+// A panel page's background in each palette (the window colour of the page's
+// style sheet), and which one the configured theme takes: what a panel window
+// shows before any panel page has loaded.
+inline constexpr casca::Cor kFundoPainelClaro{0xfb, 0xfb, 0xfb};
+inline constexpr casca::Cor kFundoPainelEscuro{0x27, 0x27, 0x27};
+casca::FundoInicial fundo_inicial_dos_paineis(Tema tema);
+
 // ---------------------------------------------------------------- service
 
 struct PedidoPainel {
@@ -120,8 +127,9 @@ struct OpcoesPaineis {
     // Releases the live thumbnails shown in the current panel; called with
     // PainelAtual held (see the lock order above).
     std::function<void()> descartar_miniaturas;
-    // Starts a background task (thread body); a detached thread when empty.
-    // Tests keep the tasks and run them by hand.
+    // Starts a background task (thread body); a task of the application
+    // (aplicacao/tarefas.hpp) when empty. Tests keep the tasks and run them
+    // by hand.
     std::function<void(std::string nome, std::function<void()> corpo)> iniciar_tarefa;
     // The configuration, for the settings window's language.
     std::shared_ptr<TravaEnvenenavel<Configuracao>> config;
@@ -168,7 +176,7 @@ public:
     void vigiar_perda_de_foco(const std::string& rotulo);
     void abrir_config_com_foco();
     // Main-thread step of the focus-loss confirmation.
-    void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, std::uint64_t na_frente);
+    void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, IdJanela na_frente);
     // The listener every panel window carries.
     void ao_evento_de_janela(const std::string& rotulo, casca::EventoJanela e);
 
@@ -179,12 +187,14 @@ public:
     bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
     FasePainel fase();
     std::optional<std::string> rotulo_atual();
-    std::uint64_t em_frente();
+    IdJanela em_frente();
 
 private:
     void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
     void emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo);
     void iniciar(std::string nome, std::function<void()> corpo);
+    // Sleeps on the service's clock; false when the exit steps cut it short.
+    bool esperar(std::chrono::milliseconds tempo);
     Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
     bool usar_portugues_no_titulo();

@@ -18,6 +18,7 @@
 #include "nucleo/despacho/argumentos.hpp"
 #include "nucleo/despacho/pool.hpp"
 #include "nucleo/despacho/tabela.hpp"
+#include "nucleo/janela.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {
@@ -46,7 +47,7 @@ private:
 
 struct JanelaChamadora {
     std::string rotulo;  // "main", "config", "painel-3"...
-    std::uint64_t janela_nativa = 0;
+    IdJanela janela_nativa = 0;
 };
 
 struct ChamadaDespacho {

@@ -166,7 +166,7 @@ int executar(int argc, char** argv) {
         std::cerr << caminho << " está desatualizado em relação à tabela de comandos: rode scripts/gerar-contrato\n";
         return 1;
     }
-    if (auto s = gravar_arquivo_seguro(caminho, texto); !s) {
+    if (auto s = gravar_arquivo_atomico(caminho, texto); !s) {
         std::cerr << "não foi possível escrever " << caminho << ": " << s.erro() << "\n";
         return 1;
     }

@@ -23,6 +23,16 @@ PoolBloqueante::~PoolBloqueante() {
         if (w.t.joinable()) w.t.join();
 }
 
+std::size_t PoolBloqueante::parar(std::chrono::milliseconds limite) {
+    std::unique_lock lk(m_);
+    parando_ = true;
+    cv_.notify_all();
+    // A thread leaving its loop notifies; the wait ends when none is left.
+    fim_.wait_for(lk, limite, [&] { return vivos_ == 0; });
+    recolher_terminados();
+    return vivos_;
+}
+
 void PoolBloqueante::iniciar_trabalhador() {
     trabalhadores_.emplace_back();
     auto eu = std::prev(trabalhadores_.end());
@@ -89,6 +99,7 @@ void PoolBloqueante::laco(std::list<Trabalhador>::iterator eu) {
     }
     --vivos_;
     eu->terminou = true;
+    fim_.notify_all();
 }
 
 std::size_t PoolBloqueante::threads() const {

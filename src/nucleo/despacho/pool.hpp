@@ -33,6 +33,12 @@ public:
     // logged and the thread carries on.
     bool executar(std::function<void()> tarefa);
 
+    // The program's exit: takes no more tasks, lets the threads run what was
+    // accepted and joins each one that ends within `limite`. Returns how many
+    // were still running then; those keep going unjoined (a sign-in waiting
+    // for the browser must not hold the exit) and the destructor joins them.
+    std::size_t parar(std::chrono::milliseconds limite);
+
     std::size_t threads() const;
     std::size_t ociosas() const;
 
@@ -48,6 +54,7 @@ private:
     Opcoes op_;
     mutable std::mutex m_;
     std::condition_variable cv_;
+    std::condition_variable fim_;  // a thread left its loop
     std::deque<std::function<void()>> fila_;
     std::list<Trabalhador> trabalhadores_;
     std::size_t vivos_ = 0;

@@ -108,7 +108,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"menu_iniciar", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"midia_agora", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"midia_comando", 1, {{"acao", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
-    {"miniaturas", 1, {{"lugares", T::ListaLugares}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
+    {"miniaturas", 1, {{"lugares", T::ListaLugares}}, Recebe::Janela, Modo::Sincrono, Dono::Janelas},
     {"mixer", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"mixer_definir", 3, {{"pid", T::U32}, {"nivel", T::U8Opcional}, {"mudo", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"modo_aviao", 1, {{"ligar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},

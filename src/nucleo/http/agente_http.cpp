@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -120,7 +122,7 @@ std::size_t ao_cabecalho(char* p, std::size_t t, std::size_t n, void* u) {
     auto* c = static_cast<Coleta*>(u);
     std::string_view linha(p, t * n);
     if (linha.substr(0, 5) == "HTTP/") {
-        // A new response (after a redirect or a 100 Continue): start over.
+        // A new response (after a 100 Continue): start over.
         c->resposta->cabecalhos.clear();
         c->bytes_cabecalho = 0;
     }
@@ -138,13 +140,147 @@ std::size_t ao_cabecalho(char* p, std::size_t t, std::size_t n, void* u) {
     return t * n;
 }
 
+ErroHttp erro_http(ErroHttp::Tipo tipo, std::string texto, std::string descricao) {
+    return ErroHttp{tipo, 0, std::move(texto), std::move(descricao)};
+}
+
+// A line break or NUL in a header would let its value start another header
+// on the wire; a colon in a name would shift the value.
+bool cabecalho_valido(const std::pair<std::string, std::string>& c) {
+    const auto proibido = [](char ch) { return ch == '\r' || ch == '\n' || ch == '\0'; };
+    if (c.first.empty()) return false;
+    for (char ch : c.first)
+        if (proibido(ch) || ch == ':' || ch == ' ' || ch == '\t') return false;
+    for (char ch : c.second)
+        if (proibido(ch)) return false;
+    return true;
+}
+
+using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
+
+bool de_credencial(std::string_view nome) {
+    auto igual = [&](std::string_view outro) {
+        if (nome.size() != outro.size()) return false;
+        for (std::size_t i = 0; i < nome.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(nome[i])) != outro[i]) return false;
+        return true;
+    };
+    return igual("authorization") || igual("cookie");
+}
+
+// Host (lower case) and port of an absolute address; none when it doesn't parse.
+std::optional<std::string> origem_da_url(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<std::string> r;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* porta = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &porta, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            std::string h(host);
+            for (char& ch : h) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            r = h + ":" + porta;
+        }
+        curl_free(host);
+        curl_free(porta);
+    }
+    curl_url_cleanup(u);
+    return r;
+}
+
+bool comeca_com_https(std::string_view url) {
+    constexpr std::string_view e = "https://";
+    if (url.size() < e.size()) return false;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != e[i]) return false;
+    return true;
+}
+
+// One request of a call: the response with the address a redirect would
+// go to, or the failure.
+struct Salto {
+    std::optional<RespostaHttp> resposta;
+    std::string destino;
+    std::optional<ErroHttp> erro;
+};
+
 class AgenteCurl final : public AgenteHttp {
 public:
     explicit AgenteCurl(ConfigAgenteHttp c) : c_(std::move(c)) { iniciar_curl_uma_vez(); }
 
     ResultadoHttp executar(const PedidoHttp& pedido) override {
+        using namespace std::chrono;
+        if (interrompido_.load()) return erro_encerrando();
+        for (const auto* lista : {&pedido.cabecalhos, &pedido.cabecalhos_de_credencial})
+            for (const auto& c : *lista)
+                if (!cabecalho_valido(c))
+                    return erro_http(ErroHttp::Tipo::recusado, "cabeçalho inválido", "cabeçalho inválido");
+
+        // Redirects are followed here, not by curl, so that every hop can be
+        // checked and a credential never follows the request to another host.
+        const auto prazo = steady_clock::now() + milliseconds(pedido.limite_ms.value_or(c_.limite_ms));
+        std::string url = pedido.url;
+        std::string metodo = pedido.metodo;
+        std::optional<std::string> corpo = pedido.corpo;
+        const std::optional<std::string> origem = origem_da_url(url);
+        // Authorization and Cookie given as plain headers are credentials too.
+        Cabecalhos comuns, credenciais = pedido.cabecalhos_de_credencial;
+        for (const auto& c : pedido.cabecalhos) (de_credencial(c.first) ? credenciais : comuns).push_back(c);
+        bool com_credencial = !credenciais.empty();
+        for (long saltos = 0;; ++saltos) {
+            const auto restante = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+            if (restante <= 0) return erro_http(ErroHttp::Tipo::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
+            if (interrompido_.load()) return erro_encerrando();
+            Salto s = salto(pedido, url, metodo, corpo, comuns, com_credencial ? &credenciais : nullptr, restante);
+            if (s.erro) return std::move(*s.erro);
+            RespostaHttp& r = *s.resposta;
+            const bool redireciona = r.status >= 300 && r.status < 400 && r.status != 304 && !s.destino.empty();
+            if (!redireciona) {
+                if (pedido.falhar_com_status && r.status >= 400)
+                    return ErroHttp{ErroHttp::Tipo::status, r.status, "o servidor respondeu " + std::to_string(r.status),
+                                    "o servidor respondeu " + std::to_string(r.status)};
+                return std::move(r);
+            }
+            if (saltos >= c_.max_redirecionamentos)
+                return erro_http(ErroHttp::Tipo::redirecionamentos, "sem conexão (redirecionamentos demais)",
+                                 "redirecionamentos demais");
+            if (!comeca_com_https(s.destino))
+                return erro_http(ErroHttp::Tipo::recusado, "endereço recusado: só https é aceito", "só https é aceito");
+            if (pedido.permitir_redirecionamento && !pedido.permitir_redirecionamento(s.destino))
+                return erro_http(ErroHttp::Tipo::recusado, "endereço recusado: redirecionamento não permitido",
+                                 "redirecionamento não permitido");
+            if (com_credencial && (!origem || origem_da_url(s.destino) != origem)) com_credencial = false;
+            // As browsers do: 303 turns into GET, and so do 301 and 302 after a POST.
+            if ((r.status == 303 && metodo != "HEAD") || ((r.status == 301 || r.status == 302) && metodo == "POST")) {
+                metodo = "GET";
+                corpo.reset();
+            }
+            url = std::move(s.destino);
+        }
+    }
+
+    void interromper() override { interrompido_.store(true); }
+    bool interrompido() const override { return interrompido_.load(); }
+
+private:
+    static ErroHttp erro_encerrando() {
+        return erro_http(ErroHttp::Tipo::rede, "sem conexão (o programa está encerrando)", "o programa está encerrando");
+    }
+    // curl asks about once a second even while nothing arrives.
+    static int ao_progresso(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<AgenteCurl*>(p)->interrompido_.load() ? 1 : 0;
+    }
+
+    Salto salto(const PedidoHttp& pedido, const std::string& url, const std::string& metodo,
+                const std::optional<std::string>& corpo, const Cabecalhos& comuns, const Cabecalhos* credenciais,
+                long limite_ms) {
+        Salto s;
         CURL* h = curl_easy_init();
-        if (!h) return ErroHttp{ErroHttp::Tipo::rede, 0, "sem conexão (cliente HTTP indisponível)"};
+        if (!h) {
+            s.erro = erro_http(ErroHttp::Tipo::rede, "sem conexão (cliente HTTP indisponível)", "cliente HTTP indisponível");
+            return s;
+        }
         RespostaHttp resposta;
         Coleta coleta{&resposta, c_.max_cabecalho};
         coleta.limite_corpo = pedido.max_corpo;
@@ -152,18 +288,19 @@ public:
         curl_slist* conectar = nullptr;
 
         curl_easy_setopt(h, CURLOPT_SHARE, compartilhado_.get());
-        curl_easy_setopt(h, CURLOPT_URL, pedido.url.c_str());
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, c_.max_redirecionamentos);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, pedido.limite_ms.value_or(c_.limite_ms));
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limite_ms);
         curl_easy_setopt(h, CURLOPT_EXPECT_100_TIMEOUT_MS, c_.espera_continue_ms);
         curl_easy_setopt(h, CURLOPT_BUFFERSIZE, c_.buffer);
         curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, c_.buffer);
         curl_easy_setopt(h, CURLOPT_MAXCONNECTS, c_.max_conexoes);
         curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, c_.ocioso_s);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ao_progresso);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(h, CURLOPT_USERAGENT, c_.user_agent.c_str());
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -183,49 +320,63 @@ public:
                 curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
             }
         }
-        for (const auto& [n, v] : pedido.cabecalhos) cabecalhos = curl_slist_append(cabecalhos, (n + ": " + v).c_str());
+        for (const auto& [n, v] : comuns) cabecalhos = curl_slist_append(cabecalhos, (n + ": " + v).c_str());
+        if (credenciais)
+            for (const auto& [n, v] : *credenciais) cabecalhos = curl_slist_append(cabecalhos, (n + ": " + v).c_str());
         if (cabecalhos) curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
 
-        if (pedido.corpo) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo->size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, pedido.corpo->data());
+        if (corpo) {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo->size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, corpo->data());
         }
-        if (pedido.metodo == "GET" && !pedido.corpo) {
+        if (metodo == "GET" && !corpo) {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        } else if (pedido.metodo != "POST") {
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, pedido.metodo.c_str());
+        } else if (metodo != "POST") {
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, metodo.c_str());
         }
 
         const CURLcode r = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        char* destino = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &destino) == CURLE_OK && destino) s.destino = destino;
         curl_easy_cleanup(h);
         curl_slist_free_all(cabecalhos);
         curl_slist_free_all(conectar);
 
-        if (coleta.corpo_grande) return ErroHttp{ErroHttp::Tipo::grande_demais, 0, "resposta grande demais"};
-        if (r != CURLE_OK) return traduzir(r, coleta.cabecalho_grande);
+        if (coleta.corpo_grande) {
+            s.erro = ErroHttp{ErroHttp::Tipo::grande_demais, status, "resposta grande demais", "resposta grande demais"};
+            return s;
+        }
+        if (r != CURLE_OK) {
+            s.erro = traduzir(r, coleta.cabecalho_grande);
+            return s;
+        }
         resposta.status = status;
-        if (pedido.falhar_com_status && status >= 400)
-            return ErroHttp{ErroHttp::Tipo::status, status, "o servidor respondeu " + std::to_string(status)};
-        return resposta;
+        s.resposta = std::move(resposta);
+        return s;
     }
 
-private:
     static ErroHttp traduzir(CURLcode r, bool cabecalho_grande) {
         using T = ErroHttp::Tipo;
-        if (cabecalho_grande) return {T::rede, 0, "sem conexão (cabeçalho da resposta grande demais)"};
+        if (cabecalho_grande)
+            return erro_http(T::rede, "sem conexão (cabeçalho da resposta grande demais)", "cabeçalho da resposta grande demais");
         switch (r) {
-            case CURLE_OPERATION_TIMEDOUT: return {T::tempo_esgotado, 0, "sem conexão (tempo esgotado)"};
-            case CURLE_TOO_MANY_REDIRECTS: return {T::redirecionamentos, 0, "sem conexão (redirecionamentos demais)"};
-            case CURLE_UNSUPPORTED_PROTOCOL: return {T::recusado, 0, "endereço recusado: só https é aceito"};
-            case CURLE_URL_MALFORMAT: return {T::recusado, 0, "endereço inválido"};
-            default: return {T::rede, 0, std::string("sem conexão (") + curl_easy_strerror(r) + ")"};
+            case CURLE_ABORTED_BY_CALLBACK: return erro_encerrando();
+            case CURLE_OPERATION_TIMEDOUT: return erro_http(T::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
+            case CURLE_UNSUPPORTED_PROTOCOL:
+                return erro_http(T::recusado, "endereço recusado: só https é aceito", "só https é aceito");
+            case CURLE_URL_MALFORMAT: return erro_http(T::recusado, "endereço inválido", "endereço inválido");
+            default: {
+                const std::string d = curl_easy_strerror(r);
+                return erro_http(T::rede, "sem conexão (" + d + ")", d);
+            }
         }
     }
 
     ConfigAgenteHttp c_;
     Compartilhado compartilhado_;
+    std::atomic<bool> interrompido_{false};
 };
 
 }  // namespace
@@ -235,7 +386,7 @@ std::unique_ptr<AgenteHttp> criar_agente_curl(ConfigAgenteHttp config) {
 }
 
 AgenteHttp& agente_http() {
-    static std::unique_ptr<AgenteHttp> agente = criar_agente_curl(config_agente_padrao());
+    static AgenteHttp* agente = criar_agente_curl(config_agente_padrao()).release();
     return *agente;
 }
 

@@ -4,6 +4,7 @@
 // It never writes a URL to the log, since some services carry a key in the
 // query.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ struct PedidoHttp {
     std::optional<long> limite_ms;
     // A body larger than this fails the call as it arrives.
     std::optional<std::size_t> max_corpo;
+    // Headers that carry a credential: sent only while the request stays on
+    // the first address's host and port, dropped for good at the first
+    // redirect that leaves it. Authorization and Cookie in `cabecalhos` are
+    // treated the same way.
+    std::vector<std::pair<std::string, std::string>> cabecalhos_de_credencial;
+    // Asked with the absolute address of every redirect before it is
+    // followed; false refuses it and the call fails (Tipo::recusado).
+    std::function<bool(std::string_view)> permitir_redirecionamento;
 };
 
 struct RespostaHttp {
@@ -39,8 +48,11 @@ struct RespostaHttp {
 struct ErroHttp {
     enum class Tipo { rede, tempo_esgotado, status, redirecionamentos, recusado, grande_demais };
     Tipo tipo = Tipo::rede;
-    long status = 0;  // for Tipo::status
+    long status = 0;  // for Tipo::status; the response's status for Tipo::grande_demais
     std::string texto;
+    // The client's own words, without our prefix ("tempo esgotado",
+    // "Couldn't resolve host name"); never an address.
+    std::string descricao;
 };
 
 class ResultadoHttp {
@@ -72,6 +84,14 @@ class AgenteHttp {
 public:
     virtual ~AgenteHttp() = default;
     virtual ResultadoHttp executar(const PedidoHttp& pedido) = 0;
+    // The program's exit: the calls in flight end within about a second and
+    // every later call fails at once, so that no thread waits on the network
+    // while the process ends. An agent that sends nothing itself (a test's
+    // scripted answers) has nothing to cut short.
+    virtual void interromper() {}
+    // Whether interromper() was called: loops that wait on something else than
+    // the network (a sign-in's return) end with it too.
+    virtual bool interrompido() const { return false; }
 };
 
 struct ConfigAgenteHttp {
@@ -94,7 +114,8 @@ std::string user_agent_padrao();
 ConfigAgenteHttp config_agente_padrao();
 std::unique_ptr<AgenteHttp> criar_agente_curl(ConfigAgenteHttp config);
 
-// The process-wide agent, built on first use.
+// The process-wide agent, built on first use and never destroyed: a command
+// still running while the process ends may be inside a call.
 AgenteHttp& agente_http();
 
 // Proxy from the first of ALL_PROXY, all_proxy, HTTPS_PROXY, https_proxy,

@@ -36,6 +36,7 @@ public:
     // A window that disappears after it was checked this many times.
     std::map<IdJanela, int> some_apos_verificacoes;
     IdJanela lembrada = 0;
+    std::uint32_t gerenciador = 0;
     std::vector<std::string> operacoes;
 
     IdJanela janela_da_frente() override { return frente; }
@@ -100,6 +101,8 @@ public:
         auto* w = achar(j);
         return w && w->alternavel && !w->minimizada && w->processo != 0 && w->processo != processo_proprio;
     }
+    void fechar(IdJanela j) override { operacoes.push_back("fechar " + std::to_string(j)); }
+    std::uint32_t processo_do_gerenciador() override { return gerenciador; }
     void lembrar_janela_ativa(IdJanela j) override {
         operacoes.push_back("lembrar " + std::to_string(j));
         lembrada = j;

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "plataforma/linux/entradas_desktop.hpp"
-#include "plataforma/linux/png.hpp"
+#include "plataforma/linux/arquivo_de_icone.hpp"
 
 namespace trelvo::plataforma {
 
@@ -109,9 +109,14 @@ private:
         if (!lido_) renovar();
     }
 
+    // The first of the icon's files that decodes.
     std::optional<Bitmap> icone_nomeado(const std::string& nome, int lado) {
-        const auto f = tema_.procurar(nome, lado);
-        return f ? ler_arquivo_png(*f) : std::nullopt;
+        std::optional<Bitmap> b;
+        tema_.procurar(nome, lado, [&](const fs::path& f) {
+            b = ler_arquivo_de_icone(f, lado);
+            return b.has_value();
+        });
+        return b;
     }
 
     std::vector<std::string> idiomas_;

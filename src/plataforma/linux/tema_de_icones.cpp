@@ -1,8 +1,8 @@
 #include "plataforma/linux/tema_de_icones.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -70,9 +70,18 @@ bool arquivo(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-std::string nome_sem_png(std::string_view nome) {
+// The icon formats of a theme, in the order a folder's files are taken.
+constexpr const char* kExtensoes[] = {".png", ".svg", ".xpm"};
+
+bool extensao_de_icone(std::string_view ext) {
+    for (const auto* e : kExtensoes)
+        if (ext == e) return true;
+    return false;
+}
+
+std::string nome_sem_extensao(std::string_view nome) {
     // Icon keys sometimes carry the file's extension.
-    if (nome.size() > 4 && nome.substr(nome.size() - 4) == ".png") nome.remove_suffix(4);
+    if (nome.size() > 4 && extensao_de_icone(nome.substr(nome.size() - 4))) nome.remove_suffix(4);
     return std::string(nome);
 }
 
@@ -120,9 +129,8 @@ const TemaDeIcones::Tema* TemaDeIcones::tema(const std::string& nome) {
 }
 
 std::optional<fs::path> TemaDeIcones::procurar_icone(const Tema& t, const std::string& tema, std::string_view nome,
-                                                     int lado) {
+                                                     int lado, const Aceitar& aceitar) {
     const auto casa = [lado](const Pasta& p) {
-        if (p.escala != 1) return false;
         switch (p.tipo) {
             case Pasta::Tipo::fixo:
                 return p.tamanho == lado;
@@ -148,53 +156,66 @@ std::optional<fs::path> TemaDeIcones::procurar_icone(const Tema& t, const std::s
         }
         return 0;
     };
-    const std::string arquivo_png = std::string(nome) + ".png";
-    for (const auto& p : t.pastas) {
-        if (!casa(p)) continue;
-        for (const auto& base : bases_)
-            if (const fs::path f = base / tema / p.caminho / arquivo_png; arquivo(f)) return f;
-    }
-    std::optional<fs::path> perto;
-    int menor = std::numeric_limits<int>::max();
+    // Drawn pixels of the asked size beat a drawing scaled to it, which
+    // beats pixels of another size; folders for other screen scales don't count.
+    struct Ordem {
+        int grupo, distancia;
+        const Pasta* pasta;
+    };
+    std::vector<Ordem> ordem;
     for (const auto& p : t.pastas) {
         if (p.escala != 1) continue;
-        const int d = distancia(p);
-        if (d >= menor) continue;
-        for (const auto& base : bases_)
-            if (const fs::path f = base / tema / p.caminho / arquivo_png; arquivo(f)) {
-                perto = f;
-                menor = d;
-                break;
-            }
+        if (casa(p))
+            ordem.push_back({p.tipo == Pasta::Tipo::escalavel ? 1 : 0, 0, &p});
+        else
+            ordem.push_back({2, distancia(p), &p});
     }
-    return perto;
-}
-
-std::optional<fs::path> TemaDeIcones::procurar_no_tema(const std::string& nome_tema, std::string_view nome, int lado,
-                                                       int profundidade) {
-    if (profundidade > kProfundidadeMaxima) return std::nullopt;
-    const Tema* t = tema(nome_tema);
-    if (!t) return std::nullopt;
-    if (auto f = procurar_icone(*t, nome_tema, nome, lado)) return f;
-    for (const auto& pai : t->pais)
-        if (auto f = procurar_no_tema(pai, nome, lado, profundidade + 1)) return f;
+    std::stable_sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
+        return a.grupo != b.grupo ? a.grupo < b.grupo : a.distancia < b.distancia;
+    });
+    for (const auto& o : ordem)
+        for (const auto& base : bases_)
+            for (const auto* ext : kExtensoes)
+                if (const fs::path f = base / tema / o.pasta->caminho / (std::string(nome) + ext);
+                    arquivo(f) && aceitar(f))
+                    return f;
     return std::nullopt;
 }
 
-std::optional<fs::path> TemaDeIcones::procurar(std::string_view nome_bruto, int lado) {
+std::optional<fs::path> TemaDeIcones::procurar_no_tema(const std::string& nome_tema, std::string_view nome, int lado,
+                                                       int profundidade, std::vector<std::string>& vistos,
+                                                       const Aceitar& aceitar) {
+    if (profundidade > kProfundidadeMaxima) return std::nullopt;
+    if (std::find(vistos.begin(), vistos.end(), nome_tema) != vistos.end()) return std::nullopt;
+    vistos.push_back(nome_tema);
+    const Tema* t = tema(nome_tema);
+    if (!t) return std::nullopt;
+    if (auto f = procurar_icone(*t, nome_tema, nome, lado, aceitar)) return f;
+    for (const auto& pai : t->pais)
+        if (auto f = procurar_no_tema(pai, nome, lado, profundidade + 1, vistos, aceitar)) return f;
+    return std::nullopt;
+}
+
+std::optional<fs::path> TemaDeIcones::procurar(std::string_view nome, int lado) {
+    return procurar(nome, lado, [](const fs::path&) { return true; });
+}
+
+std::optional<fs::path> TemaDeIcones::procurar(std::string_view nome_bruto, int lado, const Aceitar& aceitar) {
     if (nome_bruto.empty()) return std::nullopt;
     if (nome_bruto.front() == '/') {
         const fs::path p(nome_bruto);
-        if (p.extension() == ".png" && arquivo(p)) return p;
+        if (extensao_de_icone(p.extension().string()) && arquivo(p) && aceitar(p)) return p;
         return std::nullopt;
     }
     if (nome_bruto.find('/') != std::string_view::npos) return std::nullopt;
-    const std::string nome = nome_sem_png(nome_bruto);
+    const std::string nome = nome_sem_extensao(nome_bruto);
+    std::vector<std::string> vistos;
     if (!tema_.empty() && tema_ != "hicolor")
-        if (auto f = procurar_no_tema(tema_, nome, lado, 0)) return f;
-    if (auto f = procurar_no_tema("hicolor", nome, lado, 0)) return f;
+        if (auto f = procurar_no_tema(tema_, nome, lado, 0, vistos, aceitar)) return f;
+    if (auto f = procurar_no_tema("hicolor", nome, lado, 0, vistos, aceitar)) return f;
     for (const auto& pasta : reserva_)
-        if (const fs::path f = pasta / (nome + ".png"); arquivo(f)) return f;
+        for (const auto* ext : kExtensoes)
+            if (const fs::path f = pasta / (nome + ext); arquivo(f) && aceitar(f)) return f;
     return std::nullopt;
 }
 

@@ -64,7 +64,7 @@ public:
         if (!registradas_.count(r.janela)) return;
         std::vector<std::array<long, 12>> outras;
         for (auto w : x11::ler_cardinais(d_, DefaultRootWindow(d_), a_clientes_)) {
-            if (w == r.janela) continue;
+            if (static_cast<IdJanela>(w) == r.janela) continue;
             const auto v = x11::ler_cardinais(d_, static_cast<Window>(w), a_parcial_);
             if (v.size() < 12) continue;
             std::array<long, 12> s{};
@@ -108,8 +108,9 @@ private:
 
 class JanelaDaBarraX11 final : public JanelaDaBarra {
 public:
-    JanelaDaBarraX11(Display* d, bool propria, std::function<int()> escala)
-        : d_(d), propria_(propria), escala_(std::move(escala)) {}
+    JanelaDaBarraX11(Display* d, bool propria, std::function<int()> escala,
+                     std::function<void(const Caixa&)> pedido_enviado)
+        : d_(d), propria_(propria), escala_(std::move(escala)), pedido_enviado_(std::move(pedido_enviado)) {}
     ~JanelaDaBarraX11() override {
         if (propria_) x11::fechar_conexao(d_);
     }
@@ -146,9 +147,23 @@ public:
     bool mover_por_cima(IdJanela j, const Caixa& c) override {
         if (c.largura <= 0 || c.altura <= 0) return false;
         const Window w = static_cast<Window>(j);
+        // The bar's size is not the user's to change, and a window manager
+        // holds a move to the size hints it last saw.
+        XSizeHints* h = XAllocSizeHints();
+        if (h) {
+            long fornecidas = 0;
+            XGetWMNormalHints(d_, w, h, &fornecidas);
+            h->flags |= PMinSize | PMaxSize;
+            h->min_width = h->max_width = c.largura;
+            h->min_height = h->max_height = c.altura;
+            XSetWMNormalHints(d_, w, h);
+            XFree(h);
+        }
         XMoveResizeWindow(d_, w, c.x, c.y, static_cast<unsigned>(c.largura), static_cast<unsigned>(c.altura));
         XRaiseWindow(d_, w);
-        XFlush(d_);
+        // From here on the window manager's answer is what it does with it.
+        XSync(d_, False);
+        if (pedido_enviado_) pedido_enviado_(c);
         return true;
     }
 
@@ -195,6 +210,7 @@ private:
     Display* d_;
     bool propria_;
     std::function<int()> escala_;
+    std::function<void(const Caixa&)> pedido_enviado_;
 };
 
 }  // namespace
@@ -205,12 +221,13 @@ std::unique_ptr<ShellAppbar> criar_shell_appbar_x11() {
     return std::make_unique<ShellAppbarX11>(d);
 }
 
-std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala) {
+std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala,
+                                                         std::function<void(const Caixa&)> pedido_enviado) {
     Display* d = static_cast<Display*>(display);
     const bool propria = d == nullptr;
     if (propria) d = x11::abrir_conexao();
     if (!d) return nullptr;
-    return std::make_unique<JanelaDaBarraX11>(d, propria, std::move(escala));
+    return std::make_unique<JanelaDaBarraX11>(d, propria, std::move(escala), std::move(pedido_enviado));
 }
 
 }  // namespace trelvo

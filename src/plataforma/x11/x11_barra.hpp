@@ -27,7 +27,11 @@ std::unique_ptr<ShellAppbar> criar_shell_appbar_x11();
 
 // The bar window on X11. `display` is an Xlib Display* to act through, or
 // nullptr to open a private one; `escala` gives the integer scale factor
-// (DPI = 96 x scale).
-std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala = {});
+// (DPI = 96 x scale). A move fixes the window's size in its size hints (so no
+// older hint clamps it), waits until the server has it, then calls
+// `pedido_enviado` with the rectangle asked for (the listener's
+// `pedido_da_barra`).
+std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala = {},
+                                                         std::function<void(const Caixa&)> pedido_enviado = {});
 
 }  // namespace trelvo

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -19,8 +20,26 @@ std::set<Display*>& nossas() {
     static std::set<Display*> s;
     return s;
 }
+// The first error code on each of our connections since it was last taken.
+std::map<Display*, int>& primeiros_erros() {
+    static std::map<Display*, int> m;
+    return m;
+}
 XErrorHandler& anterior() {
     static XErrorHandler h = nullptr;
+    return h;
+}
+// Kept connections, and those of them whose server went away.
+std::set<Display*>& duraveis() {
+    static std::set<Display*> s;
+    return s;
+}
+std::set<Display*>& perdidas() {
+    static std::set<Display*> s;
+    return s;
+}
+XIOErrorHandler& anterior_de_io() {
+    static XIOErrorHandler h = nullptr;
     return h;
 }
 
@@ -28,11 +47,35 @@ int tratar_erro(Display* d, XErrorEvent* e) {
     XErrorHandler seguinte = nullptr;
     {
         std::lock_guard lk(trava());
-        if (nossas().count(d)) return 0;
+        if (nossas().count(d)) {
+            primeiros_erros().try_emplace(d, e->error_code);
+            return 0;
+        }
         seguinte = anterior();
     }
     return seguinte ? seguinte(d, e) : 0;
 }
+
+// Xlib calls this for a lost connection, then the connection's exit handler,
+// which ends the process unless replaced; another display's loss (GTK's own)
+// keeps what its owner installed.
+int tratar_erro_de_io(Display* d) {
+    XIOErrorHandler seguinte = nullptr;
+    {
+        std::lock_guard lk(trava());
+        if (duraveis().count(d)) {
+            perdidas().insert(d);
+            return 0;
+        }
+        seguinte = anterior_de_io();
+    }
+    return seguinte ? seguinte(d) : 0;
+}
+
+// Xlib takes the display's user lock before reporting the loss and keeps it
+// when this returns; released here, the connection can be closed from any
+// thread later.
+void continuar_sem_o_servidor(Display* d, void*) { XUnlockDisplay(d); }
 
 }  // namespace
 
@@ -48,11 +91,39 @@ Display* abrir_conexao() {
     return d;
 }
 
+Display* abrir_conexao_duravel() {
+    Display* d = abrir_conexao();
+    if (!d) return nullptr;
+    XSetIOErrorExitHandler(d, continuar_sem_o_servidor, nullptr);
+    std::lock_guard lk(trava());
+    duraveis().insert(d);
+    XIOErrorHandler atual = XSetIOErrorHandler(tratar_erro_de_io);
+    if (atual != tratar_erro_de_io) anterior_de_io() = atual;
+    return d;
+}
+
+bool conexao_perdida(Display* d) {
+    std::lock_guard lk(trava());
+    return perdidas().count(d) > 0;
+}
+
 void fechar_conexao(Display* d) {
     if (!d) return;
     XCloseDisplay(d);
     std::lock_guard lk(trava());
     nossas().erase(d);
+    primeiros_erros().erase(d);
+    duraveis().erase(d);
+    perdidas().erase(d);
+}
+
+int tomar_primeiro_erro(Display* d) {
+    std::lock_guard lk(trava());
+    auto it = primeiros_erros().find(d);
+    if (it == primeiros_erros().end()) return 0;
+    const int e = it->second;
+    primeiros_erros().erase(it);
+    return e;
 }
 
 Atom atomo(Display* d, const char* nome) { return XInternAtom(d, nome, False); }

@@ -18,6 +18,16 @@ namespace trelvo::x11 {
 // ignored instead of ending the process. nullptr when there is no display.
 Display* abrir_conexao();
 void fechar_conexao(Display* d);
+// The first error code that reached one of our connections since the last
+// call (0 when none); call XSync first to collect a request's error.
+int tomar_primeiro_erro(Display* d);
+
+// A connection kept open across calls: losing the server on it (a restart,
+// a crash) no longer ends the process; Xlib's calls on it fail from then on
+// and conexao_perdida says so, for the owner to close it and open another.
+// Use it from one thread at a time.
+Display* abrir_conexao_duravel();
+bool conexao_perdida(Display* d);
 
 class Conexao {
 public:

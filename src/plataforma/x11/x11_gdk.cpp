@@ -96,6 +96,10 @@ void instalar_filtro_gdk(std::function<void(const EventoDaAreaDeTrabalho&)> avis
     }
 }
 
+void sincronizar_conexao_gdk() {
+    if (GdkDisplay* d = gdk_display_get_default()) gdk_display_sync(d);
+}
+
 void instalar_fim_de_sessao(std::function<void()> fim, std::function<void()> sair) {
     auto* s = new Sessao{std::move(fim), std::move(sair)};  // lives as long as the process
     g_unix_signal_add(SIGTERM, sinal, s);

@@ -16,4 +16,8 @@ void instalar_filtro_gdk(std::function<void(const EventoDaAreaDeTrabalho&)> avis
 // process is expected to leave, so `sair` runs next.
 void instalar_fim_de_sessao(std::function<void()> fim, std::function<void()> sair);
 
+// Main thread: returns once the server has handled every request GTK has
+// sent so far (a round trip on GTK's connection).
+void sincronizar_conexao_gdk();
+
 }  // namespace trelvo

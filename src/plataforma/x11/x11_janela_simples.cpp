@@ -29,6 +29,9 @@ std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& tit
                                    static_cast<unsigned>(std::max(1, c.altura)), 0, BlackPixel(d, s),
                                    WhitePixel(d, s));
     XStoreName(d, dados->w, titulo.c_str());
+    // The title is UTF-8: WM_NAME alone would be read as Latin-1, as its type says.
+    XChangeProperty(d, dados->w, x11::atomo(d, "_NET_WM_NAME"), x11::atomo(d, "UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(titulo.data()), static_cast<int>(titulo.size()));
     XClassHint dica;
     std::string nome = classe;
     dica.res_name = nome.data();
@@ -84,6 +87,17 @@ void mensagem_ao_gerente(Display* d, Window w, Atom tipo, long a, long b, long c
 void JanelaX11Simples::pedir_tela_cheia(bool ligada) {
     mensagem_ao_gerente(d_->d, d_->w, x11::atomo(d_->d, "_NET_WM_STATE"), ligada ? 1 : 0,
                         static_cast<long>(x11::atomo(d_->d, "_NET_WM_STATE_FULLSCREEN")), 0);
+}
+
+void JanelaX11Simples::maximizar() {
+    // The initial state of a window not yet mapped; a mapped one asks.
+    Atom estados[] = {x11::atomo(d_->d, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                      x11::atomo(d_->d, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    XChangeProperty(d_->d, d_->w, x11::atomo(d_->d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(estados), 2);
+    mensagem_ao_gerente(d_->d, d_->w, x11::atomo(d_->d, "_NET_WM_STATE"), 1,
+                        static_cast<long>(x11::atomo(d_->d, "_NET_WM_STATE_MAXIMIZED_VERT")),
+                        static_cast<long>(x11::atomo(d_->d, "_NET_WM_STATE_MAXIMIZED_HORZ")));
 }
 
 void JanelaX11Simples::ativar() {

@@ -23,6 +23,8 @@ public:
     void fechar();
     // Asks the window manager for full screen (EWMH) and to activate it.
     void pedir_tela_cheia(bool ligada);
+    // Asks the window manager to maximise it (EWMH), before or after mapping.
+    void maximizar();
     void ativar();
     // Sets or clears the urgency hint.
     void pedir_atencao(bool urgente);

@@ -60,7 +60,8 @@ using plataforma::IdJanela;
 
 class LeitorDeJanelasX11 final : public plataforma::LeitorDeJanelas {
 public:
-    explicit LeitorDeJanelasX11(Display* d) : d_(d), raiz_(DefaultRootWindow(d)), a_(d), host_(x11::nome_da_maquina()) {
+    explicit LeitorDeJanelasX11(Display* d)
+        : d_(d), raiz_(DefaultRootWindow(d)), a_(d), host_(x11::nome_da_maquina()), processo_(d) {
         if (::pipe2(acordador_, O_CLOEXEC | O_NONBLOCK) != 0) acordador_[0] = acordador_[1] = -1;
         XSelectInput(d_, raiz_, PropertyChangeMask);
         XFlush(d_);
@@ -111,7 +112,7 @@ public:
         Registro& r = it != registros_.end() ? it->second : avulso;
         if (r.sumiu) return std::nullopt;
         if (r.sujo) {
-            auto lida = x11::ler_janela(d_, w, a_, host_);
+            auto lida = x11::ler_janela(d_, w, a_, host_, &processo_);
             if (!lida) {
                 r.sumiu = true;
                 return std::nullopt;
@@ -250,6 +251,7 @@ private:
     Window raiz_;
     x11::AtomosDeJanela a_;
     std::string host_;
+    x11::ProcessoDoCliente processo_;
     int acordador_[2] = {-1, -1};
 
     std::unordered_map<Window, Registro> registros_;

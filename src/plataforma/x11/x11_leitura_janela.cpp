@@ -97,7 +97,8 @@ std::string texto_da_propriedade(Display* d, const Propriedade& v, const AtomosD
     return v.bytes;
 }
 
-std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela& a, const std::string& host) {
+std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela& a, const std::string& host,
+                                     const ProcessoDoCliente* processo) {
     XWindowAttributes atrib;
     if (!XGetWindowAttributes(d, w, &atrib)) return std::nullopt;
     const auto wm_state = ler_propriedade(d, w, a.wm_state, 2);
@@ -147,10 +148,14 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
         l.titulo = texto_da_propriedade(d, *antigo, a);
     }
     if (!desktop->itens.empty()) r.desktop = desktop->itens[0] & 0xFFFFFFFFul;
-    // A process id of another machine names no process here.
+    // A process id of another machine names no process here, and the
+    // server's answer for its client names the local carrier (ssh).
     const std::string maquina_da_janela = texto_da_propriedade(d, *maquina, a);
-    if (!pid->itens.empty() && (maquina_da_janela.empty() || maquina_da_janela == host))
+    const bool local = maquina_da_janela.empty() || maquina_da_janela == host;
+    if (local && !pid->itens.empty())
         l.pid = static_cast<std::uint32_t>(pid->itens[0]);
+    else if (local && processo)
+        l.pid = (*processo)(w);
     if (classe->formato == 8) {
         const std::string& c = classe->bytes;
         const auto zero = c.find('\0');

@@ -9,6 +9,7 @@
 
 #include "plataforma/janelas.hpp"
 #include "plataforma/x11/x11_comum.hpp"
+#include "plataforma/x11/x11_processo_do_cliente.hpp"
 
 namespace trelvo::x11 {
 
@@ -43,8 +44,11 @@ struct LeituraX11 {
 
 // Every property the list uses, in one pass; none when the window went away
 // before or during it. host: this machine's name, so that a process id of
-// another machine is not taken for a local one.
-std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela& a, const std::string& host);
+// another machine is not taken for a local one. A window without
+// _NET_WM_PID gets its creator's process from the server when processo is
+// given and can tell.
+std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela& a, const std::string& host,
+                                     const ProcessoDoCliente* processo = nullptr);
 
 // Whether a change of this property of a client can change its reading.
 bool altera_leitura(const AtomosDeJanela& a, Atom propriedade);

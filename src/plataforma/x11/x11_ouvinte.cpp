@@ -1,14 +1,18 @@
 #include "plataforma/x11/x11_ouvinte.hpp"
 
+// Ours first: Xlib defines Status as a macro.
+#include "nucleo/thread.hpp"
+#include "plataforma/x11/acompanhamento_da_barra.hpp"
+#include "plataforma/x11/x11_comum.hpp"
+
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
-
-#include "nucleo/thread.hpp"
-#include "plataforma/x11/x11_comum.hpp"
 
 namespace trelvo {
 
@@ -29,7 +33,8 @@ public:
         else
             base_randr_ = -1;
         acompanhar_clientes();
-        XFlush(d);
+        // In force before the bar's first request, which other connections send.
+        XSync(d, False);
         thread_ = iniciar_thread("ouvinte-x11", "appbar", [this] { laco(); });
     }
 
@@ -39,19 +44,81 @@ public:
         x11::fechar_conexao(d_);
     }
 
+    void pedido_a_caminho(const Caixa& alvo) override {
+        std::lock_guard lk(m_);
+        acompanhamento_.anunciado(alvo, std::chrono::steady_clock::now());
+    }
+
+    void pedido_da_barra(const Caixa& alvo) override {
+        std::lock_guard lk(m_);
+        acompanhamento_.pedido(alvo, std::chrono::steady_clock::now());
+    }
+
+    bool relato_em_dia(const EventoDaAreaDeTrabalho& e) override {
+        if (e.tipo != EventoDaAreaDeTrabalho::Tipo::janela_moveu) return true;
+        std::lock_guard lk(m_);
+        return e.geracao == acompanhamento_.geracao();
+    }
+
 private:
+    using Relogio = std::chrono::steady_clock;
+
     void laco() {
         const int fd = ConnectionNumber(d_);
         while (!parar_.load()) {
             if (XPending(d_) == 0) {
-                pollfd p{fd, POLLIN, 0};
-                ::poll(&p, 1, 100);
-                continue;
+                int espera = 100;
+                {
+                    std::lock_guard lk(m_);
+                    if (const auto t = acompanhamento_.proxima_leitura()) {
+                        const auto falta = std::chrono::ceil<std::chrono::milliseconds>(*t - Relogio::now()).count();
+                        espera = static_cast<int>(std::clamp<long long>(falta, 0, espera));
+                    }
+                }
+                if (espera > 0) {
+                    pollfd p{fd, POLLIN, 0};
+                    ::poll(&p, 1, espera);
+                }
+            } else {
+                XEvent ev;
+                XNextEvent(d_, &ev);
+                executar_protegido("appbar", [&] { tratar(ev); });
             }
-            XEvent ev;
-            XNextEvent(d_, &ev);
-            executar_protegido("appbar", [&] { tratar(ev); });
+            executar_protegido("appbar", [&] { ler_a_barra_se_for_hora(); });
         }
+    }
+
+    // Where the bar is, once its structure is quiet; reported unless it is
+    // only the window system still answering the bar's own request.
+    void ler_a_barra_se_for_hora() {
+        if (barra_ == None) return;
+        const auto agora = Relogio::now();
+        {
+            std::lock_guard lk(m_);
+            const auto t = acompanhamento_.proxima_leitura();
+            if (!t || *t > agora) return;
+        }
+        std::optional<Caixa> caixa;
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d_, barra_, &a) && a.map_state == IsViewable) {
+            if (auto r = x11::retangulo_na_raiz(d_, barra_)) caixa = Caixa{r->esquerda, r->topo, r->largura(), r->altura()};
+        }
+        EventoDaAreaDeTrabalho e{EventoDaAreaDeTrabalho::Tipo::janela_moveu};
+        std::optional<Caixa> relatar;
+        {
+            std::lock_guard lk(m_);
+            relatar = acompanhamento_.leitura(caixa, agora);
+            e.geracao = acompanhamento_.geracao();
+        }
+        if (relatar) {
+            e.caixa = *relatar;
+            avisar(e);
+        }
+    }
+
+    void estrutura_da_barra_mudou() {
+        std::lock_guard lk(m_);
+        acompanhamento_.mudou(Relogio::now());
     }
 
     void avisar(EventoDaAreaDeTrabalho e) {
@@ -108,16 +175,20 @@ private:
                 }
                 return;
             }
-            case ConfigureNotify: {
-                if (ev.xconfigure.window != barra_) return;
-                // Root coordinates, whatever the parent frame.
-                if (auto r = x11::retangulo_na_raiz(d_, barra_)) {
-                    EventoDaAreaDeTrabalho e{T::janela_moveu};
-                    e.caixa = {r->esquerda, r->topo, r->largura(), r->altura()};
-                    avisar(e);
-                }
+            // The event's own coordinates may be relative to a frame: the
+            // window is read in root coordinates once its structure is quiet.
+            case ConfigureNotify:
+                if (ev.xconfigure.window == barra_) estrutura_da_barra_mudou();
                 return;
-            }
+            case MapNotify:
+                if (ev.xmap.window == barra_) estrutura_da_barra_mudou();
+                return;
+            case UnmapNotify:
+                if (ev.xunmap.window == barra_) estrutura_da_barra_mudou();
+                return;
+            case ReparentNotify:
+                if (ev.xreparent.window == barra_) estrutura_da_barra_mudou();
+                return;
             case ClientMessage: {
                 const auto& c = ev.xclient;
                 if (c.format != 32) return;
@@ -139,6 +210,8 @@ private:
     Atom a_ativa_, a_clientes_, a_estado_, a_atencao_;
     int base_randr_ = -1;
     std::set<unsigned long> clientes_;
+    std::mutex m_;
+    AcompanhamentoDaBarra acompanhamento_;  // under m_
     std::atomic<bool> parar_{false};
     std::thread thread_;
 };

@@ -17,6 +17,7 @@ const comandosBarra = (config, extra = '') => `{
   salvar_config: () => null, salvar_widgets: () => null, ativar_janela: () => null, abrir_fixado: () => null,
   agir_por_atalho: () => ({ ok: true }), atalho_do_webview: () => null, fixar_caminho: () => null,
   atalhos_do_app: () => ({ itens: [], localDisponivel: false }),
+  volume: () => ({ nivel: 50, mudo: false }), midia_agora: () => null,
   ${extra}
 }`;
 

@@ -74,9 +74,10 @@ const browser = navegador.browser();
 
 /**
  * Opens a page with the fake bridge. `comandos` is JS source of an object of handlers
- * (they run in the page); calls are recorded in window.__ponte.
+ * (they run in the page); calls are recorded in window.__ponte. `antes(pagina)` runs before the
+ * page loads (to expose functions of the test to it).
  */
-async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark' } = {}) {
+async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark', antes = null } = {}) {
   if (!browser && escala !== 1) throw new Error('sem navegador para uma escala própria');
   const contexto = browser
     ? await browser.newContext({ deviceScaleFactor: escala, colorScheme: esquema, viewport: { width: 1000, height: 200 } })
@@ -84,6 +85,7 @@ async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, es
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (e) => erros.push(String(e)));
+  if (antes) await antes(pagina);
   await pagina.addInitScript(
     `${falsa};\nwindow.__ponte = TrelvoFalsa.instalarPonteFalsa({ rotulo: ${JSON.stringify(rotulo)}, comandos: ${comandos} });`,
   );
@@ -285,10 +287,12 @@ for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).so
   modulo.default({ caso, abrir, igual, padrao });
 }
 
+// TRELVO_CASOS=<regex> runs only the cases whose name matches.
+const filtro = process.env.TRELVO_CASOS ? new RegExp(process.env.TRELVO_CASOS) : null;
 let passou = 0;
 let falhou = 0;
 try {
-  for (const { nome, f } of casos) {
+  for (const { nome, f } of casos.filter((c) => !filtro || filtro.test(c.nome))) {
     const t0 = Date.now();
     try {
       await f();

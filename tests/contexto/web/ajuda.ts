@@ -4,9 +4,11 @@ import { act } from 'preact/test-utils';
 import { instalarPonteFalsa, type OpcoesPonteFalsa, type PonteFalsa } from '../../../web/src/ponte/falsa';
 import { reiniciarPonte } from '../../../web/src/ponte';
 import { reiniciarIdioma } from '../../../web/src/idioma';
+import { esquecerLojaDaJanela } from '../../../web/src/config/loja';
 
 export function prepararPonte(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
   reiniciarPonte();
+  esquecerLojaDaJanela();
   reiniciarIdioma();
   return instalarPonteFalsa(opcoes);
 }

@@ -115,8 +115,8 @@ describe('useConfig', () => {
     salvar.rejeitar('disco cheio');
     await esperar();
     expect(falha).toBe('disco cheio');
-    expect(ponte.chamadasDe('ler_config')).toHaveLength(2);
     expect(atual[0]?.tema).toBe('escuro');
+    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'config', nivel: 'aviso', msg: 'salvar_config: disco cheio' }]);
   });
 
   it('a non-optimistic save shows the record only after the back end accepted it', async () => {
@@ -142,14 +142,25 @@ describe('useConfig', () => {
     expect(atual[0]?.tema).toBe('claro');
   });
 
-  it('stops following events when the view goes away', async () => {
+  it('reads the record once per window, however many views use it, and all follow one event', async () => {
     const ponte = prepararPonte({ comandos: { ler_config: () => ({ tema: 'escuro' }) } });
-    const m = montar(<Vista />);
+    const vistos: (string | undefined)[] = [];
+    function Outra() {
+      vistos.push(useConfig()[0]?.tema as string | undefined);
+      return null;
+    }
+    montar(
+      <>
+        <Vista />
+        <Outra />
+        <Outra />
+      </>,
+    );
     await esperar();
-    m.desmontar();
-    document.documentElement.setAttribute('data-tema', 'x');
     act(() => ponte.dispararEvento('config', { tema: 'claro' }));
     await esperar();
-    expect(document.documentElement.getAttribute('data-tema')).toBe('x');
+    expect(ponte.chamadasDe('ler_config')).toHaveLength(1);
+    expect([atual[0]?.tema, vistos.at(-1), vistos.at(-2)]).toEqual(['claro', 'claro', 'claro']);
+    expect(document.documentElement.getAttribute('data-tema')).toBe('claro');
   });
 });

@@ -17,6 +17,8 @@ import {
   traduzirPlural,
 } from '../../../web/src/idioma';
 import { fontesDoCodigo } from './fontes';
+// Every area of the page registers its texts when its module loads: load them all.
+import '../../../web/src/janelas/RaizApp';
 
 afterEach(reiniciarIdioma);
 

@@ -1,3 +1,4 @@
+import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { iniciarPagina } from '../../../web/src/inicio';
 import { esquecerTipoDaJanela, tipoDoRotulo } from '../../../web/src/janelas/tipo';
@@ -13,7 +14,9 @@ describe('page start-up', () => {
     document.body.replaceChildren(raiz);
   });
   afterEach(() => {
+    // Unmounted, not only detached: a panel's timers must not outlive the test's page.
     act(() => {
+      render(null, raiz);
       raiz.remove();
     });
   });

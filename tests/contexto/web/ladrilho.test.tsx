@@ -271,7 +271,7 @@ describe('menu items', () => {
     const ponte = prepararPonte({ comandos: { widget_http: () => ({ corpo: '{"v":5.5}', obtidoEm: 1, antigo: false, erro: null }) } });
     const w = definicao({ buscar: (ctx) => ctx.json('https://x/', { validadeSeg: 60 }) });
     let itens: ReturnType<ReturnType<typeof acoesCopiarERecarregar>> = [];
-    const usar = acoesCopiarERecarregar((d) => `R$ ${d.v}`);
+    const usar = acoesCopiarERecarregar((d) => `R$ ${(d as { v: number }).v}`);
     function Menu() {
       itens = usar(config, w);
       return null;

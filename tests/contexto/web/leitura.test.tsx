@@ -1,7 +1,7 @@
 import { act } from 'preact/test-utils';
 import type { Configuracao } from '../../../web/src/config/tipos';
 import { historicoDeValores, useConsulta, type Consulta } from '../../../web/src/leitura/consulta';
-import { textoDeErroParaLog } from '../../../web/src/leitura/http';
+import { erroParaLog } from '../../../web/src/leitura/erros';
 import { lerWidget, recarregarWidget, useLeitura, type Leitura } from '../../../web/src/leitura/leitura';
 import type { ContextoBusca } from '../../../web/src/leitura/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from './ajuda';
@@ -75,12 +75,12 @@ describe('reading schedule', () => {
       return [a, b];
     };
     montar(<Leitor w={widget(buscar, { id: 'github', intervaloSeg: 60 })} config={{}} />);
-    await esperar();
+    await esperar(10);
     expect(leitura).toMatchObject({ dados: [{ temp: 21 }, { temp: 21 }], erro: null, carregando: false });
     falhar = true;
     await avancar(60_000);
     expect(leitura).toMatchObject({ dados: [{ temp: 21 }, { temp: 21 }], erro: 'o servidor respondeu 503: corpo', carregando: false });
-    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'github', nivel: 'aviso', msg: 'busca falhou: servico' }]);
+    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'github', nivel: 'aviso', msg: 'busca falhou: consulta' }]);
   });
 
   it('ignores a late answer after a restart and after the view went away', async () => {
@@ -215,22 +215,18 @@ describe('one read', () => {
     ['perfil não encontrado', 'perfil não encontrado'],
     ['sem conexão com a internet', 'rede'],
     ['conta não conectada', 'credencial'],
-    ['o servidor respondeu 502 com {"token":"abc"}', 'servico'],
+    ['o servidor respondeu 502 com {"token":"abc"}', 'consulta'],
     ['algo estranho: abc123', 'consulta'],
   ])('logs the failure %s as %s', (falha, log) => {
-    expect(textoDeErroParaLog(falha)).toBe(log);
+    expect(erroParaLog(falha)).toBe(log);
   });
 });
 
 describe('polling a command', () => {
   // Any declared command with one text argument does.
   let consulta: Consulta<unknown>;
-  function Sonda({ args = { qual: '-' }, periodo = 1000 }: { args?: { qual: string }; periodo?: number }) {
-    consulta = useConsulta('conexoes_ajustes', args, periodo);
-    return null;
-  }
-
-  it('ignores a refresh while a call runs; between polls it polls at once and moves the next one', async () => {
+  // Each call waits until the test settles it.
+  function ponteDeChamadasAdiadas() {
     const pendentes: ReturnType<typeof adiada>[] = [];
     const ponte = prepararPonte({
       comandos: {
@@ -241,6 +237,15 @@ describe('polling a command', () => {
         },
       },
     });
+    return { pendentes, ponte };
+  }
+  function Sonda({ args = { qual: '-' }, periodo = 1000, aoFalhar }: { args?: { qual: string }; periodo?: number; aoFalhar?: (e: unknown) => void }) {
+    consulta = useConsulta('conexoes_ajustes', args, periodo, aoFalhar);
+    return null;
+  }
+
+  it('ignores a refresh while a call runs; between polls it polls at once and moves the next one', async () => {
+    const { pendentes, ponte } = ponteDeChamadasAdiadas();
     montar(<Sonda />);
     await esperar();
     act(() => consulta.atualizar());
@@ -257,6 +262,23 @@ describe('polling a command', () => {
     expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
     await avancar(1);
     expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
+  });
+
+  it('regular polls fall on multiples of the period, whenever each view started', async () => {
+    const instantes: Record<string, number[]> = {};
+    prepararPonte({
+      comandos: {
+        conexoes_ajustes: (a) => {
+          (instantes[String(a.qual)] ??= []).push(Date.now() - T0);
+          return 1;
+        },
+      },
+    });
+    montar(<Sonda args={{ qual: 'a' }} periodo={2000} />);
+    await avancar(700);
+    montar(<Sonda args={{ qual: 'b' }} periodo={2000} />);
+    await avancar(4000);
+    expect(instantes).toEqual({ a: [0, 2000, 4000], b: [700, 2000, 4000] });
   });
 
   it('keeps the value through failures and through new arguments until their first answer', async () => {
@@ -285,6 +307,26 @@ describe('polling a command', () => {
     respostas.get('b')!.resolver(2);
     await esperar();
     expect(consulta.valor).toBe(2);
+  });
+
+  it('hands each failure to the latest callback without restarting the polls, and none after unmount', async () => {
+    const { pendentes, ponte } = ponteDeChamadasAdiadas();
+    const [primeira, segunda] = [vi.fn(), vi.fn()];
+    const m = montar(<Sonda aoFalhar={primeira} />);
+    await esperar();
+    const { render } = await import('preact');
+    act(() => render(<Sonda aoFalhar={segunda} />, m.el));
+    pendentes[0].rejeitar('sem microfone');
+    await esperar();
+    expect([primeira.mock.calls, segunda.mock.calls, ponte.chamadasDe('conexoes_ajustes').length]).toEqual([[], [['sem microfone']], 1]);
+    await avancar(1000);
+    pendentes[1].resolver(3);
+    await esperar();
+    await avancar(1000);
+    act(() => render(null, m.el));
+    pendentes[2].rejeitar('tarde');
+    await esperar();
+    expect([consulta.valor, segunda.mock.calls]).toEqual([3, [['sem microfone']]]);
   });
 
   it('keeps one history point per new stamp, at most n', () => {

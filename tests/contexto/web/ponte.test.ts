@@ -1,4 +1,4 @@
-import casosDeArgumentos from '../../despacho/casos-argumentos.json';
+import casosDeArgumentos from '../../nucleo/despacho/casos-argumentos.json';
 import { emit, emitTo, invoke, listen, monitorAtual, reiniciarPonte, rotuloJanela, type NomeComando } from '../../../web/src/ponte';
 import { instalarPonteFalsa } from '../../../web/src/ponte/falsa';
 import { prepararPonte } from './ajuda';

@@ -1,14 +1,7 @@
 import { Icone, SimboloProduto, tabelaIcones } from '../../../web/src/icones/Icone';
 import { aplicarIdioma } from '../../../web/src/idioma';
-import {
-  acharWidget,
-  categoriasWidgets,
-  montarRegistro,
-  nomeDoWidget,
-  opcoesDoWidget,
-  registroWidgets,
-  widgetsVisiveis,
-} from '../../../web/src/registro';
+import { categoriasWidgets, nomeDoWidget, opcoesDoWidget, widgetsVisiveis } from '../../../web/src/registro';
+import { acharWidget, familias, montarRegistro, registroWidgets } from '../../../web/src/widgets';
 import { limparMontados, montar, prepararPonte } from './ajuda';
 
 afterEach(limparMontados);
@@ -60,7 +53,9 @@ describe('widget registry', () => {
     // The widget modules of this folder are found at build time.
     const construidos = registroWidgets.filter((w) => w.construido).map((w) => w.id);
     expect(construidos).toEqual(expect.arrayContaining(['relogio-virar', 'progresso-ano', 'foco', 'notas', 'calculadora', 'sol']));
-    expect(construidos).not.toContain('clima');
+    // A kind no family claims keeps the plain tile.
+    const dasFamilias = new Set<string>(familias.flatMap((f) => f.widgets.map((v) => v.id)));
+    expect(registroWidgets.filter((w) => !w.construido).filter((w) => dasFamilias.has(w.id))).toEqual([]);
   });
 
   it('finds records by id and skips unknown ones', () => {
@@ -116,7 +111,7 @@ describe('icons', () => {
       .sort();
     expect(pequenos).toEqual(['caiu', 'memoria', 'subiu']);
     expect(Object.values(tabelaIcones).every((e) => e.caixa === '0 0 16 16' || e.caixa === '0 0 20 20')).toBe(true);
-    expect(Object.keys(tabelaIcones)).toHaveLength(110);
+    expect(Object.keys(tabelaIcones)).toHaveLength(114);
     expect(Object.values(tabelaIcones).every((e) => e.d.length === 1 && e.d[0].length > 10)).toBe(true);
   });
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
 
@@ -156,4 +160,99 @@ TEST(AgenteHttp, ProxyDoAmbiente) {
         EXPECT_EQ(p.proxy, c.proxy);
         EXPECT_EQ(p.sem_proxy, c.sem);
     }
+}
+
+TEST(AgenteHttp, CredencialNaoSegueParaOutroHost) {
+    ServidorHttps s({"api.exemplo.test", "outro.exemplo.test"}, [](const PedidoRecebido& p) {
+        if (p.alvo == "/fora") return RespostaTeste{302, {{"Location", "https://outro.exemplo.test/fim"}}, ""};
+        if (p.alvo == "/volta") return RespostaTeste{302, {{"Location", "https://outro.exemplo.test/de-volta"}}, ""};
+        if (p.alvo == "/de-volta") return RespostaTeste{302, {{"Location", "https://api.exemplo.test/fim"}}, ""};
+        if (p.alvo == "/aqui") return RespostaTeste{301, {{"Location", "/fim"}}, ""};
+        if (p.alvo == "/303") return RespostaTeste{303, {{"Location", "/eco"}}, ""};
+        if (p.alvo == "/307") return RespostaTeste{307, {{"Location", "/eco"}}, ""};
+        if (p.alvo == "/grande") return RespostaTeste{200, {}, std::string(5000, 'g')};
+        return RespostaTeste{200, {}, p.metodo + " " + p.corpo};
+    });
+    auto a = agente_para(s);
+    auto credenciais_recebidas = [&] {
+        auto p = s.pedidos().back();
+        return std::to_string(p.cabecalhos.count("authorization")) + std::to_string(p.cabecalhos.count("x-chave")) +
+               std::to_string(p.cabecalhos.count("cookie")) + std::to_string(p.cabecalhos.count("x-comum"));
+    };
+    struct Caso {
+        std::string alvo;
+        std::string host_final;
+        std::string recebidas;  // authorization, x-chave, cookie, x-comum on the last request
+    };
+    const Caso casos[] = {
+        {"/aqui", "api.exemplo.test", "1111"},
+        {"/fora", "outro.exemplo.test", "0001"},
+        // Once dropped, a credential stays dropped, even back on the first host.
+        {"/volta", "api.exemplo.test", "0001"},
+    };
+    for (const auto& c : casos) {
+        PedidoHttp p{"GET", "https://api.exemplo.test" + c.alvo, {{"Authorization", "Bearer t"}, {"Cookie", "s=1"}, {"X-Comum", "1"}}};
+        p.cabecalhos_de_credencial = {{"X-Chave", "k"}};
+        ASSERT_TRUE(a->executar(p).ok()) << c.alvo;
+        EXPECT_EQ(s.pedidos().back().host, c.host_final) << c.alvo;
+        EXPECT_EQ(credenciais_recebidas(), c.recebidas) << c.alvo;
+    }
+
+    // A redirect the caller doesn't allow fails the call before it is followed.
+    PedidoHttp vetado{"GET", "https://api.exemplo.test/fora"};
+    vetado.permitir_redirecionamento = [](std::string_view destino) { return destino.find("outro") == std::string_view::npos; };
+    const auto antes = s.pedidos().size();
+    auto r = a->executar(vetado);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.erro().tipo, ErroHttp::Tipo::recusado);
+    EXPECT_EQ(s.pedidos().size(), antes + 1);
+
+    // A line break in any header never reaches the wire.
+    for (auto p : {PedidoHttp{"GET", "https://api.exemplo.test/", {{"X-A", "a\r\nX-B: b"}}},
+                   PedidoHttp{"GET", "https://api.exemplo.test/", {{"X-A\n", "a"}}}}) {
+        auto e = a->executar(p);
+        ASSERT_FALSE(e.ok());
+        EXPECT_EQ(e.erro().tipo, ErroHttp::Tipo::recusado);
+    }
+    PedidoHttp quebra{"GET", "https://api.exemplo.test/"};
+    quebra.cabecalhos_de_credencial = {{"Authorization", "Bearer a\nb"}};
+    EXPECT_FALSE(a->executar(quebra).ok());
+    EXPECT_EQ(s.pedidos().size(), antes + 1);
+
+    // 303 turns a POST into a GET; 307 repeats it with its body.
+    EXPECT_EQ(a->executar({"POST", "https://api.exemplo.test/303", {}, std::string("x=1")}).resposta().corpo, "GET ");
+    EXPECT_EQ(a->executar({"POST", "https://api.exemplo.test/307", {}, std::string("x=1")}).resposta().corpo, "POST x=1");
+
+    // A body over the caller's limit fails the call with the status it came with.
+    PedidoHttp limitado{"GET", "https://api.exemplo.test/grande"};
+    limitado.max_corpo = 4999;
+    auto g = a->executar(limitado);
+    ASSERT_FALSE(g.ok());
+    EXPECT_EQ(g.erro().tipo, ErroHttp::Tipo::grande_demais);
+    EXPECT_EQ(g.erro().status, 200);
+}
+
+// The program's exit cuts a call short that the server holds, and every
+// later call fails at once, without touching the network.
+TEST(AgenteHttp, InterromperEncerraChamadasEmCursoEAsSeguintes) {
+    std::atomic<int> recebidos{0};
+    ServidorHttps s({"api.exemplo.test"}, [&](const PedidoRecebido&) {
+        ++recebidos;
+        return RespostaTeste{200, {}, "tarde demais", 60s};
+    });
+    auto a = agente_para(s);
+    std::optional<ResultadoHttp> r;
+    std::thread t([&] { r.emplace(a->executar({"GET", "https://api.exemplo.test/preso"})); });
+    for (int i = 0; i < 1000 && recebidos.load() == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(recebidos.load(), 1);
+    a->interromper();
+    t.join();
+    ASSERT_FALSE(r->ok());
+    EXPECT_EQ(r->erro().tipo, ErroHttp::Tipo::rede);
+    EXPECT_EQ(r->erro().descricao, "o programa está encerrando");
+
+    auto depois = a->executar({"GET", "https://api.exemplo.test/"});
+    ASSERT_FALSE(depois.ok());
+    EXPECT_EQ(depois.erro().descricao, "o programa está encerrando");
+    EXPECT_EQ(recebidos.load(), 1);
 }

@@ -4,6 +4,7 @@ import { invoke } from '../ponte';
 import { prepararMenuApp, tamanhoMiniaturas } from './acoes';
 import { acionarPeca } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
+import { registrarFalha } from '../log';
 
 export const larguraMenuApp = 240;
 export const larguraGrupo = 280;
@@ -53,14 +54,14 @@ function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: '
       aria-expanded={aberto}
       onClick={() => {
         cancelarOlhada();
-        invoke('fechar_olhada').catch(() => {});
-        acionarPeca(peca).catch(() => {});
+        invoke('fechar_olhada').catch(registrarFalha('apps', 'fechar_olhada'));
+        acionarPeca(peca).catch(registrarFalha('apps', 'acionar ' + peca.chave));
       }}
       onAuxClick={(e) => {
         if (e.button !== 1) return;
         e.preventDefault();
-        if (peca.janelas.length > 0) invoke('nova_janela', { id: peca.janelas[0].id }).catch(() => {});
-        else if (peca.fixado) invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(() => {});
+        if (peca.janelas.length > 0) invoke('nova_janela', { id: peca.janelas[0].id }).catch(registrarFalha('apps', 'nova_janela'));
+        else if (peca.fixado) invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(registrarFalha('apps', 'abrir_fixado'));
       }}
       onPointerEnter={(e) => {
         if (peca.janelas.length === 0) return;

@@ -1,4 +1,5 @@
 // What the bar does with an app piece: activate, cycle, start its pin, and the data of its menu.
+import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import { normalizarCaminhoSolto, type FixadoSolto, type PecaApp } from './modelo';
 
@@ -79,16 +80,21 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   const prazo = new Promise<Corrida>((r) => {
     timer = setTimeout(() => r({ consulta: 'prazo', lista: null }), 400);
   });
-  let { consulta, lista } = await Promise.race<Corrida>([
+  const corrida = await Promise.race<Corrida>([
     pedirAtalhos(peca.chave).then(
       (l) => ({ consulta: 'renovada' as const, lista: l ?? null }),
       () => ({ consulta: 'erro' as const, lista: null }),
     ),
     prazo,
   ]);
+  const { consulta } = corrida;
+  let { lista } = corrida;
   clearTimeout(timer);
   if (consulta !== 'renovada') {
-    lista = await invoke('atalhos_do_app', { chave: peca.chave, somenteCache: true }).catch(() => null);
+    lista = await invoke('atalhos_do_app', { chave: peca.chave, somenteCache: true }).catch((e: unknown) => {
+      registrarFalha('apps', 'atalhos_do_app')(e);
+      return null;
+    });
   }
   const localDisponivel = lista?.localDisponivel === true;
   const comJanelas = peca.janelas.length > 0;
@@ -98,7 +104,7 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   let recentes: unknown[] = [];
   if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
     const k = Math.max(0, Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)));
-    recentes = lista!.itens!.slice(0, k);
+    recentes = lista.itens.slice(0, k);
   }
   const dados: DadosMenuApp = {
     chave: peca.chave,

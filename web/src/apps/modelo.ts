@@ -273,11 +273,28 @@ export function normalizarCaminhoSolto(texto: string): FixadoSolto | null {
     return { nome: id, atalho: t, alvo: '', app: id };
   }
   const ext = t.slice(-4).toLowerCase();
-  if (ext !== '.exe' && ext !== '.lnk') return null;
   const arquivo = t.split(/[\\/]/).pop() ?? '';
-  const nome = arquivo.slice(0, -4);
-  if (!nome) return null;
-  return { nome, atalho: t, alvo: ext === '.exe' ? t : '', app: '' };
+  if (ext === '.exe' || ext === '.lnk') {
+    const nome = arquivo.slice(0, -4);
+    if (!nome) return null;
+    return { nome, atalho: t, alvo: ext === '.exe' ? t : '', app: '' };
+  }
+  // Linux: a desktop entry, or a program given by its absolute path (what the back end pins).
+  if (!t.startsWith('/') || t.startsWith('//')) return null;
+  if (/\.desktop$/i.test(arquivo)) {
+    const nome = arquivo.slice(0, -'.desktop'.length);
+    return nome ? { nome, atalho: t, alvo: '', app: '' } : null;
+  }
+  return programaLinux(arquivo) ? { nome: arquivo.replace(/\.(appimage|sh|run|bin)$/i, ''), atalho: t, alvo: t, app: '' } : null;
+}
+
+/** A file name that reads as a program: no extension, a version number (python3.11) or a program form; not a document. */
+function programaLinux(arquivo: string): boolean {
+  if (!arquivo || arquivo.startsWith('.')) return false;
+  const ponto = arquivo.lastIndexOf('.');
+  if (ponto < 0) return true;
+  const ext = arquivo.slice(ponto + 1);
+  return /^\d+$/.test(ext) || /^(appimage|sh|run|bin)$/i.test(ext);
 }
 
 export interface ResultadoSoltura {

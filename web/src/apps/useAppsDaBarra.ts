@@ -2,10 +2,11 @@
 import { useEffect, useMemo, useRef } from 'preact/hooks';
 import type { Configuracao } from '../config/tipos';
 import type { SalvarConfig } from '../config/useConfig';
-import { registrarLog } from '../leitura/log';
+import { falhaJaRegistrada } from '../config/loja';
+import { mensagemDe, registrarFalha, registrarLog, registrarNoConsoleELog } from '../log';
 import { invoke, listen } from '../ponte';
-import { useArrastar, movimentoReduzido } from '../barra/arrastar';
-import { t } from '../barra/traduzir';
+import { movimentoReduzido, useArrastar } from '../arrastar';
+import { t } from './textos';
 import { acionarPeca } from './acoes';
 import {
   chavesDasEntradas,
@@ -17,7 +18,7 @@ import {
   type EntradaPeca,
   type EstadoBarra,
 } from './modelo';
-import { teclaDeAtalho } from './teclas';
+import { SuperSeguido, teclaDeAtalho } from './teclas';
 
 interface OpcoesApps {
   config: Configuracao | null;
@@ -27,11 +28,8 @@ interface OpcoesApps {
   barra: HTMLElement | null;
 }
 
-const ignorar = () => {};
-
 function registrarAtalho(nivel: 'info' | 'aviso', texto: string): void {
-  console.log(texto);
-  registrarLog('atalhos', nivel, texto);
+  registrarNoConsoleELog('atalhos', nivel, texto);
 }
 
 /** Carries out "atalho-barra" on the n-th entry as displayed. */
@@ -41,17 +39,17 @@ export async function executarAtalhoBarra(entradas: readonly EntradaPeca[], p: {
   const tick = p.tick;
   const entrada = Number.isInteger(n) && n >= 1 ? entradas[n - 1] : undefined;
   const nome = entrada ? nomeDaEntrada(entrada) : null;
-  registrarAtalho('info', `atalho-barra recebido n=${n} nova=${nova} tick=${tick} peça=${JSON.stringify(nome)}`);
+  registrarAtalho('info', `atalho-barra recebido n=${n} nova=${nova} tick=${String(tick)} peça=${JSON.stringify(nome)}`);
   const alvo = entrada ? (entrada.tipo === 'app' ? entrada.grupo : entrada.membros[0]) : undefined;
   if (!alvo) {
-    registrarAtalho('info', `atalho-barra clicar n=${n} tick=${tick} acao=sem_alvo`);
+    registrarAtalho('info', `atalho-barra clicar n=${n} tick=${String(tick)} acao=sem_alvo`);
     return;
   }
   try {
     const r = await acionarPeca(alvo, { nova });
-    registrarAtalho(r && r.ok === true ? 'info' : 'aviso', `atalho-barra clicar n=${n} tick=${tick} comando=agir_por_atalho resultado=${JSON.stringify(r)}`);
+    registrarAtalho(r && r.ok === true ? 'info' : 'aviso', `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho resultado=${JSON.stringify(r)}`);
   } catch (e) {
-    registrarAtalho('aviso', `atalho-barra clicar n=${n} tick=${tick} comando=agir_por_atalho erro=${JSON.stringify(typeof e === 'string' ? e : String(e))}`);
+    registrarAtalho('aviso', `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho erro=${JSON.stringify(mensagemDe(e))}`);
   }
 }
 
@@ -69,15 +67,15 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
   const configRef = useRef(config);
   configRef.current = config;
 
-  const ordemArrasto = useArrastar({
+  const { ordem: ordemArrasto } = useArrastar({
     area: faixa,
     lista: base.entradas.map((e) => e.id),
     item: (id) => (faixa ? (Array.from(faixa.children).find((c) => c.classList.contains('app') && (c as HTMLElement).dataset.app === id) as HTMLElement | undefined) ?? null : null),
-    idDoAlvo: (el) => (el.closest('.app') as HTMLElement | null)?.dataset.app ?? null,
+    idDoAlvo: (el) => el.closest<HTMLElement>('.app')?.dataset.app ?? null,
     aoSoltar: (ordem) => {
       const porId = new Map(atual.current.entradas.map((e) => [e.id, e] as const));
       const entradas = ordem.map((id) => porId.get(id)).filter((e): e is EntradaPeca => !!e);
-      return salvar({ ...atual.current.config, ordemApps: chavesDasEntradas(entradas) }).catch(ignorar);
+      return salvar({ ...atual.current.config, ordemApps: chavesDasEntradas(entradas) }).catch(falhaJaRegistrada);
     },
     aoEmpilhar: (a, b) => {
       const ea = atual.current.entradas.find((e) => e.id === a);
@@ -85,7 +83,7 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       if (!ea || !eb || ea.tipo !== 'app' || eb.tipo !== 'app') return false;
       const norm = atual.current.config;
       const nome = t('apps.grupoDe', { a: ea.grupo.nome, b: eb.grupo.nome });
-      salvar({ ...norm, gruposApps: criarGrupoApps(norm.gruposApps ?? [], a, b, nome) }).catch(ignorar);
+      salvar({ ...norm, gruposApps: criarGrupoApps(norm.gruposApps ?? [], a, b, nome) }).catch(falhaJaRegistrada);
       return true;
     },
     ligado: temConfig,
@@ -109,11 +107,15 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
   );
 
   // Windows-plus-digit while the bar window has the keyboard.
-  const atalhosLigados = temConfig && config!.consentimentoRespondido === true && config!.barraWindows !== 'manter';
+  const atalhosLigados = temConfig && config.consentimentoRespondido === true && config.barraWindows !== 'manter';
   useEffect(() => {
     if (!atalhosLigados) return;
+    const windows = new SuperSeguido();
+    const soltar = (e: KeyboardEvent) => windows.observar(e);
+    const esquecer = () => windows.limpar();
     const tecla = (e: KeyboardEvent) => {
-      const a = teclaDeAtalho(e);
+      windows.observar(e);
+      const a = teclaDeAtalho(e, windows.baixo);
       if (!a) return;
       e.preventDefault();
       if (a.repetida) return;
@@ -122,7 +124,13 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       );
     };
     window.addEventListener('keydown', tecla, true);
-    return () => window.removeEventListener('keydown', tecla, true);
+    window.addEventListener('keyup', soltar, true);
+    window.addEventListener('blur', esquecer);
+    return () => {
+      window.removeEventListener('keydown', tecla, true);
+      window.removeEventListener('keyup', soltar, true);
+      window.removeEventListener('blur', esquecer);
+    };
   }, [atalhosLigados]);
 
   // Files dropped on the app strip become pins.
@@ -136,9 +144,9 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
         if (!Number.isFinite(x) || !Number.isFinite(y)) return;
         const el = document.elementFromPoint(x, y);
         if (!el?.closest('.apps')) return;
-        const r = mesclarSoltura(c as ConfigApps, p.caminhos);
-        for (const caminho of r.fixar) invoke('fixar_caminho', { caminho }).catch(ignorar);
-        if (r.mudou) salvar({ ...c, fixadosSoltos: r.fixadosSoltos, fixadosOcultos: r.fixadosOcultos }).catch(ignorar);
+        const r = mesclarSoltura(c, p.caminhos);
+        for (const caminho of r.fixar) invoke('fixar_caminho', { caminho }).catch(registrarFalha('apps', 'fixar_caminho'));
+        if (r.mudou) salvar({ ...c, fixadosSoltos: r.fixadosSoltos, fixadosOcultos: r.fixadosOcultos }).catch(falhaJaRegistrada);
       }),
     [salvar],
   );

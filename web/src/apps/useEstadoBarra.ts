@@ -1,5 +1,6 @@
 // The pinned apps and open windows, as the back end last published them.
 import { useEffect, useState } from 'preact/hooks';
+import { registrarFalha } from '../log';
 import { invoke, listen } from '../ponte';
 import type { EstadoBarra } from './modelo';
 
@@ -27,7 +28,7 @@ export function useEstadoBarra(): EstadoBarra {
         // An event is newer than the reply to a question asked before it.
         if (e && vivo && !veioEvento) setEstado(e);
       },
-      () => {},
+      registrarFalha('apps', 'estado_barra'),
     );
     return () => {
       vivo = false;

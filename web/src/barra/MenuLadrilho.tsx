@@ -10,6 +10,7 @@ import { emit, invoke } from '../ponte';
 import { nomeDoWidget, widgetsVisiveis } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 import { t } from './traduzir';
+import { mensagemDe, registrarFalha } from '../log';
 
 export const tempoCopia = 1500;
 
@@ -45,6 +46,7 @@ export function MenuLadrilho({ widget, config }: { widget?: DefinicaoWidget | nu
 
 function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | null; config: Configuracao; proprios: ItemMenu[] }) {
   const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
+  const [falha, setFalha] = useState<string | null>(null);
   const copiando = useRef(false);
   const ocupado = useRef(false);
   const timer = useRef<ReturnType<typeof setTimeout>>();
@@ -81,16 +83,17 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
       agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
     });
     itens.push(separador);
-    itens.push({ id: '', icone: 'sair', texto: t('barra.sair'), perigo: true, agir: () => invoke('sair').catch(() => {}) });
+    itens.push({ id: '', icone: 'sair', texto: t('barra.sair'), perigo: true, agir: () => invoke('sair').catch(registrarFalha('menu', 'sair')) });
   }
 
   teclasDoMenu(menu, itens.find((i) => i !== separador)?.id);
 
   const escolher = (i: ItemVisto) => {
     if (!i.proprio) {
+      // The fixed items close their panel themselves whatever happens; a failure is logged.
       Promise.resolve()
         .then(() => i.agir?.())
-        .catch(() => {});
+        .catch(registrarFalha('menu', i.id || 'sair'));
       return;
     }
     if ('copiar' in i) {
@@ -117,12 +120,23 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
     ocupado.current = true;
     const agir = i.agir;
     const painel = i.painel;
+    setFalha(null);
+    const area = `${widget?.id ?? 'barra'} ${i.id}`;
     const feito = painel
       ? Promise.resolve()
           .then(() => agir?.())
           .then(() => pedirPainelDoMenu(widget!.id, painel))
-      : agirEFechar(() => agir?.());
-    feito.catch(() => {}).finally(() => (ocupado.current = false));
+      : Promise.resolve()
+          .then(() => agir?.())
+          .then(
+            () => agirEFechar(),
+            // A refused action keeps the menu open with its text, so it isn't lost.
+            (e: unknown) => {
+              registrarFalha('menu', area)(e);
+              setFalha(mensagemDe(e));
+            },
+          );
+    feito.catch(registrarFalha('menu', area)).finally(() => (ocupado.current = false));
   };
 
   const rotulo = widget ? nomeDoWidget(widget) : t('menu.barra');
@@ -155,6 +169,11 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
           ),
         )}
       </ul>
+      {falha !== null && (
+        <p role="alert" class="menu-falha">
+          {falha}
+        </p>
+      )}
     </div>
   );
 }

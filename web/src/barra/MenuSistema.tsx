@@ -3,8 +3,8 @@ import { useRef, useState } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
-import type { ChaveTexto as ChaveBarra } from '../idioma';
-import { t } from './traduzir';
+import { t, type ChaveBarra } from './traduzir';
+import { registrarFalha } from '../log';
 
 interface ItemSistema {
   qual: string;
@@ -112,7 +112,7 @@ export function MenuSistema() {
       <ul role="group">
         <Item icone="tomada" texto={t('sistema.energia')} agir={() => setEnergia(true)} />
         <Separador />
-        <Item icone="sair" texto={t('barra.sair')} perigo agir={() => invoke('sair').catch(() => {})} />
+        <Item icone="sair" texto={t('barra.sair')} perigo agir={() => invoke('sair').catch(registrarFalha('barra', 'sair'))} />
       </ul>
     </div>
   );

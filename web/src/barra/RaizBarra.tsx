@@ -4,25 +4,33 @@ import { useCallback, useEffect, useState } from 'preact/hooks';
 import { useConfig } from '../config/useConfig';
 import { SimboloProduto } from '../icones/Icone';
 import { abrirPainelNoLadrilho, devolverFoco } from '../ladrilho/paineis';
+import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import { FaixaApps } from '../apps/FaixaApps';
 import { useAppsDaBarra } from '../apps/useAppsDaBarra';
 import { useEstadoBarra } from '../apps/useEstadoBarra';
 import { FaixaWidgets } from './FaixaWidgets';
+import { pecaPartilhada } from '../registro/partilha';
 import { rolarParaFoco, useNavegacao } from './navegacao';
 import { lerModo, type CartaoAberto } from './ocultar';
 import { t } from './traduzir';
 import { useCartao, useOcultar } from './useOcultar';
 import { useLarguraFlutuante } from './useLarguraFlutuante';
+import { VidroBarra } from './VidroBarra';
 
 export const assuntoMenuIniciar = 'atalhos-do-windows';
 export const tamanhoMenuIniciar = { largura: 280, altura: 592 } as const;
+
+function abrirMenuIniciar(botao: Element): void {
+  abrirPainelNoLadrilho(assuntoMenuIniciar, botao, tamanhoMenuIniciar.largura, tamanhoMenuIniciar.altura, false);
+}
 
 export function RaizBarra() {
   const [config, salvar] = useConfig();
   const estado = useEstadoBarra();
   const [barra, setBarra] = useState<HTMLElement | null>(null);
   const [faixaApps, setFaixaApps] = useState<HTMLElement | null>(null);
+  const [comVidro, setComVidro] = useState(false);
 
   const aoFechar = useCallback(
     (c: CartaoAberto) => {
@@ -50,8 +58,10 @@ export function RaizBarra() {
 
   if (!config) return null;
   const menuAberto = cartao.aberto ? (cartao.widget ?? null) : null;
+  const vidro = config.vidro !== false && !window.matchMedia?.('(forced-colors: active)').matches;
+  const Agendador = pecaPartilhada('AgendadorAvisos');
   return (
-    <main class={`barra ${formato}`} data-posicao={posicao!} aria-label={t('a11y.barra')} ref={setBarra}>
+    <main class={`barra ${formato}${vidro && comVidro ? ' com-vidro' : ''}`} data-posicao={posicao!} aria-label={t('a11y.barra')} ref={setBarra}>
       <button
         type="button"
         class="iniciar"
@@ -60,10 +70,17 @@ export function RaizBarra() {
         aria-haspopup="menu"
         aria-expanded={menuAberto === assuntoMenuIniciar}
         aria-keyshortcuts="Shift+F10"
-        onClick={() => invoke('menu_iniciar').catch(() => {})}
+        onClick={(e) => {
+          const botao = e.currentTarget;
+          // Where the system's Start menu can't open, the bar's own menu of shortcuts does instead.
+          invoke('menu_iniciar').catch((erro: unknown) => {
+            registrarFalha('barra', 'menu_iniciar')(erro);
+            if (botao.isConnected) abrirMenuIniciar(botao);
+          });
+        }}
         onContextMenu={(e) => {
           e.preventDefault();
-          abrirPainelNoLadrilho(assuntoMenuIniciar, e.currentTarget, tamanhoMenuIniciar.largura, tamanhoMenuIniciar.altura, false);
+          abrirMenuIniciar(e.currentTarget);
         }}
       >
         <SimboloProduto tamanho={20} />
@@ -72,6 +89,8 @@ export function RaizBarra() {
         <FaixaApps entradas={entradas} painelAberto={menuAberto} />
       </nav>
       <FaixaWidgets config={config} menuAberto={menuAberto} />
+      {Agendador && <Agendador config={config} />}
+      {vidro && <VidroBarra aoAtivo={setComVidro} />}
     </main>
   );
 }

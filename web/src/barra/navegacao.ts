@@ -2,7 +2,8 @@
 import { useEffect } from 'preact/hooks';
 import { cancelarOlhada } from '../ladrilho/paineis';
 import { invoke } from '../ponte';
-import { movimentoReduzido } from './arrastar';
+import { movimentoReduzido } from '../arrastar';
+import { registrarFalha } from '../log';
 
 let animacao: number | null = null;
 
@@ -22,7 +23,7 @@ export function destinoDaRolagem(barra: HTMLElement, el: HTMLElement): number | 
   const concluir = barra.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
   const alvo =
-    el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho') ? ((el.closest('.ladrilho') as HTMLElement | null) ?? el) : el;
+    el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho') ? (el.closest<HTMLElement>('.ladrilho') ?? el) : el;
   const r = alvo.getBoundingClientRect();
   if (r.left >= inicio && r.right <= fim) return null;
   const margem = Math.min(8, Math.max(0, fim - inicio - r.width));
@@ -109,7 +110,7 @@ export function useNavegacao(barra: HTMLElement | null, ativo: boolean): void {
       if ((e.target as Element | null)?.closest?.('[data-roda]')) return;
       e.preventDefault();
       cancelarOlhada();
-      invoke('fechar_olhada').catch(() => {});
+      invoke('fechar_olhada').catch(registrarFalha('barra', 'fechar_olhada'));
       const passo = e.deltaMode === 1 ? e.deltaY * 40 : e.deltaY;
       barra.scrollBy({ left: passo, behavior: movimentoReduzido() ? 'auto' : 'smooth' });
     };
@@ -122,7 +123,7 @@ export function useNavegacao(barra: HTMLElement | null, ativo: boolean): void {
     };
     const foco = (e: FocusEvent) => {
       const el = e.target as HTMLElement;
-      let visivelFoco = false;
+      let visivelFoco: boolean;
       try {
         visivelFoco = el.matches(':focus-visible');
       } catch {
@@ -137,7 +138,7 @@ export function useNavegacao(barra: HTMLElement | null, ativo: boolean): void {
     barra.addEventListener('focusin', foco);
     barra.addEventListener('keydown', tecla);
     return () => {
-      barra.removeEventListener('wheel', roda, { capture: true } as EventListenerOptions);
+      barra.removeEventListener('wheel', roda, { capture: true });
       barra.removeEventListener('pointerdown', aperto, true);
       barra.removeEventListener('mousedown', meio, true);
       barra.removeEventListener('focusin', foco);

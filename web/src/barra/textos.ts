@@ -1,5 +1,4 @@
-// Texts of the bar, its menus and its app pieces (pt-BR master and English), spread into the
-// page's dictionaries.
+// Texts of the bar and its menus (pt-BR master and English), registered once by traduzir.ts.
 
 export const pt = {
   'a11y.barra': 'Barra do {produto}',
@@ -46,7 +45,6 @@ export const pt = {
   'sistema.confirmarDesligar': 'Desligar o PC agora?',
   'sistema.confirmarReiniciar': 'Reiniciar o PC agora?',
   'sistema.confirmar': 'Confirmar',
-  'apps.grupoDe': '{a} e {b}',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -94,5 +92,4 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.confirmarDesligar': 'Shut down this PC now?',
   'sistema.confirmarReiniciar': 'Restart this PC now?',
   'sistema.confirmar': 'Confirm',
-  'apps.grupoDe': '{a} and {b}',
 };

@@ -1,6 +1,12 @@
-// The bar's translator: every text gets the product name as {produto}.
-import { nomeProduto, traduzir, type ChaveTexto, type Parametros } from '../idioma';
+// The bar's translator: its texts join both dictionaries here, and every text gets the product
+// name as {produto}.
+import { criarTradutor, nomeProduto, type ChaveTexto, type Parametros } from '../idioma';
+import { en, pt } from './textos';
 
-export function t(chave: ChaveTexto, parametros?: Parametros): string {
-  return traduzir(chave, { produto: nomeProduto, ...parametros });
+export type ChaveBarra = keyof typeof pt | ChaveTexto;
+
+const tradutor = criarTradutor('barra', pt, en);
+
+export function t(chave: ChaveBarra, parametros?: Parametros): string {
+  return tradutor.t(chave, { produto: nomeProduto, ...parametros });
 }

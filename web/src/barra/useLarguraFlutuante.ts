@@ -2,12 +2,14 @@
 import { useEffect } from 'preact/hooks';
 import { invoke } from '../ponte';
 import { larguraFisica, medirConteudo } from './largura';
+import { registrarFalha } from '../log';
 
 export function useLarguraFlutuante(barra: HTMLElement | null, formato: string | null): void {
+  // Full width: the back end needs no measurement (sent once per switch to it).
+  const total = formato !== null && formato !== 'pilula';
   useEffect(() => {
-    // Full width: the back end needs no measurement.
-    if (formato !== null && formato !== 'pilula') invoke('largura_flutuante', { largura: 0 }).catch(() => {});
-  }, [formato === null ? null : formato === 'pilula']);
+    if (total) invoke('largura_flutuante', { largura: 0 }).catch(registrarFalha('barra', 'largura_flutuante'));
+  }, [total]);
 
   useEffect(() => {
     if (formato !== 'pilula' || !barra) return;
@@ -18,7 +20,7 @@ export function useLarguraFlutuante(barra: HTMLElement | null, formato: string |
       const largura = larguraFisica(medirConteudo(barra), window.devicePixelRatio || 1);
       if (largura === ultima) return;
       ultima = largura;
-      invoke('largura_flutuante', { largura }).catch(() => {});
+      invoke('largura_flutuante', { largura }).catch(registrarFalha('barra', 'largura_flutuante'));
     };
     const agendar = () => {
       if (quadro !== null) cancelAnimationFrame(quadro);

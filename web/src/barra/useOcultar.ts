@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { ModoEsconder } from '../config/tipos';
 import { devolverFoco } from '../ladrilho/paineis';
-import { registrarLog } from '../leitura/log';
+import { escreverNoConsole, registrarFalha, registrarNoConsoleELog } from '../log';
 import { invoke, listen } from '../ponte';
 import { cartaoInicial, entradasOcultar, lerCartao, mesclarCartao, regraOcultarBarra, textoOcultar, type CartaoAberto } from './ocultar';
 
@@ -27,10 +27,8 @@ export function useCartao(aoFecharPorEvento: (c: CartaoAberto) => void): CartaoA
       if (porEvento && !m.aberto) aviso.current(m);
     };
     const parar = listen('cartao-aberto', (p) => tomar(p, true));
-    invoke('cartao_aberto').then(
-      (r) => tomar(r, false),
-      () => {},
-    );
+    // Without an answer the card keeps its start value; events still update it.
+    invoke('cartao_aberto').then((r) => tomar(r, false), registrarFalha('barra', 'cartao_aberto'));
     return () => {
       vivo = false;
       parar();
@@ -44,7 +42,7 @@ function useBool(evento: 'iniciar-aberto' | 'tela-cheia' | 'ponteiro-borda', lig
   useEffect(() => {
     if (!ligado) return;
     return listen(evento, (p) => setV(p === true));
-  }, [ligado]);
+  }, [evento, ligado]);
   return v;
 }
 
@@ -57,12 +55,9 @@ function useCoberta(): boolean {
       veio = true;
       setV(p === true);
     });
-    invoke('faixa_coberta').then(
-      (r) => {
-        if (vivo && !veio) setV(r === true);
-      },
-      () => {},
-    );
+    invoke('faixa_coberta').then((r) => {
+      if (vivo && !veio) setV(r === true);
+    }, registrarFalha('barra', 'faixa_coberta'));
     return () => {
       vivo = false;
       parar();
@@ -103,7 +98,7 @@ function useTeclaWindows(ativo: boolean): boolean {
     let timer: ReturnType<typeof setTimeout> | undefined;
     const parar = listen('tecla-windows', (p) => {
       const apertada = !!p && typeof p === 'object' && p.apertada === true;
-      console.log(`tecla-windows recebida: ${apertada ? 'apertada' : 'solta'}`);
+      escreverNoConsole(`tecla-windows recebida: ${apertada ? 'apertada' : 'solta'}`);
       clearTimeout(timer);
       timer = undefined;
       if (apertada) setV(true);
@@ -142,10 +137,9 @@ export function useOcultar(modo: ModoEsconder | null, cartao: CartaoAberto): voi
     });
     const oculta = regraOcultarBarra(e);
     const texto = textoOcultar(e, cartao.geracao, oculta);
-    console.log(texto);
-    registrarLog('barra', 'info', texto);
+    registrarNoConsoleELog('barra', 'info', texto);
     const ocultaSemTeclaWindows = regraOcultarBarra({ ...e, teclaWindowsAtiva: false });
-    invoke('aplicar_ocultar_barra', { oculta, modo, ocultaSemTeclaWindows }).catch(() => {});
+    invoke('aplicar_ocultar_barra', { oculta, modo, ocultaSemTeclaWindows }).catch(registrarFalha('barra', 'aplicar_ocultar_barra'));
   }, [modo, coberta, ponteiroNaBorda, cartao, telaCheia, iniciarAberto, mostrarPelaBandeja, teclaWindows]);
 }
 

@@ -1,20 +1,12 @@
-// The configuration state source: each view keeps its own copy, read once and then kept by events.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { invoke, listen } from '../ponte';
+// The configuration as a view sees it: the window's one copy (loja.ts), re-rendering on change.
+import { useCallback, useEffect, useState } from 'preact/hooks';
+import { lojaDaJanela, type Opcoes } from './loja';
 import type { Configuracao, ModoEsconder } from './tipos';
 
 export type { Configuracao } from './tipos';
+export { completarConfig } from './loja';
 
 export const modosEsconder: readonly ModoEsconder[] = ['nunca', 'sempre', 'cobrindo'];
-
-export function completarConfig(bruto: unknown): Configuracao | null {
-  if (!bruto || typeof bruto !== 'object' || Array.isArray(bruto)) return null;
-  const c = { ...(bruto as Configuracao) };
-  if (c.boasVindasConcluida === undefined || c.boasVindasConcluida === null) {
-    c.boasVindasConcluida = c.consentimentoRespondido === true;
-  }
-  return c;
-}
 
 export interface OpcoesSalvar {
   otimista?: boolean;
@@ -22,61 +14,31 @@ export interface OpcoesSalvar {
 
 export type SalvarConfig = (registro: Configuracao, opcoes?: OpcoesSalvar) => Promise<void>;
 
+/** Re-renders the view whenever the window's record (or an option save's error) changes. */
+function useLoja() {
+  const loja = lojaDaJanela();
+  const [, setVersao] = useState(0);
+  const vista = loja.versao();
+  useEffect(() => {
+    const parar = loja.assinar(() => setVersao(loja.versao()));
+    // A change between this render and the subscription would otherwise be missed.
+    if (loja.versao() !== vista) setVersao(loja.versao());
+    return parar;
+    // The version seen at the first render is the one to compare with.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [loja]);
+  return loja;
+}
+
 export function useConfig(): [Configuracao | null, SalvarConfig] {
-  const [valor, setValor] = useState<Configuracao | null>(null);
-  const vivo = useRef(true);
+  const loja = useLoja();
+  const salvar = useCallback<SalvarConfig>((registro, opcoes) => loja.salvar(registro, opcoes?.otimista ?? true), [loja]);
+  return [loja.valor(), salvar];
+}
 
-  useEffect(() => {
-    vivo.current = true;
-    // Whichever arrives last, the reply or an event, is what the view keeps.
-    const parar = listen('config', (p) => {
-      const c = completarConfig(p);
-      if (c && vivo.current) setValor(c);
-    });
-    invoke('ler_config').then(
-      (r) => {
-        const c = completarConfig(r);
-        if (c && vivo.current) setValor(c);
-      },
-      () => {},
-    );
-    return () => {
-      vivo.current = false;
-      parar();
-    };
-  }, []);
-
-  const tema = valor?.tema;
-  const destaque = valor?.corDestaque;
-  const temValor = valor !== null;
-  useEffect(() => {
-    if (!temValor) return;
-    if (tema !== undefined) document.documentElement.setAttribute('data-tema', String(tema));
-    document.documentElement.setAttribute('data-destaque', destaque === undefined ? 'windows' : String(destaque));
-  }, [temValor, tema, destaque]);
-
-  const salvar = useCallback<SalvarConfig>(async (registro, opcoes) => {
-    const otimista = opcoes?.otimista ?? true;
-    if (otimista) {
-      setValor(completarConfig(registro));
-      try {
-        await invoke('salvar_config', { config: registro });
-      } catch (e) {
-        // The back end kept its record: show it again instead of the unsaved one.
-        invoke('ler_config').then(
-          (r) => {
-            const c = completarConfig(r);
-            if (c && vivo.current) setValor(c);
-          },
-          () => {},
-        );
-        throw e;
-      }
-      return;
-    }
-    await invoke('salvar_config', { config: registro });
-    if (vivo.current) setValor(completarConfig(registro));
-  }, []);
-
-  return [valor, salvar];
+/** Saving members of one widget's options, and the error of the last failed save of that widget. */
+export function useSalvarOpcoes(widget: string): { salvar: (mudancas: Opcoes, silencioso?: boolean) => Promise<void>; erro: string | null } {
+  const loja = useLoja();
+  const salvar = useCallback((mudancas: Opcoes, silencioso?: boolean) => loja.salvarOpcoes(widget, mudancas, silencioso), [loja, widget]);
+  return { salvar, erro: loja.erroOpcoes(widget) };
 }

@@ -4,7 +4,7 @@ import { EscolherCidade } from '../cidades/EscolherCidade';
 import type { CidadeEscolhida } from '../cidades/busca';
 import type { Configuracao } from '../config/tipos';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
-import { mensagemDe } from '../leitura/log';
+import { mensagemDe, registrarLog } from '../log';
 import { invoke } from '../ponte';
 import { widgetsVisiveis } from '../registro/funcoes';
 import { CampoPosicao, CampoTamanho, ItemConfig, OpcoesBarraWindows, type ModoBarraWindows } from './controles';
@@ -48,6 +48,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
       await invoke('salvar_boas_vindas', { ajustes: await ajustesParaSalvar(ajuste) });
       return true;
     } catch (e) {
+      registrarLog('config', 'aviso', `salvar_boas_vindas: ${mensagemDe(e)}`);
       setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) }));
       return false;
     } finally {
@@ -99,7 +100,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
         )}
         {passo === 2 && (
           <div class="cartao">
-            <EscolherCidade cidade={cidade ?? (config.cidade as Partial<CidadeEscolhida> | null | undefined)} mudar={setCidade} />
+            <EscolherCidade cidade={cidade ?? (config.cidade)} mudar={setCidade} />
           </div>
         )}
         {passo === 3 && (

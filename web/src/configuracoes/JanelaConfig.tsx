@@ -1,14 +1,15 @@
 // The settings window: the welcome until it is finished, then five tabs that save at every change.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { EscolherCidade } from '../cidades/EscolherCidade';
-import type { CidadeEscolhida } from '../cidades/busca';
+import { lojaDaJanela } from '../config/loja';
 import type { Configuracao } from '../config/tipos';
 import { modosEsconder, useConfig, type SalvarConfig } from '../config/useConfig';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
-import { mensagemDe } from '../leitura/log';
+import { mensagemDe, registrarFalha } from '../log';
 import { invoke } from '../ponte';
-import { nomeDoWidget, opcoesDoWidget, registroWidgets } from '../registro';
+import { nomeDoWidget, opcoesDoWidget } from '../registro';
+import { registroWidgets } from '../widgets';
 import type { Opcoes } from '../registro/tipos';
 import { BoasVindas } from './BoasVindas';
 import {
@@ -77,7 +78,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         <select
           aria-label={t('config.barra.windows')}
           value={modo}
-          onChange={(e) => mudar({ barraWindows: (e.currentTarget as HTMLSelectElement).value })}
+          onChange={(e) => mudar({ barraWindows: (e.currentTarget).value })}
         >
           {modosBarraWindows.map((m) => (
             <option key={m.valor} value={m.valor}>
@@ -135,7 +136,7 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         <select
           aria-label={traduzir('config.aparencia.idioma')}
           value={c.idioma ?? 'sistema'}
-          onChange={(e) => mudar({ idioma: (e.currentTarget as HTMLSelectElement).value as Configuracao['idioma'] })}
+          onChange={(e) => mudar({ idioma: (e.currentTarget).value as Configuracao['idioma'] })}
         >
           <option value="sistema">{igual}</option>
           <option value="pt-BR">{traduzir('config.aparencia.idiomaPt')}</option>
@@ -146,7 +147,9 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   );
 }
 
-function AbaConteudo({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
+type MudarOpcoes = (widget: string, opcoes: Opcoes) => void;
+
+function AbaConteudo({ c, mudar, mudarOpcoes }: { c: Configuracao; mudar: Mudar; mudarOpcoes: MudarOpcoes }) {
   const ligados = c.widgets ?? [];
   const comOpcoes = registroWidgets.filter((w) => w.Opcoes && ligados.includes(w.id));
   return (
@@ -163,7 +166,7 @@ function AbaConteudo({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
                   <Opcoes
                     opcoes={opcoesDoWidget(w, c)}
                     config={c}
-                    mudar={(novas: Opcoes) => mudar({ opcoesWidgets: { ...(c.opcoesWidgets ?? {}), [w.id]: novas } })}
+                    mudar={(novas: Opcoes) => mudarOpcoes(w.id, novas)}
                   />
                 </ProtecaoWidget>
               </div>
@@ -180,7 +183,7 @@ function AbaAjuda() {
     <>
       <SobreSuporte />
       <div class="rodape">
-        <button type="button" class="perigo" onClick={() => invoke('sair').catch(() => {})}>
+        <button type="button" class="perigo" onClick={() => invoke('sair').catch(registrarFalha('config', 'sair'))}>
           {traduzir('config.sair', { produto: nomeProduto })}
         </button>
         <small>{traduzir('config.sairNota')}</small>
@@ -192,12 +195,14 @@ function AbaAjuda() {
 function Abas({ config, salvar, aba, escolher }: { config: Configuracao; salvar: SalvarConfig; aba: AbaConfig; escolher: (a: AbaConfig, focar?: boolean) => void }) {
   const [erro, setErro] = useState('');
   const nav = useRef<HTMLElement>(null);
-  const mudar: Mudar = (mudancas) => {
-    salvar({ ...config, ...mudancas }).then(
+  const resultado = (p: Promise<void>) =>
+    p.then(
       () => setErro(''),
       (e) => setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) })),
     );
-  };
+  const mudar: Mudar = (mudancas) => resultado(salvar({ ...config, ...mudancas }));
+  // A widget's options merge into what the back end has, so another window's change survives.
+  const mudarOpcoes: MudarOpcoes = (widget, opcoes) => resultado(lojaDaJanela().salvarOpcoes(widget, opcoes));
   const teclas = (e: KeyboardEvent) => {
     const i = abasConfig.indexOf(aba);
     const n = abasConfig.length;
@@ -233,10 +238,10 @@ function Abas({ config, salvar, aba, escolher }: { config: Configuracao; salvar:
         )}
         {aba === 'formato' && <AbaFormato c={config} mudar={mudar} />}
         {aba === 'visual' && <AbaVisual c={config} mudar={mudar} />}
-        {aba === 'conteudo' && <AbaConteudo c={config} mudar={mudar} />}
+        {aba === 'conteudo' && <AbaConteudo c={config} mudar={mudar} mudarOpcoes={mudarOpcoes} />}
         {aba === 'cidade' && (
           <div class="cartao">
-            <EscolherCidade cidade={config.cidade as Partial<CidadeEscolhida> | null | undefined} mudar={(cidade) => mudar({ cidade: { ...cidade } })} />
+            <EscolherCidade cidade={config.cidade} mudar={(cidade) => mudar({ cidade: { ...cidade } })} />
           </div>
         )}
         {aba === 'ajuda' && <AbaAjuda />}

@@ -1,7 +1,8 @@
 // The update notice above every tab, and the about and support section of the help tab.
 import { useEffect, useState } from 'preact/hooks';
 import { nomeFabricante, nomeProduto, traduzir, type ChaveTexto } from '../idioma';
-import { mensagemDe, registrarLog } from '../leitura/log';
+import { mensagemDe, registrarLog } from '../log';
+import { t } from './textos';
 import { invoke, listen, versaoApp } from '../ponte';
 import { ItemConfig } from './controles';
 
@@ -49,7 +50,8 @@ export function AvisoAtualizacao() {
     // Success ends the program, so only a refusal has something to show.
     invoke('instalar_atualizacao').then(
       () => setInstalando(false),
-      (e) => {
+      (e: unknown) => {
+        registrarLog('atualizacao', 'aviso', `instalar_atualizacao: ${mensagemDe(e)}`);
         setErro(chaveDoErroDeInstalacao(mensagemDe(e)));
         setInstalando(false);
       },
@@ -82,7 +84,8 @@ export function SobreSuporte() {
         setCaminho(String(c));
         setOcupado(false);
       },
-      () => {
+      (e: unknown) => {
+        registrarLog('suporte', 'aviso', `suporte_preparar: ${mensagemDe(e)}`);
         setErro('config.sobre.erroPreparar');
         setOcupado(false);
       },
@@ -90,14 +93,20 @@ export function SobreSuporte() {
   };
   const revelar = () => {
     setErro(null);
-    invoke('suporte_revelar', { caminho }).catch(() => setErro('config.sobre.erroPasta'));
+    invoke('suporte_revelar', { caminho }).catch((e: unknown) => {
+      registrarLog('suporte', 'aviso', `suporte_revelar: ${mensagemDe(e)}`);
+      setErro('config.sobre.erroPasta');
+    });
   };
   const escrever = () => {
     setErro(null);
     invoke('suporte_escrever', {
       assunto: traduzir('config.sobre.emailAssunto', { produto: nomeProduto }),
       corpo: traduzir('config.sobre.emailCorpo'),
-    }).catch(() => setErro('config.sobre.erroEmail'));
+    }).catch((e: unknown) => {
+      registrarLog('suporte', 'aviso', `suporte_escrever: ${mensagemDe(e)}`);
+      setErro('config.sobre.erroEmail');
+    });
   };
 
   return (
@@ -105,7 +114,7 @@ export function SobreSuporte() {
       <h2>{traduzir('config.sobre.titulo')}</h2>
       <div class="cartao">
         <ItemConfig titulo={`${nomeProduto} ${versao}`} descricao={nomeFabricante} />
-        <ItemConfig titulo={traduzir('config.sobre.suporte')} descricao={traduzir('config.sobre.suporteDescricao')}>
+        <ItemConfig titulo={traduzir('config.sobre.suporte')} descricao={t('config.sobre.suporteDescricao')}>
           <button type="button" class="diagnostico-preparar" disabled={ocupado} onClick={preparar}>
             {traduzir(ocupado ? 'config.sobre.preparando' : 'config.sobre.preparar')}
           </button>

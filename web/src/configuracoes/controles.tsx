@@ -5,7 +5,8 @@ import { useRef, useState } from 'preact/hooks';
 import { Icone } from '../icones/Icone';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { IconeServicoIA } from '../painel/marcas';
-import { acharWidget, nomeDoWidget, registroWidgets } from '../registro';
+import { nomeDoWidget } from '../registro';
+import { acharWidget, registroWidgets } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
 
 export function ItemConfig({ titulo, descricao, children }: { titulo: string; descricao?: ComponentChildren; children?: ComponentChildren }) {
@@ -64,7 +65,7 @@ export function Interruptor({ ligado, mudar, rotulo, disabled }: { ligado: boole
         aria-label={rotulo}
         checked={ligado}
         disabled={disabled}
-        onChange={(e) => mudar((e.currentTarget as HTMLInputElement).checked)}
+        onChange={(e) => mudar((e.currentTarget).checked)}
       />
     </label>
   );

@@ -1,17 +1,19 @@
 // Every kind of widget, by category, as a preview of its tile; one click puts it on the bar or takes it off.
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { Component } from 'preact';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { coresDoWidget } from '../config/cores';
 import type { Configuracao } from '../config/tipos';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import { traduzir, traduzirComPadrao } from '../idioma';
 import { ConteudoLadrilho, ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
 import { Ladrilho } from '../ladrilho/primitivas';
-import { mensagemDe, registrarLog } from '../leitura/log';
+import { mensagemDe, registrarFalha, registrarLog } from '../log';
 import { MarcaServico, SimboloIA } from '../painel/marcas';
 import { invoke } from '../ponte';
-import { categoriasWidgets, nomeDoWidget, registroWidgets, widgetsVisiveis, type CategoriaWidget } from '../registro';
+import { categoriasWidgets, nomeDoWidget, widgetsVisiveis, type CategoriaWidget } from '../registro';
+import { registroWidgets } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
-import { exemploDoWidget, formatarMetrica, rotuloMetrica } from './exemplos';
+import { exemploDoWidget, formatarMetrica, rotuloMetrica } from '../registro/exemplos';
 import './galeria.css';
 
 export const iconesCategorias: Readonly<Record<CategoriaWidget, NomeIcone>> = {
@@ -52,7 +54,14 @@ function Marca({ w }: { w: DefinicaoWidget }) {
   return <MarcaServico id={w.marcaMenu ?? w.id} icone={w.icone} tamanho={22} />;
 }
 
-function Amostra({ w, config, naBarra, empacotado }: { w: DefinicaoWidget; config: Configuracao; naBarra: boolean; empacotado: boolean | null }) {
+interface PropsAmostra {
+  w: DefinicaoWidget;
+  config: Configuracao;
+  naBarra: boolean;
+  empacotado: boolean | null;
+}
+
+function Amostra({ w, config, naBarra, empacotado }: PropsAmostra) {
   const nome = nomeDoWidget(w);
   let viva;
   const exemplo = exemploDoWidget(w.id, naBarra);
@@ -87,6 +96,37 @@ function Amostra({ w, config, naBarra, empacotado }: { w: DefinicaoWidget; confi
       </span>
     </span>
   );
+}
+
+/**
+ * The previews are built in document order: the ones on the first screen at once, the next ones
+ * before they scroll into view, the rest in small batches once the panel has shown. Whatever lies
+ * above the area's bottom edge is already built, so building more never moves what is on screen.
+ */
+const lotePreenchimento = 8;
+/** Cards enough for the rest of a row and the whole next one at any width the panel takes. */
+const cartoesAteALinhaSeguinte = 17;
+
+/** Ids, in document order, of the cards whose top lies at most `limite` px below the area's top. */
+function cartoesAte(area: HTMLElement, limite: number): string[] {
+  const topo = area.getBoundingClientRect().top;
+  const ids: string[] = [];
+  for (const el of cartoes(area)) {
+    if (el.getBoundingClientRect().top - topo > limite) break;
+    if (el.dataset.id) ids.push(el.dataset.id);
+  }
+  return ids;
+}
+
+/** A built preview re-renders only when what it shows changes, not at every batch the gallery builds. */
+class AmostraGuardada extends Component<PropsAmostra> {
+  shouldComponentUpdate(p: PropsAmostra) {
+    const a = this.props;
+    return p.w !== a.w || p.config !== a.config || p.naBarra !== a.naBarra || p.empacotado !== a.empacotado;
+  }
+  render(p: PropsAmostra) {
+    return <Amostra {...p} />;
+  }
 }
 
 function cartoes(raiz: HTMLElement | null): HTMLElement[] {
@@ -129,7 +169,7 @@ export interface PropsGaleria {
 }
 
 export function Galeria({ config, registro }: PropsGaleria) {
-  const todos = (registro ?? registroWidgets).filter((w) => w.construido);
+  const todos = useMemo(() => (registro ?? registroWidgets).filter((w) => w.construido), [registro]);
   const [empacotado, setEmpacotado] = useState<boolean | null>(null);
   const [busca, setBusca] = useState('');
   const [atual, setAtual] = useState<CategoriaWidget>(categoriasWidgets[0]);
@@ -139,6 +179,31 @@ export function Galeria({ config, registro }: PropsGaleria) {
   const area = useRef<HTMLDivElement>(null);
   const lado = useRef<HTMLElement>(null);
   const campo = useRef<HTMLInputElement>(null);
+  // Every record in the order of its card when nothing is searched.
+  const ordem = useMemo(() => categoriasWidgets.flatMap((c) => todos.filter((w) => w.categoria === c).map((w) => w.id)), [todos]);
+  const [construidos, setConstruidos] = useState<ReadonlySet<string>>(() => new Set(ordem.slice(0, lotePreenchimento)));
+  const [painelMostrado, setPainelMostrado] = useState(false);
+  // A card key or a focus that waits for the cards it needs to be built.
+  const depois = useRef<(() => void) | null>(null);
+
+  const construir = (ids: readonly string[]) => {
+    if (ids.length === 0) return;
+    setConstruidos((atual) => {
+      if (ids.every((id) => atual.has(id))) return atual;
+      const novo = new Set(atual);
+      for (const id of ids) novo.add(id);
+      return novo;
+    });
+  };
+  /** Runs `f` once the cards `ids` are built: at once, or right after the render that builds them. */
+  const construirEntao = (ids: readonly string[], f: () => void) => {
+    if (ids.every((id) => construidos.has(id))) {
+      f();
+      return;
+    }
+    depois.current = f;
+    construir(ids);
+  };
 
   useEffect(() => {
     let vivo = true;
@@ -156,10 +221,50 @@ export function Galeria({ config, registro }: PropsGaleria) {
   const porCategoria = categoriasWidgets
     .map((c) => ({ c, lista: mostrados.filter((w) => w.categoria === c) }))
     .filter((x) => x.lista.length > 0);
+  const ordemMostrada = porCategoria.flatMap((x) => x.lista.map((w) => w.id));
   const paradaCartao = focoCartao !== null && mostrados.some((w) => w.id === focoCartao) ? focoCartao : (porCategoria[0]?.lista[0]?.id ?? null);
   const naBarra = widgetsVisiveis(config);
   const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
   const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
+
+  // The window may take its size after the first render: a taller area shows more cards.
+  useEffect(() => {
+    const a = area.current;
+    if (!a || typeof ResizeObserver === 'undefined') return;
+    const o = new ResizeObserver(() => construir(cartoesAte(a, a.clientHeight)));
+    o.observe(a);
+    return () => o.disconnect();
+  }, []);
+
+  // The panel frame marks the page once the window is ready to show; the rest is built after that.
+  useEffect(() => {
+    const raiz = document.documentElement;
+    const olhar = () => {
+      if (raiz.classList.contains('painel-pronto')) setPainelMostrado(true);
+    };
+    olhar();
+    const o = new MutationObserver(olhar);
+    o.observe(raiz, { attributes: true, attributeFilter: ['class'] });
+    return () => o.disconnect();
+  }, []);
+
+  useEffect(() => {
+    if (!painelMostrado) return;
+    const faltam = ordem.filter((id) => !construidos.has(id));
+    if (faltam.length === 0) return;
+    const t = setTimeout(() => construir(faltam.slice(0, lotePreenchimento)), 0);
+    return () => clearTimeout(t);
+  }, [painelMostrado, construidos, ordem]);
+
+  // Before each paint: what is on screen is built.
+  useLayoutEffect(() => {
+    const a = area.current;
+    if (!a) return;
+    construir(cartoesAte(a, a.clientHeight));
+    const f = depois.current;
+    depois.current = null;
+    f?.();
+  });
 
   useLayoutEffect(() => {
     if (!rolar || !area.current) return;
@@ -177,6 +282,8 @@ export function Galeria({ config, registro }: PropsGaleria) {
       if (sec.getBoundingClientRect().top - topo <= 8) c = sec.dataset.categoria as CategoriaWidget;
     }
     setAtual(c);
+    // One screen ahead, so a card is built before it shows.
+    construir(cartoesAte(a, 2 * a.clientHeight));
   };
 
   const escolherCategoria = (c: CategoriaWidget, suave: boolean) => {
@@ -184,6 +291,9 @@ export function Galeria({ config, registro }: PropsGaleria) {
     setAtual(c);
     setFocoCategoria(c);
     setFocoCartao(todos.find((w) => w.categoria === c)?.id ?? null);
+    // Everything above the section is built before the jump, so nothing moves under the user afterwards.
+    const ate = categoriasWidgets.indexOf(c);
+    construir(todos.filter((w) => categoriasWidgets.indexOf(w.categoria) <= ate).map((w) => w.id));
     const reduzido = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
     setRolar({ categoria: c, suave: suave && !reduzido });
   };
@@ -217,7 +327,7 @@ export function Galeria({ config, registro }: PropsGaleria) {
   };
 
   const alternar = (w: DefinicaoWidget) => {
-    invoke('salvar_widgets', { widgets: alternarNaBarra(naBarra, w.id) }).catch(() => {});
+    invoke('salvar_widgets', { widgets: alternarNaBarra(naBarra, w.id) }).catch(registrarFalha('galeria', 'salvar_widgets'));
   };
 
   const teclaCartao = (e: KeyboardEvent, w: DefinicaoWidget) => {
@@ -228,13 +338,20 @@ export function Galeria({ config, registro }: PropsGaleria) {
     }
     if (!['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(e.key)) return;
     e.preventDefault();
-    const alvo = alvoDaTecla(cartoes(area.current), e.currentTarget as HTMLElement, e.key);
-    alvo?.focus({ preventScroll: true });
+    const tecla = e.key;
+    const mover = () => {
+      const atual = area.current?.querySelector<HTMLElement>(`.galeria-cartao[data-id="${w.id}"]`);
+      if (!atual) return;
+      alvoDaTecla(cartoes(area.current), atual, tecla)?.focus({ preventScroll: true });
+    };
+    // Rows are read from the cards' places: the current card's row and the next are built first.
+    if (tecla === 'ArrowUp' || tecla === 'ArrowDown') construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(w.id) + cartoesAteALinhaSeguinte), mover);
+    else mover();
   };
 
   const aoFocarCartao = (e: FocusEvent, w: DefinicaoWidget) => {
     const el = e.currentTarget as HTMLElement;
-    let visivel = false;
+    let visivel: boolean;
     try {
       visivel = el.matches(':focus-visible');
     } catch {
@@ -242,7 +359,13 @@ export function Galeria({ config, registro }: PropsGaleria) {
     }
     if (!visivel) return;
     setFocoCartao(w.id);
-    el.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'auto' });
+    const id = w.id;
+    // The cards before it are built first, so it does not move once scrolled into view.
+    construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(id) + 1), () =>
+      area.current
+        ?.querySelector<HTMLElement>(`.galeria-cartao[data-id="${id}"]`)
+        ?.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'auto' }),
+    );
   };
 
   const semBusca = busca.trim() === '';
@@ -259,7 +382,7 @@ export function Galeria({ config, registro }: PropsGaleria) {
             aria-label={traduzir('galeria.buscar')}
             spellcheck={false}
             onInput={(e) => {
-              setBusca((e.currentTarget as HTMLInputElement).value);
+              setBusca((e.currentTarget).value);
               setFocoCartao(null);
             }}
           />
@@ -298,7 +421,7 @@ export function Galeria({ config, registro }: PropsGaleria) {
           aria-label={traduzir('galeria.fechar')}
           title={traduzir('galeria.fechar')}
           onClick={() => {
-            invoke('fechar_painel').catch(() => {});
+            invoke('fechar_painel').catch(registrarFalha('galeria', 'fechar_painel'));
           }}
         >
           <Icone nome="fechar" tamanho={14} />
@@ -329,7 +452,12 @@ export function Galeria({ config, registro }: PropsGaleria) {
                       onKeyDown={(e) => teclaCartao(e, w)}
                       onFocus={(e) => aoFocarCartao(e, w)}
                     >
-                      <Amostra w={w} config={config} naBarra={na} empacotado={empacotado} />
+                      {construidos.has(w.id) ? (
+                        <AmostraGuardada w={w} config={config} naBarra={na} empacotado={empacotado} />
+                      ) : (
+                        // Not built yet: an empty box about a tile's size, nearly free to build and lay out.
+                        <span class="galeria-amostra amostra-adiada" />
+                      )}
                       <span class="galeria-nome">{nomeDoWidget(w)}</span>
                       {na && (
                         <span class="galeria-marca" aria-hidden="true">

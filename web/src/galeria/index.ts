@@ -1,2 +1,2 @@
-export * from './exemplos';
+export * from '../registro/exemplos';
 export * from './Galeria';

@@ -1,42 +1,40 @@
-// The two dictionaries. pt-BR is the master: every key exists there, and its type is the key type.
-// English may lack keys only where Portuguese is meant to show (state holiday names).
-// A new area goes in textos/<area>.ts as `pt` (const) and `en` ({ [K in keyof typeof pt]?: string })
-// and is spread into both maps below.
+// The two dictionaries. pt-BR is the master: every key exists there. English may lack keys only
+// where Portuguese is meant to show (state holiday names).
+//
+// The texts of the page's shell are here; every other area (the bar, each widget family, the
+// widget names) registers its own once, from its textos.ts, through `registrarTextos` or
+// `criarTradutor` (index.ts), so this module depends on no feature.
 import * as comuns from './textos/comuns';
 import * as galeria from './textos/galeria';
 import * as janelas from './textos/janelas';
-import * as widgets from './textos/widgets';
-import * as calculadora from '../widgets/calculadora/textos';
-import * as notas from '../widgets/notas/textos';
-import * as relogios from '../widgets/relogios/textos';
-import * as sol from '../widgets/sol/textos';
-import * as temporizadores from '../widgets/temporizadores/textos';
-import * as barra from '../barra/textos';
 
-export const ptBR = {
-  ...comuns.pt,
-  ...galeria.pt,
-  ...janelas.pt,
-  ...widgets.pt,
-  ...relogios.pt,
-  ...temporizadores.pt,
-  ...notas.pt,
-  ...calculadora.pt,
-  ...sol.pt,
-  ...barra.pt,
-};
+const textosBase = { ...comuns.pt, ...galeria.pt, ...janelas.pt };
 
-export type ChaveTexto = keyof typeof ptBR;
+/** Keys of the shell's own texts; an area's translator adds that area's keys. */
+export type ChaveTexto = keyof typeof textosBase;
 
-export const en: Partial<Record<ChaveTexto, string>> = {
-  ...comuns.en,
-  ...galeria.en,
-  ...janelas.en,
-  ...widgets.en,
-  ...relogios.en,
-  ...temporizadores.en,
-  ...notas.en,
-  ...calculadora.en,
-  ...sol.en,
-  ...barra.en,
-};
+export const ptBR: Record<string, string> = { ...textosBase };
+export const en: Record<string, string | undefined> = { ...comuns.en, ...galeria.en, ...janelas.en };
+
+const donos = new Map<string, string>(Object.keys(ptBR).map((k) => [k, 'base']));
+
+/**
+ * Adds an area's texts to both dictionaries. A key belongs to one area: another area naming it
+ * again is a mistake caught at start-up (the same area running again, as a reloaded module does,
+ * is fine).
+ */
+export function registrarTextos(area: string, pt: Record<string, string>, ingles: Record<string, string | undefined>): void {
+  for (const chave of Object.keys(pt)) {
+    const dono = donos.get(chave);
+    if (dono !== undefined && dono !== area) throw new Error(`texto "${chave}" de ${area} já vem de ${dono}`);
+  }
+  for (const [chave, texto] of Object.entries(pt)) {
+    donos.set(chave, area);
+    ptBR[chave] = texto;
+    const t = ingles[chave];
+    if (t !== undefined) en[chave] = t;
+  }
+}
+
+/** Which area gave a key (for tests). */
+export const areaDoTexto = (chave: string): string | undefined => donos.get(chave);

@@ -1,7 +1,8 @@
 // The page's language state, the translator and the number formats shared by the widgets.
-import { en, ptBR, type ChaveTexto } from './dicionarios';
+import { en, ptBR, registrarTextos, type ChaveTexto } from './dicionarios';
 
 export type { ChaveTexto } from './dicionarios';
+export { registrarTextos } from './dicionarios';
 
 export type IdiomaInterface = 'pt-BR' | 'en';
 
@@ -71,10 +72,10 @@ function preencher(texto: string, parametros?: Parametros): string {
 
 function textoBruto(chave: string): string | undefined {
   if (estado.idioma === 'en') {
-    const t = (en as Record<string, string | undefined>)[chave];
+    const t = en[chave];
     if (t !== undefined) return t;
   }
-  return (ptBR as Record<string, string>)[chave];
+  return ptBR[chave];
 }
 
 export function existeTexto(chave: string): boolean {
@@ -82,6 +83,10 @@ export function existeTexto(chave: string): boolean {
 }
 
 export function traduzir(chave: ChaveTexto, parametros?: Parametros): string {
+  return traduzirChave(chave, parametros);
+}
+
+function traduzirChave(chave: string, parametros?: Parametros): string {
   const t = textoBruto(chave);
   return t === undefined ? '' : preencher(t, parametros);
 }
@@ -98,6 +103,21 @@ export function traduzirPlural(chave: string, n: number, parametros?: Parametros
   return preencher(t, { n: new Intl.NumberFormat(estado.formato, { maximumFractionDigits: 3 }).format(n), ...parametros });
 }
 
+export interface Tradutor<K extends string> {
+  t: (chave: K | ChaveTexto, parametros?: Parametros) => string;
+  /** Counts: the key + ".um" holds the text for exactly one. */
+  tPlural: (chave: K | ChaveTexto, n: number, parametros?: Parametros) => string;
+}
+
+/**
+ * Registers an area's texts (pt-BR master, English by the same keys) in both dictionaries and
+ * gives the area a translator typed by its own keys and the shell's.
+ */
+export function criarTradutor<P extends Record<string, string>>(area: string, pt: P, ingles: { [K in keyof P]?: string }): Tradutor<keyof P & string> {
+  registrarTextos(area, pt, ingles);
+  return { t: traduzirChave, tPlural: traduzirPlural };
+}
+
 const formatadores = new Map<string, Intl.NumberFormat>();
 function numero(casasMin: number, casasMax: number): Intl.NumberFormat {
   const k = `${estado.formato}|${casasMin}|${casasMax}`;
@@ -111,6 +131,8 @@ function numero(casasMin: number, casasMax: number): Intl.NumberFormat {
 
 export const formatarUmaCasa = (x: number): string => numero(1, 1).format(x);
 export const formatarInteiro = (x: number): string => numero(0, 0).format(x);
+/** At most one decimal: 12.345 gives 12,3 and 7 gives 7 (pt-BR). */
+export const formatarAteUmaCasa = (x: number): string => numero(0, 1).format(x);
 
 export function formatarTaxa(b: number): string {
   let chave: ChaveTexto = 'desempenho.taxaBytes';

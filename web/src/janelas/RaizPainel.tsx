@@ -1,2 +1,14 @@
-// A panel window's view lives with the panel shell.
-export { RaizPainel } from '../paineis/RaizPainel';
+// A panel window: the panel root with the views the bar and the app pieces own.
+import { MenuApp } from '../apps/MenuApp';
+import { PainelGrupo } from '../apps/PainelGrupo';
+import { PainelJanelas } from '../apps/PainelJanelas';
+import { MenuLadrilho } from '../barra/MenuLadrilho';
+import { MenuSistema } from '../barra/MenuSistema';
+import { RaizPainel as Raiz } from '../paineis/RaizPainel';
+import type { VistasDoPainel } from '../paineis/vistas';
+
+const vistas: VistasDoPainel = { MenuLadrilho, MenuSistema, PainelJanelas, PainelGrupo, MenuApp };
+
+export function RaizPainel() {
+  return <Raiz vistas={vistas} />;
+}

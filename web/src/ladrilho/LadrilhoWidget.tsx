@@ -5,7 +5,7 @@ import type { Configuracao } from '../config/tipos';
 import { Icone } from '../icones/Icone';
 import { traduzir } from '../idioma';
 import { useLeitura } from '../leitura/leitura';
-import { mensagemDe, registrarLog } from '../leitura/log';
+import { mensagemDe, registrarLog } from '../log';
 import { nomeDoWidget, opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 import { contextoLadrilho, contextoTemPainel, type ContextoLadrilho } from './contexto';

@@ -1,4 +1,5 @@
 // Tile shell, tile primitives, menu items and panel opening.
+export * from './acao';
 export * from './contexto';
 export * from './itens';
 export * from './LadrilhoWidget';

@@ -1,22 +1,14 @@
 // Tile-menu items and their ready-made builders.
 import type { Configuracao } from '../config/tipos';
 import type { NomeIcone } from '../icones/tabela';
+import type { ItemMenu } from '../registro/tipos';
 import { traduzir, type ChaveTexto } from '../idioma';
 import { recarregarWidget, useLeitura } from '../leitura/leitura';
 import { invoke } from '../ponte';
 import { opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 
-export interface ItemMenu {
-  id: string;
-  icone: NomeIcone;
-  texto: string;
-  agir?: () => unknown;
-  painel?: string;
-  copiar?: string | null;
-  desabilitado?: boolean;
-  atalho?: { texto: string; tecla: string };
-}
+export type { ItemMenu } from '../registro/tipos';
 
 type AcoesMenu = (config: Configuracao, widget: DefinicaoWidget) => ItemMenu[];
 
@@ -46,7 +38,7 @@ export function itensAlternarZerar(c: Contagem, chave: ChaveTexto = 'foco.zerar'
   return [alternar, { id: 'zerar', icone: 'recomecar', texto: traduzir(chave), agir: c.zerar }];
 }
 
-export function acoesCopiarERecarregar(formato: (dados: any) => string | null | undefined): AcoesMenu {
+export function acoesCopiarERecarregar(formato: (dados: unknown) => string | null | undefined): AcoesMenu {
   return (config, w) => {
     const leitura = useLeitura(w, config);
     return [itemCopiar(leitura.dados == null ? null : formato(leitura.dados)), itemRecarregar(w, config)];

@@ -1,6 +1,7 @@
 // One keyboard behaviour for every menu shown in a panel.
 import { useEffect } from 'preact/hooks';
 import { invoke } from '../ponte';
+import { registrarFalha } from '../log';
 
 export function itensDoMenu(menu: Element): HTMLElement[] {
   return [...menu.querySelectorAll<HTMLElement>('[role="menuitem"]')].filter(
@@ -18,20 +19,22 @@ export function focarItemDoMenu(menu: Element, item: HTMLElement): void {
 }
 
 export function fecharPainelComEsc(): void {
-  invoke('fechar_painel', { esc: true }).catch(() => {});
+  invoke('fechar_painel', { esc: true }).catch(registrarFalha('painel', 'fechar_painel'));
 }
 
 /** Waits for every action, whatever its outcome, then closes the panel. */
 export async function agirEFechar(...acoes: (() => unknown)[]): Promise<void> {
   await Promise.allSettled(acoes.map((a) => Promise.resolve().then(a)));
-  await invoke('fechar_painel').catch(() => {});
+  await invoke('fechar_painel').catch(registrarFalha('painel', 'fechar_painel'));
 }
 
 type Alvo = Element | null | { current: Element | null };
 
 export function teclasDoMenu(alvo: Alvo, chave?: unknown): void {
+  // A hook under the name the rest of the design uses for it; its callers follow the rules of hooks.
+  // eslint-disable-next-line react-hooks/rules-of-hooks
   useEffect(() => {
-    const menu = alvo && 'current' in alvo ? alvo.current : (alvo as Element | null);
+    const menu = alvo && 'current' in alvo ? alvo.current : (alvo);
     if (!menu) return;
     const primeiro = itensDoMenu(menu)[0];
     if (primeiro) focarItemDoMenu(menu, primeiro);

@@ -1,6 +1,6 @@
 // Opening panels next to bar elements, hover previews and giving the focus back.
 import { emit, invoke } from '../ponte';
-import { registrarLog } from '../leitura/log';
+import { registrarFalha, registrarLog } from '../log';
 import { tamanhoPainelPadrao } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 
@@ -33,7 +33,7 @@ export function abrirPainelNoLadrilho(
   elementoFoco?: HTMLElement | null,
   menuApp: unknown = null,
 ): void {
-  const foco = elementoFoco === undefined ? (mostraFoco(elemento) ? (elemento as HTMLElement) : null) : elementoFoco;
+  const foco = elementoFoco === undefined ? (mostraFoco(elemento) ? (elemento) : null) : elementoFoco;
   // A preview leaves the remembered element alone.
   if (!olhada) focoLembrado = foco;
   const caixa = elemento.getBoundingClientRect();
@@ -45,7 +45,7 @@ export function abrirPainelNoLadrilho(
 
 export function abrirPainelDoWidget(w: Pick<DefinicaoWidget, 'id' | 'tamanhoPainel'>, elemento: Element, olhada = false): void {
   const ancora = elemento.classList.contains('widget-abre') ? (elemento.closest('.ladrilho') ?? elemento) : elemento;
-  const foco = mostraFoco(elemento) ? (elemento as HTMLElement) : null;
+  const foco = mostraFoco(elemento) ? (elemento) : null;
   abrirPainelNoLadrilho(
     w.id,
     ancora,
@@ -86,7 +86,7 @@ export function agendarFecharOlhada(): void {
   cancelarOlhada();
   timerFechar = setTimeout(() => {
     timerFechar = undefined;
-    invoke('fechar_olhada').catch(() => {});
+    invoke('fechar_olhada').catch(registrarFalha('painel', 'fechar_olhada'));
   }, 250);
 }
 

@@ -3,6 +3,7 @@ import type { ComponentChildren, JSX } from 'preact';
 import { useContext, useId, useLayoutEffect, useRef } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import { traduzir } from '../idioma';
+import { nomeDoWidget } from '../registro/funcoes';
 import { contextoLadrilho, contextoTemPainel } from './contexto';
 
 export interface PropsLadrilho {
@@ -57,7 +58,7 @@ function useFaixaDeControles(ref: { current: HTMLElement | null }, ativo: boolea
       tile.style.removeProperty('--widget-abre-inicio');
       tile.style.removeProperty('--widget-abre-fim');
     };
-  }, [ativo]);
+  }, [ativo, ref]);
 }
 
 export function Ladrilho(p: PropsLadrilho) {
@@ -179,7 +180,7 @@ export function LadrilhoSemBateria() {
   return (
     <LadrilhoIndisponivel
       nome="plugueEnergia"
-      rotulo={traduzir('widget.bateria.nome')}
+      rotulo={nomeDoWidget({ id: 'bateria', nome: 'Bateria' })}
       estado={traduzir('bateria.naTomada')}
       title={traduzir('bateria.semBateriaDica')}
     />

@@ -1,6 +1,9 @@
-// The page's side of the guarded HTTP command that every online widget reads through.
+// The page's side of the guarded HTTP command that every online widget reads through: the
+// wrapper of widget_http, the JSON rule and the read context handed to a widget's `buscar`.
+import type { Configuracao } from '../config/tipos';
+import { registrarLog as registrarNoLog, type NivelLog } from '../log';
 import { invoke } from '../ponte';
-import type { OpcoesRede, RespostaWidget } from './tipos';
+import type { ContextoBusca, OpcoesRede, RespostaWidget } from './tipos';
 
 /** Services a user connects with a key, a sign-in or a public profile. */
 export const contasComAjuda: ReadonlySet<string> = new Set([
@@ -11,12 +14,8 @@ export const contasComAjuda: ReadonlySet<string> = new Set([
 
 export type Endereco = { url: string } | { urlSegredo: string };
 
-export async function chamarWidgetHttp(
-  widget: string,
-  endereco: Endereco,
-  opcoes: OpcoesRede,
-  corpo?: unknown,
-): Promise<RespostaWidget> {
+/** One read through widget_http; a refusal rejects with the back end's text unchanged. */
+export async function lerWidgetHttp(widget: string, endereco: Endereco, opcoes: OpcoesRede, corpo?: unknown): Promise<RespostaWidget> {
   const r = (await invoke('widget_http', {
     corpo: corpo === undefined ? null : JSON.stringify(corpo),
     widget,
@@ -26,7 +25,7 @@ export async function chamarWidgetHttp(
     revalidarDesde: opcoes.revalidarDesde ?? null,
     segredo: opcoes.segredo ?? null,
     validar: opcoes.validar ?? false,
-  })) as { corpo?: unknown; obtidoEm?: unknown; antigo?: unknown; erro?: unknown };
+  })) as { corpo?: unknown; obtidoEm?: unknown; antigo?: unknown; erro?: unknown } | null;
   return {
     dados: typeof r?.corpo === 'string' ? r.corpo : '',
     obtidoEm: typeof r?.obtidoEm === 'number' ? r.obtidoEm * 1000 : Date.now(),
@@ -35,34 +34,62 @@ export async function chamarWidgetHttp(
   };
 }
 
-/** Parses a body; no part of a secret-bearing answer may reach an error message. */
-export function lerCorpoJson<T>(texto: string, comSegredo: boolean): T {
+/** Parses a body; with `anonimo` (a credential went with the read) no part of the answer may
+ *  reach the error, so the parser's message is replaced. */
+export function lerJsonDaResposta<T = unknown>(texto: string, anonimo: boolean): T {
   try {
     return JSON.parse(texto) as T;
   } catch (e) {
-    throw new Error(comSegredo ? 'resposta inválida do servidor' : e instanceof Error ? e.message : String(e));
+    // eslint-disable-next-line preserve-caught-error -- with a secret the parser's error (and any cause) may quote the answer
+    if (anonimo) throw new Error('resposta inválida do servidor');
+    throw e;
   }
 }
 
-const textosDeServico = new Set([
-  'formato da chave', 'loja inválida', 'propriedade não informada', 'canal não encontrado', 'perfil não encontrado',
-  'formato do perfil', 'perfil não informado', 'símbolo não encontrado', 'chave necessária para esta cotação',
-]);
-const textoDeStatus =
-  /^(?:(?:o servidor respondeu|a Shopify respondeu) \d{3}(?: \((?:limite|chave inválida|API desativada)\))?|recusado \(\d{3}\))$/;
+export type ResultadoJson<T> = Omit<RespostaWidget, 'dados'> & { dados: T };
 
-/** For account services only the kind of a failure reaches the log, never a response's text. */
-export function textoDeErroParaLog(falha: string): string {
-  if (textoDeStatus.test(falha) || textosDeServico.has(falha)) return falha;
-  const t = falha.toLowerCase();
-  if (t.startsWith('sem conexão')) return 'rede';
-  if (/\b429\b|limite/.test(t)) return 'limite';
-  if (/\b5\d\d\b/.test(t)) return 'servico';
-  if (/\b403\b|permiss/.test(t)) return 'permissao';
-  if (/\b401\b|credencia|chave|token|não conectad|segredo/.test(t)) return 'credencial';
-  if (/brapi/.test(t)) return 'brapi';
-  if (/perfil/.test(t)) return 'formatoPerfil';
-  if (/\b404\b|não encontrad/.test(t)) return 'recurso';
-  if (/formato|json|inválid|unexpected|syntax/.test(t)) return 'formato';
-  return 'consulta';
+export async function lerJson<T = unknown>(widget: string, url: string, opcoes: OpcoesRede): Promise<ResultadoJson<T>> {
+  const r = await lerWidgetHttp(widget, { url }, opcoes);
+  return { ...r, dados: lerJsonDaResposta<T>(r.dados, !!opcoes.segredo) };
+}
+
+export const lerTexto = (widget: string, url: string, opcoes: OpcoesRede): Promise<RespostaWidget> =>
+  lerWidgetHttp(widget, { url }, opcoes);
+
+export async function postarJson<T = unknown>(widget: string, url: string, corpo: unknown, opcoes: OpcoesRede): Promise<ResultadoJson<T>> {
+  const r = await lerWidgetHttp(widget, { url }, opcoes, corpo);
+  return { ...r, dados: lerJsonDaResposta<T>(r.dados, !!opcoes.segredo) };
+}
+
+export const lerTextoDoSegredo = (widget: string, nome: string, opcoes: OpcoesRede): Promise<RespostaWidget> =>
+  lerWidgetHttp(widget, { urlSegredo: nome }, opcoes);
+
+/** A widget's log line; a failure to write it is reported by the log itself and goes no further. */
+export function registrarLog(widget: string, nivel: NivelLog, msg: string): void {
+  registrarNoLog(widget, nivel, msg);
+}
+
+/** Sees every read of a context: gets the read's promise and gives back what the read resolves
+ *  with (the reader keeps times and staleness this way; validation passes it through). */
+export type Coletor = <T extends RespostaWidget | ResultadoJson<unknown>>(leitura: Promise<T>) => Promise<T>;
+
+export const coletorIdentidade: Coletor = (leitura) => leitura;
+
+export function criarContextoBusca(
+  widget: string,
+  config: Configuracao,
+  opcoes: Record<string, unknown>,
+  coletor: Coletor,
+  extras: Partial<OpcoesRede> = {},
+): ContextoBusca {
+  const com = (o: OpcoesRede): OpcoesRede => ({ ...o, ...extras });
+  return {
+    config,
+    opcoes,
+    json: async <T,>(url: string, o: OpcoesRede) => (await coletor(lerJson<T>(widget, url, com(o)))).dados,
+    post: async <T,>(url: string, corpo: unknown, o: OpcoesRede) => (await coletor(postarJson<T>(widget, url, corpo, com(o)))).dados,
+    texto: async (url, o) => (await coletor(lerTexto(widget, url, com(o)))).dados,
+    textoDoSegredo: (nome, o) => coletor(lerTextoDoSegredo(widget, nome, com(o))),
+    log: (nivel, msg) => registrarLog(widget, nivel, msg),
+  };
 }

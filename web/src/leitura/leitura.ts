@@ -4,9 +4,10 @@ import type { Configuracao } from '../config/tipos';
 import { emit, listen } from '../ponte';
 import { opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
-import { chamarWidgetHttp, contasComAjuda, lerCorpoJson, textoDeErroParaLog } from './http';
-import { mensagemDe, registrarLog } from './log';
-import type { ContextoBusca, Leitura, OpcoesRede, RespostaWidget } from './tipos';
+import { erroParaLog } from './erros';
+import { contasComAjuda, criarContextoBusca, type Coletor } from './http';
+import { mensagemDe, registrarFalha, registrarLog } from '../log';
+import type { Leitura } from './tipos';
 
 export type { Leitura, ContextoBusca } from './tipos';
 
@@ -34,24 +35,16 @@ export async function lerWidget(
   let erro: string | null = null;
   const comAjuda = contasComAjuda.has(w.id);
 
-  const chamar = async (endereco: { url: string } | { urlSegredo: string }, o: OpcoesRede, corpo?: unknown) => {
-    const r = await chamarWidgetHttp(w.id, endereco, { ...o, revalidarDesde: revalidarDesde ?? null }, corpo);
+  // Keeps the oldest answer time, whether any answer was stale and, for an account service, the
+  // first stale answer's error.
+  const coletor: Coletor = async (leitura) => {
+    const r = await leitura;
     maisAntigo = maisAntigo === null ? r.obtidoEm : Math.min(maisAntigo, r.obtidoEm);
     if (r.antigo) antigo = true;
     if (comAjuda && r.erro && erro === null) erro = r.erro;
     return r;
   };
-
-  const ctx: ContextoBusca = {
-    config,
-    opcoes,
-    json: async (url, o) => lerCorpoJson((await chamar({ url }, o)).dados, !!o.segredo),
-    post: async (url, corpo, o) => lerCorpoJson((await chamar({ url }, o, corpo)).dados, !!o.segredo),
-    texto: async (url, o) => (await chamar({ url }, o)).dados,
-    textoDoSegredo: (nome, o): Promise<RespostaWidget> => chamar({ urlSegredo: nome }, o),
-    log: (nivel, msg) => registrarLog(w.id, nivel, msg),
-  };
-
+  const ctx = criarContextoBusca(w.id, config, opcoes, coletor, { revalidarDesde: revalidarDesde ?? null });
   const dados = await w.buscar(ctx);
   return { dados, erro, atualizadoEm: maisAntigo ?? Date.now(), antigo, carregando: false, tentarDeNovo: nada };
 }
@@ -90,7 +83,7 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
         (e) => {
           if (!atual) return;
           const msg = mensagemDe(e);
-          registrarLog(w.id, 'aviso', `busca falhou: ${contasComAjuda.has(w.id) ? textoDeErroParaLog(msg) : msg}`);
+          registrarLog(w.id, 'aviso', `busca falhou: ${contasComAjuda.has(w.id) ? erroParaLog(msg) : msg}`);
           setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), erro: msg, carregando: false } }));
           agendar(Math.min(p, 90));
         },
@@ -120,6 +113,6 @@ export async function recarregarWidget(w: Registro, config: Configuracao): Promi
   } catch (e) {
     falha = { e };
   }
-  await emit('conta-conectada', w.id).catch(() => {});
+  await emit('conta-conectada', w.id).catch(registrarFalha(w.id, 'avisar conta-conectada'));
   if (falha) throw falha.e;
 }

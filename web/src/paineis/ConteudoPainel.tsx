@@ -1,28 +1,36 @@
 // Picks the view (and its frame) for a panel's subject.
-import { useConfig } from '../config/useConfig';
+import type { ComponentType } from 'preact';
+import { useContext } from 'preact/hooks';
+import { useConfig, useSalvarOpcoes } from '../config/useConfig';
 import { coresDoWidget } from '../config/cores';
 import { Galeria } from '../galeria/Galeria';
 import { Icone } from '../icones/Icone';
 import { traduzir, type ChaveTexto } from '../idioma';
+import { useAcaoComFalha } from '../ladrilho/acao';
 import { PainelDoWidget } from '../ladrilho/LadrilhoWidget';
 import { pedirPainelDoMenu } from '../ladrilho/paineis';
 import { invoke } from '../ponte';
-import { acharWidget, nomeDoWidget } from '../registro';
+import { nomeDoWidget } from '../registro/funcoes';
+import { acharWidget } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
 import type { Configuracao } from '../config/tipos';
-import { BotaoPainel, CabecalhoPainel } from './componentes';
+import { BotaoPainel, CabecalhoPainel } from '../painel';
 import { MolduraPainel } from './MolduraPainel';
 import { OpcoesWidget } from './OpcoesWidget';
-import { vistaDe, type NomeVista } from './vistas';
+import { contextoVistas, type VistasDoPainel } from './vistas';
+import { registrarFalha } from '../log';
 
 export interface PropsConteudoPainel {
   id: string;
   menuApp?: unknown;
 }
 
-function Vista({ nome, ...props }: { nome: NomeVista } & Record<string, unknown>) {
-  const V = vistaDe(nome);
-  return V ? <V {...props} /> : null;
+type PropsDe<N extends keyof VistasDoPainel> = NonNullable<VistasDoPainel[N]> extends ComponentType<infer P> ? P : never;
+
+/** One of the views the window's root handed in, or nothing while that view isn't built. */
+function Vista<N extends keyof VistasDoPainel>({ nome, props }: { nome: N; props: PropsDe<N> }) {
+  const V = useContext(contextoVistas)[nome] as ComponentType<object> | undefined;
+  return V ? <V {...(props as object)} /> : null;
 }
 
 let olhadaTimer: ReturnType<typeof setTimeout> | undefined;
@@ -30,34 +38,53 @@ let olhadaTimer: ReturnType<typeof setTimeout> | undefined;
 const ponteiro = {
   onPointerEnter: () => {
     clearTimeout(olhadaTimer);
-    invoke('mouse_no_painel', { dentro: true }).catch(() => {});
+    invoke('mouse_no_painel', { dentro: true }).catch(registrarFalha('painel', 'mouse_no_painel'));
   },
   onPointerLeave: () => {
-    invoke('mouse_no_painel', { dentro: false }).catch(() => {});
+    invoke('mouse_no_painel', { dentro: false }).catch(registrarFalha('painel', 'mouse_no_painel'));
     clearTimeout(olhadaTimer);
     olhadaTimer = setTimeout(() => {
-      invoke('fechar_olhada').catch(() => {});
+      invoke('fechar_olhada').catch(registrarFalha('painel', 'fechar_olhada'));
     }, 250);
   },
 };
+
+/** A save of this widget's options that failed in this window, until one succeeds. */
+function ErroAoSalvar({ id }: { id: string }) {
+  const { erro } = useSalvarOpcoes(id);
+  if (erro === null) return null;
+  return (
+    <p role="alert" class="erro painel-erro">
+      {traduzir('painel.erroSalvar', { erro })}
+    </p>
+  );
+}
 
 function PainelWidget({ widget, config }: { widget: DefinicaoWidget; config: Configuracao }) {
   return (
     <>
       {!widget.semCabecalho && <CabecalhoPainel titulo={nomeDoWidget(widget)} icone={<Icone nome={widget.icone} tamanho={20} />} />}
       <PainelDoWidget widget={widget} config={config} />
-      {widget.rodape && (
-        <BotaoPainel
-          tipo="sutil"
-          className="painel-rodape"
-          onClick={() => {
-            invoke('acao_windows', { qual: widget.rodape!.acao }).catch(() => {});
-          }}
-        >
-          {traduzir(widget.rodape.rotulo as ChaveTexto)}
-          <Icone nome="direita" tamanho={14} />
-        </BotaoPainel>
+      <ErroAoSalvar id={widget.id} />
+      {widget.rodape && <RodapePainel rotulo={widget.rodape.rotulo} acao={widget.rodape.acao} />}
+    </>
+  );
+}
+
+/** The footer link; a refused action shows above it. */
+function RodapePainel({ rotulo, acao }: { rotulo: string; acao: string }) {
+  const { falha, executar } = useAcaoComFalha('painel', `acao_windows ${acao}`);
+  return (
+    <>
+      {falha !== null && (
+        <p role="alert" class="erro painel-erro">
+          {falha}
+        </p>
       )}
+      <BotaoPainel tipo="sutil" className="painel-rodape" onClick={() => void executar(() => invoke('acao_windows', { qual: acao }))}>
+        {traduzir(rotulo as ChaveTexto)}
+        <Icone nome="direita" tamanho={14} />
+      </BotaoPainel>
     </>
   );
 }
@@ -69,14 +96,14 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
   if (id.startsWith('janelas-')) {
     return (
       <MolduraPainel className="painel-app" ajustavel={false} posicao={posicao} {...ponteiro}>
-        <Vista nome="PainelJanelas" chave={id.slice('janelas-'.length)} />
+        <Vista nome="PainelJanelas" props={{ chave: id.slice('janelas-'.length) }} />
       </MolduraPainel>
     );
   }
   if (id === 'atalhos-do-windows') {
     return (
       <MolduraPainel className="painel-app" posicao={posicao}>
-        <Vista nome="MenuSistema" />
+        <Vista nome="MenuSistema" props={{}} />
       </MolduraPainel>
     );
   }
@@ -84,7 +111,7 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
   if (id.startsWith('grupo-')) {
     return (
       <MolduraPainel className="painel-app" posicao={posicao}>
-        <Vista nome="PainelGrupo" grupo={id.slice('grupo-'.length)} config={config} salvar={salvar} />
+        <Vista nome="PainelGrupo" props={{ grupo: id.slice('grupo-'.length), config, salvar }} />
       </MolduraPainel>
     );
   }
@@ -92,7 +119,7 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
     if (menuApp === null || menuApp === undefined) return null;
     return (
       <MolduraPainel className="painel-app" alturaFixa posicao={posicao}>
-        <Vista nome="MenuApp" menuApp={menuApp} config={config} salvar={salvar} />
+        <Vista nome="MenuApp" props={{ menuApp, config, salvar }} />
       </MolduraPainel>
     );
   }
@@ -100,11 +127,11 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
     const w = id === 'barra-menu' ? undefined : acharWidget(id.slice('barra-menu-'.length));
     return w ? (
       <MolduraPainel className="painel-app painel-menu-widget" ajustarLargura posicao={posicao} style={coresDoWidget(w.id)}>
-        <Vista nome="MenuLadrilho" widget={w} config={config} />
+        <Vista nome="MenuLadrilho" props={{ widget: w, config }} />
       </MolduraPainel>
     ) : (
       <MolduraPainel className="painel-app" posicao={posicao}>
-        <Vista nome="MenuLadrilho" config={config} />
+        <Vista nome="MenuLadrilho" props={{ config }} />
       </MolduraPainel>
     );
   }

@@ -3,6 +3,7 @@ import type { ComponentChildren, JSX } from 'preact';
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { invoke } from '../ponte';
 import { criarAjustador, esperaMaxima, esperaQuieta, medirMoldura } from './ajuste';
+import { registrarFalha } from '../log';
 
 export type PropsMolduraPainel = {
   ajustavel?: boolean;
@@ -94,7 +95,7 @@ export function MolduraPainel({
       await ajustar();
       if (!vivo) return;
       document.documentElement.classList.add('painel-pronto');
-      invoke('painel_pronto').catch(() => {});
+      invoke('painel_pronto').catch(registrarFalha('painel', 'painel_pronto'));
     }
 
     return () => {

@@ -4,11 +4,12 @@ import type { Configuracao } from '../config/tipos';
 import { Icone } from '../icones/Icone';
 import { traduzir } from '../idioma';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
-import { mensagemDe, registrarLog } from '../leitura/log';
+import { mensagemDe, registrarLog } from '../log';
 import { MarcaServico, tabelaMarcas } from '../painel/marcas';
 import { gravarOpcoesWidget, nomeDoWidget, opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget, Opcoes } from '../registro/tipos';
-import { CabecalhoPainel } from './componentes';
+import { CabecalhoPainel } from '../painel';
+import { aoDescarregar } from '../ponte/descarga';
 
 export interface FilaOpcoes {
   /** Saves the members that differ from the shown ones; true when saved (or nothing to save). */
@@ -47,7 +48,8 @@ export function criarFilaOpcoes(
             estado.erro = false;
             return true;
           },
-          () => {
+          (e: unknown) => {
+            registrarLog('config', 'aviso', `salvar as opções de ${id}: ${mensagemDe(e)}`);
             estado.erro = true;
             return false;
           },
@@ -68,7 +70,7 @@ export function criarFilaOpcoes(
 export interface PropsOpcoesWidget {
   widget: DefinicaoWidget;
   config: Configuracao;
-  voltar: () => Promise<unknown> | unknown;
+  voltar: () => unknown;
 }
 
 function campoComFoco(): HTMLElement | null {
@@ -103,6 +105,9 @@ export function OpcoesWidget({ widget, config, voltar }: PropsOpcoesWidget) {
   };
   const irVoltarRef = useRef(irVoltar);
   irVoltarRef.current = irVoltar;
+
+  // A closing window waits for the changes still queued here.
+  useEffect(() => aoDescarregar(() => fila.current?.esperar(), 'esperar'), []);
 
   useEffect(() => {
     const aoTeclar = (e: KeyboardEvent) => {

@@ -1,9 +1,10 @@
 // A panel window's view: takes its one subject, then shows it.
 import { useEffect, useState } from 'preact/hooks';
-import { registrarLog } from '../leitura/log';
+import { registrarFalha, registrarLog } from '../log';
 import { invoke, listen, rotuloJanela } from '../ponte';
 import { ConteudoPainel } from './ConteudoPainel';
 import { instalarTeclasDoPainel } from './teclas';
+import { contextoVistas, type VistasDoPainel } from './vistas';
 import './paineis.css';
 
 export interface AberturaPainel {
@@ -27,7 +28,8 @@ export function registrarMenuApp(menuApp: Record<string, unknown>): void {
   registrarLog('menu-app', 'info', texto);
 }
 
-export function RaizPainel() {
+/** `vistas`: the views other parts of the page own, handed in by the window's composition root. */
+export function RaizPainel({ vistas = {} }: { vistas?: VistasDoPainel }) {
   const [abertura, setAbertura] = useState<AberturaPainel | null>(null);
 
   useEffect(() => {
@@ -44,7 +46,8 @@ export function RaizPainel() {
     const parar = listen('painel-abrir', (p, alvo) => {
       if (alvo === eu) tomar(p);
     });
-    if (!tomada) invoke('painel_abertura').then(tomar, () => {});
+    // Without an answer the window waits for the "painel-abrir" event.
+    if (!tomada) invoke('painel_abertura').then(tomar, registrarFalha('painel', 'painel_abertura'));
     return () => {
       vivo = false;
       parar();
@@ -55,5 +58,9 @@ export function RaizPainel() {
   useEffect(() => (assunto === undefined ? undefined : instalarTeclasDoPainel(assunto)), [assunto]);
 
   if (!abertura) return null;
-  return <ConteudoPainel id={abertura.widget} menuApp={abertura.menuApp ?? null} />;
+  return (
+    <contextoVistas.Provider value={vistas}>
+      <ConteudoPainel id={abertura.widget} menuApp={abertura.menuApp ?? null} />
+    </contextoVistas.Provider>
+  );
 }

@@ -1,8 +1,7 @@
-// The panel window: its root, frame, header and button, and the widget options editor.
-export * from './componentes';
+// The panel window: its root, frame and content, and the widget options editor.
 export * from './ConteudoPainel';
 export * from './MolduraPainel';
 export * from './OpcoesWidget';
 export * from './RaizPainel';
 export { focaveis, tabCircular } from './teclas';
-export { definirVista, type NomeVista } from './vistas';
+export { contextoVistas, type VistasDoPainel } from './vistas';

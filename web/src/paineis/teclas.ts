@@ -1,5 +1,6 @@
 // Keys of every panel window: Escape closes, Tab stays inside the window.
 import { invoke } from '../ponte';
+import { registrarFalha } from '../log';
 
 const candidatos =
   'summary, button:not([disabled]), a[href], input:not([disabled]), select, textarea, [tabindex]';
@@ -46,7 +47,7 @@ export function instalarTeclasDoPainel(assunto: string): () => void {
     if (e.key === 'Escape') {
       // The options view goes back to the tile's menu instead.
       if (e.defaultPrevented || assunto.startsWith('opcoes-widget-')) return;
-      invoke('fechar_painel', { esc: true }).catch(() => {});
+      invoke('fechar_painel', { esc: true }).catch(registrarFalha('painel', 'fechar_painel'));
       return;
     }
     tabCircular(e);

@@ -1,29 +1,18 @@
-// Views that other parts of the page own (tile and bar menus, the Start menu, app previews and
-// menus), found by their exported names so each part ships them from its own folder.
-import type { ComponentType } from 'preact';
+// Views that other parts of the page own (tile and bar menus, the Start-button menu, the app
+// pieces' previews and menus). The window's composition root hands them to the panel root by
+// name (janelas/RaizPainel.tsx), so a view that is renamed or missing is a compile error there,
+// and one not built yet is simply absent.
+import { createContext, type ComponentType } from 'preact';
+import type { SalvarConfig } from '../config/useConfig';
+import type { Configuracao } from '../config/tipos';
+import type { DefinicaoWidget } from '../registro/tipos';
 
-const modulos = import.meta.glob<Record<string, unknown>>(['../barra/**/*.tsx', '../apps/**/*.tsx'], { eager: true });
-
-export type NomeVista = 'MenuLadrilho' | 'MenuSistema' | 'PainelJanelas' | 'PainelGrupo' | 'MenuApp';
-
-const achadas = new Map<NomeVista, ComponentType<any> | null>();
-
-export function vistaDe(nome: NomeVista): ComponentType<any> | null {
-  let v = achadas.get(nome);
-  if (v === undefined) {
-    v = null;
-    for (const m of Object.values(modulos)) {
-      if (typeof m[nome] === 'function') {
-        v = m[nome] as ComponentType<any>;
-        break;
-      }
-    }
-    achadas.set(nome, v);
-  }
-  return v;
+export interface VistasDoPainel {
+  MenuLadrilho?: ComponentType<{ widget?: DefinicaoWidget | null; config: Configuracao }>;
+  MenuSistema?: ComponentType<object>;
+  PainelJanelas?: ComponentType<{ chave: string }>;
+  PainelGrupo?: ComponentType<{ grupo: string; config: Configuracao; salvar: SalvarConfig }>;
+  MenuApp?: ComponentType<{ menuApp: unknown; config: Configuracao; salvar: SalvarConfig }>;
 }
 
-/** For tests: stand-ins for views another part builds. */
-export function definirVista(nome: NomeVista, v: ComponentType<any> | null): void {
-  achadas.set(nome, v);
-}
+export const contextoVistas = createContext<VistasDoPainel>({});

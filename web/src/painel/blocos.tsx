@@ -9,16 +9,19 @@ import { MarcaServico } from './marcas';
 export function SecaoPainel({
   titulo,
   grupoDeRadios,
+  className,
   children,
 }: {
   titulo?: ComponentChildren;
   grupoDeRadios?: boolean;
+  /** A widget's own class for the section, under which its styles sit. */
+  className?: string;
   children?: ComponentChildren;
 }) {
   const id = `s${useId()}`;
   const temTitulo = titulo !== undefined && titulo !== null;
   return (
-    <section class="painel-secao" aria-labelledby={temTitulo ? id : undefined}>
+    <section class={className ? `painel-secao ${className}` : 'painel-secao'} aria-labelledby={temTitulo ? id : undefined}>
       {temTitulo && (
         <h2 class="painel-secao-titulo" id={id}>
           {titulo}
@@ -46,7 +49,8 @@ export interface PropsLinha {
 }
 
 export function LinhaPainel({ titulo, subtitulo, icone, valor, como = 'div', className, ...resto }: PropsLinha) {
-  const Elemento = como as any;
+  // div, label or button: the row's attributes suit all three.
+  const Elemento = como as 'div';
   return (
     <Elemento class={className ? `painel-linha ${className}` : 'painel-linha'} {...resto}>
       {icone}
@@ -78,7 +82,7 @@ export function ListaOpcoesPainel<V extends string>({
         value={valor}
         aria-label={rotulo}
         disabled={disabled}
-        onChange={(e) => mudar((e.currentTarget as HTMLSelectElement).value as V)}
+        onChange={(e) => mudar((e.currentTarget).value as V)}
       >
         {opcoes.map((o) => (
           <option key={o.valor} value={o.valor}>

@@ -1,15 +1,34 @@
 // A widget's own options in the configuration: read merged, written at once or after a pause.
+// Writes send only the changed members (`salvar_opcoes_widget`), which the back end merges into
+// the stored options, so two windows changing different things never undo each other.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { useConfig, type OpcoesSalvar } from '../config/useConfig';
+import { lojaDaJanela } from '../config/loja';
+import { useConfig } from '../config/useConfig';
 import type { Configuracao } from '../config/tipos';
+import { aoDescarregar } from '../ponte/descarga';
+import type { TipoOpcoes } from '../registro/funcoes';
 
 type Opcoes = Record<string, unknown>;
 
-export interface EstadoOpcoes<T extends Opcoes> {
+export interface OpcoesMudar {
+  /** A failure is only logged: the widget's panel shows no error for it. */
+  silencioso?: boolean;
+}
+
+export interface EstadoOpcoes<T extends object> {
   o: T;
-  mudar: (mudancas: Partial<T>, opcoes?: OpcoesSalvar) => Promise<void>;
+  /** Shows the changes at once and saves them; true once saved, false when refused or not loaded. */
+  mudar: (mudancas: Partial<T>, opcoes?: OpcoesMudar) => Promise<boolean>;
   mudarDepois: (mudancas: Partial<T>, atraso?: number) => void;
   pronto: boolean;
+  /** The back end's text of the last failed save of these options, until one succeeds. */
+  erro: string | null;
+}
+
+/** useOpcoesWidget with the family's typed options (registro/funcoes: tipoOpcoes). */
+export function useOpcoes<O extends object>(tipo: TipoOpcoes<O>): EstadoOpcoes<O> {
+  const e = useOpcoesWidget<Opcoes>(tipo.id, tipo.padrao as Opcoes);
+  return { ...e, o: tipo.ler(e.o) };
 }
 
 function guardadas(config: Configuracao | null, id: string): Opcoes {
@@ -18,80 +37,75 @@ function guardadas(config: Configuracao | null, id: string): Opcoes {
 }
 
 export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): EstadoOpcoes<T> {
-  const [config, salvar] = useConfig();
+  const [config] = useConfig();
+  const loja = lojaDaJanela();
   const [, redesenhar] = useState(0);
   const pendentes = useRef<Opcoes | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
-  // Changes still waiting for their save are laid over the newest record, so neither side is lost.
-  const base = { ...padroes, ...guardadas(config, id) } as T;
-  const o = (pendentes.current ? { ...base, ...pendentes.current } : base) as T;
+  // Changes still waiting for their delayed save are laid over the newest record.
+  const base = { ...padroes, ...guardadas(config, id) };
+  const o = (pendentes.current ? { ...base, ...pendentes.current } : base);
 
-  const vivo = useRef({ config, salvar, padroes });
-  vivo.current = { config, salvar, padroes };
-
-  const gravar = useCallback(
-    (novas: Opcoes, opcoes?: OpcoesSalvar): Promise<void> => {
-      const c = vivo.current.config;
-      if (!c) return Promise.resolve();
-      const registro: Configuracao = { ...c, opcoesWidgets: { ...(c.opcoesWidgets ?? {}), [id]: novas } };
-      return vivo.current.salvar(registro, opcoes);
-    },
-    [id],
+  const enviar = useCallback(
+    (mudancas: Opcoes, silencioso?: boolean): Promise<boolean> =>
+      loja.salvarOpcoes(id, mudancas, silencioso).then(
+        () => true,
+        // The store has logged it and, unless silent, keeps it for the panel to show.
+        () => false,
+      ),
+    [loja, id],
   );
 
-  const descarregar = useCallback((): Promise<void> => {
+  const descarregar = useCallback((): Promise<boolean> => {
     clearTimeout(timer.current);
     timer.current = undefined;
     const p = pendentes.current;
-    if (!p) return Promise.resolve();
-    const c = vivo.current.config;
     pendentes.current = null;
-    if (!c) return Promise.resolve();
-    const novas = { ...vivo.current.padroes, ...guardadas(c, id), ...p };
-    return gravar(novas);
-  }, [gravar, id]);
+    if (!p || !loja.valor()) return Promise.resolve(false);
+    return enviar(p);
+  }, [enviar, loja]);
 
   const mudar = useCallback(
-    (mudancas: Partial<T>, opcoes?: OpcoesSalvar): Promise<void> => {
-      const c = vivo.current.config;
-      if (!c) return Promise.resolve();
-      const novas = { ...vivo.current.padroes, ...guardadas(c, id), ...(pendentes.current ?? {}), ...mudancas };
+    (mudancas: Partial<T>, opcoes?: OpcoesMudar): Promise<boolean> => {
+      if (!loja.valor()) return Promise.resolve(false);
       // An immediate save also carries whatever a delayed one was holding.
+      const todas = { ...(pendentes.current ?? {}), ...mudancas };
       clearTimeout(timer.current);
       timer.current = undefined;
       pendentes.current = null;
-      return gravar(novas, opcoes);
+      return enviar(todas, opcoes?.silencioso);
     },
-    [gravar, id],
+    [enviar, loja],
   );
 
   const mudarDepois = useCallback(
     (mudancas: Partial<T>, atraso = 600) => {
       pendentes.current = { ...(pendentes.current ?? {}), ...mudancas };
       clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        descarregar().catch(() => {});
-      }, atraso);
+      timer.current = setTimeout(() => void descarregar(), atraso);
       redesenhar((n) => n + 1);
     },
     [descarregar],
   );
 
-  // Panels close when they lose focus: what was typed in the last moments is written, not dropped.
+  // Panels close when they lose focus, and the program may end at any moment: what was typed
+  // in the last moments is written, not dropped. The shell waits for it before a window goes.
   useEffect(() => {
+    const tirar = aoDescarregar(descarregar);
     const aoEsconder = () => {
-      if (document.visibilityState === 'hidden') descarregar().catch(() => {});
+      if (document.visibilityState === 'hidden') void descarregar();
     };
-    const aoSair = () => descarregar().catch(() => {});
+    const aoSair = () => void descarregar();
     document.addEventListener('visibilitychange', aoEsconder);
     window.addEventListener('pagehide', aoSair);
     return () => {
+      tirar();
       document.removeEventListener('visibilitychange', aoEsconder);
       window.removeEventListener('pagehide', aoSair);
-      descarregar().catch(() => {});
+      void descarregar();
     };
   }, [descarregar]);
 
-  return { o, mudar, mudarDepois, pronto: config !== null };
+  return { o, mudar, mudarDepois, pronto: config !== null, erro: loja.erroOpcoes(id) };
 }

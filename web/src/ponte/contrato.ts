@@ -141,7 +141,7 @@ export interface ArgumentosDosComandos {
   midia_agora: SemArgumentos;
   /** widgets do sistema · async */
   midia_comando: { acao: string };
-  /** janelas e atalhos · sync */
+  /** janelas e atalhos · sync · from a window only */
   miniaturas: { lugares: readonly { id: number; x: number; y: number; largura: number; altura: number }[] };
   /** widgets do sistema · async */
   mixer: SemArgumentos;

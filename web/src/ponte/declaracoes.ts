@@ -20,6 +20,11 @@ import type { NomeComando, NomeEventoDoBackEnd } from './contrato';
 export interface RegistrosDoContrato {
   /** A reminder request: an object or the array of its two values. */
   Pedido: { chave: string; aviso: Registro<'Aviso'> } | readonly [string, Registro<'Aviso'>];
+  /** A reminder: instants in whole milliseconds since 1970; a meeting's link is optional. */
+  Aviso:
+    | { tipo: 'reuniao'; inicio: number; titulo: string; texto: string; entrar: string; link?: string }
+    | { tipo: 'pausa'; inicio: number; link: string }
+    | { tipo: 'feriado'; inicio: number; titulo: string; texto: string };
 }
 
 export type Registro<N extends string> = N extends keyof RegistrosDoContrato ? RegistrosDoContrato[N] : object;
@@ -28,7 +33,10 @@ export type Registro<N extends string> = N extends keyof RegistrosDoContrato ? R
 export interface RespostasDosComandos {
   abrir_config: null;
   abrir_painel: null;
+  abrir_reuniao: null;
   agenda_aviso_destino_teste: boolean;
+  agenda_aviso_historico: null;
+  agenda_aviso_teste: null;
   /** The height the panel took, in logical pixels. */
   ajustar_painel: number;
   aplicar_ocultar_barra: null;

@@ -4,6 +4,7 @@
 // missing, unknown or ill-typed argument is a compile error.
 import type { ArgumentosDosComandos, NomeComando } from './contrato';
 import type { EventosDaPagina, EventosDoBackEnd, RespostasDosComandos } from './declaracoes';
+import { acompanharGravacao, gravaDados } from './descarga';
 import type { NativoTrelvo } from './tipos';
 
 export type { NativoTrelvo } from './tipos';
@@ -68,10 +69,12 @@ export function invokeComArgumentos<N extends NomeComando>(nome: N, args: Argume
   } catch (e) {
     return Promise.reject(textoDoErro(e));
   }
-  return n.invocar(nome, args as Record<string, unknown>).then(
+  const resposta = n.invocar(nome, args as Record<string, unknown>).then(
     (v) => v as RespostaDe<N>,
     (e) => Promise.reject(textoDoErro(e)),
   );
+  if (gravaDados(nome)) acompanharGravacao(resposta);
+  return resposta;
 }
 
 /** Every event of that name reaching this window; returns the unsubscribe function. */
@@ -89,7 +92,7 @@ export function listen<E extends NomeEvento>(evento: E, f: (payload: PayloadDe<E
   const g: Ouvinte = (p, a) => f(p as PayloadDe<E>, a);
   lista.add(g);
   return () => {
-    lista!.delete(g);
+    lista.delete(g);
   };
 }
 

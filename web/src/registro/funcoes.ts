@@ -2,6 +2,8 @@
 import type { Configuracao } from '../config/tipos';
 import { traduzirComPadrao } from '../idioma';
 import { invoke } from '../ponte';
+import './nomes';
+import type { IdWidget } from './catalogo';
 import type { DefinicaoWidget, Opcoes } from './tipos';
 
 export function nomeDoWidget(w: Pick<DefinicaoWidget, 'id' | 'nome'>): string {
@@ -16,6 +18,31 @@ export function opcoesDoWidget(w: Pick<DefinicaoWidget, 'id' | 'opcoesPadrao'>, 
 
 export function gravarOpcoesWidget(id: string, mudancas: Opcoes): Promise<unknown> {
   return invoke('salvar_opcoes_widget', { widget: id, mudancas });
+}
+
+/**
+ * A widget's options with their type: the defaults and the reading that turns whatever is
+ * stored (defaults already laid under it) into valid options. Declared once in the family's
+ * opcoes.ts and used by the record, the views and the menu.
+ */
+export interface TipoOpcoes<O extends object> {
+  id: IdWidget;
+  padrao: O;
+  ler: (o: Opcoes) => O;
+}
+
+export function tipoOpcoes<O extends object>(id: IdWidget, padrao: O, ler: (o: Opcoes) => O): TipoOpcoes<O> {
+  return { id, padrao, ler };
+}
+
+/** The options as a tile or a menu reads them from a configuration record. */
+export function lerOpcoes<O extends object>(tipo: TipoOpcoes<O>, config: Configuracao | null | undefined): O {
+  return tipo.ler(opcoesDoWidget({ id: tipo.id, opcoesPadrao: tipo.padrao as Opcoes }, config));
+}
+
+/** Merges changed members into the stored options (a menu's write; views use useOpcoes). */
+export function gravarOpcoes<O extends object>(tipo: TipoOpcoes<O>, mudancas: Partial<O>): Promise<unknown> {
+  return gravarOpcoesWidget(tipo.id, mudancas);
 }
 
 const limitesLargura: Record<string, readonly [number, number]> = {

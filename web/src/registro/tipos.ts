@@ -2,11 +2,22 @@
 import type { ComponentType } from 'preact';
 import type { Configuracao } from '../config/tipos';
 import type { NomeIcone } from '../icones/tabela';
-import type { ItemMenu } from '../ladrilho/itens';
-import type { ContextoBusca, Leitura } from '../leitura/tipos';
-import type { CategoriaWidget } from './catalogo';
+import type { NivelLog } from '../log';
+import type { CategoriaWidget, IdWidget } from './catalogo';
 
 export type Opcoes = Record<string, unknown>;
+
+/** One item of a tile menu. */
+export interface ItemMenu {
+  id: string;
+  icone: NomeIcone;
+  texto: string;
+  agir?: () => unknown;
+  painel?: string;
+  copiar?: string | null;
+  desabilitado?: boolean;
+  atalho?: { texto: string; tecla: string };
+}
 
 export interface PropsCompacto {
   leitura: Leitura;
@@ -24,27 +35,91 @@ export interface PropsOpcoes {
 }
 
 export interface DefinicaoWidget {
+  /** Lower case, words joined by hyphens; the key of its options in the configuration. */
   id: string;
+  /** The Portuguese name, used when the dictionaries lack widget.<id>.nome. */
   nome: string;
   icone: NomeIcone;
   categoria: CategoriaWidget;
+  /** Defaults; the stored options are laid over them one level deep. */
   opcoesPadrao: Opcoes;
+  /** The tile, on the bar and in the gallery. */
   Compacto: ComponentType<PropsCompacto>;
+  /** Replaces Compacto on the bar when the tile decides itself what opens its panel. */
   Barra?: ComponentType<PropsBarra>;
+  /** The content of the widget's panel window; without it the widget has no panel. */
   Painel?: ComponentType<PropsPainel>;
+  /** The options editor (options panel and settings window); it calls mudar with the whole new options. */
   Opcoes?: ComponentType<PropsOpcoes>;
+  /** The widget's own tile-menu items, run at every render of the menu (may use hooks). */
   useAcoesMenu?: (config: Configuracao, widget: DefinicaoWidget) => ItemMenu[];
+  /** Logical pixels asked for when the panel opens (280 × 200 when missing). */
   tamanhoPainel?: { largura?: number; altura?: number };
+  /** The panel shows no header above Painel. */
   semCabecalho?: boolean;
+  /** The tile holds controls; the shell adds an opening button that leaves them free. */
   painelNoLadrilho?: boolean;
+  /** A footer button under the panel running a quick Windows action. */
   rodape?: { rotulo: string; acao: string };
+  /** Reads the widget's data; the views get the result as `leitura`. */
   buscar?: (ctx: ContextoBusca) => Promise<unknown>;
+  /** Seconds between reads (900 when missing, at least 30). */
   intervaloSeg?: number;
+  /** The part of the configuration the data depends on: a change starts the reading over. */
   dependeDe?: (config: Configuracao) => unknown;
+  /** A service mark shown instead of the icon in the menu, options header and gallery. */
   marcaMenu?: string;
+  /** Each step of opening this tile's menu is logged and written to the console. */
+  diagnosticoMenu?: boolean;
   /** False while this kind's views are not built: the record stays, the gallery leaves it out. */
   construido: boolean;
 }
 
-/** What a widget module contributes to its record(s). */
-export type VisoesWidget = { id: string } & Partial<Omit<DefinicaoWidget, 'id' | 'nome' | 'icone' | 'categoria' | 'construido'>>;
+/** What a widget family contributes to one record (the catalogue gives id, names, icon, category). */
+export type VisoesWidget = { id: IdWidget } & Partial<Omit<DefinicaoWidget, 'id' | 'nome' | 'icone' | 'categoria' | 'construido'>>;
+
+/** A widget family: the default export of web/src/widgets/<family>/index.ts. */
+export interface FamiliaWidgets {
+  /** The family's folder name. */
+  nome: string;
+  /** The classes that every rule of the family's estilos.css starts under: the roots of its
+   *  tiles, panels and options editors. */
+  escopo: readonly string[];
+  widgets: readonly VisoesWidget[];
+}
+
+// ---- what the data reading (leitura/) gives the views and hands to a record's `buscar`
+
+export interface Leitura {
+  dados: unknown;
+  erro: string | null;
+  atualizadoEm: number | null;
+  antigo: boolean;
+  carregando: boolean;
+  tentarDeNovo: () => void;
+}
+
+export interface OpcoesRede {
+  validadeSeg: number;
+  segredo?: string | null;
+  validar?: boolean;
+  revalidarDesde?: number | null;
+}
+
+export interface RespostaWidget {
+  dados: string;
+  obtidoEm: number;
+  antigo: boolean;
+  erro: string | null;
+}
+
+
+export interface ContextoBusca {
+  config: Configuracao;
+  opcoes: Record<string, unknown>;
+  json<T = unknown>(url: string, opcoes: OpcoesRede): Promise<T>;
+  post<T = unknown>(url: string, corpo: unknown, opcoes: OpcoesRede): Promise<T>;
+  texto(url: string, opcoes: OpcoesRede): Promise<string>;
+  textoDoSegredo(nome: string, opcoes: OpcoesRede): Promise<RespostaWidget>;
+  log(nivel: NivelLog, mensagem: string): void;
+}

@@ -74,6 +74,9 @@ export function nomeDaCidade(l: LinhaFuso): string {
   return idiomaAtual() === 'en' ? l.en : l.pt;
 }
 
+/* eslint-disable react-hooks/rules-of-hooks -- pulsoDoRelogio and pulsoDoContador: hooks under the
+   names the rest of the design uses for them; their callers follow the rules of hooks. */
+
 /** The current date, re-rendering the view at every tick; ticks fall on whole seconds. */
 export function pulsoDoRelogio(periodo = 1000): Date {
   const [agora, setAgora] = useState(() => new Date());
@@ -110,6 +113,7 @@ export function pulsoDoContador(ativo: boolean, periodo = 1000): number {
   }, [ativo, periodo]);
   return ativo ? guardado.current : Date.now();
 }
+/* eslint-enable react-hooks/rules-of-hooks */
 
 const formatadoresPartes = new Map<string, Intl.DateTimeFormat>();
 const diasDaSemana = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];

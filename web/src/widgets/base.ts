@@ -1,13 +1,30 @@
-// The pieces of the page's foundation that the widgets in this folder build on.
+// Everything a widget family may use, in one place: a family imports from here and from its own
+// folder, nothing else (the lint checks it). What a view shows from the back end comes through
+// the data reading (a `buscar` in the record, given to the views as `leitura`) or a polled
+// command (`useConsulta`); options are written with useOpcoes / gravarOpcoes; `invoke` is for
+// actions only (README.md).
 export { Icone, type NomeIcone } from '../icones/Icone';
-export { formatoAtual, fusoDaPagina, idiomaAtual, preferenciasDeHora, formatarDuracao } from '../idioma';
+export {
+  criarTradutor,
+  formatarAteUmaCasa,
+  formatarDuracao,
+  formatarGigabytes,
+  formatarPorcento,
+  formatarTaxa,
+  formatoAtual,
+  fusoDaPagina,
+  idiomaAtual,
+  preferenciasDeHora,
+} from '../idioma';
 export {
   capitalizar,
   cidadeDoFuso,
+  diaEMes,
   diferencaMinutos,
   doisDigitos,
   formatarData,
   formatarHora,
+  localeUsaDozeHoras,
   mesCurto,
   nomeDaCidade,
   partesDaHora,
@@ -17,9 +34,77 @@ export {
   semanaLonga,
   tabelaFusos,
   type LinhaFuso,
+  type PartesDaHora,
 } from '../tempo';
-export { gravarOpcoesWidget, nomeDoWidget, opcoesDoWidget } from '../registro/funcoes';
-export type { DefinicaoWidget, Opcoes, PropsCompacto, PropsOpcoes, PropsPainel, VisoesWidget } from '../registro/tipos';
+export { gravarOpcoes, lerOpcoes, nomeDoWidget, opcoesDoWidget, tipoOpcoes, type TipoOpcoes } from '../registro/funcoes';
+export type {
+  DefinicaoWidget,
+  FamiliaWidgets,
+  IdWidget,
+  ItemMenu,
+  Opcoes,
+  PropsBarra,
+  PropsCompacto,
+  PropsOpcoes,
+  PropsPainel,
+  VisoesWidget,
+} from '../registro';
 export type { Configuracao } from '../config/tipos';
-export { Anel, ControleLadrilho, Ladrilho, contextoLadrilho, itemCopiar, itensAbrirCalendario, itensAlternarZerar, type ItemMenu } from '../ladrilho';
-export { LinhaPainel, ListaOpcoesPainel, SecaoPainel, useOpcoesWidget } from '../painel';
+export type { ContextoBusca, Leitura } from '../leitura/tipos';
+export { historicoDeValores, useConsulta, type Consulta } from '../leitura/consulta';
+export {
+  Anel,
+  BotaoAcao,
+  ControleLadrilho,
+  Ladrilho,
+  LadrilhoIndisponivel,
+  LadrilhoSemBateria,
+  MiniGrafico,
+  contextoLadrilho,
+  itemAcaoWindows,
+  itemCopiar,
+  itemRecarregar,
+  itensAbrirCalendario,
+  itensAlternarZerar,
+  itensEnergia,
+} from '../ladrilho';
+export {
+  BotaoAcaoWindows,
+  BotaoPainel,
+  CabecalhoPainel,
+  LinhaPainel,
+  ListaOpcoesPainel,
+  SecaoPainel,
+  MarcaServico,
+  SimboloIA,
+  useOpcoes,
+  useOpcoesWidget,
+  type EstadoOpcoes,
+} from '../painel';
+export { emit, invoke, listen } from '../ponte';
+export { mensagemDe, registrarFalha, registrarLog } from '../log';
+export { useLeitura, recarregarWidget } from '../leitura/leitura';
+export { erroParaLog, tipoDoErro, apresentarErro } from '../leitura/erros';
+export { formatarSoHora } from '../tempo';
+// Connecting a widget to an online service: key, sign-in and profile connectors.
+export {
+  AjudaConta,
+  ConectorPerfil,
+  FalhaConexao,
+  FalhaOauth,
+  FormularioOauth,
+  LadrilhoConectar,
+  LadrilhoContaEmAviso,
+  RodapeConectado,
+  SecaoContaOauth,
+  abrirPaginaEFechar,
+  apiSegredos,
+  baseServicoComChave,
+  numeroCompacto,
+  useContaOauth,
+  useLeituraComChave,
+  widgetComChave,
+  type ServicoComChave,
+} from '../contas';
+export { acoesDeConta, acoesDePerfil } from '../ladrilho';
+export { partilhar, pecaPartilhada, type ClimaAgora, type RegistroLeitura } from '../registro/partilha';

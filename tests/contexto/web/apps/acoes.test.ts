@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { acionarPeca, alturaMenuApp, prepararMenuApp, tamanhoMiniaturas } from '../../../../web/src/apps/acoes';
 import type { EntradaPeca, PecaApp } from '../../../../web/src/apps/modelo';
-import { confiancaDoTeclado, teclaDeAtalho } from '../../../../web/src/apps/teclas';
+import { confiancaDoTeclado, SuperSeguido, teclaDeAtalho } from '../../../../web/src/apps/teclas';
 import { executarAtalhoBarra, forcaDaLupa } from '../../../../web/src/apps/useAppsDaBarra';
 import { adiada, prepararPonte } from '../ajuda';
 
@@ -39,7 +39,6 @@ describe('"atalho-barra"', () => {
 
   it('without an entry it only logs', async () => {
     const ponte = prepararPonte({ comandos: { widget_log: () => null } });
-    vi.spyOn(console, 'log').mockImplementation(() => {});
     await executarAtalhoBarra(entradas, { n: 9, nova: false, tick: 77 });
     expect(logs(ponte)).toEqual([
       ['atalhos', 'info', 'atalho-barra recebido n=9 nova=false tick=77 peça=null'],
@@ -54,7 +53,6 @@ describe('"atalho-barra"', () => {
     ['rejection at aviso', () => Promise.reject('falhou "x"'), 'aviso', 'erro="falhou \\"x\\""'],
   ])('a group acts on its first member; %s', async (_n, resposta, nivel, fim) => {
     const ponte = prepararPonte({ comandos: { widget_log: () => null, agir_por_atalho: resposta } });
-    vi.spyOn(console, 'log').mockImplementation(() => {});
     await executarAtalhoBarra(entradas, { n: 2, nova: true, tick: 5 });
     expect(ponte.chamadasDe('agir_por_atalho')).toEqual([{ ids: [2], fixado: 'C:\\p.lnk', nova: true }]);
     expect(logs(ponte)).toEqual([
@@ -88,6 +86,34 @@ describe('Windows-plus-digit filter', () => {
 
   it('by default a synthetic event is not trusted', () => {
     expect(teclaDeAtalho(tecla({ metaKey: true, code: 'Digit1' }))).toBeNull();
+  });
+
+  // What WebKitGTK really sends for Super+1: metaKey stays false.
+  it('Super followed from its own key events', () => {
+    const antes = confiancaDoTeclado.confiavel;
+    confiancaDoTeclado.confiavel = () => true;
+    try {
+      const s = new SuperSeguido();
+      const digito = tecla({ key: '1', code: 'Digit1' });
+      expect(teclaDeAtalho(digito, s.baixo)).toBeNull();
+      s.observar(new KeyboardEvent('keydown', { key: 'Super', code: 'OSLeft' }));
+      s.observar(new KeyboardEvent('keydown', { key: 'Super', code: 'OSRight' }));
+      expect(teclaDeAtalho(digito, s.baixo)).toEqual({ n: 1, nova: false, repetida: false });
+      s.observar(new KeyboardEvent('keyup', { key: 'Super', code: 'OSLeft' }));
+      expect(s.baixo).toBe(true);
+      s.observar(new KeyboardEvent('keyup', { key: 'Super', code: 'OSRight' }));
+      expect(teclaDeAtalho(digito, s.baixo)).toBeNull();
+      s.observar(new KeyboardEvent('keydown', { key: 'Meta', code: 'MetaLeft' }));
+      expect(s.baixo).toBe(true);
+      s.limpar();
+      expect(s.baixo).toBe(false);
+      // Synthetic key events never make Super held.
+      confiancaDoTeclado.confiavel = () => false;
+      s.observar(new KeyboardEvent('keydown', { key: 'Super', code: 'OSLeft' }));
+      expect(s.baixo).toBe(false);
+    } finally {
+      confiancaDoTeclado.confiavel = antes;
+    }
   });
 });
 
@@ -138,6 +164,15 @@ describe('app-piece panels', () => {
     expect(r.dados.pinNovo).toEqual({ nome: 'Tool', atalho: 'C:\\Tool.exe', alvo: 'C:\\Tool.exe', app: '' });
     expect(r.dados.recentes).toHaveLength(5);
     expect(r.altura).toBe(578);
+
+    // On Linux the window's program is an executable path: the same pin item.
+    const linux = await prepararMenuApp(peca('firefox-esr', [{ ...j(2), exe: '/usr/lib/firefox-esr/firefox-esr' }]));
+    expect(linux.dados.pinNovo).toEqual({
+      nome: 'firefox-esr',
+      atalho: '/usr/lib/firefox-esr/firefox-esr',
+      alvo: '/usr/lib/firefox-esr/firefox-esr',
+      app: '',
+    });
   });
 
   it('a failed read gives "erro" and no pin item for a window without a program path', async () => {

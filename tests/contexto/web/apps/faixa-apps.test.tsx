@@ -164,6 +164,21 @@ describe('Windows-plus-digit in the page', () => {
     ]);
   });
 
+  it('Super held as WebKitGTK reports it (metaKey false) takes the digit; after its release or a blur it does not', async () => {
+    const b = await barra();
+    const enviar = (tipo: string, o: KeyboardEventInit) =>
+      act(() => void window.dispatchEvent(new KeyboardEvent(tipo, { bubbles: true, cancelable: true, ...o })));
+    enviar('keydown', { key: 'Super', code: 'OSLeft' });
+    expect(tecla({ code: 'Digit4', metaKey: false }).defaultPrevented).toBe(true);
+    enviar('keyup', { key: 'Super', code: 'OSLeft' });
+    expect(tecla({ code: 'Digit5', metaKey: false }).defaultPrevented).toBe(false);
+    enviar('keydown', { key: 'Super', code: 'OSRight' });
+    act(() => void window.dispatchEvent(new Event('blur')));
+    expect(tecla({ code: 'Digit6', metaKey: false }).defaultPrevented).toBe(false);
+    await esperar();
+    expect(b.ponte.chamadasDe('atalho_do_webview')).toEqual([{ n: 4, nova: false }]);
+  });
+
   it.each([
     ['the taskbar left alone', { ...base, barraWindows: 'manter' }],
     ['no consent yet', { ...base, consentimentoRespondido: false }],

@@ -19,11 +19,15 @@ export const comandosBarra = (config: Record<string, unknown>, extra: ComandosFa
   salvar_widgets: () => null,
   salvar_config: () => null,
   focar_barra: () => null,
+  volume: () => ({ nivel: 50, mudo: false }),
+  midia_agora: () => null,
+  // The reminder scheduler mounted in the bar.
+  agenda_aviso_teste: () => null,
+  programar_avisos_agenda: () => null,
   ...extra,
 });
 
 export async function montarBarra(config: Record<string, unknown>, extra: ComandosFalsos = {}) {
-  vi.spyOn(console, 'log').mockImplementation(() => {});
   const ponte = prepararPonte({ comandos: comandosBarra(config, extra) });
   const m = montar(<RaizBarra />);
   await esperar();

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { esperar, limparMontados } from '../ajuda';
 import { avancar, montarBarra } from './ajuda-barra';
 import { instalarLayoutFalso, pontoDe } from './layout-falso';
+import { linhasDoConsole } from '../preparo';
 
 const config = { widgets: ['relogio', 'clima', 'volume'] };
 const ponteiro = (tipo: string, o: PointerEventInit) => new PointerEvent(tipo, { bubbles: true, cancelable: true, pointerId: 1, ...o });
@@ -28,6 +29,21 @@ describe('widget strip layout', () => {
   });
 });
 
+describe('Start button', () => {
+  it.each([
+    ['opens the system Start menu', () => null, []],
+    ['opens the bar’s own menu where the system one fails, and logs why', () => Promise.reject('comando ainda não disponível: menu_iniciar'), [['atalhos-do-windows', 280, 592]]],
+  ])('%s', async (_n, resposta, abertos) => {
+    const b = await montarBarra(config, { menu_iniciar: resposta });
+    act(() => b.el.querySelector<HTMLButtonElement>('.iniciar')!.click());
+    await esperar();
+    expect(b.ponte.chamadasDe('menu_iniciar')).toEqual([{}]);
+    expect(menus(b)).toEqual(abertos);
+    const logs = b.ponte.chamadasDe('widget_log').filter((a) => String(a.msg).startsWith('menu_iniciar'));
+    expect(logs).toEqual(abertos.length ? [{ widget: 'barra', nivel: 'aviso', msg: 'menu_iniciar: comando ainda não disponível: menu_iniciar' }] : []);
+  });
+});
+
 describe('tile menus open once', () => {
   type Passo = ['down' | 'up' | 'menu'];
   it.each<[string, Passo[0][]]>([
@@ -46,6 +62,35 @@ describe('tile menus open once', () => {
     await turno();
     await esperar();
     expect(menus(b)).toEqual([['barra-menu-relogio', 360, 202]]);
+  });
+
+  it('traces each step of a menu request for the kinds whose record asks for it, and only those', async () => {
+    const b = await montarBarra(config);
+    // The weather tile's read has no service here; its failure line is not a menu step.
+    const logs = () => b.ponte.chamadasDe('widget_log').filter((a) => a.widget !== 'barra' && !String(a.msg).startsWith('busca falhou'));
+    const antes = linhasDoConsole.length;
+    for (const id of ['relogio', 'clima']) {
+      const alvo = casca(b.el, id).firstElementChild as HTMLElement;
+      act(() => {
+        alvo.dispatchEvent(ponteiro('pointerdown', { button: 2 }));
+        alvo.dispatchEvent(ponteiro('pointerup', { button: 2 }));
+        alvo.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 }));
+      });
+    }
+    await turno();
+    await esperar();
+    const passos = logs().map((a) => [a.widget, String(a.msg).split(' ').slice(0, 2).join(' ')]);
+    expect(passos).toEqual([
+      ['relogio', 'relogio soltura'],
+      ['relogio', 'relogio contextmenu'],
+      ['relogio', 'relogio abrirMenu'],
+      ['relogio', 'relogio pedir'],
+    ]);
+    expect(linhasDoConsole.slice(antes).map((l) => l.texto)).toEqual(logs().map((a) => a.msg));
+    expect(menus(b)).toEqual([
+      ['barra-menu-relogio', 360, 202],
+      ['barra-menu-clima', 360, 202],
+    ]);
   });
 
   it('a right click between tiles opens the bar menu', async () => {

@@ -1,6 +1,6 @@
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, onTestFinished, vi } from 'vitest';
-import { avisarMexeu, deslizar } from '../../../../web/src/barra/arrastar';
+import { avisarMexeu, deslizar } from '../../../../web/src/arrastar';
 import { limparMontados } from '../ajuda';
 import { avancar, montarBarra } from './ajuda-barra';
 

@@ -108,6 +108,25 @@ describe('tile menu actions', () => {
     expect(outro).toHaveBeenCalledTimes(1);
   });
 
+  it('an own item that fails keeps the menu open with the failure shown; one that works closes it', async () => {
+    let recusar = true;
+    const m = montar(
+      <MenuLadrilho
+        widget={widget(comItens([{ id: 'gerenciador', icone: 'medidor', texto: 'G', agir: () => (recusar ? Promise.reject('comando ainda não disponível: acao_windows') : null) }]))}
+        config={{}}
+      />,
+    );
+    clicar(m.el, 'gerenciador');
+    await esperar();
+    expect(m.el.querySelector('[role="alert"]')?.textContent).toBe('comando ainda não disponível: acao_windows');
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
+    recusar = false;
+    clicar(m.el, 'gerenciador');
+    await esperar();
+    expect(m.el.querySelector('[role="alert"]')).toBeNull();
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+  });
+
   it('an item with a panel acts, then asks the bar for that panel', async () => {
     const ordem: string[] = [];
     const m = montar(<MenuLadrilho widget={widget(comItens([{ id: 'cal', icone: 'nota', texto: 'C', agir: () => void ordem.push('agir'), painel: 'relogio' }]))} config={{}} />);

@@ -3,6 +3,7 @@ import { larguraFisica } from '../../../../web/src/barra/largura';
 import { entradasOcultar, mesclarCartao, regraOcultarBarra, type CartaoAberto, type EntradasOcultar } from '../../../../web/src/barra/ocultar';
 import { limparMontados } from '../ajuda';
 import { avancar, montarBarra } from './ajuda-barra';
+import { linhasDoConsole } from '../preparo';
 
 const nada = { coberta: false, ponteiroNaBorda: false, cartaoAberto: false, telaCheia: false, iniciarAberto: false, mostrarPelaBandeja: false, teclaWindows: false };
 
@@ -80,6 +81,8 @@ describe('the bar applies the rule', () => {
       nivel: 'info',
       msg: 'barraOculta {"modo":"sempre","coberta":false,"ponteiroNaBorda":false,"cartaoAberto":false,"telaCheia":false,"iniciarAberto":false,"mostrarPelaBandeja":false,"teclaWindowsAtiva":false,"geracaoPainel":0,"oculta":true}',
     });
+    // The same line goes to the page's console.
+    expect(linhasDoConsole.map((l) => l.texto)).toContain(log!.msg);
   });
 
   it('"sempre": the Windows key keeps the bar shown until 400 ms after release, without a gap on a second press', async () => {

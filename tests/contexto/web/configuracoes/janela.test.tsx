@@ -156,16 +156,22 @@ describe('saving', () => {
     expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 
-  it('lists the options of widgets on the bar and saves the whole options object of one widget', async () => {
+  it.each([
+    ['saves the whole options object of one widget through the merge command', () => null, null],
+    ['shows a refused options save in the error line', () => Promise.reject('disco cheio'), 'Não foi possível salvar: disco cheio'],
+  ])('lists the options of widgets on the bar and %s', async (_n, resposta, erro) => {
     localStorage.setItem('velunor.config.aba', 'conteudo');
     const config = { ...base, widgets: ['analogico'], opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: true } } };
-    const { salvos } = ponte(config);
+    const { p, salvos } = ponte(config);
+    p.definir('salvar_opcoes_widget', resposta);
     montar(<JanelaConfig />);
     await esperar();
     expect([...document.querySelectorAll('.config-miolo > section > h2')].map((h) => h.textContent)).toEqual(['Relógio de ponteiros']);
     act(() => document.querySelector<HTMLInputElement>('.widget-opcoes-config input[type="checkbox"]')!.click());
     await esperar();
-    expect(salvos).toEqual([{ ...config, opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: false } } }]);
+    expect(p.chamadasDe('salvar_opcoes_widget')).toEqual([{ widget: 'analogico', mudancas: { segundos: false } }]);
+    expect(salvos).toEqual([]);
+    expect(document.querySelector('[role="alert"]')?.textContent ?? null).toBe(erro);
   });
 
   it('quits from the help tab', async () => {

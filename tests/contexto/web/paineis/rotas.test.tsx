@@ -1,7 +1,7 @@
 // A panel window's subject, the frame each subject gets, keys and the options editor's queue.
 import { act } from 'preact/test-utils';
-import { criarFilaOpcoes, definirVista, OpcoesWidget, RaizPainel, type EstadoFila } from '../../../../web/src/paineis';
-import { acharWidget } from '../../../../web/src/registro';
+import { criarFilaOpcoes, OpcoesWidget, RaizPainel as RaizDoPainel, type EstadoFila, type VistasDoPainel } from '../../../../web/src/paineis';
+import { acharWidget } from '../../../../web/src/widgets';
 import type { DefinicaoWidget, PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
@@ -26,20 +26,22 @@ function ponte(abertura: unknown, extra: Record<string, (a: Record<string, unkno
 
 afterEach(() => {
   limparMontados();
-  for (const v of ['MenuLadrilho', 'MenuSistema', 'PainelJanelas', 'PainelGrupo', 'MenuApp'] as const) definirVista(v, null);
   delete document.documentElement.dataset.atalhosMenu;
 });
+
+// Stand-ins for the views other parts of the page own, handed in like the window's root does.
+const vistas: VistasDoPainel = {
+  MenuLadrilho: ({ widget }) => <p id="vista">menu {widget?.id ?? 'barra'}</p>,
+  MenuSistema: () => <p id="vista">sistema</p>,
+  PainelJanelas: ({ chave }) => <p id="vista">janelas {chave}</p>,
+  PainelGrupo: ({ grupo }) => <p id="vista">grupo {grupo}</p>,
+  MenuApp: ({ menuApp }) => <p id="vista">app {(menuApp as { nome: string }).nome}</p>,
+};
+const RaizPainel = () => <RaizDoPainel vistas={vistas} />;
 
 const moldura = () => document.querySelector('main.painel')?.className ?? null;
 
 describe('panel routing', () => {
-  beforeEach(() => {
-    definirVista('MenuLadrilho', ({ widget }: { widget?: DefinicaoWidget }) => <p id="vista">menu {widget?.id ?? 'barra'}</p>);
-    definirVista('MenuSistema', () => <p id="vista">sistema</p>);
-    definirVista('PainelJanelas', ({ chave }: { chave: string }) => <p id="vista">janelas {chave}</p>);
-    definirVista('PainelGrupo', ({ grupo }: { grupo: string }) => <p id="vista">grupo {grupo}</p>);
-    definirVista('MenuApp', ({ menuApp }: { menuApp: { nome: string } }) => <p id="vista">app {menuApp.nome}</p>);
-  });
 
   it.each<[string, unknown, string | null, string | null]>([
     ['janelas-abc', null, 'painel painel-app', 'janelas abc'],
@@ -117,7 +119,7 @@ describe('panel routing', () => {
     expect(p.chamadasDe('fechar_painel')).toEqual(esperado);
   });
 
-  it('a widget footer button runs its Windows action and leaves the panel open', async () => {
+  it('a widget footer button runs its Windows action, leaves the panel open and shows a refusal', async () => {
     const w = acharWidget('analogico')!;
     const antigo = w.rodape;
     (w as { rodape?: unknown }).rodape = { rotulo: 'menu.opcoes.sistema', acao: 'som' };
@@ -132,9 +134,38 @@ describe('panel routing', () => {
       await esperar();
       expect(p.chamadasDe('acao_windows')).toEqual([{ qual: 'som' }]);
       expect(p.chamadasDe('fechar_painel')).toEqual([]);
+      // The refusal shows in the panel.
+      expect(document.querySelector('.painel [role="alert"]')?.textContent).toBe('x');
     } finally {
       (w as { rodape?: unknown }).rodape = antigo;
     }
+  });
+
+  it('a refused save of a widget panel shows the panel its error line and logs it; a save that works clears it', async () => {
+    let recusa: string | null = 'disco cheio';
+    const p = ponte({ widget: 'tarefas' }, { salvar_opcoes_widget: () => (recusa ? Promise.reject(recusa) : null) });
+    montar(<RaizPainel />);
+    await esperar();
+    const adicionar = async (texto: string) => {
+      const campo = document.querySelector<HTMLInputElement>('.linha-nova input')!;
+      await act(async () => {
+        campo.value = texto;
+        campo.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+      await act(async () => {
+        document.querySelector<HTMLFormElement>('.linha-nova')!.requestSubmit();
+      });
+      await esperar();
+    };
+    await adicionar('leite');
+    expect(document.querySelector('.painel [role="alert"]')?.textContent).toBe('Não foi possível salvar: disco cheio');
+    // What was refused is not shown as saved.
+    expect(document.querySelectorAll('.tarefas-lista li')).toHaveLength(0);
+    expect(p.chamadasDe('widget_log')).toContainEqual({ widget: 'config', nivel: 'aviso', msg: 'salvar as opções de tarefas: disco cheio' });
+    recusa = null;
+    await adicionar('pão');
+    expect(document.querySelector('.painel [role="alert"]')).toBeNull();
+    expect([...document.querySelectorAll('.tarefas-lista li')].map((li) => li.textContent)).toEqual(['pão']);
   });
 });
 

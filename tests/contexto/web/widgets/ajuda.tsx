@@ -2,9 +2,10 @@
 import { render, type ComponentChildren } from 'preact';
 import { act } from 'preact/test-utils';
 import { aplicarIdioma, escolherIdioma } from '../../../../web/src/idioma';
-import { instalarPonteFalsa, type PonteFalsa } from '../../../../web/src/ponte/falsa';
+import { instalarPonteFalsa, type ComandosFalsos, type PonteFalsa, type Tratador } from '../../../../web/src/ponte/falsa';
 import { reiniciarPonte } from '../../../../web/src/ponte';
-import { registroWidgets } from '../../../../web/src/registro';
+import { esquecerLojaDaJanela } from '../../../../web/src/config/loja';
+import { registroWidgets } from '../../../../web/src/widgets';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 
 export function definicao(id: string) {
@@ -21,7 +22,7 @@ export interface Montado {
   el: HTMLElement;
   ponte: PonteFalsa;
   config: () => Configuracao;
-  /** Every saved record, in order. */
+  /** Every saved record, in order, whichever command saved it. */
   salvos: Configuracao[];
   opcoesSalvas: (id: string) => Record<string, unknown>[];
   /** Sends the "config" event with the given record (the back end's echo). */
@@ -29,25 +30,33 @@ export interface Montado {
   desmontar: () => void;
 }
 
-export async function montar(conteudo: ComponentChildren, inicial: Configuracao): Promise<Montado> {
+/** `comandos`: the fake back end's other commands (the configuration ones are always there). */
+export async function montar(conteudo: ComponentChildren, inicial: Configuracao, comandos: ComandosFalsos = {}): Promise<Montado> {
   let atual: Configuracao = structuredClone(inicial);
   const salvos: Configuracao[] = [];
   reiniciarPonte();
+  esquecerLojaDaJanela();
+  // Like the back end: a save stores the record, then every window hears it as "config".
+  const guardar = (c: Configuracao) => {
+    atual = JSON.parse(JSON.stringify(c));
+    salvos.push(atual);
+    const eco = structuredClone(atual);
+    queueMicrotask(() => ponte.dispararEvento('config', eco));
+    return null;
+  };
   const ponte = instalarPonteFalsa({
     comandos: {
+      ...comandos,
       ler_config: () => atual,
-      salvar_config: (a) => {
-        atual = JSON.parse(JSON.stringify(a.config));
-        salvos.push(atual);
-        return null;
-      },
+      salvar_config: (a) => guardar(a.config as Configuracao),
       salvar_opcoes_widget: (a) => {
         const id = a.widget as string;
         const ow = { ...(atual.opcoesWidgets ?? {}) };
         ow[id] = { ...(ow[id] ?? {}), ...(a.mudancas as Record<string, unknown>) };
-        atual = JSON.parse(JSON.stringify({ ...atual, opcoesWidgets: ow }));
-        return null;
+        return guardar({ ...atual, opcoesWidgets: ow });
       },
+      widget_log: () => null,
+      ...comandos,
     },
   });
   const el = document.createElement('div');
@@ -100,4 +109,23 @@ export async function digitar(el: HTMLTextAreaElement | HTMLInputElement, valor:
 
 export function texto(el: Element | null | undefined): string {
   return (el?.textContent ?? '').replace(/\s+/g, ' ').trim();
+}
+
+// Renders conteudo over a fake bridge that answers only the given commands
+// (and the widgets' log), with no configuration record.
+export async function montarCom(comandos: Record<string, Tratador>, conteudo: ComponentChildren) {
+  reiniciarPonte();
+  const ponte = instalarPonteFalsa({ comandos: { widget_log: () => null, ...comandos } });
+  const el = document.createElement('div');
+  document.body.appendChild(el);
+  await act(async () => render(conteudo, el));
+  await assentar();
+  return {
+    el,
+    ponte,
+    desmontar: () => {
+      act(() => render(null, el));
+      el.remove();
+    },
+  };
 }

@@ -1,4 +1,4 @@
-import { avaliarExpressao } from '../../../../web/src/widgets/calculadora/avaliar';
+import { avaliarExpressao } from '../../../../web/src/widgets/calculadora/logica-avaliar';
 import {
   acaoDaTecla,
   apagarUltimo,
@@ -14,7 +14,7 @@ import {
   usarResultado,
   type EntradaHistorico,
   type EstadoCalculadora,
-} from '../../../../web/src/widgets/calculadora/estado';
+} from '../../../../web/src/widgets/calculadora/logica';
 
 describe('avaliarExpressao', () => {
   it.each([

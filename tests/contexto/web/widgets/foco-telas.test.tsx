@@ -1,6 +1,6 @@
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
-import { textoStatusFoco } from '../../../../web/src/widgets/temporizadores/foco';
+import { textoStatusFoco } from '../../../../web/src/widgets/temporizadores/vistas-foco';
 import { padraoFoco, textoDoDia } from '../../../../web/src/widgets/temporizadores/logica';
 import { assentar, definicao, idioma, montar, passar, texto } from './ajuda';
 

@@ -36,7 +36,7 @@ describe('notes panel', () => {
     const o = m.opcoesSalvas('notas')[0];
     expect(o.notas).toEqual([{ id: 'n0', texto: 'antigo!!!!!', em: T0 + 400 }]);
     expect(o.atual).toBe('n0');
-    expect(o).not.toHaveProperty('texto');
+    expect(o.texto).toBe('');
     m.desmontar();
   });
 

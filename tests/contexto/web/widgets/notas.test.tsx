@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { useArmar } from '../../../../web/src/widgets/notas/armar';
+import { useArmar } from '../../../../web/src/widgets/notas/vistas';
 import {
   adicionarTarefa,
   alternarTarefa,
@@ -43,8 +43,9 @@ describe('notes', () => {
     const m = novaNota(notas, T0, aleatorio);
     expect(m.notas).toEqual([{ id: 'n0', texto: 'antigo', em: 0 }, { id: T0.toString(36) + 'iiii', texto: '', em: T0 }]);
     expect(m.atual).toBe(m.notas[1].id);
-    expect('texto' in m && m.texto).toBe(undefined);
-    expect(JSON.parse(JSON.stringify(Object.assign({ texto: 'antigo' }, m)))).not.toHaveProperty('texto');
+    expect(m.texto).toBe('');
+    // Merged into the stored options, a list emptied later can't bring the old text back.
+    expect(normalizarNotas({ ...{ texto: 'antigo' }, ...m, notas: [] }).atual.texto).toBe('');
   });
 
   it('keeps the last 30 notes', () => {
@@ -71,7 +72,7 @@ describe('notes', () => {
     expect(m.notas[0].texto).toHaveLength(20_000);
     expect(m.notas[0].em).toBe(T0);
     expect(m.notas[1]).toBe(notas[1]);
-    expect(escolherNota(notas, 'b')).toEqual({ notas, atual: 'b', texto: undefined });
+    expect(escolherNota(notas, 'b')).toEqual({ notas, atual: 'b', texto: '' });
   });
 
   it.each([

@@ -1,8 +1,7 @@
 // A Brazilian system zone: an English interface counts the periods on the system's clock.
 process.env.TZ = 'America/Sao_Paulo';
 
-import { progressoDoPeriodo } from '../../../../web/src/widgets/progresso/index';
-import { pctMostrado } from '../../../../web/src/widgets/progresso/logica';
+import { pctMostrado, progressoDoPeriodo } from '../../../../web/src/widgets/progresso/logica';
 import { idioma } from './ajuda';
 
 describe('progress periods on a Brazilian system clock', () => {

@@ -2,8 +2,7 @@
 process.env.TZ = 'Europe/Berlin';
 
 import { h } from 'preact';
-import { progressoDoPeriodo } from '../../../../web/src/widgets/progresso/index';
-import { pctMostrado } from '../../../../web/src/widgets/progresso/logica';
+import { pctMostrado, progressoDoPeriodo } from '../../../../web/src/widgets/progresso/logica';
 import { definicao, idioma, montar, texto } from './ajuda';
 
 describe('progress periods in the page zone', () => {

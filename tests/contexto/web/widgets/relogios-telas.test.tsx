@@ -3,7 +3,8 @@ process.env.TZ = 'Europe/Lisbon';
 
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
-import { cidadeDaHoraMundo, rotuloDiferenca } from '../../../../web/src/widgets/relogios/index';
+import { cidadeDaHoraMundo, rotuloDiferenca } from '../../../../web/src/widgets/relogios/logica';
+import { lerCidades } from '../../../../web/src/widgets/relogios/opcoes';
 import { segmentosAcesos } from '../../../../web/src/widgets/relogios/logica';
 import { definicao, idioma, montar, texto } from './ajuda';
 
@@ -125,7 +126,7 @@ describe('city clocks', () => {
     [{ cidades: ['atlantida'] }, 'sao-paulo'],
     [{ cidades: ['toquio', 'lisboa'] }, 'toquio'],
   ])('hora-mundo with %j shows %s', (opcoes, id) => {
-    expect(cidadeDaHoraMundo(opcoes).id).toBe(id);
+    expect(cidadeDaHoraMundo(lerCidades(opcoes)).id).toBe(id);
   });
 
   it('time elsewhere: tile, panel and copy item use the same city', async () => {

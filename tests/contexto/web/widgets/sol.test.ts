@@ -1,4 +1,4 @@
-import { nascerEPorDoSol, posicaoDoSol } from '../../../../web/src/widgets/sol/calculo';
+import { nascerEPorDoSol, posicaoDoSol } from '../../../../web/src/widgets/sol/logica';
 
 function horaLocal(ms: number, fuso: string): string {
   return new Intl.DateTimeFormat('en-GB', { timeZone: fuso, hour: '2-digit', minute: '2-digit', hourCycle: 'h23' }).format(ms);

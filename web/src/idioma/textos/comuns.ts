@@ -1,6 +1,7 @@
 // Texts shared by the page's frame: tiles, menus, panels and number units.
 export const pt = {
   'comum.carregando': 'Carregando…',
+  'relogios.hoje': 'Hoje',
   'painel.fechar': 'Fechar painel',
   'menu.opcoes.voltar': 'Voltar',
   'menu.opcoes.naBarra': 'Na barra',
@@ -9,6 +10,7 @@ export const pt = {
   'menu.widget.erroOpcoes': 'Não foi possível salvar as opções.',
   'menu.widget.recarregar': 'Atualizar',
   'menu.widget.copiarValor': 'Copiar valor',
+  'menu.widget.copiarHorarios': 'Copiar horários',
   'menu.widget.atualizarAgendas': 'Atualizar agendas',
   'menu.widget.conectar': 'Conectar…',
   'menu.widget.abrirNavegador': 'Abrir no navegador',
@@ -20,6 +22,9 @@ export const pt = {
   'foco.parar': 'Pausar',
   'foco.zerar': 'Zerar',
   'atalhos.semRadio': 'Não há',
+  'atalhos.ligado': 'Ligado',
+  'atalhos.desligado': 'Desligado',
+  'computador.abrirGerenciador': 'Abrir o Gerenciador de Tarefas',
   'bateria.naTomada': 'Na tomada',
   'bateria.semBateriaDica': 'Este PC não tem bateria.',
   'bateria.abrirEnergia': 'Energia e bateria no Windows',
@@ -32,6 +37,7 @@ export const pt = {
 
 export const en: { [K in keyof typeof pt]?: string } = {
   'comum.carregando': 'Loading…',
+  'relogios.hoje': 'Today',
   'painel.fechar': 'Close panel',
   'menu.opcoes.voltar': 'Back',
   'menu.opcoes.naBarra': 'On the bar',
@@ -40,6 +46,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'menu.widget.erroOpcoes': 'Could not save settings.',
   'menu.widget.recarregar': 'Refresh',
   'menu.widget.copiarValor': 'Copy value',
+  'menu.widget.copiarHorarios': 'Copy times',
   'menu.widget.atualizarAgendas': 'Refresh calendars',
   'menu.widget.conectar': 'Connect…',
   'menu.widget.abrirNavegador': 'Open in browser',
@@ -51,6 +58,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'foco.parar': 'Pause',
   'foco.zerar': 'Reset',
   'atalhos.semRadio': 'None',
+  'atalhos.ligado': 'On',
+  'atalhos.desligado': 'Off',
+  'computador.abrirGerenciador': 'Open Task Manager',
   'bateria.naTomada': 'Plugged in',
   'bateria.semBateriaDica': 'This PC has no battery.',
   'bateria.abrirEnergia': 'Power & battery in Windows',

@@ -1,9 +1,9 @@
 // Texts of the panel shell, the gallery, the settings window, the welcome and the city picker.
-import suporte from '../../configuracoes/suporte.json';
 
 export const pt = {
   'menu.widget.opcoes': 'Opções de {nome}',
   'menu.widget.semOpcoes': 'Este widget não tem ajustes próprios.',
+  'painel.erroSalvar': 'Não foi possível salvar: {erro}',
 
   'galeria.buscar': 'Buscar widgets',
   'galeria.categorias': 'Categorias',
@@ -111,7 +111,6 @@ export const pt = {
   'config.atualizacao.falhou': 'Não foi possível instalar a atualização. Tente novamente.',
   'config.sobre.titulo': 'Sobre',
   'config.sobre.suporte': 'Suporte',
-  'config.sobre.suporteDescricao': `${suporte.portugues} · resposta em até 2 dias úteis. O diagnóstico fica neste PC.`,
   'config.sobre.preparar': 'Preparar diagnóstico',
   'config.sobre.preparando': 'Preparando…',
   'config.sobre.anexar': 'Revise o arquivo antes de anexá-lo ao e-mail.',
@@ -154,6 +153,7 @@ export const pt = {
 export const en: { [K in keyof typeof pt]?: string } = {
   'menu.widget.opcoes': '{nome} options',
   'menu.widget.semOpcoes': 'This widget has no settings of its own.',
+  'painel.erroSalvar': "Couldn't save: {erro}",
 
   'galeria.buscar': 'Search widgets',
   'galeria.categorias': 'Categories',
@@ -261,7 +261,6 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.atualizacao.falhou': 'Could not install the update. Try again.',
   'config.sobre.titulo': 'About',
   'config.sobre.suporte': 'Support',
-  'config.sobre.suporteDescricao': `${suporte.ingles} · reply within 2 business days. The diagnostic report stays on this PC.`,
   'config.sobre.preparar': 'Prepare diagnostic report',
   'config.sobre.preparando': 'Preparing…',
   'config.sobre.anexar': 'Review the file before attaching it to your email.',

@@ -1,4 +1,6 @@
 // Texts of the calculator (pt-BR master and English).
+import { criarTradutor } from '../base';
+
 export const pt = {
   'menu.widget.copiarResultado': 'Copiar resultado',
   'a11y.usarResultado': 'Usar o resultado de {conta}: {resultado}',
@@ -12,3 +14,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'a11y.limparCalculadora': 'Clear calculation',
   'a11y.apagarDigito': 'Delete last character',
 };
+
+export type ChaveTexto = keyof typeof pt;
+
+export const { t, tPlural } = criarTradutor('calculadora', pt, en);

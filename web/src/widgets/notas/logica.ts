@@ -65,32 +65,33 @@ export function primeiraLinha(texto: string): string {
   return '';
 }
 
-/** Options after adding a note; the older key `texto` goes away (undefined drops out of JSON). */
+/** Options after adding a note. Every write empties the older key `texto`, so a list emptied
+ *  later never brings the old single note back. */
 export function novaNota(notas: Nota[], agora: number, aleatorio?: () => number): Mudanca {
   const nova: Nota = { id: idNota(agora, aleatorio), texto: '', em: agora };
-  return { notas: [...notas, nova].slice(-maximoNotas), atual: nova.id, texto: undefined };
+  return { notas: [...notas, nova].slice(-maximoNotas), atual: nova.id, texto: '' };
 }
 
 export interface Mudanca {
   notas: Nota[];
   atual: string;
-  texto: undefined;
+  texto: '';
 }
 
 export function apagarNota(notas: Nota[], id: string): Mudanca {
   const resto = notas.filter((n) => n.id !== id);
-  return { notas: resto, atual: resto[0]?.id ?? '', texto: undefined };
+  return { notas: resto, atual: resto[0]?.id ?? '', texto: '' };
 }
 
 export function escolherNota(notas: Nota[], id: string): Mudanca {
-  return { notas, atual: id, texto: undefined };
+  return { notas, atual: id, texto: '' };
 }
 
 export function editarNota(notas: Nota[], id: string, texto: string, agora: number): Mudanca {
   return {
     notas: notas.map((n) => (n.id === id ? { ...n, texto: texto.slice(0, maximoTextoNota), em: agora } : n)),
     atual: id,
-    texto: undefined,
+    texto: '',
   };
 }
 

@@ -1,4 +1,6 @@
 // Texts of the notes and to-do widgets (pt-BR master and English).
+import { criarTradutor } from '../base';
+
 export const pt = {
   'dia.aFazer': '{n} a fazer',
   'dia.tudoFeito': 'Tudo feito',
@@ -34,3 +36,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'dia.confirmarApagarNota': 'Delete?',
   'dia.notaDica': "Write here. It's saved on this PC.",
 };
+
+export type ChaveTexto = keyof typeof pt;
+
+export const { t, tPlural } = criarTradutor('notas', pt, en);

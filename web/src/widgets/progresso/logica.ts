@@ -1,5 +1,5 @@
 // How much of the current day, month or year has passed, on the wall clock of the page zone.
-import { capitalizar, type PartesDaHora } from '../../tempo';
+import { capitalizar, formatoAtual, fusoDaPagina, partesDaHora, type IdWidget, type PartesDaHora } from '../base';
 
 export type Periodo = 'dia' | 'mes' | 'ano';
 
@@ -13,7 +13,7 @@ export interface Progresso {
   linhas: number;
 }
 
-export const periodos: { id: string; periodo: Periodo; tick: number }[] = [
+export const periodos: { id: IdWidget; periodo: Periodo; tick: number }[] = [
   { id: 'progresso-dia', periodo: 'dia', tick: 60_000 },
   { id: 'progresso-mes', periodo: 'mes', tick: 600_000 },
   { id: 'progresso-ano', periodo: 'ano', tick: 600_000 },
@@ -62,4 +62,13 @@ export function rotuloDoPeriodo(periodo: Periodo, instante: number, locale: stri
   if (periodo === 'dia') return semPontoCapitalizado(f({ day: 'numeric', month: 'short' }));
   if (periodo === 'mes') return semPontoCapitalizado(f({ month: 'short', year: 'numeric' }));
   return new Intl.DateTimeFormat('en-US', { year: 'numeric', timeZone: fuso }).format(instante);
+}
+
+/** The progress of the period the instant falls in, on the page zone's wall clock, with its label. */
+export function progressoDoPeriodo(periodo: Periodo, instante: Date | number): Progresso & { rotulo: string } {
+  const fuso = fusoDaPagina();
+  return {
+    ...progressoDasPartes(periodo, partesDaHora(instante, fuso)),
+    rotulo: rotuloDoPeriodo(periodo, +instante, formatoAtual(), fuso),
+  };
 }

@@ -1,7 +1,18 @@
 // Dial, seven-segment and time-difference maths of the clock widgets.
-import { doisDigitos, type PartesDaHora } from '../../tempo';
+import {
+  cidadeDoFuso,
+  diferencaMinutos,
+  doisDigitos,
+  formatarHora,
+  fusoDaPagina,
+  nomeDaCidade,
+  partesDaHora,
+  type LinhaFuso,
+  type PartesDaHora,
+} from '../base';
+import { t } from './textos';
 
-export { localeUsaDozeHoras } from '../../tempo';
+export { localeUsaDozeHoras } from '../base';
 
 /** Hand angles in degrees, clockwise from twelve. */
 export function angulosPonteiros(p: Pick<PartesDaHora, 'hora' | 'minuto' | 'segundo'>): {
@@ -105,4 +116,28 @@ export function juntarRotuloDiferenca(palavraDia: string, minutos: number): stri
 /** The city is daytime from 06:00 to 17:59. */
 export function ehDia(hora: number): boolean {
   return hora >= 6 && hora <= 17;
+}
+
+// ---- the city clocks
+
+/** Unknown ids and empty slots read as São Paulo. */
+export function cidadesDasOpcoes(o: { cidades: unknown[] }): LinhaFuso[] {
+  return o.cidades.map((id) => cidadeDoFuso(typeof id === 'string' ? id : ''));
+}
+
+/** The one city of hora-mundo: New York while the list or its first slot is empty. */
+export function cidadeDaHoraMundo(o: { cidades: unknown[] }): LinhaFuso {
+  const primeira = o.cidades[0];
+  return typeof primeira === 'string' && primeira !== '' ? cidadeDoFuso(primeira) : cidadeDoFuso('nova-york');
+}
+
+export function rotuloDiferenca(instante: Date | number, fuso: string): string {
+  const pagina = fusoDaPagina();
+  const n = diferencaMinutos(instante, fuso, pagina);
+  const dia = compararDias(partesDaHora(instante, fuso), partesDaHora(instante, pagina));
+  return juntarRotuloDiferenca(t(`relogios.${dia}`), n);
+}
+
+export function linhaDaCidade(l: LinhaFuso, instante: Date | number): string {
+  return `${nomeDaCidade(l)}: ${formatarHora(instante, l.fuso)}`;
 }

@@ -1,6 +1,6 @@
 // State of the countdown, the stopwatch and the focus cycle. All of it lives in the widget's
 // options: a running count is kept as the instant at which it ends or began, never as a counter.
-import { formatarDuracao } from '../../idioma';
+import { formatarDuracao } from '../base';
 
 export const presetsMinutos = [1, 3, 5, 10, 15, 30, 45, 60] as const;
 export const maximoVoltas = 50;

@@ -1,4 +1,6 @@
 // Texts of the timer, stopwatch and focus widgets (pt-BR master and English).
+import { criarTradutor } from '../base';
+
 export const pt = {
   'dia.acabou': 'Acabou o tempo',
   'dia.duracao': 'Duração',
@@ -74,3 +76,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'a11y.minutosRestantes': '{n} minutes remaining',
   'a11y.minutosRestantes.um': '{n} minute remaining',
 };
+
+export type ChaveTexto = keyof typeof pt;
+
+export const { t, tPlural } = criarTradutor('temporizadores', pt, en);

@@ -1,0 +1,150 @@
+#include "aplicacao/atalho.hpp"
+
+namespace trelvo {
+
+namespace {
+
+using plataforma::JanelasAtalho;
+
+constexpr int kPassosOrdemZ = 256;
+
+Json estado_json(const EstadoJanela& e) {
+    Json j = Json::object();
+    j["frente"] = id_janela_para_json(e.frente);
+    j["ativa"] = json_ou_nulo(e.ativa);
+    j["minimizada"] = json_ou_nulo(e.minimizada);
+    return j;
+}
+
+EstadoJanela ler_estado(JanelasAtalho& w, std::optional<IdJanela> alvo, IdJanela frente) {
+    EstadoJanela e;
+    e.frente = frente;
+    if (alvo && w.e_janela(*alvo)) {
+        e.ativa = *alvo == frente;
+        e.minimizada = w.minimizada(*alvo);
+    }
+    return e;
+}
+
+bool valida(JanelasAtalho& w, IdJanela id) { return w.janela_listada(id) && w.e_janela(id); }
+
+std::optional<IdJanela> escolher_alvo(JanelasAtalho& w, const std::vector<IdJanela>& ids, IdJanela frente,
+                                      bool nova) {
+    std::size_t i = 0;
+    while (i < ids.size() && !valida(w, ids[i])) ++i;
+    if (i == ids.size()) return std::nullopt;
+    const IdJanela primeira = ids[i];
+    if (nova || primeira == frente) return primeira;
+    // A later window of the piece that is in front wins over the first one.
+    for (std::size_t k = i + 1; k < ids.size(); ++k)
+        if (ids[k] == frente && valida(w, ids[k])) return ids[k];
+    return primeira;
+}
+
+void registrar_lancamento(ResultadoAtalho& r, const plataforma::Lancamento& l) {
+    if (l.lancou) r.shellExecute = l.valor;
+}
+
+void minimizar_e_passar_o_foco(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
+    const auto proprio = w.processo_atual();
+    std::optional<IdJanela> sucessora;
+    IdJanela atual = alvo;
+    for (int passo = 0; passo < kPassosOrdemZ; ++passo) {
+        atual = w.proxima_na_ordem_z(atual);
+        if (atual == 0 || atual == alvo) break;
+        if (w.janela_alternavel(atual, proprio)) {
+            sucessora = atual;
+            break;
+        }
+    }
+    w.minimizar(alvo);
+    if (!w.minimizada(alvo)) return;
+
+    std::vector<IdJanela> candidatas;
+    if (sucessora && w.janela_alternavel(*sucessora, proprio)) candidatas.push_back(*sucessora);
+    const IdJanela shell = w.janela_do_shell();
+    if (shell != 0 && (!sucessora || shell != *sucessora)) candidatas.push_back(shell);
+    for (IdJanela c : candidatas) {
+        // Another program that already took the foreground keeps it.
+        const IdJanela frente = w.janela_da_frente();
+        const auto processo = frente != 0 ? w.processo_da_janela(frente) : 0;
+        if (frente != 0 && processo != 0 && processo != proprio && frente != alvo) return;
+        const bool ok = w.trazer_para_frente(c);
+        r.focoAposMinimizar.emplace_back(c, ok);
+        if (ok) return;
+    }
+}
+
+void ativar(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
+    if (w.minimizada(alvo)) w.restaurar(alvo);
+    r.winAntesAtivacao = static_cast<std::int64_t>(w.teclas_windows() & 3);
+    r.setForegroundWindow = w.trazer_para_frente(alvo);
+    if (!*r.setForegroundWindow && w.janela_listada(alvo)) {
+        if (w.minimizada(alvo)) w.restaurar(alvo);
+        r.focarJanela = w.trazer_para_frente(alvo);
+        w.lembrar_janela_ativa(alvo);
+    }
+}
+
+}  // namespace
+
+Json resultado_atalho_json(const ResultadoAtalho& r) {
+    Json j = Json::object();
+    j["acao"] = r.acao;
+    j["hwnd"] = r.hwnd ? Json(id_janela_para_json(*r.hwnd)) : Json(nullptr);
+    j["antes"] = estado_json(r.antes);
+    j["depois"] = estado_json(r.depois);
+    j["winAntesAtivacao"] = json_ou_nulo(r.winAntesAtivacao);
+    j["setForegroundWindow"] = json_ou_nulo(r.setForegroundWindow);
+    j["focarJanela"] = json_ou_nulo(r.focarJanela);
+    j["shellExecute"] = json_ou_nulo(r.shellExecute);
+    Json foco = Json::array();
+    for (const auto& [id, ok] : r.focoAposMinimizar) foco.push_back(Json::array({id_janela_para_json(id), ok}));
+    j["focoAposMinimizar"] = std::move(foco);
+    j["ok"] = r.ok;
+    return j;
+}
+
+ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,
+                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado,
+                                bool nova) {
+    ResultadoAtalho r;
+    if (nova && !ids.empty() && fechar_painel) fechar_painel();
+    const IdJanela frente = w.janela_da_frente();
+    const auto alvo = escolher_alvo(w, ids, frente, nova);
+    r.hwnd = alvo;
+    r.antes = ler_estado(w, alvo, frente);
+
+    // Nothing ever acts on a target that is gone, with or without `nova`.
+    const bool vivo = alvo && w.e_janela(*alvo);
+    if (nova && vivo) {
+        r.acao = "nova_janela";
+        registrar_lancamento(r, w.abrir_nova_janela(*alvo));
+    } else if (!vivo) {
+        if (ids.empty() && fixado) {
+            r.acao = "abrir_fixado";
+            registrar_lancamento(r, w.abrir_fixado_conhecido(*fixado));
+        } else {
+            r.acao = "sem_janela";
+        }
+    } else if (*alvo == frente && !w.minimizada(*alvo)) {
+        r.acao = "minimizar";
+        minimizar_e_passar_o_foco(w, *alvo, r);
+    } else {
+        r.acao = "ativar";
+        ativar(w, *alvo, r);
+    }
+
+    r.depois = ler_estado(w, alvo, w.janela_da_frente());
+    if (r.acao == "minimizar") {
+        r.ok = r.depois.minimizada.value_or(false);
+    } else if (r.acao == "ativar") {
+        r.ok = *r.setForegroundWindow || (r.depois.ativa.value_or(false) && r.depois.minimizada == false) ||
+               r.focarJanela.value_or(false);
+    } else {
+        r.ok = r.shellExecute && *r.shellExecute >= 33;
+    }
+    return r;
+}
+
+}  // namespace trelvo

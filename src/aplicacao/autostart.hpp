@@ -1,0 +1,44 @@
+#pragma once
+// Start with the user's session: the package's startup task when the program
+// runs from a package, otherwise an autostart entry for the running executable.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "nucleo/resultado.hpp"
+#include "plataforma/pacote.hpp"
+
+namespace trelvo {
+
+inline constexpr std::string_view kTarefaDeInicio = "TrelvoInicio";
+inline constexpr std::string_view kMarcadorDoInstalador = "uninstall.exe";
+
+// One argument of an Exec line, quoted and escaped as a desktop entry's
+// string value: inside double quotes '"', '`', '$' and '\' get a backslash,
+// '%' is doubled, then the value's own escapes (\\, \n, \t, \r) apply.
+std::string citar_argumento_exec(std::string_view argumento);
+
+// The whole autostart entry that starts this executable.
+std::string entrada_de_autostart(const std::filesystem::path& executavel);
+
+// $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
+std::optional<std::filesystem::path> pasta_de_autostart();
+
+struct DependenciasAutostart {
+    Pacote& pacote;
+    std::function<std::optional<std::filesystem::path>()> executavel;
+    std::function<std::optional<std::filesystem::path>()> pasta;  // the autostart folder
+};
+DependenciasAutostart dependencias_autostart_do_sistema();
+
+// Switches start with the session on or off. Off when nothing is there is a success.
+Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep);
+Status definir_inicio_com_windows(bool ligar);
+
+// True when the installer's marker is a regular file beside the executable.
+bool instalado_pelo_instalador(const std::optional<std::filesystem::path>& executavel);
+bool instalado_pelo_instalador();
+
+}  // namespace trelvo

@@ -1,0 +1,161 @@
+#include "aplicacao/bandeja.hpp"
+
+#include <cctype>
+#include <mutex>
+
+#include "aplicacao/acoes_config.hpp"
+#include "aplicacao/idioma.hpp"
+#include "aplicacao/tarefas.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+#include "nucleo/trava.hpp"
+
+namespace trelvo {
+
+namespace {
+
+std::mutex m_dep;
+DependenciasBandeja& dependencias() {
+    static DependenciasBandeja d;
+    return d;
+}
+DependenciasBandeja copia_dependencias() {
+    std::lock_guard lk(m_dep);
+    return dependencias();
+}
+
+bool portugues(IdiomaConfig idioma) {
+    auto d = copia_dependencias();
+    return d.portugues ? d.portugues(idioma) : usar_portugues(idioma);
+}
+
+struct Campos {
+    IdiomaConfig idioma = IdiomaConfig::Sistema;
+    ModoEsconder esconder = ModoEsconder::Nunca;
+    bool lido = false;
+};
+
+// Copies the two fields under the configuration mutex; nothing else is done
+// while it is held.
+Campos ler_campos(casca::Aplicacao& app) {
+    Campos c;
+    auto estado = app.estado<TravaEnvenenavel<Configuracao>>();
+    if (!estado) return c;
+    auto g = estado->travar_saudavel();
+    if (!g) return c;
+    c.idioma = (*g)->idioma;
+    c.esconder = (*g)->esconderModo;
+    c.lido = true;
+    return c;
+}
+
+}  // namespace
+
+void definir_dependencias_bandeja(DependenciasBandeja d) {
+    std::lock_guard lk(m_dep);
+    dependencias() = std::move(d);
+}
+
+std::string id_da_bandeja(const casca::Aplicacao& app) {
+    std::string id = app.info().nome;
+    for (char& ch : id) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return id;
+}
+
+std::string texto_mostrar_barra(IdiomaConfig idioma) { return portugues(idioma) ? "Mostrar barra" : "Show dock"; }
+
+Resultado<casca::Menu> montar_menu_bandeja(casca::Aplicacao& app) {
+    const Campos c = ler_campos(app);
+    const bool pt = portugues(c.idioma);
+    const std::string& produto = app.info().nome;
+    casca::Menu menu;
+    if (c.esconder != ModoEsconder::Nunca) menu.push_back({std::string(kItemMostrar), texto_mostrar_barra(c.idioma)});
+    menu.push_back({std::string(kItemConfig), pt ? "Configurações" : "Settings"});
+    menu.push_back(casca::ItemMenu::separacao());
+    menu.push_back({std::string(kItemSair), (pt ? "Sair do " : "Quit ") + produto});
+    return menu;
+}
+
+Status criar_bandeja(casca::Aplicacao& app) {
+    auto menu = montar_menu_bandeja(app);
+    if (!menu) return erro(menu.erro());
+    casca::OpcoesBandeja o;
+    o.id = id_da_bandeja(app);
+    o.dica = app.info().nome;
+    o.imagem = app.icone_padrao();
+    o.menu = std::move(menu.valor());
+    casca::Aplicacao* a = &app;
+    o.ao_clicar = [a](const casca::EventoBandeja& e) {
+        executar_protegido("bandeja", [&] { ao_clicar_bandeja(*a, e); });
+    };
+    o.ao_escolher = [a](const std::string& item) {
+        executar_protegido("bandeja", [&] { ao_escolher_menu_bandeja(*a, item); });
+    };
+    auto b = app.criar_bandeja(std::move(o));
+    if (!b) return erro(b.erro());
+    return Status::sucesso();
+}
+
+Status atualizar_menu_bandeja(casca::Aplicacao& app) {
+    auto b = app.bandeja(id_da_bandeja(app));
+    if (!b) return Status::sucesso();
+    auto menu = montar_menu_bandeja(app);
+    if (!menu) return erro(menu.erro());
+    return b->definir_menu(std::move(menu.valor()));
+}
+
+void ao_clicar_bandeja(casca::Aplicacao& app, const casca::EventoBandeja& e) {
+    if (e.botao != casca::EventoBandeja::Botao::esquerdo || e.tipo != casca::EventoBandeja::Tipo::solto) return;
+    const Campos c = ler_campos(app);
+    if (!c.lido) {
+        abrir_config_pela_bandeja(app);
+        return;
+    }
+    if (c.esconder == ModoEsconder::Nunca)
+        abrir_config_pela_bandeja(app);
+    else
+        emitir_mostrar_barra(app);
+}
+
+void ao_escolher_menu_bandeja(casca::Aplicacao& app, const std::string& item) {
+    if (item == kItemConfig)
+        abrir_config_pela_bandeja(app);
+    else if (item == kItemMostrar)
+        emitir_mostrar_barra(app);
+    else if (item == kItemSair)
+        app.sair(0);
+}
+
+void emitir_mostrar_barra(casca::Aplicacao& app) {
+    try {
+        app.emitir(std::string(kEventoMostrarBarra), nullptr);
+    } catch (...) {
+    }
+}
+
+void abrir_config_pela_bandeja(casca::Aplicacao& app) {
+    if (abrindo_config().exchange(true)) return;  // one opening at a time; this click is dropped
+    auto d = copia_dependencias();
+    auto acoes = d.acoes ? d.acoes : acoes_de_config();
+    casca::Aplicacao* a = &app;
+    auto corpo = [acoes, a] {
+        executar_protegido("bandeja", [&] { acoes->abrir_config_com_foco(*a); });
+        // Also when the opener failed before clearing it.
+        abrindo_config().store(false);
+    };
+    Status iniciada = Status::sucesso();
+    try {
+        if (d.iniciar_thread)
+            d.iniciar_thread(std::move(corpo));
+        else
+            iniciada = iniciar_tarefa(app, "bandeja-config", "bandeja", std::move(corpo));
+    } catch (const std::exception& e) {
+        iniciada = erro(e.what());
+    }
+    if (!iniciada) {
+        abrindo_config().store(false);
+        registrar_log("aviso", "bandeja", "não foi possível abrir as Configurações: " + iniciada.erro());
+    }
+}
+
+}  // namespace trelvo

@@ -1,0 +1,97 @@
+#include "aplicacao/casca_ponte.hpp"
+
+#include "aplicacao/autostart.hpp"
+#include "aplicacao/comandos_config.hpp"
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+void AppDaCasca::sair(int codigo) {
+    if (auto* a = app_.load()) a->sair(codigo);
+}
+
+void AppDaCasca::emitir(std::string evento, Json payload) {
+    if (auto* a = app_.load()) a->emitir(std::move(evento), std::move(payload));
+}
+
+bool AppDaCasca::postar(std::function<void()> f) {
+    auto* a = app_.load();
+    return a && a->no_principal(std::move(f));
+}
+
+std::optional<double> AppDaCasca::largura_do_monitor() {
+    auto* a = app_.load();
+    if (!a) return std::nullopt;
+    auto janela = a->janela("main");
+    if (!janela) return std::nullopt;
+    auto monitor = janela->monitor_atual();
+    if (!monitor.ok() || !monitor.valor() || monitor.valor()->escala <= 0) return std::nullopt;
+    return monitor.valor()->largura / monitor.valor()->escala;
+}
+
+Status EfeitosConfigDoNucleo::gravar_config(const Configuracao& c) { return trelvo::gravar_config(c); }
+
+void EfeitosConfigDoNucleo::ligar_tempo_de_tela(bool ligar) {
+    if (tempo_de_tela)
+        tempo_de_tela(ligar);
+    else
+        registrar_aviso_uma_vez("tempo-de-tela-ausente", "config", "tempo de tela ainda não disponível");
+}
+
+Status EfeitosConfigDoNucleo::atualizar_menu_bandeja() { return menu_bandeja ? menu_bandeja() : Status::sucesso(); }
+
+Status EfeitosConfigDoNucleo::definir_inicio_com_windows(bool ligar) {
+    if (inicio_com_windows) return inicio_com_windows(ligar);
+    return erro("início com o Windows ainda não disponível");
+}
+
+void ServicosBarraAusentes::ausente() {
+    registrar_aviso_uma_vez("barra-ausente", "appbar", "ajustes da barra ainda não disponíveis");
+}
+
+std::shared_ptr<EfeitosConfigDoNucleo> efeitos_do_sistema() {
+    auto e = std::make_shared<EfeitosConfigDoNucleo>();
+    e->inicio_com_windows = [](bool ligar) { return definir_inicio_com_windows(ligar); };
+    return e;
+}
+
+ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c) {
+    ChamadaDespacho d;
+    d.comando = std::move(c.comando);
+    d.args = std::move(c.args);
+    if (!c.rotulo.empty()) d.janela = JanelaChamadora{std::move(c.rotulo), c.janela_nativa};
+    if (c.resposta) d.resposta = std::make_shared<CanalDe<casca::RespostaIpc>>(std::move(c.resposta));
+    return d;
+}
+
+casca::ManipuladorIpc DespachoDoApp::manipulador() const {
+    auto d = despachante;
+    auto p = pool;  // the pool outlives every call handed to it
+    auto g = gravacao;
+    return [d, p, g](casca::ChamadaIpc c) {
+        auto chamada = std::make_shared<ChamadaDespacho>(chamada_da_casca(std::move(c)));
+        // Once the writer stopped (the program is ending) the save runs here.
+        if (grava_config(chamada->comando) && g->entregar([d, chamada] { atender_chamada(*d, std::move(*chamada)); }))
+            return;
+        atender_chamada(*d, std::move(*chamada));
+    };
+}
+
+std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> config,
+                                              std::shared_ptr<EfeitosConfig> efeitos,
+                                              std::shared_ptr<ServicosBarra> barra,
+                                              std::shared_ptr<plataforma::JanelasAtalho> janelas,
+                                              std::shared_ptr<CanalAgenda> agenda) {
+    auto r = std::make_shared<DespachoDoApp>();
+    r->contexto.app = r->app;
+    r->contexto.config = std::move(config);
+    r->contexto.efeitos = efeitos ? std::move(efeitos) : efeitos_do_sistema();
+    r->contexto.barra = barra ? std::move(barra) : std::make_shared<ServicosBarraAusentes>();
+    r->contexto.janelas = janelas ? std::move(janelas) : std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
+    r->contexto.agenda = std::move(agenda);
+    r->contexto.ler_idioma = [] { return ler_idioma_windows(); };
+    instalar_comandos_do_nucleo(*r->despachante, r->contexto);
+    return r;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,214 @@
+#include "aplicacao/comandos_config.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "nucleo/despacho/eventos.hpp"
+#include "nucleo/log.hpp"
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::string_view kTempoDeTela = "tempo-de-tela";
+
+bool contem(const std::vector<std::string>& lista, std::string_view item) {
+    return std::find(lista.begin(), lista.end(), item) != lista.end();
+}
+
+int altura_da_barra(TamanhoBarra t) { return 44 + 10 * static_cast<int>(t); }
+
+void preencher_largura(AppDespacho& app, Configuracao& c) {
+    c.larguraMonitorBoasVindas.reset();
+    if (c.widgetsIniciaisAutomaticos) c.larguraMonitorBoasVindas = largura_do_monitor(app);
+}
+
+template <typename F>
+void postar(AppDespacho& app, F f) {
+    // A refused post is dropped: the hook does not run.
+    (void)app.postar(std::move(f));
+}
+
+// The effects after the record is in force never turn a save into an error.
+template <typename F>
+void sem_falhar(const char* origem, F f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        registrar_log("aviso", origem, e.what());
+    } catch (...) {
+        registrar_log("aviso", origem, "falha desconhecida");
+    }
+}
+
+}  // namespace
+
+std::optional<double> largura_do_monitor(AppDespacho& app) {
+    try {
+        return app.largura_do_monitor();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void emitir_config(AppDespacho& app, Configuracao c) {
+    try {
+        preencher_largura(app, c);
+        app.emitir(evento<"config">(), config_para_valor(c));
+    } catch (...) {
+        // The event is best effort; nothing is logged.
+    }
+}
+
+Json ler_config(const ContextoComandos& ctx) {
+    Configuracao copia;
+    {
+        auto g = ctx.config->travar();
+        copia = g.envenenada() ? config_padrao() : *g;
+    }
+    preencher_largura(*ctx.app, copia);
+    return config_para_valor(copia);
+}
+
+RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,
+                                  const Configuracao& velho, Configuracao novo) {
+    std::optional<EstadoConfig::Guarda> g(std::move(trava));
+    if (Status s = ctx.efeitos->gravar_config(novo); !s) return Erro{s.erro()};
+
+    const bool tela_antes = contem(velho.widgets, kTempoDeTela);
+    const bool tela_depois = contem(novo.widgets, kTempoDeTela);
+    if (tela_antes != tela_depois) ctx.efeitos->ligar_tempo_de_tela(tela_depois);
+
+    **g = novo;
+    g.reset();  // everything below runs without the mutex
+
+    if (velho.idioma != novo.idioma || velho.esconderModo != novo.esconderModo) {
+        sem_falhar("bandeja", [&] {
+            if (Status s = ctx.efeitos->atualizar_menu_bandeja(); !s) registrar_log("aviso", "bandeja", s.erro());
+        });
+    }
+
+    sem_falhar("barra-windows", [&] {
+        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows
+                                                                      : ModoBarraWindows::Manter);
+    });
+
+    sem_falhar("appbar", [&] {
+        // An unreadable transparency setting counts as on.
+        const bool vidro = novo.vidro && ctx.barra->transparencia_do_sistema().value_or(true);
+        auto barra = ctx.barra;
+        postar(*ctx.app, [barra, vidro] { barra->aplicar_vidro(vidro); });
+        if (velho.posicao != novo.posicao) {
+            const auto p = novo.posicao;
+            postar(*ctx.app, [barra, p] { barra->aplicar_posicao_da_barra(p); });
+        }
+        if (velho.tamanho != novo.tamanho) {
+            const int altura = altura_da_barra(novo.tamanho);
+            postar(*ctx.app, [barra, altura] { barra->aplicar_altura_da_barra(altura); });
+        }
+    });
+
+    if (velho.iniciarComWindows != novo.iniciarComWindows) {
+        if (Status s = ctx.efeitos->definir_inicio_com_windows(novo.iniciarComWindows); !s) {
+            // The record is saved and in force: the windows must still hear of it.
+            emitir_config(*ctx.app, std::move(novo));
+            return Erro{s.erro()};
+        }
+    }
+    emitir_config(*ctx.app, std::move(novo));
+    return nullptr;
+}
+
+RespostaComando salvar_config(const ContextoComandos& ctx, const Json& config) {
+    auto lido = ler_config_recebida(config);
+    if (!lido) return Erro{texto_erro_argumento("salvar_config", "config", lido.erro())};
+    Configuracao novo = std::move(*lido);
+    normalizar_config(novo);
+    auto g = ctx.config->travar_saudavel();
+    if (!g) return Erro{std::string(kTravaEnvenenada)};
+    const Configuracao velho = **g;
+    return substituir_config(ctx, std::move(*g), velho, std::move(novo));
+}
+
+RespostaComando salvar_widgets(const ContextoComandos& ctx, std::vector<std::string> widgets) {
+    auto g = ctx.config->travar_saudavel();
+    if (!g) return Erro{std::string(kTravaEnvenenada)};
+    const Configuracao velho = **g;
+    Configuracao novo = velho;
+    novo.widgets = std::move(widgets);
+    novo.widgetsIniciaisAutomaticos = false;
+    return substituir_config(ctx, std::move(*g), velho, std::move(novo));
+}
+
+RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const Json& valor) {
+    auto lido = ler_ajustes_boas_vindas(valor);
+    if (!lido) return Erro{texto_erro_argumento("salvar_boas_vindas", "ajustes", lido.erro())};
+    const AjustesBoasVindas& a = *lido;
+    auto g = ctx.config->travar_saudavel();
+    if (!g) return Erro{std::string(kTravaEnvenenada)};
+    const Configuracao velho = **g;
+    Configuracao novo = velho;
+    const bool concluida = velho.boasVindasConcluida ? *velho.boasVindasConcluida : velho.consentimentoRespondido;
+    if (!concluida) {
+        if (a.barraWindows) {
+            novo.barraWindows = *a.barraWindows;
+            novo.consentimentoRespondido = true;
+        }
+        if (a.posicao) novo.posicao = *a.posicao;
+        if (a.tamanho) novo.tamanho = *a.tamanho;
+        if (a.cidade) novo.cidade = *a.cidade;
+        if (a.concluir) {
+            if (a.widgetsSugeridos && novo.widgetsIniciaisAutomaticos) novo.widgets = *a.widgetsSugeridos;
+            novo.widgetsIniciaisAutomaticos = false;
+            novo.boasVindasConcluida = true;
+        }
+    }
+    // Saved again even when nothing changed.
+    return substituir_config(ctx, std::move(*g), velho, std::move(novo));
+}
+
+Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget, const Json& mudancas) {
+    auto g = ctx.config->travar_saudavel();
+    if (!g) return erro(std::string(kTravaEnvenenada));
+    Configuracao copia = **g;
+    Json& entrada = copia.opcoesWidgets[widget];
+    Json opcoes = entrada.is_object() ? entrada : Json::object();
+    if (mudancas.is_object())
+        for (const auto& [chave, v] : mudancas.items()) opcoes[chave] = v;  // an existing key keeps its place
+    entrada = std::move(opcoes);
+    if (Status s = ctx.efeitos->gravar_config(copia); !s) return s;
+    **g = copia;
+    g.reset();
+    emitir_config(*ctx.app, std::move(copia));
+    return Status::sucesso();
+}
+
+bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget) {
+    {
+        auto g = ctx.config->travar();
+        if (!g.envenenada() && contem(g->widgets, widget)) return true;
+    }
+    const auto assunto = ctx.barra->assunto_do_painel_aberto();
+    if (!assunto) return false;
+    return *assunto == widget || *assunto == "opcoes-widget-" + std::string(widget);
+}
+
+bool grava_config(std::string_view comando) {
+    return comando == "salvar_config" || comando == "salvar_widgets" || comando == "salvar_boas_vindas" ||
+           comando == "salvar_opcoes_widget";
+}
+
+void instalar_comandos_config(Despachante& d, const ContextoComandos& ctx) {
+    d.instalar<"ler_config">([ctx]() -> RespostaComando { return ler_config(ctx); });
+    d.instalar<"salvar_config">(
+        [ctx](const Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
+    d.instalar<"salvar_widgets">(
+        [ctx](const Chamada<"salvar_widgets">& c) { return salvar_widgets(ctx, c.arg<"widgets">()); });
+    d.instalar<"salvar_boas_vindas">(
+        [ctx](const Chamada<"salvar_boas_vindas">& c) { return salvar_boas_vindas(ctx, c.arg<"ajustes">()); });
+    d.instalar<"salvar_opcoes_widget">([ctx](const Chamada<"salvar_opcoes_widget">& c) -> RespostaComando {
+        return mesclar_opcoes_widget(ctx, c.arg<"widget">(), c.arg<"mudancas">());
+    });
+}
+
+}  // namespace trelvo

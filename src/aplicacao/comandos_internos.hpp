@@ -1,0 +1,21 @@
+#pragma once
+// The commands whose bodies live in the dispatcher itself (quit, new window,
+// app-piece shortcut, the bar's hide state, reminders), the page's log entry
+// and the system-language query; and the one call that installs every command
+// this library answers.
+#include <string>
+#include <string_view>
+
+#include "aplicacao/servicos.hpp"
+#include "nucleo/despacho/despacho.hpp"
+
+namespace trelvo {
+
+inline constexpr std::string_view kAvisoForaDaBarra = "aviso da agenda fora da barra";
+
+void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx);
+
+// Everything above plus the configuration commands.
+void instalar_comandos_do_nucleo(Despachante& d, const ContextoComandos& ctx);
+
+}  // namespace trelvo

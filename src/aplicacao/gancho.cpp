@@ -1,0 +1,169 @@
+#include "aplicacao/gancho.hpp"
+
+#include <map>
+
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+#include "plataforma/gancho_teclado.hpp"
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::chrono::milliseconds kEsperaDoGancho{1000};
+
+struct Tabela {
+    std::mutex m;
+    std::map<std::uint32_t, FilaDoGancho*> filas;
+    std::uint32_t proximo = 1;
+};
+
+Tabela& tabela() {
+    static Tabela* t = new Tabela();  // outlives threads still running at exit
+    return *t;
+}
+
+}  // namespace
+
+FilaDoGancho::FilaDoGancho() {
+    auto& t = tabela();
+    std::lock_guard lk(t.m);
+    id_ = t.proximo++;
+    if (t.proximo == 0) t.proximo = 1;
+    t.filas[id_] = this;
+}
+
+FilaDoGancho::~FilaDoGancho() { fechar(); }
+
+void FilaDoGancho::fechar() {
+    auto& t = tabela();
+    std::lock_guard lk(t.m);
+    auto it = t.filas.find(id_);
+    if (it != t.filas.end() && it->second == this) t.filas.erase(it);
+    std::lock_guard lq(m_);
+    aberta_ = false;
+}
+
+MensagemGancho FilaDoGancho::receber() {
+    std::unique_lock lk(m_);
+    cv_.wait(lk, [&] { return !mensagens_.empty(); });
+    auto m = mensagens_.front();
+    mensagens_.pop_front();
+    return m;
+}
+
+std::optional<MensagemGancho> FilaDoGancho::tentar_receber() {
+    std::lock_guard lk(m_);
+    if (mensagens_.empty()) return std::nullopt;
+    auto m = mensagens_.front();
+    mensagens_.pop_front();
+    return m;
+}
+
+void FilaDoGancho::ao_entregar(std::function<void()> f) {
+    std::lock_guard lk(m_);
+    ao_entregar_ = std::move(f);
+}
+
+bool FilaDoGancho::entregar(MensagemGancho m) {
+    std::function<void()> acordar;
+    {
+        std::lock_guard lk(m_);
+        if (!aberta_) return false;
+        mensagens_.push_back(m);
+        acordar = ao_entregar_;
+    }
+    cv_.notify_one();
+    if (acordar) acordar();
+    return true;
+}
+
+bool postar_ao_gancho(std::uint32_t id, MensagemGancho m) {
+    auto& t = tabela();
+    // Held through the delivery, so the queue cannot be destroyed meanwhile.
+    std::lock_guard lk(t.m);
+    auto it = t.filas.find(id);
+    if (it == t.filas.end()) return false;
+    return it->second->entregar(m);
+}
+
+RegistroDoGancho& registro_do_gancho() {
+    static RegistroDoGancho* r = new RegistroDoGancho();
+    return *r;
+}
+
+bool iniciar_thread_do_gancho(RegistroDoGancho& registro, CorpoDoGancho corpo) {
+    std::promise<std::uint32_t> promessa;
+    auto futuro = promessa.get_future();
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([corpo = std::move(corpo), p = std::move(promessa), terminou]() mutable {
+        executar_protegido("atalhos", [&] { corpo(std::move(p)); });
+        terminou->store(true);
+    });
+    std::uint32_t id = 0;
+    try {
+        id = futuro.get();
+    } catch (...) {
+        // The thread ended without announcing itself: keep nothing.
+        t.join();
+        return false;
+    }
+    auto g = registro.travar();  // a poisoned lock is used all the same
+    if (*g && (*g)->thread.joinable()) (*g)->thread.detach();
+    *g = RegistroGancho{id, std::move(t), std::move(terminou)};
+    return true;
+}
+
+void parar_thread_do_gancho(RegistroDoGancho& registro) {
+    std::optional<RegistroGancho> r;
+    {
+        auto g = registro.travar();
+        r.swap(*g);
+    }
+    if (!r || !r->thread.joinable()) return;
+    if (r->terminou && r->terminou->load()) {
+        r->thread.join();
+        return;
+    }
+    if (postar_ao_gancho(r->id, MensagemGancho::parar)) {
+        r->thread.join();
+        return;
+    }
+    registrar_log("aviso", "atalhos", "falha ao encerrar a thread do gancho de teclado");
+    r->thread.detach();
+}
+
+void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoTeclado& gancho) {
+    FilaDoGancho fila;
+    fila.ao_entregar([&gancho] { gancho.acordar(); });
+    id.set_value(fila.id());
+    auto instalar = [&] {
+        std::string erro;
+        if (!gancho.instalar(erro)) registrar_aviso_uma_vez("gancho-teclado", "atalhos", erro);
+    };
+    instalar();
+    // A hook that delivers on this thread's own connection is pumped between
+    // looks at the queue. A message cuts the pump short, so the pump waits
+    // long: its wait only bounds how late a change of the grab condition
+    // (bar shown or hidden, taskbar mode) takes effect, and a shorter one
+    // would wake an idle program many times a second.
+    auto proxima = [&]() -> std::optional<MensagemGancho> {
+        if (!gancho.bombeia()) return fila.receber();
+        auto m = fila.tentar_receber();
+        if (!m) gancho.bombear(kEsperaDoGancho);
+        return m;
+    };
+    for (;;) {
+        const auto m = proxima();
+        if (!m) continue;
+        switch (*m) {
+            case MensagemGancho::parar: gancho.remover(); return;
+            case MensagemGancho::reinstalar:
+                gancho.remover();
+                instalar();
+                break;
+        }
+    }
+}
+
+}  // namespace trelvo

@@ -1,0 +1,66 @@
+#include "aplicacao/idioma.hpp"
+
+#include "plataforma/idioma.hpp"
+
+namespace trelvo {
+
+std::optional<bool> hora24_do_padrao(std::string_view padrao) {
+    padrao = padrao.substr(0, padrao.find(';'));
+    bool fora_de_aspas = true;
+    for (char c : padrao) {
+        if (c == '\'') {
+            fora_de_aspas = !fora_de_aspas;
+            continue;
+        }
+        if (!fora_de_aspas) continue;
+        if (c == 'H') return true;
+        if (c == 'h') return false;
+    }
+    return std::nullopt;
+}
+
+bool idioma_e_portugues(std::string_view tag) {
+    if (tag.size() < 2) return false;
+    auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return minuscula(tag[0]) == 'p' && minuscula(tag[1]) == 't';
+}
+
+IdiomaWindows ler_idioma_windows(plataforma::FonteIdioma& fonte) {
+    IdiomaWindows r;
+    r.interface = fonte.idioma_interface().value_or("");
+    r.formato = fonte.nome_locale().value_or("");
+    if (auto p = fonte.padrao_hora_curta()) r.hora24 = hora24_do_padrao(*p);
+    if (auto s = fonte.segundos_no_relogio()) r.segundos = *s != 0;
+    return r;
+}
+
+IdiomaWindows ler_idioma_windows() {
+    auto fonte = plataforma::fonte_idioma();
+    return ler_idioma_windows(*fonte);
+}
+
+Json idioma_windows_json(const IdiomaWindows& i) {
+    Json j = Json::object();
+    j["interface"] = i.interface;
+    j["formato"] = i.formato;
+    j["hora24"] = json_ou_nulo(i.hora24);
+    j["segundos"] = i.segundos;
+    return j;
+}
+
+bool usar_portugues(IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {
+    switch (idioma) {
+        case IdiomaConfig::PtBr: return true;
+        case IdiomaConfig::En: return false;
+        case IdiomaConfig::Sistema: break;
+    }
+    return idioma_e_portugues(ler_idioma_windows(fonte).interface);
+}
+
+bool usar_portugues(IdiomaConfig idioma) {
+    if (idioma != IdiomaConfig::Sistema) return idioma == IdiomaConfig::PtBr;
+    auto fonte = plataforma::fonte_idioma();
+    return usar_portugues(idioma, *fonte);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,110 @@
+#include "barra/cores.hpp"
+
+#include <cstdio>
+
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+std::string formatar_cor(plataforma::CorRgb c) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
+    return s;
+}
+
+Json cores_para_json(const std::optional<CoresSistema>& c) {
+    if (!c) return nullptr;
+    Json j = Json::object();
+    j["claro"] = c->claro;
+    j["escuro"] = c->escuro;
+    j["transparencia"] = c->transparencia;
+    return j;
+}
+
+EstadoMaterial& estado_material() {
+    static EstadoMaterial* m = new EstadoMaterial();  // read by threads that may outlive static destruction
+    return *m;
+}
+
+void aplicar_material_translucido(EstadoMaterial& m, bool transparencia) {
+    m.transparencia_sistema.store(transparencia);
+    auto* janela = m.janela.load();
+    if (!janela) return;
+    const bool aceito = janela->aplicar(transparencia);
+    if (!transparencia) return;
+    if (!aceito) registrar_log("aviso", "material", "o Windows recusou o material translúcido; a barra fica sólida");
+    m.acrilico_aceito.store(aceito);
+}
+
+std::optional<CoresSistema> ler_cores_sistema(plataforma::AparenciaDoSistema& a, const EstadoMaterial& m) {
+    auto cores = a.cores_de_destaque();
+    if (!cores) return std::nullopt;
+    return CoresSistema{formatar_cor(cores->claro), formatar_cor(cores->escuro),
+                        m.transparencia_sistema.load() && m.acrilico_aceito.load()};
+}
+
+ManipuladorCores::ManipuladorCores(plataforma::AparenciaDoSistema& aparencia, EstadoMaterial& material, Emitir emitir,
+                                   std::optional<CoresSistema> inicial)
+    : aparencia_(aparencia), material_(material), emitir_(std::move(emitir)), ultimo_(std::move(inicial)) {}
+
+void ManipuladorCores::mudaram() {
+    // One at a time, so two quick changes emit in order and never twice.
+    std::lock_guard lk(m_);
+    aplicar_material_translucido(material_, aparencia_.transparencia().value_or(true));
+    auto novo = ler_cores_sistema(aparencia_, material_);
+    if (novo == ultimo_) return;
+    ultimo_ = novo;
+    emitir_(cores_para_json(novo));
+}
+
+Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia, EstadoMaterial& material,
+                                ManipuladorCores::Emitir emitir) {
+    auto inicial = ler_cores_sistema(*aparencia, material);
+    auto manipulador = std::make_shared<ManipuladorCores>(*aparencia, material, std::move(emitir), std::move(inicial));
+    // The subscription keeps the handler and the settings it reads alive.
+    Status s = aparencia->acompanhar([manipulador, aparencia] {
+        executar_protegido("sistema", [&] { manipulador->mudaram(); });
+    });
+    if (!s) registrar_aviso_uma_vez("cores-sistema", "sistema", "não foi possível acompanhar a aparência do Windows: " + s.erro());
+    return s;
+}
+
+Resultado<Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
+                             std::optional<bool> sistema_escuro) {
+    if (!t.disponivel()) {
+        registrar_aviso_uma_vez("tema", "sistema", "troca de tema indisponivel");
+        return erro(std::string(kTemaRecusado));
+    }
+    if (escuro) {
+        Status s = t.escrever_apps(*escuro);
+        if (s) s = t.escrever_sistema(sistema_escuro.value_or(*escuro));
+        if (!s) {
+            registrar_log("aviso", "sistema", "troca de tema: " + s.erro());
+            return erro(std::string(kTemaRecusado));
+        }
+        t.anunciar();
+    }
+    const auto lido = t.ler();
+    Json j = Json::object();
+    j["escuro"] = lido.apps_escuro.value_or(false);
+    j["sistemaEscuro"] = lido.sistema_escuro.value_or(false);
+    return j;
+}
+
+void instalar_comandos_cores(Despachante& d, ServicosCores s) {
+    auto sp = std::make_shared<ServicosCores>(std::move(s));
+    d.instalar<"cores_sistema">([sp]() -> RespostaComando {
+        if (!sp->aparencia) return nullptr;
+        auto ler = [sp] { return ler_cores_sistema(*sp->aparencia, *sp->material); };
+        if (!sp->ler_no_principal) return cores_para_json(ler());
+        auto r = sp->ler_no_principal(ler);
+        return r ? cores_para_json(*r) : Json(nullptr);
+    });
+    d.instalar<"tema_windows">([sp](const Chamada<"tema_windows">& c) -> RespostaComando {
+        if (!sp->tema) return erro(std::string(kTemaRecusado));
+        return tema_windows(*sp->tema, c.arg<"escuro">(), c.arg<"sistemaEscuro">());
+    });
+}
+
+}  // namespace trelvo

@@ -1,0 +1,273 @@
+#include "ia/uso.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "ia/claude_local.hpp"
+#include "ia/codex.hpp"
+#include "nucleo/http/agente_http.hpp"
+#include "nucleo/relogio.hpp"
+#include "nucleo/utf8.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace trelvo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+constexpr std::string_view kWidgetClaude = "ia-claude";
+constexpr std::string_view kWidgetCodex = "ia-codex";
+
+std::int64_t agora_ms(const Relogio& r) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.agora().time_since_epoch()).count();
+    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
+}
+
+bool e_pasta(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+template <typename T>
+Json lista(const std::vector<T>& v) {
+    Json a = Json::array();
+    for (const auto& x : v) a.push_back(para_json(x));
+    return a;
+}
+
+template <typename T>
+Json ou_nulo(const std::optional<T>& v) {
+    return v ? para_json(*v) : Json(nullptr);
+}
+
+std::optional<std::int64_t> reinicio_da(const std::optional<Leitura>& l) {
+    if (!l || !l->semana) return std::nullopt;
+    return l->semana->zeraEm;
+}
+
+}  // namespace
+
+std::optional<ServicoIa> servico_ia_do_texto(std::string_view t) {
+    if (t == "claude") return ServicoIa::claude;
+    if (t == "codex") return ServicoIa::codex;
+    return std::nullopt;
+}
+
+Json para_json(const UsoIa& u) {
+    Json o = Json::object();
+    o["claudeInstalado"] = u.claudeInstalado;
+    o["claudeLigado"] = u.claudeLigado;
+    o["claude"] = ou_nulo(u.claude);
+    o["claudeMotivo"] = json_ou_nulo(u.claudeMotivo);
+    o["claudeSemCredencial"] = u.claudeSemCredencial;
+    o["claudeErro"] = ou_nulo(u.claudeErro);
+    o["claudeTentarEm"] = json_ou_nulo(u.claudeTentarEm);
+    o["claudePlano"] = json_ou_nulo(u.claudePlano);
+    o["claudeAssinatura"] = ou_nulo(u.claudeAssinatura);
+    o["claudeExtra"] = ou_nulo(u.claudeExtra);
+    o["claudeModelos"] = lista(u.claudeModelos);
+    o["claudeHistorico"] = lista(u.claudeHistorico);
+    o["codexInstalado"] = u.codexInstalado;
+    o["codex"] = ou_nulo(u.codex);
+    o["codexMotivo"] = json_ou_nulo(u.codexMotivo);
+    return o;
+}
+
+Json para_json(const ReiniciosSemanais& r) {
+    Json o = Json::object();
+    o["claude"] = json_ou_nulo(r.claude);
+    o["codex"] = json_ou_nulo(r.codex);
+    return o;
+}
+
+ServicoUsoIa::ServicoUsoIa(DependenciasUsoIa d)
+    : d_(std::move(d)), relogio_(d_.relogio ? *d_.relogio : relogio_padrao()) {
+    if (!d_.agente) d_.agente = [] () -> AgenteHttp& { return agente_http(); };
+}
+
+EstadoClaude ServicoUsoIa::copiar_estado_claude() {
+    auto g = claude_.travar();
+    return *g;
+}
+
+void ServicoUsoIa::buscar_claude(EstadoClaude& e, const LugaresIa& l, const std::optional<fs::path>& pasta,
+                                 bool& abandonado) {
+    e.ultima_consulta = relogio_.monotonico();
+    e.tentar_em.reset();
+    e.sem_credencial = false;
+    if (!pasta) {
+        e.erro = ErroClaude::LoginAusente;
+        return;
+    }
+    int codigo = 0;
+    auto texto = ler_arquivo(*pasta / ".credentials.json", &codigo);
+    if (!texto) {
+        if (codigo == ENOENT || codigo == ENOTDIR) {
+            e.consulta.reset();
+            e.sem_credencial = true;
+            e.erro.reset();
+        } else {
+            e.erro = ErroClaude::ArquivoIlegivel;
+        }
+        return;
+    }
+    auto cred = ler_credenciais(*texto);
+    if (!cred) {
+        e.erro = ErroClaude::ArquivoIlegivel;
+        return;
+    }
+    std::string token;
+    if (cred->claudeAiOauth && cred->claudeAiOauth->accessToken)
+        token = aparar_espacos_unicode(*cred->claudeAiOauth->accessToken);
+    if (token.empty()) {
+        e.erro = ErroClaude::LoginAusente;
+        return;
+    }
+    auto r = consultar_uso_remoto(token, EndpointClaude{d_.agente(), d_.base_claude}, d_.em_uso, relogio_);
+    if (std::holds_alternative<ConsultaAbandonada>(r)) {
+        abandonado = true;
+        return;
+    }
+    if (auto* codigo_erro = std::get_if<ErroClaude>(&r)) {
+        e.erro = *codigo_erro;
+        return;
+    }
+    auto& nova = std::get<ConsultaClaude>(r);
+    if (nova.perfil_limitado && e.consulta) {
+        nova.plano_claude = e.consulta->plano_claude;
+        nova.assinatura = e.consulta->assinatura;
+    }
+    e.erro = nova.perfil_limitado ? std::optional(ErroClaude::MuitasConsultas) : std::nullopt;
+    e.consulta = std::move(nova);
+}
+
+void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& abandonado) {
+    if (!d_.em_uso(kWidgetClaude)) {
+        abandonado = true;
+        return;
+    }
+    const LugaresIa l = d_.lugares();
+    const auto pasta = pasta_config_claude(l);
+    bool instalado = false, ligado = false, settings_ilegivel = false;
+    if (pasta) {
+        instalado = e_pasta(*pasta);
+        auto s = ler_settings_claude(*pasta / "settings.json");
+        if (s)
+            ligado = linha_e_nossa(*s);
+        else
+            settings_ilegivel = true;
+    }
+
+    EstadoClaude e;
+    {
+        auto g = claude_.travar();  // a poisoned state is used anyway
+        if (!d_.em_uso(kWidgetClaude)) {
+            abandonado = true;
+            return;
+        }
+        const std::int64_t intervalo = g->tentar_em ? kIntervaloParado
+                                       : forcar     ? kIntervaloForcado
+                                       : parada     ? kIntervaloParado
+                                                    : kIntervaloNormal;
+        const bool devida =
+            !g->ultima_consulta ||
+            std::chrono::duration_cast<std::chrono::seconds>(relogio_.monotonico() - *g->ultima_consulta).count() >=
+                intervalo;
+        if (devida) {
+            buscar_claude(*g, l, pasta, abandonado);
+            if (abandonado) return;
+            if (g->erro == ErroClaude::MuitasConsultas) {
+                g->ultima_consulta = relogio_.monotonico();
+                g->tentar_em = agora_ms(relogio_) + kEsperaMuitasConsultasMs;
+            }
+        }
+        e = *g;
+    }
+    if (!d_.em_uso(kWidgetClaude)) {
+        abandonado = true;
+        return;
+    }
+
+    LeituraClaudeJson reserva;
+    if (e.sem_credencial && instalado) reserva = ler_claude_json(l);
+    if (e.consulta && e.consulta->leitura_remota)
+        uso.claude = e.consulta->leitura_remota;
+    else if (auto* r = std::get_if<Leitura>(&reserva))
+        uso.claude = *r;
+
+    if (!uso.claude && !e.erro) {
+        if (!e.sem_credencial)
+            uso.claudeMotivo = "sem-sessao";
+        else if (!instalado)
+            uso.claudeMotivo = "ausente";
+        else if (settings_ilegivel || std::holds_alternative<ClaudeJsonIlegivel>(reserva))
+            uso.claudeMotivo = "arquivo-ilegivel";
+        else if (ligado)
+            uso.claudeMotivo = "sem-sessao";
+        else
+            uso.claudeMotivo = "desligado";
+    }
+    if (e.consulta) {
+        uso.claudePlano = e.consulta->plano_claude;
+        uso.claudeAssinatura = e.consulta->assinatura;
+        uso.claudeExtra = e.consulta->extra;
+        uso.claudeModelos = e.consulta->modelos;
+    }
+    uso.claudeHistorico =
+        registrar_semana(e.consulta, caminho_claude_semana(l), static_cast<std::int64_t>(unix_segundos(relogio_.agora())));
+    uso.claudeInstalado = instalado;
+    uso.claudeLigado = ligado;
+    uso.claudeSemCredencial = e.sem_credencial;
+    uso.claudeErro = e.erro;
+    uso.claudeTentarEm = e.tentar_em;
+}
+
+bool ServicoUsoIa::atualizar_reinicio(ServicoIa servico, steady_clock::time_point inicio,
+                                      std::optional<std::int64_t> novo) {
+    std::lock_guard lk(m_reinicios_);
+    auto& slot = servico == ServicoIa::claude ? reinicio_claude_ : reinicio_codex_;
+    if (!slot) {
+        slot = Slot{inicio, novo};
+        return novo.has_value();
+    }
+    // A call that began later already stored its result.
+    if (slot->calculado_em > inicio) return false;
+    const bool mudou = slot->reinicio_semanal != novo;
+    slot = Slot{inicio, novo};
+    return mudou;
+}
+
+ServicoUsoIa::Coleta ServicoUsoIa::coletar_uso_ia(ServicoIa servico, bool forcar, bool parada) {
+    const auto inicio = relogio_.monotonico();
+    Coleta c;
+    bool abandonado = false;
+    if (servico == ServicoIa::claude) {
+        coletar_claude(c.uso, forcar, parada, abandonado);
+    } else if (!d_.em_uso(kWidgetCodex)) {
+        abandonado = true;
+    } else {
+        auto r = ler_sessao_codex(d_.lugares());
+        c.uso.codexInstalado = r.instalado;
+        c.uso.codex = r.leitura;
+        c.uso.codexMotivo = r.motivo;
+    }
+    if (abandonado || !d_.em_uso(servico == ServicoIa::claude ? kWidgetClaude : kWidgetCodex)) return {};
+    c.reinicios_mudaram =
+        atualizar_reinicio(servico, inicio, reinicio_da(servico == ServicoIa::claude ? c.uso.claude : c.uso.codex));
+    return c;
+}
+
+ReiniciosSemanais ServicoUsoIa::reinicios_semanais() {
+    // Asked before the lock: em_uso takes the configuration lock.
+    const bool claude = d_.em_uso(kWidgetClaude), codex = d_.em_uso(kWidgetCodex);
+    std::lock_guard lk(m_reinicios_);
+    ReiniciosSemanais r;
+    if (reinicio_claude_ && claude) r.claude = reinicio_claude_->reinicio_semanal;
+    if (reinicio_codex_ && codex) r.codex = reinicio_codex_->reinicio_semanal;
+    return r;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,261 @@
+#include "janelas/acoes.hpp"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+#include "janelas/icones.hpp"
+#include "janelas/texto.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima, IdJanela id) {
+    if (!w.e_janela(id)) return;
+    if (w.minimizada(id)) {
+        w.restaurar(id);
+        (void)w.trazer_para_frente(id);
+        return;
+    }
+    IdJanela esperada = id;
+    if (id != 0 && ultima.compare_exchange_strong(esperada, 0)) {
+        w.minimizar(id);
+        return;
+    }
+    (void)w.trazer_para_frente(id);
+}
+
+void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fechar_painel, IdJanela id) {
+    if (w.janela_listada(id)) {
+        if (w.minimizada(id)) w.restaurar(id);
+        (void)w.trazer_para_frente(id);
+        w.lembrar_janela_ativa(id);
+    }
+    if (fechar_painel) fechar_painel();
+}
+
+void fechar_janela(plataforma::JanelasAtalho& w, IdJanela id) {
+    if (w.janela_listada(id)) w.fechar(id);
+}
+
+std::string_view texto_do_fim(FimDeEncerrar f) {
+    switch (f) {
+        case FimDeEncerrar::nao_listada: return "janela fora da lista";
+        case FimDeEncerrar::sem_processo: return "processo desconhecido ou deste programa";
+        case FimDeEncerrar::protegido: return "processo protegido";
+        case FimDeEncerrar::sumiu: return "o processo já tinha terminado";
+        case FimDeEncerrar::outro_programa: return "o processo agora é de outro programa";
+        case FimDeEncerrar::falhou: return "o sistema recusou encerrar o processo";
+        case FimDeEncerrar::encerrada: return "tarefa encerrada";
+    }
+    return "";
+}
+
+bool executavel_protegido(std::string_view nome) {
+    static constexpr std::array<std::string_view, 57> kProtegidos = {
+        // Windows' own.
+        "system", "dwm.exe", "smss.exe", "registry", "csrss.exe", "lsass.exe", "sihost.exe", "wininit.exe",
+        "explorer.exe", "winlogon.exe", "services.exe", "trelvo.exe", "searchhost.exe", "fontdrvhost.exe",
+        "textinputhost.exe", "shellexperiencehost.exe", "applicationframehost.exe", "startmenuexperiencehost.exe",
+        // init and the X server.
+        "systemd", "init", "xorg", "x", "xvfb", "xwayland", "xephyr", "xvnc", "xtigervnc",
+        // Session managers, desktop shells and window managers.
+        "gnome-session-binary", "gnome-shell", "ksmserver", "plasmashell", "kwin_x11", "xfce4-session",
+        "xfce4-panel", "xfdesktop", "xfwm4", "mate-session", "mate-panel", "marco", "cinnamon-session",
+        "cinnamon", "muffin", "lxsession", "lxpanel", "lxqt-session", "openbox", "i3", "mutter", "metacity",
+        "budgie-wm", "budgie-panel", "dbus-daemon", "dbus-broker",
+        // This program's own.
+        "trelvo", "trelvo-guardiao", "trelvo-linha", "trelvo-guardiao.exe"};
+    return std::find(kProtegidos.begin(), kProtegidos.end(), nome) != kProtegidos.end();
+}
+
+namespace {
+
+std::string minusculas_ascii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+// The file name of a path, a replaced binary's " (deleted)" left out.
+std::string nome_do_executavel(std::string_view caminho) {
+    constexpr std::string_view kApagado = " (deleted)";
+    if (caminho.ends_with(kApagado)) caminho.remove_suffix(kApagado.size());
+    const auto barra = caminho.find_last_of("\\/");
+    return minusculas_ascii(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+}
+
+}  // namespace
+
+FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas& t, IdJanela id) {
+    if (!w.janela_listada(id)) return FimDeEncerrar::nao_listada;
+    const std::uint32_t pid = w.processo_da_janela(id);
+    if (pid == 0 || pid == w.processo_atual()) return FimDeEncerrar::sem_processo;
+    if (pid == 1 || pid == w.processo_do_gerenciador()) return FimDeEncerrar::protegido;
+    const auto exe = t.identidade(pid);
+    if (!exe || exe->caminho.empty()) return FimDeEncerrar::sumiu;
+    if (executavel_protegido(nome_do_executavel(exe->caminho))) return FimDeEncerrar::protegido;
+    switch (t.encerrar(pid, *exe)) {
+        case plataforma::FimDaTarefa::encerrada: return FimDeEncerrar::encerrada;
+        case plataforma::FimDaTarefa::outro_programa: return FimDeEncerrar::outro_programa;
+        case plataforma::FimDaTarefa::sumiu: return FimDeEncerrar::sumiu;
+        case plataforma::FimDaTarefa::falhou: return FimDeEncerrar::falhou;
+    }
+    return FimDeEncerrar::falhou;
+}
+
+namespace {
+
+bool espaco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view aparar(std::string_view s) {
+    while (!s.empty() && espaco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && espaco(s.back())) s.remove_suffix(1);
+    while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+    while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+    return s;
+}
+
+bool sistema_de_rede(const struct statfs& fs) {
+    static constexpr std::array<unsigned long, 9> kRede = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x73757245,  // Coda
+        0x5346414F,  // AFS
+        0x01021997,  // 9p
+        0x00C36400,  // Ceph
+        0x013111A8,  // IBRIX
+    };
+    const auto tipo = static_cast<unsigned long>(static_cast<std::uint32_t>(fs.f_type));
+    return std::find(kRede.begin(), kRede.end(), tipo) != kRede.end();
+}
+
+// The name after its last dot (a leading dot does not count); empty when none.
+std::string_view extensao(std::string_view nome) {
+    const auto ponto = nome.find_last_of('.');
+    if (ponto == std::string_view::npos || ponto == 0) return {};
+    return nome.substr(ponto + 1);
+}
+
+std::string_view tronco(std::string_view nome) {
+    const auto ponto = nome.find_last_of('.');
+    if (ponto == std::string_view::npos || ponto == 0) return nome;
+    return nome.substr(0, ponto);
+}
+
+// A desktop entry's string value: control characters become spaces.
+std::string valor_de_entrada(std::string_view s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\\') r += "\\\\";
+        else if (static_cast<unsigned char>(c) < 0x20) r += ' ';
+        else r += c;
+    }
+    return r;
+}
+
+// One Exec argument: quoted, with '"', '`', '$' and '\' escaped and '%'
+// doubled, then escaped again as a string value.
+std::string argumento_exec(std::string_view a) {
+    std::string q = "\"";
+    for (char c : a) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') q += '\\';
+        if (c == '%') q += '%';
+        q += c;
+    }
+    q += '"';
+    return valor_de_entrada(q);
+}
+
+// The first free name in the folder: nome.ext, then "nome (2).ext"...
+std::optional<fs::path> nome_livre(const fs::path& pasta, std::string_view base, std::string_view ext) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::string nome(base);
+        if (n > 1) nome += " (" + std::to_string(n) + ")";
+        nome += ".";
+        nome += ext;
+        const fs::path p = pasta / nome;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 && errno == ENOENT) return p;
+    }
+    return std::nullopt;
+}
+
+Status erro_do_sistema(int codigo) { return erro(texto_do_erro(codigo)); }
+
+}  // namespace
+
+std::string entrada_do_programa(std::string_view nome, const fs::path& programa) {
+    std::string e = "[Desktop Entry]\nType=Application\n";
+    e += "Name=" + valor_de_entrada(nome) + "\n";
+    e += "Exec=" + argumento_exec(programa.string()) + "\n";
+    e += "Path=" + valor_de_entrada(programa.parent_path().string()) + "\n";
+    return e;
+}
+
+Status fixar_caminho(std::string_view texto, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
+    const std::string_view c = aparar(texto);
+    if (c.empty()) return erro(std::string(kCaminhoVazio));
+    if (minusculas_unicode(c).starts_with(minusculas_unicode(kPastaDeApps))) {
+        reler.exchange(true);
+        return Status::sucesso();
+    }
+    if (c.find('\0') != std::string_view::npos) return erro(std::string(kSoApp));
+    if (c.starts_with("\\\\") || c.starts_with("//") || c.find("://") != std::string_view::npos)
+        return erro(std::string(kCaminhoDeRede));
+    if (!c.starts_with('/')) return erro(std::string(kCaminhoRelativo));
+    const std::string caminho(c);
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return erro(std::string(kArquivoAusente));
+        return erro_do_sistema(errno);
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return erro(std::string(kCaminhoDeDispositivo));
+    if (!S_ISREG(st.st_mode)) return erro(std::string(kSoApp));
+    struct statfs sfs {};
+    if (::statfs(caminho.c_str(), &sfs) == 0 && sistema_de_rede(sfs)) return erro(std::string(kCaminhoDeRede));
+
+    const fs::path origem(caminho);
+    const std::string nome = origem.filename().string();
+    const bool entrada = iguais_sem_caixa_ascii(extensao(nome), "desktop");
+    if (!entrada && ::access(caminho.c_str(), X_OK) != 0) return erro(std::string(kSoApp));
+    if (!pasta) return erro(std::string(kSemPastaDeFixados));
+    std::error_code ec;
+    fs::create_directories(*pasta, ec);
+    if (ec) return erro(ec.message());
+
+    if (entrada) {
+        if (tronco(nome).empty()) return erro(std::string(kSemNome));
+        // A pin dropped again from its own folder is already there.
+        if (fs::equivalent(origem.parent_path(), *pasta, ec)) {
+            reler.exchange(true);
+            return Status::sucesso();
+        }
+        const auto bytes = ler_arquivo(origem);
+        if (!bytes) return erro(bytes.erro());
+        const auto alvo = nome_livre(*pasta, tronco(nome), "desktop");
+        if (!alvo) return erro(std::string(kSemNome));
+        if (auto s = gravar_arquivo_atomico(*alvo, *bytes, 0644); !s) return s;
+    } else {
+        const std::string_view base = tronco(nome);
+        if (base.empty()) return erro(std::string(kSemNome));
+        const auto alvo = nome_livre(*pasta, base, "desktop");
+        if (!alvo) return erro(std::string(kSemNome));
+        if (auto s = gravar_arquivo_atomico(*alvo, entrada_do_programa(base, origem), 0644); !s) return s;
+    }
+    reler.exchange(true);
+    return Status::sucesso();
+}
+
+}  // namespace trelvo

@@ -1,0 +1,151 @@
+#pragma once
+// The two consumers of the hook's records: the observer, which masks each
+// captured Windows+digit at once and forwards every record, and the shortcut
+// step that the edge pulse runs on every beat, which emits "atalho-barra" and
+// "tecla-windows", writes the keyboard diagnostics and asks for a fresh hook
+// when the hook lost events.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "barra/vigia.hpp"
+#include "janelas/gancho.hpp"
+#include "nucleo/json.hpp"
+#include "nucleo/relogio.hpp"
+
+namespace trelvo::janelas {
+
+struct Injecao {
+    std::uint64_t mascaraUs = 0;
+    std::uint32_t eventos = 0;
+    std::uint64_t sendinputUs = 0;
+};
+
+struct MensagemGancho {
+    std::optional<Injecao> injecao;
+    EventoGancho evento;
+};
+
+// Unbounded, first in first out; one sender, one receiver. The sender learns
+// when the receiver is gone.
+class CanalGancho {
+public:
+    bool enviar(MensagemGancho m);
+    // Waits up to `espera` for the first message.
+    std::optional<MensagemGancho> receber_por(std::chrono::milliseconds espera);
+    std::optional<MensagemGancho> tentar_receber();
+    void fechar_receptor();
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<MensagemGancho> fila_;
+    bool receptor_vivo_ = true;
+};
+
+// Microseconds of a counter difference; 0 when negative or without a frequency.
+std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia);
+
+// The observer thread's body: ends when the ring is closed or the receiver
+// is gone. `injetar` sends the masking keystroke and gives the count the
+// system inserted.
+void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t frequencia,
+                             const std::function<std::int64_t()>& contador,
+                             const std::function<std::uint32_t()>& injetar);
+
+// What the step reads and does outside its own state.
+struct AmbientePasso {
+    EstadoGancho* gancho = nullptr;
+    CanalGancho* canal = nullptr;
+    Relogio* relogio = nullptr;
+    std::uint64_t frequencia = 0;
+    std::function<std::int64_t()> contador;
+    std::function<std::uint32_t()> tick;           // system tick in ms
+    std::function<std::uint8_t()> teclas_windows;  // 0x1 left, 0x2 right, down now
+    // Emits to every window; none when the application is not set yet, else
+    // whether the emission went out.
+    std::function<std::optional<bool>(const char* evento, const Json& payload)> emitir;
+    // Posts "reinstall" to the hook thread; none when no hook thread is
+    // recorded, else whether the post went through.
+    std::function<std::optional<bool>()> postar_reinstalacao;
+    std::function<void(std::string_view nivel, const std::string& msg)> registrar;
+};
+
+struct JanelaDeLog {
+    std::optional<std::chrono::steady_clock::time_point> inicio;
+    std::uint8_t contagem = 0;
+    // Whether one more line may be written now.
+    bool admite(std::chrono::steady_clock::time_point agora);
+};
+
+struct AposSoltura {
+    std::uint32_t tick = 0;
+    std::chrono::steady_clock::time_point prazo;
+};
+
+struct EstadoPasso {
+    explicit EstadoPasso(AmbientePasso a);
+    AmbientePasso amb;
+    bool capturou = false;
+    std::uint32_t tickCaptura = 0;
+    std::chrono::steady_clock::time_point ultimoRelatorio;
+    JanelaDeLog janelaTecla, janelaCaptura;
+    std::optional<std::chrono::steady_clock::time_point> ultimoPulso, ultimoPedidoWin, ultimoPedidoPerda;
+    std::optional<AposSoltura> aposSoltura;
+    bool apertadaEmitida = false;
+    std::uint8_t windowsPeloGancho = 0;
+};
+
+inline constexpr std::size_t kMensagensPorPasso = 256;
+
+void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::milliseconds espera);
+
+void emitir_tecla_windows(const AmbientePasso& amb, bool apertada, std::uint8_t amostra, std::uint8_t gancho);
+void emitir_atalho_barra(const AmbientePasso& amb, const Captura& c);
+void pedir_reinstalacao_gancho(const AmbientePasso& amb, const std::string& motivo);
+
+// The step as the edge pulse runs it.
+class PassoDeAtalhosDoGancho final : public PassoDeAtalhos {
+public:
+    explicit PassoDeAtalhosDoGancho(AmbientePasso a) : estado_(std::move(a)) {}
+    void executar(bool emitir, std::chrono::milliseconds espera) override {
+        passo_de_atalhos(estado_, emitir, espera);
+    }
+
+private:
+    EstadoPasso estado_;
+};
+
+}  // namespace trelvo::janelas
+
+namespace trelvo {
+class Despachante;
+}
+
+namespace trelvo::janelas {
+
+// The decision of a Windows+digit reported by the bar page: "desabilitado",
+// "sem_foco", "win_solto", "ja_visto" or "acionado" (the digit's slot is then
+// Acionado). n is 1..10.
+const char* decidir_atalho_do_webview(EstadoGancho& g, bool visivel, bool substitui, bool barra_em_frente,
+                                      bool windows_baixo, std::uint8_t n);
+
+// What atalho_do_webview acts through.
+struct ServicosAtalhoWebview {
+    AmbientePasso amb;  // gancho, tick, teclas_windows, emitir, registrar
+    const std::atomic<bool>* barra_visivel = nullptr;
+    const std::atomic<bool>* barra_windows_alterada = nullptr;
+    std::function<std::uint64_t()> janela_da_frente;
+    std::function<std::uint32_t()> injetar_tecla_neutra;
+};
+
+// atalho_do_webview {n, nova} from the bar window "main"; null in every case.
+void instalar_atalho_do_webview(Despachante& d, ServicosAtalhoWebview s);
+
+}  // namespace trelvo::janelas

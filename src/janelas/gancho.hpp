@@ -1,0 +1,155 @@
+#pragma once
+// The keyboard hook's decisions: which tracked keys are down, whether a
+// Windows+digit key-down is captured (swallowed and queued for the bar) or
+// passed on, and the lock-free ring through which the hook hands its records
+// to the observer. Everything here runs in the path of every keystroke: no
+// allocation, no lock, no log.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace trelvo::janelas {
+
+// Virtual keys, hook flags and messages as the hook receives them.
+inline constexpr std::uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
+inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C;
+inline constexpr std::uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3,
+                               kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+// The unassigned key of the masking keystroke.
+inline constexpr std::uint32_t kTeclaNeutra = 0xE8;
+// Written into the extra field of every keystroke the program injects.
+inline constexpr std::uint32_t kMarcaDeEntradaPropria = 0x54524C56;
+
+inline constexpr std::uint32_t kFlagEstendida = 0x01, kFlagInjetadaBaixa = 0x02, kFlagInjetada = 0x10,
+                               kFlagAltBaixo = 0x20, kFlagSolta = 0x80;
+inline constexpr std::uint32_t kMsgKeyDown = 0x100, kMsgKeyUp = 0x101, kMsgSysKeyDown = 0x104, kMsgSysKeyUp = 0x105;
+
+// Key bits: 0x1/0x2 Windows keys, 0x4/0x8 Shift, 0x10/0x20 Ctrl, 0x40/0x80
+// Alt, 1 << (d + 8) the digit d = 1..9, 1 << 18 the digit 0 (n = 10).
+inline constexpr std::uint32_t kBitsWindows = 0x3, kBitsShift = 0xC, kBitsCtrlAlt = 0xF0;
+
+// The bit of a hook event's key; 0 for keys that are not tracked.
+std::uint32_t bit_da_tecla(std::uint32_t vk, std::uint32_t scan, std::uint32_t flags);
+// The digit n = 1..10 of a digit bit; 0 for other bits.
+std::uint8_t digito_do_bit(std::uint32_t bit);
+std::uint32_t bit_do_digito(std::uint8_t n);
+
+enum class EstadoDigito : std::uint8_t { Solto = 0, Visto = 1, Acionado = 2 };
+
+struct Captura {
+    std::uint32_t tempo = 0;
+    std::uint8_t n = 0;
+    bool nova = false;
+};
+
+struct Decisao {
+    bool outro = false, shift = false, visivel = false, substitui = false, engolida = false;
+    std::uint8_t teclasWindows = 0;
+};
+
+struct Tecla {
+    std::uint32_t vk = 0, scan = 0, flags = 0, tempo = 0;
+    std::uint64_t extra = 0;
+    std::int64_t qpc = 0;
+    std::optional<Captura> atalhoCapturado;
+    std::uint32_t mensagem = 0;
+    std::uint8_t teclasWindowsDaTecla = 0;
+    std::optional<Decisao> decisao;
+    bool solta = false;
+    bool soltaSemAperto = false;
+};
+
+struct Texto {
+    std::uint32_t houveFalha = 0;
+    std::uint32_t erro = 0;
+    const char* texto = "";  // static text of the hook thread
+};
+
+struct Instalado {
+    std::uint32_t tick = 0, tidInstalou = 0, tidBombeia = 0;
+};
+
+struct Reinstalacao {
+    std::uint32_t houveFalha = 0, erro = 0, tickInicio = 0, tickFim = 0, tidInstalou = 0, tidBombeia = 0;
+    bool anteriorRemovido = false;
+};
+
+using EventoGancho = std::variant<Tecla, Texto, Instalado, Reinstalacao>;
+
+// One producer (the hook thread), one consumer (the observer). Pushing never
+// blocks: a full ring drops the record.
+class FilaGancho {
+public:
+    static constexpr std::uint64_t kCapacidade = 256;
+
+    // Producer side. False when the ring was full.
+    bool empurrar(const EventoGancho& e);
+    bool cheia() const;
+
+    // Consumer side: one record, or none when empty.
+    std::optional<EventoGancho> retirar();
+    // Parks until a record is pushed or the ring is closed; false when closed
+    // and empty.
+    bool esperar();
+    // Wakes the consumer for good (at exit, and in tests).
+    void fechar();
+
+private:
+    std::array<EventoGancho, kCapacidade> slots_{};
+    std::atomic<std::uint64_t> escrita_{0}, leitura_{0};
+    std::atomic<std::uint32_t> sinal_{0};
+    std::atomic<bool> fechada_{false};
+};
+
+// The process-wide state of the hook.
+struct EstadoGancho {
+    std::uint32_t mascara_teclas = 0;    // hook thread only
+    std::uint32_t teclas_engolidas = 0;  // hook thread only
+    std::array<std::atomic<std::uint8_t>, 10> estado_dos_digitos{};
+    std::atomic<std::uint32_t> ultima_tecla_real{0};
+    std::atomic<std::uint64_t> duracao_maxima_do_gancho{0};
+    std::atomic<std::uint32_t> eventos_perdidos{0};
+    FilaGancho fila;
+    std::mutex m_reinstalacoes;
+    std::vector<Reinstalacao> reinstalacoes_pendentes;
+
+    EstadoDigito digito(std::uint8_t n) const {
+        return static_cast<EstadoDigito>(estado_dos_digitos[n - 1].load(std::memory_order_acquire));
+    }
+};
+
+// One keyboard event as the hook receives it.
+struct EntradaGancho {
+    std::uint32_t mensagem = kMsgKeyDown;
+    std::uint32_t vk = 0, scan = 0, flags = 0, tempo = 0;
+    std::uint64_t extra = 0;
+    std::int64_t qpc = 0;  // the counter when the hook was entered
+};
+
+// What the hook reads outside its own state.
+struct AmbienteGancho {
+    const std::atomic<bool>* barra_visivel = nullptr;
+    const std::atomic<bool>* barra_windows_alterada = nullptr;
+    // Whether the key is physically down now (only asked for a repeat of a
+    // press the bar page acted on).
+    std::function<bool(std::uint32_t vk)> tecla_baixa;
+    // The performance counter, for the longest run.
+    std::function<std::int64_t()> contador;
+};
+
+// The hook procedure: true when the event is swallowed.
+bool gancho_teclado(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e);
+
+// After a fresh hook: resynchronise from the real keyboard; digits not held
+// down go back to Solto.
+void resincronizar_gancho(EstadoGancho& g, std::uint32_t teclas_baixas);
+
+// A reinstallation result; never lost when the ring is full.
+void anotar_reinstalacao(EstadoGancho& g, Reinstalacao r);
+
+}  // namespace trelvo::janelas

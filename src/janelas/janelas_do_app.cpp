@@ -1,0 +1,52 @@
+#include "janelas/janelas_do_app.hpp"
+
+#include "janelas/icones.hpp"
+#include "janelas/texto.hpp"
+
+namespace trelvo {
+
+using plataforma::AlvoDeLancamento;
+
+std::optional<AlvoDeLancamento> alvo_do_fixado(std::string_view atalho) {
+    if (atalho.starts_with(kPastaDeApps)) {
+        const auto id = atalho.substr(kPastaDeApps.size());
+        if (id.empty()) return std::nullopt;
+        return AlvoDeLancamento{AlvoDeLancamento::Tipo::aplicativo, std::string(id)};
+    }
+    if (!atalho.starts_with('/')) return std::nullopt;
+    if (termina_com_sem_caixa_ascii(atalho, ".desktop"))
+        return AlvoDeLancamento{AlvoDeLancamento::Tipo::atalho, std::string(atalho)};
+    return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, std::string(atalho)};
+}
+
+std::optional<AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& j) {
+    if (!j.app.empty()) return AlvoDeLancamento{AlvoDeLancamento::Tipo::aplicativo, j.app};
+    if (j.exe.starts_with('/')) return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, j.exe};
+    return std::nullopt;
+}
+
+JanelasDoApp::JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema, EstadoJanelas& estado,
+                           std::shared_ptr<plataforma::Lancador> lancador)
+    : s_(std::move(sistema)), estado_(estado), lancador_(std::move(lancador)) {}
+
+plataforma::Lancamento JanelasDoApp::abrir_nova_janela(IdJanela id) {
+    const EstadoBarra e = estado_.copiar();
+    for (const auto& j : e.janelas) {
+        if (j.id != id) continue;
+        const auto alvo = alvo_da_nova_janela(j);
+        return alvo ? lancador_->lancar(*alvo) : plataforma::Lancamento{};
+    }
+    return {};
+}
+
+plataforma::Lancamento JanelasDoApp::abrir_fixado_conhecido(std::string_view atalho) {
+    const EstadoBarra e = estado_.copiar();
+    for (const auto& f : e.fixados) {
+        if (f.atalho != atalho) continue;  // byte for byte: another case is another pin
+        const auto alvo = alvo_do_fixado(f.atalho);
+        return alvo ? lancador_->lancar(*alvo) : plataforma::Lancamento{};
+    }
+    return {};
+}
+
+}  // namespace trelvo

@@ -1,0 +1,58 @@
+#pragma once
+// The window facility the shortcut commands act through: the system's
+// windows, the published window list and the launcher together. The
+// dispatcher's agir_por_atalho and nova_janela run over it unchanged.
+#include <memory>
+#include <optional>
+
+#include "janelas/estado_barra.hpp"
+#include "plataforma/janelas_atalho.hpp"
+#include "plataforma/lancador.hpp"
+
+namespace trelvo {
+
+// What launching a pin runs: an installed application for
+// "shell:AppsFolder\<id>", the launcher file itself for an absolute path
+// ending in ".desktop", the program for another absolute path; none for
+// anything else.
+std::optional<plataforma::AlvoDeLancamento> alvo_do_fixado(std::string_view atalho);
+
+// What a new window of a listed window's application runs: its installed
+// application when it has one, else its own executable; none when neither
+// is known (nothing else is ever launched in its place).
+std::optional<plataforma::AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& janela);
+
+class JanelasDoApp final : public plataforma::JanelasAtalho {
+public:
+    JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema, EstadoJanelas& estado,
+                 std::shared_ptr<plataforma::Lancador> lancador);
+
+    IdJanela janela_da_frente() override { return s_->janela_da_frente(); }
+    bool e_janela(IdJanela j) override { return s_->e_janela(j); }
+    bool minimizada(IdJanela j) override { return s_->minimizada(j); }
+    void minimizar(IdJanela j) override { s_->minimizar(j); }
+    void restaurar(IdJanela j) override { s_->restaurar(j); }
+    bool trazer_para_frente(IdJanela j) override { return s_->trazer_para_frente(j); }
+    IdJanela proxima_na_ordem_z(IdJanela j) override { return s_->proxima_na_ordem_z(j); }
+    std::uint32_t processo_da_janela(IdJanela j) override { return s_->processo_da_janela(j); }
+    IdJanela janela_do_shell() override { return s_->janela_do_shell(); }
+    std::uint32_t processo_atual() override { return s_->processo_atual(); }
+    std::uint8_t teclas_windows() override { return s_->teclas_windows(); }
+    bool janela_alternavel(IdJanela j, std::uint32_t proprio) override {
+        return s_->janela_alternavel(j, proprio);
+    }
+    void fechar(IdJanela j) override { s_->fechar(j); }
+    std::uint32_t processo_do_gerenciador() override { return s_->processo_do_gerenciador(); }
+
+    bool janela_listada(IdJanela j) override { return estado_.janela_listada(j); }
+    void lembrar_janela_ativa(IdJanela j) override { estado_.ultima_janela_em_frente.store(j); }
+    plataforma::Lancamento abrir_nova_janela(IdJanela j) override;
+    plataforma::Lancamento abrir_fixado_conhecido(std::string_view atalho) override;
+
+private:
+    std::shared_ptr<plataforma::JanelasDoSistema> s_;
+    EstadoJanelas& estado_;
+    std::shared_ptr<plataforma::Lancador> lancador_;
+};
+
+}  // namespace trelvo

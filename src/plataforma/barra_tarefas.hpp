@@ -1,0 +1,39 @@
+#pragma once
+// The Windows taskbar: the primary taskbar window with its state bits
+// (auto-hide 1, always on top 2) and the secondary taskbars of other screens.
+// Linux has none; tests use a simulated one shared across processes
+// (falsos/barra_tarefas_simulada.hpp).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+inline constexpr std::int64_t kBarraAutoOcultar = 1;
+inline constexpr std::int64_t kBarraSempreEmCima = 2;
+
+class BarraTarefas {
+public:
+    virtual ~BarraTarefas() = default;
+    // Whether the primary taskbar window exists.
+    virtual bool existe() = 0;
+    // Its state bits; none without the window.
+    virtual std::optional<std::int64_t> ler_estado() = 0;
+    // Sets the state bits; does nothing without the window.
+    virtual void definir_estado(std::int64_t estado) = 0;
+    // Shows the primary and every secondary taskbar without activating them.
+    virtual void mostrar_todas() = 0;
+    // Hides the primary taskbar only.
+    virtual void esconder_primaria() = 0;
+    virtual bool primaria_visivel() = 0;
+};
+
+// The taskbar of this system: the simulated one when TRELVO_BARRA_SIMULADA
+// names its file, otherwise none (Linux has no Windows taskbar; that is logged
+// once at level "aviso").
+BarraTarefas& barra_tarefas_do_sistema();
+
+}  // namespace trelvo

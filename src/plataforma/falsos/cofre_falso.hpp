@@ -1,0 +1,62 @@
+#pragma once
+// An in-memory credential store for tests: scriptable failures and a count of
+// every call, so a test can tell that the store was not touched.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "plataforma/cofre.hpp"
+
+namespace trelvo::plataforma {
+
+class CofreFalso final : public Cofre {
+public:
+    using Chave = std::pair<std::string, std::string>;
+
+    std::optional<std::string> ler(std::string_view widget, std::string_view nome) override {
+        std::lock_guard lk(m_);
+        ++leituras;
+        if (falhar_leitura) return std::nullopt;
+        auto it = itens.find(Chave(widget, nome));
+        if (it == itens.end()) return std::nullopt;
+        return it->second;
+    }
+    Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
+        std::lock_guard lk(m_);
+        ++gravacoes;
+        if (erro_gravar) return erro(*erro_gravar);
+        itens[Chave(widget, nome)] = std::string(valor);
+        return Status::sucesso();
+    }
+    Status apagar(std::string_view widget, std::string_view nome) override {
+        std::lock_guard lk(m_);
+        ++remocoes;
+        if (erro_apagar) return erro(*erro_apagar);
+        itens.erase(Chave(widget, nome));
+        return Status::sucesso();
+    }
+
+    // Direct access for the test's own set-up and checks.
+    void por(const std::string& widget, const std::string& nome, std::string valor) {
+        std::lock_guard lk(m_);
+        itens[Chave(widget, nome)] = std::move(valor);
+    }
+    std::optional<std::string> valor(const std::string& widget, const std::string& nome) {
+        std::lock_guard lk(m_);
+        auto it = itens.find(Chave(widget, nome));
+        if (it == itens.end()) return std::nullopt;
+        return it->second;
+    }
+
+    std::map<Chave, std::string> itens;
+    bool falhar_leitura = false;
+    std::optional<std::string> erro_gravar, erro_apagar;
+    int leituras = 0, gravacoes = 0, remocoes = 0;
+
+private:
+    std::mutex m_;
+};
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,119 @@
+#pragma once
+// Scriptable stand-ins of the small system tools' desktop side. Nothing here
+// ever reaches the machine: power actions are only recorded.
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "plataforma/ferramentas.hpp"
+
+namespace trelvo::plataforma {
+
+class PrimeiroPlanoFalso final : public PrimeiroPlano {
+public:
+    std::optional<std::uint64_t> ocioso_ms() override {
+        std::lock_guard lk(m_);
+        return ocioso;
+    }
+    std::optional<JanelaDeUso> janela() override {
+        std::lock_guard lk(m_);
+        return em_frente;
+    }
+    void definir(std::optional<JanelaDeUso> j, std::optional<std::uint64_t> ocioso_ms = 0) {
+        std::lock_guard lk(m_);
+        em_frente = std::move(j);
+        ocioso = ocioso_ms;
+    }
+
+private:
+    std::mutex m_;
+    std::optional<JanelaDeUso> em_frente;
+    std::optional<std::uint64_t> ocioso = 0;
+};
+
+// Records every request, in order, as one line: "iniciar a b", "energia
+// desligar", "area", "layout".
+class AcoesDoSistemaFalsas final : public AcoesDoSistema {
+public:
+    std::set<std::string> programas;        // what programa_existe finds
+    std::set<std::string> falham;           // programs whose start fails
+    std::optional<std::string> falha_energia, falha_area, falha_layout;
+    std::string layout = "br";
+    std::vector<std::string> pedidos;
+
+    bool programa_existe(const std::string& nome) override { return programas.count(nome) > 0; }
+    Status iniciar(const std::vector<std::string>& argv) override {
+        std::string l = "iniciar";
+        for (const auto& a : argv) l += " " + a;
+        pedidos.push_back(l);
+        if (!argv.empty() && falham.count(argv[0])) return erro("não iniciou " + argv[0]);
+        return Status::sucesso();
+    }
+    Status energia(AcaoDeEnergia a) override {
+        static const char* const nomes[] = {"desligar", "reiniciar", "suspender", "sair_da_conta"};
+        pedidos.push_back(std::string("energia ") + nomes[static_cast<int>(a)]);
+        return falha_energia ? Status(erro(*falha_energia)) : Status::sucesso();
+    }
+    Status alternar_area_de_trabalho() override {
+        pedidos.push_back("area");
+        return falha_area ? Status(erro(*falha_area)) : Status::sucesso();
+    }
+    Status proximo_layout() override {
+        pedidos.push_back("layout");
+        return falha_layout ? Status(erro(*falha_layout)) : Status::sucesso();
+    }
+    std::string layout_atual() override { return layout; }
+};
+
+// Counts holds and releases; can be made to refuse.
+class InibidorFalso final : public Inibidor {
+public:
+    Status segurar() override {
+        std::lock_guard lk(m_);
+        ++segurou;
+        if (falha) return erro(*falha);
+        seguro = true;
+        return Status::sucesso();
+    }
+    void soltar() override {
+        std::lock_guard lk(m_);
+        ++soltou;
+        seguro = false;
+    }
+    bool segurando() {
+        std::lock_guard lk(m_);
+        return seguro;
+    }
+    int vezes_segurou() {
+        std::lock_guard lk(m_);
+        return segurou;
+    }
+    int vezes_soltou() {
+        std::lock_guard lk(m_);
+        return soltou;
+    }
+    void recusar(std::optional<std::string> f) {
+        std::lock_guard lk(m_);
+        falha = std::move(f);
+    }
+
+private:
+    std::mutex m_;
+    std::optional<std::string> falha;
+    bool seguro = false;
+    int segurou = 0, soltou = 0;
+};
+
+class RegistroCameraFalso final : public RegistroCamera {
+public:
+    std::optional<std::string> valor;
+    bool recusa_gravar = false;
+    std::optional<std::string> ler() override { return valor; }
+    Status gravar(const std::string& v) override {
+        if (recusa_gravar) return erro("acesso negado");
+        valor = v;
+        return Status::sucesso();
+    }
+};
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,61 @@
+#pragma once
+// A keyboard hook for tests that counts its installs and removals, can
+// refuse to install, and delivers scripted events to the procedure it was
+// given; a keyboard whose keys are set by the test.
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "plataforma/gancho_teclado.hpp"
+
+namespace trelvo::plataforma {
+
+class GanchoTecladoFalso final : public GanchoTeclado {
+public:
+    GanchoTecladoFalso() = default;
+    explicit GanchoTecladoFalso(ProcedimentoGancho p) : procedimento_(std::move(p)) {}
+    std::atomic<int> instalado{0}, removido{0};
+    std::atomic<bool> recusar{false};
+    bool instalar(std::string& erro) override {
+        if (recusar) {
+            erro = "gancho recusado";
+            return false;
+        }
+        instalado++;
+        return true;
+    }
+    void remover() override { removido++; }
+    // As the system would deliver it; false when no hook is installed.
+    bool entregar(const EventoTeclado& e) { return procedimento_ && instalado > removido && procedimento_(e); }
+
+private:
+    ProcedimentoGancho procedimento_;
+};
+
+class TecladoFalso final : public Teclado {
+public:
+    std::uint32_t inseridos = 2;  // what the system takes of the masking keystroke
+    std::atomic<int> injecoes{0};
+    bool tecla_baixa(std::uint32_t vk) override {
+        std::lock_guard lk(m_);
+        return baixas_.count(vk) != 0;
+    }
+    std::uint32_t injetar_tecla_neutra() override {
+        injecoes++;
+        return inseridos;
+    }
+    void apertar(std::uint32_t vk, bool baixa) {
+        std::lock_guard lk(m_);
+        if (baixa)
+            baixas_.insert(vk);
+        else
+            baixas_.erase(vk);
+    }
+
+private:
+    std::mutex m_;
+    std::set<std::uint32_t> baixas_;
+};
+
+}  // namespace trelvo::plataforma

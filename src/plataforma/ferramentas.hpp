@@ -1,0 +1,83 @@
+#pragma once
+// What the small system tools ask of the desktop: the window in front with
+// its program and the time since the last input (screen time), starting
+// programs and the power actions (quick actions), keeping the machine awake,
+// the keyboard layout and the camera consent. Portable: the X11 side lives in
+// plataforma/x11/x11_ferramentas.*, the D-Bus and process side in
+// plataforma/gio/ferramentas_gio.*, the fakes in falsos/ferramentas_falsas.hpp.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nucleo/log.hpp"
+#include "nucleo/resultado.hpp"
+
+namespace trelvo::plataforma {
+
+// The foreground window as screen time needs it.
+struct JanelaDeUso {
+    std::uint32_t pid = 0;
+    std::string caminho;             // the program's full path; empty when unreadable
+    bool area_de_trabalho = false;   // the desktop itself is in front
+};
+
+class PrimeiroPlano {
+public:
+    virtual ~PrimeiroPlano() = default;
+    // Milliseconds since the last keyboard or pointer input; none when unknown.
+    virtual std::optional<std::uint64_t> ocioso_ms() = 0;
+    // None when no window is in front.
+    virtual std::optional<JanelaDeUso> janela() = 0;
+};
+
+enum class AcaoDeEnergia { desligar, reiniciar, suspender, sair_da_conta };
+
+// The desktop's side of the quick actions.
+class AcoesDoSistema {
+public:
+    virtual ~AcoesDoSistema() = default;
+    // Whether a program of that name is on the PATH (or that absolute path exists).
+    virtual bool programa_existe(const std::string& nome) = 0;
+    // Starts argv[0] with the whole argument vector, never through a shell;
+    // does not wait for it.
+    virtual Status iniciar(const std::vector<std::string>& argv) = 0;
+    virtual Status energia(AcaoDeEnergia acao) = 0;
+    // Shows the desktop (or brings the windows back when it is shown).
+    virtual Status alternar_area_de_trabalho() = 0;
+    // Moves to the next keyboard layout.
+    virtual Status proximo_layout() = 0;
+    // The short name of the current keyboard layout ("br", "us"); empty when unknown.
+    virtual std::string layout_atual() = 0;
+};
+
+// Keeping the machine and its screen awake while held.
+class Inibidor {
+public:
+    virtual ~Inibidor() = default;
+    virtual Status segurar() = 0;
+    virtual void soltar() = 0;
+};
+
+// The stored camera consent, as text ("Allow", "Deny").
+class RegistroCamera {
+public:
+    virtual ~RegistroCamera() = default;
+    virtual std::optional<std::string> ler() = 0;
+    virtual Status gravar(const std::string& valor) = 0;
+};
+
+// No consent store on this platform: reads none, refuses writes (logged once).
+class RegistroCameraAusente final : public RegistroCamera {
+public:
+    std::optional<std::string> ler() override {
+        registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        return std::nullopt;
+    }
+    Status gravar(const std::string&) override {
+        registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        return erro("consentimento da câmera indisponível");
+    }
+};
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,88 @@
+#include <gio/gio.h>
+
+#include <filesystem>
+
+#include "plataforma/abrir_destino.hpp"
+
+namespace trelvo {
+
+namespace {
+
+bool tem_esquema(std::string_view t) {
+    const auto dois = t.find(':');
+    if (dois == std::string_view::npos || dois < 2) return false;  // "C:" is a drive, not a scheme
+    if (!g_ascii_isalpha(t[0])) return false;
+    for (std::size_t i = 1; i < dois; ++i)
+        if (!g_ascii_isalnum(t[i]) && t[i] != '+' && t[i] != '-' && t[i] != '.') return false;
+    return true;
+}
+
+bool lancar(const std::vector<std::string>& argv) {
+    std::vector<char*> v;
+    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    GError* e = nullptr;
+    const GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                       G_SPAWN_STDERR_TO_DEV_NULL);
+    // Reaped by GLib's child watch; no shell is involved.
+    const gboolean ok = g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, nullptr, &e);
+    if (e) g_error_free(e);
+    return ok;
+}
+
+}  // namespace
+
+std::optional<PlanoAbertura> planejar_abertura(std::string_view destino, std::optional<std::string_view> parametros) {
+    if (destino.empty() || destino.find('\0') != std::string_view::npos) return std::nullopt;
+    PlanoAbertura p;
+    p.alvo = std::string(destino);
+    if (parametros && !parametros->empty()) {
+        p.tipo = PlanoAbertura::Tipo::programa;
+        gint argc = 0;
+        gchar** argv = nullptr;
+        const std::string texto(*parametros);
+        if (!g_shell_parse_argv(texto.c_str(), &argc, &argv, nullptr)) return std::nullopt;
+        for (gint i = 0; i < argc; ++i) p.argumentos.emplace_back(argv[i]);
+        g_strfreev(argv);
+        return p;
+    }
+    p.tipo = tem_esquema(destino) ? PlanoAbertura::Tipo::uri : PlanoAbertura::Tipo::caminho;
+    return p;
+}
+
+std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano) {
+    std::string alvo = plano.alvo;
+    // A leading "-" would read as an option: make a path absolute instead.
+    if (plano.tipo == PlanoAbertura::Tipo::caminho && !alvo.empty() && alvo[0] == '-') {
+        std::error_code ec;
+        auto abs = std::filesystem::absolute(alvo, ec);
+        alvo = ec ? "./" + alvo : abs.string();
+    }
+    return {"xdg-open", alvo};
+}
+
+Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros) {
+    auto plano = planejar_abertura(destino, parametros);
+    if (!plano) return erro(std::string(kDestinoNaoAberto));
+    if (plano->tipo == PlanoAbertura::Tipo::programa) {
+        std::vector<std::string> argv{plano->alvo};
+        argv.insert(argv.end(), plano->argumentos.begin(), plano->argumentos.end());
+        return lancar(argv) ? Status::sucesso() : erro(std::string(kDestinoNaoAberto));
+    }
+    std::string uri = plano->alvo;
+    if (plano->tipo == PlanoAbertura::Tipo::caminho) {
+        GFile* f = g_file_new_for_path(plano->alvo.c_str());
+        gchar* u = g_file_get_uri(f);
+        uri = u ? u : "";
+        g_free(u);
+        g_object_unref(f);
+    }
+    GError* e = nullptr;
+    if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return Status::sucesso();
+    if (e) g_error_free(e);
+    // No default handler known to GIO: the desktop's own opener.
+    if (lancar(argv_xdg_open(*plano))) return Status::sucesso();
+    return erro(std::string(kDestinoNaoAberto));
+}
+
+}  // namespace trelvo

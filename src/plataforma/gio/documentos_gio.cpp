@@ -1,0 +1,183 @@
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "plataforma/documentos_do_app.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+std::string minusculas_glib(std::string_view s) {
+    gchar* m = g_utf8_strdown(std::string(s).c_str(), -1);
+    std::string r = m ? m : "";
+    g_free(m);
+    return r;
+}
+
+std::string sem_sufixo_desktop(std::string_view id) {
+    constexpr std::string_view kSufixo = ".desktop";
+    if (id.size() > kSufixo.size() && id.ends_with(kSufixo)) id.remove_suffix(kSufixo.size());
+    return std::string(id);
+}
+
+std::string nome_do_arquivo(std::string_view caminho) {
+    const auto barra = caminho.find_last_of('/');
+    return std::string(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+}
+
+// The program an application's command line runs, by its file name.
+std::string programa_do_exec(const char* exec) {
+    if (!exec || !*exec) return {};
+    gint argc = 0;
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(exec, &argc, &argv, nullptr)) return {};
+    std::string r = argc > 0 ? nome_do_arquivo(argv[0]) : std::string();
+    g_strfreev(argv);
+    return r;
+}
+
+// Whether the entry that registered a document is this application: by its
+// desktop id, or by the program it runs.
+bool e_o_app(const std::string& nome, const char* exec, const std::string& app, const std::string& exe) {
+    const std::string n = minusculas_glib(nome);
+    if (!app.empty() && n == minusculas_glib(sem_sufixo_desktop(app))) return true;
+    if (exe.empty()) return false;
+    const std::string programa = nome_do_arquivo(exe);
+    if (programa.empty()) return false;
+    return n == minusculas_glib(programa) || programa_do_exec(exec) == programa;
+}
+
+struct Candidato {
+    DocumentoDoApp doc;
+    gint64 modificado = 0;
+    guint vezes = 0;
+    gint64 usado = 0;
+};
+
+class ListasXbel final : public ListasDeDocumentos {
+public:
+    explicit ListasXbel(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
+
+    Resultado<DocumentosDoApp> ler(std::string_view app_v, std::string_view exe_v) override {
+        const std::filesystem::path arquivo =
+            arquivo_.empty() ? std::filesystem::path(g_get_user_data_dir()) / "recently-used.xbel" : arquivo_;
+        struct stat st {};
+        if (::stat(arquivo.c_str(), &st) != 0 && errno == ENOENT) return DocumentosDoApp{};  // nothing used yet
+        GBookmarkFile* marcas = g_bookmark_file_new();
+        GError* e = nullptr;
+        if (!g_bookmark_file_load_from_file(marcas, arquivo.c_str(), &e)) {
+            std::string texto = e ? e->message : "lista de recentes ilegível";
+            g_clear_error(&e);
+            g_bookmark_file_free(marcas);
+            return erro(texto);
+        }
+        const std::string app(app_v), exe(exe_v);
+        std::vector<Candidato> candidatos;
+        gsize n = 0;
+        gchar** uris = g_bookmark_file_get_uris(marcas, &n);
+        for (gsize i = 0; i < n; ++i) {
+            if (auto c = candidato(marcas, uris[i], app, exe)) candidatos.push_back(std::move(*c));
+        }
+        g_strfreev(uris);
+        g_bookmark_file_free(marcas);
+
+        DocumentosDoApp r;
+        auto pegar = [&](auto antes) {
+            std::stable_sort(candidatos.begin(), candidatos.end(), antes);
+            std::vector<DocumentoDoApp> lista;
+            for (const auto& c : candidatos) {
+                if (lista.size() == kMaximoDeDocumentos) break;
+                lista.push_back(c.doc);
+            }
+            return lista;
+        };
+        r.recentes = pegar([](const Candidato& a, const Candidato& b) { return a.modificado > b.modificado; });
+        r.frequentes = pegar([](const Candidato& a, const Candidato& b) {
+            return a.vezes != b.vezes ? a.vezes > b.vezes : a.usado > b.usado;
+        });
+        return r;
+    }
+
+    Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
+        GFile* f = g_file_new_for_path(caminho.c_str());
+        GError* e = nullptr;
+        bool ok = false;
+        GDesktopAppInfo* info = nullptr;
+        if (!app.empty()) {
+            std::string id(app);
+            if (!id.ends_with(".desktop")) id += ".desktop";
+            info = g_desktop_app_info_new(id.c_str());
+        }
+        if (info) {
+            GList* arquivos = g_list_append(nullptr, f);
+            ok = g_app_info_launch(G_APP_INFO(info), arquivos, nullptr, &e);
+            g_list_free(arquivos);
+            g_object_unref(info);
+        } else {
+            gchar* uri = g_file_get_uri(f);
+            ok = g_app_info_launch_default_for_uri(uri, nullptr, &e);
+            g_free(uri);
+        }
+        g_object_unref(f);
+        std::string texto = e ? e->message : "o item não foi aberto";
+        g_clear_error(&e);
+        return ok ? Status::sucesso() : Status(erro(texto));
+    }
+
+private:
+    static std::optional<Candidato> candidato(GBookmarkFile* b, const char* uri, const std::string& app,
+                                              const std::string& exe) {
+        if (!g_str_has_prefix(uri, "file://")) return std::nullopt;
+        gsize na = 0;
+        gchar** apps = g_bookmark_file_get_applications(b, uri, &na, nullptr);
+        Candidato c;
+        bool deste = false;
+        for (gsize k = 0; apps && k < na; ++k) {
+            gchar* exec = nullptr;
+            guint vezes = 0;
+            GDateTime* quando = nullptr;
+            if (!g_bookmark_file_get_application_info(b, uri, apps[k], &exec, &vezes, &quando, nullptr)) continue;
+            if (e_o_app(apps[k], exec, app, exe)) {
+                deste = true;
+                c.vezes += vezes;
+                if (quando) c.usado = std::max(c.usado, g_date_time_to_unix(quando));
+            }
+            g_free(exec);
+        }
+        g_strfreev(apps);
+        if (!deste) return std::nullopt;
+        gchar* caminho = g_filename_from_uri(uri, nullptr, nullptr);
+        if (!caminho) return std::nullopt;
+        c.doc.caminho = caminho;
+        g_free(caminho);
+        struct stat st {};
+        if (::lstat(c.doc.caminho.c_str(), &st) != 0) return std::nullopt;  // gone
+        c.doc.pasta = S_ISDIR(st.st_mode);
+        gchar* titulo = g_bookmark_file_get_title(b, uri, nullptr);
+        if (titulo && *titulo) {
+            c.doc.nome = titulo;
+        } else {
+            gchar* nome = g_filename_display_basename(c.doc.caminho.c_str());
+            c.doc.nome = nome ? nome : "";
+            g_free(nome);
+        }
+        g_free(titulo);
+        if (c.doc.nome.empty()) return std::nullopt;
+        if (GDateTime* m = g_bookmark_file_get_modified_date_time(b, uri, nullptr)) c.modificado = g_date_time_to_unix(m);
+        return c;
+    }
+
+    std::filesystem::path arquivo_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListasDeDocumentos> criar_listas_de_documentos(std::filesystem::path arquivo) {
+    return std::make_unique<ListasXbel>(std::move(arquivo));
+}
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,422 @@
+#include "plataforma/gio/midia_mpris.hpp"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nucleo/arquivo_limitado.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr std::string_view kPrefixo = "org.mpris.MediaPlayer2.";
+constexpr const char* kCaminho = "/org/mpris/MediaPlayer2";
+constexpr const char* kRaiz = "org.mpris.MediaPlayer2";
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+// A proxy that repeats whichever player was active last.
+constexpr std::string_view kIntermediario = "org.mpris.MediaPlayer2.playerctld";
+
+using Variante = std::shared_ptr<GVariant>;
+
+Variante tomar(GVariant* v) {
+    return Variante(v, [](GVariant* x) {
+        if (x) g_variant_unref(x);
+    });
+}
+
+using Barramento = std::shared_ptr<GDBusConnection>;
+
+std::string mensagem(GError* e) {
+    if (!e) return "falha desconhecida";
+    if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return std::string(kReprodutorSemResposta);
+    g_dbus_error_strip_remote_error(e);
+    return e->message;
+}
+
+// Asynchronous GIO work on a private main context of the calling thread:
+// callbacks run only while this thread waits in esperar().
+class ContextoPrivado {
+public:
+    ContextoPrivado() : ctx_(g_main_context_new()) { g_main_context_push_thread_default(ctx_); }
+    ~ContextoPrivado() {
+        g_main_context_pop_thread_default(ctx_);
+        g_main_context_unref(ctx_);
+    }
+    ContextoPrivado(const ContextoPrivado&) = delete;
+    ContextoPrivado& operator=(const ContextoPrivado&) = delete;
+
+    template <typename F>
+    void esperar(F pronto) {
+        while (!pronto()) g_main_context_iteration(ctx_, TRUE);
+    }
+    GMainContext* contexto() const { return ctx_; }
+
+private:
+    GMainContext* ctx_;
+};
+
+// Several calls at once; each ends by its own time-out at the latest.
+class Lote {
+public:
+    Lote(GDBusConnection* bus, int limite_ms) : bus_(bus), limite_ms_(limite_ms) {}
+
+    std::size_t chamar(const std::string& destino, const char* interface, const char* metodo, GVariant* parametros,
+                       const GVariantType* tipo) {
+        const std::size_t i = respostas_.size();
+        respostas_.emplace_back();
+        erros_.emplace_back();
+        ++pendentes_;
+        g_dbus_connection_call(bus_, destino.c_str(), kCaminho, interface, metodo, parametros, tipo,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, limite_ms_, nullptr, &Lote::pronto,
+                               new Pedido{this, i});
+        return i;
+    }
+
+    void esperar() {
+        ctx_.esperar([this] { return pendentes_ == 0; });
+    }
+    Variante resposta(std::size_t i) const { return respostas_[i]; }
+    const std::string& erro(std::size_t i) const { return erros_[i]; }
+
+    // For calls on other objects than a player (the bus itself).
+    std::size_t chamar_no_barramento(const char* metodo, const GVariantType* tipo) {
+        const std::size_t i = respostas_.size();
+        respostas_.emplace_back();
+        erros_.emplace_back();
+        ++pendentes_;
+        g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", metodo,
+                               nullptr, tipo, G_DBUS_CALL_FLAGS_NONE, limite_ms_, nullptr, &Lote::pronto,
+                               new Pedido{this, i});
+        return i;
+    }
+
+private:
+    struct Pedido {
+        Lote* lote;
+        std::size_t i;
+    };
+    static void pronto(GObject* origem, GAsyncResult* res, gpointer u) {
+        auto* p = static_cast<Pedido*>(u);
+        GError* e = nullptr;
+        GVariant* r = g_dbus_connection_call_finish(G_DBUS_CONNECTION(origem), res, &e);
+        if (r)
+            p->lote->respostas_[p->i] = tomar(r);
+        else
+            p->lote->erros_[p->i] = mensagem(e);
+        g_clear_error(&e);
+        --p->lote->pendentes_;
+        delete p;
+    }
+
+    ContextoPrivado ctx_;
+    GDBusConnection* bus_;
+    int limite_ms_;
+    std::vector<Variante> respostas_;
+    std::vector<std::string> erros_;
+    int pendentes_ = 0;
+};
+
+std::optional<std::string> texto_em(GVariant* dic, const char* chave) {
+    if (!dic) return std::nullopt;
+    auto v = tomar(g_variant_lookup_value(dic, chave, nullptr));
+    if (!v) return std::nullopt;
+    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING)) return std::string(g_variant_get_string(v.get(), nullptr));
+    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
+        gsize n = 0;
+        const gchar** l = g_variant_get_strv(v.get(), &n);
+        std::string r;
+        for (gsize i = 0; i < n; ++i) r += (i ? ", " : "") + std::string(l[i]);
+        g_free(l);
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> booleano_em(GVariant* dic, const char* chave) {
+    if (!dic) return std::nullopt;
+    auto v = tomar(g_variant_lookup_value(dic, chave, G_VARIANT_TYPE_BOOLEAN));
+    if (!v) return std::nullopt;
+    return g_variant_get_boolean(v.get()) != FALSE;
+}
+
+// Players send times in microseconds with any integer type, or a double.
+std::optional<double> microssegundos_em(GVariant* dic, const char* chave) {
+    if (!dic) return std::nullopt;
+    auto v = tomar(g_variant_lookup_value(dic, chave, nullptr));
+    if (!v) return std::nullopt;
+    const GVariantClass c = g_variant_classify(v.get());
+    double us;
+    switch (c) {
+        case G_VARIANT_CLASS_INT64: us = static_cast<double>(g_variant_get_int64(v.get())); break;
+        case G_VARIANT_CLASS_UINT64: us = static_cast<double>(g_variant_get_uint64(v.get())); break;
+        case G_VARIANT_CLASS_INT32: us = g_variant_get_int32(v.get()); break;
+        case G_VARIANT_CLASS_UINT32: us = g_variant_get_uint32(v.get()); break;
+        case G_VARIANT_CLASS_DOUBLE: us = g_variant_get_double(v.get()); break;
+        default: return std::nullopt;
+    }
+    return us / 1e6;
+}
+
+std::optional<CapaLida> ler_arquivo_de_capa(const std::string& url, std::size_t limite) {
+    // Only a file of this machine: a cover is never fetched from the network.
+    if (!url.starts_with("file://")) return std::nullopt;
+    gchar* host = nullptr;
+    gchar* nome = g_filename_from_uri(url.c_str(), &host, nullptr);
+    const bool local = !host || std::string_view(host) == "localhost";
+    g_free(host);
+    if (!nome) return std::nullopt;
+    const std::string caminho = nome;
+    g_free(nome);
+    if (!local) return std::nullopt;
+    std::optional<CapaLida> r;
+    auto bytes = ler_arquivo_limitado(caminho, limite);
+    if (bytes && !bytes->empty()) {
+        // Only an image goes to the page, told by its bytes whatever the file is named.
+        gboolean incerto = FALSE;
+        gchar* tipo = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(),
+                                           &incerto);
+        gchar* mime = tipo ? g_content_type_get_mime_type(tipo) : nullptr;
+        if (mime && std::string_view(mime).starts_with("image/")) r = CapaLida{mime, std::move(*bytes)};
+        g_free(mime);
+        g_free(tipo);
+    }
+    return r;
+}
+
+class SessaoMpris final : public SessaoDeMidia {
+public:
+    SessaoMpris(Barramento bus, std::string nome, Variante props, std::optional<std::string> app, int limite_ms)
+        : bus_(std::move(bus)), nome_(std::move(nome)), props_(std::move(props)), app_(std::move(app)),
+          limite_ms_(limite_ms) {}
+
+    std::optional<std::string> id_do_app() override {
+        if (app_ && !app_->empty()) return app_;
+        // The bus name says the player: org.mpris.MediaPlayer2.<player>[.instance<n>]
+        std::string s = nome_.substr(kPrefixo.size());
+        if (const auto i = s.find(".instance"); i != std::string::npos) s.resize(i);
+        return s;
+    }
+
+    std::optional<Reproducao> reproducao() override {
+        const auto s = texto_em(props_.get(), "PlaybackStatus");
+        if (!s) return std::nullopt;
+        if (*s == "Playing") return Reproducao::Tocando;
+        if (*s == "Paused") return Reproducao::Pausada;
+        if (*s == "Stopped") return Reproducao::Parada;
+        return std::nullopt;
+    }
+
+    std::optional<PropriedadesDeMidia> propriedades() override {
+        auto m = metadados();
+        if (!m) return std::nullopt;
+        return PropriedadesDeMidia{texto_em(m.get(), "xesam:title"), texto_em(m.get(), "xesam:artist"),
+                                   texto_em(m.get(), "xesam:album")};
+    }
+
+    std::optional<ControlesDeMidia> controles() override {
+        if (!props_) return std::nullopt;
+        return ControlesDeMidia{booleano_em(props_.get(), "CanGoPrevious").value_or(false),
+                                booleano_em(props_.get(), "CanGoNext").value_or(false)};
+    }
+
+    std::optional<LinhaDoTempo> linha_do_tempo() override {
+        if (!props_) return std::nullopt;
+        auto m = metadados();
+        return LinhaDoTempo{microssegundos_em(m.get(), "mpris:length"), microssegundos_em(props_.get(), "Position")};
+    }
+
+    std::optional<CapaLida> ler_capa(std::size_t limite) override {
+        auto m = metadados();
+        const auto url = texto_em(m.get(), "mpris:artUrl");
+        return url ? ler_arquivo_de_capa(*url, limite) : std::nullopt;
+    }
+
+    Status enviar(AcaoDeMidia acao) override {
+        const char* metodo = acao == AcaoDeMidia::Alternar  ? "PlayPause"
+                             : acao == AcaoDeMidia::Proxima ? "Next"
+                             : acao == AcaoDeMidia::Pausar  ? "Pause"
+                                                            : "Previous";
+        GError* e = nullptr;
+        GVariant* r = g_dbus_connection_call_sync(bus_.get(), nome_.c_str(), kCaminho, kPlayer, metodo, nullptr,
+                                                  nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, limite_ms_, nullptr, &e);
+        if (r) {
+            g_variant_unref(r);
+            return Status::sucesso();
+        }
+        std::string m = mensagem(e);
+        g_clear_error(&e);
+        return Erro{std::move(m)};
+    }
+
+private:
+    Variante metadados() const {
+        if (!props_) return nullptr;
+        return tomar(g_variant_lookup_value(props_.get(), "Metadata", G_VARIANT_TYPE_VARDICT));
+    }
+
+    Barramento bus_;
+    std::string nome_;
+    Variante props_;  // the player's properties at the listing; null when it did not answer
+    std::optional<std::string> app_;
+    int limite_ms_;
+};
+
+class SessoesMpris final : public SessoesDeMidia {
+public:
+    SessoesMpris(Barramento bus, int limite_ms) : bus_(std::move(bus)), limite_ms_(limite_ms) {}
+
+    std::vector<std::unique_ptr<SessaoDeMidia>> lista() override {
+        std::vector<std::string> nomes;
+        {
+            Lote l(bus_.get(), limite_ms_);
+            const auto i = l.chamar_no_barramento("ListNames", G_VARIANT_TYPE("(as)"));
+            l.esperar();
+            auto r = l.resposta(i);
+            if (!r) return {};
+            GVariantIter* it = nullptr;
+            const gchar* n = nullptr;
+            g_variant_get(r.get(), "(as)", &it);
+            while (g_variant_iter_next(it, "&s", &n)) {
+                const std::string_view s(n);
+                if (s.starts_with(kPrefixo) && s.size() > kPrefixo.size() && s != kIntermediario) nomes.emplace_back(s);
+            }
+            g_variant_iter_free(it);
+        }
+        std::sort(nomes.begin(), nomes.end());
+        Lote l(bus_.get(), limite_ms_);
+        std::vector<std::pair<std::size_t, std::size_t>> pedidos;
+        for (const auto& n : nomes)
+            pedidos.emplace_back(
+                l.chamar(n, "org.freedesktop.DBus.Properties", "GetAll", g_variant_new("(s)", kPlayer),
+                         G_VARIANT_TYPE("(a{sv})")),
+                l.chamar(n, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kRaiz, "DesktopEntry"),
+                         G_VARIANT_TYPE("(v)")));
+        l.esperar();
+        std::vector<std::unique_ptr<SessaoDeMidia>> r;
+        for (std::size_t k = 0; k < nomes.size(); ++k) {
+            Variante props;
+            if (auto v = l.resposta(pedidos[k].first)) props = tomar(g_variant_get_child_value(v.get(), 0));
+            std::optional<std::string> app;
+            if (auto v = l.resposta(pedidos[k].second)) {
+                auto dentro = tomar(g_variant_get_child_value(v.get(), 0));
+                auto valor = tomar(g_variant_get_variant(dentro.get()));
+                if (g_variant_is_of_type(valor.get(), G_VARIANT_TYPE_STRING))
+                    app = g_variant_get_string(valor.get(), nullptr);
+            }
+            r.push_back(std::make_unique<SessaoMpris>(bus_, nomes[k], std::move(props), std::move(app), limite_ms_));
+        }
+        return r;
+    }
+
+    std::unique_ptr<SessaoDeMidia> atual() override { return nullptr; }
+
+private:
+    Barramento bus_;
+    int limite_ms_;
+};
+
+bool ha_barramento_de_sessao() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (!run || !*run) return false;
+    std::error_code ec;
+    return std::filesystem::is_socket(std::filesystem::path(run) / "bus", ec);
+}
+
+class GerenteMpris final : public GerenteDeMidia {
+public:
+    explicit GerenteMpris(OpcoesMpris op) : limite_ms_(static_cast<int>(op.limite.count())) {}
+
+    Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
+        auto bus = barramento();
+        if (!bus) return Erro{bus.erro()};
+        return std::unique_ptr<SessoesDeMidia>(std::make_unique<SessoesMpris>(std::move(*bus), limite_ms_));
+    }
+
+private:
+    // One private connection, made on first use and again after it closed.
+    // The lock is never held while connecting.
+    Resultado<Barramento> barramento() {
+        {
+            std::lock_guard lk(m_);
+            if (bus_ && !g_dbus_connection_is_closed(bus_.get())) return bus_;
+        }
+        auto novo = conectar();
+        if (!novo) return novo;
+        std::lock_guard lk(m_);
+        if (!bus_ || g_dbus_connection_is_closed(bus_.get())) bus_ = *novo;
+        return bus_;
+    }
+
+    Resultado<Barramento> conectar() {
+        // Without a bus in the environment, GIO would try to launch one.
+        if (!ha_barramento_de_sessao()) return Erro{std::string(kSemBarramento)};
+        GError* e = nullptr;
+        gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+        if (!endereco) {
+            std::string m = mensagem(e);
+            g_clear_error(&e);
+            return Erro{std::move(m)};
+        }
+        struct Espera {
+            GDBusConnection* c = nullptr;
+            GError* e = nullptr;
+            bool fim = false;
+        } w;
+        GCancellable* cancelar = g_cancellable_new();
+        {
+            ContextoPrivado ctx;
+            g_dbus_connection_new_for_address(
+                endereco,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, cancelar,
+                [](GObject*, GAsyncResult* res, gpointer u) {
+                    auto* espera = static_cast<Espera*>(u);
+                    espera->c = g_dbus_connection_new_for_address_finish(res, &espera->e);
+                    espera->fim = true;
+                },
+                &w);
+            GSource* prazo = g_timeout_source_new(static_cast<guint>(limite_ms_));
+            g_source_set_callback(
+                prazo,
+                [](gpointer c) -> gboolean {
+                    g_cancellable_cancel(static_cast<GCancellable*>(c));
+                    return G_SOURCE_REMOVE;
+                },
+                cancelar, nullptr);
+            g_source_attach(prazo, ctx.contexto());
+            ctx.esperar([&] { return w.fim; });
+            g_source_destroy(prazo);
+            g_source_unref(prazo);
+        }
+        g_object_unref(cancelar);
+        g_free(endereco);
+        if (!w.c) {
+            std::string m = g_error_matches(w.e, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? std::string(kSemBarramento)
+                                                                                     : mensagem(w.e);
+            g_clear_error(&w.e);
+            return Erro{std::move(m)};
+        }
+        g_dbus_connection_set_exit_on_close(w.c, FALSE);
+        return Barramento(w.c, [](GDBusConnection* c) { g_object_unref(c); });
+    }
+
+    int limite_ms_;
+    std::mutex m_;
+    Barramento bus_;
+};
+
+}  // namespace
+
+std::shared_ptr<GerenteDeMidia> criar_gerente_mpris(OpcoesMpris opcoes) {
+    return std::make_shared<GerenteMpris>(opcoes);
+}
+
+}  // namespace trelvo::plataforma

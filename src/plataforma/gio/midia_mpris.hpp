@@ -1,0 +1,24 @@
+#pragma once
+// Media players through MPRIS (org.mpris.MediaPlayer2.*) on the session bus,
+// over a private GDBus connection. The players are asked all at once and
+// every call has its time-out, so a listing waits at most one time-out
+// however many players there are, and a player that never answers only
+// drops out of it. MPRIS has no current session of the system.
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "plataforma/midia.hpp"
+
+namespace trelvo::plataforma {
+
+inline constexpr std::string_view kReprodutorSemResposta = "o reprodutor de mídia não respondeu";
+inline constexpr std::string_view kSemBarramento = "sem barramento de sessão";
+
+struct OpcoesMpris {
+    std::chrono::milliseconds limite{2000};
+};
+
+std::shared_ptr<GerenteDeMidia> criar_gerente_mpris(OpcoesMpris opcoes = {});
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,209 @@
+#include "plataforma/gio/notificacoes_freedesktop.hpp"
+
+#include <gio/gio.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "nucleo/log.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr const char* kServico = "org.freedesktop.Notifications";
+constexpr const char* kCaminho = "/org/freedesktop/Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr const char* kAcaoCorpo = "default";
+constexpr const char* kAcaoBotao = "entrar";
+constexpr int kPrazoMs = 10000;
+
+std::string mensagem(GError* e) {
+    if (!e) return "falha desconhecida";
+    g_dbus_error_strip_remote_error(e);
+    return e->message;
+}
+
+// Servers may read the body as simple markup: keep the text as text.
+std::string texto_do_corpo(const std::string& t) {
+    std::string r;
+    for (char c : t) {
+        switch (c) {
+            case '&': r += "&amp;"; break;
+            case '<': r += "&lt;"; break;
+            case '>': r += "&gt;"; break;
+            default: r += c;
+        }
+    }
+    return r;
+}
+
+class NotificadorFreedesktop final : public Notificador {
+public:
+    explicit NotificadorFreedesktop(OpcoesNotificador op)
+        : op_(std::move(op)), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
+        thread_ = std::thread([this] { executar(); });
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [this] { return pronto_; });
+    }
+    ~NotificadorFreedesktop() override {
+        // A source of the loop's own context: it quits even a loop that is only about to run.
+        GSource* fim = g_idle_source_new();
+        g_source_set_callback(
+            fim, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, laco_,
+            nullptr);
+        g_source_attach(fim, ctx_);
+        g_source_unref(fim);
+        if (thread_.joinable()) thread_.join();
+        g_main_loop_unref(laco_);
+        g_main_context_unref(ctx_);
+    }
+
+    Status mostrar(const Notificacao& n) override {
+        GDBusConnection* c = nullptr;
+        guint32 substitui = 0;
+        {
+            std::lock_guard lk(m_);
+            if (!conexao_) return erro(std::string(kNotificacoesIndisponiveis) + ": " + erro_de_conexao_);
+            c = conexao_;
+            if (auto it = tags_.find(n.tag); it != tags_.end()) substitui = it->second;
+        }
+        GVariantBuilder acoes;
+        g_variant_builder_init(&acoes, G_VARIANT_TYPE("as"));
+        g_variant_builder_add(&acoes, "s", kAcaoCorpo);
+        g_variant_builder_add(&acoes, "s", n.titulo.c_str());
+        if (n.botao) {
+            g_variant_builder_add(&acoes, "s", kAcaoBotao);
+            g_variant_builder_add(&acoes, "s", n.botao->rotulo.c_str());
+        }
+        GVariantBuilder dicas;
+        g_variant_builder_init(&dicas, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&dicas, "{sv}", "urgency", g_variant_new_byte(1));
+        const std::string corpo = texto_do_corpo(n.texto);
+        GError* e = nullptr;
+        GVariant* r = g_dbus_connection_call_sync(
+            c, kServico, kCaminho, kInterface, "Notify",
+            g_variant_new("(susssasa{sv}i)", op_.nome_do_app.c_str(), substitui, "", n.titulo.c_str(), corpo.c_str(),
+                          &acoes, &dicas, -1),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
+        if (!r) {
+            std::string m = mensagem(e);
+            g_clear_error(&e);
+            return erro(std::move(m));
+        }
+        guint32 id = 0;
+        g_variant_get(r, "(u)", &id);
+        g_variant_unref(r);
+        std::lock_guard lk(m_);
+        if (substitui != 0 && substitui != id) acoes_.erase(substitui);
+        tags_[n.tag] = id;
+        auto& a = acoes_[id];
+        a.clear();
+        a[kAcaoCorpo] = n.endereco;
+        if (n.botao) a[kAcaoBotao] = n.botao->endereco;
+        return Status::sucesso();
+    }
+
+private:
+    void executar() {
+        g_main_context_push_thread_default(ctx_);
+        GError* e = nullptr;
+        GDBusConnection* c = nullptr;
+        std::string endereco;
+        if (op_.endereco_do_barramento) {
+            endereco = *op_.endereco_do_barramento;
+        } else {
+            gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+            if (a) {
+                endereco = a;
+                g_free(a);
+            }
+        }
+        if (!endereco.empty())
+            c = g_dbus_connection_new_for_address_sync(
+                endereco.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &e);
+        guint acao = 0, fechada = 0;
+        if (c) {
+            // Only the server's own signals count: the sender is the name's owner.
+            acao = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "ActionInvoked", kCaminho, nullptr,
+                                                      G_DBUS_SIGNAL_FLAGS_NONE, &NotificadorFreedesktop::ao_sinal,
+                                                      this, nullptr);
+            fechada = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "NotificationClosed", kCaminho,
+                                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                         &NotificadorFreedesktop::ao_sinal, this, nullptr);
+        }
+        {
+            std::lock_guard lk(m_);
+            conexao_ = c;
+            if (!c) erro_de_conexao_ = endereco.empty() && !e ? "sem barramento de sessão" : mensagem(e);
+            pronto_ = true;
+        }
+        g_clear_error(&e);
+        cv_.notify_all();
+        if (c) {
+            g_main_loop_run(laco_);
+            g_dbus_connection_signal_unsubscribe(c, acao);
+            g_dbus_connection_signal_unsubscribe(c, fechada);
+            {
+                std::lock_guard lk(m_);
+                conexao_ = nullptr;
+            }
+            g_dbus_connection_close_sync(c, nullptr, nullptr);
+            g_object_unref(c);
+        }
+        g_main_context_pop_thread_default(ctx_);
+    }
+
+    static void ao_sinal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* sinal,
+                         GVariant* parametros, gpointer dados) {
+        auto* self = static_cast<NotificadorFreedesktop*>(dados);
+        const std::string nome = sinal ? sinal : "";
+        if (nome == "ActionInvoked" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(us)"))) {
+            guint32 id = 0;
+            const gchar* chave = nullptr;
+            g_variant_get(parametros, "(u&s)", &id, &chave);
+            std::string endereco;
+            {
+                std::lock_guard lk(self->m_);
+                auto it = self->acoes_.find(id);
+                if (it == self->acoes_.end()) return;
+                auto a = it->second.find(chave ? chave : "");
+                if (a == it->second.end()) return;
+                endereco = a->second;
+            }
+            if (self->op_.ao_ativar) self->op_.ao_ativar(endereco);
+        } else if (nome == "NotificationClosed" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(uu)"))) {
+            guint32 id = 0, motivo = 0;
+            g_variant_get(parametros, "(uu)", &id, &motivo);
+            std::lock_guard lk(self->m_);
+            self->acoes_.erase(id);
+            for (auto it = self->tags_.begin(); it != self->tags_.end();)
+                it = it->second == id ? self->tags_.erase(it) : std::next(it);
+        }
+    }
+
+    OpcoesNotificador op_;
+    GMainContext* ctx_;
+    GMainLoop* laco_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool pronto_ = false;
+    GDBusConnection* conexao_ = nullptr;
+    std::string erro_de_conexao_;
+    std::map<guint32, std::map<std::string, std::string>> acoes_;
+    std::map<std::string, guint32> tags_;
+};
+
+}  // namespace
+
+std::shared_ptr<Notificador> criar_notificador_freedesktop(OpcoesNotificador op) {
+    return std::make_shared<NotificadorFreedesktop>(std::move(op));
+}
+
+}  // namespace trelvo::plataforma

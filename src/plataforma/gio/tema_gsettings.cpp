@@ -1,0 +1,68 @@
+#include "plataforma/gio/tema_gsettings.hpp"
+
+#include <gio/gio.h>
+
+#include <cstring>
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr const char* kEsquema = "org.gnome.desktop.interface";
+constexpr const char* kChave = "color-scheme";
+
+class TemaGsettings final : public TemaDoSistema {
+public:
+    TemaGsettings() {
+        GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
+        // g_settings_new aborts on a missing schema or key, so look them up first.
+        GSettingsSchema* schema = fonte ? g_settings_schema_source_lookup(fonte, kEsquema, TRUE) : nullptr;
+        if (!schema) return;
+        if (g_settings_schema_has_key(schema, kChave)) s_ = g_settings_new_full(schema, nullptr, nullptr);
+        g_settings_schema_unref(schema);
+    }
+    ~TemaGsettings() override {
+        if (s_) g_object_unref(s_);
+    }
+
+    bool disponivel() override { return s_ != nullptr; }
+
+    Status escrever_apps(bool escuro) override {
+        if (!s_) return erro("esquema org.gnome.desktop.interface ausente");
+        if (!g_settings_set_string(s_, kChave, escuro ? "prefer-dark" : "default"))
+            return erro("color-scheme não pôde ser gravado");
+        g_settings_sync();
+        return Status::sucesso();
+    }
+
+    // The desktop's own surfaces follow the one scheme written for the applications.
+    Status escrever_sistema(bool) override {
+        if (!s_) return erro("esquema org.gnome.desktop.interface ausente");
+        return Status::sucesso();
+    }
+
+    EstadoDoTema ler() override {
+        if (!s_) return {};
+        gchar* v = g_settings_get_string(s_, kChave);
+        const bool escuro = v && std::strcmp(v, "prefer-dark") == 0;
+        g_free(v);
+        return {escuro, escuro};
+    }
+
+    // GSettings itself tells every program that watches the key.
+    void anunciar() override {}
+
+private:
+    GSettings* s_ = nullptr;
+};
+
+}  // namespace
+
+std::shared_ptr<TemaDoSistema> criar_tema_gsettings() {
+    // One for the process, never released: GSettings' backend may already be
+    // gone while the last owners are destroyed at exit.
+    static TemaGsettings* tema = new TemaGsettings();
+    return std::shared_ptr<TemaDoSistema>(tema, [](TemaDoSistema*) {});
+}
+
+}  // namespace trelvo::plataforma

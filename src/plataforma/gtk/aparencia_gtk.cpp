@@ -1,0 +1,55 @@
+#include "plataforma/gtk/aparencia_gtk.hpp"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace trelvo::plataforma {
+
+namespace {
+
+std::uint8_t canal(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+
+void ao_mudar(GObject*, GParamSpec*, gpointer dados) { (*static_cast<std::function<void()>*>(dados))(); }
+
+class AparenciaGtk final : public AparenciaDoSistema {
+public:
+    std::optional<CoresDeDestaque> cores_de_destaque() override {
+        GdkScreen* tela = gdk_screen_get_default();
+        if (!tela) return std::nullopt;
+        GtkStyleContext* ctx = gtk_style_context_new();
+        GtkWidgetPath* caminho = gtk_widget_path_new();
+        gtk_widget_path_append_type(caminho, GTK_TYPE_WINDOW);
+        gtk_style_context_set_path(ctx, caminho);
+        gtk_style_context_set_screen(ctx, tela);
+        GdkRGBA c;
+        const bool achou = gtk_style_context_lookup_color(ctx, "theme_selected_bg_color", &c);
+        gtk_widget_path_unref(caminho);
+        g_object_unref(ctx);
+        if (!achou) return std::nullopt;
+        // The desktop has one accent, for light and dark backgrounds alike.
+        const CorRgb cor{canal(c.red), canal(c.green), canal(c.blue)};
+        return CoresDeDestaque{cor, cor};
+    }
+
+    // The desktop has no transparency-effects setting.
+    std::optional<bool> transparencia() override { return std::nullopt; }
+
+    Status acompanhar(std::function<void()> mudou) override {
+        GtkSettings* s = gtk_settings_get_default();
+        if (!s) return erro("sem as configurações do GTK");
+        // Lives as long as the process, as the subscription does.
+        auto* f = new std::function<void()>(std::move(mudou));
+        g_signal_connect(s, "notify::gtk-theme-name", G_CALLBACK(ao_mudar), f);
+        g_signal_connect(s, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(ao_mudar), f);
+        return Status::sucesso();
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AparenciaDoSistema> criar_aparencia_gtk() { return std::make_shared<AparenciaGtk>(); }
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,347 @@
+#include "plataforma/pulse/som_pulse.hpp"
+
+#include <pulse/pulseaudio.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace trelvo::plataforma {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+std::string texto(const char* s) { return s ? std::string(s) : std::string(); }
+
+double para_escalar(const pa_cvolume& v) {
+    return static_cast<double>(pa_cvolume_max(&v)) / static_cast<double>(PA_VOLUME_NORM);
+}
+
+pa_volume_t para_volume(double escalar) {
+    const double v = std::round(std::max(0.0, escalar) * static_cast<double>(PA_VOLUME_NORM));
+    return static_cast<pa_volume_t>(std::min(v, static_cast<double>(PA_VOLUME_MAX)));
+}
+
+FormaDoDispositivo forma_da_porta(std::uint32_t tipo) {
+    switch (tipo) {
+        case PA_DEVICE_PORT_TYPE_HEADPHONES: return FormaDoDispositivo::Fone;
+        case PA_DEVICE_PORT_TYPE_HEADSET:
+        case PA_DEVICE_PORT_TYPE_HANDSFREE: return FormaDoDispositivo::Headset;
+        case PA_DEVICE_PORT_TYPE_HDMI:
+        case PA_DEVICE_PORT_TYPE_TV: return FormaDoDispositivo::Tela;
+        case PA_DEVICE_PORT_TYPE_SPEAKER: return FormaDoDispositivo::AltoFalante;
+        default: return FormaDoDispositivo::Desconhecida;
+    }
+}
+
+FormaDoDispositivo forma_declarada(const char* f) {
+    const std::string s = texto(f);
+    if (s == "headphone") return FormaDoDispositivo::Fone;
+    if (s == "headset" || s == "hands-free") return FormaDoDispositivo::Headset;
+    if (s == "tv") return FormaDoDispositivo::Tela;
+    if (s == "speaker") return FormaDoDispositivo::AltoFalante;
+    return FormaDoDispositivo::Desconhecida;
+}
+
+// pa_sink_info and pa_source_info share these members.
+template <typename Info, typename Porta>
+DispositivoDeSom converter(const Info& i, const Porta* ativa, bool monitor) {
+    DispositivoDeSom d;
+    d.id = texto(i.name);
+    d.descricao = ativa ? texto(ativa->description) : std::string();
+    d.nome_amigavel = texto(i.description);
+    d.adaptador = texto(i.description);
+    d.forma = ativa ? forma_da_porta(ativa->type) : FormaDoDispositivo::Desconhecida;
+    if (d.forma == FormaDoDispositivo::Desconhecida)
+        d.forma = forma_declarada(pa_proplist_gets(i.proplist, PA_PROP_DEVICE_FORM_FACTOR));
+    if (d.forma == FormaDoDispositivo::Desconhecida &&
+        (d.id.find("hdmi") != std::string::npos || (ativa && texto(ativa->name).find("hdmi") != std::string::npos)))
+        d.forma = FormaDoDispositivo::Tela;
+    d.monitor = monitor;
+    if (pa_cvolume_valid(&i.volume)) d.escalar = para_escalar(i.volume);
+    d.mudo = i.mute != 0;
+    return d;
+}
+
+DispositivoDeSom do_sink(const pa_sink_info& i) { return converter(i, i.active_port, false); }
+DispositivoDeSom da_fonte(const pa_source_info& i) {
+    return converter(i, i.active_port, i.monitor_of_sink != PA_INVALID_INDEX);
+}
+
+std::uint32_t pid_da_sessao(const pa_proplist* p) {
+    const char* s = pa_proplist_gets(p, PA_PROP_APPLICATION_PROCESS_ID);
+    if (!s) return 0;
+    std::uint32_t pid = 0;
+    const auto fim = s + std::strlen(s);
+    const auto [ptr, ec] = std::from_chars(s, fim, pid);
+    return ec == std::errc() && ptr == fim ? pid : 0;
+}
+
+// What a list or lookup callback collects.
+template <typename T>
+struct Coleta {
+    std::vector<T> itens;
+    std::vector<pa_cvolume> volumes;     // the channel volumes, for scaling
+    std::vector<std::uint32_t> indices;  // devices: their index; streams: their output's
+    bool fim = false;
+    int erro = 0;
+};
+
+template <typename T, typename Info, typename Conv>
+void coletar(pa_context* c, const Info* i, int eol, void* u, Conv conv) {
+    auto* k = static_cast<Coleta<T>*>(u);
+    if (eol != 0) {
+        if (eol < 0) k->erro = pa_context_errno(c);
+        k->fim = true;
+        return;
+    }
+    k->itens.push_back(conv(*i));
+    k->volumes.push_back(i->volume);
+    k->indices.push_back(i->index);
+}
+
+void ao_sink(pa_context* c, const pa_sink_info* i, int eol, void* u) { coletar<DispositivoDeSom>(c, i, eol, u, do_sink); }
+void ao_fonte(pa_context* c, const pa_source_info* i, int eol, void* u) {
+    coletar<DispositivoDeSom>(c, i, eol, u, da_fonte);
+}
+void ao_fluxo(pa_context* c, const pa_sink_input_info* i, int eol, void* u) {
+    auto* k = static_cast<Coleta<SessaoLida>*>(u);
+    if (eol != 0) {
+        if (eol < 0) k->erro = pa_context_errno(c);
+        k->fim = true;
+        return;
+    }
+    SessaoLida s;
+    s.indice = i->index;
+    s.pid = pid_da_sessao(i->proplist);
+    s.sons_do_sistema = texto(pa_proplist_gets(i->proplist, PA_PROP_MEDIA_ROLE)) == "event";
+    if (i->has_volume && pa_cvolume_valid(&i->volume)) s.escalar = para_escalar(i->volume);
+    s.mudo = i->mute != 0;
+    k->itens.push_back(s);
+    k->volumes.push_back(i->volume);
+    k->indices.push_back(i->sink);
+}
+
+struct Servidor {
+    std::optional<std::string> saida, entrada;
+    bool fim = false;
+};
+
+void ao_servidor(pa_context*, const pa_server_info* i, void* u) {
+    auto* k = static_cast<Servidor*>(u);
+    if (i) {
+        if (i->default_sink_name && *i->default_sink_name) k->saida = i->default_sink_name;
+        if (i->default_source_name && *i->default_source_name) k->entrada = i->default_source_name;
+    }
+    k->fim = true;
+}
+
+struct Sucesso {
+    bool fim = false;
+    bool ok = false;
+    int erro = 0;
+};
+
+void ao_sucesso(pa_context* c, int ok, void* u) {
+    auto* k = static_cast<Sucesso*>(u);
+    k->ok = ok != 0;
+    if (!k->ok) k->erro = pa_context_errno(c);
+    k->fim = true;
+}
+
+class ConexaoPulse final : public ConexaoDeSom {
+public:
+    explicit ConexaoPulse(std::chrono::milliseconds limite) : limite_(limite) {}
+
+    ~ConexaoPulse() override {
+        if (ctx_) {
+            pa_context_disconnect(ctx_);
+            pa_context_unref(ctx_);
+        }
+        if (ml_) pa_mainloop_free(ml_);
+    }
+
+    Status abrir() {
+        ml_ = pa_mainloop_new();
+        if (!ml_) return Erro{std::string(kSomIndisponivel)};
+        pa_proplist* pl = pa_proplist_new();
+        pa_proplist_sets(pl, PA_PROP_APPLICATION_NAME, "Trelvo");
+        pa_proplist_sets(pl, PA_PROP_APPLICATION_ID, "trelvo");
+        ctx_ = pa_context_new_with_proplist(pa_mainloop_get_api(ml_), "Trelvo", pl);
+        pa_proplist_free(pl);
+        if (!ctx_) return Erro{std::string(kSomIndisponivel)};
+        if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return falha_da_conexao();
+        return girar([this] { return pa_context_get_state(ctx_) == PA_CONTEXT_READY; });
+    }
+
+    Resultado<std::optional<std::string>> padrao(Direcao d) override {
+        Servidor k;
+        if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s) return Erro{s.erro()};
+        return d == Direcao::Saida ? k.saida : k.entrada;
+    }
+
+    Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
+        Coleta<DispositivoDeSom> k;
+        pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_list(ctx_, ao_sink, &k)
+                                               : pa_context_get_source_info_list(ctx_, ao_fonte, &k);
+        if (auto s = esperar(op, k.fim); !s) return Erro{s.erro()};
+        if (k.erro) return Erro{pa_strerror(k.erro)};
+        return std::move(k.itens);
+    }
+
+    Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
+        auto k = um_dispositivo(d, id);
+        if (!k) return Erro{k.erro()};
+        if (k->itens.empty()) return std::optional<DispositivoDeSom>();
+        return std::optional<DispositivoDeSom>(std::move(k->itens.front()));
+    }
+
+    Status definir_volume(Direcao d, const std::string& id, double escalar) override {
+        auto k = um_dispositivo(d, id);
+        if (!k) return Erro{k.erro()};
+        if (k->itens.empty()) return Erro{pa_strerror(PA_ERR_NOENTITY)};
+        pa_cvolume v = k->volumes.front();
+        pa_cvolume_scale(&v, para_volume(escalar));
+        Sucesso r;
+        pa_operation* op = d == Direcao::Saida
+                               ? pa_context_set_sink_volume_by_name(ctx_, id.c_str(), &v, ao_sucesso, &r)
+                               : pa_context_set_source_volume_by_name(ctx_, id.c_str(), &v, ao_sucesso, &r);
+        return resultado(op, r);
+    }
+
+    Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
+        Sucesso r;
+        pa_operation* op = d == Direcao::Saida
+                               ? pa_context_set_sink_mute_by_name(ctx_, id.c_str(), mudo, ao_sucesso, &r)
+                               : pa_context_set_source_mute_by_name(ctx_, id.c_str(), mudo, ao_sucesso, &r);
+        return resultado(op, r);
+    }
+
+    Status definir_padrao(Direcao d, const std::string& id) override {
+        Sucesso r;
+        pa_operation* op = d == Direcao::Saida ? pa_context_set_default_sink(ctx_, id.c_str(), ao_sucesso, &r)
+                                               : pa_context_set_default_source(ctx_, id.c_str(), ao_sucesso, &r);
+        return resultado(op, r);
+    }
+
+    Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
+        auto s = um_dispositivo(Direcao::Saida, saida);
+        if (!s) return Erro{s.erro()};
+        if (s->itens.empty()) return std::optional<std::vector<SessaoLida>>();
+        const std::uint32_t indice = s->indices.front();
+        Coleta<SessaoLida> k;
+        if (auto st = esperar(pa_context_get_sink_input_info_list(ctx_, ao_fluxo, &k), k.fim); !st)
+            return Erro{st.erro()};
+        if (k.erro) return Erro{pa_strerror(k.erro)};
+        std::vector<SessaoLida> r;
+        for (std::size_t i = 0; i < k.itens.size(); ++i)
+            if (k.indices[i] == indice) r.push_back(k.itens[i]);
+        return std::optional<std::vector<SessaoLida>>(std::move(r));
+    }
+
+    Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+        Coleta<SessaoLida> k;
+        if (auto s = esperar(pa_context_get_sink_input_info(ctx_, indice, ao_fluxo, &k), k.fim); !s)
+            return Erro{s.erro()};
+        if (k.erro == PA_ERR_NOENTITY || (k.erro == 0 && k.itens.empty())) return false;
+        if (k.erro) return Erro{pa_strerror(k.erro)};
+        pa_cvolume v = k.volumes.front();
+        pa_cvolume_scale(&v, para_volume(escalar));
+        Sucesso r;
+        return resultado_da_sessao(pa_context_set_sink_input_volume(ctx_, indice, &v, ao_sucesso, &r), r);
+    }
+
+    Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+        Sucesso r;
+        return resultado_da_sessao(pa_context_set_sink_input_mute(ctx_, indice, mudo, ao_sucesso, &r), r);
+    }
+
+private:
+    // Runs the loop until pronto() holds; a time-out or a connection that
+    // died breaks the connection for good.
+    Status girar(const std::function<bool()>& pronto) {
+        if (quebra_) return Erro{*quebra_};
+        const auto fim = Relogio::now() + limite_;
+        while (!pronto()) {
+            const pa_context_state_t estado = pa_context_get_state(ctx_);
+            if (!PA_CONTEXT_IS_GOOD(estado)) return quebrar(falha_da_conexao().erro());
+            const auto resta = std::chrono::duration_cast<std::chrono::microseconds>(fim - Relogio::now());
+            if (resta.count() <= 0) return quebrar(std::string(kSomSemResposta));
+            if (pa_mainloop_prepare(ml_, static_cast<int>(resta.count())) < 0 || pa_mainloop_poll(ml_) < 0 ||
+                pa_mainloop_dispatch(ml_) < 0)
+                return quebrar(std::string(kSomIndisponivel));
+        }
+        return Status::sucesso();
+    }
+
+    // Waits for an operation; one that did not finish is cancelled, so its
+    // callback never reaches the caller's stack afterwards.
+    Status esperar(pa_operation* op, const bool& fim) {
+        if (!op) return Erro{pa_strerror(pa_context_errno(ctx_))};
+        Status s = girar([&] { return fim; });
+        if (!fim) pa_operation_cancel(op);
+        pa_operation_unref(op);
+        return s;
+    }
+
+    Resultado<Coleta<DispositivoDeSom>> um_dispositivo(Direcao d, const std::string& id) {
+        Coleta<DispositivoDeSom> k;
+        pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_by_name(ctx_, id.c_str(), ao_sink, &k)
+                                               : pa_context_get_source_info_by_name(ctx_, id.c_str(), ao_fonte, &k);
+        if (auto s = esperar(op, k.fim); !s) return Erro{s.erro()};
+        if (k.erro == PA_ERR_NOENTITY) k.itens.clear();
+        else if (k.erro) return Erro{pa_strerror(k.erro)};
+        return k;
+    }
+
+    Status resultado(pa_operation* op, Sucesso& r) {
+        if (auto s = esperar(op, r.fim); !s) return s;
+        if (!r.ok) return Erro{pa_strerror(r.erro)};
+        return Status::sucesso();
+    }
+
+    Resultado<bool> resultado_da_sessao(pa_operation* op, Sucesso& r) {
+        if (auto s = esperar(op, r.fim); !s) return Erro{s.erro()};
+        if (r.ok) return true;
+        if (r.erro == PA_ERR_NOENTITY) return false;
+        return Erro{pa_strerror(r.erro)};
+    }
+
+    Status falha_da_conexao() const {
+        return Erro{std::string(kSomIndisponivel) + ": " + pa_strerror(pa_context_errno(ctx_))};
+    }
+
+    Status quebrar(std::string texto) {
+        quebra_ = std::move(texto);
+        return Erro{*quebra_};
+    }
+
+    std::chrono::milliseconds limite_;
+    pa_mainloop* ml_ = nullptr;
+    pa_context* ctx_ = nullptr;
+    std::optional<std::string> quebra_;
+};
+
+class ServidorPulse final : public ServidorDeSom {
+public:
+    explicit ServidorPulse(OpcoesPulse op) : op_(op) {}
+
+    Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
+        auto c = std::make_unique<ConexaoPulse>(op_.limite);
+        if (auto s = c->abrir(); !s) return Erro{s.erro()};
+        return std::unique_ptr<ConexaoDeSom>(std::move(c));
+    }
+
+private:
+    OpcoesPulse op_;
+};
+
+}  // namespace
+
+std::shared_ptr<ServidorDeSom> criar_servidor_pulse(OpcoesPulse opcoes) {
+    return std::make_shared<ServidorPulse>(opcoes);
+}
+
+}  // namespace trelvo::plataforma

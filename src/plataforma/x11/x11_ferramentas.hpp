@@ -1,0 +1,24 @@
+#pragma once
+// The small tools' X11 side: the window in front with its program and the
+// idle time (XScreenSaver), showing the desktop (_NET_SHOWING_DESKTOP) and
+// the keyboard layout (XKB). Each object keeps a connection of its own.
+#include <memory>
+#include <string>
+
+#include "plataforma/ferramentas.hpp"
+
+namespace trelvo::plataforma {
+
+// Without a display every answer is none (logged once at level "aviso").
+std::shared_ptr<PrimeiroPlano> criar_primeiro_plano_x11();
+
+class TecladoEAreaX11 {
+public:
+    virtual ~TecladoEAreaX11() = default;
+    virtual Status alternar_area_de_trabalho() = 0;
+    virtual Status proximo_layout() = 0;
+    virtual std::string layout_atual() = 0;
+};
+std::shared_ptr<TecladoEAreaX11> criar_teclado_e_area_x11();
+
+}  // namespace trelvo::plataforma

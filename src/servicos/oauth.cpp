@@ -1,0 +1,417 @@
+#include "servicos/oauth.hpp"
+
+#include <sodium.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "nucleo/cache.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+#include "nucleo/utf8.hpp"
+#include "plataforma/escuta_local.hpp"
+#include "servicos/erros.hpp"
+
+namespace trelvo::servicos {
+
+namespace {
+
+constexpr std::string_view kProduto = "Velunor";
+
+struct TextoBilingue {
+    std::string_view pt;
+    std::string_view en;
+};
+
+// The help texts of a provider's refusal, by category.
+constexpr std::array<TextoBilingue, 9> kAjuda = {{
+    {"AADSTS50011. No Entra, cadastre http://localhost na plataforma de área de trabalho do mesmo aplicativo cujo Client ID está no Velunor.",
+     "AADSTS50011. In Entra, register http://localhost under the desktop platform for the same app whose Client ID you entered in Velunor."},
+    {"Falta consentimento. Entre de novo pelo Velunor e aceite as permissões. Se a Microsoft pedir aprovação, fale com o administrador da sua empresa.",
+     "Consent is required. Sign in again from Velunor and accept the permissions. If Microsoft asks for approval, contact your organization’s admin."},
+    {"AADSTS90094. Sua empresa pode bloquear aplicativos sem editor verificado, então peça ao administrador do Microsoft Entra para revisar e aprovar este cadastro.",
+     "AADSTS90094. Your organization may block apps from unverified publishers, so ask your Microsoft Entra admin to review and approve this app registration."},
+    {"O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.",
+     "Access was denied. To connect, start a new sign-in from Velunor and authorize access in the browser."},
+    {"A Microsoft recusou o cadastro. No Entra, confira a ID do aplicativo (cliente), os tipos de conta com suporte e o retorno http://localhost.",
+     "Microsoft rejected the app registration. In Entra, check the Application (client) ID, supported account types, and the http://localhost redirect URI."},
+    {"A Microsoft recusou as permissões. Em Permissões de API, confira Mail.ReadBasic como permissão delegada do Microsoft Graph e entre de novo.",
+     "Microsoft rejected the permissions. Under API permissions, check that Mail.ReadBasic is a delegated Microsoft Graph permission, then sign in again."},
+    {"O código de autorização expirou ou perdeu a validade. Inicie um novo login pelo Velunor.",
+     "The authorization code expired or became invalid. Start a new sign-in from Velunor."},
+    {"O serviço está temporariamente indisponível. Aguarde um pouco e entre de novo pelo Velunor.",
+     "The service is temporarily unavailable. Wait a little, then sign in again from Velunor."},
+    {"Não foi possível concluir a conexão. Confira os passos do cadastro e entre de novo pelo Velunor.",
+     "The connection could not be completed. Check the setup steps and sign in again from Velunor."},
+}};
+
+constexpr TextoBilingue kAjudaX4 = {
+    "O X recusou o cadastro. Confira o Client ID de OAuth 2.0, o tipo Native App e o retorno exato http://127.0.0.1:47813/retorno no Developer Console.",
+    "X rejected the app configuration. Check the OAuth 2.0 Client ID, the Native App type, and the exact callback http://127.0.0.1:47813/retorno in the Developer Console."};
+constexpr TextoBilingue kAjudaX5 = {
+    "O X recusou as permissões. Confira a autenticação do usuário como Native App e o acesso a GET /2/users/me no Developer Console. Entre de novo pelo Velunor.",
+    "X rejected the permissions. Check Native App user authentication and access to GET /2/users/me in the Developer Console. Sign in again from Velunor."};
+
+constexpr TextoBilingue kPaginaConectada = {"Conta conectada. Pode fechar esta aba e voltar para o Velunor.",
+                                            "Account connected. You can close this tab and return to Velunor."};
+constexpr TextoBilingue kPaginaRecusada = {"A conexão não foi autorizada. Pode fechar esta aba.",
+                                           "Access was denied. You can close this tab."};
+constexpr TextoBilingue kPaginaTrocaFalhou = {"Não foi possível concluir a conexão. Tente de novo pelo Velunor.",
+                                              "The connection could not be completed. Try again from Velunor."};
+constexpr TextoBilingue kPaginaNaoEncontrada = {"Página não encontrada.", "Page not found."};
+
+constexpr std::string_view kStatusOk = "200 OK";
+constexpr std::string_view kStatusNaoEncontrado = "404 Not Found";
+constexpr std::string_view kPrefixoOauth = "oauth: ";
+
+std::string_view no_idioma(const TextoBilingue& t, std::string_view idioma) { return idioma == "en" ? t.en : t.pt; }
+
+bool iniciar_sodium() {
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+std::string base64url(const unsigned char* dados, std::size_t n) {
+    const std::size_t tam = sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    std::string r(tam, '\0');
+    sodium_bin2base64(r.data(), tam, dados, n, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    r.resize(std::strlen(r.c_str()));
+    return r;
+}
+
+int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string escapar_html(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': r += "&amp;"; break;
+            case '<': r += "&lt;"; break;
+            case '>': r += "&gt;"; break;
+            case '"': r += "&quot;"; break;
+            case '\'': r += "&#39;"; break;
+            default: r += c;
+        }
+    }
+    return r;
+}
+
+bool alfanumerico(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The code as a whole run of letters and digits somewhere in the text.
+bool contem_como_palavra(std::string_view texto, std::string_view codigo) {
+    for (std::size_t p = texto.find(codigo); p != std::string_view::npos; p = texto.find(codigo, p + 1)) {
+        const bool antes = p == 0 || !alfanumerico(texto[p - 1]);
+        const std::size_t fim = p + codigo.size();
+        const bool depois = fim == texto.size() || !alfanumerico(texto[fim]);
+        if (antes && depois) return true;
+    }
+    return false;
+}
+
+bool vazio_ou_ausente(const std::optional<std::string>& v) { return !v || v->empty(); }
+
+// Closes the connection when it leaves scope, after the answer.
+void responder(plataforma::ConexaoLocal& c, std::string_view status, std::string_view idioma, std::string_view texto) {
+    c.escrever(pagina_de_resposta(status, idioma, texto));
+}
+
+struct Retorno {
+    std::optional<std::string> erro;
+    std::optional<std::string> descricao;
+    std::optional<std::string> codigo;
+};
+
+// The browser's request when it is the return of this flow, else none.
+std::optional<Retorno> ler_retorno(std::string_view pedido, std::string_view caminho, std::string_view state) {
+    std::string_view linha = pedido.substr(0, pedido.find('\n'));
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+    std::vector<std::string_view> palavras;
+    for (std::size_t i = 0; i < linha.size();) {
+        while (i < linha.size() && (linha[i] == ' ' || linha[i] == '\t')) ++i;
+        const std::size_t ini = i;
+        while (i < linha.size() && linha[i] != ' ' && linha[i] != '\t') ++i;
+        if (i > ini) palavras.push_back(linha.substr(ini, i - ini));
+    }
+    if (palavras.size() < 2 || palavras[0] != "GET") return std::nullopt;
+    const std::string_view alvo = palavras[1];
+    const std::size_t q = alvo.find('?');
+    if (q == std::string_view::npos || alvo.substr(0, q) != caminho) return std::nullopt;
+    const std::string_view consulta = alvo.substr(q + 1);
+    // An exact match only: the state is the flow's proof that the browser
+    // comes back from the page this program opened.
+    auto s = parametro_da_consulta(consulta, "state");
+    if (!s || *s != state) return std::nullopt;
+    return Retorno{parametro_da_consulta(consulta, "error"), parametro_da_consulta(consulta, "error_description"),
+                   parametro_da_consulta(consulta, "code")};
+}
+
+std::string sem_prefixo_oauth(std::string_view texto) {
+    if (texto.substr(0, kPrefixoOauth.size()) == kPrefixoOauth) return std::string(texto.substr(kPrefixoOauth.size()));
+    return std::string(texto);
+}
+
+}  // namespace
+
+std::string texto_porta_em_uso(std::uint16_t porta) {
+    return "a porta local " + std::to_string(porta) + " está em uso; feche o outro programa e tente de novo";
+}
+
+std::string idioma_do_login(const std::optional<std::string>& idioma) {
+    return idioma && *idioma == "en" ? "en" : "pt-BR";
+}
+
+Resultado<std::string> base64url_aleatorio(std::size_t n) {
+    if (!iniciar_sodium()) return erro("gerador de números aleatórios indisponível");
+    std::vector<unsigned char> b(n);
+    randombytes_buf(b.data(), b.size());
+    return base64url(b.data(), b.size());
+}
+
+Resultado<std::string> desafio_pkce(std::string_view verificador) {
+    if (!iniciar_sodium()) return erro("SHA-256 indisponível");
+    std::array<unsigned char, crypto_hash_sha256_BYTES> h{};
+    crypto_hash_sha256(h.data(), reinterpret_cast<const unsigned char*>(verificador.data()), verificador.size());
+    return base64url(h.data(), h.size());
+}
+
+std::string url_de_autorizacao(const ClienteOauth& c, std::string_view state, std::string_view desafio) {
+    // The endpoints carry their fixed query; an address without one still gets a valid query.
+    const char* juntar = c.provedor.autorizacao.find('?') == std::string::npos ? "?" : "&";
+    return c.provedor.autorizacao + juntar + "client_id=" + codificar_percentual(c.cliente) +
+           "&redirect_uri=" + codificar_percentual(c.retorno) + "&state=" + codificar_percentual(state) +
+           "&code_challenge=" + codificar_percentual(desafio) + "&code_challenge_method=S256";
+}
+
+std::optional<std::string> parametro_da_consulta(std::string_view consulta, std::string_view nome) {
+    std::size_t i = 0;
+    while (i <= consulta.size()) {
+        std::size_t fim = consulta.find('&', i);
+        if (fim == std::string_view::npos) fim = consulta.size();
+        const std::string_view peca = consulta.substr(i, fim - i);
+        i = fim + 1;
+        const std::size_t igual = peca.find('=');
+        if (igual == std::string_view::npos || peca.substr(0, igual) != nome) continue;
+        const std::string_view bruto = peca.substr(igual + 1);
+        std::string v;
+        for (std::size_t k = 0; k < bruto.size(); ++k) {
+            if (bruto[k] == '+') {
+                v += ' ';
+            } else if (bruto[k] == '%' && k + 2 < bruto.size() && hex(bruto[k + 1]) >= 0 && hex(bruto[k + 2]) >= 0) {
+                v += static_cast<char>(hex(bruto[k + 1]) * 16 + hex(bruto[k + 2]));
+                k += 2;
+            } else {
+                v += bruto[k];
+            }
+        }
+        return utf8_com_substituicao(v);
+    }
+    return std::nullopt;
+}
+
+int classificar_erro_oauth(std::string_view widget, std::string_view erro, std::optional<std::string_view> descricao,
+                           const std::vector<std::int64_t>& codigos) {
+    if (widget == "outlook") {
+        constexpr std::array<std::pair<std::int64_t, int>, 3> kCodigos = {{{50011, 0}, {90094, 2}, {65001, 1}}};
+        for (const auto& [numero, categoria] : kCodigos) {
+            const std::string texto = "AADSTS" + std::to_string(numero);
+            bool achou = erro == texto || (descricao && contem_como_palavra(*descricao, texto));
+            for (auto c : codigos) achou = achou || c == numero;
+            if (achou) return categoria;
+        }
+    }
+    static constexpr std::array<std::pair<std::string_view, int>, 11> kPorErro = {{
+        {"server_error", 7}, {"access_denied", 3}, {"invalid_scope", 5}, {"invalid_grant", 6},
+        {"invalid_client", 4}, {"invalid_request", 4}, {"invalid_resource", 5}, {"unauthorized_client", 4},
+        {"unsupported_grant_type", 4}, {"unsupported_response_type", 4}, {"temporarily_unavailable", 7},
+    }};
+    for (const auto& [nome, categoria] : kPorErro)
+        if (erro == nome) return categoria;
+    if (erro == "login_required" || erro == "consent_required" || erro == "interaction_required")
+        return widget == "outlook" ? 1 : 8;
+    return 8;
+}
+
+std::string texto_erro_oauth(int categoria, std::string_view widget, std::string_view idioma) {
+    if (categoria < 0 || categoria >= static_cast<int>(kAjuda.size())) categoria = 8;
+    if (widget == "x" && categoria == 4) return std::string(no_idioma(kAjudaX4, idioma));
+    if (widget == "x" && categoria == 5) return std::string(no_idioma(kAjudaX5, idioma));
+    return std::string(no_idioma(kAjuda[static_cast<std::size_t>(categoria)], idioma));
+}
+
+Resultado<Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& c,
+                              std::string_view codigo, std::string_view verificador, std::string_view idioma) {
+    if (!c.proprio) {
+        Json pedido = Json::object();
+        pedido["provedor"] = std::string(widget);
+        pedido["code"] = std::string(codigo);
+        pedido["code_verifier"] = std::string(verificador);
+        return postar_intermediario(ctx, "token", pedido);
+    }
+    if (!c.provedor.token) return erro(std::string(kContasIndisponiveis));
+    auto r = postar_formulario(ctx, *c.provedor.token,
+                               {{"grant_type", "authorization_code"},
+                                {"client_id", c.cliente},
+                                {"code", std::string(codigo)},
+                                {"redirect_uri", c.retorno},
+                                {"code_verifier", std::string(verificador)}});
+    if (!r) return erro(r.erro());
+    const long status = r->status;
+    auto j = ler_resposta_json(*r);
+    const bool sucesso = status >= 200 && status <= 299;
+    if (sucesso && j && !(j->is_object() && j->contains("error"))) return std::move(j.valor());
+    if (sucesso && !j) return erro(std::string(kRespostaInvalida));
+    std::string nome_erro;
+    std::optional<std::string> descricao;
+    std::vector<std::int64_t> codigos;
+    if (j && j->is_object()) {
+        if (auto it = j->find("error"); it != j->end() && it->is_string()) nome_erro = it->get<std::string>();
+        if (auto it = j->find("error_description"); it != j->end() && it->is_string())
+            descricao = it->get<std::string>();
+        if (auto it = j->find("error_codes"); it != j->end() && it->is_array())
+            for (const auto& n : *it)
+                if (n.is_number_integer()) codigos.push_back(n.get<std::int64_t>());
+    }
+    int categoria = classificar_erro_oauth(widget, nome_erro, descricao, codigos);
+    if (categoria == 8) {
+        if (status == 401) categoria = 4;
+        else if (status == 429 || (status >= 500 && status <= 599)) categoria = 7;
+    }
+    return erro(std::string(kPrefixoOauth) + texto_erro_oauth(categoria, widget, idioma));
+}
+
+std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto) {
+    // The text may carry a credential store's or a server's wording: it is
+    // escaped like anything else that comes from outside.
+    std::string corpo = "<!DOCTYPE html><html lang=\"" + escapar_html(idioma) +
+                        "\"><meta charset=\"utf-8\"><title>" + std::string(kProduto) +
+                        "</title><body style=\"font-family:Segoe UI,sans-serif;margin:3em\"><h2>" +
+                        std::string(kProduto) + "</h2><p>" + escapar_html(texto) + "</p></body></html>";
+    std::string r = "HTTP/1.1 " + std::string(status) + "\r\n";
+    r += "Content-Type: text/html; charset=utf-8\r\n";
+    r += "Content-Length: " + std::to_string(corpo.size()) + "\r\n";
+    r += "Cache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nConnection: close\r\n\r\n";
+    r += corpo;
+    return r;
+}
+
+Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
+                                                     const std::optional<std::string>& idioma_pedido) {
+    auto cliente = provedor_oauth(ctx, widget);
+    if (!cliente) return erro(cliente.erro());
+    std::unique_lock trava(trava_oauth(), std::try_to_lock);
+    if (!trava.owns_lock()) return erro(std::string(kConexaoEmAndamento));
+
+    const std::string idioma = idioma_do_login(idioma_pedido);
+    const std::string w(widget);
+    auto verificador = base64url_aleatorio(32);
+    if (!verificador) return erro(verificador.erro());
+    auto state = base64url_aleatorio(16);
+    if (!state) return erro(state.erro());
+
+    const std::uint16_t porta = ctx.porta_login;
+    auto v4 = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, porta);
+    if (!v4.escuta) return erro(texto_porta_em_uso(porta));
+    const bool outlook_proprio = widget == "outlook" && cliente->proprio;
+    std::unique_ptr<plataforma::EscutaLocal> v6;
+    if (outlook_proprio) {
+        auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
+        if (a.escuta) v6 = std::move(a.escuta);
+        else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso) return erro(texto_porta_em_uso(porta));
+        // Without IPv6 the flow goes on over 127.0.0.1 alone.
+    }
+    const std::string caminho = outlook_proprio ? "/" : "/retorno";
+
+    auto desafio = desafio_pkce(*verificador);
+    if (!desafio) return erro(desafio.erro());
+    const std::string url = url_de_autorizacao(*cliente, *state, *desafio);
+    if (ctx.abrir_destino) {
+        if (Status s = ctx.abrir_destino(url); !s)
+            registrar_log("aviso", "oauth", w + ": o navegador não abriu: " + s.erro());
+    }
+    registrar_log("info", "oauth", w + ": login aberto no navegador");
+
+    const auto inicio = std::chrono::steady_clock::now();
+    for (;;) {
+        if (std::chrono::steady_clock::now() - inicio > ctx.prazo_login) return erro(std::string(kLoginForaDoPrazo));
+        // The program is ending: the wait for the browser ends with it.
+        if (ctx.agente && ctx.agente->interrompido()) return erro(std::string(kGrupoParado));
+        auto conexao = v4.escuta->aceitar();
+        if (!conexao && v6) conexao = v6->aceitar();
+        if (!conexao) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        const std::string pedido = utf8_com_substituicao(conexao->ler(4096, std::chrono::seconds(5)));
+        auto retorno = ler_retorno(pedido, caminho, *state);
+        if (!retorno || (vazio_ou_ausente(retorno->erro) && vazio_ou_ausente(retorno->codigo))) {
+            responder(*conexao, kStatusNaoEncontrado, idioma, no_idioma(kPaginaNaoEncontrada, idioma));
+            continue;
+        }
+        // The return is ours: nothing else is taken from here on, so a second
+        // return finds the port closed instead of waiting in its queue.
+        v4.escuta.reset();
+        v6.reset();
+        if (!vazio_ou_ausente(retorno->erro)) {
+            registrar_log("aviso", "oauth", w + ": login recusado");
+            if (cliente->proprio) {
+                const int categoria = classificar_erro_oauth(widget, *retorno->erro, retorno->descricao, {});
+                const std::string texto = texto_erro_oauth(categoria, widget, idioma);
+                responder(*conexao, kStatusOk, idioma, texto);
+                return erro(std::string(kPrefixoOauth) + texto);
+            }
+            responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaRecusada, idioma));
+            return erro(std::string(kConexaoNaoAutorizada));
+        }
+        auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
+        Resultado<Tokens> tokens = troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora())
+                                         : Resultado<Tokens>(erro(troca.erro()));
+        Status gravado = tokens ? gravar_tokens(ctx, widget, *tokens) : Status(erro(tokens.erro()));
+        if (!gravado) {
+            registrar_log("erro", "oauth", w + ": troca do código falhou");
+            const std::string& e = gravado.erro();
+            const bool ajuda = e.substr(0, kPrefixoOauth.size()) == kPrefixoOauth;
+            responder(*conexao, kStatusOk, idioma,
+                      ajuda ? sem_prefixo_oauth(e) : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
+            return erro(e);
+        }
+        responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
+        registrar_log("info", "oauth", w + ": conta conectada");
+        conexao.reset();
+        trava.unlock();
+        // Outside trava_oauth: clearing the cache takes the network lock.
+        limpar_cache_do_servico(widget);
+        return tokens->usuario;
+    }
+}
+
+Resultado<Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
+                                        const std::optional<std::string>& idioma) {
+    auto r = conectar_conta(ctx, widget, idioma);
+    if (!r) return erro(r.erro());
+    const std::optional<std::string>& usuario = *r;
+    if (widget == "mercado-livre") {
+        if (!usuario || usuario->empty()) return erro(std::string(kMercadoLivreSemUsuario));
+        if (!ctx.mesclar_opcoes) return erro("configuração indisponível");
+        Json mudancas = Json::object();
+        mudancas["usuario"] = *usuario;
+        if (Status s = ctx.mesclar_opcoes(widget, mudancas); !s) return erro(s.erro());
+    }
+    if (ctx.emitir) ctx.emitir("conta-conectada", Json(widget));
+    return usuario ? Json(*usuario) : Json(nullptr);
+}
+
+}  // namespace trelvo::servicos

@@ -1,0 +1,69 @@
+#include "servicos/segredos.hpp"
+
+#include "nucleo/cache.hpp"
+#include "nucleo/utf8.hpp"
+#include "servicos/erros.hpp"
+
+namespace trelvo::servicos {
+
+namespace {
+
+bool nomes_validos(std::string_view widget, std::string_view nome) {
+    return parte_de_segredo_valida(widget) && parte_de_segredo_valida(nome);
+}
+
+}  // namespace
+
+bool parte_de_segredo_valida(std::string_view parte) {
+    if (parte.empty() || parte.size() > 64) return false;
+    for (char c : parte) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+Resultado<std::string> alvo_do_segredo(std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+    return "Trelvo/" + std::string(widget) + "/" + std::string(nome);
+}
+
+std::optional<std::string> ler_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return std::nullopt;
+    auto v = cofre.ler(widget, nome);
+    if (!v || !utf8_valido(*v)) return std::nullopt;
+    return v;
+}
+
+Status gravar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
+                      std::string_view valor) {
+    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+    return cofre.gravar(widget, nome, valor);
+}
+
+Status apagar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+    if (!ler_segredo(cofre, widget, nome)) return Status::sucesso();
+    return cofre.apagar(widget, nome);
+}
+
+Status executar_segredo_definir(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
+                                std::string_view valor) {
+    Status s = gravar_segredo(cofre, widget, nome, valor);
+    if (s) invalidar_cache_do_segredo(widget, nome);
+    return s;
+}
+
+Status executar_segredo_apagar(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+    if (!ler_segredo(cofre, widget, nome)) return Status::sucesso();  // nothing there: the cache stays
+    Status s = cofre.apagar(widget, nome);
+    if (s) invalidar_cache_do_segredo(widget, nome);
+    return s;
+}
+
+bool executar_segredo_existe(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    return ler_segredo(cofre, widget, nome).has_value();
+}
+
+}  // namespace trelvo::servicos

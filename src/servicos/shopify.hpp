@@ -1,0 +1,55 @@
+#pragma once
+// The paid orders of one Shopify shop since a day, for the revenue widget.
+// The shop's access token comes from a client-credentials grant that needs
+// the app's client secret, so the whole exchange stays in the back end: the
+// secret and the token never reach the page, and both go only to the shop's
+// own admin host, built from a validated shop name.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nucleo/json.hpp"
+#include "nucleo/resultado.hpp"
+#include "servicos/contexto.hpp"
+
+namespace trelvo::servicos {
+
+inline constexpr std::string_view kLojaInvalida = "loja inválida";
+inline constexpr std::string_view kDataInvalida = "data inválida";
+inline constexpr std::string_view kRespostaInvalidaShopify = "resposta inválida da Shopify";
+inline constexpr std::string_view kShopifySemToken = "a Shopify não devolveu o token";
+inline constexpr std::string_view kVersaoApiShopify = "2026-07";
+
+// A token is reused for this long (23 hours) after it was received.
+inline constexpr std::uint64_t kValidadeTokenShopifySeg = 82800;
+// The largest reply body read from the shop.
+inline constexpr std::size_t kLimiteRespostaShopify = 5 * 1024 * 1024;
+
+struct PedidoShopify {
+    std::string quando;  // createdAt as the shop gave it
+    double valor = 0;
+    std::string moeda;
+    bool operator==(const PedidoShopify&) const = default;
+};
+
+// The shop's name as typed, reduced to its lower-case subdomain: blanks
+// trimmed, the shop-domain suffix (a dot and `dominio`) removed from the end
+// as often as it occurs; none when empty, longer than 60 bytes, or holding
+// anything but a-z, 0-9 and "-".
+std::optional<std::string> normalizar_loja(std::string_view loja, std::string_view dominio);
+
+// Ten bytes of digits and "-".
+bool desde_valido(std::string_view desde);
+
+// The order, or none when one of its three members is missing or malformed.
+std::optional<PedidoShopify> pedido_shopify(const Json& no);
+
+Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos);
+
+// The grant (reusing a token younger than 23 hours) and one read of the
+// newest 250 paid orders created on or after `desde`.
+Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
+                                                             std::string_view cliente, std::string_view desde);
+
+}  // namespace trelvo::servicos

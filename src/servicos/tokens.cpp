@@ -1,0 +1,258 @@
+#include "servicos/tokens.hpp"
+
+#include <limits>
+
+#include "nucleo/log.hpp"
+#include "nucleo/utf8.hpp"
+#include "nucleo/utilidades.hpp"
+#include "servicos/erros.hpp"
+#include "servicos/segredos.hpp"
+
+namespace trelvo::servicos {
+
+namespace {
+
+constexpr std::size_t kLimiteRespostaJson = 65536;
+
+std::string aparar(std::string_view s) {
+    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::optional<std::uint64_t> natural(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
+    return std::nullopt;
+}
+
+// Only the address's own host and port: a token or a client's form never
+// travels on to another server.
+std::function<bool(std::string_view)> mesmo_host_que(const std::string& url) {
+    auto host = host_da_url(url);
+    std::string h = host ? minusculas_ascii(*host) : std::string();
+    return [h](std::string_view destino) {
+        auto d = host_da_url(destino);
+        return !h.empty() && d && minusculas_ascii(*d) == h;
+    };
+}
+
+// A body past the limit is unreadable when the status was a success, and
+// otherwise the status speaks for itself.
+std::string texto_da_falha(const ErroHttp& e) {
+    if (e.tipo == ErroHttp::Tipo::grande_demais)
+        return e.status >= 200 && e.status <= 299 ? std::string(kRespostaInvalida) : texto_erro_http(e.status);
+    return texto_erro_http(e);
+}
+
+}  // namespace
+
+std::mutex& trava_oauth() {
+    static std::mutex m;
+    return m;
+}
+
+std::string tokens_para_json(const Tokens& t) {
+    Json j = Json::object();
+    j["acesso"] = t.acesso;
+    j["renovacao"] = json_ou_nulo(t.renovacao);
+    j["expira_em"] = t.expira_em;
+    j["usuario"] = json_ou_nulo(t.usuario);
+    return json_compacto(j);
+}
+
+std::optional<Tokens> tokens_de_json(std::string_view texto) {
+    auto r = ler_json(texto);  // duplicate keys and trailing text are errors
+    if (!r || !r->is_object()) return std::nullopt;
+    const Json& j = *r;
+    Tokens t;
+    auto acesso = j.find("acesso");
+    if (acesso == j.end() || !acesso->is_string()) return std::nullopt;
+    t.acesso = acesso->get<std::string>();
+    for (const char* chave : {"renovacao", "usuario"}) {
+        auto it = j.find(chave);
+        if (it == j.end() || it->is_null()) continue;
+        if (!it->is_string()) return std::nullopt;
+        (std::string_view(chave) == "renovacao" ? t.renovacao : t.usuario) = it->get<std::string>();
+    }
+    if (auto it = j.find("expira_em"); it != j.end()) {
+        auto n = natural(*it);
+        if (!n) return std::nullopt;
+        t.expira_em = *n;
+    }
+    return t;
+}
+
+Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget) {
+    const ProvedorOauth* p = provedor_do_widget(ctx.enderecos, widget);
+    if (!p) return erro(std::string(kWidgetSemLogin));
+    if (widget == "x" || widget == "outlook") {
+        auto proprio = ler_segredo(*ctx.cofre, widget, "cliente");
+        if (proprio) {
+            std::string cliente = aparar(*proprio);
+            if (!cliente.empty() && p->token) {
+                const std::string porta = std::to_string(ctx.porta_login);
+                std::string retorno = widget == "x" ? "http://127.0.0.1:" + porta + "/retorno"
+                                                    : "http://localhost:" + porta + "/";
+                return ClienteOauth{std::move(cliente), std::move(retorno), *p, true};
+            }
+        }
+    }
+    if (p->cliente.empty() || ctx.enderecos.intermediario.empty()) return erro(std::string(kContasIndisponiveis));
+    return ClienteOauth{p->cliente, ctx.enderecos.intermediario + "/retorno/" + std::string(widget), *p, false};
+}
+
+std::string codificar_percentual(std::string_view texto) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string r;
+    r.reserve(texto.size());
+    for (unsigned char c : texto) {
+        const bool livre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (livre) {
+            r += static_cast<char>(c);
+        } else {
+            r += '%';
+            r += kHex[c >> 4];
+            r += kHex[c & 15];
+        }
+    }
+    return r;
+}
+
+std::string texto_erro_http(long status) {
+    if (status == 400 || status == 401 || status == 403) return texto_recusado(status);
+    return texto_servidor_respondeu(status);
+}
+
+std::string texto_erro_http(const ErroHttp& e) {
+    if (e.tipo == ErroHttp::Tipo::status) return texto_erro_http(e.status);
+    return std::string(kSemConexao);
+}
+
+Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::string& url,
+                                                 const std::vector<std::pair<std::string, std::string>>& pares) {
+    std::string corpo;
+    for (const auto& [nome, valor] : pares) {
+        if (!corpo.empty()) corpo += '&';
+        corpo += codificar_percentual(nome) + "=" + codificar_percentual(valor);
+    }
+    PedidoHttp p{"POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(corpo)};
+    p.falhar_com_status = false;
+    p.max_corpo = kLimiteRespostaJson;
+    p.permitir_redirecionamento = mesmo_host_que(url);
+    auto r = ctx.agente->executar(p);
+    if (!r) return erro(texto_da_falha(r.erro()));
+    return std::move(r.resposta());
+}
+
+Resultado<Json> ler_resposta_json(const RespostaHttp& r) {
+    if (r.corpo.size() > kLimiteRespostaJson || !utf8_valido(r.corpo))
+        return erro(std::string(kRespostaInvalida));
+    auto j = ler_json(r.corpo);
+    if (!j) return erro(std::string(kRespostaInvalida));
+    return std::move(j.valor());
+}
+
+Resultado<Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao, const Json& objeto) {
+    if (ctx.enderecos.intermediario.empty()) return erro(std::string(kContasIndisponiveis));
+    const std::string url = ctx.enderecos.intermediario + "/" + std::string(acao);
+    PedidoHttp p{"POST", url, {{"Content-Type", "application/json"}}, json_compacto(objeto)};
+    p.falhar_com_status = false;
+    p.max_corpo = kLimiteRespostaJson;
+    p.permitir_redirecionamento = mesmo_host_que(url);
+    auto r = ctx.agente->executar(p);
+    if (!r) return erro(texto_da_falha(r.erro()));
+    if (r.resposta().status < 200 || r.resposta().status > 299) return erro(texto_erro_http(r.resposta().status));
+    return ler_resposta_json(r.resposta());
+}
+
+Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior,
+                                     std::uint64_t agora) {
+    const auto campo = [&](const char* k) -> const Json* {
+        if (!resposta.is_object()) return nullptr;
+        auto it = resposta.find(k);
+        return it == resposta.end() ? nullptr : &*it;
+    };
+    Tokens t;
+    const Json* acesso = campo("access_token");
+    if (!acesso || !acesso->is_string() || acesso->get_ref<const std::string&>().empty())
+        return erro(std::string(kSemToken));
+    t.acesso = acesso->get<std::string>();
+
+    if (const Json* u = campo("user_id"); u && u->is_string()) t.usuario = u->get<std::string>();
+    else if (u && u->is_number()) t.usuario = json_compacto(*u);
+    else if (anterior) t.usuario = anterior->usuario;
+
+    if (const Json* r = campo("refresh_token"); r && r->is_string() && !r->get_ref<const std::string&>().empty())
+        t.renovacao = r->get<std::string>();
+    else if (anterior) t.renovacao = anterior->renovacao;
+
+    if (const Json* e = campo("expires_in")) {
+        if (auto n = natural(*e))
+            t.expira_em = *n > std::numeric_limits<std::uint64_t>::max() - agora ? std::numeric_limits<std::uint64_t>::max()
+                                                                                 : agora + *n;
+    }
+    return t;
+}
+
+Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t) {
+    return gravar_segredo(*ctx.cofre, widget, "oauth", tokens_para_json(t));
+}
+
+namespace {
+
+// The refresh request and its reading; an error text on failure.
+Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& cliente,
+                          const Tokens& antigo) {
+    Resultado<Json> j = erro(std::string(kContasIndisponiveis));
+    if (cliente.proprio) {
+        auto r = postar_formulario(ctx, *cliente.provedor.token,
+                                   {{"grant_type", "refresh_token"},
+                                    {"client_id", cliente.cliente},
+                                    {"refresh_token", *antigo.renovacao}});
+        if (!r) return erro(r.erro());
+        if (r->status < 200 || r->status > 299) return erro(texto_erro_http(r->status));
+        j = ler_resposta_json(*r);
+    } else {
+        Json pedido = Json::object();
+        pedido["provedor"] = std::string(widget);
+        pedido["refresh_token"] = *antigo.renovacao;
+        j = postar_intermediario(ctx, "renovar", pedido);
+    }
+    if (!j) return erro(j.erro());
+    return tokens_da_resposta(*j, antigo, ctx.agora());
+}
+
+bool comeca_com(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+}  // namespace
+
+Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget) {
+    std::lock_guard trava(trava_oauth());
+    auto valor = ler_segredo(*ctx.cofre, widget, "oauth");
+    auto t = valor ? tokens_de_json(*valor) : std::nullopt;
+    if (!t) return erro(std::string(kContaNaoConectada));
+
+    const std::uint64_t agora = ctx.agora();
+    if (t->expira_em == 0 || t->expira_em >= agora + kAntecedenciaDeRenovacao) return t->acesso;
+    if (!t->renovacao) {
+        if (t->expira_em > agora) return t->acesso;
+        return erro(std::string(kContaExpirou));
+    }
+
+    auto cliente = provedor_oauth(ctx, widget);
+    if (!cliente) return erro(cliente.erro());
+    auto novo = renovar(ctx, widget, *cliente, *t);
+    if (!novo) {
+        registrar_log("aviso", "oauth", std::string(widget) + ": renovação falhou: " + novo.erro());
+        if (comeca_com(novo.erro(), "recusado")) return erro(std::string(kContaExpirou));
+        if (t->expira_em > ctx.agora()) return t->acesso;
+        return erro(novo.erro());
+    }
+    if (Status s = gravar_tokens(ctx, widget, *novo); !s) return erro(s.erro());
+    return novo->acesso;
+}
+
+}  // namespace trelvo::servicos

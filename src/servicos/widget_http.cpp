@@ -1,0 +1,305 @@
+#include "servicos/widget_http.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+#include "nucleo/cache.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/utf8.hpp"
+#include "nucleo/utilidades.hpp"
+#include "servicos/erros.hpp"
+#include "servicos/segredos.hpp"
+#include "servicos/tokens.hpp"
+
+namespace trelvo::servicos {
+
+namespace {
+
+constexpr std::string_view kMarcaSegredo = "{segredo}";
+constexpr std::size_t kLimiteErroGoogle = 65536;
+
+bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view aparar(std::string_view s) {
+    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Visible ASCII, the blank and the tab: what a header value may hold to be read.
+bool valor_legivel(std::string_view v) {
+    for (unsigned char c : v)
+        if (!((c >= 0x20 && c <= 0x7e) || c == '\t')) return false;
+    return true;
+}
+
+std::uint64_t somar_saturando(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+// Where a read goes and how it is cached.
+struct Endereco {
+    std::string url;
+    std::string host;  // as written
+    std::string chave;
+    const char* aceitar = "application/json";
+};
+
+Resultado<RespostaWidgetHttp> antigo_ou_erro(const std::optional<Guardado>& g, std::string e) {
+    if (g) return resposta_do_cache(*g, std::move(e));
+    return erro(std::move(e));
+}
+
+Erro nao_permitido(std::string_view widget, std::string_view host) {
+    registrar_log("erro", "rede", std::string(widget) + ": endereço não permitido (" + std::string(host) + ")");
+    return erro(std::string(kEnderecoNaoPermitido));
+}
+
+Resultado<Endereco> endereco_do_pedido(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+    Endereco e;
+    if (p.urlSegredo) {
+        auto valor = ler_segredo(*ctx.cofre, p.widget, *p.urlSegredo);
+        if (!valor) return erro(std::string(kEnderecoNaoInformado));
+        std::string_view v = aparar(*valor);
+        if (v.size() > 8 && v.substr(0, 9) == "webcal://") e.url = "https://" + std::string(v.substr(9));
+        else e.url = std::string(v);
+        auto host = host_da_url(e.url);
+        if (!host) return erro(std::string(kPrecisaHttps));
+        e.host = std::string(*host);
+        // The stored address escapes the host table; a credential still only
+        // goes to a host the widget may reach.
+        if (p.segredo && !host_permitido(ctx.enderecos, p.widget, e.host)) return nao_permitido(p.widget, e.host);
+        e.chave = "segredo:" + *p.urlSegredo;
+        e.aceitar = "text/calendar, text/plain, */*";
+        return e;
+    }
+    e.url = *p.url;
+    auto host = host_da_url(e.url);
+    if (!host) return erro(std::string(kEnderecoInvalido));
+    e.host = std::string(*host);
+    if (!host_permitido(ctx.enderecos, p.widget, e.host)) return nao_permitido(p.widget, e.host);
+    e.chave = chave_do_pedido(e.url, p.corpo);
+    return e;
+}
+
+void trocar_todos(std::string& s, std::string_view de, std::string_view para) {
+    for (std::size_t i = s.find(de); i != std::string::npos; i = s.find(de, i + para.size()))
+        s.replace(i, de.size(), para);
+}
+
+// The error text of a status of 400 to 599.
+std::string erro_de_status(std::string_view widget, const RespostaHttp& r) {
+    std::optional<std::string> motivo;
+    const bool google = widget == "gmail" || widget == "youtube" || widget == "search-console";
+    if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle &&
+        utf8_valido(r.corpo))
+        motivo = motivo_google(r.corpo);
+    if (widget == "github" && r.status == 403) {
+        if (r.cabecalho("x-ratelimit-remaining") == std::optional<std::string>("0") || r.cabecalho("retry-after"))
+            motivo = std::string(kMotivoLimite);
+    }
+    return texto_servidor_respondeu(r.status, motivo);
+}
+
+}  // namespace
+
+std::string chave_do_pedido(std::string_view url, const std::optional<std::string>& corpo) {
+    if (!corpo) return std::string(url);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(*corpo)));
+    return std::string(url) + "\npost:" + hex;
+}
+
+std::string codificar_para_url(std::string_view texto) { return codificar_percentual(aparar(texto)); }
+
+CabecalhoDeCredencial cabecalho_de_credencial(std::string_view widget, std::string_view credencial) {
+    const std::string c(credencial);
+    if (widget == "acoes-eua") return {"X-Finnhub-Token", c};
+    if (widget == "unsplash") return {"Authorization", "Client-ID " + c};
+    if (widget == "linear") return {"Authorization", c};
+    return {"Authorization", "Bearer " + c};
+}
+
+std::string rotulo_github(const EnderecosServicos& e, std::string_view url) {
+    const std::string_view sem_consulta = url.substr(0, url.find('?'));
+    const std::string base = "https://" + e.host_github;
+    if (sem_consulta == base + "/graphql") return "contribuições";
+    if (sem_consulta == base + "/notifications") return "avisos";
+    if (sem_consulta == base + "/search/issues") return "revisões";
+    return "consulta";
+}
+
+std::optional<std::string> motivo_google(std::string_view corpo) {
+    auto j = ler_json(corpo);
+    if (!j) return std::nullopt;
+    static const std::pair<std::string_view, std::string_view> kMotivos[] = {
+        {"keyInvalid", kMotivoChaveInvalida},        {"API_KEY_INVALID", kMotivoChaveInvalida},
+        {"SERVICE_DISABLED", kMotivoApiDesativada},  {"accessNotConfigured", kMotivoApiDesativada},
+        {"quotaExceeded", kMotivoLimite},            {"rateLimitExceeded", kMotivoLimite},
+        {"dailyLimitExceeded", kMotivoLimite},       {"userRateLimitExceeded", kMotivoLimite},
+    };
+    for (const char* ponteiro : {"/error/errors", "/error/details"}) {
+        const Json::json_pointer jp(ponteiro);
+        if (!j->contains(jp)) continue;
+        const Json& lista = j->at(jp);
+        if (!lista.is_array()) continue;
+        for (const Json& item : lista) {
+            if (!item.is_object()) continue;
+            auto r = item.find("reason");
+            if (r == item.end() || !r->is_string()) continue;
+            for (const auto& [razao, motivo] : kMotivos)
+                if (r->get_ref<const std::string&>() == razao) return std::string(motivo);
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint64_t expira_em(std::uint64_t agora, std::uint64_t validadeSeg, std::optional<std::uint64_t> expira) {
+    const std::uint64_t minimo = somar_saturando(agora, validadeSeg);
+    if (!expira) return minimo;
+    return std::max(minimo, std::min(*expira, somar_saturando(agora, kMaiorValidadeDoServidor)));
+}
+
+Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+    if (p.url.has_value() == p.urlSegredo.has_value()) return erro(std::string(kInformeUrlOuSegredo));
+    return buscar_widget_http(ctx, p);
+}
+
+Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+    const bool modo_segredo = p.urlSegredo.has_value();
+    auto endereco = endereco_do_pedido(ctx, p);
+    if (!endereco) return erro(endereco.erro());
+    const Endereco& end = *endereco;
+    const std::string host = minusculas_ascii(end.host);
+    const bool github = p.widget == "github";
+    const std::string rotulo = github ? rotulo_github(ctx.enderecos, end.url) : std::string();
+
+    const std::uint64_t agora_inicial = ctx.agora();
+    const std::uint64_t piso = p.revalidarDesde ? std::min(*p.revalidarDesde, agora_inicial) : 0;
+    const auto fresco = [&](const Guardado& g) { return ctx.agora() < g.expiraEm && g.obtidoEm >= piso; };
+
+    // Fresh answers never wait behind a running request.
+    if (!p.validar) {
+        if (auto g = ler_cache_http(p.widget, end.chave); g && fresco(*g)) return resposta_do_cache(*g, std::nullopt);
+    }
+
+    std::lock_guard rede(trava_de_rede());
+    std::optional<Guardado> guardado;
+    if (!p.validar) {
+        // Read again: a caller that waited for the lock finds what the
+        // request before it wrote, so one key makes one request.
+        guardado = ler_cache_http(p.widget, end.chave);
+        if (guardado && fresco(*guardado)) return resposta_do_cache(*guardado, std::nullopt);
+        if (auto f = consultar_falha(p.widget, end.chave, ctx.agora())) {
+            if (github)
+                registrar_log("info", "rede",
+                              "github: leitura de " + rotulo + " em espera após falha (" +
+                                  std::to_string(f->restantes) + "s restantes): " + f->erro);
+            return antigo_ou_erro(guardado, f->erro);
+        }
+    }
+
+    // A missing credential is not the service's failure: no back-off.
+    std::optional<std::string> credencial;
+    if (p.segredo) {
+        if (*p.segredo == "oauth") {
+            auto t = carregar_token_oauth(ctx, p.widget);
+            if (!t) return antigo_ou_erro(guardado, t.erro());
+            credencial = std::move(t.valor());
+        } else {
+            credencial = ler_segredo(*ctx.cofre, p.widget, *p.segredo);
+            if (!credencial) return antigo_ou_erro(guardado, std::string(kContaNaoConectada));
+        }
+    }
+
+    esperar_vez_do_host(*ctx.relogio, host);
+
+    PedidoHttp pedido;
+    pedido.url = end.url;
+    if (pedido.url.find(kMarcaSegredo) != std::string::npos) {
+        if (!credencial) return erro(std::string(kContaNaoConectada));
+        trocar_todos(pedido.url, kMarcaSegredo, codificar_para_url(*credencial));
+    } else if (credencial) {
+        auto c = cabecalho_de_credencial(p.widget, *credencial);
+        pedido.cabecalhos_de_credencial.emplace_back(std::move(c.nome), std::move(c.valor));
+    }
+    if (credencial) {
+        // Every hop of a request that carries a credential stays on the
+        // widget's hosts; the header itself is dropped once the host changes.
+        const EnderecosServicos* e = &ctx.enderecos;
+        const std::string widget = p.widget;
+        pedido.permitir_redirecionamento = [e, widget](std::string_view destino) {
+            auto h = host_da_url(destino);
+            return h && host_permitido(*e, widget, *h);
+        };
+    }
+    pedido.cabecalhos.emplace_back("Accept", end.aceitar);
+    if (p.corpo) {
+        pedido.metodo = "POST";
+        pedido.cabecalhos.emplace_back("Content-Type", "application/json");
+        pedido.corpo = *p.corpo;
+    } else if (guardado && guardado->modificado) {
+        pedido.cabecalhos.emplace_back("If-Modified-Since", *guardado->modificado);
+    }
+    pedido.falhar_com_status = false;
+    pedido.max_corpo = kLimiteCorpo;
+
+    auto r = ctx.agente->executar(pedido);
+    std::string falha;
+    if (!r) {
+        const ErroHttp& e = r.erro();
+        if (e.tipo == ErroHttp::Tipo::status) falha = texto_servidor_respondeu(e.status);
+        else if (e.tipo == ErroHttp::Tipo::grande_demais)
+            falha = e.status >= 400 && e.status <= 599 ? texto_servidor_respondeu(e.status) : std::string(kRespostaInvalida);
+        else if (modo_segredo || credencial || github) falha = std::string(kSemConexao);
+        else falha = texto_sem_conexao(e.descricao);
+    } else {
+        const RespostaHttp& resposta = r.resposta();
+        const long s = resposta.status;
+        if (s >= 400 && s <= 599) {
+            falha = erro_de_status(p.widget, resposta);
+        } else {
+            std::optional<std::uint64_t> expira;
+            if (auto v = resposta.cabecalho("expires"); v && valor_legivel(*v)) expira = ler_data_http(*v);
+            if (s == 304) {
+                if (!guardado) {
+                    falha = std::string(kRespostaInesperada304);
+                } else {
+                    limpar_falhas(p.widget, end.chave);
+                    const std::uint64_t agora = ctx.agora();
+                    Guardado g = *guardado;
+                    g.obtidoEm = agora;
+                    g.expiraEm = expira_em(agora, p.validadeSeg, expira);
+                    gravar_cache_http(p.widget, g);
+                    return resposta_do_cache(g, std::nullopt);
+                }
+            } else if (!utf8_valido(resposta.corpo)) {
+                falha = std::string(kRespostaInvalida);
+            } else {
+                limpar_falhas(p.widget, end.chave);
+                const std::uint64_t agora = ctx.agora();
+                Guardado g;
+                g.url = end.chave;
+                g.obtidoEm = agora;
+                g.expiraEm = expira_em(agora, p.validadeSeg, expira);
+                if (auto m = resposta.cabecalho("last-modified"); m && valor_legivel(*m)) g.modificado = *m;
+                g.corpo = resposta.corpo;
+                gravar_cache_http(p.widget, g);
+                return resposta_do_cache(g, std::nullopt);
+            }
+        }
+    }
+
+    const std::uint32_t n = registrar_falha(p.widget, end.chave, falha, ctx.agora());
+    if (github)
+        registrar_log("aviso", "rede",
+                      "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo + ", falha " +
+                          std::to_string(n) + " em nova requisição: " + falha);
+    else
+        registrar_log("aviso", "rede", p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
+    return antigo_ou_erro(guardado, std::move(falha));
+}
+
+}  // namespace trelvo::servicos

@@ -1,0 +1,70 @@
+#include "sistema/conexoes/notificacoes.hpp"
+
+#include <algorithm>
+
+namespace trelvo {
+
+bool eh_whatsapp(std::string_view texto) {
+    std::string m(texto);
+    for (char& c : m)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return m.find("whatsapp") != std::string::npos;
+}
+
+Json serializar_notificacoes(const EstadoNotificacoes& e) {
+    Json j = Json::object();
+    j["estado"] = e.estado;
+    Json lista = Json::array();
+    for (const auto& n : e.lista) {
+        Json x = Json::object();
+        x["app"] = n.app;
+        x["titulo"] = n.titulo;
+        x["texto"] = n.texto;
+        x["quando"] = n.quando;
+        lista.push_back(std::move(x));
+    }
+    j["lista"] = std::move(lista);
+    return j;
+}
+
+EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional<std::string> widget, bool pedir) {
+    const std::string tipo = widget ? *widget : (f.em_uso("notificacoes") ? "notificacoes" : "whatsapp");
+    const auto inativo = [&] { return !f.em_uso(tipo); };
+    if (inativo()) return {"inativo", {}};
+    if (!f.empacotado() || !f.ouvinte) return {"indisponivel", {}};
+    const auto acesso = f.ouvinte->acesso(pedir);
+    if (!acesso) return {"indisponivel", {}};
+    if (*acesso == AcessoNotificacoes::negado) return {"negado", {}};
+    if (*acesso == AcessoNotificacoes::pendente) return {"pendente", {}};
+    if (inativo()) return {"inativo", {}};
+    auto lidas = f.ouvinte->listar();
+    if (!lidas) return {"permitido", {}};
+    if (inativo()) return {"inativo", {}};
+
+    std::vector<NotificacaoLida> mantidas;
+    for (auto& n : *lidas) {
+        if (tipo == "whatsapp" && !eh_whatsapp(n.app.value_or("")) && !eh_whatsapp(n.id_do_app.value_or(""))) continue;
+        mantidas.push_back(std::move(n));
+    }
+    std::stable_sort(mantidas.begin(), mantidas.end(),
+                     [](const auto& a, const auto& b) { return a.quando.value_or(0) > b.quando.value_or(0); });
+    if (inativo()) return {"inativo", {}};
+    EstadoNotificacoes e{"permitido", {}};
+    for (std::size_t i = 0; i < mantidas.size() && i < kMaxNotificacoes; ++i) {
+        const auto& n = mantidas[i];
+        Notificacao x;
+        x.app = n.app.value_or("");
+        x.quando = n.quando.value_or(0);
+        if (n.textos && !n.textos->empty()) {
+            x.titulo = n.textos->front();
+            for (std::size_t k = 1; k < n.textos->size(); ++k) {
+                if (k > 1) x.texto += ' ';
+                x.texto += (*n.textos)[k];
+            }
+        }
+        e.lista.push_back(std::move(x));
+    }
+    return e;
+}
+
+}  // namespace trelvo

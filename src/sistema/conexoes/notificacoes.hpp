@@ -1,0 +1,61 @@
+#pragma once
+// The notification widgets' back end: whether this program may read the
+// user's notifications, and the latest ones. The listener needs a package
+// identity; without it (always on Linux) the reply says so.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nucleo/json.hpp"
+
+namespace trelvo {
+
+inline constexpr std::size_t kMaxNotificacoes = 50;
+
+struct NotificacaoLida {
+    std::optional<std::string> app;        // display name
+    std::optional<std::string> id_do_app;  // application identity
+    std::optional<std::int64_t> quando;    // ms since 1970 UTC
+    std::optional<std::vector<std::string>> textos;  // of the generic binding
+};
+
+enum class AcessoNotificacoes { permitido, negado, pendente };
+
+class OuvinteDeNotificacoes {
+public:
+    virtual ~OuvinteDeNotificacoes() = default;
+    // pedir asks the user; none when the status can't be read or asked.
+    virtual std::optional<AcessoNotificacoes> acesso(bool pedir) = 0;
+    // Newest order not guaranteed; none when the list can't be read.
+    virtual std::optional<std::vector<NotificacaoLida>> listar() = 0;
+};
+
+struct Notificacao {
+    std::string app;
+    std::string titulo;
+    std::string texto;
+    std::int64_t quando = 0;
+};
+
+struct EstadoNotificacoes {
+    std::string estado;  // "inativo", "indisponivel", "negado", "pendente", "permitido"
+    std::vector<Notificacao> lista;
+};
+
+bool eh_whatsapp(std::string_view texto);
+Json serializar_notificacoes(const EstadoNotificacoes& e);
+
+struct FontesDeNotificacoes {
+    std::function<bool(std::string_view)> em_uso;  // the widget is on the bar or open
+    std::function<bool()> empacotado;
+    // Null where the system has no listener.
+    std::shared_ptr<OuvinteDeNotificacoes> ouvinte;
+};
+
+EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional<std::string> widget, bool pedir);
+
+}  // namespace trelvo

@@ -1,0 +1,72 @@
+#include "sistema/conexoes/papel.hpp"
+
+#include <system_error>
+
+#include "nucleo/log.hpp"
+#include "nucleo/utilidades.hpp"
+#include "sistema/midia/midia.hpp"
+
+#ifndef TRELVO_HOST_DAS_FOTOS
+#error "TRELVO_HOST_DAS_FOTOS: the photo service's image host is a build setting"
+#endif
+
+namespace trelvo {
+
+std::string_view host_das_fotos() { return TRELVO_HOST_DAS_FOTOS; }
+
+bool url_do_host(std::string_view url, std::string_view host) {
+    const auto h = host_da_url(url);
+    if (!h || h->size() != host.size()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (baixa((*h)[i]) != baixa(host[i])) return false;
+    }
+    return true;
+}
+
+PapelDeParede::PapelDeParede(AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,
+                             std::function<std::optional<std::filesystem::path>()> pasta_de_dados, std::string host)
+    : agente_(agente), fundo_(std::move(fundo)), pasta_de_dados_(std::move(pasta_de_dados)), host_(std::move(host)) {}
+
+Resultado<std::string> PapelDeParede::baixar_foto_do_papel(std::string_view url, std::size_t limite) {
+    if (!url_do_host(url, host_)) return erro(std::string(kImagemForaDoServico));
+    PedidoHttp p;
+    p.url = std::string(url);
+    // A larger body is refused, not used cut short.
+    p.max_corpo = limite;
+    const std::string host = host_;
+    p.permitir_redirecionamento = [host](std::string_view destino) { return url_do_host(destino, host); };
+    ResultadoHttp r = agente_.executar(p);
+    if (r) return std::move(r.resposta().corpo);
+    const ErroHttp& e = r.erro();
+    switch (e.tipo) {
+        case ErroHttp::Tipo::recusado: return erro(std::string(kImagemForaDoServico));
+        case ErroHttp::Tipo::grande_demais:
+            return erro("download falhou (imagem maior que " + std::to_string(limite) + " bytes)");
+        case ErroHttp::Tipo::status: return erro("download falhou (" + e.descricao + ")");
+        default: return erro("sem conexão (" + e.descricao + ")");
+    }
+}
+
+Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
+    auto bytes = baixar_foto_do_papel(url, kLimitePapel);
+    if (!bytes) return erro(bytes.erro());
+    const auto pasta = pasta_de_dados_();
+    if (!pasta) return erro("pasta de dados indisponível");
+    std::error_code ec;
+    std::filesystem::create_directories(*pasta, ec);  // the write below reports a failure
+    const std::filesystem::path arquivo = *pasta / kArquivoDoPapel;
+    std::lock_guard lk(aplicando_);
+    if (const Status s = gravar_arquivo_atomico(arquivo, *bytes); !s) return s;
+    if (const Status s = fundo_->definir(arquivo.string()); !s) return s;
+    registrar_log("info", "papel", "papel de parede trocado");
+    return {};
+}
+
+Resultado<std::string> PapelDeParede::miniatura_do_papel(std::string_view url) {
+    auto bytes = baixar_foto_do_papel(url, kLimiteMiniatura);
+    if (!bytes) return erro(bytes.erro());
+    return "data:image/jpeg;base64," + base64(*bytes);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,99 @@
+#pragma once
+// The `discos` command: fixed volumes with their space and how fast each
+// loses free space, from a history of one reading per volume per local day
+// kept in discos-historico.json.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nucleo/json.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/medidores.hpp"
+
+namespace trelvo {
+
+struct Disco {
+    std::string letra;  // the mount point stands for the drive letter
+    std::string nome;   // the volume label, empty without one
+    std::uint64_t livre = 0;
+    std::uint64_t total = 0;
+    std::optional<double> perdaPorDia;  // bytes of free space lost per day
+    std::uint32_t diasDeHistorico = 0;
+};
+
+Json discos_para_json(const std::vector<Disco>& discos);
+
+// Local date (2026-12-13) → free bytes that day; keys ascending.
+using MapaDeDias = std::map<std::string, std::uint64_t>;
+// Volume → its days.
+using HistoricoDiscos = std::map<std::string, MapaDeDias>;
+
+inline constexpr std::size_t kDiasGuardados = 90;
+inline constexpr std::size_t kPontosDaEstimativa = 30;
+
+// Days since 1970-01-01 of a year-month-day key; none when the key is not
+// three integers joined by "-".
+std::optional<std::int64_t> numero_do_dia(std::string_view chave);
+
+struct PontoDoHistorico {
+    std::int64_t dia;
+    std::uint64_t livre;
+};
+// From the newest date back, at most kPontosDaEstimativa entries looked at;
+// keys that are no date are skipped but still counted.
+std::vector<PontoDoHistorico> ponto_do_historico_discos(const MapaDeDias& dias);
+
+// The negated least-squares slope of free bytes over days; none with fewer
+// than three points or all on one day.
+std::optional<double> perda_por_dia(const MapaDeDias& dias);
+
+// The local date of an instant, as the day maps' keys write it.
+std::string chave_do_dia(std::chrono::system_clock::time_point t);
+
+std::string historico_para_json(const HistoricoDiscos& h);
+// The file's text; an error when it is not a history (not UTF-8 or JSON, no
+// "discos" object, a day's value that is not a whole number of bytes).
+Resultado<HistoricoDiscos> historico_de_json(std::string_view texto);
+
+// data folder/discos-historico.json; creates nothing.
+std::optional<std::filesystem::path> caminho_historico_discos();
+
+class ServicoDiscos {
+public:
+    static constexpr std::chrono::seconds kIntervaloDeGravacao{600};
+
+    ServicoDiscos(plataforma::LeitorDiscos& leitor, Relogio& relogio,
+                  std::function<std::optional<std::filesystem::path>()> caminho = caminho_historico_discos)
+        : leitor_(leitor), relogio_(relogio), caminho_(std::move(caminho)) {}
+
+    std::vector<Disco> ler_discos();
+
+private:
+    struct Lido {
+        HistoricoDiscos historico;
+        // Present but not a history: its bytes, when they could be read, are
+        // set aside before the file is replaced.
+        bool ilegivel = false;
+        std::optional<std::string> bytes;
+        std::string motivo;
+    };
+
+    Lido ler_arquivo_historico(const std::optional<std::filesystem::path>& caminho);
+    void gravar(const std::optional<std::filesystem::path>& caminho, const HistoricoDiscos& h, const Lido& lido);
+
+    plataforma::LeitorDiscos& leitor_;
+    Relogio& relogio_;
+    std::function<std::optional<std::filesystem::path>()> caminho_;
+
+    std::mutex m_gravacao_;
+    std::optional<std::chrono::steady_clock::time_point> ultima_tentativa_;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,235 @@
+#include "sistema/ferramentas/pequenas.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+#include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+ManterAcordado::~ManterAcordado() { parar(); }
+
+bool ManterAcordado::pedir(std::optional<bool> ligar) {
+    std::lock_guard lk(m_);
+    if (!ligar) return flag_;
+    flag_ = *ligar;
+    ++geracao_;
+    if (!thread_.joinable() && !parar_) thread_ = iniciar_thread("manter-acordado", "sistema", [this] { executar(); });
+    cv_.notify_all();
+    return flag_;
+}
+
+bool ManterAcordado::iniciado() {
+    std::lock_guard lk(m_);
+    return thread_.joinable();
+}
+
+void ManterAcordado::esperar_aplicado() {
+    std::unique_lock lk(m_);
+    cv_.wait(lk, [&] { return parar_ || !thread_.joinable() || vista_ == geracao_; });
+}
+
+void ManterAcordado::executar() {
+    std::unique_lock lk(m_);
+    while (true) {
+        cv_.wait(lk, [&] { return parar_ || vista_ != geracao_; });
+        if (parar_) break;
+        const auto g = geracao_;
+        const bool alvo = flag_;
+        if (alvo != seguro_) {
+            lk.unlock();
+            bool seguro = false;
+            if (alvo) {
+                // A refused hold is tried again at the next request.
+                const Status s = inibidor_.segurar();
+                if (!s) registrar_log("erro", "sistema", "manter acordado: " + s.erro());
+                seguro = s.ok();
+            } else {
+                inibidor_.soltar();
+            }
+            lk.lock();
+            seguro_ = seguro;
+        }
+        vista_ = g;
+        cv_.notify_all();
+    }
+    if (seguro_) {
+        lk.unlock();
+        inibidor_.soltar();
+        lk.lock();
+        seguro_ = false;
+    }
+    cv_.notify_all();
+}
+
+void ManterAcordado::parar() {
+    {
+        std::lock_guard lk(m_);
+        parar_ = true;
+        cv_.notify_all();
+    }
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+std::optional<bool> ler_consentimento_camera(plataforma::RegistroCamera& r) {
+    const auto v = r.ler();
+    if (!v || v->size() > 15) return std::nullopt;
+    std::string baixo = *v;
+    for (auto& c : baixo)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return baixo == "allow";
+}
+
+Resultado<Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar) {
+    if (liberar) {
+        if (const Status s = r.gravar(*liberar ? "Allow" : "Deny"); !s) {
+            registrar_log("erro", "sistema", "camera: " + s.erro());
+            return erro(std::string(kCameraNaoMudou));
+        }
+    }
+    const auto c = ler_consentimento_camera(r);
+    return c ? Json(*c) : Json(nullptr);
+}
+
+namespace {
+
+std::uint64_t tamanho_de(const fs::path& p) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (ec) return 0;
+    if (fs::is_regular_file(st)) {
+        const auto t = fs::file_size(p, ec);
+        return ec ? 0 : t;
+    }
+    if (!fs::is_directory(st)) return 0;
+    std::uint64_t soma = 0;
+    for (fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), fim; !ec && it != fim;
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_regular_file(e2) && !it->is_symlink(e2)) {
+            const auto t = it->file_size(e2);
+            if (!e2) soma += t;
+        }
+    }
+    return soma;
+}
+
+}  // namespace
+
+ConteudoLixeira medir_lixeira(const fs::path& raiz) {
+    ConteudoLixeira c;
+    std::error_code ec;
+    for (fs::directory_iterator it(raiz / "files", ec), fim; !ec && it != fim; it.increment(ec)) {
+        ++c.itens;
+        c.bytes += tamanho_de(it->path());
+    }
+    return c;
+}
+
+void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
+    std::error_code ec;
+    const auto arquivos = raiz / "files";
+    // A Trash whose folders are links elsewhere is not ours to empty.
+    if (fs::is_symlink(raiz, ec) || fs::is_symlink(arquivos, ec) || fs::is_symlink(raiz / "info", ec)) {
+        registrar_log("erro", "sistema", "lixeira: a pasta da lixeira é um atalho; nada foi apagado");
+        return;
+    }
+    std::vector<fs::path> entradas;
+    for (fs::directory_iterator it(arquivos, ec), fim; !ec && it != fim; it.increment(ec)) entradas.push_back(it->path());
+    std::size_t falhas = 0;
+    for (const auto& e : entradas) {
+        std::error_code er;
+        if (remover)
+            remover(e, er);
+        else
+            fs::remove_all(e, er);  // removes links themselves, never what they point at
+        if (er) {
+            ++falhas;
+            continue;
+        }
+        fs::remove(raiz / "info" / (e.filename().string() + ".trashinfo"), er);
+    }
+    fs::remove(raiz / "directorysizes", ec);
+    if (falhas) registrar_log("erro", "sistema", "lixeira: " + std::to_string(falhas) + " itens não puderam ser apagados");
+}
+
+std::optional<fs::path> pasta_da_lixeira() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "Trash";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "Trash";
+    return std::nullopt;
+}
+
+std::vector<ItemRecente> listar_recentes(const fs::path& pasta) {
+    std::vector<ItemRecente> r;
+    std::error_code ec;
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        std::error_code e1;
+        if (!nome.ends_with(".lnk") || nome.size() == 4 || !it->is_regular_file(e1)) continue;
+        std::string base = nome.substr(0, nome.size() - 4);
+        if (base.starts_with("ms-")) continue;
+        std::error_code e2;
+        const auto t = it->last_write_time(e2);
+        if (e2) continue;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::file_clock::to_sys(t).time_since_epoch())
+                            .count();
+        if (ms < 0) continue;
+        r.push_back({std::move(base), static_cast<std::int64_t>(ms)});
+    }
+    std::stable_sort(r.begin(), r.end(), [](const ItemRecente& a, const ItemRecente& b) { return a.quando > b.quando; });
+    if (r.size() > 12) r.resize(12);
+    return r;
+}
+
+Json recentes_para_json(const std::vector<ItemRecente>& itens) {
+    Json a = Json::array();
+    for (const auto& i : itens) a.push_back(Json{{"nome", i.nome}, {"quando", i.quando}});
+    return a;
+}
+
+std::optional<fs::path> pasta_de_recentes() {
+    const char* a = std::getenv("APPDATA");
+    if (!a || !*a) return std::nullopt;
+    return fs::path(a) / "Microsoft" / "Windows" / "Recent";
+}
+
+Status abrir_recente(const std::optional<fs::path>& pasta, std::string_view nome,
+                     const std::function<Status(const fs::path&)>& abrir) {
+    const bool controle = std::any_of(nome.begin(), nome.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    if (nome.empty() || controle || nome.find_first_of("/\\:") != std::string_view::npos ||
+        nome.find("..") != std::string_view::npos)
+        return erro("nome inválido");
+    if (!pasta) return erro("sem pasta");
+    const auto itens = listar_recentes(*pasta);
+    const bool na_lista = std::any_of(itens.begin(), itens.end(), [&](const ItemRecente& i) { return i.nome == nome; });
+    const fs::path caminho = *pasta / (std::string(nome) + ".lnk");
+    std::error_code ec;
+    if (!na_lista || !fs::is_regular_file(caminho, ec)) return erro("não está mais nos recentes");
+    if (const Status s = abrir(caminho); !s) registrar_log("erro", "sistema", "abrir_recente: " + s.erro());
+    return Status::sucesso();
+}
+
+std::string idioma_do_layout(std::string_view layout) {
+    static const std::map<std::string, std::string, std::less<>> t = {
+        {"br", "pt-BR"}, {"pt", "pt-PT"}, {"us", "en-US"}, {"gb", "en-GB"}, {"de", "de-DE"}, {"fr", "fr-FR"},
+        {"es", "es-ES"}, {"latam", "es-419"}, {"it", "it-IT"}, {"jp", "ja-JP"}, {"ru", "ru-RU"}, {"ca", "fr-CA"},
+        {"ch", "de-CH"}, {"be", "fr-BE"}, {"nl", "nl-NL"}, {"pl", "pl-PL"}, {"se", "sv-SE"}, {"no", "nb-NO"},
+        {"dk", "da-DK"}, {"fi", "fi-FI"}, {"cz", "cs-CZ"}, {"kr", "ko-KR"}, {"cn", "zh-CN"}, {"tr", "tr-TR"},
+        {"ua", "uk-UA"}, {"gr", "el-GR"}, {"il", "he-IL"}, {"ara", "ar"}, {"in", "hi-IN"},
+    };
+    if (auto it = t.find(layout); it != t.end()) return it->second;
+    return std::string(layout);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,258 @@
+#include "sistema/ferramentas/tempo_de_tela.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <system_error>
+
+#include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
+#include "nucleo/utilidades.hpp"
+
+namespace trelvo {
+
+namespace fs = std::filesystem;
+
+HoraLocal hora_local(std::chrono::system_clock::time_point t) {
+    const std::time_t s = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&s, &tm);
+    char dia[48];
+    std::snprintf(dia, sizeof dia, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return {dia, std::clamp(tm.tm_hour, 0, 23)};
+}
+
+std::optional<fs::path> caminho_tempo_de_tela() {
+    auto d = pasta_de_dados();
+    if (!d) return std::nullopt;
+    return *d / "tempo-de-tela.json";
+}
+
+std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view texto) {
+    if (texto.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    // A key given twice anywhere makes the file unreadable.
+    std::vector<std::set<std::string>> chaves;
+    bool repetida = false;
+    Json j = Json::parse(
+        texto,
+        [&](int, Json::parse_event_t ev, Json& v) {
+            if (ev == Json::parse_event_t::object_start) chaves.emplace_back();
+            else if (ev == Json::parse_event_t::object_end && !chaves.empty()) chaves.pop_back();
+            else if (ev == Json::parse_event_t::key && !chaves.empty() && !chaves.back().insert(v.get<std::string>()).second)
+                repetida = true;
+            return true;
+        },
+        false);
+    if (repetida || j.is_discarded() || !j.is_object() || !j.contains("dias") || !j["dias"].is_object())
+        return std::nullopt;
+    RegistroTempoDeTela r;
+    for (const auto& [dia, apps] : j["dias"].items()) {
+        if (!apps.is_object()) return std::nullopt;
+        auto& d = r.dias[dia];
+        for (const auto& [nome, seg] : apps.items()) {
+            if (!seg.is_number_unsigned()) return std::nullopt;
+            d[nome] = seg.get<std::uint64_t>();
+        }
+    }
+    if (j.contains("horas")) {
+        if (!j["horas"].is_object()) return std::nullopt;
+        for (const auto& [dia, lista] : j["horas"].items()) {
+            if (!lista.is_array()) return std::nullopt;
+            auto& h = r.horas[dia];
+            for (const auto& seg : lista) {
+                if (!seg.is_number_unsigned()) return std::nullopt;
+                h.push_back(seg.get<std::uint64_t>());
+            }
+        }
+    }
+    return r;
+}
+
+std::string escrever_registro_tempo_de_tela(const RegistroTempoDeTela& r) {
+    Json j = Json::object();
+    j["dias"] = Json::object();
+    for (const auto& [dia, apps] : r.dias) {
+        Json a = Json::object();
+        for (const auto& [nome, seg] : apps) a[nome] = seg;
+        j["dias"][dia] = std::move(a);
+    }
+    j["horas"] = Json::object();
+    for (const auto& [dia, h] : r.horas) j["horas"][dia] = h;
+    return j.dump();
+}
+
+std::string nome_do_programa(std::string_view caminho) {
+    const auto barra = caminho.find_last_of("/\\");
+    std::string_view nome = barra == std::string_view::npos ? caminho : caminho.substr(barra + 1);
+    if (nome.ends_with(".exe") || nome.ends_with(".EXE")) nome.remove_suffix(4);
+    return std::string(nome);
+}
+
+TempoDeTela::TempoDeTela(plataforma::PrimeiroPlano& fonte, Relogio& relogio, Opcoes op)
+    : fonte_(fonte), relogio_(relogio), op_(std::move(op)) {}
+
+TempoDeTela::~TempoDeTela() { parar(); }
+
+void TempoDeTela::ligar(bool ligar) {
+    std::unique_lock lk(m_);
+    if (ligar) {
+        if (proximo_tique_) return;
+        proximo_tique_ = relogio_.monotonico() + kPassoTempoDeTela;
+        if (op_.thread && !thread_.joinable() && !parar_) thread_ = iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
+        cv_.notify_one();
+        return;
+    }
+    if (proximo_tique_) {
+        proximo_tique_.reset();
+        cv_.notify_one();
+    }
+    gravar_travado();
+}
+
+bool TempoDeTela::ligado() {
+    std::lock_guard lk(m_);
+    return proximo_tique_.has_value();
+}
+
+void TempoDeTela::parar() {
+    {
+        std::lock_guard lk(m_);
+        parar_ = true;
+        proximo_tique_.reset();
+        cv_.notify_one();
+        gravar_travado();
+    }
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void TempoDeTela::executar() {
+    std::unique_lock lk(m_);
+    while (!parar_) {
+        if (!proximo_tique_) {
+            cv_.wait(lk, [&] { return parar_ || proximo_tique_.has_value(); });
+            continue;
+        }
+        const auto falta = *proximo_tique_ - relogio_.monotonico();
+        if (falta > std::chrono::steady_clock::duration::zero())
+            cv_.wait_for(lk, std::chrono::ceil<std::chrono::milliseconds>(falta));
+        if (parar_ || !proximo_tique_) continue;
+        // An early wake (a switch, a spurious wake-up) only checks the save.
+        if (relogio_.monotonico() >= *proximo_tique_) {
+            try {
+                amostrar_travado();
+            } catch (const std::exception& e) {
+                registrar_log("erro", "sistema", std::string("tempo de tela: ") + e.what());
+            }
+        }
+        if (proximo_tique_ && tiques_pendentes_ > 11) gravar_travado();
+    }
+}
+
+void TempoDeTela::amostrar() {
+    std::lock_guard lk(m_);
+    amostrar_travado();
+    if (proximo_tique_ && tiques_pendentes_ > 11) gravar_travado();
+}
+
+void TempoDeTela::amostrar_travado() {
+    // The next sample is 5 s after this one, not after the planned instant.
+    if (proximo_tique_) proximo_tique_ = relogio_.monotonico() + kPassoTempoDeTela;
+    if (auto ocioso = fonte_.ocioso_ms(); ocioso && *ocioso > kOciosoMaximoMs) return;
+    const auto janela = fonte_.janela();
+    if (!janela || janela->pid == op_.pid_proprio) return;
+    const std::string nome = nome_do_programa(janela->caminho);
+    // The desktop in front is nobody's time.
+    if (nome.empty() || janela->area_de_trabalho) return;
+    const HoraLocal agora = op_.local(relogio_.agora());
+    carregar_travado();
+    reg_.dias[agora.dia][nome] += 5;
+    auto& h = reg_.horas[agora.dia];
+    h.resize(24, 0);
+    h[static_cast<std::size_t>(agora.hora)] += 5;
+    while (reg_.dias.size() > 7) reg_.dias.erase(reg_.dias.begin());
+    while (reg_.horas.size() > 2) reg_.horas.erase(reg_.horas.begin());
+    ++tiques_pendentes_;
+}
+
+void TempoDeTela::carregar_travado() {
+    if (carregado_) return;
+    carregado_ = true;
+    int codigo = 0;
+    auto texto = ler_arquivo(op_.arquivo, &codigo);
+    if (!texto) return;  // a missing file is an empty history
+    if (auto r = ler_registro_tempo_de_tela(*texto)) {
+        reg_ = std::move(*r);
+        return;
+    }
+    // An unreadable history is kept aside before the next save replaces it.
+    auto ao_lado = op_.arquivo;
+    ao_lado.replace_extension("ilegivel.json");
+    std::error_code ec;
+    fs::rename(op_.arquivo, ao_lado, ec);
+    if (ec)
+        registrar_log("erro", "sistema", "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
+    else
+        registrar_log("aviso", "sistema", "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
+}
+
+void TempoDeTela::gravar_travado() {
+    if (tiques_pendentes_ == 0 || !carregado_) return;
+    std::error_code ec;
+    fs::create_directories(op_.arquivo.parent_path(), ec);
+    if (ec) return;  // retried at the next wake while sampling, and at switch-off
+    auto tmp = op_.arquivo;
+    tmp.replace_extension("tmp");
+    if (!gravar_por_temporario(op_.arquivo, tmp, escrever_registro_tempo_de_tela(reg_))) return;
+    tiques_pendentes_ = 0;
+}
+
+Json TempoDeTela::consultar(bool apagar) {
+    if (apagar) {
+        std::lock_guard lk(m_);
+        reg_ = {};
+        carregado_ = true;
+        tiques_pendentes_ = 0;
+        std::error_code ec;
+        fs::remove(op_.arquivo, ec);  // the history in memory is empty either way
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> apps;
+    std::vector<std::pair<std::string, std::uint64_t>> dias;
+    std::vector<std::uint64_t> horas(24, 0);
+    std::uint64_t total = 0;
+    int hora_agora = 0;
+    {
+        std::lock_guard lk(m_);
+        carregar_travado();
+        const HoraLocal hoje = op_.local(relogio_.agora());
+        if (auto it = reg_.dias.find(hoje.dia); it != reg_.dias.end())
+            for (const auto& [nome, seg] : it->second) {
+                apps.emplace_back(nome, seg);
+                total += seg;
+            }
+        for (const auto& [dia, a] : reg_.dias) {
+            std::uint64_t soma = 0;
+            for (const auto& [_, seg] : a) soma += seg;
+            dias.emplace_back(dia, soma);
+        }
+        const HoraLocal agora = op_.local(relogio_.agora());
+        if (auto it = reg_.horas.find(agora.dia); it != reg_.horas.end()) {
+            horas = it->second;
+            horas.resize(24, 0);
+        }
+        hora_agora = std::clamp(agora.hora, 0, 23);
+    }
+    std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    Json r = Json::object();
+    r["total"] = total;
+    r["apps"] = Json::array();
+    for (const auto& [nome, seg] : apps) r["apps"].push_back(Json{{"nome", nome}, {"segundos", seg}});
+    r["dias"] = Json::array();
+    for (const auto& [dia, seg] : dias) r["dias"].push_back(Json::array({dia, seg}));
+    r["horas"] = horas;
+    r["horaAgora"] = hora_agora;
+    return r;
+}
+
+}  // namespace trelvo

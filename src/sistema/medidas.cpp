@@ -1,0 +1,164 @@
+#include "sistema/medidas.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace trelvo {
+
+Json json_float32(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char buf[32];
+    auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc()) return static_cast<double>(v);
+    return std::strtod(std::string(buf, fim).c_str(), nullptr);
+}
+
+Json json_double(double v) {
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+}
+
+Json bateria_para_json(const std::optional<Bateria>& b) {
+    if (!b) return nullptr;
+    Json j = Json::object();
+    j["pct"] = b->pct;
+    j["carregando"] = b->carregando;
+    j["naTomada"] = b->naTomada;
+    j["minutos"] = json_ou_nulo(b->minutos);
+    j["economia"] = b->economia;
+    return j;
+}
+
+Json medidas_para_json(const Medidas& m) {
+    Json j = Json::object();
+    j["cpu"] = json_float32(m.cpu);
+    j["memoria"] = json_float32(m.memoria);
+    j["memoriaUsada"] = m.memoriaUsada;
+    j["memoriaTotal"] = m.memoriaTotal;
+    j["baixando"] = json_double(m.baixando);
+    j["enviando"] = json_double(m.enviando);
+    Json h = Json::array(), r = Json::array(), e = Json::array();
+    for (float v : m.historico) h.push_back(json_float32(v));
+    for (double v : m.historicoRecebido) r.push_back(json_double(v));
+    for (double v : m.historicoEnviado) e.push_back(json_double(v));
+    j["historico"] = std::move(h);
+    j["historicoRecebido"] = std::move(r);
+    j["historicoEnviado"] = std::move(e);
+    j["bateria"] = bateria_para_json(m.bateria);
+    return j;
+}
+
+std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil) {
+    auto e = leitor.bateria();
+    if (!e || e->pct > 100) return std::nullopt;
+    Bateria b;
+    b.pct = e->pct;
+    b.carregando = e->carregando;
+    b.naTomada = e->na_tomada;
+    if (!b.naTomada && e->segundos_restantes) b.minutos = *e->segundos_restantes / 60;
+    b.economia = perfil.economia().value_or(false);
+    return b;
+}
+
+std::pair<double, double> taxas_de_rede(const plataforma::ContadoresPorInterface& antes,
+                                        const plataforma::ContadoresPorInterface& agora, double segundos) {
+    std::uint64_t rx = 0, tx = 0;
+    for (const auto& [nome, c] : agora) {
+        auto it = antes.find(nome);
+        if (it == antes.end()) continue;  // hot-plugged: no interval to measure yet
+        if (c.recebidos >= it->second.recebidos) rx += c.recebidos - it->second.recebidos;
+        if (c.enviados >= it->second.enviados) tx += c.enviados - it->second.enviados;
+    }
+    const double s = std::max(segundos, 0.001);
+    return {static_cast<double>(rx) / s, static_cast<double>(tx) / s};
+}
+
+Medidas AmostradorMedidas::amostrar(bool historico) {
+    std::unique_lock lk(m_estado_);
+    if (!estado_) {
+        Estado e;
+        if (auto t = leitor_.processador()) {
+            e.ocioso = t->ocioso;
+            e.total = t->total;
+        }
+        e.rede = leitor_.rede().value_or(plataforma::ContadoresPorInterface{});
+        e.instante = relogio_.monotonico();
+        estado_ = std::move(e);
+        // The lock stays held: a call arriving meanwhile waits for this
+        // sample instead of measuring over a few milliseconds.
+        relogio_.dormir(kPrimeiraEspera);
+    }
+    Estado& e = *estado_;
+    const auto agora = relogio_.monotonico();
+    const auto decorrido = agora > e.instante ? std::chrono::nanoseconds(agora - e.instante) : std::chrono::nanoseconds(0);
+
+    Medidas r;
+    if (decorrido < kReuso && e.ultima.memoriaTotal != 0) {
+        r = e.ultima;
+        r.bateria = ler_bateria(bateria_, perfil_);
+        if (historico) copiar_historico(r);
+        return r;
+    }
+    reamostrar(e, agora, decorrido, r, historico);
+    return r;
+}
+
+void AmostradorMedidas::reamostrar(Estado& e, std::chrono::steady_clock::time_point agora,
+                                   std::chrono::nanoseconds decorrido, Medidas& r, bool historico) {
+    r.cpu = e.ultima.cpu;
+    if (auto t = leitor_.processador()) {
+        if (t->total > e.total) {
+            const double ocioso = t->ocioso > e.ocioso ? static_cast<double>(t->ocioso - e.ocioso) : 0.0;
+            const double total = static_cast<double>(t->total - e.total);
+            r.cpu = static_cast<float>(std::clamp((1.0 - ocioso / total) * 100.0, 0.0, 100.0));
+        }
+        e.ocioso = t->ocioso;
+        e.total = t->total;
+    }
+
+    auto rede = leitor_.rede().value_or(plataforma::ContadoresPorInterface{});
+    std::tie(r.baixando, r.enviando) = taxas_de_rede(e.rede, rede, std::chrono::duration<double>(decorrido).count());
+    e.rede = std::move(rede);
+
+    if (auto m = leitor_.memoria(); m && m->total > 0) {
+        r.memoriaTotal = m->total;
+        r.memoriaUsada = m->total - std::min(m->disponivel, m->total);
+        r.memoria = static_cast<float>(r.memoriaUsada) * 100.0f / static_cast<float>(r.memoriaTotal);
+    }
+
+    r.bateria = ler_bateria(bateria_, perfil_);
+
+    {
+        std::lock_guard lh(m_historico_);
+        auto juntar = [](auto& serie, auto v) {
+            serie.push_back(v);
+            if (serie.size() > kHistorico) serie.erase(serie.begin(), serie.end() - kHistorico);
+        };
+        juntar(hist_cpu_, r.cpu);
+        juntar(hist_recebido_, r.baixando);
+        juntar(hist_enviado_, r.enviando);
+        if (historico) {
+            r.historico = hist_cpu_;
+            r.historicoRecebido = hist_recebido_;
+            r.historicoEnviado = hist_enviado_;
+        }
+    }
+
+    e.ultima = r;
+    e.ultima.historico.clear();
+    e.ultima.historicoRecebido.clear();
+    e.ultima.historicoEnviado.clear();
+    e.instante = agora;
+}
+
+void AmostradorMedidas::copiar_historico(Medidas& r) {
+    std::lock_guard lh(m_historico_);
+    r.historico = hist_cpu_;
+    r.historicoRecebido = hist_recebido_;
+    r.historicoEnviado = hist_enviado_;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,98 @@
+#pragma once
+// Processor, memory, network and battery figures: the `medidas` and `bateria`
+// commands. No background thread: a sample is taken when a command asks, and
+// one process-wide sampler lets widgets polling at different rates share it.
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "nucleo/json.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/medidores.hpp"
+
+namespace trelvo {
+
+struct Bateria {
+    std::uint8_t pct = 0;
+    bool carregando = false;
+    bool naTomada = false;
+    std::optional<std::uint32_t> minutos;  // none on mains power or when unknown
+    bool economia = false;
+};
+
+struct Medidas {
+    float cpu = 0;
+    float memoria = 0;
+    std::uint64_t memoriaUsada = 0;
+    std::uint64_t memoriaTotal = 0;
+    double baixando = 0;
+    double enviando = 0;
+    std::vector<float> historico;
+    std::vector<double> historicoRecebido;
+    std::vector<double> historicoEnviado;
+    std::optional<Bateria> bateria;
+};
+
+Json bateria_para_json(const std::optional<Bateria>& b);
+Json medidas_para_json(const Medidas& m);
+
+// A 32-bit float as the JSON number that reads back to it in its shortest
+// form (12.3f is written 12.3); null when not finite.
+Json json_float32(float v);
+// A double; null when not finite.
+Json json_double(double v);
+
+// One battery reading; none without a battery.
+std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil);
+
+// The process-wide sampler (state and history, each under its own lock:
+// state first, then history).
+class AmostradorMedidas {
+public:
+    static constexpr std::size_t kHistorico = 60;
+    static constexpr std::chrono::milliseconds kPrimeiraEspera{250};
+    static constexpr std::chrono::milliseconds kReuso{700};
+
+    AmostradorMedidas(plataforma::LeitorMedidas& leitor, plataforma::LeitorBateria& bateria,
+                      plataforma::PerfilEnergia& perfil, Relogio& relogio)
+        : leitor_(leitor), bateria_(bateria), perfil_(perfil), relogio_(relogio) {}
+
+    // One sample, or the stored one when it is younger than kReuso (with a
+    // fresh battery reading); the three series filled when historico.
+    Medidas amostrar(bool historico);
+
+private:
+    struct Estado {
+        Medidas ultima;  // without series
+        std::chrono::steady_clock::time_point instante;
+        std::uint64_t ocioso = 0;
+        std::uint64_t total = 0;
+        plataforma::ContadoresPorInterface rede;
+    };
+
+    void reamostrar(Estado& e, std::chrono::steady_clock::time_point agora, std::chrono::nanoseconds decorrido,
+                    Medidas& r, bool historico);
+    void copiar_historico(Medidas& r);
+
+    plataforma::LeitorMedidas& leitor_;
+    plataforma::LeitorBateria& bateria_;
+    plataforma::PerfilEnergia& perfil_;
+    Relogio& relogio_;
+
+    std::mutex m_estado_;  // held for a whole sample, the first wait included
+    std::optional<Estado> estado_;
+
+    std::mutex m_historico_;  // taken only under m_estado_
+    std::vector<float> hist_cpu_;
+    std::vector<double> hist_recebido_, hist_enviado_;
+};
+
+// Bytes per second received and sent between two readings of the counted
+// interfaces: only interfaces present in both count, and an interface whose
+// counter went back (it restarted) adds nothing.
+std::pair<double, double> taxas_de_rede(const plataforma::ContadoresPorInterface& antes,
+                                        const plataforma::ContadoresPorInterface& agora, double segundos);
+
+}  // namespace trelvo

@@ -1,0 +1,12 @@
+#include "sistema/midia/midia_da_maquina.hpp"
+
+#include "plataforma/gio/midia_mpris.hpp"
+#include "plataforma/x11/teclas_de_midia_x11.hpp"
+
+namespace trelvo {
+
+std::shared_ptr<MidiaDoSistema> midia_da_maquina() {
+    return std::make_shared<MidiaDoSistema>(plataforma::criar_gerente_mpris(), plataforma::criar_teclas_de_midia_x11());
+}
+
+}  // namespace trelvo

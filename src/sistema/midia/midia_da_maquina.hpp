@@ -1,0 +1,11 @@
+#pragma once
+// The media commands over this machine's players and keyboard.
+#include <memory>
+
+#include "sistema/midia/comandos.hpp"
+
+namespace trelvo {
+
+std::shared_ptr<MidiaDoSistema> midia_da_maquina();
+
+}  // namespace trelvo

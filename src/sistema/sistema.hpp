@@ -1,0 +1,52 @@
+#pragma once
+// The system widgets' back end: processor, memory, network, battery,
+// temperature, brightness, processes and disks, answering their commands.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "nucleo/despacho/despacho.hpp"
+#include "nucleo/relogio.hpp"
+#include "plataforma/medidores.hpp"
+#include "sistema/discos.hpp"
+#include "sistema/medidas.hpp"
+#include "sistema/processos.hpp"
+
+namespace trelvo {
+
+struct LeitoresDoSistema {
+    std::shared_ptr<plataforma::LeitorMedidas> medidas;
+    std::shared_ptr<plataforma::LeitorBateria> bateria;
+    std::shared_ptr<plataforma::PerfilEnergia> perfil;
+    std::shared_ptr<plataforma::LeitorTemperatura> temperatura;
+    std::shared_ptr<plataforma::ControleBrilho> brilho;
+    std::shared_ptr<plataforma::LeitorProcessos> processos;
+    std::shared_ptr<plataforma::LeitorDiscos> discos;
+};
+
+// The commands' bodies. Reading commands answer a value in every case: what
+// escapes a reading is logged and the reply is the empty answer.
+class WidgetsDoSistema {
+public:
+    WidgetsDoSistema(LeitoresDoSistema leitores, Relogio& relogio,
+                     std::function<std::optional<std::filesystem::path>()> caminho_historico = caminho_historico_discos);
+
+    Json medidas(bool historico);
+    Json bateria();
+    Json temperatura();
+    // The level after setting nivel (when given); an error text when setting failed.
+    Resultado<Json> brilho(std::optional<std::uint8_t> nivel);
+    Json processos();
+    Json discos();
+
+private:
+    LeitoresDoSistema l_;
+    AmostradorMedidas medidas_;
+    AmostradorProcessos processos_;
+    ServicoDiscos discos_;
+};
+
+void instalar_comandos(Despachante& d, std::shared_ptr<WidgetsDoSistema> s);
+
+}  // namespace trelvo

@@ -1,0 +1,30 @@
+#include "sistema/temperatura_brilho.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trelvo {
+
+std::optional<double> ler_temperatura(plataforma::LeitorTemperatura& leitor) {
+    std::optional<double> maior;
+    for (double t : leitor.temperaturas())
+        if (std::isfinite(t) && t > kTemperaturaMinima && t < kTemperaturaMaxima && (!maior || t > *maior)) maior = t;
+    return maior;
+}
+
+std::optional<std::uint8_t> ler_brilho(plataforma::ControleBrilho& controle) {
+    auto luz = controle.ler();
+    if (!luz || luz->maximo == 0) return std::nullopt;
+    const double pct = std::round(static_cast<double>(std::min(luz->nivel, luz->maximo)) * 100.0 / luz->maximo);
+    return static_cast<std::uint8_t>(std::clamp(pct, 0.0, 100.0));
+}
+
+Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel) {
+    auto luz = controle.ler();
+    if (!luz || luz->maximo == 0) return erro(kSemControleDeBrilho);
+    const double pct = std::min<double>(nivel, 100);
+    const auto bruto = static_cast<std::uint32_t>(std::lround(pct * luz->maximo / 100.0));
+    return controle.definir(luz->dispositivo, bruto);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,286 @@
+// The dispatcher installed in the headless shell, with the core's real
+// configuration writer, end to end from a page call to its reply.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "aplicacao/casca_ponte.hpp"
+#include "casca/falsa.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
+#include "nucleo/pastas.hpp"
+
+using namespace trelvo;
+using casca::AplicacaoFalsa;
+using Valor = casca::RespostaIpc::Valor;
+
+namespace {
+
+struct DespachoNaCasca : ::testing::Test {
+    std::shared_ptr<EstadoConfig> estado;
+    std::shared_ptr<DespachoDoApp> despacho;
+    std::shared_ptr<AplicacaoFalsa> app;
+
+    void SetUp() override {
+        Configuracao c = config_padrao();
+        c.widgetsIniciaisAutomaticos = true;
+        estado = std::make_shared<EstadoConfig>(c);
+        // Effects with empty slots: start with the session is left out here.
+        despacho = criar_despacho(estado, std::make_shared<EfeitosConfigDoNucleo>());
+        casca::Construcao k;
+        for (const char* rotulo : {"main", "config"}) {
+            casca::OpcoesJanela o;
+            o.rotulo = rotulo;
+            k.contexto.janelas.push_back(o);
+        }
+        k.ao_comando = despacho->manipulador();
+        auto criado = AplicacaoFalsa::criar(std::move(k));
+        ASSERT_TRUE(criado.ok()) << criado.erro();
+        app = *criado;
+        despacho->app->ligar(app.get());
+        app->janela_falsa("main")->definir_monitor_atual(casca::Monitor{0, 0, 2560, 1440, 2.0});
+    }
+    void TearDown() override { despacho->app->ligar(nullptr); }
+
+    Valor invocar(const std::string& rotulo, const std::string& comando, Json args = Json::object()) {
+        auto f = app->invocar(rotulo, comando, std::move(args));
+        EXPECT_EQ(f.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        return f.get();
+    }
+    std::vector<Json> eventos_config() {
+        std::vector<Json> r;
+        for (const auto& e : app->eventos())
+            if (e.nome == "config") r.push_back(e.payload);
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(DespachoNaCasca, ChamadasDaPaginaRecebemUmaResposta) {
+    auto lida = invocar("main", "ler_config");
+    ASSERT_EQ(lida.tipo, Valor::Tipo::json);
+    EXPECT_EQ(lida.json["larguraMonitorBoasVindas"], 1280.0);  // 2560 physical pixels at scale 2
+
+    struct Caso {
+        const char* comando;
+        Json args;
+        Valor::Tipo tipo;
+        Json valor;  // JSON reply or error text
+    };
+    const Caso casos[] = {
+        {"nao_existe", Json::object(), Valor::Tipo::erro, "Command nao_existe not found"},
+        {"Ler_config", Json::object(), Valor::Tipo::erro, "Command Ler_config not found"},
+        {"bateria", Json::object(), Valor::Tipo::erro, "comando ainda não disponível: bateria"},
+        {"agenda_aviso_destino_teste", Json{{"argumento", "x"}}, Valor::Tipo::json, false},
+        {"programar_avisos_agenda", Json{{"pedidos", Json::array()}}, Valor::Tipo::erro,
+         "comando ainda não disponível: programar_avisos_agenda"},
+        {"agir_por_atalho", Json{{"ids", Json::array({5})}, {"fixado", nullptr}, {"nova", false}}, Valor::Tipo::json,
+         Json::parse(R"({"acao":"sem_janela","hwnd":null,"antes":{"frente":0,"ativa":null,"minimizada":null},
+             "depois":{"frente":0,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
+             "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})")},
+        {"aplicar_ocultar_barra", Json{{"oculta", true}, {"modo", "sempre"}, {"ocultaSemTeclaWindows", false}},
+         Valor::Tipo::json, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        auto v = invocar("main", c.comando, c.args);
+        EXPECT_EQ(v.tipo, c.tipo);
+        if (c.tipo == Valor::Tipo::erro)
+            EXPECT_EQ(v.erro, c.valor.get<std::string>());
+        else
+            EXPECT_EQ(v.json, c.valor);
+    }
+    app->processar_fila();  // the posted hide-state hook runs on the loop and does nothing yet
+}
+
+TEST_F(DespachoNaCasca, AssincronoRespondeDeOutraThread) {
+    despacho->despachante->instalar<"discos">([] { return RespostaComando(Json("pronto")); });
+    auto v = invocar("config", "discos");
+    EXPECT_EQ(v.tipo, Valor::Tipo::json);
+    EXPECT_EQ(v.json, "pronto");
+}
+
+TEST_F(DespachoNaCasca, GravarWidgetsEscreveOArquivoEAvisaAsJanelas) {
+    auto v = invocar("config", "salvar_widgets", Json{{"widgets", Json::array({"clima", "relogio"})}});
+    ASSERT_EQ(v.tipo, Valor::Tipo::json) << v.erro;
+    auto caminho = caminho_config();
+    ASSERT_TRUE(caminho);
+    std::ifstream f(*caminho);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    auto lido = config_de_json(ss.str());
+    ASSERT_TRUE(lido.ok()) << lido.erro();
+    EXPECT_EQ(lido->widgets, (std::vector<std::string>{"clima", "relogio"}));
+    auto eventos = eventos_config();
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_FALSE(eventos[0].contains("larguraMonitorBoasVindas"));
+    EXPECT_EQ(eventos[0]["widgets"], Json::array({"clima", "relogio"}));
+
+    // Start with Windows is not there yet: the record is saved and announced,
+    // and the reply says so.
+    Configuracao c = lido.valor();
+    c.iniciarComWindows = true;
+    v = invocar("config", "salvar_config", Json{{"config", config_para_valor(c)}});
+    EXPECT_EQ(v.tipo, Valor::Tipo::erro);
+    EXPECT_EQ(v.erro, "início com o Windows ainda não disponível");
+    EXPECT_TRUE(estado->travar()->iniciarComWindows);
+    EXPECT_EQ(eventos_config().size(), 2u);
+}
+
+TEST_F(DespachoNaCasca, SairPedeASaidaComZero) {
+    auto v = invocar("main", "sair");
+    EXPECT_EQ(v.tipo, Valor::Tipo::json);
+    app->processar_fila();
+    EXPECT_EQ(app->codigo_de_saida(), std::optional<int>(0));
+}
+
+TEST(ChamadaDaCasca, RotuloVazioEhChamadaSemJanela) {
+    casca::ChamadaIpc c;
+    c.comando = "fechar_painel";
+    c.args = Json::object();
+    auto d = chamada_da_casca(c);
+    EXPECT_FALSE(d.janela.has_value());
+    c.rotulo = "painel-2";
+    c.janela_nativa = 77;
+    d = chamada_da_casca(c);
+    ASSERT_TRUE(d.janela.has_value());
+    EXPECT_EQ(d.janela->rotulo, "painel-2");
+    EXPECT_EQ(d.janela->janela_nativa, 77u);
+}
+
+// With the system's effects, a saved iniciarComWindows switches start with the
+// session (in this test's own configuration folder).
+TEST(DespachoDoSistema, IniciarComWindowsCriaERemoveAEntrada) {
+    auto estado = std::make_shared<EstadoConfig>(config_padrao());
+    auto despacho = criar_despacho(estado);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(xdg, nullptr);
+    const auto pasta = std::filesystem::path(xdg) / "autostart";
+    for (bool ligar : {true, false}) {
+        SCOPED_TRACE(ligar);
+        Configuracao c = config_padrao();
+        c.iniciarComWindows = ligar;
+        auto r = std::make_shared<teste::RespostaGravada>();
+        atender_chamada(*despacho->despachante,
+                        ChamadaDespacho{"salvar_config", Json{{"config", config_para_valor(c)}},
+                                        JanelaChamadora{"config", 1}, r});
+        EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
+        EXPECT_EQ(std::filesystem::exists(pasta) && !std::filesystem::is_empty(pasta), ligar);
+    }
+}
+
+namespace {
+
+// A configuration writer that holds each write until the test opens it, and
+// notes the thread it ran on.
+class EfeitosComPortao final : public EfeitosConfig {
+public:
+    Status gravar_config(const Configuracao& c) override {
+        std::unique_lock lk(m_);
+        threads_.push_back(std::this_thread::get_id());
+        // Bounded, so that a write on the caller's thread fails the test
+        // instead of hanging it.
+        cv_.wait_for(lk, std::chrono::seconds(5), [this] { return aberto_; });
+        gravados_.push_back(c.widgets);
+        return Status::sucesso();
+    }
+    void ligar_tempo_de_tela(bool) override {}
+    Status atualizar_menu_bandeja() override { return Status::sucesso(); }
+    Status definir_inicio_com_windows(bool) override { return Status::sucesso(); }
+
+    void abrir() {
+        {
+            std::lock_guard lk(m_);
+            aberto_ = true;
+        }
+        cv_.notify_all();
+    }
+    std::vector<std::thread::id> threads() {
+        std::lock_guard lk(m_);
+        return threads_;
+    }
+    std::vector<std::vector<std::string>> gravados() {
+        std::lock_guard lk(m_);
+        return gravados_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool aberto_ = false;
+    std::vector<std::thread::id> threads_;
+    std::vector<std::vector<std::string>> gravados_;
+};
+
+struct Respondido {
+    Valor valor;
+    std::size_t eventos_config;  // "config" events sent when the reply left
+};
+
+}  // namespace
+
+// The shell calls the handler on its main thread: a save hands its file work
+// (and the flush to disk) to the writer and returns at once; each reply and
+// its "config" event follow the write, in the order the page asked.
+TEST(GravacaoDaConfig, ForaDaThreadPrincipalENaOrdemDosPedidos) {
+    auto estado = std::make_shared<EstadoConfig>(config_padrao());
+    auto efeitos = std::make_shared<EfeitosComPortao>();
+    auto despacho = criar_despacho(estado, efeitos);
+    casca::Construcao k;
+    casca::OpcoesJanela o;
+    o.rotulo = "config";
+    k.contexto.janelas.push_back(o);
+    auto criado = AplicacaoFalsa::criar(std::move(k));
+    ASSERT_TRUE(criado.ok()) << criado.erro();
+    std::shared_ptr<AplicacaoFalsa> app = *criado;
+    despacho->app->ligar(app.get());
+    const auto manipulador = despacho->manipulador();
+    auto contar_config = [app] {
+        std::size_t n = 0;
+        for (const auto& e : app->eventos()) n += e.nome == "config";
+        return n;
+    };
+    auto salvar = [&](std::vector<std::string> widgets) {
+        auto p = std::make_shared<std::promise<Respondido>>();
+        auto f = p->get_future();
+        casca::ChamadaIpc c;
+        c.comando = "salvar_widgets";
+        c.args = Json{{"widgets", widgets}};
+        c.rotulo = "config";
+        c.resposta = std::make_shared<casca::RespostaIpc>(
+            [p, contar_config](Valor v) { p->set_value({std::move(v), contar_config()}); });
+        manipulador(std::move(c));
+        return f;
+    };
+
+    auto a = salvar({"a"});
+    auto b = salvar({"b"});
+    EXPECT_EQ(a.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_EQ(b.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    efeitos->abrir();
+    const Respondido ra = a.get(), rb = b.get();
+    EXPECT_EQ(ra.valor.tipo, Valor::Tipo::json);
+    EXPECT_EQ(ra.valor.json, nullptr);
+    EXPECT_EQ(rb.valor.json, nullptr);
+    EXPECT_EQ(ra.eventos_config, 1u);
+    EXPECT_EQ(rb.eventos_config, 2u);
+    EXPECT_EQ(efeitos->gravados(), (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
+    for (auto t : efeitos->threads()) EXPECT_NE(t, std::this_thread::get_id());
+    EXPECT_EQ(estado->travar()->widgets, std::vector<std::string>{"b"});
+
+    // The exit steps finish a save already asked for before they return.
+    auto c = salvar({"c"});
+    despacho->parar();
+    EXPECT_EQ(c.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_EQ(estado->travar()->widgets, std::vector<std::string>{"c"});
+    // Later ones (the program is ending) are still saved, on the caller's thread.
+    auto d = salvar({"d"});
+    EXPECT_EQ(d.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_EQ(efeitos->threads().back(), std::this_thread::get_id());
+    EXPECT_EQ(estado->travar()->widgets, std::vector<std::string>{"d"});
+    despacho->app->ligar(nullptr);
+}

@@ -1,0 +1,910 @@
+// The bar's benchmark: the real program in this process on a virtual display
+// (run by scripts/bancada under com-xvfb), measured from outside its pages.
+// It prints one line "medida <chave> <valor>" per figure and fails only when
+// it cannot measure; it asserts nothing about speed.
+//
+//   trelvo_bancada partida  --pasta DIR
+//       start to bar painted, then quits.
+//   trelvo_bancada completa --pasta DIR [--ocioso S] [--chamadas N]
+//                           [--aberturas N] [--imersao S]
+//       idle processor and wake-ups, IPC round trip, memory with the spare
+//       panel and the settings window, click to panel content painted on the
+//       spare path (gallery and a widget panel) and memory drift while panels
+//       open and close every few seconds.
+// --aceleracao forces one compositing policy on every view, --composicao
+// camadas turns WebKit's compositing mode on (the program keeps it off),
+// --limite-memoria gives the web process a memory limit it watches itself
+// every --intervalo-memoria seconds (default 30), --cache navegador switches
+// WebKit to its web-browser cache model (the program uses the document
+// viewer's).
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/montagem.hpp"
+#include "barra/paineis/paineis.hpp"
+#include "barra/paineis/painel.hpp"
+#include "casca/casca.hpp"
+#include "casca/gtk.hpp"
+#include "contexto/contexto.hpp"
+#include "nucleo/json.hpp"
+
+// Last: Xlib's macros (Status) would clash with the project's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Relogio = std::chrono::steady_clock;
+
+namespace {
+
+const Relogio::time_point kInicio = Relogio::now();
+// The same moment on the clock /proc/self/stat counts the process's start on
+// (since boot), to tell what the dynamic loader took before this file's
+// static initialisation, which is where every figure counts from.
+const double kInicioDesdeOBootMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}();
+// The same moment on the wall clock, which the pages' performance.timeOrigin
+// is read on.
+const std::chrono::system_clock::time_point kInicioParede = std::chrono::system_clock::now();
+
+double ms_desde(Relogio::time_point a, Relogio::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void medida(const std::string& chave, double valor) { std::printf("medida %s %.3f\n", chave.c_str(), valor); }
+void nota(const std::string& texto) { std::printf("nota %s\n", texto.c_str()); }
+
+// ---------------------------------------------------------------- the screen
+
+// Reads what the screen shows of a window, from the root window (always
+// viewable, so a window being mapped cannot make the read fail).
+class Tela {
+public:
+    Tela() : d_(XOpenDisplay(nullptr)) {}
+    ~Tela() {
+        if (d_) XCloseDisplay(d_);
+    }
+    Tela(const Tela&) = delete;
+    Tela& operator=(const Tela&) = delete;
+
+    // The share of the rectangle's pixels (every 4th in each direction) that
+    // are pure white, the engine's colour for a page not painted yet; none
+    // when nothing of it can be read.
+    std::optional<double> branco(int x, int y, int largura, int altura) {
+        if (!d_) return std::nullopt;
+        const int sl = DisplayWidth(d_, DefaultScreen(d_)), sa = DisplayHeight(d_, DefaultScreen(d_));
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(sl, x + largura), y1 = std::min(sa, y + altura);
+        if (x1 <= x0 || y1 <= y0) return std::nullopt;
+        XImage* img = XGetImage(d_, DefaultRootWindow(d_), x0, y0, static_cast<unsigned>(x1 - x0),
+                                static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!img) return std::nullopt;
+        const unsigned long rgb = img->red_mask | img->green_mask | img->blue_mask;
+        long brancos = 0, todos = 0;
+        for (int j = 0; j < y1 - y0; j += 4)
+            for (int i = 0; i < x1 - x0; i += 4) {
+                ++todos;
+                brancos += (XGetPixel(img, i, j) & rgb) == rgb;
+            }
+        XDestroyImage(img);
+        return todos ? std::optional<double>(double(brancos) / todos) : std::nullopt;
+    }
+
+private:
+    Display* d_;
+};
+
+// ---------------------------------------------------------------- /proc
+
+std::string ler(const std::string& caminho) {
+    std::ifstream f(caminho);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Fields of /proc/PID/stat after the command name (field 3 is index 0).
+std::vector<std::string> campos_stat(const std::string& caminho) {
+    const std::string s = ler(caminho);
+    const auto fim = s.rfind(')');
+    if (fim == std::string::npos) return {};
+    std::istringstream in(s.substr(fim + 2));
+    std::vector<std::string> r;
+    for (std::string c; in >> c;) r.push_back(c);
+    return r;
+}
+
+std::vector<pid_t> numeros_em(const std::string& pasta) {
+    std::vector<pid_t> r;
+    if (DIR* d = opendir(pasta.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] >= '0' && e->d_name[0] <= '9') r.push_back(std::atoi(e->d_name));
+        closedir(d);
+    }
+    return r;
+}
+
+// This process and every process below it (the web and network processes).
+std::vector<pid_t> arvore() {
+    std::map<pid_t, pid_t> pai;
+    for (pid_t p : numeros_em("/proc")) {
+        auto c = campos_stat("/proc/" + std::to_string(p) + "/stat");
+        if (c.size() > 1) pai[p] = std::atoi(c[1].c_str());
+    }
+    std::vector<pid_t> r{getpid()};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        for (const auto& [p, pp] : pai)
+            if (pp == r[i]) r.push_back(p);
+    return r;
+}
+
+// Proportional set size of the whole tree, in MiB.
+double pss_mib() {
+    long kib = 0;
+    for (pid_t p : arvore()) {
+        std::istringstream in(ler("/proc/" + std::to_string(p) + "/smaps_rollup"));
+        for (std::string linha; std::getline(in, linha);)
+            if (linha.rfind("Pss:", 0) == 0) kib += std::stol(linha.substr(4));
+    }
+    return kib / 1024.0;
+}
+
+std::string nome_de(const std::string& pasta);
+
+// "name PSS" of each process of the tree.
+std::string pss_por_processo() {
+    std::string r;
+    for (pid_t p : arvore()) {
+        std::istringstream in(ler("/proc/" + std::to_string(p) + "/smaps_rollup"));
+        for (std::string linha; std::getline(in, linha);)
+            if (linha.rfind("Pss:", 0) == 0) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, "%s%s %.0f MiB", r.empty() ? "" : ", ",
+                              nome_de("/proc/" + std::to_string(p)).c_str(), std::stol(linha.substr(4)) / 1024.0);
+                r += buf;
+            }
+    }
+    return r;
+}
+
+std::string nome_de(const std::string& pasta) {
+    std::string n = ler(pasta + "/comm");
+    while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
+    return n;
+}
+
+// Processor ticks of the tree and context switches (each one a wake-up of a
+// sleeping thread or a preemption) per thread.
+struct Amostra {
+    long ticks = 0;
+    std::map<std::string, std::pair<std::string, long>> trocas;  // "pid/tid" -> (process:thread, count)
+    std::map<std::string, long> ticks_da_thread;                   // "pid/tid" -> ticks
+};
+
+Amostra amostrar() {
+    Amostra a;
+    for (pid_t p : arvore()) {
+        const std::string base = "/proc/" + std::to_string(p);
+        auto c = campos_stat(base + "/stat");
+        if (c.size() > 12) a.ticks += std::atol(c[11].c_str()) + std::atol(c[12].c_str());
+        const std::string processo = nome_de(base);
+        for (pid_t t : numeros_em(base + "/task")) {
+            const std::string tb = base + "/task/" + std::to_string(t);
+            std::istringstream in(ler(tb + "/status"));
+            long n = 0;
+            for (std::string linha; std::getline(in, linha);)
+                if (linha.find("voluntary_ctxt_switches:") != std::string::npos)
+                    n += std::atol(linha.substr(linha.find(':') + 1).c_str());
+            const std::string k = std::to_string(p) + "/" + std::to_string(t);
+            a.trocas[k] = {processo + ":" + nome_de(tb), n};
+            auto ct = campos_stat(tb + "/stat");
+            if (ct.size() > 12) a.ticks_da_thread[k] = std::atol(ct[11].c_str()) + std::atol(ct[12].c_str());
+        }
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------- marks from the pages
+
+struct Marcos {
+    std::mutex m;
+    std::condition_variable cv;
+    std::map<std::string, Relogio::time_point> quando;
+    std::optional<trelvo::Json> ida_e_volta;
+    trelvo::Json webgl;
+    // The bar page's own marks, in its clock, with its clock's reading when
+    // it reported the bar painted.
+    std::optional<trelvo::Json> etapas_da_pagina;
+
+    void marcar(const std::string& chave) {
+        {
+            std::lock_guard lk(m);
+            quando.emplace(chave, Relogio::now());
+        }
+        cv.notify_all();
+    }
+    std::optional<Relogio::time_point> esperar(const std::string& chave, std::chrono::milliseconds limite) {
+        std::unique_lock lk(m);
+        if (!cv.wait_for(lk, limite, [&] { return quando.count(chave) > 0; })) return std::nullopt;
+        return quando[chave];
+    }
+    std::optional<Relogio::time_point> ver(const std::string& chave) {
+        std::lock_guard lk(m);
+        auto it = quando.find(chave);
+        if (it == quando.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+// Reports the bar painted: its widget row filled, then two frames. With it,
+// the page's own steps in its clock (performance.now(), 0 being the start of
+// its navigation): this script run at the document's start, the document and
+// the bundle received, the bundle evaluated (DOMContentLoaded follows the
+// module script), the bar's first render (it waits for the configuration and
+// the language), the widget row filled and the first frame after that.
+constexpr const char* kBarraPintada = R"JS(
+(() => {
+  if (location.protocol !== 'trelvo:') return;
+  const N = window.__TRELVO__;
+  const m = { documento: performance.now() };
+  // From the bundle's evaluation to the first render, a zero timer that
+  // re-arms itself: its longest gap is the longest stretch in which the
+  // page's thread was too busy to run a timer (its own work, not a wait).
+  let tique = null;
+  m.maiorTarefa = 0;
+  const contar = () => {
+    const t = performance.now();
+    if (tique !== null) m.maiorTarefa = Math.max(m.maiorTarefa, t - tique);
+    tique = t;
+    if (m.barra === undefined) setTimeout(contar, 0);
+  };
+  addEventListener('DOMContentLoaded', () => { m.scriptAvaliado = performance.now(); contar(); });
+  const cheia = () => !!document.querySelector('main.barra .widget-casca > *');
+  const fim = () => requestAnimationFrame(() => {
+    m.quadro = performance.now();
+    requestAnimationFrame(() => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      if (nav && nav.responseEnd > 0) m.documentoRecebido = nav.responseEnd;
+      const js = performance.getEntriesByType('resource').find((e) => e.initiatorType === 'script' || /\.js$/.test(e.name));
+      if (js && js.responseEnd > 0) m.scriptRecebido = js.responseEnd;
+      N.invocar('bancada_marco', { marco: 'barra-pintada', pagina: m, agora: performance.now(), origem: performance.timeOrigin });
+    });
+  });
+  const olhar = () => {
+    if (m.barra === undefined && document.querySelector('main.barra')) m.barra = performance.now();
+    if (!cheia()) return false;
+    m.widgets = performance.now();
+    fim();
+    return true;
+  };
+  new MutationObserver((_, o) => { if (olhar()) o.disconnect(); })
+    .observe(document, { childList: true, subtree: true });
+})();
+)JS";
+
+// Marks "pintado:<label>" two frames after the selector matches.
+std::string script_pintura(const std::string& rotulo, const std::string& seletor) {
+    return "(() => { const N = window.__TRELVO__; const m = () => N.invocar('bancada_marco', { marco: 'pintado:" +
+           rotulo + "' }); const olhar = () => document.querySelector(" + trelvo::Json(seletor).dump() +
+           ") ? requestAnimationFrame(() => requestAnimationFrame(m)) : setTimeout(olhar, 10); olhar(); })();";
+}
+
+constexpr const char* kSondaWebgl = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  const r = { contexto: false, desenha: false, pixel: null, renderizador: null, vidro: false, pintados: 0 };
+  try {
+    const c = document.createElement('canvas');
+    c.width = c.height = 8;
+    const gl = c.getContext('webgl2', { preserveDrawingBuffer: true });
+    if (gl) {
+      r.contexto = true;
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      r.renderizador = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      gl.clearColor(0.2, 0.4, 0.6, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      const p = new Uint8Array(4);
+      gl.readPixels(4, 4, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, p);
+      r.pixel = [...p];
+      r.desenha = Math.abs(p[0] - 51) < 3 && Math.abs(p[1] - 102) < 3 && Math.abs(p[2] - 153) < 3;
+    }
+    r.vidro = !!document.querySelector('main.barra.com-vidro');
+    const v = document.querySelector('canvas.vidro');
+    if (v && v.width > 0 && v.height > 0) {
+      const d = document.createElement('canvas');
+      d.width = v.width; d.height = v.height;
+      const x = d.getContext('2d');
+      x.drawImage(v, 0, 0);
+      const px = x.getImageData(0, 0, d.width, d.height).data;
+      let n = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 0) n++;
+      r.pintados = (100 * n) / (px.length / 4);
+    }
+  } catch (e) {
+    r.erro = String(e);
+  }
+  N.invocar('bancada_webgl', r);
+})();
+)JS";
+
+constexpr const char* kIdaEVolta = R"JS(
+(async (n) => {
+  const N = window.__TRELVO__;
+  for (let i = 0; i < 200; i++) await N.invocar('bancada_nada');
+  const t = [];
+  const inicio = performance.now();
+  for (let i = 0; i < n; i++) {
+    const a = performance.now();
+    await N.invocar('bancada_nada');
+    t.push(performance.now() - a);
+  }
+  const total = performance.now() - inicio;
+  t.sort((x, y) => x - y);
+  N.invocar('bancada_ida_e_volta', { n, mediaMs: total / n, medianaMs: t[n >> 1], p99Ms: t[Math.floor(n * 0.99)] });
+})
+)JS";
+
+// ---------------------------------------------------------------- the run
+
+struct Opcoes {
+    std::string modo;
+    fs::path pasta;
+    int ocioso_s = 60;
+    int chamadas = 3000;
+    int aberturas = 3;
+    int imersao_s = 60;
+    std::optional<casca::Aceleracao> aceleracao;
+    bool camadas = false;
+    std::optional<unsigned> limite_memoria_mib;
+    double intervalo_memoria_s = 30;
+    bool cache_de_navegador = false;
+};
+
+struct Abertura {
+    std::string assunto;  // "galeria" or a widget id
+    std::string clique;   // script run in the bar
+    std::string seletor;  // the panel's content
+};
+
+class Medicao {
+public:
+    Medicao(casca::Aplicacao& app, Marcos& marcos, const Opcoes& op) : app_(app), marcos_(marcos), op_(op) {}
+
+    int codigo() const { return codigo_; }
+
+    void executar() {
+        try {
+            if (auto falha = rodar()) {
+                std::printf("falha %s\n", falha->c_str());
+                codigo_ = 1;
+            }
+        } catch (const std::exception& e) {
+            std::printf("falha exceção: %s\n", e.what());
+            codigo_ = 1;
+        }
+        std::fflush(stdout);
+        app_.sair(codigo_);
+    }
+
+private:
+    std::optional<std::string> rodar() {
+        auto barra = marcos_.esperar("barra-pintada", 90s);
+        if (!barra) return "a barra não pintou em 90 s";
+        medida("partida_ms", ms_desde(kInicio, *barra));
+        if (auto f = relatar_etapas()) return f;
+        if (op_.modo == "partida") return std::nullopt;
+        if (auto f = sondar_webgl()) return f;
+
+        auto paineis = trelvo::paineis_do_app(app_);
+        if (!paineis) return "serviço de painéis ausente";
+        if (!esperar_reserva(*paineis)) return "o painel reserva não ficou pronto";
+        std::this_thread::sleep_for(3s);
+
+        // Idle: the default bar, the spare panel hidden, nothing open.
+        const Amostra a = amostrar();
+        const auto ta = Relogio::now();
+        std::this_thread::sleep_for(std::chrono::seconds(op_.ocioso_s));
+        const Amostra b = amostrar();
+        const double s = ms_desde(ta, Relogio::now()) / 1000.0;
+        medida("cpu_ociosa_pct", 100.0 * (b.ticks - a.ticks) / sysconf(_SC_CLK_TCK) / s);
+        relatar_despertares(a, b, s);
+
+        if (auto f = ida_e_volta()) return f;
+
+        const double com_reserva = pss_mib();
+        medida("pss_barra_reserva_mib", com_reserva);
+        if (auto st = paineis->abrir_janela_config(false); !st) return "abrir as Configurações: " + st.erro();
+        if (!esperar_pintura("config", "main", 30s)) return "as Configurações não pintaram";
+        std::this_thread::sleep_for(2s);
+        const double com_config = pss_mib();
+        medida("pss_barra_reserva_config_mib", com_config);
+        medida("pss_janela_config_mib", com_config - com_reserva);
+        nota("PSS by process, bar + spare panel + settings window: " + pss_por_processo());
+        if (auto j = app_.janela("config")) (void)j->fechar();
+        if (!trelvo_esperar([&] { return !app_.janela("config"); }, 15s)) return "as Configurações não fecharam";
+
+        const std::vector<Abertura> aberturas{
+            {"galeria", "window.__TRELVO__.emitir('galeria-barra', null);", "main.painel .galeria, main.painel"},
+            {"relogio",
+             "document.querySelector('main.barra .widget-casca[data-widget=\"relogio\"] > *').click();",
+             "html.painel-pronto main.painel"},
+        };
+        for (const auto& ab : aberturas) {
+            std::vector<double> tempos;
+            int brancas = 0, antes_de_pronta = 0, sem_reserva = 0;
+            for (int i = 0; i < op_.aberturas; ++i) {
+                auto r = abrir_e_fechar(*paineis, ab);
+                if (!r.erro.empty()) return ab.assunto + ": " + r.erro;
+                tempos.push_back(r.ms);
+                brancas += r.branca;
+                antes_de_pronta += r.antes_de_pronta;
+                sem_reserva += !r.reserva;
+            }
+            std::sort(tempos.begin(), tempos.end());
+            medida("clique_" + ab.assunto + "_ms", tempos[tempos.size() / 2]);
+            medida("clique_" + ab.assunto + "_max_ms", tempos.back());
+            medida("clique_" + ab.assunto + "_brancas", brancas);
+            medida("clique_" + ab.assunto + "_antes_de_pronta", antes_de_pronta);
+            medida("clique_" + ab.assunto + "_sem_reserva", sem_reserva);
+        }
+
+        // Soak: panels opened and closed every few seconds.
+        const auto fim = Relogio::now() + std::chrono::seconds(op_.imersao_s);
+        std::optional<double> depois_do_aquecimento;
+        double pico = 0, ultimo = 0;
+        int n = 0;
+        while (Relogio::now() < fim || n < 4) {
+            const auto inicio = Relogio::now();
+            auto r = abrir_e_fechar(*paineis, aberturas[n % aberturas.size()], false);
+            if (!r.erro.empty()) return "imersão: " + r.erro;
+            ++n;
+            ultimo = pss_mib();
+            pico = std::max(pico, ultimo);
+            if (n == 4) depois_do_aquecimento = ultimo;
+            std::this_thread::sleep_until(inicio + 3s);
+        }
+        medida("imersao_aberturas", n);
+        medida("imersao_pss_inicio_mib", *depois_do_aquecimento);
+        medida("imersao_pss_fim_mib", ultimo);
+        medida("imersao_pss_pico_mib", pico);
+        medida("imersao_deriva_mib", ultimo - *depois_do_aquecimento);
+        return std::nullopt;
+    }
+
+    // Each step of the start, in ms since this file's static initialisation: the program's
+    // (seen on its main thread) and the page's (its clock starts at its
+    // performance.timeOrigin, a wall-clock time, so no message's delay
+    // shifts them).
+    std::optional<std::string> relatar_etapas() {
+        std::lock_guard lk(marcos_.m);
+        const std::vector<std::pair<const char*, bool>> do_programa{
+            {"contexto", true},       {"despachante", true},           {"construir", true},
+            {"gtk", true},            {"contexto-web", true},          {"vista:main", true},
+            {"janela:main", true},    {"configurar-fim", true},        {"comando:main", true},
+            {"comando:main:ler_config", true}, {"comando:main:idioma_windows", true},
+            {"resposta:main:ler_config", true}, {"resposta:main:idioma_windows", true},
+            {"laco", true},           {"processo-web", true},          {"carga-iniciada:main", true},
+            {"carga-confirmada:main", true}, {"carga-concluida:main", false}};
+        for (const auto& [chave, exigida] : do_programa) {
+            auto it = marcos_.quando.find(chave);
+            if (it == marcos_.quando.end()) {
+                if (exigida) return std::string("a etapa ") + chave + " da partida não foi vista";
+                continue;
+            }
+            std::string nome = chave;
+            if (const auto i = nome.find(":main"); i != std::string::npos) nome.erase(i, 5);
+            medida("etapa_" + nome, ms_desde(kInicio, it->second));
+        }
+        // Steps seen by one clock come in this order; another order means a
+        // mark fired somewhere else than this table says.
+        for (const auto& ordem : std::vector<std::vector<const char*>>{
+                 {"contexto", "despachante", "construir", "gtk", "contexto-web", "vista:main", "janela:main",
+                  "configurar-fim", "laco"},
+                 {"carga-iniciada:main", "carga-confirmada:main"}})
+            for (std::size_t i = 1; i < ordem.size(); ++i)
+                if (marcos_.quando[ordem[i]] < marcos_.quando[ordem[i - 1]])
+                    return std::string("a etapa ") + ordem[i] + " veio antes de " + ordem[i - 1];
+        if (!marcos_.etapas_da_pagina) return "a página não relatou suas etapas";
+        const auto& e = *marcos_.etapas_da_pagina;
+        const auto& pagina = e.value("pagina", trelvo::Json::object());
+        if (!e.contains("agora") || !e["agora"].is_number() || !e.contains("origem") || !e["origem"].is_number() ||
+            !pagina.is_object())
+            return "etapas da página ilegíveis: " + e.dump();
+        // The kernel counts the process's start in ticks (10 ms here).
+        if (auto c = campos_stat("/proc/self/stat"); c.size() > 19)
+            medida("carregador_ms", kInicioDesdeOBootMs - std::atof(c[19].c_str()) * 1000.0 / sysconf(_SC_CLK_TCK));
+        else
+            return "sem o início do processo em /proc/self/stat";
+        // The page's 0 in ms since this file's static initialisation.
+        const double zero =
+            e["origem"].get<double>() -
+            std::chrono::duration<double, std::milli>(kInicioParede.time_since_epoch()).count();
+        medida("etapa_pagina-navegacao", zero);
+        medida("etapa_pagina-relatorio", zero + e["agora"].get<double>());
+        double anterior = 0;
+        for (const char* k : {"documento", "scriptAvaliado", "barra", "widgets", "quadro"}) {
+            if (!pagina.contains(k) || !pagina[k].is_number()) return std::string("a página não marcou ") + k;
+            const double v = pagina[k].get<double>();
+            if (v < anterior) return std::string("a página marcou ") + k + " fora de ordem: " + pagina.dump();
+            anterior = v;
+            medida(std::string("etapa_pagina-") + k, zero + v);
+        }
+        if (!pagina.contains("maiorTarefa") || !pagina["maiorTarefa"].is_number())
+            return "a página não mediu sua tarefa mais longa";
+        medida("pagina_maior_tarefa_ms", pagina["maiorTarefa"].get<double>());
+        // Resource timing may leave out the asset scheme's answers.
+        for (const char* k : {"documentoRecebido", "scriptRecebido"})
+            if (pagina.contains(k) && pagina[k].is_number())
+                medida(std::string("etapa_pagina-") + k, zero + pagina[k].get<double>());
+        return std::nullopt;
+    }
+
+    static bool trelvo_esperar(const std::function<bool()>& cond, std::chrono::milliseconds limite) {
+        const auto fim = Relogio::now() + limite;
+        while (Relogio::now() < fim) {
+            if (cond()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return cond();
+    }
+
+    bool esperar_reserva(trelvo::ServicoPaineis& p) {
+        return trelvo_esperar(
+            [&] {
+                auto r = p.painel_reserva();
+                return r && app_.janela(*r) != nullptr;
+            },
+            30s);
+    }
+
+    // Sends the probe until it reports (a page still loading drops it).
+    bool esperar_pintura(const std::string& rotulo, const std::string& seletor, std::chrono::milliseconds limite) {
+        const auto fim = Relogio::now() + limite;
+        while (Relogio::now() < fim) {
+            auto j = app_.janela(rotulo);
+            if (j) (void)j->avaliar_script(script_pintura(rotulo, seletor));
+            if (marcos_.esperar("pintado:" + rotulo, 1s)) return true;
+        }
+        return false;
+    }
+
+    void relatar_despertares(const Amostra& a, const Amostra& b, double s) {
+        std::vector<std::pair<double, std::string>> taxas;
+        double total = 0;
+        for (const auto& [k, v] : b.trocas) {
+            auto it = a.trocas.find(k);
+            const long antes = it == a.trocas.end() ? 0 : it->second.second;
+            const double taxa = (v.second - antes) / s;
+            total += taxa;
+            taxas.emplace_back(taxa, v.first);
+        }
+        std::sort(taxas.rbegin(), taxas.rend());
+        medida("despertares_por_s", total);
+        std::string maiores;
+        for (std::size_t i = 0; i < taxas.size() && i < 6; ++i) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "%s%s %.1f/s", i ? ", " : "", taxas[i].second.c_str(), taxas[i].first);
+            maiores += buf;
+        }
+        nota("context switches (wake-ups and waits on replies) " + maiores);
+        // The program's own threads apart, so that a watcher's cost shows
+        // below the web process's.
+        std::string proprias;
+        for (const auto& [taxa, nome] : taxas)
+            if (nome.starts_with("trelvo_bancada:") && taxa >= 0.5) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, "%s%s %.1f/s", proprias.empty() ? "" : ", ",
+                              nome.c_str() + std::strlen("trelvo_bancada:"), taxa);
+                proprias += buf;
+            }
+        nota("context switches of the program's threads " + proprias);
+        std::vector<std::pair<long, std::string>> cpu;
+        for (const auto& [k, t] : b.ticks_da_thread) {
+            auto it = a.ticks_da_thread.find(k);
+            cpu.emplace_back(t - (it == a.ticks_da_thread.end() ? 0 : it->second), b.trocas.at(k).first);
+        }
+        std::sort(cpu.rbegin(), cpu.rend());
+        std::string quem;
+        for (std::size_t i = 0; i < cpu.size() && i < 6 && cpu[i].first > 0; ++i) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "%s%s %.2f %%", i ? ", " : "", cpu[i].second.c_str(),
+                          100.0 * cpu[i].first / sysconf(_SC_CLK_TCK) / s);
+            quem += buf;
+        }
+        nota("processor by thread " + quem);
+    }
+
+    // What the compositing leaves of WebGL2: a probe canvas drawn and read
+    // back, and the bar's own glass canvas copied into a 2D canvas.
+    std::optional<std::string> sondar_webgl() {
+        auto j = app_.janela("main");
+        if (!j) return "barra ausente";
+        (void)j->avaliar_script(kSondaWebgl);
+        if (!marcos_.esperar("webgl", 20s)) return "a sonda de WebGL2 não respondeu";
+        std::lock_guard lk(marcos_.m);
+        const auto& r = marcos_.webgl;
+        medida("webgl2_desenha", r.value("desenha", false) ? 1 : 0);
+        medida("vidro_ativo", r.value("vidro", false) ? 1 : 0);
+        medida("vidro_pixels_pintados_pct", r.value("pintados", 0.0));
+        nota("webgl2 " + r.dump());
+        return std::nullopt;
+    }
+
+    std::optional<std::string> ida_e_volta() {
+        auto j = app_.janela("main");
+        if (!j) return "barra ausente";
+        (void)j->avaliar_script(std::string(kIdaEVolta) + "(" + std::to_string(op_.chamadas) + ")");
+        auto fim = marcos_.esperar("ida-e-volta", 120s);
+        if (!fim) return "a ida e volta não terminou";
+        std::lock_guard lk(marcos_.m);
+        const auto& r = *marcos_.ida_e_volta;
+        medida("ipc_media_ms", r.value("mediaMs", 0.0));
+        medida("ipc_mediana_ms", r.value("medianaMs", 0.0));
+        medida("ipc_p99_ms", r.value("p99Ms", 0.0));
+        return std::nullopt;
+    }
+
+    struct Resultado {
+        std::string erro;
+        double ms = 0;
+        bool branca = false;
+        bool antes_de_pronta = false;
+        bool reserva = false;
+    };
+    static Resultado falha(std::string erro) {
+        Resultado r;
+        r.erro = std::move(erro);
+        return r;
+    }
+
+    // One click on the spare path: from the click to the panel's content
+    // painted on screen. From the moment the window shows until 150 ms after
+    // its page said it was ready, the screen under it is read back: a window
+    // of which one reading is mostly pure white is a white window. A window
+    // shown before its page was ready is counted apart: it shows the panel's
+    // colour without its content.
+    Resultado abrir_e_fechar(trelvo::ServicoPaineis& p, const Abertura& ab, bool esperar_calma = true) {
+        Resultado r;
+        if (!esperar_reserva(p)) return falha("sem painel reserva");
+        if (esperar_calma) std::this_thread::sleep_for(1500ms);
+        const auto reserva = p.painel_reserva();
+        auto barra = app_.janela("main");
+        if (!barra) return falha("barra ausente");
+        const auto t0 = Relogio::now();
+        (void)barra->avaliar_script(ab.clique);
+        std::string rotulo;
+        std::optional<Relogio::time_point> visivel;
+        std::optional<Relogio::time_point> pronto;
+        const auto limite = t0 + 15s;
+        while (Relogio::now() < limite) {
+            if (rotulo.empty())
+                if (auto atual = p.rotulo_atual()) rotulo = *atual;
+            if (!rotulo.empty()) {
+                if (!pronto) pronto = marcos_.ver("pronto:" + rotulo);
+                auto j = app_.janela(rotulo);
+                if (!visivel && j) {
+                    auto v = j->visivel();
+                    if (v && *v) visivel = Relogio::now();
+                }
+                if (visivel && j) {
+                    auto pos = j->posicao_externa();
+                    auto tam = j->tamanho_interno();
+                    if (pos && tam)
+                        if (auto b = tela_.branco(pos->x, pos->y, tam->largura, tam->altura); b && *b >= 0.5)
+                            r.branca = true;
+                }
+                if (visivel && pronto && Relogio::now() - std::max(*visivel, *pronto) >= 150ms) break;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        if (rotulo.empty()) return falha("nenhum painel abriu");
+        if (!visivel || !pronto) return falha("o painel " + rotulo + " não ficou visível e pronto");
+        r.antes_de_pronta = *visivel < *pronto;
+        r.reserva = reserva && *reserva == rotulo;
+        if (!esperar_pintura(rotulo, ab.seletor, 10s)) return falha("o painel " + rotulo + " não pintou");
+        r.ms = ms_desde(t0, *marcos_.ver("pintado:" + rotulo));
+        std::this_thread::sleep_for(300ms);
+        p.fechar_painel_atual(false);
+        if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
+            return falha("o painel " + rotulo + " não fechou");
+        return r;
+    }
+
+    casca::Aplicacao& app_;
+    Marcos& marcos_;
+    const Opcoes& op_;
+    Tela tela_;
+    int codigo_ = 0;
+};
+
+std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    Opcoes o;
+    o.modo = argv[1];
+    if (o.modo != "partida" && o.modo != "completa") return std::nullopt;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        const char* v = argv[i + 1];
+        if (k == "--pasta")
+            o.pasta = v;
+        else if (k == "--ocioso")
+            o.ocioso_s = std::atoi(v);
+        else if (k == "--chamadas")
+            o.chamadas = std::max(10, std::atoi(v));
+        else if (k == "--aberturas")
+            o.aberturas = std::max(1, std::atoi(v));
+        else if (k == "--imersao")
+            o.imersao_s = std::atoi(v);
+        else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
+            o.camadas = std::string(v) == "camadas";
+        else if (k == "--aceleracao" && std::string(v) == "sempre")
+            o.aceleracao = casca::Aceleracao::sempre;
+        else if (k == "--aceleracao" && std::string(v) == "nunca")
+            o.aceleracao = casca::Aceleracao::nunca;
+        else if (k == "--aceleracao" && std::string(v) == "padrao")
+            o.aceleracao = casca::Aceleracao::padrao;
+        else if (k == "--limite-memoria" && std::atoi(v) > 0)
+            o.limite_memoria_mib = static_cast<unsigned>(std::atoi(v));
+        else if (k == "--intervalo-memoria" && std::atof(v) > 0)
+            o.intervalo_memoria_s = std::atof(v);
+        else if (k == "--cache" && (std::string(v) == "navegador" || std::string(v) == "documento"))
+            o.cache_de_navegador = std::string(v) == "navegador";
+        else
+            return std::nullopt;
+    }
+    if (o.pasta.empty()) return std::nullopt;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const auto op = ler_opcoes(argc, argv);
+    if (!op) {
+        std::fprintf(stderr,
+                     "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
+                     "[--aberturas N] [--imersao S] [--aceleracao padrao|sempre|nunca] [--composicao camadas|software] "
+                     "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador]\n");
+        return 2;
+    }
+    std::error_code ec;
+    for (const char* sub : {"Trelvo", "casa", "config", "dados", "cache", "run"})
+        fs::create_directories(op->pasta / sub, ec);
+    fs::permissions(op->pasta / "run", fs::perms::owner_all, ec);
+    for (const auto& [k, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "casa"},
+                                                                                 {"XDG_CONFIG_HOME", "config"},
+                                                                                 {"XDG_DATA_HOME", "dados"},
+                                                                                 {"XDG_CACHE_HOME", "cache"},
+                                                                                 {"XDG_RUNTIME_DIR", "run"}})
+        ::setenv(k, (op->pasta / sub).c_str(), 1);
+    ::setenv("LOCALAPPDATA", op->pasta.c_str(), 1);
+    // Every request of the back end goes to a closed local port: the online
+    // widgets and the update check fail at once instead of reaching out.
+    ::setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
+    ::unsetenv("NO_PROXY");
+    ::unsetenv("no_proxy");
+    const fs::path config = op->pasta / "Trelvo" / "config.json";
+    if (!fs::exists(config)) {
+        std::ofstream f(config);
+        f << R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter"})";
+    }
+
+    Marcos marcos;
+    casca::gtk::OpcoesGtk og;
+    og.aceleracao_forcada = op->aceleracao;
+    og.composicao_em_camadas = op->camadas;
+    og.limite_memoria_web_mib = op->limite_memoria_mib;
+    og.intervalo_memoria_s = op->intervalo_memoria_s;
+    og.cache_de_navegador = op->cache_de_navegador;
+    og.ao_carregar = [&marcos](const std::string& rotulo, const char* etapa) {
+        marcos.marcar(rotulo.empty() ? std::string(etapa) : std::string(etapa) + ":" + rotulo);
+    };
+    trelvo::PecasDaPartida p = trelvo::montar_programa(
+        [og, &marcos](casca::Construcao c) {
+            marcos.marcar("construir");
+            // GTK's own start apart from the web views' (it happens once).
+            if (casca::gtk::iniciar_gtk()) marcos.marcar("gtk");
+            return casca::gtk::criar_aplicacao(std::move(c), og);
+        },
+        [] { return contexto::criar_contexto(); });
+    auto gerar = p.gerar_contexto;
+    p.gerar_contexto = [gerar, &marcos]() -> trelvo::Resultado<casca::Contexto> {
+        auto c = gerar();
+        marcos.marcar("contexto");
+        if (c)
+            for (auto& j : c.valor().janelas)
+                if (j.rotulo == "main") j.scripts_iniciais.emplace_back(kBarraPintada);
+        return c;
+    };
+    auto despachante = p.despachante;
+    p.despachante = [despachante, &marcos](std::shared_ptr<trelvo::ConfigGerenciada> g) -> casca::ManipuladorIpc {
+        casca::ManipuladorIpc interno = despachante(std::move(g));
+        marcos.marcar("despachante");
+        return [interno, &marcos](casca::ChamadaIpc ch) {
+            if (ch.comando == "bancada_nada") return ch.resposta->ok(nullptr);
+            if (ch.comando == "bancada_marco") {
+                if (ch.args.contains("pagina")) {
+                    std::lock_guard lk(marcos.m);
+                    marcos.etapas_da_pagina = ch.args;
+                }
+                marcos.marcar(ch.args.value("marco", ""));
+                return ch.resposta->ok(nullptr);
+            }
+            if (ch.comando == "bancada_ida_e_volta") {
+                {
+                    std::lock_guard lk(marcos.m);
+                    marcos.ida_e_volta = ch.args;
+                }
+                marcos.marcar("ida-e-volta");
+                return ch.resposta->ok(nullptr);
+            }
+            if (ch.comando == "bancada_webgl") {
+                {
+                    std::lock_guard lk(marcos.m);
+                    marcos.webgl = ch.args;
+                }
+                marcos.marcar("webgl");
+                return ch.resposta->ok(nullptr);
+            }
+            if (ch.comando == "painel_pronto") marcos.marcar("pronto:" + ch.rotulo);
+            // The bar page's first questions and, for the two its first
+            // render waits for, the moment their answer is handed back.
+            if (ch.rotulo == "main") {
+                marcos.marcar("comando:main");
+                marcos.marcar("comando:main:" + ch.comando);
+                if (ch.comando == "ler_config" || ch.comando == "idioma_windows")
+                    ch.resposta = std::make_shared<casca::RespostaIpc>(
+                        [original = ch.resposta, chave = "resposta:main:" + ch.comando,
+                         &marcos](casca::RespostaIpc::Valor v) {
+                            marcos.marcar(chave);
+                            switch (v.tipo) {
+                                case casca::RespostaIpc::Valor::Tipo::json: original->ok(std::move(v.json)); break;
+                                case casca::RespostaIpc::Valor::Tipo::erro: original->erro(std::move(v.erro)); break;
+                                case casca::RespostaIpc::Valor::Tipo::bytes: original->bytes(std::move(v.bytes)); break;
+                            }
+                        });
+            }
+            interno(std::move(ch));
+        };
+    };
+    std::thread condutor;
+    std::unique_ptr<Medicao> medicao;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        marcos.marcar("configurar-fim");
+        // Run by the main loop's first turns, once the start's set-up is over.
+        if (!app.no_principal([&marcos] { marcos.marcar("laco"); }))
+            return trelvo::erro("a fila da thread principal recusou a marca do laço");
+        medicao = std::make_unique<Medicao>(app, marcos, *op);
+        condutor = std::thread([&] { medicao->executar(); });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    if (codigo != 0) std::printf("falha o programa saiu com %d\n", codigo);
+    return codigo != 0 ? codigo : (medicao ? medicao->codigo() : 1);
+}

@@ -1,0 +1,121 @@
+#include "app/instalador.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ferramentas/apoio.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
+#include "plataforma/falsos/mensagens_falsas.hpp"
+#include "plataforma/falsos/processos_falsos.hpp"
+
+using namespace trelvo;
+
+namespace {
+
+const std::filesystem::path kExe = "/opt/trelvo/trelvo";
+const std::filesystem::path kGuardiao = "/opt/trelvo/trelvo-guardiao";
+
+struct Cenario {
+    const char* nome;
+    std::function<void(trelvo::ProcessosFalsos&, MensagensFalsas&)> preparar;
+    bool sucesso;
+    std::vector<std::uint32_t> esperados;  // processes waited for, in order
+    std::vector<std::uint32_t> avisados;   // processes sent the close message
+};
+
+}  // namespace
+
+TEST(Instalador, EntregaAoInstalador) {
+    const Cenario cenarios[] = {
+        {"nenhuma outra cópia", [](auto& p, auto&) { p.por_arquivo[kExe] = {100}; p.processos[100] = {}; },
+         true, {}, {}},
+        {"cópia e guardião fecham",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {100, 7};
+             p.por_arquivo[kGuardiao] = {8};
+             p.processos[7] = {};
+             p.processos[8] = {};
+         },
+         true, {7, 8}, {7}},
+        {"cópia ignora o pedido: guardiões nem são esperados",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {7};
+             p.por_arquivo[kGuardiao] = {8};
+             p.processos[7] = {.termina = false};
+             p.processos[8] = {};
+         },
+         false, {7}, {7}},
+        {"guardião não termina",
+         [](auto& p, auto&) {
+             p.por_arquivo[kGuardiao] = {8};
+             p.processos[8] = {.termina = false};
+         },
+         false, {8}, {}},
+        {"cópia que já saiu conta como feita",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {7, 9};
+             p.processos[7] = {.abrivel = false, .imagem = false};
+             p.processos[9] = {};
+         },
+         true, {9}, {9}},
+        {"cópia viva fora de alcance",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {7};
+             p.processos[7] = {.abrivel = false, .imagem = true};
+         },
+         false, {}, {}},
+        {"lista de processos falhou", [](auto& p, auto&) { p.falha_na_lista = "sem lista"; }, false, {}, {}},
+        {"mensagem não registrada", [](auto&, auto& m) { m.falhar_registro = true; }, false, {}, {}},
+        {"sem caminho próprio", [](auto& p, auto&) { p.exe.reset(); }, false, {}, {}},
+    };
+    for (const auto& c : cenarios) {
+        SCOPED_TRACE(c.nome);
+        teste::PastaTemporaria tmp;
+        setenv("LOCALAPPDATA", tmp->c_str(), 1);
+        trelvo::ProcessosFalsos proc;
+        MensagensFalsas msg;
+        c.preparar(proc, msg);
+        BarraTarefasSimulada::criar(tmp / "barra.json", 0, true, 0);
+        BarraTarefasSimulada barra(tmp / "barra.json");
+        OpcoesBarraWindows op;
+        op.barra = &barra;
+        op.processos = &proc;
+        BarraWindows bw(op);
+        EXPECT_EQ(fechar_para_instalador({proc, msg, bw, [] { return false; }}), c.sucesso);
+        std::vector<std::uint32_t> esperados;
+        for (auto& e : proc.esperas) {
+            esperados.push_back(e.pid);
+            EXPECT_EQ(e.limite, std::chrono::milliseconds(10000));
+        }
+        EXPECT_EQ(esperados, c.esperados);
+        std::vector<std::uint32_t> avisados;
+        for (auto& [pid, m] : msg.postadas) {
+            avisados.push_back(pid);
+            EXPECT_EQ(m, msg.registrar(kMensagemFecharParaInstalador));
+        }
+        EXPECT_EQ(avisados, c.avisados);
+    }
+}
+
+TEST(Instalador, RestauraOEstadoQueSobrouSoSemOutraCopia) {
+    for (bool outra : {false, true}) {
+        SCOPED_TRACE(outra ? "outra cópia segura a trava" : "nenhuma cópia");
+        teste::PastaTemporaria tmp;
+        setenv("LOCALAPPDATA", tmp->c_str(), 1);
+        trelvo::ProcessosFalsos proc;
+        MensagensFalsas msg;
+        BarraTarefasSimulada::criar(tmp / "barra.json", 1, false, 0);
+        BarraTarefasSimulada barra(tmp / "barra.json");
+        const auto estado = tmp / "barra-windows.estado";
+        teste::escrever_arquivo(estado, "2");
+        OpcoesBarraWindows op;
+        op.barra = &barra;
+        op.processos = &proc;
+        op.caminho_estado = [estado] { return std::optional(estado); };
+        BarraWindows bw(op);
+        EXPECT_TRUE(fechar_para_instalador({proc, msg, bw, [outra] { return outra; }}));
+        auto f = BarraTarefasSimulada::ler(tmp / "barra.json");
+        EXPECT_EQ(f.visivel, !outra);
+        EXPECT_EQ(f.estado, outra ? 1 : 2);
+        EXPECT_EQ(std::filesystem::exists(estado), outra);
+    }
+}

@@ -1,0 +1,126 @@
+#include "app/partida_normal.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <thread>
+
+#include "casca/falsa.hpp"
+
+using namespace trelvo;
+
+namespace {
+
+struct Registro {
+    std::size_t pilha = 0;
+    std::thread::id thread_do_contexto;
+    std::optional<Configuracao> recebida;
+    std::shared_ptr<ConfigGerenciada> gerenciada;
+    std::shared_ptr<ConfigGerenciada> do_despachante;
+    std::vector<casca::TipoEventoExecucao> eventos;
+    std::vector<std::string> fatais;
+    bool construiu = false;
+    std::optional<casca::FundoInicial> fundo;
+};
+
+Configuracao config_de_teste() {
+    Configuracao c = config_padrao();
+    c.barraWindows = ModoBarraWindows::Oculta;
+    c.iniciarComWindows = true;
+    c.tema = Tema::Claro;
+    return c;
+}
+
+PecasDaPartida pecas(Registro& r) {
+    PecasDaPartida p;
+    p.carregar_config = config_de_teste;
+    p.gerar_contexto = [&r]() -> Resultado<casca::Contexto> {
+        pthread_attr_t a;
+        pthread_getattr_np(pthread_self(), &a);
+        pthread_attr_getstacksize(&a, &r.pilha);
+        pthread_attr_destroy(&a);
+        r.thread_do_contexto = std::this_thread::get_id();
+        casca::Contexto c;
+        c.info = {"Trelvo", "0.9.0", "com.quenmarlabs.trelvo"};
+        return c;
+    };
+    // The shell's first panel colour comes from the loaded record.
+    p.fundo_inicial = [](const Configuracao& c) {
+        return std::optional(casca::FundoInicial{{1, 1, 1}, {2, 2, 2}, c.tema == Tema::Escuro});
+    };
+    p.construir = [&r](casca::Construcao c) -> Resultado<std::shared_ptr<casca::Aplicacao>> {
+        r.construiu = true;
+        r.fundo = c.fundo_inicial;
+        auto app = casca::AplicacaoFalsa::criar(std::move(c));
+        if (!app) return erro(app.erro());
+        return std::shared_ptr<casca::Aplicacao>(app.valor());
+    };
+    p.configurar_app = [&r](casca::Aplicacao& app, const Configuracao& c) {
+        r.recebida = c;
+        r.gerenciada = app.estado<ConfigGerenciada>();
+        app.sair(0);
+        return Status::sucesso();
+    };
+    p.despachante = [&r](std::shared_ptr<ConfigGerenciada> c) -> casca::ManipuladorIpc {
+        r.do_despachante = c;
+        return [](casca::ChamadaIpc) {};
+    };
+    p.limpar_ao_sair = [&r](casca::Aplicacao&, const casca::EventoExecucao& e) { r.eventos.push_back(e.tipo); };
+    p.falha_fatal = [&r](const std::string& d) { r.fatais.push_back(d); };
+    return p;
+}
+
+}  // namespace
+
+TEST(PartidaNormal, ConstroiOContextoNumaPilhaGrandeEExecutaOLaco) {
+    Registro r;
+    EXPECT_EQ(partida_normal(pecas(r)), 0);
+    EXPECT_GE(r.pilha, kPilhaDoContexto);
+    EXPECT_NE(r.thread_do_contexto, std::this_thread::get_id());
+    ASSERT_TRUE(r.recebida);
+    EXPECT_EQ(*r.recebida, config_de_teste());
+    ASSERT_TRUE(r.gerenciada);
+    EXPECT_EQ(*r.gerenciada->travar(), config_de_teste());
+    EXPECT_EQ(r.do_despachante, r.gerenciada);  // the commands see the managed record
+    ASSERT_TRUE(r.fundo);
+    EXPECT_EQ(r.fundo->escuro_escolhido, false);
+    ASSERT_FALSE(r.eventos.empty());
+    EXPECT_EQ(r.eventos.front(), casca::TipoEventoExecucao::pronto);
+    EXPECT_EQ(r.eventos.back(), casca::TipoEventoExecucao::saida);
+    EXPECT_TRUE(r.fatais.empty());
+}
+
+TEST(PartidaNormal, Falhas) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PecasDaPartida&)> estragar;
+        bool constroi;
+        std::string fatal;  // empty: none
+    } casos[] = {
+        {"contexto falhou", [](auto& p) { p.gerar_contexto = [] { return Resultado<casca::Contexto>(erro("sem recursos")); }; },
+         false, ""},
+        {"contexto lançou", [](auto& p) {
+             p.gerar_contexto = []() -> Resultado<casca::Contexto> { throw std::runtime_error("quebrou"); };
+         },
+         false, ""},
+        {"configuração falhou",
+         [](auto& p) { p.configurar_app = [](casca::Aplicacao&, const Configuracao&) { return Status(erro("janela ausente")); }; },
+         true, "erro ao iniciar a Trelvo: janela ausente"},
+        {"sem casca", [](auto& p) { p.construir = nullptr; }, false,
+         "erro ao iniciar a Trelvo: casca da área de trabalho indisponível"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Registro r;
+        auto p = pecas(r);
+        c.estragar(p);
+        EXPECT_EQ(partida_normal(p), 101);
+        EXPECT_EQ(r.construiu, c.constroi);
+        if (c.fatal.empty()) {
+            EXPECT_TRUE(r.fatais.empty());
+        } else {
+            EXPECT_EQ(r.fatais, std::vector<std::string>{c.fatal});
+        }
+        EXPECT_TRUE(r.eventos.empty());
+    }
+}

@@ -1,0 +1,118 @@
+// The bar end to end on a virtual display with a window manager (run under
+// com-xvfb): a first start on an empty data folder shows the bar and opens
+// the settings window, and quitting ends it with 0 and a log free of errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "aplicacao/bandeja.hpp"
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether a top-level window of that exact title is viewable on the display.
+bool janela_visivel(const std::string& titulo) {
+    return teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+bool config_visivel() { return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor"); }
+
+// Lines of the log at level "erro" (there must be none).
+std::vector<std::string> erros_no_log(const fs::path& dados) {
+    std::vector<std::string> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto j = trelvo::Json::parse(l, nullptr, false);
+        if (!j.is_object() || j.value("nivel", "") == "erro") r.push_back(l);
+    }
+    return r;
+}
+
+// The commands the running program still answers with "comando ainda não
+// disponível", by owner in the owners' order: the one list to shorten when a
+// body lands.
+// Every command has its body: the line says so with a count of zero.
+const std::vector<std::array<const char*, 2>> kSemCorpo = {};
+
+std::string linha_sem_corpo_esperada() {
+    std::string grupos;
+    std::size_t n = 0;
+    for (const auto& g : kSemCorpo) {
+        grupos += std::string(grupos.empty() ? ": " : "; ") + g[0] + ": " + g[1];
+        n += 1 + static_cast<std::size_t>(std::count(g[1], g[1] + std::strlen(g[1]), ','));
+    }
+    return "comandos sem corpo (" + std::to_string(n) + ")" + grupos;
+}
+
+// The start-up lines that list the commands without a body.
+std::vector<std::string> linhas_sem_corpo(const fs::path& dados) {
+    std::vector<std::string> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto j = trelvo::Json::parse(l, nullptr, false);
+        if (j.is_object() && j.value("origem", "") == "ipc" && j.value("msg", "").starts_with("comandos sem corpo"))
+            r.push_back(j.value("msg", ""));
+    }
+    return r;
+}
+
+TEST(PontaAPonta, ProgramaAbreBarraEConfiguracoesESaiComZero) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    const auto env = teste::pastas_do_usuario(*tmp);
+    teste::Filho bar({TRELVO_EXE}, env);
+    ASSERT_GT(bar.pid(), 0);
+    ASSERT_TRUE(teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s)) << "a barra não apareceu";
+    ASSERT_TRUE(teste::esperar_ate(config_visivel, 90s)) << "as Configurações não abriram";
+
+    // The installer's close message reaches the bar through its window.
+    teste::Filho instalador({TRELVO_EXE, "--fechar-para-instalador"}, env);
+    EXPECT_EQ(instalador.esperar(), 0);
+    EXPECT_EQ(bar.esperar(), 0);
+    EXPECT_EQ(erros_no_log(*tmp / "Trelvo"), std::vector<std::string>{});
+    EXPECT_EQ(linhas_sem_corpo(*tmp / "Trelvo"), std::vector<std::string>{linha_sem_corpo_esperada()});
+    if (std::getenv("TRELVO_MOSTRAR_LOG")) std::fputs(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").c_str(), stdout);
+}
+
+TEST(PontaAPonta, SairPelaBandeja) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread observador;
+    std::atomic<bool> viu_tudo{false};
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        // The tray's quit item, chosen once both windows are on screen. No
+        // tray host runs under Xvfb, so the item's handler is called as the
+        // shell calls it when the item is chosen: on the main thread.
+        observador = std::thread([&app, &viu_tudo] {
+            const bool ok = teste::esperar_ate([] { return janela_visivel("Velunor") && config_visivel(); }, 90s);
+            viu_tudo = ok;
+            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (observador.joinable()) observador.join();
+    EXPECT_TRUE(viu_tudo.load());
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(erros_no_log(*tmp / "Trelvo"), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "barra/barra_windows/barra_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ferramentas/apoio.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
+#include "plataforma/falsos/processos_falsos.hpp"
+
+using namespace trelvo;
+using teste::esperar_ate;
+using Foto = BarraTarefasSimulada::Foto;
+
+namespace {
+
+// The simulated taskbar with hooks that run just before an operation, to
+// place another thread's work in the middle of ours.
+class BarraComGatilho final : public BarraTarefas {
+public:
+    explicit BarraComGatilho(std::filesystem::path a) : real_(std::move(a)) {}
+    std::function<void()> antes_de_definir, antes_de_esconder;
+    bool existe() override { return real_.existe(); }
+    std::optional<std::int64_t> ler_estado() override { return real_.ler_estado(); }
+    void definir_estado(std::int64_t e) override {
+        disparar(antes_de_definir);
+        real_.definir_estado(e);
+    }
+    void mostrar_todas() override { real_.mostrar_todas(); }
+    void esconder_primaria() override {
+        disparar(antes_de_esconder);
+        real_.esconder_primaria();
+    }
+    bool primaria_visivel() override { return real_.primaria_visivel(); }
+
+private:
+    static void disparar(std::function<void()>& f) {
+        if (auto g = std::exchange(f, nullptr)) g();
+    }
+    BarraTarefasSimulada real_;
+};
+
+class BarraWindowsTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LOCALAPPDATA", tmp_->c_str(), 1);
+        BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
+    }
+    std::unique_ptr<BarraWindows> criar(BarraTarefas* barra = nullptr, std::filesystem::path estado = {}) {
+        OpcoesBarraWindows op;
+        op.barra = barra ? barra : &simulada_;
+        op.processos = &processos_;
+        if (estado.empty()) estado = arq_estado_;
+        op.caminho_estado = [estado] { return std::optional(estado); };
+        op.programa_guardiao = [] { return std::optional<std::filesystem::path>("/opt/trelvo/trelvo-guardiao"); };
+        op.intervalo_mantenedor = std::chrono::hours(1);
+        return std::make_unique<BarraWindows>(op);
+    }
+    Foto foto() { return BarraTarefasSimulada::ler(arq_barra_); }
+    std::string log() { return teste::ler_arquivo(*tmp_ / "Trelvo" / "trelvo.log"); }
+    std::vector<std::string> mudancas() {
+        // Calls that change the taskbar (reads left out).
+        std::vector<std::string> v;
+        for (auto& c : foto().chamadas)
+            if (c.find("ler_estado") == std::string::npos) v.push_back(c.substr(c.find(' ') + 1));
+        return v;
+    }
+
+    teste::PastaTemporaria tmp_;
+    std::filesystem::path arq_barra_ = *tmp_ / "barra.json";
+    std::filesystem::path arq_estado_ = *tmp_ / "dados" / "barra-windows.estado";
+    BarraTarefasSimulada simulada_{arq_barra_};
+    trelvo::ProcessosFalsos processos_;
+};
+
+}  // namespace
+
+TEST(EstadoSalvo, LeituraDoTexto) {
+    struct Caso {
+        const char* texto;
+        std::optional<std::int64_t> valor;
+    } casos[] = {
+        {"3", 3}, {" 3 \r\n", 3}, {"\t+3\n", 3}, {"-5", -5}, {"0", 0},
+        {"3a", std::nullopt}, {"", std::nullopt}, {"  \n", std::nullopt}, {"+", std::nullopt},
+        {"-", std::nullopt}, {"+-1", std::nullopt}, {"3 4", std::nullopt}, {"0x3", std::nullopt},
+        {"9223372036854775807", INT64_MAX}, {"9223372036854775808", std::nullopt},
+    };
+    for (const auto& c : casos) EXPECT_EQ(interpretar_estado_salvo(c.texto), c.valor) << '"' << c.texto << '"';
+}
+
+TEST_F(BarraWindowsTeste, AutoDuasVezesGuardaOMesmoEstadoELancaOGuardiaoUmaVez) {
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Auto);
+    bw->aplicar(ModoBarraWindows::Auto);
+    EXPECT_EQ(teste::ler_arquivo(arq_estado_), "2");
+    auto f = foto();
+    EXPECT_EQ(f.estado, 3);  // prior state plus auto-hide
+    EXPECT_TRUE(f.visivel);
+    ASSERT_EQ(processos_.iniciados.size(), 1u);
+    EXPECT_EQ(processos_.iniciados[0].first, "/opt/trelvo/trelvo-guardiao");
+    EXPECT_EQ(processos_.iniciados[0].second, (std::vector<std::string>{"--lancar-guardiao", "100", "2"}));
+    EXPECT_TRUE(bw->alterada);
+    EXPECT_FALSE(bw->oculta_ligada);
+    EXPECT_NE(log().find("barra do Windows: modo Auto (estado original 2)"), std::string::npos);
+    // Written through a temporary: nothing is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(arq_estado_.parent_path()), {}), 1);
+}
+
+TEST_F(BarraWindowsTeste, OcultaDepoisAutoMostraAsBarrasEGuardaOPrimeiroEstado) {
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Oculta);
+    auto f = foto();
+    EXPECT_FALSE(f.visivel);
+    EXPECT_EQ(f.estado, 3);
+    EXPECT_TRUE(bw->oculta_ligada);
+    EXPECT_TRUE(bw->mantenedor_iniciado);
+
+    bw->aplicar(ModoBarraWindows::Auto);
+    f = foto();
+    EXPECT_TRUE(f.visivel);
+    EXPECT_EQ(f.secundarias, std::vector<bool>{true});
+    EXPECT_EQ(f.estado, 3);
+    EXPECT_FALSE(bw->oculta_ligada);
+    EXPECT_EQ(teste::ler_arquivo(arq_estado_), "2");
+
+    // The keeper no longer hides it.
+    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    bw->passo_do_mantenedor();
+    EXPECT_TRUE(foto().visivel);
+}
+
+TEST_F(BarraWindowsTeste, ManterRestauraEApagaOArquivo) {
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Oculta);
+    bw->aplicar(ModoBarraWindows::Manter);
+    auto f = foto();
+    EXPECT_TRUE(f.visivel);
+    EXPECT_EQ(f.estado, 2);
+    EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+    EXPECT_FALSE(bw->alterada);
+    EXPECT_FALSE(bw->oculta_ligada);
+    EXPECT_NE(log().find("restaurar barra do Windows (estado 2)"), std::string::npos);
+}
+
+TEST_F(BarraWindowsTeste, ManterSemArquivoNaoMexeEmNada) {
+    auto bw = criar();
+    BarraTarefasSimulada::definir_visivel(arq_barra_, false);
+    bw->aplicar(ModoBarraWindows::Manter);
+    EXPECT_TRUE(foto().chamadas.empty());
+    EXPECT_FALSE(foto().visivel);
+    EXPECT_TRUE(processos_.iniciados.empty());
+}
+
+TEST_F(BarraWindowsTeste, ArquivoDeUmaExecucaoQueCaiuGuardaOEstadoOriginal) {
+    // A crashed run left the taskbar auto-hidden and its prior state on disk.
+    teste::escrever_arquivo(arq_estado_, " 0\n");
+    BarraTarefasSimulada::criar(arq_barra_, 1, true, 0);
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Auto);
+    EXPECT_EQ(teste::ler_arquivo(arq_estado_), "0");
+    bw->restaurar();
+    EXPECT_EQ(foto().estado, 0);
+    EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+}
+
+TEST_F(BarraWindowsTeste, SemBarraDoWindowsOEstadoEZero) {
+    std::filesystem::remove(arq_barra_);
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Oculta);
+    EXPECT_EQ(teste::ler_arquivo(arq_estado_), "0");
+    bw->passo_do_mantenedor();
+    bw->restaurar();
+    EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+    EXPECT_FALSE(std::filesystem::exists(arq_barra_));
+}
+
+TEST_F(BarraWindowsTeste, EstadoQueNaoPodeSerGravadoDeixaABarraComoEsta) {
+    // The data folder's place is taken by a file: the state can't be saved.
+    teste::escrever_arquivo(*tmp_ / "ocupado", "x");
+    auto bw = criar(nullptr, *tmp_ / "ocupado" / "barra-windows.estado");
+    for (auto modo : {ModoBarraWindows::Auto, ModoBarraWindows::Oculta}) {
+        bw->aplicar(modo);
+        EXPECT_TRUE(mudancas().empty());
+        auto f = foto();
+        EXPECT_TRUE(f.visivel);
+        EXPECT_EQ(f.estado, 2);
+        EXPECT_FALSE(bw->alterada);
+        EXPECT_FALSE(bw->oculta_ligada);
+    }
+    EXPECT_TRUE(processos_.iniciados.empty());
+    EXPECT_NE(log().find("\"nivel\":\"erro\",\"origem\":\"barra-windows\""), std::string::npos);
+}
+
+TEST_F(BarraWindowsTeste, MantenedorEscondeDeNovoABarraQueReapareceu) {
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Oculta);
+    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    bw->passo_do_mantenedor();
+    EXPECT_FALSE(foto().visivel);
+}
+
+TEST_F(BarraWindowsTeste, ThreadDoMantenedorEscondeABarra) {
+    OpcoesBarraWindows op;
+    op.barra = &simulada_;
+    op.processos = &processos_;
+    op.caminho_estado = [this] { return std::optional(arq_estado_); };
+    op.programa_guardiao = [] { return std::optional<std::filesystem::path>(); };
+    op.intervalo_mantenedor = std::chrono::milliseconds(10);
+    BarraWindows bw(op);
+    bw.aplicar(ModoBarraWindows::Oculta);
+    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    EXPECT_TRUE(esperar_ate([&] { return !foto().visivel; }, std::chrono::seconds(5)));
+    bw.restaurar();
+    EXPECT_TRUE(foto().visivel);
+}
+
+// Another thread's restore placed in the middle of our operation must not be
+// undone by what our operation does next.
+TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
+    struct Caso {
+        const char* nome;
+        bool pelo_mantenedor;  // else in the middle of an apply
+    } casos[] = {{"mantenedor", true}, {"aplicar", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
+        std::filesystem::remove(arq_estado_);
+        BarraComGatilho gatilho(arq_barra_);
+        auto bw = criar(&gatilho);
+        bw->mantenedor_iniciado = true;  // steps are driven by hand here
+        std::thread restaurador;
+        std::atomic<bool> restaurou{false};
+        auto no_meio = [&] {
+            restaurador = std::thread([&] {
+                bw->restaurar();
+                restaurou = true;
+            });
+            // Give it every chance to run to the end; with the lock it can't.
+            esperar_ate([&] { return restaurou.load(); }, std::chrono::milliseconds(300));
+        };
+        if (c.pelo_mantenedor) {
+            bw->aplicar(ModoBarraWindows::Oculta);
+            BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+            gatilho.antes_de_esconder = no_meio;
+            bw->passo_do_mantenedor();
+        } else {
+            gatilho.antes_de_definir = no_meio;
+            bw->aplicar(ModoBarraWindows::Oculta);
+        }
+        restaurador.join();
+        auto f = foto();
+        EXPECT_TRUE(f.visivel);
+        EXPECT_EQ(f.estado, 2);
+        EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+        EXPECT_FALSE(bw->oculta_ligada);
+    }
+}
+
+TEST_F(BarraWindowsTeste, RestauracaoDePanicoNaoEsperaATrava) {
+    auto bw = criar();
+    bw->aplicar(ModoBarraWindows::Oculta);
+    std::lock_guard preso(bw->trava());  // the failing thread held it
+    bw->restaurar_no_panico();
+    auto f = foto();
+    EXPECT_TRUE(f.visivel);
+    EXPECT_EQ(f.estado, 2);
+    EXPECT_FALSE(bw->oculta_ligada);
+    EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+}

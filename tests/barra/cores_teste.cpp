@@ -1,0 +1,190 @@
+// The system colours: the handler emits only on a change and keeps the
+// material in step with the transparency setting; the theme switch writes
+// and reads back; both commands through the dispatcher.
+#include <gtest/gtest.h>
+
+#include "barra/cores.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
+#include "plataforma/falsos/aparencia_falsa.hpp"
+
+namespace trelvo::teste {
+namespace {
+
+using plataforma::CorRgb;
+using plataforma::CoresDeDestaque;
+
+TEST(CoresSistema, formato_e_json) {
+    EXPECT_EQ(formatar_cor({0, 120, 212}), "#0078d4");
+    EXPECT_EQ(formatar_cor({255, 171, 0}), "#ffab00");
+    EXPECT_EQ(json_compacto(cores_para_json(CoresSistema{"#0078d4", "#99ebff", true})),
+              R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":true})");
+    EXPECT_EQ(cores_para_json(std::nullopt), nullptr);
+}
+
+struct Acompanhamento : ::testing::Test {
+    std::shared_ptr<plataforma::AparenciaFalsa> aparencia = std::make_shared<plataforma::AparenciaFalsa>();
+    plataforma::MaterialFalso material;
+    EstadoMaterial estado;
+    std::vector<Json> emitidos;
+
+    void SetUp() override {
+        estado.janela.store(&material);
+        aparencia->cores = CoresDeDestaque{{0, 120, 212}, {153, 235, 255}};
+    }
+    // The handler holds the settings, as the desktop's subscription does for
+    // the process's life; the fake keeps it in itself, so drop it here.
+    void TearDown() override { aparencia->mudou = nullptr; }
+};
+
+TEST_F(Acompanhamento, emite_so_quando_algo_muda) {
+    ASSERT_TRUE(acompanhar_cores_sistema(aparencia, estado, [&](Json j) { emitidos.push_back(std::move(j)); }));
+    ASSERT_TRUE(aparencia->mudou);
+
+    struct Caso {
+        const char* o_que;
+        std::function<void()> mudar;
+        const char* esperado;  // nullptr: nothing emitted
+    };
+    const std::vector<Caso> casos = {
+        {"an unrelated setting", [] {}, nullptr},
+        {"transparency off", [&] { aparencia->efeito_transparencia = false; },
+         R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":false})"},
+        {"the same again", [] {}, nullptr},
+        {"transparency back on", [&] { aparencia->efeito_transparencia = true; },
+         R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":true})"},
+        {"a new accent", [&] { aparencia->cores = CoresDeDestaque{{0, 0, 0}, {255, 255, 255}}; },
+         R"({"claro":"#000000","escuro":"#ffffff","transparencia":true})"},
+        {"colours unreadable", [&] { aparencia->cores.reset(); }, "null"},
+        {"still unreadable", [] {}, nullptr},
+        {"on again but the material refused",
+         [&] {
+             aparencia->cores = CoresDeDestaque{{0, 0, 0}, {255, 255, 255}};
+             material.aceita = false;
+         },
+         R"({"claro":"#000000","escuro":"#ffffff","transparencia":false})"},
+    };
+    for (const auto& c : casos) {
+        emitidos.clear();
+        c.mudar();
+        aparencia->mudou();
+        if (!c.esperado) {
+            EXPECT_TRUE(emitidos.empty()) << c.o_que;
+        } else {
+            ASSERT_EQ(emitidos.size(), 1u) << c.o_que;
+            EXPECT_EQ(json_compacto(emitidos[0]), c.esperado) << c.o_que;
+        }
+    }
+    // Every change handed the transparency to the material (unset reads as on).
+    EXPECT_EQ(material.pedidos, (std::vector<bool>{true, false, false, true, true, true, true, true}));
+}
+
+TEST_F(Acompanhamento, material) {
+    // Switching off never changes whether it was accepted.
+    material.aceita = false;
+    aplicar_material_translucido(estado, false);
+    EXPECT_TRUE(estado.acrilico_aceito.load());
+    EXPECT_FALSE(estado.transparencia_sistema.load());
+    aplicar_material_translucido(estado, true);
+    EXPECT_FALSE(estado.acrilico_aceito.load());
+    material.aceita = true;
+    aplicar_material_translucido(estado, true);
+    EXPECT_TRUE(estado.acrilico_aceito.load());
+    // Without a window only the setting is kept.
+    estado.janela.store(nullptr);
+    aplicar_material_translucido(estado, false);
+    EXPECT_FALSE(estado.transparencia_sistema.load());
+    EXPECT_EQ(material.pedidos.size(), 3u);
+}
+
+TEST_F(Acompanhamento, sem_acompanhar) {
+    aparencia->falha_ao_acompanhar = "sem GTK";
+    const Status s = acompanhar_cores_sistema(aparencia, estado, [&](Json j) { emitidos.push_back(std::move(j)); });
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(emitidos.empty());
+}
+
+TEST(TemaWindows, tabela) {
+    struct Caso {
+        const char* o_que;
+        std::optional<bool> escuro, sistema;
+        plataforma::EstadoDoTema antes;
+        bool falha_apps, falha_sistema;
+        const char* resposta;
+        plataforma::EstadoDoTema depois;
+        int anuncios;
+    };
+    const std::vector<Caso> casos = {
+        {"dark, system follows", true, std::nullopt, {false, false}, false, false,
+         R"({"escuro":true,"sistemaEscuro":true})", {true, true}, 1},
+        {"light apps, dark system", false, true, {true, true}, false, false,
+         R"({"escuro":false,"sistemaEscuro":true})", {false, true}, 1},
+        {"no arguments reads only", std::nullopt, std::nullopt, {true, false}, false, false,
+         R"({"escuro":true,"sistemaEscuro":false})", {true, false}, 0},
+        {"system alone writes nothing", std::nullopt, true, {false, false}, false, false,
+         R"({"escuro":false,"sistemaEscuro":false})", {false, false}, 0},
+        {"missing values read as light", std::nullopt, std::nullopt, {std::nullopt, std::nullopt}, false, false,
+         R"({"escuro":false,"sistemaEscuro":false})", {std::nullopt, std::nullopt}, 0},
+        {"first write refused", true, std::nullopt, {false, false}, true, false, nullptr, {false, false}, 0},
+        {"second write refused, first stays", true, std::nullopt, {false, false}, false, true, nullptr,
+         {true, false}, 0},
+    };
+    for (const auto& c : casos) {
+        plataforma::TemaFalso t;
+        t.valores = c.antes;
+        t.falha_apps = c.falha_apps;
+        t.falha_sistema = c.falha_sistema;
+        auto r = tema_windows(t, c.escuro, c.sistema);
+        if (c.resposta) {
+            ASSERT_TRUE(r.ok()) << c.o_que << ": " << r.erro();
+            EXPECT_EQ(json_compacto(r.valor()), c.resposta) << c.o_que;
+        } else {
+            ASSERT_FALSE(r.ok()) << c.o_que;
+            EXPECT_EQ(r.erro(), kTemaRecusado) << c.o_que;
+        }
+        EXPECT_EQ(t.valores.apps_escuro, c.depois.apps_escuro) << c.o_que;
+        EXPECT_EQ(t.valores.sistema_escuro, c.depois.sistema_escuro) << c.o_que;
+        EXPECT_EQ(t.anuncios, c.anuncios) << c.o_que;
+    }
+    plataforma::TemaFalso ausente;
+    ausente.existe = false;
+    auto r = tema_windows(ausente, std::nullopt, std::nullopt);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.erro(), kTemaRecusado);
+}
+
+TEST(ComandosCores, pelo_despachante) {
+    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    Despachante d{pool};
+    auto aparencia = std::make_shared<plataforma::AparenciaFalsa>();
+    auto tema = std::make_shared<plataforma::TemaFalso>();
+    EstadoMaterial estado;
+    instalar_comandos_cores(d, ServicosCores{aparencia, tema, &estado, nullptr});
+    auto chamar = [&](const std::string& nome, Json args) {
+        auto r = std::make_shared<RespostaGravada>();
+        atender_chamada(d, ChamadaDespacho{nome, std::move(args), JanelaChamadora{"main", 1}, r});
+        EXPECT_TRUE(r->esperar());
+        return r->unico();
+    };
+    EXPECT_EQ(chamar("cores_sistema", Json::object()).valor, nullptr);
+    aparencia->cores = CoresDeDestaque{{0, 120, 212}, {0, 120, 212}};
+    EXPECT_EQ(json_compacto(chamar("cores_sistema", Json::object()).valor),
+              R"({"claro":"#0078d4","escuro":"#0078d4","transparencia":true})");
+
+    auto r = chamar("tema_windows", Json::parse(R"({"escuro":true})"));
+    EXPECT_EQ(json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true})");
+    r = chamar("tema_windows", Json::parse(R"({"escuro":"sim"})"));
+    EXPECT_EQ(r.tipo, "erro") << "a non-boolean is the dispatcher's argument error";
+    tema->falha_apps = true;
+    r = chamar("tema_windows", Json::parse(R"({"escuro":false})"));
+    EXPECT_EQ(r.tipo, "erro");
+    EXPECT_EQ(r.valor, kTemaRecusado);
+
+    // The main thread did not answer in time: null, as for unreadable colours.
+    ServicosCores sem_principal{aparencia, tema, &estado,
+                                [](auto) -> std::optional<std::optional<CoresSistema>> { return std::nullopt; }};
+    instalar_comandos_cores(d, sem_principal);
+    EXPECT_EQ(chamar("cores_sistema", Json::object()).valor, nullptr);
+}
+
+}  // namespace
+}  // namespace trelvo::teste

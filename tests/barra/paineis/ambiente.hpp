@@ -1,0 +1,116 @@
+#pragma once
+// A panel service over the headless shell, a fake clock, a scripted window in
+// front and background tasks kept for the test to run by hand.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+
+#include "barra/paineis/paineis.hpp"
+#include "casca/falsa.hpp"
+#include "plataforma/falsos/janela_em_frente_falsa.hpp"
+
+namespace trelvo::teste {
+
+struct Tarefa {
+    std::string nome;
+    std::function<void()> corpo;
+};
+
+struct AmbientePaineis {
+    RelogioFalso relogio;
+    std::shared_ptr<JanelaEmFrenteFalsa> frente = std::make_shared<JanelaEmFrenteFalsa>();
+    EstadoDaBarra barra;
+    std::shared_ptr<casca::AplicacaoFalsa> app;
+    std::shared_ptr<ServicoPaineis> p;
+    std::shared_ptr<TravaEnvenenavel<Configuracao>> config =
+        std::make_shared<TravaEnvenenavel<Configuracao>>(Configuracao{});
+    bool portugues_do_sistema = true;
+    std::function<void()> ao_descartar;  // runs inside descartar_miniaturas
+    int descartes = 0;
+
+    std::mutex m;
+    std::vector<Tarefa> tarefas;
+
+    // A full-width top bar 1920 x 54 at 96 DPI unless told otherwise.
+    explicit AmbientePaineis(Caixa ret = {0, 0, 1920, 54}, bool na_base = false, int dpi = 96) {
+        casca::Construcao c;
+        c.contexto.info = {"Velunor", "1.0.0", "app.velunor"};
+        casca::OpcoesJanela main;
+        main.rotulo = "main";
+        c.contexto.janelas.push_back(main);
+        app = casca::AplicacaoFalsa::criar(std::move(c)).valor();
+        barra.retangulo_da_barra.gravar(ret);
+        barra.na_base = na_base;
+        barra.dpi_da_barra = dpi;
+        barra.janela_da_barra = 0x77;
+        OpcoesPaineis op;
+        op.relogio = &relogio;
+        op.em_frente = frente;
+        op.descartar_miniaturas = [this] {
+            ++descartes;
+            if (auto f = std::move(ao_descartar)) {
+                ao_descartar = nullptr;
+                f();
+            }
+        };
+        op.iniciar_tarefa = [this](std::string nome, std::function<void()> corpo) {
+            std::lock_guard lk(m);
+            tarefas.push_back({std::move(nome), std::move(corpo)});
+        };
+        op.config = config;
+        op.usar_portugues = [this](IdiomaConfig i) {
+            return i == IdiomaConfig::PtBr || (i == IdiomaConfig::Sistema && portugues_do_sistema);
+        };
+        p = instalar_paineis(*app, barra, std::move(op));
+    }
+
+    std::vector<std::string> nomes_das_tarefas() {
+        std::lock_guard lk(m);
+        std::vector<std::string> v;
+        for (auto& t : tarefas) v.push_back(t.nome);
+        return v;
+    }
+    // Runs (and drops) the kept tasks of that name; how many ran.
+    int rodar(const std::string& nome) {
+        std::vector<Tarefa> escolhidas;
+        {
+            std::lock_guard lk(m);
+            for (auto it = tarefas.begin(); it != tarefas.end();) {
+                if (it->nome == nome) {
+                    escolhidas.push_back(std::move(*it));
+                    it = tarefas.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (auto& t : escolhidas) t.corpo();
+        return static_cast<int>(escolhidas.size());
+    }
+
+    Status abrir(const std::string& widget, bool olhada = false, std::int32_t centro = 960, double largura = 300,
+                 double altura = 200, std::optional<Json> menu = std::nullopt) {
+        PedidoPainel pedido{widget, centro, largura, altura, olhada, std::move(menu)};
+        auto s = p->abrir_painel(pedido);
+        app->processar_fila();
+        return s;
+    }
+    std::shared_ptr<casca::JanelaFalsa> janela(const std::string& rotulo) { return app->janela_falsa(rotulo); }
+    // The "cartao-aberto" payloads announced so far.
+    std::vector<Json> cartoes() {
+        std::vector<Json> v;
+        for (auto& e : app->eventos())
+            if (e.nome == "cartao-aberto") v.push_back(e.payload);
+        return v;
+    }
+    IdJanela nativa(const std::string& rotulo) { return janela(rotulo)->janela_nativa().valor(); }
+    bool tem_operacao(const std::string& rotulo, const std::string& op) {
+        auto j = janela(rotulo);
+        if (!j) return false;
+        auto ops = j->operacoes();
+        return std::find(ops.begin(), ops.end(), op) != ops.end();
+    }
+};
+
+}  // namespace trelvo::teste

@@ -1,0 +1,664 @@
+// Panels over the headless shell: placement, the opening decisions, the
+// spare window, closes, sizing, the focus-loss watch and destruction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <variant>
+
+#include "barra/paineis/ambiente.hpp"
+
+namespace trelvo::teste {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------- placement
+
+struct CasoLugar {
+    const char* nome;
+    Caixa barra;
+    bool na_base;
+    int dpi;
+    std::int32_t centro;
+    double largura, altura;
+    RetanguloDip esperado;
+};
+
+TEST(Posicionamento, tabela) {
+    const CasoLugar casos[] = {
+        {"centrado abaixo da barra no topo", {0, 0, 1920, 54}, false, 96, 960, 300, 200, {810, 62, 300, 200}},
+        {"tamanho mínimo e máximo de altura", {0, 0, 1920, 54}, false, 96, 960, 100, 1000, {860, 62, 200, 600}},
+        {"largura máxima", {0, 0, 1920, 54}, false, 96, 960, 2000, 200, {480, 62, 960, 200}},
+        {"bloco na ponta esquerda", {0, 0, 1920, 54}, false, 96, 0, 300, 200, {8, 62, 300, 200}},
+        {"bloco na ponta direita", {0, 0, 1920, 54}, false, 96, 1920, 300, 200, {1612, 62, 300, 200}},
+        {"barra mais estreita que o painel", {100, 0, 250, 54}, false, 96, 125, 300, 200, {108, 62, 300, 200}},
+        {"barra flutuante deslocada", {300, 3, 800, 54}, false, 96, 400, 300, 200, {550, 65, 300, 200}},
+        {"barra na base", {0, 1026, 1920, 54}, true, 96, 960, 300, 200, {810, 818, 300, 200}},
+        {"144 DPI no topo", {0, 0, 2880, 81}, false, 144, 1440, 300, 200, {810, 62, 300, 200}},
+        {"144 DPI na base", {0, 1359, 2880, 81}, true, 144, 1440, 300, 200, {810, 698, 300, 200}},
+    };
+    for (const auto& c : casos) {
+        EstadoDaBarra b;
+        b.janela_da_barra = 1;
+        b.dpi_da_barra = c.dpi;
+        const double s = escala_da_barra(b);
+        EXPECT_EQ(posicao_do_painel(c.barra, c.na_base, s, c.centro, c.largura, c.altura), c.esperado) << c.nome;
+    }
+    EstadoDaBarra sem_barra;
+    sem_barra.dpi_da_barra = 144;
+    EXPECT_EQ(escala_da_barra(sem_barra), 1.0) << "without a bar window the scale is 1";
+    EstadoDaBarra baixo;
+    baixo.janela_da_barra = 1;
+    baixo.dpi_da_barra = 72;
+    EXPECT_EQ(escala_da_barra(baixo), 1.0) << "the DPI counts as at least 96";
+}
+
+TEST(Posicionamento, widget_valido) {
+    for (const char* bom : {"relogio", "barra-menu-clima", "menu-ab_12", "A-z_0"}) EXPECT_TRUE(widget_valido(bom)) << bom;
+    for (const char* ruim : {"", "clima!", "a b", "ação", "../x"}) EXPECT_FALSE(widget_valido(ruim)) << ruim;
+}
+
+// ---------------------------------------------------------------- records
+
+// What a panel window shows before any panel page loaded: the page's own window
+// colour for the theme, taken from the style sheet the page uses.
+TEST(Posicionamento, fundo_inicial_e_a_cor_da_pagina_para_o_tema) {
+    std::ifstream f(std::string(TRELVO_FONTES) + "/web/src/estilos/base.css");
+    ASSERT_TRUE(f) << "folha de estilo da página";
+    std::stringstream css;
+    css << f.rdbuf();
+    const std::string texto = css.str();
+    ASSERT_TRUE(std::regex_search(texto, std::regex(R"(\.janela-painel body \{\s*background: var\(--fundo-janela\);)")))
+        << "a página de painel pinta o fundo com --fundo-janela";
+    // The first value of a block's --fundo-janela, as 0xRRGGBB.
+    auto fundo_do_bloco = [&](const std::string& seletor) -> long {
+        const auto ini = texto.find(seletor + " {");
+        if (ini == std::string::npos) return -1;
+        std::smatch m;
+        const std::string bloco = texto.substr(ini, texto.find('}', ini) - ini);
+        if (!std::regex_search(bloco, m, std::regex(R"(--fundo-janela: #([0-9a-f]{6});)"))) return -1;
+        return std::stol(m[1].str(), nullptr, 16);
+    };
+    auto hex = [](casca::Cor c) { return (long{c.r} << 16) | (long{c.g} << 8) | c.b; };
+    EXPECT_EQ(hex(kFundoPainelEscuro), fundo_do_bloco(":root")) << "paleta escura, a padrão";
+    EXPECT_EQ(hex(kFundoPainelClaro), fundo_do_bloco(":root[data-tema='claro']")) << "paleta clara";
+
+    const std::pair<Tema, std::optional<bool>> casos[] = {
+        {Tema::Escuro, true}, {Tema::Claro, false}, {Tema::Sistema, std::nullopt}};
+    for (const auto& [tema, escuro] : casos) {
+        const auto fi = fundo_inicial_dos_paineis(tema);
+        EXPECT_EQ(fi.escuro_escolhido, escuro) << static_cast<int>(tema);
+        EXPECT_EQ(fi.claro, kFundoPainelClaro);
+        EXPECT_EQ(fi.escuro, kFundoPainelEscuro);
+    }
+}
+
+TEST(Registros, formatos_json) {
+    EXPECT_EQ(json_compacto(serializar_cartao(CartaoAberto{})),
+              R"({"geracao":0,"aberto":false,"esc":false,"widget":null})");
+    EXPECT_EQ(json_compacto(serializar_cartao(CartaoAberto{7, true, true, "clima"})),
+              R"({"geracao":7,"aberto":true,"esc":true,"widget":"clima"})");
+    EXPECT_EQ(json_compacto(serializar_abertura(AberturaPainel{"clima", std::nullopt, 5})), R"({"widget":"clima"})");
+    Json menu = Json::parse(R"({"z":1,"a":[true,null]})");
+    EXPECT_EQ(json_compacto(serializar_abertura(AberturaPainel{"menu-x", menu, 5})),
+              R"({"widget":"menu-x","menuApp":{"z":1,"a":[true,null]}})");
+}
+
+// ---------------------------------------------------------------- opening decisions
+
+enum class Fecho { nenhum, pela_barra, pela_propria_pagina };
+
+struct CasoDecisao {
+    const char* nome;
+    const char* a;
+    bool a_olhada;
+    Fecho fecho;
+    int avanco_ms;
+    const char* b;
+    bool b_olhada;
+    std::uint64_t geracao;   // after the second call
+    bool aberto;             // after the second call
+    bool a_fechado;          // the first window got a close request from the second call
+    bool a_focado;           // the first window got a focus request from the second call
+};
+
+TEST(Abertura, decisoes_com_relogio_falso) {
+    const CasoDecisao casos[] = {
+        {"segundo clique fecha (alternância)", "clima", false, Fecho::nenhum, 0, "clima", false, 1, false, true, false},
+        {"reabertura em 399 ms suprimida", "clima", false, Fecho::pela_barra, 399, "clima", false, 1, false, false, false},
+        {"reabertura em 400 ms aceita", "clima", false, Fecho::pela_barra, 400, "clima", false, 2, true, false, false},
+        {"outro assunto logo após fechar", "clima", false, Fecho::pela_barra, 10, "midia", false, 2, true, false, false},
+        {"olhada sobre olhada", "clima", true, Fecho::nenhum, 0, "midia", true, 2, true, true, false},
+        {"olhada ignorada sobre painel", "clima", false, Fecho::nenhum, 0, "midia", true, 1, true, false, false},
+        {"olhada do mesmo assunto não faz nada", "clima", true, Fecho::nenhum, 0, "clima", true, 1, true, false, false},
+        {"olhada promovida a painel", "clima", true, Fecho::nenhum, 0, "clima", false, 1, true, false, true},
+        {"outro assunto substitui o painel", "clima", false, Fecho::nenhum, 0, "midia", false, 2, true, true, false},
+        {"menu do bloco fechado por si reabre logo", "barra-menu-clima", false, Fecho::pela_propria_pagina, 10,
+         "barra-menu-clima", false, 2, true, false, false},
+        {"painel fechado por si ainda suprime", "clima", false, Fecho::pela_propria_pagina, 10, "clima", false, 1,
+         false, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir(c.a, c.a_olhada));
+        auto a = amb.janela("painel-1");
+        ASSERT_TRUE(a);
+        if (c.fecho == Fecho::pela_barra) amb.p->fechar_painel("main", false);
+        if (c.fecho == Fecho::pela_propria_pagina) amb.p->fechar_painel("painel-1", false);
+        amb.app->processar_fila();
+        if (c.fecho != Fecho::nenhum) {
+            ASSERT_TRUE(a->destruida());
+        }
+        amb.relogio.avancar(std::chrono::milliseconds(c.avanco_ms));
+        a->limpar_operacoes();
+
+        ASSERT_TRUE(amb.abrir(c.b, c.b_olhada));
+        const auto ops = a->operacoes();
+        auto tem = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
+        const auto cartao = amb.p->cartao_aberto();
+        EXPECT_EQ(cartao.geracao, c.geracao);
+        EXPECT_EQ(cartao.aberto, c.aberto);
+        EXPECT_EQ(tem("fechar"), c.a_fechado);
+        EXPECT_EQ(tem("focar"), c.a_focado);
+        if (c.a_focado) {
+            EXPECT_FALSE(amb.p->painel_e_olhada());
+        }
+    }
+}
+
+TEST(Abertura, recusas_e_anuncios) {
+    AmbientePaineis amb;
+    auto r = amb.abrir("clima!");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), "widget inválido");
+    r = amb.abrir("menu-abc");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), "menu do app sem dados");
+    EXPECT_TRUE(amb.cartoes().empty());
+    EXPECT_EQ(amb.app->rotulos(), std::vector<std::string>{"main"});
+
+    // A menu with data: announced with its data, no delayed re-focus.
+    Json dados = Json::parse(R"({"app":"x"})");
+    ASSERT_TRUE(amb.abrir("menu-abc", false, 960, 300, 200, dados));
+    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":1,"aberto":true,"esc":false,"widget":"menu-abc"})");
+    auto j = amb.janela("painel-1");
+    ASSERT_TRUE(j);
+    auto recebidos = j->eventos_recebidos();
+    ASSERT_FALSE(recebidos.empty());
+    EXPECT_EQ(recebidos.back().nome, "painel-abrir");
+    EXPECT_EQ(json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
+    EXPECT_EQ(amb.nomes_das_tarefas(), std::vector<std::string>{"painel-reserva"});
+    // Not shown by the opening; created hidden, undecorated, on top, off the taskbar.
+    const auto& o = j->opcoes();
+    EXPECT_FALSE(o.visivel);
+    EXPECT_FALSE(o.focada);
+    EXPECT_FALSE(o.decorada);
+    EXPECT_TRUE(o.sempre_no_topo);
+    EXPECT_TRUE(o.fora_da_barra_de_tarefas);
+    EXPECT_FALSE(o.redimensionavel);
+    EXPECT_EQ(o.titulo, "Velunor");
+    EXPECT_EQ(o.x, 810);
+    EXPECT_EQ(o.y, 62);
+
+    // painel_abertura answers the same subject twice; null to a window without one.
+    ASSERT_TRUE(amb.p->abertura_pendente("painel-1"));
+    EXPECT_EQ(amb.p->abertura_pendente("painel-1")->widget, "menu-abc");
+    EXPECT_FALSE(amb.p->abertura_pendente("main"));
+
+    // A creation failure records nothing.
+    amb.app->falhar_proxima_criacao("sem janela");
+    r = amb.abrir("midia");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), "sem janela");
+    EXPECT_EQ(amb.p->cartao_aberto().geracao, 1u);
+}
+
+TEST(Abertura, refoco_mostra_depois_de_700_ms) {
+    {
+        // A focus request that has not worked yet does not count as focus.
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir("clima"));
+        amb.frente->definir(5);
+        amb.p->painel_pronto("painel-1");
+        EXPECT_FALSE(amb.p->painel_atual_com_foco("painel-1"));
+    }
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    auto j = amb.janela("painel-1");
+    amb.frente->definir(amb.nativa("painel-1"));  // the focus request will work
+    ASSERT_EQ(amb.rodar("painel-refocar"), 1);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(700ms));
+    EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"mostrar_sem_foco", "focar"}));
+    EXPECT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
+    // painel_pronto afterwards does not focus it again.
+    amb.p->painel_pronto("painel-1");
+    EXPECT_EQ(j->operacoes().size(), 2u);
+}
+
+TEST(Abertura, olhada_aparece_sem_foco) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("midia", true));
+    auto j = amb.janela("painel-1");
+    amb.p->painel_pronto("painel-1");
+    EXPECT_EQ(j->operacoes(), std::vector<std::string>{"mostrar_sem_foco"});
+    // A peek that was never focused is not watched when it loses the focus.
+    j->disparar(casca::EventoJanela::foco_perdido);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.rodar("painel-foco"), 0);
+}
+
+// ---------------------------------------------------------------- spare window
+
+TEST(Reserva, caminho_da_janela_reserva) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(3000ms);
+    ASSERT_EQ(amb.p->painel_reserva(), "painel-1");
+    auto reserva = amb.janela("painel-1");
+    EXPECT_EQ(reserva->opcoes().x, -32000);
+    EXPECT_EQ(reserva->opcoes().largura, 280);
+    EXPECT_EQ(reserva->opcoes().altura, 200);
+    EXPECT_TRUE(reserva->opcoes().oculta_mapeada);
+    EXPECT_TRUE(reserva->opcoes().fundo_da_pagina) << "shown before its page painted, a panel is never white";
+    // A second builder finds the spare and makes nothing.
+    amb.p->preparar_painel_reserva(0ms);
+    EXPECT_EQ(amb.app->rotulos().size(), 2u);
+
+    ASSERT_TRUE(amb.abrir("clima", false, 100));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
+    EXPECT_FALSE(amb.p->painel_reserva());
+    EXPECT_EQ(reserva->operacoes(), (std::vector<std::string>{"tamanho 300x200", "posicao 8,62"}));
+
+    // Until the builder runs, the next opening makes a new window.
+    ASSERT_TRUE(amb.abrir("midia"));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-2");
+    EXPECT_TRUE(reserva->destruida()) << "the replaced panel was closed";
+    amb.relogio.avancar(1ms);
+    EXPECT_EQ(amb.rodar("painel-reserva"), 2);
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-3");
+    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(3000ms + 1ms + 3000ms));
+
+    // Destroying the spare forgets it; labels are never reused.
+    (void)amb.janela("painel-3")->fechar();
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->painel_reserva());
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-2") << "the spare's destruction leaves the current panel alone";
+    amb.p->preparar_painel_reserva(0ms);
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-4");
+
+    // A failed build is dropped and the next builder may try again.
+    (void)amb.janela("painel-4")->fechar();
+    amb.app->processar_fila();
+    amb.app->falhar_proxima_criacao("sem recursos");
+    amb.p->preparar_painel_reserva(0ms);
+    EXPECT_FALSE(amb.p->painel_reserva());
+    amb.p->preparar_painel_reserva(0ms);
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-6") << "the failed build used up its label";
+}
+
+// ---------------------------------------------------------------- closes
+
+TEST(Fechamento, pedido_durante_a_abertura) {
+    struct Caso {
+        const char* nome;
+        bool pela_pagina_nova;  // else the bar asks
+        bool esc;
+    } casos[] = {{"a barra pede", false, false}, {"a página nova pede com Escape", true, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir("clima"));
+        // The close arrives while the second opening is between taking the
+        // record and handing out the subject.
+        amb.ao_descartar = [&] {
+            EXPECT_EQ(amb.p->fase(), FasePainel::abrindo);
+            if (c.pela_pagina_nova)
+                amb.p->fechar_painel("painel-2", c.esc);
+            else
+                amb.p->fechar_painel_atual(false);
+        };
+        auto novo_antes = amb.app->rotulos().size();
+        ASSERT_TRUE(amb.abrir("midia"));
+        EXPECT_EQ(amb.app->rotulos().size(), novo_antes - 1) << "both panels are gone";
+        auto cartao = amb.p->cartao_aberto();
+        EXPECT_EQ(cartao.geracao, 2u);
+        EXPECT_FALSE(cartao.aberto);
+        EXPECT_EQ(cartao.esc, c.esc);
+        EXPECT_FALSE(amb.p->rotulo_atual());
+        EXPECT_EQ(amb.p->fase(), FasePainel::estavel);
+        auto nomes = amb.nomes_das_tarefas();
+        EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 2);
+        EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-refocar"), 1) << "only the first opening";
+        // The cards: open 1, open 2, closed 2 (the replaced one is never announced closed).
+        auto cartoes = amb.cartoes();
+        ASSERT_EQ(cartoes.size(), 3u);
+        EXPECT_EQ(cartoes[1]["geracao"], 2);
+        EXPECT_EQ(cartoes[1]["aberto"], true);
+        EXPECT_EQ(cartoes[2]["geracao"], 2);
+        EXPECT_EQ(cartoes[2]["aberto"], false);
+        EXPECT_EQ(cartoes[2]["widget"], nullptr);
+    }
+}
+
+TEST(Fechamento, janela_destruida_durante_a_abertura) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    amb.ao_descartar = [&] {
+        (void)amb.janela("painel-2")->fechar();
+        amb.app->processar_fila();
+    };
+    ASSERT_TRUE(amb.abrir("midia"));
+    EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "no subject is recorded for a window already gone";
+    EXPECT_FALSE(amb.p->rotulo_atual());
+    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
+    auto nomes = amb.nomes_das_tarefas();
+    EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 1) << "only the first opening ended";
+}
+
+TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    // Another panel's page cannot close the current one.
+    amb.p->fechar_painel("painel-9", true);
+    amb.app->processar_fila();
+    EXPECT_TRUE(amb.p->cartao_aberto().aberto);
+    // fechar_olhada leaves an ordinary panel open.
+    amb.p->fechar_olhada();
+    amb.app->processar_fila();
+    EXPECT_TRUE(amb.p->cartao_aberto().aberto);
+    // Escape from its own page.
+    amb.p->fechar_painel("painel-1", true);
+    amb.app->processar_fila();
+    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
+
+    // A peek stays while the pointer is inside it.
+    ASSERT_TRUE(amb.abrir("midia", true));
+    amb.p->mouse_no_painel(true);
+    amb.p->fechar_olhada();
+    amb.app->processar_fila();
+    EXPECT_TRUE(amb.p->cartao_aberto().aberto);
+    amb.p->mouse_no_painel(false);
+    amb.p->fechar_olhada();
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->cartao_aberto().aberto);
+    EXPECT_FALSE(amb.p->cartao_aberto().esc) << "esc is false again at each opening";
+}
+
+// ---------------------------------------------------------------- destruction
+
+TEST(Destruicao, atual_substituido_e_reserva) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(0ms);  // painel-1, the spare
+    (void)amb.janela("painel-1")->fechar();
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->painel_reserva());
+    EXPECT_TRUE(amb.cartoes().empty()) << "a spare's destruction announces nothing";
+
+    ASSERT_TRUE(amb.abrir("clima"));  // painel-2
+    // Keep the replaced window alive past the replacement: its destruction
+    // comes late, after the new panel is current.
+    auto antigo = amb.janela("painel-2");
+    amb.relogio.avancar(50ms);
+    ASSERT_TRUE(amb.abrir("midia"));  // painel-3; painel-2 closed
+    EXPECT_TRUE(antigo->destruida());
+    EXPECT_FALSE(amb.p->ultimo_fechamento()) << "a replaced panel leaves the last close alone";
+    EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "its subject pair went with it";
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-3");
+    EXPECT_EQ(amb.cartoes().size(), 2u);
+    EXPECT_EQ(amb.descartes, 1) << "thumbnails released at the replacement";
+
+    // The current one: record cleared, last close stamped, thumbnails released.
+    amb.relogio.avancar(50ms);
+    (void)amb.janela("painel-3")->fechar();
+    amb.app->processar_fila();
+    auto u = amb.p->ultimo_fechamento();
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->first, "midia");
+    EXPECT_EQ(u->second.time_since_epoch(), std::chrono::steady_clock::duration(100ms));
+    EXPECT_EQ(amb.descartes, 2);
+    EXPECT_FALSE(amb.p->rotulo_atual());
+    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
+    EXPECT_FALSE(amb.p->assunto_do_painel_aberto());
+}
+
+TEST(Destruicao, assunto_do_painel_aberto) {
+    AmbientePaineis amb;
+    EXPECT_FALSE(amb.p->assunto_do_painel_aberto());
+    ASSERT_TRUE(amb.abrir("opcoes-widget-clima"));
+    EXPECT_EQ(amb.p->assunto_do_painel_aberto(), "opcoes-widget-clima");
+    EXPECT_TRUE(amb.p->widget_em_uso("clima"));
+    EXPECT_FALSE(amb.p->widget_em_uso("midia"));
+    amb.p->fechar_painel("painel-1", false);  // close asked: no longer counts
+    EXPECT_FALSE(amb.p->assunto_do_painel_aberto());
+}
+
+// ---------------------------------------------------------------- sizing
+
+struct CasoAjuste {
+    const char* nome;
+    const char* widget;
+    Caixa barra;
+    bool na_base;
+    double escala;
+    std::optional<casca::Monitor> monitor;
+    double altura;
+    std::optional<double> largura;
+    std::variant<double, std::string> resposta;
+    std::vector<std::string> ops;  // window operations sent
+};
+
+TEST(Ajuste, tabela) {
+    const casca::Monitor m1080{0, 0, 1920, 1080, 1.0};
+    const double nan = std::nan("");
+    const CasoAjuste casos[] = {
+        {"700 com espaço de sobra dá 600", "clima", {0, 0, 1920, 54}, false, 1, m1080, 700, std::nullopt, 600.0,
+         {"tamanho 300x600", "posicao 810,62"}},
+        {"80.2 arredonda para 81", "clima", {0, 0, 1920, 54}, false, 1, m1080, 80.2, std::nullopt, 81.0,
+         {"tamanho 300x81", "posicao 810,62"}},
+        {"79 sobe para 80", "clima", {0, 0, 1920, 54}, false, 1, m1080, 79, std::nullopt, 80.0,
+         {"tamanho 300x80", "posicao 810,62"}},
+        {"0.4 de diferença não envia nada", "clima", {0, 0, 1920, 54}, false, 1, m1080, 199.6, std::nullopt, 200.0, {}},
+        {"300 DIPs até a borda dão 284", "clima", {0, 0, 1920, 54}, false, 1, casca::Monitor{0, 0, 1920, 354, 1.0},
+         500, std::nullopt, 284.0, {"tamanho 300x284", "posicao 810,62"}},
+        {"barra na base em 906 DIPs cresce para cima", "clima", {0, 1359, 2880, 81}, true, 1.5,
+         casca::Monitor{0, 0, 2880, 1440, 1.5}, 700, std::nullopt, 600.0, {"tamanho 300x600", "posicao 810,298"}},
+        {"sem monitor conta 600", "clima", {0, 0, 1920, 54}, false, 1, std::nullopt, 650, std::nullopt, 600.0,
+         {"tamanho 300x600", "posicao 810,62"}},
+        {"menu do bloco muda a largura e recentra", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200,
+         250.2, 200.0, {"tamanho 251x200", "posicao 834,62"}},
+        {"largura do menu limitada a 360", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200, 999, 200.0,
+         {"tamanho 360x200", "posicao 780,62"}},
+        {"largura de outro painel recusada", "clima", {0, 0, 1920, 54}, false, 1, m1080, 200, 250,
+         std::string("só o menu do widget ajusta a largura"), {}},
+        {"largura não finita", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200, nan,
+         std::string("largura inválida"), {}},
+        {"altura não finita", "clima", {0, 0, 1920, 54}, false, 1, m1080, nan, std::nullopt,
+         std::string("painel ou altura inválida"), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb(c.barra, c.na_base, static_cast<int>(c.escala * 96));
+        ASSERT_TRUE(amb.abrir(c.widget, false, static_cast<std::int32_t>(960 * c.escala), 300, 200));
+        auto j = amb.janela("painel-1");
+        j->definir_escala(c.escala);
+        j->definir_monitor_atual(c.monitor);
+        j->limpar_operacoes();
+        auto r = amb.p->ajustar_painel("painel-1", c.altura, c.largura);
+        if (std::holds_alternative<double>(c.resposta)) {
+            ASSERT_TRUE(r) << r.erro();
+            EXPECT_DOUBLE_EQ(*r, std::get<double>(c.resposta));
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.erro(), std::get<std::string>(c.resposta));
+        }
+        EXPECT_EQ(j->operacoes(), c.ops);
+    }
+}
+
+TEST(Ajuste, so_o_painel_atual) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    for (const char* rotulo : {"main", "painel-7", "config"}) {
+        auto r = amb.p->ajustar_painel(rotulo, 300, std::nullopt);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.erro(), "painel ou altura inválida");
+    }
+}
+
+// ---------------------------------------------------------------- focus loss
+
+struct CasoFoco {
+    const char* nome;
+    std::deque<IdJanela> frente;  // answers at each poll (0 = none, 1 = the panel, else another window)
+    bool fecha;
+};
+
+TEST(PerdaDeFoco, vigia) {
+    const CasoFoco casos[] = {
+        {"outra janela fica 150 ms na frente", {5, 5, 5, 5}, true},
+        {"piscada de outra janela e volta", {5, 5, 1}, false},
+        {"janelas diferentes alternando", {5, 6, 5, 6, 5, 6, 5, 6}, false},
+        {"nenhuma janela na frente e depois outra", {0, 5, 5, 5, 5}, true},
+        {"confirmada só na oitava consulta", {0, 0, 0, 0, 5, 5, 5, 5}, true},
+        {"oito consultas sem confirmar", {0, 0, 0, 0, 0, 5, 5, 5}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir("clima"));
+        auto j = amb.janela("painel-1");
+        const auto eu = amb.nativa("painel-1");
+        amb.frente->definir(eu);
+        j->disparar(casca::EventoJanela::foco_ganho);
+        amb.app->processar_fila();
+        ASSERT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
+
+        std::deque<IdJanela> roteiro;
+        for (auto v : c.frente) roteiro.push_back(v == 1 ? eu : v);
+        amb.frente->roteiro(roteiro);
+        j->disparar(casca::EventoJanela::foco_perdido);
+        amb.app->processar_fila();
+        ASSERT_EQ(amb.rodar("painel-foco"), 1);
+        amb.app->processar_fila();  // the main-thread confirmation
+        EXPECT_EQ(j->destruida(), c.fecha);
+    }
+}
+
+TEST(PerdaDeFoco, confirmacao_refeita_no_principal) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    auto j = amb.janela("painel-1");
+    amb.frente->definir(amb.nativa("painel-1"));
+    j->disparar(casca::EventoJanela::foco_ganho);
+    amb.app->processar_fila();
+    // The foreground changed again between the watch and the main thread.
+    amb.frente->roteiro({5, 5, 5, 5, 9});
+    j->disparar(casca::EventoJanela::foco_perdido);
+    amb.app->processar_fila();
+    amb.rodar("painel-foco");
+    amb.app->processar_fila();
+    EXPECT_FALSE(j->destruida());
+}
+
+TEST(PerdaDeFoco, olhada_clicada_vira_painel) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("midia", true));
+    auto olhada = amb.janela("painel-1");
+    // Showing it takes no focus; the window system's focus report then counts
+    // even before the active window is published.
+    amb.p->painel_pronto("painel-1");
+    EXPECT_TRUE(amb.p->painel_e_olhada());
+    amb.frente->definir(5);
+    olhada->disparar(casca::EventoJanela::foco_ganho);
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->painel_e_olhada());
+    EXPECT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
+}
+
+// ---------------------------------------------------------------- settings window
+
+TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
+    struct Caso {
+        const char* nome;
+        bool existe;
+        bool cidade;
+        IdiomaConfig idioma;
+        bool sistema_pt;
+        std::vector<std::string> ops;       // on the existing window
+        std::vector<std::string> scripts;   // initial scripts of a new window
+        const char* titulo;
+    };
+    const std::string script = "script " + std::string(kScriptCidade);
+    const Caso casos[] = {
+        {"nova em português", false, false, IdiomaConfig::PtBr, false, {"focar"}, {}, "Configurações do Velunor"},
+        {"nova em inglês pela cidade", false, true, IdiomaConfig::En, true, {"focar"}, {std::string(kScriptCidade)},
+         "Settings · Velunor"},
+        {"sistema em português", false, false, IdiomaConfig::Sistema, true, {"focar"}, {}, "Configurações do Velunor"},
+        {"sistema em outra língua", false, false, IdiomaConfig::Sistema, false, {"focar"}, {}, "Settings · Velunor"},
+        {"existente vem à frente", true, false, IdiomaConfig::PtBr, true, {"restaurar", "focar"}, {}, nullptr},
+        {"existente troca para a cidade", true, true, IdiomaConfig::PtBr, true, {"restaurar", "focar", script}, {},
+         nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb;
+        amb.config->travar()->idioma = c.idioma;
+        amb.portugues_do_sistema = c.sistema_pt;
+        if (c.existe) {
+            ASSERT_TRUE(amb.p->abrir_janela_config(false));
+            amb.janela("config")->limpar_operacoes();
+        }
+        ASSERT_TRUE(amb.abrir("clima"));
+        ASSERT_TRUE(amb.p->abrir_janela_config(c.cidade));
+        amb.app->processar_fila();
+        EXPECT_FALSE(amb.p->cartao_aberto().aberto) << "the panel is closed first";
+        auto j = amb.janela("config");
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->operacoes(), c.ops);
+        if (!c.existe) {
+            const auto& o = j->opcoes();
+            EXPECT_EQ(o.titulo, c.titulo);
+            EXPECT_EQ(o.scripts_iniciais, c.scripts);
+            EXPECT_EQ(o.largura, 760);
+            EXPECT_EQ(o.altura, 600);
+            EXPECT_EQ(o.largura_minima, 640);
+            EXPECT_EQ(o.altura_minima, 420);
+            EXPECT_TRUE(o.centralizada);
+            EXPECT_TRUE(o.redimensionavel);
+            EXPECT_FALSE(o.soltar_arquivos);
+            EXPECT_EQ(o.pagina, "index.html");
+        }
+    }
+}
+
+TEST(JanelaConfig, falhas_e_bandeja) {
+    AmbientePaineis amb;
+    amb.app->falhar_proxima_criacao("não deu");
+    auto s = abrir_janela_config(*amb.app, false);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.erro(), "não deu");
+
+    // The tray insists every 150 ms for 2 s while the window is not in front.
+    std::atomic<bool> abrindo{true};
+    abrir_config_com_foco(*amb.app, &abrindo);
+    EXPECT_FALSE(abrindo.load());
+    auto ops = amb.janela("config")->operacoes();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "focar"), 1 + 14);
+    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(14 * 150ms));
+
+    // It stops as soon as the window is in front.
+    AmbientePaineis amb2;
+    ASSERT_TRUE(amb2.p->abrir_janela_config(false));
+    amb2.frente->roteiro({0, amb2.nativa("config")});
+    amb2.janela("config")->limpar_operacoes();
+    abrir_config_com_foco(*amb2.app);
+    ops = amb2.janela("config")->operacoes();
+    EXPECT_EQ(ops, (std::vector<std::string>{"restaurar", "focar", "focar"}));
+}
+
+}  // namespace
+}  // namespace trelvo::teste

@@ -1,0 +1,199 @@
+// The peek of an app piece in the real program (run under com-xvfb): another program's window
+// shows as a piece on the bar; the real pointer resting on that piece opens the peek panel beside
+// it with the window's card, and leaving the piece closes it again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <optional>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "aplicacao/bandeja.hpp"
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "nucleo/json.hpp"
+#include "plataforma/x11/x11_janela_simples.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using trelvo::Json;
+
+// The screen position of a window's inside, from xwininfo.
+std::optional<std::pair<int, int>> origem_na_tela(const std::string& titulo) {
+    const std::string s = teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null");
+    auto valor = [&](const std::string& chave) -> std::optional<int> {
+        const auto i = s.find(chave);
+        if (i == std::string::npos) return std::nullopt;
+        return std::atoi(s.c_str() + i + chave.size());
+    };
+    const auto x = valor("Absolute upper-left X:");
+    const auto y = valor("Absolute upper-left Y:");
+    if (!x || !y) return std::nullopt;
+    return std::make_pair(*x, *y);
+}
+
+// What the pages report through the "teste-estado" event, newest last.
+class Relatos {
+public:
+    explicit Relatos(casca::Aplicacao& app) : app_(app) {
+        id_ = app_.ouvir("teste-estado", [this](const casca::EventoApp& e) {
+            std::lock_guard lk(m_);
+            ultimo_ = e.payload;
+            ++n_;
+            cv_.notify_all();
+        });
+    }
+    ~Relatos() { app_.deixar_de_ouvir(id_); }
+    // Runs the script (which ends by emitting "teste-estado") and waits for its report.
+    Json pedir(const std::shared_ptr<casca::Janela>& j, const std::string& js) {
+        std::unique_lock lk(m_);
+        const auto antes = n_;
+        lk.unlock();
+        j->avaliar_script(js);
+        lk.lock();
+        if (!cv_.wait_for(lk, 5s, [&] { return n_ > antes; })) return nullptr;
+        return ultimo_;
+    }
+
+private:
+    casca::Aplicacao& app_;
+    std::uint64_t id_ = 0;
+    std::mutex m_;
+    std::condition_variable cv_;
+    Json ultimo_;
+    std::uint64_t n_ = 0;
+};
+
+std::shared_ptr<casca::Janela> visivel(casca::Aplicacao& app, const std::string& rotulo) {
+    auto j = app.janela(rotulo);
+    return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
+}
+
+std::shared_ptr<casca::Janela> olhada_visivel(casca::Aplicacao& app) {
+    for (const auto& r : app.rotulos())
+        if (r.rfind("painel-", 0) == 0)
+            if (auto j = visivel(app, r)) return j;
+    return nullptr;
+}
+
+constexpr const char* kPeca = R"JS(
+(() => {
+  const b = [...document.querySelectorAll('.apps .app')].find((x) => (x.getAttribute('title') || '').includes('Editor de teste'));
+  const r = b ? b.getBoundingClientRect() : null;
+  window.__TRELVO__.emitir('teste-estado', r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : {});
+})();
+)JS";
+
+constexpr const char* kOlhada = R"JS(
+(() => {
+  const cartoes = [...document.querySelectorAll('.previa-janelas .previa-cartao')];
+  window.__TRELVO__.emitir('teste-estado', {
+    cartoes: cartoes.length,
+    titulos: cartoes.map((c) => c.querySelector('.previa-titulo')?.textContent ?? ''),
+    miniatura: cartoes.map((c) => !!c.querySelector('.previa-imagem')),
+    esquerda: window.screenX,
+    largura: window.innerWidth,
+  });
+})();
+)JS";
+
+TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path arquivo = *tmp / "Trelvo" / "config.json";
+    fs::create_directories(arquivo.parent_path());
+    {
+        std::ofstream f(arquivo);
+        f << R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
+             R"("posicao":"base","widgets":["relogio"]})";
+    }
+
+    // The other program: a process of its own owns the window, as the bar leaves its own windows out.
+    teste::Filho outro({"/bin/sleep", "600"}, {});
+    ASSERT_GT(outro.pid(), 0);
+    auto janela = trelvo::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste", {200, 200, 640, 420},
+                                                  static_cast<std::uint32_t>(outro.pid()));
+    ASSERT_NE(janela, nullptr);
+    janela->mostrar();
+
+    std::map<std::string, Json> visto;
+    std::mutex mv;
+    auto anotar = [&](const std::string& k, Json v) {
+        std::lock_guard lk(mv);
+        visto[k] = std::move(v);
+    };
+
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        condutor = std::thread([&app, &anotar] {
+            Relatos relatos(app);
+            std::shared_ptr<casca::Janela> barra;
+            Json peca;
+            if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
+                teste::esperar_ate(
+                    [&] {
+                        peca = relatos.pedir(barra, kPeca);
+                        return peca.is_object() && peca.contains("x");
+                    },
+                    30s);
+            }
+            anotar("peca", peca);
+            const auto origem = origem_na_tela("Velunor");
+            if (peca.is_object() && peca.contains("x") && origem) {
+                const int x = origem->first + peca["x"].get<int>();
+                const int y = origem->second + peca["y"].get<int>();
+                anotar("xNaTela", x);
+                // Outside the bar first, so that entering the piece is a real pointer entry.
+                teste::saida_de("xdotool mousemove 900 100");
+                std::this_thread::sleep_for(200ms);
+                teste::saida_de("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+                std::shared_ptr<casca::Janela> olhada;
+                teste::esperar_ate([&] { return (olhada = olhada_visivel(app)) != nullptr; }, 10s);
+                if (olhada) {
+                    Json o;
+                    teste::esperar_ate(
+                        [&] {
+                            o = relatos.pedir(olhada, kOlhada);
+                            return o.is_object() && o.value("cartoes", 0) > 0;
+                        },
+                        10s);
+                    anotar("olhada", o);
+                    teste::saida_de("xdotool mousemove 900 100");
+                    anotar("fechou", teste::esperar_ate([&] { return olhada_visivel(app) == nullptr; }, 10s));
+                }
+            }
+            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+
+    ASSERT_TRUE(visto["peca"].is_object() && visto["peca"].contains("x")) << "a peça do outro programa não apareceu: "
+                                                                         << visto["peca"].dump();
+    ASSERT_TRUE(visto["olhada"].is_object()) << "a olhada não abriu";
+    EXPECT_EQ(visto["olhada"].value("cartoes", 0), 1) << visto["olhada"].dump();
+    EXPECT_EQ(visto["olhada"]["titulos"], Json::array({"Relatório - Editor de teste"})) << visto["olhada"].dump();
+    // The peek stands over its piece: its span covers the piece's centre.
+    const int esquerda = visto["olhada"].value("esquerda", -100000);
+    const int x = visto["xNaTela"].is_number() ? visto["xNaTela"].get<int>() : -1;
+    EXPECT_TRUE(x >= esquerda && x <= esquerda + visto["olhada"].value("largura", 0)) << x << " " << visto["olhada"].dump();
+    EXPECT_EQ(visto["fechou"], Json(true)) << "a olhada não fechou quando o ponteiro saiu";
+    EXPECT_EQ(codigo, 0);
+}
+
+}  // namespace

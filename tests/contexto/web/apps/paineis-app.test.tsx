@@ -1,0 +1,172 @@
+// The app pieces' panels: the peek of a piece's windows, its menu and a group's panel.
+import { act } from 'preact/test-utils';
+import { afterEach, describe, expect, it } from 'vitest';
+import { MenuApp, desafixar, fixar } from '../../../../web/src/apps/MenuApp';
+import { PainelGrupo } from '../../../../web/src/apps/PainelGrupo';
+import { PainelJanelas } from '../../../../web/src/apps/PainelJanelas';
+import type { DadosMenuApp } from '../../../../web/src/apps/acoes';
+import { hashCurto, type EstadoBarra } from '../../../../web/src/apps/modelo';
+import type { Configuracao } from '../../../../web/src/config/tipos';
+import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+
+afterEach(() => limparMontados());
+
+const janela = (id: number, exe: string, titulo = `Doc ${id} - Editor`, ativa = false) => ({ id, titulo, exe, app: '', ativa, atencao: false, icone: null });
+const estado: EstadoBarra = {
+  fixados: [{ nome: 'Editor', atalho: '/a/editor.desktop', alvo: '/usr/bin/editor', app: '', icone: null }],
+  janelas: [janela(1, '/usr/bin/editor', 'Um - Editor', true), janela(2, '/usr/bin/editor'), janela(3, '/usr/bin/visor', 'Foto')],
+};
+const config = { idioma: 'pt-BR', posicao: 'base' } as Configuracao;
+
+function ponte(e: EstadoBarra, extra: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
+  return prepararPonte({
+    rotulo: 'painel-1',
+    comandos: {
+      ler_config: () => config,
+      estado_barra: () => e,
+      miniaturas: () => null,
+      focar_janela: () => null,
+      fechar_janela: () => null,
+      fechar_painel: () => null,
+      widget_log: () => null,
+      ...extra,
+    },
+  });
+}
+
+describe('peek', () => {
+  it("shows one card per window of the piece, acts on them and places each thumbnail's box", async () => {
+    const p = ponte(estado);
+    const { el } = montar(<PainelJanelas chave={hashCurto('/a/editor.desktop')} />);
+    await esperar();
+    const cartoes = [...el.querySelectorAll('.previa-cartao')];
+    expect(cartoes.map((c) => c.querySelector('.previa-titulo')?.textContent)).toEqual(['Um - Editor', 'Doc 2 - Editor']);
+    expect(cartoes[0].classList.contains('ativa')).toBe(true);
+    expect(cartoes[1].querySelector('.previa-fechar')?.getAttribute('aria-label')).toBe('Fechar Doc 2 - Editor');
+    act(() => (cartoes[1].querySelector('.previa-fechar') as HTMLButtonElement).click());
+    act(() => (cartoes[0].querySelector('.previa-focar') as HTMLButtonElement).click());
+    await esperar();
+    expect(p.chamadasDe('fechar_janela')).toEqual([{ id: 2 }]);
+    expect(p.chamadasDe('focar_janela')).toEqual([{ id: 1 }]);
+    const lugares = p.chamadasDe('miniaturas').at(-1)?.lugares as { id: number }[];
+    expect(lugares.map((l) => l.id)).toEqual([1, 2]);
+    expect(p.chamadasDe('fechar_painel')).toEqual([]);
+  });
+
+  it('closes itself when the last window goes, but not before the state arrives', async () => {
+    const p = ponte(estado);
+    montar(<PainelJanelas chave={hashCurto('/usr/bin/visor')} />);
+    await esperar();
+    expect(p.chamadasDe('fechar_painel')).toEqual([]);
+    act(() => p.dispararEvento('estado-barra', { ...estado, janelas: estado.janelas.slice(0, 2) }));
+    await esperar();
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
+  });
+});
+
+const dados = (extra: Partial<DadosMenuApp> = {}): DadosMenuApp => ({
+  chave: 'editor.desktop',
+  nome: 'Editor',
+  icone: null,
+  janelas: [1, 2],
+  pinNovo: null,
+  recentes: [
+    { indice: 4, nome: 'notas.txt', tipo: 'arquivo' },
+    { indice: 7, nome: 'projeto', tipo: 'pasta' },
+  ],
+  localDisponivel: true,
+  atalhosEm: 1,
+  consulta: 'renovada',
+  atalhoFixado: '/a/editor.desktop',
+  ...extra,
+});
+
+describe('app menu', () => {
+  const acoes = (el: HTMLElement) => [...el.querySelectorAll<HTMLElement>('[role="menuitem"]')].map((b) => b.dataset.acao);
+
+  it.each<[string, Partial<DadosMenuApp>, string[]]>([
+    ['pinned, with windows, recent items and a location', {}, ['galeria', 'configuracoes', 'recente-4', 'recente-7', 'nova', 'local', 'fechar', 'encerrar', 'desafixar', 'sair']],
+    [
+      'unpinned without windows or location, offering a pin',
+      { janelas: [], recentes: [], localDisponivel: false, atalhoFixado: undefined, pinNovo: { nome: 'T', atalho: '/t', alvo: '/t', app: '' } },
+      ['galeria', 'configuracoes', 'abrir', 'fixar', 'sair'],
+    ],
+    ['unpinned without a usable program: no pin item', { atalhoFixado: undefined, recentes: [] }, ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'sair']],
+  ])('%s', (_n, extra, esperado) => {
+    ponte(estado);
+    const d = dados(extra);
+    if (extra.atalhoFixado === undefined && 'atalhoFixado' in extra) delete d.atalhoFixado;
+    const { el } = montar(<MenuApp menuApp={d} config={config} salvar={() => Promise.resolve()} />);
+    expect(acoes(el)).toEqual(esperado);
+    expect(el.querySelector('.menu-app-secao')?.textContent ?? null).toBe(d.recentes.length > 0 ? 'Recentes' : null);
+  });
+
+  it('runs each action and closes after it settled, failures included', async () => {
+    const p = ponte(estado, {
+      abrir_atalho_do_app: () => Promise.reject('O item não existe mais.'),
+      encerrar_tarefa: () => null,
+      nova_janela: () => null,
+      abrir_local_do_app: () => null,
+    });
+    const { el } = montar(<MenuApp menuApp={dados()} config={config} salvar={() => Promise.resolve()} />);
+    const clicar = async (acao: string) => {
+      act(() => el.querySelector<HTMLButtonElement>(`[data-acao="${acao}"]`)!.click());
+      await esperar();
+    };
+    await clicar('recente-7');
+    expect(p.chamadasDe('abrir_atalho_do_app')).toEqual([{ chave: 'editor.desktop', indice: 7 }]);
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
+    await clicar('fechar');
+    expect(p.chamadasDe('fechar_janela')).toEqual([{ id: 1 }, { id: 2 }]);
+    await clicar('encerrar');
+    expect(p.chamadasDe('encerrar_tarefa')).toEqual([{ id: 1 }, { id: 2 }]);
+    await clicar('local');
+    expect(p.chamadasDe('abrir_local_do_app')).toEqual([{ chave: 'editor.desktop' }]);
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(4);
+    // A new window keeps the menu open.
+    await clicar('nova');
+    expect(p.chamadasDe('nova_janela')).toEqual([{ id: 1 }]);
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(4);
+    expect(el.textContent).toContain('Fechar as 2 janelas');
+  });
+
+  it('unpins and pins through the configuration, ignoring case', () => {
+    const c = { fixadosSoltos: [{ nome: 'E', atalho: '/A/EDITOR.desktop', alvo: '', app: '' }], fixadosOcultos: ['/x'] } as never;
+    expect(desafixar(c, '/a/editor.desktop')).toMatchObject({ fixadosSoltos: [], fixadosOcultos: ['/x', '/a/editor.desktop'] });
+    expect(desafixar({ fixadosOcultos: ['/A/Editor.desktop'] } as never, '/a/editor.desktop').fixadosOcultos).toEqual(['/A/Editor.desktop']);
+    const pino = { nome: 'T', atalho: '/t', alvo: '/usr/bin/t', app: '' };
+    expect(fixar({ fixadosOcultos: ['/T'] } as never, pino)).toMatchObject({ fixadosSoltos: [pino], fixadosOcultos: [] });
+    expect(fixar({ fixadosSoltos: [{ ...pino, atalho: '/outro', alvo: '/USR/BIN/T' }] } as never, pino).fixadosSoltos).toHaveLength(1);
+  });
+});
+
+describe('group panel', () => {
+  it('renames the group and activates a member', async () => {
+    const grupo = { id: 'grupo-x', nome: 'Trabalho', membros: ['/a/editor.desktop', '/usr/bin/visor'] };
+    const salvos: unknown[] = [];
+    const p = ponte(estado, { ativar_janela: () => null });
+    const { el } = montar(
+      <PainelGrupo grupo="grupo-x" config={{ ...config, gruposApps: [grupo] } as Configuracao} salvar={(c) => {
+        salvos.push(c);
+        return Promise.resolve();
+      }} />,
+    );
+    await esperar();
+    const botoes = [...el.querySelectorAll<HTMLButtonElement>('button[data-app]')];
+    expect(botoes.map((b) => b.textContent)).toEqual(['Editor', 'Foto']);
+    const campo = el.querySelector('input')!;
+    act(() => {
+      campo.value = 'Casa';
+      campo.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    act(() => {
+      campo.dispatchEvent(new FocusEvent('blur'));
+    });
+    expect(salvos).toHaveLength(1);
+    expect((salvos[0] as { gruposApps: { nome: string }[] }).gruposApps[0].nome).toBe('Casa');
+    act(() => botoes[1].click());
+    await esperar();
+    expect(p.chamadasDe('ativar_janela')).toEqual([{ id: 3 }]);
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
+  });
+});

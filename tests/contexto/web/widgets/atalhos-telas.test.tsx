@@ -1,0 +1,126 @@
+// The shortcut tiles and the keep-awake switch over a fake back end, in both languages.
+import { h } from 'preact';
+import { act } from 'preact/test-utils';
+import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
+import { assentar, definicao, idioma, passar, montarCom } from './ajuda';
+
+const config = { idioma: 'pt-BR' as const, widgets: ['terminal', 'acordado'] };
+const props = { leitura: {} as never, opcoes: {}, config };
+
+let itens: ItemMenu[] = [];
+function Menu({ id }: { id: string }) {
+  const w = definicao(id);
+  itens = w.useAcoesMenu!(config, w);
+  return null;
+}
+
+async function clicar(el: Element | null) {
+  await act(async () => (el as HTMLElement).click());
+  await assentar();
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: Date.parse('2026-12-14T10:00:00Z') });
+  idioma('pt-BR');
+});
+afterEach(() => vi.useRealTimers());
+
+describe('atalhos do sistema', () => {
+  it.each([
+    ['terminal', 'terminal', 'Abrir o terminal', 'Open the terminal'],
+    ['area-de-trabalho', 'area-de-trabalho', 'Mostrar a área de trabalho', 'Show desktop'],
+    ['captura', 'captura', 'Capturar uma parte da tela', 'Capture part of the screen'],
+    ['busca', 'busca', 'Pesquisar no Windows', 'Search Windows'],
+    ['gerenciador', 'gerenciador', 'Abrir o Gerenciador de Tarefas', 'Open Task Manager'],
+    ['nao-perturbe', 'nao-perturbe', 'Abrir Não perturbe', 'Open Do not disturb'],
+    ['luz-noturna', 'luz-noturna', 'Abrir Luz noturna', 'Open Night light'],
+    ['hotspot', 'hotspot', 'Abrir Ponto de acesso móvel', 'Open Mobile hotspot'],
+  ])('%s runs acao_windows %s from the tile and the menu', async (id, qual, pt, en) => {
+    const m = await montarCom({ acao_windows: () => null }, h(definicao(id).Compacto, props));
+    const botao = m.el.querySelector('button')!;
+    expect(botao.getAttribute('aria-label')).toBe(pt);
+    await clicar(botao);
+    expect(m.ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
+    m.desmontar();
+
+    idioma('en');
+    const menu = await montarCom({ acao_windows: () => null }, h(Menu, { id }));
+    expect(itens.map((i) => [i.id, i.texto])).toEqual([['executar', en]]);
+    await act(async () => void itens[0].agir!());
+    expect(menu.ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
+    menu.desmontar();
+  });
+
+  it('a refused action is not shown on the tile', async () => {
+    const m = await montarCom(
+      { acao_windows: () => Promise.reject(new Error('ação desconhecida')) },
+      h(definicao('terminal').Compacto, props),
+    );
+    await clicar(m.el.querySelector('button'));
+    const botao = m.el.querySelector('button')!;
+    expect(botao.classList.contains('falhou')).toBe(false);
+    expect(botao.getAttribute('title')).toBe('Abrir o terminal');
+    m.desmontar();
+  });
+});
+
+describe('manter acordado', () => {
+  it('shows nothing until read, then switches at once and takes the reply', async () => {
+    let estado = false;
+    let responder: ((v: boolean) => void) | null = null;
+    const m = await montarCom(
+      {
+        manter_acordado: (a) => {
+          if (a.ligar === undefined || a.ligar === null) return estado;
+          return new Promise<boolean>((r) => {
+            responder = (v) => {
+              estado = v;
+              r(v);
+            };
+          });
+        },
+      },
+      h(definicao('acordado').Compacto, props),
+    );
+    const botao = () => m.el.querySelector('button');
+    expect(botao()?.getAttribute('aria-pressed')).toBe('false');
+    expect(botao()?.getAttribute('aria-label')).toBe('Manter o PC e a tela acordados');
+    await clicar(botao());
+    expect(botao()?.getAttribute('aria-pressed')).toBe('true');  // before the reply
+    expect(botao()?.getAttribute('aria-label')).toBe('O PC não vai dormir. Clique para voltar ao normal.');
+    expect(m.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: true });
+    await act(async () => responder!(true));
+    await assentar();
+    await passar(5000);
+    expect(botao()?.getAttribute('aria-pressed')).toBe('true');
+    m.desmontar();
+  });
+
+  it('a refused switch keeps the shown state until the next poll', async () => {
+    const m = await montarCom(
+      { manter_acordado: (a) => (a.ligar === undefined ? false : Promise.reject(new Error('sem logind'))) },
+      h(definicao('acordado').Compacto, props),
+    );
+    await clicar(m.el.querySelector('button'));
+    expect(m.el.querySelector('button')?.getAttribute('aria-pressed')).toBe('true');
+    await passar(5000);
+    expect(m.el.querySelector('button')?.getAttribute('aria-pressed')).toBe('false');
+    m.desmontar();
+  });
+
+  it('menu item follows the state and is disabled until read', async () => {
+    let estado: boolean | null = null;
+    const m = await montarCom(
+      { manter_acordado: (a) => (a.ligar === undefined ? (estado ?? new Promise(() => {})) : a.ligar) },
+      h(Menu, { id: 'acordado' }),
+    );
+    expect(itens.map((i) => [i.id, i.texto, !!i.desabilitado])).toEqual([['alternar-acordado', 'Manter acordado', true]]);
+    m.desmontar();
+    estado = true;
+    const m2 = await montarCom({ manter_acordado: (a) => (a.ligar === undefined ? estado : a.ligar) }, h(Menu, { id: 'acordado' }));
+    expect(itens.map((i) => [i.texto, !!i.desabilitado])).toEqual([['Deixar o PC dormir', false]]);
+    await act(async () => void itens[0].agir!());
+    expect(m2.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: false });
+    m2.desmontar();
+  });
+});

@@ -1,0 +1,105 @@
+import {
+  classeNivel,
+  descritorClaude,
+  descritorCodex,
+  graficoSemana,
+  janelaVigente,
+  parado,
+  tempoAte,
+  textoPct,
+  textoZera,
+  textosEstado,
+  xDoGrafico,
+  yDoGrafico,
+  type UsoIa,
+} from '../../../../web/src/widgets/ia/logica';
+import { idioma } from './ajuda';
+import { resposta } from './ia-ajuda';
+
+const T0 = Date.parse('2026-05-13T12:00:00Z'); // a Wednesday, 09:00 in São Paulo
+
+describe('AI usage logic', () => {
+  beforeEach(() => idioma('pt-BR'));
+
+  it('takes a window whose reset has passed as reset, and classes the levels', () => {
+    expect(janelaVigente({ pct: 80, zeraEm: T0 / 1000 }, T0)).toEqual({ pct: 0, zeraEm: null });
+    expect(janelaVigente({ pct: 80, zeraEm: T0 / 1000 + 1 }, T0)).toEqual({ pct: 80, zeraEm: T0 / 1000 + 1 });
+    expect(janelaVigente({ pct: 80, zeraEm: null }, T0)).toEqual({ pct: 80, zeraEm: null });
+    expect(janelaVigente(null, T0)).toBeNull();
+    expect([75, 75.5, 90, 90.4, 120].map(classeNivel)).toEqual(['', 'aviso', 'aviso', 'alerta', 'alerta']);
+    expect([42.4, 42.5, -0.2, 130].map(textoPct)).toEqual(['42%', '43%', '0%', '130%']);
+  });
+
+  it('chooses the state texts from the fetch error, a failed read, then the reason', () => {
+    const casos: [string, typeof descritorClaude, UsoIa | null, boolean, string, string][] = [
+      ['429 with 61 s left', descritorClaude, resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 + 61_000 }), false,
+        'Muitas consultas', 'Muitas consultas agora. Tentamos de novo em 2 min.'],
+      ['429 past its time', descritorClaude, resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 - 1 }), false,
+        'Muitas consultas', 'Muitas consultas agora. Tentando de novo…'],
+      ['no sign-in', descritorClaude, resposta({ claudeErro: 'login-ausente' }), true, 'Sem login', 'Abra o Claude Code neste PC e entre com a sua conta (/login).'],
+      ['expired', descritorClaude, resposta({ claudeErro: 'login-expirado' }), false, 'Login expirado',
+        'O login do Claude Code expirou. Abra o Claude Code e entre de novo (/login).'],
+      ['unreadable credentials', descritorClaude, resposta({ claudeErro: 'arquivo-ilegivel' }), false, 'Arquivo ilegível',
+        'Abra o Claude Code neste PC e entre com a sua conta (/login).'],
+      ['unreadable status file', descritorClaude, resposta({ claudeMotivo: 'arquivo-ilegivel' }), false, 'Arquivo ilegível',
+        'O arquivo com o uso não pôde ser lido. Use o Claude Code de novo para ele ser refeito.'],
+      ['failed read in the page', descritorClaude, resposta({ claudeMotivo: 'desligado' }), true, 'Indisponível', 'Não foi possível ler o uso agora.'],
+      ['Claude off', descritorClaude, resposta({ claudeMotivo: 'desligado' }), false, 'Sem login', 'O uso aparece depois que você usar o Claude Code neste PC.'],
+      ['Codex absent', descritorCodex, resposta({ codexMotivo: 'ausente' }), false, 'Aguardando', 'O uso aparece depois que você usar o Codex neste PC.'],
+      ['Codex without a session', descritorCodex, resposta({ codexMotivo: 'sem-sessao' }), false, 'Aguardando',
+        'O uso aparece depois que você usar o Codex neste PC.'],
+      ['no reply yet', descritorCodex, null, false, 'Aguardando', 'Buscando o uso…'],
+      ['Claude signed in', descritorClaude, resposta(), false, 'Aguardando', 'Lido do login do Claude Code neste PC'],
+      ['Claude by the status line', descritorClaude, resposta({ claudeSemCredencial: true }), false, 'Aguardando',
+        'Lido da linha de status do Claude Code neste PC'],
+      ['Codex', descritorCodex, resposta({ claudeErro: 'login-expirado' }), false, 'Aguardando', 'Lido das sessões do Codex neste PC'],
+    ];
+    for (const [nome, d, r, erro, curto, guia] of casos) expect([nome, textosEstado(d, r, erro, T0)]).toEqual([nome, { curto, guia }]);
+  });
+
+  it('writes reset times in minutes within a day and as weekday and time beyond', () => {
+    const s = T0 / 1000;
+    expect(tempoAte(s + 30, T0)).toBe('1 min');
+    expect(tempoAte(s + 125 * 60, T0)).toBe('2 h 5 min');
+    expect(textoZera(s + 125 * 60, T0)).toBe('zera em 2 h 5 min');
+    expect(textoZera(s + 2 * 86400, T0)).toBe('zera sexta-feira, 09:00');
+    idioma('en', 'en-US');
+    expect(textoZera(s + 125 * 60, T0)).toBe('resets in 2 h 5 min');
+  });
+
+  it('draws the current week and projects it to the reset', () => {
+    const z = 1_800_000_000;
+    expect(graficoSemana([{ em: z - 1000, pct: 10 }], null)).toBeNull();
+    expect(graficoSemana([{ em: z - 604_801, pct: 10 }, { em: z + 1, pct: 10 }], z)).toBeNull();
+    const um = graficoSemana([{ em: z - 1000, pct: 10 }], z)!;
+    expect(um.pontos).toHaveLength(1);
+    expect(um.projecao).toBeNull();
+    expect(graficoSemana([{ em: z - 1000, pct: 10 }, { em: z - 1000, pct: 12 }], z)!.projecao).toBeNull();
+    // Out of order and with a point of the last week: sorted, filtered, projected from first to last.
+    const g = graficoSemana(
+      [
+        { em: z - 302_400, pct: 40 },
+        { em: z - 700_000, pct: 99 },
+        { em: z - 604_800, pct: 0 },
+      ],
+      z,
+    )!;
+    expect(g.pontos.map((p) => p.pct)).toEqual([0, 40]);
+    expect(g.projecao!.pct).toBeCloseTo(80);
+    expect(xDoGrafico(z - 604_800, z)).toBe(30);
+    expect(xDoGrafico(z, z)).toBe(308);
+    expect([yDoGrafico(0), yDoGrafico(50), yDoGrafico(100), yDoGrafico(150), yDoGrafico(-5)]).toEqual([92, 56, 20, 20, 92]);
+  });
+
+  it('reads as idle after a minute without input', () => {
+    vi.useFakeTimers({ now: T0 });
+    window.dispatchEvent(new KeyboardEvent('keydown'));
+    expect(parado(T0 + 59_999)).toBe(false);
+    expect(parado(T0 + 60_000)).toBe(true);
+    window.dispatchEvent(new WheelEvent('wheel'));
+    vi.setSystemTime(T0 + 30_000);
+    window.dispatchEvent(new PointerEvent('pointermove'));
+    expect(parado(T0 + 60_000)).toBe(false);
+    vi.useRealTimers();
+  });
+});

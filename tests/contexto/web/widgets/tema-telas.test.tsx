@@ -1,0 +1,117 @@
+import { h } from 'preact';
+import { act } from 'preact/test-utils';
+import type { ItemMenu } from '../../../../web/src/registro';
+import { assentar, definicao, idioma, montar } from './ajuda';
+
+interface Tema {
+  escuro: boolean;
+  sistemaEscuro: boolean;
+}
+
+let itens: ItemMenu[] = [];
+function Menu() {
+  const w = definicao('tema');
+  itens = w.useAcoesMenu!({}, w);
+  return null;
+}
+
+/** The fake back end: the stored theme, and a way to hold or refuse the next switch. */
+function backEnd(inicial: Tema | 'erro') {
+  const b = {
+    estado: inicial,
+    recusar: false,
+    segurar: null as null | ((liberar: () => void) => void),
+    comandos: {
+      tema_windows: (a: Record<string, unknown>) => {
+        if (b.estado === 'erro') throw 'O Windows não deixou trocar o tema.';
+        if (typeof a.escuro === 'boolean') {
+          if (b.recusar) throw 'O Windows não deixou trocar o tema.';
+          b.estado = { escuro: a.escuro, sistemaEscuro: a.escuro };
+        }
+        const resposta = { ...b.estado };
+        if (!b.segurar) return resposta;
+        return new Promise((ok) => b.segurar!(() => ok(resposta)));
+      },
+    },
+  };
+  return b;
+}
+
+const botao = (el: HTMLElement) => el.querySelector<HTMLButtonElement>('button.tema');
+const icone = (el: HTMLElement) => el.querySelector('svg')?.getAttribute('data-icone') ?? el.querySelector('.ladrilho-icone')!.innerHTML;
+
+describe('theme tile', () => {
+  beforeEach(() => idioma('pt-BR'));
+
+  it('shows nothing until the first answer, nor while the switch is unavailable', async () => {
+    const b = backEnd('erro');
+    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    expect(m.el.innerHTML).toBe('');
+    m.desmontar();
+  });
+
+  it.each([
+    ['pt-BR', true, 'true', 'Mudar o Windows para o tema claro'],
+    ['pt-BR', false, 'false', 'Mudar o Windows para o tema escuro'],
+    ['en', true, 'true', 'Switch Windows to light mode'],
+    ['en', false, 'false', 'Switch Windows to dark mode'],
+  ] as const)('in %s with dark %s is pressed %s with the title "%s"', async (lingua, escuro, pressionado, titulo) => {
+    idioma(lingua);
+    const b = backEnd({ escuro, sistemaEscuro: escuro });
+    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    const el = botao(m.el)!;
+    expect(el.getAttribute('aria-pressed')).toBe(pressionado);
+    expect(el.getAttribute('title')).toBe(titulo);
+    m.desmontar();
+  });
+
+  it('shows the other look at once, then takes the answer; a refusal goes back', async () => {
+    const b = backEnd({ escuro: false, sistemaEscuro: false });
+    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    const iconeClaro = icone(m.el);
+    let liberar = () => {};
+    b.segurar = (l) => (liberar = l);
+    await act(async () => botao(m.el)!.click());
+    expect(botao(m.el)!.getAttribute('aria-pressed')).toBe('true');
+    expect(icone(m.el)).not.toBe(iconeClaro);
+    expect(m.ponte.chamadasDe('tema_windows').at(-1)).toEqual({ escuro: true });
+    liberar();
+    await assentar();
+    expect(botao(m.el)!.getAttribute('aria-pressed')).toBe('true');
+    expect(b.estado).toEqual({ escuro: true, sistemaEscuro: true });
+
+    b.segurar = null;
+    b.recusar = true;
+    await act(async () => botao(m.el)!.click());
+    await assentar();
+    expect(m.ponte.chamadasDe('tema_windows').at(-1)).toEqual({ escuro: false });
+    expect(botao(m.el)!.getAttribute('aria-pressed')).toBe('true');
+    expect(botao(m.el)!.classList.contains('falhou')).toBe(true);
+    m.desmontar();
+  });
+});
+
+describe('theme tile menu', () => {
+  beforeEach(() => idioma('pt-BR'));
+
+  it('is disabled until the first answer, then switches to the other look', async () => {
+    const b = backEnd({ escuro: true, sistemaEscuro: true });
+    let liberar = () => {};
+    b.segurar = (l) => (liberar = l);
+    const m = await montar(h(Menu, {}), {}, b.comandos);
+    expect(itens.map((i) => [i.id, !!i.desabilitado])).toEqual([['alternar-tema', true]]);
+    liberar();
+    await assentar();
+    expect(itens.map((i) => [i.id, i.icone, i.texto, !!i.desabilitado])).toEqual([
+      ['alternar-tema', 'sol', 'Mudar o Windows para o tema claro', false],
+    ]);
+    b.segurar = null;
+    await act(async () => {
+      await itens[0].agir!();
+    });
+    await assentar();
+    expect(m.ponte.chamadasDe('tema_windows').at(-1)).toEqual({ escuro: false });
+    expect(itens.map((i) => [i.icone, i.texto])).toEqual([['lua', 'Mudar o Windows para o tema escuro']]);
+    m.desmontar();
+  });
+});

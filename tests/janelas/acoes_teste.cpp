@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "ferramentas/pasta_temporaria.hpp"
+#include "janelas/acoes.hpp"
+#include "janelas/janelas_do_app.hpp"
+#include "aplicacao/atalho.hpp"
+#include "plataforma/falsos/janelas_atalho_falsa.hpp"
+#include "plataforma/falsos/tarefas_falsas.hpp"
+
+extern char** environ;
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using plataforma::AlvoDeLancamento;
+using plataforma::FimDaTarefa;
+using plataforma::IdentidadeDoExecutavel;
+using plataforma::JanelasAtalhoFalsas;
+using Janela = JanelasAtalhoFalsas::Janela;
+using Lista = std::vector<std::string>;
+
+// Window 20 in front, 10 behind it, 30 minimised; none of this program (7).
+void tres_janelas(JanelasAtalhoFalsas& w) {
+    w.janelas = {Janela{.id = 20, .processo = 100}, Janela{.id = 10, .processo = 100},
+                 Janela{.id = 30, .processo = 300, .minimizada = true}};
+    w.frente = 20;
+}
+
+TEST(AtivarJanela, AlternaEntreMinimizarEAtivar) {
+    struct Caso {
+        const char* nome;
+        IdJanela id, ultima;
+        Lista operacoes;
+        IdJanela ultima_depois;
+    };
+    const Caso casos[] = {
+        {"a última em frente minimiza e é esquecida", 20, 20, {"minimizar 20"}, 0},
+        {"outra vem para a frente", 10, 20, {"frente 10 ok"}, 20},
+        {"minimizada volta mesmo sendo a última", 30, 30, {"restaurar 30", "frente 30 ok"}, 30},
+        {"id que não é janela: nada", 55, 55, {}, 55},
+        {"zero: nada", 0, 0, {}, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        JanelasAtalhoFalsas w;
+        tres_janelas(w);
+        std::atomic<IdJanela> ultima{c.ultima};
+        ativar_janela(w, ultima, c.id);
+        EXPECT_EQ(w.operacoes, c.operacoes);
+        EXPECT_EQ(ultima.load(), c.ultima_depois);
+    }
+    // The toggle: a second click on the minimised window brings it back.
+    JanelasAtalhoFalsas w;
+    tres_janelas(w);
+    std::atomic<IdJanela> ultima{20};
+    ativar_janela(w, ultima, 20);
+    ativar_janela(w, ultima, 20);
+    EXPECT_EQ(w.operacoes, (Lista{"minimizar 20", "restaurar 20", "frente 20 ok"}));
+    EXPECT_FALSE(w.minimizada(20));
+}
+
+TEST(ComandosDeJanela, SoAgemEmJanelasListadas) {
+    JanelasAtalhoFalsas w;
+    tres_janelas(w);
+    w.janelas.push_back(Janela{.id = 40, .processo = 400, .listada = false});
+    plataforma::TarefasFalsas t;
+    t.processos[400] = {"/usr/bin/editor", 1, 40};
+    int paineis_fechados = 0;
+    const auto fechar_painel = [&] { ++paineis_fechados; };
+
+    for (IdJanela id : {40, 99}) {
+        focar_janela(w, fechar_painel, id);
+        fechar_janela(w, id);
+        EXPECT_EQ(encerrar_tarefa(w, t, id), FimDeEncerrar::nao_listada);
+    }
+    EXPECT_TRUE(w.operacoes.empty()) << testing::PrintToString(w.operacoes);
+    EXPECT_EQ(paineis_fechados, 2) << "the panel closes, listed or not";
+    EXPECT_TRUE(t.encerrados.empty());
+
+    focar_janela(w, fechar_painel, 30);
+    fechar_janela(w, 10);
+    EXPECT_EQ(w.operacoes, (Lista{"restaurar 30", "frente 30 ok", "lembrar 30", "fechar 10"}));
+    EXPECT_EQ(paineis_fechados, 3);
+}
+
+TEST(EncerrarTarefa, Tabela) {
+    struct Caso {
+        const char* nome;
+        std::uint32_t pid;
+        std::optional<IdentidadeDoExecutavel> exe;
+        std::optional<IdentidadeDoExecutavel> trocado;  // what the id runs when it is ended
+        FimDeEncerrar fim;
+    };
+    const IdentidadeDoExecutavel editor{"/usr/bin/editor", 1, 40};
+    const Caso casos[] = {
+        {"um programa qualquer", 500, editor, std::nullopt, FimDeEncerrar::encerrada},
+        {"o id passou a outro programa", 500, editor, IdentidadeDoExecutavel{"/usr/bin/outro", 1, 41},
+         FimDeEncerrar::outro_programa},
+        {"o processo já terminou", 500, std::nullopt, std::nullopt, FimDeEncerrar::sumiu},
+        {"este programa", 7, editor, std::nullopt, FimDeEncerrar::sem_processo},
+        {"processo desconhecido", 0, editor, std::nullopt, FimDeEncerrar::sem_processo},
+        {"init", 1, IdentidadeDoExecutavel{"/usr/lib/systemd/systemd", 1, 2}, std::nullopt, FimDeEncerrar::protegido},
+        {"o gerenciador de janelas", 600, editor, std::nullopt, FimDeEncerrar::protegido},
+        {"o servidor X", 500, IdentidadeDoExecutavel{"/usr/lib/xorg/Xorg", 1, 3}, std::nullopt,
+         FimDeEncerrar::protegido},
+        {"a sessão", 500, IdentidadeDoExecutavel{"/usr/libexec/gnome-session-binary", 1, 4}, std::nullopt,
+         FimDeEncerrar::protegido},
+        {"o shell do desktop", 500, IdentidadeDoExecutavel{"/usr/bin/gnome-shell", 1, 5}, std::nullopt,
+         FimDeEncerrar::protegido},
+        {"nomes comparados em minúsculas", 500, IdentidadeDoExecutavel{"C:\\Windows\\EXPLORER.EXE", 1, 6},
+         std::nullopt, FimDeEncerrar::protegido},
+        {"o guardião, substituído no disco", 500,
+         IdentidadeDoExecutavel{"/opt/trelvo/trelvo-guardiao (deleted)", 1, 7}, std::nullopt,
+         FimDeEncerrar::protegido},
+        {"um nome que só contém um protegido", 500, IdentidadeDoExecutavel{"/usr/bin/xorg-helper", 1, 8},
+         std::nullopt, FimDeEncerrar::encerrada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        JanelasAtalhoFalsas w;
+        w.janelas = {Janela{.id = 20, .processo = c.pid}};
+        w.gerenciador = 600;
+        plataforma::TarefasFalsas t;
+        if (c.exe) t.processos[c.pid] = *c.exe;
+        if (c.trocado) t.trocados_ao_encerrar[c.pid] = *c.trocado;
+        EXPECT_EQ(encerrar_tarefa(w, t, 20), c.fim);
+        EXPECT_EQ(t.encerrados.size(), c.fim == FimDeEncerrar::encerrada ? 1u : 0u);
+    }
+}
+
+// The real processes: a child of this test is ended only while it runs the
+// executable that was checked.
+TEST(EncerrarTarefa, ProcessoRealPorPidfd) {
+    auto& t = plataforma::tarefas_do_sistema();
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("30"), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    const auto exe = t.identidade(static_cast<std::uint32_t>(pid));
+    ASSERT_TRUE(exe);
+    EXPECT_TRUE(exe->caminho.ends_with("sleep")) << exe->caminho;
+
+    auto outro = *exe;
+    outro.inode += 1;
+    EXPECT_EQ(t.encerrar(static_cast<std::uint32_t>(pid), outro), FimDaTarefa::outro_programa);
+    EXPECT_EQ(::kill(pid, 0), 0) << "still running";
+
+    EXPECT_EQ(t.encerrar(static_cast<std::uint32_t>(pid), *exe), FimDaTarefa::encerrada);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(estado));
+    EXPECT_FALSE(t.identidade(static_cast<std::uint32_t>(pid)));
+    EXPECT_EQ(t.encerrar(static_cast<std::uint32_t>(pid), *exe), FimDaTarefa::sumiu);
+}
+
+struct Fixar : ::testing::Test {
+    PastaTemporaria tmp;
+    fs::path pasta = *tmp / "fixados";
+    fs::path origem = *tmp / "origem";
+    std::atomic<bool> reler{false};
+
+    void SetUp() override { fs::create_directories(origem); }
+    fs::path arquivo(const std::string& nome, const std::string& conteudo, fs::perms modo) {
+        const fs::path p = origem / nome;
+        std::ofstream(p) << conteudo;
+        fs::permissions(p, modo);
+        return p;
+    }
+    std::map<std::string, std::string> pins() {
+        std::map<std::string, std::string> r;
+        if (!fs::exists(pasta)) return r;
+        for (const auto& e : fs::directory_iterator(pasta)) {
+            std::ifstream f(e.path());
+            r[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(f), {});
+        }
+        return r;
+    }
+};
+
+TEST_F(Fixar, Tabela) {
+    const auto exec = fs::perms::owner_all;
+    const auto leitura = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::path programa = arquivo("Editor.BIN", "#!/bin/sh\n", exec);
+    const fs::path entrada = arquivo("notas.desktop", "[Desktop Entry]\nType=Application\nName=Notas\nExec=notas\n",
+                                     leitura);
+    const fs::path texto = arquivo("leia.txt", "oi", leitura);
+    fs::create_directories(origem / "pasta.desktop");
+
+    struct Caso {
+        std::string caminho;
+        std::optional<std::string> erro;  // none: pinned
+    };
+    const Caso casos[] = {
+        {"", std::string(kCaminhoVazio)},
+        {"  \"\"\"  ", std::string(kCaminhoVazio)},
+        {"relativo/editor", std::string(kCaminhoRelativo)},
+        {"C:\\Programas\\editor.exe", std::string(kCaminhoRelativo)},
+        {"\\\\servidor\\pasta\\editor.exe", std::string(kCaminhoDeRede)},
+        {"//servidor/pasta/editor", std::string(kCaminhoDeRede)},
+        {"smb://servidor/editor", std::string(kCaminhoDeRede)},
+        {"/dev/null", std::string(kCaminhoDeDispositivo)},
+        {(origem / "ausente").string(), std::string(kArquivoAusente)},
+        {(origem / "pasta.desktop").string(), std::string(kSoApp)},
+        {texto.string(), std::string(kSoApp)},
+        {"shell:AppsFolder\\org.gnome.Calculator.desktop", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        reler = false;
+        const Status s = fixar_caminho(c.caminho, pasta, reler);
+        if (c.erro) {
+            ASSERT_FALSE(s.ok());
+            EXPECT_EQ(s.erro(), *c.erro);
+            EXPECT_FALSE(reler.load());
+        } else {
+            EXPECT_TRUE(s.ok()) << s.erro();
+            EXPECT_TRUE(reler.load());
+        }
+        EXPECT_TRUE(pins().empty()) << "nothing written";
+    }
+    EXPECT_EQ(fixar_caminho(programa.string(), std::nullopt, reler).erro(), kSemPastaDeFixados);
+
+    // A quoted program gets an entry named after its stem, started in its folder.
+    const Status primeiro = fixar_caminho(" \"" + programa.string() + "\" ", pasta, reler);
+    ASSERT_TRUE(primeiro.ok()) << primeiro.erro();
+    EXPECT_TRUE(reler.load());
+    // The same again, and a desktop entry twice: never over an existing pin.
+    ASSERT_TRUE(fixar_caminho(programa.string(), pasta, reler).ok());
+    ASSERT_TRUE(fixar_caminho(entrada.string(), pasta, reler).ok());
+    ASSERT_TRUE(fixar_caminho(entrada.string(), pasta, reler).ok());
+    const auto p = pins();
+    ASSERT_EQ(p.size(), 4u) << testing::PrintToString(p);
+    EXPECT_EQ(p.at("Editor.desktop"), entrada_do_programa("Editor", programa));
+    EXPECT_EQ(p.at("Editor (2).desktop"), p.at("Editor.desktop"));
+    EXPECT_EQ(p.at("notas.desktop"), "[Desktop Entry]\nType=Application\nName=Notas\nExec=notas\n");
+    EXPECT_EQ(p.at("notas (2).desktop"), p.at("notas.desktop"));
+    // Dropped again from the pinned folder itself: nothing is copied.
+    ASSERT_TRUE(fixar_caminho((pasta / "notas.desktop").string(), pasta, reler).ok());
+    EXPECT_EQ(pins().size(), 4u);
+}
+
+TEST(EntradaDoPrograma, ExecCitadoSemShell) {
+    EXPECT_EQ(entrada_do_programa("Meu \"App\"", "/opt/meu app/$x%1\\b"),
+              "[Desktop Entry]\nType=Application\nName=Meu \"App\"\n"
+              "Exec=\"/opt/meu app/\\\\$x%%1\\\\\\\\b\"\nPath=/opt/meu app\n");
+}
+
+// Launches as the shortcut commands make them.
+class LancadorFalso final : public plataforma::Lancador {
+public:
+    std::vector<AlvoDeLancamento> pedidos;
+    plataforma::Lancamento lancar(const AlvoDeLancamento& a) override {
+        pedidos.push_back(a);
+        return {true, plataforma::kLancado};
+    }
+};
+
+TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
+    EstadoJanelas estado;
+    EstadoBarra e;
+    e.fixados = {Fixado{.nome = "Notas", .atalho = "/dados/fixados/notas.desktop"},
+                 Fixado{.nome = "Calc", .atalho = "shell:AppsFolder\\calc.desktop"},
+                 Fixado{.nome = "Editor", .atalho = "/usr/bin/editor"},
+                 Fixado{.nome = "Estranho", .atalho = "relativo.desktop"}};
+    e.janelas = {JanelaAberta{.id = 1, .exe = "/usr/bin/calc", .app = "calc.desktop"},
+                 JanelaAberta{.id = 2, .exe = "/usr/bin/editor"},
+                 JanelaAberta{.id = 3}};
+    estado.publicar(e);
+    auto sistema = std::make_shared<JanelasAtalhoFalsas>();
+    auto lancador = std::make_shared<LancadorFalso>();
+    JanelasDoApp app(sistema, estado, lancador);
+    using T = AlvoDeLancamento::Tipo;
+
+    EXPECT_TRUE(app.abrir_fixado_conhecido("/dados/fixados/notas.desktop").lancou);
+    EXPECT_TRUE(app.abrir_fixado_conhecido("shell:AppsFolder\\calc.desktop").lancou);
+    EXPECT_TRUE(app.abrir_fixado_conhecido("/usr/bin/editor").lancou);
+    for (const char* nada : {"/dados/fixados/NOTAS.desktop", "/usr/bin/outro", "relativo.desktop", ""})
+        EXPECT_FALSE(app.abrir_fixado_conhecido(nada).lancou) << nada;
+    EXPECT_TRUE(app.abrir_nova_janela(1).lancou);
+    EXPECT_TRUE(app.abrir_nova_janela(2).lancou);
+    EXPECT_FALSE(app.abrir_nova_janela(3).lancou) << "no application and no program: nothing";
+    EXPECT_FALSE(app.abrir_nova_janela(4).lancou) << "not listed";
+    EXPECT_EQ(lancador->pedidos, (std::vector<AlvoDeLancamento>{{T::atalho, "/dados/fixados/notas.desktop"},
+                                                                {T::aplicativo, "calc.desktop"},
+                                                                {T::programa, "/usr/bin/editor"},
+                                                                {T::aplicativo, "calc.desktop"},
+                                                                {T::programa, "/usr/bin/editor"}}));
+    EXPECT_TRUE(app.janela_listada(2));
+    EXPECT_FALSE(app.janela_listada(4));
+    app.lembrar_janela_ativa(2);
+    EXPECT_EQ(estado.ultima_janela_em_frente.load(), 2);
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,296 @@
+// The keyboard hook's decisions over scripted key sequences: what is
+// swallowed, what is queued for the observer, and the per-digit state shared
+// with the bar page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "janelas/gancho.hpp"
+#include "janelas/gancho_do_programa.hpp"
+#include "plataforma/falsos/gancho_teclado_falso.hpp"
+
+namespace trelvo::janelas {
+namespace {
+
+constexpr std::uint32_t kD = kMsgKeyDown, kU = kMsgKeyUp;
+
+struct Ev {
+    std::uint32_t msg;
+    std::uint32_t vk;
+    bool engole;
+};
+
+// A record in a short form: "W1+" / "W2-" Windows key down/up, "!" prefix for
+// a release without a press, "C3" a captured digit (with "s" when Shift),
+// "E3" a swallowed repeat, "P3" a digit passed with a decision, "K" other.
+std::string resumo(const EventoGancho& e) {
+    const auto* t = std::get_if<Tecla>(&e);
+    if (!t) return "?";
+    std::string s = t->soltaSemAperto ? "!" : "";
+    if (t->teclasWindowsDaTecla) return s + "W" + std::to_string(t->teclasWindowsDaTecla) + (t->solta ? "-" : "+");
+    const auto n = digito_do_bit(bit_da_tecla(t->vk, t->scan, t->flags));
+    if (t->atalhoCapturado)
+        return s + "C" + std::to_string(t->atalhoCapturado->n) + (t->atalhoCapturado->nova ? "s" : "");
+    if (t->decisao) return s + (t->decisao->engolida ? "E" : "P") + std::to_string(n) + (t->solta ? "-" : "+");
+    return s + "K" + std::to_string(t->vk);
+}
+
+std::vector<std::string> drenar(EstadoGancho& g) {
+    std::vector<std::string> r;
+    while (auto e = g.fila.retirar()) r.push_back(resumo(*e));
+    return r;
+}
+
+struct Ambiente {
+    std::atomic<bool> visivel{true}, substitui{true};
+    bool digito_baixo = true;
+    AmbienteGancho amb() {
+        AmbienteGancho a;
+        a.barra_visivel = &visivel;
+        a.barra_windows_alterada = &substitui;
+        a.tecla_baixa = [this](std::uint32_t) { return digito_baixo; };
+        return a;
+    }
+};
+
+TEST(Gancho, BitsDasTeclas) {
+    EXPECT_EQ(bit_da_tecla(kVkLWin, 0, 0), 0x1u);
+    EXPECT_EQ(bit_da_tecla(kVkRWin, 0, 0), 0x2u);
+    EXPECT_EQ(bit_da_tecla(kVkShift, 0x36, 0), 0x8u);
+    EXPECT_EQ(bit_da_tecla(kVkShift, 0x2A, 0), 0x4u);
+    EXPECT_EQ(bit_da_tecla(kVkControl, 0, kFlagEstendida), 0x20u);
+    EXPECT_EQ(bit_da_tecla(kVkMenu, 0, 0), 0x40u);
+    EXPECT_EQ(bit_da_tecla(kVkRMenu, 0, 0), 0x80u);
+    EXPECT_EQ(bit_da_tecla(kVkLShift, 0, 0), 0x4u);
+    EXPECT_EQ(bit_da_tecla('1', 0, 0), 0x200u);
+    EXPECT_EQ(bit_da_tecla('9', 0, 0), 0x20000u);
+    EXPECT_EQ(bit_da_tecla('0', 0, 0), 0x40000u);
+    EXPECT_EQ(digito_do_bit(0x40000), 10);
+    EXPECT_EQ(bit_da_tecla(0x61, 0, 0), 0u);  // numeric keypad 1
+    EXPECT_EQ(bit_da_tecla(kTeclaNeutra, 0, 0), 0u);
+}
+
+TEST(Gancho, TabelaDeSequencias) {
+    struct Caso {
+        const char* nome;
+        bool permitido;
+        std::vector<Ev> eventos;
+        std::vector<std::string> registros;
+    };
+    const std::vector<Caso> casos = {
+        {"digito sem Windows", true, {{kD, '3', false}, {kU, '3', false}}, {}},
+        {"Win+3 com repeticao",
+         true,
+         {{kD, kVkLWin, false}, {kD, '3', true}, {kD, '3', true}, {kU, '3', false}, {kU, kVkLWin, false}},
+         {"W1+", "C3", "E3+", "P3-", "W1-"}},
+        {"Windows solto primeiro",
+         true,
+         {{kD, kVkRWin, false}, {kD, '4', true}, {kU, kVkRWin, false}, {kU, '4', false}, {kD, '4', false},
+          {kU, '4', false}},
+         {"W2+", "C4", "W2-", "P4-"}},
+        {"Win+Shift+5 e Win+0",
+         true,
+         {{kD, kVkLWin, false}, {kD, kVkLShift, false}, {kD, '5', true}, {kU, '5', false}, {kU, kVkLShift, false},
+          {kD, '0', true}, {kU, '0', false}, {kU, kVkLWin, false}},
+         {"W1+", "C5s", "P5-", "C10", "P10-", "W1-"}},
+        {"Win+Ctrl+3 passa",
+         true,
+         {{kD, kVkLWin, false}, {kD, kVkLControl, false}, {kD, '3', false}, {kU, '3', false}},
+         {"W1+", "P3+", "P3-"}},
+        {"barra sem substituir passa",
+         false,
+         {{kD, kVkLWin, false}, {kD, '3', false}, {kU, '3', false}},
+         {"W1+", "P3+", "P3-"}},
+        {"solturas sem aperto",
+         true,
+         {{kU, kVkLShift, false}, {kU, kVkRWin, false}, {kU, '7', false}, {kD, kVkLControl, false},
+          {kU, kVkLControl, false}},
+         {"!K160", "!W2-", "!K55"}},
+        {"teclado numerico nao conta", true, {{kD, kVkLWin, false}, {kD, 0x61, false}}, {"W1+"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EstadoGancho g;
+        Ambiente a;
+        a.visivel = c.permitido;
+        const auto amb = a.amb();
+        std::uint32_t tempo = 1000;
+        for (std::size_t i = 0; i < c.eventos.size(); ++i) {
+            const auto& e = c.eventos[i];
+            EXPECT_EQ(gancho_teclado(g, amb, {e.msg, e.vk, 0, 0, tempo++}), e.engole) << "evento " << i;
+        }
+        EXPECT_EQ(drenar(g), c.registros);
+    }
+}
+
+TEST(Gancho, EstadoDosDigitosECaptura) {
+    EstadoGancho g;
+    Ambiente a;
+    const auto amb = a.amb();
+    gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 10});
+    EXPECT_EQ(g.digito(3), EstadoDigito::Solto);
+    gancho_teclado(g, amb, {kD, '3', 0, 0, 11});
+    EXPECT_EQ(g.digito(3), EstadoDigito::Visto);
+    drenar(g);
+
+    // The bar page acted on a press the hook did not see: its repeats are
+    // swallowed while the key is down and nothing is queued.
+    g.estado_dos_digitos[5].store(static_cast<std::uint8_t>(EstadoDigito::Acionado));
+    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '6', 0, 0, 12}));
+    EXPECT_TRUE(drenar(g).empty());
+    // The key no longer down: the next down is a fresh press.
+    a.digito_baixo = false;
+    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '6', 0, 0, 13}));
+    EXPECT_EQ(g.digito(6), EstadoDigito::Visto);
+    EXPECT_EQ(drenar(g), std::vector<std::string>{"C6"});
+    gancho_teclado(g, amb, {kU, '6', 0, 0, 14});
+    EXPECT_EQ(g.digito(6), EstadoDigito::Solto);
+}
+
+TEST(Gancho, EntradaPropriaNaoContaComoReal) {
+    EstadoGancho g;
+    Ambiente a;
+    const auto amb = a.amb();
+    gancho_teclado(g, amb, {kD, 'A', 0, 0, 500});
+    EXPECT_EQ(g.ultima_tecla_real.load(), 500u);
+    EntradaGancho propria{kD, kTeclaNeutra, 0, kFlagInjetada, 900, kMarcaDeEntradaPropria};
+    EXPECT_FALSE(gancho_teclado(g, amb, propria));
+    EXPECT_EQ(g.ultima_tecla_real.load(), 500u);
+    // Injected by someone else: a real key for this purpose.
+    EntradaGancho alheia{kD, 'B', 0, kFlagInjetada, 950, 0};
+    gancho_teclado(g, amb, alheia);
+    EXPECT_EQ(g.ultima_tecla_real.load(), 950u);
+    EXPECT_TRUE(drenar(g).empty());
+}
+
+TEST(Gancho, FilaCheiaPassaOAtalhoAoSistema) {
+    EstadoGancho g;
+    Ambiente a;
+    const auto amb = a.amb();
+    for (std::uint64_t i = 0; i < FilaGancho::kCapacidade; ++i) ASSERT_TRUE(g.fila.empurrar(Texto{}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 1}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {kD, '2', 0, 0, 2}));
+    EXPECT_EQ(g.eventos_perdidos.load(), 2u);
+    EXPECT_EQ(g.teclas_engolidas, 0u);
+    // Its repeat is not swallowed either.
+    EXPECT_FALSE(gancho_teclado(g, amb, {kD, '2', 0, 0, 3}));
+
+    // A reinstallation result that finds the ring full waits aside.
+    anotar_reinstalacao(g, Reinstalacao{.tickInicio = 7});
+    EXPECT_EQ(g.eventos_perdidos.load(), 4u);
+    ASSERT_EQ(g.reinstalacoes_pendentes.size(), 1u);
+    EXPECT_EQ(g.reinstalacoes_pendentes[0].tickInicio, 7u);
+    g.fila.retirar();
+    anotar_reinstalacao(g, Reinstalacao{.tickInicio = 8});
+    EXPECT_EQ(g.reinstalacoes_pendentes.size(), 1u);
+}
+
+TEST(Gancho, ResincronizarAposReinstalar) {
+    EstadoGancho g;
+    Ambiente a;
+    const auto amb = a.amb();
+    gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 1});
+    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '3', 0, 0, 2}));
+    gancho_teclado(g, amb, {kD, '4', 0, 0, 3});
+    // The hook came back with digit 4 and the Windows key still held.
+    resincronizar_gancho(g, 0x1 | bit_do_digito(4));
+    EXPECT_EQ(g.mascara_teclas, 0x1 | bit_do_digito(4));
+    EXPECT_EQ(g.teclas_engolidas, 0u);
+    EXPECT_EQ(g.digito(3), EstadoDigito::Solto);
+    EXPECT_EQ(g.digito(4), EstadoDigito::Visto);
+    drenar(g);
+    // Digit 3's release is now one the hook never saw go down.
+    EXPECT_FALSE(gancho_teclado(g, amb, {kU, '3', 0, 0, 4}));
+    EXPECT_EQ(drenar(g), std::vector<std::string>{"!P3-"});
+}
+
+TEST(Gancho, FilaEntreDuasThreadsNaoPerdeNemRepete) {
+    EstadoGancho g;
+    constexpr std::uint32_t kTotal = 20000;
+    std::thread consumidor([&] {
+        std::uint32_t esperado = 0;
+        while (esperado < kTotal) {
+            auto e = g.fila.retirar();
+            if (!e) {
+                ASSERT_TRUE(g.fila.esperar());
+                continue;
+            }
+            ASSERT_EQ(std::get<Instalado>(*e).tick, esperado);
+            ++esperado;
+        }
+    });
+    for (std::uint32_t i = 0; i < kTotal;)
+        if (g.fila.empurrar(Instalado{i, 0, 0})) ++i;
+    consumidor.join();
+    g.fila.fechar();
+    EXPECT_FALSE(g.fila.esperar());
+}
+
+// The hook's installations as the observer sees them: the first one, then
+// reinstallations that read the keyboard again, a refused one, and one that
+// finds the ring full.
+TEST(Gancho, SequenciasDeReinstalacao) {
+    EstadoGancho g;
+    Ambiente a;
+    plataforma::TecladoFalso teclado;
+    auto base = std::make_unique<plataforma::GanchoTecladoFalso>(procedimento_do_gancho(g, a.amb()));
+    auto* falso = base.get();
+    GanchoComRegistros gancho(g, std::move(base), teclado);
+    std::string erro;
+
+    ASSERT_TRUE(gancho.instalar(erro));
+    auto e = g.fila.retirar();
+    ASSERT_TRUE(e && std::holds_alternative<Instalado>(*e));
+    // Win+3 captured, then the hook is lost while Win and 3 are released
+    // and 5 goes down.
+    falso->entregar({kMsgKeyDown, kVkLWin, 0, 0, 1});
+    EXPECT_TRUE(falso->entregar({kMsgKeyDown, '3', 0, 0, 2}));
+    drenar(g);
+    teclado.apertar('5', true);
+    gancho.remover();
+    ASSERT_TRUE(gancho.instalar(erro));
+    e = g.fila.retirar();
+    ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
+    const auto r = std::get<Reinstalacao>(*e);
+    EXPECT_EQ(r.houveFalha, 0u);
+    EXPECT_TRUE(r.anteriorRemovido);
+    EXPECT_LE(r.tickInicio, r.tickFim);
+    EXPECT_EQ(g.mascara_teclas, bit_do_digito(5));
+    EXPECT_EQ(g.teclas_engolidas, 0u);
+    EXPECT_EQ(g.digito(3), EstadoDigito::Solto);
+    // A 3 typed now is an ordinary key.
+    EXPECT_FALSE(falso->entregar({kMsgKeyDown, '3', 0, 0, 3}));
+
+    falso->recusar = true;
+    gancho.remover();
+    EXPECT_FALSE(gancho.instalar(erro));
+    e = g.fila.retirar();
+    ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
+    EXPECT_EQ(std::get<Reinstalacao>(*e).houveFalha, 1u);
+
+    // Back again, from no hook: nothing was removed; the ring is full.
+    falso->recusar = false;
+    for (std::uint64_t i = 0; i < FilaGancho::kCapacidade; ++i) g.fila.empurrar(Texto{});
+    ASSERT_TRUE(gancho.instalar(erro));
+    ASSERT_EQ(g.reinstalacoes_pendentes.size(), 1u);
+    EXPECT_FALSE(g.reinstalacoes_pendentes[0].anteriorRemovido);
+    EXPECT_EQ(g.eventos_perdidos.load(), 1u);
+}
+
+TEST(Gancho, PrimeiraInstalacaoRecusadaViraTexto) {
+    EstadoGancho g;
+    plataforma::TecladoFalso teclado;
+    auto base = std::make_unique<plataforma::GanchoTecladoFalso>();
+    base->recusar = true;
+    GanchoComRegistros gancho(g, std::move(base), teclado);
+    std::string erro;
+    EXPECT_FALSE(gancho.instalar(erro));
+    auto e = g.fila.retirar();
+    ASSERT_TRUE(e && std::holds_alternative<Texto>(*e));
+    EXPECT_EQ(std::get<Texto>(*e).houveFalha, 1u);
+    EXPECT_STREQ(std::get<Texto>(*e).texto, "gancho de teclado não instalou");
+}
+
+}  // namespace
+}  // namespace trelvo::janelas

@@ -1,0 +1,254 @@
+// Keep-awake and the power actions against a fake logind, screen saver and
+// session manager on a private D-Bus daemon: nothing here reaches the
+// machine's own buses, so no real power action can ever run.
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ferramentas/barramento_de_teste.hpp"
+#include "nucleo/log.hpp"
+#include "plataforma/gio/ferramentas_gio.hpp"
+
+using namespace trelvo::plataforma;
+using namespace std::chrono_literals;
+using teste_dbus::BarramentoDeTeste;
+using teste_dbus::Servico;
+using teste_dbus::esperar_ate;
+
+namespace {
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
+
+// What the fake services were asked, as "Method args".
+struct Registro {
+    std::mutex m;
+    std::vector<std::string> chamadas;
+    bool calar = false;       // leave calls unanswered
+    bool recusar = false;     // answer with an error
+    std::vector<int> travas;  // logind's ends of the handed-out locks
+    std::vector<GDBusMethodInvocation*> caladas;
+    ~Registro() {
+        for (int fd : travas) ::close(fd);
+        for (auto* i : caladas) g_object_unref(i);
+    }
+    std::vector<std::string> lista() {
+        std::lock_guard lk(m);
+        return chamadas;
+    }
+};
+
+bool responder_ou_nao(Registro* r, GDBusMethodInvocation* inv) {
+    if (r->calar) {
+        r->caladas.push_back(static_cast<GDBusMethodInvocation*>(g_object_ref(inv)));
+        return false;
+    }
+    if (r->recusar) {
+        g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.AccessDenied", "recusado pelo teste");
+        return false;
+    }
+    return true;
+}
+
+void logind(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+            GDBusMethodInvocation* inv, gpointer dados) {
+    auto* r = static_cast<Registro*>(dados);
+    std::lock_guard lk(r->m);
+    gchar* args = g_variant_print(p, FALSE);
+    r->chamadas.push_back(std::string(metodo) + " " + args);
+    g_free(args);
+    if (!responder_ou_nao(r, inv)) return;
+    if (std::string(metodo) != "Inhibit") {
+        g_dbus_method_invocation_return_value(inv, nullptr);
+        return;
+    }
+    // Like logind: the caller holds one end; the lock lasts until every copy of it is closed.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    GUnixFDList* lista = g_unix_fd_list_new();
+    const gint indice = g_unix_fd_list_append(lista, fds[1], nullptr);
+    ::close(fds[1]);
+    r->travas.push_back(fds[0]);
+    g_dbus_method_invocation_return_value_with_unix_fd_list(inv, g_variant_new("(h)", indice), lista);
+    g_object_unref(lista);
+}
+
+void protetor(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+              GDBusMethodInvocation* inv, gpointer dados) {
+    auto* r = static_cast<Registro*>(dados);
+    std::lock_guard lk(r->m);
+    gchar* args = g_variant_print(p, FALSE);
+    r->chamadas.push_back(std::string(metodo) + " " + args);
+    g_free(args);
+    if (!responder_ou_nao(r, inv)) return;
+    if (std::string(metodo) == "Inhibit")
+        g_dbus_method_invocation_return_value(inv, g_variant_new("(u)", 41u + static_cast<guint32>(r->chamadas.size())));
+    else
+        g_dbus_method_invocation_return_value(inv, nullptr);
+}
+
+const GDBusInterfaceVTable kLogind{logind, nullptr, nullptr, {}};
+const GDBusInterfaceVTable kProtetor{protetor, nullptr, nullptr, {}};
+const GDBusInterfaceVTable kSessao{protetor, nullptr, nullptr, {}};
+
+constexpr const char* kXmlLogind = R"(<node><interface name="org.freedesktop.login1.Manager">
+  <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="s" direction="in"/><arg type="h" direction="out"/></method>
+  <method name="PowerOff"><arg type="b" direction="in"/></method>
+  <method name="Reboot"><arg type="b" direction="in"/></method>
+  <method name="Suspend"><arg type="b" direction="in"/></method>
+</interface></node>)";
+constexpr const char* kXmlProtetor = R"(<node><interface name="org.freedesktop.ScreenSaver">
+  <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="u" direction="out"/></method>
+  <method name="UnInhibit"><arg type="u" direction="in"/></method>
+</interface></node>)";
+constexpr const char* kXmlSessao = R"(<node><interface name="org.gnome.SessionManager">
+  <method name="Logout"><arg type="u" direction="in"/></method>
+</interface></node>)";
+
+struct Pares {
+    Registro logind, protetor, sessao;
+    std::unique_ptr<Servico> s_logind, s_protetor, s_sessao;
+    void subir_logind() {
+        s_logind = std::make_unique<Servico>("org.freedesktop.login1", "/org/freedesktop/login1", kXmlLogind, &kLogind, &logind);
+    }
+    void subir_protetor() {
+        s_protetor = std::make_unique<Servico>("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", kXmlProtetor,
+                                               &kProtetor, &protetor);
+    }
+    void subir_sessao() {
+        s_sessao = std::make_unique<Servico>("org.gnome.SessionManager", "/org/gnome/SessionManager", kXmlSessao, &kSessao,
+                                             &sessao);
+    }
+};
+
+EnderecosDbus enderecos(std::chrono::milliseconds limite = 2000ms) {
+    return {BarramentoDeTeste::endereco, BarramentoDeTeste::endereco, limite};
+}
+
+// Whether logind's end of a lock saw every holder close it.
+// Whether the lock's other end was closed; a release is awaited a moment (the
+// close travels through the kernel), a hold is read at once.
+bool trava_solta(int fd, int espera_ms = 2000) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, espera_ms) == 1 && (p.revents & (POLLIN | POLLHUP));
+}
+
+TEST(ManterAcordadoNoBarramento, SeguraAsDuasTravasSoltaEDeNovoEAoSairDoPrograma) {
+    Pares p;
+    p.subir_logind();
+    p.subir_protetor();
+    auto inibidor = criar_inibidor_dbus(enderecos());
+    ASSERT_TRUE(inibidor->segurar());
+    EXPECT_EQ(p.logind.lista(), (std::vector<std::string>{"Inhibit ('idle:sleep', 'Trelvo', 'Manter acordado', 'block')"}));
+    EXPECT_EQ(p.protetor.lista(), (std::vector<std::string>{"Inhibit ('Trelvo', 'Manter acordado')"}));
+    ASSERT_EQ(p.logind.travas.size(), 1u);
+    EXPECT_FALSE(trava_solta(p.logind.travas[0], 0));
+
+    // Holding twice takes nothing more.
+    ASSERT_TRUE(inibidor->segurar());
+    EXPECT_EQ(p.logind.lista().size(), 1u);
+    EXPECT_EQ(p.protetor.lista().size(), 1u);
+
+    inibidor->soltar();
+    EXPECT_TRUE(trava_solta(p.logind.travas[0]));
+    EXPECT_EQ(p.protetor.lista().back(), "UnInhibit (42,)");
+    inibidor->soltar();
+    EXPECT_EQ(p.protetor.lista().size(), 2u);
+
+    // Held again, then the program ends with it held: both holds go.
+    ASSERT_TRUE(inibidor->segurar());
+    ASSERT_EQ(p.logind.travas.size(), 2u);
+    EXPECT_FALSE(trava_solta(p.logind.travas[1], 0));
+    inibidor.reset();
+    EXPECT_TRUE(trava_solta(p.logind.travas[1]));
+    EXPECT_EQ(p.protetor.lista().back(), "UnInhibit (44,)");
+}
+
+TEST(ManterAcordadoNoBarramento, UmaMetadeBastaSemNenhumaFalhaComAsDuasRazoes) {
+    {
+        Pares p;
+        p.subir_protetor();
+        auto inibidor = criar_inibidor_dbus(enderecos());
+        EXPECT_TRUE(inibidor->segurar());
+        EXPECT_EQ(p.protetor.lista().size(), 1u);
+    }
+    {
+        Pares p;
+        p.subir_logind();
+        auto inibidor = criar_inibidor_dbus(enderecos());
+        EXPECT_TRUE(inibidor->segurar());
+        ASSERT_EQ(p.logind.travas.size(), 1u);
+        inibidor.reset();
+        EXPECT_TRUE(trava_solta(p.logind.travas[0]));
+    }
+    {
+        Pares p;
+        auto inibidor = criar_inibidor_dbus(enderecos());
+        const trelvo::Status s = inibidor->segurar();
+        ASSERT_FALSE(s);
+        EXPECT_NE(s.erro().find("logind: "), std::string::npos) << s.erro();
+        EXPECT_NE(s.erro().find("protetor de tela: "), std::string::npos) << s.erro();
+    }
+    {
+        // A logind that never answers fails within the time limit; the screen saver still holds.
+        Pares p;
+        p.logind.calar = true;
+        p.subir_logind();
+        p.subir_protetor();
+        auto inibidor = criar_inibidor_dbus(enderecos(300ms));
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_TRUE(inibidor->segurar());
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
+        EXPECT_EQ(p.protetor.lista().size(), 1u);
+    }
+}
+
+TEST(AcoesDeEnergiaNoBarramento, CadaAcaoChegaAoServicoFalsoComSeusArgumentos) {
+    Pares p;
+    p.subir_logind();
+    p.subir_sessao();
+    const struct {
+        AcaoDeEnergia acao;
+        Registro* servico;
+        const char* chamada;
+    } casos[] = {
+        {AcaoDeEnergia::desligar, &p.logind, "PowerOff (false,)"},
+        {AcaoDeEnergia::reiniciar, &p.logind, "Reboot (false,)"},
+        {AcaoDeEnergia::suspender, &p.logind, "Suspend (false,)"},
+        {AcaoDeEnergia::sair_da_conta, &p.sessao, "Logout (1,)"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_TRUE(acao_de_energia(c.acao, enderecos())) << c.chamada;
+        EXPECT_EQ(c.servico->lista().back(), c.chamada);
+    }
+    EXPECT_EQ(p.logind.lista().size(), 3u);
+    EXPECT_EQ(p.sessao.lista().size(), 1u);
+
+    p.logind.recusar = true;
+    const trelvo::Status s = acao_de_energia(AcaoDeEnergia::suspender, enderecos());
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.erro(), "recusado pelo teste");
+}
+
+TEST(AcoesDeEnergiaNoBarramento, SemOServicoOuSemResposta) {
+    Pares p;
+    const trelvo::Status sem = acao_de_energia(AcaoDeEnergia::sair_da_conta, enderecos());
+    ASSERT_FALSE(sem);
+    EXPECT_NE(sem.erro().find("org.gnome.SessionManager"), std::string::npos) << sem.erro();
+
+    p.logind.calar = true;
+    p.subir_logind();
+    const auto inicio = std::chrono::steady_clock::now();
+    const trelvo::Status calado = acao_de_energia(AcaoDeEnergia::desligar, enderecos(300ms));
+    ASSERT_FALSE(calado);
+    EXPECT_EQ(calado.erro(), "o serviço não respondeu a tempo");
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The small tools' X11 side on a private X server with a window manager: the
+// window in front and its program, the desktop window, the idle time, the
+// desktop shown and hidden, and the keyboard layouts of XKB.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "plataforma/x11/x11_ferramentas.hpp"
+
+// Xlib after everything else: its macros (Status, None, Bool) clash with C++ names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef Status
+
+using namespace trelvo::plataforma;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool esperar_ate(const std::function<bool()>& cond, std::chrono::milliseconds limite = 5s) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > fim) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class Tela : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d_ = XOpenDisplay(nullptr);
+        ASSERT_NE(d_, nullptr) << "sem display: rode com tests/ferramentas/com-xvfb";
+    }
+    void TearDown() override {
+        if (d_) XCloseDisplay(d_);
+    }
+    Atom atomo(const char* n) { return XInternAtom(d_, n, False); }
+
+    long cardinal_da_raiz(const char* nome) {
+        Atom tipo;
+        int formato;
+        unsigned long n, resta;
+        unsigned char* dados = nullptr;
+        long r = -1;
+        if (XGetWindowProperty(d_, DefaultRootWindow(d_), atomo(nome), 0, 1, False, AnyPropertyType, &tipo, &formato, &n,
+                               &resta, &dados) == Success &&
+            dados && n == 1)
+            r = *reinterpret_cast<long*>(dados);
+        if (dados) XFree(dados);
+        return r;
+    }
+
+    // A mapped top-level window of this process, optionally typed, made the active one.
+    Window janela_ativa(const char* tipo = nullptr) {
+        Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 10, 10, 200, 120, 0, 0, 0);
+        const long pid = ::getpid();
+        XChangeProperty(d_, w, atomo("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        if (tipo) {
+            const Atom t = atomo(tipo);
+            XChangeProperty(d_, w, atomo("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&t), 1);
+        }
+        XMapRaised(d_, w);
+        XSync(d_, False);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = atomo("_NET_ACTIVE_WINDOW");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // from a pager: the manager obeys without focus-stealing rules
+        e.xclient.data.l[1] = CurrentTime;
+        const bool ativa = esperar_ate([&] {
+            XSendEvent(d_, DefaultRootWindow(d_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            XSync(d_, False);
+            std::this_thread::sleep_for(20ms);
+            return cardinal_da_raiz("_NET_ACTIVE_WINDOW") == static_cast<long>(w);
+        });
+        EXPECT_TRUE(ativa) << "o gerenciador não ativou a janela";
+        return w;
+    }
+
+    Display* d_ = nullptr;
+};
+
+TEST_F(Tela, JanelaEmFrenteComSeuProgramaEAAreaDeTrabalho) {
+    auto plano = criar_primeiro_plano_x11();
+    const Window w = janela_ativa();
+    auto j = plano->janela();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->pid, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(j->caminho, std::filesystem::read_symlink("/proc/self/exe").string());
+    EXPECT_FALSE(j->area_de_trabalho);
+
+    const Window fundo = janela_ativa("_NET_WM_WINDOW_TYPE_DESKTOP");
+    j = plano->janela();
+    ASSERT_TRUE(j);
+    EXPECT_TRUE(j->area_de_trabalho);
+
+    XDestroyWindow(d_, fundo);
+    XDestroyWindow(d_, w);
+    XSync(d_, False);
+}
+
+TEST_F(Tela, TempoOciosoCresceEZeraComEntrada) {
+    auto plano = criar_primeiro_plano_x11();
+    XTestFakeRelativeMotionEvent(d_, 1, 1, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(400ms);
+    const auto parado = plano->ocioso_ms();
+    ASSERT_TRUE(parado);
+    EXPECT_GE(*parado, 300u);
+    XTestFakeRelativeMotionEvent(d_, -1, -1, CurrentTime);
+    XSync(d_, False);
+    const auto mexido = plano->ocioso_ms();
+    ASSERT_TRUE(mexido);
+    EXPECT_LT(*mexido, *parado);
+    EXPECT_LT(*mexido, 300u);
+}
+
+TEST_F(Tela, MostraEEscondeAAreaDeTrabalho) {
+    if (std::string(std::getenv("TRELVO_GERENCIADOR") ? std::getenv("TRELVO_GERENCIADOR") : "") == "nenhum")
+        GTEST_SKIP() << "sem gerenciador, ninguém atende _NET_SHOWING_DESKTOP";
+    auto t = criar_teclado_e_area_x11();
+    const long antes = cardinal_da_raiz("_NET_SHOWING_DESKTOP");
+    ASSERT_TRUE(t->alternar_area_de_trabalho());
+    EXPECT_TRUE(esperar_ate([&] { return cardinal_da_raiz("_NET_SHOWING_DESKTOP") == 1; })) << "antes: " << antes;
+    ASSERT_TRUE(t->alternar_area_de_trabalho());
+    EXPECT_TRUE(esperar_ate([&] { return cardinal_da_raiz("_NET_SHOWING_DESKTOP") == 0; }));
+}
+
+TEST_F(Tela, LayoutsDoTecladoEmOrdemEDandoAVolta) {
+    auto t = criar_teclado_e_area_x11();
+    ASSERT_EQ(std::system("setxkbmap -layout br,us"), 0);
+    ASSERT_TRUE(esperar_ate([&] { return t->layout_atual() == "br"; })) << t->layout_atual();
+    ASSERT_TRUE(t->proximo_layout());
+    EXPECT_TRUE(esperar_ate([&] { return t->layout_atual() == "us"; })) << t->layout_atual();
+    ASSERT_TRUE(t->proximo_layout());
+    EXPECT_TRUE(esperar_ate([&] { return t->layout_atual() == "br"; })) << t->layout_atual();
+
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+    EXPECT_TRUE(esperar_ate([&] { return t->layout_atual() == "de"; })) << t->layout_atual();
+    const trelvo::Status s = t->proximo_layout();
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.erro(), "só há um layout de teclado");
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Reminder toasts against a notification server of this test on a private
+// D-Bus daemon: what the server receives, and a click on the join button
+// starting the program with "--aviso-agenda" and the button's address.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/barramento_de_teste.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
+#include "plataforma/falsos/cofre_falso.hpp"
+#include "plataforma/gio/notificacoes_freedesktop.hpp"
+#include "servicos/ativacao.hpp"
+
+using namespace trelvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+using teste_dbus::BarramentoDeTeste;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
+
+GDBusConnection* conectar() {
+    GError* e = nullptr;
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        BarramentoDeTeste::endereco.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &e);
+    EXPECT_TRUE(c) << (e ? e->message : "");
+    g_clear_error(&e);
+    return c;
+}
+
+struct Recebida {
+    std::string app, titulo, corpo;
+    guint32 substitui = 0, id = 0;
+    std::vector<std::string> acoes;
+};
+
+constexpr const char* kXml = R"(<node><interface name="org.freedesktop.Notifications">
+  <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+    <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
+  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+  <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+  <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+</interface></node>)";
+
+// The desktop's notification server, as small as the protocol allows.
+class ServidorDeNotificacoes {
+public:
+    ServidorDeNotificacoes() {
+        thread_ = std::thread([this] { executar(); });
+        EXPECT_TRUE(teste::esperar_ate([this] { return pronto_.load(); }, 10s)) << "o servidor não subiu";
+    }
+    ~ServidorDeNotificacoes() {
+        g_main_context_invoke(ctx_, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; },
+                              laco_);
+        thread_.join();
+    }
+    std::vector<Recebida> recebidas() {
+        std::lock_guard lk(m_);
+        return recebidas_;
+    }
+    void emitir(GDBusConnection* c, const char* sinal, GVariant* parametros) {
+        GError* e = nullptr;
+        EXPECT_TRUE(g_dbus_connection_emit_signal(c, nullptr, "/org/freedesktop/Notifications",
+                                                  "org.freedesktop.Notifications", sinal, parametros, &e));
+        g_clear_error(&e);
+        g_dbus_connection_flush_sync(c, nullptr, nullptr);
+    }
+    void clicar(guint32 id, const char* acao) { emitir(conexao_, "ActionInvoked", g_variant_new("(us)", id, acao)); }
+
+private:
+    static void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo,
+                        GVariant* p, GDBusMethodInvocation* inv, gpointer dados) {
+        auto* s = static_cast<ServidorDeNotificacoes*>(dados);
+        if (std::string(metodo) == "GetCapabilities") {
+            const gchar* caps[] = {"actions", "body", "body-markup", nullptr};
+            g_dbus_method_invocation_return_value(inv, g_variant_new("(^as)", caps));
+            return;
+        }
+        Recebida r;
+        const gchar *app, *icone, *titulo, *corpo;
+        GVariantIter* acoes;
+        GVariant* dicas;
+        gint32 prazo;
+        g_variant_get(p, "(&su&s&s&sas@a{sv}i)", &app, &r.substitui, &icone, &titulo, &corpo, &acoes, &dicas, &prazo);
+        r.app = app;
+        r.titulo = titulo;
+        r.corpo = corpo;
+        const gchar* a;
+        while (g_variant_iter_next(acoes, "&s", &a)) r.acoes.emplace_back(a);
+        g_variant_iter_free(acoes);
+        g_variant_unref(dicas);
+        std::lock_guard lk(s->m_);
+        r.id = r.substitui ? r.substitui : ++s->ultimo_;
+        s->recebidas_.push_back(r);
+        g_dbus_method_invocation_return_value(inv, g_variant_new("(u)", r.id));
+    }
+
+    void executar() {
+        ctx_ = g_main_context_new();
+        g_main_context_push_thread_default(ctx_);
+        laco_ = g_main_loop_new(ctx_, FALSE);
+        conexao_ = conectar();
+        GError* e = nullptr;
+        GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(kXml, &e);
+        static const GDBusInterfaceVTable vtable{chamada, nullptr, nullptr, {}};
+        const guint registro = g_dbus_connection_register_object(conexao_, "/org/freedesktop/Notifications",
+                                                                 no->interfaces[0], &vtable, this, nullptr, &e);
+        const guint dono = g_bus_own_name_on_connection(
+            conexao_, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, gpointer s) { static_cast<ServidorDeNotificacoes*>(s)->pronto_ = true; },
+            nullptr, this, nullptr);
+        g_main_loop_run(laco_);
+        g_bus_unown_name(dono);
+        g_dbus_connection_unregister_object(conexao_, registro);
+        g_dbus_connection_flush_sync(conexao_, nullptr, nullptr);
+        g_object_unref(conexao_);
+        g_dbus_node_info_unref(no);
+        g_main_loop_unref(laco_);
+        g_main_context_pop_thread_default(ctx_);
+        g_main_context_unref(ctx_);
+    }
+
+    std::thread thread_;
+    GMainContext* ctx_ = nullptr;
+    GMainLoop* laco_ = nullptr;
+    GDBusConnection* conexao_ = nullptr;
+    std::atomic<bool> pronto_{false};
+    std::mutex m_;
+    std::vector<Recebida> recebidas_;
+    guint32 ultimo_ = 0;
+};
+
+// A stand-in for the program: writes its arguments, one a line, to a file.
+std::filesystem::path programa_que_anota(const std::filesystem::path& pasta) {
+    const auto p = pasta / "trelvo-falso";
+    teste::escrever_arquivo(p, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (pasta / "chamadas").string() + "\"\n");
+    ::chmod(p.c_str(), 0755);
+    return p;
+}
+
+}  // namespace
+
+TEST(AvisosNoBarramento, AvisoComBotaoEClicarEntrarAbreOPrograma) {
+    PastaTemporaria pasta;
+    ::setenv("LOCALAPPDATA", pasta->c_str(), 1);
+    const auto programa = programa_que_anota(*pasta);
+    plataforma::OpcoesNotificador op;
+    op.endereco_do_barramento = BarramentoDeTeste::endereco;
+    op.ao_ativar = servicos::abrir_aviso_com(programa);
+    auto notificador = plataforma::criar_notificador_freedesktop(op);
+
+    // No server on the bus yet: the failure comes back as text.
+    auto chaves = std::make_shared<plataforma::CofreFalso>();
+    auto destinos = std::make_shared<servicos::ArquivoDeDestinos>(*pasta / "agenda-entrar.bin", chaves);
+    const std::uint64_t agora = 1'800'000'000'000;
+    servicos::Avisador avisador({notificador, destinos, [&] { return agora; }, [&] { return *pasta / "apps"; },
+                                 [&] { return programa; }});
+    const auto reuniao = std::make_pair(std::string("Entrar"), std::string("https://empresa.zoom.us/j/7"));
+    EXPECT_FALSE(avisador.mostrar_aviso("tag-a", "Planejamento", "Começa às 10:00", reuniao).ok());
+    // Its ids were recorded before the server was asked, and stay until they expire.
+    const auto antes = destinos->carregar();
+    ASSERT_TRUE(antes.ok());
+    ASSERT_EQ(antes->size(), 2u);
+
+    ServidorDeNotificacoes servidor;
+    ASSERT_TRUE(avisador.mostrar_aviso("tag-a", "Planejamento & café", "Começa às <10:00>", reuniao).ok());
+    auto r = servidor.recebidas();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].app, "Trelvo");
+    EXPECT_EQ(r[0].titulo, "Planejamento & café");
+    EXPECT_EQ(r[0].corpo, "Começa às &lt;10:00&gt;");  // the body may be read as markup
+    ASSERT_EQ(r[0].acoes.size(), 4u);
+    EXPECT_EQ(r[0].acoes[0], "default");
+    EXPECT_EQ(r[0].acoes[2], "entrar");
+    EXPECT_EQ(r[0].acoes[3], "Entrar");
+
+    // The join button's id in the sealed file is the one the program gets.
+    const auto mapa = destinos->carregar();
+    ASSERT_TRUE(mapa.ok());
+    std::string id_do_botao;
+    for (const auto& [id, d] : *mapa)
+        if (d.reuniao && !antes->contains(id)) id_do_botao = id;
+    ASSERT_EQ(id_do_botao.size(), 32u);
+
+    // A signal from anyone but the server is ignored.
+    GDBusConnection* intruso = conectar();
+    servidor.emitir(intruso, "ActionInvoked", g_variant_new("(us)", r[0].id, "entrar"));
+    g_object_unref(intruso);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(std::filesystem::exists(*pasta / "chamadas"));
+
+    servidor.clicar(r[0].id, "entrar");
+    ASSERT_TRUE(teste::esperar_ate([&] { return std::filesystem::exists(*pasta / "chamadas"); }, 10s));
+    ASSERT_TRUE(teste::esperar_ate(
+        [&] { return teste::ler_arquivo(*pasta / "chamadas").find('\n', 16) != std::string::npos; }, 5s));
+    EXPECT_EQ(teste::ler_arquivo(*pasta / "chamadas"),
+              "--aviso-agenda\nvelunor-aviso-desktop://aviso/" + id_do_botao + "\n");
+
+    // The same tag replaces the notification on screen.
+    ASSERT_TRUE(avisador.mostrar_aviso("tag-a", "Planejamento", "Começa às 10:05", std::nullopt).ok());
+    r = servidor.recebidas();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].substitui, r[0].id);
+    EXPECT_EQ(r[1].acoes, (std::vector<std::string>{"default", "Planejamento"}));
+}

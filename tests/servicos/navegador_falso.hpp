@@ -1,0 +1,120 @@
+#pragma once
+// A scripted browser for the sign-in flow: when the program asks to open
+// the authorize address, it sends the requests a script builds from that
+// address to the loopback listener, one connection each, and keeps the
+// answers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nucleo/resultado.hpp"
+#include "plataforma/escuta_local.hpp"
+#include "servicos/oauth.hpp"
+
+namespace trelvo::teste {
+
+// A free loopback port right now.
+inline std::uint16_t porta_livre() {
+    auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, 0);
+    return a.escuta ? a.escuta->porta() : 0;
+}
+
+// Sends the raw request to 127.0.0.1:porta and reads until the server closes
+// (at most 10 s); "recusada" when nothing listens.
+inline std::string pedir_local(std::uint16_t porta, const std::string& pedido) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(porta);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return "recusada";
+    }
+    ::send(fd, pedido.data(), pedido.size(), MSG_NOSIGNAL);
+    std::string r;
+    char buf[4096];
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < fim) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) continue;
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        r.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return r;
+}
+
+// The value of a query parameter of the authorize address.
+inline std::string da_url(const std::string& url, const std::string& nome) {
+    auto q = url.find('?');
+    auto v = servicos::parametro_da_consulta(q == std::string::npos ? "" : url.substr(q + 1), nome);
+    return v.value_or("");
+}
+
+inline std::string get(const std::string& alvo) {
+    return "GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n";
+}
+
+class NavegadorFalso {
+public:
+    using Roteiro = std::function<std::vector<std::string>(const std::string& url)>;
+
+    NavegadorFalso(std::uint16_t porta, Roteiro r) : porta_(porta), roteiro_(std::move(r)) {}
+    ~NavegadorFalso() { esperar(); }
+
+    // The opener to put in ContextoServicos::abrir_destino.
+    std::function<Status(std::string_view)> abridor() {
+        return [this](std::string_view url) -> Status {
+            std::lock_guard lk(m_);
+            url_ = std::string(url);
+            auto pedidos = roteiro_(url_);
+            threads_.emplace_back([this, pedidos] {
+                for (const auto& p : pedidos) {
+                    std::string r = pedir_local(porta_, p);
+                    std::lock_guard lk2(m_);
+                    respostas_.push_back(std::move(r));
+                }
+            });
+            return Status::sucesso();
+        };
+    }
+
+    void esperar() {
+        std::vector<std::thread> ts;
+        {
+            std::lock_guard lk(m_);
+            ts.swap(threads_);
+        }
+        for (auto& t : ts) t.join();
+    }
+    std::string url() {
+        std::lock_guard lk(m_);
+        return url_;
+    }
+    std::vector<std::string> respostas() {
+        esperar();
+        std::lock_guard lk(m_);
+        return respostas_;
+    }
+
+private:
+    std::uint16_t porta_;
+    Roteiro roteiro_;
+    std::mutex m_;
+    std::string url_;
+    std::vector<std::string> respostas_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace trelvo::teste

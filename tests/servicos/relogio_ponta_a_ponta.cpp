@@ -1,0 +1,110 @@
+// The running bar under Xvfb (run by com-xvfb) with the clock and the
+// calendar on a new user's bar: the relogio tile on the real bar page shows
+// the current time of São Paulo (the Portuguese interface's zone) and ticks.
+// The page reports what the tile shows through widget_log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "aplicacao/bandeja.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kRelatar = R"JS(
+(() => {
+  const hora = document.querySelector('.ladrilho.rl-relogio .rl-relogio-agora')?.textContent ?? null;
+  const rotulo = document.querySelector('.ladrilho.rl-relogio .ladrilho-rotulo')?.textContent ?? null;
+  window.__TRELVO__.invocar('widget_log', { widget: 'teste-relogio', nivel: 'info', msg: JSON.stringify({ hora, rotulo }) });
+})();
+)JS";
+
+// "HH:MM" of São Paulo (UTC−3, no daylight saving) at a Unix time.
+std::string hora_de_sao_paulo(std::time_t t) {
+    t -= 3 * 3600;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char b[8];
+    std::strftime(b, sizeof b, "%H:%M", &tm);
+    return b;
+}
+
+std::vector<trelvo::Json> relatos(const fs::path& dados) {
+    std::vector<trelvo::Json> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto e = trelvo::Json::parse(l, nullptr, false);
+        if (!e.is_object() || e.value("origem", "") != "widget:teste-relogio") continue;
+        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        if (m.is_object() && m["hora"].is_string()) r.push_back(std::move(m));
+    }
+    return r;
+}
+
+TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
+                            R"("barraWindows":"manter","widgets":["relogio","agenda"],)"
+                            R"("opcoesWidgets":{"relogio":{"formato":"24h","segundos":"nao"}}})");
+
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread condutor;
+    std::atomic<bool> viu{false};
+    std::set<std::string> aceitas;
+    std::mutex m;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        condutor = std::thread([&app, &viu, &aceitas, &m, dados] {
+            // The page may still be loading: the script is sent again until the tile reports a
+            // time that was the current one while it was asked.
+            viu = teste::esperar_ate(
+                [&] {
+                    const std::time_t antes = std::time(nullptr);
+                    if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
+                    return teste::esperar_ate(
+                        [&] {
+                            const std::time_t depois = std::time(nullptr);
+                            std::lock_guard g(m);
+                            aceitas.insert(hora_de_sao_paulo(antes));
+                            aceitas.insert(hora_de_sao_paulo(depois));
+                            for (const auto& r : relatos(dados))
+                                if (aceitas.count(r["hora"].get<std::string>())) return true;
+                            return false;
+                        },
+                        1s);
+                },
+                90s);
+            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    ASSERT_TRUE(viu.load()) << teste::ler_arquivo(dados / "trelvo.log");
+    const auto r = relatos(dados);
+    ASSERT_FALSE(r.empty());
+    // The date label is on by default: a short weekday, the day and the month.
+    EXPECT_TRUE(r.back()["rotulo"].is_string() && !r.back()["rotulo"].get<std::string>().empty());
+    EXPECT_EQ(codigo, 0);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The sound commands against a real PulseAudio server that the test starts
+// in a private runtime folder, with one null output: levels and mute round
+// trip, and a playing stream is listed and changed. Also the two failures of
+// the connection: no server at all, and a server that never answers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
+#include "plataforma/caminho_do_processo.hpp"
+#include "plataforma/pulse/som_pulse.hpp"
+#include "sistema/audio/comandos.hpp"
+
+extern char** environ;
+
+namespace trelvo::teste {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Starts a program with the environment changed by `mudar` (an empty value
+// removes the variable), its output into `saida`.
+pid_t iniciar(const std::vector<std::string>& argv, const std::map<std::string, std::string>& mudar,
+              const fs::path& saida) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        if (!mudar.count(s.substr(0, s.find('=')))) env.push_back(s);
+    }
+    for (const auto& [k, v] : mudar)
+        if (!v.empty()) env.push_back(k + "=" + v);
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    pid_t pid = 0;
+    const int r = posix_spawnp(&pid, a[0], &acoes, nullptr, a.data(), e.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    return r == 0 ? pid : -1;
+}
+
+void encerrar(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+}
+
+// A mono WAV of silence: the null output plays it in real time.
+void gravar_wav(const fs::path& arquivo, int segundos) {
+    const std::uint32_t taxa = 8000, bytes = taxa * 2 * static_cast<std::uint32_t>(segundos);
+    std::ofstream o(arquivo, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    o.write("RIFF", 4);
+    u32(36 + bytes);
+    o.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(taxa);
+    u32(taxa * 2);
+    u16(2);
+    u16(16);
+    o.write("data", 4);
+    u32(bytes);
+    const std::string zeros(bytes, '\0');
+    o.write(zeros.data(), zeros.size());
+}
+
+class ServidorPulseReal : public ::testing::Test {
+protected:
+    PastaTemporaria tmp;
+    pid_t servidor = -1;
+    std::map<std::string, std::string> ambiente;
+
+    void SetUp() override {
+        fs::create_directories(tmp / "run");
+        fs::permissions(tmp / "run", fs::perms::owner_all, fs::perm_options::replace);
+        ambiente = {{"XDG_RUNTIME_DIR", (tmp / "run").string()},
+                    {"HOME", tmp->string()},
+                    {"XDG_CONFIG_HOME", (tmp / "config").string()},
+                    {"PULSE_SERVER", ""},
+                    {"PULSE_RUNTIME_PATH", ""},
+                    // No display and no session bus: the server must not try to launch one.
+                    {"DISPLAY", ""},
+                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (tmp / "sem-barramento").string()}};
+        for (const auto& [k, v] : ambiente) {
+            if (v.empty())
+                ::unsetenv(k.c_str());
+            else
+                ::setenv(k.c_str(), v.c_str(), 1);
+        }
+    }
+    void TearDown() override { encerrar(servidor); }
+
+    void iniciar_servidor() {
+        servidor = iniciar({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--load=module-null-sink",
+                            "--load=module-native-protocol-unix"},
+                           ambiente, tmp / "pulseaudio.log");
+        ASSERT_GT(servidor, 0) << "pulseaudio não iniciou (scripts/instalar instala pulseaudio)";
+        auto servidor_pulse = plataforma::criar_servidor_pulse();
+        for (int i = 0; i < 200; ++i) {
+            if (fs::exists(tmp / "run" / "pulse" / "native") && servidor_pulse->conectar()) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        FAIL() << "o servidor de som não ficou pronto:\n" << ::teste::saida_de("cat " + (tmp / "pulseaudio.log").string());
+    }
+};
+
+std::string texto(const Resultado<Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
+
+TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
+    iniciar_servidor();
+    FontesDoMixer f;
+    f.caminho_do_processo = plataforma::caminho_do_processo;
+    SomDoSistema som(plataforma::criar_servidor_pulse(), f);
+
+    EXPECT_EQ(texto(som.volume_saidas()),
+              R"([{"id":"null","nome":"Null Output","adaptador":null,"tipo":"altoFalante","padrao":true}])");
+    EXPECT_EQ(texto(som.volume_saida_definir("null")),
+              R"([{"id":"null","nome":"Null Output","adaptador":null,"tipo":"altoFalante","padrao":true}])");
+    EXPECT_EQ(texto(som.volume_saida_definir("null.monitor")), "erro: Saída desconhecida");
+    // The only capture device echoes the output: no microphone.
+    EXPECT_EQ(texto(som.volume(true)), "erro: Nenhum microfone");
+
+    EXPECT_EQ(texto(som.volume_definir(false, 30, {})), R"({"nivel":30,"mudo":false})");
+    EXPECT_EQ(texto(som.volume(false)), R"({"nivel":30,"mudo":false})");
+    EXPECT_NE(::teste::saida_de("pactl get-sink-volume null").find(" 30% "), std::string::npos);
+    EXPECT_EQ(texto(som.volume_definir(false, {}, true)), R"({"nivel":30,"mudo":true})");
+    EXPECT_EQ(::teste::saida_de("pactl get-sink-mute null"), "Mute: yes\n");
+    EXPECT_EQ(texto(som.volume_definir(false, 0, {})), R"({"nivel":0,"mudo":true})");
+    EXPECT_EQ(texto(som.volume_definir(false, 75, {})), R"({"nivel":75,"mudo":false})");
+    EXPECT_EQ(::teste::saida_de("pactl get-sink-mute null"), "Mute: no\n");
+
+    EXPECT_EQ(texto(som.mixer()), "[]");
+    gravar_wav(tmp / "silencio.wav", 20);
+    const pid_t tocador = iniciar({"paplay", (tmp / "silencio.wav").string()}, ambiente, tmp / "paplay.log");
+    ASSERT_GT(tocador, 0);
+    Json lista;
+    for (int i = 0; i < 200 && (lista.empty() || !lista.is_array()); ++i) {
+        auto r = som.mixer();
+        if (r && !r->empty()) lista = *r;
+        else std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(lista.size(), 1u) << lista.dump();
+    EXPECT_EQ(lista[0]["pid"], static_cast<std::uint32_t>(tocador));
+    EXPECT_EQ(lista[0]["nome"], nome_do_executavel(plataforma::caminho_do_processo(tocador)));
+    EXPECT_EQ(lista[0]["nivel"], 100);
+    EXPECT_EQ(lista[0]["mudo"], false);
+
+    auto depois = som.mixer_definir(tocador, 40, {});
+    ASSERT_TRUE(depois) << depois.erro();
+    EXPECT_EQ((*depois)[0]["nivel"], 40);
+    depois = som.mixer_definir(tocador, {}, true);
+    ASSERT_TRUE(depois) << depois.erro();
+    EXPECT_EQ((*depois)[0]["mudo"], true);
+    EXPECT_EQ((*som.mixer())[0]["nivel"], 40);
+    const std::string fluxos = ::teste::saida_de("pactl list sink-inputs");
+    EXPECT_NE(fluxos.find("Mute: yes"), std::string::npos) << fluxos;
+    EXPECT_NE(fluxos.find(" 40% "), std::string::npos) << fluxos;
+    encerrar(tocador);
+}
+
+TEST_F(ServidorPulseReal, SemServidorAFalhaVemLogo) {
+    const auto inicio = std::chrono::steady_clock::now();
+    auto c = plataforma::criar_servidor_pulse()->conectar();
+    ASSERT_FALSE(c);
+    EXPECT_TRUE(c.erro().starts_with("servidor de som indisponível")) << c.erro();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2s);
+}
+
+// A socket that takes the connection and never says a word: the wait ends
+// at the time limit with the time-out's text.
+TEST_F(ServidorPulseReal, ServidorQueNaoRespondeEsperaSoOPrazo) {
+    fs::create_directories(tmp / "run" / "pulse");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string caminho = (tmp / "run" / "pulse" / "native").string();
+    ASSERT_LT(caminho.size(), sizeof a.sun_path);
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", caminho.c_str());
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(s, 8), 0);
+
+    SomDoSistema som(plataforma::criar_servidor_pulse({std::chrono::milliseconds(300)}), FontesDoMixer{});
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(texto(som.volume(false)), "erro: o servidor de som não respondeu");
+    EXPECT_EQ(texto(som.mixer()), "erro: o servidor de som não respondeu");
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+    ::close(s);
+}
+
+}  // namespace
+}  // namespace trelvo::teste

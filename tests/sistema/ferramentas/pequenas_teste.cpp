@@ -1,0 +1,198 @@
+// Keep-awake, camera consent, the Trash and recent items over fakes and
+// small fixture folders.
+#include <gtest/gtest.h>
+
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
+#include "plataforma/falsos/ferramentas_falsas.hpp"
+#include "sistema/ferramentas/pequenas.hpp"
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(ManterAcordado, LigaDesligaESoltaAoSair) {
+    plataforma::InibidorFalso inibidor;
+    ManterAcordado m(inibidor);
+    EXPECT_FALSE(m.pedir(std::nullopt));
+    EXPECT_FALSE(m.iniciado());  // reading starts nothing
+
+    EXPECT_FALSE(m.pedir(false));  // starts the worker, which has nothing to apply
+    EXPECT_TRUE(m.iniciado());
+    m.esperar_aplicado();
+    EXPECT_EQ(inibidor.vezes_segurou(), 0);
+    EXPECT_EQ(inibidor.vezes_soltou(), 0);
+
+    EXPECT_TRUE(m.pedir(true));
+    m.esperar_aplicado();
+    EXPECT_TRUE(inibidor.segurando());
+    EXPECT_TRUE(m.pedir(std::nullopt));
+    EXPECT_FALSE(m.pedir(false));
+    m.esperar_aplicado();
+    EXPECT_FALSE(inibidor.segurando());
+
+    // A refused hold leaves the flag as asked; exit releases whatever is held.
+    inibidor.recusar("sem logind");
+    EXPECT_TRUE(m.pedir(true));
+    m.esperar_aplicado();
+    EXPECT_FALSE(inibidor.segurando());
+    inibidor.recusar(std::nullopt);
+    m.pedir(false);
+    m.pedir(true);
+    m.esperar_aplicado();
+    ASSERT_TRUE(inibidor.segurando());
+    m.parar();
+    EXPECT_FALSE(inibidor.segurando());
+    EXPECT_TRUE(m.pedir(true));  // after exit only the flag changes
+    EXPECT_FALSE(inibidor.segurando());
+}
+
+TEST(Camera, LeOConsentimento) {
+    const std::pair<std::optional<std::string>, std::optional<bool>> casos[] = {
+        {"Allow", true}, {"allow", true}, {"ALLOW", true}, {"Deny", false}, {"", false},
+        {"qualquer", false}, {std::nullopt, std::nullopt}, {"allow-allow-allow", std::nullopt},
+    };
+    for (const auto& [valor, esperado] : casos) {
+        plataforma::RegistroCameraFalso r;
+        r.valor = valor;
+        EXPECT_EQ(ler_consentimento_camera(r), esperado) << valor.value_or("(nada)");
+    }
+    plataforma::RegistroCameraFalso r;
+    EXPECT_EQ(comando_camera(r, true)->dump(), "true");
+    EXPECT_EQ(r.valor, "Allow");
+    EXPECT_EQ(comando_camera(r, false)->dump(), "false");
+    EXPECT_EQ(r.valor, "Deny");
+    r.recusa_gravar = true;
+    auto falhou = comando_camera(r, true);
+    ASSERT_FALSE(falhou);
+    EXPECT_EQ(falhou.erro(), "O Windows não deixou mudar a câmera.");
+    EXPECT_EQ(r.valor, "Deny");
+    plataforma::RegistroCameraAusente ausente;
+    EXPECT_EQ(comando_camera(ausente, std::nullopt)->dump(), "null");
+}
+
+// A Trash with a file, a folder of two files, and a link to a file outside.
+struct Lixeira {
+    PastaTemporaria pasta;
+    fs::path raiz() const { return *pasta / "Trash"; }
+    fs::path fora() const { return *pasta / "fora.txt"; }
+    Lixeira() {
+        teste::escrever_arquivo(raiz() / "files" / "a.txt", std::string(1000, 'a'));
+        teste::escrever_arquivo(raiz() / "files" / "pasta" / "b.bin", std::string(2000, 'b'));
+        teste::escrever_arquivo(raiz() / "files" / "pasta" / "sub" / "c.bin", std::string(30, 'c'));
+        teste::escrever_arquivo(fora(), std::string(5000, 'x'));
+        fs::create_symlink(fora(), raiz() / "files" / "link");
+        for (const char* n : {"a.txt", "pasta", "link"})
+            teste::escrever_arquivo(raiz() / "info" / (std::string(n) + ".trashinfo"), "[Trash Info]\n");
+    }
+};
+
+TEST(Lixeira, MedeEsvaziaSemSeguirAtalhos) {
+    Lixeira l;
+    auto c = medir_lixeira(l.raiz());
+    EXPECT_EQ(c.itens, 3u);
+    EXPECT_EQ(c.bytes, 3030u);  // the link's target is not in the Trash
+
+    esvaziar_lixeira(l.raiz());
+    c = medir_lixeira(l.raiz());
+    EXPECT_EQ(c.itens, 0u);
+    EXPECT_EQ(c.bytes, 0u);
+    EXPECT_TRUE(fs::is_empty(l.raiz() / "info"));
+    EXPECT_EQ(teste::ler_arquivo(l.fora()).size(), 5000u);
+    EXPECT_EQ(medir_lixeira(*l.pasta / "nenhuma").itens, 0u);
+}
+
+TEST(Lixeira, ItemQueNaoSaiFicaComSuaInformacao) {
+    Lixeira l;
+    esvaziar_lixeira(l.raiz(), [](const fs::path& p, std::error_code& ec) {
+        if (p.filename() == "pasta")
+            ec = std::make_error_code(std::errc::permission_denied);
+        else
+            fs::remove_all(p, ec);
+    });
+    const auto c = medir_lixeira(l.raiz());
+    EXPECT_EQ(c.itens, 1u);
+    EXPECT_EQ(c.bytes, 2030u);
+    EXPECT_TRUE(fs::exists(l.raiz() / "info" / "pasta.trashinfo"));
+    EXPECT_FALSE(fs::exists(l.raiz() / "info" / "a.txt.trashinfo"));
+}
+
+TEST(Lixeira, PastaQueEAtalhoNaoEEsvaziada) {
+    Lixeira l;
+    const auto outra = *l.pasta / "outra";
+    fs::create_directory(outra);
+    teste::escrever_arquivo(outra / "files" / "importante", "x");
+    fs::remove_all(l.raiz() / "files");
+    fs::create_directory_symlink(outra / "files", l.raiz() / "files");
+    esvaziar_lixeira(l.raiz());
+    EXPECT_TRUE(fs::exists(outra / "files" / "importante"));
+}
+
+struct Recentes {
+    PastaTemporaria pasta;
+    fs::path dir() const { return *pasta / "Recent"; }
+    void criar(const std::string& nome, int minutos_atras) {
+        teste::escrever_arquivo(dir() / nome, "lnk");
+        fs::last_write_time(dir() / nome, fs::file_time_type::clock::now() - std::chrono::minutes(minutos_atras));
+    }
+};
+
+TEST(Recentes, ListaOsDozeMaisNovosDosAtalhos) {
+    Recentes r;
+    for (int i = 0; i < 20; ++i) r.criar("doc" + std::to_string(i) + ".lnk", 100 + i);
+    r.criar("Notas.lnk", 1);
+    r.criar("ms-settings.lnk", 0);
+    r.criar("Relatorio.LNK", 0);
+    r.criar("texto.txt", 0);
+    fs::create_directory(r.dir() / "pasta.lnk");
+    const auto itens = listar_recentes(r.dir());
+    ASSERT_EQ(itens.size(), 12u);
+    EXPECT_EQ(itens[0].nome, "Notas");
+    EXPECT_EQ(itens[1].nome, "doc0");
+    EXPECT_EQ(itens[11].nome, "doc10");
+    EXPECT_GT(itens[0].quando, itens[1].quando);
+    const auto agora = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(itens[0].quando), static_cast<double>(agora - 60000), 5000);
+    EXPECT_EQ(recentes_para_json({{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
+    EXPECT_TRUE(listar_recentes(*r.pasta / "nenhuma").empty());
+}
+
+TEST(Recentes, AbreSoUmItemDaListaComNomeSimples) {
+    Recentes r;
+    r.criar("Notas.lnk", 1);
+    for (int i = 0; i < 12; ++i) r.criar("novo" + std::to_string(i) + ".lnk", 0);  // Notas falls off the list
+    r.criar("ms-x.lnk", 0);
+    std::vector<fs::path> abertos;
+    const auto abrir = [&](const fs::path& p) {
+        abertos.push_back(p);
+        return Status::sucesso();
+    };
+    const std::pair<std::string, std::string> casos[] = {
+        {"../segredo", "nome inválido"}, {"a/b", "nome inválido"},  {"a\\b", "nome inválido"},
+        {"C:x", "nome inválido"},        {"a..b", "nome inválido"}, {std::string("a\0b", 3), "nome inválido"},
+        {"a\nb", "nome inválido"},       {"", "nome inválido"},     {"Notas", "não está mais nos recentes"},
+        {"ms-x", "não está mais nos recentes"}, {"sumiu", "não está mais nos recentes"},
+    };
+    for (const auto& [nome, texto] : casos) {
+        const Status s = abrir_recente(r.dir(), nome, abrir);
+        ASSERT_FALSE(s) << nome;
+        EXPECT_EQ(s.erro(), texto) << nome;
+    }
+    EXPECT_EQ(abrir_recente(std::nullopt, "novo1", abrir).erro(), "sem pasta");
+    EXPECT_TRUE(abertos.empty());
+    EXPECT_TRUE(abrir_recente(r.dir(), "novo3", abrir));
+    EXPECT_EQ(abertos, std::vector<fs::path>{r.dir() / "novo3.lnk"});
+}
+
+TEST(Teclado, IdiomaDoLayout) {
+    EXPECT_EQ(idioma_do_layout("br"), "pt-BR");
+    EXPECT_EQ(idioma_do_layout("us"), "en-US");
+    EXPECT_EQ(idioma_do_layout("xyz"), "xyz");
+    EXPECT_EQ(idioma_do_layout(""), "");
+}
+
+}  // namespace
+}  // namespace trelvo

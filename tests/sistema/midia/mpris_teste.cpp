@@ -1,0 +1,246 @@
+// The media commands against MPRIS players on a private session bus (run
+// under dbus-run-session): a small player served by this test with GDBus,
+// and one that owns its name and never answers.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "ferramentas/pasta_temporaria.hpp"
+#include "plataforma/falsos/midia_falsa.hpp"
+#include "plataforma/gio/midia_mpris.hpp"
+#include "sistema/midia/midia.hpp"
+
+namespace trelvo::teste {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kXml = R"(<node>
+  <interface name="org.mpris.MediaPlayer2">
+    <method name="Raise"/>
+    <property name="Identity" type="s" access="read"/>
+    <property name="DesktopEntry" type="s" access="read"/>
+  </interface>
+  <interface name="org.mpris.MediaPlayer2.Player">
+    <method name="PlayPause"/>
+    <method name="Next"/>
+    <method name="Previous"/>
+    <property name="PlaybackStatus" type="s" access="read"/>
+    <property name="Metadata" type="a{sv}" access="read"/>
+    <property name="Position" type="x" access="read"/>
+    <property name="CanGoNext" type="b" access="read"/>
+    <property name="CanGoPrevious" type="b" access="read"/>
+  </interface>
+</node>)";
+
+// A connection of its own to the test's bus, owning one name, served on a
+// thread of its own.
+class ReprodutorNoBarramento {
+public:
+    struct Estado {
+        std::string status = "Playing";
+        std::string titulo = "Canção de teste";
+        std::string capa;
+        int proximas = 0;
+    };
+
+    // mudo: owns the name and drops every call it gets.
+    ReprodutorNoBarramento(std::string nome, bool mudo) : nome_(std::move(nome)), mudo_(mudo) {
+        t_ = std::thread([this] { rodar(); });
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [&] { return pronto_; });
+    }
+    ~ReprodutorNoBarramento() {
+        g_main_loop_quit(laco_);
+        t_.join();
+    }
+
+    template <typename F>
+    void mudar(F f) {
+        std::lock_guard lk(m_);
+        f(estado_);
+    }
+    Estado estado() {
+        std::lock_guard lk(m_);
+        return estado_;
+    }
+
+private:
+    void rodar() {
+        GMainContext* ctx = g_main_context_new();
+        g_main_context_push_thread_default(ctx);
+        laco_ = g_main_loop_new(ctx, FALSE);
+        gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+            endereco,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(endereco);
+        GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(kXml, nullptr);
+        std::vector<guint> registros;
+        if (mudo_) {
+            g_dbus_connection_add_filter(
+                c,
+                [](GDBusConnection*, GDBusMessage* m, gboolean entrando, gpointer) -> GDBusMessage* {
+                    if (entrando && g_dbus_message_get_message_type(m) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+                        g_object_unref(m);
+                        return nullptr;
+                    }
+                    return m;
+                },
+                nullptr, nullptr);
+        } else {
+            static const GDBusInterfaceVTable vt{&ReprodutorNoBarramento::metodo, &ReprodutorNoBarramento::propriedade,
+                                                 nullptr, {}};
+            for (int i = 0; i < 2; ++i)
+                registros.push_back(g_dbus_connection_register_object(c, "/org/mpris/MediaPlayer2", no->interfaces[i],
+                                                                      &vt, this, nullptr, nullptr));
+        }
+        GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", nome_.c_str(), 4u), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (r) g_variant_unref(r);
+        {
+            std::lock_guard lk(m_);
+            pronto_ = true;
+        }
+        cv_.notify_all();
+        g_main_loop_run(laco_);
+        for (auto id : registros) g_dbus_connection_unregister_object(c, id);
+        g_dbus_connection_close_sync(c, nullptr, nullptr);
+        g_object_unref(c);
+        g_dbus_node_info_unref(no);
+        g_main_loop_unref(laco_);
+        g_main_context_pop_thread_default(ctx);
+        g_main_context_unref(ctx);
+    }
+
+    static void metodo(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome, GVariant*,
+                       GDBusMethodInvocation* inv, gpointer u) {
+        auto* self = static_cast<ReprodutorNoBarramento*>(u);
+        {
+            std::lock_guard lk(self->m_);
+            if (std::string_view(nome) == "PlayPause")
+                self->estado_.status = self->estado_.status == "Playing" ? "Paused" : "Playing";
+            if (std::string_view(nome) == "Next") ++self->estado_.proximas;
+        }
+        g_dbus_method_invocation_return_value(inv, nullptr);
+    }
+
+    static GVariant* propriedade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome,
+                                 GError**, gpointer u) {
+        auto* self = static_cast<ReprodutorNoBarramento*>(u);
+        std::lock_guard lk(self->m_);
+        const std::string_view n(nome);
+        if (n == "Identity") return g_variant_new_string("Tocador de teste");
+        if (n == "DesktopEntry") return g_variant_new_string("vlc");
+        if (n == "PlaybackStatus") return g_variant_new_string(self->estado_.status.c_str());
+        if (n == "Position") return g_variant_new_int64(119'000'000);
+        if (n == "CanGoNext") return g_variant_new_boolean(TRUE);
+        if (n == "CanGoPrevious") return g_variant_new_boolean(FALSE);
+        if (n == "Metadata") {
+            GVariantBuilder b;
+            g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+            g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path("/faixa/1"));
+            g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(self->estado_.titulo.c_str()));
+            const gchar* artistas[] = {"Banda", "Convidada", nullptr};
+            g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_new_strv(artistas, -1));
+            g_variant_builder_add(&b, "{sv}", "xesam:album", g_variant_new_string("Disco"));
+            g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(185'000'000));
+            if (!self->estado_.capa.empty())
+                g_variant_builder_add(&b, "{sv}", "mpris:artUrl", g_variant_new_string(self->estado_.capa.c_str()));
+            return g_variant_builder_end(&b);
+        }
+        return nullptr;
+    }
+
+    std::string nome_;
+    bool mudo_;
+    std::thread t_;
+    GMainLoop* laco_ = nullptr;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool pronto_ = false;
+    Estado estado_;
+};
+
+// The eight bytes every PNG starts with, and a little more.
+const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
+
+TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
+    PastaTemporaria tmp;
+    {
+        std::ofstream(tmp / "capa sem extensão", std::ios::binary) << kPng;
+        std::ofstream(tmp / "nao-e-imagem.png", std::ios::binary) << "segredo: 1234";
+    }
+    auto teclas = std::make_shared<plataforma::TeclasDeMidiaFalsas>();
+    MidiaDoSistema midia(plataforma::criar_gerente_mpris({500ms}), teclas);
+    EXPECT_FALSE(midia.ler_midia_agora());  // no player yet
+
+    // The silent one sorts first: it must not hold back the player that answers.
+    ReprodutorNoBarramento mudo("org.mpris.MediaPlayer2.aaa_mudo", true);
+    auto tocador = std::make_unique<ReprodutorNoBarramento>("org.mpris.MediaPlayer2.teste.instance42", false);
+    gchar* uri = g_filename_to_uri((tmp / "capa sem extensão").c_str(), nullptr, nullptr);
+    tocador->mudar([&](auto& e) { e.capa = uri; });
+    g_free(uri);
+
+    const auto inicio = std::chrono::steady_clock::now();
+    auto m = midia.ler_midia_agora();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->titulo, "Canção de teste");
+    EXPECT_EQ(m->artista, "Banda, Convidada");
+    EXPECT_EQ(m->album, "Disco");
+    EXPECT_EQ(m->app, "VLC");
+    EXPECT_TRUE(m->tocando);
+    EXPECT_EQ(m->posicao, 119.0);
+    EXPECT_EQ(m->duracao, 185.0);
+    EXPECT_FALSE(m->pode_voltar);
+    EXPECT_TRUE(m->pode_avancar);
+    EXPECT_EQ(m->capa, "data:image/png;base64," + base64(kPng));
+
+    ASSERT_TRUE(midia.enviar_comando_de_midia("alternar"));
+    EXPECT_EQ(tocador->estado().status, "Paused");
+    m = midia.ler_midia_agora();
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->tocando);
+    ASSERT_TRUE(midia.enviar_comando_de_midia("proxima"));
+    EXPECT_EQ(tocador->estado().proximas, 1);
+    EXPECT_TRUE(teclas->pressionadas().empty());
+
+    // A cover only from a local image file.
+    const std::pair<std::string, const char*> capas[] = {
+        {"https://exemplo.test/capa.png", "rede"},
+        {"file://outra-maquina" + (tmp / "capa sem extensão").string(), "outra máquina"},
+        {"file://" + (tmp / "nao-e-imagem.png").string(), "não é imagem"},
+        {"file:///dev/null", "não é arquivo comum"},
+    };
+    int n = 0;
+    for (const auto& [url, nome] : capas) {
+        tocador->mudar([&](auto& e) {
+            e.capa = url;
+            e.titulo = "Faixa " + std::to_string(++n);
+        });
+        m = midia.ler_midia_agora();
+        ASSERT_TRUE(m) << nome;
+        EXPECT_FALSE(m->capa) << nome;
+    }
+
+    // Only the silent player is left: nothing to show, commands go to the keys.
+    tocador.reset();
+    m = midia.ler_midia_agora();
+    EXPECT_FALSE(m);
+    EXPECT_TRUE(midia.enviar_comando_de_midia("alternar"));
+    EXPECT_EQ(teclas->pressionadas(), std::vector<plataforma::AcaoDeMidia>{plataforma::AcaoDeMidia::Alternar});
+}
+
+}  // namespace
+}  // namespace trelvo::teste

@@ -1,0 +1,105 @@
+// The running bar under Xvfb (run by com-xvfb): the desempenho tile on the
+// real bar page shows this machine's figures, read through the real readers.
+// The page reports what its tile shows through widget_log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
+#include "aplicacao/bandeja.hpp"
+#include "nucleo/json.hpp"
+#include "plataforma/linux/medidores_linux.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sends the tile's texts to the log once its figures show.
+constexpr const char* kRelatarLadrilho = R"JS(
+(() => {
+  const l = document.querySelector('[data-widget="desempenho"] .desempenho');
+  if (!l) return;
+  const aneis = [...l.querySelectorAll('.desempenho-anel .desempenho-valor')].map((x) => x.textContent);
+  const rede = [...l.querySelectorAll('.desempenho-taxa')].map((x) => x.textContent);
+  if (aneis.length < 2 || rede.length < 2) return;
+  window.__TRELVO__.invocar('widget_log', { widget: 'teste-sistema', nivel: 'info', msg: JSON.stringify({ aneis, rede }) });
+})();
+)JS";
+
+std::map<std::string, std::string> ambiente_de(const fs::path& raiz) {
+    return {{"LOCALAPPDATA", raiz.string()},
+            {"HOME", (raiz / "casa").string()},
+            {"XDG_CONFIG_HOME", (raiz / "config").string()},
+            {"XDG_DATA_HOME", (raiz / "dados").string()},
+            {"XDG_CACHE_HOME", (raiz / "cache").string()},
+            {"XDG_RUNTIME_DIR", (raiz / "run").string()}};
+}
+
+std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
+    std::vector<trelvo::Json> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto j = trelvo::Json::parse(l, nullptr, false);
+        if (j.is_object()) r.push_back(std::move(j));
+    }
+    return r;
+}
+
+std::optional<trelvo::Json> relato(const fs::path& dados) {
+    for (const auto& e : entradas_do_log(dados))
+        if (e.value("origem", "") == "widget:teste-sistema") {
+            auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+            if (m.is_object()) return m;
+        }
+    return std::nullopt;
+}
+
+int porcento(const std::string& texto) {
+    std::smatch m;
+    const std::regex re("^(\\d{1,3})%$");
+    if (!std::regex_match(texto, m, re)) return -1;
+    return std::stoi(m[1]);
+}
+
+TEST(PontaAPonta, LadrilhoDeDesempenhoMostraOsNumerosDestaMaquina) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    for (const auto& [k, v] : ambiente_de(*tmp)) ::setenv(k.c_str(), v.c_str(), 1);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
+                            R"("barraWindows":"manter","widgets":["desempenho"],)"
+                            R"("opcoesWidgets":{"desempenho":{"rede":true,"formato":"detalhado"}}})");
+
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarLadrilho,
+                                                         [&] { return relato(dados).has_value(); });
+    const int codigo = rodada.codigo;
+    ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
+    const auto r = *relato(dados);
+
+    const int cpu = porcento(r["aneis"][0].get<std::string>());
+    EXPECT_GE(cpu, 0) << r.dump();
+    EXPECT_LE(cpu, 100) << r.dump();
+    // Memory moves little between the tile's reading and ours.
+    auto mem = trelvo::plataforma::MedidasLinux().memoria();
+    ASSERT_TRUE(mem);
+    const double usada = 100.0 * static_cast<double>(mem->total - mem->disponivel) / static_cast<double>(mem->total);
+    const int memoria = porcento(r["aneis"][1].get<std::string>());
+    EXPECT_NEAR(memoria, usada, 10) << r.dump();
+    const std::regex taxa("^(↓|↑) [0-9.,]+ (B|KB|MB)/s$");
+    for (const auto& t : r["rede"]) EXPECT_TRUE(std::regex_match(t.get<std::string>(), taxa)) << r.dump();
+
+    EXPECT_EQ(codigo, 0);
+    for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The peek of an app piece: one card per window, with the live thumbnail drawn over its image box.
+import { useLayoutEffect, useMemo, useRef } from 'preact/hooks';
+import { useConfig } from '../config/useConfig';
+import { registrarFalha } from '../log';
+import { invoke } from '../ponte';
+import { t } from './textos';
+import { hashCurto, mesclarFixados, montarPecasApps, type ConfigApps, type PecaApp } from './modelo';
+import { useEstadoBarra } from './useEstadoBarra';
+import './paineis-app.css';
+
+/** Each image box in device pixels, for `miniaturas`. */
+export function lugaresDasMiniaturas(area: Element, dpr: number): { id: number; x: number; y: number; largura: number; altura: number }[] {
+  return [...area.querySelectorAll<HTMLElement>('[data-miniatura]')].map((el) => {
+    const r = el.getBoundingClientRect();
+    return { id: Number(el.dataset.miniatura), x: Math.round(r.left * dpr), y: Math.round(r.top * dpr), largura: Math.round(r.width * dpr), altura: Math.round(r.height * dpr) };
+  });
+}
+
+export function PainelJanelas({ chave }: { chave: string }) {
+  const estado = useEstadoBarra();
+  const [config] = useConfig();
+  const peca: PecaApp | undefined = useMemo(() => {
+    const c = (config ?? {}) as ConfigApps;
+    const fixados = mesclarFixados(estado.fixados, c.fixadosSoltos, c.fixadosOcultos);
+    return montarPecasApps({ fixados, janelas: estado.janelas }).find((p) => hashCurto(p.chave) === chave);
+  }, [estado, config, chave]);
+  const janelas = peca?.janelas ?? [];
+  const temAlgo = estado.fixados.length > 0 || estado.janelas.length > 0;
+  const vazia = temAlgo && janelas.length === 0;
+
+  // The peek goes away with the piece's last window.
+  useLayoutEffect(() => {
+    if (vazia) invoke('fechar_painel').catch(registrarFalha('painel', 'fechar_painel'));
+  }, [vazia]);
+
+  const area = useRef<HTMLDivElement>(null);
+  const ids = janelas.map((j) => j.id).join(',');
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!el || ids === '') return;
+    const enviar = () => {
+      invoke('miniaturas', { lugares: lugaresDasMiniaturas(el, window.devicePixelRatio || 1) }).catch(registrarFalha('painel', 'miniaturas'));
+    };
+    enviar();
+    // Scrolled cards move their boxes.
+    el.addEventListener('scroll', enviar, { passive: true });
+    if (typeof ResizeObserver === 'undefined') return () => el.removeEventListener('scroll', enviar);
+    let primeiro = true;
+    const o = new ResizeObserver(() => {
+      // The first report is the layout just measured.
+      if (primeiro) primeiro = false;
+      else enviar();
+    });
+    o.observe(el);
+    return () => {
+      el.removeEventListener('scroll', enviar);
+      o.disconnect();
+    };
+  }, [ids]);
+
+  const nome = peca?.nome ?? '';
+  return (
+    <div class="previa-janelas" ref={area} style={`--colunas:${Math.min(4, Math.max(1, janelas.length))}`}>
+      {janelas.map((j) => {
+        const titulo = j.titulo || nome;
+        return (
+          <div key={j.id} class={j.ativa ? 'previa-cartao ativa' : 'previa-cartao'}>
+            <button
+              type="button"
+              class="previa-focar"
+              aria-label={titulo}
+              onClick={() => invoke('focar_janela', { id: j.id }).catch(registrarFalha('painel', 'focar_janela'))}
+            />
+            <div class="previa-topo">
+              {j.icone ? <img src={j.icone} width={16} height={16} alt="" /> : <span class="previa-sem-icone" />}
+              <span class="previa-titulo" title={titulo}>
+                {titulo}
+              </span>
+              <button
+                type="button"
+                class="previa-fechar"
+                aria-label={t('apps.fecharJanelaDe', { titulo })}
+                title={t('apps.fechar')}
+                onClick={() => invoke('fechar_janela', { id: j.id }).catch(registrarFalha('painel', 'fechar_janela'))}
+              >
+                ×
+              </button>
+            </div>
+            <div class="previa-imagem" data-miniatura={j.id}>
+              {j.icone && <img src={j.icone} width={32} height={32} alt="" />}
+            </div>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+// Texts of the app pieces (pt-BR master and English), registered once.
+import { criarTradutor } from '../idioma';
+
+export const pt = {
+  'apps.grupoDe': '{a} e {b}',
+  'apps.fechar': 'Fechar',
+  'apps.fecharJanelaDe': 'Fechar {titulo}',
+  'apps.recentes': 'Recentes',
+  'apps.novaJanela': 'Nova janela',
+  'apps.abrir': 'Abrir',
+  'apps.abrirLocal': 'Abrir local do arquivo',
+  'apps.fecharVarias': 'Fechar as {n} janelas',
+  'apps.fecharJanela': 'Fechar janela',
+  'apps.encerrar': 'Encerrar tarefa',
+  'apps.desafixar': 'Tirar da barra',
+  'apps.fixar': 'Fixar na barra',
+  'apps.nomeDoGrupo': 'Nome do grupo',
+  'apps.galeria': 'Galeria de widgets',
+  'apps.configuracoes': 'Configurações',
+  'apps.sair': 'Sair do {produto}',
+} as const;
+
+export const en: { [K in keyof typeof pt]?: string } = {
+  'apps.grupoDe': '{a} and {b}',
+  'apps.fechar': 'Close',
+  'apps.fecharJanelaDe': 'Close {titulo}',
+  'apps.recentes': 'Recent',
+  'apps.novaJanela': 'New window',
+  'apps.abrir': 'Open',
+  'apps.abrirLocal': 'Open file location',
+  'apps.fecharVarias': 'Close all {n} windows',
+  'apps.fecharJanela': 'Close window',
+  'apps.encerrar': 'End task',
+  'apps.desafixar': 'Remove from the bar',
+  'apps.fixar': 'Pin to the bar',
+  'apps.nomeDoGrupo': 'Group name',
+  'apps.galeria': 'Widget gallery',
+  'apps.configuracoes': 'Settings',
+  'apps.sair': 'Quit {produto}',
+} as const;
+
+export const { t } = criarTradutor('apps', pt, en);

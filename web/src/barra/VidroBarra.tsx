@@ -1,0 +1,172 @@
+// The frosted glass behind the bar's tiles: the back end's picture of what lies behind the bar,
+// blurred and tinted by WebGL2, with a lens under each tile.
+import { useEffect, useRef } from 'preact/hooks';
+import { registrarFalha } from '../log';
+import { invoke } from '../ponte';
+import { sombreadorDeFragmentos, sombreadorDeVertices } from './sombreador';
+import { SondagemVidro, barraEscura, caixasDoVidro, maximoDeCaixas, tintaDoVidro, type QuadroVidro } from './vidro';
+
+function compilar(gl: WebGL2RenderingContext, tipo: number, fonte: string): WebGLShader | null {
+  const s = gl.createShader(tipo);
+  if (!s) return null;
+  gl.shaderSource(s, fonte);
+  gl.compileShader(s);
+  if (gl.getShaderParameter(s, gl.COMPILE_STATUS)) return s;
+  registrarFalha('vidro', 'sombreador')(gl.getShaderInfoLog(s) ?? 'não compilou');
+  return null;
+}
+
+function montarPrograma(gl: WebGL2RenderingContext): WebGLProgram | null {
+  const v = compilar(gl, gl.VERTEX_SHADER, sombreadorDeVertices);
+  const f = compilar(gl, gl.FRAGMENT_SHADER, sombreadorDeFragmentos);
+  const p = v && f ? gl.createProgram() : null;
+  if (!p || !v || !f) return null;
+  gl.attachShader(p, v);
+  gl.attachShader(p, f);
+  gl.linkProgram(p);
+  if (gl.getProgramParameter(p, gl.LINK_STATUS)) return p;
+  registrarFalha('vidro', 'programa')(gl.getProgramInfoLog(p) ?? 'não ligou');
+  return null;
+}
+
+function raioDosLadrilhos(): number {
+  const v = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--raio-ladrilho'));
+  return Number.isFinite(v) ? v : 10;
+}
+
+export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
+  const ref = useRef<HTMLCanvasElement>(null);
+  const avisar = useRef(aoAtivo);
+  avisar.current = aoAtivo;
+
+  useEffect(() => {
+    const canvas = ref.current;
+    const pai = canvas?.parentElement;
+    const gl = canvas?.getContext('webgl2', { antialias: false, alpha: false }) ?? null;
+    const programa = gl ? montarPrograma(gl) : null;
+    if (!canvas || !pai || !gl || !programa) {
+      avisar.current(false);
+      return;
+    }
+    gl.useProgram(programa);
+    const vertices = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, vertices);
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+    const aPos = gl.getAttribLocation(programa, 'a_pos');
+    gl.enableVertexAttribArray(aPos);
+    gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
+    const textura = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, textura);
+    for (const [k, v] of [
+      [gl.TEXTURE_MIN_FILTER, gl.LINEAR],
+      [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
+      [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE],
+      [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE],
+    ] as const)
+      gl.texParameteri(gl.TEXTURE_2D, k, v);
+    const u = (nome: string) => gl.getUniformLocation(programa, nome);
+    const uTam = u('u_tam');
+    const uCaixas = u('u_caixas');
+    const uN = u('u_n');
+    const uRaio = u('u_raio');
+    const uTinta = u('u_tinta');
+    gl.uniform1i(u('u_fundo'), 0);
+
+    let temQuadro = false;
+    let quadroNovo = false;
+    let ultimo = '';
+    let depurar = false;
+    let ultimaFoto = 0;
+    const prefereEscuro = window.matchMedia?.('(prefers-color-scheme: dark)');
+
+    const desenhar = () => {
+      if (!temQuadro) return;
+      const dpr = window.devicePixelRatio || 1;
+      const largura = Math.round(canvas.clientWidth * dpr);
+      const altura = Math.round(canvas.clientHeight * dpr);
+      const rc = canvas.getBoundingClientRect();
+      const elementos = [...pai.querySelectorAll('.ladrilho, .iniciar, .barra .app')].map((e) => e.getBoundingClientRect());
+      const caixas = caixasDoVidro(rc, elementos, dpr).map((c) => c.map(Math.round) as unknown as readonly number[]);
+      const tinta = tintaDoVidro(barraEscura(document.documentElement.getAttribute('data-tema'), prefereEscuro?.matches === true));
+      const chave = JSON.stringify([largura, altura, caixas, tinta[0]]);
+      if (chave === ultimo && !quadroNovo) return;
+      ultimo = chave;
+      quadroNovo = false;
+      if (canvas.width !== largura || canvas.height !== altura) {
+        canvas.width = largura;
+        canvas.height = altura;
+      }
+      gl.viewport(0, 0, largura, altura);
+      const dados = new Float32Array(maximoDeCaixas * 4);
+      caixas.forEach((c, i) => dados.set(c, i * 4));
+      gl.uniform2f(uTam, largura, altura);
+      gl.uniform4fv(uCaixas, dados);
+      gl.uniform1i(uN, caixas.length);
+      gl.uniform1f(uRaio, raioDosLadrilhos() * dpr);
+      gl.uniform4f(uTinta, tinta[0], tinta[1], tinta[2], tinta[3]);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      if (depurar && Date.now() - ultimaFoto >= 3000) {
+        ultimaFoto = Date.now();
+        const png = canvas.toDataURL('image/png').replace(/^data:image\/png;base64,/, '');
+        invoke('vidro_foto', { pngBase64: png }).catch(registrarFalha('vidro', 'vidro_foto'));
+      }
+    };
+
+    let pedido = 0;
+    const redesenhar = () => {
+      if (pedido) return;
+      pedido = requestAnimationFrame(() => {
+        pedido = 0;
+        desenhar();
+      });
+    };
+    const carregar = (q: QuadroVidro) => {
+      gl.bindTexture(gl.TEXTURE_2D, textura);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, q.largura, q.altura, 0, gl.RGBA, gl.UNSIGNED_BYTE, q.pixels);
+      temQuadro = true;
+      quadroNovo = true;
+      desenhar();
+    };
+
+    const sondagem = new SondagemVidro({
+      pedir: (versao) => invoke('vidro_quadro', { versao }),
+      transparencia: () => document.documentElement.getAttribute('data-transparencia') !== 'nao',
+      agora: () => performance.now(),
+      esperar: (f, ms) => {
+        const t = setTimeout(f, ms);
+        return () => clearTimeout(t);
+      },
+      aoQuadro: carregar,
+      aoAtivo: (ativo) => avisar.current(ativo),
+      aoFalhar: registrarFalha('vidro', 'vidro_quadro'),
+    });
+    sondagem.iniciar();
+    invoke('vidro_depurar').then((d) => {
+      depurar = d === true;
+    }, registrarFalha('vidro', 'vidro_depurar'));
+
+    const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
+    transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
+    const subarvore = new MutationObserver(redesenhar);
+    subarvore.observe(pai, { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ['class'] });
+    const tamanho = new ResizeObserver(redesenhar);
+    tamanho.observe(pai);
+    const rolar = () => {
+      canvas.style.transform = `translate(${pai.scrollLeft}px, ${pai.scrollTop}px)`;
+      redesenhar();
+    };
+    pai.addEventListener('scroll', rolar);
+    window.addEventListener('barra-mexeu', redesenhar);
+    return () => {
+      sondagem.encerrar();
+      transparencia.disconnect();
+      subarvore.disconnect();
+      tamanho.disconnect();
+      pai.removeEventListener('scroll', rolar);
+      window.removeEventListener('barra-mexeu', redesenhar);
+      if (pedido) cancelAnimationFrame(pedido);
+    };
+  }, []);
+
+  return <canvas class="vidro" ref={ref} aria-hidden="true" />;
+}

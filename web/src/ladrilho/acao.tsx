@@ -1,0 +1,75 @@
+// Actions started from a tile or a panel whose failure stays on screen where the user acted.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { Icone } from '../icones/Icone';
+import { mensagemDe, registrarFalha } from '../log';
+
+export interface AcaoComFalha {
+  /** The text of the last failure, until the action runs again. */
+  falha: string | null;
+  executar: (acao: () => unknown) => Promise<void>;
+}
+
+/** Runs actions; a failure is logged (once per text) and kept for the view to show. */
+export function useAcaoComFalha(area: string, descricao: string): AcaoComFalha {
+  const [falha, setFalha] = useState<string | null>(null);
+  const vivo = useRef(true);
+  useEffect(
+    () => () => {
+      vivo.current = false;
+    },
+    [],
+  );
+  const executar = (acao: () => unknown) => {
+    setFalha(null);
+    return Promise.resolve()
+      .then(acao)
+      .then(
+        () => undefined,
+        (e: unknown) => {
+          registrarFalha(area, descricao)(e);
+          if (vivo.current) setFalha(mensagemDe(e));
+        },
+      );
+  };
+  return { falha, executar };
+}
+
+export interface PropsBotaoAcao {
+  titulo: string;
+  agir: () => unknown;
+  /** Given: a switch showing this state. */
+  ativo?: boolean;
+  /** The button opens something: not announced as pressed. */
+  abre?: boolean;
+  className?: string;
+  children?: ComponentChildren;
+}
+
+/** A tile-sized button. A failed action marks the tile and reads its text until the next press. */
+export function BotaoAcao({ titulo, agir, ativo, abre, className, children }: PropsBotaoAcao) {
+  const { falha, executar } = useAcaoComFalha('acao', titulo);
+  const classes = ['widget-botao', 'acao', ativo && 'ativo', falha !== null && 'falhou', className].filter(Boolean).join(' ');
+  return (
+    <button
+      type="button"
+      class={classes}
+      title={falha ?? titulo}
+      aria-label={titulo}
+      aria-pressed={ativo !== undefined && !abre ? ativo : undefined}
+      onClick={() => void executar(agir)}
+    >
+      {children}
+      {falha !== null && (
+        <>
+          <span class="acao-falha" aria-hidden="true">
+            <Icone nome="aviso" tamanho={12} />
+          </span>
+          <span role="alert" class="visualmente-oculto">
+            {falha}
+          </span>
+        </>
+      )}
+    </button>
+  );
+}

@@ -1,0 +1,40 @@
+// Texts of the connection, radio and airplane-mode widgets (pt-BR master and English).
+import { criarTradutor } from '../base';
+
+export const pt = {
+  'conexoes.rotulo': 'Rede',
+  'conexoes.semRede': 'Sem rede',
+  'conexoes.semInternet': 'Sem internet',
+  'conexoes.comInternet': 'Com internet',
+  'conexoes.cabo': 'Cabo',
+  'conexoes.conectado': 'Conectado',
+  'conexoes.wifi': 'Wi-Fi',
+  'conexoes.bluetooth': 'Bluetooth',
+  'conexoes.sinal': 'sinal {n} de 5',
+  'conexoes.ajustesWifi': 'Redes Wi-Fi no Windows',
+  'conexoes.ajustesBluetooth': 'Bluetooth e dispositivos',
+  'conexoes.ajustesRede': 'Rede e internet no Windows',
+  'conexoes.semRadios': 'Este PC não tem Wi-Fi nem Bluetooth.',
+  'conexoes.erroRadio': 'O Windows não conseguiu alterar o rádio.',
+} as const;
+
+export const en: { [K in keyof typeof pt]?: string } = {
+  'conexoes.rotulo': 'Network',
+  'conexoes.semRede': 'No network',
+  'conexoes.semInternet': 'No internet',
+  'conexoes.comInternet': 'Connected to the internet',
+  'conexoes.cabo': 'Ethernet',
+  'conexoes.conectado': 'Connected',
+  'conexoes.wifi': 'Wi-Fi',
+  'conexoes.bluetooth': 'Bluetooth',
+  'conexoes.sinal': 'signal {n} of 5',
+  'conexoes.ajustesWifi': 'Wi-Fi networks in Windows',
+  'conexoes.ajustesBluetooth': 'Bluetooth & devices',
+  'conexoes.ajustesRede': 'Network & internet in Windows',
+  'conexoes.semRadios': 'This PC has no Wi-Fi or Bluetooth.',
+  'conexoes.erroRadio': "Windows couldn't change the radio state.",
+};
+
+export type ChaveTexto = keyof typeof pt;
+
+export const { t, tPlural } = criarTradutor('conexoes', pt, en);

@@ -1,0 +1,224 @@
+// The connection views: the network tile with its radio switches and panel, the one-radio
+// toggles and the airplane-mode toggle, each with the state it polls.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import {
+  BotaoAcao,
+  ControleLadrilho,
+  Icone,
+  Ladrilho,
+  LadrilhoIndisponivel,
+  LinhaPainel,
+  SecaoPainel,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+} from '../base';
+import { iconeConexao, iconeDoRadio, nomeConexao, semInternet, type Conexoes, type Radio } from './logica';
+import { t } from './textos';
+
+export interface EstadoConexoes {
+  estado: Conexoes | null;
+  erro: string | null;
+  definir: (qual: Radio, ligar: boolean) => void;
+}
+
+/** The polled connections; one radio switch at a time, a second press while one runs is dropped. */
+export function useConexoes(periodo: number): EstadoConexoes {
+  const consulta = useConsulta('conexoes', {}, periodo);
+  const [erro, setErro] = useState<string | null>(null);
+  const emVoo = useRef(false);
+  const vivo = useRef(true);
+  useEffect(
+    () => () => {
+      vivo.current = false;
+    },
+    [],
+  );
+  const definir = (qual: Radio, ligar: boolean) => {
+    if (emVoo.current) return;
+    emVoo.current = true;
+    setErro(null);
+    invoke('conexoes_definir', { qual, ligar })
+      .then(
+        (r) => {
+          if (vivo.current) consulta.setValor(r);
+        },
+        (e: unknown) => {
+          registrarFalha('conexoes', `conexoes_definir ${qual}`)(e);
+          if (!vivo.current) return;
+          setErro(t('conexoes.erroRadio'));
+          consulta.atualizar();
+        },
+      )
+      .finally(() => {
+        emVoo.current = false;
+      });
+  };
+  return { estado: consulta.valor, erro, definir };
+}
+
+export function abrirAjustes(qual: 'wifi' | 'bluetooth' | 'rede'): Promise<unknown> {
+  return invoke('conexoes_ajustes', { qual }).catch(registrarFalha('conexoes', `abrir os ajustes de ${qual}`));
+}
+
+const textoDoNome = (c: Conexoes) => {
+  const n = nomeConexao(c);
+  return 'nome' in n ? n.nome : t(n.chave);
+};
+const nomeDoRadio = (qual: Radio) => t(qual === 'wifi' ? 'conexoes.wifi' : 'conexoes.bluetooth');
+
+export function CompactoConexoes() {
+  const { estado, erro, definir } = useConexoes(3000);
+  if (!estado) return null;
+  const nome = textoDoNome(estado);
+  const radios = (['wifi', 'bluetooth'] as const).filter((q) => estado[q] !== null);
+  return (
+    <Ladrilho
+      className={semInternet(estado) ? 'conexoes sem-internet' : 'conexoes'}
+      comControles={radios.length > 0}
+      icone={<Icone nome={iconeConexao(estado)} />}
+      rotulo={t(semInternet(estado) ? 'conexoes.semInternet' : 'conexoes.rotulo')}
+      rotuloSoGrande
+      valorAcessivel={nome}
+      valor={
+        <span class="conexoes-linha">
+          <span class="conexoes-nome">{nome}</span>
+          {radios.map((q) => {
+            const ligado = estado[q] === true;
+            return (
+              <ControleLadrilho
+                key={q}
+                className={ligado ? 'conexoes-radio ligado' : 'conexoes-radio'}
+                role="switch"
+                aria-checked={ligado}
+                aria-label={nomeDoRadio(q)}
+                title={erro ?? nomeDoRadio(q)}
+                onClick={() => definir(q, !ligado)}
+              >
+                <Icone nome={iconeDoRadio(q, ligado)} tamanho={16} />
+              </ControleLadrilho>
+            );
+          })}
+          {erro !== null && (
+            <span class="conexoes-erro" role="status">
+              {erro}
+            </span>
+          )}
+        </span>
+      }
+    />
+  );
+}
+
+function Interruptor({ ligado, mudar, rotulo }: { ligado: boolean; mudar: (v: boolean) => void; rotulo: string }) {
+  return (
+    <input
+      type="checkbox"
+      class="conexoes-interruptor"
+      role="switch"
+      aria-label={rotulo}
+      checked={ligado}
+      onChange={(e) => mudar(e.currentTarget.checked)}
+    />
+  );
+}
+
+function LinhaDoRadio({ qual, ligado, definir }: { qual: Radio; ligado: boolean; definir: EstadoConexoes['definir'] }) {
+  return (
+    <LinhaPainel
+      className={`conexoes-${qual}`}
+      icone={<Icone nome={iconeDoRadio(qual, ligado)} tamanho={20} />}
+      titulo={nomeDoRadio(qual)}
+      subtitulo={
+        <button type="button" class="widget-botao-texto conexoes-ajustes" onClick={() => void abrirAjustes(qual)}>
+          {t(qual === 'wifi' ? 'conexoes.ajustesWifi' : 'conexoes.ajustesBluetooth')}
+        </button>
+      }
+      valor={<Interruptor ligado={ligado} rotulo={nomeDoRadio(qual)} mudar={(v) => definir(qual, v)} />}
+    />
+  );
+}
+
+export function PainelConexoes() {
+  const { estado, erro, definir } = useConexoes(2000);
+  if (!estado) return <p class="conexoes-painel painel-carregando">{t('comum.carregando')}</p>;
+  const detalhes = estado.rede
+    ? [
+        t(estado.rede.internet ? 'conexoes.comInternet' : 'conexoes.semInternet'),
+        ...(estado.rede.sinal !== null ? [t('conexoes.sinal', { n: estado.rede.sinal })] : []),
+      ].join(' · ')
+    : undefined;
+  return (
+    <div class="conexoes-painel">
+      <SecaoPainel titulo={t('conexoes.rotulo')}>
+        <LinhaPainel
+          className="conexoes-rede"
+          icone={<Icone nome={iconeConexao(estado)} tamanho={20} />}
+          titulo={textoDoNome(estado)}
+          subtitulo={detalhes}
+        />
+        {estado.wifi !== null && <LinhaDoRadio qual="wifi" ligado={estado.wifi} definir={definir} />}
+        {estado.bluetooth !== null && <LinhaDoRadio qual="bluetooth" ligado={estado.bluetooth} definir={definir} />}
+        {estado.wifi === null && estado.bluetooth === null && (
+          <LinhaPainel className="conexoes-sem-radios" titulo={t('conexoes.semRadios')} />
+        )}
+      </SecaoPainel>
+      {erro !== null && (
+        <p class="conexoes-erro" role="status">
+          {erro}
+        </p>
+      )}
+    </div>
+  );
+}
+
+function CompactoRadio({ qual }: { qual: Radio }) {
+  const { estado, definir } = useConexoes(3000);
+  if (!estado) return null;
+  const ligado = estado[qual];
+  const nome = nomeDoWidget({ id: qual, nome: qual === 'wifi' ? 'Wi-Fi' : 'Bluetooth' });
+  if (ligado === null) {
+    return (
+      <button type="button" class="widget-botao conexoes-sem-radio" title={t('conexoes.semRadios')} onClick={() => void abrirAjustes('rede')}>
+        <LadrilhoIndisponivel nome={iconeDoRadio(qual, false)} rotulo={nome} estado={t('atalhos.semRadio')} />
+      </button>
+    );
+  }
+  const valor = t(ligado ? 'atalhos.ligado' : 'atalhos.desligado');
+  return (
+    <BotaoAcao className="interruptor-ladrilho" ativo={ligado} titulo={`${nome}: ${valor}`} agir={() => definir(qual, !ligado)}>
+      <Ladrilho icone={<Icone nome={iconeDoRadio(qual, ligado, true)} />} rotulo={nome} valor={valor} />
+    </BotaoAcao>
+  );
+}
+
+export const CompactoWifi = () => <CompactoRadio qual="wifi" />;
+export const CompactoBluetooth = () => <CompactoRadio qual="bluetooth" />;
+
+export function CompactoModoAviao() {
+  const consulta = useConsulta('modo_aviao', {}, 5000);
+  const estado = consulta.valor;
+  if (consulta.lidoEm === 0 && estado === null) return null;
+  const nome = nomeDoWidget({ id: 'modo-aviao', nome: 'Modo avião' });
+  if (estado === null) {
+    return <LadrilhoIndisponivel nome="aviao" rotulo={nome} title={t('conexoes.semRadios')} />;
+  }
+  const valor = t(estado ? 'atalhos.ligado' : 'atalhos.desligado');
+  const alternar = () => {
+    const antes = estado;
+    consulta.setValor(!antes);
+    return invoke('modo_aviao', { ligar: !antes }).then(
+      (r) => consulta.setValor(r),
+      (e: unknown) => {
+        consulta.setValor(antes);
+        throw e;
+      },
+    );
+  };
+  return (
+    <BotaoAcao className="interruptor-ladrilho" ativo={estado} titulo={`${nome}: ${valor}`} agir={alternar}>
+      <Ladrilho icone={<Icone nome={estado ? 'aviaoCheio' : 'aviao'} />} rotulo={nome} valor={valor} />
+    </BotaoAcao>
+  );
+}

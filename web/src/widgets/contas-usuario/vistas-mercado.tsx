@@ -1,0 +1,288 @@
+// Today's Mercado Livre sales and Mercado Pago receipts: the tile, the panel with the latest
+// orders or payments, the account section of the options, the menus.
+import type { ComponentChildren, ComponentProps } from 'preact';
+import {
+  AjudaConta,
+  CabecalhoPainel,
+  FalhaOauth,
+  FormularioOauth,
+  Icone,
+  Ladrilho,
+  LadrilhoConectar,
+  LadrilhoContaEmAviso,
+  LinhaPainel,
+  RodapeConectado,
+  SecaoContaOauth,
+  SecaoPainel,
+  acoesDeConta,
+  apiSegredos,
+  formatarHora,
+  formatoAtual,
+  fusoDaPagina,
+  nomeDoWidget,
+  useContaOauth,
+  useOpcoesWidget,
+  type Configuracao,
+  type ContextoBusca,
+  type DefinicaoWidget,
+  type ItemMenu,
+  type PropsCompacto,
+  type PropsOpcoes,
+  type VisoesWidget,
+} from '../base';
+import { lerMercadoLivre, lerMercadoPago, paginas, semRecebidosMp, semVendasMl, type RecebidosMp, type VendasMl } from './logica';
+import { t } from './textos';
+
+const reais = (v: number) => new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' }).format(v);
+const inteiro = (n: number) => new Intl.NumberFormat(formatoAtual()).format(n);
+const hora = (ms: number) => (Number.isFinite(ms) ? formatarHora(new Date(ms), fusoDaPagina()) : null);
+
+const temUsuario = (o: Record<string, unknown>) => typeof o.usuario === 'string' && o.usuario !== '';
+
+/** Mercado Livre counts as connected only with the seller id its sign-in answered. */
+function useContaMl() {
+  const { o } = useOpcoesWidget('mercado-livre', { versao: 0, usuario: '' });
+  return useContaOauth('mercado-livre', t('mercadoLivre.servico'), { guardarUsuario: true, contaConfigurada: temUsuario(o) });
+}
+
+export async function buscarMercadoLivre(ctx: ContextoBusca): Promise<VendasMl> {
+  if (!temUsuario(ctx.opcoes) || !(await apiSegredos.existe('mercado-livre', 'oauth'))) return semVendasMl;
+  return lerMercadoLivre(ctx);
+}
+
+export async function buscarMercadoPago(ctx: ContextoBusca): Promise<RecebidosMp> {
+  if (!(await apiSegredos.existe('mercado-pago', 'oauth'))) return semRecebidosMp;
+  return lerMercadoPago(ctx, Date.now(), fusoDaPagina());
+}
+
+/** The value keyed by its text: a new figure replays the change animation. */
+const Mudou = ({ texto }: { texto: string }) => (
+  <span class="mudou" key={texto}>
+    {texto}
+  </span>
+);
+
+interface TotalDoDia {
+  conectada: boolean;
+  parcial: boolean;
+  total: number;
+}
+
+/** The tile of a selling account: a warning, the connect invitation, or the day's figure. */
+function compactoDaConta<D extends TotalDoDia>(o: {
+  id: string;
+  classe: string;
+  icone: ComponentProps<typeof Icone>['nome'];
+  servico: () => string;
+  rotulo: () => string;
+  titulo: () => string;
+  valor: (d: D) => string;
+}) {
+  return function Compacto({ leitura }: PropsCompacto) {
+    const d = leitura.dados as D | null;
+    const servico = o.servico();
+    if (leitura.erro) return <LadrilhoContaEmAviso id={o.id} nome={servico} icone={o.icone} erro={leitura.erro} />;
+    if (d && !d.conectada) return <LadrilhoConectar id={o.id} nome={servico} icone={o.icone} />;
+    return (
+      <Ladrilho
+        className={o.classe}
+        icone={<Icone nome={o.icone} />}
+        rotulo={o.rotulo()}
+        rotuloSoGrande
+        title={o.titulo()}
+        valor={<Mudou texto={d ? o.valor(d) : '—'} />}
+      />
+    );
+  };
+}
+
+const CompactoMl = compactoDaConta<VendasMl>({
+  id: 'mercado-livre',
+  classe: 'ml-ladrilho',
+  icone: 'sacola',
+  servico: () => t('mercadoLivre.servico'),
+  rotulo: () => t('mercadoLivre.vendasHoje'),
+  titulo: () => t('mercadoLivre.vendasHojeMl'),
+  valor: (d) => `${inteiro(d.quantidade)}${d.parcial ? '+' : ''} · ${reais(d.total)}`,
+});
+
+type ContaOauth = ReturnType<typeof useContaOauth>;
+
+interface Moldura {
+  id: string;
+  classe: string;
+  icone: ComponentProps<typeof Icone>['nome'];
+  servico: string;
+  detalhe: string;
+  descricao: string;
+  rodape: string;
+  c: ContaOauth;
+  leitura: PropsCompacto['leitura'];
+  /** The day's figures, once the read answered for a connected account. */
+  conteudo: (() => ComponentChildren) | null;
+}
+
+/** The panel both services share: sign-in form, header, failure or loading, the day's figures, help and footer. */
+function PainelDaConta({ id, classe, icone, servico, detalhe, descricao, rodape, c, leitura, conteudo }: Moldura) {
+  if (c.conectada === null) return null;
+  if (!c.conectada) {
+    return (
+      <div class={classe}>
+        <FormularioOauth identidade={{ id, nome: servico, detalhe, icone, descricao }} exemplo={id} c={c} concluir={() => undefined} />
+      </div>
+    );
+  }
+  return (
+    <div class={classe}>
+      <CabecalhoPainel titulo={nomeDoWidget({ id, nome: servico })} icone={<Icone nome={icone} />} />
+      {leitura.erro ? (
+        <FalhaOauth id={id} nome={servico} erro={leitura.erro} c={c} carregando={leitura.carregando} tentar={leitura.tentarDeNovo} />
+      ) : conteudo ? (
+        <SecaoPainel>{conteudo()}</SecaoPainel>
+      ) : (
+        <p>{t('comum.carregando')}</p>
+      )}
+      <small class="fraco">{rodape}</small>
+      <AjudaConta id={id} nome={servico} />
+      <RodapeConectado ocupado={c.esperando} desconectar={() => void c.desconectar()} />
+      {c.erro && !leitura.erro && (
+        <p class="conexao-erro" role="alert">
+          {c.erro}
+        </p>
+      )}
+    </div>
+  );
+}
+
+function PainelMl({ leitura }: PropsCompacto) {
+  const c = useContaMl();
+  const d = leitura.dados as VendasMl | null;
+  return (
+    <PainelDaConta
+      id="mercado-livre"
+      classe="ml-painel"
+      icone="sacola"
+      servico={t('mercadoLivre.servico')}
+      detalhe={t('mercadoLivre.vendasHoje')}
+      descricao={t('contas.barra.ml')}
+      rodape={t('mercadoLivre.rodape')}
+      c={c}
+      leitura={leitura}
+      conteudo={
+        d?.conectada
+          ? () => (
+              <>
+                <LinhaPainel
+                  titulo={t('mercadoLivre.vendasHojeMl')}
+                  subtitulo={`${t(d.quantidade === 1 ? 'mercadoLivre.pedidoUm' : 'mercadoLivre.pedidos', { n: inteiro(d.quantidade) })}${d.parcial ? ` ${t('mercadoLivre.ouMais')}` : ''}`}
+                  valor={reais(d.total)}
+                />
+                {d.ultimas.map((v, i) => {
+                  const h = hora(v.quando);
+                  const itens = t(v.itens === 1 ? 'mercadoLivre.itemUm' : 'mercadoLivre.itens', { n: inteiro(v.itens) });
+                  return <LinhaPainel key={i} titulo={v.titulo || t('mercadoLivre.pedido')} subtitulo={h ? `${h} · ${itens}` : itens} valor={reais(v.valor)} />;
+                })}
+              </>
+            )
+          : null
+      }
+    />
+  );
+}
+
+function useAcoesMenuMl(config: Configuracao, w: DefinicaoWidget): ItemMenu[] {
+  const c = useContaMl();
+  return acoesDeConta(c.conectada, 'mercado-livre', w, config);
+}
+
+const CompactoMp = compactoDaConta<RecebidosMp>({
+  id: 'mercado-pago',
+  classe: 'mp-ladrilho',
+  icone: 'carteira',
+  servico: () => t('mercadoPago.servico'),
+  rotulo: () => t('mercadoPago.recebidoHoje'),
+  titulo: () => t('mercadoPago.recebidoHojeMp'),
+  valor: (d) => `${reais(d.total)}${d.parcial ? '+' : ''}`,
+});
+
+const metodo = (m: string) => (m === 'pix' ? t('mercadoPago.pix') : m === 'account_money' ? t('mercadoPago.saldo') : m);
+
+function PainelMp({ leitura }: PropsCompacto) {
+  const c = useContaOauth('mercado-pago', t('mercadoPago.servico'));
+  const d = leitura.dados as RecebidosMp | null;
+  return (
+    <PainelDaConta
+      id="mercado-pago"
+      classe="mp-painel"
+      icone="carteira"
+      servico={t('mercadoPago.servico')}
+      detalhe={t('contas.detalhe.mp')}
+      descricao={t('contas.barra.mp')}
+      rodape={t('mercadoPago.rodape')}
+      c={c}
+      leitura={leitura}
+      conteudo={
+        d?.conectada
+          ? () => (
+              <>
+                <LinhaPainel
+                  titulo={t('mercadoPago.recebidoHojeMp')}
+                  subtitulo={`${t(d.quantidade === 1 ? 'mercadoPago.pagamentoUm' : 'mercadoPago.pagamentos', { n: inteiro(d.quantidade) })}${d.parcial ? ` ${t('mercadoPago.ouMais')}` : ''} · ${t('mercadoPago.liquido', { valor: reais(d.liquido) })}`}
+                  valor={reais(d.total)}
+                />
+                {d.ultimos.map((p, i) => {
+                  const h = hora(p.quando);
+                  return (
+                    <LinhaPainel
+                      key={i}
+                      titulo={h ? `${metodo(p.metodo)} · ${h}` : metodo(p.metodo)}
+                      subtitulo={p.descricao ? <small>{p.descricao}</small> : undefined}
+                      valor={reais(p.valor)}
+                    />
+                  );
+                })}
+              </>
+            )
+          : null
+      }
+    />
+  );
+}
+
+function useAcoesMenuMp(config: Configuracao, w: DefinicaoWidget): ItemMenu[] {
+  const c = useContaOauth('mercado-pago', t('mercadoPago.servico'));
+  return acoesDeConta(c.conectada, 'mercado-pago', w, config, paginas.mercadoPago);
+}
+
+const opcoesConta = (id: string, servico: () => string) =>
+  function OpcoesConta({ opcoes }: PropsOpcoes) {
+    return <SecaoContaOauth id={id} servico={servico()} opcoes={opcoes} />;
+  };
+
+export const mercadoLivre: VisoesWidget = {
+  id: 'mercado-livre',
+  opcoesPadrao: { versao: 0, usuario: '' },
+  marcaMenu: 'mercado-livre',
+  buscar: buscarMercadoLivre,
+  intervaloSeg: 600,
+  Compacto: CompactoMl,
+  Painel: PainelMl,
+  Opcoes: opcoesConta('mercado-livre', () => t('mercadoLivre.servico')),
+  useAcoesMenu: useAcoesMenuMl,
+  semCabecalho: true,
+  tamanhoPainel: { largura: 340, altura: 360 },
+};
+
+export const mercadoPago: VisoesWidget = {
+  id: 'mercado-pago',
+  opcoesPadrao: { versao: 0, usuario: '' },
+  marcaMenu: 'mercado-pago',
+  buscar: buscarMercadoPago,
+  intervaloSeg: 300,
+  Compacto: CompactoMp,
+  Painel: PainelMp,
+  Opcoes: opcoesConta('mercado-pago', () => t('mercadoPago.servico')),
+  useAcoesMenu: useAcoesMenuMp,
+  semCabecalho: true,
+  tamanhoPainel: { largura: 340, altura: 360 },
+};

@@ -1,0 +1,32 @@
+// The performance widget and the three chart tiles over one sampler of the back end (`medidas`).
+import './estilos.css';
+import { formatarPorcento, formatarTaxa, type FamiliaWidgets } from '../base';
+import { useAcoesMenuDesempenho, useAcoesMenuGrafico } from './menu';
+import { opcoesDesempenho } from './opcoes';
+import { CompactoDesempenho, OpcoesDesempenhoEditor, PainelDesempenho, criarGrafico } from './vistas';
+
+const desempenho: FamiliaWidgets = {
+  nome: 'desempenho',
+  escopo: ['desempenho', 'desempenho-painel', 'desempenho-opcoes', 'desempenho-grafico'],
+  widgets: [
+    {
+      id: 'desempenho',
+      opcoesPadrao: { ...opcoesDesempenho.padrao },
+      Compacto: CompactoDesempenho,
+      Painel: PainelDesempenho,
+      Opcoes: OpcoesDesempenhoEditor,
+      useAcoesMenu: useAcoesMenuDesempenho,
+      tamanhoPainel: { largura: 320, altura: 400 },
+      rodape: { rotulo: 'desempenho.abrirGerenciador', acao: 'gerenciador' },
+    },
+    { id: 'cpu-grafico', Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento), useAcoesMenu: useAcoesMenuGrafico },
+    {
+      id: 'memoria-grafico',
+      Compacto: criarGrafico('memoria', 'desempenho.memoria', formatarPorcento),
+      useAcoesMenu: useAcoesMenuGrafico,
+    },
+    { id: 'rede-grafico', Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa), useAcoesMenu: useAcoesMenuGrafico },
+  ],
+};
+
+export default desempenho;

@@ -1,0 +1,273 @@
+// The performance tile and panel, its options editor, and the three chart tiles.
+import {
+  Anel,
+  Icone,
+  Ladrilho,
+  LinhaPainel,
+  MiniGrafico,
+  SecaoPainel,
+  formatarGigabytes,
+  formatarPorcento,
+  formatarTaxa,
+  historicoDeValores,
+  useConsulta,
+  type NomeIcone,
+  type PropsCompacto,
+  type PropsOpcoes,
+} from '../base';
+import {
+  alertaDesempenho,
+  desenhoMinuto,
+  ehCompacto,
+  escalaMinuto,
+  maximoDoGrafico,
+  numero,
+  podeDesligar,
+  pontosDoGrafico,
+  serie,
+  type LeituraGrafico,
+  type Medidas,
+  type SerieMinuto,
+} from './logica';
+import { formatosDesempenho, opcoesDesempenho, type FormatoDesempenho, type MedidaDesempenho } from './opcoes';
+import { t, type ChaveTexto } from './textos';
+
+interface PropsAnel {
+  valor: number;
+  nome: string;
+  rotulo: string;
+  icone: NomeIcone;
+  compacto: boolean;
+}
+
+/** The processor or memory reading of the tile: a ring and the percentage. */
+export function AnelDesempenho({ valor, nome, rotulo, icone, compacto }: PropsAnel) {
+  const texto = formatarPorcento(valor);
+  const classeValor = valor >= alertaDesempenho ? 'desempenho-valor alerta' : 'desempenho-valor';
+  if (compacto) {
+    return (
+      <Ladrilho className="desempenho-anel desempenho-quadrado" title={nome} valorAcessivel={`${nome}, ${texto}`}>
+        <span class="desempenho-anel-caixa" role="img" aria-label={`${nome}, ${texto}`}>
+          <Anel pct={valor} alerta={alertaDesempenho} tamanho={40} />
+          <span class="desempenho-anel-centro" aria-hidden="true">
+            <Icone nome={icone} tamanho={13} />
+            <span class={classeValor}>{texto}</span>
+          </span>
+        </span>
+      </Ladrilho>
+    );
+  }
+  return (
+    <Ladrilho
+      className="desempenho-anel"
+      icone={<Anel pct={valor} alerta={alertaDesempenho} tamanho={24} />}
+      rotulo={rotulo}
+      valor={<span class={classeValor}>{texto}</span>}
+    />
+  );
+}
+
+/** The last minute of one or more series, right-aligned on room for 60 points. */
+export function GraficoMinuto({ series, maximo, legenda = true }: { series: readonly SerieMinuto[]; maximo?: number; legenda?: boolean }) {
+  const escala = escalaMinuto(series, maximo);
+  return (
+    <span class="grafico-minuto">
+      <svg viewBox="-3 -4 246 56" preserveAspectRatio="none" aria-hidden="true" focusable="false">
+        {series.map((s, i) => {
+          const d = desenhoMinuto(s.valores, escala);
+          return (
+            <g key={i} class={s.tom ? `grafico-minuto-serie ${s.tom}` : 'grafico-minuto-serie'}>
+              {d.area && <path class="grafico-area" d={d.area} />}
+              {d.linha && <path class="grafico-linha" d={d.linha} />}
+              {d.ponto && <circle class="grafico-ponto" cx={d.ponto.x} cy={d.ponto.y} r="2.5" />}
+            </g>
+          );
+        })}
+      </svg>
+      {legenda && <small class="fraco">{t('desempenho.ultimoMinuto')}</small>}
+    </span>
+  );
+}
+
+function RedeDesempenho({ m, compacto }: { m: Medidas; compacto: boolean }) {
+  const rx = formatarTaxa(numero(m.baixando));
+  const tx = formatarTaxa(numero(m.enviando));
+  const lido = `${t('desempenho.rede')}, ${t('desempenho.recebendo')} ${rx}, ${t('desempenho.enviando')} ${tx}`;
+  return (
+    <Ladrilho className="desempenho-rede" rotulo={compacto ? undefined : t('desempenho.rede')} valorAcessivel={lido}>
+      <span class="desempenho-rede-corpo">
+        <GraficoMinuto series={[{ valores: serie(m.historicoRecebido) }]} legenda={false} />
+        <span class="desempenho-taxas" aria-hidden="true">
+          <span class="desempenho-taxa">↓ {rx}</span>
+          <span class="desempenho-taxa">↑ {tx}</span>
+        </span>
+      </span>
+    </Ladrilho>
+  );
+}
+
+export function CompactoDesempenho({ opcoes, config }: PropsCompacto) {
+  const o = opcoesDesempenho.ler(opcoes);
+  const { valor: m } = useConsulta('medidas', { historico: o.rede }, 2000);
+  if (!m) return null;
+  const compacto = ehCompacto(o.formato, config.tamanho);
+  return (
+    <span class={compacto ? 'desempenho compacto' : 'desempenho'}>
+      {o.cpu && (
+        <AnelDesempenho
+          valor={numero(m.cpu)}
+          nome={t('desempenho.processador')}
+          rotulo={t('desempenho.cpu')}
+          icone="cpu"
+          compacto={compacto}
+        />
+      )}
+      {o.memoria && (
+        <AnelDesempenho
+          valor={numero(m.memoria)}
+          nome={t('desempenho.memoria')}
+          rotulo={t('desempenho.memoria')}
+          icone="memoria"
+          compacto={compacto}
+        />
+      )}
+      {o.rede && <RedeDesempenho m={m} compacto={compacto} />}
+    </span>
+  );
+}
+
+function TituloDoCartao({ titulo, pct }: { titulo: string; pct?: number }) {
+  return (
+    <h3 class="desempenho-titulo">
+      <span>{titulo}</span>
+      {pct !== undefined && <span class={pct >= alertaDesempenho ? 'alerta' : undefined}>{formatarPorcento(pct)}</span>}
+    </h3>
+  );
+}
+
+export function PainelDesempenho() {
+  const { valor: m } = useConsulta('medidas', { historico: true }, 1000);
+  if (!m) return <p class="fraco desempenho-painel">{t('comum.carregando')}</p>;
+  const cpu = numero(m.cpu);
+  const memoria = numero(m.memoria);
+  return (
+    <div class="desempenho-painel">
+      <section class="widget-cartao desempenho-cartao">
+        <TituloDoCartao titulo={t('desempenho.processador')} pct={cpu} />
+        <GraficoMinuto series={[{ valores: serie(m.historico) }]} maximo={100} />
+      </section>
+      <section class="widget-cartao desempenho-cartao">
+        <TituloDoCartao titulo={t('desempenho.memoria')} pct={memoria} />
+        <span class="desempenho-medidor" aria-hidden="true">
+          <span class={memoria >= alertaDesempenho ? 'alerta' : undefined} style={{ width: `${Math.min(100, Math.max(0, memoria))}%` }} />
+        </span>
+        <small class="fraco desempenho-memoria-texto">
+          {t('desempenho.memoriaEmUso', { usada: formatarGigabytes(m.memoriaUsada), total: formatarGigabytes(m.memoriaTotal) })}
+        </small>
+      </section>
+      <section class="widget-cartao desempenho-cartao">
+        <TituloDoCartao titulo={t('desempenho.rede')} />
+        <GraficoMinuto
+          series={[
+            { valores: serie(m.historicoRecebido), tom: 'recebido' },
+            { valores: serie(m.historicoEnviado), tom: 'enviado' },
+          ]}
+        />
+        <span class="desempenho-linha recebido">
+          <Icone nome="baixa" tamanho={14} />
+          {t('desempenho.recebendo')}
+          <b>{formatarTaxa(numero(m.baixando))}</b>
+        </span>
+        <span class="desempenho-linha enviado">
+          <Icone nome="sobe" tamanho={14} />
+          {t('desempenho.enviando')}
+          <b>{formatarTaxa(numero(m.enviando))}</b>
+        </span>
+      </section>
+    </div>
+  );
+}
+
+const titulosDasMedidas: readonly [MedidaDesempenho, ChaveTexto][] = [
+  ['cpu', 'desempenho.processador'],
+  ['memoria', 'desempenho.memoria'],
+  ['rede', 'desempenho.velocidadeRede'],
+];
+
+const titulosDosFormatos: Readonly<Record<FormatoDesempenho, ChaveTexto>> = {
+  automatico: 'desempenho.automatico',
+  compacto: 'desempenho.compacto',
+  detalhado: 'desempenho.detalhado',
+};
+
+export function OpcoesDesempenhoEditor({ opcoes, mudar }: PropsOpcoes) {
+  const o = opcoesDesempenho.ler(opcoes);
+  return (
+    <div class="desempenho-opcoes">
+      <SecaoPainel titulo={t('menu.opcoes.naBarra')}>
+        {titulosDasMedidas.map(([m, chave]) => (
+          <LinhaPainel
+            key={m}
+            como="label"
+            titulo={t(chave)}
+            valor={
+              <input
+                type="checkbox"
+                role="switch"
+                class="interruptor"
+                checked={o[m]}
+                disabled={!podeDesligar(o, m)}
+                onChange={(e) => mudar({ ...o, [m]: e.currentTarget.checked })}
+              />
+            }
+          />
+        ))}
+      </SecaoPainel>
+      <SecaoPainel>
+        <LinhaPainel
+          titulo={t('desempenho.formato')}
+          subtitulo={t('desempenho.automaticoDica')}
+          valor={
+            <span class="desempenho-segmentos" role="radiogroup" aria-label={t('desempenho.formato')}>
+              {formatosDesempenho.map((f) => (
+                <button
+                  key={f}
+                  type="button"
+                  role="radio"
+                  aria-checked={o.formato === f}
+                  class={o.formato === f ? 'ativo' : undefined}
+                  onClick={() => mudar({ ...o, formato: f })}
+                >
+                  {t(titulosDosFormatos[f])}
+                </button>
+              ))}
+            </span>
+          }
+        />
+      </SecaoPainel>
+    </div>
+  );
+}
+
+/** A chart tile: the reading, formatted, over its own last 30 values. */
+export function criarGrafico(leitura: LeituraGrafico, rotulo: ChaveTexto, formatar: (v: number) => string) {
+  return function CompactoGrafico() {
+    const { valor: m, lidoEm } = useConsulta('medidas', { historico: false }, 2000);
+    const v = m ? numero(m[leitura]) : null;
+    const valores = historicoDeValores(v, lidoEm, pontosDoGrafico);
+    if (v === null) return null;
+    return (
+      <Ladrilho
+        className="desempenho-grafico"
+        rotulo={t(rotulo)}
+        valor={
+          <>
+            <span class="desempenho-grafico-numero">{formatar(v)}</span>
+            <MiniGrafico valores={valores} maximo={maximoDoGrafico[leitura]} />
+          </>
+        }
+      />
+    );
+  };
+}
+

@@ -1,0 +1,34 @@
+// A developer's online services on the bar: GitHub, Linear, Resend, Supabase, DeepSeek and LeetCode.
+import './estilos.css';
+import { acoesDePerfil, type FamiliaWidgets } from '../base';
+import { lerLeetcode, usuarioLeetcodeValido } from './logica';
+import { deepseekSaldo, githubAvisos, githubContribuicoes, githubRevisoes, linearTarefas, resendEnvios, supabaseProjetos } from './vistas';
+import { CompactoLeetcode, OpcoesLeetcode, PainelLeetcode } from './vistas-leetcode';
+
+const dev: FamiliaWidgets = {
+  nome: 'dev',
+  escopo: ['dev', 'dev-painel', 'dev-opcoes'],
+  widgets: [
+    githubAvisos,
+    githubRevisoes,
+    githubContribuicoes,
+    linearTarefas,
+    resendEnvios,
+    supabaseProjetos,
+    deepseekSaldo,
+    {
+      id: 'leetcode',
+      opcoesPadrao: { usuario: '' },
+      intervaloSeg: 3600,
+      buscar: lerLeetcode,
+      Compacto: CompactoLeetcode,
+      Painel: PainelLeetcode,
+      Opcoes: OpcoesLeetcode,
+      useAcoesMenu: acoesDePerfil(usuarioLeetcodeValido),
+      semCabecalho: true,
+      tamanhoPainel: { largura: 380, altura: 240 },
+    },
+  ],
+};
+
+export default dev;

@@ -1,0 +1,282 @@
+// Tiles and panels of the key-connected developer widgets (the connector draws every other state).
+import {
+  Icone,
+  Ladrilho,
+  abrirPaginaEFechar,
+  baseServicoComChave,
+  formatoAtual,
+  widgetComChave,
+  type ServicoComChave,
+  type VisoesWidget,
+} from '../base';
+import {
+  estadoLegivel,
+  eventosComProblema,
+  gradeDeContribuicoes,
+  lerDeepseek,
+  lerGithub,
+  lerLinear,
+  lerResend,
+  lerSupabase,
+  saudavel,
+  somaDaSemana,
+  type LeituraDeepseek,
+  type LeituraGithub,
+  type LeituraLinear,
+  type LeituraResend,
+  type LeituraSupabase,
+} from './logica';
+import { t, tPlural, type ChaveTexto } from './textos';
+
+function servico<D>(id: string, nome: string, icone: ServicoComChave['icone'], ajuda: ChaveTexto, pagina: string, formatoChave: string, intervaloSeg: number, buscar: ServicoComChave<D>['buscar']): ServicoComChave<D> {
+  return {
+    id,
+    nome,
+    icone,
+    get ajuda() {
+      return t(ajuda);
+    },
+    pagina,
+    formatoChave,
+    opcoesPadrao: {},
+    intervaloSeg,
+    buscar,
+  };
+}
+
+export const servicoGithub = servico<LeituraGithub>('github', 'GitHub', 'processos', 'dev.githubAjuda', 'https://github.com/settings/tokens', 'ghp_…', 300, lerGithub);
+export const servicoLinear = servico<LeituraLinear>('linear', 'Linear', 'tarefa', 'dev.linearAjuda', 'https://linear.app/settings/account/security', 'lin_api_…', 300, lerLinear);
+export const servicoResend = servico<LeituraResend>('resend', 'Resend', 'nota', 'dev.resendAjuda', 'https://resend.com/api-keys', 're_…', 600, lerResend);
+export const servicoSupabase = servico<LeituraSupabase>('supabase', 'Supabase', 'disco', 'dev.supabaseAjuda', 'https://supabase.com/dashboard/account/tokens', 'sbp_…', 600, lerSupabase);
+export const servicoDeepseek = servico<LeituraDeepseek>('deepseek', 'DeepSeek', 'ia', 'dev.deepseekAjuda', 'https://platform.deepseek.com/api_keys', 'sk-…', 1800, lerDeepseek);
+
+/** The three GitHub widgets share one read. */
+const baseGithub = baseServicoComChave(servicoGithub);
+
+type Chave = Parameters<typeof t>[0];
+const textos = (detalhe: Chave, descricao: Chave) => ({
+  get detalhe() {
+    return t(detalhe);
+  },
+  get descricao() {
+    return t(descricao);
+  },
+});
+
+export function Grade({ dias, semanas }: { dias: LeituraGithub['dias']; semanas: number }) {
+  const g = gradeDeContribuicoes(dias, semanas);
+  return (
+    <span class="dev-grade" style={{ gridTemplateColumns: `repeat(${g.colunas}, auto)` }}>
+      {g.celulas.map((c) => (
+        <i key={c.data} class={c.opacidade === null ? undefined : 'com'} title={c.dica} style={c.opacidade === null ? undefined : { opacity: c.opacidade }} />
+      ))}
+    </span>
+  );
+}
+
+function Botao({ titulo, subtitulo, antes, url }: { titulo: string; subtitulo: string; antes?: string; url: string }) {
+  return (
+    <button type="button" class="dev-item" onClick={() => void abrirPaginaEFechar(url)}>
+      <Icone nome="tarefa" tamanho={14} />
+      <span class="dev-item-texto">
+        <span>
+          {antes && <span class="dev-fraco">{antes} </span>}
+          {titulo}
+        </span>
+        <small>{subtitulo}</small>
+      </span>
+    </button>
+  );
+}
+
+export const githubAvisos: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
+  id: 'github-avisos',
+  nome: 'GitHub: avisos',
+  ...textos('contas.detalhe.githubAvisos', 'contas.barra.githubAvisos'),
+  ladrilho: (d) => (
+    <Ladrilho className={d.avisos.length !== 0 ? 'dev com-avisos' : 'dev'} icone={<Icone nome="aviso" />} rotulo="GitHub" rotuloSoGrande valor={tPlural('dev.avisos', d.avisos.length)} />
+  ),
+  painel: (d) => (
+    <div class="dev-painel">
+      {d.avisos.length === 0 ? (
+        <p class="dev-vazio">{t('dev.semAvisos')}</p>
+      ) : (
+        <ul class="dev-lista">
+          {d.avisos.slice(0, 8).map((a, i) => (
+            <li key={i}>
+              <span>{a.titulo}</span>
+              <small>{a.repo}</small>
+            </li>
+          ))}
+        </ul>
+      )}
+      <button type="button" class="painel-botao painel-botao-secundario" onClick={() => void abrirPaginaEFechar('https://github.com/notifications')}>
+        {t('dev.abrirAvisos')}
+      </button>
+    </div>
+  ),
+  copiar: (d) => String(d.avisos.length),
+});
+
+export const githubRevisoes: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
+  id: 'github-revisoes',
+  nome: 'GitHub: revisões pedidas',
+  ...textos('contas.detalhe.githubRevisoes', 'contas.barra.githubRevisoes'),
+  ladrilho: (d) => (
+    <Ladrilho
+      className="dev"
+      icone={<Icone nome="tarefa" />}
+      rotulo={t('dev.paraRevisar')}
+      rotuloSoGrande
+      valor={
+        <span>
+          {d.revisoes.total}
+          {d.revisoes.itens[0] && <span class="dev-fraco"> {d.revisoes.itens[0].titulo}</span>}
+        </span>
+      }
+    />
+  ),
+  painel: (d) => (
+    <div class="dev-painel">
+      {d.revisoes.itens.length === 0 ? (
+        <p class="dev-vazio">{t('dev.semRevisoes')}</p>
+      ) : (
+        d.revisoes.itens.map((i) => <Botao key={i.url} titulo={i.titulo} subtitulo={i.repo} url={i.url} />)
+      )}
+    </div>
+  ),
+  copiar: (d) => String(d.revisoes.total),
+});
+
+export const githubContribuicoes: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
+  id: 'github-contribuicoes',
+  nome: 'GitHub: contribuições',
+  ...textos('contas.detalhe.githubContribuicoes', 'contas.barra.githubContribuicoes'),
+  ladrilho: (d) => (
+    <Ladrilho
+      className="dev dev-contribuicoes"
+      title={tPlural('dev.noAno', d.totalAno)}
+      manterDica
+      invertido
+      rotulo={t('dev.semana', { n: somaDaSemana(d.dias) })}
+      rotuloSoGrande
+      valor={<Grade dias={d.dias} semanas={14} />}
+    />
+  ),
+  painel: (d) => (
+    <div class="dev-painel">
+      <section class="widget-cartao dev-cartao">
+        <span class="dev-fraco">{t('dev.contribuicoes')}</span>
+        <strong>{d.totalAno}</strong>
+        <Grade dias={d.dias} semanas={26} />
+        <small>{t('dev.ultimoAno')}</small>
+      </section>
+    </div>
+  ),
+  copiar: (d) => String(d.totalAno),
+});
+
+export const linearTarefas: VisoesWidget = widgetComChave(servicoLinear, baseServicoComChave(servicoLinear), {
+  id: 'linear-tarefas',
+  nome: 'Linear: minhas tarefas',
+  ...textos('contas.detalhe.linear', 'contas.barra.linear'),
+  ladrilho: (d) => {
+    const primeira = d.tarefas[0];
+    return (
+      <Ladrilho
+        className="dev"
+        icone={<Icone nome="tarefa" />}
+        rotulo={tPlural('dev.linearAbertas', d.tarefas.length)}
+        rotuloSoGrande
+        valor={primeira ? `${primeira.id} ${primeira.titulo}` : t('dev.tudoFeito')}
+      />
+    );
+  },
+  painel: (d) => (
+    <div class="dev-painel">
+      {d.tarefas.map((i) => (
+        <Botao key={i.id} antes={i.id} titulo={i.titulo} subtitulo={i.estado} url={i.url} />
+      ))}
+    </div>
+  ),
+  copiar: (d) => String(d.tarefas.length),
+});
+
+export const resendEnvios: VisoesWidget = widgetComChave(servicoResend, baseServicoComChave(servicoResend), {
+  id: 'resend-envios',
+  nome: 'Resend: e-mails de hoje',
+  ...textos('contas.detalhe.resend', 'contas.barra.resend'),
+  ladrilho: (d) => (
+    <Ladrilho
+      className="dev"
+      icone={<Icone nome="nota" />}
+      rotulo={d.problemas !== 0 ? t('dev.problemas', { n: d.problemas }) : t('dev.entregues', { n: d.entregues })}
+      rotuloSoGrande
+      valor={t('dev.enviados', { n: d.hoje })}
+    />
+  ),
+  painel: (d) => (
+    <div class="dev-painel">
+      <ul class="dev-lista">
+        {d.ultimos.map((e, i) => (
+          <li key={i}>
+            <span>{e.assunto}</span>
+            <small>{e.para}</small>
+            <span class={eventosComProblema.has(e.evento) ? 'dev-evento alerta' : 'dev-evento'}>{e.evento}</span>
+          </li>
+        ))}
+      </ul>
+    </div>
+  ),
+  copiar: (d) => String(d.hoje),
+});
+
+export const supabaseProjetos: VisoesWidget = widgetComChave(servicoSupabase, baseServicoComChave(servicoSupabase), {
+  id: 'supabase-projetos',
+  nome: 'Supabase: projetos',
+  ...textos('contas.detalhe.supabase', 'contas.barra.supabase'),
+  ladrilho: (d) => {
+    const ruim = d.projetos.find((p) => !saudavel(p.estado));
+    return (
+      <Ladrilho
+        className={ruim ? 'dev alerta' : 'dev'}
+        icone={<Icone nome="disco" />}
+        rotulo={t('dev.projetos', { n: d.projetos.length })}
+        rotuloSoGrande
+        valor={ruim ? `${ruim.nome}: ${ruim.estado.toLowerCase()}` : t('dev.todosOk')}
+      />
+    );
+  },
+  painel: (d) => (
+    <div class="dev-painel">
+      <ul class="dev-lista">
+        {d.projetos.map((p) => (
+          <li key={p.nome}>
+            <span>{p.nome}</span>
+            <small>{p.regiao}</small>
+            <span class={saudavel(p.estado) ? 'dev-evento' : 'dev-evento alerta'}>{estadoLegivel(p.estado)}</span>
+          </li>
+        ))}
+      </ul>
+    </div>
+  ),
+  copiar: (d) => String(d.projetos.length),
+});
+
+const saldo = (s: LeituraDeepseek['saldos'][number] | undefined): string => {
+  if (!s || !Number.isFinite(s.total)) return '—';
+  try {
+    return new Intl.NumberFormat(formatoAtual(), { style: 'currency', currency: s.moeda }).format(s.total);
+  } catch {
+    // A currency code Intl doesn't know: the number and the code as given.
+    return `${new Intl.NumberFormat(formatoAtual(), { maximumFractionDigits: 2 }).format(s.total)} ${s.moeda}`;
+  }
+};
+
+export const deepseekSaldo: VisoesWidget = widgetComChave(servicoDeepseek, baseServicoComChave(servicoDeepseek), {
+  id: 'deepseek-saldo',
+  nome: 'DeepSeek: saldo',
+  ...textos('contas.detalhe.deepseek', 'contas.barra.deepseek'),
+  ladrilho: (d) => <Ladrilho className={d.disponivel ? 'dev' : 'dev alerta'} icone={<Icone nome="ia" />} rotulo="DeepSeek" rotuloSoGrande valor={saldo(d.saldos[0])} />,
+  copiar: (d) => (d.saldos[0] ? saldo(d.saldos[0]) : null),
+});

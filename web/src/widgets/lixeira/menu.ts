@@ -1,0 +1,7 @@
+// The Trash tile's menu: open it in the file manager.
+import { invoke, type ItemMenu } from '../base';
+import { t } from './textos';
+
+export function useAcoesMenuLixeira(): ItemMenu[] {
+  return [{ id: 'abrir-lixeira', icone: 'lixeira', texto: t('menu.widget.abrirNoExplorador'), agir: () => invoke('acao_windows', { qual: 'lixeira' }) }];
+}

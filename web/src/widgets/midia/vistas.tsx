@@ -1,0 +1,259 @@
+// What plays now: the tile with cover, title and controls, the cover-only tile, the tile with
+// a progress line, and the panel the three share; each view polls for itself.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { BotaoPainel, ControleLadrilho, Icone, Ladrilho, formatarDuracao, invoke, mensagemDe, nomeDoWidget, registrarLog, useConsulta } from '../base';
+import { estimarPosicao, fracaoDaPosicao, midiaVazia, quemToca, type AcaoDeMidia, type MidiaAgora } from './logica';
+import { t } from './textos';
+
+/** Sends a media command; a failure is only logged (the next read shows what happened). */
+export function enviarComandoDeMidia(acao: AcaoDeMidia): Promise<void> {
+  return invoke('midia_comando', { acao }).then(
+    () => undefined,
+    (e: unknown) => registrarLog('midia', 'aviso', `midia_comando falhou: ${mensagemDe(e)}`),
+  );
+}
+
+export interface Midia {
+  /** Null until the first read; the placeholder once a read found nothing. */
+  valor: MidiaAgora | null;
+  /** Something real is shown (not the placeholder). */
+  tocandoAlgo: boolean;
+  lidoEm: number;
+  comando: (acao: AcaoDeMidia) => void;
+}
+
+export function useMidia(periodo: number): Midia {
+  const consulta = useConsulta('midia_agora', {}, periodo);
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  useEffect(() => {
+    const lista = timers.current;
+    return () => {
+      for (const x of lista) clearTimeout(x);
+      lista.clear();
+    };
+  }, []);
+  const depois = (ms: number) => {
+    const x = setTimeout(() => {
+      timers.current.delete(x);
+      consulta.atualizar();
+    }, ms);
+    timers.current.add(x);
+  };
+  const real = consulta.valor;
+  const comando = (acao: AcaoDeMidia) => {
+    if (real && real.tocando && acao === 'alternar') consulta.setValor({ ...real, tocando: false });
+    const semSessao = real === null;
+    void enviarComandoDeMidia(acao).finally(() => {
+      depois(350);
+      // Without a session the command went out as a media key: a player may take a moment.
+      if (semSessao) depois(1500);
+    });
+  };
+  const lido = consulta.lidoEm > 0;
+  return {
+    valor: real ?? (lido ? midiaVazia() : null),
+    tocandoAlgo: real !== null,
+    lidoEm: consulta.lidoEm,
+    comando,
+  };
+}
+
+/** The estimate, redrawn every half second while the item plays and has a length. */
+export function usePosicao(m: MidiaAgora | null, lidoEm: number): number | null {
+  const [agora, setAgora] = useState(() => Date.now());
+  const correndo = !!m && m.tocando && m.duracao !== null;
+  useEffect(() => {
+    if (!correndo) return;
+    const x = setInterval(() => setAgora(Date.now()), 500);
+    return () => clearInterval(x);
+  }, [correndo]);
+  if (!m) return null;
+  return estimarPosicao(m, lidoEm, Math.max(agora, lidoEm));
+}
+
+function Capa({ v, lado, icone }: { v: MidiaAgora; lado: number; icone: number }) {
+  if (v.capa) return <img class="midia-capa-img" src={v.capa} width={lado} height={lado} alt="" />;
+  return <Icone nome="musica" tamanho={icone} />;
+}
+
+const textoAlternar = (v: MidiaAgora) => t(v.tocando ? 'midia.pausar' : 'midia.tocar');
+
+function Alternar({ m, v, tamanho }: { m: Midia; v: MidiaAgora; tamanho: number }) {
+  const rotulo = textoAlternar(v);
+  return (
+    <ControleLadrilho className="midia-controle" aria-label={rotulo} title={rotulo} onClick={() => m.comando('alternar')}>
+      <Icone nome={v.tocando ? 'pausar' : 'tocar'} tamanho={tamanho} />
+    </ControleLadrilho>
+  );
+}
+
+function Ondas() {
+  return (
+    <span class="midia-ondas" aria-hidden="true">
+      <i />
+      <i />
+      <i />
+    </span>
+  );
+}
+
+export function CompactoMidia() {
+  const m = useMidia(1500);
+  const v = m.valor;
+  if (!v) return null;
+  const quem = m.tocandoAlgo ? quemToca(v) : '';
+  const anterior = t('midia.anterior');
+  const proxima = t('midia.proxima');
+  return (
+    <Ladrilho
+      className={m.tocandoAlgo ? 'midia' : 'midia vazio'}
+      comControles
+      icone={<Capa v={v} lado={30} icone={22} />}
+      rotulo={quem || undefined}
+      rotuloSoGrande
+      valorAcessivel={[v.titulo, quem].filter(Boolean).join(', ')}
+      valor={
+        <span class="midia-faixa">
+          <span class="midia-titulo corta" title={v.titulo}>
+            {v.titulo}
+          </span>
+          {v.tocando && <Ondas />}
+          <span class="midia-controles">
+            <ControleLadrilho className="midia-controle" aria-label={anterior} title={anterior} onClick={() => m.comando('anterior')}>
+              <Icone nome="anterior" tamanho={13} />
+            </ControleLadrilho>
+            <Alternar m={m} v={v} tamanho={14} />
+            <ControleLadrilho className="midia-controle" aria-label={proxima} title={proxima} onClick={() => m.comando('proxima')}>
+              <Icone nome="proxima" tamanho={13} />
+            </ControleLadrilho>
+          </span>
+        </span>
+      }
+    />
+  );
+}
+
+export function CompactoCapa() {
+  const m = useMidia(1500);
+  const v = m.valor;
+  if (!v) return null;
+  return (
+    <Ladrilho
+      className={m.tocandoAlgo ? 'rl-quadrado ladrilho-so-icone midia-capa' : 'rl-quadrado ladrilho-so-icone midia-capa vazio'}
+      comControles={m.tocandoAlgo}
+      manterDica
+      title={[v.titulo, m.tocandoAlgo ? v.artista : ''].filter(Boolean).join(' · ')}
+      valorAcessivel={v.titulo}
+      icone={
+        <span class="midia-capa-caixa">
+          <Capa v={v} lado={28} icone={22} />
+          {m.tocandoAlgo && <Alternar m={m} v={v} tamanho={13} />}
+        </span>
+      }
+    />
+  );
+}
+
+function LinhaDoTempo({ fracao }: { fracao: number | null }) {
+  if (fracao === null) return null;
+  return (
+    <span class="midia-tempo" aria-hidden="true">
+      <span style={{ width: `${Math.min(100, Math.max(0, fracao * 100))}%` }} />
+    </span>
+  );
+}
+
+export function CompactoLinha() {
+  const m = useMidia(1000);
+  const v = m.valor;
+  const posicao = usePosicao(v, m.lidoEm);
+  if (!v) return null;
+  const rotulo = m.tocandoAlgo ? quemToca(v) : nomeDoWidget({ id: 'midia', nome: 'Música' });
+  return (
+    <Ladrilho
+      className={m.tocandoAlgo ? 'midia midia-linha' : 'midia midia-linha vazio'}
+      comControles
+      icone={<Capa v={v} lado={30} icone={22} />}
+      rotulo={rotulo || undefined}
+      rotuloSoGrande
+      valorAcessivel={[v.titulo, m.tocandoAlgo ? quemToca(v) : ''].filter(Boolean).join(', ')}
+      valor={
+        <span class="midia-faixa">
+          <span class="midia-titulo corta" title={v.titulo}>
+            {v.titulo}
+          </span>
+          <LinhaDoTempo fracao={fracaoDaPosicao(posicao, v.duracao)} />
+          <Alternar m={m} v={v} tamanho={14} />
+        </span>
+      }
+    />
+  );
+}
+
+export function PainelMidia() {
+  const m = useMidia(1000);
+  const v = m.valor;
+  const posicao = usePosicao(v, m.lidoEm);
+  if (!v) return <p class="midia-painel midia-aviso">{t('comum.carregando')}</p>;
+  const detalhes = [v.album, v.app].filter(Boolean).join(' · ');
+  const rotulo = textoAlternar(v);
+  return (
+    <div class={m.tocandoAlgo ? 'midia-painel' : 'midia-painel vazio'}>
+      <div class="midia-cabeca">
+        <span class="midia-capa-grande">
+          <Capa v={v} lado={m.tocandoAlgo ? 88 : 40} icone={m.tocandoAlgo ? 40 : 24} />
+        </span>
+        <div class="midia-textos">
+          <strong class="midia-titulo-grande" title={v.titulo}>
+            {v.titulo}
+          </strong>
+          {v.artista && <span class="midia-artista">{v.artista}</span>}
+          {detalhes && <small class="midia-detalhes">{detalhes}</small>}
+        </div>
+      </div>
+      {posicao !== null && v.duracao !== null && (
+        <div class="midia-progresso">
+          <span
+            class="midia-medidor"
+            role="meter"
+            aria-valuemin={0}
+            aria-valuemax={Math.round(v.duracao)}
+            aria-valuenow={Math.round(posicao)}
+            aria-label={t('midia.posicao')}
+          >
+            <span style={{ width: `${v.duracao > 0 ? (posicao / v.duracao) * 100 : 0}%` }} />
+          </span>
+          <span class="midia-tempos">
+            <span>{formatarDuracao(posicao)}</span>
+            <span>{formatarDuracao(v.duracao)}</span>
+          </span>
+        </div>
+      )}
+      <div class="midia-botoes">
+        <button
+          type="button"
+          class="painel-botao painel-botao-secundario painel-botao-circular"
+          aria-label={t('midia.anterior')}
+          title={t('midia.anterior')}
+          disabled={!v.podeVoltar}
+          onClick={() => m.comando('anterior')}
+        >
+          <Icone nome="anterior" />
+        </button>
+        <BotaoPainel circular tipo="primario" aria-label={rotulo} title={rotulo} onClick={() => m.comando('alternar')}>
+          <Icone nome={v.tocando ? 'pausar' : 'tocar'} tamanho={20} />
+        </BotaoPainel>
+        <button
+          type="button"
+          class="painel-botao painel-botao-secundario painel-botao-circular"
+          aria-label={t('midia.proxima')}
+          title={t('midia.proxima')}
+          disabled={!v.podeAvancar}
+          onClick={() => m.comando('proxima')}
+        >
+          <Icone nome="proxima" />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,150 @@
+// The total of the connected revenue services in reais: each service's own read (the same one its
+// revenue widget shows), the central bank's PTAX rates (the currency converter's read) while some part needs them, the sum.
+import { useState } from 'preact/hooks';
+import {
+  CabecalhoPainel,
+  FalhaConexao,
+  Icone,
+  LadrilhoContaEmAviso,
+  LadrilhoIndisponivel,
+  emit,
+  itemCopiar,
+  nomeDoWidget,
+  pecaPartilhada,
+  registrarFalha,
+  useLeitura,
+  useLeituraComChave,
+  type Configuracao,
+  type ItemMenu,
+  type Leitura,
+} from '../base';
+import { formatoDeMoeda, precisaDePtax, somarEmReais, type CotacoesPtax, type ParteDoTotal, type ResumoDeReceita } from './logica';
+import { idsReceita, type IdReceita } from './logica-servicos';
+import { t } from './textos';
+import { CartaoReceita, LadrilhoReceita, basesReceita, servicosReceita } from './vistas';
+
+/** The central bank's PTAX selling rates: the currency converter's own read, so the two share the
+ *  cached answers. */
+const semCambio = { id: 'conversor', opcoesPadrao: {} } as const;
+
+interface Servico {
+  id: IdReceita;
+  conectado: boolean | null;
+  leitura: Leitura;
+}
+
+export interface EstadoTotal {
+  servicos: Servico[];
+  partes: ParteDoTotal[];
+  falhas: Servico[];
+  total: ResumoDeReceita | null;
+  algumConectado: boolean;
+}
+
+/** Every revenue service's key and read, in a fixed order (the hooks run the same every render). */
+function useTotal(config: Configuracao): EstadoTotal {
+  const servicos = idsReceita.map((id): Servico => {
+    // eslint-disable-next-line react-hooks/rules-of-hooks -- the list of services never changes
+    const { leitura, conectado } = useLeituraComChave(basesReceita[id], config, false);
+    return { id, conectado, leitura };
+  });
+  const partes = servicos
+    .filter((s) => s.conectado === true && s.leitura.dados !== null)
+    .map((s) => ({ id: s.id, resumo: s.leitura.dados as ResumoDeReceita }));
+  const ptax = useLeitura(pecaPartilhada('leitorCambio') ?? semCambio, config, precisaDePtax(partes.map((p) => p.resumo.moeda)));
+  return {
+    servicos,
+    partes,
+    falhas: servicos.filter((s) => s.conectado === true && s.leitura.erro !== null),
+    total: somarEmReais(partes, (ptax.dados as CotacoesPtax | null) ?? null),
+    algumConectado: servicos.some((s) => s.conectado === true),
+  };
+}
+
+const nomeTotal = () => nomeDoWidget({ id: 'receita-total', nome: 'Receita total' });
+
+export function CompactoTotal({ config }: { config: Configuracao }) {
+  const e = useTotal(config);
+  // Until every service has said whether it has a key, nothing is known enough to draw.
+  if (e.servicos.some((s) => s.conectado === null)) return null;
+  const falha = e.falhas[0];
+  if (falha) {
+    const s = servicosReceita[falha.id];
+    return <LadrilhoContaEmAviso id={s.id} nome={s.nome} icone={s.icone} erro={falha.leitura.erro} />;
+  }
+  if (e.total) return <LadrilhoReceita resumo={e.total} rotulo={t('negocios.totalHoje')} />;
+  return <LadrilhoIndisponivel nome="carteira" rotulo={nomeTotal()} estado={t(e.algumConectado ? 'negocios.receitaIndisponivel' : 'negocios.semLojas')} />;
+}
+
+/** Reopens this tile's panel showing the chosen revenue widget's panel. */
+const abrirServico = (id: IdReceita) =>
+  void emit('painel-do-menu-widget', { id: 'receita-total', painel: `receita-${id}` }).catch(registrarFalha('receita-total', 'abrir painel do serviço'));
+
+function Conectar() {
+  const [escolhido, setEscolhido] = useState<IdReceita>('stripe');
+  return (
+    <div class="receita-conectar">
+      <p>{t('negocios.nenhumServico')}</p>
+      <label>
+        <span>{t('negocios.servicoReceita')}</span>
+        <select value={escolhido} onChange={(ev) => setEscolhido((ev.currentTarget).value as IdReceita)}>
+          {idsReceita.map((id) => (
+            <option key={id} value={id}>
+              {servicosReceita[id].nome}
+            </option>
+          ))}
+        </select>
+      </label>
+      <button type="button" class="painel-botao painel-botao-primario" onClick={() => abrirServico(escolhido)}>
+        {t('contas.conectar')}
+      </button>
+    </div>
+  );
+}
+
+export function PainelTotal({ config }: { config: Configuracao }) {
+  const e = useTotal(config);
+  const pronto = e.servicos.every((s) => s.conectado !== null);
+  return (
+    <div class="receita-painel receita-total">
+      <CabecalhoPainel titulo={nomeTotal()} icone={<Icone nome="carteira" />} />
+      {!pronto ? null : !e.algumConectado ? (
+        <Conectar />
+      ) : (
+        <>
+          {e.falhas.map((f) => (
+            <FalhaConexao
+              key={f.id}
+              id={f.id}
+              nome={servicosReceita[f.id].nome}
+              erro={f.leitura.erro}
+              tentar={f.leitura.tentarDeNovo}
+              corrigir={() => abrirServico(f.id)}
+            />
+          ))}
+          {e.total ? (
+            <>
+              <CartaoReceita resumo={e.total} />
+              <ul class="receita-partes">
+                {e.partes.map((p) => (
+                  <li key={p.id}>
+                    <span>{servicosReceita[p.id as IdReceita].nome}</span>
+                    <span>{formatoDeMoeda(p.resumo.hoje, p.resumo.moeda, 2)}</span>
+                  </li>
+                ))}
+              </ul>
+              <small class="receita-rodape">{t('negocios.totalRodape')}</small>
+            </>
+          ) : e.falhas.length === 0 ? (
+            <p class="receita-indisponivel">{t('negocios.receitaIndisponivel')}</p>
+          ) : null}
+        </>
+      )}
+    </div>
+  );
+}
+
+export function useAcoesMenuTotal(config: Configuracao): ItemMenu[] {
+  const e = useTotal(config);
+  return [itemCopiar(e.total ? formatoDeMoeda(e.total.hoje, 'BRL', 2) : null)];
+}

@@ -1,0 +1,65 @@
+// Clocks that need no data: flip clock, dial, world clocks, time elsewhere, date, day of the
+// month and the seven-segment clock.
+import './estilos.css';
+import { createElement } from 'preact';
+import { itensAbrirCalendario, pecaPartilhada, type FamiliaWidgets, type PropsOpcoes, type PropsPainel } from '../base';
+import { useAcoesMenuHoraMundo, useAcoesMenuRelogiosMundo } from './menu';
+import { opcoesAnalogico, opcoesHoraMundo, opcoesRelogiosMundo } from './opcoes';
+import {
+  CompactoAnalogico,
+  CompactoData,
+  CompactoDiaDoMes,
+  CompactoHoraMundo,
+  CompactoRelogiosMundo,
+  CompactoRelogioVirar,
+  CompactoSegmentos,
+  OpcoesAnalogico,
+  OpcoesCidades,
+  PainelHoraMundo,
+  PainelRelogiosMundo,
+} from './vistas';
+
+const opcoesDeCidades = (slots: number) => (p: PropsOpcoes) => createElement(OpcoesCidades, { opcoes: p.opcoes, mudar: p.mudar, slots });
+
+// The clocks that show only the time open the agenda family's month view.
+const calendario = {
+  Painel: (p: PropsPainel) => {
+    const P = pecaPartilhada('PainelCalendario');
+    return P ? createElement(P, p) : null;
+  },
+  tamanhoPainel: { largura: 780, altura: 460 },
+  semCabecalho: true,
+  useAcoesMenu: () => itensAbrirCalendario('relogio'),
+} as const;
+
+const relogios: FamiliaWidgets = {
+  nome: 'relogios',
+  escopo: ['rl-placas', 'rl-mundo', 'rl-cidade', 'rl-data', 'rl-dia', 'rl-segmentos', 'mundo-lista', 'mostrador', 'relogios-opcoes'],
+  widgets: [
+    { id: 'relogio-virar', opcoesPadrao: {}, Compacto: CompactoRelogioVirar, ...calendario },
+    {
+      id: 'relogios-mundo',
+      opcoesPadrao: { ...opcoesRelogiosMundo.padrao },
+      Compacto: CompactoRelogiosMundo,
+      Painel: PainelRelogiosMundo,
+      Opcoes: opcoesDeCidades(3),
+      useAcoesMenu: useAcoesMenuRelogiosMundo,
+      tamanhoPainel: { largura: 300, altura: 230 },
+    },
+    {
+      id: 'hora-mundo',
+      opcoesPadrao: { ...opcoesHoraMundo.padrao },
+      Compacto: CompactoHoraMundo,
+      Painel: PainelHoraMundo,
+      Opcoes: opcoesDeCidades(1),
+      useAcoesMenu: useAcoesMenuHoraMundo,
+      tamanhoPainel: { largura: 300, altura: 120 },
+    },
+    { id: 'data', opcoesPadrao: {}, Compacto: CompactoData, ...calendario },
+    { id: 'dia-do-mes', opcoesPadrao: {}, Compacto: CompactoDiaDoMes, ...calendario },
+    { id: 'analogico', opcoesPadrao: { ...opcoesAnalogico.padrao }, Compacto: CompactoAnalogico, Opcoes: OpcoesAnalogico, ...calendario },
+    { id: 'segmentos', opcoesPadrao: {}, Compacto: CompactoSegmentos, ...calendario },
+  ],
+};
+
+export default relogios;

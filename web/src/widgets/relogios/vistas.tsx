@@ -1,0 +1,235 @@
+// The clock tiles, the city-clock panels and the options editors.
+import {
+  Ladrilho,
+  LinhaPainel,
+  ListaOpcoesPainel,
+  SecaoPainel,
+  capitalizar,
+  cidadeDoFuso,
+  doisDigitos,
+  formatarData,
+  formatarHora,
+  formatoAtual,
+  fusoDaPagina,
+  mesCurto,
+  nomeDaCidade,
+  partesDaHora,
+  pulsoDoRelogio,
+  semanaCurta,
+  semanaLonga,
+  tabelaFusos,
+  type LinhaFuso,
+  type Opcoes,
+  type PropsCompacto,
+  type PropsOpcoes,
+  type PropsPainel,
+} from '../base';
+import { DigitoSegmentos, Mostrador } from './vistas-mostrador';
+import {
+  cidadeDaHoraMundo,
+  cidadesDasOpcoes,
+  digitosDoVisor,
+  ehDia,
+  linhaDaCidade,
+  localeUsaDozeHoras,
+  rotuloDiferenca,
+  xDigitosSegmentos,
+} from './logica';
+import { lerCidades, opcoesAnalogico } from './opcoes';
+import { t } from './textos';
+
+export function ListaCidades({ cidades }: { cidades: LinhaFuso[] }) {
+  const agora = pulsoDoRelogio(1000);
+  return (
+    <ul class="lista mundo-lista">
+      {cidades.map((l, i) => (
+        <li key={i}>
+          <Mostrador instante={agora} fuso={l.fuso} tamanho={34} />
+          <span class="mundo-nome">
+            {nomeDaCidade(l)}
+            <small>{rotuloDiferenca(agora, l.fuso)}</small>
+          </span>
+          <b>{formatarHora(agora, l.fuso)}</b>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+export function OpcoesCidades({ opcoes, mudar, slots }: { opcoes: Opcoes; mudar: (o: Opcoes) => unknown; slots: number }) {
+  const ids = lerCidades(opcoes).cidades;
+  const lista = tabelaFusos.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) }));
+  return (
+    <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogios-opcoes">
+      {Array.from({ length: slots }, (_, i) => {
+        const titulo = slots > 1 ? t('relogios.cidadeN', { n: i + 1 }) : t('relogios.cidade');
+        const id = ids[i];
+        // An id the table lacks shows, like an empty slot, as São Paulo.
+        const valor = cidadeDoFuso(typeof id === 'string' ? id : '').id;
+        return (
+          <LinhaPainel
+            key={i}
+            titulo={titulo}
+            valor={
+              <ListaOpcoesPainel
+                valor={valor}
+                opcoes={lista}
+                rotulo={titulo}
+                mudar={(v) => {
+                  const novas = [...ids];
+                  while (novas.length < i) novas.push('sao-paulo');
+                  novas[i] = v;
+                  mudar({ ...opcoes, cidades: novas });
+                }}
+              />
+            }
+          />
+        );
+      })}
+    </SecaoPainel>
+  );
+}
+
+// ---- tiles
+
+export function CompactoRelogioVirar() {
+  const agora = pulsoDoRelogio(1000);
+  const p = partesDaHora(agora, fusoDaPagina());
+  const digitos = (doisDigitos(p.hora) + doisDigitos(p.minuto)).split('');
+  const placa = (pos: number) => (
+    // Keyed by position and digit: a new digit is a new card, which plays the flip.
+    <span key={`${pos}-${digitos[pos]}`} class="placa">
+      {digitos[pos]}
+    </span>
+  );
+  return (
+    <Ladrilho className="rl-placas" rotulo={capitalizar(semanaCurta(agora))} rotuloSoGrande title={formatarHora(agora)}>
+      <span class="placas">
+        {placa(0)}
+        {placa(1)}
+      </span>
+      <span class="placas-pontos" aria-hidden="true">
+        :
+      </span>
+      <span class="placas">
+        {placa(2)}
+        {placa(3)}
+      </span>
+    </Ladrilho>
+  );
+}
+
+export function CompactoAnalogico({ opcoes }: PropsCompacto) {
+  const agora = pulsoDoRelogio(1000);
+  return (
+    <Ladrilho className="rl-quadrado" title={formatarHora(agora)}>
+      <Mostrador instante={agora} fuso={fusoDaPagina()} tamanho={30} segundos={opcoesAnalogico.ler(opcoes).segundos} />
+    </Ladrilho>
+  );
+}
+
+export function OpcoesAnalogico({ opcoes, mudar }: PropsOpcoes) {
+  const titulo = t('relogios.ponteiroSegundos');
+  return (
+    <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogios-opcoes">
+      <LinhaPainel
+        como="label"
+        titulo={titulo}
+        valor={
+          <input
+            type="checkbox"
+            role="switch"
+            class="interruptor"
+            checked={opcoesAnalogico.ler(opcoes).segundos}
+            onChange={(e) => mudar({ ...opcoes, segundos: (e.currentTarget).checked })}
+          />
+        }
+      />
+    </SecaoPainel>
+  );
+}
+
+export function CompactoRelogiosMundo({ opcoes }: PropsCompacto) {
+  const agora = pulsoDoRelogio(1000);
+  return (
+    <Ladrilho className="rl-mundo">
+      {cidadesDasOpcoes(lerCidades(opcoes))
+        .slice(0, 3)
+        .map((l, i) => (
+          <span key={i} class="mundo-item" title={linhaDaCidade(l, agora)}>
+            <Mostrador instante={agora} fuso={l.fuso} tamanho={22} />
+            <small class="so-grande">{l.sigla}</small>
+          </span>
+        ))}
+    </Ladrilho>
+  );
+}
+
+export function CompactoHoraMundo({ opcoes }: PropsCompacto) {
+  const agora = pulsoDoRelogio(1000);
+  const l = cidadeDaHoraMundo(lerCidades(opcoes));
+  const dia = ehDia(partesDaHora(agora, l.fuso).hora);
+  return (
+    <Ladrilho className="rl-cidade" rotulo={rotuloDiferenca(agora, l.fuso)} rotuloSoGrande>
+      <span class={dia ? 'cidade-ponto dia' : 'cidade-ponto'} />
+      <span class="cidade-nome">{nomeDaCidade(l)}</span>
+      <span class="valor">{formatarHora(agora, l.fuso)}</span>
+    </Ladrilho>
+  );
+}
+
+export function CompactoData() {
+  const agora = pulsoDoRelogio(60_000);
+  const diaMes = formatarData({ day: '2-digit', month: '2-digit' }).format(agora);
+  return (
+    <Ladrilho className="rl-data" rotulo={capitalizar(semanaLonga(agora))}>
+      <span class="valor">{diaMes}</span>
+    </Ladrilho>
+  );
+}
+
+export function CompactoDiaDoMes() {
+  const agora = pulsoDoRelogio(60_000);
+  const p = partesDaHora(agora, fusoDaPagina());
+  return (
+    <Ladrilho className="rl-quadrado rl-dia" title={formatarData({ dateStyle: 'full' }).format(agora)}>
+      <small class="destaque-texto">{semanaCurta(agora).toUpperCase()}</small>
+      <b>{p.dia}</b>
+    </Ladrilho>
+  );
+}
+
+export function CompactoSegmentos() {
+  const agora = pulsoDoRelogio(1000);
+  const p = partesDaHora(agora, fusoDaPagina());
+  const visor = digitosDoVisor(p.hora, p.minuto, localeUsaDozeHoras(formatoAtual()));
+  const dois = p.segundo % 2 === 1 ? 'piscando' : undefined;
+  return (
+    <Ladrilho className="rl-segmentos" title={formatarData({ dateStyle: 'full' }).format(agora)}>
+      <span class="seg-data">
+        <span class="pilula-dia">{semanaCurta(agora).toUpperCase()}</span>
+        <span>
+          {p.dia} {mesCurto(agora).toUpperCase()}
+        </span>
+      </span>
+      <svg class="seg-visor" viewBox="0 0 66 20" height="22" width={(66 * 22) / 20} aria-hidden="true" focusable="false">
+        {visor.digitos.map((d, i) => (
+          <DigitoSegmentos key={i} digito={d} x={xDigitosSegmentos[i]} />
+        ))}
+        <rect class={dois ? 'seg aceso piscando' : 'seg aceso'} x="31" y="5" width="2.5" height="2.5" rx="1" />
+        <rect class={dois ? 'seg aceso piscando' : 'seg aceso'} x="31" y="12.5" width="2.5" height="2.5" rx="1" />
+      </svg>
+      {visor.ampm && <span class="seg-ampm">{visor.ampm}</span>}
+    </Ladrilho>
+  );
+}
+
+// ---- panels, options and menus of the city clocks
+
+export function PainelRelogiosMundo({ opcoes }: PropsPainel) {
+  return <ListaCidades cidades={cidadesDasOpcoes(lerCidades(opcoes))} />;
+}
+
+export function PainelHoraMundo({ opcoes }: PropsPainel) {
+  return <ListaCidades cidades={[cidadeDaHoraMundo(lerCidades(opcoes))]} />;
+}

@@ -1,0 +1,387 @@
+// The sound widgets' views: the volume tile and panel, the microphone switch and the
+// per-application list, with the polled state each view keeps for itself.
+import type { JSX } from 'preact';
+import { useEffect, useId, useRef, useState } from 'preact/hooks';
+import { CabecalhoPainel, ControleLadrilho, Icone, Ladrilho, SecaoPainel, invoke, mensagemDe, nomeDoWidget, registrarLog, useConsulta } from '../base';
+import {
+  FilaDeVolume,
+  aplicarNoMixer,
+  SEM_MICROFONE,
+  fracaoDoVolume,
+  iconeDaSaida,
+  iconeDoAltoFalante,
+  type EstadoDoVolume,
+  type MudancaDeVolume,
+  type SaidaDeSom,
+  type SessaoDeSom,
+} from './logica';
+import { t } from './textos';
+
+export interface Volume {
+  /** The state shown: the queue's while it sends, else the polled one. */
+  estado: EstadoDoVolume | null;
+  fila: FilaDeVolume;
+  /** Polls the state again at once. */
+  atualizar: () => void;
+}
+
+/** The default output's volume, polled every `periodo` ms, with this view's own queue. */
+export function useVolume(periodo: number): Volume {
+  const consulta = useConsulta('volume', {}, periodo);
+  const [otimista, setOtimista] = useState<EstadoDoVolume | null>(null);
+  const polled = useRef(consulta);
+  polled.current = consulta;
+  const fila = useRef<FilaDeVolume | null>(null);
+  if (!fila.current) {
+    fila.current = new FilaDeVolume({
+      base: () => polled.current.valor,
+      enviar: (p) => invoke('volume_definir', p),
+      respondido: (e) => polled.current.setValor(e),
+      falhou: (e) => {
+        registrarLog('volume', 'aviso', `volume_definir falhou: ${mensagemDe(e)}`);
+        polled.current.atualizar();
+      },
+      mostrar: setOtimista,
+    });
+  }
+  return { estado: otimista ?? consulta.valor, fila: fila.current, atualizar: consulta.atualizar };
+}
+
+export interface Microfone {
+  /** The state shown; null before the first read and while no microphone is found. */
+  estado: EstadoDoVolume | null;
+  /** The last read that settled it found no microphone. */
+  semMicrofone: boolean;
+  alternar: () => void;
+}
+
+/**
+ * The microphone: a toggle flips the shown state at once and the reply replaces it. A read that
+ * finds no microphone drops the state; other failures leave what is shown.
+ */
+export function useMicrofone(): Microfone {
+  const [semMicrofone, setSemMicrofone] = useState(false);
+  const consulta = useConsulta('volume', { microfone: true }, 2000, (erro) => {
+    if (mensagemDe(erro) !== SEM_MICROFONE) return;
+    consulta.setValor(null);
+    setSemMicrofone(true);
+  });
+  const alternar = () => {
+    const e = consulta.valor;
+    if (!e) return;
+    const mudo = !e.mudo;
+    consulta.setValor({ ...e, mudo });
+    invoke('volume_definir', { microfone: true, mudo }).then(consulta.setValor, (erro: unknown) =>
+      registrarLog('microfone', 'aviso', `volume_definir falhou: ${mensagemDe(erro)}`),
+    );
+  };
+  // A later read with a microphone sets a state, which shows the switch again.
+  return { estado: consulta.valor, semMicrofone: semMicrofone && !consulta.valor, alternar };
+}
+
+export interface Mixer {
+  lista: SessaoDeSom[] | null;
+  mudar: (pid: number, m: MudancaDeVolume) => void;
+}
+
+/** The applications playing sound; every change is sent at once and its reply replaces the list. */
+export function useMixer(periodo: number): Mixer {
+  const consulta = useConsulta('mixer', {}, periodo);
+  const mudar = (pid: number, m: MudancaDeVolume) => {
+    if (consulta.valor) consulta.setValor(aplicarNoMixer(consulta.valor, pid, m));
+    // A failure is corrected by the next poll.
+    invoke('mixer_definir', { pid, ...m }).then(consulta.setValor, (e: unknown) =>
+      registrarLog('mixer', 'aviso', `mixer_definir falhou: ${mensagemDe(e)}`),
+    );
+  };
+  return { lista: consulta.valor, mudar };
+}
+
+export interface Saidas {
+  lista: SaidaDeSom[] | null;
+  escolher: (id: string) => void;
+}
+
+/** The outputs; switches are chained, each after the previous one ended, and each polls the volume again. */
+export function useSaidas(depois: () => void): Saidas {
+  const consulta = useConsulta('volume_saidas', {}, 3000);
+  const cadeia = useRef<Promise<void>>(Promise.resolve());
+  const vivo = useRef(true);
+  useEffect(
+    () => () => {
+      vivo.current = false;
+    },
+    [],
+  );
+  const escolher = (id: string) => {
+    cadeia.current = cadeia.current.then(async () => {
+      try {
+        const r = await invoke('volume_saida_definir', { id });
+        if (vivo.current) consulta.setValor(r);
+      } catch (e) {
+        registrarLog('volume', 'aviso', `volume_saida_definir falhou: ${mensagemDe(e)}`);
+        if (vivo.current) consulta.atualizar();
+      }
+      if (vivo.current) depois();
+    });
+  };
+  return { lista: consulta.valor, escolher };
+}
+
+export function abrirConfiguracoesDeSom(): void {
+  invoke('acao_windows', { qual: 'som' }).catch((e: unknown) =>
+    registrarLog('volume', 'aviso', `abrir as configurações de som falhou: ${mensagemDe(e)}`),
+  );
+}
+
+const nomeVolume = () => nomeDoWidget({ id: 'volume', nome: 'Volume' });
+
+export const dicaDoMudo = (mudo: boolean) => t(mudo ? 'volume.ligarSom' : 'volume.silenciar');
+
+const estiloDaFracao = (e: EstadoDoVolume) => ({ '--volume-fracao': String(fracaoDoVolume(e)) }) as JSX.CSSProperties;
+
+function aoRodar(fila: FilaDeVolume) {
+  return (e: WheelEvent) => {
+    e.preventDefault();
+    fila.roda(e.deltaY);
+  };
+}
+
+export function CompactoVolume() {
+  const { estado, fila } = useVolume(1500);
+  if (!estado) return null;
+  const { nivel, mudo } = estado;
+  return (
+    <span
+      class="volume-roda"
+      data-roda=""
+      style={estiloDaFracao(estado)}
+      onWheel={aoRodar(fila)}
+      onAuxClick={(e) => {
+        if (e.button !== 1) return;
+        e.preventDefault();
+        fila.alternarMudo();
+      }}
+    >
+      <Ladrilho
+        className={mudo ? 'volume mudo' : 'volume'}
+        comControles
+        icone={
+          <ControleLadrilho
+            className="volume-mudo"
+            aria-label={t('a11y.mudo')}
+            aria-pressed={mudo}
+            title={dicaDoMudo(mudo)}
+            onClick={() => fila.alternarMudo()}
+          >
+            <Icone nome={iconeDoAltoFalante(estado)} tamanho={20} />
+          </ControleLadrilho>
+        }
+        rotulo={nomeVolume()}
+        rotuloSoGrande
+        valor={<span class={mudo ? 'valor fraco' : 'valor'}>{`${nivel}%`}</span>}
+        valorAcessivel={mudo ? t('a11y.volumeMudo', { n: nivel }) : `${nivel}%`}
+      />
+    </span>
+  );
+}
+
+function CartaoDoNivel({ estado, fila }: { estado: EstadoDoVolume; fila: FilaDeVolume }) {
+  const { nivel, mudo } = estado;
+  return (
+    <div class={nivel > 0 ? 'volume-cartao com-nivel' : 'volume-cartao'} style={estiloDaFracao(estado)} onWheel={aoRodar(fila)}>
+      <button
+        type="button"
+        class="volume-mudo"
+        aria-label={t('a11y.mudo')}
+        aria-pressed={mudo}
+        title={dicaDoMudo(mudo)}
+        onClick={() => fila.alternarMudo()}
+      >
+        <Icone nome={iconeDoAltoFalante(estado)} tamanho={22} />
+      </button>
+      <input
+        type="range"
+        class="volume-barra"
+        min={0}
+        max={100}
+        step={1}
+        value={nivel}
+        aria-label={nomeVolume()}
+        aria-valuetext={mudo ? `${nivel}% · ${t('volume.mudo')}` : `${nivel}%`}
+        onInput={(e) => fila.mudar({ nivel: Number(e.currentTarget.value) })}
+      />
+      <span class="volume-nivel">{`${nivel}%`}</span>
+    </div>
+  );
+}
+
+function IconeDaSessao({ s }: { s: SessaoDeSom }) {
+  if (s.pid === 0) return <Icone nome="som" tamanho={22} />;
+  if (s.icone) return <img class="mixer-icone" src={s.icone} width={22} height={22} alt="" />;
+  return <Icone nome="musica" tamanho={22} />;
+}
+
+function LinhaMixer({ s, mudar }: { s: SessaoDeSom; mudar: (pid: number, m: { nivel?: number; mudo?: boolean }) => void }) {
+  const nome = s.pid === 0 ? t('volume.sonsSistema') : s.nome;
+  const id = `m${useId()}`;
+  return (
+    <li class={s.mudo ? 'mixer-linha mudo' : 'mixer-linha'}>
+      <button
+        type="button"
+        class="mixer-mudo"
+        aria-pressed={s.mudo}
+        aria-label={t('a11y.nomeValor', { nome, valor: t('a11y.mudo') })}
+        title={t(s.mudo ? 'ferramentas.ligarSom' : 'ferramentas.silenciar')}
+        onClick={() => mudar(s.pid, { mudo: !s.mudo })}
+      >
+        <IconeDaSessao s={s} />
+        {s.mudo && (
+          <span class="mixer-selo">
+            <Icone nome="mudo" tamanho={12} />
+          </span>
+        )}
+      </button>
+      <span class="mixer-meio">
+        <span class="mixer-nome corta" id={id} title={nome}>
+          {nome}
+        </span>
+        <input
+          type="range"
+          min={0}
+          max={100}
+          step={1}
+          value={s.nivel}
+          aria-label={t('ferramentas.volumeDe', { nome })}
+          onInput={(e) => mudar(s.pid, { nivel: Number(e.currentTarget.value) })}
+        />
+      </span>
+      <span class="mixer-nivel">{s.mudo ? '—' : String(s.nivel)}</span>
+    </li>
+  );
+}
+
+export function ListaMixer() {
+  const { lista, mudar } = useMixer(2000);
+  if (!lista) return <p class="som-aviso">{t('comum.carregando')}</p>;
+  if (lista.length === 0) return <p class="som-aviso">{t('ferramentas.semSomLongo')}</p>;
+  return (
+    <ul class="mixer-lista">
+      {lista.map((s) => (
+        <LinhaMixer key={s.pid} s={s} mudar={mudar} />
+      ))}
+    </ul>
+  );
+}
+
+export function PainelMixer() {
+  return (
+    <div class="mixer-painel">
+      <ListaMixer />
+    </div>
+  );
+}
+
+export function PainelVolume() {
+  const { estado, fila, atualizar } = useVolume(1000);
+  const saidas = useSaidas(atualizar);
+  const padrao = saidas.lista?.find((s) => s.padrao) ?? null;
+  const grupo = `s${useId()}`;
+  return (
+    <div class="volume-painel">
+      <CabecalhoPainel titulo={nomeVolume()} icone={<Icone nome="som" tamanho={20} />} contexto={padrao?.nome} />
+      {!estado ? (
+        <p class="som-aviso">{t('comum.carregando')}</p>
+      ) : (
+        <div class="volume-corpo">
+          <CartaoDoNivel estado={estado} fila={fila} />
+          <SecaoPainel titulo={t('volume.apps')}>
+            <ListaMixer key={padrao?.id ?? ''} />
+          </SecaoPainel>
+          {saidas.lista && saidas.lista.length > 0 && (
+            <SecaoPainel titulo={t('volume.saida')} grupoDeRadios>
+              {saidas.lista.map((s) => (
+                <label key={s.id} class="painel-linha volume-saida">
+                  <Icone nome={iconeDaSaida(s.tipo)} tamanho={18} />
+                  <span class="painel-linha-texto">
+                    <span class="painel-linha-titulo">{s.nome}</span>
+                    {s.adaptador !== null && <span class="painel-linha-subtitulo">{s.adaptador}</span>}
+                  </span>
+                  <input type="radio" name={grupo} checked={s.padrao} onChange={() => saidas.escolher(s.id)} />
+                  <span class="volume-marca">
+                    <Icone nome="concluido" />
+                  </span>
+                </label>
+              ))}
+            </SecaoPainel>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function CompactoMicrofone() {
+  const { estado, semMicrofone, alternar } = useMicrofone();
+  if (semMicrofone) {
+    return (
+      <Ladrilho
+        className="microfone ladrilho-indisponivel"
+        icone={<Icone nome="microfoneMudo" />}
+        rotulo={nomeDoWidget({ id: 'microfone', nome: 'Microfone' })}
+        rotuloSoGrande
+        title={t('atalhos.semMicrofone')}
+      />
+    );
+  }
+  if (!estado) return null;
+  const { mudo } = estado;
+  const dica = t(mudo ? 'atalhos.ligarMicrofone' : 'atalhos.silenciarMicrofone');
+  return (
+    <button type="button" role="switch" aria-checked={!mudo} class="widget-botao microfone-interruptor" title={dica} onClick={alternar}>
+      <span class="conteudo-do-ladrilho">
+        <Ladrilho
+            className={mudo ? 'microfone mudo' : 'microfone ligado'}
+            icone={<Icone nome={mudo ? 'microfoneMudo' : 'microfoneCheio'} />}
+            rotulo={nomeDoWidget({ id: 'microfone', nome: 'Microfone' })}
+            rotuloSoGrande
+            valor={<span class="valor">{mudo ? t('atalhos.mudo') : `${estado.nivel}%`}</span>}
+        />
+      </span>
+    </button>
+  );
+}
+
+export function CompactoMixer() {
+  const { lista } = useMixer(4000);
+  if (!lista) return null;
+  return (
+    <Ladrilho
+      className="mixer"
+      icone={<Icone nome="somBaixo" />}
+      rotulo={nomeDoWidget({ id: 'mixer', nome: 'Volume por app' })}
+      rotuloSoGrande
+      valor={
+        lista.length === 0 ? (
+          <span class="fraco">{t('ferramentas.semSom')}</span>
+        ) : (
+          <span class="mixer-icones">
+            {lista.slice(0, 4).map((s) =>
+              s.pid === 0 ? (
+                <span key={s.pid} class="mixer-mini" role="img" aria-label={t('volume.sonsSistema')}>
+                  <Icone nome="som" tamanho={18} />
+                </span>
+              ) : s.icone ? (
+                <img key={s.pid} class="mixer-mini" src={s.icone} width={18} height={18} alt={s.nome} />
+              ) : (
+                <b key={s.pid} class="mixer-mini mixer-letra" title={s.nome}>
+                  {[...s.nome][0] ?? '?'}
+                </b>
+              ),
+            )}
+          </span>
+        )
+      }
+    />
+  );
+}

@@ -1,0 +1,26 @@
+// The light/dark switch tile: one button showing whether Windows apps are dark.
+import { BotaoAcao, Icone, Ladrilho, invoke, nomeDoWidget, useConsulta, type PropsCompacto } from '../base';
+import { chaveDoTitulo, oposto } from './logica';
+import { t } from './textos';
+
+export function CompactoTema(_: PropsCompacto) {
+  const { valor, setValor, lidoEm } = useConsulta('tema_windows', {}, 5000);
+  if (lidoEm === 0 || valor === null) return null;
+  const escuro = valor.escuro;
+  const agir = () => {
+    const antes = valor;
+    setValor(oposto(antes));
+    return invoke('tema_windows', { escuro: !escuro }).then(
+      (novo) => setValor(novo),
+      (e: unknown) => {
+        setValor(antes);
+        throw e;
+      },
+    );
+  };
+  return (
+    <BotaoAcao titulo={t(chaveDoTitulo(valor))} ativo={escuro} className="tema" agir={agir}>
+      <Ladrilho icone={<Icone nome={escuro ? 'luaCheia' : 'sol'} />} rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })} rotuloSoGrande />
+    </BotaoAcao>
+  );
+}

@@ -1,0 +1,21 @@
+// The temperature tile: the hottest sensor, or the unavailable tile.
+import { Icone, Ladrilho, LadrilhoIndisponivel, nomeDoWidget, useConsulta, type PropsCompacto } from '../base';
+import { alertaTemperatura, periodoTemperatura, textoDaTemperatura } from './logica';
+import { t } from './textos';
+
+const nome = () => nomeDoWidget({ id: 'temperatura', nome: 'Temperatura do PC' });
+
+export function CompactoTemperatura(_: PropsCompacto) {
+  const { valor, lidoEm } = useConsulta('temperatura', {}, periodoTemperatura);
+  if (lidoEm === 0) return null;
+  if (valor === null) return <LadrilhoIndisponivel nome="cpu" rotulo={nome()} title={t('ferramentas.semTemperatura')} />;
+  return (
+    <Ladrilho
+      className="temperatura"
+      icone={<Icone nome="cpu" />}
+      rotulo={nome()}
+      rotuloSoGrande
+      valor={<span class={valor >= alertaTemperatura ? 'alerta' : undefined}>{textoDaTemperatura(valor)}</span>}
+    />
+  );
+}

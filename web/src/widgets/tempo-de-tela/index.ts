@@ -1,0 +1,22 @@
+// Screen time: today's most used app on the tile; by hour, by day and by app in the panel.
+import './estilos.css';
+import type { FamiliaWidgets } from '../base';
+import { useAcoesMenuTempoDeTela } from './menu';
+import { CompactoTempoDeTela, PainelTempoDeTela } from './vistas';
+
+const familia: FamiliaWidgets = {
+  nome: 'tempo-de-tela',
+  escopo: ['tempo-tela', 'tempo-tela-painel'],
+  widgets: [
+    {
+      id: 'tempo-de-tela',
+      opcoesPadrao: {},
+      Compacto: CompactoTempoDeTela,
+      Painel: PainelTempoDeTela,
+      useAcoesMenu: useAcoesMenuTempoDeTela,
+      tamanhoPainel: { largura: 340, altura: 470 },
+    },
+  ],
+};
+
+export default familia;
