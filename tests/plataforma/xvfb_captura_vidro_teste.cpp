@@ -347,6 +347,17 @@ public:
         ::waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
+    // A server on a display number far above those Xvfb picks for itself
+    // (other tests running beside this one scan upwards from 0), so the
+    // number is still free when the test starts a server on it again.
+    bool iniciar_fora_da_faixa_comum() {
+        for (int n = 600 + ::getpid() % 300, tentativas = 0; tentativas < 50; ++n, ++tentativas) {
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            if (iniciar(std::to_string(n))) return true;
+            parar();
+        }
+        return false;
+    }
     const std::string& numero() const { return numero_; }
 
 private:
@@ -378,7 +389,7 @@ Window criar_barra(Display* d, unsigned largura, unsigned altura) {
 TEST(CapturaVidroX11, uma_conexao_que_sobrevive_ao_servidor) {
     const std::string tela_original = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     ServidorX servidor;
-    ASSERT_TRUE(servidor.iniciar());
+    ASSERT_TRUE(servidor.iniciar_fora_da_faixa_comum());
     // The test's own connection outlives the server as the capture's does.
     Display* d = x11::abrir_conexao_duravel();
     ASSERT_NE(d, nullptr);
