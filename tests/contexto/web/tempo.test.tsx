@@ -7,6 +7,7 @@ import {
   diaEMes,
   diferencaMinutos,
   doisDigitos,
+  formatarData,
   formatarHora,
   formatarSoHora,
   formatoHora,
@@ -98,6 +99,15 @@ describe('hour formats', () => {
     // Locales differ in the AM/PM text; the shape is what matters.
     expect(texto.replace(/\s?(a\.?\s?m\.?)$/i, ' AM')).toBe(esperado.replace('\u202f', ' '));
     expect(formatoHora(hora24).minute).toBe('2-digit');
+  });
+
+  it('follows a change of the system zone while a named zone keeps its formatter', () => {
+    ingles('en-GB', true);
+    process.env.TZ = 'UTC';
+    expect([formatarHora(inverno, null), formatarHora(inverno, 'Asia/Tokyo')]).toEqual(['15:05', '00:05']);
+    process.env.TZ = 'Asia/Kolkata';
+    expect([formatarHora(inverno, null), formatarHora(inverno, 'Asia/Tokyo')]).toEqual(['20:35', '00:05']);
+    expect(formatarData({ weekday: 'long', day: 'numeric' }, 'Asia/Tokyo')).toBe(formatarData({ day: 'numeric', weekday: 'long' }, 'Asia/Tokyo'));
   });
 
   it('builds the short date parts of the page zone', () => {

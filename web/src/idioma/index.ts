@@ -100,7 +100,7 @@ export function traduzirPlural(chave: string, n: number, parametros?: Parametros
   const k = n === 1 ? `${chave}.um` : chave;
   const t = textoBruto(k);
   if (t === undefined) return '';
-  return preencher(t, { n: new Intl.NumberFormat(estado.formato, { maximumFractionDigits: 3 }).format(n), ...parametros });
+  return preencher(t, { n: numero(0, 3).format(n), ...parametros });
 }
 
 export interface Tradutor<K extends string> {

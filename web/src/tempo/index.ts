@@ -159,10 +159,35 @@ export function diferencaMinutos(instante: Instante, fusoA?: string | null, fuso
   return Math.round((utc(partesDaHora(instante, fusoA)) - utc(partesDaHora(instante, fusoB))) / 60000);
 }
 
+// Formatters are costly to build and a clock asks for the same ones every tick, so they are
+// kept by locale and options. Only those of a named zone: the system's zone can change while
+// the page runs, and a formatter keeps the zone it was built in.
+const formatadoresGuardados = new Map<string, Intl.DateTimeFormat>();
+const formatadoresAoMaximo = 256;
+
+export function formatadorDeData(locale: string, opcoes: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  if (typeof opcoes.timeZone !== 'string') return new Intl.DateTimeFormat(locale, opcoes);
+  const chave = `${locale}|${JSON.stringify(Object.entries(opcoes).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)))}`;
+  let f = formatadoresGuardados.get(chave);
+  if (!f) {
+    f = new Intl.DateTimeFormat(locale, opcoes);
+    if (formatadoresGuardados.size >= formatadoresAoMaximo) formatadoresGuardados.clear();
+    formatadoresGuardados.set(chave, f);
+  }
+  return f;
+}
+
+const ciclosDoLocale = new Map<string, boolean>();
+
 /** Whether the locale's default time format uses a 12-hour clock. */
 export function localeUsaDozeHoras(locale: string): boolean {
-  const ciclo = new Intl.DateTimeFormat(locale, { hour: 'numeric' }).resolvedOptions().hourCycle;
-  return ciclo === 'h11' || ciclo === 'h12';
+  let doze = ciclosDoLocale.get(locale);
+  if (doze === undefined) {
+    const ciclo = new Intl.DateTimeFormat(locale, { hour: 'numeric' }).resolvedOptions().hourCycle;
+    doze = ciclo === 'h11' || ciclo === 'h12';
+    ciclosDoLocale.set(locale, doze);
+  }
+  return doze;
 }
 
 export function formatoHora(hora24: boolean | undefined = preferenciasDeHora().hora24): Intl.DateTimeFormatOptions {
@@ -179,16 +204,16 @@ function zona(fuso: string | null | undefined): string | undefined {
 }
 
 export function formatarHora(instante: Instante, fuso?: string | null): string {
-  return new Intl.DateTimeFormat(formatoAtual(), { ...formatoHora(), timeZone: zona(fuso) }).format(instante);
+  return formatadorDeData(formatoAtual(), { ...formatoHora(), timeZone: zona(fuso) }).format(instante);
 }
 
 export function formatarSoHora(instante: Instante): string {
   const { minute: _m, ...o } = formatoHora();
-  return new Intl.DateTimeFormat(formatoAtual(), { ...o, timeZone: fusoDaPagina() }).format(instante);
+  return formatadorDeData(formatoAtual(), { ...o, timeZone: fusoDaPagina() }).format(instante);
 }
 
 export function formatarData(opcoes: Intl.DateTimeFormatOptions, fuso?: string | null): Intl.DateTimeFormat {
-  return new Intl.DateTimeFormat(formatoAtual(), { ...opcoes, timeZone: zona(fuso) });
+  return formatadorDeData(formatoAtual(), { ...opcoes, timeZone: zona(fuso) });
 }
 
 const semPonto = (s: string) => s.replace('.', '');

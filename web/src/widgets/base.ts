@@ -22,6 +22,7 @@ export {
   diaEMes,
   diferencaMinutos,
   doisDigitos,
+  formatadorDeData,
   formatarData,
   formatarHora,
   localeUsaDozeHoras,

@@ -2,6 +2,7 @@
 // list every calendar view shows.
 import {
   capitalizar,
+  formatadorDeData,
   formatarData,
   formatoAtual,
   idiomaAtual,
@@ -31,7 +32,7 @@ export function formatoDoRelogio(o: Pick<OpcoesRelogio, 'formato' | 'segundos'>,
 }
 
 export function horaDoRelogio(instante: number, o: Pick<OpcoesRelogio, 'formato' | 'segundos'>, fuso = fusoDoApp(), comSegundos = true): string {
-  return new Intl.DateTimeFormat(formatoAtual(), { ...formatoDoRelogio(o, comSegundos), timeZone: fuso }).format(instante);
+  return formatadorDeData(formatoAtual(), { ...formatoDoRelogio(o, comSegundos), timeZone: fuso }).format(instante);
 }
 
 /** The widest morning and evening times, which hold the tile's width as the time changes. */

@@ -1,5 +1,5 @@
 // How much of the current day, month or year has passed, on the wall clock of the page zone.
-import { capitalizar, formatoAtual, fusoDaPagina, partesDaHora, type IdWidget, type PartesDaHora } from '../base';
+import { capitalizar, formatadorDeData, formatoAtual, fusoDaPagina, partesDaHora, type IdWidget, type PartesDaHora } from '../base';
 
 export type Periodo = 'dia' | 'mes' | 'ano';
 
@@ -58,10 +58,10 @@ export function pctMostrado(pct: number): number {
 const semPontoCapitalizado = (t: string): string => capitalizar(t.replace('.', ''));
 
 export function rotuloDoPeriodo(periodo: Periodo, instante: number, locale: string, fuso: string | undefined): string {
-  const f = (o: Intl.DateTimeFormatOptions) => new Intl.DateTimeFormat(locale, { ...o, timeZone: fuso }).format(instante);
+  const f = (o: Intl.DateTimeFormatOptions) => formatadorDeData(locale, { ...o, timeZone: fuso }).format(instante);
   if (periodo === 'dia') return semPontoCapitalizado(f({ day: 'numeric', month: 'short' }));
   if (periodo === 'mes') return semPontoCapitalizado(f({ month: 'short', year: 'numeric' }));
-  return new Intl.DateTimeFormat('en-US', { year: 'numeric', timeZone: fuso }).format(instante);
+  return formatadorDeData('en-US', { year: 'numeric', timeZone: fuso }).format(instante);
 }
 
 /** The progress of the period the instant falls in, on the page zone's wall clock, with its label. */
