@@ -99,6 +99,24 @@ inline bool esperar_ate(const std::function<bool()>& cond, std::chrono::millisec
     return true;
 }
 
+// Prints the program's log when it goes out of scope (after the program it watches ended, when
+// declared before it) and the test has failed: the temporary folder holding it goes away with
+// the test, and a failure seen only on a loaded machine needs the program's own account.
+template <typename Falhou>
+class LogSeFalhar {
+public:
+    LogSeFalhar(fs::path log, Falhou falhou) : log_(std::move(log)), falhou_(falhou) {}
+    LogSeFalhar(const LogSeFalhar&) = delete;
+    LogSeFalhar& operator=(const LogSeFalhar&) = delete;
+    ~LogSeFalhar() {
+        if (falhou_()) std::printf("%s:\n%s\n", log_.string().c_str(), ler_arquivo(log_).c_str());
+    }
+
+private:
+    fs::path log_;
+    Falhou falhou_;
+};
+
 // A child process with its own environment (added to ours) and pipes to its
 // standard input and output.
 class Filho {
