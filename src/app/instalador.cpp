@@ -1,5 +1,7 @@
 #include "app/instalador.hpp"
 
+#include <string>
+
 #include "nucleo/log.hpp"
 
 namespace trelvo {
@@ -24,10 +26,20 @@ Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, 
     for (auto& a : alvos) {
         if (!a.aberto) {
             // Gone already is done; alive but out of reach is not.
-            if (processos.imagem_legivel(a.pid)) return false;
+            if (processos.imagem_legivel(a.pid)) {
+                registrar_log("aviso", "instalador",
+                              "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " está fora de alcance");
+                return false;
+            }
             continue;
         }
-        if (!a.aberto->esperar(kEsperaPorCopia)) return false;
+        if (!a.aberto->esperar(kEsperaPorCopia)) {
+            // A copy this display's message can't reach (another session's) is among them too.
+            registrar_log("aviso", "instalador",
+                          "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " não terminou em " +
+                              std::to_string(kEsperaPorCopia.count()) + " ms");
+            return false;
+        }
     }
     return true;
 }

@@ -20,6 +20,7 @@ struct Cenario {
     bool sucesso;
     std::vector<std::uint32_t> esperados;  // processes waited for, in order
     std::vector<std::uint32_t> avisados;   // processes sent the close message
+    const char* aviso = nullptr;           // what the log says of a copy that holds the hand-off up
 };
 
 }  // namespace
@@ -43,13 +44,13 @@ TEST(Instalador, EntregaAoInstalador) {
              p.processos[7] = {.termina = false};
              p.processos[8] = {};
          },
-         false, {7}, {7}},
+         false, {7}, {7}, "a cópia 7 de /opt/trelvo/trelvo não terminou em 10000 ms"},
         {"guardião não termina",
          [](auto& p, auto&) {
              p.por_arquivo[kGuardiao] = {8};
              p.processos[8] = {.termina = false};
          },
-         false, {8}, {}},
+         false, {8}, {}, "a cópia 8 de /opt/trelvo/trelvo-guardiao não terminou em 10000 ms"},
         {"cópia que já saiu conta como feita",
          [](auto& p, auto&) {
              p.por_arquivo[kExe] = {7, 9};
@@ -62,7 +63,7 @@ TEST(Instalador, EntregaAoInstalador) {
              p.por_arquivo[kExe] = {7};
              p.processos[7] = {.abrivel = false, .imagem = true};
          },
-         false, {}, {}},
+         false, {}, {}, "a cópia 7 de /opt/trelvo/trelvo está fora de alcance"},
         {"lista de processos falhou", [](auto& p, auto&) { p.falha_na_lista = "sem lista"; }, false, {}, {}},
         {"mensagem não registrada", [](auto&, auto& m) { m.falhar_registro = true; }, false, {}, {}},
         {"sem caminho próprio", [](auto& p, auto&) { p.exe.reset(); }, false, {}, {}},
@@ -93,6 +94,14 @@ TEST(Instalador, EntregaAoInstalador) {
             EXPECT_EQ(m, msg.registrar(kMensagemFecharParaInstalador));
         }
         EXPECT_EQ(avisados, c.avisados);
+        const std::string log = teste::ler_arquivo(tmp / "Trelvo" / "trelvo.log");
+        if (c.aviso) {
+            EXPECT_NE(log.find("\"nivel\":\"aviso\",\"origem\":\"instalador\","), std::string::npos) << log;
+            EXPECT_NE(log.find(c.aviso), std::string::npos) << log;
+        }
+        if (c.sucesso) {
+            EXPECT_EQ(log.find("\"origem\":\"instalador\""), std::string::npos) << log;
+        }
     }
 }
 

@@ -72,6 +72,7 @@ TEST(PontaAPonta, ProgramaAbreBarraEConfiguracoesESaiComZero) {
     fs::create_directories(*tmp / "run");
     fs::permissions(*tmp / "run", fs::perms::owner_all);
     const auto env = teste::pastas_do_usuario(*tmp);
+    teste::LogSeFalhar log(*tmp / "Trelvo" / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
     teste::Filho bar({TRELVO_EXE}, env);
     ASSERT_GT(bar.pid(), 0);
     ASSERT_TRUE(teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s)) << "a barra não apareceu";
