@@ -1,7 +1,7 @@
 // Wall times and instants: a wall time is a date and time as written, counted in ms as if it were
 // UTC; an instant is a real point in time. Zones come from the platform's IANA database (Intl);
 // Windows zone names map through CLDR's table.
-import { fusoDaPagina } from '../base';
+import { fusoDaPagina, partesDaHora, type PartesDaHora } from '../base';
 import { fusosWindows } from './logica-fusos';
 
 export const DIA_MS = 86_400_000;
@@ -13,26 +13,13 @@ export function fusoDoApp(): string {
 }
 
 const conversores = new Map<string, Conversor>();
-const formatadores = new Map<string, Intl.DateTimeFormat>();
 
-function criarFormatador(nome: string): Intl.DateTimeFormat | null {
-  const guardado = formatadores.get(nome);
-  if (guardado) return guardado;
+/** An instant's wall-clock fields in a zone, or null when the database does not know the name. */
+function partesNoFuso(instante: number, nome: string): PartesDaHora | null {
+  if (!nome) return null;
   try {
-    const f = new Intl.DateTimeFormat('en-US', {
-      timeZone: nome,
-      hourCycle: 'h23',
-      year: 'numeric',
-      month: 'numeric',
-      day: 'numeric',
-      hour: 'numeric',
-      minute: 'numeric',
-      second: 'numeric',
-    });
-    formatadores.set(nome, f);
-    return f;
+    return partesDaHora(instante, nome);
   } catch (e) {
-    // The database does not know the name: the caller tries its next way of resolving it.
     if (e instanceof RangeError) return null;
     throw e;
   }
@@ -42,14 +29,12 @@ function criarFormatador(nome: string): Intl.DateTimeFormat | null {
 export function conversorIana(nome: string): Conversor | null {
   const guardado = conversores.get(nome);
   if (guardado) return guardado;
-  const f = criarFormatador(nome);
-  if (!f) return null;
+  if (!partesNoFuso(0, nome)) return null;
   // The zone's offset at an instant: its local fields (whole seconds) minus the instant.
   const desvio = (instante: number): number => {
     const s = Math.floor(instante / 1000) * 1000;
-    const p: Record<string, number> = {};
-    for (const x of f.formatToParts(s)) if (x.type !== 'literal') p[x.type] = parseInt(x.value, 10);
-    return Date.UTC(p.year, p.month - 1, p.day, p.hour % 24, p.minute, p.second) - s;
+    const p = partesDaHora(s, nome);
+    return Date.UTC(p.ano, p.mes - 1, p.dia, p.hora, p.minuto, p.segundo) - s;
   };
   // An ambiguous wall time gives the earlier instant; one in a skipped hour moves past the gap.
   const conv: Conversor = (parede) => {
@@ -86,11 +71,9 @@ export function instanteNoFuso(parede: number, fuso?: string | null): number {
 
 /** Day number (whole days since 1970-01-01) of an instant's date in the app zone. */
 export function diaDoInstante(instante: number, fuso = fusoDoApp()): number {
-  const f = criarFormatador(fuso);
-  if (!f) return Math.floor(instante / DIA_MS);
-  const p: Record<string, number> = {};
-  for (const x of f.formatToParts(instante)) if (x.type !== 'literal') p[x.type] = parseInt(x.value, 10);
-  return Math.floor(Date.UTC(p.year, p.month - 1, p.day) / DIA_MS);
+  const p = partesNoFuso(instante, fuso);
+  if (!p) return Math.floor(instante / DIA_MS);
+  return Math.floor(Date.UTC(p.ano, p.mes - 1, p.dia) / DIA_MS);
 }
 
 /** The instant a day number's midnight falls on in the app zone. */
