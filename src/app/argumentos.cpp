@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "nucleo/numeros.hpp"
 #include "nucleo/utf8.hpp"
 
 namespace trelvo {
@@ -39,16 +40,7 @@ std::uint32_t ler_pid(std::string_view t) {
     return v;
 }
 
-std::int64_t ler_estado_argumento(std::string_view t) {
-    const bool mais = !t.empty() && t.front() == '+';
-    if (mais) t.remove_prefix(1);
-    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
-    if (digitos.empty() || digitos.front() < '0' || digitos.front() > '9') return 0;
-    std::int64_t v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) return 0;
-    return v;
-}
+std::int64_t ler_estado_argumento(std::string_view t) { return ler_inteiro_com_sinal(t).value_or(0); }
 
 std::optional<std::string> id_do_endereco_aviso(std::string_view endereco) {
     const auto sep = endereco.find("://");

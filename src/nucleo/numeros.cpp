@@ -23,6 +23,17 @@ bool digito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::optional<std::int64_t> ler_inteiro_com_sinal(std::string_view t) {
+    const bool mais = !t.empty() && t.front() == '+';
+    if (mais) t.remove_prefix(1);
+    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
+    if (digitos.empty() || !digito(digitos.front())) return std::nullopt;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
 std::optional<double> ler_decimal(std::string_view texto) {
     std::string_view s = texto;
     bool negativo = false;

@@ -15,6 +15,10 @@ namespace trelvo {
 // Values too large become infinity, too small become zero.
 std::optional<double> ler_decimal(std::string_view texto);
 
+// Reads the whole text as a decimal whole number: an optional "+" or "-"
+// followed by digits ("+-3" and "--3" are not numbers), within 64 bits.
+std::optional<std::int64_t> ler_inteiro_com_sinal(std::string_view texto);
+
 // Truncates toward zero; NaN gives 0 and values beyond the range give its ends.
 std::int64_t inteiro_saturado(double valor);
 

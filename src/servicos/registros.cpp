@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <vector>
 
+#include "nucleo/numeros.hpp"
 #include "servicos/datas.hpp"
 
 namespace trelvo::servicos {
@@ -76,16 +76,9 @@ constexpr std::int64_t kMaiorParte = 1'000'000'000'000'000;  // beyond this no d
 
 // A decimal integer with an optional sign, within kMaiorParte.
 std::optional<std::int64_t> inteiro_com_sinal(std::string_view s) {
-    bool negativo = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negativo = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    std::int64_t v = 0;
-    auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || fim != s.data() + s.size() || v > kMaiorParte) return std::nullopt;
-    return negativo ? -v : v;
+    const auto v = ler_inteiro_com_sinal(s);
+    if (!v || *v > kMaiorParte || *v < -kMaiorParte) return std::nullopt;
+    return v;
 }
 
 bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

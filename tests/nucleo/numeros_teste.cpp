@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "nucleo/numeros.hpp"
 
@@ -40,6 +41,20 @@ TEST(LerDecimal, TextosRecusados) {
                           "++1", "1..2", "1.2.3", "١"}) {
         EXPECT_FALSE(ler_decimal(t).has_value()) << t;
     }
+}
+
+TEST(LerInteiroComSinal, TextoInteiroComUmSinalNoMaximo) {
+    const struct {
+        const char* texto;
+        std::optional<std::int64_t> esperado;
+    } casos[] = {
+        {"0", 0},        {"+7", 7},          {"-7", -7},          {"-0", 0},
+        {"9223372036854775807", kMax},       {"-9223372036854775808", kMin},
+        {"9223372036854775808", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
+        {"-", std::nullopt}, {"+-3", std::nullopt}, {"--3", std::nullopt}, {"-+3", std::nullopt},
+        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ler_inteiro_com_sinal(c.texto), c.esperado) << '"' << c.texto << '"';
 }
 
 TEST(InteiroSaturado, TruncaESatura) {

@@ -5,12 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "nucleo/log.hpp"
+#include "nucleo/numeros.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
@@ -41,16 +41,7 @@ std::optional<std::int64_t> interpretar_estado_salvo(std::string_view t) {
     constexpr std::string_view branco = " \t\n\r\v\f";
     const auto ini = t.find_first_not_of(branco);
     if (ini == std::string_view::npos) return std::nullopt;
-    t = t.substr(ini, t.find_last_not_of(branco) - ini + 1);
-    const bool mais = !t.empty() && t.front() == '+';
-    if (mais) t.remove_prefix(1);
-    // A sign must be followed by a digit ("+-3" is not a number).
-    const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
-    if (digitos.empty() || digitos.front() < '0' || digitos.front() > '9') return std::nullopt;
-    std::int64_t v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-    return v;
+    return ler_inteiro_com_sinal(t.substr(ini, t.find_last_not_of(branco) - ini + 1));
 }
 
 namespace {
