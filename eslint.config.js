@@ -7,11 +7,13 @@ import tseslint from 'typescript-eslint';
 // A rejection or error handled by doing nothing: every failure is logged or shown instead.
 const falhaEngolida = [
   {
-    selector: "CallExpression[callee.property.name='catch'] > ArrowFunctionExpression.arguments[body.type='BlockStatement'][body.body.length=0]",
+    selector:
+      "CallExpression[callee.property.name='catch'] > ArrowFunctionExpression.arguments[body.type='BlockStatement'][body.body.length=0]",
     message: 'A failure is never swallowed: log it (registrarFalha) or show it.',
   },
   {
-    selector: "CallExpression[callee.property.name='then'] > ArrowFunctionExpression.arguments:nth-child(2)[body.type='BlockStatement'][body.body.length=0]",
+    selector:
+      "CallExpression[callee.property.name='then'] > ArrowFunctionExpression.arguments:nth-child(2)[body.type='BlockStatement'][body.body.length=0]",
     message: 'A failure is never swallowed: log it (registrarFalha) or show it.',
   },
 ];

@@ -9,6 +9,6 @@
 int main(int argc, char** argv) {
     using namespace trelvo;
     return programa_guardiao(
-        decodificar_argumentos(argc, argv), [] () -> BarraWindows& { return barra_windows(); }, processos_do_sistema(),
+        decodificar_argumentos(argc, argv), []() -> BarraWindows& { return barra_windows(); }, processos_do_sistema(),
         relogio_padrao());
 }

@@ -82,8 +82,7 @@ std::optional<std::string> pasta_do_programa() {
     return p.parent_path().string();
 }
 
-std::optional<std::string> executar_com_entrada(const std::string& programa,
-                                                const std::vector<std::string>& argumentos,
+std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
                                                 std::string_view entrada) {
     // A child that ends before reading all its input must not kill us with
     // SIGPIPE; the write just fails and is ignored. The child gets the

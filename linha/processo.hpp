@@ -28,8 +28,7 @@ std::optional<std::string> pasta_do_programa();
 // device. The input is written while the output is read, so a child that
 // echoes more than a pipe holds cannot stall either side. None when the
 // child cannot be started or waited for; its exit code does not matter.
-std::optional<std::string> executar_com_entrada(const std::string& programa,
-                                                const std::vector<std::string>& argumentos,
+std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
                                                 std::string_view entrada);
 
 }  // namespace trelvo::linha

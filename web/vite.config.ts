@@ -19,7 +19,9 @@ export default defineConfig({
         chunkFileNames: (chunk) =>
           chunk.name === 'cidades-br' ? 'assets/municipios-[hash].js' : 'assets/[name]-[hash].js',
         assetFileNames: (asset) =>
-          asset.names?.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
+          asset.names?.some((n) => n.endsWith('.css'))
+            ? 'assets/index-[hash][extname]'
+            : 'assets/[name]-[hash][extname]',
       },
     },
   },

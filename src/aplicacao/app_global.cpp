@@ -40,8 +40,7 @@ void emitir_bool(const std::string& evento, bool valor) {
                 // A refused event or a failed delivery is not the sender's problem.
             }
         });
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 SaidaPeloApp pedir_saida_pelo_app_global(int codigo) {

@@ -28,8 +28,7 @@ EstadoJanela ler_estado(JanelasAtalho& w, std::optional<IdJanela> alvo, IdJanela
 
 bool valida(JanelasAtalho& w, IdJanela id) { return w.janela_listada(id) && w.e_janela(id); }
 
-std::optional<IdJanela> escolher_alvo(JanelasAtalho& w, const std::vector<IdJanela>& ids, IdJanela frente,
-                                      bool nova) {
+std::optional<IdJanela> escolher_alvo(JanelasAtalho& w, const std::vector<IdJanela>& ids, IdJanela frente, bool nova) {
     std::size_t i = 0;
     while (i < ids.size() && !valida(w, ids[i])) ++i;
     if (i == ids.size()) return std::nullopt;
@@ -106,8 +105,7 @@ Json resultado_atalho_json(const ResultadoAtalho& r) {
 }
 
 ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,
-                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado,
-                                bool nova) {
+                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado, bool nova) {
     ResultadoAtalho r;
     if (nova && !ids.empty() && fechar_painel) fechar_painel();
     const IdJanela frente = w.janela_da_frente();

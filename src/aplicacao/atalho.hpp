@@ -17,7 +17,7 @@ namespace trelvo {
 
 struct EstadoJanela {
     IdJanela frente = 0;
-    std::optional<bool> ativa;       // none when there is no target or it is gone
+    std::optional<bool> ativa;  // none when there is no target or it is gone
     std::optional<bool> minimizada;
 };
 
@@ -40,7 +40,6 @@ Json resultado_atalho_json(const ResultadoAtalho& r);
 // fechar_painel runs first when a new window is asked for (closing the
 // current panel unconditionally). Never fails: every outcome is a result.
 ResultadoAtalho agir_por_atalho(plataforma::JanelasAtalho& janelas, const std::function<void()>& fechar_painel,
-                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado,
-                                bool nova);
+                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado, bool nova);
 
 }  // namespace trelvo

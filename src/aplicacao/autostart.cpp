@@ -43,11 +43,20 @@ std::string citar_argumento_exec(std::string_view argumento) {
     std::string valor;
     for (char c : citado) {
         switch (c) {
-            case '\\': valor += "\\\\"; break;
-            case '\n': valor += "\\n"; break;
-            case '\t': valor += "\\t"; break;
-            case '\r': valor += "\\r"; break;
-            default: valor += c;
+            case '\\':
+                valor += "\\\\";
+                break;
+            case '\n':
+                valor += "\\n";
+                break;
+            case '\t':
+                valor += "\\t";
+                break;
+            case '\r':
+                valor += "\\r";
+                break;
+            default:
+                valor += c;
         }
     }
     return valor;
@@ -57,7 +66,9 @@ std::string entrada_de_autostart(const fs::path& executavel) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Trelvo\n"
-           "Exec=" + citar_argumento_exec(executavel.string()) + "\n"
+           "Exec=" +
+           citar_argumento_exec(executavel.string()) +
+           "\n"
            "NoDisplay=true\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
@@ -92,7 +103,9 @@ Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep) 
     return gravar_atomico(*pasta / kNomeDaEntrada, entrada_de_autostart(*exe));
 }
 
-Status definir_inicio_com_windows(bool ligar) { return definir_inicio_com_windows(ligar, dependencias_autostart_do_sistema()); }
+Status definir_inicio_com_windows(bool ligar) {
+    return definir_inicio_com_windows(ligar, dependencias_autostart_do_sistema());
+}
 
 bool instalado_pelo_instalador(const std::optional<fs::path>& executavel) {
     if (!executavel) return false;

@@ -111,26 +111,20 @@ void ao_clicar_bandeja(casca::Aplicacao& app, const casca::EventoBandeja& e) {
         abrir_config_pela_bandeja(app);
         return;
     }
-    if (c.esconder == ModoEsconder::Nunca)
-        abrir_config_pela_bandeja(app);
-    else
-        emitir_mostrar_barra(app);
+    if (c.esconder == ModoEsconder::Nunca) abrir_config_pela_bandeja(app);
+    else emitir_mostrar_barra(app);
 }
 
 void ao_escolher_menu_bandeja(casca::Aplicacao& app, const std::string& item) {
-    if (item == kItemConfig)
-        abrir_config_pela_bandeja(app);
-    else if (item == kItemMostrar)
-        emitir_mostrar_barra(app);
-    else if (item == kItemSair)
-        app.sair(0);
+    if (item == kItemConfig) abrir_config_pela_bandeja(app);
+    else if (item == kItemMostrar) emitir_mostrar_barra(app);
+    else if (item == kItemSair) app.sair(0);
 }
 
 void emitir_mostrar_barra(casca::Aplicacao& app) {
     try {
         app.emitir(std::string(kEventoMostrarBarra), nullptr);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void abrir_config_pela_bandeja(casca::Aplicacao& app) {
@@ -145,10 +139,8 @@ void abrir_config_pela_bandeja(casca::Aplicacao& app) {
     };
     Status iniciada = Status::sucesso();
     try {
-        if (d.iniciar_thread)
-            d.iniciar_thread(std::move(corpo));
-        else
-            iniciada = iniciar_tarefa(app, "bandeja-config", "bandeja", std::move(corpo));
+        if (d.iniciar_thread) d.iniciar_thread(std::move(corpo));
+        else iniciada = iniciar_tarefa(app, "bandeja-config", "bandeja", std::move(corpo));
     } catch (const std::exception& e) {
         iniciada = erro(e.what());
     }

@@ -32,10 +32,8 @@ std::optional<double> AppDaCasca::largura_do_monitor() {
 Status EfeitosConfigDoNucleo::gravar_config(const Configuracao& c) { return trelvo::gravar_config(c); }
 
 void EfeitosConfigDoNucleo::ligar_tempo_de_tela(bool ligar) {
-    if (tempo_de_tela)
-        tempo_de_tela(ligar);
-    else
-        registrar_aviso_uma_vez("tempo-de-tela-ausente", "config", "tempo de tela ainda não disponível");
+    if (tempo_de_tela) tempo_de_tela(ligar);
+    else registrar_aviso_uma_vez("tempo-de-tela-ausente", "config", "tempo de tela ainda não disponível");
 }
 
 Status EfeitosConfigDoNucleo::atualizar_menu_bandeja() { return menu_bandeja ? menu_bandeja() : Status::sucesso(); }

@@ -70,8 +70,8 @@ Json ler_config(const ContextoComandos& ctx) {
     return config_para_valor(copia);
 }
 
-RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,
-                                  const Configuracao& velho, Configuracao novo) {
+RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava, const Configuracao& velho,
+                                  Configuracao novo) {
     std::optional<EstadoConfig::Guarda> g(std::move(trava));
     if (Status s = ctx.efeitos->gravar_config(novo); !s) return Erro{s.erro()};
 
@@ -89,8 +89,7 @@ RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Gua
     }
 
     sem_falhar("barra-windows", [&] {
-        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows
-                                                                      : ModoBarraWindows::Manter);
+        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows : ModoBarraWindows::Manter);
     });
 
     sem_falhar("appbar", [&] {

@@ -25,8 +25,8 @@ Json ler_config(const ContextoComandos& ctx);
 // Saves new in place of old, under the lock the caller holds (healthy), then
 // applies the differences in a fixed order and sends "config". The lock is
 // released inside.
-RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,
-                                  const Configuracao& velho, Configuracao novo);
+RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava, const Configuracao& velho,
+                                  Configuracao novo);
 
 RespostaComando salvar_config(const ContextoComandos& ctx, const Json& config);
 RespostaComando salvar_widgets(const ContextoComandos& ctx, std::vector<std::string> widgets);

@@ -22,8 +22,7 @@ void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx) {
         std::vector<IdJanela> ids;
         for (std::int64_t id : c.arg<"ids">()) ids.push_back(id_janela_de_json(id));
         auto r = agir_por_atalho(
-            *ctx.janelas, [&] { ctx.barra->fechar_painel_atual(false); }, ids, c.arg<"fixado">(),
-            c.arg<"nova">());
+            *ctx.janelas, [&] { ctx.barra->fechar_painel_atual(false); }, ids, c.arg<"fixado">(), c.arg<"nova">());
         return resultado_atalho_json(r);
     });
 

@@ -157,7 +157,9 @@ void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoT
         const auto m = proxima();
         if (!m) continue;
         switch (*m) {
-            case MensagemGancho::parar: gancho.remover(); return;
+            case MensagemGancho::parar:
+                gancho.remover();
+                return;
             case MensagemGancho::reinstalar:
                 gancho.remover();
                 instalar();

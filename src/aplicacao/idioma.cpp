@@ -50,9 +50,12 @@ Json idioma_windows_json(const IdiomaWindows& i) {
 
 bool usar_portugues(IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {
     switch (idioma) {
-        case IdiomaConfig::PtBr: return true;
-        case IdiomaConfig::En: return false;
-        case IdiomaConfig::Sistema: break;
+        case IdiomaConfig::PtBr:
+            return true;
+        case IdiomaConfig::En:
+            return false;
+        case IdiomaConfig::Sistema:
+            break;
     }
     return idioma_e_portugues(ler_idioma_windows(fonte).interface);
 }

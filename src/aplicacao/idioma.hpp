@@ -14,10 +14,10 @@ class FonteIdioma;
 }
 
 struct IdiomaWindows {
-    std::string interface;        // first preferred display language, e.g. "pt-BR"; empty when unknown
-    std::string formato;          // locale of number, date and time formats; empty when unknown
-    std::optional<bool> hora24;   // none when the short time format names no hour
-    bool segundos = false;        // the taskbar clock shows seconds
+    std::string interface;       // first preferred display language, e.g. "pt-BR"; empty when unknown
+    std::string formato;         // locale of number, date and time formats; empty when unknown
+    std::optional<bool> hora24;  // none when the short time format names no hour
+    bool segundos = false;       // the taskbar clock shows seconds
     bool operator==(const IdiomaWindows&) const = default;
 };
 

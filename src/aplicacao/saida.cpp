@@ -10,10 +10,8 @@ void limpar_na_saida(AmbienteSaida& amb) {
     executar_protegido("saida", [&] { amb.remover_barra_da_borda(); });
     executar_protegido("saida", [&] {
         amb.limpar_barra_windows_oculta();
-        if (auto estado = amb.ler_estado_salvo())
-            amb.restaurar_estado_barra_windows(*estado);
-        else
-            amb.mostrar_barras_windows(true);
+        if (auto estado = amb.ler_estado_salvo()) amb.restaurar_estado_barra_windows(*estado);
+        else amb.mostrar_barras_windows(true);
     });
     executar_protegido("saida", [&] { parar_thread_do_gancho(amb.registro_do_gancho()); });
     executar_protegido("saida", [&] { amb.parar_tarefas(); });

@@ -5,16 +5,16 @@
 #include "app/argumentos.hpp"
 #include "app/aviso_agenda.hpp"
 #include "app/destinos_de_aviso.hpp"
-#include "nucleo/pastas.hpp"
-#include "plataforma/abrir_destino.hpp"
-#include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "app/gancho_fatal.hpp"
 #include "app/instalador.hpp"
 #include "app/instancia_unica.hpp"
 #include "app/modos_guardiao.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
 #include "nucleo/relogio.hpp"
+#include "plataforma/abrir_destino.hpp"
+#include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 
 namespace trelvo {
@@ -22,9 +22,9 @@ namespace trelvo {
 namespace {
 
 std::int64_t agora_ms() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return ms < 0 ? 0 : ms;
 }
 
@@ -35,12 +35,11 @@ int executar_app(int argc, char** argv) {
     // The modes come before the single-instance check: each works while a bar runs.
     switch (escolher_modo(args)) {
         case ModoUnico::FecharParaInstalador:
-            return fechar_para_instalador({processos_do_sistema(), mensagens_do_sistema(), barra_windows(),
-                                           verificar_instancia_unica})
+            return fechar_para_instalador(
+                       {processos_do_sistema(), mensagens_do_sistema(), barra_windows(), verificar_instancia_unica})
                        ? 0
                        : 1;
-        case ModoUnico::AvisoAgenda:
-        {
+        case ModoUnico::AvisoAgenda: {
             const auto pasta = pasta_de_dados();
             if (!pasta) return 0;  // no data folder: no toast could have recorded anything
             DestinosDoArquivo destinos(
@@ -54,7 +53,8 @@ int executar_app(int argc, char** argv) {
         case ModoUnico::LancarGuardiao:
         case ModoUnico::Restaurar:
             return executar_guardiao(args, barra_windows(), processos_do_sistema(), relogio_padrao());
-        case ModoUnico::Nenhum: break;
+        case ModoUnico::Nenhum:
+            break;
     }
 
     if (verificar_instancia_unica()) {

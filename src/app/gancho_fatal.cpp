@@ -69,13 +69,11 @@ void executar_limpeza_fatal() {
     for (auto& p : copia) {
         try {
             p();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     try {
         barra_windows().restaurar_no_panico();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void encerrar_por_falha_fatal(const std::string& descricao) {
@@ -93,7 +91,7 @@ void instalar_gancho_fatal() {
     ss.ss_sp = pilha.data();
     ss.ss_size = pilha.size();
     ::sigaltstack(&ss, nullptr);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = ao_sinal;
     sa.sa_flags = SA_ONSTACK;
     sigemptyset(&sa.sa_mask);

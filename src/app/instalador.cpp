@@ -55,8 +55,8 @@ bool fechar_para_instalador(DependenciasInstalador dep) {
         return false;
     }
     if (!*copias) return false;
-    auto guardioes = encerrar_processos_do_exe(exe->parent_path() / kProgramaGuardiao, false, 0, dep.processos,
-                                               dep.mensagens);
+    auto guardioes =
+        encerrar_processos_do_exe(exe->parent_path() / kProgramaGuardiao, false, 0, dep.processos, dep.mensagens);
     if (!guardioes || !*guardioes) return false;
     if (!dep.outra_copia_rodando()) {
         if (auto salvo = dep.barra.ler_estado_salvo()) dep.barra.restaurar_estado(*salvo);

@@ -29,8 +29,7 @@ int modo_lancar_guardiao(const Argumentos& args, Processos& processos) {
 
 int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
     const std::uint32_t pid = ler_pid(elemento(args, 2));
-    if (auto p = processos.abrir(pid))
-        p->esperar(std::nullopt);
+    if (auto p = processos.abrir(pid)) p->esperar(std::nullopt);
     else if (pid != 0)
         registrar_log("aviso", kOrigem, "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
     relogio.dormir(std::chrono::milliseconds(300));
@@ -68,10 +67,14 @@ int programa_guardiao(const Argumentos& args, const std::function<BarraWindows&(
 
 int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
     switch (escolher_modo(args)) {
-        case ModoUnico::LancarGuardiao: return modo_lancar_guardiao(args, processos);
-        case ModoUnico::Guardiao: return modo_guardiao(args, barra, processos, relogio);
-        case ModoUnico::Restaurar: return modo_restaurar(barra);
-        default: return 0;
+        case ModoUnico::LancarGuardiao:
+            return modo_lancar_guardiao(args, processos);
+        case ModoUnico::Guardiao:
+            return modo_guardiao(args, barra, processos, relogio);
+        case ModoUnico::Restaurar:
+            return modo_restaurar(barra);
+        default:
+            return 0;
     }
 }
 

@@ -14,17 +14,18 @@
 #include "aplicacao/autostart.hpp"
 #include "aplicacao/bandeja.hpp"
 #include "aplicacao/casca_ponte.hpp"
+#include "aplicacao/comandos_config.hpp"
 #include "aplicacao/configurar.hpp"
 #include "aplicacao/gancho.hpp"
 #include "aplicacao/saida.hpp"
 #include "aplicacao/tarefas.hpp"
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
-#include "barra/cores.hpp"
-#include "barra/vidro.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
+#include "barra/cores.hpp"
 #include "barra/paineis/paineis.hpp"
+#include "barra/vidro.hpp"
 #include "contexto/contexto.hpp"
 #include "ia/comandos.hpp"
 #include "janelas/atalhos.hpp"
@@ -32,40 +33,39 @@
 #include "janelas/gancho_do_programa.hpp"
 #include "janelas/vigia_linux.hpp"
 #include "manutencao/no_app.hpp"
-#include "aplicacao/comandos_config.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/abrir_destino.hpp"
 #include "plataforma/documentos_do_app.hpp"
-#include "plataforma/gerenciador_de_arquivos.hpp"
-#include "plataforma/miniaturas.hpp"
-#include "plataforma/tarefas.hpp"
 #include "plataforma/gancho_teclado.hpp"
+#include "plataforma/gerenciador_de_arquivos.hpp"
+#include "plataforma/gio/midia_mpris.hpp"
+#include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "plataforma/gio/relogio_gsettings.hpp"
 #include "plataforma/gio/tema_gsettings.hpp"
 #include "plataforma/gtk/aparencia_gtk.hpp"
+#include "plataforma/libsecret/cofre_libsecret.hpp"
+#include "plataforma/miniaturas.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/processos.hpp"
+#include "plataforma/tarefas.hpp"
 #include "plataforma/versao_windows.hpp"
-#include "plataforma/x11/x11_em_frente.hpp"
-#include "plataforma/x11/x11_gancho_teclado.hpp"
-#include "plataforma/x11/material_x11.hpp"
 #include "plataforma/x11/captura_vidro_x11.hpp"
 #include "plataforma/x11/janelas_sobre_barra_x11.hpp"
+#include "plataforma/x11/material_x11.hpp"
 #include "plataforma/x11/raiz_gdk.hpp"
-#include "plataforma/libsecret/cofre_libsecret.hpp"
-#include "plataforma/processos.hpp"
+#include "plataforma/x11/x11_em_frente.hpp"
+#include "plataforma/x11/x11_gancho_teclado.hpp"
 #include "servicos/avisos.hpp"
 #include "servicos/comandos.hpp"
-#include "plataforma/gio/midia_mpris.hpp"
-#include "plataforma/gio/notificacoes_freedesktop.hpp"
-#include "nucleo/pastas.hpp"
-#include "sistema/linux.hpp"
 #include "sistema/audio/som_da_maquina.hpp"
-#include "sistema/midia/midia_da_maquina.hpp"
 #include "sistema/conexoes/conexoes_da_maquina.hpp"
 #include "sistema/ferramentas/maquina.hpp"
+#include "sistema/linux.hpp"
+#include "sistema/midia/midia_da_maquina.hpp"
 
 namespace trelvo {
 
@@ -95,21 +95,21 @@ struct Programa {
     // the root window's events that feed it.
     std::atomic<bool> canal_do_vidro{false};
     CanalDoVidro canal_vidro;
-    std::unique_ptr<plataforma::CapturaDoVidro> captura_vidro;  // set before the worker starts
+    std::unique_ptr<plataforma::CapturaDoVidro> captura_vidro;        // set before the worker starts
     std::unique_ptr<plataforma::ConsultaDeJanelas> consulta_janelas;  // main thread
     std::unique_ptr<JanelasSobreBarra> sobre_barra;                   // main thread
     std::unique_ptr<x11::FiltroDaRaiz> filtro_raiz;                   // main thread
     std::shared_ptr<plataforma::AparenciaDoSistema> aparencia = plataforma::criar_aparencia_gtk();
     std::unique_ptr<plataforma::MaterialDaJanela> material;  // set once by the setup; never replaced
-    std::shared_ptr<ServicoPaineis> paineis;  // set at setup, before any command runs
+    std::shared_ptr<ServicoPaineis> paineis;                 // set at setup, before any command runs
     std::mutex m_vigia;
-    std::unique_ptr<VigiaEstadoBarra> vigia;  // the window list; stopped at exit
-    std::shared_ptr<ManutencaoDoApp> manutencao;  // set at setup, before any command runs
-    std::shared_ptr<ModuloIa> ia;             // set with the dispatcher
-    SistemaDaMaquina sistema;                 // set with the dispatcher
-    std::shared_ptr<Ferramentas> ferramentas;  // set with the dispatcher; its threads stop at exit
+    std::unique_ptr<VigiaEstadoBarra> vigia;             // the window list; stopped at exit
+    std::shared_ptr<ManutencaoDoApp> manutencao;         // set at setup, before any command runs
+    std::shared_ptr<ModuloIa> ia;                        // set with the dispatcher
+    SistemaDaMaquina sistema;                            // set with the dispatcher
+    std::shared_ptr<Ferramentas> ferramentas;            // set with the dispatcher; its threads stop at exit
     std::shared_ptr<plataforma::JanelasAtalho> janelas;  // set with the dispatcher; may be empty
-    std::shared_ptr<servicos::CanalAvisos> avisos;      // the reminder worker's channel
+    std::shared_ptr<servicos::CanalAvisos> avisos;       // the reminder worker's channel
     std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;  // set with the dispatcher
     std::shared_ptr<MiniaturasDoPainel> miniaturas;
     // The keyboard shortcuts: the key state and masking keystroke, the
@@ -196,11 +196,13 @@ janelas::AmbientePasso ambiente_dos_atalhos() {
 class ServicosBarraDoApp final : public ServicosBarra {
 public:
     void aplicar_ocultacao(bool oculta, ModoEsconder modo) override {
-        com_barra([&](BarraLinux& b) { trelvo::aplicar_ocultacao(estado_da_barra(), b.ambiente(), oculta, false, modo); });
+        com_barra(
+            [&](BarraLinux& b) { trelvo::aplicar_ocultacao(estado_da_barra(), b.ambiente(), oculta, false, modo); });
     }
     void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
     void aplicar_posicao_da_barra(PosicaoBarra p) override {
-        com_barra([&](BarraLinux& b) { trelvo::aplicar_posicao_da_barra(estado_da_barra(), b.ambiente(), eh_base(p)); });
+        com_barra(
+            [&](BarraLinux& b) { trelvo::aplicar_posicao_da_barra(estado_da_barra(), b.ambiente(), eh_base(p)); });
     }
     void aplicar_altura_da_barra(int px) override {
         com_barra([&](BarraLinux& b) { trelvo::aplicar_altura_da_barra(estado_da_barra(), b.ambiente(), px); });
@@ -234,7 +236,9 @@ public:
     Status abrir_janela_config(casca::Aplicacao& app, bool cidade) override {
         return trelvo::abrir_janela_config(app, cidade);
     }
-    void abrir_config_com_foco(casca::Aplicacao& app) override { trelvo::abrir_config_com_foco(app, &abrindo_config()); }
+    void abrir_config_com_foco(casca::Aplicacao& app) override {
+        trelvo::abrir_config_com_foco(app, &abrindo_config());
+    }
 };
 
 // Reads the colours on the main thread, where GTK lives; none when the
@@ -310,7 +314,9 @@ OpcoesComandosIa opcoes_ia(const std::shared_ptr<DespachoDoApp>& d) {
         auto despacho = fraco.lock();
         return despacho && widget_em_uso(despacho->contexto, widget);
     };
-    op.emitir = [app = d->app](std::string evento, Json payload) { app->emitir(std::move(evento), std::move(payload)); };
+    op.emitir = [app = d->app](std::string evento, Json payload) {
+        app->emitir(std::move(evento), std::move(payload));
+    };
     op.executavel = []() -> Resultado<std::filesystem::path> {
         auto e = processos_do_sistema().executavel_atual();
         if (!e) return erro("não foi possível saber o caminho do programa");
@@ -347,8 +353,8 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
     av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(pasta / servicos::kArquivoDestinos,
                                                                 plataforma::criar_cofre_de_chaves_libsecret());
     av.agora_ms = [] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return ms.count() < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(ms.count());
     };
     av.pasta_de_aplicativos = servicos::pasta_de_aplicativos_do_usuario;
@@ -425,9 +431,12 @@ public:
         op.passo = p_.passo_atalhos.get();
         op.ganchos.pedir_saida = [] {
             switch (pedir_saida_pelo_app_global(0)) {
-                case SaidaPeloApp::pedida: return GanchosDaBarra::Saida::pedida;
-                case SaidaPeloApp::falhou: return GanchosDaBarra::Saida::falhou;
-                default: return GanchosDaBarra::Saida::sem_aplicacao;
+                case SaidaPeloApp::pedida:
+                    return GanchosDaBarra::Saida::pedida;
+                case SaidaPeloApp::falhou:
+                    return GanchosDaBarra::Saida::falhou;
+                default:
+                    return GanchosDaBarra::Saida::sem_aplicacao;
             }
         };
         op.ganchos.sair_ja = [](int codigo) { ::_exit(codigo); };
@@ -491,10 +500,9 @@ public:
         // The digits are grabbed only while the bar captures them.
         static janelas::GanchoComRegistros gancho(
             g,
-            plataforma::criar_gancho_teclado_x11(janelas::procedimento_do_gancho(g, amb),
-                                                 [a = &estado_.barra_visivel, b = &barra_windows().alterada] {
-                                                     return a->load() && b->load();
-                                                 }),
+            plataforma::criar_gancho_teclado_x11(
+                janelas::procedimento_do_gancho(g, amb),
+                [a = &estado_.barra_visivel, b = &barra_windows().alterada] { return a->load() && b->load(); }),
             teclado());
         resincronizar_gancho_inicial();
         try {
@@ -508,14 +516,15 @@ public:
     }
     static void resincronizar_gancho_inicial() {
         static std::once_flag uma;
-        std::call_once(uma, [] { janelas::resincronizar_gancho(janelas::estado_do_gancho(), janelas::estado_das_teclas(teclado())); });
+        std::call_once(uma, [] {
+            janelas::resincronizar_gancho(janelas::estado_do_gancho(), janelas::estado_das_teclas(teclado()));
+        });
     }
     Status acompanhar_cores_windows() override {
         // GTK's settings and their signals belong to the main thread.
         auto aparencia = p_.aparencia;
-        if (!app_.no_principal([aparencia] {
-                (void)acompanhar_cores_sistema(aparencia, estado_material(), emitir_cores);
-            }))
+        if (!app_.no_principal(
+                [aparencia] { (void)acompanhar_cores_sistema(aparencia, estado_material(), emitir_cores); }))
             return erro("a aplicação já terminou");
         return Status::sucesso();
     }
@@ -590,10 +599,8 @@ public:
     void ligar_tempo_de_tela(bool ligar) override { programa().efeitos->ligar_tempo_de_tela(ligar); }
     void remover_barra_da_borda() override {
         auto& p = programa();
-        if (p.barra)
-            p.barra->remover_da_borda();
-        else
-            estado_da_barra().janela_da_barra.exchange(0);
+        if (p.barra) p.barra->remover_da_borda();
+        else estado_da_barra().janela_da_barra.exchange(0);
     }
     void limpar_barra_windows_oculta() override { barra_windows().oculta_ligada.store(false); }
     std::optional<std::int64_t> ler_estado_salvo() override { return trelvo::ler_estado_salvo(); }
@@ -626,8 +633,7 @@ private:
 
 }  // namespace
 
-PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto,
-                               OpcoesDoPrograma opcoes) {
+PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto, OpcoesDoPrograma opcoes) {
     definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
     // The clock settings of the desktop, where GSettings has them.
     plataforma::instalar_fonte_idioma_gsettings();
@@ -658,7 +664,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
             app->emitir(std::string(evento), std::move(payload));
         };
         online->mesclar_opcoes = [fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](const std::string& widget,
-                                                                                   const Json& mudancas) -> Status {
+                                                                                       const Json& mudancas) -> Status {
             auto despacho = fraco.lock();
             if (!despacho) return erro("configuração indisponível");
             return mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
@@ -666,11 +672,12 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         servicos::instalar_comandos(*prog.despacho->despachante, std::move(online));
         prog.sistema = criar_sistema_da_maquina();
         instalar_comandos(*prog.despacho->despachante, prog.sistema.widgets);
-        instalar_comandos(*prog.despacho->despachante,
-                          conexoes_da_maquina([fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](std::string_view w) {
-                              auto despacho = fraco.lock();
-                              return despacho && widget_em_uso(despacho->contexto, w);
-                          }));
+        instalar_comandos(
+            *prog.despacho->despachante,
+            conexoes_da_maquina([fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](std::string_view w) {
+                auto despacho = fraco.lock();
+                return despacho && widget_em_uso(despacho->contexto, w);
+            }));
         prog.ferramentas = ferramentas_da_maquina();
         prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
         instalar_comandos(*prog.despacho->despachante, prog.ferramentas);
@@ -692,9 +699,8 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         };
         prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
         if (!prog.manutencao)
-            prog.manutencao = std::make_shared<ManutencaoDoApp>(
-                [] { return programa().app.load(); },
-                opcoes.manutencao);
+            prog.manutencao =
+                std::make_shared<ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
         if (prog.despacho) {
             instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
             instalar_comandos_da_barra(*prog.despacho->despachante);

@@ -31,20 +31,16 @@ bool executar_com_pilha(std::size_t bytes, std::function<void()> f) {
 
 int partida_normal(const PecasDaPartida& p) {
     auto fatal = [&](const std::string& descricao) {
-        if (p.falha_fatal)
-            p.falha_fatal(descricao);
-        else
-            encerrar_por_falha_fatal(descricao);
+        if (p.falha_fatal) p.falha_fatal(descricao);
+        else encerrar_por_falha_fatal(descricao);
     };
     const Configuracao config = p.carregar_config ? p.carregar_config() : config_padrao();
 
     std::optional<Resultado<casca::Contexto>> contexto;
     const bool criada = executar_com_pilha(kPilhaDoContexto, [&] {
         try {
-            if (p.gerar_contexto)
-                contexto.emplace(p.gerar_contexto());
-            else
-                contexto.emplace(erro("contexto da aplicação indisponível"));
+            if (p.gerar_contexto) contexto.emplace(p.gerar_contexto());
+            else contexto.emplace(erro("contexto da aplicação indisponível"));
         } catch (const std::exception& e) {
             contexto.emplace(erro(std::string("falha ao gerar o contexto: ") + e.what()));
         } catch (...) {

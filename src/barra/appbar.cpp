@@ -159,8 +159,8 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
     posicionar_barra(estado, ambiente, j);
 }
 
-Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows, const Postador& postar,
-                                   EstadoDaBarra& estado, AmbienteBarra& ambiente) {
+Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows,
+                                   const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente) {
     if (postar) {
         (void)postar([&estado, &ambiente, oculta, modo, oculta_sem_tecla_windows] {
             aplicar_ocultacao(estado, ambiente, oculta, oculta_sem_tecla_windows, modo);

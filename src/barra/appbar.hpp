@@ -71,8 +71,8 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
 
 // Commands, with the arguments the dispatcher read; they post the work to
 // the main thread and answer null.
-Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows, const Postador& postar,
-                                   EstadoDaBarra& estado, AmbienteBarra& ambiente);
+Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows,
+                                   const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente);
 Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
                                AmbienteBarra& ambiente);
 Resultado<Json> comando_faixa_coberta(const EstadoDaBarra& estado);

@@ -115,7 +115,8 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
     if (op.instalar_gdk) sincronizar = [] { sincronizar_conexao_gdk(); };
     b->janela_ = std::make_unique<JanelaDaBarraCasca>(
         janela, std::move(x11), [&app](std::function<void()> f) { return app.no_principal(std::move(f)); },
-        std::move(sincronizar), [ouvinte](const Caixa& c) {
+        std::move(sincronizar),
+        [ouvinte](const Caixa& c) {
             if (auto o = ouvinte.lock()) o->pedido_a_caminho(c);
         });
     auto abrir = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11(); };

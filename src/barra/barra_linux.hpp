@@ -53,7 +53,7 @@ private:
 };
 
 struct OpcoesBarraLinux {
-    GanchosDaBarra ganchos;  // `emitir` is filled in from the application when empty
+    GanchosDaBarra ganchos;           // `emitir` is filled in from the application when empty
     PassoDeAtalhos* passo = nullptr;  // the stand-in that only waits when none
     Relogio* relogio = nullptr;       // the process's clock when none
     // Sources of the platform pieces; X11 when left empty.

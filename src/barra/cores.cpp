@@ -63,10 +63,11 @@ Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> 
     auto inicial = ler_cores_sistema(*aparencia, material);
     auto manipulador = std::make_shared<ManipuladorCores>(*aparencia, material, std::move(emitir), std::move(inicial));
     // The subscription keeps the handler and the settings it reads alive.
-    Status s = aparencia->acompanhar([manipulador, aparencia] {
-        executar_protegido("sistema", [&] { manipulador->mudaram(); });
-    });
-    if (!s) registrar_aviso_uma_vez("cores-sistema", "sistema", "não foi possível acompanhar a aparência do Windows: " + s.erro());
+    Status s = aparencia->acompanhar(
+        [manipulador, aparencia] { executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
+    if (!s)
+        registrar_aviso_uma_vez("cores-sistema", "sistema",
+                                "não foi possível acompanhar a aparência do Windows: " + s.erro());
     return s;
 }
 

@@ -80,7 +80,8 @@ struct ServicosCores {
     EstadoMaterial* material = &estado_material();
     // Runs a read of the colours where the system allows it (the GUI
     // thread); none when it could not run.
-    std::function<std::optional<std::optional<CoresSistema>>(std::function<std::optional<CoresSistema>()>)> ler_no_principal;
+    std::function<std::optional<std::optional<CoresSistema>>(std::function<std::optional<CoresSistema>()>)>
+        ler_no_principal;
 };
 
 void instalar_comandos_cores(Despachante& d, ServicosCores s);

@@ -87,8 +87,7 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
         if (g.anotar_atencao) {
             if (m.wparam == kHshellWindowActivated || m.wparam == kHshellRudeAppActivated)
                 g.anotar_atencao(static_cast<IdJanela>(m.lparam), false);
-            else if (m.wparam == kHshellFlash)
-                g.anotar_atencao(static_cast<IdJanela>(m.lparam), true);
+            else if (m.wparam == kHshellFlash) g.anotar_atencao(static_cast<IdJanela>(m.lparam), true);
         }
         return 0;
     }
@@ -135,14 +134,19 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
             m = {ev.id, ev.wparam, ev.lparam, std::nullopt, nullptr};
             break;
         case T::ativada:
-            m = {e.mensagem_shellhook.load(), kHshellWindowActivated, static_cast<std::int64_t>(ev.janela), std::nullopt,
-                 nullptr};
+            m = {e.mensagem_shellhook.load(), kHshellWindowActivated, static_cast<std::int64_t>(ev.janela),
+                 std::nullopt, nullptr};
             break;
         case T::atencao:
-            m = {e.mensagem_shellhook.load(), kHshellFlash, static_cast<std::int64_t>(ev.janela), std::nullopt, nullptr};
+            m = {e.mensagem_shellhook.load(), kHshellFlash, static_cast<std::int64_t>(ev.janela), std::nullopt,
+                 nullptr};
             break;
-        case T::tela_mudou: m.id = kWmDisplayChange; break;
-        case T::escala_mudou: m.id = kWmDpiChanged; break;
+        case T::tela_mudou:
+            m.id = kWmDisplayChange;
+            break;
+        case T::escala_mudou:
+            m.id = kWmDpiChanged;
+            break;
         case T::fim_de_sessao:
             m.id = kWmEndSession;
             m.wparam = 1;
@@ -163,8 +167,9 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
                                       texto_da_caixa({fixada.x, fixada.y, fixada.cx, fixada.cy}));
                     (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
                 } else {
-                    registrar_aviso_uma_vez("barra-fixar", "appbar",
-                                            "o gerenciador de janelas não deixa a barra no lugar; ela fica onde ele quer");
+                    registrar_aviso_uma_vez(
+                        "barra-fixar", "appbar",
+                        "o gerenciador de janelas não deixa a barra no lugar; ela fica onde ele quer");
                 }
             }
             m.id = kWmWindowPosChanged;

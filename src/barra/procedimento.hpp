@@ -51,8 +51,8 @@ struct MensagemBarra {
     std::uint32_t id = 0;
     std::uint64_t wparam = 0;
     std::int64_t lparam = 0;
-    std::optional<std::string> texto;       // the setting name of a setting change
-    PosicaoJanela* posicao = nullptr;       // the move of a position change, edited in place
+    std::optional<std::string> texto;  // the setting name of a setting change
+    PosicaoJanela* posicao = nullptr;  // the move of a position change, edited in place
 };
 
 // Keeps the window on the placed rectangle against any other move or resize.

@@ -137,13 +137,15 @@ constexpr auto kRefresco = 30s;
 }  // namespace
 
 AgendaDoVidro::AgendaDoVidro(Instante inicio, std::int64_t inicio_ms_utc)
-    : proxima_(inicio + kRefresco), fim_da_rajada_(inicio), inicio_periodo_(inicio), inicio_periodo_ms_(inicio_ms_utc) {}
+    : proxima_(inicio + kRefresco),
+      fim_da_rajada_(inicio),
+      inicio_periodo_(inicio),
+      inicio_periodo_ms_(inicio_ms_utc) {}
 
 AgendaDoVidro::Passo AgendaDoVidro::proximo(Instante agora, std::int64_t agora_ms_utc, bool rastreio_ligado,
                                             std::optional<std::string>& resumo) {
     if (agora - inicio_periodo_ >= kPeriodo) {
-        if (teve_tentativa_)
-        {
+        if (teve_tentativa_) {
             char t[128];
             std::snprintf(t, sizeof t, "copias=%u falhas=%u inicio_ms=%lld fim_ms=%lld", tentativas_ - falhas_, falhas_,
                           static_cast<long long>(inicio_periodo_ms_), static_cast<long long>(agora_ms_utc));
@@ -206,10 +208,8 @@ void CanalDoVidro::acordar() {
 bool CanalDoVidro::esperar(std::optional<Instante> ate) {
     std::unique_lock lk(m_);
     const auto pronto = [this] { return pendente_ || fechado_; };
-    if (ate)
-        cv_.wait_until(lk, *ate, pronto);
-    else
-        cv_.wait(lk, pronto);
+    if (ate) cv_.wait_until(lk, *ate, pronto);
+    else cv_.wait(lk, pronto);
     const bool acordou = pendente_ || fechado_;
     pendente_ = false;
     return acordou;

@@ -21,7 +21,6 @@
 
 namespace trelvo {
 
-
 struct QuadroDoVidro {
     std::vector<std::uint8_t> pixels;  // largura × altura × 4: blue, green, red, unused; rows top to bottom
     std::uint64_t hash = 0;

@@ -9,12 +9,17 @@
 
 namespace trelvo {
 
-const std::vector<std::string> kClassesDoShell = {
-    "Progman",          "WorkerW",     "Shell_TrayWnd", "ForegroundStaging", "MultitaskingViewFrame",
-    "Shell_SecondaryTrayWnd", "Windows.UI.Core.CoreWindow", "XamlExplorerHostIslandWindow"};
+const std::vector<std::string> kClassesDoShell = {"Progman",
+                                                  "WorkerW",
+                                                  "Shell_TrayWnd",
+                                                  "ForegroundStaging",
+                                                  "MultitaskingViewFrame",
+                                                  "Shell_SecondaryTrayWnd",
+                                                  "Windows.UI.Core.CoreWindow",
+                                                  "XamlExplorerHostIslandWindow"};
 
 const std::vector<std::string> kHospedesDoMenuIniciar = {"searchapp.exe", "searchhost.exe",
-                                                          "startmenuexperiencehost.exe"};
+                                                         "startmenuexperiencehost.exe"};
 
 std::string nome_do_arquivo(const std::string& caminho) {
     const auto p = caminho.find_last_of("\\/");
@@ -224,7 +229,8 @@ void PulsoDaBarra::ciclo() {
     }
     const bool so_a_faixa = estado_.recolhida.load() || estado_.tela_cheia.load();
     const bool leitura = na_zona_de_revelacao(*p, b, estado_.na_base.load(), so_a_faixa, escala);
-    if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_) emitir_(evento<"ponteiro-borda">(), *v);
+    if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_)
+        emitir_(evento<"ponteiro-borda">(), *v);
 }
 
 namespace {
@@ -261,8 +267,7 @@ std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::uni
                                    const std::atomic<bool>& parar, std::function<void()> postar_reposicionar) {
     return iniciar_thread("vigia-barra", "appbar",
                           [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
-                           postar = std::move(postar_tela_cheia), &parar,
-                           repos = std::move(postar_reposicionar)] {
+                           postar = std::move(postar_tela_cheia), &parar, repos = std::move(postar_reposicionar)] {
                               auto area = abrir_ou_vazia(abrir_area, "appbar");
                               VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
                               while (!parar.load()) {
@@ -276,13 +281,13 @@ std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::uni
 std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
                                    PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
                                    const std::atomic<bool>& parar) {
-    return iniciar_thread("pulso-barra", "atalhos",
-                          [&estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir),
-                           &parar] {
-                              auto area = abrir_ou_vazia(abrir_area, "atalhos");
-                              PulsoDaBarra pulso(estado, *area, passo, relogio, emitir);
-                              while (!parar.load()) executar_protegido("atalhos", [&] { pulso.ciclo(); });
-                          });
+    return iniciar_thread(
+        "pulso-barra", "atalhos",
+        [&estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir), &parar] {
+            auto area = abrir_ou_vazia(abrir_area, "atalhos");
+            PulsoDaBarra pulso(estado, *area, passo, relogio, emitir);
+            while (!parar.load()) executar_protegido("atalhos", [&] { pulso.ciclo(); });
+        });
 }
 
 }  // namespace trelvo

@@ -75,9 +75,9 @@ private:
 };
 
 struct ChamadaIpc {
-    std::string comando;              // command name as sent
-    Json args;                        // JSON object of camelCase arguments ({} when none)
-    std::string rotulo;               // calling window's label (from the web view, not the page)
+    std::string comando;                 // command name as sent
+    Json args;                           // JSON object of camelCase arguments ({} when none)
+    std::string rotulo;                  // calling window's label (from the web view, not the page)
     trelvo::IdJanela janela_nativa = 0;  // calling window's native id
     std::shared_ptr<RespostaIpc> resposta;
 };
@@ -138,13 +138,13 @@ struct OpcoesJanela {
     bool centralizada = false;
     bool redimensionavel = true;
     bool decorada = true;
-    bool transparente = false;   // RGBA visual, page paints its own background
+    bool transparente = false;  // RGBA visual, page paints its own background
     bool sempre_no_topo = false;
     bool fora_da_barra_de_tarefas = false;  // off the taskbar and the pager
-    bool tipo_doca = false;      // dock type hint, set before mapping
-    bool visivel = true;         // shown when created
-    bool focada = true;          // takes the focus when shown at creation
-    bool soltar_arquivos = true; // native file drop -> event "arquivos-soltos"
+    bool tipo_doca = false;                 // dock type hint, set before mapping
+    bool visivel = true;                    // shown when created
+    bool focada = true;                     // takes the focus when shown at creation
+    bool soltar_arquivos = true;            // native file drop -> event "arquivos-soltos"
     // While hidden the window stays mapped far off-screen, outside the window
     // manager's control, so that its page keeps running timers and animation
     // frames and sees size changes (an unmapped page does not). Position
@@ -180,18 +180,18 @@ public:
     // Operations: callable from any thread. Each is queued to the main thread
     // (first in, first out) and the call returns at once; the error is that
     // of the post (window destroyed, shell ended).
-    virtual Status mostrar() = 0;            // shows and takes the focus
-    virtual Status mostrar_sem_foco() = 0;   // shows without taking the focus
+    virtual Status mostrar() = 0;           // shows and takes the focus
+    virtual Status mostrar_sem_foco() = 0;  // shows without taking the focus
     virtual Status esconder() = 0;
-    virtual Status focar() = 0;              // really brings the window forward
-    virtual Status restaurar() = 0;          // out of minimised
+    virtual Status focar() = 0;      // really brings the window forward
+    virtual Status restaurar() = 0;  // out of minimised
     // Close request: the page is first asked to write what it still holds
     // (kEsperaDescargaMs at most; a panel is parked off-screen meanwhile),
     // then listeners see fechamento_pedido and the window is destroyed. A
     // second request while one runs changes nothing.
     virtual Status fechar() = 0;
     virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
-    virtual Status definir_posicao(double x, double y) = 0;            // logical
+    virtual Status definir_posicao(double x, double y) = 0;             // logical
     virtual Status definir_sempre_no_topo(bool sim) = 0;
     // The dock type hint; the window manager reads it when the window is
     // mapped, so it is refused while the window is shown.
@@ -223,9 +223,9 @@ struct OpcoesBandeja {
     std::string id;
     std::string dica;
     std::optional<Imagem> imagem;
-    Menu menu;  // opened on a right click by the shell itself
-    std::function<void(const EventoBandeja&)> ao_clicar;   // main thread
-    std::function<void(const std::string&)> ao_escolher;   // main thread, item id
+    Menu menu;                                            // opened on a right click by the shell itself
+    std::function<void(const EventoBandeja&)> ao_clicar;  // main thread
+    std::function<void(const std::string&)> ao_escolher;  // main thread, item id
 };
 
 class Bandeja {
@@ -315,9 +315,13 @@ public:
 
     // Managed state (any thread).
     template <typename T>
-    bool gerenciar(std::shared_ptr<T> valor) { return estados().gerenciar<T>(std::move(valor)); }
+    bool gerenciar(std::shared_ptr<T> valor) {
+        return estados().gerenciar<T>(std::move(valor));
+    }
     template <typename T>
-    std::shared_ptr<T> estado() const { return estados().estado<T>(); }
+    std::shared_ptr<T> estado() const {
+        return estados().estado<T>();
+    }
 
     // Windows by label (any thread). criar_janela runs directly on the main
     // thread, elsewhere it posts and waits; a taken label is an error.
@@ -378,8 +382,8 @@ struct Construcao {
     Contexto contexto;
     // None: such windows show the engine's white until a page reported.
     std::optional<FundoInicial> fundo_inicial;
-    ManipuladorIpc ao_comando;                        // every page invocar
-    std::function<Status(Aplicacao&)> configurar;    // setup, main thread, before the loop
+    ManipuladorIpc ao_comando;                     // every page invocar
+    std::function<Status(Aplicacao&)> configurar;  // setup, main thread, before the loop
     std::shared_ptr<EstadoGerenciado> estados = std::make_shared<EstadoGerenciado>();
 
     template <typename T>

@@ -63,17 +63,26 @@ Status JanelaFalsa::registrar(std::string op) {
 
 Status JanelaFalsa::mostrar() {
     auto s = registrar("mostrar");
-    if (s) { std::lock_guard lk(m_); visivel_ = true; }
+    if (s) {
+        std::lock_guard lk(m_);
+        visivel_ = true;
+    }
     return s;
 }
 Status JanelaFalsa::mostrar_sem_foco() {
     auto s = registrar("mostrar_sem_foco");
-    if (s) { std::lock_guard lk(m_); visivel_ = true; }
+    if (s) {
+        std::lock_guard lk(m_);
+        visivel_ = true;
+    }
     return s;
 }
 Status JanelaFalsa::esconder() {
     auto s = registrar("esconder");
-    if (s) { std::lock_guard lk(m_); visivel_ = false; }
+    if (s) {
+        std::lock_guard lk(m_);
+        visivel_ = false;
+    }
     return s;
 }
 Status JanelaFalsa::focar() { return registrar("focar"); }
@@ -121,13 +130,21 @@ void JanelaFalsa::descarregar(std::function<void()> depois) {
 Status JanelaFalsa::definir_tamanho(double largura, double altura) {
     auto s = registrar("tamanho " + std::to_string(static_cast<long long>(largura)) + "x" +
                        std::to_string(static_cast<long long>(altura)));
-    if (s) { std::lock_guard lk(m_); largura_ = largura; altura_ = altura; }
+    if (s) {
+        std::lock_guard lk(m_);
+        largura_ = largura;
+        altura_ = altura;
+    }
     return s;
 }
 Status JanelaFalsa::definir_posicao(double x, double y) {
     auto s = registrar("posicao " + std::to_string(static_cast<long long>(x)) + "," +
                        std::to_string(static_cast<long long>(y)));
-    if (s) { std::lock_guard lk(m_); x_ = x; y_ = y; }
+    if (s) {
+        std::lock_guard lk(m_);
+        x_ = x;
+        y_ = y;
+    }
     return s;
 }
 Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
@@ -441,8 +458,7 @@ std::vector<EventoApp> AplicacaoFalsa::eventos() const {
     return eventos_;
 }
 
-std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotulo, std::string comando,
-                                                         Json args) {
+std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotulo, std::string comando, Json args) {
     auto promessa = std::make_shared<std::promise<RespostaIpc::Valor>>();
     auto futuro = promessa->get_future();
     auto j = janela_falsa(rotulo);

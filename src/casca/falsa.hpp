@@ -143,8 +143,7 @@ public:
     std::vector<EventoApp> eventos() const;
     // A page in window `rotulo` calling invocar: the handler runs on the main
     // thread (queued when called elsewhere); the future gets the reply.
-    std::future<RespostaIpc::Valor> invocar(const std::string& rotulo, std::string comando,
-                                            Json args = Json::object());
+    std::future<RespostaIpc::Valor> invocar(const std::string& rotulo, std::string comando, Json args = Json::object());
     // A page in window `rotulo` calling emitir (alvo none = every window).
     Status emitir_da_pagina(const std::string& rotulo, std::string evento, Json payload,
                             std::optional<std::string> alvo);

@@ -94,8 +94,8 @@ std::optional<GdkRGBA> g_ultimo_fundo_de_pagina;
 // GTK, from the application's dark preference or a dark variant of the theme.
 bool esquema_escuro_das_views() {
     auto variante_escura = [](const char* tema) {
-        return tema && (g_str_has_suffix(tema, "-dark") || g_str_has_suffix(tema, "-Dark") ||
-                        g_str_has_suffix(tema, ":dark"));
+        return tema &&
+               (g_str_has_suffix(tema, "-dark") || g_str_has_suffix(tema, "-Dark") || g_str_has_suffix(tema, ":dark"));
     };
     if (variante_escura(g_getenv("GTK_THEME"))) return true;
     GtkSettings* s = gtk_settings_get_default();
@@ -127,8 +127,7 @@ GdkPixbuf* pixbuf_de(const Imagem& img) {
         img.rgba.size() != static_cast<std::size_t>(img.largura) * img.altura * 4)
         return nullptr;
     GBytes* b = g_bytes_new(img.rgba.data(), img.rgba.size());
-    GdkPixbuf* p = gdk_pixbuf_new_from_bytes(b, GDK_COLORSPACE_RGB, TRUE, 8, img.largura, img.altura,
-                                             img.largura * 4);
+    GdkPixbuf* p = gdk_pixbuf_new_from_bytes(b, GDK_COLORSPACE_RGB, TRUE, 8, img.largura, img.altura, img.largura * 4);
     g_bytes_unref(b);
     return p;
 }
@@ -280,8 +279,8 @@ public:
                     g_object_unref(v);
                 }
             };
-        webkit_web_view_evaluate_javascript(v_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr,
-                                            nullptr, cb, nullptr);
+        webkit_web_view_evaluate_javascript(v_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
+                                            cb, nullptr);
     }
     // Paints the window and its view in `cor` wherever the page has not painted.
     void aplicar_fundo(const GdkRGBA& cor) {
@@ -431,7 +430,7 @@ private:
     static void cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer p);
     static gboolean cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer p);
 
-    AplicacaoGtk& app_;  // used from GTK signals only, which stop with the application
+    AplicacaoGtk& app_;                    // used from GTK signals only, which stop with the application
     std::shared_ptr<FilaPrincipal> fila_;  // posts from other threads may outlive it
     const OpcoesJanela o_;
     GtkWindow* w_ = nullptr;
@@ -456,9 +455,9 @@ private:
     mutable std::mutex m_;
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
-    bool estacionada_ = false;                              // main thread
-    std::optional<std::pair<int, int>> posicao_alvo_;       // logical, while parked
-    std::optional<std::pair<int, int>> posicao_pedida_;     // logical, the program's last move
+    bool estacionada_ = false;                           // main thread
+    std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
+    std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
 };
 
 // ---------------------------------------------------------------- tray
@@ -534,10 +533,10 @@ private:
     static gboolean cb_botao(GtkStatusIcon*, GdkEventButton* ev, gpointer p) {
         auto* b = static_cast<BandejaGtk*>(p);
         EventoBandeja e;
-        e.botao = ev->button == 1 ? EventoBandeja::Botao::esquerdo
+        e.botao = ev->button == 1   ? EventoBandeja::Botao::esquerdo
                   : ev->button == 2 ? EventoBandeja::Botao::meio
                                     : EventoBandeja::Botao::direito;
-        e.tipo = ev->type == GDK_BUTTON_RELEASE ? EventoBandeja::Tipo::solto
+        e.tipo = ev->type == GDK_BUTTON_RELEASE  ? EventoBandeja::Tipo::solto
                  : ev->type == GDK_2BUTTON_PRESS ? EventoBandeja::Tipo::duplo
                                                  : EventoBandeja::Tipo::pressionado;
         if (ev->button > 3) return FALSE;
@@ -735,8 +734,7 @@ public:
     // Tells the options' watcher of a step of the views' loading; called
     // from GTK's signals, so nothing it throws may cross them.
     void marcar_carga(const std::string& rotulo, const char* etapa) const {
-        if (opcoes_.ao_carregar)
-            trelvo::executar_protegido(kOrigemLog, [&] { opcoes_.ao_carregar(rotulo, etapa); });
+        if (opcoes_.ao_carregar) trelvo::executar_protegido(kOrigemLog, [&] { opcoes_.ao_carregar(rotulo, etapa); });
     }
 
 protected:
@@ -998,9 +996,9 @@ void JanelaGtk::ligar_sinais() {
                      }),
                      this);
     g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
-    g_signal_connect(w_, "notify::scale-factor",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }),
-                     this);
+    g_signal_connect(
+        w_, "notify::scale-factor",
+        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);
     g_signal_connect(w_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
                          static_cast<JanelaGtk*>(p)->disparar(EventoJanela::foco_ganho);
                          return FALSE;
@@ -1213,44 +1211,45 @@ void JanelaGtk::ligar_soltar_arquivos() {
         return false;
     };
     g_object_set_data(G_OBJECT(w), "trelvo-tem-lista", reinterpret_cast<gpointer>(tem_lista));
-    g_signal_connect(w, "drag-motion",
-                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
-                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
-                         if (!f(ctx)) return FALSE;
-                         gdk_drag_status(ctx, GDK_ACTION_COPY, t);
-                         g_signal_stop_emission_by_name(ww, "drag-motion");
-                         return TRUE;
-                     }),
-                     this);
-    g_signal_connect(w, "drag-drop",
-                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
-                         auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
-                         if (!f(ctx)) return FALSE;
-                         g_object_set_data(G_OBJECT(ww), "trelvo-soltando", GINT_TO_POINTER(1));
-                         gtk_drag_get_data(ww, ctx, gdk_atom_intern_static_string("text/uri-list"), t);
-                         g_signal_stop_emission_by_name(ww, "drag-drop");
-                         return TRUE;
-                     }),
-                     this);
-    g_signal_connect(w, "drag-data-received",
-                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint,
-                                    guint t, gpointer p) {
-                         if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
-                         g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
-                         g_signal_stop_emission_by_name(ww, "drag-data-received");
-                         auto* j = static_cast<JanelaGtk*>(p);
-                         const guchar* bruto = gtk_selection_data_get_data(dados);
-                         gint n = gtk_selection_data_get_length(dados);
-                         std::vector<std::string> caminhos;
-                         if (bruto && n > 0)
-                             caminhos = caminhos_de_lista_de_uris(
-                                 std::string_view(reinterpret_cast<const char*>(bruto), static_cast<std::size_t>(n)));
-                         gtk_drag_finish(ctx, !caminhos.empty(), FALSE, t);
-                         if (caminhos.empty()) return;
-                         j->app_.emitir_para(j->o_.rotulo, "arquivos-soltos",
-                                             Json{{"caminhos", caminhos}, {"x", x}, {"y", y}});
-                     }),
-                     this);
+    g_signal_connect(
+        w, "drag-motion",
+        G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+            auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
+            if (!f(ctx)) return FALSE;
+            gdk_drag_status(ctx, GDK_ACTION_COPY, t);
+            g_signal_stop_emission_by_name(ww, "drag-motion");
+            return TRUE;
+        }),
+        this);
+    g_signal_connect(
+        w, "drag-drop", G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+            auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
+            if (!f(ctx)) return FALSE;
+            g_object_set_data(G_OBJECT(ww), "trelvo-soltando", GINT_TO_POINTER(1));
+            gtk_drag_get_data(ww, ctx, gdk_atom_intern_static_string("text/uri-list"), t);
+            g_signal_stop_emission_by_name(ww, "drag-drop");
+            return TRUE;
+        }),
+        this);
+    g_signal_connect(
+        w, "drag-data-received",
+        G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint, guint t,
+                       gpointer p) {
+            if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
+            g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
+            g_signal_stop_emission_by_name(ww, "drag-data-received");
+            auto* j = static_cast<JanelaGtk*>(p);
+            const guchar* bruto = gtk_selection_data_get_data(dados);
+            gint n = gtk_selection_data_get_length(dados);
+            std::vector<std::string> caminhos;
+            if (bruto && n > 0)
+                caminhos = caminhos_de_lista_de_uris(
+                    std::string_view(reinterpret_cast<const char*>(bruto), static_cast<std::size_t>(n)));
+            gtk_drag_finish(ctx, !caminhos.empty(), FALSE, t);
+            if (caminhos.empty()) return;
+            j->app_.emitir_para(j->o_.rotulo, "arquivos-soltos", Json{{"caminhos", caminhos}, {"x", x}, {"y", y}});
+        }),
+        this);
 }
 
 // ---------------------------------------------------------------- AplicacaoGtk impl
@@ -1275,8 +1274,8 @@ void AplicacaoGtk::cb_esquema(WebKitURISchemeRequest* req, gpointer p) {
     gint64 tamanho;
     if (r) {
         auto* dados = new std::vector<std::uint8_t>(std::move(r->bytes));
-        GBytes* b = g_bytes_new_with_free_func(dados->data(), dados->size(),
-                                               [](gpointer d) { delete static_cast<std::vector<std::uint8_t>*>(d); }, dados);
+        GBytes* b = g_bytes_new_with_free_func(
+            dados->data(), dados->size(), [](gpointer d) { delete static_cast<std::vector<std::uint8_t>*>(d); }, dados);
         tamanho = static_cast<gint64>(g_bytes_get_size(b));
         fluxo = g_memory_input_stream_new_from_bytes(b);
         g_bytes_unref(b);
@@ -1326,8 +1325,7 @@ Status AplicacaoGtk::iniciar() {
     }
     g_object_unref(dados);
     if (opcoes_.ao_carregar)
-        g_signal_connect(contexto_web_, "initialize-web-extensions",
-                         G_CALLBACK(+[](WebKitWebContext*, gpointer p) {
+        g_signal_connect(contexto_web_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext*, gpointer p) {
                              static_cast<AplicacaoGtk*>(p)->marcar_carga("", "processo-web");
                          }),
                          this);

@@ -8,9 +8,7 @@ bool rotulo_com_permissao(std::string_view rotulo) {
     return rotulo == "main" || rotulo == "config" || rotulo.starts_with("painel-");
 }
 
-std::string json_para_script(const Json& v) {
-    return v.dump(-1, ' ', true, Json::error_handler_t::replace);
-}
+std::string json_para_script(const Json& v) { return v.dump(-1, ' ', true, Json::error_handler_t::replace); }
 
 std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     std::string s = R"JS((() => {
@@ -177,17 +175,22 @@ std::string numero_js(double id) {
 std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
     std::string s = "window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(" + numero_js(id) + ",";
     switch (v.tipo) {
-        case RespostaIpc::Valor::Tipo::json: s += "true," + json_para_script(v.json) + ",false"; break;
-        case RespostaIpc::Valor::Tipo::erro: s += "false," + json_para_script(Json(v.erro)) + ",false"; break;
-        case RespostaIpc::Valor::Tipo::bytes: s += "true,\"" + base64(v.bytes) + "\",true"; break;
+        case RespostaIpc::Valor::Tipo::json:
+            s += "true," + json_para_script(v.json) + ",false";
+            break;
+        case RespostaIpc::Valor::Tipo::erro:
+            s += "false," + json_para_script(Json(v.erro)) + ",false";
+            break;
+        case RespostaIpc::Valor::Tipo::bytes:
+            s += "true,\"" + base64(v.bytes) + "\",true";
+            break;
     }
     return s + ");";
 }
 
 std::string script_de_evento(std::string_view evento, const Json& payload, const std::optional<std::string>& alvo) {
-    return "window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__(" + json_para_script(Json(std::string(evento))) +
-           "," + json_para_script(payload) + "," + (alvo ? json_para_script(Json(*alvo)) : std::string("null")) +
-           ");";
+    return "window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__(" + json_para_script(Json(std::string(evento))) + "," +
+           json_para_script(payload) + "," + (alvo ? json_para_script(Json(*alvo)) : std::string("null")) + ");";
 }
 
 namespace {
@@ -258,9 +261,15 @@ std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista) {
             if (resto[i] == '%') {
                 int a = i + 2 < resto.size() + 0 ? hex(resto[i + 1]) : -1;
                 int b = i + 2 < resto.size() + 0 ? hex(resto[i + 2]) : -1;
-                if (i + 2 >= resto.size() + 0 || a < 0 || b < 0) { ok = false; break; }
+                if (i + 2 >= resto.size() + 0 || a < 0 || b < 0) {
+                    ok = false;
+                    break;
+                }
                 char c = static_cast<char>(a * 16 + b);
-                if (c == '\0') { ok = false; break; }
+                if (c == '\0') {
+                    ok = false;
+                    break;
+                }
                 caminho += c;
                 i += 2;
             } else {

@@ -19,12 +19,12 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info);
 struct MensagemPonte {
     enum class Tipo { invocar, emitir, consultar } tipo = Tipo::invocar;
     double id = 0;
-    std::string comando;  // invocar
-    Json args;            // invocar: object
-    std::string evento;   // emitir
-    Json payload;         // emitir
+    std::string comando;              // invocar
+    Json args;                        // invocar: object
+    std::string evento;               // emitir
+    Json payload;                     // emitir
     std::optional<std::string> alvo;  // emitir
-    std::string nome;     // consultar
+    std::string nome;                 // consultar
 };
 
 // Parses one message of the page; an error text for anything malformed.

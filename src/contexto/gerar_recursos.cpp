@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         tabela << "    {\"" << rel << "\", d" << i << ", " << tam << ", " << dados.size() << "},\n";
         ++i;
     }
-    out << "const RecursoEmbutido kTabela[] = {\n" << tabela.str() << "};\n}  // namespace\n\n"
+    out << "const RecursoEmbutido kTabela[] = {\n"
+        << tabela.str() << "};\n}  // namespace\n\n"
         << "std::span<const RecursoEmbutido> recursos_embutidos() { return kTabela; }\n\n}  // namespace contexto\n";
 
     const fs::path saida = argv[2];

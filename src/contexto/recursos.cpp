@@ -11,11 +11,11 @@ std::string_view tipo_mime(std::string_view c) {
         std::string_view ext, mime;
     };
     static constexpr Par tabela[] = {
-        {".html", "text/html"},      {".js", "text/javascript"},  {".mjs", "text/javascript"},
-        {".css", "text/css"},        {".json", "application/json"}, {".svg", "image/svg+xml"},
-        {".png", "image/png"},       {".jpg", "image/jpeg"},      {".webp", "image/webp"},
-        {".ico", "image/x-icon"},    {".woff2", "font/woff2"},    {".woff", "font/woff"},
-        {".txt", "text/plain"},      {".wasm", "application/wasm"},
+        {".html", "text/html"},   {".js", "text/javascript"},    {".mjs", "text/javascript"},
+        {".css", "text/css"},     {".json", "application/json"}, {".svg", "image/svg+xml"},
+        {".png", "image/png"},    {".jpg", "image/jpeg"},        {".webp", "image/webp"},
+        {".ico", "image/x-icon"}, {".woff2", "font/woff2"},      {".woff", "font/woff"},
+        {".txt", "text/plain"},   {".wasm", "application/wasm"},
     };
     for (const auto& p : tabela)
         if (c.ends_with(p.ext)) return p.mime;

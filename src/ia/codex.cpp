@@ -74,10 +74,8 @@ std::optional<JanelaCodex> janela_codex(const Json& w, int posicao, std::int64_t
     if (!minutos) {
         if (auto s = numero_ou_texto(w, "limit_window_seconds")) minutos = *s / 60;
     }
-    if (minutos)
-        r.classe = *minutos >= 1440 ? Classe::semana : Classe::cinco;
-    else
-        r.classe = posicao == 0 ? Classe::cinco : Classe::semana;
+    if (minutos) r.classe = *minutos >= 1440 ? Classe::semana : Classe::cinco;
+    else r.classe = posicao == 0 ? Classe::cinco : Classe::semana;
     return r;
 }
 

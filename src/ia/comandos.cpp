@@ -43,17 +43,11 @@ std::shared_ptr<ModuloIa> instalar_comandos(Despachante& d, OpcoesComandosIa op)
         return para_json(r.uso);
     });
 
-    d.instalar<"ia_reinicios_semanais">([m]() -> RespostaComando {
-        return para_json(m->uso().reinicios_semanais());
-    });
+    d.instalar<"ia_reinicios_semanais">([m]() -> RespostaComando { return para_json(m->uso().reinicios_semanais()); });
 
-    d.instalar<"ia_claude_ligar">([m]() -> RespostaComando {
-        return ia_claude_ligar(m->locais());
-    });
+    d.instalar<"ia_claude_ligar">([m]() -> RespostaComando { return ia_claude_ligar(m->locais()); });
 
-    d.instalar<"ia_claude_desligar">([m]() -> RespostaComando {
-        return ia_claude_desligar(m->locais());
-    });
+    d.instalar<"ia_claude_desligar">([m]() -> RespostaComando { return ia_claude_desligar(m->locais()); });
 
     return m;
 }

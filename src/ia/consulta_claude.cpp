@@ -132,16 +132,11 @@ std::optional<std::string> nome_do_plano(const PerfilRemoto& perfil) {
     const bool pro = perfil.account && perfil.account->has_claude_pro.value_or(false);
     const auto contem = [&](std::string_view p) { return t.find(p) != std::string::npos; };
     std::string rotulo;
-    if (contem("max") || max)
-        rotulo = "Max";
-    else if (contem("pro") || pro)
-        rotulo = "Pro";
-    else if (contem("team"))
-        rotulo = "Team";
-    else if (contem("enterprise"))
-        rotulo = "Enterprise";
-    else
-        return std::nullopt;
+    if (contem("max") || max) rotulo = "Max";
+    else if (contem("pro") || pro) rotulo = "Pro";
+    else if (contem("team")) rotulo = "Team";
+    else if (contem("enterprise")) rotulo = "Enterprise";
+    else return std::nullopt;
     std::size_t i = 0;
     while (i <= t.size()) {
         std::size_t j = t.find_first_of(" -_", i);

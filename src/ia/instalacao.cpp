@@ -170,10 +170,8 @@ Status desligar_travado(const LocaisInstalacao& l) {
     }
     Json objeto = std::move(settings.valor());
     if (linha_e_nossa(objeto)) {
-        if (anterior)
-            objeto["statusLine"] = std::move(*anterior);
-        else
-            objeto = remover_trocando_pelo_ultimo(objeto, "statusLine");
+        if (anterior) objeto["statusLine"] = std::move(*anterior);
+        else objeto = remover_trocando_pelo_ultimo(objeto, "statusLine");
     }
     if (auto s = gravar_settings(*caminho, objeto); !s) return s;
     for (const char* nome : {"linha-anterior.json", "claude.json"})
@@ -232,12 +230,23 @@ std::string descrever_resultado(std::string_view prefixo, const Status& s) {
     m += "Err(\"";
     for (char c : s.erro()) {
         switch (c) {
-            case '"': m += "\\\""; break;
-            case '\\': m += "\\\\"; break;
-            case '\n': m += "\\n"; break;
-            case '\r': m += "\\r"; break;
-            case '\t': m += "\\t"; break;
-            default: m += c;
+            case '"':
+                m += "\\\"";
+                break;
+            case '\\':
+                m += "\\\\";
+                break;
+            case '\n':
+                m += "\\n";
+                break;
+            case '\r':
+                m += "\\r";
+                break;
+            case '\t':
+                m += "\\t";
+                break;
+            default:
+                m += c;
         }
     }
     return m + "\")";

@@ -14,7 +14,7 @@
 namespace trelvo {
 
 struct Janela {
-    double pct = 0;                       // as received, not clamped
+    double pct = 0;                      // as received, not clamped
     std::optional<std::int64_t> zeraEm;  // Unix seconds
     bool operator==(const Janela&) const = default;
 };

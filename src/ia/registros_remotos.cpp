@@ -60,7 +60,6 @@ public:
         return LeitorRegistro(doc_, *v, ponteiro_filho(ponteiro_, chave), nome_ + "." + std::string(chave), *erro_);
     }
 
-
 private:
     template <typename T>
     std::optional<T> tipo_errado(std::string_view chave, std::string_view esperado) {
@@ -184,7 +183,9 @@ std::optional<Janela> converter_janela_remota(const JanelaRemota& remota) {
 
 std::optional<std::int64_t> ler_numero_entre(std::string_view texto, std::size_t inicio, std::size_t fim) {
     if (fim > texto.size() || inicio > fim) return std::nullopt;
-    auto dentro = [&](std::size_t i) { return i < texto.size() && e_continuacao(static_cast<unsigned char>(texto[i])); };
+    auto dentro = [&](std::size_t i) {
+        return i < texto.size() && e_continuacao(static_cast<unsigned char>(texto[i]));
+    };
     if (dentro(inicio) || dentro(fim)) return std::nullopt;
     std::string_view s = texto.substr(inicio, fim - inicio);
     bool negativo = false;

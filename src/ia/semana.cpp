@@ -29,7 +29,8 @@ std::vector<LeituraSemana> carregar(const std::filesystem::path& arquivo) {
         auto pct = p.find("pct");
         if (em == p.end() || pct == p.end() || !em->is_number_integer() || !pct->is_number()) return {};
         // An unsigned value beyond the signed range is no usable time.
-        if (em->is_number_unsigned() && em->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        if (em->is_number_unsigned() &&
+            em->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
             return {};
         pontos.push_back({em->get<std::int64_t>(), pct->get<double>()});
     }
@@ -57,17 +58,16 @@ Json para_json(const std::vector<LeituraSemana>& pontos) {
 }
 
 std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>& consulta,
-                                            const std::optional<std::filesystem::path>& arquivo,
-                                            std::int64_t agora) {
+                                            const std::optional<std::filesystem::path>& arquivo, std::int64_t agora) {
     if (!consulta || !consulta->leitura_remota || !consulta->leitura_remota->semana) return {};
     const Janela& semana = *consulta->leitura_remota->semana;
     const std::int64_t ref = semana.zeraEm.value_or(agora);
 
     std::lock_guard lk(trava_semana());
     std::vector<LeituraSemana> pontos;
-    const std::int64_t limite =
-        ref < std::numeric_limits<std::int64_t>::min() + kJanelaSemana ? std::numeric_limits<std::int64_t>::min()
-                                                                       : ref - kJanelaSemana;
+    const std::int64_t limite = ref < std::numeric_limits<std::int64_t>::min() + kJanelaSemana
+                                    ? std::numeric_limits<std::int64_t>::min()
+                                    : ref - kJanelaSemana;
     if (arquivo) {
         for (auto& p : carregar(*arquivo))
             if (p.em >= limite) pontos.push_back(p);

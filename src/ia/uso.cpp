@@ -85,7 +85,7 @@ Json para_json(const ReiniciosSemanais& r) {
 
 ServicoUsoIa::ServicoUsoIa(DependenciasUsoIa d)
     : d_(std::move(d)), relogio_(d_.relogio ? *d_.relogio : relogio_padrao()) {
-    if (!d_.agente) d_.agente = [] () -> AgenteHttp& { return agente_http(); };
+    if (!d_.agente) d_.agente = []() -> AgenteHttp& { return agente_http(); };
 }
 
 EstadoClaude ServicoUsoIa::copiar_estado_claude() {
@@ -155,10 +155,8 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
     if (pasta) {
         instalado = e_pasta(*pasta);
         auto s = ler_settings_claude(*pasta / "settings.json");
-        if (s)
-            ligado = linha_e_nossa(*s);
-        else
-            settings_ilegivel = true;
+        if (s) ligado = linha_e_nossa(*s);
+        else settings_ilegivel = true;
     }
 
     EstadoClaude e;
@@ -193,22 +191,16 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
 
     LeituraClaudeJson reserva;
     if (e.sem_credencial && instalado) reserva = ler_claude_json(l);
-    if (e.consulta && e.consulta->leitura_remota)
-        uso.claude = e.consulta->leitura_remota;
-    else if (auto* r = std::get_if<Leitura>(&reserva))
-        uso.claude = *r;
+    if (e.consulta && e.consulta->leitura_remota) uso.claude = e.consulta->leitura_remota;
+    else if (auto* r = std::get_if<Leitura>(&reserva)) uso.claude = *r;
 
     if (!uso.claude && !e.erro) {
-        if (!e.sem_credencial)
-            uso.claudeMotivo = "sem-sessao";
-        else if (!instalado)
-            uso.claudeMotivo = "ausente";
+        if (!e.sem_credencial) uso.claudeMotivo = "sem-sessao";
+        else if (!instalado) uso.claudeMotivo = "ausente";
         else if (settings_ilegivel || std::holds_alternative<ClaudeJsonIlegivel>(reserva))
             uso.claudeMotivo = "arquivo-ilegivel";
-        else if (ligado)
-            uso.claudeMotivo = "sem-sessao";
-        else
-            uso.claudeMotivo = "desligado";
+        else if (ligado) uso.claudeMotivo = "sem-sessao";
+        else uso.claudeMotivo = "desligado";
     }
     if (e.consulta) {
         uso.claudePlano = e.consulta->plano_claude;
@@ -216,8 +208,8 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
         uso.claudeExtra = e.consulta->extra;
         uso.claudeModelos = e.consulta->modelos;
     }
-    uso.claudeHistorico =
-        registrar_semana(e.consulta, caminho_claude_semana(l), static_cast<std::int64_t>(unix_segundos(relogio_.agora())));
+    uso.claudeHistorico = registrar_semana(e.consulta, caminho_claude_semana(l),
+                                           static_cast<std::int64_t>(unix_segundos(relogio_.agora())));
     uso.claudeInstalado = instalado;
     uso.claudeLigado = ligado;
     uso.claudeSemCredencial = e.sem_credencial;

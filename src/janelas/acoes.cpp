@@ -47,13 +47,20 @@ void fechar_janela(plataforma::JanelasAtalho& w, IdJanela id) {
 
 std::string_view texto_do_fim(FimDeEncerrar f) {
     switch (f) {
-        case FimDeEncerrar::nao_listada: return "janela fora da lista";
-        case FimDeEncerrar::sem_processo: return "processo desconhecido ou deste programa";
-        case FimDeEncerrar::protegido: return "processo protegido";
-        case FimDeEncerrar::sumiu: return "o processo já tinha terminado";
-        case FimDeEncerrar::outro_programa: return "o processo agora é de outro programa";
-        case FimDeEncerrar::falhou: return "o sistema recusou encerrar o processo";
-        case FimDeEncerrar::encerrada: return "tarefa encerrada";
+        case FimDeEncerrar::nao_listada:
+            return "janela fora da lista";
+        case FimDeEncerrar::sem_processo:
+            return "processo desconhecido ou deste programa";
+        case FimDeEncerrar::protegido:
+            return "processo protegido";
+        case FimDeEncerrar::sumiu:
+            return "o processo já tinha terminado";
+        case FimDeEncerrar::outro_programa:
+            return "o processo agora é de outro programa";
+        case FimDeEncerrar::falhou:
+            return "o sistema recusou encerrar o processo";
+        case FimDeEncerrar::encerrada:
+            return "tarefa encerrada";
     }
     return "";
 }
@@ -67,10 +74,10 @@ bool executavel_protegido(std::string_view nome) {
         // init and the X server.
         "systemd", "init", "xorg", "x", "xvfb", "xwayland", "xephyr", "xvnc", "xtigervnc",
         // Session managers, desktop shells and window managers.
-        "gnome-session-binary", "gnome-shell", "ksmserver", "plasmashell", "kwin_x11", "xfce4-session",
-        "xfce4-panel", "xfdesktop", "xfwm4", "mate-session", "mate-panel", "marco", "cinnamon-session",
-        "cinnamon", "muffin", "lxsession", "lxpanel", "lxqt-session", "openbox", "i3", "mutter", "metacity",
-        "budgie-wm", "budgie-panel", "dbus-daemon", "dbus-broker",
+        "gnome-session-binary", "gnome-shell", "ksmserver", "plasmashell", "kwin_x11", "xfce4-session", "xfce4-panel",
+        "xfdesktop", "xfwm4", "mate-session", "mate-panel", "marco", "cinnamon-session", "cinnamon", "muffin",
+        "lxsession", "lxpanel", "lxqt-session", "openbox", "i3", "mutter", "metacity", "budgie-wm", "budgie-panel",
+        "dbus-daemon", "dbus-broker",
         // This program's own.
         "trelvo", "trelvo-guardiao", "trelvo-linha", "trelvo-guardiao.exe"};
     return std::find(kProtegidos.begin(), kProtegidos.end(), nome) != kProtegidos.end();
@@ -104,10 +111,14 @@ FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas&
     if (!exe || exe->caminho.empty()) return FimDeEncerrar::sumiu;
     if (executavel_protegido(nome_do_executavel(exe->caminho))) return FimDeEncerrar::protegido;
     switch (t.encerrar(pid, *exe)) {
-        case plataforma::FimDaTarefa::encerrada: return FimDeEncerrar::encerrada;
-        case plataforma::FimDaTarefa::outro_programa: return FimDeEncerrar::outro_programa;
-        case plataforma::FimDaTarefa::sumiu: return FimDeEncerrar::sumiu;
-        case plataforma::FimDaTarefa::falhou: return FimDeEncerrar::falhou;
+        case plataforma::FimDaTarefa::encerrada:
+            return FimDeEncerrar::encerrada;
+        case plataforma::FimDaTarefa::outro_programa:
+            return FimDeEncerrar::outro_programa;
+        case plataforma::FimDaTarefa::sumiu:
+            return FimDeEncerrar::sumiu;
+        case plataforma::FimDaTarefa::falhou:
+            return FimDeEncerrar::falhou;
     }
     return FimDeEncerrar::falhou;
 }

@@ -19,8 +19,7 @@ namespace trelvo {
 // A minimised window comes back and to the front; the window last in front
 // minimises (and is forgotten, so that the next call activates it again);
 // any other comes to the front. Nothing when it is not a window.
-void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima_em_frente,
-                   IdJanela id);
+void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima_em_frente, IdJanela id);
 
 // A listed window comes back and to the front and is remembered; then the
 // current panel closes, listed or not.

@@ -95,9 +95,7 @@ bool JanelaDeLog::admite(Instante agora) {
     return false;
 }
 
-EstadoPasso::EstadoPasso(AmbientePasso a) : amb(std::move(a)) {
-    ultimoRelatorio = amb.relogio->monotonico();
-}
+EstadoPasso::EstadoPasso(AmbientePasso a) : amb(std::move(a)) { ultimoRelatorio = amb.relogio->monotonico(); }
 
 void emitir_tecla_windows(const AmbientePasso& a, bool apertada, std::uint8_t amostra, std::uint8_t gancho) {
     if (!a.emitir) return;
@@ -106,8 +104,9 @@ void emitir_tecla_windows(const AmbientePasso& a, bool apertada, std::uint8_t am
     const auto r = a.emitir("tecla-windows", p);
     if (!r) return;
     log(a, "info",
-        std::string("tecla-windows ") + (apertada ? "apertada" : "solta") + ": " + (*r ? "emitida" : "falha ao emitir") +
-            " amostra=" + std::to_string(amostra) + " gancho=" + std::to_string(gancho));
+        std::string("tecla-windows ") + (apertada ? "apertada" : "solta") + ": " +
+            (*r ? "emitida" : "falha ao emitir") + " amostra=" + std::to_string(amostra) +
+            " gancho=" + std::to_string(gancho));
 }
 
 void emitir_atalho_barra(const AmbientePasso& a, const Captura& c) {
@@ -118,12 +117,10 @@ void emitir_atalho_barra(const AmbientePasso& a, const Captura& c) {
     p["tick"] = c.tempo;
     const auto r = a.emitir("atalho-barra", p);
     if (!r) return;
-    const std::string base = "atalho-barra n=" + std::to_string(c.n) + " nova=" + bo(c.nova) +
-                             " tick=" + std::to_string(c.tempo) + ": ";
-    if (*r)
-        log(a, "info", base + "emitido");
-    else
-        log(a, "aviso", base + "falha ao emitir");
+    const std::string base =
+        "atalho-barra n=" + std::to_string(c.n) + " nova=" + bo(c.nova) + " tick=" + std::to_string(c.tempo) + ": ";
+    if (*r) log(a, "info", base + "emitido");
+    else log(a, "aviso", base + "falha ao emitir");
 }
 
 void pedir_reinstalacao_gancho(const AmbientePasso& a, const std::string& motivo) {
@@ -132,19 +129,17 @@ void pedir_reinstalacao_gancho(const AmbientePasso& a, const std::string& motivo
     const auto r = a.postar_reinstalacao();
     if (!r) return;  // no hook thread yet
     const std::string msg = "gancho pedido de reinstalação tick=" + std::to_string(tick) + " motivo=" + motivo;
-    if (*r)
-        log(a, "info", msg);
-    else
-        log(a, "aviso", msg + " erro=0x" + hex(0x80004005u, 8));
+    if (*r) log(a, "info", msg);
+    else log(a, "aviso", msg + " erro=0x" + hex(0x80004005u, 8));
 }
 
 namespace {
 
 void registrar_reinstalacao(EstadoPasso& s, const Reinstalacao& r) {
-    const std::string campos = "inicio_tick=" + std::to_string(r.tickInicio) + " fim_tick=" + std::to_string(r.tickFim) +
-                               " anterior_removido=" + bo(r.anteriorRemovido) +
-                               " tid_instalou=" + std::to_string(r.tidInstalou) +
-                               " tid_bombeia=" + std::to_string(r.tidBombeia);
+    const std::string campos =
+        "inicio_tick=" + std::to_string(r.tickInicio) + " fim_tick=" + std::to_string(r.tickFim) +
+        " anterior_removido=" + bo(r.anteriorRemovido) + " tid_instalou=" + std::to_string(r.tidInstalou) +
+        " tid_bombeia=" + std::to_string(r.tidBombeia);
     if (r.houveFalha != 0) {
         log(s.amb, "aviso", "falha ao reinstalar gancho " + campos + " erro=0x" + hex(r.erro, 8));
     } else {
@@ -161,7 +156,8 @@ struct Acumulado {
 void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& inj, Acumulado& ac, Instante agora) {
     const auto& a = s.amb;
     if (t.soltaSemAperto) {
-        log(a, "aviso", "gancho perdeu eventos: soltura sem aperto vk=0x" + hex(t.vk, 2) + " tick=" + std::to_string(t.tempo));
+        log(a, "aviso",
+            "gancho perdeu eventos: soltura sem aperto vk=0x" + hex(t.vk, 2) + " tick=" + std::to_string(t.tempo));
         ac.perda = true;
     }
     if (t.atalhoCapturado) {
@@ -170,8 +166,8 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
         s.tickCaptura = c.tempo;
         const auto fila_us = microssegundos((a.contador ? a.contador() : 0) - t.qpc, a.frequencia);
         log(a, "info",
-            "gancho fila retirado n=" + std::to_string(c.n) + " nova=" + bo(c.nova) + " tick=" + std::to_string(c.tempo) +
-                " fila_us=" + std::to_string(fila_us));
+            "gancho fila retirado n=" + std::to_string(c.n) + " nova=" + bo(c.nova) +
+                " tick=" + std::to_string(c.tempo) + " fila_us=" + std::to_string(fila_us));
         emitir_atalho_barra(a, c);
     }
     const bool recente = s.capturou && static_cast<std::uint32_t>(t.tempo - s.tickCaptura) < 10000u;
@@ -189,13 +185,12 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
             const auto agora_tick = a.tick ? a.tick() : 0;
             log(a, "info",
                 "gancho tecla-windows vk=0x" + hex(t.vk, 2) + " scan=0x" + hex(t.scan, 2) + " msg=0x" +
-                    hex(t.mensagem, 4) + " flags=0x" + hex(t.flags, 2) + espacos(10) +
-                    "(LLKHF_EXTENDED=" + bo(t.flags & kFlagEstendida) + " LLKHF_INJECTED=" + bo(t.flags & kFlagInjetada) +
+                    hex(t.mensagem, 4) + " flags=0x" + hex(t.flags, 2) + espacos(10) + "(LLKHF_EXTENDED=" +
+                    bo(t.flags & kFlagEstendida) + " LLKHF_INJECTED=" + bo(t.flags & kFlagInjetada) +
                     " LLKHF_LOWER_IL_INJECTED=" + bo(t.flags & kFlagInjetadaBaixa) +
                     " LLKHF_ALTDOWN=" + bo(t.flags & kFlagAltBaixo) + " LLKHF_UP=" + bo(t.flags & kFlagSolta) + ")" +
-                    espacos(10) + "tick=" + std::to_string(t.tempo) +
-                    " idade_ao_registrar_ms=" + std::to_string(static_cast<std::uint32_t>(agora_tick - t.tempo)) +
-                    " encaminhada=true");
+                    espacos(10) + "tick=" + std::to_string(t.tempo) + " idade_ao_registrar_ms=" +
+                    std::to_string(static_cast<std::uint32_t>(agora_tick - t.tempo)) + " encaminhada=true");
         }
     }
     if (t.decisao && (recente || s.janelaCaptura.admite(agora))) {
@@ -250,10 +245,8 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
     Acumulado ac;
     for (const auto& m : mensagens) {
         if (const auto* t = std::get_if<Texto>(&m.evento)) {
-            if (t->houveFalha == 1)
-                log(a, "aviso", std::string(t->texto) + " erro=0x" + hex(t->erro, 8));
-            else
-                log(a, "info", t->texto);
+            if (t->houveFalha == 1) log(a, "aviso", std::string(t->texto) + " erro=0x" + hex(t->erro, 8));
+            else log(a, "info", t->texto);
         } else if (const auto* i = std::get_if<Instalado>(&m.evento)) {
             log(a, "info",
                 "gancho de teclado instalado tick=" + std::to_string(i->tick) + " tid_instalou=" +
@@ -316,9 +309,8 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
         const bool houve_tecla = idade && *idade < 5000;
         const std::uint8_t sem_gancho = amostra & static_cast<std::uint8_t>(~s.windowsPeloGancho);
         log(a, "info",
-            "pulso do gancho tick=" + std::to_string(tick) + " win_async=0x" + hex(amostra, 2) +
-                " win_sem_gancho=0x" + hex(sem_gancho, 2) + espacos(14) + "houve_tecla=" + bo(houve_tecla) +
-                " idade_ms=" + opcional(idade));
+            "pulso do gancho tick=" + std::to_string(tick) + " win_async=0x" + hex(amostra, 2) + " win_sem_gancho=0x" +
+                hex(sem_gancho, 2) + espacos(14) + "houve_tecla=" + bo(houve_tecla) + " idade_ms=" + opcional(idade));
         if (sem_gancho != 0 && !houve_tecla && a.teclas_windows && (a.teclas_windows() & sem_gancho) != 0 &&
             (!s.ultimoPedidoWin || agora - *s.ultimoPedidoWin >= std::chrono::seconds(30))) {
             s.ultimoPedidoWin = agora;
@@ -370,8 +362,8 @@ void instalar_atalho_do_webview(Despachante& d, ServicosAtalhoWebview servicos) 
         if (resultado == "acionado" && s->injetar_tecla_neutra) mascara = s->injetar_tecla_neutra();
         const std::uint32_t fim = a.tick ? a.tick() : 0;
         log(a, resultado == "acionado" && mascara != 2 ? "aviso" : "info",
-            "atalho-barra webview keydown n=" + std::to_string(n) + " nova=" + bo(nova) + " tick=" + std::to_string(tick) +
-                " fim_tick=" + std::to_string(fim) + " resultado=" + resultado +
+            "atalho-barra webview keydown n=" + std::to_string(n) + " nova=" + bo(nova) +
+                " tick=" + std::to_string(tick) + " fim_tick=" + std::to_string(fim) + " resultado=" + resultado +
                 " mascara_injetada=" + std::to_string(mascara));
         if (resultado == "acionado") emitir_atalho_barra(a, Captura{tick, n, nova});
         return nullptr;

@@ -114,9 +114,7 @@ void pedir_reinstalacao_gancho(const AmbientePasso& amb, const std::string& moti
 class PassoDeAtalhosDoGancho final : public PassoDeAtalhos {
 public:
     explicit PassoDeAtalhosDoGancho(AmbientePasso a) : estado_(std::move(a)) {}
-    void executar(bool emitir, std::chrono::milliseconds espera) override {
-        passo_de_atalhos(estado_, emitir, espera);
-    }
+    void executar(bool emitir, std::chrono::milliseconds espera) override { passo_de_atalhos(estado_, emitir, espera); }
 
 private:
     EstadoPasso estado_;

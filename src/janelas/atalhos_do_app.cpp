@@ -43,8 +43,8 @@ bool existe(const fs::path& p) {
 std::vector<JanelaAberta> janelas_do_fixado(const EstadoBarra& e, const Fixado& f, const Minusculas& min) {
     std::vector<JanelaAberta> r;
     for (const auto& j : e.janelas) {
-        const bool minha = !f.app.empty() ? iguais(min, j.app, f.app)
-                                          : j.app.empty() && !j.exe.empty() && iguais(min, j.exe, f.alvo);
+        const bool minha =
+            !f.app.empty() ? iguais(min, j.app, f.app) : j.app.empty() && !j.exe.empty() && iguais(min, j.exe, f.alvo);
         if (minha) r.push_back(j);
     }
     return r;
@@ -197,7 +197,8 @@ Status abrir_atalho_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, cons
     if (!existe(*caminho)) return erro(std::string(kItemNaoExiste));
     if (!f.documentos) return erro(std::string(kItemNaoAberto));
     const auto resolvido = resolver_app_da_chave(f.estado(), chave, f.minusculas);
-    if (!f.documentos->abrir(*caminho, resolvido ? resolvido->app : std::string())) return erro(std::string(kItemNaoAberto));
+    if (!f.documentos->abrir(*caminho, resolvido ? resolvido->app : std::string()))
+        return erro(std::string(kItemNaoAberto));
     return Status::sucesso();
 }
 

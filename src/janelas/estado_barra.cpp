@@ -48,21 +48,21 @@ bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_propr
     return j.pid != pid_proprio;
 }
 
-std::string titulo_da_janela(std::string_view bruto) { return cortar_em_utf16(utf8_com_substituicao(bruto), kMaximoDoTitulo); }
+std::string titulo_da_janela(std::string_view bruto) {
+    return cortar_em_utf16(utf8_com_substituicao(bruto), kMaximoDoTitulo);
+}
 
 void ordenar_janelas(std::vector<JanelaAberta>& janelas) {
     std::vector<std::pair<std::string, JanelaAberta>> chaves;
     chaves.reserve(janelas.size());
-    for (auto& j : janelas)
-        chaves.emplace_back(minusculas_unicode(j.exe), std::move(j));
+    for (auto& j : janelas) chaves.emplace_back(minusculas_unicode(j.exe), std::move(j));
     std::stable_sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) {
         // std::string compares as unsigned bytes; a proper prefix first.
         if (const int c = a.first.compare(b.first); c != 0) return c < 0;
         return a.second.id < b.second.id;
     });
     janelas.clear();
-    for (auto& [_, j] : chaves)
-        janelas.push_back(std::move(j));
+    for (auto& [_, j] : chaves) janelas.push_back(std::move(j));
 }
 
 void ListaDeAtencao::anotar(plataforma::IdJanela janela, bool pisca) {

@@ -210,12 +210,10 @@ std::vector<Fixado> ler_pasta_de_fixados(const fs::path& pasta, plataforma::Cata
 void ordenar_atalhos(std::vector<Fixado>& atalhos) {
     std::vector<std::pair<std::string, Fixado>> chaves;
     chaves.reserve(atalhos.size());
-    for (auto& f : atalhos)
-        chaves.emplace_back(minusculas_unicode(f.nome), std::move(f));
+    for (auto& f : atalhos) chaves.emplace_back(minusculas_unicode(f.nome), std::move(f));
     std::stable_sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     atalhos.clear();
-    for (auto& [_, f] : chaves)
-        atalhos.push_back(std::move(f));
+    for (auto& [_, f] : chaves) atalhos.push_back(std::move(f));
 }
 
 std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::vector<Fixado>& atalhos) {

@@ -4,12 +4,18 @@ namespace trelvo::janelas {
 
 std::uint32_t bit_da_tecla(std::uint32_t vk, std::uint32_t scan, std::uint32_t flags) {
     switch (vk) {
-        case kVkLWin: return 0x1;
-        case kVkRWin: return 0x2;
-        case kVkShift: return scan == 0x36 ? 0x8 : 0x4;
-        case kVkControl: return (flags & kFlagEstendida) ? 0x20 : 0x10;
-        case kVkMenu: return (flags & kFlagEstendida) ? 0x80 : 0x40;
-        default: break;
+        case kVkLWin:
+            return 0x1;
+        case kVkRWin:
+            return 0x2;
+        case kVkShift:
+            return scan == 0x36 ? 0x8 : 0x4;
+        case kVkControl:
+            return (flags & kFlagEstendida) ? 0x20 : 0x10;
+        case kVkMenu:
+            return (flags & kFlagEstendida) ? 0x80 : 0x40;
+        default:
+            break;
     }
     if (vk >= kVkLShift && vk <= kVkRMenu) return 0x4u << (vk - kVkLShift);
     if (vk == '0') return 1u << 18;
@@ -161,8 +167,7 @@ bool gancho_teclado(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGan
         const auto decorrido = amb.contador() - e.qpc;
         const auto d = static_cast<std::uint64_t>(decorrido < 0 ? 0 : decorrido);
         auto maior = g.duracao_maxima_do_gancho.load(std::memory_order_relaxed);
-        while (d > maior && !g.duracao_maxima_do_gancho.compare_exchange_weak(maior, d, std::memory_order_relaxed)) {
-        }
+        while (d > maior && !g.duracao_maxima_do_gancho.compare_exchange_weak(maior, d, std::memory_order_relaxed)) {}
     }
     return engolida;
 }

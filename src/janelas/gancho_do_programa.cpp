@@ -11,9 +11,9 @@ std::uint32_t id_da_thread() {
     return static_cast<std::uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
 }
 
-constexpr std::uint32_t kTeclasRastreadas[] = {kVkLWin,     kVkRWin,  kVkLShift, kVkRShift, kVkLControl, kVkRControl,
-                                               kVkLMenu,    kVkRMenu, '1',       '2',       '3',         '4',
-                                               '5',         '6',      '7',       '8',       '9',         '0'};
+constexpr std::uint32_t kTeclasRastreadas[] = {kVkLWin,  kVkRWin,  kVkLShift, kVkRShift, kVkLControl, kVkRControl,
+                                               kVkLMenu, kVkRMenu, '1',       '2',       '3',         '4',
+                                               '5',      '6',      '7',       '8',       '9',         '0'};
 
 }  // namespace
 
@@ -23,9 +23,9 @@ EstadoGancho& estado_do_gancho() {
 }
 
 std::uint32_t tick_do_sistema() {
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::int64_t contador_de_desempenho() {

@@ -97,8 +97,7 @@ plataforma::Bitmap reduzir_bitmap(const plataforma::Bitmap& b, int lado) {
                 for (int sx = x0; sx < x1; ++sx) {
                     const std::uint8_t* p = &b.bgra[(static_cast<std::size_t>(sy) * b.largura + sx) * 4];
                     const std::uint64_t a = opaca ? 255 : p[3];
-                    for (int c = 0; c < 3; ++c)
-                        soma[c] += b.premultiplicado && !opaca ? p[c] * 255ull : p[c] * a;
+                    for (int c = 0; c < 3; ++c) soma[c] += b.premultiplicado && !opaca ? p[c] * 255ull : p[c] * a;
                     soma_a += a;
                     ++n;
                 }

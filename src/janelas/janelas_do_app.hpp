@@ -38,9 +38,7 @@ public:
     IdJanela janela_do_shell() override { return s_->janela_do_shell(); }
     std::uint32_t processo_atual() override { return s_->processo_atual(); }
     std::uint8_t teclas_windows() override { return s_->teclas_windows(); }
-    bool janela_alternavel(IdJanela j, std::uint32_t proprio) override {
-        return s_->janela_alternavel(j, proprio);
-    }
+    bool janela_alternavel(IdJanela j, std::uint32_t proprio) override { return s_->janela_alternavel(j, proprio); }
     void fechar(IdJanela j) override { s_->fechar(j); }
     std::uint32_t processo_do_gerenciador() override { return s_->processo_do_gerenciador(); }
 

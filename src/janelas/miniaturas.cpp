@@ -32,7 +32,7 @@ plataforma::RetanguloMiniatura encaixar_miniatura(const LugarMiniatura& l,
     const std::int64_t topo = l.y + (static_cast<std::int64_t>(l.altura) - h) / 2;
     const auto r32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                                   std::numeric_limits<std::int32_t>::max()));
+                                                                  std::numeric_limits<std::int32_t>::max()));
     };
     return {r32(esquerda), r32(topo), r32(esquerda + w), r32(topo + h)};
 }

@@ -15,8 +15,7 @@ std::uint32_t decodificar(std::string_view s, std::size_t i, std::size_t n) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
     if (n == 1) return b(0);
     std::uint32_t cp = b(0) & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (b(k) & 0x3F);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
     return cp;
 }
 

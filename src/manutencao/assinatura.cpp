@@ -75,12 +75,9 @@ Resultado<AssinaturaMinisign> ler_arquivo_de_assinatura(std::string_view texto) 
     auto sig = de_base64(ls[1]);
     if (!sig || sig->size() != 74) return erro("assinatura inválida: linha da assinatura malformada");
     AssinaturaMinisign a;
-    if ((*sig)[0] == 'E' && (*sig)[1] == 'd')
-        a.pre_hash = false;
-    else if ((*sig)[0] == 'E' && (*sig)[1] == 'D')
-        a.pre_hash = true;
-    else
-        return erro("assinatura inválida: algoritmo desconhecido");
+    if ((*sig)[0] == 'E' && (*sig)[1] == 'd') a.pre_hash = false;
+    else if ((*sig)[0] == 'E' && (*sig)[1] == 'D') a.pre_hash = true;
+    else return erro("assinatura inválida: algoritmo desconhecido");
     std::memcpy(a.id.data(), sig->data() + 2, 8);
     std::memcpy(a.assinatura.data(), sig->data() + 10, 64);
     a.comentario_confiavel = std::string(ls[2].substr(kComentarioConfiavel.size()));

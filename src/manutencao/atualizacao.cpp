@@ -101,7 +101,7 @@ Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& re
     if (fd < 0) return erro("não foi possível criar o instalador: " + texto_do_erro(errno));
     const fs::path caminho = modelo;
     int codigo = 0;
-    Status s = ::fchmod(fd, 0700) != 0                ? Status(erro(texto_do_erro(errno)))
+    Status s = ::fchmod(fd, 0700) != 0             ? Status(erro(texto_do_erro(errno)))
                : escrever_tudo(fd, bytes, &codigo) ? Status::sucesso()
                                                    : Status(erro(texto_do_erro(codigo)));
     if (s && ::fsync(fd) != 0) s = erro(texto_do_erro(errno));
@@ -109,10 +109,8 @@ Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& re
     // What runs is the file on disk: it is checked once more as written.
     if (s) {
         auto lido = ler_arquivo(caminho);
-        if (!lido)
-            s = erro(lido.erro());
-        else
-            s = verificar_instalador(config_.chave, reg.assinatura, *lido, reg.versao);
+        if (!lido) s = erro(lido.erro());
+        else s = verificar_instalador(config_.chave, reg.assinatura, *lido, reg.versao);
     }
     if (!s) {
         ::unlink(caminho.c_str());
@@ -173,13 +171,14 @@ namespace {
 
 bool antes_de(const timespec& t, std::chrono::system_clock::time_point inicio) {
     const auto momento = std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-               momento)) < inicio;
+    return std::chrono::system_clock::time_point(
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(momento)) < inicio;
 }
 
 }  // namespace
 
-LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta, std::chrono::system_clock::time_point inicio) {
+LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
+                                                   std::chrono::system_clock::time_point inicio) {
     LimpezaDeInstaladores r;
     const auto falhar = [&](std::string msg) {
         avisar(msg);

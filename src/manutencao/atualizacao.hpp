@@ -169,9 +169,9 @@ Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado);
 
 // What instalar_atualizacao needs besides the state.
 struct AmbienteInstalacao {
-    std::shared_ptr<Atualizacao> estado;         // null: no updater
-    std::shared_ptr<Atualizador> atualizador;    // null: no updater
-    std::function<bool()> tela_cheia;            // a full-screen application in front
+    std::shared_ptr<Atualizacao> estado;       // null: no updater
+    std::shared_ptr<Atualizador> atualizador;  // null: no updater
+    std::function<bool()> tela_cheia;          // a full-screen application in front
     std::function<void()> reaplicar_barra_windows;
 };
 

@@ -8,9 +8,8 @@ namespace trelvo {
 void instalar_comandos(Despachante& d, ServicosManutencao s) {
     auto sv = std::make_shared<const ServicosManutencao>(std::move(s));
 
-    d.instalar<"atualizacao_disponivel">([sv]() -> RespostaComando {
-        return atualizacao_disponivel(sv->atualizacao ? sv->atualizacao() : nullptr);
-    });
+    d.instalar<"atualizacao_disponivel">(
+        [sv]() -> RespostaComando { return atualizacao_disponivel(sv->atualizacao ? sv->atualizacao() : nullptr); });
 
     d.instalar<"instalar_atualizacao">([sv](const Chamada<"instalar_atualizacao">& c) -> RespostaComando {
         AmbienteInstalacao amb;
@@ -53,8 +52,8 @@ void instalar_comandos(Despachante& d, ServicosManutencao s) {
         // The system is asked only after the configuration is released.
         const IdiomaWindows sistema =
             idioma == IdiomaConfig::Sistema && sv->fontes.ler_idioma ? sv->fontes.ler_idioma() : IdiomaWindows{};
-        const auto link = link_de_email(endereco_de_suporte(sv->enderecos, idioma, sistema), c.arg<"assunto">(),
-                                        c.arg<"corpo">());
+        const auto link =
+            link_de_email(endereco_de_suporte(sv->enderecos, idioma, sistema), c.arg<"assunto">(), c.arg<"corpo">());
         if (!sv->abrir || !sv->abrir(link)) return Erro{std::string(kDestinoNaoAberto)};
         return nullptr;
     });

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "aplicacao/servicos.hpp"
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/diagnostico.hpp"
 #include "manutencao/suporte.hpp"
 #include "nucleo/despacho/despacho.hpp"
-#include "aplicacao/servicos.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 namespace trelvo {

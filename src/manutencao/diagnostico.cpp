@@ -51,9 +51,12 @@ Json resumo_config(const Configuracao& c) {
 
 std::string idioma_da_interface(IdiomaConfig idioma, const IdiomaWindows& sistema) {
     switch (idioma) {
-        case IdiomaConfig::PtBr: return "pt-BR";
-        case IdiomaConfig::En: return "en";
-        case IdiomaConfig::Sistema: break;
+        case IdiomaConfig::PtBr:
+            return "pt-BR";
+        case IdiomaConfig::En:
+            return "en";
+        case IdiomaConfig::Sistema:
+            break;
     }
     return idioma_e_portugues(sistema.interface) ? "pt-BR" : "en";
 }
@@ -74,10 +77,8 @@ Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
     // Windows names itself by its build; elsewhere the distribution's own
     // name, version and kernel stand in the same places.
     Json so_json = Json::object();
-    if (build)
-        so_json["nome"] = *build >= 22000 ? "Windows 11" : "Windows 10";
-    else
-        so_json["nome"] = texto_ou_nulo(so.nome);
+    if (build) so_json["nome"] = *build >= 22000 ? "Windows 11" : "Windows 10";
+    else so_json["nome"] = texto_ou_nulo(so.nome);
     auto versao = valor("DisplayVersion");
     if (!versao) versao = valor("ReleaseId");
     if (!versao && !build) versao = so.versao;
@@ -91,7 +92,8 @@ Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
     so_json["formatoRegional"] = idioma_sistema.formato;
 
     Json monitor = nullptr;
-    if (auto m = f.monitor_principal ? f.monitor_principal() : std::nullopt; m && m->largura_px > 0 && m->altura_px > 0) {
+    if (auto m = f.monitor_principal ? f.monitor_principal() : std::nullopt;
+        m && m->largura_px > 0 && m->altura_px > 0) {
         monitor = Json::object();
         monitor["larguraPx"] = m->largura_px;
         monitor["alturaPx"] = m->altura_px;
@@ -170,10 +172,8 @@ Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& 
         std::lock_guard trava(trava_do_log());
         int codigo = 0;
         auto lido = ler_arquivo(*pasta / "trelvo.log", &codigo);
-        if (lido)
-            bytes = std::move(*lido);
-        else if (codigo != ENOENT)
-            return erro("não foi possível ler o log: " + lido.erro());
+        if (lido) bytes = std::move(*lido);
+        else if (codigo != ENOENT) return erro("não foi possível ler o log: " + lido.erro());
     }
     const std::string texto = redigir(montar_relatorio(sistema, resumo, cauda_do_log(bytes)));
     const auto agora = f.agora ? f.agora() : std::chrono::system_clock::now();

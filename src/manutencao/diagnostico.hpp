@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "nucleo/config.hpp"
 #include "aplicacao/idioma.hpp"
+#include "nucleo/config.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/sistema_operacional.hpp"

@@ -7,13 +7,13 @@
 #include <optional>
 #include <system_error>
 
+#include "aplicacao/idioma.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
 #include "barra/estado.hpp"
 #include "contexto/contexto.hpp"
 #include "manutencao/tela_cheia.hpp"
 #include "nucleo/despacho/eventos.hpp"
-#include "aplicacao/idioma.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
@@ -139,7 +139,8 @@ Status ManutencaoDoApp::verificar_atualizacoes() {
     };
     auto app = app_;
     amb.anunciar = [app](Json versao) {
-        if (auto* aplicacao = app()) aplicacao->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
+        if (auto* aplicacao = app())
+            aplicacao->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
     };
     try {
         thread_ = iniciar_thread("atualizacao", "atualizacao",

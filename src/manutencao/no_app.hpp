@@ -16,7 +16,7 @@ namespace trelvo {
 
 // What an in-process end-to-end test may put in place of the real thing.
 struct OpcoesDaManutencao {
-    AgenteHttp* agente = nullptr;  // the updater's requests; null: the shared agent
+    AgenteHttp* agente = nullptr;                                   // the updater's requests; null: the shared agent
     std::optional<std::chrono::milliseconds> primeira_verificacao;  // none: the usual wait
 };
 

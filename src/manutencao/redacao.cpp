@@ -52,7 +52,8 @@ public:
 
     bool sensivel(std::string_view linha) const override {
         for (const auto& c : codigos_) {
-            std::unique_ptr<pcre2_match_data, LiberarDados> dados(pcre2_match_data_create_from_pattern(c.get(), nullptr));
+            std::unique_ptr<pcre2_match_data, LiberarDados> dados(
+                pcre2_match_data_create_from_pattern(c.get(), nullptr));
             // An unexpected matching failure redacts the line rather than risk leaking it.
             if (!dados) return true;
             const int r = pcre2_match(c.get(), reinterpret_cast<PCRE2_SPTR>(linha.data()), linha.size(), 0, 0,

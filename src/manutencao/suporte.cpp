@@ -54,9 +54,12 @@ std::string link_de_email(std::string_view endereco, std::string_view assunto, s
 
 const std::string& endereco_de_suporte(const EnderecosDeSuporte& e, IdiomaConfig idioma, const IdiomaWindows& sistema) {
     switch (idioma) {
-        case IdiomaConfig::PtBr: return e.portugues;
-        case IdiomaConfig::En: return e.ingles;
-        case IdiomaConfig::Sistema: break;
+        case IdiomaConfig::PtBr:
+            return e.portugues;
+        case IdiomaConfig::En:
+            return e.ingles;
+        case IdiomaConfig::Sistema:
+            break;
     }
     return idioma_e_portugues(sistema.interface) ? e.portugues : e.ingles;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "nucleo/config.hpp"
 #include "aplicacao/idioma.hpp"
+#include "nucleo/config.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo {

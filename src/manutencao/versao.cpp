@@ -85,7 +85,8 @@ std::optional<VersaoSemantica> ler_versao(std::string_view texto) {
     if (p1 == std::string_view::npos) return std::nullopt;
     const auto p2 = texto.find('.', p1 + 1);
     if (p2 == std::string_view::npos || texto.find('.', p2 + 1) != std::string_view::npos) return std::nullopt;
-    auto a = numero(texto.substr(0, p1)), b = numero(texto.substr(p1 + 1, p2 - p1 - 1)), c = numero(texto.substr(p2 + 1));
+    auto a = numero(texto.substr(0, p1)), b = numero(texto.substr(p1 + 1, p2 - p1 - 1)),
+         c = numero(texto.substr(p2 + 1));
     if (!a || !b || !c) return std::nullopt;
     v.maior = *a;
     v.menor = *b;

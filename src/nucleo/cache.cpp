@@ -132,7 +132,8 @@ TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
     return t;
 }
 
-std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget, std::string_view chave) {
+std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget,
+                                                  std::string_view chave) {
     auto it = tabelas.falhas.find({std::string(widget), std::string(chave)});
     if (it == tabelas.falhas.end()) return std::nullopt;
     FalhaHttp f = std::move(it->second);

@@ -18,9 +18,9 @@ namespace trelvo {
 
 // One cached answer, stored compactly with its keys in this order.
 struct Guardado {
-    std::string url;       // the request key; its hash names the file
-    std::uint64_t obtidoEm = 0;  // Unix seconds: fetched or last confirmed unchanged
-    std::uint64_t expiraEm = 0;  // Unix seconds: may be answered without asking until then
+    std::string url;                        // the request key; its hash names the file
+    std::uint64_t obtidoEm = 0;             // Unix seconds: fetched or last confirmed unchanged
+    std::uint64_t expiraEm = 0;             // Unix seconds: may be answered without asking until then
     std::optional<std::string> modificado;  // Last-Modified of the body; null when none
     std::string corpo;
     bool operator==(const Guardado&) const = default;
@@ -81,7 +81,8 @@ TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja();
 
 // Removes and gives back the failure record of (widget, chave). The caller
 // holds trava_de_falhas and passes its tables.
-std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget, std::string_view chave);
+std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget,
+                                                  std::string_view chave);
 
 // After the secret nome of a widget was stored or deleted: drops the entry
 // keyed "segredo:"+nome and its failure record; for "chave" and "oauth" the

@@ -15,8 +15,8 @@
 namespace trelvo {
 
 const std::vector<std::string>& widgets_padrao() {
-    static const std::vector<std::string> v{"midia", "agenda", "ia-claude", "ia-codex",
-                                            "desempenho", "volume", "clima", "relogio"};
+    static const std::vector<std::string> v{"midia",      "agenda", "ia-claude", "ia-codex",
+                                            "desempenho", "volume", "clima",     "relogio"};
     return v;
 }
 
@@ -146,7 +146,8 @@ public:
         r.reserve(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_string())
-                return falhar("tipo inválido em " + nome(chave) + ": esperava uma lista de textos", ponteiro_filho(p, i));
+                return falhar("tipo inválido em " + nome(chave) + ": esperava uma lista de textos",
+                              ponteiro_filho(p, i));
             r.push_back(v[i].get<std::string>());
         }
         out = std::move(r);
@@ -160,8 +161,7 @@ public:
             if (!permitidos.empty()) permitidos += ", ";
             permitidos += nome(t);
         }
-        if (!v.is_string())
-            return falhar("tipo inválido em " + nome(chave) + ": esperava um de " + permitidos, p);
+        if (!v.is_string()) return falhar("tipo inválido em " + nome(chave) + ": esperava um de " + permitidos, p);
         const auto& t = v.get_ref<const std::string&>();
         auto e = enum_de_texto<E>(t);
         if (!e) return falhar("valor " + nome(t) + " inválido em " + nome(chave) + ": esperava um de " + permitidos, p);
@@ -303,11 +303,27 @@ bool antes(const PosicaoJson& a, const PosicaoJson& b) {
 }
 
 bool chave_da_tabela(std::string_view k) {
-    static const std::array<std::string_view, 21> chaves{
-        "consentimentoRespondido", "boasVindasConcluida", "widgetsIniciaisAutomaticos", "barraWindows", "posicao",
-        "formato", "tamanho", "tema", "corDestaque", "idioma", "vidro", "widgets", "ordemApps", "cidade",
-        "iniciarComWindows", "opcoesWidgets", "esconderModo", "gruposApps", "fixadosSoltos", "fixadosOcultos",
-        "esconderSozinha"};
+    static const std::array<std::string_view, 21> chaves{"consentimentoRespondido",
+                                                         "boasVindasConcluida",
+                                                         "widgetsIniciaisAutomaticos",
+                                                         "barraWindows",
+                                                         "posicao",
+                                                         "formato",
+                                                         "tamanho",
+                                                         "tema",
+                                                         "corDestaque",
+                                                         "idioma",
+                                                         "vidro",
+                                                         "widgets",
+                                                         "ordemApps",
+                                                         "cidade",
+                                                         "iniciarComWindows",
+                                                         "opcoesWidgets",
+                                                         "esconderModo",
+                                                         "gruposApps",
+                                                         "fixadosSoltos",
+                                                         "fixadosOcultos",
+                                                         "esconderSozinha"};
     return std::find(chaves.begin(), chaves.end(), k) != chaves.end();
 }
 
@@ -321,7 +337,8 @@ bool duplicada_proibida(const DuplicadaJson& d) {
     const std::string_view o = d.objeto;
     const std::string_view k = d.chave;
     if (o.empty()) return chave_da_tabela(k);
-    if (o == "/cidade") return k == "nome" || k == "latitude" || k == "longitude" || k == "pais" || k == "regiao" || k == "uf";
+    if (o == "/cidade")
+        return k == "nome" || k == "latitude" || k == "longitude" || k == "pais" || k == "regiao" || k == "uf";
     for (std::string_view lista : {std::string_view("/gruposApps/"), std::string_view("/fixadosSoltos/")}) {
         if (o.substr(0, lista.size()) == lista && indice(o.substr(lista.size()))) {
             if (lista == "/gruposApps/") return k == "id" || k == "nome" || k == "membros";
@@ -534,7 +551,8 @@ Status gravar_config(const Configuracao& c) {
         Status copia = lido ? gravar_arquivo_atomico(caminho_corrompido(*caminho), *lido)
                             : (ausente(codigo) ? Status::sucesso() : Status(erro(lido.erro())));
         if (!copia)
-            return erro("config.json não pôde ser lido nem copiado; nada foi gravado para não perdê-lo: " + copia.erro());
+            return erro("config.json não pôde ser lido nem copiado; nada foi gravado para não perdê-lo: " +
+                        copia.erro());
         config_protegida = false;
     }
 

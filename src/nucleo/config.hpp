@@ -28,14 +28,38 @@ enum class ModoEsconder { Nunca, Sempre, Cobrindo };
 // The texts of each enumeration, in declaration order.
 template <typename E>
 struct TextosEnum;
-template <> struct TextosEnum<ModoBarraWindows> { static constexpr std::array<std::string_view, 3> v{"manter", "auto", "oculta"}; };
-template <> struct TextosEnum<PosicaoBarra> { static constexpr std::array<std::string_view, 2> v{"topo", "base"}; };
-template <> struct TextosEnum<FormatoBarra> { static constexpr std::array<std::string_view, 2> v{"total", "pilula"}; };
-template <> struct TextosEnum<TamanhoBarra> { static constexpr std::array<std::string_view, 3> v{"pequena", "media", "grande"}; };
-template <> struct TextosEnum<Tema> { static constexpr std::array<std::string_view, 3> v{"sistema", "claro", "escuro"}; };
-template <> struct TextosEnum<CorDestaque> { static constexpr std::array<std::string_view, 2> v{"windows", "trelvo"}; };
-template <> struct TextosEnum<IdiomaConfig> { static constexpr std::array<std::string_view, 3> v{"sistema", "pt-BR", "en"}; };
-template <> struct TextosEnum<ModoEsconder> { static constexpr std::array<std::string_view, 3> v{"nunca", "sempre", "cobrindo"}; };
+template <>
+struct TextosEnum<ModoBarraWindows> {
+    static constexpr std::array<std::string_view, 3> v{"manter", "auto", "oculta"};
+};
+template <>
+struct TextosEnum<PosicaoBarra> {
+    static constexpr std::array<std::string_view, 2> v{"topo", "base"};
+};
+template <>
+struct TextosEnum<FormatoBarra> {
+    static constexpr std::array<std::string_view, 2> v{"total", "pilula"};
+};
+template <>
+struct TextosEnum<TamanhoBarra> {
+    static constexpr std::array<std::string_view, 3> v{"pequena", "media", "grande"};
+};
+template <>
+struct TextosEnum<Tema> {
+    static constexpr std::array<std::string_view, 3> v{"sistema", "claro", "escuro"};
+};
+template <>
+struct TextosEnum<CorDestaque> {
+    static constexpr std::array<std::string_view, 2> v{"windows", "trelvo"};
+};
+template <>
+struct TextosEnum<IdiomaConfig> {
+    static constexpr std::array<std::string_view, 3> v{"sistema", "pt-BR", "en"};
+};
+template <>
+struct TextosEnum<ModoEsconder> {
+    static constexpr std::array<std::string_view, 3> v{"nunca", "sempre", "cobrindo"};
+};
 
 template <typename E>
 constexpr std::string_view texto_enum(E e) {
@@ -82,8 +106,8 @@ const std::vector<std::string>& widgets_padrao();
 struct Configuracao {
     bool consentimentoRespondido = false;
     std::optional<bool> boasVindasConcluida = false;  // absent only between reading an old file and normalising
-    bool widgetsIniciaisAutomaticos = false;           // written only when true
-    std::optional<double> larguraMonitorBoasVindas;    // filled in by senders; never read back
+    bool widgetsIniciaisAutomaticos = false;          // written only when true
+    std::optional<double> larguraMonitorBoasVindas;   // filled in by senders; never read back
     ModoBarraWindows barraWindows = ModoBarraWindows::Manter;
     PosicaoBarra posicao = PosicaoBarra::Topo;
     FormatoBarra formato = FormatoBarra::Total;

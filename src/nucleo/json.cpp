@@ -16,8 +16,8 @@ public:
     Leitor(std::string_view s, const OpcoesLeituraJson& o, DocumentoJson& d) : s_(s), o_(o), d_(d) {}
 
     bool ler() {
-        if (s_.size() >= 3 && static_cast<unsigned char>(s_[0]) == 0xEF &&
-            static_cast<unsigned char>(s_[1]) == 0xBB && static_cast<unsigned char>(s_[2]) == 0xBF) {
+        if (s_.size() >= 3 && static_cast<unsigned char>(s_[0]) == 0xEF && static_cast<unsigned char>(s_[1]) == 0xBB &&
+            static_cast<unsigned char>(s_[2]) == 0xBF) {
             if (!o_.aceitar_bom) return falha("marca de ordem de bytes não permitida");
             i_ = 3;
             inicio_linha_ = 3;
@@ -70,17 +70,22 @@ private:
         if (o_.registrar_posicoes) d_.posicoes[ponteiro] = posicao(i_);
         char c = s_[i_];
         switch (c) {
-            case '{': return objeto(out, ponteiro, nivel + 1);
-            case '[': return lista(out, ponteiro, nivel + 1);
+            case '{':
+                return objeto(out, ponteiro, nivel + 1);
+            case '[':
+                return lista(out, ponteiro, nivel + 1);
             case '"': {
                 std::string t;
                 if (!texto(t)) return false;
                 out = std::move(t);
                 return true;
             }
-            case 't': return literal("true", out, Json(true));
-            case 'f': return literal("false", out, Json(false));
-            case 'n': return literal("null", out, Json(nullptr));
+            case 't':
+                return literal("true", out, Json(true));
+            case 'f':
+                return literal("false", out, Json(false));
+            case 'n':
+                return literal("null", out, Json(nullptr));
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return numero(out);
                 return falha("caractere inesperado");
@@ -225,14 +230,30 @@ private:
                 const char e = s_[i_ + 1];
                 i_ += 2;
                 switch (e) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '/':
+                        out += '/';
+                        break;
+                    case 'b':
+                        out += '\b';
+                        break;
+                    case 'f':
+                        out += '\f';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
                     case 'u': {
                         const std::size_t inicio = i_ - 2;
                         std::uint32_t cp = 0;
@@ -250,7 +271,8 @@ private:
                         utf8(out, cp);
                         break;
                     }
-                    default: return falha_em("escape inválido", i_ - 2);
+                    default:
+                        return falha_em("escape inválido", i_ - 2);
                 }
                 continue;
             }
@@ -351,9 +373,7 @@ std::string ponteiro_filho(const std::string& pai, std::string_view chave) {
     return out;
 }
 
-std::string ponteiro_filho(const std::string& pai, std::size_t indice) {
-    return pai + "/" + std::to_string(indice);
-}
+std::string ponteiro_filho(const std::string& pai, std::size_t indice) { return pai + "/" + std::to_string(indice); }
 
 Resultado<DocumentoJson> ler_json_documento(std::string_view texto, const OpcoesLeituraJson& opcoes) {
     DocumentoJson doc;
@@ -368,12 +388,8 @@ Resultado<Json> ler_json(std::string_view texto, const OpcoesLeituraJson& opcoes
     return std::move(r.valor().valor);
 }
 
-std::string json_compacto(const Json& valor) {
-    return valor.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string json_compacto(const Json& valor) { return valor.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-std::string json_bonito(const Json& valor) {
-    return valor.dump(2, ' ', false, Json::error_handler_t::replace);
-}
+std::string json_bonito(const Json& valor) { return valor.dump(2, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace trelvo

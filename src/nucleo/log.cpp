@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <cstdint>
 #include <set>
 
 #include "nucleo/pastas.hpp"
@@ -45,13 +45,27 @@ void escapar(std::string& out, std::string_view s) {
         }
         ++i;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -93,8 +107,8 @@ std::string formatar_utc(long long segundos) {
     return buf;
 }
 
-std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid,
-                         std::string_view msg, long long segundos) {
+std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid, std::string_view msg,
+                         long long segundos) {
     std::string_view n = (nivel == "aviso" || nivel == "erro") ? nivel : std::string_view("info");
     std::string out;
     out.reserve(64 + origem.size() + msg.size());
@@ -132,8 +146,7 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
         for (int tentativa = 0; tentativa < 8; ++tentativa) {
             const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
             if (fd < 0) return;
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
             struct stat aberto {};
             struct stat nomeado {};
             if (::fstat(fd, &aberto) != 0) {

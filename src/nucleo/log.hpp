@@ -17,8 +17,8 @@ std::mutex& trava_do_log();
 std::string formatar_utc(long long segundos);
 
 // One log line as written (without the final line feed).
-std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid,
-                         std::string_view msg, long long segundos);
+std::string linha_de_log(std::string_view nivel, std::string_view origem, unsigned long pid, std::string_view msg,
+                         long long segundos);
 
 // A log larger than this is moved to trelvo.log.1 before the next entry.
 inline constexpr long long kLimiteDoLog = 1048576;

@@ -2,9 +2,9 @@
 // Injectable time: every decision that depends on time asks a Relogio, so
 // tests drive it with RelogioFalso instead of sleeping.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <condition_variable>
 
 #include "nucleo/parada.hpp"
 

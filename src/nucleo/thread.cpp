@@ -63,10 +63,8 @@ void GrupoDeThreads::parar_e_juntar() {
         membros.swap(membros_);
     }
     for (auto& m : membros) {
-        if (m.thread.get_id() == std::this_thread::get_id())
-            m.thread.detach();
-        else
-            m.thread.join();
+        if (m.thread.get_id() == std::this_thread::get_id()) m.thread.detach();
+        else m.thread.join();
     }
 }
 
@@ -111,10 +109,8 @@ void FilaSerial::parar() {
     }
     cv_.notify_all();
     if (!t.joinable()) return;
-    if (t.get_id() == std::this_thread::get_id())
-        t.detach();  // stopped by its own work: it ends when that returns
-    else
-        t.join();
+    if (t.get_id() == std::this_thread::get_id()) t.detach();  // stopped by its own work: it ends when that returns
+    else t.join();
 }
 
 std::size_t GrupoDeThreads::quantas() const {

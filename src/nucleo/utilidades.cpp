@@ -46,7 +46,8 @@ bool escrever_tudo(int fd, std::string_view bytes, int* codigo) {
 }
 
 Status gravar_por_temporario(const fs::path& alvo, const fs::path& tmp, std::string_view bytes, unsigned modo) {
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(modo));
+    const int fd =
+        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(modo));
     if (fd < 0) return falha(errno);
     int codigo = 0;
     bool ok = escrever_tudo(fd, bytes, &codigo);
@@ -119,7 +120,8 @@ std::optional<std::string_view> host_da_url(std::string_view url) {
     const std::string_view host = resto.substr(0, resto.find_first_of("/?#"));
     if (host.empty()) return std::nullopt;
     for (unsigned char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!ok) return std::nullopt;
     }
     return host;

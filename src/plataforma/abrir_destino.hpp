@@ -15,7 +15,7 @@ inline constexpr std::string_view kDestinoNaoAberto = "o Windows não abriu o de
 // How a destination is opened.
 struct PlanoAbertura {
     enum class Tipo { uri, caminho, programa } tipo = Tipo::uri;
-    std::string alvo;                 // the address, the path or the program
+    std::string alvo;                     // the address, the path or the program
     std::vector<std::string> argumentos;  // programa only: the parameters, split
 };
 

@@ -57,8 +57,8 @@ inline std::optional<Retangulo> monitor_de_maior_area(const Retangulo& r, const 
 }
 
 // Edges of the application-bar record.
-inline constexpr std::uint32_t kBordaTopo = 1;   // ABE_TOP
-inline constexpr std::uint32_t kBordaBase = 3;   // ABE_BOTTOM
+inline constexpr std::uint32_t kBordaTopo = 1;  // ABE_TOP
+inline constexpr std::uint32_t kBordaBase = 3;  // ABE_BOTTOM
 
 // The record exchanged with the shell: the bar window, the callback message
 // (only for registration), the edge and the rectangle.

@@ -18,8 +18,8 @@ namespace trelvo::plataforma {
 // The foreground window as screen time needs it.
 struct JanelaDeUso {
     std::uint32_t pid = 0;
-    std::string caminho;             // the program's full path; empty when unreadable
-    bool area_de_trabalho = false;   // the desktop itself is in front
+    std::string caminho;            // the program's full path; empty when unreadable
+    bool area_de_trabalho = false;  // the desktop itself is in front
 };
 
 class PrimeiroPlano {

@@ -18,7 +18,6 @@ public:
 
 // The session's file manager through org.freedesktop.FileManager1.ShowItems
 // (3 s at most); when no one answers, the file's folder opened with `abrir`.
-std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(
-    std::function<Status(std::string_view)> abrir);
+std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(std::function<Status(std::string_view)> abrir);
 
 }  // namespace trelvo

@@ -7,9 +7,9 @@
 namespace trelvo {
 
 enum class EstadoInstancia {
-    unica,         // we hold the lock now
-    outra_rodando, // another process holds it
-    falhou,        // no lock could be made at all
+    unica,          // we hold the lock now
+    outra_rodando,  // another process holds it
+    falhou,         // no lock could be made at all
 };
 
 // Takes the lock on the file at caminho (created when missing). The lock, once

@@ -34,7 +34,7 @@ public:
     // The next window below in Z order; 0 when there is none.
     virtual IdJanela proxima_na_ordem_z(IdJanela j) = 0;
     virtual std::uint32_t processo_da_janela(IdJanela j) = 0;  // 0 when unknown
-    virtual IdJanela janela_do_shell() = 0;                      // the desktop's own window; 0 none
+    virtual IdJanela janela_do_shell() = 0;                    // the desktop's own window; 0 none
     virtual std::uint32_t processo_atual() = 0;
     // Bit 0: left Windows key down; bit 1: right Windows key down.
     virtual std::uint8_t teclas_windows() = 0;

@@ -56,8 +56,8 @@ struct AmostraProcesso {
 };
 
 struct Volume {
-    std::string ponto;   // mount point
-    std::string rotulo;  // empty when the volume has none
+    std::string ponto;        // mount point
+    std::string rotulo;       // empty when the volume has none
     std::uint64_t livre = 0;  // available to the user
     std::uint64_t total = 0;
 };

@@ -36,7 +36,7 @@ struct LinhaDoTempo {
 };
 
 struct CapaLida {
-    std::string tipo;   // the content type the source gives; may be empty
+    std::string tipo;  // the content type the source gives; may be empty
     std::string bytes;
 };
 

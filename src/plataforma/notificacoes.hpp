@@ -16,9 +16,9 @@ struct BotaoDeNotificacao {
 };
 
 struct Notificacao {
-    std::string tag;     // a later notification with the same tag replaces it
-    std::string titulo;  // plain text
-    std::string texto;   // plain text
+    std::string tag;       // a later notification with the same tag replaces it
+    std::string titulo;    // plain text
+    std::string texto;     // plain text
     std::string endereco;  // what a click on the body activates
     std::optional<BotaoDeNotificacao> botao;
 };

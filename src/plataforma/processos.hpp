@@ -37,7 +37,8 @@ public:
     virtual bool imagem_legivel(std::uint32_t pid) = 0;
     // Starts a program detached from us (own session, standard streams on
     // /dev/null), never waiting for it. False when it could not be started.
-    virtual bool iniciar_destacado(const std::filesystem::path& programa, const std::vector<std::string>& argumentos) = 0;
+    virtual bool iniciar_destacado(const std::filesystem::path& programa,
+                                   const std::vector<std::string>& argumentos) = 0;
 };
 
 // The real processes of this machine.

@@ -36,12 +36,12 @@ public:
 // The connection profile that carries internet traffic, as the system
 // describes it; each field unreadable on its own.
 struct PerfilDeRede {
-    bool internet = false;              // full internet reachability
-    std::optional<int> forca;           // signal strength 0..100
-    bool sem_fio = false;               // a wireless LAN connection
-    std::optional<std::string> ssid;    // of the access point in use
-    std::optional<std::string> nome;    // the connection profile's name
-    std::optional<bool> movel;          // mobile broadband
+    bool internet = false;            // full internet reachability
+    std::optional<int> forca;         // signal strength 0..100
+    bool sem_fio = false;             // a wireless LAN connection
+    std::optional<std::string> ssid;  // of the access point in use
+    std::optional<std::string> nome;  // the connection profile's name
+    std::optional<bool> movel;        // mobile broadband
 };
 
 class Rede {

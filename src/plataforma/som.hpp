@@ -21,21 +21,21 @@ enum class Direcao : std::uint8_t { Saida, Entrada };
 enum class FormaDoDispositivo : std::uint8_t { Desconhecida, AltoFalante, Fone, Headset, Tela };
 
 struct DispositivoDeSom {
-    std::string id;              // the server's name for the device
-    std::string descricao;       // what the device is ("Headphones"); may be blank
-    std::string nome_amigavel;   // a longer name; may be blank
-    std::string adaptador;       // the card that carries it; may be blank
+    std::string id;             // the server's name for the device
+    std::string descricao;      // what the device is ("Headphones"); may be blank
+    std::string nome_amigavel;  // a longer name; may be blank
+    std::string adaptador;      // the card that carries it; may be blank
     FormaDoDispositivo forma = FormaDoDispositivo::Desconhecida;
-    bool monitor = false;        // a capture device that only echoes an output
+    bool monitor = false;           // a capture device that only echoes an output
     std::optional<double> escalar;  // level, 1.0 = full; none when unreadable
     std::optional<bool> mudo;       // none when unreadable
 };
 
 // One stream an application plays on an output.
 struct SessaoLida {
-    std::uint32_t indice = 0;       // the stream's handle for the setters
-    std::uint32_t pid = 0;          // 0 when the stream names no process
-    bool sons_do_sistema = false;   // event sounds (notifications, alerts)
+    std::uint32_t indice = 0;      // the stream's handle for the setters
+    std::uint32_t pid = 0;         // 0 when the stream names no process
+    bool sons_do_sistema = false;  // event sounds (notifications, alerts)
     std::optional<double> escalar;
     std::optional<bool> mudo;
 };

@@ -31,9 +31,11 @@ void definir_registro_versao_windows(std::shared_ptr<RegistroVersaoWindows> r) {
 
 namespace trelvo {
 
-std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro, std::string_view nome) {
+std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
+                                                    std::string_view nome) {
     if (!registro.disponivel()) {
-        registrar_aviso_uma_vez("versao-windows", "sistema", "valores de versão do Windows indisponíveis neste sistema");
+        registrar_aviso_uma_vez("versao-windows", "sistema",
+                                "valores de versão do Windows indisponíveis neste sistema");
         return std::nullopt;
     }
     auto bruto = registro.ler_valor(nome);

@@ -35,8 +35,7 @@ namespace trelvo {
 // A string value under Windows NT\CurrentVersion, trimmed; none when missing,
 // empty or when the system has no such values (logged once).
 std::optional<std::string> ler_valor_versao_windows(std::string_view nome);
-std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
-                                                    std::string_view nome);
+std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro, std::string_view nome);
 
 // "CurrentBuild" as a number, read once per process.
 std::optional<std::uint32_t> numero_build_windows();

@@ -48,8 +48,8 @@ bool reconhecer_link_de_reuniao(std::string_view link) {
     if (host.empty()) return false;
     std::string h;
     for (char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
         if (!ok) return false;
         h += minuscula(c);
     }
@@ -194,10 +194,9 @@ std::optional<std::string> abrir_selado(plataforma::Cofre& chaves, std::string_v
     if (!k) return std::nullopt;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::string texto(bytes.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    const int r = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(texto.data()),
-                                             p + crypto_secretbox_NONCEBYTES,
-                                             bytes.size() - crypto_secretbox_NONCEBYTES, p,
-                                             reinterpret_cast<const unsigned char*>(k->data()));
+    const int r = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(texto.data()), p + crypto_secretbox_NONCEBYTES,
+        bytes.size() - crypto_secretbox_NONCEBYTES, p, reinterpret_cast<const unsigned char*>(k->data()));
     sodium_memzero(k->data(), k->size());
     if (r != 0) return std::nullopt;
     return texto;
@@ -222,7 +221,8 @@ Status ArquivoDeDestinos::registrar(const std::vector<std::pair<std::string, std
     std::lock_guard lk(m_);
     auto mapa = carregar();
     if (!mapa) return erro(mapa.erro());
-    for (auto it = mapa->begin(); it != mapa->end();) it = it->second.expira <= agora_ms ? mapa->erase(it) : std::next(it);
+    for (auto it = mapa->begin(); it != mapa->end();)
+        it = it->second.expira <= agora_ms ? mapa->erase(it) : std::next(it);
     const std::uint64_t expira =
         agora_ms > UINT64_MAX - kValidadeDestinoMs ? UINT64_MAX : agora_ms + kValidadeDestinoMs;
     for (const auto& [id, reuniao] : novos) (*mapa)[id] = Destino{reuniao, expira};
@@ -237,8 +237,12 @@ std::string entrada_do_protocolo(const fs::path& executavel) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Trelvo\n"
-           "Exec=" + citar_argumento_exec(executavel.string()) + " --aviso-agenda %u\n"
-           "MimeType=x-scheme-handler/" + std::string(kEsquemaAviso) + ";\n"
+           "Exec=" +
+           citar_argumento_exec(executavel.string()) +
+           " --aviso-agenda %u\n"
+           "MimeType=x-scheme-handler/" +
+           std::string(kEsquemaAviso) +
+           ";\n"
            "NoDisplay=true\n";
 }
 
@@ -267,8 +271,7 @@ Status Avisador::registrar_protocolo() {
     std::error_code ec;
     fs::create_directories(*pasta, ec);
     if (ec) return erro("não foi possível criar " + pasta->string() + ": " + ec.message());
-    if (Status s = gravar_arquivo_atomico(*pasta / kEntradaDoProtocolo, entrada_do_protocolo(*exe), 0644); !s)
-        return s;
+    if (Status s = gravar_arquivo_atomico(*pasta / kEntradaDoProtocolo, entrada_do_protocolo(*exe), 0644); !s) return s;
     registrado_ = true;
     return Status::sucesso();
 }

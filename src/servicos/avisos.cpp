@@ -40,7 +40,8 @@ Resultado<Aviso> ler_aviso(const Json& a) {
     else return erro("unknown variant `" + *tipo + "`, expected one of `reuniao`, `pausa`, `feriado`");
     auto inicio = a.find("inicio");
     if (inicio == a.end()) return erro("missing field `inicio`");
-    const bool inteiro = inicio->is_number_unsigned() || (inicio->is_number_integer() && inicio->get<std::int64_t>() >= 0);
+    const bool inteiro =
+        inicio->is_number_unsigned() || (inicio->is_number_integer() && inicio->get<std::int64_t>() >= 0);
     if (!inteiro) return erro(descrever_tipo_invalido(*inicio, "u64"));
     r.inicio = inicio->get<std::uint64_t>();
     auto campo = [&](const char* nome, std::string& destino) -> Status {
@@ -196,7 +197,8 @@ Status TrabalhoDeAvisos::agir(const Pedido& p, const std::string& resumo) {
             if (a.link) entrar.emplace(a.entrar, *a.link);
             return acoes_.mostrar_aviso(tag, a.titulo, a.texto, entrar);
         }
-        case TipoAviso::Feriado: return acoes_.mostrar_aviso(tag, a.titulo, a.texto, std::nullopt);
+        case TipoAviso::Feriado:
+            return acoes_.mostrar_aviso(tag, a.titulo, a.texto, std::nullopt);
         case TipoAviso::Pausa:
             // Only a real meeting may touch the user's music.
             if (!a.link || !reconhecer_link_de_reuniao(*a.link)) return Status::sucesso();
@@ -246,7 +248,9 @@ std::optional<std::uint64_t> TrabalhoDeAvisos::passar(std::uint64_t agora_ms) {
         std::any_of(lista_.begin(), lista_.end(), [](const Pedido& p) { return p.aviso.tipo != TipoAviso::Pausa; })) {
         const Status s = acoes_.registrar_protocolo();
         if (s) protocolo_registrado_ = true;
-        else registrar_aviso_uma_vez("agenda-protocolo", "agenda", "o endereço dos avisos não foi registrado: " + s.erro());
+        else
+            registrar_aviso_uma_vez("agenda-protocolo", "agenda",
+                                    "o endereço dos avisos não foi registrado: " + s.erro());
     }
     const OpcoesAvisos op = ler_opcoes_avisos(opcoes_ ? opcoes_() : Json());
     std::optional<std::uint64_t> proximo;
@@ -339,7 +343,8 @@ void CanalAvisos::rodar() {
             proximo = trabalho.passar(agora_ms());
             falhou = false;
         });
-        if (falhou) proximo = trabalho.pendentes().empty() ? std::nullopt : std::optional(somar(agora_ms(), kNovaTentativaMs));
+        if (falhou)
+            proximo = trabalho.pendentes().empty() ? std::nullopt : std::optional(somar(agora_ms(), kNovaTentativaMs));
     }
 }
 

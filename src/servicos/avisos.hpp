@@ -164,7 +164,7 @@ class CanalAvisos final : public CanalAgenda {
 public:
     struct Dependencias {
         std::shared_ptr<AcoesDeAviso> acoes;
-        std::filesystem::path arquivo;       // agenda-avisos.json
+        std::filesystem::path arquivo;           // agenda-avisos.json
         std::function<Json()> opcoes_da_agenda;  // the agenda widget's options, copied under the config lock
         Relogio* relogio = &relogio_padrao();
     };

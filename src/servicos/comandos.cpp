@@ -56,9 +56,8 @@ void instalar_comandos(Despachante& d, std::shared_ptr<ContextoServicos> ctx) {
     });
     // The sign-in address is built and opened inside the flow only: the
     // page never gets a state it could replay.
-    d.instalar<"oauth_url_login">([](const Chamada<"oauth_url_login">&) -> RespostaComando {
-        return Erro{std::string(kSoNaDepuracao)};
-    });
+    d.instalar<"oauth_url_login">(
+        [](const Chamada<"oauth_url_login">&) -> RespostaComando { return Erro{std::string(kSoNaDepuracao)}; });
 }
 
 }  // namespace trelvo::servicos

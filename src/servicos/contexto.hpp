@@ -4,9 +4,9 @@
 // for the program; tests build theirs over fakes and loopback servers.
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "nucleo/http/agente_http.hpp"

@@ -113,8 +113,8 @@ EnderecosServicos enderecos_padrao() {
     const std::string google = TRELVO_OAUTH_CLIENTE_GOOGLE;
     const std::string escopo = "https%3A%2F%2Fwww.googleapis.com%2Fauth%2F";
     const std::string google_auth =
-        https("accounts.google.com",
-              "/o/oauth2/v2/auth?response_type=code&access_type=offline&prompt=consent&scope=") + escopo;
+        https("accounts.google.com", "/o/oauth2/v2/auth?response_type=code&access_type=offline&prompt=consent&scope=") +
+        escopo;
     e.provedores = {
         {"mercado-pago", TRELVO_OAUTH_CLIENTE_MERCADO_PAGO,
          https("auth.mercadopago.com.br", "/authorization?response_type=code&platform_id=mp"), std::nullopt},
@@ -123,9 +123,11 @@ EnderecosServicos enderecos_padrao() {
         {"search-console", google, google_auth + "webmasters.readonly", std::nullopt},
         {"outlook", "",
          https(kHostMicrosoftLogin,
-               "/common/oauth2/v2.0/authorize?response_type=code&response_mode=query&scope=offline_access%20Mail.ReadBasic"),
+               "/common/oauth2/v2.0/"
+               "authorize?response_type=code&response_mode=query&scope=offline_access%20Mail.ReadBasic"),
          https(kHostMicrosoftLogin, "/common/oauth2/v2.0/token")},
-        {"x", "", https("x.com", "/i/oauth2/authorize?response_type=code&scope=users.read%20tweet.read%20offline.access"),
+        {"x", "",
+         https("x.com", "/i/oauth2/authorize?response_type=code&scope=users.read%20tweet.read%20offline.access"),
          https("api.x.com", "/2/oauth2/token")},
     };
     const std::string intermediario = TRELVO_OAUTH_INTERMEDIARIO;

@@ -30,18 +30,28 @@ struct TextoBilingue {
 
 // The help texts of a provider's refusal, by category.
 constexpr std::array<TextoBilingue, 9> kAjuda = {{
-    {"AADSTS50011. No Entra, cadastre http://localhost na plataforma de área de trabalho do mesmo aplicativo cujo Client ID está no Velunor.",
-     "AADSTS50011. In Entra, register http://localhost under the desktop platform for the same app whose Client ID you entered in Velunor."},
-    {"Falta consentimento. Entre de novo pelo Velunor e aceite as permissões. Se a Microsoft pedir aprovação, fale com o administrador da sua empresa.",
-     "Consent is required. Sign in again from Velunor and accept the permissions. If Microsoft asks for approval, contact your organization’s admin."},
-    {"AADSTS90094. Sua empresa pode bloquear aplicativos sem editor verificado, então peça ao administrador do Microsoft Entra para revisar e aprovar este cadastro.",
-     "AADSTS90094. Your organization may block apps from unverified publishers, so ask your Microsoft Entra admin to review and approve this app registration."},
+    {"AADSTS50011. No Entra, cadastre http://localhost na plataforma de área de trabalho do mesmo aplicativo cujo "
+     "Client ID está no Velunor.",
+     "AADSTS50011. In Entra, register http://localhost under the desktop platform for the same app whose Client ID you "
+     "entered in Velunor."},
+    {"Falta consentimento. Entre de novo pelo Velunor e aceite as permissões. Se a Microsoft pedir aprovação, fale com "
+     "o administrador da sua empresa.",
+     "Consent is required. Sign in again from Velunor and accept the permissions. If Microsoft asks for approval, "
+     "contact your organization’s admin."},
+    {"AADSTS90094. Sua empresa pode bloquear aplicativos sem editor verificado, então peça ao administrador do "
+     "Microsoft Entra para revisar e aprovar este cadastro.",
+     "AADSTS90094. Your organization may block apps from unverified publishers, so ask your Microsoft Entra admin to "
+     "review and approve this app registration."},
     {"O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.",
      "Access was denied. To connect, start a new sign-in from Velunor and authorize access in the browser."},
-    {"A Microsoft recusou o cadastro. No Entra, confira a ID do aplicativo (cliente), os tipos de conta com suporte e o retorno http://localhost.",
-     "Microsoft rejected the app registration. In Entra, check the Application (client) ID, supported account types, and the http://localhost redirect URI."},
-    {"A Microsoft recusou as permissões. Em Permissões de API, confira Mail.ReadBasic como permissão delegada do Microsoft Graph e entre de novo.",
-     "Microsoft rejected the permissions. Under API permissions, check that Mail.ReadBasic is a delegated Microsoft Graph permission, then sign in again."},
+    {"A Microsoft recusou o cadastro. No Entra, confira a ID do aplicativo (cliente), os tipos de conta com suporte e "
+     "o retorno http://localhost.",
+     "Microsoft rejected the app registration. In Entra, check the Application (client) ID, supported account types, "
+     "and the http://localhost redirect URI."},
+    {"A Microsoft recusou as permissões. Em Permissões de API, confira Mail.ReadBasic como permissão delegada do "
+     "Microsoft Graph e entre de novo.",
+     "Microsoft rejected the permissions. Under API permissions, check that Mail.ReadBasic is a delegated Microsoft "
+     "Graph permission, then sign in again."},
     {"O código de autorização expirou ou perdeu a validade. Inicie um novo login pelo Velunor.",
      "The authorization code expired or became invalid. Start a new sign-in from Velunor."},
     {"O serviço está temporariamente indisponível. Aguarde um pouco e entre de novo pelo Velunor.",
@@ -51,11 +61,15 @@ constexpr std::array<TextoBilingue, 9> kAjuda = {{
 }};
 
 constexpr TextoBilingue kAjudaX4 = {
-    "O X recusou o cadastro. Confira o Client ID de OAuth 2.0, o tipo Native App e o retorno exato http://127.0.0.1:47813/retorno no Developer Console.",
-    "X rejected the app configuration. Check the OAuth 2.0 Client ID, the Native App type, and the exact callback http://127.0.0.1:47813/retorno in the Developer Console."};
+    "O X recusou o cadastro. Confira o Client ID de OAuth 2.0, o tipo Native App e o retorno exato "
+    "http://127.0.0.1:47813/retorno no Developer Console.",
+    "X rejected the app configuration. Check the OAuth 2.0 Client ID, the Native App type, and the exact callback "
+    "http://127.0.0.1:47813/retorno in the Developer Console."};
 constexpr TextoBilingue kAjudaX5 = {
-    "O X recusou as permissões. Confira a autenticação do usuário como Native App e o acesso a GET /2/users/me no Developer Console. Entre de novo pelo Velunor.",
-    "X rejected the permissions. Check Native App user authentication and access to GET /2/users/me in the Developer Console. Sign in again from Velunor."};
+    "O X recusou as permissões. Confira a autenticação do usuário como Native App e o acesso a GET /2/users/me no "
+    "Developer Console. Entre de novo pelo Velunor.",
+    "X rejected the permissions. Check Native App user authentication and access to GET /2/users/me in the Developer "
+    "Console. Sign in again from Velunor."};
 
 constexpr TextoBilingue kPaginaConectada = {"Conta conectada. Pode fechar esta aba e voltar para o Velunor.",
                                             "Account connected. You can close this tab and return to Velunor."};
@@ -96,20 +110,29 @@ std::string escapar_html(std::string_view s) {
     r.reserve(s.size());
     for (char c : s) {
         switch (c) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            case '"': r += "&quot;"; break;
-            case '\'': r += "&#39;"; break;
-            default: r += c;
+            case '&':
+                r += "&amp;";
+                break;
+            case '<':
+                r += "&lt;";
+                break;
+            case '>':
+                r += "&gt;";
+                break;
+            case '"':
+                r += "&quot;";
+                break;
+            case '\'':
+                r += "&#39;";
+                break;
+            default:
+                r += c;
         }
     }
     return r;
 }
 
-bool alfanumerico(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool alfanumerico(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // The code as a whole run of letters and digits somewhere in the text.
 bool contem_como_palavra(std::string_view texto, std::string_view codigo) {
@@ -234,9 +257,17 @@ int classificar_erro_oauth(std::string_view widget, std::string_view erro, std::
         }
     }
     static constexpr std::array<std::pair<std::string_view, int>, 11> kPorErro = {{
-        {"server_error", 7}, {"access_denied", 3}, {"invalid_scope", 5}, {"invalid_grant", 6},
-        {"invalid_client", 4}, {"invalid_request", 4}, {"invalid_resource", 5}, {"unauthorized_client", 4},
-        {"unsupported_grant_type", 4}, {"unsupported_response_type", 4}, {"temporarily_unavailable", 7},
+        {"server_error", 7},
+        {"access_denied", 3},
+        {"invalid_scope", 5},
+        {"invalid_grant", 6},
+        {"invalid_client", 4},
+        {"invalid_request", 4},
+        {"invalid_resource", 5},
+        {"unauthorized_client", 4},
+        {"unsupported_grant_type", 4},
+        {"unsupported_response_type", 4},
+        {"temporarily_unavailable", 7},
     }};
     for (const auto& [nome, categoria] : kPorErro)
         if (erro == nome) return categoria;
@@ -296,8 +327,8 @@ Resultado<Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, co
 std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto) {
     // The text may carry a credential store's or a server's wording: it is
     // escaped like anything else that comes from outside.
-    std::string corpo = "<!DOCTYPE html><html lang=\"" + escapar_html(idioma) +
-                        "\"><meta charset=\"utf-8\"><title>" + std::string(kProduto) +
+    std::string corpo = "<!DOCTYPE html><html lang=\"" + escapar_html(idioma) + "\"><meta charset=\"utf-8\"><title>" +
+                        std::string(kProduto) +
                         "</title><body style=\"font-family:Segoe UI,sans-serif;margin:3em\"><h2>" +
                         std::string(kProduto) + "</h2><p>" + escapar_html(texto) + "</p></body></html>";
     std::string r = "HTTP/1.1 " + std::string(status) + "\r\n";
@@ -330,7 +361,8 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
     if (outlook_proprio) {
         auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
         if (a.escuta) v6 = std::move(a.escuta);
-        else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso) return erro(texto_porta_em_uso(porta));
+        else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso)
+            return erro(texto_porta_em_uso(porta));
         // Without IPv6 the flow goes on over 127.0.0.1 alone.
     }
     const std::string caminho = outlook_proprio ? "/" : "/retorno";
@@ -377,8 +409,8 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
             return erro(std::string(kConexaoNaoAutorizada));
         }
         auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
-        Resultado<Tokens> tokens = troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora())
-                                         : Resultado<Tokens>(erro(troca.erro()));
+        Resultado<Tokens> tokens =
+            troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : Resultado<Tokens>(erro(troca.erro()));
         Status gravado = tokens ? gravar_tokens(ctx, widget, *tokens) : Status(erro(tokens.erro()));
         if (!gravado) {
             registrar_log("erro", "oauth", w + ": troca do código falhou");

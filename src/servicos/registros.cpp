@@ -108,7 +108,7 @@ std::optional<std::uint64_t> ler_data_http(std::string_view valor) {
     const auto dia = inteiro_com_sinal(p[0]);
     if (!dia) return std::nullopt;
     static constexpr std::array<std::string_view, 12> kMeses = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+                                                                "jul", "aug", "sep", "oct", "nov", "dec"};
     std::string mes_texto(p[1]);
     for (char& c : mes_texto)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -17,7 +17,8 @@ bool nomes_validos(std::string_view widget, std::string_view nome) {
 bool parte_de_segredo_valida(std::string_view parte) {
     if (parte.empty() || parte.size() > 64) return false;
     for (char c : parte) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;

@@ -24,8 +24,7 @@ std::optional<std::string> ler_segredo(plataforma::Cofre& cofre, std::string_vie
 // Creates or replaces the item. Cached reads are NOT invalidated here: the
 // token refresh stores through this while the network lock is held, and the
 // invalidation takes that lock. Only the page's commands invalidate.
-Status gravar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
-                      std::string_view valor);
+Status gravar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome, std::string_view valor);
 
 // Deletes the item; succeeds without touching the store when ler_segredo
 // finds nothing. No invalidation either.

@@ -44,7 +44,8 @@ Resultado<std::string> ler_resposta_shopify(const ResultadoHttp& r) {
         return erro(std::string(kSemConexao));
     }
     const std::string& corpo = r.resposta().corpo;
-    if (corpo.size() > kLimiteRespostaShopify || !utf8_valido(corpo)) return erro(std::string(kRespostaInvalidaShopify));
+    if (corpo.size() > kLimiteRespostaShopify || !utf8_valido(corpo))
+        return erro(std::string(kRespostaInvalidaShopify));
     return corpo;
 }
 

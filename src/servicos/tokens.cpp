@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kLimiteRespostaJson = 65536;
 
 std::string aparar(std::string_view s) {
-    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto branco = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!s.empty() && branco(s.front())) s.remove_prefix(1);
     while (!s.empty() && branco(s.back())) s.remove_suffix(1);
     return std::string(s);
@@ -93,8 +95,8 @@ Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view w
             std::string cliente = aparar(*proprio);
             if (!cliente.empty() && p->token) {
                 const std::string porta = std::to_string(ctx.porta_login);
-                std::string retorno = widget == "x" ? "http://127.0.0.1:" + porta + "/retorno"
-                                                    : "http://localhost:" + porta + "/";
+                std::string retorno =
+                    widget == "x" ? "http://127.0.0.1:" + porta + "/retorno" : "http://localhost:" + porta + "/";
                 return ClienteOauth{std::move(cliente), std::move(retorno), *p, true};
             }
         }
@@ -132,7 +134,7 @@ std::string texto_erro_http(const ErroHttp& e) {
 }
 
 Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::string& url,
-                                                 const std::vector<std::pair<std::string, std::string>>& pares) {
+                                          const std::vector<std::pair<std::string, std::string>>& pares) {
     std::string corpo;
     for (const auto& [nome, valor] : pares) {
         if (!corpo.empty()) corpo += '&';
@@ -148,8 +150,7 @@ Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::stri
 }
 
 Resultado<Json> ler_resposta_json(const RespostaHttp& r) {
-    if (r.corpo.size() > kLimiteRespostaJson || !utf8_valido(r.corpo))
-        return erro(std::string(kRespostaInvalida));
+    if (r.corpo.size() > kLimiteRespostaJson || !utf8_valido(r.corpo)) return erro(std::string(kRespostaInvalida));
     auto j = ler_json(r.corpo);
     if (!j) return erro(std::string(kRespostaInvalida));
     return std::move(j.valor());
@@ -168,8 +169,7 @@ Resultado<Json> postar_intermediario(ContextoServicos& ctx, std::string_view aca
     return ler_resposta_json(r.resposta());
 }
 
-Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior,
-                                     std::uint64_t agora) {
+Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior, std::uint64_t agora) {
     const auto campo = [&](const char* k) -> const Json* {
         if (!resposta.is_object()) return nullptr;
         auto it = resposta.find(k);
@@ -191,8 +191,9 @@ Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<T
 
     if (const Json* e = campo("expires_in")) {
         if (auto n = natural(*e))
-            t.expira_em = *n > std::numeric_limits<std::uint64_t>::max() - agora ? std::numeric_limits<std::uint64_t>::max()
-                                                                                 : agora + *n;
+            t.expira_em = *n > std::numeric_limits<std::uint64_t>::max() - agora
+                              ? std::numeric_limits<std::uint64_t>::max()
+                              : agora + *n;
     }
     return t;
 }
@@ -208,10 +209,9 @@ Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget, const 
                           const Tokens& antigo) {
     Resultado<Json> j = erro(std::string(kContasIndisponiveis));
     if (cliente.proprio) {
-        auto r = postar_formulario(ctx, *cliente.provedor.token,
-                                   {{"grant_type", "refresh_token"},
-                                    {"client_id", cliente.cliente},
-                                    {"refresh_token", *antigo.renovacao}});
+        auto r = postar_formulario(
+            ctx, *cliente.provedor.token,
+            {{"grant_type", "refresh_token"}, {"client_id", cliente.cliente}, {"refresh_token", *antigo.renovacao}});
         if (!r) return erro(r.erro());
         if (r->status < 200 || r->status > 299) return erro(texto_erro_http(r->status));
         j = ler_resposta_json(*r);

@@ -54,7 +54,7 @@ std::string codificar_percentual(std::string_view texto);
 // kRespostaInvalida after a success, else the status's text. Redirects may
 // not leave the address's host.
 Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::string& url,
-                                         const std::vector<std::pair<std::string, std::string>>& pares);
+                                          const std::vector<std::pair<std::string, std::string>>& pares);
 
 // POST of compact JSON to the relay's action; a status outside 200-299 is an
 // error worded by texto_erro_http, a 2xx answer is read by ler_resposta_json.
@@ -70,8 +70,7 @@ std::string texto_erro_http(const ErroHttp& e);
 
 // A provider's token response as the record, keeping what the previous one
 // had when the response leaves it out; kSemToken without an access token.
-Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior,
-                                     std::uint64_t agora);
+Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior, std::uint64_t agora);
 
 // Stores the record as the widget's secret "oauth" (without invalidating the
 // cache: this runs under the network lock).

@@ -93,8 +93,7 @@ void trocar_todos(std::string& s, std::string_view de, std::string_view para) {
 std::string erro_de_status(std::string_view widget, const RespostaHttp& r) {
     std::optional<std::string> motivo;
     const bool google = widget == "gmail" || widget == "youtube" || widget == "search-console";
-    if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle &&
-        utf8_valido(r.corpo))
+    if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle && utf8_valido(r.corpo))
         motivo = motivo_google(r.corpo);
     if (widget == "github" && r.status == 403) {
         if (r.cabecalho("x-ratelimit-remaining") == std::optional<std::string>("0") || r.cabecalho("retry-after"))
@@ -135,10 +134,10 @@ std::optional<std::string> motivo_google(std::string_view corpo) {
     auto j = ler_json(corpo);
     if (!j) return std::nullopt;
     static const std::pair<std::string_view, std::string_view> kMotivos[] = {
-        {"keyInvalid", kMotivoChaveInvalida},        {"API_KEY_INVALID", kMotivoChaveInvalida},
-        {"SERVICE_DISABLED", kMotivoApiDesativada},  {"accessNotConfigured", kMotivoApiDesativada},
-        {"quotaExceeded", kMotivoLimite},            {"rateLimitExceeded", kMotivoLimite},
-        {"dailyLimitExceeded", kMotivoLimite},       {"userRateLimitExceeded", kMotivoLimite},
+        {"keyInvalid", kMotivoChaveInvalida},       {"API_KEY_INVALID", kMotivoChaveInvalida},
+        {"SERVICE_DISABLED", kMotivoApiDesativada}, {"accessNotConfigured", kMotivoApiDesativada},
+        {"quotaExceeded", kMotivoLimite},           {"rateLimitExceeded", kMotivoLimite},
+        {"dailyLimitExceeded", kMotivoLimite},      {"userRateLimitExceeded", kMotivoLimite},
     };
     for (const char* ponteiro : {"/error/errors", "/error/details"}) {
         const Json::json_pointer jp(ponteiro);
@@ -252,7 +251,8 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
         const ErroHttp& e = r.erro();
         if (e.tipo == ErroHttp::Tipo::status) falha = texto_servidor_respondeu(e.status);
         else if (e.tipo == ErroHttp::Tipo::grande_demais)
-            falha = e.status >= 400 && e.status <= 599 ? texto_servidor_respondeu(e.status) : std::string(kRespostaInvalida);
+            falha = e.status >= 400 && e.status <= 599 ? texto_servidor_respondeu(e.status)
+                                                       : std::string(kRespostaInvalida);
         else if (modo_segredo || credencial || github) falha = std::string(kSemConexao);
         else falha = texto_sem_conexao(e.descricao);
     } else {
@@ -297,8 +297,7 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
         registrar_log("aviso", "rede",
                       "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo + ", falha " +
                           std::to_string(n) + " em nova requisição: " + falha);
-    else
-        registrar_log("aviso", "rede", p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
+    else registrar_log("aviso", "rede", p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
     return antigo_ou_erro(guardado, std::move(falha));
 }
 

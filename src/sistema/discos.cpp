@@ -1,8 +1,8 @@
 #include "sistema/discos.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -63,7 +63,8 @@ std::optional<std::int64_t> numero_do_dia(std::string_view chave) {
     if (a == std::string_view::npos) return std::nullopt;
     const auto b = chave.find('-', a + 1);
     if (b == std::string_view::npos) return std::nullopt;
-    auto ano = inteiro(chave.substr(0, a)), mes = inteiro(chave.substr(a + 1, b - a - 1)), dia = inteiro(chave.substr(b + 1));
+    auto ano = inteiro(chave.substr(0, a)), mes = inteiro(chave.substr(a + 1, b - a - 1)),
+         dia = inteiro(chave.substr(b + 1));
     if (!ano || !mes || !dia) return std::nullopt;
     // Far outside any calendar a volume lives in: no overflow in the formula.
     if (*ano < -1000000 || *ano > 1000000 || *mes < -1000 || *mes > 1000 || *dia < -100000 || *dia > 100000)
@@ -196,7 +197,8 @@ void ServicoDiscos::gravar(const std::optional<fs::path>& caminho, const Histori
     if (ultima_tentativa_ && agora >= *ultima_tentativa_ && agora - *ultima_tentativa_ < kIntervaloDeGravacao) return;
     ultima_tentativa_ = agora;
     if (!caminho) {
-        registrar_aviso_uma_vez("discos-historico", "sistema", "sem pasta de dados: o histórico dos discos não é gravado");
+        registrar_aviso_uma_vez("discos-historico", "sistema",
+                                "sem pasta de dados: o histórico dos discos não é gravado");
         return;
     }
     if (lido.ilegivel) {

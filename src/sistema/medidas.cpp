@@ -93,7 +93,8 @@ Medidas AmostradorMedidas::amostrar(bool historico) {
     }
     Estado& e = *estado_;
     const auto agora = relogio_.monotonico();
-    const auto decorrido = agora > e.instante ? std::chrono::nanoseconds(agora - e.instante) : std::chrono::nanoseconds(0);
+    const auto decorrido =
+        agora > e.instante ? std::chrono::nanoseconds(agora - e.instante) : std::chrono::nanoseconds(0);
 
     Medidas r;
     if (decorrido < kReuso && e.ultima.memoriaTotal != 0) {

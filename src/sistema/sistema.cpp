@@ -65,7 +65,8 @@ Json WidgetsDoSistema::discos() {
 }
 
 void instalar_comandos(Despachante& d, std::shared_ptr<WidgetsDoSistema> s) {
-    d.instalar<"medidas">([s](const Chamada<"medidas">& c) -> RespostaComando { return s->medidas(c.arg<"historico">()); });
+    d.instalar<"medidas">(
+        [s](const Chamada<"medidas">& c) -> RespostaComando { return s->medidas(c.arg<"historico">()); });
     d.instalar<"bateria">([s]() -> RespostaComando { return s->bateria(); });
     d.instalar<"temperatura">([s]() -> RespostaComando { return s->temperatura(); });
     d.instalar<"brilho">([s](const Chamada<"brilho">& c) -> RespostaComando { return s->brilho(c.arg<"nivel">()); });

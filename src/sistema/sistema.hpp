@@ -29,8 +29,9 @@ struct LeitoresDoSistema {
 // escapes a reading is logged and the reply is the empty answer.
 class WidgetsDoSistema {
 public:
-    WidgetsDoSistema(LeitoresDoSistema leitores, Relogio& relogio,
-                     std::function<std::optional<std::filesystem::path>()> caminho_historico = caminho_historico_discos);
+    WidgetsDoSistema(
+        LeitoresDoSistema leitores, Relogio& relogio,
+        std::function<std::optional<std::filesystem::path>()> caminho_historico = caminho_historico_discos);
 
     Json medidas(bool historico);
     Json bateria();

@@ -115,7 +115,7 @@ TEST_F(AutostartTeste, EntradaIniciaOProgramaCerto) {
     ASSERT_TRUE(definir_inicio_com_windows(true, dep()));
     teste::Filho gio({"/usr/bin/gio", "launch", entrada().string()}, {{"TRELVO_MARCA", marca.string()}});
     EXPECT_EQ(gio.esperar(), 0);
-    ASSERT_TRUE(teste::esperar_ate([&] { return fs::exists(marca) && fs::file_size(marca) > 0; },
-                                   std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        teste::esperar_ate([&] { return fs::exists(marca) && fs::file_size(marca) > 0; }, std::chrono::seconds(10)));
     EXPECT_EQ(teste::ler_arquivo(marca), exe.string());
 }

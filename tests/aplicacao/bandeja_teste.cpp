@@ -112,9 +112,14 @@ TEST(Bandeja, MenuSegueAConfiguracao) {
     cfg.idioma = IdiomaConfig::PtBr;
     Bancada b(cfg);
     ASSERT_TRUE(criar_bandeja(*b.app).ok());
-    b.mudar([](Configuracao& c) { c.idioma = IdiomaConfig::En; c.esconderModo = ModoEsconder::Cobrindo; });
+    b.mudar([](Configuracao& c) {
+        c.idioma = IdiomaConfig::En;
+        c.esconderModo = ModoEsconder::Cobrindo;
+    });
     ASSERT_TRUE(atualizar_menu_bandeja(*b.app).ok());
-    EXPECT_EQ(b.menu(), (Menu{{"bandeja-mostrar", "Show dock"}, {"bandeja-config", "Settings"}, {"-", ""},
+    EXPECT_EQ(b.menu(), (Menu{{"bandeja-mostrar", "Show dock"},
+                              {"bandeja-config", "Settings"},
+                              {"-", ""},
                               {"bandeja-sair", "Quit Velunor"}}));
     b.mudar([](Configuracao& c) { c.esconderModo = ModoEsconder::Nunca; });
     ASSERT_TRUE(atualizar_menu_bandeja(*b.app).ok());

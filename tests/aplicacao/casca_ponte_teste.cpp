@@ -89,10 +89,8 @@ TEST_F(DespachoNaCasca, ChamadasDaPaginaRecebemUmaResposta) {
         SCOPED_TRACE(c.comando);
         auto v = invocar("main", c.comando, c.args);
         EXPECT_EQ(v.tipo, c.tipo);
-        if (c.tipo == Valor::Tipo::erro)
-            EXPECT_EQ(v.erro, c.valor.get<std::string>());
-        else
-            EXPECT_EQ(v.json, c.valor);
+        if (c.tipo == Valor::Tipo::erro) EXPECT_EQ(v.erro, c.valor.get<std::string>());
+        else EXPECT_EQ(v.json, c.valor);
     }
     app->processar_fila();  // the posted hide-state hook runs on the loop and does nothing yet
 }
@@ -165,9 +163,8 @@ TEST(DespachoDoSistema, IniciarComWindowsCriaERemoveAEntrada) {
         Configuracao c = config_padrao();
         c.iniciarComWindows = ligar;
         auto r = std::make_shared<teste::RespostaGravada>();
-        atender_chamada(*despacho->despachante,
-                        ChamadaDespacho{"salvar_config", Json{{"config", config_para_valor(c)}},
-                                        JanelaChamadora{"config", 1}, r});
+        atender_chamada(*despacho->despachante, ChamadaDespacho{"salvar_config", Json{{"config", config_para_valor(c)}},
+                                                                JanelaChamadora{"config", 1}, r});
         EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
         EXPECT_EQ(std::filesystem::exists(pasta) && !std::filesystem::is_empty(pasta), ligar);
     }
@@ -251,8 +248,9 @@ TEST(GravacaoDaConfig, ForaDaThreadPrincipalENaOrdemDosPedidos) {
         c.comando = "salvar_widgets";
         c.args = Json{{"widgets", widgets}};
         c.rotulo = "config";
-        c.resposta = std::make_shared<casca::RespostaIpc>(
-            [p, contar_config](Valor v) { p->set_value({std::move(v), contar_config()}); });
+        c.resposta = std::make_shared<casca::RespostaIpc>([p, contar_config](Valor v) {
+            p->set_value({std::move(v), contar_config()});
+        });
         manipulador(std::move(c));
         return f;
     };

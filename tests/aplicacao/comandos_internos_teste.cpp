@@ -19,8 +19,7 @@ using Lista = std::vector<std::string>;
 // another app further down; this program is process 7.
 void tres_janelas(JanelasAtalhoFalsas& w) {
     w.janelas = {Janela{.id = 20, .processo = 100, .nova = {true, 42}},
-                 Janela{.id = 10, .processo = 100, .nova = {true, 42}},
-                 Janela{.id = 30, .processo = 300}};
+                 Janela{.id = 10, .processo = 100, .nova = {true, 42}}, Janela{.id = 30, .processo = 300}};
     w.frente = 20;
     w.shell = 99;
 }
@@ -38,11 +37,14 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
     };
     const auto nada = [](JanelasAtalhoFalsas& w) { tres_janelas(w); };
     const Caso casos[] = {
-        {"sem janelas e sem fixado", nada, R"({"ids":[],"fixado":null,"nova":false})",
+        {"sem janelas e sem fixado",
+         nada,
+         R"({"ids":[],"fixado":null,"nova":false})",
          R"({"acao":"sem_janela","hwnd":null,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {}, false},
+         {},
+         false},
         {"fixado conhecido",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -52,12 +54,16 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"abrir_fixado","hwnd":null,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":42,"focoAposMinimizar":[],"ok":true})",
-         {"fixado C:\\a.lnk"}, false},
-        {"fixado desconhecido", nada, R"({"ids":[],"fixado":"C:\\x.lnk","nova":false})",
+         {"fixado C:\\a.lnk"},
+         false},
+        {"fixado desconhecido",
+         nada,
+         R"({"ids":[],"fixado":"C:\\x.lnk","nova":false})",
          R"({"acao":"abrir_fixado","hwnd":null,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {"fixado C:\\x.lnk"}, false},
+         {"fixado C:\\x.lnk"},
+         false},
         {"fixado cujo lançamento falha",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -67,18 +73,25 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"abrir_fixado","hwnd":null,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":2,"focoAposMinimizar":[],"ok":false})",
-         {"fixado C:\\a.lnk"}, false},
-        {"a segunda janela está na frente: é minimizada", nada, R"({"ids":[10,20],"fixado":null,"nova":false})",
+         {"fixado C:\\a.lnk"},
+         false},
+        {"a segunda janela está na frente: é minimizada",
+         nada,
+         R"({"ids":[10,20],"fixado":null,"nova":false})",
          R"({"acao":"minimizar","hwnd":20,"antes":{"frente":20,"ativa":true,"minimizada":false},
              "depois":{"frente":10,"ativa":false,"minimizada":true},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[[10,true]],
              "ok":true})",
-         {"minimizar 20", "frente 10 ok"}, false},
-        {"nova janela usa a primeira válida e fecha o painel", nada, R"({"ids":[10,20],"fixado":"C:\\a.lnk","nova":true})",
+         {"minimizar 20", "frente 10 ok"},
+         false},
+        {"nova janela usa a primeira válida e fecha o painel",
+         nada,
+         R"({"ids":[10,20],"fixado":"C:\\a.lnk","nova":true})",
          R"({"acao":"nova_janela","hwnd":10,"antes":{"frente":20,"ativa":false,"minimizada":false},
              "depois":{"frente":20,"ativa":false,"minimizada":false},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":42,"focoAposMinimizar":[],"ok":true})",
-         {"nova 10"}, true},
+         {"nova 10"},
+         true},
         {"a única janela está na frente mas minimizada: é ativada",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -89,7 +102,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"ativar","hwnd":20,"antes":{"frente":20,"ativa":true,"minimizada":true},
              "depois":{"frente":20,"ativa":true,"minimizada":false},"winAntesAtivacao":1,
              "setForegroundWindow":true,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":true})",
-         {"restaurar 20", "frente 20 ok"}, false},
+         {"restaurar 20", "frente 20 ok"},
+         false},
         {"janela atrás é trazida à frente",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -100,7 +114,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"ativar","hwnd":10,"antes":{"frente":30,"ativa":false,"minimizada":false},
              "depois":{"frente":10,"ativa":true,"minimizada":false},"winAntesAtivacao":3,
              "setForegroundWindow":true,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":true})",
-         {"frente 10 ok"}, false},
+         {"frente 10 ok"},
+         false},
         {"frente recusada uma vez: segunda tentativa lembrada",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -111,7 +126,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"ativar","hwnd":10,"antes":{"frente":30,"ativa":false,"minimizada":false},
              "depois":{"frente":10,"ativa":true,"minimizada":false},"winAntesAtivacao":0,
              "setForegroundWindow":false,"focarJanela":true,"shellExecute":null,"focoAposMinimizar":[],"ok":true})",
-         {"frente 10 recusada", "frente 10 ok", "lembrar 10"}, false},
+         {"frente 10 recusada", "frente 10 ok", "lembrar 10"},
+         false},
         {"frente recusada sempre",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -123,7 +139,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
              "depois":{"frente":30,"ativa":false,"minimizada":false},"winAntesAtivacao":0,
              "setForegroundWindow":false,"focarJanela":false,"shellExecute":null,"focoAposMinimizar":[],
              "ok":false})",
-         {"frente 10 recusada", "frente 10 recusada", "lembrar 10"}, false},
+         {"frente 10 recusada", "frente 10 recusada", "lembrar 10"},
+         false},
         {"nenhuma outra janela alternável: tenta a área de trabalho uma vez",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -135,7 +152,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
              "depois":{"frente":99,"ativa":false,"minimizada":true},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[[99,true]],
              "ok":true})",
-         {"minimizar 20", "frente 99 ok"}, false},
+         {"minimizar 20", "frente 99 ok"},
+         false},
         {"outro programa já tomou a frente: ninguém é chamado",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -145,7 +163,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"minimizar","hwnd":20,"antes":{"frente":20,"ativa":true,"minimizada":false},
              "depois":{"frente":30,"ativa":false,"minimizada":true},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":true})",
-         {"minimizar 20"}, false},
+         {"minimizar 20"},
+         false},
         {"sucessora recusa: a área de trabalho é a seguinte",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -156,7 +175,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
              "depois":{"frente":99,"ativa":false,"minimizada":true},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,
              "focoAposMinimizar":[[10,false],[99,true]],"ok":true})",
-         {"minimizar 20", "frente 10 recusada", "frente 99 ok"}, false},
+         {"minimizar 20", "frente 10 recusada", "frente 99 ok"},
+         false},
         {"minimizar recusado",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -166,7 +186,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"minimizar","hwnd":20,"antes":{"frente":20,"ativa":true,"minimizada":false},
              "depois":{"frente":20,"ativa":true,"minimizada":false},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {"minimizar 20"}, false},
+         {"minimizar 20"},
+         false},
         {"ids fora da lista de janelas",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -176,7 +197,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"sem_janela","hwnd":null,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {}, false},
+         {},
+         false},
         {"janela some entre a escolha e a ação",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -186,7 +208,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"sem_janela","hwnd":10,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {}, false},
+         {},
+         false},
         {"nova janela de um alvo que sumiu: nada é lançado",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
@@ -196,7 +219,8 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
          R"({"acao":"sem_janela","hwnd":10,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {}, true},
+         {},
+         true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -219,42 +243,85 @@ TEST_F(ComandosNucleo, ComandosSimplesDoDespacho) {
         const char* rotulo;
         const char* tipo;
         Json valor;
-        Lista efeitos;   // on the recording fakes, up to the reply
-        Lista postados;  // what the event loop then runs
+        Lista efeitos;    // on the recording fakes, up to the reply
+        Lista postados;   // what the event loop then runs
         Lista operacoes;  // asked of the windows
     };
     const Caso casos[] = {
         {"sair", "{}", "config", "ok", nullptr, {"sair 0"}, {}, {}},
         {"nova_janela", R"({"id":10})", "main", "ok", nullptr, {"fechar-painel false"}, {}, {"nova 10"}},
         {"nova_janela", R"({"id":5})", "main", "ok", nullptr, {"fechar-painel false"}, {}, {"nova 5"}},
-        {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"cobrindo","ocultaSemTeclaWindows":false})", "main", "ok",
-         nullptr, {"postar"}, {"ocultacao true cobrindo"}, {}},
-        {"aplicar_ocultar_barra", R"({"oculta":true,"modo":"cobrindo"})", "main", "erro",
+        {"aplicar_ocultar_barra",
+         R"({"oculta":true,"modo":"cobrindo","ocultaSemTeclaWindows":false})",
+         "main",
+         "ok",
+         nullptr,
+         {"postar"},
+         {"ocultacao true cobrindo"},
+         {}},
+        {"aplicar_ocultar_barra",
+         R"({"oculta":true,"modo":"cobrindo"})",
+         "main",
+         "erro",
          "invalid args `ocultaSemTeclaWindows` for command `aplicar_ocultar_barra`: command aplicar_ocultar_barra "
          "missing required key ocultaSemTeclaWindows",
-         {}, {}, {}},
-        {"aplicar_ocultar_barra", R"({"oculta":false,"modo":"às vezes","ocultaSemTeclaWindows":true})", "main",
+         {},
+         {},
+         {}},
+        {"aplicar_ocultar_barra",
+         R"({"oculta":false,"modo":"às vezes","ocultaSemTeclaWindows":true})",
+         "main",
          "erro",
          "invalid args `modo` for command `aplicar_ocultar_barra`: unknown variant `às vezes`, expected one of "
          "`nunca`, `sempre`, `cobrindo`",
-         {}, {}, {}},
-        {"programar_avisos_agenda", R"({"pedidos":[]})", "config", "erro", "aviso da agenda fora da barra", {}, {},
+         {},
+         {},
          {}},
-        {"programar_avisos_agenda", R"({"pedidos":[["k",{"tipo":"pausa"}]]})", "main", "ok", nullptr, {"avisos"},
-         {}, {}},
-        {"programar_avisos_agenda", R"({"pedidos":[{"chave":"k"}]})", "main", "erro",
-         "invalid args `pedidos` for command `programar_avisos_agenda`: missing field `aviso`", {}, {}, {}},
+        {"programar_avisos_agenda", R"({"pedidos":[]})", "config", "erro", "aviso da agenda fora da barra", {}, {}, {}},
+        {"programar_avisos_agenda",
+         R"({"pedidos":[["k",{"tipo":"pausa"}]]})",
+         "main",
+         "ok",
+         nullptr,
+         {"avisos"},
+         {},
+         {}},
+        {"programar_avisos_agenda",
+         R"({"pedidos":[{"chave":"k"}]})",
+         "main",
+         "erro",
+         "invalid args `pedidos` for command `programar_avisos_agenda`: missing field `aviso`",
+         {},
+         {},
+         {}},
         // The reminder family's destination check answers false by design; only
         // its argument is checked.
         {"agenda_aviso_destino_teste", R"({"argumento":"x"})", "painel-2", "ok", false, {}, {}, {}},
-        {"agenda_aviso_destino_teste", R"({"argumento":5})", "painel-2", "erro",
+        {"agenda_aviso_destino_teste",
+         R"({"argumento":5})",
+         "painel-2",
+         "erro",
          "invalid args `argumento` for command `agenda_aviso_destino_teste`: invalid type: integer `5`, expected a "
          "string",
-         {}, {}, {}},
-        {"idioma_windows", "{}", "main", "ok",
-         Json::parse(R"({"interface":"pt-PT","formato":"en-GB","hora24":true,"segundos":false})"), {}, {}, {}},
-        {"widget_log", R"({"widget":"clima","nivel":"aviso"})", "main", "erro",
-         "invalid args `msg` for command `widget_log`: command widget_log missing required key msg", {}, {}, {}},
+         {},
+         {},
+         {}},
+        {"idioma_windows",
+         "{}",
+         "main",
+         "ok",
+         Json::parse(R"({"interface":"pt-PT","formato":"en-GB","hora24":true,"segundos":false})"),
+         {},
+         {},
+         {}},
+        {"widget_log",
+         R"({"widget":"clima","nivel":"aviso"})",
+         "main",
+         "erro",
+         "invalid args `msg` for command `widget_log`: command widget_log missing required key msg",
+         {},
+         {},
+         {}},
     };
     idioma = IdiomaWindows{"pt-PT", "en-GB", true, false};
     for (const auto& c : casos) {
@@ -307,9 +374,19 @@ TEST_F(ComandosNucleo, WidgetLogEscreveNoLog) {
 }
 
 TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
-    const Lista esperados{"agenda_aviso_destino_teste", "agir_por_atalho", "aplicar_ocultar_barra", "idioma_windows",
-                          "ler_config", "nova_janela", "programar_avisos_agenda", "sair", "salvar_boas_vindas",
-                          "salvar_config", "salvar_opcoes_widget", "salvar_widgets", "widget_log"};
+    const Lista esperados{"agenda_aviso_destino_teste",
+                          "agir_por_atalho",
+                          "aplicar_ocultar_barra",
+                          "idioma_windows",
+                          "ler_config",
+                          "nova_janela",
+                          "programar_avisos_agenda",
+                          "sair",
+                          "salvar_boas_vindas",
+                          "salvar_config",
+                          "salvar_opcoes_widget",
+                          "salvar_widgets",
+                          "widget_log"};
     for (const auto& nome : esperados) EXPECT_TRUE(d.instalado(nome)) << nome;
     EXPECT_EQ(d.sem_manipulador().size(), 94u - esperados.size());
 }

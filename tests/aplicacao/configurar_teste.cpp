@@ -11,8 +11,8 @@ namespace {
 
 using teste::AmbienteSetupGravador;
 
-const Json kAtualizadorValido = Json{{"endpoints", {"https://atualiza.exemplo.test/app/download/latest.json"}},
-                                     {"pubkey", "chave"}};
+const Json kAtualizadorValido =
+    Json{{"endpoints", {"https://atualiza.exemplo.test/app/download/latest.json"}}, {"pubkey", "chave"}};
 
 Status rodar(AmbienteSetupGravador& a, const Configuracao& c) {
     std::atomic<bool> uma_vez{false};
@@ -77,66 +77,161 @@ struct Caso {
 TEST(ConfigurarApp, TabelaDeCondicoes) {
     const std::vector<Caso> casos{
         // Consent.
-        {"consentimento respondido aplica o modo", [](auto& c, auto&) {
+        {"consentimento respondido aplica o modo",
+         [](auto& c, auto&) {
              c.consentimentoRespondido = true;
              c.barraWindows = ModoBarraWindows::Auto;
-         }, {"aplicar_barra_windows auto"}, {"aplicar_barra_windows manter"}},
-        {"sem consentimento fica em manter", [](auto& c, auto&) { c.barraWindows = ModoBarraWindows::Oculta; },
-         {"aplicar_barra_windows manter"}, {"aplicar_barra_windows oculta"}},
+         },
+         {"aplicar_barra_windows auto"},
+         {"aplicar_barra_windows manter"}},
+        {"sem consentimento fica em manter",
+         [](auto& c, auto&) { c.barraWindows = ModoBarraWindows::Oculta; },
+         {"aplicar_barra_windows manter"},
+         {"aplicar_barra_windows oculta"}},
         // Autostart refresh: on only, and only for an installed, unpackaged copy.
-        {"autostart sem instalador", [](auto& c, auto& a) { c.iniciarComWindows = true; a.com_instalador = false; },
-         {}, {"definir_inicio_com_windows true"}},
-        {"autostart empacotado", [](auto& c, auto& a) { c.iniciarComWindows = true; a.com_pacote = true; },
-         {}, {"definir_inicio_com_windows true"}},
-        {"autostart desligado nunca remove", [](auto& c, auto&) { c.iniciarComWindows = false; },
-         {}, {"definir_inicio_com_windows false", "definir_inicio_com_windows true"}},
+        {"autostart sem instalador",
+         [](auto& c, auto& a) {
+             c.iniciarComWindows = true;
+             a.com_instalador = false;
+         },
+         {},
+         {"definir_inicio_com_windows true"}},
+        {"autostart empacotado",
+         [](auto& c, auto& a) {
+             c.iniciarComWindows = true;
+             a.com_pacote = true;
+         },
+         {},
+         {"definir_inicio_com_windows true"}},
+        {"autostart desligado nunca remove",
+         [](auto& c, auto&) { c.iniciarComWindows = false; },
+         {},
+         {"definir_inicio_com_windows false", "definir_inicio_com_windows true"}},
         // Screen time follows its widget.
-        {"tempo de tela em uso", [](auto& c, auto&) { c.widgets.push_back("tempo-de-tela"); },
-         {"ligar_tempo_de_tela true"}, {"ligar_tempo_de_tela false"}},
+        {"tempo de tela em uso",
+         [](auto& c, auto&) { c.widgets.push_back("tempo-de-tela"); },
+         {"ligar_tempo_de_tela true"},
+         {"ligar_tempo_de_tela false"}},
         // Height and edge.
-        {"pequena no topo", [](auto& c, auto&) { c.tamanho = TamanhoBarra::Pequena; },
-         {"altura 44", "borda 0"}, {}},
-        {"reconstrucao reposiciona a barra registrada", [](auto&, auto& a) { a.registrada = true; },
-         {"posicionar_barra_registrada"}, {}},
+        {"pequena no topo", [](auto& c, auto&) { c.tamanho = TamanhoBarra::Pequena; }, {"altura 44", "borda 0"}, {}},
+        {"reconstrucao reposiciona a barra registrada",
+         [](auto&, auto& a) { a.registrada = true; },
+         {"posicionar_barra_registrada"},
+         {}},
         // Glass gate.
-        {"sem captura sem vidro", [](auto&, auto& a) { a.captura_possivel = false; },
-         {"material_translucido true"}, {"criar_canal_do_vidro", "capturar_vidro", "acompanhar_janelas true"}},
-        {"sem captura nem transparencia", [](auto&, auto& a) { a.captura_possivel = false; a.transparencia = false; },
-         {"material_translucido false"}, {"capturar_vidro", "alvo_da_captura 42"}},
-        {"captura possivel com vidro", [](auto&, auto& a) { a.captura_possivel = true; },
-         {"capturar_vidro", "acompanhar_janelas true"}, {}},
-        {"vidro desligado captura sem acompanhar", [](auto& c, auto& a) { c.vidro = false; a.captura_possivel = true; },
-         {"capturar_vidro", "acompanhar_janelas false"}, {"acompanhar_janelas true"}},
-        {"transparencia ilegivel conta como ligada", [](auto&, auto& a) { a.captura_possivel = true; a.transparencia.reset(); },
-         {"material_translucido true", "acompanhar_janelas true"}, {}},
-        {"transparencia desligada no sistema", [](auto&, auto& a) { a.captura_possivel = true; a.transparencia = false; },
-         {"material_translucido false", "acompanhar_janelas false"}, {}},
-        {"despertador ja existente", [](auto&, auto& a) { a.captura_possivel = true; a.despertador_vazio = false; },
-         {"criar_canal_do_vidro"}, {"capturar_vidro", "acompanhar_janelas true"}},
+        {"sem captura sem vidro",
+         [](auto&, auto& a) { a.captura_possivel = false; },
+         {"material_translucido true"},
+         {"criar_canal_do_vidro", "capturar_vidro", "acompanhar_janelas true"}},
+        {"sem captura nem transparencia",
+         [](auto&, auto& a) {
+             a.captura_possivel = false;
+             a.transparencia = false;
+         },
+         {"material_translucido false"},
+         {"capturar_vidro", "alvo_da_captura 42"}},
+        {"captura possivel com vidro",
+         [](auto&, auto& a) { a.captura_possivel = true; },
+         {"capturar_vidro", "acompanhar_janelas true"},
+         {}},
+        {"vidro desligado captura sem acompanhar",
+         [](auto& c, auto& a) {
+             c.vidro = false;
+             a.captura_possivel = true;
+         },
+         {"capturar_vidro", "acompanhar_janelas false"},
+         {"acompanhar_janelas true"}},
+        {"transparencia ilegivel conta como ligada",
+         [](auto&, auto& a) {
+             a.captura_possivel = true;
+             a.transparencia.reset();
+         },
+         {"material_translucido true", "acompanhar_janelas true"},
+         {}},
+        {"transparencia desligada no sistema",
+         [](auto&, auto& a) {
+             a.captura_possivel = true;
+             a.transparencia = false;
+         },
+         {"material_translucido false", "acompanhar_janelas false"},
+         {}},
+        {"despertador ja existente",
+         [](auto&, auto& a) {
+             a.captura_possivel = true;
+             a.despertador_vazio = false;
+         },
+         {"criar_canal_do_vidro"},
+         {"capturar_vidro", "acompanhar_janelas true"}},
         // Updater preconditions.
-        {"atualizador completo", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; },
-         {"registrar_atualizador"}, {}},
-        {"pubkey em branco", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.atualizador["pubkey"] = " \t\n"; },
-         {}, {"registrar_atualizador"}},
-        {"pubkey nao texto", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.atualizador["pubkey"] = 1; },
-         {}, {"registrar_atualizador"}},
-        {"endpoints vazios", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.atualizador["endpoints"] = Json::array(); },
-         {}, {"registrar_atualizador"}},
-        {"endpoint invalido", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.atualizador["endpoints"] = {"nada"}; },
-         {}, {"registrar_atualizador"}},
-        {"atualizador sem instalador", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.com_instalador = false; },
-         {}, {"registrar_atualizador"}},
-        {"atualizador empacotado", [](auto&, auto& a) { a.atualizador = kAtualizadorValido; a.com_pacote = true; },
-         {}, {"registrar_atualizador"}},
+        {"atualizador completo",
+         [](auto&, auto& a) { a.atualizador = kAtualizadorValido; },
+         {"registrar_atualizador"},
+         {}},
+        {"pubkey em branco",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.atualizador["pubkey"] = " \t\n";
+         },
+         {},
+         {"registrar_atualizador"}},
+        {"pubkey nao texto",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.atualizador["pubkey"] = 1;
+         },
+         {},
+         {"registrar_atualizador"}},
+        {"endpoints vazios",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.atualizador["endpoints"] = Json::array();
+         },
+         {},
+         {"registrar_atualizador"}},
+        {"endpoint invalido",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.atualizador["endpoints"] = {"nada"};
+         },
+         {},
+         {"registrar_atualizador"}},
+        {"atualizador sem instalador",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.com_instalador = false;
+         },
+         {},
+         {"registrar_atualizador"}},
+        {"atualizador empacotado",
+         [](auto&, auto& a) {
+             a.atualizador = kAtualizadorValido;
+             a.com_pacote = true;
+         },
+         {},
+         {"registrar_atualizador"}},
         // Welcome.
-        {"boas-vindas concluidas", [](auto& c, auto&) { c.boasVindasConcluida = true; },
-         {}, {"abrir_janela_config false"}},
-        {"boas-vindas ausente com consentimento", [](auto& c, auto&) { c.boasVindasConcluida.reset(); c.consentimentoRespondido = true; },
-         {}, {"abrir_janela_config false"}},
-        {"boas-vindas ausente sem consentimento", [](auto& c, auto&) { c.boasVindasConcluida.reset(); },
-         {"abrir_janela_config false"}, {}},
-        {"boas-vindas falsa com consentimento", [](auto& c, auto&) { c.boasVindasConcluida = false; c.consentimentoRespondido = true; },
-         {"abrir_janela_config false"}, {}},
+        {"boas-vindas concluidas",
+         [](auto& c, auto&) { c.boasVindasConcluida = true; },
+         {},
+         {"abrir_janela_config false"}},
+        {"boas-vindas ausente com consentimento",
+         [](auto& c, auto&) {
+             c.boasVindasConcluida.reset();
+             c.consentimentoRespondido = true;
+         },
+         {},
+         {"abrir_janela_config false"}},
+        {"boas-vindas ausente sem consentimento",
+         [](auto& c, auto&) { c.boasVindasConcluida.reset(); },
+         {"abrir_janela_config false"},
+         {}},
+        {"boas-vindas falsa com consentimento",
+         [](auto& c, auto&) {
+             c.boasVindasConcluida = false;
+             c.consentimentoRespondido = true;
+         },
+         {"abrir_janela_config false"},
+         {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -156,8 +251,8 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
     struct Falha {
         std::string chamada;
         bool fatal;
-        std::string erro_esperado;   // fatal: the step's error
-        std::string origem_do_log;   // not fatal: the "aviso" line's origin, or "" for none
+        std::string erro_esperado;  // fatal: the step's error
+        std::string origem_do_log;  // not fatal: the "aviso" line's origin, or "" for none
     };
     const std::vector<Falha> casos{
         {"existe_janela_principal", true, "janela principal ausente", ""},
@@ -177,10 +272,8 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
         a.atualizador = kAtualizadorValido;
         Configuracao c = config_padrao();
         c.iniciarComWindows = true;
-        if (f.chamada == "existe_janela_principal")
-            a.janela_existe = false;
-        else
-            a.falhas[f.chamada] = f.fatal ? f.erro_esperado : "falhou: " + f.chamada;
+        if (f.chamada == "existe_janela_principal") a.janela_existe = false;
+        else a.falhas[f.chamada] = f.fatal ? f.erro_esperado : "falhou: " + f.chamada;
         const Status s = rodar(a, c);
         if (f.fatal) {
             ASSERT_FALSE(s.ok());

@@ -30,12 +30,16 @@ public:
     }
 
     Status iniciar_linha_instalada() override { return anotar("iniciar_linha_instalada"); }
-    bool existe_janela_principal() override { anotar("existe_janela_principal"); return janela_existe; }
+    bool existe_janela_principal() override {
+        anotar("existe_janela_principal");
+        return janela_existe;
+    }
     void gerenciar_canal_agenda() override { anotar("gerenciar_canal_agenda"); }
     bool empacotado() override { return com_pacote; }
     bool instalado_pelo_instalador() override { return com_instalador; }
     Status definir_inicio_com_windows(bool l) override {
-        return anotar(std::string("definir_inicio_com_windows ") + (l ? "true" : "false"), "definir_inicio_com_windows");
+        return anotar(std::string("definir_inicio_com_windows ") + (l ? "true" : "false"),
+                      "definir_inicio_com_windows");
     }
     Resultado<IdJanela> janela_nativa_principal() override {
         if (auto s = anotar("janela_nativa_principal"); !s) return erro(s.erro());

@@ -14,8 +14,8 @@ TEST(Idioma, PadraoDeHoraCurta) {
         std::optional<bool> hora24;
     };
     const Caso casos[] = {
-        {"HH:mm", true},         {"h:mm tt", false},       {"tt h:mm", false},       {"HH 'h' mm", true},
-        {"'h' HH:mm", true},     {"'it''s' H:mm", true},   {"mm:ss", std::nullopt},  {"", std::nullopt},
+        {"HH:mm", true},           {"h:mm tt", false},     {"tt h:mm", false},       {"HH 'h' mm", true},
+        {"'h' HH:mm", true},       {"'it''s' H:mm", true}, {"mm:ss", std::nullopt},  {"", std::nullopt},
         {"'HH' mm", std::nullopt}, {"h:mm;HH:mm", false},  {";HH:mm", std::nullopt}, {"tt hh:mm", false},
     };
     for (const auto& c : casos) EXPECT_EQ(hora24_do_padrao(c.padrao), c.hora24) << c.padrao;
@@ -37,8 +37,8 @@ TEST(Idioma, EscolhaDoPortugues) {
         bool portugues;
     };
     const Regra regras[] = {
-        {IdiomaConfig::PtBr, "en-US", true},  {IdiomaConfig::En, "pt-BR", false},
-        {IdiomaConfig::Sistema, "pt-PT", true}, {IdiomaConfig::Sistema, "pt-BR", true},
+        {IdiomaConfig::PtBr, "en-US", true},     {IdiomaConfig::En, "pt-BR", false},
+        {IdiomaConfig::Sistema, "pt-PT", true},  {IdiomaConfig::Sistema, "pt-BR", true},
         {IdiomaConfig::Sistema, "en-GB", false}, {IdiomaConfig::Sistema, std::nullopt, false},
     };
     for (const auto& r : regras) {
@@ -73,9 +73,9 @@ TEST(IdiomaLinux, LocaleEPadraoDeHora) {
         const char* locale;
         std::optional<std::string> tag;
     };
-    for (const Tag& t : {Tag{"pt_BR.UTF-8", "pt-BR"}, Tag{"en_US@euro", "en-US"}, Tag{"de", "de"},
-                         Tag{"C", std::nullopt}, Tag{"C.UTF-8", std::nullopt}, Tag{"POSIX", std::nullopt},
-                         Tag{"", std::nullopt}})
+    for (const Tag& t :
+         {Tag{"pt_BR.UTF-8", "pt-BR"}, Tag{"en_US@euro", "en-US"}, Tag{"de", "de"}, Tag{"C", std::nullopt},
+          Tag{"C.UTF-8", std::nullopt}, Tag{"POSIX", std::nullopt}, Tag{"", std::nullopt}})
         EXPECT_EQ(plataforma::tag_de_locale(t.locale), t.tag) << t.locale;
 
     struct Formato {

@@ -54,7 +54,8 @@ TEST(Saida, OrdemDosPassosEEventosIgnorados) {
         // Mode oculta: the saved state is put back.
         {3, {"tempo_de_tela false", "remover_appbar", "limpar_oculta", "restaurar_estado 3", "parar_tarefas"}},
         // Mode manter: no state file, the taskbars are just shown.
-        {std::nullopt, {"tempo_de_tela false", "remover_appbar", "limpar_oculta", "mostrar_barras true", "parar_tarefas"}},
+        {std::nullopt,
+         {"tempo_de_tela false", "remover_appbar", "limpar_oculta", "mostrar_barras true", "parar_tarefas"}},
     };
     for (const auto& c : casos) {
         teste::PastaDeDados pasta;
@@ -79,8 +80,7 @@ TEST(Saida, CorridaComOGanchoFatalRemoveUmaVez) {
         std::atomic<bool> largar{false};
         // The fatal-error hook takes the same slot with the same exchange.
         std::thread fatal([&] {
-            while (!largar.load()) {
-            }
+            while (!largar.load()) {}
             a.remover_barra_da_borda();
         });
         largar = true;
@@ -159,9 +159,11 @@ TEST(Saida, GanchoQueNuncaAnunciaNaoFicaRegistrado) {
     EXPECT_FALSE(r.travar()->has_value());
     // A new start replaces the record.
     plataforma::GanchoTecladoFalso g1, g2;
-    ASSERT_TRUE(iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g1); }));
+    ASSERT_TRUE(
+        iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g1); }));
     const auto id1 = (*r.travar())->id;
-    ASSERT_TRUE(iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g2); }));
+    ASSERT_TRUE(
+        iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g2); }));
     EXPECT_NE((*r.travar())->id, id1);
     EXPECT_TRUE(postar_ao_gancho(id1, MensagemGancho::parar));  // the old one still listens; let it end
     parar_thread_do_gancho(r);
@@ -202,7 +204,8 @@ private:
 TEST(Saida, MensagemAoGanchoAcordaASuaBomba) {
     RegistroDoGancho r;
     GanchoQueBombeia g;
-    ASSERT_TRUE(iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g); }));
+    ASSERT_TRUE(
+        iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g); }));
     ASSERT_TRUE(postar_ao_gancho((*r.travar())->id, MensagemGancho::reinstalar));
     while (g.instalado.load() < 2) std::this_thread::yield();
     parar_thread_do_gancho(r);
@@ -214,7 +217,8 @@ TEST(Saida, GanchoIndisponivelAvisaUmaVez) {
     teste::PastaDeDados pasta;
     RegistroDoGancho r;
     plataforma::GanchoTecladoIndisponivel g;
-    ASSERT_TRUE(iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g); }));
+    ASSERT_TRUE(
+        iniciar_thread_do_gancho(r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), g); }));
     const auto id = (*r.travar())->id;
     ASSERT_TRUE(postar_ao_gancho(id, MensagemGancho::reinstalar));
     parar_thread_do_gancho(r);

@@ -46,17 +46,32 @@ TEST(AvisoAgenda, Desfechos) {
         DesfechoAviso desfecho;
         bool abriu;
     } casos[] = {
-        {"reunião dentro do prazo", {"t", "--aviso-agenda", kEndereco}, DestinoAviso{"https://m/1", kAgora + 1},
-         DesfechoAviso::Terminar, true},
-        {"sem link abre a barra", {"t", "--aviso-agenda", kEndereco}, DestinoAviso{std::nullopt, kAgora + 1},
-         DesfechoAviso::IniciarNormal, false},
-        {"vencido", {"t", "--aviso-agenda", kEndereco}, DestinoAviso{"https://m/1", kAgora}, DesfechoAviso::Terminar,
+        {"reunião dentro do prazo",
+         {"t", "--aviso-agenda", kEndereco},
+         DestinoAviso{"https://m/1", kAgora + 1},
+         DesfechoAviso::Terminar,
+         true},
+        {"sem link abre a barra",
+         {"t", "--aviso-agenda", kEndereco},
+         DestinoAviso{std::nullopt, kAgora + 1},
+         DesfechoAviso::IniciarNormal,
+         false},
+        {"vencido",
+         {"t", "--aviso-agenda", kEndereco},
+         DestinoAviso{"https://m/1", kAgora},
+         DesfechoAviso::Terminar,
          false},
         {"id sem entrada", {"t", "--aviso-agenda", kEndereco}, std::nullopt, DesfechoAviso::Terminar, false},
-        {"argumentos demais", {"t", "--aviso-agenda", kEndereco, "x"}, DestinoAviso{"https://m/1", kAgora + 1},
-         DesfechoAviso::Terminar, false},
-        {"endereço malformado", {"t", "--aviso-agenda", kEndereco + "0"}, DestinoAviso{"https://m/1", kAgora + 1},
-         DesfechoAviso::Terminar, false},
+        {"argumentos demais",
+         {"t", "--aviso-agenda", kEndereco, "x"},
+         DestinoAviso{"https://m/1", kAgora + 1},
+         DesfechoAviso::Terminar,
+         false},
+        {"endereço malformado",
+         {"t", "--aviso-agenda", kEndereco + "0"},
+         DestinoAviso{"https://m/1", kAgora + 1},
+         DesfechoAviso::Terminar,
+         false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -93,8 +108,8 @@ TEST(AvisoAgenda, EnderecoIdaEVoltaPeloArquivoSelado) {
     servicos::Avisador avisador({notificador, destinos, [&] { return agora; }, [&] { return *tmp / "apps"; },
                                  [] { return std::filesystem::path("/usr/bin/trelvo"); }});
     const std::string link = "https://empresa.zoom.us/j/42";
-    ASSERT_TRUE(avisador.mostrar_aviso("t", "Reunião", "Começa às 10:00", std::make_pair(std::string("Entrar"), link))
-                    .ok());
+    ASSERT_TRUE(
+        avisador.mostrar_aviso("t", "Reunião", "Começa às 10:00", std::make_pair(std::string("Entrar"), link)).ok());
     const auto n = notificador->mostradas().at(0);
     ASSERT_TRUE(n.botao.has_value());
 

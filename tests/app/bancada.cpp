@@ -199,7 +199,7 @@ std::string nome_de(const std::string& pasta) {
 struct Amostra {
     long ticks = 0;
     std::map<std::string, std::pair<std::string, long>> trocas;  // "pid/tid" -> (process:thread, count)
-    std::map<std::string, long> ticks_da_thread;                   // "pid/tid" -> ticks
+    std::map<std::string, long> ticks_da_thread;                 // "pid/tid" -> ticks
 };
 
 Amostra amostrar() {
@@ -446,8 +446,7 @@ private:
 
         const std::vector<Abertura> aberturas{
             {"galeria", "window.__TRELVO__.emitir('galeria-barra', null);", "main.painel .galeria, main.painel"},
-            {"relogio",
-             "document.querySelector('main.barra .widget-casca[data-widget=\"relogio\"] > *').click();",
+            {"relogio", "document.querySelector('main.barra .widget-casca[data-widget=\"relogio\"] > *').click();",
              "html.painel-pronto main.painel"},
         };
         for (const auto& ab : aberturas) {
@@ -498,14 +497,24 @@ private:
     // shifts them).
     std::optional<std::string> relatar_etapas() {
         std::lock_guard lk(marcos_.m);
-        const std::vector<std::pair<const char*, bool>> do_programa{
-            {"contexto", true},       {"despachante", true},           {"construir", true},
-            {"gtk", true},            {"contexto-web", true},          {"vista:main", true},
-            {"janela:main", true},    {"configurar-fim", true},        {"comando:main", true},
-            {"comando:main:ler_config", true}, {"comando:main:idioma_windows", true},
-            {"resposta:main:ler_config", true}, {"resposta:main:idioma_windows", true},
-            {"laco", true},           {"processo-web", true},          {"carga-iniciada:main", true},
-            {"carga-confirmada:main", true}, {"carga-concluida:main", false}};
+        const std::vector<std::pair<const char*, bool>> do_programa{{"contexto", true},
+                                                                    {"despachante", true},
+                                                                    {"construir", true},
+                                                                    {"gtk", true},
+                                                                    {"contexto-web", true},
+                                                                    {"vista:main", true},
+                                                                    {"janela:main", true},
+                                                                    {"configurar-fim", true},
+                                                                    {"comando:main", true},
+                                                                    {"comando:main:ler_config", true},
+                                                                    {"comando:main:idioma_windows", true},
+                                                                    {"resposta:main:ler_config", true},
+                                                                    {"resposta:main:idioma_windows", true},
+                                                                    {"laco", true},
+                                                                    {"processo-web", true},
+                                                                    {"carga-iniciada:main", true},
+                                                                    {"carga-confirmada:main", true},
+                                                                    {"carga-concluida:main", false}};
         for (const auto& [chave, exigida] : do_programa) {
             auto it = marcos_.quando.find(chave);
             if (it == marcos_.quando.end()) {
@@ -518,10 +527,10 @@ private:
         }
         // Steps seen by one clock come in this order; another order means a
         // mark fired somewhere else than this table says.
-        for (const auto& ordem : std::vector<std::vector<const char*>>{
-                 {"contexto", "despachante", "construir", "gtk", "contexto-web", "vista:main", "janela:main",
-                  "configurar-fim", "laco"},
-                 {"carga-iniciada:main", "carga-confirmada:main"}})
+        for (const auto& ordem :
+             std::vector<std::vector<const char*>>{{"contexto", "despachante", "construir", "gtk", "contexto-web",
+                                                    "vista:main", "janela:main", "configurar-fim", "laco"},
+                                                   {"carga-iniciada:main", "carga-confirmada:main"}})
             for (std::size_t i = 1; i < ordem.size(); ++i)
                 if (marcos_.quando[ordem[i]] < marcos_.quando[ordem[i - 1]])
                     return std::string("a etapa ") + ordem[i] + " veio antes de " + ordem[i - 1];
@@ -534,12 +543,10 @@ private:
         // The kernel counts the process's start in ticks (10 ms here).
         if (auto c = campos_stat("/proc/self/stat"); c.size() > 19)
             medida("carregador_ms", kInicioDesdeOBootMs - std::atof(c[19].c_str()) * 1000.0 / sysconf(_SC_CLK_TCK));
-        else
-            return "sem o início do processo em /proc/self/stat";
+        else return "sem o início do processo em /proc/self/stat";
         // The page's 0 in ms since this file's static initialisation.
-        const double zero =
-            e["origem"].get<double>() -
-            std::chrono::duration<double, std::milli>(kInicioParede.time_since_epoch()).count();
+        const double zero = e["origem"].get<double>() -
+                            std::chrono::duration<double, std::milli>(kInicioParede.time_since_epoch()).count();
         medida("etapa_pagina-navegacao", zero);
         medida("etapa_pagina-relatorio", zero + e["agora"].get<double>());
         double anterior = 0;
@@ -746,32 +753,22 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         const char* v = argv[i + 1];
-        if (k == "--pasta")
-            o.pasta = v;
-        else if (k == "--ocioso")
-            o.ocioso_s = std::atoi(v);
-        else if (k == "--chamadas")
-            o.chamadas = std::max(10, std::atoi(v));
-        else if (k == "--aberturas")
-            o.aberturas = std::max(1, std::atoi(v));
-        else if (k == "--imersao")
-            o.imersao_s = std::atoi(v);
+        if (k == "--pasta") o.pasta = v;
+        else if (k == "--ocioso") o.ocioso_s = std::atoi(v);
+        else if (k == "--chamadas") o.chamadas = std::max(10, std::atoi(v));
+        else if (k == "--aberturas") o.aberturas = std::max(1, std::atoi(v));
+        else if (k == "--imersao") o.imersao_s = std::atoi(v);
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
-        else if (k == "--aceleracao" && std::string(v) == "sempre")
-            o.aceleracao = casca::Aceleracao::sempre;
-        else if (k == "--aceleracao" && std::string(v) == "nunca")
-            o.aceleracao = casca::Aceleracao::nunca;
-        else if (k == "--aceleracao" && std::string(v) == "padrao")
-            o.aceleracao = casca::Aceleracao::padrao;
+        else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = casca::Aceleracao::sempre;
+        else if (k == "--aceleracao" && std::string(v) == "nunca") o.aceleracao = casca::Aceleracao::nunca;
+        else if (k == "--aceleracao" && std::string(v) == "padrao") o.aceleracao = casca::Aceleracao::padrao;
         else if (k == "--limite-memoria" && std::atoi(v) > 0)
             o.limite_memoria_mib = static_cast<unsigned>(std::atoi(v));
-        else if (k == "--intervalo-memoria" && std::atof(v) > 0)
-            o.intervalo_memoria_s = std::atof(v);
+        else if (k == "--intervalo-memoria" && std::atof(v) > 0) o.intervalo_memoria_s = std::atof(v);
         else if (k == "--cache" && (std::string(v) == "navegador" || std::string(v) == "documento"))
             o.cache_de_navegador = std::string(v) == "navegador";
-        else
-            return std::nullopt;
+        else return std::nullopt;
     }
     if (o.pasta.empty()) return std::nullopt;
     return o;
@@ -875,16 +872,22 @@ int main(int argc, char** argv) {
                 marcos.marcar("comando:main");
                 marcos.marcar("comando:main:" + ch.comando);
                 if (ch.comando == "ler_config" || ch.comando == "idioma_windows")
-                    ch.resposta = std::make_shared<casca::RespostaIpc>(
-                        [original = ch.resposta, chave = "resposta:main:" + ch.comando,
-                         &marcos](casca::RespostaIpc::Valor v) {
-                            marcos.marcar(chave);
-                            switch (v.tipo) {
-                                case casca::RespostaIpc::Valor::Tipo::json: original->ok(std::move(v.json)); break;
-                                case casca::RespostaIpc::Valor::Tipo::erro: original->erro(std::move(v.erro)); break;
-                                case casca::RespostaIpc::Valor::Tipo::bytes: original->bytes(std::move(v.bytes)); break;
-                            }
-                        });
+                    ch.resposta = std::make_shared<casca::RespostaIpc>([original = ch.resposta,
+                                                                        chave = "resposta:main:" + ch.comando,
+                                                                        &marcos](casca::RespostaIpc::Valor v) {
+                        marcos.marcar(chave);
+                        switch (v.tipo) {
+                            case casca::RespostaIpc::Valor::Tipo::json:
+                                original->ok(std::move(v.json));
+                                break;
+                            case casca::RespostaIpc::Valor::Tipo::erro:
+                                original->erro(std::move(v.erro));
+                                break;
+                            case casca::RespostaIpc::Valor::Tipo::bytes:
+                                original->bytes(std::move(v.bytes));
+                                break;
+                        }
+                    });
             }
             interno(std::move(ch));
         };

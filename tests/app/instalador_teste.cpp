@@ -27,8 +27,14 @@ struct Cenario {
 
 TEST(Instalador, EntregaAoInstalador) {
     const Cenario cenarios[] = {
-        {"nenhuma outra cópia", [](auto& p, auto&) { p.por_arquivo[kExe] = {100}; p.processos[100] = {}; },
-         true, {}, {}},
+        {"nenhuma outra cópia",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {100};
+             p.processos[100] = {};
+         },
+         true,
+         {},
+         {}},
         {"cópia e guardião fecham",
          [](auto& p, auto&) {
              p.por_arquivo[kExe] = {100, 7};
@@ -36,7 +42,9 @@ TEST(Instalador, EntregaAoInstalador) {
              p.processos[7] = {};
              p.processos[8] = {};
          },
-         true, {7, 8}, {7}},
+         true,
+         {7, 8},
+         {7}},
         {"cópia ignora o pedido: guardiões nem são esperados",
          [](auto& p, auto&) {
              p.por_arquivo[kExe] = {7};
@@ -44,26 +52,37 @@ TEST(Instalador, EntregaAoInstalador) {
              p.processos[7] = {.termina = false};
              p.processos[8] = {};
          },
-         false, {7}, {7}, "a cópia 7 de /opt/trelvo/trelvo não terminou em 10000 ms"},
+         false,
+         {7},
+         {7},
+         "a cópia 7 de /opt/trelvo/trelvo não terminou em 10000 ms"},
         {"guardião não termina",
          [](auto& p, auto&) {
              p.por_arquivo[kGuardiao] = {8};
              p.processos[8] = {.termina = false};
          },
-         false, {8}, {}, "a cópia 8 de /opt/trelvo/trelvo-guardiao não terminou em 10000 ms"},
+         false,
+         {8},
+         {},
+         "a cópia 8 de /opt/trelvo/trelvo-guardiao não terminou em 10000 ms"},
         {"cópia que já saiu conta como feita",
          [](auto& p, auto&) {
              p.por_arquivo[kExe] = {7, 9};
              p.processos[7] = {.abrivel = false, .imagem = false};
              p.processos[9] = {};
          },
-         true, {9}, {9}},
+         true,
+         {9},
+         {9}},
         {"cópia viva fora de alcance",
          [](auto& p, auto&) {
              p.por_arquivo[kExe] = {7};
              p.processos[7] = {.abrivel = false, .imagem = true};
          },
-         false, {}, {}, "a cópia 7 de /opt/trelvo/trelvo está fora de alcance"},
+         false,
+         {},
+         {},
+         "a cópia 7 de /opt/trelvo/trelvo está fora de alcance"},
         {"lista de processos falhou", [](auto& p, auto&) { p.falha_na_lista = "sem lista"; }, false, {}, {}},
         {"mensagem não registrada", [](auto&, auto& m) { m.falhar_registro = true; }, false, {}, {}},
         {"sem caminho próprio", [](auto& p, auto&) { p.exe.reset(); }, false, {}, {}},

@@ -97,14 +97,18 @@ TEST(PartidaNormal, Falhas) {
         bool constroi;
         std::string fatal;  // empty: none
     } casos[] = {
-        {"contexto falhou", [](auto& p) { p.gerar_contexto = [] { return Resultado<casca::Contexto>(erro("sem recursos")); }; },
-         false, ""},
-        {"contexto lançou", [](auto& p) {
+        {"contexto falhou",
+         [](auto& p) { p.gerar_contexto = [] { return Resultado<casca::Contexto>(erro("sem recursos")); }; }, false,
+         ""},
+        {"contexto lançou",
+         [](auto& p) {
              p.gerar_contexto = []() -> Resultado<casca::Contexto> { throw std::runtime_error("quebrou"); };
          },
          false, ""},
         {"configuração falhou",
-         [](auto& p) { p.configurar_app = [](casca::Aplicacao&, const Configuracao&) { return Status(erro("janela ausente")); }; },
+         [](auto& p) {
+             p.configurar_app = [](casca::Aplicacao&, const Configuracao&) { return Status(erro("janela ausente")); };
+         },
          true, "erro ao iniciar a Trelvo: janela ausente"},
         {"sem casca", [](auto& p) { p.construir = nullptr; }, false,
          "erro ao iniciar a Trelvo: casca da área de trabalho indisponível"},

@@ -84,7 +84,8 @@ TEST(PontaAPonta, ProgramaAbreBarraEConfiguracoesESaiComZero) {
     EXPECT_EQ(bar.esperar(), 0);
     EXPECT_EQ(erros_no_log(*tmp / "Trelvo"), std::vector<std::string>{});
     EXPECT_EQ(linhas_sem_corpo(*tmp / "Trelvo"), std::vector<std::string>{linha_sem_corpo_esperada()});
-    if (std::getenv("TRELVO_MOSTRAR_LOG")) std::fputs(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").c_str(), stdout);
+    if (std::getenv("TRELVO_MOSTRAR_LOG"))
+        std::fputs(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").c_str(), stdout);
 }
 
 TEST(PontaAPonta, SairPelaBandeja) {

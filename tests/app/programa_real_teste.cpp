@@ -23,8 +23,8 @@ TEST(ProgramaReal, OcultaSegundaCopiaEGuardiao) {
                                                  {"XDG_RUNTIME_DIR", (*tmp / "run").string()},
                                                  {"TRELVO_BARRA_SIMULADA", barra.string()}};
     teste::Filho bar({TRELVO_EXE}, env);
-    ASSERT_TRUE(teste::esperar_ate([&] { return fs::exists(estado) && !BarraTarefasSimulada::ler(barra).visivel; },
-                                   60s));
+    ASSERT_TRUE(
+        teste::esperar_ate([&] { return fs::exists(estado) && !BarraTarefasSimulada::ler(barra).visivel; }, 60s));
     const std::string config_antes = teste::ler_arquivo(*tmp / "Trelvo" / "config.json");
 
     teste::Filho segunda({TRELVO_EXE}, env);

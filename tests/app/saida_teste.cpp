@@ -130,7 +130,8 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
                                  trelvo::Json{{"widget", "clima"},
                                               {"url", "https://api.met.no/weatherapi/locationforecast/2.0/compact"},
                                               {"validadeSeg", 600}});
-        for (int i = 0; i < 2000 && recebidos.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 2000 && recebidos.load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         app.sair(0);
         return s;
     };
@@ -140,6 +141,7 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
     // Answered before the exit returned, with the cut, not the agent's 15 s limit.
     ASSERT_EQ(resposta.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     const auto v = resposta.get();
-    EXPECT_NE((v.json.dump() + v.erro).find("o programa está encerrando"), std::string::npos) << v.json.dump() << v.erro;
+    EXPECT_NE((v.json.dump() + v.erro).find("o programa está encerrando"), std::string::npos)
+        << v.json.dump() << v.erro;
     EXPECT_EQ(threads_do_app(), std::vector<std::string>{});
 }

@@ -12,7 +12,8 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
     const fs::path dados = *tmp / "Trelvo";
     const fs::path config = dados / "config.json";
     const fs::path barra = *tmp / "barra.json";
-    const std::string conteudo = "{\"barraWindows\": \"oculta\", \"consentimentoRespondido\": true,}";  // not even valid
+    const std::string conteudo =
+        "{\"barraWindows\": \"oculta\", \"consentimentoRespondido\": true,}";  // not even valid
     teste::escrever_arquivo(config, conteudo);
     const auto antes = fs::last_write_time(config);
     trelvo::BarraTarefasSimulada::criar(barra, 0, true, 1);
@@ -33,8 +34,7 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
         auto l = teste::linhas(teste::ler_arquivo(dados / "trelvo.log"));
         ASSERT_EQ(l.size(), 1u);
         EXPECT_NE(l[0].find("\"nivel\":\"info\",\"origem\":\"barra-windows\""), std::string::npos);
-        EXPECT_NE(l[0].find("\"msg\":\"outra cópia já está rodando; esta sai sem mexer em nada\""),
-                  std::string::npos);
+        EXPECT_NE(l[0].find("\"msg\":\"outra cópia já está rodando; esta sai sem mexer em nada\""), std::string::npos);
         EXPECT_EQ(teste::ler_arquivo(config), conteudo);
         EXPECT_EQ(fs::last_write_time(config), antes);
         EXPECT_FALSE(fs::exists(dados / "config.json.corrompido"));

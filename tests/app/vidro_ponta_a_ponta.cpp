@@ -57,16 +57,17 @@ std::optional<Quadro> pedir_quadro(casca::Aplicacao& app, const casca::Manipulad
     c.comando = "vidro_quadro";
     c.args = {{"versao", versao}};
     c.rotulo = "main";
-    c.resposta = std::make_shared<casca::RespostaIpc>([prometido](casca::RespostaIpc::Valor v) {
-        prometido->set_value(std::move(v));
-    });
+    c.resposta = std::make_shared<casca::RespostaIpc>(
+        [prometido](casca::RespostaIpc::Valor v) { prometido->set_value(std::move(v)); });
     if (!app.no_principal([ipc, c = std::move(c)]() mutable { ipc(std::move(c)); })) return std::nullopt;
     if (futuro.wait_for(10s) != std::future_status::ready) return std::nullopt;
     const auto v = futuro.get();
     EXPECT_EQ(v.tipo, casca::RespostaIpc::Valor::Tipo::bytes) << v.erro;
     if (v.bytes.size() <= 16) return std::nullopt;
-    Quadro q{le(v.bytes, 0, 8), static_cast<std::uint32_t>(le(v.bytes, 8, 4)),
-             static_cast<std::uint32_t>(le(v.bytes, 12, 4)), {v.bytes.begin() + 16, v.bytes.end()}};
+    Quadro q{le(v.bytes, 0, 8),
+             static_cast<std::uint32_t>(le(v.bytes, 8, 4)),
+             static_cast<std::uint32_t>(le(v.bytes, 12, 4)),
+             {v.bytes.begin() + 16, v.bytes.end()}};
     EXPECT_EQ(q.pixels.size(), std::size_t{q.largura} * q.altura * 4);
     return q;
 }
@@ -168,8 +169,7 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
                 XSync(d, False);
                 std::optional<Quadro> com;
                 EXPECT_TRUE(teste::esperar_ate(
-                    [&] { return (com = pedir_quadro(app, ipc, antes)) && diferenca(*com, 1000, 1100).empty(); },
-                    10s))
+                    [&] { return (com = pedir_quadro(app, ipc, antes)) && diferenca(*com, 1000, 1100).empty(); }, 10s))
                     << (com ? diferenca(*com, 1000, 1100) : "no new frame after the window crossed the bar");
 
                 // Moved along the bar: the new place shows, the old one is background again.

@@ -10,8 +10,8 @@
 namespace trelvo::teste {
 namespace {
 
-using plataforma::CorRgb;
 using plataforma::CoresDeDestaque;
+using plataforma::CorRgb;
 
 TEST(CoresSistema, formato_e_json) {
     EXPECT_EQ(formatar_cor({0, 120, 212}), "#0078d4");
@@ -52,7 +52,10 @@ TEST_F(Acompanhamento, emite_so_quando_algo_muda) {
         {"the same again", [] {}, nullptr},
         {"transparency back on", [&] { aparencia->efeito_transparencia = true; },
          R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":true})"},
-        {"a new accent", [&] { aparencia->cores = CoresDeDestaque{{0, 0, 0}, {255, 255, 255}}; },
+        {"a new accent",
+         [&] {
+             aparencia->cores = CoresDeDestaque{{0, 0, 0}, {255, 255, 255}};
+         },
          R"({"claro":"#000000","escuro":"#ffffff","transparencia":true})"},
         {"colours unreadable", [&] { aparencia->cores.reset(); }, "null"},
         {"still unreadable", [] {}, nullptr},
@@ -114,19 +117,61 @@ TEST(TemaWindows, tabela) {
         int anuncios;
     };
     const std::vector<Caso> casos = {
-        {"dark, system follows", true, std::nullopt, {false, false}, false, false,
-         R"({"escuro":true,"sistemaEscuro":true})", {true, true}, 1},
-        {"light apps, dark system", false, true, {true, true}, false, false,
-         R"({"escuro":false,"sistemaEscuro":true})", {false, true}, 1},
-        {"no arguments reads only", std::nullopt, std::nullopt, {true, false}, false, false,
-         R"({"escuro":true,"sistemaEscuro":false})", {true, false}, 0},
-        {"system alone writes nothing", std::nullopt, true, {false, false}, false, false,
-         R"({"escuro":false,"sistemaEscuro":false})", {false, false}, 0},
-        {"missing values read as light", std::nullopt, std::nullopt, {std::nullopt, std::nullopt}, false, false,
-         R"({"escuro":false,"sistemaEscuro":false})", {std::nullopt, std::nullopt}, 0},
+        {"dark, system follows",
+         true,
+         std::nullopt,
+         {false, false},
+         false,
+         false,
+         R"({"escuro":true,"sistemaEscuro":true})",
+         {true, true},
+         1},
+        {"light apps, dark system",
+         false,
+         true,
+         {true, true},
+         false,
+         false,
+         R"({"escuro":false,"sistemaEscuro":true})",
+         {false, true},
+         1},
+        {"no arguments reads only",
+         std::nullopt,
+         std::nullopt,
+         {true, false},
+         false,
+         false,
+         R"({"escuro":true,"sistemaEscuro":false})",
+         {true, false},
+         0},
+        {"system alone writes nothing",
+         std::nullopt,
+         true,
+         {false, false},
+         false,
+         false,
+         R"({"escuro":false,"sistemaEscuro":false})",
+         {false, false},
+         0},
+        {"missing values read as light",
+         std::nullopt,
+         std::nullopt,
+         {std::nullopt, std::nullopt},
+         false,
+         false,
+         R"({"escuro":false,"sistemaEscuro":false})",
+         {std::nullopt, std::nullopt},
+         0},
         {"first write refused", true, std::nullopt, {false, false}, true, false, nullptr, {false, false}, 0},
-        {"second write refused, first stays", true, std::nullopt, {false, false}, false, true, nullptr,
-         {true, false}, 0},
+        {"second write refused, first stays",
+         true,
+         std::nullopt,
+         {false, false},
+         false,
+         true,
+         nullptr,
+         {true, false},
+         0},
     };
     for (const auto& c : casos) {
         plataforma::TemaFalso t;

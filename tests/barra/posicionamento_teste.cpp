@@ -68,10 +68,10 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
                                 if (cheia) {
                                     EXPECT_EQ(b.janela.chamadas.back(), "ocultar 7");
                                 } else {
-                                    EXPECT_EQ(b.janela.chamadas.back(),
-                                              "mover 7 (" + std::to_string(esperada.x) + "," +
-                                                  std::to_string(esperada.y) + "," + std::to_string(esperada.largura) +
-                                                  "," + std::to_string(esperada.altura) + ")");
+                                    EXPECT_EQ(b.janela.chamadas.back(), "mover 7 (" + std::to_string(esperada.x) + "," +
+                                                                            std::to_string(esperada.y) + "," +
+                                                                            std::to_string(esperada.largura) + "," +
+                                                                            std::to_string(esperada.altura) + ")");
                                 }
                             }
 }
@@ -160,9 +160,8 @@ TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     passo(false, false);
     passo(true, false);
     passo(false, false);
-    const std::vector<std::string> esperadas{
-        "VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=faixa recolhida",
-        "VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=barra à mostra"};
+    const std::vector<std::string> esperadas{"VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=faixa recolhida",
+                                             "VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=barra à mostra"};
     EXPECT_EQ(linhas, esperadas);
 }
 
@@ -217,10 +216,7 @@ TEST(Ganchos, LarguraFlutuante) {
     };
     const Caso casos[] = {
         {0, 0, nullptr},  // already stored: no corner change, no placement
-        {-30, 0, nullptr},
-        {700, 700, "cantos redondos 7"},
-        {700, 700, nullptr},
-        {-1, 0, "cantos retos 7"},
+        {-30, 0, nullptr}, {700, 700, "cantos redondos 7"}, {700, 700, nullptr}, {-1, 0, "cantos retos 7"},
     };
     Banca b;
     b.registrar();
@@ -255,9 +251,10 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
             fila.push_back(std::move(f));
             return true;
         };
-        const auto r = std::string(c.comando) == "ocultar"
-                           ? comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
-                           : comando_largura_flutuante(c.largura, postar, b.estado, b.ambiente);
+        const auto r =
+            std::string(c.comando) == "ocultar"
+                ? comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
+                : comando_largura_flutuante(c.largura, postar, b.estado, b.ambiente);
         EXPECT_TRUE(r.is_null());
         ASSERT_EQ(fila.size(), 1u);
         EXPECT_EQ(b.estado.largura_pilula.load(), 0);  // nothing before the main thread runs it
@@ -275,7 +272,8 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
 TEST(Comandos, PostagemRecusadaAindaResponde) {
     Banca b;
     Postador recusa = [](std::function<void()>) { return false; };
-    EXPECT_TRUE(comando_aplicar_ocultar_barra(false, ModoEsconder::Nunca, false, recusa, b.estado, b.ambiente).is_null());
+    EXPECT_TRUE(
+        comando_aplicar_ocultar_barra(false, ModoEsconder::Nunca, false, recusa, b.estado, b.ambiente).is_null());
 }
 
 TEST(Comandos, FaixaCoberta) {

@@ -74,9 +74,21 @@ TEST(Mensagens, TabelaDeDespacho) {
         {"appbar estado", appbar, 0, kAbnStateChange, 0, {}, 0, {}},
         {"appbar arranjo", appbar, 0, kAbnWindowArrange, 0, {}, 0, {}},
         {"appbar posição", appbar, 0, kAbnPosChanged, 0, {}, 0, {"shell consultar", "shell definir"}},
-        {"appbar tela cheia", appbar, 0, kAbnFullScreenApp, 1, {}, 0,
+        {"appbar tela cheia",
+         appbar,
+         0,
+         kAbnFullScreenApp,
+         1,
+         {},
+         0,
          {"tela-cheia=true", "shell consultar", "shell definir"}},
-        {"explorer reiniciou", taskbar, 0, 0, 0, {}, 77,
+        {"explorer reiniciou",
+         taskbar,
+         0,
+         0,
+         0,
+         {},
+         77,
          {"shell nova", "shell consultar", "shell definir", "reaplicar barra do windows", "padrão"}},
         {"shell ativou", shellhook, 0, kHshellWindowActivated, 55, {}, 0, {"atenção 55 ativada"}},
         {"shell ativou à força", shellhook, 0, kHshellRudeAppActivated, 56, {}, 0, {"atenção 56 ativada"}},
@@ -93,9 +105,22 @@ TEST(Mensagens, TabelaDeDespacho) {
         {"área de trabalho", outro, kWmSettingChange, 0, 0, "Control Panel\\Desktop", 77, {"acordar vidro", "padrão"}},
         {"ajuste sem texto", outro, kWmSettingChange, 0, 0, {}, 77, {"padrão"}},
         {"posição mudou", outro, kWmWindowPosChanged, 0, 0, {}, 77, {"remapear 7", "padrão", "shell janela"}},
-        {"tela mudou", outro, kWmDisplayChange, 0, 0, {}, 77,
+        {"tela mudou",
+         outro,
+         kWmDisplayChange,
+         0,
+         0,
+         {},
+         77,
          {"padrão", "acordar vidro", "shell consultar", "shell definir"}},
-        {"dpi mudou", outro, kWmDpiChanged, 0, 0, {}, 77, {"padrão", "acordar vidro", "shell consultar", "shell definir"}},
+        {"dpi mudou",
+         outro,
+         kWmDpiChanged,
+         0,
+         0,
+         {},
+         77,
+         {"padrão", "acordar vidro", "shell consultar", "shell definir"}},
         {"qualquer outra", outro, 0x0201, 0, 0, {}, 77, {"padrão"}},
     };
     for (const auto& c : casos) {
@@ -103,11 +128,21 @@ TEST(Mensagens, TabelaDeDespacho) {
         BancaMensagens b;
         MensagemBarra m;
         switch (c.tipo) {
-            case instalador: m.id = b.estado.mensagem_instalador.load(); break;
-            case appbar: m.id = b.estado.mensagem_appbar.load(); break;
-            case taskbar: m.id = b.estado.mensagem_taskbar_created.load(); break;
-            case shellhook: m.id = b.estado.mensagem_shellhook.load(); break;
-            case outro: m.id = c.id; break;
+            case instalador:
+                m.id = b.estado.mensagem_instalador.load();
+                break;
+            case appbar:
+                m.id = b.estado.mensagem_appbar.load();
+                break;
+            case taskbar:
+                m.id = b.estado.mensagem_taskbar_created.load();
+                break;
+            case shellhook:
+                m.id = b.estado.mensagem_shellhook.load();
+                break;
+            case outro:
+                m.id = c.id;
+                break;
         }
         m.wparam = c.wparam;
         m.lparam = c.lparam;
@@ -164,7 +199,9 @@ TEST(Mensagens, RegraDeFixarPosicao) {
         {"mover e redimensionar", {0, 978, 1920, 54}, {10, 20, 300, 400, 0}, {0, 978, 1920, 54, 0}},
         {"só mover", {0, 978, 1920, 54}, {10, 20, 300, 400, kSwpNoSize}, {0, 978, 300, 400, kSwpNoSize}},
         {"só redimensionar", {0, 978, 1920, 54}, {10, 20, 300, 400, kSwpNoMove}, {10, 20, 1920, 54, kSwpNoMove}},
-        {"nem um nem outro", {0, 978, 1920, 54}, {10, 20, 300, 400, kSwpNoMove | kSwpNoSize},
+        {"nem um nem outro",
+         {0, 978, 1920, 54},
+         {10, 20, 300, 400, kSwpNoMove | kSwpNoSize},
          {10, 20, 300, 400, kSwpNoMove | kSwpNoSize}},
         {"antes da primeira colocação", {0, 0, 0, 0}, {10, 20, 300, 400, 0}, {10, 20, 300, 400, 0}},
     };
@@ -253,12 +290,15 @@ TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
     const std::vector<Caso> casos = {
         {"ativada", ev(T::ativada, 90), {"atenção 90 ativada"}},
         {"atenção", ev(T::atencao, 91), {"atenção 91 piscando"}},
-        {"tela mudou", ev(T::tela_mudou),
+        {"tela mudou",
+         ev(T::tela_mudou),
          {"mover 7 (0,978,1920,54)", "acordar vidro", "shell consultar", "shell definir"}},
-        {"escala mudou", ev(T::escala_mudou),
+        {"escala mudou",
+         ev(T::escala_mudou),
          {"mover 7 (0,978,1920,54)", "acordar vidro", "shell consultar", "shell definir"}},
         {"fim de sessão", ev(T::fim_de_sessao), {"restaurar barra do windows"}},
-        {"movida para longe volta", ev(T::janela_moveu, 0, {5, 5, 300, 30}),
+        {"movida para longe volta",
+         ev(T::janela_moveu, 0, {5, 5, 300, 30}),
          {"mover 7 (0,978,1920,54)", "remapear 7", "shell janela"}},
         {"no lugar certo fica", ev(T::janela_moveu, 0, {0, 978, 1920, 54}), {"remapear 7", "shell janela"}},
     };

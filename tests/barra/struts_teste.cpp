@@ -15,9 +15,13 @@ TEST(Struts, ReservaPorBorda) {
     const Caso casos[] = {
         {"topo", {0, 0, 1920, 54}, kBordaTopo, {0, 0, 54, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
         {"base", {0, 1026, 1920, 1080}, kBordaBase, {0, 0, 0, 54, 0, 0, 0, 0, 0, 0, 0, 1919}},
-        {"topo do monitor à direita, mais baixo", {1920, 200, 3200, 202}, kBordaTopo,
+        {"topo do monitor à direita, mais baixo",
+         {1920, 200, 3200, 202},
+         kBordaTopo,
          {0, 0, 202, 0, 0, 0, 0, 0, 1920, 3199, 0, 0}},
-        {"base de um monitor mais baixo que a raiz", {0, 700, 1280, 720}, kBordaBase,
+        {"base de um monitor mais baixo que a raiz",
+         {0, 700, 1280, 720},
+         kBordaBase,
          {0, 0, 0, 380, 0, 0, 0, 0, 0, 0, 0, 1279}},
         {"reserva vazia", {0, 0, 1920, 0}, kBordaTopo, {}},
     };
@@ -41,7 +45,11 @@ TEST(Struts, AfastaDeOutrasDocas) {
     const Caso casos[] = {
         {"sem outras", {0, 0, 1920, 54}, kBordaTopo, {}, {0, 0, 1920, 54}},
         {"abaixo do painel do topo", {0, 0, 1920, 54}, kBordaTopo, {painel_topo, painel_base}, {0, 30, 1920, 84}},
-        {"acima do painel da base", {0, 1026, 1920, 1080}, kBordaBase, {painel_topo, painel_base}, {0, 986, 1920, 1040}},
+        {"acima do painel da base",
+         {0, 1026, 1920, 1080},
+         kBordaBase,
+         {painel_topo, painel_base},
+         {0, 986, 1920, 1040}},
         {"painel de outro monitor não conta", {0, 0, 1920, 54}, kBordaTopo, {topo_outro_monitor}, {0, 0, 1920, 54}},
     };
     for (const auto& c : casos) {

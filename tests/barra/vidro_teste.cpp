@@ -78,7 +78,7 @@ TEST(JanelasSobreBarra, acordares) {
     constexpr IdJanela kBarra = 1;
     JanelasFalsas jf;
     jf.js[kBarra] = {Retangulo{0, 0, 1920, 54}};
-    jf.js[10] = {Retangulo{100, 30, 500, 400}};  // over the bar at start
+    jf.js[10] = {Retangulo{100, 30, 500, 400}};   // over the bar at start
     jf.js[11] = {Retangulo{100, 300, 500, 600}};  // below it
     EstadoVidro e;
     int acordares = 0;
@@ -99,24 +99,72 @@ TEST(JanelasSobreBarra, acordares) {
         // Switching on offers a wake-up for the new map and one for the switch; the channel keeps one.
         {"switched on: the map and a wake-up", [&] { t.acompanhar_janelas(true); }, 2, 1},
         {"switched on again: nothing", [&] { t.acompanhar_janelas(true); }, 0, 1},
-        {"a window moves onto the bar", [&] { mover(11, {100, 40, 500, 340}); }, 1, 2},
-        {"it moves across the bar", [&] { mover(11, {300, 20, 700, 320}); }, 1, 2},
-        {"an unchanged rectangle", [&] { mover(11, {300, 20, 700, 320}); }, 0, 2},
-        {"it leaves the bar", [&] { mover(11, {300, 60, 700, 360}); }, 1, 1},
-        {"moving below the bar", [&] { mover(11, {300, 80, 700, 380}); }, 0, 1},
-        {"touching the edge is no overlap", [&] { mover(11, {300, 54, 700, 380}); }, 0, 1},
-        {"a child window is ignored", [&] { jf.js[12] = {Retangulo{0, 0, 50, 50}, false, false}; t.evento_de_janela(EventoJanela::mostrada, 12); }, 0, 1},
+        {"a window moves onto the bar",
+         [&] {
+             mover(11, {100, 40, 500, 340});
+         },
+         1, 2},
+        {"it moves across the bar",
+         [&] {
+             mover(11, {300, 20, 700, 320});
+         },
+         1, 2},
+        {"an unchanged rectangle",
+         [&] {
+             mover(11, {300, 20, 700, 320});
+         },
+         0, 2},
+        {"it leaves the bar",
+         [&] {
+             mover(11, {300, 60, 700, 360});
+         },
+         1, 1},
+        {"moving below the bar",
+         [&] {
+             mover(11, {300, 80, 700, 380});
+         },
+         0, 1},
+        {"touching the edge is no overlap",
+         [&] {
+             mover(11, {300, 54, 700, 380});
+         },
+         0, 1},
+        {"a child window is ignored",
+         [&] {
+             jf.js[12] = {Retangulo{0, 0, 50, 50}, false, false};
+             t.evento_de_janela(EventoJanela::mostrada, 12);
+         },
+         0, 1},
         {"the bar's own events are ignored", [&] { t.evento_de_janela(EventoJanela::movida, kBarra); }, 0, 1},
-        {"a cloaked window leaves", [&] { jf.js[10].encoberta = true; t.evento_de_janela(EventoJanela::encoberta, 10); }, 1, 0},
+        {"a cloaked window leaves",
+         [&] {
+             jf.js[10].encoberta = true;
+             t.evento_de_janela(EventoJanela::encoberta, 10);
+         },
+         1, 0},
         {"it stays out while cloaked", [&] { t.evento_de_janela(EventoJanela::movida, 10); }, 0, 0},
-        {"uncloaked, it is back", [&] { jf.js[10].encoberta = false; t.evento_de_janela(EventoJanela::descoberta, 10); }, 1, 1},
+        {"uncloaked, it is back",
+         [&] {
+             jf.js[10].encoberta = false;
+             t.evento_de_janela(EventoJanela::descoberta, 10);
+         },
+         1, 1},
         {"the foreground changes", [&] { t.evento_de_janela(EventoJanela::em_frente, 99); }, 1, 1},
         {"a window not over the bar is destroyed", [&] { t.evento_de_janela(EventoJanela::destruida, 11); }, 0, 1},
         {"the bar keeps its rectangle", [&] { t.remapear_janelas_sobre_barra(kBarra); }, 0, 1},
-        {"the bar moves to the bottom", [&] { jf.js[kBarra].r = Retangulo{0, 1026, 1920, 1080}; t.remapear_janelas_sobre_barra(kBarra); }, 1, 0},
+        {"the bar moves to the bottom",
+         [&] {
+             jf.js[kBarra].r = Retangulo{0, 1026, 1920, 1080};
+             t.remapear_janelas_sobre_barra(kBarra);
+         },
+         1, 0},
         {"switched off: map cleared, one wake-up", [&] { t.acompanhar_janelas(false); }, 1, 0},
         {"off: the foreground wakes nothing", [&] { t.evento_de_janela(EventoJanela::em_frente, 99); }, 0, 0},
-        {"off: a move wakes nothing", [&] { mover(10, {0, 1000, 100, 1070}); }, 0, 0},
+        {"off: a move wakes nothing",
+         [&] {
+             mover(10, {0, 1000, 100, 1070});
+         },
+         0, 0},
         {"on a second time", [&] { t.acompanhar_janelas(true); }, 2, 1},
         {"off a second time", [&] { t.acompanhar_janelas(false); }, 1, 0},
     };
@@ -270,8 +318,13 @@ TEST(CapturaDoVidro, uma_captura) {
     };
     const std::vector<Caso> casos = {
         {"copied", {barra}, true, false, ResultadoCaptura::copiada, {true, false}, 1},
-        {"the bar moved during the wait: discarded, not counted", {barra, Retangulo{0, 1026, 1920, 1080}}, true, false,
-         ResultadoCaptura::pulada, {true, false}, 1},
+        {"the bar moved during the wait: discarded, not counted",
+         {barra, Retangulo{0, 1026, 1920, 1080}},
+         true,
+         false,
+         ResultadoCaptura::pulada,
+         {true, false},
+         1},
         {"hidden bar", {std::nullopt}, true, false, ResultadoCaptura::pulada, {}, 1},
         {"the bar cannot be excluded", {barra}, false, false, ResultadoCaptura::pulada, {true}, 1},
         {"the copy failed", {barra}, true, true, ResultadoCaptura::falhou, {true, false}, 1},

@@ -17,7 +17,9 @@ struct BancaVigia : Banca {
     AreaDeTrabalhoFalsa area;
     std::vector<std::string> eventos;
     int postagens = 0;
-    EmissorBool emitir = [this](const std::string& ev, bool v) { eventos.push_back(ev + "=" + (v ? "true" : "false")); };
+    EmissorBool emitir = [this](const std::string& ev, bool v) {
+        eventos.push_back(ev + "=" + (v ? "true" : "false"));
+    };
     VigiaDaBarra vigia{estado, area, emitir, [this] {
                            ++postagens;
                            atualizar_tela_cheia(estado, ambiente, area, emitir, kBarra);
@@ -30,8 +32,8 @@ struct BancaVigia : Banca {
     void notificar_shell(bool ligado) {
         ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
         ctx.ganchos.emitir = emitir;
-        procedimento_da_barra(ctx, kBarra, {estado.mensagem_appbar.load(), kAbnFullScreenApp, ligado ? 1 : 0, {}, nullptr},
-                              nullptr);
+        procedimento_da_barra(ctx, kBarra,
+                              {estado.mensagem_appbar.load(), kAbnFullScreenApp, ligado ? 1 : 0, {}, nullptr}, nullptr);
     }
     void explorer_reiniciou() {
         ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
@@ -52,7 +54,9 @@ TEST(TelaCheia, Sequencias) {
         std::function<void(AreaDeTrabalhoFalsa&)> preparar;
         std::vector<Passo> passos;
     };
-    const auto cobrindo = [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})); };
+    const auto cobrindo = [](AreaDeTrabalhoFalsa& a) {
+        a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
+    };
     const auto janela_comum = [](AreaDeTrabalhoFalsa& a) {
         a.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
     };
@@ -61,10 +65,14 @@ TEST(TelaCheia, Sequencias) {
          cobrindo,
          {{ciclo, false}, {ciclo, true}, {ciclo, true}, {sem_frente, true}, {ciclo, true}, {ciclo, false}}},
         {"moldura maior que o monitor também conta",
-         [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {-8, -8, 1928, 1088})); },
+         [](AreaDeTrabalhoFalsa& a) {
+             a.adicionar(janela_de_app(40, 500, "jogo", {-8, -8, 1928, 1088}));
+         },
          {{ciclo, false}, {ciclo, true}}},
         {"maximizada nunca, nem com o aviso do shell",
-         [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})).maximizada = true; },
+         [](AreaDeTrabalhoFalsa& a) {
+             a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})).maximizada = true;
+         },
          {{liga, false}, {ciclo, false}, {ciclo, false}, {ciclo, false}}},
         {"em outro monitor",
          [](AreaDeTrabalhoFalsa& a) {
@@ -72,19 +80,41 @@ TEST(TelaCheia, Sequencias) {
              a.adicionar(janela_de_app(40, 500, "jogo", {1920, 0, 3840, 1080}));
          },
          {{ciclo, false}, {ciclo, false}, {ciclo, false}}},
-        {"janela do próprio programa", [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 100, "trelvo", {0, 0, 1920, 1080})); },
+        {"janela do próprio programa",
+         [](AreaDeTrabalhoFalsa& a) {
+             a.adicionar(janela_de_app(40, 100, "trelvo", {0, 0, 1920, 1080}));
+         },
          {{ciclo, false}, {ciclo, false}}},
-        {"área de trabalho do shell", [](AreaDeTrabalhoFalsa& a) { a.adicionar(janela_de_app(40, 500, "Progman", {0, 0, 1920, 1080})); },
+        {"área de trabalho do shell",
+         [](AreaDeTrabalhoFalsa& a) {
+             a.adicionar(janela_de_app(40, 500, "Progman", {0, 0, 1920, 1080}));
+         },
          {{ciclo, false}, {ciclo, false}}},
-        {"leituras alternadas nunca contam", cobrindo,
-         {{ciclo, false}, {sem_frente, false}, {ciclo, false}, {com_frente, false}, {ciclo, false}, {sem_frente, false},
+        {"leituras alternadas nunca contam",
+         cobrindo,
+         {{ciclo, false},
+          {sem_frente, false},
+          {ciclo, false},
+          {com_frente, false},
+          {ciclo, false},
+          {sem_frente, false},
           {ciclo, false}}},
-        {"aviso do shell esconde na hora; duas leituras sem tela cheia o desfazem", janela_comum,
+        {"aviso do shell esconde na hora; duas leituras sem tela cheia o desfazem",
+         janela_comum,
          {{liga, true}, {ciclo, true}, {ciclo, false}, {ciclo, false}}},
-        {"aviso do shell com tela cheia de verdade fica", cobrindo,
-         {{liga, true}, {ciclo, true}, {ciclo, true}, {ciclo, true}, {ciclo, true}, {desliga, true}, {sem_frente, true},
-          {ciclo, true}, {ciclo, false}}},
-        {"novo aviso recomeça a contagem", janela_comum,
+        {"aviso do shell com tela cheia de verdade fica",
+         cobrindo,
+         {{liga, true},
+          {ciclo, true},
+          {ciclo, true},
+          {ciclo, true},
+          {ciclo, true},
+          {desliga, true},
+          {sem_frente, true},
+          {ciclo, true},
+          {ciclo, false}}},
+        {"novo aviso recomeça a contagem",
+         janela_comum,
          {{liga, true}, {ciclo, true}, {liga, true}, {ciclo, true}, {ciclo, false}}},
         {"explorer reiniciado desfaz o aviso perdido", janela_comum, {{liga, true}, {explorer, false}, {ciclo, false}}},
         {"aviso desligado volta a mostrar", janela_comum, {{liga, true}, {desliga, false}}},
@@ -98,12 +128,24 @@ TEST(TelaCheia, Sequencias) {
             SCOPED_TRACE(i);
             const auto& p = c.passos[i];
             switch (p.acao) {
-                case ciclo: b.vigia.ciclo(); break;
-                case liga: b.notificar_shell(true); break;
-                case desliga: b.notificar_shell(false); break;
-                case explorer: b.explorer_reiniciou(); break;
-                case sem_frente: b.area.frente.reset(); break;
-                case com_frente: b.area.frente = 40; break;
+                case ciclo:
+                    b.vigia.ciclo();
+                    break;
+                case liga:
+                    b.notificar_shell(true);
+                    break;
+                case desliga:
+                    b.notificar_shell(false);
+                    break;
+                case explorer:
+                    b.explorer_reiniciou();
+                    break;
+                case sem_frente:
+                    b.area.frente.reset();
+                    break;
+                case com_frente:
+                    b.area.frente = 40;
+                    break;
             }
             EXPECT_EQ(b.estado.tela_cheia.load(), p.cheia);
             EXPECT_EQ(b.estado.barra_visivel.load(), !p.cheia);
@@ -141,7 +183,8 @@ TEST(Vigia, SemBarraRegistradaNaoFazNada) {
     int eventos = 0, postagens = 0;
     area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
     area.frente = 40;
-    VigiaDaBarra v(e, area, [&](const std::string&, bool) { ++eventos; }, [&] { ++postagens; });
+    VigiaDaBarra v(
+        e, area, [&](const std::string&, bool) { ++eventos; }, [&] { ++postagens; });
     for (int i = 0; i < 3; ++i) v.ciclo();
     EXPECT_EQ(eventos + postagens, 0);
     EXPECT_FALSE(e.tela_cheia_do_vigia.load());
@@ -153,7 +196,9 @@ TEST(Vigia, MenuIniciar) {
         bool aberto;
     };
     const Caso casos[] = {
-        {"C:\\Windows\\SystemApps\\Microsoft.Windows.StartMenuExperienceHost_cw5n1h2txyewy\\StartMenuExperienceHost.exe", true},
+        {"C:\\Windows\\SystemApps\\Microsoft.Windows.StartMenuExperienceHost_cw5n1h2txyewy\\StartMenuExperienceHost."
+         "exe",
+         true},
         {"C:/Windows/SystemApps/SEARCHHOST.EXE", true},
         {"searchapp.exe", true},
         {"C:\\Windows\\notepad.exe", false},
@@ -192,8 +237,16 @@ TEST(Cobertura, JanelasSobreAFaixa) {
     };
     const Caso casos[] = {
         {"janela de aplicativo sobre a faixa", [](InfoJanela&) {}, true},
-        {"encostada sem sobrepor", [](InfoJanela& j) { j.moldura = Retangulo{0, 54, 800, 600}; }, false},
-        {"um pixel sobre a faixa", [](InfoJanela& j) { j.moldura = Retangulo{0, 53, 800, 600}; }, true},
+        {"encostada sem sobrepor",
+         [](InfoJanela& j) {
+             j.moldura = Retangulo{0, 54, 800, 600};
+         },
+         false},
+        {"um pixel sobre a faixa",
+         [](InfoJanela& j) {
+             j.moldura = Retangulo{0, 53, 800, 600};
+         },
+         true},
         {"em outra área de trabalho", [](InfoJanela& j) { j.encoberta = true; }, false},
         {"minimizada", [](InfoJanela& j) { j.minimizada = true; }, false},
         {"invisível", [](InfoJanela& j) { j.visivel = false; }, false},
@@ -277,11 +330,14 @@ TEST(Pulso, Debounce) {
     };
     const Caso casos[] = {
         {"primeira leitura sai na hora", {{0, false}}, {{0, false}}},
-        {"100 ms na zona e sair: nada", {{0, false}, {40, true}, {80, true}, {140, true}, {180, false}, {600, false}},
+        {"100 ms na zona e sair: nada",
+         {{0, false}, {40, true}, {80, true}, {140, true}, {180, false}, {600, false}},
          {{0, false}}},
-        {"150 ms na zona: entra", {{0, false}, {40, true}, {100, true}, {189, true}, {190, true}},
+        {"150 ms na zona: entra",
+         {{0, false}, {40, true}, {100, true}, {189, true}, {190, true}},
          {{0, false}, {190, true}}},
-        {"sair leva 400 ms", {{0, true}, {40, false}, {400, false}, {439, false}, {440, false}},
+        {"sair leva 400 ms",
+         {{0, true}, {40, false}, {400, false}, {439, false}, {440, false}},
          {{0, true}, {440, false}}},
         {"voltar antes dos 400 ms cancela a saída",
          {{0, true}, {40, false}, {300, true}, {340, false}, {700, false}, {740, false}},
@@ -382,8 +438,10 @@ TEST(Threads, VigiaEPulsoRodamEParam) {
     b.estado.modo_esconder = ModoEsconder::Sempre;
     auto fabrica = [] { return std::unique_ptr<AreaDeTrabalho>(); };  // no display: empty desktop
     PassoDeAtalhosEspera passo(relogio);
-    auto t1 = iniciar_vigia_da_barra(b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
-    auto t2 = iniciar_pulso_da_barra(b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; }, parar);
+    auto t1 = iniciar_vigia_da_barra(
+        b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
+    auto t2 = iniciar_pulso_da_barra(
+        b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; }, parar);
     parar = true;
     t1.join();
     t2.join();
@@ -421,7 +479,8 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
         j.visivel = c.mapeada;
         area.adicionar(j);
         int pedidos = 0;
-        VigiaDaBarra v(b.estado, area, {}, [] {}, [&] { ++pedidos; });
+        VigiaDaBarra v(
+            b.estado, area, {}, [] {}, [&] { ++pedidos; });
         for (int i = 0; i < c.ciclos; ++i) v.ciclo();
         EXPECT_EQ(pedidos, c.pedidos);
     }

@@ -83,9 +83,8 @@ protected:
         area_ = abrir_area_de_trabalho_x11();
         barra_ = JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 10, 10});
         ASSERT_TRUE(shell_ && area_ && barra_) << "sem display";
-        ouvinte_ = iniciar_ouvinte_x11(id(), [this](const EventoDaAreaDeTrabalho& e) {
-            postar([this, e] { tratar(e); });
-        });
+        ouvinte_ =
+            iniciar_ouvinte_x11(id(), [this](const EventoDaAreaDeTrabalho& e) { postar([this, e] { tratar(e); }); });
         ASSERT_TRUE(ouvinte_);
         janela_ = std::make_unique<JanelaContada>(
             criar_janela_da_barra_x11(nullptr, {}, [this](const Caixa& c) { ouvinte_->pedido_da_barra(c); }));
@@ -125,7 +124,9 @@ protected:
         // Whatever each test did, the bar only went back where someone else
         // had moved it from, and never gave up.
         esperar([] { return false; }, 10);
-        if (!movida_por_outro_) { EXPECT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido"; }
+        if (!movida_por_outro_) {
+            EXPECT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido";
+        }
         EXPECT_LT(ctx_.fixacoes_sem_efeito, kMaxFixacoesSemEfeito);
         parar_ = true;
         for (auto& t : threads_) t.join();
@@ -272,8 +273,7 @@ TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     EXPECT_FALSE(estado_.barra_visivel.load());
 
     jogo->fechar();
-    EXPECT_TRUE(esperar([&] { return !estado_.tela_cheia.load() && barra_em({0, 0, 1920, 54}); }))
-        << descrever_barra();
+    EXPECT_TRUE(esperar([&] { return !estado_.tela_cheia.load() && barra_em({0, 0, 1920, 54}); })) << descrever_barra();
     EXPECT_TRUE(anotado("tela-cheia=false"));
     conferir_faixa_livre({0, 54, 1920, 1080}, false);
 }
@@ -290,7 +290,8 @@ TEST_F(BarraReal, MensagensDaJanela) {
     EXPECT_TRUE(esperar([&] { return anotado("saída pedida"); }));
 
     // Another window activated, then asking for attention.
-    auto outra = JanelaX11Simples::criar("Outra", "outra", {300, 300, 400, 300}, static_cast<std::uint32_t>(::getppid()));
+    auto outra =
+        JanelaX11Simples::criar("Outra", "outra", {300, 300, 400, 300}, static_cast<std::uint32_t>(::getppid()));
     ASSERT_TRUE(outra);
     outra->mostrar();
     outra->ativar();
@@ -415,7 +416,8 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     estado.modo_esconder.store(ModoEsconder::Cobrindo);
     estado.retangulo_da_barra.gravar({0, 0, 1920, 54});
     auto pedidos_por_ciclo = [&](AreaDeTrabalhoX11& a) {
-        VigiaDaBarra vigia(estado, a, {}, [] {}, [] {});
+        VigiaDaBarra vigia(
+            estado, a, {}, [] {}, [] {});
         vigia.ciclo();
         // The least of a few tries: another client may change something.
         std::uint64_t menor = ~0ull;
@@ -430,8 +432,8 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     const auto diretos = pedidos_por_ciclo(*direta);
     EXPECT_GT(diretos, 0u);
     EXPECT_EQ(pedidos_por_ciclo(*acompanhada), 0u) << "a leitura direta faz " << diretos << " pedidos por ciclo";
-    std::cout << "pedidos por ciclo ocioso do vigia: " << diretos << " lendo tudo, "
-              << pedidos_por_ciclo(*acompanhada) << " acompanhando\n";
+    std::cout << "pedidos por ciclo ocioso do vigia: " << diretos << " lendo tudo, " << pedidos_por_ciclo(*acompanhada)
+              << " acompanhando\n";
 }
 
 }  // namespace

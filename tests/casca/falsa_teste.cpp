@@ -20,8 +20,7 @@ Construcao construcao_basica() {
     c.ao_comando = [](ChamadaIpc ch) {
         if (ch.comando == "eco") ch.resposta->ok(Json{{"rotulo", ch.rotulo}, {"args", ch.args}});
         else if (ch.comando == "bytes") ch.resposta->bytes({9, 8});
-        else if (ch.comando == "lento")
-            std::thread([r = ch.resposta] { r->ok("tarde"); }).detach();
+        else if (ch.comando == "lento") std::thread([r = ch.resposta] { r->ok("tarde"); }).detach();
         else if (ch.comando != "mudo") ch.resposta->erro("comando desconhecido: " + ch.comando);
     };
     return c;
@@ -163,7 +162,7 @@ TEST(AplicacaoFalsaTeste, BandejaFilaESaida) {
     EXPECT_EQ(codigo, 7);
     EXPECT_EQ(ordem, (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(run, (std::vector<TipoEventoExecucao>{TipoEventoExecucao::pronto, TipoEventoExecucao::saida_pedida,
-                                                   TipoEventoExecucao::saida}));
+                                                    TipoEventoExecucao::saida}));
     // After shutdown a post is dropped.
     EXPECT_FALSE(app->no_principal([] {}));
 }
@@ -203,7 +202,8 @@ TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
     });
     app->sair(0);
     int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) {
-        if (e.tipo != TipoEventoExecucao::pronto) ordem.push_back(e.tipo == TipoEventoExecucao::saida ? "saida" : "saida_pedida");
+        if (e.tipo != TipoEventoExecucao::pronto)
+            ordem.push_back(e.tipo == TipoEventoExecucao::saida ? "saida" : "saida_pedida");
     });
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(ordem, (std::vector<std::string>{"pagina", "saida_pedida", "saida"}));

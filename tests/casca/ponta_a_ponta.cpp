@@ -3,6 +3,7 @@
 // call window.__TRELVO__ and collects what the pages report back through
 // commands. Exit code 0 when every case holds.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,13 +11,12 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <chrono>
 #include <thread>
 
-#include "ferramentas/apoio.hpp"
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 #include "casca/ponte.hpp"
+#include "ferramentas/apoio.hpp"
 
 // Last: Xlib's macros (Status) would clash with the project's names.
 #include <X11/Xlib.h>
@@ -59,9 +59,9 @@ public:
 struct Estado {
     std::mutex m;
     std::set<std::string> prontos;
-    std::map<std::string, Json> resultados;              // case -> value
-    std::map<std::string, std::vector<Json>> eventos;    // label -> events seen
-    std::map<std::string, Json> apresentacoes;           // label -> "pronto" args
+    std::map<std::string, Json> resultados;            // case -> value
+    std::map<std::string, std::vector<Json>> eventos;  // label -> events seen
+    std::map<std::string, Json> apresentacoes;         // label -> "pronto" args
     std::map<std::string, std::vector<std::string>> janela_eventos;
     std::map<std::string, Json> tamanhos;  // label -> last size its page saw
     bool cenario_iniciado = false;
@@ -249,7 +249,8 @@ int main() {
             verificar(*estado, j.ok(), "janela criada de outra thread");
             if (j) {
                 verificar(*estado, *(*j)->visivel() == false, "janela criada oculta");
-                verificar(*estado, (*j)->janela_nativa().ok() && *(*j)->janela_nativa() != 0, "id nativo de janela oculta");
+                verificar(*estado, (*j)->janela_nativa().ok() && *(*j)->janela_nativa() != 0,
+                          "id nativo de janela oculta");
                 auto t = (*j)->tamanho_interno();
                 verificar(*estado, t.ok() && t->largura == 280 && t->altura == 200, "tamanho interno da janela oculta");
                 verificar(*estado, (*j)->definir_tipo_doca(true).ok(), "tipo doca pedido antes de mostrar");
@@ -279,8 +280,8 @@ int main() {
                 (*j)->ao_evento([&](EventoJanela ev) {
                     std::lock_guard lk(mv);
                     vistos.push_back(ev == EventoJanela::fechamento_pedido ? "pedido"
-                                     : ev == EventoJanela::destruida   ? "destruida"
-                                                                       : "outro");
+                                     : ev == EventoJanela::destruida       ? "destruida"
+                                                                           : "outro");
                 });
                 (*j)->fechar();
             }
@@ -288,7 +289,8 @@ int main() {
             {
                 std::lock_guard lk(mv);
                 std::lock_guard lk2(estado->m);
-                verificar(*estado, j && vistos == std::vector<std::string>{"pedido", "destruida"}, "fechar avisa e destrói");
+                verificar(*estado, j && vistos == std::vector<std::string>{"pedido", "destruida"},
+                          "fechar avisa e destrói");
                 verificar(*estado, j && a.janela("painel-3") == nullptr && !(*j)->escala().ok() && !(*j)->focar().ok(),
                           "janela fechada some e recusa operações");
             }
@@ -313,11 +315,13 @@ int main() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000));
                 {
                     std::lock_guard lk(estado->m);
-                    verificar(*estado, x0 == -32000 && or0, "oculta mapeada fica fora da tela: x=" + std::to_string(x0));
+                    verificar(*estado, x0 == -32000 && or0,
+                              "oculta mapeada fica fora da tela: x=" + std::to_string(x0));
                     verificar(*estado, *(*p4)->visivel() == false, "oculta mapeada conta como invisível");
                     verificar(*estado, estado->tamanhos["painel-4"] == Json{{"largura", 333}, {"altura", 222}},
                               "página da oculta mapeada vê o novo tamanho: " + estado->tamanhos["painel-4"].dump());
-                    verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}), "posição pedida enquanto oculta");
+                    verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}),
+                              "posição pedida enquanto oculta");
                 }
                 (*p4)->mostrar_sem_foco();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -361,16 +365,19 @@ int main() {
                 std::lock_guard lk(estado->m);
                 verificar(*estado, p0.ok() && p5.ok() && p6.ok() && p7.ok(), "janelas da cor de fundo criadas");
                 const Json& escuro = estado->resultados["esquema-escuro"];
-                verificar(*estado, escuro.is_boolean() && c0 == (escuro == true ? 0x654321 : 0x0a0b0c),
-                          "antes de qualquer página dizer a sua, a cor dada para o esquema que as páginas veem (escuro: " +
-                              escuro.dump() + "): " + hex(c0));
-                verificar(*estado, c6 == 0x123456, "onde a página não pinta, a janela tem a cor da última página: " + hex(c6));
+                verificar(
+                    *estado, escuro.is_boolean() && c0 == (escuro == true ? 0x654321 : 0x0a0b0c),
+                    "antes de qualquer página dizer a sua, a cor dada para o esquema que as páginas veem (escuro: " +
+                        escuro.dump() + "): " + hex(c0));
+                verificar(*estado, c6 == 0x123456,
+                          "onde a página não pinta, a janela tem a cor da última página: " + hex(c6));
                 verificar(*estado, c7 == 0xffffff, "sem isso, é branca: " + hex(c7));
             }
             for (auto& feita : {p0, p5, p6, p7})
                 if (feita) (*feita)->fechar();
             a.janela("main")->avaliar_script(
-                "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } });");
+                "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } "
+                "});");
         }).detach();
     };
 
@@ -380,32 +387,39 @@ int main() {
         auto& e = *estado;
         for (auto rotulo : {"main", "painel-1", "outra"}) {
             auto& ap = e.apresentacoes[rotulo];
-            verificar(e, ap["rotulo"] == rotulo && ap["app"] == Json{{"nome", "Velunor"}, {"versao", "0.9.0"}} &&
-                             ap["congelado"] == true,
+            verificar(e,
+                      ap["rotulo"] == rotulo && ap["app"] == Json{{"nome", "Velunor"}, {"versao", "0.9.0"}} &&
+                          ap["congelado"] == true,
                       std::string("ponte com rótulo e app em ") + rotulo);
         }
-        verificar(e, r["json"] == Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}}, "resposta JSON: " + r["json"].dump());
+        verificar(e, r["json"] == Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}},
+                  "resposta JSON: " + r["json"].dump());
         verificar(e, r["json-sem-args"]["args"] == Json::object(), "argumentos ausentes viram {}");
-        verificar(e, r["erro"] == Json{{"texto", "algo deu errado"}, {"tipo", "string"}}, "texto de erro: " + r["erro"].dump());
+        verificar(e, r["erro"] == Json{{"texto", "algo deu errado"}, {"tipo", "string"}},
+                  "texto de erro: " + r["erro"].dump());
         verificar(e, r["bytes"] == Json{{"buffer", true}, {"v", {0, 1, 254, 255}}}, "bytes: " + r["bytes"].dump());
         verificar(e, r["mudo"] == "sem resposta", "comando sem resposta: " + r["mudo"].dump());
         verificar(e, r["desconhecido"] == "comando desconhecido: nada", "comando desconhecido");
         verificar(e, r["escala"] == 1, "consulta escala: " + r["escala"].dump());
-        verificar(e, r["tamanho"] == Json{{"largura", 400}, {"altura", 200}}, "consulta tamanho: " + r["tamanho"].dump());
-        verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920, "consulta monitor: " + r["monitor"].dump());
+        verificar(e, r["tamanho"] == Json{{"largura", 400}, {"altura", 200}},
+                  "consulta tamanho: " + r["tamanho"].dump());
+        verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920,
+                  "consulta monitor: " + r["monitor"].dump());
         verificar(e, r["consulta-ruim"] == "consulta desconhecida: xyz", "consulta desconhecida");
         verificar(e, r["404"] == 404, "caminho desconhecido não encontrado: " + r["404"].dump());
         verificar(e, r["query"] == 404, "query string não encontrada: " + r["query"].dump());
         verificar(e, r["mime"] == "text/javascript", "tipo MIME: " + r["mime"].dump());
         verificar(e, r["emitir"] == true, "emitir resolve sem valor");
-        verificar(e, r["outra-emitir"] == "janela sem permissão: outra", "rótulo fora da lista não emite: " + r["outra-emitir"].dump());
+        verificar(e, r["outra-emitir"] == "janela sem permissão: outra",
+                  "rótulo fora da lista não emite: " + r["outra-emitir"].dump());
         verificar(e, r["nav"]["marca"] == 42 && r["nav"]["href"] == "trelvo://app/index.html",
                   "navegação a outra origem recusada: " + r["nav"].dump());
 
         auto nomes = [&](const char* rotulo) {
             std::vector<std::string> v;
-            for (auto& ev : e.eventos[rotulo]) v.push_back(ev["evento"].get<std::string>() + "@" +
-                                                          (ev["alvo"].is_null() ? "*" : ev["alvo"].get<std::string>()));
+            for (auto& ev : e.eventos[rotulo])
+                v.push_back(ev["evento"].get<std::string>() + "@" +
+                            (ev["alvo"].is_null() ? "*" : ev["alvo"].get<std::string>()));
             return v;
         };
         auto main_viu = nomes("main");
@@ -415,7 +429,8 @@ int main() {
         };
         verificar(e, tem(main_viu, "para-todos@*") && tem(painel_viu, "para-todos@*"), "evento para todas as janelas");
         verificar(e, tem(main_viu, "so-main@main") && !tem(painel_viu, "so-main@main"), "evento para um rótulo só");
-        verificar(e, tem(painel_viu, "da-pagina@painel-1") && !tem(main_viu, "da-pagina@painel-1"), "evento entre páginas");
+        verificar(e, tem(painel_viu, "da-pagina@painel-1") && !tem(main_viu, "da-pagina@painel-1"),
+                  "evento entre páginas");
         verificar(e, e.eventos["outra"].empty(), "rótulo fora da lista não recebe eventos");
         for (auto& ev : e.eventos["main"])
             if (ev["evento"] == "para-todos") verificar(e, ev["payload"] == Json{{"n", 1}}, "payload do evento");
@@ -433,12 +448,14 @@ int main() {
             return teste::saida_de("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
         };
         auto p1 = xprop("painel-1");
-        verificar(e, p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
-                         p1.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos &&
-                         p1.find("_NET_WM_STATE_ABOVE") != std::string::npos,
+        verificar(e,
+                  p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+                      p1.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos &&
+                      p1.find("_NET_WM_STATE_ABOVE") != std::string::npos,
                   "fora da barra de tarefas e sempre no topo: " + p1);
         auto p2 = xprop("painel-2");
-        verificar(e, p2.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca mudado enquanto oculta: " + p2);
+        verificar(e, p2.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos,
+                  "tipo doca mudado enquanto oculta: " + p2);
         verificar(e, !a.janela("main")->definir_tipo_doca(true).ok(), "tipo doca recusado com a janela visível");
         auto ou = xprop("outra");
         verificar(e, ou.find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos, "tipo doca: " + ou);
@@ -461,8 +478,9 @@ int main() {
                 em_ordem &= onde(k) > antes;
                 antes = onde(k);
             }
-            verificar(e, em_ordem && std::count(e.carga.begin(), e.carga.end(), "processo-web") == 1 &&
-                             onde("carga-concluida:painel-1") > onde("janela:painel-1"),
+            verificar(e,
+                      em_ordem && std::count(e.carga.begin(), e.carga.end(), "processo-web") == 1 &&
+                          onde("carga-concluida:painel-1") > onde("janela:painel-1"),
                       "etapas da carga em ordem: " + vistos);
         }
         auto pos = a.janela("painel-1")->posicao_externa();

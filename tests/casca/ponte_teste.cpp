@@ -47,8 +47,7 @@ TEST(PonteMensagem, LeituraDeCadaTipoEErros) {
 
 TEST(PonteScripts, RespostasEventosEBase64) {
     const std::pair<std::vector<std::uint8_t>, const char*> b64[] = {
-        {{}, ""}, {{'f'}, "Zg=="}, {{'f', 'o'}, "Zm8="}, {{'f', 'o', 'o'}, "Zm9v"},
-        {{0, 255, 128, 1}, "AP+AAQ=="},
+        {{}, ""}, {{'f'}, "Zg=="}, {{'f', 'o'}, "Zm8="}, {{'f', 'o', 'o'}, "Zm9v"}, {{0, 255, 128, 1}, "AP+AAQ=="},
     };
     for (const auto& [dados, esperado] : b64) EXPECT_EQ(base64(dados), esperado);
 
@@ -84,8 +83,8 @@ TEST(PonteOrigem, UrlsRotulosEArquivosSoltos) {
     for (const auto& [u, ok] : urls) EXPECT_EQ(url_da_origem(u), ok) << u;
 
     const std::pair<const char*, bool> rotulos[] = {
-        {"main", true}, {"config", true}, {"painel-1", true}, {"painel-", true},
-        {"painel", false}, {"mainx", false}, {"outra", false}, {"", false},
+        {"main", true},    {"config", true}, {"painel-1", true}, {"painel-", true},
+        {"painel", false}, {"mainx", false}, {"outra", false},   {"", false},
     };
     for (const auto& [r, ok] : rotulos) EXPECT_EQ(rotulo_com_permissao(r), ok) << r;
 
@@ -106,10 +105,11 @@ TEST(RespostaIpcTeste, PrimeiraRespostaVenceESemRespostaAoDestruir) {
     {
         auto r = std::make_shared<RespostaIpc>(entrega);
         std::vector<std::thread> ts;
-        for (int i = 0; i < 8; ++i) ts.emplace_back([r, i] {
-            if (i % 2) r->ok(i);
-            else r->erro("e");
-        });
+        for (int i = 0; i < 8; ++i)
+            ts.emplace_back([r, i] {
+                if (i % 2) r->ok(i);
+                else r->erro("e");
+            });
         for (auto& t : ts) t.join();
         r->bytes({1});
     }

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
-#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
@@ -40,8 +40,8 @@ using trelvo::Json;
 
 struct Widget {
     std::string id;
-    std::string campo;  // where the keys go: the note's text area, the new to-do's field
-    std::string lista;  // what shows the saved text when the panel opens again
+    std::string campo;            // where the keys go: the note's text area, the new to-do's field
+    std::string lista;            // what shows the saved text when the panel opens again
     std::string depois_do_texto;  // keys that commit the text ("Return" adds the to-do)
 };
 
@@ -128,7 +128,8 @@ public:
     std::size_t aberturas_no_log(const Widget& w) const {
         std::size_t n = 0;
         for (const auto& l : teste::linhas(teste::ler_arquivo(arquivo_.parent_path() / "trelvo.log")))
-            if (l.find("\"abrir painel-") != std::string::npos && l.find(" widget=" + w.id + " ") != std::string::npos) ++n;
+            if (l.find("\"abrir painel-") != std::string::npos && l.find(" widget=" + w.id + " ") != std::string::npos)
+                ++n;
         return n;
     }
 
@@ -187,7 +188,8 @@ public:
             const std::string num = std::to_string(n);
             b->avaliar_script("window.__TRELVO__.invocar('abrir_painel', { widget: " + aspas(w.id) +
                               ", centro: 960, largura: 320, altura: 400 }).then(() => null, () => null)"
-                              ".then(() => window.__TRELVO__.emitir('teste-abrir', { n: " + num + " }))");
+                              ".then(() => window.__TRELVO__.emitir('teste-abrir', { n: " +
+                              num + " }))");
             const auto foi_anunciado = [&] {
                 for (std::size_t i = vistas; i < aberturas_.size(); ++i)
                     if (aberturas_[i] == w.id) return true;
@@ -335,7 +337,8 @@ void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro, trel
             teste::esperar_ate([&] { return (novo = r.painel_visivel({p->rotulo()})) != nullptr; }, 30s);
             r.verificar(novo != nullptr, w.id + "/troca: o painel de " + outro.id + " apareceu");
             // A panel shown before its page runs scripts would drop the request: ask once it answers.
-            r.verificar(novo && r.pagina_responde(novo), w.id + "/troca: a página do painel de " + outro.id + " responde");
+            r.verificar(novo && r.pagina_responde(novo),
+                        w.id + "/troca: a página do painel de " + outro.id + " responde");
             if (novo) {
                 novo->avaliar_script("window.__TRELVO__.invocar('fechar_painel', {})");
                 r.verificar(r.fechada(novo), w.id + "/troca: o painel de " + outro.id + " fechou");
@@ -448,7 +451,7 @@ int em_processo_filho(int n) {
     int falhas = 1;
     try {
         const std::string qual = n;
-        falhas = qual == "1" ? primeira_rodada(arquivo)
+        falhas = qual == "1"   ? primeira_rodada(arquivo)
                  : qual == "2" ? segunda_rodada(arquivo)
                  : qual == "3" ? terceira_rodada(arquivo)
                                : 1;

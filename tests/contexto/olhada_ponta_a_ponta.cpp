@@ -7,10 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <optional>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "aplicacao/bandeja.hpp"
@@ -121,8 +121,8 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
     // The other program: a process of its own owns the window, as the bar leaves its own windows out.
     teste::Filho outro({"/bin/sleep", "600"}, {});
     ASSERT_GT(outro.pid(), 0);
-    auto janela = trelvo::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste", {200, 200, 640, 420},
-                                                  static_cast<std::uint32_t>(outro.pid()));
+    auto janela = trelvo::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste",
+                                                  {200, 200, 640, 420}, static_cast<std::uint32_t>(outro.pid()));
     ASSERT_NE(janela, nullptr);
     janela->mostrar();
 
@@ -183,15 +183,16 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
     const int codigo = trelvo::partida_normal(p);
     if (condutor.joinable()) condutor.join();
 
-    ASSERT_TRUE(visto["peca"].is_object() && visto["peca"].contains("x")) << "a peça do outro programa não apareceu: "
-                                                                         << visto["peca"].dump();
+    ASSERT_TRUE(visto["peca"].is_object() && visto["peca"].contains("x"))
+        << "a peça do outro programa não apareceu: " << visto["peca"].dump();
     ASSERT_TRUE(visto["olhada"].is_object()) << "a olhada não abriu";
     EXPECT_EQ(visto["olhada"].value("cartoes", 0), 1) << visto["olhada"].dump();
     EXPECT_EQ(visto["olhada"]["titulos"], Json::array({"Relatório - Editor de teste"})) << visto["olhada"].dump();
     // The peek stands over its piece: its span covers the piece's centre.
     const int esquerda = visto["olhada"].value("esquerda", -100000);
     const int x = visto["xNaTela"].is_number() ? visto["xNaTela"].get<int>() : -1;
-    EXPECT_TRUE(x >= esquerda && x <= esquerda + visto["olhada"].value("largura", 0)) << x << " " << visto["olhada"].dump();
+    EXPECT_TRUE(x >= esquerda && x <= esquerda + visto["olhada"].value("largura", 0))
+        << x << " " << visto["olhada"].dump();
     EXPECT_EQ(visto["fechou"], Json(true)) << "a olhada não fechou quando o ponteiro saiu";
     EXPECT_EQ(codigo, 0);
 }

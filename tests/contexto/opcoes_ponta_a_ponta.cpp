@@ -12,10 +12,10 @@
 #include <optional>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -213,7 +213,8 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
         << "o botão do temporizador na barra: " << relato.clique_barra.dump();
     EXPECT_TRUE(relato.clique_painel.is_object() && relato.clique_painel.value("clicado", false))
         << "o botão do cronômetro no painel: " << relato.clique_painel.dump();
-    std::printf("cliques: barra %s, painel %s\n", relato.clique_barra.dump().c_str(), relato.clique_painel.dump().c_str());
+    std::printf("cliques: barra %s, painel %s\n", relato.clique_barra.dump().c_str(),
+                relato.clique_painel.dump().c_str());
     const Json salvo = config_salva(arquivo);
     EXPECT_TRUE(as_duas_correm(salvo)) << salvo.dump(2);
     EXPECT_EQ(codigo, 0);

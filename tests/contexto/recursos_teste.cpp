@@ -30,8 +30,8 @@ TEST(Recursos, CadaArquivoConstruidoEServidoComBytesETipo) {
         auto servido = r.buscar(caminho);
         ASSERT_TRUE(servido.has_value()) << caminho;
         EXPECT_EQ(servido->bytes, ler_arquivo(e.path())) << caminho;
-        const char* esperado = caminho.ends_with(".html") ? "text/html"
-                               : caminho.ends_with(".js") ? "text/javascript"
+        const char* esperado = caminho.ends_with(".html")  ? "text/html"
+                               : caminho.ends_with(".js")  ? "text/javascript"
                                : caminho.ends_with(".css") ? "text/css"
                                                            : "?";
         EXPECT_EQ(servido->mime, esperado) << caminho;
@@ -47,9 +47,25 @@ TEST(Recursos, CaminhosQueNaoSaoArquivosNaoSaoEncontrados) {
         if (std::string_view(e.caminho).ends_with(".js")) js = e.caminho;
     ASSERT_FALSE(js.empty());
     const std::string casos[] = {
-        "",  "/",  "index.html", "/INDEX.HTML", "/index.htm", "/index.html/", "//index.html",
-        "/index.html?x=1", "/index.html?", "/index.html#topo", "/../index.html", "/assets/../index.html",
-        "/..", "/assets", "/assets/", "/%69ndex.html", "/nada.js", js + "?v=2", "\\index.html",
+        "",
+        "/",
+        "index.html",
+        "/INDEX.HTML",
+        "/index.htm",
+        "/index.html/",
+        "//index.html",
+        "/index.html?x=1",
+        "/index.html?",
+        "/index.html#topo",
+        "/../index.html",
+        "/assets/../index.html",
+        "/..",
+        "/assets",
+        "/assets/",
+        "/%69ndex.html",
+        "/nada.js",
+        js + "?v=2",
+        "\\index.html",
         std::string("/index.html\0", 12),
     };
     for (const auto& c : casos) EXPECT_FALSE(r.buscar(c).has_value()) << c;
@@ -100,9 +116,14 @@ TEST(Recursos, FluxoDanificadoNaoEEncontradoETiposPorExtensao) {
     EXPECT_FALSE(Recursos(tabela).buscar("/x.js").has_value());
 
     const std::pair<const char*, const char*> tipos[] = {
-        {"/a.html", "text/html"}, {"/a.js", "text/javascript"}, {"/a.css", "text/css"},
-        {"/a.svg", "image/svg+xml"}, {"/a.woff2", "font/woff2"}, {"/a.json", "application/json"},
-        {"/a", "application/octet-stream"}, {"/a.js.map", "application/octet-stream"},
+        {"/a.html", "text/html"},
+        {"/a.js", "text/javascript"},
+        {"/a.css", "text/css"},
+        {"/a.svg", "image/svg+xml"},
+        {"/a.woff2", "font/woff2"},
+        {"/a.json", "application/json"},
+        {"/a", "application/octet-stream"},
+        {"/a.js.map", "application/octet-stream"},
     };
     for (const auto& [c, m] : tipos) EXPECT_EQ(tipo_mime(c), m) << c;
 }

@@ -45,8 +45,7 @@ inline void escrever_arquivo(const fs::path& p, const std::string& s) {
 // How many times parte occurs in texto, overlapping ones too.
 inline std::size_t ocorrencias(const std::string& texto, const std::string& parte) {
     std::size_t n = 0;
-    for (auto i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1))
-        ++n;
+    for (auto i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1)) ++n;
     return n;
 }
 
@@ -179,8 +178,7 @@ public:
     // Exit code, or 128 + signal.
     int esperar() {
         int st = 0;
-        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {}
         terminou_ = true;
         if (WIFEXITED(st)) return WEXITSTATUS(st);
         if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);

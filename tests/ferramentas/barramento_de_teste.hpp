@@ -55,8 +55,13 @@ public:
         EXPECT_TRUE(esperar_ate([this] { return pronto_.load(); })) << "o serviço " << nome_ << " não subiu";
     }
     ~Servico() {
-        g_main_context_invoke(ctx_, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; },
-                              laco_);
+        g_main_context_invoke(
+            ctx_,
+            [](gpointer l) {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            laco_);
         thread_.join();
     }
     GDBusConnection* conexao() const { return conexao_; }
@@ -78,8 +83,8 @@ private:
                                                                  dados_, nullptr, &e);
         const guint dono = g_bus_own_name_on_connection(
             conexao_, nome_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-            [](GDBusConnection*, const gchar*, gpointer s) { static_cast<Servico*>(s)->pronto_ = true; }, nullptr,
-            this, nullptr);
+            [](GDBusConnection*, const gchar*, gpointer s) { static_cast<Servico*>(s)->pronto_ = true; }, nullptr, this,
+            nullptr);
         g_main_loop_run(laco_);
         g_bus_unown_name(dono);
         g_dbus_connection_unregister_object(conexao_, registro);

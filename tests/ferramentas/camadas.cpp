@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBibliotecasDeJanela[] = {
-    "X11/", "gtk/", "gdk/", "gdk-pixbuf/", "gdkx.h", "glib.h", "glib/", "glib-object.h", "gobject/",
-    "gio/", "webkit2/", "libsoup/", "JavaScriptCore/", "jsc/", "cairo", "pango", "libsecret/",
+    "X11/", "gtk/",     "gdk/",     "gdk-pixbuf/",     "gdkx.h", "glib.h", "glib/", "glib-object.h", "gobject/",
+    "gio/", "webkit2/", "libsoup/", "JavaScriptCore/", "jsc/",   "cairo",  "pango", "libsecret/",
 };
 
 std::optional<int> nivel_de(std::string_view pasta) {
@@ -70,7 +70,8 @@ std::vector<Violacao> verificar_camadas(const fs::path& raiz) {
         const std::string propria = pasta_do_arquivo(relativo);
         const auto nivel = nivel_de(propria);
         if (!nivel) {
-            r.push_back({relativo.string(), 0, "a pasta " + propria + " não tem camada (tests/ferramentas/camadas.hpp)"});
+            r.push_back(
+                {relativo.string(), 0, "a pasta " + propria + " não tem camada (tests/ferramentas/camadas.hpp)"});
             continue;
         }
         std::ifstream in(arquivo);
@@ -82,14 +83,14 @@ std::vector<Violacao> verificar_camadas(const fs::path& raiz) {
             if (m[1] == "<") {
                 for (auto b : kBibliotecasDeJanela)
                     if (incluido.starts_with(b) && !pode_usar_janelas(relativo))
-                        r.push_back({relativo.string(), n, "<" + incluido + "> fora da casca e das implementações da plataforma"});
+                        r.push_back({relativo.string(), n,
+                                     "<" + incluido + "> fora da casca e das implementações da plataforma"});
                 continue;
             }
             const std::string alvo = pasta_do_include(incluido, propria);
             if (alvo == propria) continue;
             const auto nivel_alvo = nivel_de(alvo);
-            if (!nivel_alvo)
-                r.push_back({relativo.string(), n, "\"" + incluido + "\" é de uma pasta sem camada"});
+            if (!nivel_alvo) r.push_back({relativo.string(), n, "\"" + incluido + "\" é de uma pasta sem camada"});
             else if (*nivel_alvo >= *nivel)
                 r.push_back({relativo.string(), n,
                              "\"" + incluido + "\": " + propria + " (camada " + std::to_string(*nivel) + ") não usa " +

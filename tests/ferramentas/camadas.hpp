@@ -20,13 +20,20 @@ struct Camada {
 // subsystem still to come) is simply absent from the tree.
 inline constexpr Camada kCamadas[] = {
     {"src/nucleo", 0},
-    {"src/plataforma", 1}, {"src/casca", 1},
+    {"src/plataforma", 1},
+    {"src/casca", 1},
     {"src/aplicacao", 2},
     // The subsystems, each above those built before it.
-    {"src/contexto", 3}, {"src/barra", 4}, {"src/janelas", 5}, {"src/sistema", 6},
-    {"src/servicos", 7}, {"src/ia", 8}, {"src/manutencao", 9},
+    {"src/contexto", 3},
+    {"src/barra", 4},
+    {"src/janelas", 5},
+    {"src/sistema", 6},
+    {"src/servicos", 7},
+    {"src/ia", 8},
+    {"src/manutencao", 9},
     {"src/app", 10},
-    {"linha", 11}, {"guardiao", 11},
+    {"linha", 11},
+    {"guardiao", 11},
 };
 
 struct Violacao {

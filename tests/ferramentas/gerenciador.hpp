@@ -62,8 +62,8 @@ inline bool ocupa_area_livre(const std::optional<Retangulo>& janela, const Retan
     constexpr int kDecoracao = 40;
     if (!janela) return false;
     const auto& j = *janela;
-    const bool dentro = j.esquerda >= livre.esquerda && j.direita <= livre.direita && j.topo >= livre.topo &&
-                        j.base <= livre.base;
+    const bool dentro =
+        j.esquerda >= livre.esquerda && j.direita <= livre.direita && j.topo >= livre.topo && j.base <= livre.base;
     const int folga = barra_na_base ? livre.base - j.base : j.topo - livre.topo;
     return dentro && folga <= kDecoracao && j.largura() >= livre.largura() - kDecoracao;
 }

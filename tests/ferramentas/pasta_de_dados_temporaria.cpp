@@ -2,11 +2,11 @@
 // user's.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "ferramentas/pasta_temporaria.hpp"
 

@@ -14,8 +14,8 @@ public:
     }
     ~PastaTemporaria() {
         std::error_code ec;
-        std::filesystem::permissions(caminho_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(caminho_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ec);
         std::filesystem::remove_all(caminho_, ec);
     }
     PastaTemporaria(const PastaTemporaria&) = delete;

@@ -11,8 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cctype>
+#include <csignal>
 #include <stdexcept>
 
 namespace trelvo::teste {
@@ -84,17 +84,28 @@ bool ler_ate(SSL* ssl, std::string& buf, const std::string& marca) {
 
 const char* motivo(int s) {
     switch (s) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -107,8 +118,8 @@ ServidorHttps::ServidorHttps(std::vector<std::string> hosts, Manipulador m)
     EVP_PKEY* chave_ca = nova_chave();
     X509* ca = novo_certificado(chave_ca, "Trelvo teste CA", nullptr, nullptr, true, {}, 1);
     EVP_PKEY* chave = nova_chave();
-    X509* cert = novo_certificado(chave, hosts_.empty() ? "localhost" : hosts_[0].c_str(), ca, chave_ca, false,
-                                  hosts_, 2);
+    X509* cert =
+        novo_certificado(chave, hosts_.empty() ? "localhost" : hosts_[0].c_str(), ca, chave_ca, false, hosts_, 2);
     ca_pem_ = pem(ca);
 
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
@@ -221,7 +232,8 @@ void ServidorHttps::atender(int fd) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::string saida = "HTTP/1.1 " + std::to_string(r.status) + " " + motivo(r.status) + "\r\n";
             for (const auto& [n, v] : r.cabecalhos) saida += n + ": " + v + "\r\n";
-            saida += "Content-Length: " + std::to_string(r.tamanho_anunciado.value_or(r.corpo.size())) + "\r\nConnection: close\r\n\r\n" + r.corpo;
+            saida += "Content-Length: " + std::to_string(r.tamanho_anunciado.value_or(r.corpo.size())) +
+                     "\r\nConnection: close\r\n\r\n" + r.corpo;
             SSL_write(ssl, saida.data(), static_cast<int>(saida.size()));
         }
         SSL_shutdown(ssl);

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     aplicar_barra_windows(*modo_barra_windows_de_texto(modo));
 
     long g = 0;
-    for (int i = 0; i < 1000 && (g = achar_guardiao()) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && (g = achar_guardiao()) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::cout << "pronto " << g << std::endl;
 
     for (std::string cmd; std::getline(std::cin, cmd);) {

@@ -146,8 +146,12 @@ TEST(ProgramaGuardiao, OutrosArgumentosSaemSemFazerNada) {
     teste::escrever_arquivo(*tmp / "Trelvo" / "barra-windows.estado", "0");
     const std::map<std::string, std::string> env{{"LOCALAPPDATA", tmp->string()},
                                                  {"TRELVO_BARRA_SIMULADA", barra.string()}};
-    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--Guardiao"}, {"--fechar-para-instalador"},
-                                          {"--aviso-agenda", "x"}, {"qualquer"}, {"--lancar-guardiao", "1"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{},
+                                          {"--Guardiao"},
+                                          {"--fechar-para-instalador"},
+                                          {"--aviso-agenda", "x"},
+                                          {"qualquer"},
+                                          {"--lancar-guardiao", "1"}}) {
         args.insert(args.begin(), GUARDIAO_EXE);
         teste::Filho g(args, env);
         EXPECT_EQ(g.esperar(), 0);

@@ -94,10 +94,8 @@ TEST_F(ModosTeste, LancarGuardiao) {
         bool tem_exe;
         bool inicia;
     } casos[] = {
-        {{"--lancar-guardiao", "55", "7"}, true, true},
-        {{"--lancar-guardiao", "55", "7", "extra"}, true, true},
-        {{"--lancar-guardiao", "55"}, true, false},
-        {{"--lancar-guardiao"}, true, false},
+        {{"--lancar-guardiao", "55", "7"}, true, true},   {{"--lancar-guardiao", "55", "7", "extra"}, true, true},
+        {{"--lancar-guardiao", "55"}, true, false},       {{"--lancar-guardiao"}, true, false},
         {{"--lancar-guardiao", "55", "7"}, false, false},
     };
     for (const auto& c : casos) {
@@ -123,15 +121,31 @@ TEST_F(ModosTeste, GuardiaoRegistraOQueFalhou) {
         std::string nivel, trecho;
     };
     const Caso casos[] = {
-        {"sem caminho do programa", [](ModosTeste& t) { t.processos_.exe.reset(); },
-         {"--lancar-guardiao", "55", "7"}, 0, "erro", "nenhum guardião iniciado"},
-        {"início recusado", [](ModosTeste& t) { t.processos_.falhar_inicio = true; },
-         {"--lancar-guardiao", "55", "7"}, 0, "erro", "não foi possível iniciar o guardião /opt/trelvo/trelvo"},
+        {"sem caminho do programa",
+         [](ModosTeste& t) { t.processos_.exe.reset(); },
+         {"--lancar-guardiao", "55", "7"},
+         0,
+         "erro",
+         "nenhum guardião iniciado"},
+        {"início recusado",
+         [](ModosTeste& t) { t.processos_.falhar_inicio = true; },
+         {"--lancar-guardiao", "55", "7"},
+         0,
+         "erro",
+         "não foi possível iniciar o guardião /opt/trelvo/trelvo"},
         // The unreadable file is left alone, and so is the taskbar.
-        {"arquivo de estado ilegível", [](ModosTeste& t) { teste::escrever_arquivo(t.estado_, "lixo"); },
-         {"--guardiao", "0", "7"}, 0, "erro", "não pôde ser lido como um estado"},
-        {"processo que não abre", [](ModosTeste& t) { t.processos_.processos[55].abrivel = false; },
-         {"--guardiao", "55", "7"}, 0, "aviso", "processo 55 não pôde ser aberto"},
+        {"arquivo de estado ilegível",
+         [](ModosTeste& t) { teste::escrever_arquivo(t.estado_, "lixo"); },
+         {"--guardiao", "0", "7"},
+         0,
+         "erro",
+         "não pôde ser lido como um estado"},
+        {"processo que não abre",
+         [](ModosTeste& t) { t.processos_.processos[55].abrivel = false; },
+         {"--guardiao", "55", "7"},
+         0,
+         "aviso",
+         "processo 55 não pôde ser aberto"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -142,7 +156,8 @@ TEST_F(ModosTeste, GuardiaoRegistraOQueFalhou) {
         EXPECT_EQ(rodar(c.args), c.codigo);
         auto linhas = teste::linhas(log());
         ASSERT_EQ(linhas.size(), 1u) << log();
-        EXPECT_NE(linhas[0].find("\"nivel\":\"" + c.nivel + "\",\"origem\":\"guardiao\""), std::string::npos) << linhas[0];
+        EXPECT_NE(linhas[0].find("\"nivel\":\"" + c.nivel + "\",\"origem\":\"guardiao\""), std::string::npos)
+            << linhas[0];
         EXPECT_NE(linhas[0].find(c.trecho), std::string::npos) << linhas[0];
     }
 }
@@ -159,7 +174,9 @@ TEST_F(ModosTeste, FalhaQueEscapaDoGuardiaoERegistradaESai1) {
     EXPECT_NE(linhas[0].find("falha no guardião: barra do Windows inacessível"), std::string::npos);
 
     // Nothing escaping: the modes' own code.
-    EXPECT_EQ(programa_guardiao(args, [this]() -> BarraWindows& { return *bw_; }, processos_, relogio_), 0);
+    EXPECT_EQ(programa_guardiao(
+                  args, [this]() -> BarraWindows& { return *bw_; }, processos_, relogio_),
+              0);
 }
 
 TEST_F(ModosTeste, Restaurar) {

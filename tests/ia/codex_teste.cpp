@@ -69,7 +69,7 @@ TEST_F(CodexTeste, LogMaisRecente) {
     log("2025/06/01/a.jsonl", linha(1), kLog - 100);
     log("2025/06/02/b.jsonl", linha(2), kLog);
     log("c.jsonl", linha(3), kLog - 50);
-    log("1/2/3/4/fundo.jsonl", linha(4), kLog - 10);  // four levels down: seen
+    log("1/2/3/4/fundo.jsonl", linha(4), kLog - 10);     // four levels down: seen
     log("1/2/3/4/5/funda.jsonl", linha(5), kLog + 500);  // five: not seen
     // A link to a folder is never entered, whatever it holds.
     fs::create_directories(casa_.raiz / "fora");
@@ -117,12 +117,16 @@ TEST_F(CodexTeste, CaudaDoLog) {
         {"a mais recente vale",
          kLinhaBoa + "\n" + R"({"type":"token_count","rate_limits":{"primary":{"used_percent":"77.5"}}})", 77.5,
          std::nullopt, std::nullopt},
-        {"só menções em texto", R"({"type":"message","text":"rate_limits"})" "\n" R"({"payload":{"type":"token_count","rate_limits":[]}})",
+        {"só menções em texto",
+         R"({"type":"message","text":"rate_limits"})"
+         "\n"
+         R"({"payload":{"type":"token_count","rate_limits":[]}})",
          std::nullopt, std::nullopt, "arquivo-ilegivel"},
         {"sem menção", "{\"type\":\"message\"}\n{}\n", std::nullopt, std::nullopt, "sem-sessao"},
         {"vazio", "", std::nullopt, std::nullopt, "sem-sessao"},
-        {"janelas sem percentagem", R"({"type":"token_count","rate_limits":{"primary":{"used_percent":null},"secondary":{}}})",
-         std::nullopt, std::nullopt, "arquivo-ilegivel"},
+        {"janelas sem percentagem",
+         R"({"type":"token_count","rate_limits":{"primary":{"used_percent":null},"secondary":{}}})", std::nullopt,
+         std::nullopt, "arquivo-ilegivel"},
         {"bytes inválidos antes", "\xff\xfe\n" + kLinhaBoa, 12, 40, std::nullopt},
     };
     for (const auto& c : casos) {
@@ -166,7 +170,8 @@ TEST(JanelasCodex, Classificacao) {
         std::string p, s;
         J cinco, semana;
     } casos[] = {
-        {R"({"used_percent":12,"window_minutes":300})", R"({"used_percent":40,"window_minutes":10080})", Janela{12, {}}, Janela{40, {}}},
+        {R"({"used_percent":12,"window_minutes":300})", R"({"used_percent":40,"window_minutes":10080})", Janela{12, {}},
+         Janela{40, {}}},
         {R"({"used_percent":12})", R"({"used_percent":40})", Janela{12, {}}, Janela{40, {}}},
         {R"({"used_percent":12,"window_minutes":10080})", R"({"used_percent":40})", std::nullopt, Janela{40, {}}},
         {R"({"used_percent":1,"window_minutes":"1440"})", "", std::nullopt, Janela{1, {}}},
@@ -174,13 +179,15 @@ TEST(JanelasCodex, Classificacao) {
         {R"({"used_percent":1,"window_duration_mins":2000})", "", std::nullopt, Janela{1, {}}},
         {R"({"used_percent":1,"window_minutes":"x","limit_window_seconds":604800})", "", std::nullopt, Janela{1, {}}},
         {R"({"used_percent":1,"window_minutes":300,"limit_window_seconds":604800})", "", Janela{1, {}}, std::nullopt},
-        {R"({"used_percent":1,"window_minutes":"NaN"})", R"({"used_percent":2,"window_minutes":"nan"})", Janela{2, {}}, std::nullopt},
+        {R"({"used_percent":1,"window_minutes":"NaN"})", R"({"used_percent":2,"window_minutes":"nan"})", Janela{2, {}},
+         std::nullopt},
         {"", R"({"used_percent":5,"limit_window_seconds":18000})", Janela{5, {}}, std::nullopt},
         {R"({"used_percent":1,"resets_in_seconds":3600})", "", Janela{1, kLog + 3600}, std::nullopt},
         {R"({"used_percent":1,"resets_at":"12.9","resets_in_seconds":3600})", "", Janela{1, 12}, std::nullopt},
         {R"({"used_percent":1,"resets_at":true,"resets_in_seconds":"60"})", "", Janela{1, kLog + 60}, std::nullopt},
         {R"({"used_percent":1,"resets_at":"NaN"})", "", Janela{1, 0}, std::nullopt},
-        {R"({"used_percent":1,"resets_in_seconds":1e300})", "", Janela{1, std::numeric_limits<std::int64_t>::max()}, std::nullopt},
+        {R"({"used_percent":1,"resets_in_seconds":1e300})", "", Janela{1, std::numeric_limits<std::int64_t>::max()},
+         std::nullopt},
     };
     for (const auto& c : casos) {
         auto r = ler_cauda_codex(linha(c.p, c.s), kLog * 1000 + 999);

@@ -2,10 +2,10 @@
 // the weekly-reset event and the installation's error texts.
 #include <gtest/gtest.h>
 
-#include "nucleo/despacho/resposta_gravada.hpp"
 #include "ia/comandos.hpp"
 #include "ia/fixture_ia.hpp"
 #include "nucleo/despacho/despacho.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
 #include "nucleo/relogio.hpp"
 
 namespace trelvo {
@@ -47,8 +47,9 @@ TEST_F(ComandosIaTeste, IaUsoEReiniciosSemanais) {
     auto ruim = chamar("ia_uso", R"({"servico":"gpt","forcar":false,"parada":false})");
     EXPECT_EQ(ruim.tipo, "erro");
 
-    teste::escrever(casa_.codex / "sessions" / "s.jsonl",
-                    R"({"type":"token_count","rate_limits":{"primary":{"used_percent":12},"secondary":{"used_percent":40,"resets_at":1749000000}}})");
+    teste::escrever(
+        casa_.codex / "sessions" / "s.jsonl",
+        R"({"type":"token_count","rate_limits":{"primary":{"used_percent":12},"secondary":{"used_percent":40,"resets_at":1749000000}}})");
     auto r = chamar("ia_uso", R"({"servico":"codex","forcar":false,"parada":true})");
     ASSERT_EQ(r.tipo, "ok");
     EXPECT_EQ(r.valor["codexInstalado"], true);

@@ -7,9 +7,9 @@
 
 #include "ferramentas/servidor_https.hpp"
 #include "ia/consulta_claude.hpp"
-#include "nucleo/utf8.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/utf8.hpp"
 
 namespace trelvo {
 namespace {
@@ -48,7 +48,8 @@ struct Rotas {
 class ConsultaClaudeTeste : public ::testing::Test {
 protected:
     ConsultaClaudeTeste()
-        : servidor_({"uso.claude.test", "outro.claude.test"}, [this](const PedidoRecebido& p) { return responder(p); }) {
+        : servidor_({"uso.claude.test", "outro.claude.test"},
+                    [this](const PedidoRecebido& p) { return responder(p); }) {
         ConfigAgenteHttp c = config_agente_padrao();
         c.proxy = "";
         c.limite_ms = 5000;
@@ -67,8 +68,9 @@ protected:
         return {404, {}, ""};
     }
 
-    ResultadoConsulta consultar(std::function<bool(std::string_view)> em_uso = [](std::string_view) { return true; },
-                                std::string base = "https://uso.claude.test") {
+    ResultadoConsulta consultar(
+        std::function<bool(std::string_view)> em_uso = [](std::string_view) { return true; },
+        std::string base = "https://uso.claude.test") {
         return consultar_uso_remoto(kToken, EndpointClaude{*agente_, base}, em_uso, relogio_);
     }
 
@@ -122,9 +124,9 @@ TEST_F(ConsultaClaudeTeste, FalhasDoUsoDaoOCodigoENenhumPerfil) {
         {429, "{}", ErroClaude::MuitasConsultas},
         {403, "{}", ErroClaude::Leitura},
         {500, "{}", ErroClaude::Leitura},
-        {200, "{\"five_hour\": {\"utilization\": 1}} {}", ErroClaude::Leitura},     // a second value
-        {200, "{\"five_hour\": {\"utilization\": \"1\"}}", ErroClaude::Leitura},    // wrong kind
-        {200, "{\"five_hour\": null, \"five_hour\": null}", ErroClaude::Leitura},   // a key twice
+        {200, "{\"five_hour\": {\"utilization\": 1}} {}", ErroClaude::Leitura},    // a second value
+        {200, "{\"five_hour\": {\"utilization\": \"1\"}}", ErroClaude::Leitura},   // wrong kind
+        {200, "{\"five_hour\": null, \"five_hour\": null}", ErroClaude::Leitura},  // a key twice
         {200, "não é json", ErroClaude::Leitura},
         {200, "{\"x\": \"" + std::string(kLimiteCorpoClaude, 'a') + "\"}", ErroClaude::Leitura},  // too long
     };
@@ -145,10 +147,7 @@ TEST_F(ConsultaClaudeTeste, PerfilQueFalhaNaoEstragaAConsulta) {
         std::string corpo;
         bool limitado;
     } casos[] = {
-        {401, "{}", false},
-        {429, "{}", true},
-        {500, "{}", false},
-        {200, "{\"account\": []}", false},
+        {401, "{}", false},   {429, "{}", true}, {500, "{}", false}, {200, "{\"account\": []}", false},
         {200, "{} x", false},
     };
     for (const auto& c : casos) {
@@ -198,8 +197,9 @@ TEST_F(ConsultaClaudeTeste, OTokenSoVaiAoHostDoEndpointPorHttps) {
         ASSERT_TRUE(std::holds_alternative<ErroClaude>(e)) << base;
         EXPECT_EQ(std::get<ErroClaude>(e), ErroClaude::Leitura) << base;
     }
-    auto injetado = consultar_uso_remoto("abc\r\nX-Roubo: 1", EndpointClaude{*agente_, "https://uso.claude.test"},
-                                         [](std::string_view) { return true; }, relogio_);
+    auto injetado = consultar_uso_remoto(
+        "abc\r\nX-Roubo: 1", EndpointClaude{*agente_, "https://uso.claude.test"}, [](std::string_view) { return true; },
+        relogio_);
     EXPECT_EQ(std::get<ErroClaude>(injetado), ErroClaude::Leitura);
     EXPECT_EQ(pedidos().size(), antes);
     // An unreachable host is a reading failure too.
@@ -249,13 +249,9 @@ TEST(AparaEspacosUnicode, Tabela) {
     struct Caso {
         std::string entrada, esperado;
     } casos[] = {
-        {"  abc  ", "abc"},
-        {"\t\n\r abc\x0b\x0c", "abc"},
-        {"\u00A0\u2003abc\u3000\u2029", "abc"},
-        {"   ", ""},
-        {"a b", "a b"},
-        {"\u200Babc", "\u200Babc"},  // zero width space is no white space
-        {"abc\xFF ", "abc\xFF"},     // a broken byte stops nothing at the other end
+        {"  abc  ", "abc"},      {"\t\n\r abc\x0b\x0c", "abc"}, {"\u00A0\u2003abc\u3000\u2029", "abc"}, {"   ", ""},
+        {"a b", "a b"},          {"\u200Babc", "\u200Babc"},  // zero width space is no white space
+        {"abc\xFF ", "abc\xFF"},                              // a broken byte stops nothing at the other end
     };
     for (const auto& c : casos) EXPECT_EQ(aparar_espacos_unicode(c.entrada), c.esperado) << c.entrada;
 }

@@ -44,7 +44,9 @@ protected:
 
 TEST_F(InstalacaoTeste, SemSettingsCriaSoALinha) {
     ASSERT_TRUE(ia_claude_ligar(locais()));
-    EXPECT_EQ(ler(settings()), "{\n  \"statusLine\": {\n    \"type\": \"command\",\n    \"command\": \"~/.trelvo/trelvo-linha\"\n  }\n}");
+    EXPECT_EQ(
+        ler(settings()),
+        "{\n  \"statusLine\": {\n    \"type\": \"command\",\n    \"command\": \"~/.trelvo/trelvo-linha\"\n  }\n}");
     EXPECT_FALSE(fs::exists(casa_.ponto / "linha-anterior.json"));
     EXPECT_FALSE(fs::exists(casa_.ponto / "settings.json.antes"));
     EXPECT_EQ(ler(copia()), ler(TRELVO_LINHA_PROGRAMA));
@@ -62,8 +64,10 @@ TEST_F(InstalacaoTeste, LigarDuasVezesEDesligarDevolveALinhaDoUsuario) {
     ASSERT_TRUE(ia_claude_ligar(locais()));
     EXPECT_EQ(ler(casa_.ponto / "linha-anterior.json"), R"({"type":"command","command":"echo antes","padding":2})");
     EXPECT_EQ(ler(casa_.ponto / "settings.json.antes"), original);
-    EXPECT_EQ(ler(settings()),
-              bonito(R"({"model":"opus","statusLine":{"type":"command","command":"~/.trelvo/trelvo-linha","padding":2},"env":{"A":"1"}})"));
+    EXPECT_EQ(
+        ler(settings()),
+        bonito(
+            R"({"model":"opus","statusLine":{"type":"command","command":"~/.trelvo/trelvo-linha","padding":2},"env":{"A":"1"}})"));
     EXPECT_EQ(fs::status(settings()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
     // Again: the first record and backup stay, the equal copy isn't rewritten.
@@ -131,10 +135,8 @@ TEST_F(InstalacaoTeste, SettingsIlegiveisFicamIntactos) {
     for (const auto& c : casos) {
         fs::remove_all(settings());
         fs::remove_all(casa_.ponto);
-        if (c.texto)
-            escrever(settings(), *c.texto);
-        else
-            fs::create_directories(settings());
+        if (c.texto) escrever(settings(), *c.texto);
+        else fs::create_directories(settings());
         for (auto comando : {ia_claude_ligar, ia_claude_desligar}) {
             auto s = comando(locais());
             ASSERT_FALSE(s) << c.nome;

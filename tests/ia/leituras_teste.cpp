@@ -42,7 +42,8 @@ TEST(LeituraDaLinha, JanelasEAusencias) {
     EXPECT_EQ(*so_semana, (Leitura{std::nullopt, Janela{30, std::nullopt}, 5}));
 
     auto ambas = leitura_da_linha(
-        j(R"({"rate_limits":{"five_hour":{"used_percentage":"10","resets_at":9},"seven_day":{"used_percentage":20}}})"), 7);
+        j(R"({"rate_limits":{"five_hour":{"used_percentage":"10","resets_at":9},"seven_day":{"used_percentage":20}}})"),
+        7);
     ASSERT_TRUE(ambas);
     EXPECT_EQ(*ambas, (Leitura{Janela{10, 9}, Janela{20, std::nullopt}, 7}));
 
@@ -75,8 +76,10 @@ TEST(FormasJson, CodigosDeErroClaude) {
         int codigo;
         const char* texto;
     } casos[] = {
-        {ErroClaude::LoginAusente, 0, "login-ausente"},     {ErroClaude::LoginExpirado, 1, "login-expirado"},
-        {ErroClaude::ArquivoIlegivel, 2, "arquivo-ilegivel"}, {ErroClaude::MuitasConsultas, 3, "muitas-consultas"},
+        {ErroClaude::LoginAusente, 0, "login-ausente"},
+        {ErroClaude::LoginExpirado, 1, "login-expirado"},
+        {ErroClaude::ArquivoIlegivel, 2, "arquivo-ilegivel"},
+        {ErroClaude::MuitasConsultas, 3, "muitas-consultas"},
         {ErroClaude::Leitura, 4, "leitura"},
     };
     for (const auto& c : casos) {

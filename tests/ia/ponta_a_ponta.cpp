@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -62,9 +62,7 @@ std::optional<trelvo::Json> relato(const fs::path& dados) {
 }
 
 // The tile shows figures (before the first reply it shows dashes).
-bool com_numeros(const std::optional<trelvo::Json>& r) {
-    return r && (*r)["medidores"].size() == 2;
-}
+bool com_numeros(const std::optional<trelvo::Json>& r) { return r && (*r)["medidores"].size() == 2; }
 
 TEST(PontaAPonta, LadrilhoDoCodexMostraASessaoMaisRecente) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
@@ -79,7 +77,8 @@ TEST(PontaAPonta, LadrilhoDoCodexMostraASessaoMaisRecente) {
     // An older session with other figures, and the newest one.
     const fs::path sessoes = *tmp / "codex" / "sessions" / "2026" / "05";
     teste::escrever_arquivo(sessoes / "12" / "rollout-a.jsonl",
-                            R"({"payload":{"type":"token_count","rate_limits":{"primary":{"used_percent":99}}}})" "\n");
+                            R"({"payload":{"type":"token_count","rate_limits":{"primary":{"used_percent":99}}}})"
+                            "\n");
     fs::last_write_time(sessoes / "12" / "rollout-a.jsonl", fs::file_time_type::clock::now() - 1h);
     teste::escrever_arquivo(
         sessoes / "13" / "rollout-b.jsonl",

@@ -18,10 +18,10 @@ TEST(LerNumeroEntre, Tabela) {
         std::size_t inicio, fim;
         std::optional<std::int64_t> esperado;
     } casos[] = {
-        {"2025", 0, 4, 2025}, {"x07y", 1, 3, 7},  {"+5", 0, 2, 5},       {"-5", 0, 2, -5},
-        {"12", 0, 3, {}},     {"12", 2, 1, {}},   {"12", 1, 1, {}},      {"+", 0, 1, {}},
-        {"-", 0, 1, {}},      {"1a", 0, 2, {}},   {" 1", 0, 2, {}},      {"1-", 0, 2, {}},
-        {"é1", 1, 3, {}},     {"1é", 0, 2, {}},   {"é12", 2, 4, 12},     {"12", 2, 2, {}},
+        {"2025", 0, 4, 2025}, {"x07y", 1, 3, 7}, {"+5", 0, 2, 5},   {"-5", 0, 2, -5},
+        {"12", 0, 3, {}},     {"12", 2, 1, {}},  {"12", 1, 1, {}},  {"+", 0, 1, {}},
+        {"-", 0, 1, {}},      {"1a", 0, 2, {}},  {" 1", 0, 2, {}},  {"1-", 0, 2, {}},
+        {"é1", 1, 3, {}},     {"1é", 0, 2, {}},  {"é12", 2, 4, 12}, {"12", 2, 2, {}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ler_numero_entre(c.texto, c.inicio, c.fim), c.esperado) << c.texto << " " << c.inicio << "-" << c.fim;
@@ -71,7 +71,9 @@ TEST(LerDataHora, Tabela) {
     for (const auto& c : casos) EXPECT_EQ(ler_data_hora(c.texto), c.esperado) << c.texto;
 }
 
-JanelaRemota remota(std::optional<double> u, std::optional<double> up, Json r) { return JanelaRemota{u, up, std::move(r)}; }
+JanelaRemota remota(std::optional<double> u, std::optional<double> up, Json r) {
+    return JanelaRemota{u, up, std::move(r)};
+}
 
 TEST(ConverterJanelaRemota, Tabela) {
     struct Caso {

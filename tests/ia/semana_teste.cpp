@@ -45,12 +45,9 @@ TEST_F(SemanaTeste, QuandoUmPontoEntra) {
         double pct;
         bool entra;
     } casos[] = {
-        {"mesmo segundo, outro valor", t0, 41, false},
-        {"200 s, mesmo valor", t0 + 200, 40, false},
-        {"299 s, mesmo valor", t0 + 299, 40, false},
-        {"300 s, mesmo valor", t0 + 300, 40, true},
-        {"1 s, outro valor", t0 + 1, 40.5, true},
-        {"antes do último, outro valor", t0 - 5, 39, true},
+        {"mesmo segundo, outro valor", t0, 41, false}, {"200 s, mesmo valor", t0 + 200, 40, false},
+        {"299 s, mesmo valor", t0 + 299, 40, false},   {"300 s, mesmo valor", t0 + 300, 40, true},
+        {"1 s, outro valor", t0 + 1, 40.5, true},      {"antes do último, outro valor", t0 - 5, 39, true},
     };
     for (const auto& c : casos) {
         std::filesystem::remove(arquivo());
@@ -58,23 +55,21 @@ TEST_F(SemanaTeste, QuandoUmPontoEntra) {
         const std::string antes = ler(arquivo());
         auto pontos = registrar_semana(consulta(c.pct), arquivo(), c.agora);
         EXPECT_EQ(pontos.size(), c.entra ? 2u : 1u) << c.nome;
-        if (c.entra)
-            EXPECT_EQ(pontos.back(), (LeituraSemana{c.agora, c.pct})) << c.nome;
-        else
-            EXPECT_EQ(ler(arquivo()), antes) << c.nome;
+        if (c.entra) EXPECT_EQ(pontos.back(), (LeituraSemana{c.agora, c.pct})) << c.nome;
+        else EXPECT_EQ(ler(arquivo()), antes) << c.nome;
     }
     // Compact, em before pct, an integral percentage keeps its fraction.
     std::filesystem::remove(arquivo());
     registrar_semana(consulta(42), arquivo(), kZera - 100);
     registrar_semana(consulta(42.5), arquivo(), kZera - 99);
-    EXPECT_EQ(ler(arquivo()), "[{\"em\":" + std::to_string(kZera - 100) + ",\"pct\":42.0},{\"em\":" +
-                                  std::to_string(kZera - 99) + ",\"pct\":42.5}]");
+    EXPECT_EQ(ler(arquivo()), "[{\"em\":" + std::to_string(kZera - 100) +
+                                  ",\"pct\":42.0},{\"em\":" + std::to_string(kZera - 99) + ",\"pct\":42.5}]");
 }
 
 TEST_F(SemanaTeste, JanelaDaSemanaELimite) {
     // A week before the reset time is kept, one second more is dropped.
-    escrever(arquivo(), "[{\"em\":" + std::to_string(kZera - 604801) + ",\"pct\":1},{\"em\":" +
-                            std::to_string(kZera - 604800) + ",\"pct\":2,\"outra\":true}]");
+    escrever(arquivo(), "[{\"em\":" + std::to_string(kZera - 604801) +
+                            ",\"pct\":1},{\"em\":" + std::to_string(kZera - 604800) + ",\"pct\":2,\"outra\":true}]");
     auto pontos = registrar_semana(consulta(2), arquivo(), kZera - 604800 + 100);
     ASSERT_EQ(pontos.size(), 1u);
     EXPECT_EQ(pontos[0], (LeituraSemana{kZera - 604800, 2}));

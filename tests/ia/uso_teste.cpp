@@ -40,7 +40,9 @@ protected:
     ServicoUsoIa& servico() {
         if (!servico_) {
             DependenciasUsoIa d;
-            d.em_uso = [this](std::string_view w) { return em_uso_hook_ ? em_uso_hook_(w) : em_uso_.count(std::string(w)) > 0; };
+            d.em_uso = [this](std::string_view w) {
+                return em_uso_hook_ ? em_uso_hook_(w) : em_uso_.count(std::string(w)) > 0;
+            };
             d.lugares = [this] { return lugares_ ? *lugares_ : casa_.lugares(); };
             d.agente = [this]() -> AgenteHttp& { return agente_; };
             d.base_claude = "https://uso.claude.test";
@@ -195,10 +197,8 @@ TEST_F(UsoIaTeste, CredenciaisSemTokenUsavel) {
     for (const auto& c : casos) {
         servico_.reset();
         std::filesystem::remove_all(casa_.claude / ".credentials.json");
-        if (c.arquivo)
-            credenciais(*c.arquivo);
-        else
-            std::filesystem::create_directories(casa_.claude / ".credentials.json");
+        if (c.arquivo) credenciais(*c.arquivo);
+        else std::filesystem::create_directories(casa_.claude / ".credentials.json");
         auto u = claude();
         EXPECT_EQ(u.claudeErro, c.esperado) << c.arquivo.value_or("(pasta)");
         EXPECT_FALSE(u.claudeSemCredencial);
@@ -231,8 +231,8 @@ TEST_F(UsoIaTeste, SemCredencialUsaALinhaDeStatusOuDizPorQue) {
         {"alheia", true, alheia, std::nullopt, "desligado", false},
         {"sem settings", true, std::nullopt, std::nullopt, "desligado", false},
         {"settings ilegível", true, "[1]", std::nullopt, "arquivo-ilegivel", false},
-        {"lidoEm fracionário", true, nossa, R"({"lidoEm":1.5,"entrada":{"rate_limits":{"seven_day":{"used_percentage":1}}}})",
-         "arquivo-ilegivel", false},
+        {"lidoEm fracionário", true, nossa,
+         R"({"lidoEm":1.5,"entrada":{"rate_limits":{"seven_day":{"used_percentage":1}}}})", "arquivo-ilegivel", false},
         {"entrada sem rate_limits", true, nossa, R"({"lidoEm":1,"entrada":{}})", "arquivo-ilegivel", false},
         {"janelas sem percentagem", true, nossa,
          R"({"lidoEm":1,"entrada":{"rate_limits":{"five_hour":{},"seven_day":{"resets_at":1}}}})", "arquivo-ilegivel",

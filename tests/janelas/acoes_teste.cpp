@@ -9,10 +9,10 @@
 #include <functional>
 #include <map>
 
+#include "aplicacao/atalho.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/acoes.hpp"
 #include "janelas/janelas_do_app.hpp"
-#include "aplicacao/atalho.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
 #include "plataforma/falsos/tarefas_falsas.hpp"
 
@@ -117,13 +117,12 @@ TEST(EncerrarTarefa, Tabela) {
          FimDeEncerrar::protegido},
         {"o shell do desktop", 500, IdentidadeDoExecutavel{"/usr/bin/gnome-shell", 1, 5}, std::nullopt,
          FimDeEncerrar::protegido},
-        {"nomes comparados em minúsculas", 500, IdentidadeDoExecutavel{"C:\\Windows\\EXPLORER.EXE", 1, 6},
-         std::nullopt, FimDeEncerrar::protegido},
-        {"o guardião, substituído no disco", 500,
-         IdentidadeDoExecutavel{"/opt/trelvo/trelvo-guardiao (deleted)", 1, 7}, std::nullopt,
+        {"nomes comparados em minúsculas", 500, IdentidadeDoExecutavel{"C:\\Windows\\EXPLORER.EXE", 1, 6}, std::nullopt,
          FimDeEncerrar::protegido},
-        {"um nome que só contém um protegido", 500, IdentidadeDoExecutavel{"/usr/bin/xorg-helper", 1, 8},
-         std::nullopt, FimDeEncerrar::encerrada},
+        {"o guardião, substituído no disco", 500, IdentidadeDoExecutavel{"/opt/trelvo/trelvo-guardiao (deleted)", 1, 7},
+         std::nullopt, FimDeEncerrar::protegido},
+        {"um nome que só contém um protegido", 500, IdentidadeDoExecutavel{"/usr/bin/xorg-helper", 1, 8}, std::nullopt,
+         FimDeEncerrar::encerrada},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -190,8 +189,8 @@ TEST_F(Fixar, Tabela) {
     const auto exec = fs::perms::owner_all;
     const auto leitura = fs::perms::owner_read | fs::perms::owner_write;
     const fs::path programa = arquivo("Editor.BIN", "#!/bin/sh\n", exec);
-    const fs::path entrada = arquivo("notas.desktop", "[Desktop Entry]\nType=Application\nName=Notas\nExec=notas\n",
-                                     leitura);
+    const fs::path entrada =
+        arquivo("notas.desktop", "[Desktop Entry]\nType=Application\nName=Notas\nExec=notas\n", leitura);
     const fs::path texto = arquivo("leia.txt", "oi", leitura);
     fs::create_directories(origem / "pasta.desktop");
 
@@ -272,8 +271,7 @@ TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
                  Fixado{.nome = "Editor", .atalho = "/usr/bin/editor"},
                  Fixado{.nome = "Estranho", .atalho = "relativo.desktop"}};
     e.janelas = {JanelaAberta{.id = 1, .exe = "/usr/bin/calc", .app = "calc.desktop"},
-                 JanelaAberta{.id = 2, .exe = "/usr/bin/editor"},
-                 JanelaAberta{.id = 3}};
+                 JanelaAberta{.id = 2, .exe = "/usr/bin/editor"}, JanelaAberta{.id = 3}};
     estado.publicar(e);
     auto sistema = std::make_shared<JanelasAtalhoFalsas>();
     auto lancador = std::make_shared<LancadorFalso>();

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 void executavel(const fs::path& p) {
     teste::escrever_arquivo(p, "#!/bin/sh\n");
     ::chmod(p.c_str(), 0755);
@@ -46,8 +45,7 @@ std::vector<std::uint8_t> de_base64(std::string_view s) {
 void png(const fs::path& p, int lado, std::uint8_t vermelho = 200) {
     Bitmap b;
     b.largura = b.altura = lado;
-    for (int i = 0; i < lado * lado; ++i)
-        b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
+    for (int i = 0; i < lado * lado; ++i) b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
     const auto url = bitmap_para_png(b, false);
     ASSERT_TRUE(url);
     const auto bytes = de_base64(std::string_view(*url).substr(std::string_view("data:image/png;base64,").size()));
@@ -110,8 +108,7 @@ TEST(EntradaDesktop, ProgramaDoExec) {
         {"  espaço", "espaço"},
         {"", ""},
     };
-    for (const auto& [exec, programa] : casos)
-        EXPECT_EQ(programa_do_exec(exec), programa) << exec;
+    for (const auto& [exec, programa] : casos) EXPECT_EQ(programa_do_exec(exec), programa) << exec;
 }
 
 struct Arvore : ::testing::Test {
@@ -133,13 +130,18 @@ struct Arvore : ::testing::Test {
                                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nIcon=editor\n"
                                 "StartupWMClass=EditorMain\n");
         teste::escrever_arquivo(usuario / "fantasma.desktop", "[Desktop Entry]\nHidden=true\n");
-        teste::escrever_arquivo(usuario / "kde" / "konsole.desktop",
-                                "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nIcon=utilities-terminal\n");
-        teste::escrever_arquivo(sistema / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Outro\nExec=outro\n");
-        teste::escrever_arquivo(sistema / "fantasma.desktop", "[Desktop Entry]\nType=Application\nName=Fantasma\nExec=x\n");
-        teste::escrever_arquivo(sistema / "debian-xterm.desktop",
-                                "[Desktop Entry]\nType=Application\nName=XTerm\nTryExec=xterm\nExec=xterm\nIcon=xterm-color\n");
-        teste::escrever_arquivo(sistema / "XTerm.desktop", "[Desktop Entry]\nType=Application\nName=Outro XTerm\nExec=nada\n");
+        teste::escrever_arquivo(
+            usuario / "kde" / "konsole.desktop",
+            "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nIcon=utilities-terminal\n");
+        teste::escrever_arquivo(sistema / "editor.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Outro\nExec=outro\n");
+        teste::escrever_arquivo(sistema / "fantasma.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Fantasma\nExec=x\n");
+        teste::escrever_arquivo(
+            sistema / "debian-xterm.desktop",
+            "[Desktop Entry]\nType=Application\nName=XTerm\nTryExec=xterm\nExec=xterm\nIcon=xterm-color\n");
+        teste::escrever_arquivo(sistema / "XTerm.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Outro XTerm\nExec=nada\n");
         teste::escrever_arquivo(sistema / "site.desktop",
                                 "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\nStartupWMClass=Web\n");
         teste::escrever_arquivo(sistema / "leia.txt", "[Desktop Entry]\nName=Não é entrada\n");
@@ -183,8 +185,7 @@ TEST_F(Arvore, AppDaClasseDaJanela) {
         {"Nada", "nada", ""},
         {"", "", ""},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(i.id_da_classe(c.classe, c.instancia), c.id) << c.classe;
+    for (const auto& c : casos) EXPECT_EQ(i.id_da_classe(c.classe, c.instancia), c.id) << c.classe;
 }
 
 TEST_F(Arvore, RenovarLeDeNovoSoQuandoUmaPastaMudou) {
@@ -204,11 +205,12 @@ struct Temas : ::testing::Test {
     void SetUp() override {
         base = *tmp / "icons";
         pixmaps = *tmp / "pixmaps";
-        teste::escrever_arquivo(base / "Meu" / "index.theme",
-                                "[Icon Theme]\nName=Meu\nInherits=Pai\nDirectories=48x48/apps,64x64/apps,scalable/apps,64x64@2/apps\n"
-                                "[48x48/apps]\nSize=48\nType=Fixed\n[64x64/apps]\nSize=64\nType=Fixed\n"
-                                "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n"
-                                "[64x64@2/apps]\nSize=64\nScale=2\nType=Fixed\n");
+        teste::escrever_arquivo(
+            base / "Meu" / "index.theme",
+            "[Icon Theme]\nName=Meu\nInherits=Pai\nDirectories=48x48/apps,64x64/apps,scalable/apps,64x64@2/apps\n"
+            "[48x48/apps]\nSize=48\nType=Fixed\n[64x64/apps]\nSize=64\nType=Fixed\n"
+            "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n"
+            "[64x64@2/apps]\nSize=64\nScale=2\nType=Fixed\n");
         teste::escrever_arquivo(base / "Pai" / "index.theme",
                                 "[Icon Theme]\nName=Pai\nInherits=Meu\nDirectories=apps/32\n[apps/32]\nSize=32\n");
         teste::escrever_arquivo(base / "hicolor" / "index.theme",
@@ -259,7 +261,8 @@ TEST_F(Arvore, CatalogoDasEntradas) {
                             "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor "
                             "--x\nIcon=xterm-color\n");
     teste::escrever_arquivo(fixados / "quebrado.desktop", "sem grupo\n");
-    teste::escrever_arquivo(fixados / "sem-icone.desktop", "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
+    teste::escrever_arquivo(fixados / "sem-icone.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
 
     OpcoesCatalogoXdg op;
     op.pastas = {usuario, sistema, fixados};

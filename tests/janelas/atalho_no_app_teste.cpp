@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "janelas/janelas_do_app.hpp"
 #include "aplicacao/atalho.hpp"
+#include "janelas/janelas_do_app.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
 
 namespace trelvo {
@@ -48,13 +48,21 @@ TEST(AtalhoNoApp, MesmaTabelaDeDecisoesDoDespacho) {
         {"fixado publicado", nada, {}, "/dados/fixados/a.desktop", false, "abrir_fixado"},
         {"fixado noutra caixa", nada, {}, "/dados/fixados/A.desktop", false, "abrir_fixado"},
         {"ids que sumiram nunca lançam o fixado", nada, {77, 78}, "/dados/fixados/a.desktop", false, "sem_janela"},
-        {"janela fora da lista", [](JanelasAtalhoFalsas& w) { w.achar(10)->listada = false; }, {10}, std::nullopt,
-         false, "sem_janela"},
+        {"janela fora da lista",
+         [](JanelasAtalhoFalsas& w) { w.achar(10)->listada = false; },
+         {10},
+         std::nullopt,
+         false,
+         "sem_janela"},
         {"nova janela", nada, {10, 20}, std::nullopt, true, "nova_janela"},
         {"a da frente minimiza", nada, {10, 20}, std::nullopt, false, "minimizar"},
         {"outra é ativada", nada, {30}, std::nullopt, false, "ativar"},
-        {"ativação recusada uma vez", [](JanelasAtalhoFalsas& w) { w.achar(30)->recusas_de_frente = 1; }, {30},
-         std::nullopt, false, "ativar"},
+        {"ativação recusada uma vez",
+         [](JanelasAtalhoFalsas& w) { w.achar(30)->recusas_de_frente = 1; },
+         {30},
+         std::nullopt,
+         false,
+         "ativar"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

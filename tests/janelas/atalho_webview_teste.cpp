@@ -100,12 +100,13 @@ TEST_F(Webview, TabelaDeDecisao) {
             if (c.emite) {
                 EXPECT_EQ(linhas[1].rfind("info atalho-barra n=" + std::to_string(c.n) + " nova=true", 0), 0u);
             }
-            EXPECT_NE(linhas[0].find(std::string("resultado=") + c.resultado + " mascara_injetada=" +
-                                     (c.emite ? "2" : "0")),
-                      std::string::npos)
+            EXPECT_NE(
+                linhas[0].find(std::string("resultado=") + c.resultado + " mascara_injetada=" + (c.emite ? "2" : "0")),
+                std::string::npos)
                 << linhas[0];
-            EXPECT_EQ(linhas[0].rfind("info atalho-barra webview keydown n=" + std::to_string(c.n) + " nova=true tick=", 0),
-                      0u);
+            EXPECT_EQ(
+                linhas[0].rfind("info atalho-barra webview keydown n=" + std::to_string(c.n) + " nova=true tick=", 0),
+                0u);
         }
         EXPECT_EQ(injecoes, c.emite ? 1 : 0);
         if (c.emite) {

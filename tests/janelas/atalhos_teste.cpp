@@ -72,8 +72,8 @@ struct Cenario {
     }
     void passo(bool emitir = true) { passo_de_atalhos(estado, emitir, milliseconds(0)); }
     int contar(const std::string& trecho) const {
-        return static_cast<int>(std::count_if(linhas.begin(), linhas.end(),
-                                              [&](const std::string& l) { return l.find(trecho) != std::string::npos; }));
+        return static_cast<int>(std::count_if(
+            linhas.begin(), linhas.end(), [&](const std::string& l) { return l.find(trecho) != std::string::npos; }));
     }
 };
 
@@ -278,8 +278,8 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
     int injecoes = 0;
     std::int64_t contador = 0;
     std::thread obs([&] {
-        observar_fila_do_gancho(g.fila, canal, 1000000, [&] { return contador += 10; },
-                                [&] { return ++injecoes, 2u; });
+        observar_fila_do_gancho(
+            g.fila, canal, 1000000, [&] { return contador += 10; }, [&] { return ++injecoes, 2u; });
     });
     Tecla captura;
     captura.qpc = 0;

@@ -178,8 +178,7 @@ int main() {
         XSync(d, False);
         if (cmd == "criar" || cmd == "ferramenta" || cmd == "dona")
             std::printf("janela %lu\n", static_cast<unsigned long>(w));
-        else
-            std::printf("ok\n");
+        else std::printf("ok\n");
         std::fflush(stdout);
     }
     XCloseDisplay(d);

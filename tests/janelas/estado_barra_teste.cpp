@@ -91,8 +91,7 @@ TEST(OrdemDasJanelas, PorExecutavelSemCaixaDepoisPorId) {
     };
     ordenar_janelas(v);
     std::vector<plataforma::IdJanela> ids;
-    for (const auto& j : v)
-        ids.push_back(j.id);
+    for (const auto& j : v) ids.push_back(j.id);
     // The empty executable first, a proper prefix before the longer name,
     // non-ASCII capitals folded too.
     EXPECT_EQ(ids, (std::vector<plataforma::IdJanela>{5, 10, 11, 12, 40, 30, 1, 2}));

@@ -41,8 +41,7 @@ Bytes registro_de(const Bytes& lista, std::optional<std::uint32_t> n = std::null
 
 Bytes juntar(std::initializer_list<Bytes> partes) {
     Bytes b;
-    for (const auto& p : partes)
-        b.insert(b.end(), p.begin(), p.end());
+    for (const auto& p : partes) b.insert(b.end(), p.begin(), p.end());
     return b;
 }
 
@@ -239,8 +238,7 @@ TEST(MesclaDeFixados, Tabela) {
     };
     for (const auto& c : casos) {
         std::vector<std::string> nomes;
-        for (const auto& f : mesclar_fixados(c.favoritos, c.atalhos))
-            nomes.push_back(f.nome);
+        for (const auto& f : mesclar_fixados(c.favoritos, c.atalhos)) nomes.push_back(f.nome);
         EXPECT_EQ(nomes, c.nomes) << c.nome;
     }
 }
@@ -250,8 +248,7 @@ TEST(OrdemDosAtalhos, PorNomeSemCaixaEstavel) {
                              fx("a", "4", "", ""), fx("écran", "5", "", ""), fx("ab", "6", "", "")};
     ordenar_atalhos(v);
     std::vector<std::string> atalhos;
-    for (const auto& f : v)
-        atalhos.push_back(f.atalho);
+    for (const auto& f : v) atalhos.push_back(f.atalho);
     EXPECT_EQ(atalhos, (std::vector<std::string>{"3", "4", "6", "1", "2", "5"}));
 }
 
@@ -281,8 +278,7 @@ TEST(PassoDeFixados, FavoritosDaAreaDeTrabalhoDepoisOsDaPastaSemRepetir) {
     CacheDeIcones icones;
     PassoDeFixados passo;
     std::vector<std::string> nomes;
-    for (const auto& x : passo.ler_fixados(f, icones))
-        nomes.push_back(x.nome + "|" + x.atalho);
+    for (const auto& x : passo.ler_fixados(f, icones)) nomes.push_back(x.nome + "|" + x.atalho);
     EXPECT_EQ(nomes, (std::vector<std::string>{"term.desktop|shell:AppsFolder\\term.desktop",
                                                "Arquivos|shell:AppsFolder\\files.desktop",
                                                "Zeta|" + (*pasta / "zeta.lnk").string()}));

@@ -64,8 +64,7 @@ Bitmap pixels(std::initializer_list<std::array<std::uint8_t, 4>> bgra) {
     Bitmap b;
     b.largura = static_cast<int>(bgra.size());
     b.altura = 1;
-    for (const auto& p : bgra)
-        b.bgra.insert(b.bgra.end(), p.begin(), p.end());
+    for (const auto& p : bgra) b.bgra.insert(b.bgra.end(), p.begin(), p.end());
     return b;
 }
 
@@ -89,8 +88,7 @@ TEST(BitmapParaPng, IdaEVolta) {
         {"todo alfa zero fica opaco", pixels({{1, 2, 3, 0}, {4, 5, 6, 0}}), true, {3, 2, 1, 255, 6, 5, 4, 255}},
         {"todo alfa zero, direto", pixels({{1, 2, 3, 0}}), false, {3, 2, 1, 255}},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(rgba_do_icone(bitmap_para_png(c.b, c.premultiplicado)), c.rgba) << c.nome;
+    for (const auto& c : casos) EXPECT_EQ(rgba_do_icone(bitmap_para_png(c.b, c.premultiplicado)), c.rgba) << c.nome;
 
     EXPECT_FALSE(bitmap_para_png(Bitmap{}, false)) << "empty";
     Bitmap sem_altura = bitmap_liso(4, 1, 1, 1, 1, 1);
@@ -168,8 +166,7 @@ std::vector<unsigned long> entrada(unsigned long l, unsigned long a, unsigned lo
 
 std::vector<unsigned long> juntar(std::initializer_list<std::vector<unsigned long>> partes) {
     std::vector<unsigned long> v;
-    for (const auto& p : partes)
-        v.insert(v.end(), p.begin(), p.end());
+    for (const auto& p : partes) v.insert(v.end(), p.begin(), p.end());
     return v;
 }
 

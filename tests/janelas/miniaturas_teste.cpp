@@ -21,11 +21,12 @@ TEST(EncaixarMiniatura, Tabela) {
     };
     const Caso casos[] = {
         {"1920×1080 numa caixa 208×156", {1, 10, 10, 208, 156}, TamanhoDaFonte{1920, 1080}, {10, 29, 218, 146}},
-        {"menor que a caixa: tamanho próprio, centrada", {1, 0, 0, 200, 100}, TamanhoDaFonte{50, 30},
+        {"menor que a caixa: tamanho próprio, centrada",
+         {1, 0, 0, 200, 100},
+         TamanhoDaFonte{50, 30},
          {75, 35, 125, 65}},
         {"alta e estreita", {1, 0, 0, 100, 100}, TamanhoDaFonte{300, 600}, {25, 0, 75, 100}},
-        {"metade arredondada para longe do zero", {1, 0, 0, 101, 100}, TamanhoDaFonte{202, 101},
-         {0, 24, 101, 75}},
+        {"metade arredondada para longe do zero", {1, 0, 0, 101, 100}, TamanhoDaFonte{202, 101}, {0, 24, 101, 75}},
         {"sobra ímpar truncada", {1, 0, 0, 11, 11}, TamanhoDaFonte{10, 10}, {0, 0, 10, 10}},
         {"tamanho desconhecido: preenche a caixa", {1, 5, 6, 80, 60}, std::nullopt, {5, 6, 85, 66}},
         {"tamanho não positivo: preenche a caixa", {1, 5, 6, 80, 60}, TamanhoDaFonte{0, 500}, {5, 6, 85, 66}},
@@ -72,9 +73,9 @@ TEST(MiniaturasDoPainel, CadaChamadaSubstituiAsAnterioresEPulaCaixasVazias) {
     MiniaturasDoPainel m(sistema);
     const auto listada = [](IdJanela j) { return j != 3; };
 
-    m.mostrar(77, {{1, 10, 10, 208, 156}, {2, 0, 0, 0, 100}, {3, 0, 0, 100, 100}, {9, 0, 0, 100, 100},
-                   {2, 300, 0, 208, 156}},
-              listada);
+    m.mostrar(
+        77, {{1, 10, 10, 208, 156}, {2, 0, 0, 0, 100}, {3, 0, 0, 100, 100}, {9, 0, 0, 100, 100}, {2, 300, 0, 208, 156}},
+        listada);
     ASSERT_EQ(m.registradas(), 2u) << "width 0, an unlisted and a closed window leave their boxes empty";
     EXPECT_EQ(sistema.destinos, (std::set<std::uint64_t>{77}));
     std::vector<RetanguloMiniatura> rets;

@@ -12,11 +12,11 @@
 #include <mutex>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "janelas/cliente_x.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -146,16 +146,18 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                                         const Json* a = peca(v, "Cliente fixado");
                                         return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
                                     }) &&
-                                clicar() && ver("a janela restaurada pelo clique",
-                                                [](const Json& v) {
-                                                    const Json* a = peca(v, "Cliente fixado");
-                                                    return a && tem_classe(*a, "ativo");
-                                                }) &&
-                                clicar() && ver("a janela minimizada pelo segundo clique",
-                                                [](const Json& v) {
-                                                    const Json* a = peca(v, "Cliente fixado");
-                                                    return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
-                                                }) &&
+                                clicar() &&
+                                ver("a janela restaurada pelo clique",
+                                    [](const Json& v) {
+                                        const Json* a = peca(v, "Cliente fixado");
+                                        return a && tem_classe(*a, "ativo");
+                                    }) &&
+                                clicar() &&
+                                ver("a janela minimizada pelo segundo clique",
+                                    [](const Json& v) {
+                                        const Json* a = peca(v, "Cliente fixado");
+                                        return a && tem_classe(*a, "aberto") && !tem_classe(*a, "ativo");
+                                    }) &&
                                 cliente.pedir("fechar b") == "ok" && ver("a janela fechada", [](const Json& v) {
                                     return peca(v, "Cliente fixado") && !peca(v, "Outro Nome");
                                 });

@@ -3,9 +3,9 @@
 // schedule and the watcher's pause.
 #include <gtest/gtest.h>
 
-#include "nucleo/despacho/resposta_gravada.hpp"
 #include "janelas/comandos.hpp"
 #include "janelas/vigia.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
 
 namespace trelvo {

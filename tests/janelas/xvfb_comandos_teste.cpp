@@ -43,7 +43,8 @@ TEST(ComandosDeJanelasNoX, AtivaMinimizaRestauraEFechaUmClienteDeOutroProcesso) 
     Cliente cliente;
     const auto um = cliente.criar("criar um TrelvoTeste trelvo-teste Primeira");
     const auto dois = cliente.criar("criar dois TrelvoTeste trelvo-teste Segunda");
-    ASSERT_TRUE(ate([&] { return x->janela_alternavel(um, x->processo_atual()) && x->janela_alternavel(dois, 1); }, 10s))
+    ASSERT_TRUE(
+        ate([&] { return x->janela_alternavel(um, x->processo_atual()) && x->janela_alternavel(dois, 1); }, 10s))
         << "um: " << x->janela_alternavel(um, x->processo_atual()) << " pid " << x->processo_da_janela(um)
         << "; dois: " << x->janela_alternavel(dois, 1) << " pid " << x->processo_da_janela(dois);
     EXPECT_EQ(x->processo_da_janela(um), static_cast<std::uint32_t>(cliente.pid()));
@@ -115,9 +116,7 @@ public:
         XDestroyImage(i);
         return p;
     }
-    bool compositor() {
-        return XGetSelectionOwner(d_, XInternAtom(d_, "_NET_WM_CM_S0", False)) != 0;
-    }
+    bool compositor() { return XGetSelectionOwner(d_, XInternAtom(d_, "_NET_WM_CM_S0", False)) != 0; }
 
 private:
     Display* d_;

@@ -87,7 +87,7 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     amb.tecla_baixa = [&](std::uint32_t vk) { return teclado->tecla_baixa(vk); };
     amb.contador = contador_de_desempenho;
     auto gancho = plataforma::criar_gancho_teclado_x11(procedimento_do_gancho(g, amb),
-                                                        [&] { return visivel.load() && substitui.load(); });
+                                                       [&] { return visivel.load() && substitui.load(); });
     std::string erro;
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
 

@@ -211,11 +211,9 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
         return std::count_if(nossas.begin(), nossas.end(),
                              [&](auto id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
     };
-    for (int t = 0; t < 200 && listadas() < 20; ++t)
-        leitor->esperar_mudanca(50ms);
+    for (int t = 0; t < 200 && listadas() < 20; ++t) leitor->esperar_mudanca(50ms);
     ASSERT_EQ(listadas(), 20);
-    for (int i = 0; i < 20; i += 2)
-        ASSERT_EQ(cliente.pedir("fechar j" + std::to_string(i)), "ok");
+    for (int i = 0; i < 20; i += 2) ASSERT_EQ(cliente.pedir("fechar j" + std::to_string(i)), "ok");
     // The ids read before the closes name ten windows that are gone.
     int lidas = 0;
     for (auto id : nossas)
@@ -224,8 +222,7 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
             EXPECT_TRUE(l->titulo.starts_with("Janela ")) << l->titulo;
         }
     EXPECT_EQ(lidas, 10);
-    for (int t = 0; t < 200 && listadas() > 10; ++t)
-        leitor->esperar_mudanca(50ms);
+    for (int t = 0; t < 200 && listadas() > 10; ++t) leitor->esperar_mudanca(50ms);
     EXPECT_EQ(listadas(), 10);
 }
 

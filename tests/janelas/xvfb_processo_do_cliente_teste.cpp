@@ -101,8 +101,7 @@ public:
                 if (::write(ids[1], &w, sizeof w) != sizeof w) ::_exit(1);
             }
             char c;
-            while (::read(fim[0], &c, 1) > 0) {
-            }
+            while (::read(fim[0], &c, 1) > 0) {}
             XCloseDisplay(d);
             ::_exit(0);
         }
@@ -157,9 +156,8 @@ TEST(ProcessoDoClienteNoX, OGerenciadorDeJanelasENomeadoPeloServidorENuncaEncerr
     // client beside it is ended, so the refusal is the manager's.
     const auto outra = cliente.janela(0);
     EstadoJanelas estado;
-    estado.publicar(EstadoBarra{{},
-                                {JanelaAberta{.id = static_cast<plataforma::IdJanela>(verificacao)},
-                                 JanelaAberta{.id = outra}}});
+    estado.publicar(EstadoBarra{
+        {}, {JanelaAberta{.id = static_cast<plataforma::IdJanela>(verificacao)}, JanelaAberta{.id = outra}}});
     JanelasDoApp app(x, estado, std::make_shared<SemLancamentos>());
     plataforma::TarefasFalsas renomeadas;
     renomeadas.processos[static_cast<std::uint32_t>(gerenciador)] = {"/opt/gerenciador-renomeado", 1, 2};
@@ -209,8 +207,7 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-extension", "X-Resource"};
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
@@ -222,8 +219,7 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
     ::close(fds[1]);
     std::string numero;
     char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        numero += c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') numero += c;
     ::close(fds[0]);
     ASSERT_FALSE(numero.empty()) << "Xvfb gave no display";
     const std::string anterior = std::getenv("DISPLAY");
@@ -237,8 +233,8 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
     }
     // This test stands for a manager that names no process on its check window.
     const Window verificacao = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
-    XChangeProperty(d, verificacao, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&verificacao), 1);
+    XChangeProperty(d, verificacao, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&verificacao), 1);
     XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&verificacao), 1);
     XSync(d, False);

@@ -33,7 +33,8 @@ TEST(DecisaoDeGravar, Tabela) {
         {"texto 42", R"({"rate_limits":{"five_hour":{"used_percentage":"42"}}})", true},
         {"numero", R"({"rate_limits":{"five_hour":{"used_percentage":42.5,"resets_at":"x"}}})", true},
         {"so semana", R"({"rate_limits":{"seven_day":{"used_percentage":3}}})", true},
-        {"uma boa basta", R"({"rate_limits":{"five_hour":{"used_percentage":"abc"},"seven_day":{"used_percentage":1}}})", true},
+        {"uma boa basta",
+         R"({"rate_limits":{"five_hour":{"used_percentage":"abc"},"seven_day":{"used_percentage":1}}})", true},
         {"linha no fim", "{\"rate_limits\":{\"five_hour\":{\"used_percentage\":1}}}\r\n \t", true},
         {"abc", R"({"rate_limits":{"five_hour":{"used_percentage":"abc"}}})", false},
         {"nulo", R"({"rate_limits":{"five_hour":{"used_percentage":null}}})", false},
@@ -59,10 +60,11 @@ TEST(ConteudoClaudeJson, CopiaRateLimitsNaOrdemEInteiros) {
         R"("big":12345678901234567890,"txt":"ção\n\"q\""},"model":{}})";
     auto limites = limites_para_gravar(entrada);
     ASSERT_TRUE(limites);
-    EXPECT_EQ(conteudo_claude_json(1700000000123, *limites),
-              R"({"lidoEm":1700000000123,"entrada":{"rate_limits":{"seven_day":{"used_percentage":12,"resets_at":1750000000},)"
-              R"("five_hour":{"resets_at":"1e3","used_percentage":"7.5"},"extra":[1,-2,0.1,{"z":null,"a":true}],)"
-              R"("big":12345678901234567890,"txt":"ção\n\"q\""}}})");
+    EXPECT_EQ(
+        conteudo_claude_json(1700000000123, *limites),
+        R"({"lidoEm":1700000000123,"entrada":{"rate_limits":{"seven_day":{"used_percentage":12,"resets_at":1750000000},)"
+        R"("five_hour":{"resets_at":"1e3","used_percentage":"7.5"},"extra":[1,-2,0.1,{"z":null,"a":true}],)"
+        R"("big":12345678901234567890,"txt":"ção\n\"q\""}}})");
 }
 
 TEST(ConteudoClaudeJson, MilissegundosTruncados) {
@@ -122,7 +124,8 @@ TEST(CandidatosDeShell, OrdemEJuncao) {
 TEST(EscolherFilho, PrimeiroArquivoOuPowershell) {
     const std::vector<std::string> candidatos = {"/pasta", "/nao/existe", "/bin/bash-b", "/bin/bash-c"};
     auto arquivos = [](std::vector<std::string> existem) {
-        return [existem](const std::string& c) { return std::find(existem.begin(), existem.end(), c) != existem.end(); };
+        return
+            [existem](const std::string& c) { return std::find(existem.begin(), existem.end(), c) != existem.end(); };
     };
     auto ps = [] { return std::optional<std::string>("/x/powershell.exe"); };
     EXPECT_EQ(escolher_filho(candidatos, "cmd", arquivos({"/bin/bash-b", "/bin/bash-c"}), ps),
@@ -186,9 +189,9 @@ TEST(ExecutarComEntrada, AlimentaELeAoMesmoTempo) {
     // A child that closes its output first still gets the whole input.
     PastaTemporaria t;
     const auto contagem = *t / "contagem";
-    EXPECT_EQ(executar_com_entrada("/bin/sh", {"-c", "exec >&-; printf x >&2; wc -c > '" + contagem.string() + "'"},
-                                   entrada),
-              "");
+    EXPECT_EQ(
+        executar_com_entrada("/bin/sh", {"-c", "exec >&-; printf x >&2; wc -c > '" + contagem.string() + "'"}, entrada),
+        "");
     std::ifstream f(contagem);
     std::size_t n = 0;
     f >> n;

@@ -100,7 +100,8 @@ protected:
     }
 
     static std::int64_t agora_ms() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     }
 
@@ -193,8 +194,9 @@ TEST_F(ProgramaLinha, EntradaFechadaContaComoVazia) {
 
 TEST_F(ProgramaLinha, ComandoAnteriorInutilizavelNaoImprimeNada) {
     fs::create_directories(ponto_);
-    for (std::string arquivo : {std::string("\xEF\xBB\xBF{\"command\":\"printf x\"}"), std::string(R"({"command":null})"),
-                                std::string(R"({"command":"printf x"} {})"), std::string("[]")}) {
+    for (std::string arquivo :
+         {std::string("\xEF\xBB\xBF{\"command\":\"printf x\"}"), std::string(R"({"command":null})"),
+          std::string(R"({"command":"printf x"} {})"), std::string("[]")}) {
         escrever(ponto_ / "linha-anterior.json", arquivo);
         fs::remove(ponto_ / "claude.json");
         auto e = rodar(ambiente_com_bash(), kStatus);

@@ -20,9 +20,9 @@ int main() {
     c.proxy = "";
     c.teste = OpcoesTesteHttp{{std::getenv("TESTE_CONECTAR")}, teste::ler_tudo(std::getenv("TESTE_CA"))};
     auto agente = criar_agente_curl(c);
-    auto config = ler_config_atualizador(
-        Json{{"endpoints", {"https://atualizacoes.exemplo.test/velunor/download/latest.json"}},
-             {"pubkey", std::getenv("TESTE_PUBKEY")}});
+    auto config =
+        ler_config_atualizador(Json{{"endpoints", {"https://atualizacoes.exemplo.test/velunor/download/latest.json"}},
+                                    {"pubkey", std::getenv("TESTE_PUBKEY")}});
     if (!config) {
         std::fprintf(stderr, "%s\n", config.erro().c_str());
         return 3;
@@ -33,7 +33,9 @@ int main() {
     amb.alvo = {"linux", "x86_64", std::nullopt};
     amb.argumentos = argumentos_do_processo();
     amb.antes_de_sair = [] { restaurar_barra_windows(); };
-    amb.pasta_do_instalador = []() -> std::optional<std::filesystem::path> { return *pasta_de_dados() / "atualizacao"; };
+    amb.pasta_do_instalador = []() -> std::optional<std::filesystem::path> {
+        return *pasta_de_dados() / "atualizacao";
+    };
     amb.iniciar = [](const std::filesystem::path& p, const std::vector<std::string>& a) {
         return processos_do_sistema().iniciar_destacado(p, a);
     };

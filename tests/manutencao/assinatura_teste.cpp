@@ -37,7 +37,8 @@ protected:
 TEST_F(Assinaturas, AsDuasFormasDoMinisignConferem) {
     const auto k = chave_publica(chave);
     for (bool legado : {false, true}) {
-        const auto sig = teste::assinar(chave, instalador, "timestamp:1700000000\tfile:instalador.bin\tversion:1.2.3", legado);
+        const auto sig =
+            teste::assinar(chave, instalador, "timestamp:1700000000\tfile:instalador.bin\tversion:1.2.3", legado);
         auto a = ler_assinatura_base64(sig);
         ASSERT_TRUE(a) << a.erro();
         EXPECT_EQ(a->pre_hash, !legado);
@@ -80,7 +81,7 @@ TEST_F(Assinaturas, AdulteracoesSaoRecusadas) {
 
     // Unsigned or garbled.
     for (const auto& ruim : {std::string(), std::string("nada"), teste::base64("untrusted comment: x\n"),
-                                   teste::base64(arquivo_sig.substr(0, arquivo_sig.size() / 2))})
+                             teste::base64(arquivo_sig.substr(0, arquivo_sig.size() / 2))})
         EXPECT_FALSE(verificar_instalador(k, ruim, dados, "1.2.3")) << "sem assinatura: " << ruim;
 }
 
@@ -104,6 +105,6 @@ TEST_F(Assinaturas, ChavesPublicas) {
         "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
         "YlJ4R0xEVHo0bnYyR0xVZGRZbVU4bis1dFVYL21rTA=="));
     for (const auto& ruim : {std::string(""), std::string("   "), std::string("não é base64"),
-                                   teste::base64("untrusted comment: x\nRWQ=\n"), teste::base64("só uma linha")})
+                             teste::base64("untrusted comment: x\nRWQ=\n"), teste::base64("só uma linha")})
         EXPECT_FALSE(ler_chave_publica(ruim)) << ruim;
 }

@@ -30,9 +30,7 @@ FontesDoDiagnostico fontes_fixas(const fs::path& pasta) {
     f.ler_idioma = [] { return IdiomaWindows{"pt-PT", "pt-PT", true, false}; };
     f.valor_versao_windows = [](std::string_view) { return std::optional<std::string>(); };
     f.build_windows = [] { return std::optional<std::uint32_t>(); };
-    f.sistema = [] {
-        return DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"};
-    };
+    f.sistema = [] { return DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"}; };
     f.monitor_principal = [] { return std::optional(MonitorPrincipal{2560, 1440, 1.5}); };
     f.agora = [] { return instante(1741338302); };  // 2025-03-07T09:05:02Z
     return f;
@@ -132,8 +130,9 @@ TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
     // Without any of it: nulls and empty texts.
     FontesDoDiagnostico vazia;
     const Json s = info_sistema(vazia, IdiomaConfig::Sistema);
-    EXPECT_EQ(s["windows"].dump(),
-              R"({"nome":null,"versao":null,"build":null,"edicao":null,"arquitetura":null,"idioma":"","formatoRegional":""})");
+    EXPECT_EQ(
+        s["windows"].dump(),
+        R"({"nome":null,"versao":null,"build":null,"edicao":null,"arquitetura":null,"idioma":"","formatoRegional":""})");
     EXPECT_EQ(s["monitorPrincipal"], nullptr);
     f.monitor_principal = [] { return std::optional(MonitorPrincipal{1920, 1080, 1.25}); };
     EXPECT_EQ(json_bonito(info_sistema(f, IdiomaConfig::En)["monitorPrincipal"]),

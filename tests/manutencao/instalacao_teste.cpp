@@ -306,7 +306,7 @@ TEST(InstaladoresAntigos, PastaIlegivelERelatadaSemRemoverNada) {
     struct Caso {
         std::string nome;
         std::function<fs::path(const fs::path&)> preparar;  // gives the folder to clean
-        std::string falha;                                 // empty: nothing to report
+        std::string falha;                                  // empty: nothing to report
     };
     const Caso casos[] = {
         {"pasta ausente", [](const fs::path& raiz) { return raiz / "atualizacao"; }, ""},

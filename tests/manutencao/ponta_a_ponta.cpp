@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "barra/paineis/paineis.hpp"
 #include "casca/casca.hpp"
@@ -22,7 +23,6 @@
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/minisign.hpp"
 #include "manutencao/servidor_de_atualizacao.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
@@ -85,8 +85,9 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
-    teste::escrever_arquivo(dados / "config.json",
-                            R"({"consentimentoRespondido":true,"boasVindasConcluida":true,"idioma":"pt-BR","widgets":["relogio"]})");
+    teste::escrever_arquivo(
+        dados / "config.json",
+        R"({"consentimentoRespondido":true,"boasVindasConcluida":true,"idioma":"pt-BR","widgets":["relogio"]})");
     const fs::path log = dados / "trelvo.log";
 
     trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
@@ -138,8 +139,10 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
     ASSERT_EQ(caminho.parent_path(), dados) << texto;
     EXPECT_EQ(caminho.filename().string().rfind("diagnostico-", 0), 0u);
     const std::string relatorio = teste::ler_arquivo(caminho);
-    EXPECT_EQ(relatorio.rfind("{\n  \"app\": {\n    \"nome\": \"Velunor\",\n    \"versao\": \"0.9.0\",\n    \"idioma\": \"pt-BR\"", 0),
-              0u)
+    EXPECT_EQ(
+        relatorio.rfind(
+            "{\n  \"app\": {\n    \"nome\": \"Velunor\",\n    \"versao\": \"0.9.0\",\n    \"idioma\": \"pt-BR\"", 0),
+        0u)
         << relatorio;
     // The real primary monitor of the virtual display.
     EXPECT_NE(relatorio.find("\"larguraPx\": 1920,\n    \"alturaPx\": 1080,"), std::string::npos) << relatorio;

@@ -13,15 +13,16 @@ TEST(Versoes, LeituraEPrecedencia) {
     for (const char* valida : {"0.9.0", "v1.2.3", "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-0.3.7", "1.0.0+20130313144700",
                                "1.0.0-beta+exp.sha.5114f85", "10.20.30", "18446744073709551615.0.0"})
         EXPECT_TRUE(ler_versao(valida)) << valida;
-    for (const char* invalida : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01",
-                                 "1.2.3-a..b", "1.2.3+", "V1.2.3", "vv1.2.3", " 1.2.3", "1.2.x", "-1.2.3",
-                                 "18446744073709551616.0.0", "1.2.3-ação"})
+    for (const char* invalida :
+         {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+",
+          "V1.2.3", "vv1.2.3", " 1.2.3", "1.2.x", "-1.2.3", "18446744073709551616.0.0", "1.2.3-ação"})
         EXPECT_FALSE(ler_versao(invalida)) << invalida;
 
     // Each one ranks below the next.
-    const char* ordem[] = {"0.9.0",       "0.9.1",         "0.10.0",      "1.0.0-alpha",  "1.0.0-alpha.1",
-                           "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",
-                           "1.0.0",       "2.0.0",         "10.0.0"};
+    const char* ordem[] = {
+        "0.9.0",      "0.9.1",        "0.10.0",        "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta",
+        "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",  "1.0.0",         "2.0.0",
+        "10.0.0"};
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i) {
         auto a = *ler_versao(ordem[i]), b = *ler_versao(ordem[i + 1]);
         EXPECT_LT(comparar_versoes(a, b), 0) << ordem[i] << " < " << ordem[i + 1];
@@ -39,12 +40,13 @@ TEST(Versoes, VersaoAssinadaIgualAAnunciada) {
         bool igual;
     };
     const Caso casos[] = {
-        {"1.2.3", "1.2.3", true},     {"v1.2.3", "1.2.3", true},   {"1.2.3", "v1.2.3", true},
+        {"1.2.3", "1.2.3", true},       {"v1.2.3", "1.2.3", true}, {"1.2.3", "v1.2.3", true},
         {"1.2.3+build", "1.2.3", true}, {"1.2.4", "1.2.3", false}, {"1.2.3-rc.1", "1.2.3", false},
-        {"abc", "abc", true},          {"vabc", "abc", true},       {"abc", "1.2.3", false},
+        {"abc", "abc", true},           {"vabc", "abc", true},     {"abc", "1.2.3", false},
         {"", "1.2.3", false},
     };
-    for (const auto& c : casos) EXPECT_EQ(mesma_versao(c.assinada, c.anunciada), c.igual) << c.assinada << " ~ " << c.anunciada;
+    for (const auto& c : casos)
+        EXPECT_EQ(mesma_versao(c.assinada, c.anunciada), c.igual) << c.assinada << " ~ " << c.anunciada;
 }
 
 TEST(Url, NormalizacaoEPastaDeAtualizacao) {
@@ -156,7 +158,8 @@ TEST(Manifesto, LeituraDasFormas) {
         EXPECT_EQ(l->url, c.url);
         EXPECT_EQ(l->assinatura, "s");
     }
-    auto com_tamanho = ler_manifesto(R"({"version":"1.0.0","url":"https://a/u","signature":"s","size":1234})", linux_x64);
+    auto com_tamanho =
+        ler_manifesto(R"({"version":"1.0.0","url":"https://a/u","signature":"s","size":1234})", linux_x64);
     ASSERT_TRUE(com_tamanho);
     EXPECT_EQ(com_tamanho->tamanho, 1234u);
     EXPECT_EQ(ler_manifesto(R"({"version":"1.0.0","platforms":{}})", linux_x64).erro(),
@@ -167,9 +170,9 @@ TEST(Manifesto, DatasRfc3339) {
     for (const char* boa : {"2025-03-07T09:05:02Z", "2024-02-29T23:59:60Z", "2025-03-07t09:05:02z",
                             "2025-03-07 09:05:02-03:00", "2025-03-07T09:05:02.5+14:00"})
         EXPECT_TRUE(data_rfc3339_valida(boa)) << boa;
-    for (const char* ruim : {"", "2025-03-07", "2025-03-07T09:05:02", "2025-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
-                             "2025-03-07T24:00:00Z", "2025-03-07T09:05:02.Z", "2025-03-07T09:05:02+0300",
-                             "2025-03-07T09:05:02Zx"})
+    for (const char* ruim :
+         {"", "2025-03-07", "2025-03-07T09:05:02", "2025-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
+          "2025-03-07T24:00:00Z", "2025-03-07T09:05:02.Z", "2025-03-07T09:05:02+0300", "2025-03-07T09:05:02Zx"})
         EXPECT_FALSE(data_rfc3339_valida(ruim)) << ruim;
 }
 

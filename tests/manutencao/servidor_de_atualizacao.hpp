@@ -18,8 +18,7 @@ inline constexpr const char* kPastaDownload = "https://atualizacoes.exemplo.test
 
 class ServidorDeAtualizacao {
 public:
-    ServidorDeAtualizacao()
-        : servidor_({kHostAtualizacao}, [this](const PedidoRecebido& p) { return responder(p); }) {}
+    ServidorDeAtualizacao() : servidor_({kHostAtualizacao}, [this](const PedidoRecebido& p) { return responder(p); }) {}
 
     void definir(const std::string& caminho, RespostaTeste r) {
         std::lock_guard lk(m_);

@@ -171,8 +171,7 @@ TEST(Suporte, ComandosPrepararRevelarEscrever) {
     try {
         auto g = c.s.config->travar();
         throw std::runtime_error("x");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(c.chamar("suporte_escrever", email).second, std::string(kTravaEnvenenada));
     EXPECT_EQ(c.chamar("suporte_preparar", Json::object()).second, std::string(kTravaEnvenenada));
 }

@@ -62,10 +62,10 @@ TEST(VerificadorDeAtualizacoes, TrintaSegundosDepoisSeisHorasAposOFimDoCiclo) {
         return std::optional<RegistroAtualizacao>();
     };
     amb.antes_da_primeira = [&] {
-        passos.push_back("limpeza aos " +
-                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(relogio.monotonico() - inicio)
-                                            .count()) +
-                         " s");
+        passos.push_back(
+            "limpeza aos " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(relogio.monotonico() - inicio).count()) +
+            " s");
     };
     EsperaNoRelogio espera(relogio, 3);
     verificar_atualizacoes(amb, espera);
@@ -115,8 +115,7 @@ TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {
     try {
         auto g = amb.estado->pendente.travar();
         throw std::runtime_error("falha segurando a trava");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     executar_ciclo(amb);
     EXPECT_EQ(anunciados.size(), 3u);
     EXPECT_EQ(atualizacao_disponivel(amb.estado), nullptr);
@@ -168,7 +167,8 @@ TEST(VerificadorDeAtualizacoes, ConsultaAoServidorEARegraDaPasta) {
         {"1.0.0", "HTTPS://ATUALIZACOES.EXEMPLO.TEST:443/velunor/download/a.sh?x=1", "1.0.0"},
     };
     for (const auto& c : casos) {
-        servidor.manifesto({{"version", c.versao}, {"platforms", {{"linux-x86_64", {{"url", c.url}, {"signature", "x"}}}}}});
+        servidor.manifesto(
+            {{"version", c.versao}, {"platforms", {{"linux-x86_64", {{"url", c.url}, {"signature", "x"}}}}}});
         executar_ciclo(amb);
         ASSERT_FALSE(anunciados.empty());
         EXPECT_EQ(anunciados.back(), c.esperado) << c.versao << " " << c.url;

@@ -33,7 +33,8 @@ TEST(Cache, LeituraDeEntradas) {
     const Caso casos[] = {
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":"Mon","corpo":"{}"})", true},
         {R"( {"corpo":"c","extra":[1],"expiraEm":2,"obtidoEm":1,"url":"k"}
-)", true},
+)",
+         true},
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":null,"corpo":""})", true},
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"modificado":"Mon","corpo":"{}")", false},
         {R"({"url":"outra","obtidoEm":1,"expiraEm":2,"corpo":""})", false},
@@ -132,8 +133,7 @@ TEST_F(CacheLimpeza, ChaveDoServicoLimpaTudoDoWidget) {
         "shopify-0123456789abcdef0.json",  // 17 digits
         "shopify-0123456789abcdef.JSON",   // capitals in the extension
         "shopify-0123456789abcdeg.json",   // not hexadecimal
-        "shopify-0123456789abcdef.json.tmp",
-        "shopifyy-0123456789abcdef.json",
+        "shopify-0123456789abcdef.json.tmp", "shopifyy-0123456789abcdef.json",
     };
     for (const auto& n : intocados) teste::escrever(cache / n, "x");
     teste::escrever(cache / "shopify-0123456789ABCDEF.json", "maiúsculas contam");

@@ -262,7 +262,8 @@ TEST(ConfigLeitura, TextosIlegiveis) {
     std::string fundo_demais(126, '[');
     fundo_demais += std::string(126, ']');
     const Caso casos[] = {
-        {R"({"tamanho":"enorme"})", R"(valor "enorme" inválido em "tamanho": esperava um de "pequena", "media", "grande")"},
+        {R"({"tamanho":"enorme"})",
+         R"(valor "enorme" inválido em "tamanho": esperava um de "pequena", "media", "grande")"},
         {"{\n  \"tema\": \"Sistema\"\n}", "na linha 2, coluna 11"},
         {R"({"barraWindows":null})", "barraWindows"},
         {R"({"vidro":"true"})", "vidro"},
@@ -337,7 +338,9 @@ TEST(ConfigNormalizacao, MigracaoDoWidgetIa) {
     const Caso casos[] = {
         {{"relogio", "ia", "clima", "relogio"}, "{}", {"relogio", "ia-claude", "ia-codex", "clima"}, "{}"},
         {{"ia-codex", "ia"}, "{}", {"ia-codex", "ia-claude"}, "{}"},
-        {{"clima", "clima", "relogio"}, R"({"ia":{"p":1},"ia-codex":{"q":2}})", {"clima", "relogio"},
+        {{"clima", "clima", "relogio"},
+         R"({"ia":{"p":1},"ia-codex":{"q":2}})",
+         {"clima", "relogio"},
          R"({"ia-claude":{"p":1},"ia-codex":{"q":2}})"},
         {{"ia"}, R"({"ia":null})", {"ia-claude", "ia-codex"}, R"({"ia-claude":null,"ia-codex":null})"},
         // Untouched without "ia" anywhere, repeats included.

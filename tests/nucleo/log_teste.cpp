@@ -120,7 +120,8 @@ TEST(LogArquivo, VariasThreadsEOutroProcessoRodamUmaVezSo) {
     std::vector<std::thread> ts;
     for (int t = 0; t < kThreads; ++t)
         ts.emplace_back([t] {
-            for (int i = 0; i < kPorThread; ++i) registrar_log("info", "thread-" + std::to_string(t), std::to_string(i));
+            for (int i = 0; i < kPorThread; ++i)
+                registrar_log("info", "thread-" + std::to_string(t), std::to_string(i));
         });
     for (auto& t : ts) t.join();
     int estado = 0;

@@ -18,10 +18,22 @@ TEST(LerDecimal, TextosAceitos) {
         const char* texto;
         double esperado;
     } casos[] = {
-        {"42", 42},         {"+42", 42},        {"-42.5", -42.5},     {"42.", 42},
-        {".5", 0.5},        {"1e3", 1000},      {"1E+3", 1000},       {"2.5e-1", 0.25},
-        {"0012", 12},       {"inf", kInf},      {"+Infinity", kInf},  {"-INF", -kInf},
-        {"1e400", kInf},    {"-1e400", -kInf},  {"1e-400", 0},        {"0.000e999999999999", 0},
+        {"42", 42},
+        {"+42", 42},
+        {"-42.5", -42.5},
+        {"42.", 42},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"1E+3", 1000},
+        {"2.5e-1", 0.25},
+        {"0012", 12},
+        {"inf", kInf},
+        {"+Infinity", kInf},
+        {"-INF", -kInf},
+        {"1e400", kInf},
+        {"-1e400", -kInf},
+        {"1e-400", 0},
+        {"0.000e999999999999", 0},
         {"123456789012345678901234567890e-30", 123456789012345678901234567890e-30},
     };
     for (const auto& c : casos) {
@@ -48,11 +60,23 @@ TEST(LerInteiroComSinal, TextoInteiroComUmSinalNoMaximo) {
         const char* texto;
         std::optional<std::int64_t> esperado;
     } casos[] = {
-        {"0", 0},        {"+7", 7},          {"-7", -7},          {"-0", 0},
-        {"9223372036854775807", kMax},       {"-9223372036854775808", kMin},
-        {"9223372036854775808", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"+-3", std::nullopt}, {"--3", std::nullopt}, {"-+3", std::nullopt},
-        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt},
+        {"0", 0},
+        {"+7", 7},
+        {"-7", -7},
+        {"-0", 0},
+        {"9223372036854775807", kMax},
+        {"-9223372036854775808", kMin},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-3", std::nullopt},
+        {"--3", std::nullopt},
+        {"-+3", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x1", std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(ler_inteiro_com_sinal(c.texto), c.esperado) << '"' << c.texto << '"';
 }

@@ -19,12 +19,10 @@ TEST(GrupoDeThreads, PararCortaOsSonosEJuntaTodas) {
     std::atomic<int> acordadas{0}, cortadas{0};
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(g.iniciar("dorme", "teste", [&] {
-            // An hour: only the stop ends it.
-            if (g.sinal().dormir(std::chrono::hours(1)))
-                ++acordadas;
-            else
-                ++cortadas;
-        }).ok());
+                         // An hour: only the stop ends it.
+                         if (g.sinal().dormir(std::chrono::hours(1))) ++acordadas;
+                         else ++cortadas;
+                     }).ok());
     }
     const auto inicio = std::chrono::steady_clock::now();
     g.parar_e_juntar();

@@ -15,14 +15,16 @@ TEST(Utf8ComSubstituicao, CadaByteInvalidoViraUmaSubstituicao) {
         std::string esperado;
     } casos[] = {
         {"São Paulo · 24°", "São Paulo · 24°"},
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                     // outside the basic plane
-        {"a\xFFz", "a" + kSub + "z"},                                   // a byte that starts nothing
-        {"\xC0\xAF", kSub + kSub},                                     // overlong '/'
-        {"\xED\xA0\x80", kSub + kSub + kSub},                          // a lone surrogate
-        {"\xF4\x90\x80\x80", kSub + kSub + kSub + kSub},               // past U+10FFFF
-        {"fim\xE2\x82", "fim" + kSub + kSub},                          // cut in the middle
-        {"\xE2\x82" "a", kSub + kSub + "a"},                           // a continuation missing
-        {std::string("a\0b", 3), std::string("a\0b", 3)},             // NUL is valid UTF-8
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},         // outside the basic plane
+        {"a\xFFz", "a" + kSub + "z"},                     // a byte that starts nothing
+        {"\xC0\xAF", kSub + kSub},                        // overlong '/'
+        {"\xED\xA0\x80", kSub + kSub + kSub},             // a lone surrogate
+        {"\xF4\x90\x80\x80", kSub + kSub + kSub + kSub},  // past U+10FFFF
+        {"fim\xE2\x82", "fim" + kSub + kSub},             // cut in the middle
+        {"\xE2\x82"
+         "a",
+         kSub + kSub + "a"},                               // a continuation missing
+        {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is valid UTF-8
     };
     for (const auto& c : casos) {
         const std::string r = utf8_com_substituicao(c.entrada);

@@ -22,7 +22,9 @@ TEST(AbrirDestino, Plano) {
         {"relativo/arquivo.txt", std::nullopt, T::caminho, {}},
         {"https://exemplo.test", std::string(""), T::uri, {}},
         // Parameters are split, never handed to a shell: "$HOME" and ";" stay text.
-        {"/usr/bin/programa", std::string("--a \"dois termos\" $HOME;rm"), T::programa,
+        {"/usr/bin/programa",
+         std::string("--a \"dois termos\" $HOME;rm"),
+         T::programa,
          {"--a", "dois termos", "$HOME;rm"}},
         {"", std::nullopt, std::nullopt, {}},
         {"/usr/bin/programa", std::string("\"sem fim"), std::nullopt, {}},

@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(ListasXbel, FiltraPeloAppOuProgramaEOrdenaPorDataEUso) {
-    for (const char* n : {"velho.txt", "novo.txt", "meio.txt", "outro.txt", "nome-do-app.txt"}) std::ofstream(*pasta / n) << "x";
+    for (const char* n : {"velho.txt", "novo.txt", "meio.txt", "outro.txt", "nome-do-app.txt"})
+        std::ofstream(*pasta / n) << "x";
     fs::create_directory(*pasta / "projeto");
     fs::create_directory_symlink(*pasta / "projeto", *pasta / "atalho-projeto");
     const std::string editor = app("org.exemplo.Editor", "editor %u", 1);
@@ -89,7 +90,8 @@ TEST_F(ListasXbel, NoMaximoOitoPorLista) {
     for (int i = 0; i < 12; ++i) {
         const std::string n = "d" + std::to_string(10 + i) + ".txt";
         std::ofstream(*pasta / n) << "x";
-        marcas.push_back({n, "2026-12-" + std::to_string(10 + i) + "T10:00:00Z", app("editor", "editor %u", i + 1), ""});
+        marcas.push_back(
+            {n, "2026-12-" + std::to_string(10 + i) + "T10:00:00Z", app("editor", "editor %u", i + 1), ""});
     }
     escrever(marcas);
     auto l = criar_listas_de_documentos(xbel)->ler("", "/usr/bin/editor");

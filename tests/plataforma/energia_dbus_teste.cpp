@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 namespace {
 
 using teste_dbus::BarramentoDeTeste;
-using teste_dbus::Servico;
 using teste_dbus::esperar_ate;
+using teste_dbus::Servico;
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
 
@@ -82,7 +82,8 @@ TEST(BrilhoLogind, DefineNaSessaoEAsFalhasVoltamComoTexto) {
     Logind l;
     l.raiz = a.raiz();
     {
-        Servico servico("org.freedesktop.login1", "/org/freedesktop/login1/session/auto", kXmlLogind, &kVtableLogind, &l);
+        Servico servico("org.freedesktop.login1", "/org/freedesktop/login1/session/auto", kXmlLogind, &kVtableLogind,
+                        &l);
         ASSERT_TRUE(c.definir("acpi_video0", 128));
         EXPECT_EQ(c.ler()->nivel, 128u);
 

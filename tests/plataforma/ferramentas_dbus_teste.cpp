@@ -18,8 +18,8 @@
 using namespace trelvo::plataforma;
 using namespace std::chrono_literals;
 using teste_dbus::BarramentoDeTeste;
-using teste_dbus::Servico;
 using teste_dbus::esperar_ate;
+using teste_dbus::Servico;
 
 namespace {
 
@@ -49,7 +49,8 @@ bool responder_ou_nao(Registro* r, GDBusMethodInvocation* inv) {
         return false;
     }
     if (r->recusar) {
-        g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.AccessDenied", "recusado pelo teste");
+        g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.AccessDenied",
+                                                   "recusado pelo teste");
         return false;
     }
     return true;
@@ -87,9 +88,9 @@ void protetor(GDBusConnection*, const gchar*, const gchar*, const gchar*, const 
     g_free(args);
     if (!responder_ou_nao(r, inv)) return;
     if (std::string(metodo) == "Inhibit")
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(u)", 41u + static_cast<guint32>(r->chamadas.size())));
-    else
-        g_dbus_method_invocation_return_value(inv, nullptr);
+        g_dbus_method_invocation_return_value(inv,
+                                              g_variant_new("(u)", 41u + static_cast<guint32>(r->chamadas.size())));
+    else g_dbus_method_invocation_return_value(inv, nullptr);
 }
 
 const GDBusInterfaceVTable kLogind{logind, nullptr, nullptr, {}};
@@ -115,15 +116,16 @@ struct Pares {
     Registro logind, protetor, sessao;
     std::unique_ptr<Servico> s_logind, s_protetor, s_sessao;
     void subir_logind() {
-        s_logind = std::make_unique<Servico>("org.freedesktop.login1", "/org/freedesktop/login1", kXmlLogind, &kLogind, &logind);
+        s_logind = std::make_unique<Servico>("org.freedesktop.login1", "/org/freedesktop/login1", kXmlLogind, &kLogind,
+                                             &logind);
     }
     void subir_protetor() {
-        s_protetor = std::make_unique<Servico>("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", kXmlProtetor,
-                                               &kProtetor, &protetor);
+        s_protetor = std::make_unique<Servico>("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                               kXmlProtetor, &kProtetor, &protetor);
     }
     void subir_sessao() {
-        s_sessao = std::make_unique<Servico>("org.gnome.SessionManager", "/org/gnome/SessionManager", kXmlSessao, &kSessao,
-                                             &sessao);
+        s_sessao = std::make_unique<Servico>("org.gnome.SessionManager", "/org/gnome/SessionManager", kXmlSessao,
+                                             &kSessao, &sessao);
     }
 };
 
@@ -145,7 +147,8 @@ TEST(ManterAcordadoNoBarramento, SeguraAsDuasTravasSoltaEDeNovoEAoSairDoPrograma
     p.subir_protetor();
     auto inibidor = criar_inibidor_dbus(enderecos());
     ASSERT_TRUE(inibidor->segurar());
-    EXPECT_EQ(p.logind.lista(), (std::vector<std::string>{"Inhibit ('idle:sleep', 'Trelvo', 'Manter acordado', 'block')"}));
+    EXPECT_EQ(p.logind.lista(),
+              (std::vector<std::string>{"Inhibit ('idle:sleep', 'Trelvo', 'Manter acordado', 'block')"}));
     EXPECT_EQ(p.protetor.lista(), (std::vector<std::string>{"Inhibit ('Trelvo', 'Manter acordado')"}));
     ASSERT_EQ(p.logind.travas.size(), 1u);
     EXPECT_FALSE(trava_solta(p.logind.travas[0], 0));

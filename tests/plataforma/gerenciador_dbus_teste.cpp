@@ -47,8 +47,9 @@ private:
         laco_ = g_main_loop_new(ctx, FALSE);
         gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-            endereco, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            endereco,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
         g_free(endereco);
         GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(kInterface, nullptr);
@@ -67,13 +68,15 @@ private:
                 g_variant_iter_free(it);
                 g_dbus_method_invocation_return_value(inv, nullptr);
             },
-            nullptr, nullptr, {}};
-        g_dbus_connection_register_object(c, "/org/freedesktop/FileManager1", no->interfaces[0], &vtable, this,
-                                          nullptr, nullptr);
-        GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+            nullptr,
+            nullptr,
+            {}};
+        g_dbus_connection_register_object(c, "/org/freedesktop/FileManager1", no->interfaces[0], &vtable, this, nullptr,
+                                          nullptr);
+        GVariant* r =
+            g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u),
+                                        nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
         if (r) g_variant_unref(r);
         {
             std::lock_guard lk(m_);

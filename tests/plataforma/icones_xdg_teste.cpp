@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // A square opaque PNG of one colour (0xRRGGBB).
 void png(const fs::path& p, int lado, std::uint32_t rgb) {
     fs::create_directories(p.parent_path());
@@ -49,8 +48,7 @@ std::string xpm(int w, int h, const char* cor, bool linhas = true) {
     std::string s = "/* XPM */\nstatic char *icone[] = {\n\"" + std::to_string(w) + " " + std::to_string(h) +
                     " 1 1\",\n\"a c " + cor + "\",\n";
     if (linhas)
-        for (int y = 0; y < h; ++y)
-            s += "\"" + std::string(static_cast<std::size_t>(w), 'a') + "\",\n";
+        for (int y = 0; y < h; ++y) s += "\"" + std::string(static_cast<std::size_t>(w), 'a') + "\",\n";
     return s + "};\n";
 }
 
@@ -182,7 +180,8 @@ TEST_F(IconesXdg, ArquivoGrandeDemaisERecusadoAntesDeLer) {
 
 TEST_F(IconesXdg, AppSemIconeDecodificavelFicaSemIcone) {
     // The window list then falls back to the window's own icon or its program's.
-    teste::escrever_arquivo(apps / "quebrado.desktop", "[Desktop Entry]\nType=Application\nName=Q\nExec=q\nIcon=so-quebrado\n");
+    teste::escrever_arquivo(apps / "quebrado.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Q\nExec=q\nIcon=so-quebrado\n");
     teste::escrever_arquivo(apps / "vetor.desktop", "[Desktop Entry]\nType=Application\nName=V\nExec=v\nIcon=so-svg\n");
     EXPECT_FALSE(catalogo->icone_do_app("quebrado.desktop", 64));
     const auto v = catalogo->icone_do_app("vetor.desktop", 64);

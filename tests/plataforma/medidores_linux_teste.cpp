@@ -18,8 +18,8 @@ namespace {
 // One /proc/PID/stat line: flags is field 9, utime 14, stime 15.
 std::string stat(int pid, const std::string& comm, unsigned long flags, unsigned long ut, unsigned long st) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%d (%s) S 1 1 1 0 -1 %lu 0 0 0 0 %lu %lu 0 0 20 0 1 0 100 0 0\n", pid,
-                  comm.c_str(), flags, ut, st);
+    std::snprintf(buf, sizeof buf, "%d (%s) S 1 1 1 0 -1 %lu 0 0 0 0 %lu %lu 0 0 20 0 1 0 100 0 0\n", pid, comm.c_str(),
+                  flags, ut, st);
     return buf;
 }
 
@@ -33,7 +33,7 @@ TEST(MedidasLinux, DuasCpusSomamALinhaGeralEContam) {
     MedidasLinux m(a.raiz());
     auto t = m.processador();
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->total, 621u);  // user..steal; guest is already inside user
+    EXPECT_EQ(t->total, 621u);   // user..steal; guest is already inside user
     EXPECT_EQ(t->ocioso, 450u);  // idle + iowait
     EXPECT_EQ(processadores_em(a.raiz()), 2u);
 
@@ -46,7 +46,8 @@ TEST(MedidasLinux, DuasCpusSomamALinhaGeralEContam) {
 
 TEST(MedidasLinux, MemoriaTotalEDisponivel) {
     ArvoreDeArquivos a;
-    a.arquivo("proc/meminfo", "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    4000000 kB\n");
+    a.arquivo("proc/meminfo",
+              "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    4000000 kB\n");
     MedidasLinux m(a.raiz());
     auto mem = m.memoria();
     ASSERT_TRUE(mem);
@@ -97,29 +98,55 @@ TEST(BateriaLinux, CarregandoDescarregandoEAusente) {
                       ac = "sys/class/power_supply/AC/", rato = "sys/class/power_supply/hidpp_battery_0/";
     const CasoBateria casos[] = {
         {"carregando na tomada",
-         {{b0 + "type", "Battery"}, {b0 + "present", "1"}, {b0 + "capacity", "57"}, {b0 + "status", "Charging"},
-          {b0 + "time_to_empty_now", "0"}, {ac + "type", "Mains"}, {ac + "online", "1"}},
+         {{b0 + "type", "Battery"},
+          {b0 + "present", "1"},
+          {b0 + "capacity", "57"},
+          {b0 + "status", "Charging"},
+          {b0 + "time_to_empty_now", "0"},
+          {ac + "type", "Mains"},
+          {ac + "online", "1"}},
          EstadoBateria{57, true, true, std::nullopt}},
         {"descarregando com o tempo dado",
-         {{b0 + "type", "Battery"}, {b0 + "capacity", "80"}, {b0 + "status", "Discharging"},
-          {b0 + "time_to_empty_now", "5400"}, {ac + "type", "Mains"}, {ac + "online", "0"}},
+         {{b0 + "type", "Battery"},
+          {b0 + "capacity", "80"},
+          {b0 + "status", "Discharging"},
+          {b0 + "time_to_empty_now", "5400"},
+          {ac + "type", "Mains"},
+          {ac + "online", "0"}},
          EstadoBateria{80, false, false, 5400u}},
         {"descarregando, tempo da energia e da potência",
-         {{b0 + "type", "Battery"}, {b0 + "capacity", "40"}, {b0 + "status", "Discharging"},
-          {b0 + "energy_now", "20000000"}, {b0 + "energy_full", "50000000"}, {b0 + "power_now", "10000000"},
-          {ac + "type", "Mains"}, {ac + "online", "0"}},
+         {{b0 + "type", "Battery"},
+          {b0 + "capacity", "40"},
+          {b0 + "status", "Discharging"},
+          {b0 + "energy_now", "20000000"},
+          {b0 + "energy_full", "50000000"},
+          {b0 + "power_now", "10000000"},
+          {ac + "type", "Mains"},
+          {ac + "online", "0"}},
          EstadoBateria{40, false, false, 7200u}},
-        {"cheia sem adaptador listado", {{b0 + "type", "Battery"}, {b0 + "capacity", "100"}, {b0 + "status", "Full"}},
+        {"cheia sem adaptador listado",
+         {{b0 + "type", "Battery"}, {b0 + "capacity", "100"}, {b0 + "status", "Full"}},
          EstadoBateria{100, false, true, std::nullopt}},
         {"duas baterias pela energia somada",
-         {{b0 + "type", "Battery"}, {b0 + "capacity", "60"}, {b0 + "status", "Discharging"},
-          {b0 + "energy_now", "30000000"}, {b0 + "energy_full", "50000000"}, {b0 + "power_now", "5000000"},
-          {b1 + "type", "Battery"}, {b1 + "capacity", "20"}, {b1 + "status", "Discharging"},
-          {b1 + "energy_now", "10000000"}, {b1 + "energy_full", "50000000"}, {b1 + "power_now", "5000000"}},
+         {{b0 + "type", "Battery"},
+          {b0 + "capacity", "60"},
+          {b0 + "status", "Discharging"},
+          {b0 + "energy_now", "30000000"},
+          {b0 + "energy_full", "50000000"},
+          {b0 + "power_now", "5000000"},
+          {b1 + "type", "Battery"},
+          {b1 + "capacity", "20"},
+          {b1 + "status", "Discharging"},
+          {b1 + "energy_now", "10000000"},
+          {b1 + "energy_full", "50000000"},
+          {b1 + "power_now", "5000000"}},
          EstadoBateria{40, false, false, 14400u}},
         {"sem bateria: só a tomada", {{ac + "type", "Mains"}, {ac + "online", "1"}}, std::nullopt},
         {"só a bateria de um mouse",
-         {{rato + "type", "Battery"}, {rato + "scope", "Device"}, {rato + "capacity", "90"}, {ac + "type", "Mains"},
+         {{rato + "type", "Battery"},
+          {rato + "scope", "Device"},
+          {rato + "capacity", "90"},
+          {ac + "type", "Mains"},
           {ac + "online", "1"}},
          std::nullopt},
         {"bateria retirada", {{b0 + "type", "Battery"}, {b0 + "present", "0"}, {b0 + "capacity", "50"}}, std::nullopt},
@@ -188,7 +215,7 @@ TEST(ProcessosLinux, NomesDoExecutavelTemposEMemoria) {
     a.arquivo("proc/301/stat", stat(301, "firefox-esr", 0, 10, 0)).arquivo("proc/301/statm", "9 10 1 1 0 1 0\n");
     a.link("proc/301/exe", "/usr/lib/firefox-esr/firefox-esr (deleted)");
     a.arquivo("proc/45/stat", stat(45, "outro usuario", 0, 3, 4));  // exe and statm unreadable
-    a.arquivo("proc/46/stat", "46 (cortado) S 1\n");                 // not a whole stat line
+    a.arquivo("proc/46/stat", "46 (cortado) S 1\n");                // not a whole stat line
     a.pasta("proc/self").pasta("proc/sys");
 
     ProcessosLinux p({a.raiz(), 100, 4096});
@@ -228,13 +255,9 @@ TEST(DiscosLinux, VolumesFixosComESemRotulo) {
     a.link("sys/dev/block/8:17", "../../devices/block/sdb/sdb1");
     a.arquivo("sys/dev/block/254:0/removable", "0\n");
 
-    std::map<std::string, EspacoVolume> espacos{{"/", {10, 100}},
-                                                {"/home", {20, 200}},
-                                                {"/mnt/bind", {10, 100}},
-                                                {"/mnt/Meus Dados", {5, 50}},
-                                                {"/mnt/cheio", {0, 0}},
-                                                {"/media/pen", {1, 2}},
-                                                {"/boot/efi", {1, 2}}};
+    std::map<std::string, EspacoVolume> espacos{
+        {"/", {10, 100}},       {"/home", {20, 200}},   {"/mnt/bind", {10, 100}}, {"/mnt/Meus Dados", {5, 50}},
+        {"/mnt/cheio", {0, 0}}, {"/media/pen", {1, 2}}, {"/boot/efi", {1, 2}}};
     DiscosLinux d({a.raiz(), [&](const std::string& ponto) -> std::optional<EspacoVolume> {
                        auto it = espacos.find(ponto);
                        if (it == espacos.end()) return std::nullopt;
@@ -242,7 +265,8 @@ TEST(DiscosLinux, VolumesFixosComESemRotulo) {
                    }});
     std::vector<std::tuple<std::string, std::string, std::uint64_t, std::uint64_t>> visto;
     for (const auto& v : d.volumes()) visto.emplace_back(v.ponto, v.rotulo, v.livre, v.total);
-    EXPECT_EQ(visto, (decltype(visto){{"/", "", 10, 100}, {"/home", "Casa", 20, 200}, {"/mnt/Meus Dados", "Meus Dados", 5, 50}}));
+    EXPECT_EQ(visto, (decltype(visto){
+                         {"/", "", 10, 100}, {"/home", "Casa", 20, 200}, {"/mnt/Meus Dados", "Meus Dados", 5, 50}}));
 }
 
 TEST(DiscosLinux, EscapesDoMountinfoEDosRotulos) {

@@ -25,8 +25,7 @@ TEST(ProcessosLinux, CopiasDoMesmoArquivoPeloInode) {
     teste::Filho a({prog.string(), "30"}, {});
     teste::Filho b({outro.string(), "30"}, {});
     auto& p = processos_do_sistema();
-    ASSERT_TRUE(teste::esperar_ate([&] { return p.processos_do_arquivo(prog)->size() == 1; },
-                                   std::chrono::seconds(5)));
+    ASSERT_TRUE(teste::esperar_ate([&] { return p.processos_do_arquivo(prog)->size() == 1; }, std::chrono::seconds(5)));
     auto achados = p.processos_do_arquivo(prog);
     ASSERT_TRUE(achados);
     EXPECT_TRUE(contem(*achados, a.pid()));

@@ -23,9 +23,9 @@ TEST(VersaoWindows, Valores) {
         std::optional<std::uint32_t> numero;
     };
     const Caso casos[] = {
-        {"22631", 22631u}, {"+19041", 19041u}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
-        {"22631.1", std::nullopt}, {"2263a", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"++1", std::nullopt}, {"-1", std::nullopt}, {std::nullopt, std::nullopt},
+        {"22631", 22631u},         {"+19041", 19041u},      {"4294967295", 4294967295u},  {"4294967296", std::nullopt},
+        {"22631.1", std::nullopt}, {"2263a", std::nullopt}, {"", std::nullopt},           {"+", std::nullopt},
+        {"++1", std::nullopt},     {"-1", std::nullopt},    {std::nullopt, std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(numero_build_de_texto(c.texto), c.numero) << c.texto.value_or("(nada)");
 

@@ -105,8 +105,9 @@ void parar_processo(pid_t pid) {
 void definir_fundo(Display* d, unsigned long cor) {
     const Window raiz = DefaultRootWindow(d);
     const int scr = DefaultScreen(d);
-    Pixmap fundo = XCreatePixmap(d, raiz, static_cast<unsigned>(DisplayWidth(d, scr)),
-                                 static_cast<unsigned>(DisplayHeight(d, scr)), static_cast<unsigned>(DefaultDepth(d, scr)));
+    Pixmap fundo =
+        XCreatePixmap(d, raiz, static_cast<unsigned>(DisplayWidth(d, scr)),
+                      static_cast<unsigned>(DisplayHeight(d, scr)), static_cast<unsigned>(DefaultDepth(d, scr)));
     GC gc = XCreateGC(d, fundo, 0, nullptr);
     XSetForeground(d, gc, cor);
     XFillRectangle(d, fundo, gc, 0, 0, static_cast<unsigned>(DisplayWidth(d, scr)),
@@ -242,8 +243,8 @@ TEST(ConsultaDeJanelasX11, molduras_areas_e_janelas_escondidas) {
     const auto criar = [&](Window pai, int x, int y, unsigned w, unsigned h) {
         XSetWindowAttributes at{};
         at.override_redirect = True;
-        const Window j = XCreateWindow(d, pai, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                       CWOverrideRedirect, &at);
+        const Window j =
+            XCreateWindow(d, pai, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &at);
         XMapWindow(d, j);
         return j;
     };
@@ -284,7 +285,8 @@ TEST(ConsultaDeJanelasX11, molduras_areas_e_janelas_escondidas) {
         {"minimised but mapped",
          [&] {
              definir(d, cliente, "_NET_WM_DESKTOP", "CARDINAL", {1});
-             definir(d, cliente, "_NET_WM_STATE", "ATOM", {static_cast<long>(XInternAtom(d, "_NET_WM_STATE_HIDDEN", False))});
+             definir(d, cliente, "_NET_WM_STATE", "ATOM",
+                     {static_cast<long>(XInternAtom(d, "_NET_WM_STATE_HIDDEN", False))});
          },
          false, false},
         {"unmapped", [&] { XUnmapWindow(d, moldura); }, false, false},
@@ -317,8 +319,9 @@ public:
                  const std::vector<std::string>& antes = {}) {
         int canal[2] = {-1, -1};
         if (::pipe(canal) != 0) return false;
-        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(canal[1]), "-screen", "0", "640x480x24",
-                                      "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(canal[1]),
+                                      "-screen",   "0",          "640x480x24",
+                                      "-nolisten", "tcp",        "-noreset"};
         args.insert(args.end(), extras.begin(), extras.end());
         if (!numero.empty()) args.insert(args.begin() + 1, ":" + numero);
         args.insert(args.begin(), antes.begin(), antes.end());

@@ -50,8 +50,8 @@ protected:
         unsigned long n, resta;
         unsigned char* dados = nullptr;
         long r = -1;
-        if (XGetWindowProperty(d_, DefaultRootWindow(d_), atomo(nome), 0, 1, False, AnyPropertyType, &tipo, &formato, &n,
-                               &resta, &dados) == Success &&
+        if (XGetWindowProperty(d_, DefaultRootWindow(d_), atomo(nome), 0, 1, False, AnyPropertyType, &tipo, &formato,
+                               &n, &resta, &dados) == Success &&
             dados && n == 1)
             r = *reinterpret_cast<long*>(dados);
         if (dados) XFree(dados);

@@ -12,8 +12,8 @@
 #include <map>
 #include <thread>
 
-#include "app/montagem.hpp"
 #include "aplicacao/bandeja.hpp"
+#include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/servidor_https.hpp"
@@ -88,13 +88,14 @@ TEST(PontaAPonta, AgendaLeDuasAgendasGuardadasComoSegredos) {
     const std::time_t agora = std::time(nullptr);
     const std::string trabalho = feed("t1", "Planejamento", agora - 600, agora + 7200);
     const std::string casa = feed("c1", "Consulta", agora - 1800, agora + 1200);
-    trelvo::teste::ServidorHttps servico(
-        {"agenda.trabalho.test", "cal.casa.test"},
-        [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
-            if (p.host == "agenda.trabalho.test" && p.alvo == "/feed/trabalho.ics") return {200, {{"Content-Type", "text/calendar"}}, trabalho};
-            if (p.host == "cal.casa.test" && p.alvo == "/privado/basic.ics") return {200, {{"Content-Type", "text/calendar"}}, casa};
-            return {404, {}, ""};
-        });
+    trelvo::teste::ServidorHttps servico({"agenda.trabalho.test", "cal.casa.test"},
+                                         [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
+                                             if (p.host == "agenda.trabalho.test" && p.alvo == "/feed/trabalho.ics")
+                                                 return {200, {{"Content-Type", "text/calendar"}}, trabalho};
+                                             if (p.host == "cal.casa.test" && p.alvo == "/privado/basic.ics")
+                                                 return {200, {{"Content-Type", "text/calendar"}}, casa};
+                                             return {404, {}, ""};
+                                         });
     trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
     ca.proxy = "";
     ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};

@@ -40,7 +40,8 @@ inline servicos::EnderecosServicos enderecos_de_teste() {
     e.host_github = "api.github.test";
     e.provedores = {
         {"gmail", "cliente-google", "https://contas.google.test/o/oauth2/v2/auth?response_type=code", std::nullopt},
-        {"outlook", "", "https://login.ms.test/common/oauth2/v2.0/authorize", "https://login.ms.test/common/oauth2/v2.0/token"},
+        {"outlook", "", "https://login.ms.test/common/oauth2/v2.0/authorize",
+         "https://login.ms.test/common/oauth2/v2.0/token"},
         {"x", "", "https://x.test/i/oauth2/authorize", "https://api.x.test/2/oauth2/token"},
         {"mercado-livre", "", "https://auth.ml.test/authorization?response_type=code", std::nullopt},
     };
@@ -58,9 +59,9 @@ inline std::unique_ptr<AgenteHttp> agente_para(const ServidorHttps& s) {
 
 // Every host the tests use, served by one server.
 inline std::vector<std::string> hosts_de_teste() {
-    return {"api.clima.test", "api.github.test", "finnhub.test", "api.unsplash.test", "api.linear.test",
-            "api.stripe.test", "gmail.google.test", "www.google.test", "graph.ms.test", "login.ms.test",
-            "api.x.test", "dados.ibge.test", "ponte.test", "outro.test", "calendario.test"};
+    return {"api.clima.test",  "api.github.test",   "finnhub.test",    "api.unsplash.test", "api.linear.test",
+            "api.stripe.test", "gmail.google.test", "www.google.test", "graph.ms.test",     "login.ms.test",
+            "api.x.test",      "dados.ibge.test",   "ponte.test",      "outro.test",        "calendario.test"};
 }
 
 struct ContextoDeTeste {

@@ -82,8 +82,12 @@ TEST(Ativacao, LinksDeReuniao) {
 TEST(Ativacao, TextoDoAvisoSemCaracteresProibidos) {
     EXPECT_EQ(texto_de_aviso("A & <b> \"c\" 'd'"), "A & <b> \"c\" 'd'");
     EXPECT_EQ(texto_de_aviso("sino\x07 aqui\ttab"), "sino aqui\ttab");
-    EXPECT_EQ(texto_de_aviso("ruim\xff\xfe" "fim"), "ruimfim");
-    EXPECT_EQ(texto_de_aviso("\xef\xbf\xbe\xef\xbf\xbf" "ok \xf0\x9f\x93\x85"), "ok \xf0\x9f\x93\x85");
+    EXPECT_EQ(texto_de_aviso("ruim\xff\xfe"
+                             "fim"),
+              "ruimfim");
+    EXPECT_EQ(texto_de_aviso("\xef\xbf\xbe\xef\xbf\xbf"
+                             "ok \xf0\x9f\x93\x85"),
+              "ok \xf0\x9f\x93\x85");
 }
 
 TEST(Ativacao, FormatoDoMapaDeDestinos) {
@@ -119,8 +123,9 @@ TEST(Ativacao, SeloRecusaBytesAlteradosEOutraChave) {
 
 TEST(Ativacao, AvisoComLinkDeReuniaoGanhaBotao) {
     Bancada b;
-    ASSERT_TRUE(b.avisador.mostrar_aviso("tag0123456789abc", "Reunião & <café>", "Começa às 10:00",
-                                         std::make_pair(std::string("Entrar"), std::string("https://x.zoom.us/j/9")))
+    ASSERT_TRUE(b.avisador
+                    .mostrar_aviso("tag0123456789abc", "Reunião & <café>", "Começa às 10:00",
+                                   std::make_pair(std::string("Entrar"), std::string("https://x.zoom.us/j/9")))
                     .ok());
     auto n = b.notificador->mostradas();
     ASSERT_EQ(n.size(), 1u);
@@ -144,8 +149,8 @@ TEST(Ativacao, LinkQueNaoEDeReuniaoDaAvisoSemBotao) {
     for (const char* link : {"http://zoom.us/j/1", "https://zoom.us/j/1 2", "https://zoom.us:8443/j/1"}) {
         SCOPED_TRACE(link);
         Bancada b;
-        ASSERT_TRUE(b.avisador.mostrar_aviso("t", "T", "x", std::make_pair(std::string("Entrar"), std::string(link)))
-                        .ok());
+        ASSERT_TRUE(
+            b.avisador.mostrar_aviso("t", "T", "x", std::make_pair(std::string("Entrar"), std::string(link))).ok());
         auto n = b.notificador->mostradas();
         ASSERT_EQ(n.size(), 1u);
         EXPECT_FALSE(n[0].botao.has_value());

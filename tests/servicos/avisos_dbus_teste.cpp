@@ -62,8 +62,13 @@ public:
         EXPECT_TRUE(teste::esperar_ate([this] { return pronto_.load(); }, 10s)) << "o servidor não subiu";
     }
     ~ServidorDeNotificacoes() {
-        g_main_context_invoke(ctx_, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; },
-                              laco_);
+        g_main_context_invoke(
+            ctx_,
+            [](gpointer l) {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            laco_);
         thread_.join();
     }
     std::vector<Recebida> recebidas() {
@@ -80,8 +85,8 @@ public:
     void clicar(guint32 id, const char* acao) { emitir(conexao_, "ActionInvoked", g_variant_new("(us)", id, acao)); }
 
 private:
-    static void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo,
-                        GVariant* p, GDBusMethodInvocation* inv, gpointer dados) {
+    static void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+                        GDBusMethodInvocation* inv, gpointer dados) {
         auto* s = static_cast<ServidorDeNotificacoes*>(dados);
         if (std::string(metodo) == "GetCapabilities") {
             const gchar* caps[] = {"actions", "body", "body-markup", nullptr};
@@ -165,8 +170,8 @@ TEST(AvisosNoBarramento, AvisoComBotaoEClicarEntrarAbreOPrograma) {
     auto chaves = std::make_shared<plataforma::CofreFalso>();
     auto destinos = std::make_shared<servicos::ArquivoDeDestinos>(*pasta / "agenda-entrar.bin", chaves);
     const std::uint64_t agora = 1'800'000'000'000;
-    servicos::Avisador avisador({notificador, destinos, [&] { return agora; }, [&] { return *pasta / "apps"; },
-                                 [&] { return programa; }});
+    servicos::Avisador avisador(
+        {notificador, destinos, [&] { return agora; }, [&] { return *pasta / "apps"; }, [&] { return programa; }});
     const auto reuniao = std::make_pair(std::string("Entrar"), std::string("https://empresa.zoom.us/j/7"));
     EXPECT_FALSE(avisador.mostrar_aviso("tag-a", "Planejamento", "Começa às 10:00", reuniao).ok());
     // Its ids were recorded before the server was asked, and stay until they expire.

@@ -64,7 +64,10 @@ public:
 };
 
 Json reuniao(std::string chave, std::uint64_t inicio, std::optional<std::string> link = kZoom) {
-    Json a = {{"tipo", "reuniao"}, {"inicio", inicio}, {"titulo", "Planejamento"}, {"texto", "Começa às 10:00"},
+    Json a = {{"tipo", "reuniao"},
+              {"inicio", inicio},
+              {"titulo", "Planejamento"},
+              {"texto", "Começa às 10:00"},
               {"entrar", "Entrar"}};
     if (link) a["link"] = *link;
     return Json{{"chave", std::move(chave)}, {"aviso", std::move(a)}};
@@ -73,8 +76,9 @@ Json pausa(std::string chave, std::uint64_t inicio, std::string link = kZoom) {
     return Json{{"chave", std::move(chave)}, {"aviso", {{"tipo", "pausa"}, {"inicio", inicio}, {"link", link}}}};
 }
 Json feriado(std::string chave, std::uint64_t inicio) {
-    return Json{{"chave", std::move(chave)},
-                {"aviso", {{"tipo", "feriado"}, {"inicio", inicio}, {"titulo", "Amanhã é feriado"}, {"texto", "Natal"}}}};
+    return Json{
+        {"chave", std::move(chave)},
+        {"aviso", {{"tipo", "feriado"}, {"inicio", inicio}, {"titulo", "Amanhã é feriado"}, {"texto", "Natal"}}}};
 }
 
 std::vector<Pedido> lista(std::initializer_list<Json> itens) {
@@ -110,8 +114,8 @@ TEST(Avisos, LerPedidos) {
         {"início fracionário", Json::array({reuniao("a", 1)}), "expected u64"},
         {"pausa sem link", Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "pausa"}, {"inicio", 1}}}}}),
          "missing field `link`"},
-        {"feriado sem texto", Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "feriado"}, {"inicio", 1},
-                                                                         {"titulo", "t"}}}}}),
+        {"feriado sem texto",
+         Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "feriado"}, {"inicio", 1}, {"titulo", "t"}}}}}),
          "missing field `texto`"},
         {"link que não é texto", Json::array({reuniao("a", 1)}), "expected a string"},
     };
@@ -196,8 +200,8 @@ TEST(Avisos, JanelasDeDisparo) {
          std::nullopt},
         {"feriado no começo", R"({"avisos":{"feriado":true},"ocultas":[]})", feriado("f", kInicio), kInicio, true,
          std::nullopt},
-        {"feriado 60 s depois", R"({"avisos":{"feriado":true},"ocultas":[]})", feriado("f", kInicio),
-         kInicio + 60'000, false, std::nullopt},
+        {"feriado 60 s depois", R"({"avisos":{"feriado":true},"ocultas":[]})", feriado("f", kInicio), kInicio + 60'000,
+         false, std::nullopt},
         {"início perto do zero não volta ao fim", "null", reuniao("r", 1000), 0, true, std::nullopt},
     };
     for (const auto& c : casos) {

@@ -35,7 +35,14 @@ std::vector<Item> itens_guardados(const std::string& widget, const std::string& 
                                          {{"widget", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {"nome", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                         0,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
     GError* e = nullptr;
     GList* lista = secret_password_search_sync(
         &esquema, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
@@ -92,7 +99,7 @@ TEST(ChaveiroReal, GuardaEncontraEApaga) {
     ASSERT_TRUE(executar_segredo_apagar(*cofre, "stripe", "chave"));
     EXPECT_FALSE(executar_segredo_existe(*cofre, "stripe", "chave"));
     EXPECT_TRUE(itens_guardados("stripe", "chave").empty());
-    EXPECT_EQ(ler_segredo(*cofre, "gmail", "chave"), "outra");  // the other owner's stays
+    EXPECT_EQ(ler_segredo(*cofre, "gmail", "chave"), "outra");        // the other owner's stays
     EXPECT_TRUE(executar_segredo_apagar(*cofre, "stripe", "chave"));  // absent: nothing to do
     // Nothing about the store went to the log.
     EXPECT_EQ(teste::ler(pasta.dados() / "trelvo.log").find("sk_test"), std::string::npos);

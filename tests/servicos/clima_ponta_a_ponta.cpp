@@ -15,12 +15,12 @@
 #include <sstream>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
-#include "ferramentas/servidor_https.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
-#include "aplicacao/bandeja.hpp"
+#include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 
@@ -98,11 +98,12 @@ TEST(PontaAPonta, LadrilhoDoClimaMostraATemperaturaServida) {
         R"("cidade":{"nome":"São Paulo","latitude":-23.5329,"longitude":-46.6395,"pais":"BR","uf":"SP"}})");
 
     const std::string corpo = previsao_de_agora();
-    trelvo::teste::ServidorHttps servico({"api.met.no"}, [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
-        if (p.metodo == "GET" && p.alvo == kCaminho)
-            return {200, {{"Content-Type", "application/json"}}, corpo};
-        return {404, {}, "{}"};
-    });
+    trelvo::teste::ServidorHttps servico({"api.met.no"},
+                                         [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
+                                             if (p.metodo == "GET" && p.alvo == kCaminho)
+                                                 return {200, {{"Content-Type", "application/json"}}, corpo};
+                                             return {404, {}, "{}"};
+                                         });
     trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
     ca.proxy = "";
     ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};

@@ -16,8 +16,9 @@ using trelvo::teste::ServidorHttps;
 namespace {
 
 struct Comandos : ::testing::Test {
-    ServidorHttps servidor{teste::hosts_de_teste(),
-                           [](const PedidoRecebido& p) { return RespostaTeste{200, {}, "{\"alvo\":\"" + p.alvo + "\"}"}; }};
+    ServidorHttps servidor{teste::hosts_de_teste(), [](const PedidoRecebido& p) {
+                               return RespostaTeste{200, {}, "{\"alvo\":\"" + p.alvo + "\"}"};
+                           }};
     ContextoDeTeste t{&servidor};
     std::vector<std::string> abertos;
     PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
@@ -72,12 +73,13 @@ TEST_F(Comandos, SegredosPaginasEWidgetHttp) {
                                     {"segredo", nullptr},
                                     {"corpo", nullptr}});
     ASSERT_EQ(r.tipo, "ok") << r.valor;
-    EXPECT_EQ(json_compacto(r.valor),
-              R"({"corpo":"{\"alvo\":\"/v1?a=1\"}","obtidoEm":)" + std::to_string(t.agora()) + R"(,"antigo":false,"erro":null})");
+    EXPECT_EQ(json_compacto(r.valor), R"({"corpo":"{\"alvo\":\"/v1?a=1\"}","obtidoEm":)" + std::to_string(t.agora()) +
+                                          R"(,"antigo":false,"erro":null})");
     EXPECT_EQ(chamar("widget_http", {{"widget", "clima"}, {"validadeSeg", 60}}).valor, kInformeUrlOuSegredo);
     // Arguments the command layer refuses before the engine runs.
     for (const Json& validade : {Json(-1), Json(1.5), Json("60"), Json(nullptr)}) {
-        auto e = chamar("widget_http", {{"widget", "clima"}, {"url", "https://api.clima.test/"}, {"validadeSeg", validade}});
+        auto e =
+            chamar("widget_http", {{"widget", "clima"}, {"url", "https://api.clima.test/"}, {"validadeSeg", validade}});
         EXPECT_EQ(e.tipo, "erro") << validade;
         EXPECT_NE(e.valor.get<std::string>().find("validadeSeg"), std::string::npos) << e.valor;
     }

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
-#include "ferramentas/servidor_https.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
-#include "aplicacao/bandeja.hpp"
+#include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 
@@ -73,11 +73,12 @@ TEST(PontaAPonta, LadrilhoDoDolarMostraACotacaoServida) {
         R"("tamanho":"grande","widgets":["dolar"]})");
 
     const std::string corpo = trelvo::Json::parse(teste::ler_arquivo(TRELVO_RESPOSTAS_DINHEIRO))["dolar"].dump();
-    trelvo::teste::ServidorHttps servico({"api.bcb.gov.br"}, [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
-        if (p.metodo == "GET" && p.alvo == kCaminho)
-            return {200, {{"Content-Type", "application/json"}}, corpo};
-        return {404, {}, "{}"};
-    });
+    trelvo::teste::ServidorHttps servico({"api.bcb.gov.br"},
+                                         [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
+                                             if (p.metodo == "GET" && p.alvo == kCaminho)
+                                                 return {200, {{"Content-Type", "application/json"}}, corpo};
+                                             return {404, {}, "{}"};
+                                         });
     trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
     ca.proxy = "";
     ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};

@@ -28,17 +28,21 @@ using trelvo::teste::ServidorHttps;
 
 namespace {
 
-const std::string kAcessoNegadoX = "O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.";
+const std::string kAcessoNegadoX =
+    "O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.";
 const std::string kCadastroRecusadoMicrosoft =
-    "A Microsoft recusou o cadastro. No Entra, confira a ID do aplicativo (cliente), os tipos de conta com suporte e o retorno http://localhost.";
+    "A Microsoft recusou o cadastro. No Entra, confira a ID do aplicativo (cliente), os tipos de conta com suporte e o "
+    "retorno http://localhost.";
 const std::string kCadastroRecusadoX =
-    "O X recusou o cadastro. Confira o Client ID de OAuth 2.0, o tipo Native App e o retorno exato http://127.0.0.1:47813/retorno no Developer Console.";
+    "O X recusou o cadastro. Confira o Client ID de OAuth 2.0, o tipo Native App e o retorno exato "
+    "http://127.0.0.1:47813/retorno no Developer Console.";
 
 // The relay and the providers' token endpoints: each answer is set by the
 // test, every request is kept.
 struct Provedores {
     std::mutex m;
-    RespostaTeste proxima{200, {{"Content-Type", "application/json"}},
+    RespostaTeste proxima{200,
+                          {{"Content-Type", "application/json"}},
                           R"({"access_token":"at-1","refresh_token":"rt-1","expires_in":3600})"};
     ServidorHttps servidor{teste::hosts_de_teste(), [this](const PedidoRecebido&) {
                                std::lock_guard lk(m);
@@ -79,18 +83,22 @@ std::string retorno(const std::string& url, const std::string& resto, const std:
 
 TEST(Oauth, PkceEEstadoAleatorios) {
     // base64url(SHA-256(verifier)) without padding, computed with another implementation.
-    EXPECT_EQ(*desafio_pkce("dBjftJeZ4CVP-mJ92IZpfYgdq-AhXAnPQTuaQ5tFhPk"), "FthLNT_VU-GerFTkmOigTD4FcOYw0r80oYyGuy2iJjA");
+    EXPECT_EQ(*desafio_pkce("dBjftJeZ4CVP-mJ92IZpfYgdq-AhXAnPQTuaQ5tFhPk"),
+              "FthLNT_VU-GerFTkmOigTD4FcOYw0r80oYyGuy2iJjA");
     auto a = base64url_aleatorio(32), b = base64url_aleatorio(32), s = base64url_aleatorio(16);
     ASSERT_TRUE(a && b && s);
     EXPECT_EQ(a->size(), 43u);
     EXPECT_EQ(s->size(), 22u);
     EXPECT_NE(*a, *b);
-    EXPECT_EQ(a->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), std::string::npos);
+    EXPECT_EQ(a->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
 
-    ClienteOauth c{"id 1", "http://127.0.0.1:47813/retorno", {"x", "", "https://x.test/auth?response_type=code", {}}, true};
-    EXPECT_EQ(url_de_autorizacao(c, "st", "ch"),
-              "https://x.test/auth?response_type=code&client_id=id%201&redirect_uri=http%3A%2F%2F127.0.0.1%3A47813%2Fretorno"
-              "&state=st&code_challenge=ch&code_challenge_method=S256");
+    ClienteOauth c{
+        "id 1", "http://127.0.0.1:47813/retorno", {"x", "", "https://x.test/auth?response_type=code", {}}, true};
+    EXPECT_EQ(
+        url_de_autorizacao(c, "st", "ch"),
+        "https://x.test/auth?response_type=code&client_id=id%201&redirect_uri=http%3A%2F%2F127.0.0.1%3A47813%2Fretorno"
+        "&state=st&code_challenge=ch&code_challenge_method=S256");
 }
 
 TEST(Oauth, ParametroDaConsulta) {
@@ -128,7 +136,7 @@ TEST(Oauth, CategoriasDeRecusa) {
         {"outlook", "invalid_client", std::nullopt, {90094}, 2},
         {"outlook", "AADSTS65001", std::nullopt, {}, 1},
         {"outlook", "invalid_grant", "AADSTS65001 and AADSTS50011", {}, 0},  // 50011 is looked for first
-        {"x", "invalid_request", "AADSTS50011:", {}, 4},  // Microsoft codes only for outlook
+        {"x", "invalid_request", "AADSTS50011:", {}, 4},                     // Microsoft codes only for outlook
         {"outlook", "consent_required", std::nullopt, {}, 1},
         {"x", "consent_required", std::nullopt, {}, 8},
         {"x", "access_denied", std::nullopt, {}, 3},
@@ -140,7 +148,8 @@ TEST(Oauth, CategoriasDeRecusa) {
         {"x", "whatever", std::nullopt, {}, 8},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(classificar_erro_oauth(c.widget, c.erro, c.descricao, c.codigos), c.categoria) << c.widget << " " << c.erro;
+        EXPECT_EQ(classificar_erro_oauth(c.widget, c.erro, c.descricao, c.codigos), c.categoria)
+            << c.widget << " " << c.erro;
     EXPECT_EQ(texto_erro_oauth(4, "x", "pt-BR"), kCadastroRecusadoX);
     EXPECT_EQ(texto_erro_oauth(4, "outlook", "pt-BR"), kCadastroRecusadoMicrosoft);
     EXPECT_EQ(texto_erro_oauth(3, "gmail", "en"),
@@ -153,10 +162,10 @@ TEST(Oauth, CategoriasDeRecusa) {
 TEST(Oauth, PaginaDeRespostaEscapaOTexto) {
     const std::string r = pagina_de_resposta("200 OK", "en", "<script>alert('x')</script> & \"ok\"");
     const std::string corpo = r.substr(r.find("\r\n\r\n") + 4);
-    EXPECT_EQ(r.substr(0, r.find("\r\n\r\n") + 4),
-              "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                  std::to_string(corpo.size()) +
-                  "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(
+        r.substr(0, r.find("\r\n\r\n") + 4),
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(corpo.size()) +
+            "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(corpo,
               "<!DOCTYPE html><html lang=\"en\"><meta charset=\"utf-8\"><title>Velunor</title>"
               "<body style=\"font-family:Segoe UI,sans-serif;margin:3em\"><h2>Velunor</h2>"
@@ -173,9 +182,9 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
             get("/retorno?state=errado&code=c"),
             get("/retorno?code=c"),
             get("/outro?state=" + da_url(url, "state") + "&code=c"),
-            retorno(url, ""),                  // ours, but neither code nor error
+            retorno(url, ""),  // ours, but neither code nor error
             retorno(url, "&code=codigo+1&scope=x"),
-            retorno(url, "&code=de-novo"),     // a second return finds the listener closed
+            retorno(url, "&code=de-novo"),  // a second return finds the listener closed
         };
     });
     l.t.ctx.abrir_destino = nav.abridor();
@@ -198,7 +207,8 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
     // and an S256 challenge of the verifier that only the exchange sees.
     const std::string url = nav.url();
     EXPECT_EQ(url.rfind("https://contas.google.test/o/oauth2/v2/auth?response_type=code&client_id=cliente-google"
-                        "&redirect_uri=https%3A%2F%2Fponte.test%2Ffunctions%2Fv1%2Foauth%2Fretorno%2Fgmail&state=", 0),
+                        "&redirect_uri=https%3A%2F%2Fponte.test%2Ffunctions%2Fv1%2Foauth%2Fretorno%2Fgmail&state=",
+                        0),
               0u)
         << url;
     EXPECT_EQ(da_url(url, "code_challenge_method"), "S256");
@@ -212,8 +222,8 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
     EXPECT_EQ(*desafio_pkce(corpo["code_verifier"].get<std::string>()), da_url(url, "code_challenge"));
     EXPECT_EQ(corpo["code_verifier"].get<std::string>().size(), 43u);
 
-    EXPECT_EQ(l.t.cofre->ler("gmail", "oauth"),
-              R"({"acesso":"at-1","renovacao":"rt-1","expira_em":)" + std::to_string(l.t.agora() + 3600) + R"(,"usuario":"42"})");
+    EXPECT_EQ(l.t.cofre->ler("gmail", "oauth"), R"({"acesso":"at-1","renovacao":"rt-1","expira_em":)" +
+                                                    std::to_string(l.t.agora() + 3600) + R"(,"usuario":"42"})");
     ASSERT_EQ(l.eventos.size(), 1u);
     EXPECT_EQ(l.eventos[0].first, "conta-conectada");
     EXPECT_EQ(l.eventos[0].second, Json("gmail"));
@@ -260,7 +270,8 @@ TEST(OauthFluxo, RecusaDoProvedor) {
 TEST(OauthFluxo, ClienteProprioTrocaNoProvedorERenovaDepois) {
     Login l;
     l.t.cofre->por("x", "cliente", "meu-cliente");
-    NavegadorFalso nav(l.porta(), [](const std::string& url) { return std::vector<std::string>{retorno(url, "&code=abc")}; });
+    NavegadorFalso nav(l.porta(),
+                       [](const std::string& url) { return std::vector<std::string>{retorno(url, "&code=abc")}; });
     l.t.ctx.abrir_destino = nav.abridor();
     auto r = executar_oauth_conectar(l.t.ctx, "x", std::nullopt);
     ASSERT_TRUE(r) << r.erro();
@@ -271,8 +282,9 @@ TEST(OauthFluxo, ClienteProprioTrocaNoProvedorERenovaDepois) {
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].host, "api.x.test");
     EXPECT_EQ(pedidos[0].alvo, "/2/oauth2/token");
-    const std::string prefixo = "grant_type=authorization_code&client_id=meu-cliente&code=abc&redirect_uri=http%3A%2F%2F127.0.0.1%3A" +
-                                std::to_string(l.porta()) + "%2Fretorno&code_verifier=";
+    const std::string prefixo =
+        "grant_type=authorization_code&client_id=meu-cliente&code=abc&redirect_uri=http%3A%2F%2F127.0.0.1%3A" +
+        std::to_string(l.porta()) + "%2Fretorno&code_verifier=";
     ASSERT_EQ(pedidos[0].corpo.rfind(prefixo, 0), 0u) << pedidos[0].corpo;
     EXPECT_EQ(*desafio_pkce(pedidos[0].corpo.substr(prefixo.size())), da_url(url, "code_challenge"));
 
@@ -301,7 +313,8 @@ TEST(OauthFluxo, FalhasDaTroca) {
         {"outlook", 401, "nope", "oauth: " + kCadastroRecusadoMicrosoft, kCadastroRecusadoMicrosoft},
         {"x", 401, "nope", "oauth: " + kCadastroRecusadoX, kCadastroRecusadoX},
         {"x", 503, "", "oauth: " + texto_erro_oauth(7, "x", "pt-BR"), texto_erro_oauth(7, "x", "pt-BR")},
-        {"x", 200, R"({"error":"invalid_grant"})", "oauth: " + texto_erro_oauth(6, "x", "pt-BR"), texto_erro_oauth(6, "x", "pt-BR")},
+        {"x", 200, R"({"error":"invalid_grant"})", "oauth: " + texto_erro_oauth(6, "x", "pt-BR"),
+         texto_erro_oauth(6, "x", "pt-BR")},
         {"x", 200, "{", std::string(kRespostaInvalida), falhou},
         {"x", 200, R"({"token_type":"bearer"})", std::string(kSemToken), falhou},
         {"gmail", 401, "{}", "recusado (401)", falhou},
@@ -430,7 +443,8 @@ TEST(OauthFluxo, MercadoLivreGuardaOVendedorNasOpcoes) {
             return Status::sucesso();
         };
         l.p.responder(200, c.resposta);
-        NavegadorFalso nav(l.porta(), [](const std::string& url) { return std::vector<std::string>{retorno(url, "&code=a")}; });
+        NavegadorFalso nav(l.porta(),
+                           [](const std::string& url) { return std::vector<std::string>{retorno(url, "&code=a")}; });
         l.t.ctx.abrir_destino = nav.abridor();
         auto r = executar_oauth_conectar(l.t.ctx, "mercado-livre", std::nullopt);
         nav.esperar();

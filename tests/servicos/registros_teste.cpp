@@ -88,7 +88,7 @@ TEST(Registros, RegraDaValidade) {
     };
     const Caso casos[] = {
         {1800, std::nullopt, 1800},
-        {1800, agora + 3 * 3600, 3 * 3600},  // a server may lengthen it
+        {1800, agora + 3 * 3600, 3 * 3600},   // a server may lengthen it
         {1800, agora + 10 * 3600, 6 * 3600},  // up to six hours
         {1800, agora - 100, 1800},            // never shorten it
         {1800, agora + 60, 1800},

@@ -13,10 +13,10 @@
 #include <set>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;

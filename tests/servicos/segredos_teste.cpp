@@ -15,9 +15,18 @@ TEST(Segredos, RegraDosNomes) {
         bool valida;
     };
     const Caso casos[] = {
-        {std::string(64, 'a'), true}, {std::string(65, 'a'), false}, {"", false},       {"A-z_09", true},
-        {"com espaco", false},        {"a.b", false},                {"a/b", false},    {"chavé", false},
-        {"oauth", true},              {"x", true},                   {"a\nb", false},   {std::string("a\0b", 3), false},
+        {std::string(64, 'a'), true},
+        {std::string(65, 'a'), false},
+        {"", false},
+        {"A-z_09", true},
+        {"com espaco", false},
+        {"a.b", false},
+        {"a/b", false},
+        {"chavé", false},
+        {"oauth", true},
+        {"x", true},
+        {"a\nb", false},
+        {std::string("a\0b", 3), false},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(parte_de_segredo_valida(c.parte), c.valida) << c.parte;
@@ -77,7 +86,9 @@ TEST(Segredos, GuardarTestarEApagar) {
 
 namespace {
 
-Guardado entrada(std::string chave) { return Guardado{std::move(chave), teste::kInicio, teste::kInicio + 600, {}, "{}"}; }
+Guardado entrada(std::string chave) {
+    return Guardado{std::move(chave), teste::kInicio, teste::kInicio + 600, {}, "{}"};
+}
 
 }  // namespace
 
@@ -93,7 +104,9 @@ TEST(Segredos, OsComandosDescartamOQueDependiaDoSegredo) {
         f->falhas[{"stripe", url}] = FalhaHttp{2, teste::kInicio + 100, "sem conexão"};
         f->falhas[{"agenda", "segredo:casa"}] = FalhaHttp{1, teste::kInicio + 100, "sem conexão"};
     };
-    auto ha_falha = [](const char* w, const std::string& k) { return trava_de_falhas().travar()->falhas.count({w, k}) == 1; };
+    auto ha_falha = [](const char* w, const std::string& k) {
+        return trava_de_falhas().travar()->falhas.count({w, k}) == 1;
+    };
 
     // Another secret name drops only its own entry and failure record.
     preparar();

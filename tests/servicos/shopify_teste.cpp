@@ -39,7 +39,8 @@ struct Loja : ::testing::Test {
     int tokens_emitidos = 0;
     std::function<RespostaTeste(const PedidoRecebido&)> token = [this](const PedidoRecebido&) {
         std::lock_guard lk(m);
-        return RespostaTeste{200, {}, R"({"access_token":"tok-)" + std::to_string(++tokens_emitidos) + R"(","scope":"read_orders"})"};
+        return RespostaTeste{
+            200, {}, R"({"access_token":"tok-)" + std::to_string(++tokens_emitidos) + R"(","scope":"read_orders"})"};
     };
     std::function<RespostaTeste(const PedidoRecebido&)> graphql = [](const PedidoRecebido&) {
         return RespostaTeste{200, {}, kPedidos};
@@ -110,7 +111,8 @@ TEST(ShopifyNomes, LojaEDataSaoValidadasAntesDeQualquerPedido) {
     for (const auto& c : lojas) EXPECT_EQ(normalizar_loja(c.loja, "myshopify.com"), c.esperado) << c.loja;
 
     for (const char* d : {"2026-01-15", "2026-1-015", "----------"}) EXPECT_TRUE(desde_valido(d)) << d;
-    for (const char* d : {"2026/01/15", "2026-01-1", "2026-01-155", "2026-01-1\"", ""}) EXPECT_FALSE(desde_valido(d)) << d;
+    for (const char* d : {"2026/01/15", "2026-01-1", "2026-01-155", "2026-01-1\"", ""})
+        EXPECT_FALSE(desde_valido(d)) << d;
 }
 
 // The grant and the read, with what each request carries and where it goes.
@@ -121,9 +123,8 @@ TEST_F(Loja, ConcessaoDeClienteELeituraDosPedidos) {
     const std::vector<PedidoShopify> esperado = {{"2026-12-14T10:00:00Z", 12.5, "BRL"},
                                                  {"2026-12-11T07:00:00Z", 3, "USD"}};
     EXPECT_EQ(*r, esperado);
-    EXPECT_EQ(json_compacto(pedidos_para_json(*r)),
-              R"([{"quando":"2026-12-14T10:00:00Z","valor":12.5,"moeda":"BRL"},)"
-              R"({"quando":"2026-12-11T07:00:00Z","valor":3.0,"moeda":"USD"}])");
+    EXPECT_EQ(json_compacto(pedidos_para_json(*r)), R"([{"quando":"2026-12-14T10:00:00Z","valor":12.5,"moeda":"BRL"},)"
+                                                    R"({"quando":"2026-12-11T07:00:00Z","valor":3.0,"moeda":"USD"}])");
 
     const auto pedidos = servidor.pedidos();
     ASSERT_EQ(pedidos.size(), 2u);
@@ -184,7 +185,8 @@ TEST_F(Loja, FalhasDaConcessao) {
         {{200, {}, "\"\xff\""}, std::string(kRespostaInvalidaShopify)},
         {{200, {}, std::string(kLimiteRespostaShopify + 1, ' ')}, std::string(kRespostaInvalidaShopify)},
         // A redirect off the shop's host would carry the secret elsewhere.
-        {{307, {{"Location", "https://fora.test/admin/oauth/access_token"}}, ""}, std::string(kRespostaInvalidaShopify)},
+        {{307, {{"Location", "https://fora.test/admin/oauth/access_token"}}, ""},
+         std::string(kRespostaInvalidaShopify)},
     };
     for (const auto& c : casos) {
         responder_token([&](const PedidoRecebido&) { return c.resposta; });

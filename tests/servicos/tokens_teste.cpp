@@ -55,10 +55,12 @@ TEST(Tokens, RespostaDoServidorViraRegistro) {
         std::optional<Tokens> tokens;  // none: kSemToken
     };
     const Caso casos[] = {
-        {R"({"access_token":"n","refresh_token":"r1","expires_in":3600,"user_id":"u1"})", antes, Tokens{"n", "r1", 4600, "u1"}},
+        {R"({"access_token":"n","refresh_token":"r1","expires_in":3600,"user_id":"u1"})", antes,
+         Tokens{"n", "r1", 4600, "u1"}},
         {R"({"access_token":"n"})", antes, Tokens{"n", "r0", 0, "u0"}},
         {R"({"access_token":"n"})", std::nullopt, Tokens{"n", std::nullopt, 0, std::nullopt}},
-        {R"({"access_token":"n","refresh_token":"","user_id":123456789012})", antes, Tokens{"n", "r0", 0, "123456789012"}},
+        {R"({"access_token":"n","refresh_token":"","user_id":123456789012})", antes,
+         Tokens{"n", "r0", 0, "123456789012"}},
         {R"({"access_token":"n","expires_in":-5,"user_id":true})", antes, Tokens{"n", "r0", 0, "u0"}},
         {R"({"access_token":"n","expires_in":1.5})", antes, Tokens{"n", "r0", 0, "u0"}},
         {R"({"access_token":"n","expires_in":"60"})", antes, Tokens{"n", "r0", 0, "u0"}},
@@ -140,22 +142,47 @@ TEST(Tokens, CarregarERenovar) {
         std::optional<Tokens> gravado;
         int status;
         std::string corpo;
-        std::string esperado;  // the token, or the error text
-        bool renovou;          // a request was made
+        std::string esperado;          // the token, or the error text
+        bool renovou;                  // a request was made
         std::optional<Tokens> depois;  // the record afterwards (none: unchanged)
     };
     const Caso casos[] = {
         {"sem validade", Tokens{"a", "r", 0, "u"}, 200, novo_ok, "a", false, {}},
         {"600 s antes", Tokens{"a", "r", agora + 600, "u"}, 200, novo_ok, "a", false, {}},
-        {"599 s antes", Tokens{"a", "r", agora + 599, "u"}, 200, novo_ok, "novo", true, Tokens{"novo", "r", agora + 3600, "u"}},
-        {"sem renovação, vencido", Tokens{"a", std::nullopt, agora, "u"}, 200, novo_ok, std::string(kContaExpirou), false, {}},
+        {"599 s antes", Tokens{"a", "r", agora + 599, "u"}, 200, novo_ok, "novo", true,
+         Tokens{"novo", "r", agora + 3600, "u"}},
+        {"sem renovação, vencido",
+         Tokens{"a", std::nullopt, agora, "u"},
+         200,
+         novo_ok,
+         std::string(kContaExpirou),
+         false,
+         {}},
         {"sem renovação, 1 s", Tokens{"a", std::nullopt, agora + 1, "u"}, 200, novo_ok, "a", false, {}},
-        {"recusado vence validade", Tokens{"a", "r", agora + 100, "u"}, 400, "{}", std::string(kContaExpirou), true, {}},
+        {"recusado vence validade",
+         Tokens{"a", "r", agora + 100, "u"},
+         400,
+         "{}",
+         std::string(kContaExpirou),
+         true,
+         {}},
         {"503 com token válido", Tokens{"a", "r", agora + 100, "u"}, 503, "", "a", true, {}},
         {"503 vencido", Tokens{"a", "r", agora, "u"}, 503, "", "o servidor respondeu 503", true, {}},
         {"resposta ilegível, válido", Tokens{"a", "r", agora + 100, "u"}, 200, "{x", "a", true, {}},
-        {"resposta ilegível, vencido", Tokens{"a", "r", agora, "u"}, 200, "{x", std::string(kRespostaInvalida), true, {}},
-        {"sem token na resposta", Tokens{"a", "r", agora, "u"}, 200, R"({"expires_in":5})", std::string(kSemToken), true, {}},
+        {"resposta ilegível, vencido",
+         Tokens{"a", "r", agora, "u"},
+         200,
+         "{x",
+         std::string(kRespostaInvalida),
+         true,
+         {}},
+        {"sem token na resposta",
+         Tokens{"a", "r", agora, "u"},
+         200,
+         R"({"expires_in":5})",
+         std::string(kSemToken),
+         true,
+         {}},
         {"usuário numérico", Tokens{"a", "r", agora, std::nullopt}, 200,
          R"({"access_token":"n2","refresh_token":"r2","user_id":42})", "n2", true, Tokens{"n2", "r2", 0, "42"}},
         {"sem conta", std::nullopt, 200, novo_ok, std::string(kContaNaoConectada), false, {}},

@@ -67,11 +67,12 @@ std::string erro_de(const Resultado<RespostaWidgetHttp>& r) { return r ? std::st
 TEST(WidgetHttp, TabelaDeHostsPadrao) {
     const auto e = enderecos_padrao();
     ASSERT_EQ(e.hosts_por_widget.size(), 35u);
-    const char* ordem[] = {"agenda", "clima", "indicadores", "dolar", "euro", "libra", "selic", "ipca", "conversor",
-                           "cripto", "github", "acoes", "acoes-eua", "deepseek", "youtube", "plausible", "dub",
-                           "linear", "resend", "supabase", "stripe", "paddle", "polar", "gumroad", "dodo",
-                           "instagram", "unsplash", "lemonsqueezy", "leetcode", "gmail", "search-console",
-                           "outlook", "x", "mercado-pago", "mercado-livre"};
+    const char* ordem[] = {"agenda",         "clima",     "indicadores", "dolar",        "euro",         "libra",
+                           "selic",          "ipca",      "conversor",   "cripto",       "github",       "acoes",
+                           "acoes-eua",      "deepseek",  "youtube",     "plausible",    "dub",          "linear",
+                           "resend",         "supabase",  "stripe",      "paddle",       "polar",        "gumroad",
+                           "dodo",           "instagram", "unsplash",    "lemonsqueezy", "leetcode",     "gmail",
+                           "search-console", "outlook",   "x",           "mercado-pago", "mercado-livre"};
     for (std::size_t i = 0; i < e.hosts_por_widget.size(); ++i) {
         const auto& linha = e.hosts_por_widget[i];
         EXPECT_EQ(linha.widget, ordem[i]);
@@ -86,7 +87,7 @@ TEST(WidgetHttp, TabelaDeHostsPadrao) {
             EXPECT_FALSE(host_permitido(e, linha.widget, "x." + h));
         }
     }
-    EXPECT_EQ(e.hosts_por_widget[31].hosts.size(), 2u);  // outlook: Graph and the sign-in host
+    EXPECT_EQ(e.hosts_por_widget[31].hosts.size(), 2u);                     // outlook: Graph and the sign-in host
     EXPECT_EQ(e.hosts_por_widget[14].hosts, e.hosts_por_widget[30].hosts);  // youtube and search-console
     EXPECT_FALSE(host_permitido(e, "clima", e.host_github));
     EXPECT_FALSE(host_permitido(e, "shopify", "api.github.com"));  // no row: nothing allowed
@@ -225,7 +226,8 @@ TEST(WidgetHttp, EnderecosRecusados) {
         {marca_sem_credencial, kContaNaoConectada},
         {sem_chave, kContaNaoConectada},
     };
-    for (const auto& c : casos) EXPECT_EQ(erro_de(executar_widget_http(t.ctx, c.pedido)), c.erro) << c.pedido.url.value_or("");
+    for (const auto& c : casos)
+        EXPECT_EQ(erro_de(executar_widget_http(t.ctx, c.pedido)), c.erro) << c.pedido.url.value_or("");
     // None of them reached the network or counts as a failure.
     EXPECT_TRUE(s.pedidos().empty());
     EXPECT_TRUE(trava_de_falhas().travar()->falhas.empty());
@@ -480,11 +482,31 @@ TEST(WidgetHttp, StatusMotivosECorpos) {
         {"youtube", "https://www.google.test/d", 404, chave, {}, "o servidor respondeu 404"},
         {"youtube", "https://www.google.test/e", 403, "{x", {}, "o servidor respondeu 403"},
         {"stripe", "https://api.stripe.test/f", 403, limite, {}, "o servidor respondeu 403"},
-        {"github", "https://api.github.test/graphql", 403, "", {{"X-RateLimit-Remaining", "0"}}, "o servidor respondeu 403 (limite)"},
-        {"github", "https://api.github.test/notifications", 403, "", {{"Retry-After", "60"}}, "o servidor respondeu 403 (limite)"},
-        {"github", "https://api.github.test/user", 403, "", {{"X-RateLimit-Remaining", "10"}}, "o servidor respondeu 403"},
+        {"github",
+         "https://api.github.test/graphql",
+         403,
+         "",
+         {{"X-RateLimit-Remaining", "0"}},
+         "o servidor respondeu 403 (limite)"},
+        {"github",
+         "https://api.github.test/notifications",
+         403,
+         "",
+         {{"Retry-After", "60"}},
+         "o servidor respondeu 403 (limite)"},
+        {"github",
+         "https://api.github.test/user",
+         403,
+         "",
+         {{"X-RateLimit-Remaining", "10"}},
+         "o servidor respondeu 403"},
         {"clima", "https://api.clima.test/g", 200, std::string("\xc3\x28", 2), {}, std::string(kRespostaInvalida)},
-        {"clima", "https://api.clima.test/h", 200, std::string(kLimiteCorpo + 1, 'a'), {}, std::string(kRespostaInvalida)},
+        {"clima",
+         "https://api.clima.test/h",
+         200,
+         std::string(kLimiteCorpo + 1, 'a'),
+         {},
+         std::string(kRespostaInvalida)},
         {"clima", "https://api.clima.test/j", 503, std::string(kLimiteCorpo + 1, 'a'), {}, "o servidor respondeu 503"},
     };
     for (const auto& c : casos) {
@@ -496,8 +518,9 @@ TEST(WidgetHttp, StatusMotivosECorpos) {
     EXPECT_EQ(executar_widget_http(t.ctx, ler_url("clima", "https://api.clima.test/i"))->corpo.size(), kLimiteCorpo);
 
     const std::string log = t.log();
-    EXPECT_NE(log.find("github: leitura de contribuições, falha 1 em nova requisição: o servidor respondeu 403 (limite)"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("github: leitura de contribuições, falha 1 em nova requisição: o servidor respondeu 403 (limite)"),
+        std::string::npos);
     EXPECT_NE(log.find("github: leitura de avisos, falha 1"), std::string::npos);
     // GitHub's waiting reads say so at level "info".
     EXPECT_FALSE(executar_widget_http(t.ctx, ler_url("github", "https://api.github.test/user")));
@@ -521,9 +544,9 @@ TEST(WidgetHttp, SemConexao) {
     // A host of the table whose connections are refused.
     ConfigAgenteHttp c = config_agente_padrao();
     c.proxy = "";
-    c.teste = OpcoesTesteHttp{{"api.clima.test:443:127.0.0.1:1", "api.stripe.test:443:127.0.0.1:1",
-                               "api.github.test:443:127.0.0.1:1"},
-                              s.servidor.ca_pem()};
+    c.teste = OpcoesTesteHttp{
+        {"api.clima.test:443:127.0.0.1:1", "api.stripe.test:443:127.0.0.1:1", "api.github.test:443:127.0.0.1:1"},
+        s.servidor.ca_pem()};
     auto recusa = criar_agente_curl(c);
     t.ctx.agente = recusa.get();
     t.cofre->por("stripe", "chave", "sk");

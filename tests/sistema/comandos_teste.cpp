@@ -108,8 +108,9 @@ TEST_F(Comandos, MedidasEBateria) {
     ASSERT_EQ(tipo, "ok");
     std::vector<std::string> chaves;
     for (const auto& [k, v] : r.items()) chaves.push_back(k);
-    EXPECT_EQ(chaves, (std::vector<std::string>{"cpu", "memoria", "memoriaUsada", "memoriaTotal", "baixando", "enviando",
-                                                "historico", "historicoRecebido", "historicoEnviado", "bateria"}));
+    EXPECT_EQ(chaves,
+              (std::vector<std::string>{"cpu", "memoria", "memoriaUsada", "memoriaTotal", "baixando", "enviando",
+                                        "historico", "historicoRecebido", "historicoEnviado", "bateria"}));
     EXPECT_EQ(r["memoriaUsada"], 750);
     EXPECT_EQ(r["historico"].size(), 1u);
     EXPECT_EQ(r["bateria"]["pct"], 50);
@@ -161,8 +162,9 @@ TEST_F(Comandos, Brilho) {
 TEST_F(Comandos, ProcessosEDiscos) {
     processos->lista = std::vector<AmostraProcesso>{{"code", 1, 0, 10}};
     discos->lista = {{"/", "Sistema", 1, 2}};
-    EXPECT_EQ(json_compacto(chamar("processos").second),
-              R"({"porCpu":[{"nome":"code","cpu":0.0,"memoria":10}],"porMemoria":[{"nome":"code","cpu":0.0,"memoria":10}]})");
+    EXPECT_EQ(
+        json_compacto(chamar("processos").second),
+        R"({"porCpu":[{"nome":"code","cpu":0.0,"memoria":10}],"porMemoria":[{"nome":"code","cpu":0.0,"memoria":10}]})");
     EXPECT_EQ(json_compacto(chamar("discos").second),
               R"([{"letra":"/","nome":"Sistema","livre":1,"total":2,"perdaPorDia":null,"diasDeHistorico":1}])");
 }

@@ -46,7 +46,8 @@ TEST(NumeroDoDia, ContaDesde1970) {
 
 TEST(PerdaPorDia, MinimosQuadrados) {
     constexpr std::uint64_t G = 1000000000;
-    EXPECT_DOUBLE_EQ(*perda_por_dia(dias({{"2026-12-11", 100 * G}, {"2026-12-12", 99 * G}, {"2026-12-13", 98 * G}})), 1e9);
+    EXPECT_DOUBLE_EQ(*perda_por_dia(dias({{"2026-12-11", 100 * G}, {"2026-12-12", 99 * G}, {"2026-12-13", 98 * G}})),
+                     1e9);
     EXPECT_EQ(perda_por_dia(dias({{"2026-12-12", 99 * G}, {"2026-12-13", 98 * G}})), std::nullopt);
     EXPECT_EQ(perda_por_dia(dias({{"2026-12-13", 98 * G}})), std::nullopt);
     EXPECT_LT(*perda_por_dia(dias({{"2026-12-01", 10 * G}, {"2026-12-05", 12 * G}, {"2026-12-09", 14 * G}})), 0);
@@ -88,7 +89,7 @@ struct Historico : ::testing::Test {
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        ::setenv("LOCALAPPDATA", pasta->c_str(), 1);  // the log
+        ::setenv("LOCALAPPDATA", pasta->c_str(), 1);                                 // the log
         relogio.definir_parede(std::chrono::system_clock::from_time_t(1797156000));  // 2026-12-13 10:00 UTC
         leitor.lista = {{"/", "", 100, 1000}};
     }

@@ -145,9 +145,18 @@ TEST(TaxasDeRede, PorInterface) {
     };
     const Caso casos[] = {
         {"cresce", {{"eth0", {1000, 100}}}, {{"eth0", {3000, 500}}}, 2.0, 1000, 200},
-        {"duas interfaces", {{"eth0", {0, 0}}, {"wlan0", {0, 0}}}, {{"eth0", {100, 1}}, {"wlan0", {300, 3}}}, 1.0, 400, 4},
-        {"contador reiniciado não conta", {{"eth0", {5000, 5000}}, {"wlan0", {0, 0}}},
-         {{"eth0", {100, 100}}, {"wlan0", {400, 40}}}, 1.0, 400, 40},
+        {"duas interfaces",
+         {{"eth0", {0, 0}}, {"wlan0", {0, 0}}},
+         {{"eth0", {100, 1}}, {"wlan0", {300, 3}}},
+         1.0,
+         400,
+         4},
+        {"contador reiniciado não conta",
+         {{"eth0", {5000, 5000}}, {"wlan0", {0, 0}}},
+         {{"eth0", {100, 100}}, {"wlan0", {400, 40}}},
+         1.0,
+         400,
+         40},
         {"conectada agora não conta", {{"eth0", {0, 0}}}, {{"eth0", {10, 10}}, {"usb0", {1000000000, 5}}}, 1.0, 10, 10},
         {"desconectada", {{"eth0", {0, 0}}, {"usb0", {50, 50}}}, {{"eth0", {10, 10}}}, 1.0, 10, 10},
         {"intervalo mínimo de 1 ms", {{"eth0", {0, 0}}}, {{"eth0", {10, 1}}}, 0.0, 10000, 1000},
@@ -169,7 +178,8 @@ TEST(AmostradorComArvore, InterfaceQueVoltaOuQueChegaNaoGeraPico) {
         a.arquivo(p + "operstate", estado).arquivo(p + "type", "1").pasta(p + "device");
         a.arquivo(p + "statistics/rx_bytes", std::to_string(rx)).arquivo(p + "statistics/tx_bytes", std::to_string(tx));
     };
-    a.arquivo("proc/stat", "cpu  10 0 10 80 0 0 0 0\n").arquivo("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 500 kB\n");
+    a.arquivo("proc/stat", "cpu  10 0 10 80 0 0 0 0\n")
+        .arquivo("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 500 kB\n");
     interface("eth0", "up", 5000000, 100000);
     MedidasLinux leitor(a.raiz());
     BateriaFalsa bateria;

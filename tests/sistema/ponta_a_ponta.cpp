@@ -8,11 +8,11 @@
 #include <regex>
 #include <thread>
 
+#include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
-#include "aplicacao/bandeja.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 

@@ -44,10 +44,10 @@ TEST_F(AmostradorDeProcessos, PartesSobreORelogioComQuatroProcessadores) {
     EXPECT_EQ(por_memoria(p), (decltype(por_memoria(p)){{"code", 300}, {"bash", 100}, {"sshd", 50}}));
 
     relogio.avancar(1s);
-    lista({{"code", 10, 7 * kSegundo, 300},                   // 2 s of processor in 1 s on 4 processors
-           {"bash", 11, kSegundo / 4, 100},                   // 0.25 s
-           {"sshd", 12, 0, 50},                               // went back: the id was reused
-           {"novo", 13, 3 * kSegundo, 10}});                  // new since the last call
+    lista({{"code", 10, 7 * kSegundo, 300},   // 2 s of processor in 1 s on 4 processors
+           {"bash", 11, kSegundo / 4, 100},   // 0.25 s
+           {"sshd", 12, 0, 50},               // went back: the id was reused
+           {"novo", 13, 3 * kSegundo, 10}});  // new since the last call
     p = a.amostrar();
     EXPECT_EQ(por_cpu(p), (decltype(por_cpu(p)){{"code", 50.0f}, {"bash", 6.25f}, {"sshd", 0}, {"novo", 0}}));
 }
@@ -56,9 +56,9 @@ TEST_F(AmostradorDeProcessos, AgrupaPorExecutavelEDeixaOSistemaDeFora) {
     leitor.cpus = 1;
     auto base = [](std::uint64_t t) {
         return std::vector<AmostraProcesso>{
-            {"chrome.exe", 1, t, 100}, {"System", 2, t, 999999}, {"chrome.exe", 3, t, 200},
+            {"chrome.exe", 1, t, 100},        {"System", 2, t, 999999},  {"chrome.exe", 3, t, 200},
             {"SystemSettings.exe", 4, t, 10}, {"Chrome.EXE", 5, t, 300}, {"System Idle Process", 6, t, 0},
-            {"chrome.exe", 7, t, 400}, {"Editor.Exe", 8, t, 20}, {"SYSTEM", 9, t, 5}};
+            {"chrome.exe", 7, t, 400},        {"Editor.Exe", 8, t, 20},  {"SYSTEM", 9, t, 5}};
     };
     lista(base(0));
     a.amostrar();
@@ -77,7 +77,8 @@ TEST_F(AmostradorDeProcessos, CincoNoMaximoOrdenadosDeFormaEstavel) {
     lista(v);
     const ProcessosNoTopo p = a.amostrar();
     EXPECT_EQ(p.porCpu.size(), 5u);
-    EXPECT_EQ(por_memoria(p), (decltype(por_memoria(p)){{"p2", 200}, {"p5", 200}, {"p1", 100}, {"p4", 100}, {"p7", 100}}));
+    EXPECT_EQ(por_memoria(p),
+              (decltype(por_memoria(p)){{"p2", 200}, {"p5", 200}, {"p1", 100}, {"p4", 100}, {"p7", 100}}));
 
     lista({{"so", 1, 0, 1}});
     relogio.avancar(1s);
@@ -140,7 +141,9 @@ TEST(AmostradorComArvore, ProcessosDoMesmoExecutavelFormamUmGrupo) {
         const std::string p = "proc/" + std::to_string(pid) + "/";
         char stat[200];
         std::snprintf(stat, sizeof stat, "%d (x) S 1 1 1 0 -1 0 0 0 0 0 %lu 0 0 0 20 0 1 0 1 0 0\n", pid, ticks);
-        a.arquivo(p + "stat", stat).arquivo(p + "statm", "1 " + std::to_string(paginas) + " 0 0 0 0 0\n").link(p + "exe", exe);
+        a.arquivo(p + "stat", stat)
+            .arquivo(p + "statm", "1 " + std::to_string(paginas) + " 0 0 0 0 0\n")
+            .link(p + "exe", exe);
     };
     processo(10, "/usr/lib/firefox-esr/firefox-esr", 100, 1000);
     processo(11, "/usr/bin/bash", 0, 300);

@@ -2,18 +2,51 @@
 
 /** The comparison form the picker uses: accents dropped, lower case, trimmed. */
 export function normalizar(texto) {
-  return String(texto).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+  return String(texto)
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase()
+    .trim();
 }
 
 const letras = {
-  ł: 'l', Ł: 'L', ı: 'i', đ: 'd', Đ: 'D', Ð: 'D', ð: 'd', ø: 'o', Ø: 'O', æ: 'ae', Æ: 'AE', œ: 'oe', Œ: 'OE',
-  ß: 'ss', þ: 'th', Þ: 'Th', ħ: 'h', Ħ: 'H', ŧ: 't', Ŧ: 'T', ŋ: 'ng', Ŋ: 'Ng', ĸ: 'k',
-  '’': "'", '‘': "'", 'ʼ': "'", 'ʻ': "'", 'ʹ': "'", '`': "'", '´': "'",
+  ł: 'l',
+  Ł: 'L',
+  ı: 'i',
+  đ: 'd',
+  Đ: 'D',
+  Ð: 'D',
+  ð: 'd',
+  ø: 'o',
+  Ø: 'O',
+  æ: 'ae',
+  Æ: 'AE',
+  œ: 'oe',
+  Œ: 'OE',
+  ß: 'ss',
+  þ: 'th',
+  Þ: 'Th',
+  ħ: 'h',
+  Ħ: 'H',
+  ŧ: 't',
+  Ŧ: 'T',
+  ŋ: 'ng',
+  Ŋ: 'Ng',
+  ĸ: 'k',
+  '’': "'",
+  '‘': "'",
+  ʼ: "'",
+  ʻ: "'",
+  ʹ: "'",
+  '`': "'",
+  '´': "'",
 };
 
 /** A name in plain ASCII letters: accents dropped, a few letters spelled out, anything else left out. */
 export function paraAscii(nome) {
-  const semMarcas = String(nome).normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+  const semMarcas = String(nome)
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '');
   let r = '';
   for (const ch of semMarcas) r += ch <= '\x7f' ? ch : (letras[ch] ?? '');
   return r.replace(/\s+/g, ' ').trim();
@@ -69,7 +102,8 @@ export function montarMunicipios(csvMunicipios, csvEstados) {
     if (!uf) throw new Error(`estado desconhecido ${m.codigo_uf} em ${m.nome}`);
     const lat = Number(m.latitude);
     const lon = Number(m.longitude);
-    if (!m.nome.trim() || !Number.isFinite(lat) || !Number.isFinite(lon)) throw new Error(`linha inválida: ${JSON.stringify(m)}`);
+    if (!m.nome.trim() || !Number.isFinite(lat) || !Number.isFinite(lon))
+      throw new Error(`linha inválida: ${JSON.stringify(m)}`);
     return [m.nome.trim(), uf, arredondar(lat), arredondar(lon)];
   });
   linhas.sort((a, b) => compararCodigo(a[0], b[0]) || compararCodigo(a[1], b[1]));

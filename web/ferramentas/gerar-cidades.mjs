@@ -15,7 +15,8 @@ const require = createRequire(import.meta.url);
 const aqui = dirname(fileURLToPath(import.meta.url));
 const repositorio = resolve(aqui, '..', '..');
 const dados = join(repositorio, 'web', 'src', 'dados');
-const pastaMunicipios = process.env.TRELVO_MUNICIPIOS ?? resolve(repositorio, '..', 'shared', 'data', 'municipios-brasileiros');
+const pastaMunicipios =
+  process.env.TRELVO_MUNICIPIOS ?? resolve(repositorio, '..', 'shared', 'data', 'municipios-brasileiros');
 const quantasCidades = 7488;
 
 function gravar(caminho, texto) {
@@ -39,10 +40,11 @@ const mundo = montarCidadesMundo(
 
 gravar(
   join(dados, 'cidades-br.ts'),
-  moduloDaTabela("Brazil's municipalities (IBGE), by name in code-point order: [nome, uf, latitude, longitude].", 'LinhaMunicipio', municipios).replace(
-    /^(\/\/.*\n\/\/.*\n)/,
-    "$1import type { LinhaMunicipio } from './tipos';\n",
-  ),
+  moduloDaTabela(
+    "Brazil's municipalities (IBGE), by name in code-point order: [nome, uf, latitude, longitude].",
+    'LinhaMunicipio',
+    municipios,
+  ).replace(/^(\/\/.*\n\/\/.*\n)/, "$1import type { LinhaMunicipio } from './tipos';\n"),
 );
 gravar(
   join(dados, 'cidades-mundo.ts'),

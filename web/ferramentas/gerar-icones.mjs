@@ -203,7 +203,11 @@ export type NomeIcone = keyof typeof tabelaIcones;
 );
 
 const si = await import('simple-icons');
-const porSlug = new Map(Object.values(si).filter((x) => x && typeof x === 'object' && 'slug' in x).map((x) => [x.slug, x]));
+const porSlug = new Map(
+  Object.values(si)
+    .filter((x) => x && typeof x === 'object' && 'slug' in x)
+    .map((x) => [x.slug, x]),
+);
 const linhasMarcas = marcas
   .map(([chave, slug]) => {
     const m = slug ? porSlug.get(slug) : null;

@@ -27,9 +27,12 @@ std::string_view texto_do_modo(ModoBarraWindows m) { return texto_enum(m); }
 
 std::string_view nome_do_modo_no_log(ModoBarraWindows m) {
     switch (m) {
-        case ModoBarraWindows::Auto: return "Auto";
-        case ModoBarraWindows::Oculta: return "Oculta";
-        default: return "Manter";
+        case ModoBarraWindows::Auto:
+            return "Auto";
+        case ModoBarraWindows::Oculta:
+            return "Oculta";
+        default:
+            return "Manter";
     }
 }
 
@@ -97,10 +100,8 @@ std::optional<std::int64_t> BarraWindows::ler_estado_salvo() {
 }
 
 void BarraWindows::mostrar_sem_trava(bool mostrar) {
-    if (mostrar)
-        barra_.mostrar_todas();
-    else
-        barra_.esconder_primaria();
+    if (mostrar) barra_.mostrar_todas();
+    else barra_.esconder_primaria();
 }
 
 void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
@@ -122,10 +123,8 @@ void BarraWindows::restaurar_estado(std::int64_t estado) {
 
 void BarraWindows::restaurar_sem_trava() {
     oculta_ligada = false;
-    if (auto e = ler_estado_salvo())
-        restaurar_estado_sem_trava(*e);
-    else
-        mostrar_sem_trava(true);
+    if (auto e = ler_estado_salvo()) restaurar_estado_sem_trava(*e);
+    else mostrar_sem_trava(true);
 }
 
 void BarraWindows::restaurar() {
@@ -152,10 +151,8 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
         }
         const std::optional<std::int64_t> salvo = ler_estado_salvo();
         std::int64_t estado = 0;
-        if (salvo)
-            estado = *salvo;
-        else if (barra_.existe())
-            estado = barra_.ler_estado().value_or(0);
+        if (salvo) estado = *salvo;
+        else if (barra_.existe()) estado = barra_.ler_estado().value_or(0);
         registrar_log("info", "barra-windows",
                       "barra do Windows: modo " + std::string(nome_do_modo_no_log(modo)) + " (estado original " +
                           std::to_string(estado) + ")");
@@ -166,8 +163,9 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
         Status gravado = caminho ? gravar_arquivo_atomico(*caminho, std::to_string(estado), 0600)
                                  : Status(erro("pasta de dados indisponível"));
         if (!gravado) {
-            registrar_log("erro", "barra-windows",
-                          "não foi possível salvar o estado da barra do Windows; ela fica como está: " + gravado.erro());
+            registrar_log(
+                "erro", "barra-windows",
+                "não foi possível salvar o estado da barra do Windows; ela fica como está: " + gravado.erro());
             // Still changed only if an earlier apply changed it and its state is on disk.
             alterada = salvo.has_value();
             if (!salvo) oculta_ligada = false;
@@ -176,8 +174,8 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
 
         if (!guardiao_lancado.exchange(true)) {
             if (auto programa = op_.programa_guardiao()) {
-                processos_.iniciar_destacado(*programa, {"--lancar-guardiao", std::to_string(processos_.pid_atual()),
-                                                         std::to_string(estado)});
+                processos_.iniciar_destacado(
+                    *programa, {"--lancar-guardiao", std::to_string(processos_.pid_atual()), std::to_string(estado)});
             }
         }
         if (barra_.existe()) barra_.definir_estado(estado | kBarraAutoOcultar);

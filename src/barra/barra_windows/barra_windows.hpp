@@ -37,8 +37,8 @@ std::optional<std::int64_t> interpretar_estado_salvo(std::string_view texto);
 inline constexpr std::string_view kProgramaGuardiao = "trelvo-guardiao";
 
 struct OpcoesBarraWindows {
-    BarraTarefas* barra = nullptr;     // the system's when null
-    Processos* processos = nullptr;    // the system's when null
+    BarraTarefas* barra = nullptr;   // the system's when null
+    Processos* processos = nullptr;  // the system's when null
     // barra-windows.estado; the data folder's when not given.
     std::function<std::optional<std::filesystem::path>()> caminho_estado;
     // The program started as guardian; by default the guardian beside our own
@@ -72,8 +72,8 @@ public:
     // force and it is visible.
     void passo_do_mantenedor();
 
-    std::atomic<bool> alterada{false};          // the mode in force is not "manter"
-    std::atomic<bool> oculta_ligada{false};     // mode "oculta" in force; the keeper hides
+    std::atomic<bool> alterada{false};       // the mode in force is not "manter"
+    std::atomic<bool> oculta_ligada{false};  // mode "oculta" in force; the keeper hides
     std::atomic<bool> guardiao_lancado{false};
     std::atomic<bool> mantenedor_iniciado{false};
 

@@ -31,10 +31,8 @@ void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_con
             if (f) f->store(false);
         }
     } fim{abrindo_config};
-    if (auto s = paineis_do_app(app))
-        s->abrir_config_com_foco();
-    else
-        registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
+    if (auto s = paineis_do_app(app)) s->abrir_config_com_foco();
+    else registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
 }
 
 void instalar_comandos_paineis(Despachante& d, std::shared_ptr<ServicoPaineis> p) {

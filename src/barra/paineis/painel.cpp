@@ -167,9 +167,7 @@ bool ServicoPaineis::painel_atual_com_foco(const std::string& rotulo) {
     return g && (*g)->rotulo == rotulo && (*g)->teve_foco;
 }
 
-void ServicoPaineis::marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela) {
-    marcar_foco(janela, false);
-}
+void ServicoPaineis::marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela) { marcar_foco(janela, false); }
 
 void ServicoPaineis::marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema) {
     if (!janela) return;
@@ -220,9 +218,8 @@ std::optional<std::string> ServicoPaineis::assunto_do_painel_aberto() {
 
 // ---------------------------------------------------------------- windows
 
-Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo,
-                                                                              double largura, double altura,
-                                                                              double x, double y) {
+Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo, double largura,
+                                                                              double altura, double x, double y) {
     casca::OpcoesJanela o;
     o.rotulo = rotulo;
     o.pagina = "index.html";
@@ -464,10 +461,8 @@ void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc)
         if (p.rotulo != rotulo_chamador) return;  // not the current panel
         p.fechamento_pedido = true;
         p.cartao.esc = p.cartao.esc || esc;
-        if (p.fase == FasePainel::estavel)
-            fechar = true;
-        else
-            p.fase = FasePainel::fechamento_pendente;
+        if (p.fase == FasePainel::estavel) fechar = true;
+        else p.fase = FasePainel::fechamento_pendente;
     }
     if (fechar)
         if (auto j = achar_janela_painel(rotulo_chamador)) fechar_painel_por(j, "fechar_da_janela");
@@ -573,10 +568,8 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         auto u = ultimo_fechamento_.travar_saudavel();
         if (u) {
             // A tile menu that closed itself may open again at once.
-            if (p.fechamento_pedido && eh_menu_da_barra(removida->widget))
-                (**u).reset();
-            else
-                **u = std::make_pair(removida->widget, relogio().monotonico());
+            if (p.fechamento_pedido && eh_menu_da_barra(removida->widget)) (**u).reset();
+            else **u = std::make_pair(removida->widget, relogio().monotonico());
         }
     }
     if (op_.descartar_miniaturas) op_.descartar_miniaturas();

@@ -122,7 +122,7 @@ struct PedidoPainel {
 };
 
 struct OpcoesPaineis {
-    Relogio* relogio = nullptr;  // the process's clock when none
+    Relogio* relogio = nullptr;                 // the process's clock when none
     std::shared_ptr<JanelaEmFrente> em_frente;  // none: never a window in front
     // Releases the live thumbnails shown in the current panel; called with
     // PainelAtual held (see the lock order above).
@@ -207,8 +207,7 @@ private:
     TravaEnvenenavel<bool> trava_de_abertura_;
     TravaEnvenenavel<PainelAtual> painel_;
     TravaEnvenenavel<std::vector<std::pair<std::string, AberturaPainel>>> aberturas_pendentes_;
-    TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>>
-        ultimo_fechamento_;
+    TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>> ultimo_fechamento_;
     TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
 
     std::atomic<std::uint32_t> contador_de_paineis_{0};

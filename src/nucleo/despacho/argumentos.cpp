@@ -14,15 +14,23 @@ R valor(ValorArgumento v) { return R(std::move(v)); }
 // How the reader names what it found.
 std::string descrever_encontrado(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-        case Json::value_t::number_float: return "floating point `" + v.dump() + "`";
-        case Json::value_t::string: return "string " + v.dump();
-        case Json::value_t::array: return "sequence";
-        case Json::value_t::object: return "map";
-        default: return "unexpected value";
+        case Json::value_t::number_unsigned:
+            return "integer `" + v.dump() + "`";
+        case Json::value_t::number_float:
+            return "floating point `" + v.dump() + "`";
+        case Json::value_t::string:
+            return "string " + v.dump();
+        case Json::value_t::array:
+            return "sequence";
+        case Json::value_t::object:
+            return "map";
+        default:
+            return "unexpected value";
     }
 }
 
@@ -97,8 +105,8 @@ R ler_lista_i64(const Json& v) {
     std::vector<std::int64_t> out;
     out.reserve(v.size());
     for (const auto& e : v) {
-        auto r = ler_com_sinal(e, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                               "i64");
+        auto r =
+            ler_com_sinal(e, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), "i64");
         if (!r) return r;
         out.push_back(std::get<std::int64_t>(*r));
     }
@@ -204,8 +212,10 @@ bool tipo_opcional(TipoArgumento t) {
         case TipoArgumento::U64Opcional:
         case TipoArgumento::NumeroOpcional:
         case TipoArgumento::JsonOpcional:
-        case TipoArgumento::WidgetNotificacoesOpcional: return true;
-        default: return false;
+        case TipoArgumento::WidgetNotificacoesOpcional:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -220,35 +230,51 @@ Resultado<ValorArgumento> converter_argumento(const Json& v, TipoArgumento tipo)
     constexpr auto i64max = std::numeric_limits<std::int64_t>::max();
     switch (tipo) {
         case TipoArgumento::Texto:
-        case TipoArgumento::TextoOpcional: return ler_texto(v);
+        case TipoArgumento::TextoOpcional:
+            return ler_texto(v);
         case TipoArgumento::Booleano:
-        case TipoArgumento::BooleanoOpcional: return ler_booleano(v);
+        case TipoArgumento::BooleanoOpcional:
+            return ler_booleano(v);
         case TipoArgumento::I32:
             return ler_com_sinal(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
                                  "i32");
-        case TipoArgumento::I64: return ler_com_sinal(v, i64min, i64max, "i64");
+        case TipoArgumento::I64:
+            return ler_com_sinal(v, i64min, i64max, "i64");
         case TipoArgumento::U8:
-        case TipoArgumento::U8Opcional: return ler_sem_sinal(v, 255, "u8");
-        case TipoArgumento::U32: return ler_sem_sinal(v, std::numeric_limits<std::uint32_t>::max(), "u32");
+        case TipoArgumento::U8Opcional:
+            return ler_sem_sinal(v, 255, "u8");
+        case TipoArgumento::U32:
+            return ler_sem_sinal(v, std::numeric_limits<std::uint32_t>::max(), "u32");
         case TipoArgumento::U64:
-        case TipoArgumento::U64Opcional: return ler_sem_sinal(v, std::numeric_limits<std::uint64_t>::max(), "u64");
+        case TipoArgumento::U64Opcional:
+            return ler_sem_sinal(v, std::numeric_limits<std::uint64_t>::max(), "u64");
         case TipoArgumento::Numero:
-        case TipoArgumento::NumeroOpcional: return ler_numero(v);
-        case TipoArgumento::ModoEsconder: return ler_variante(v, {"nunca", "sempre", "cobrindo"});
-        case TipoArgumento::JsonOpcional: return valor(v);
-        case TipoArgumento::ObjetoJson: return ler_objeto(v);
+        case TipoArgumento::NumeroOpcional:
+            return ler_numero(v);
+        case TipoArgumento::ModoEsconder:
+            return ler_variante(v, {"nunca", "sempre", "cobrindo"});
+        case TipoArgumento::JsonOpcional:
+            return valor(v);
+        case TipoArgumento::ObjetoJson:
+            return ler_objeto(v);
         case TipoArgumento::RegistroConfig:
             if (!v.is_object()) return falha(descrever_tipo_invalido(v, "struct Configuracao"));
             return valor(v);
         case TipoArgumento::RegistroBoasVindas:
             if (!v.is_object()) return falha(descrever_tipo_invalido(v, "struct AjustesBoasVindas"));
             return valor(v);
-        case TipoArgumento::ListaI64: return ler_lista_i64(v);
-        case TipoArgumento::ListaTextos: return ler_lista_textos(v);
-        case TipoArgumento::ListaPedidos: return ler_lista_pedidos(v);
-        case TipoArgumento::ListaLugares: return ler_lista_lugares(v);
-        case TipoArgumento::ServicoIa: return ler_variante(v, {"claude", "codex"});
-        case TipoArgumento::WidgetNotificacoesOpcional: return ler_variante(v, {"notificacoes", "whatsapp"});
+        case TipoArgumento::ListaI64:
+            return ler_lista_i64(v);
+        case TipoArgumento::ListaTextos:
+            return ler_lista_textos(v);
+        case TipoArgumento::ListaPedidos:
+            return ler_lista_pedidos(v);
+        case TipoArgumento::ListaLugares:
+            return ler_lista_lugares(v);
+        case TipoArgumento::ServicoIa:
+            return ler_variante(v, {"claude", "codex"});
+        case TipoArgumento::WidgetNotificacoesOpcional:
+            return ler_variante(v, {"notificacoes", "whatsapp"});
     }
     return falha("unsupported argument type");
 }

@@ -30,16 +30,16 @@ enum class TipoArgumento : std::uint8_t {
     U64Opcional,
     Numero,  // any JSON number, as a 64-bit float
     NumeroOpcional,
-    ModoEsconder,  // "nunca", "sempre" or "cobrindo"
-    JsonOpcional,  // any value; null or absent means none
-    ObjetoJson,    // an object, key order kept
+    ModoEsconder,        // "nunca", "sempre" or "cobrindo"
+    JsonOpcional,        // any value; null or absent means none
+    ObjetoJson,          // an object, key order kept
     RegistroConfig,      // an object, read later by the configuration reader
     RegistroBoasVindas,  // an object, read later by the welcome-settings reader
     ListaI64,
     ListaTextos,
-    ListaPedidos,  // reminder requests: {chave, aviso} or [chave, aviso]
-    ListaLugares,  // thumbnail places {id, x, y, largura, altura}
-    ServicoIa,     // "claude" or "codex"
+    ListaPedidos,                // reminder requests: {chave, aviso} or [chave, aviso]
+    ListaLugares,                // thumbnail places {id, x, y, largura, altura}
+    ServicoIa,                   // "claude" or "codex"
     WidgetNotificacoesOpcional,  // "notificacoes", "whatsapp", null or absent
 };
 
@@ -58,8 +58,7 @@ struct LugarMiniatura {
 // as int64 (signed) or uint64 (unsigned); texts of enumerations as strings;
 // objects, optional values, records and reminder lists as Json.
 using ValorArgumento = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Json,
-                                    std::vector<std::int64_t>, std::vector<std::string>,
-                                    std::vector<LugarMiniatura>>;
+                                    std::vector<std::int64_t>, std::vector<std::string>, std::vector<LugarMiniatura>>;
 
 bool tipo_opcional(TipoArgumento t);
 
@@ -112,7 +111,8 @@ template <TipoArgumento T>
 decltype(auto) valor_como(const ValorArgumento& v) {
     using enum TipoArgumento;
     if constexpr (T == Texto || T == ServicoIa) return std::get<std::string>(v);
-    else if constexpr (T == TextoOpcional || T == WidgetNotificacoesOpcional) return detalhe::opcional_de<std::string>(v);
+    else if constexpr (T == TextoOpcional || T == WidgetNotificacoesOpcional)
+        return detalhe::opcional_de<std::string>(v);
     else if constexpr (T == Booleano) return bool{std::get<bool>(v)};
     else if constexpr (T == BooleanoOpcional) return detalhe::opcional_de<bool>(v);
     else if constexpr (T == I32) return static_cast<std::int32_t>(std::get<std::int64_t>(v));

@@ -48,12 +48,9 @@ RespostaComando executar_corpo(const Manipulador& m, const ChamadaLida& c) {
 }  // namespace
 
 void RespostaComando::enviar(CanalResposta& c) && {
-    if (auto j = std::get_if<Json>(&v_))
-        c.ok(std::move(*j));
-    else if (auto b = std::get_if<std::vector<std::uint8_t>>(&v_))
-        c.bytes(std::move(*b));
-    else
-        c.erro(std::move(std::get<Erro>(v_).texto));
+    if (auto j = std::get_if<Json>(&v_)) c.ok(std::move(*j));
+    else if (auto b = std::get_if<std::vector<std::uint8_t>>(&v_)) c.bytes(std::move(*b));
+    else c.erro(std::move(std::get<Erro>(v_).texto));
 }
 
 std::string texto_comando_indisponivel(std::string_view nome) {
@@ -142,9 +139,13 @@ std::string descrever_comandos_sem_corpo(const std::vector<std::string_view>& no
     return linha;
 }
 
-std::string descrever_comandos_sem_corpo(const Despachante& d) { return descrever_comandos_sem_corpo(d.sem_manipulador()); }
+std::string descrever_comandos_sem_corpo(const Despachante& d) {
+    return descrever_comandos_sem_corpo(d.sem_manipulador());
+}
 
-void registrar_comandos_sem_corpo(const Despachante& d) { registrar_log("info", "ipc", descrever_comandos_sem_corpo(d)); }
+void registrar_comandos_sem_corpo(const Despachante& d) {
+    registrar_log("info", "ipc", descrever_comandos_sem_corpo(d));
+}
 
 bool despachar_comando(Despachante& d, ChamadaDespacho chamada) { return d.despachar(std::move(chamada)); }
 

@@ -146,7 +146,8 @@ public:
         } else {
             static_assert(std::is_invocable_r_v<RespostaComando, const F&>,
                           "o corpo recebe const Chamada<\"nome\">& (do mesmo comando) ou nada");
-            instalar_em(Chamada<C>::kIndice, [f = std::move(corpo)](const ChamadaLida&) -> RespostaComando { return f(); });
+            instalar_em(Chamada<C>::kIndice,
+                        [f = std::move(corpo)](const ChamadaLida&) -> RespostaComando { return f(); });
         }
     }
 

@@ -19,30 +19,54 @@ namespace {
 
 std::string_view nome_do_tipo(TipoArgumento t) {
     switch (t) {
-        case TipoArgumento::Texto: return "Texto";
-        case TipoArgumento::Booleano: return "Booleano";
-        case TipoArgumento::BooleanoOpcional: return "BooleanoOpcional";
-        case TipoArgumento::TextoOpcional: return "TextoOpcional";
-        case TipoArgumento::I32: return "I32";
-        case TipoArgumento::I64: return "I64";
-        case TipoArgumento::U8: return "U8";
-        case TipoArgumento::U8Opcional: return "U8Opcional";
-        case TipoArgumento::U32: return "U32";
-        case TipoArgumento::U64: return "U64";
-        case TipoArgumento::U64Opcional: return "U64Opcional";
-        case TipoArgumento::Numero: return "Numero";
-        case TipoArgumento::NumeroOpcional: return "NumeroOpcional";
-        case TipoArgumento::ModoEsconder: return "ModoEsconder";
-        case TipoArgumento::JsonOpcional: return "JsonOpcional";
-        case TipoArgumento::ObjetoJson: return "ObjetoJson";
-        case TipoArgumento::RegistroConfig: return "RegistroConfig";
-        case TipoArgumento::RegistroBoasVindas: return "RegistroBoasVindas";
-        case TipoArgumento::ListaI64: return "ListaI64";
-        case TipoArgumento::ListaTextos: return "ListaTextos";
-        case TipoArgumento::ListaPedidos: return "ListaPedidos";
-        case TipoArgumento::ListaLugares: return "ListaLugares";
-        case TipoArgumento::ServicoIa: return "ServicoIa";
-        case TipoArgumento::WidgetNotificacoesOpcional: return "WidgetNotificacoesOpcional";
+        case TipoArgumento::Texto:
+            return "Texto";
+        case TipoArgumento::Booleano:
+            return "Booleano";
+        case TipoArgumento::BooleanoOpcional:
+            return "BooleanoOpcional";
+        case TipoArgumento::TextoOpcional:
+            return "TextoOpcional";
+        case TipoArgumento::I32:
+            return "I32";
+        case TipoArgumento::I64:
+            return "I64";
+        case TipoArgumento::U8:
+            return "U8";
+        case TipoArgumento::U8Opcional:
+            return "U8Opcional";
+        case TipoArgumento::U32:
+            return "U32";
+        case TipoArgumento::U64:
+            return "U64";
+        case TipoArgumento::U64Opcional:
+            return "U64Opcional";
+        case TipoArgumento::Numero:
+            return "Numero";
+        case TipoArgumento::NumeroOpcional:
+            return "NumeroOpcional";
+        case TipoArgumento::ModoEsconder:
+            return "ModoEsconder";
+        case TipoArgumento::JsonOpcional:
+            return "JsonOpcional";
+        case TipoArgumento::ObjetoJson:
+            return "ObjetoJson";
+        case TipoArgumento::RegistroConfig:
+            return "RegistroConfig";
+        case TipoArgumento::RegistroBoasVindas:
+            return "RegistroBoasVindas";
+        case TipoArgumento::ListaI64:
+            return "ListaI64";
+        case TipoArgumento::ListaTextos:
+            return "ListaTextos";
+        case TipoArgumento::ListaPedidos:
+            return "ListaPedidos";
+        case TipoArgumento::ListaLugares:
+            return "ListaLugares";
+        case TipoArgumento::ServicoIa:
+            return "ServicoIa";
+        case TipoArgumento::WidgetNotificacoesOpcional:
+            return "WidgetNotificacoesOpcional";
     }
     return "";
 }
@@ -51,9 +75,11 @@ std::string_view nome_do_tipo(TipoArgumento t) {
 std::string_view tipo_ts(TipoArgumento t) {
     switch (t) {
         case TipoArgumento::Texto:
-        case TipoArgumento::TextoOpcional: return "string";
+        case TipoArgumento::TextoOpcional:
+            return "string";
         case TipoArgumento::Booleano:
-        case TipoArgumento::BooleanoOpcional: return "boolean";
+        case TipoArgumento::BooleanoOpcional:
+            return "boolean";
         case TipoArgumento::I32:
         case TipoArgumento::I64:
         case TipoArgumento::U8:
@@ -62,19 +88,30 @@ std::string_view tipo_ts(TipoArgumento t) {
         case TipoArgumento::U64:
         case TipoArgumento::U64Opcional:
         case TipoArgumento::Numero:
-        case TipoArgumento::NumeroOpcional: return "number";
-        case TipoArgumento::ModoEsconder: return "'nunca' | 'sempre' | 'cobrindo'";
-        case TipoArgumento::JsonOpcional: return "unknown";
-        case TipoArgumento::ObjetoJson: return "object";
-        case TipoArgumento::RegistroConfig: return "Registro<'Configuracao'>";
-        case TipoArgumento::RegistroBoasVindas: return "Registro<'AjustesBoasVindas'>";
-        case TipoArgumento::ListaI64: return "readonly number[]";
-        case TipoArgumento::ListaTextos: return "readonly string[]";
-        case TipoArgumento::ListaPedidos: return "readonly Registro<'Pedido'>[]";
+        case TipoArgumento::NumeroOpcional:
+            return "number";
+        case TipoArgumento::ModoEsconder:
+            return "'nunca' | 'sempre' | 'cobrindo'";
+        case TipoArgumento::JsonOpcional:
+            return "unknown";
+        case TipoArgumento::ObjetoJson:
+            return "object";
+        case TipoArgumento::RegistroConfig:
+            return "Registro<'Configuracao'>";
+        case TipoArgumento::RegistroBoasVindas:
+            return "Registro<'AjustesBoasVindas'>";
+        case TipoArgumento::ListaI64:
+            return "readonly number[]";
+        case TipoArgumento::ListaTextos:
+            return "readonly string[]";
+        case TipoArgumento::ListaPedidos:
+            return "readonly Registro<'Pedido'>[]";
         case TipoArgumento::ListaLugares:
             return "readonly { id: number; x: number; y: number; largura: number; altura: number }[]";
-        case TipoArgumento::ServicoIa: return "'claude' | 'codex'";
-        case TipoArgumento::WidgetNotificacoesOpcional: return "'notificacoes' | 'whatsapp'";
+        case TipoArgumento::ServicoIa:
+            return "'claude' | 'codex'";
+        case TipoArgumento::WidgetNotificacoesOpcional:
+            return "'notificacoes' | 'whatsapp'";
     }
     return "never";
 }
@@ -116,12 +153,10 @@ std::string modulo() {
         for (const auto& a : c.args()) {
             o << (primeiro ? "" : "; ") << chave_ts(a.chave);
             primeiro = false;
-            if (!tipo_opcional(a.tipo))
-                o << ": " << tipo_ts(a.tipo);
+            if (!tipo_opcional(a.tipo)) o << ": " << tipo_ts(a.tipo);
             else if (a.tipo == TipoArgumento::JsonOpcional)
                 o << "?: " << tipo_ts(a.tipo);  // unknown already holds null
-            else
-                o << "?: " << tipo_ts(a.tipo) << " | null";
+            else o << "?: " << tipo_ts(a.tipo) << " | null";
         }
         o << " };\n";
     }
@@ -130,7 +165,8 @@ std::string modulo() {
     o << "export type NomeComando = keyof ArgumentosDosComandos;\n\n";
 
     o << "/** Every command's keys and how each is read, in the table's order. */\n"
-         "export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [string, TipoArgumento])[] } = {\n";
+         "export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [string, TipoArgumento])[] } = "
+         "{\n";
     for (const auto& c : tabela_de_comandos()) {
         o << "  " << c.nome << ": [";
         bool primeiro = true;

@@ -17,8 +17,8 @@ namespace trelvo {
 class PoolBloqueante {
 public:
     struct Opcoes {
-        std::size_t minimo = 2;    // threads kept even when idle
-        std::size_t maximo = 128;  // beyond this, tasks wait in line
+        std::size_t minimo = 2;                       // threads kept even when idle
+        std::size_t maximo = 128;                     // beyond this, tasks wait in line
         std::chrono::milliseconds ociosidade{10000};  // idle time after which an extra thread ends
     };
 

@@ -33,8 +33,7 @@ constexpr IndicePorTamanho kIndice = montar_indice();
 constexpr bool declaracoes_validas() {
     for (std::size_t i = 0; i < kTotalComandos; ++i) {
         const auto& c = kComandos[i];
-        if (c.nome.size() < kNomeMinimo || c.nome.size() > kNomeMaximo || c.n_argumentos > kMaxArgumentos)
-            return false;
+        if (c.nome.size() < kNomeMinimo || c.nome.size() > kNomeMaximo || c.n_argumentos > kMaxArgumentos) return false;
         for (std::size_t j = i + 1; j < kTotalComandos; ++j)
             if (kComandos[j].nome == c.nome) return false;
         for (std::size_t a = 0; a < kMaxArgumentos; ++a) {
@@ -65,16 +64,26 @@ std::size_t indice_do_comando(const DeclaracaoComando& c) { return static_cast<s
 
 std::string_view nome_do_dono(Dono d) {
     switch (d) {
-        case Dono::Despacho: return "despacho";
-        case Dono::Config: return "configuração";
-        case Dono::Idioma: return "idioma";
-        case Dono::Log: return "log";
-        case Dono::Barra: return "barra e painéis";
-        case Dono::Janelas: return "janelas e atalhos";
-        case Dono::Sistema: return "widgets do sistema";
-        case Dono::Servicos: return "serviços online e agenda";
-        case Dono::Ia: return "uso de IA";
-        case Dono::Manutencao: return "atualizações e diagnóstico";
+        case Dono::Despacho:
+            return "despacho";
+        case Dono::Config:
+            return "configuração";
+        case Dono::Idioma:
+            return "idioma";
+        case Dono::Log:
+            return "log";
+        case Dono::Barra:
+            return "barra e painéis";
+        case Dono::Janelas:
+            return "janelas e atalhos";
+        case Dono::Sistema:
+            return "widgets do sistema";
+        case Dono::Servicos:
+            return "serviços online e agenda";
+        case Dono::Ia:
+            return "uso de IA";
+        case Dono::Manutencao:
+            return "atualizações e diagnóstico";
     }
     return "?";
 }

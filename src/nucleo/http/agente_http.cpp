@@ -230,7 +230,8 @@ public:
         bool com_credencial = !credenciais.empty();
         for (long saltos = 0;; ++saltos) {
             const auto restante = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
-            if (restante <= 0) return erro_http(ErroHttp::Tipo::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
+            if (restante <= 0)
+                return erro_http(ErroHttp::Tipo::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
             if (interrompido_.load()) return erro_encerrando();
             Salto s = salto(pedido, url, metodo, corpo, comuns, com_credencial ? &credenciais : nullptr, restante);
             if (s.erro) return std::move(*s.erro);
@@ -238,7 +239,8 @@ public:
             const bool redireciona = r.status >= 300 && r.status < 400 && r.status != 304 && !s.destino.empty();
             if (!redireciona) {
                 if (pedido.falhar_com_status && r.status >= 400)
-                    return ErroHttp{ErroHttp::Tipo::status, r.status, "o servidor respondeu " + std::to_string(r.status),
+                    return ErroHttp{ErroHttp::Tipo::status, r.status,
+                                    "o servidor respondeu " + std::to_string(r.status),
                                     "o servidor respondeu " + std::to_string(r.status)};
                 return std::move(r);
             }
@@ -265,7 +267,8 @@ public:
 
 private:
     static ErroHttp erro_encerrando() {
-        return erro_http(ErroHttp::Tipo::rede, "sem conexão (o programa está encerrando)", "o programa está encerrando");
+        return erro_http(ErroHttp::Tipo::rede, "sem conexão (o programa está encerrando)",
+                         "o programa está encerrando");
     }
     // curl asks about once a second even while nothing arrives.
     static int ao_progresso(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -278,7 +281,8 @@ private:
         Salto s;
         CURL* h = curl_easy_init();
         if (!h) {
-            s.erro = erro_http(ErroHttp::Tipo::rede, "sem conexão (cliente HTTP indisponível)", "cliente HTTP indisponível");
+            s.erro =
+                erro_http(ErroHttp::Tipo::rede, "sem conexão (cliente HTTP indisponível)", "cliente HTTP indisponível");
             return s;
         }
         RespostaHttp resposta;
@@ -315,8 +319,7 @@ private:
             for (const auto& e : c_.teste->conectar_a) conectar = curl_slist_append(conectar, e.c_str());
             if (conectar) curl_easy_setopt(h, CURLOPT_CONNECT_TO, conectar);
             if (!c_.teste->ca_pem.empty()) {
-                curl_blob blob{const_cast<char*>(c_.teste->ca_pem.data()), c_.teste->ca_pem.size(),
-                               CURL_BLOB_COPY};
+                curl_blob blob{const_cast<char*>(c_.teste->ca_pem.data()), c_.teste->ca_pem.size(), CURL_BLOB_COPY};
                 curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
             }
         }
@@ -345,7 +348,8 @@ private:
         curl_slist_free_all(conectar);
 
         if (coleta.corpo_grande) {
-            s.erro = ErroHttp{ErroHttp::Tipo::grande_demais, status, "resposta grande demais", "resposta grande demais"};
+            s.erro =
+                ErroHttp{ErroHttp::Tipo::grande_demais, status, "resposta grande demais", "resposta grande demais"};
             return s;
         }
         if (r != CURLE_OK) {
@@ -360,13 +364,17 @@ private:
     static ErroHttp traduzir(CURLcode r, bool cabecalho_grande) {
         using T = ErroHttp::Tipo;
         if (cabecalho_grande)
-            return erro_http(T::rede, "sem conexão (cabeçalho da resposta grande demais)", "cabeçalho da resposta grande demais");
+            return erro_http(T::rede, "sem conexão (cabeçalho da resposta grande demais)",
+                             "cabeçalho da resposta grande demais");
         switch (r) {
-            case CURLE_ABORTED_BY_CALLBACK: return erro_encerrando();
-            case CURLE_OPERATION_TIMEDOUT: return erro_http(T::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
+            case CURLE_ABORTED_BY_CALLBACK:
+                return erro_encerrando();
+            case CURLE_OPERATION_TIMEDOUT:
+                return erro_http(T::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
             case CURLE_UNSUPPORTED_PROTOCOL:
                 return erro_http(T::recusado, "endereço recusado: só https é aceito", "só https é aceito");
-            case CURLE_URL_MALFORMAT: return erro_http(T::recusado, "endereço inválido", "endereço inválido");
+            case CURLE_URL_MALFORMAT:
+                return erro_http(T::recusado, "endereço inválido", "endereço inválido");
             default: {
                 const std::string d = curl_easy_strerror(r);
                 return erro_http(T::rede, "sem conexão (" + d + ")", d);

@@ -7,8 +7,8 @@ namespace trelvo {
 namespace {
 
 std::string texto(const Retangulo& r) {
-    return "(" + std::to_string(r.esquerda) + "," + std::to_string(r.topo) + "," + std::to_string(r.direita) +
-           "," + std::to_string(r.base) + ")";
+    return "(" + std::to_string(r.esquerda) + "," + std::to_string(r.topo) + "," + std::to_string(r.direita) + "," +
+           std::to_string(r.base) + ")";
 }
 
 std::string texto_borda(std::uint32_t b) {
@@ -87,9 +87,7 @@ void AppbarSimulada::definir_posicao(RegistroAppbar& r) {
     if (mudou) avisar_outras(r.janela, 1, 0);
 }
 
-void AppbarSimulada::ativar(IdJanela janela) {
-    chamadas.push_back("ativar janela=" + std::to_string(janela));
-}
+void AppbarSimulada::ativar(IdJanela janela) { chamadas.push_back("ativar janela=" + std::to_string(janela)); }
 
 void AppbarSimulada::posicao_da_janela_mudou(IdJanela janela) {
     chamadas.push_back("janela mudou janela=" + std::to_string(janela));

@@ -23,8 +23,8 @@ public:
     void ocultar(IdJanela j) override { chamadas.push_back("ocultar " + std::to_string(j)); }
     void mostrar_sem_ativar(IdJanela j) override { chamadas.push_back("mostrar " + std::to_string(j)); }
     bool mover_por_cima(IdJanela j, const Caixa& c) override {
-        chamadas.push_back("mover " + std::to_string(j) + " (" + std::to_string(c.x) + "," + std::to_string(c.y) +
-                           "," + std::to_string(c.largura) + "," + std::to_string(c.altura) + ")");
+        chamadas.push_back("mover " + std::to_string(j) + " (" + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+                           std::to_string(c.largura) + "," + std::to_string(c.altura) + ")");
         return !recusar_mover;
     }
     bool arredondar_cantos(IdJanela j, bool redondos) override {

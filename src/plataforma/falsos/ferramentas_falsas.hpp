@@ -35,8 +35,8 @@ private:
 // desligar", "area", "layout".
 class AcoesDoSistemaFalsas final : public AcoesDoSistema {
 public:
-    std::set<std::string> programas;        // what programa_existe finds
-    std::set<std::string> falham;           // programs whose start fails
+    std::set<std::string> programas;  // what programa_existe finds
+    std::set<std::string> falham;     // programs whose start fails
     std::optional<std::string> falha_energia, falha_area, falha_layout;
     std::string layout = "br";
     std::vector<std::string> pedidos;

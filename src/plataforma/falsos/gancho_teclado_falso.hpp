@@ -47,10 +47,8 @@ public:
     }
     void apertar(std::uint32_t vk, bool baixa) {
         std::lock_guard lk(m_);
-        if (baixa)
-            baixas_.insert(vk);
-        else
-            baixas_.erase(vk);
+        if (baixa) baixas_.insert(vk);
+        else baixas_.erase(vk);
     }
 
 private:

@@ -15,7 +15,10 @@ public:
     std::optional<std::uint32_t> segundos;
     int leituras = 0;
 
-    std::optional<std::string> idioma_interface() override { ++leituras; return interface; }
+    std::optional<std::string> idioma_interface() override {
+        ++leituras;
+        return interface;
+    }
     std::optional<std::string> nome_locale() override { return locale; }
     std::optional<std::string> padrao_hora_curta() override { return hora_curta; }
     std::optional<std::uint32_t> segundos_no_relogio() override { return segundos; }

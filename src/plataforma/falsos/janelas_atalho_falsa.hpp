@@ -17,17 +17,17 @@ public:
         IdJanela id = 0;
         std::uint32_t processo = 100;
         bool minimizada = false;
-        bool alternavel = true;   // passes the switchable test (also needs: not minimised, other process)
-        bool listada = true;      // in the window list
+        bool alternavel = true;     // passes the switchable test (also needs: not minimised, other process)
+        bool listada = true;        // in the window list
         int recusas_de_frente = 0;  // foreground requests refused before one succeeds
-        Lancamento nova;          // what starting a new window of its app gives
+        Lancamento nova;            // what starting a new window of its app gives
     };
 
     std::vector<Janela> janelas;  // Z order, top first
     IdJanela frente = 0;
-    IdJanela shell = 0;           // the desktop's own window (not in `janelas`)
+    IdJanela shell = 0;  // the desktop's own window (not in `janelas`)
     std::uint32_t processo_shell = 50;
-    std::uint32_t proprio = 7;    // this program's process
+    std::uint32_t proprio = 7;  // this program's process
     std::uint8_t teclas = 0;
     std::map<std::string, Lancamento> fixados;  // shortcut -> launch
     // After a minimise, the system puts this window in front (0: none).

@@ -54,8 +54,7 @@ public:
 
     std::vector<IdJanela> janelas() override {
         std::vector<IdJanela> out;
-        for (const auto& j : lista)
-            out.push_back(j.id);
+        for (const auto& j : lista) out.push_back(j.id);
         return out;
     }
     std::optional<LeituraJanela> ler(IdJanela id) override {
@@ -85,10 +84,8 @@ public:
             if (relogio) relogio->avancar(*proxima);
             return true;
         }
-        if (relogio)
-            relogio->avancar(ate);
-        else
-            std::this_thread::sleep_for(std::min(ate, std::chrono::milliseconds(10)));
+        if (relogio) relogio->avancar(ate);
+        else std::this_thread::sleep_for(std::min(ate, std::chrono::milliseconds(10)));
         return false;
     }
     void acordar() override { ++acordares; }
@@ -170,8 +167,7 @@ inline Bitmap bitmap_liso(int largura, int altura, std::uint8_t b, std::uint8_t 
     x.largura = largura;
     x.altura = altura;
     x.premultiplicado = premultiplicado;
-    for (int i = 0; i < largura * altura; ++i)
-        x.bgra.insert(x.bgra.end(), {b, g, r, a});
+    for (int i = 0; i < largura * altura; ++i) x.bgra.insert(x.bgra.end(), {b, g, r, a});
     return x;
 }
 

@@ -12,9 +12,9 @@
 namespace trelvo {
 
 struct ProcessoFalso {
-    bool abrivel = true;      // can be opened for waiting
-    bool termina = true;      // ends when waited for
-    bool imagem = true;       // its image can still be read
+    bool abrivel = true;  // can be opened for waiting
+    bool termina = true;  // ends when waited for
+    bool imagem = true;   // its image can still be read
 };
 
 class ProcessosFalsos final : public Processos {

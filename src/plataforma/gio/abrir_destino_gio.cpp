@@ -22,8 +22,8 @@ bool lancar(const std::vector<std::string>& argv) {
     for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
     v.push_back(nullptr);
     GError* e = nullptr;
-    const GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                       G_SPAWN_STDERR_TO_DEV_NULL);
+    const GSpawnFlags flags =
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
     // Reaped by GLib's child watch; no shell is involved.
     const gboolean ok = g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, nullptr, &e);
     if (e) g_error_free(e);

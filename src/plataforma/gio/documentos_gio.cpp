@@ -167,7 +167,8 @@ private:
         }
         g_free(titulo);
         if (c.doc.nome.empty()) return std::nullopt;
-        if (GDateTime* m = g_bookmark_file_get_modified_date_time(b, uri, nullptr)) c.modificado = g_date_time_to_unix(m);
+        if (GDateTime* m = g_bookmark_file_get_modified_date_time(b, uri, nullptr))
+            c.modificado = g_date_time_to_unix(m);
         return c;
     }
 

@@ -63,10 +63,8 @@ void ao_ler_perfil(GObject* origem, GAsyncResult* res, gpointer dados) {
     }
     GVariant* valor = nullptr;
     g_variant_get(r, "(v)", &valor);
-    if (valor && g_variant_is_of_type(valor, G_VARIANT_TYPE_STRING))
-        v->perfil(g_variant_get_string(valor, nullptr));
-    else
-        v->sem_perfil("ActiveProfile não é um texto");
+    if (valor && g_variant_is_of_type(valor, G_VARIANT_TYPE_STRING)) v->perfil(g_variant_get_string(valor, nullptr));
+    else v->sem_perfil("ActiveProfile não é um texto");
     if (valor) g_variant_unref(valor);
     g_variant_unref(r);
 }
@@ -109,8 +107,8 @@ Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dis
     GDBusConnection* c = conectar(op, &e);
     if (!c) return erro(texto_do_erro(e));
     GVariant* r = g_dbus_connection_call_sync(c, kLogind, kSessao, kInterfaceSessao, "SetBrightness",
-                                              g_variant_new("(ssu)", "backlight", dispositivo.c_str(), nivel),
-                                              nullptr, G_DBUS_CALL_FLAGS_NONE, limite_ms(op), nullptr, &e);
+                                              g_variant_new("(ssu)", "backlight", dispositivo.c_str(), nivel), nullptr,
+                                              G_DBUS_CALL_FLAGS_NONE, limite_ms(op), nullptr, &e);
     g_object_unref(c);
     if (!r) return erro(texto_do_erro(e));
     g_variant_unref(r);
@@ -188,9 +186,8 @@ void VigiaPerfilEnergia::executar() {
     guint assinatura = 0, observador = 0;
     if (rodar && !c) sem_perfil(texto_do_erro(e));
     if (c) {
-        assinatura = g_dbus_connection_signal_subscribe(c, kPerfis, kPropriedades, "PropertiesChanged",
-                                                        kCaminhoPerfis, kPerfis, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                        ao_mudar, &dados, nullptr);
+        assinatura = g_dbus_connection_signal_subscribe(c, kPerfis, kPropriedades, "PropertiesChanged", kCaminhoPerfis,
+                                                        kPerfis, G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, &dados, nullptr);
         observador = g_bus_watch_name_on_connection(c, kPerfis, G_BUS_NAME_WATCHER_FLAGS_AUTO_START, ao_aparecer,
                                                     ao_sumir, &dados, nullptr);
         g_main_loop_run(laco);

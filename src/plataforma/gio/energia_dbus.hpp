@@ -28,7 +28,8 @@ Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dis
 // The backlight read under /sys (raiz) and set through logind.
 class ControleBrilhoLinux final : public ControleBrilho {
 public:
-    ControleBrilhoLinux(std::filesystem::path raiz, OpcoesDbusEnergia op) : raiz_(std::move(raiz)), op_(std::move(op)) {}
+    ControleBrilhoLinux(std::filesystem::path raiz, OpcoesDbusEnergia op)
+        : raiz_(std::move(raiz)), op_(std::move(op)) {}
     std::optional<LuzDaTela> ler() override;
     Status definir(const std::string& dispositivo, std::uint32_t nivel) override;
 

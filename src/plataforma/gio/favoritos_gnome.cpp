@@ -27,8 +27,7 @@ public:
         if (!g_) return std::nullopt;
         std::vector<std::string> out;
         gchar** v = g_settings_get_strv(g_, "favorite-apps");
-        for (gchar** p = v; p && *p; ++p)
-            out.emplace_back(*p);
+        for (gchar** p = v; p && *p; ++p) out.emplace_back(*p);
         g_strfreev(v);
         return out;
     }

@@ -78,10 +78,12 @@ public:
             if (auto s = travar_logind(); !s) falhas = "logind: " + s.erro();
         }
         if (!cookie_) {
-            if (auto s = inibir_protetor(); !s) falhas += (falhas.empty() ? "" : "; ") + std::string("protetor de tela: ") + s.erro();
+            if (auto s = inibir_protetor(); !s)
+                falhas += (falhas.empty() ? "" : "; ") + std::string("protetor de tela: ") + s.erro();
         }
         if (fd_ < 0 && !cookie_) return erro(falhas);
-        if (!falhas.empty()) registrar_aviso_uma_vez("manter-acordado-parcial", "sistema", "manter acordado em parte: " + falhas);
+        if (!falhas.empty())
+            registrar_aviso_uma_vez("manter-acordado-parcial", "sistema", "manter acordado em parte: " + falhas);
         return Status::sucesso();
     }
 
@@ -93,14 +95,12 @@ public:
         }
         if (cookie_ && sessao_) {
             GError* e = nullptr;
-            GVariant* r = g_dbus_connection_call_sync(sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                                      "org.freedesktop.ScreenSaver", "UnInhibit",
-                                                      g_variant_new("(u)", *cookie_), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                      static_cast<int>(e_.limite.count()), nullptr, &e);
-            if (r)
-                g_variant_unref(r);
-            else
-                registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro(e));
+            GVariant* r = g_dbus_connection_call_sync(
+                sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                "UnInhibit", g_variant_new("(u)", *cookie_), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                static_cast<int>(e_.limite.count()), nullptr, &e);
+            if (r) g_variant_unref(r);
+            else registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro(e));
         }
         cookie_.reset();
         // The screen saver also drops the hold when our connection closes.
@@ -151,10 +151,10 @@ private:
             sessao_ = *c;
         }
         GError* e = nullptr;
-        GVariant* r = g_dbus_connection_call_sync(sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                                  "org.freedesktop.ScreenSaver", "Inhibit",
-                                                  g_variant_new("(ss)", "Trelvo", "Manter acordado"), G_VARIANT_TYPE("(u)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &e);
+        GVariant* r = g_dbus_connection_call_sync(
+            sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+            "Inhibit", g_variant_new("(ss)", "Trelvo", "Manter acordado"), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &e);
         if (!r) return erro(texto_do_erro(e));
         guint32 cookie = 0;
         g_variant_get(r, "(u)", &cookie);
@@ -185,7 +185,8 @@ Status iniciar_programa(const std::vector<std::string>& argv) {
     for (const auto& a : argv) v.push_back(const_cast<gchar*>(a.c_str()));
     v.push_back(nullptr);
     GError* e = nullptr;
-    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    const auto flags =
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
     if (!g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, nullptr, &e)) {
         std::string t = e && e->message ? e->message : "falha ao iniciar";
         if (e) g_error_free(e);

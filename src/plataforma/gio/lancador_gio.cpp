@@ -63,7 +63,8 @@ public:
             case AlvoDeLancamento::Tipo::atalho:
                 if (alvo.valor.front() != '/') return {};
                 return lancar_entrada(g_desktop_app_info_new_from_filename(alvo.valor.c_str()), alvo);
-            case AlvoDeLancamento::Tipo::programa: return lancar_programa(alvo);
+            case AlvoDeLancamento::Tipo::programa:
+                return lancar_programa(alvo);
         }
         return {};
     }

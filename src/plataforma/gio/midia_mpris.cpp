@@ -105,10 +105,8 @@ private:
         auto* p = static_cast<Pedido*>(u);
         GError* e = nullptr;
         GVariant* r = g_dbus_connection_call_finish(G_DBUS_CONNECTION(origem), res, &e);
-        if (r)
-            p->lote->respostas_[p->i] = tomar(r);
-        else
-            p->lote->erros_[p->i] = mensagem(e);
+        if (r) p->lote->respostas_[p->i] = tomar(r);
+        else p->lote->erros_[p->i] = mensagem(e);
         g_clear_error(&e);
         --p->lote->pendentes_;
         delete p;
@@ -126,7 +124,8 @@ std::optional<std::string> texto_em(GVariant* dic, const char* chave) {
     if (!dic) return std::nullopt;
     auto v = tomar(g_variant_lookup_value(dic, chave, nullptr));
     if (!v) return std::nullopt;
-    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING)) return std::string(g_variant_get_string(v.get(), nullptr));
+    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING))
+        return std::string(g_variant_get_string(v.get(), nullptr));
     if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
         gsize n = 0;
         const gchar** l = g_variant_get_strv(v.get(), &n);
@@ -153,12 +152,23 @@ std::optional<double> microssegundos_em(GVariant* dic, const char* chave) {
     const GVariantClass c = g_variant_classify(v.get());
     double us;
     switch (c) {
-        case G_VARIANT_CLASS_INT64: us = static_cast<double>(g_variant_get_int64(v.get())); break;
-        case G_VARIANT_CLASS_UINT64: us = static_cast<double>(g_variant_get_uint64(v.get())); break;
-        case G_VARIANT_CLASS_INT32: us = g_variant_get_int32(v.get()); break;
-        case G_VARIANT_CLASS_UINT32: us = g_variant_get_uint32(v.get()); break;
-        case G_VARIANT_CLASS_DOUBLE: us = g_variant_get_double(v.get()); break;
-        default: return std::nullopt;
+        case G_VARIANT_CLASS_INT64:
+            us = static_cast<double>(g_variant_get_int64(v.get()));
+            break;
+        case G_VARIANT_CLASS_UINT64:
+            us = static_cast<double>(g_variant_get_uint64(v.get()));
+            break;
+        case G_VARIANT_CLASS_INT32:
+            us = g_variant_get_int32(v.get());
+            break;
+        case G_VARIANT_CLASS_UINT32:
+            us = g_variant_get_uint32(v.get());
+            break;
+        case G_VARIANT_CLASS_DOUBLE:
+            us = g_variant_get_double(v.get());
+            break;
+        default:
+            return std::nullopt;
     }
     return us / 1e6;
 }
@@ -179,8 +189,8 @@ std::optional<CapaLida> ler_arquivo_de_capa(const std::string& url, std::size_t 
     if (bytes && !bytes->empty()) {
         // Only an image goes to the page, told by its bytes whatever the file is named.
         gboolean incerto = FALSE;
-        gchar* tipo = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(),
-                                           &incerto);
+        gchar* tipo =
+            g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), &incerto);
         gchar* mime = tipo ? g_content_type_get_mime_type(tipo) : nullptr;
         if (mime && std::string_view(mime).starts_with("image/")) r = CapaLida{mime, std::move(*bytes)};
         g_free(mime);
@@ -192,7 +202,10 @@ std::optional<CapaLida> ler_arquivo_de_capa(const std::string& url, std::size_t 
 class SessaoMpris final : public SessaoDeMidia {
 public:
     SessaoMpris(Barramento bus, std::string nome, Variante props, std::optional<std::string> app, int limite_ms)
-        : bus_(std::move(bus)), nome_(std::move(nome)), props_(std::move(props)), app_(std::move(app)),
+        : bus_(std::move(bus)),
+          nome_(std::move(nome)),
+          props_(std::move(props)),
+          app_(std::move(app)),
           limite_ms_(limite_ms) {}
 
     std::optional<std::string> id_do_app() override {
@@ -292,11 +305,10 @@ public:
         Lote l(bus_.get(), limite_ms_);
         std::vector<std::pair<std::size_t, std::size_t>> pedidos;
         for (const auto& n : nomes)
-            pedidos.emplace_back(
-                l.chamar(n, "org.freedesktop.DBus.Properties", "GetAll", g_variant_new("(s)", kPlayer),
-                         G_VARIANT_TYPE("(a{sv})")),
-                l.chamar(n, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kRaiz, "DesktopEntry"),
-                         G_VARIANT_TYPE("(v)")));
+            pedidos.emplace_back(l.chamar(n, "org.freedesktop.DBus.Properties", "GetAll", g_variant_new("(s)", kPlayer),
+                                          G_VARIANT_TYPE("(a{sv})")),
+                                 l.chamar(n, "org.freedesktop.DBus.Properties", "Get",
+                                          g_variant_new("(ss)", kRaiz, "DesktopEntry"), G_VARIANT_TYPE("(v)")));
         l.esperar();
         std::vector<std::unique_ptr<SessaoDeMidia>> r;
         for (std::size_t k = 0; k < nomes.size(); ++k) {
@@ -399,8 +411,8 @@ private:
         g_object_unref(cancelar);
         g_free(endereco);
         if (!w.c) {
-            std::string m = g_error_matches(w.e, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? std::string(kSemBarramento)
-                                                                                     : mensagem(w.e);
+            std::string m =
+                g_error_matches(w.e, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? std::string(kSemBarramento) : mensagem(w.e);
             g_clear_error(&w.e);
             return Erro{std::move(m)};
         }

@@ -31,10 +31,17 @@ std::string texto_do_corpo(const std::string& t) {
     std::string r;
     for (char c : t) {
         switch (c) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            default: r += c;
+            case '&':
+                r += "&amp;";
+                break;
+            case '<':
+                r += "&lt;";
+                break;
+            case '>':
+                r += "&gt;";
+                break;
+            default:
+                r += c;
         }
     }
     return r;
@@ -52,8 +59,12 @@ public:
         // A source of the loop's own context: it quits even a loop that is only about to run.
         GSource* fim = g_idle_source_new();
         g_source_set_callback(
-            fim, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, laco_,
-            nullptr);
+            fim,
+            [](gpointer l) {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            laco_, nullptr);
         g_source_attach(fim, ctx_);
         g_source_unref(fim);
         if (thread_.joinable()) thread_.join();
@@ -83,11 +94,11 @@ public:
         g_variant_builder_add(&dicas, "{sv}", "urgency", g_variant_new_byte(1));
         const std::string corpo = texto_do_corpo(n.texto);
         GError* e = nullptr;
-        GVariant* r = g_dbus_connection_call_sync(
-            c, kServico, kCaminho, kInterface, "Notify",
-            g_variant_new("(susssasa{sv}i)", op_.nome_do_app.c_str(), substitui, "", n.titulo.c_str(), corpo.c_str(),
-                          &acoes, &dicas, -1),
-            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
+        GVariant* r =
+            g_dbus_connection_call_sync(c, kServico, kCaminho, kInterface, "Notify",
+                                        g_variant_new("(susssasa{sv}i)", op_.nome_do_app.c_str(), substitui, "",
+                                                      n.titulo.c_str(), corpo.c_str(), &acoes, &dicas, -1),
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
         if (!r) {
             std::string m = mensagem(e);
             g_clear_error(&e);
@@ -131,8 +142,8 @@ private:
         if (c) {
             // Only the server's own signals count: the sender is the name's owner.
             acao = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "ActionInvoked", kCaminho, nullptr,
-                                                      G_DBUS_SIGNAL_FLAGS_NONE, &NotificadorFreedesktop::ao_sinal,
-                                                      this, nullptr);
+                                                      G_DBUS_SIGNAL_FLAGS_NONE, &NotificadorFreedesktop::ao_sinal, this,
+                                                      nullptr);
             fechada = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "NotificationClosed", kCaminho,
                                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                          &NotificadorFreedesktop::ao_sinal, this, nullptr);

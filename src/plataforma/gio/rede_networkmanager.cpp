@@ -41,7 +41,8 @@ public:
         if (!c) return std::nullopt;
         Variante primaria = propriedade(c, kCaminho, kNome, "PrimaryConnection");
         if (!primaria) {
-            registrar_aviso_uma_vez("networkmanager", "sistema", "NetworkManager indisponível: conexão atual desconhecida");
+            registrar_aviso_uma_vez("networkmanager", "sistema",
+                                    "NetworkManager indisponível: conexão atual desconhecida");
             return std::nullopt;
         }
         if (!g_variant_is_of_type(primaria.v, G_VARIANT_TYPE_OBJECT_PATH)) return std::nullopt;
@@ -52,7 +53,8 @@ public:
         if (Variante v = propriedade(c, kCaminho, kNome, "Connectivity");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_UINT32))
             p.internet = g_variant_get_uint32(v.v) == kConectividadeTotal;
-        if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Id"); v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_STRING))
+        if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Id");
+            v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_STRING))
             p.nome = utf8_com_substituicao(g_variant_get_string(v.v, nullptr));
         if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Type");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_STRING)) {
@@ -69,8 +71,7 @@ private:
         std::lock_guard lk(m_);
         if (c_) return c_;
         GError* e = nullptr;
-        if (endereco_.empty())
-            c_ = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &e);
+        if (endereco_.empty()) c_ = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &e);
         else
             c_ = g_dbus_connection_new_for_address_sync(
                 endereco_.c_str(),
@@ -107,12 +108,14 @@ private:
         if (!ponto || !g_variant_is_of_type(ponto.v, G_VARIANT_TYPE_OBJECT_PATH)) return;
         const std::string caminho = g_variant_get_string(ponto.v, nullptr);
         if (caminho.empty() || caminho == "/") return;
-        if (Variante v = propriedade(c, caminho.c_str(), kPonto, "Ssid"); v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTESTRING)) {
+        if (Variante v = propriedade(c, caminho.c_str(), kPonto, "Ssid");
+            v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTESTRING)) {
             gsize n = 0;
             const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(v.v, &n, 1));
             p.ssid = utf8_com_substituicao(std::string(bytes ? bytes : "", n));
         }
-        if (Variante v = propriedade(c, caminho.c_str(), kPonto, "Strength"); v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTE))
+        if (Variante v = propriedade(c, caminho.c_str(), kPonto, "Strength");
+            v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTE))
             p.forca = g_variant_get_byte(v.v);
     }
 
@@ -135,8 +138,8 @@ public:
         GError* e = nullptr;
         // Without DO_NOT_REAP_CHILD GLib starts it through an intermediate
         // child, so no process of ours is left to reap.
-        const gboolean ok = g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                          nullptr, &e);
+        const gboolean ok =
+            g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &e);
         g_free(programa);
         if (!ok) {
             std::string texto = e ? e->message : "falha ao abrir as configurações";
@@ -154,7 +157,8 @@ public:
         GSettingsSchema* esquema =
             fonte ? g_settings_schema_source_lookup(fonte, "org.gnome.desktop.background", TRUE) : nullptr;
         if (!esquema) {
-            registrar_aviso_uma_vez("papel-gsettings", "papel", "papel de parede indisponível: sem org.gnome.desktop.background");
+            registrar_aviso_uma_vez("papel-gsettings", "papel",
+                                    "papel de parede indisponível: sem org.gnome.desktop.background");
             return erro("papel de parede indisponível neste sistema");
         }
         const bool escuro = g_settings_schema_has_key(esquema, "picture-uri-dark");

@@ -11,24 +11,36 @@ namespace trelvo::plataforma {
 namespace {
 
 const SecretSchema* esquema_de(const char* nome) {
-    static const SecretSchema segredos = {
-        "app.trelvo.Segredo",
-        SECRET_SCHEMA_NONE,
-        {
-            {"widget", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"nome", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    static const SecretSchema chaves = {
-        "app.trelvo.Chave",
-        SECRET_SCHEMA_NONE,
-        {
-            {"widget", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"nome", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema segredos = {"app.trelvo.Segredo",
+                                          SECRET_SCHEMA_NONE,
+                                          {
+                                              {"widget", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {"nome", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          },
+                                          0,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr};
+    static const SecretSchema chaves = {"app.trelvo.Chave",
+                                        SECRET_SCHEMA_NONE,
+                                        {
+                                            {"widget", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"nome", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return std::string_view(nome) == "app.trelvo.Chave" ? &chaves : &segredos;
 }
 
@@ -41,13 +53,14 @@ std::string mensagem(GError* e) {
 
 class CofreLibsecret final : public Cofre {
 public:
-    CofreLibsecret(const SecretSchema* esquema, std::string prefixo) : esquema_(esquema), prefixo_(std::move(prefixo)) {}
+    CofreLibsecret(const SecretSchema* esquema, std::string prefixo)
+        : esquema_(esquema), prefixo_(std::move(prefixo)) {}
 
     std::optional<std::string> ler(std::string_view widget, std::string_view nome) override {
         const std::string w(widget), n(nome);
         GError* e = nullptr;
-        SecretValue* v = secret_password_lookup_binary_sync(esquema_, nullptr, &e, "widget", w.c_str(), "nome",
-                                                            n.c_str(), nullptr);
+        SecretValue* v =
+            secret_password_lookup_binary_sync(esquema_, nullptr, &e, "widget", w.c_str(), "nome", n.c_str(), nullptr);
         if (e) {
             // A missing service is a missing facility: said once, then every
             // secret simply reads as absent.
@@ -69,9 +82,9 @@ public:
         const std::string rotulo = prefixo_ + w + "/" + n;
         SecretValue* v = secret_value_new(valor.data(), static_cast<gssize>(valor.size()), "text/plain");
         GError* e = nullptr;
-        const gboolean ok = secret_password_store_binary_sync(esquema_, SECRET_COLLECTION_DEFAULT, rotulo.c_str(), v,
-                                                              nullptr, &e, "widget", w.c_str(), "nome", n.c_str(),
-                                                              nullptr);
+        const gboolean ok =
+            secret_password_store_binary_sync(esquema_, SECRET_COLLECTION_DEFAULT, rotulo.c_str(), v, nullptr, &e,
+                                              "widget", w.c_str(), "nome", n.c_str(), nullptr);
         secret_value_unref(v);
         if (!ok || e) {
             std::string m = mensagem(e);

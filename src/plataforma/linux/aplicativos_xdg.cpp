@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "plataforma/linux/entradas_desktop.hpp"
 #include "plataforma/linux/arquivo_de_icone.hpp"
+#include "plataforma/linux/entradas_desktop.hpp"
 
 namespace trelvo::plataforma {
 

@@ -98,7 +98,8 @@ std::optional<Bitmap> decodificar(const std::string& bytes, FormatoDeIcone forma
     }
     Pedido pedido{lado, formato == FormatoDeIcone::svg};
     g_signal_connect(leitor, "size-prepared", G_CALLBACK(ao_saber_o_tamanho), &pedido);
-    const bool escrito = gdk_pixbuf_loader_write(leitor, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &erro);
+    const bool escrito =
+        gdk_pixbuf_loader_write(leitor, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &erro);
     if (erro) g_clear_error(&erro);
     // Closed even after a failed write: the loader expects it before release.
     const bool fechado = gdk_pixbuf_loader_close(leitor, &erro);

@@ -54,7 +54,8 @@ std::optional<double> porcentagem(const std::vector<Celula>& cs) {
         return *a * 100.0 / *c;
     };
     if (cs.size() > 1) {
-        if (auto p = proporcao([](const Celula& c) { return c.energia; }, [](const Celula& c) { return c.energia_cheia; }))
+        if (auto p =
+                proporcao([](const Celula& c) { return c.energia; }, [](const Celula& c) { return c.energia_cheia; }))
             return p;
         if (auto p = proporcao([](const Celula& c) { return c.carga; }, [](const Celula& c) { return c.carga_cheia; }))
             return p;
@@ -72,8 +73,11 @@ std::optional<std::uint32_t> segundos_restantes(const std::vector<Celula>& cs) {
         if (!quanto || !ritmo || *ritmo <= 0) return std::nullopt;
         return *quanto / *ritmo;
     };
-    auto h = horas(somar(cs, [](const Celula& c) { return c.energia; }), somar(cs, [](const Celula& c) { return c.potencia; }));
-    if (!h) h = horas(somar(cs, [](const Celula& c) { return c.carga; }), somar(cs, [](const Celula& c) { return c.corrente; }));
+    auto h = horas(somar(cs, [](const Celula& c) { return c.energia; }),
+                   somar(cs, [](const Celula& c) { return c.potencia; }));
+    if (!h)
+        h = horas(somar(cs, [](const Celula& c) { return c.carga; }),
+                  somar(cs, [](const Celula& c) { return c.corrente; }));
     if (!h || !std::isfinite(*h) || *h <= 0 || *h * 3600 > UINT32_MAX) return std::nullopt;
     return static_cast<std::uint32_t>(*h * 3600);
 }

@@ -18,10 +18,8 @@ constexpr std::string_view kExtensao = ".desktop";
 constexpr std::uintmax_t kMaiorEntrada = 1 << 20;
 
 std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
@@ -144,20 +142,13 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
         }
         if (!local.empty()) continue;
         if (!vistas.emplace(std::string(chave), true).second) continue;  // the first of a repeated key
-        if (chave == "Type")
-            e.tipo = valor;
-        else if (chave == "Icon")
-            e.icone = valor;
-        else if (chave == "Exec")
-            e.exec = valor;
-        else if (chave == "TryExec")
-            e.try_exec = valor;
-        else if (chave == "StartupWMClass")
-            e.startup_wm_class = valor;
-        else if (chave == "Hidden")
-            e.oculta = valor == "true";
-        else if (chave == "NoDisplay")
-            e.sem_exibicao = valor == "true";
+        if (chave == "Type") e.tipo = valor;
+        else if (chave == "Icon") e.icone = valor;
+        else if (chave == "Exec") e.exec = valor;
+        else if (chave == "TryExec") e.try_exec = valor;
+        else if (chave == "StartupWMClass") e.startup_wm_class = valor;
+        else if (chave == "Hidden") e.oculta = valor == "true";
+        else if (chave == "NoDisplay") e.sem_exibicao = valor == "true";
     }
     if (!achou) return std::nullopt;
     for (const auto& idioma : idiomas)
@@ -182,8 +173,7 @@ std::string programa_do_exec(std::string_view exec) {
     std::vector<std::string> palavras;
     std::size_t i = 0;
     while (i < exec.size() && palavras.size() < 64) {
-        while (i < exec.size() && exec[i] == ' ')
-            ++i;
+        while (i < exec.size() && exec[i] == ' ') ++i;
         if (i >= exec.size()) break;
         std::string p;
         if (exec[i] == '"') {
@@ -193,16 +183,14 @@ std::string programa_do_exec(std::string_view exec) {
             }
             ++i;
         } else {
-            while (i < exec.size() && exec[i] != ' ')
-                p += exec[i++];
+            while (i < exec.size() && exec[i] != ' ') p += exec[i++];
         }
         palavras.push_back(std::move(p));
     }
     std::size_t k = 0;
     if (k < palavras.size() && (palavras[k] == "env" || palavras[k] == "/usr/bin/env")) {
         ++k;
-        while (k < palavras.size() && palavras[k].find('=') != std::string::npos && palavras[k].front() != '/')
-            ++k;
+        while (k < palavras.size() && palavras[k].find('=') != std::string::npos && palavras[k].front() != '/') ++k;
     }
     return k < palavras.size() ? palavras[k] : std::string();
 }
@@ -274,8 +262,7 @@ void IndiceDeAplicativos::ler_pasta(const fs::path& raiz, const fs::path& pasta,
                                     std::map<std::string, bool>& vistos) {
     std::error_code ec;
     std::vector<fs::directory_entry> itens;
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
-        itens.push_back(*it);
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) itens.push_back(*it);
     std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
     for (const auto& item : itens) {
         const std::string nome = item.path().filename().string();

@@ -116,7 +116,7 @@ AberturaEscuta abrir_escuta_local(EnderecoLocal endereco, std::uint16_t porta) {
     }
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&ss), tam) != 0) {
         const int e = errno;
-        const auto tipo = e == EADDRINUSE || e == EACCES ? FalhaEscuta::Tipo::em_uso
+        const auto tipo = e == EADDRINUSE || e == EACCES            ? FalhaEscuta::Tipo::em_uso
                           : e == EADDRNOTAVAIL || e == EAFNOSUPPORT ? FalhaEscuta::Tipo::sem_endereco
                                                                     : FalhaEscuta::Tipo::outra;
         return {nullptr, falha(tipo, e)};
@@ -129,7 +129,8 @@ AberturaEscuta abrir_escuta_local(EnderecoLocal endereco, std::uint16_t porta) {
     socklen_t n = sizeof real;
     std::uint16_t p = porta;
     if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&real), &n) == 0)
-        p = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&real)->sin6_port : reinterpret_cast<sockaddr_in*>(&real)->sin_port);
+        p = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&real)->sin6_port
+                     : reinterpret_cast<sockaddr_in*>(&real)->sin_port);
     return {std::make_unique<EscutaLinux>(fd.soltar(), p), std::nullopt};
 }
 

@@ -79,19 +79,43 @@ std::string padrao_de_strftime(std::string_view f) {
         while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') && i + 1 < f.size())
             c = f[++i];
         switch (c) {
-            case 'H': campo("HH"); break;
-            case 'k': campo("H"); break;
-            case 'I': campo("hh"); break;
-            case 'l': campo("h"); break;
-            case 'M': campo("mm"); break;
-            case 'S': campo("ss"); break;
+            case 'H':
+                campo("HH");
+                break;
+            case 'k':
+                campo("H");
+                break;
+            case 'I':
+                campo("hh");
+                break;
+            case 'l':
+                campo("h");
+                break;
+            case 'M':
+                campo("mm");
+                break;
+            case 'S':
+                campo("ss");
+                break;
             case 'p':
-            case 'P': campo("tt"); break;
-            case 'r': campo("hh:mm:ss tt"); break;
-            case 'R': campo("HH:mm"); break;
-            case 'T': campo("HH:mm:ss"); break;
-            case '%': fechar_literal(); out += '%'; break;
-            default: break;  // zone and the like say nothing about the hour
+            case 'P':
+                campo("tt");
+                break;
+            case 'r':
+                campo("hh:mm:ss tt");
+                break;
+            case 'R':
+                campo("HH:mm");
+                break;
+            case 'T':
+                campo("HH:mm:ss");
+                break;
+            case '%':
+                fechar_literal();
+                out += '%';
+                break;
+            default:
+                break;  // zone and the like say nothing about the hour
         }
     }
     fechar_literal();

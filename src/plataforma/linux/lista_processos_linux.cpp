@@ -84,7 +84,8 @@ std::optional<std::vector<AmostraProcesso>> ProcessosLinux::processos() {
         if (auto statm = sys::ler_linha(pasta / "statm")) {
             auto c = sys::campos(*statm);
             if (c.size() >= 2)
-                if (auto paginas = sys::numero(c[1])) a.memoria = *paginas * static_cast<std::uint64_t>(op_.bytes_por_pagina);
+                if (auto paginas = sys::numero(c[1]))
+                    a.memoria = *paginas * static_cast<std::uint64_t>(op_.bytes_por_pagina);
         }
         r.push_back(std::move(a));
     }

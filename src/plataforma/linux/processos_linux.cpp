@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 
 #include "nucleo/thread.hpp"
 #include "plataforma/processos.hpp"
@@ -41,7 +41,8 @@ public:
         for (;;) {
             int espera = -1;
             if (limite) {
-                auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
+                auto resta =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
                 espera = resta.count() < 0 ? 0 : static_cast<int>(resta.count());
             }
             pollfd p{fd_, POLLIN, 0};
@@ -70,7 +71,7 @@ public:
     }
 
     Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const fs::path& caminho) override {
-        struct stat alvo{};
+        struct stat alvo {};
         const bool tem_alvo = ::stat(caminho.c_str(), &alvo) == 0;
         DIR* d = ::opendir("/proc");
         if (!d) return erro(std::string("não foi possível listar os processos: ") + std::strerror(errno));
@@ -80,7 +81,7 @@ public:
             unsigned long pid = std::strtoul(e->d_name, &fim, 10);
             if (!fim || *fim != '\0' || pid == 0 || pid > UINT32_MAX) continue;
             const std::string exe = std::string("/proc/") + e->d_name + "/exe";
-            struct stat st{};
+            struct stat st {};
             // The link resolves to the very file even after it was replaced
             // or removed, so the device and inode identify it, not its text.
             if (tem_alvo && ::stat(exe.c_str(), &st) == 0 && st.st_dev == alvo.st_dev && st.st_ino == alvo.st_ino) {
@@ -89,7 +90,8 @@ public:
             }
             // A copy still running a file that an update has since replaced
             // at the same path is another copy of the program all the same.
-            if (auto l = ler_link(exe); l && l->ends_with(kApagado) &&
+            if (auto l = ler_link(exe);
+                l && l->ends_with(kApagado) &&
                 std::string_view(*l).substr(0, l->size() - kApagado.size()) == caminho.string()) {
                 achados.push_back(static_cast<std::uint32_t>(pid));
             }
@@ -142,8 +144,7 @@ public:
         // The child is ours until it ends; reap it so that it leaves no zombie.
         iniciar_thread("colher-filho", "processos", [pid] {
             int st = 0;
-            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
         }).detach();
         return true;
     }

@@ -49,7 +49,7 @@ public:
                 continue;
             }
             x.tipo = tipo_de(*tipo);
-            x.estado = *hard != "0" ? EstadoDeRadio::desativado
+            x.estado = *hard != "0"   ? EstadoDeRadio::desativado
                        : *soft != "0" ? EstadoDeRadio::desligado
                                       : EstadoDeRadio::ligado;
             r.push_back(x);
@@ -65,7 +65,7 @@ public:
         if (fd < 0) return erro(std::strerror(errno));
         std::array<unsigned char, kTamanhoEvento> ev{};
         std::memcpy(ev.data(), &radio.indice, 4);  // host byte order, as the kernel reads it
-        ev[4] = 0;                                   // type: unused for a change by index
+        ev[4] = 0;                                 // type: unused for a change by index
         ev[5] = kOpTrocar;
         ev[6] = ligar ? 0 : 1;  // soft block
         ev[7] = 0;

@@ -20,7 +20,8 @@ std::optional<IdentidadeDoExecutavel> ler_identidade(std::uint32_t pid) {
     const ssize_t n = ::readlink(exe.c_str(), caminho.data(), caminho.size());
     if (n <= 0) return std::nullopt;
     caminho.resize(static_cast<std::size_t>(n));
-    return IdentidadeDoExecutavel{caminho, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return IdentidadeDoExecutavel{caminho, static_cast<std::uint64_t>(st.st_dev),
+                                  static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // A replaced binary reads "… (deleted)": its identity is still the file's.

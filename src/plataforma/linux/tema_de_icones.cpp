@@ -15,10 +15,8 @@ namespace {
 constexpr int kProfundidadeMaxima = 16;  // parent chains that loop end here
 
 std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
@@ -165,10 +163,8 @@ std::optional<fs::path> TemaDeIcones::procurar_icone(const Tema& t, const std::s
     std::vector<Ordem> ordem;
     for (const auto& p : t.pastas) {
         if (p.escala != 1) continue;
-        if (casa(p))
-            ordem.push_back({p.tipo == Pasta::Tipo::escalavel ? 1 : 0, 0, &p});
-        else
-            ordem.push_back({2, distancia(p), &p});
+        if (casa(p)) ordem.push_back({p.tipo == Pasta::Tipo::escalavel ? 1 : 0, 0, &p});
+        else ordem.push_back({2, distancia(p), &p});
     }
     std::stable_sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
         return a.grupo != b.grupo ? a.grupo < b.grupo : a.distancia < b.distancia;

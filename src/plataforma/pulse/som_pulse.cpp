@@ -26,13 +26,18 @@ pa_volume_t para_volume(double escalar) {
 
 FormaDoDispositivo forma_da_porta(std::uint32_t tipo) {
     switch (tipo) {
-        case PA_DEVICE_PORT_TYPE_HEADPHONES: return FormaDoDispositivo::Fone;
+        case PA_DEVICE_PORT_TYPE_HEADPHONES:
+            return FormaDoDispositivo::Fone;
         case PA_DEVICE_PORT_TYPE_HEADSET:
-        case PA_DEVICE_PORT_TYPE_HANDSFREE: return FormaDoDispositivo::Headset;
+        case PA_DEVICE_PORT_TYPE_HANDSFREE:
+            return FormaDoDispositivo::Headset;
         case PA_DEVICE_PORT_TYPE_HDMI:
-        case PA_DEVICE_PORT_TYPE_TV: return FormaDoDispositivo::Tela;
-        case PA_DEVICE_PORT_TYPE_SPEAKER: return FormaDoDispositivo::AltoFalante;
-        default: return FormaDoDispositivo::Desconhecida;
+        case PA_DEVICE_PORT_TYPE_TV:
+            return FormaDoDispositivo::Tela;
+        case PA_DEVICE_PORT_TYPE_SPEAKER:
+            return FormaDoDispositivo::AltoFalante;
+        default:
+            return FormaDoDispositivo::Desconhecida;
     }
 }
 
@@ -102,7 +107,9 @@ void coletar(pa_context* c, const Info* i, int eol, void* u, Conv conv) {
     k->indices.push_back(i->index);
 }
 
-void ao_sink(pa_context* c, const pa_sink_info* i, int eol, void* u) { coletar<DispositivoDeSom>(c, i, eol, u, do_sink); }
+void ao_sink(pa_context* c, const pa_sink_info* i, int eol, void* u) {
+    coletar<DispositivoDeSom>(c, i, eol, u, do_sink);
+}
 void ao_fonte(pa_context* c, const pa_source_info* i, int eol, void* u) {
     coletar<DispositivoDeSom>(c, i, eol, u, da_fonte);
 }

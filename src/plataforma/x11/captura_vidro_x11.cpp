@@ -75,8 +75,7 @@ void transferir(const XImage* img, int w, int h, Tela& tela, int largura, int dx
     if (img->bits_per_pixel == 32 && img->byte_order == kOrdemDaMaquina) {
         for (int j = 0; j < h; ++j)
             std::memcpy(&tela[static_cast<std::size_t>(dy + j) * largura + dx],
-                        img->data + static_cast<std::size_t>(j) * img->bytes_per_line,
-                        static_cast<std::size_t>(w) * 4);
+                        img->data + static_cast<std::size_t>(j) * img->bytes_per_line, static_cast<std::size_t>(w) * 4);
         return;
     }
     for (int j = 0; j < h; ++j)
@@ -249,15 +248,15 @@ private:
     // Copies the drawable's area (x, y, w, h) into the picture at (dx, dy):
     // through the segment when there is one and the depth has 32-bit pixels,
     // over the socket otherwise.
-    bool copiar(Drawable origem, Visual* visual, int profundidade, int x, int y, int w, int h, Tela& tela,
-                int largura, int dx, int dy) {
+    bool copiar(Drawable origem, Visual* visual, int profundidade, int x, int y, int w, int h, Tela& tela, int largura,
+                int dx, int dy) {
         if (segmento_ && (profundidade == 24 || profundidade == 32)) {
-            XImage* img = XShmCreateImage(d_, visual, static_cast<unsigned>(profundidade), ZPixmap,
-                                          segmento_->info.shmaddr, &segmento_->info, static_cast<unsigned>(w),
-                                          static_cast<unsigned>(h));
+            XImage* img =
+                XShmCreateImage(d_, visual, static_cast<unsigned>(profundidade), ZPixmap, segmento_->info.shmaddr,
+                                &segmento_->info, static_cast<unsigned>(w), static_cast<unsigned>(h));
             if (img) {
-                const bool cabe = img->bits_per_pixel == 32 &&
-                                  static_cast<std::size_t>(img->bytes_per_line) * h <= segmento_->bytes;
+                const bool cabe =
+                    img->bits_per_pixel == 32 && static_cast<std::size_t>(img->bytes_per_line) * h <= segmento_->bytes;
                 const bool lida = cabe && XShmGetImage(d_, origem, img, x, y, AllPlanes);
                 if (lida) transferir(img, w, h, tela, largura, dx, dy);
                 // The data is the segment's: only the header is ours to free.
@@ -269,8 +268,8 @@ private:
                 }
             }
         }
-        XImage* img = XGetImage(d_, origem, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                ZPixmap);
+        XImage* img =
+            XGetImage(d_, origem, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
         if (!img) return false;
         transferir(img, w, h, tela, largura, dx, dy);
         XDestroyImage(img);

@@ -89,9 +89,9 @@ private:
             int f = 0;
             unsigned long k = 0, r = 0;
             unsigned char* v = nullptr;
-            const bool sim = XGetWindowProperty(d, w, wm_state, 0, 0, False, AnyPropertyType, &t, &f, &k, &r, &v) ==
-                                 Success &&
-                             t != None;
+            const bool sim =
+                XGetWindowProperty(d, w, wm_state, 0, 0, False, AnyPropertyType, &t, &f, &k, &r, &v) == Success &&
+                t != None;
             if (v) XFree(v);
             return sim;
         };

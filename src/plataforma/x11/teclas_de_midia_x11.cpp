@@ -21,7 +21,7 @@ public:
         if (!XTestQueryExtension(d, &evento, &erro, &maior, &menor)) {
             r = Erro{"teclas de mídia indisponíveis: sem XTest"};
         } else {
-            const KeySym tecla = acao == AcaoDeMidia::Alternar ? XF86XK_AudioPlay
+            const KeySym tecla = acao == AcaoDeMidia::Alternar  ? XF86XK_AudioPlay
                                  : acao == AcaoDeMidia::Proxima ? XF86XK_AudioNext
                                  : acao == AcaoDeMidia::Pausar  ? XF86XK_AudioPause
                                                                 : XF86XK_AudioPrev;

@@ -221,8 +221,7 @@ private:
             int base_erro = 0;
             if (XRRQueryExtension(d_, &base_randr_, &base_erro))
                 XRRSelectInput(d_, raiz_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-            else
-                base_randr_ = -1;
+            else base_randr_ = -1;
             raiz_vigiada_ = true;
         }
         // XPending reads what already arrived without asking the server.

@@ -9,7 +9,8 @@
 
 namespace trelvo {
 
-std::array<long, 12> struts_da_reserva(const Retangulo& r, std::uint32_t borda, std::int32_t, std::int32_t altura_raiz) {
+std::array<long, 12> struts_da_reserva(const Retangulo& r, std::uint32_t borda, std::int32_t,
+                                       std::int32_t altura_raiz) {
     std::array<long, 12> s{};
     if (r.largura() <= 0 || r.altura() <= 0) return s;
     if (borda == kBordaTopo) {
@@ -169,7 +170,8 @@ public:
 
     bool arredondar_cantos(IdJanela, bool redondos) override {
         if (redondos)
-            registrar_aviso_uma_vez("x11-cantos", "appbar", "cantos arredondados indisponíveis; a pílula fica com cantos retos");
+            registrar_aviso_uma_vez("x11-cantos", "appbar",
+                                    "cantos arredondados indisponíveis; a pílula fica com cantos retos");
         return false;
     }
 

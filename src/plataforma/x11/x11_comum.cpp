@@ -134,8 +134,7 @@ std::vector<unsigned long> ler_cardinais(Display* d, Window w, Atom prop) {
     unsigned long n = 0, resto = 0;
     unsigned char* dados = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(d, w, prop, 0, 4096, False, AnyPropertyType, &tipo, &formato, &n, &resto, &dados) !=
-        Success)
+    if (XGetWindowProperty(d, w, prop, 0, 4096, False, AnyPropertyType, &tipo, &formato, &n, &resto, &dados) != Success)
         return out;
     if (dados && formato == 32) {
         // Format 32 comes back as an array of long.
@@ -161,10 +160,8 @@ std::vector<Retangulo> monitores(Display* d) {
         if (XRRMonitorInfo* m = XRRGetMonitors(d, raiz, True, &n)) {
             for (int i = 0; i < n; ++i) {
                 Retangulo r{m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
-                if (m[i].primary)
-                    out.insert(out.begin(), r);
-                else
-                    out.push_back(r);
+                if (m[i].primary) out.insert(out.begin(), r);
+                else out.push_back(r);
             }
             XRRFreeMonitors(m);
         }

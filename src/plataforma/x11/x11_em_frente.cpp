@@ -25,8 +25,8 @@ public:
         int formato = 0;
         unsigned long n = 0, resta = 0;
         unsigned char* dados = nullptr;
-        const int r = XGetWindowProperty(d_, DefaultRootWindow(d_), ativa_, 0, 1, False, XA_WINDOW, &tipo, &formato,
-                                         &n, &resta, &dados);
+        const int r = XGetWindowProperty(d_, DefaultRootWindow(d_), ativa_, 0, 1, False, XA_WINDOW, &tipo, &formato, &n,
+                                         &resta, &dados);
         std::uint64_t id = 0;
         if (r == Success && tipo == XA_WINDOW && formato == 32 && n == 1 && dados)
             id = static_cast<std::uint64_t>(reinterpret_cast<unsigned long*>(dados)[0]);

@@ -100,7 +100,8 @@ public:
         if (XkbGetState(d, XkbUseCoreKbd, &st) != Success) return erro("estado do teclado ilegível");
         const int n = static_cast<int>(layouts(d).size());
         if (n < 2) return erro("só há um layout de teclado");
-        if (!XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>((st.group + 1) % n))) return erro("o servidor X recusou");
+        if (!XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>((st.group + 1) % n)))
+            return erro("o servidor X recusou");
         XFlush(d);
         return Status::sucesso();
     }
@@ -125,7 +126,8 @@ private:
         unsigned long n = 0, resta = 0;
         unsigned char* dados = nullptr;
         if (XGetWindowProperty(d, DefaultRootWindow(d), x11::atomo(d, "_XKB_RULES_NAMES"), 0, 1024, False, XA_STRING,
-                               &tipo, &formato, &n, &resta, &dados) != Success || !dados)
+                               &tipo, &formato, &n, &resta, &dados) != Success ||
+            !dados)
             return r;
         std::vector<std::string> campos;
         std::string atual;

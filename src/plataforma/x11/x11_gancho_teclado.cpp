@@ -32,18 +32,27 @@ constexpr std::uint32_t kMarca = 0x54524C56;
 
 std::uint32_t vk_do_keysym(KeySym k) {
     switch (k) {
-        case XK_Super_L: return 0x5B;
-        case XK_Super_R: return 0x5C;
-        case XK_Shift_L: return 0xA0;
-        case XK_Shift_R: return 0xA1;
-        case XK_Control_L: return 0xA2;
-        case XK_Control_R: return 0xA3;
+        case XK_Super_L:
+            return 0x5B;
+        case XK_Super_R:
+            return 0x5C;
+        case XK_Shift_L:
+            return 0xA0;
+        case XK_Shift_R:
+            return 0xA1;
+        case XK_Control_L:
+            return 0xA2;
+        case XK_Control_R:
+            return 0xA3;
         case XK_Alt_L:
-        case XK_Meta_L: return 0xA4;
+        case XK_Meta_L:
+            return 0xA4;
         case XK_Alt_R:
         case XK_Meta_R:
-        case XK_ISO_Level3_Shift: return 0xA5;
-        default: break;
+        case XK_ISO_Level3_Shift:
+            return 0xA5;
+        default:
+            break;
     }
     if (k >= XK_0 && k <= XK_9) return static_cast<std::uint32_t>('0' + (k - XK_0));
     return 0;

@@ -18,16 +18,15 @@ JanelaX11Simples::~JanelaX11Simples() {
     x11::fechar_conexao(d_->d);
 }
 
-std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& titulo, const std::string& classe,
-                                                          Caixa c, std::uint32_t pid_dono) {
+std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& titulo, const std::string& classe, Caixa c,
+                                                          std::uint32_t pid_dono) {
     Display* d = x11::abrir_conexao();
     if (!d) return nullptr;
     auto dados = std::make_unique<Dados>();
     dados->d = d;
     const int s = DefaultScreen(d);
     dados->w = XCreateSimpleWindow(d, DefaultRootWindow(d), c.x, c.y, static_cast<unsigned>(std::max(1, c.largura)),
-                                   static_cast<unsigned>(std::max(1, c.altura)), 0, BlackPixel(d, s),
-                                   WhitePixel(d, s));
+                                   static_cast<unsigned>(std::max(1, c.altura)), 0, BlackPixel(d, s), WhitePixel(d, s));
     XStoreName(d, dados->w, titulo.c_str());
     // The title is UTF-8: WM_NAME alone would be read as Latin-1, as its type says.
     XChangeProperty(d, dados->w, x11::atomo(d, "_NET_WM_NAME"), x11::atomo(d, "UTF8_STRING"), 8, PropModeReplace,
@@ -111,10 +110,8 @@ void JanelaX11Simples::pedir_atencao(bool urgente) {
         novo = *h;
         XFree(h);
     }
-    if (urgente)
-        novo.flags |= XUrgencyHint;
-    else
-        novo.flags &= ~XUrgencyHint;
+    if (urgente) novo.flags |= XUrgencyHint;
+    else novo.flags &= ~XUrgencyHint;
     XSetWMHints(d_->d, d_->w, &novo);
     XFlush(d_->d);
 }

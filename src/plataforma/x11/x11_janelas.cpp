@@ -98,8 +98,7 @@ public:
         }
         std::vector<IdJanela> out;
         out.reserve(lista_.size());
-        for (Window w : lista_)
-            out.push_back(static_cast<IdJanela>(w));
+        for (Window w : lista_) out.push_back(static_cast<IdJanela>(w));
         return out;
     }
 
@@ -167,8 +166,7 @@ public:
             const int r = ::poll(p, acordador_[0] >= 0 ? 2 : 1, static_cast<int>(resta.count()));
             if (r > 0 && (p[1].revents & POLLIN)) {
                 char lixo[64];
-                while (::read(acordador_[0], lixo, sizeof lixo) > 0) {
-                }
+                while (::read(acordador_[0], lixo, sizeof lixo) > 0) {}
                 return false;
             }
             if (r > 0 && processar()) return true;

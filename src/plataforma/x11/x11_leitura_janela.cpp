@@ -88,8 +88,7 @@ std::string texto_da_propriedade(Display* d, const Propriedade& v, const AtomosD
         int n = 0;
         std::string out;
         if (Xutf8TextPropertyToTextList(d, &tp, &lista, &n) >= Success && lista) {
-            for (int i = 0; i < n; ++i)
-                out += lista[i];
+            for (int i = 0; i < n; ++i) out += lista[i];
             XFreeStringList(lista);
         }
         return out;
@@ -122,8 +121,7 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
     l.id = static_cast<plataforma::IdJanela>(w);
     if (!wm_state->itens.empty() && wm_state->tipo == a.wm_state)
         l.visivel = wm_state->itens[0] == NormalState || wm_state->itens[0] == IconicState;
-    else
-        l.visivel = atrib.map_state == IsViewable;
+    else l.visivel = atrib.map_state == IsViewable;
     l.tem_dono = !transiente->itens.empty() && transiente->itens[0] != None && transiente->itens[0] != w;
     for (unsigned long t : tipos->itens) {
         // The first type this reader knows decides.
@@ -152,10 +150,8 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
     // server's answer for its client names the local carrier (ssh).
     const std::string maquina_da_janela = texto_da_propriedade(d, *maquina, a);
     const bool local = maquina_da_janela.empty() || maquina_da_janela == host;
-    if (local && !pid->itens.empty())
-        l.pid = static_cast<std::uint32_t>(pid->itens[0]);
-    else if (local && processo)
-        l.pid = (*processo)(w);
+    if (local && !pid->itens.empty()) l.pid = static_cast<std::uint32_t>(pid->itens[0]);
+    else if (local && processo) l.pid = (*processo)(w);
     if (classe->formato == 8) {
         const std::string& c = classe->bytes;
         const auto zero = c.find('\0');

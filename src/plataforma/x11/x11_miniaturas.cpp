@@ -36,8 +36,8 @@ struct Miniatura {
     Damage dano = None;
     Window filho = None;
     Picture alvo = None;
-    XRenderPictFormat* formato = nullptr;  // the source's
-    int largura = 0, altura = 0;           // the source's size
+    XRenderPictFormat* formato = nullptr;         // the source's
+    int largura = 0, altura = 0;                  // the source's size
     int largura_desenho = 0, altura_desenho = 0;  // the child's, once shown
 };
 
@@ -132,7 +132,8 @@ public:
             m.alvo = XRenderCreatePicture(d_, m.filho, formato, 0, nullptr);
             XMapWindow(d_, m.filho);
         } else {
-            XMoveResizeWindow(d_, m.filho, onde.esquerda, onde.topo, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            XMoveResizeWindow(d_, m.filho, onde.esquerda, onde.topo, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h));
         }
         m.largura_desenho = w;
         m.altura_desenho = h;

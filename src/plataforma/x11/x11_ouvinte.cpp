@@ -30,8 +30,7 @@ public:
         if (barra_ != None) XSelectInput(d, barra_, StructureNotifyMask);
         int erro = 0;
         if (XRRQueryExtension(d, &base_randr_, &erro)) XRRSelectInput(d, raiz_, RRScreenChangeNotifyMask);
-        else
-            base_randr_ = -1;
+        else base_randr_ = -1;
         acompanhar_clientes();
         // In force before the bar's first request, which other connections send.
         XSync(d, False);
@@ -101,7 +100,8 @@ private:
         std::optional<Caixa> caixa;
         XWindowAttributes a;
         if (XGetWindowAttributes(d_, barra_, &a) && a.map_state == IsViewable) {
-            if (auto r = x11::retangulo_na_raiz(d_, barra_)) caixa = Caixa{r->esquerda, r->topo, r->largura(), r->altura()};
+            if (auto r = x11::retangulo_na_raiz(d_, barra_))
+                caixa = Caixa{r->esquerda, r->topo, r->largura(), r->altura()};
         }
         EventoDaAreaDeTrabalho e{EventoDaAreaDeTrabalho::Tipo::janela_moveu};
         std::optional<Caixa> relatar;
@@ -199,7 +199,8 @@ private:
                 avisar(e);
                 return;
             }
-            default: return;
+            default:
+                return;
         }
     }
 

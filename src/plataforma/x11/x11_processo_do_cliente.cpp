@@ -29,8 +29,8 @@ ProcessoDoCliente::ProcessoDoCliente(Display* d) : d_(d) {
     if (maior < 1 || (maior == 1 && menor < 2)) return;
     // A server in another pid namespace (a sandbox's) gives ids that name
     // other processes here, or none.
-    const Window propria = XCreateWindow(d_, DefaultRootWindow(d_), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                                         0, nullptr);
+    const Window propria =
+        XCreateWindow(d_, DefaultRootWindow(d_), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
     disponivel_ = pid_no_servidor(d_, propria) == static_cast<std::uint32_t>(::getpid());
     XDestroyWindow(d_, propria);
     XFlush(d_);

@@ -37,8 +37,7 @@ Resultado<Json> SomDoSistema::volume_saida_definir(const std::string& id) {
 }
 
 Resultado<Json> SomDoSistema::volume(bool microfone) {
-    return com_conexao(
-        [&](auto& c) { return em_json(ler_volume_padrao(c, microfone), serializar_estado_do_volume); });
+    return com_conexao([&](auto& c) { return em_json(ler_volume_padrao(c, microfone), serializar_estado_do_volume); });
 }
 
 Resultado<Json> SomDoSistema::volume_definir(bool microfone, std::optional<std::uint8_t> nivel,

@@ -33,10 +33,8 @@ Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(ConexaoDeSom& c) {
     if (!sessoes->has_value()) return Erro{std::string(kNenhumaSaida)};
     std::vector<ParDeSessao> r;
     for (const auto& s : **sessoes) {
-        if (s.sons_do_sistema)
-            r.push_back({0, s});
-        else if (s.pid != 0)
-            r.push_back({s.pid, s});
+        if (s.sons_do_sistema) r.push_back({0, s});
+        else if (s.pid != 0) r.push_back({s.pid, s});
     }
     return r;
 }

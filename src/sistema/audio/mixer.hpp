@@ -19,9 +19,9 @@
 namespace trelvo {
 
 struct SessaoDeSom {
-    std::uint32_t pid = 0;               // 0 for the system sounds
-    std::string nome;                    // empty for the system sounds
-    std::optional<std::string> icone;    // PNG data URL
+    std::uint32_t pid = 0;             // 0 for the system sounds
+    std::string nome;                  // empty for the system sounds
+    std::optional<std::string> icone;  // PNG data URL
     std::uint8_t nivel = 100;
     bool mudo = false;
 };

@@ -12,18 +12,24 @@ using plataforma::FormaDoDispositivo;
 
 std::string_view texto_do_tipo(TipoDeSaida t) {
     switch (t) {
-        case TipoDeSaida::Fone: return "fone";
-        case TipoDeSaida::Tela: return "tela";
-        default: return "altoFalante";
+        case TipoDeSaida::Fone:
+            return "fone";
+        case TipoDeSaida::Tela:
+            return "tela";
+        default:
+            return "altoFalante";
     }
 }
 
 TipoDeSaida tipo_da_forma(FormaDoDispositivo f) {
     switch (f) {
         case FormaDoDispositivo::Fone:
-        case FormaDoDispositivo::Headset: return TipoDeSaida::Fone;
-        case FormaDoDispositivo::Tela: return TipoDeSaida::Tela;
-        default: return TipoDeSaida::AltoFalante;
+        case FormaDoDispositivo::Headset:
+            return TipoDeSaida::Fone;
+        case FormaDoDispositivo::Tela:
+            return TipoDeSaida::Tela;
+        default:
+            return TipoDeSaida::AltoFalante;
     }
 }
 

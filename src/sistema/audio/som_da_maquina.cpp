@@ -23,7 +23,8 @@ std::function<std::optional<std::string>(const std::string&)> icones_dos_program
     return [cat](const std::string& caminho) -> std::optional<std::string> {
         std::lock_guard lk(cat->m);
         if (!cat->c)
-            cat->c = plataforma::criar_catalogo_xdg(plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings()));
+            cat->c =
+                plataforma::criar_catalogo_xdg(plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings()));
         return icone_do_arquivo(*cat->c, caminho);
     };
 }

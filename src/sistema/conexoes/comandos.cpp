@@ -27,9 +27,8 @@ void instalar_comandos(Despachante& d, ServicosDeConexoes s) {
         if (!r) return erro(r.erro());
         return *r ? Json(**r) : Json(nullptr);
     });
-    d.instalar<"conexoes_ajustes">([c](const Chamada<"conexoes_ajustes">& ch) -> RespostaComando {
-        return c->abrir_ajustes(ch.arg<"qual">());
-    });
+    d.instalar<"conexoes_ajustes">(
+        [c](const Chamada<"conexoes_ajustes">& ch) -> RespostaComando { return c->abrir_ajustes(ch.arg<"qual">()); });
     d.instalar<"notificacoes">([f = s.notificacoes](const Chamada<"notificacoes">& ch) -> RespostaComando {
         try {
             return serializar_notificacoes(ler_notificacoes(f, ch.arg<"widget">(), ch.arg<"pedir">().value_or(false)));

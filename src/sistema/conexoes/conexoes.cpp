@@ -85,12 +85,9 @@ bool ConexoesDoSistema::acesso_aos_radios() {
 
 Resultado<Conexoes> ConexoesDoSistema::definir_radio(std::string_view qual, bool ligar) {
     TipoDeRadio tipo;
-    if (qual == "wifi")
-        tipo = TipoDeRadio::wifi;
-    else if (qual == "bluetooth")
-        tipo = TipoDeRadio::bluetooth;
-    else
-        return erro(std::string(kRadioDesconhecido));
+    if (qual == "wifi") tipo = TipoDeRadio::wifi;
+    else if (qual == "bluetooth") tipo = TipoDeRadio::bluetooth;
+    else return erro(std::string(kRadioDesconhecido));
     if (!acesso_aos_radios()) return erro(std::string(kRadioRecusado));
     for (const auto& r : radios_->listar()) {
         if (r.tipo != tipo) continue;
@@ -113,7 +110,8 @@ Status ConexoesDoSistema::abrir_ajustes(std::string_view qual) {
     if (qual != "wifi" && qual != "bluetooth" && qual != "rede") return erro(std::string(kPaginaDesconhecida));
     // The reply is the same whether the page opened or not; the layer logs
     // a missing settings program once.
-    if (const Status s = ajustes_->abrir(qual); !s) registrar_log("aviso", "sistema", "ajustes de " + std::string(qual) + ": " + s.erro());
+    if (const Status s = ajustes_->abrir(qual); !s)
+        registrar_log("aviso", "sistema", "ajustes de " + std::string(qual) + ": " + s.erro());
     return {};
 }
 

@@ -9,9 +9,8 @@ namespace trelvo {
 
 ServicosDeConexoes conexoes_da_maquina(std::function<bool(std::string_view)> widget_em_uso) {
     ServicosDeConexoes s;
-    s.conexoes = std::make_shared<ConexoesDoSistema>(plataforma::criar_radios_rfkill(),
-                                                     plataforma::criar_rede_networkmanager(),
-                                                     plataforma::criar_ajustes_gnome());
+    s.conexoes = std::make_shared<ConexoesDoSistema>(
+        plataforma::criar_radios_rfkill(), plataforma::criar_rede_networkmanager(), plataforma::criar_ajustes_gnome());
     s.notificacoes.em_uso = std::move(widget_em_uso);
     s.notificacoes.empacotado = [] { return pacote_do_sistema().empacotado(); };
     s.papel = std::make_shared<PapelDeParede>(agente_http(), plataforma::criar_fundo_gsettings(),

@@ -17,9 +17,9 @@ namespace trelvo {
 inline constexpr std::size_t kMaxNotificacoes = 50;
 
 struct NotificacaoLida {
-    std::optional<std::string> app;        // display name
-    std::optional<std::string> id_do_app;  // application identity
-    std::optional<std::int64_t> quando;    // ms since 1970 UTC
+    std::optional<std::string> app;                  // display name
+    std::optional<std::string> id_do_app;            // application identity
+    std::optional<std::int64_t> quando;              // ms since 1970 UTC
     std::optional<std::vector<std::string>> textos;  // of the generic binding
 };
 

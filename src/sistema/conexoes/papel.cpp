@@ -40,11 +40,14 @@ Resultado<std::string> PapelDeParede::baixar_foto_do_papel(std::string_view url,
     if (r) return std::move(r.resposta().corpo);
     const ErroHttp& e = r.erro();
     switch (e.tipo) {
-        case ErroHttp::Tipo::recusado: return erro(std::string(kImagemForaDoServico));
+        case ErroHttp::Tipo::recusado:
+            return erro(std::string(kImagemForaDoServico));
         case ErroHttp::Tipo::grande_demais:
             return erro("download falhou (imagem maior que " + std::to_string(limite) + " bytes)");
-        case ErroHttp::Tipo::status: return erro("download falhou (" + e.descricao + ")");
-        default: return erro("sem conexão (" + e.descricao + ")");
+        case ErroHttp::Tipo::status:
+            return erro("download falhou (" + e.descricao + ")");
+        default:
+            return erro("sem conexão (" + e.descricao + ")");
     }
 }
 

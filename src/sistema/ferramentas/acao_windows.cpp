@@ -30,7 +30,8 @@ const std::vector<std::pair<std::string, DestinoDaAcao>>& tabela() {
         {"discos", programas({{"baobab"}, {"gnome-disks"}})},
         {"armazenamento", programas({{"baobab"}, {"gnome-disks"}})},
         {"camera", painel("camera")},
-        {"captura", programas({{"gnome-screenshot", "--interactive"}, {"xfce4-screenshooter"}, {"spectacle", "--region"}})},
+        {"captura",
+         programas({{"gnome-screenshot", "--interactive"}, {"xfce4-screenshooter"}, {"spectacle", "--region"}})},
         {"lixeira", programas({{"gio", "open", "trash:///"}})},
         {"sistema", painel("info-overview")},
         {"eventos", programas({{"gnome-logs"}})},
@@ -77,11 +78,16 @@ const std::vector<std::string>& palavras_das_acoes() {
 
 Status AcoesWindows::rodar(const DestinoDaAcao& d) {
     switch (d.tipo) {
-        case Tipo::energia: return s_.energia(d.energia);
-        case Tipo::area_de_trabalho: return s_.alternar_area_de_trabalho();
-        case Tipo::layout: return s_.proximo_layout();
-        case Tipo::icones: return erro("área de trabalho indisponível");
-        case Tipo::programa: break;
+        case Tipo::energia:
+            return s_.energia(d.energia);
+        case Tipo::area_de_trabalho:
+            return s_.alternar_area_de_trabalho();
+        case Tipo::layout:
+            return s_.proximo_layout();
+        case Tipo::icones:
+            return erro("área de trabalho indisponível");
+        case Tipo::programa:
+            break;
     }
     const auto casa = pasta_do_usuario();
     for (const auto& c : d.candidatos) {
@@ -104,10 +110,8 @@ Status AcoesWindows::executar(std::string_view qual) {
         return erro(std::string(kAcaoDesconhecida));
     }
     const Status s = rodar(*d);
-    if (s)
-        registrar_log("info", "acao_windows", std::string(qual) + ": ok");
-    else
-        registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
+    if (s) registrar_log("info", "acao_windows", std::string(qual) + ": ok");
+    else registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
     return Status::sucesso();
 }
 

@@ -110,8 +110,8 @@ std::uint64_t tamanho_de(const fs::path& p) {
     }
     if (!fs::is_directory(st)) return 0;
     std::uint64_t soma = 0;
-    for (fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), fim; !ec && it != fim;
-         it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), fim;
+         !ec && it != fim; it.increment(ec)) {
         std::error_code e2;
         if (it->is_regular_file(e2) && !it->is_symlink(e2)) {
             const auto t = it->file_size(e2);
@@ -142,14 +142,13 @@ void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
         return;
     }
     std::vector<fs::path> entradas;
-    for (fs::directory_iterator it(arquivos, ec), fim; !ec && it != fim; it.increment(ec)) entradas.push_back(it->path());
+    for (fs::directory_iterator it(arquivos, ec), fim; !ec && it != fim; it.increment(ec))
+        entradas.push_back(it->path());
     std::size_t falhas = 0;
     for (const auto& e : entradas) {
         std::error_code er;
-        if (remover)
-            remover(e, er);
-        else
-            fs::remove_all(e, er);  // removes links themselves, never what they point at
+        if (remover) remover(e, er);
+        else fs::remove_all(e, er);  // removes links themselves, never what they point at
         if (er) {
             ++falhas;
             continue;
@@ -157,7 +156,8 @@ void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
         fs::remove(raiz / "info" / (e.filename().string() + ".trashinfo"), er);
     }
     fs::remove(raiz / "directorysizes", ec);
-    if (falhas) registrar_log("erro", "sistema", "lixeira: " + std::to_string(falhas) + " itens não puderam ser apagados");
+    if (falhas)
+        registrar_log("erro", "sistema", "lixeira: " + std::to_string(falhas) + " itens não puderam ser apagados");
 }
 
 std::optional<fs::path> pasta_da_lixeira() {
@@ -178,13 +178,14 @@ std::vector<ItemRecente> listar_recentes(const fs::path& pasta) {
         std::error_code e2;
         const auto t = it->last_write_time(e2);
         if (e2) continue;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::file_clock::to_sys(t).time_since_epoch())
-                            .count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(t).time_since_epoch())
+                .count();
         if (ms < 0) continue;
         r.push_back({std::move(base), static_cast<std::int64_t>(ms)});
     }
-    std::stable_sort(r.begin(), r.end(), [](const ItemRecente& a, const ItemRecente& b) { return a.quando > b.quando; });
+    std::stable_sort(r.begin(), r.end(),
+                     [](const ItemRecente& a, const ItemRecente& b) { return a.quando > b.quando; });
     if (r.size() > 12) r.resize(12);
     return r;
 }
@@ -222,11 +223,11 @@ Status abrir_recente(const std::optional<fs::path>& pasta, std::string_view nome
 
 std::string idioma_do_layout(std::string_view layout) {
     static const std::map<std::string, std::string, std::less<>> t = {
-        {"br", "pt-BR"}, {"pt", "pt-PT"}, {"us", "en-US"}, {"gb", "en-GB"}, {"de", "de-DE"}, {"fr", "fr-FR"},
+        {"br", "pt-BR"}, {"pt", "pt-PT"},     {"us", "en-US"}, {"gb", "en-GB"}, {"de", "de-DE"}, {"fr", "fr-FR"},
         {"es", "es-ES"}, {"latam", "es-419"}, {"it", "it-IT"}, {"jp", "ja-JP"}, {"ru", "ru-RU"}, {"ca", "fr-CA"},
-        {"ch", "de-CH"}, {"be", "fr-BE"}, {"nl", "nl-NL"}, {"pl", "pl-PL"}, {"se", "sv-SE"}, {"no", "nb-NO"},
-        {"dk", "da-DK"}, {"fi", "fi-FI"}, {"cz", "cs-CZ"}, {"kr", "ko-KR"}, {"cn", "zh-CN"}, {"tr", "tr-TR"},
-        {"ua", "uk-UA"}, {"gr", "el-GR"}, {"il", "he-IL"}, {"ara", "ar"}, {"in", "hi-IN"},
+        {"ch", "de-CH"}, {"be", "fr-BE"},     {"nl", "nl-NL"}, {"pl", "pl-PL"}, {"se", "sv-SE"}, {"no", "nb-NO"},
+        {"dk", "da-DK"}, {"fi", "fi-FI"},     {"cz", "cs-CZ"}, {"kr", "ko-KR"}, {"cn", "zh-CN"}, {"tr", "tr-TR"},
+        {"ua", "uk-UA"}, {"gr", "el-GR"},     {"il", "he-IL"}, {"ara", "ar"},   {"in", "hi-IN"},
     };
     if (auto it = t.find(layout); it != t.end()) return it->second;
     return std::string(layout);

@@ -46,7 +46,7 @@ private:
     std::condition_variable cv_;
     bool flag_ = false;
     std::uint64_t geracao_ = 0, vista_ = 0;  // requests made, requests the worker applied
-    bool seguro_ = false;                     // the inhibitor is held
+    bool seguro_ = false;                    // the inhibitor is held
     bool parar_ = false;
     std::thread thread_;
 };

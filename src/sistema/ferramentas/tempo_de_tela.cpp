@@ -40,7 +40,8 @@ std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view t
         [&](int, Json::parse_event_t ev, Json& v) {
             if (ev == Json::parse_event_t::object_start) chaves.emplace_back();
             else if (ev == Json::parse_event_t::object_end && !chaves.empty()) chaves.pop_back();
-            else if (ev == Json::parse_event_t::key && !chaves.empty() && !chaves.back().insert(v.get<std::string>()).second)
+            else if (ev == Json::parse_event_t::key && !chaves.empty() &&
+                     !chaves.back().insert(v.get<std::string>()).second)
                 repetida = true;
             return true;
         },
@@ -100,7 +101,8 @@ void TempoDeTela::ligar(bool ligar) {
     if (ligar) {
         if (proximo_tique_) return;
         proximo_tique_ = relogio_.monotonico() + kPassoTempoDeTela;
-        if (op_.thread && !thread_.joinable() && !parar_) thread_ = iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
+        if (op_.thread && !thread_.joinable() && !parar_)
+            thread_ = iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
         cv_.notify_one();
         return;
     }
@@ -191,10 +193,8 @@ void TempoDeTela::carregar_travado() {
     ao_lado.replace_extension("ilegivel.json");
     std::error_code ec;
     fs::rename(op_.arquivo, ao_lado, ec);
-    if (ec)
-        registrar_log("erro", "sistema", "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
-    else
-        registrar_log("aviso", "sistema", "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
+    if (ec) registrar_log("erro", "sistema", "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
+    else registrar_log("aviso", "sistema", "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
 }
 
 void TempoDeTela::gravar_travado() {

@@ -79,9 +79,9 @@ public:
 
 private:
     void executar();
-    void amostrar_travado();   // m_ held
-    void carregar_travado();   // m_ held
-    void gravar_travado();     // m_ held
+    void amostrar_travado();  // m_ held
+    void carregar_travado();  // m_ held
+    void gravar_travado();    // m_ held
 
     plataforma::PrimeiroPlano& fonte_;
     Relogio& relogio_;

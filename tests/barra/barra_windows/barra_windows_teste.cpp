@@ -81,10 +81,21 @@ TEST(EstadoSalvo, LeituraDoTexto) {
         const char* texto;
         std::optional<std::int64_t> valor;
     } casos[] = {
-        {"3", 3}, {" 3 \r\n", 3}, {"\t+3\n", 3}, {"-5", -5}, {"0", 0},
-        {"3a", std::nullopt}, {"", std::nullopt}, {"  \n", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"+-1", std::nullopt}, {"3 4", std::nullopt}, {"0x3", std::nullopt},
-        {"9223372036854775807", INT64_MAX}, {"9223372036854775808", std::nullopt},
+        {"3", 3},
+        {" 3 \r\n", 3},
+        {"\t+3\n", 3},
+        {"-5", -5},
+        {"0", 0},
+        {"3a", std::nullopt},
+        {"", std::nullopt},
+        {"  \n", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"3 4", std::nullopt},
+        {"0x3", std::nullopt},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(interpretar_estado_salvo(c.texto), c.valor) << '"' << c.texto << '"';
 }

@@ -57,7 +57,8 @@ TEST(Posicionamento, tabela) {
 }
 
 TEST(Posicionamento, widget_valido) {
-    for (const char* bom : {"relogio", "barra-menu-clima", "menu-ab_12", "A-z_0"}) EXPECT_TRUE(widget_valido(bom)) << bom;
+    for (const char* bom : {"relogio", "barra-menu-clima", "menu-ab_12", "A-z_0"})
+        EXPECT_TRUE(widget_valido(bom)) << bom;
     for (const char* ruim : {"", "clima!", "a b", "ação", "../x"}) EXPECT_FALSE(widget_valido(ruim)) << ruim;
 }
 
@@ -119,18 +120,20 @@ struct CasoDecisao {
     int avanco_ms;
     const char* b;
     bool b_olhada;
-    std::uint64_t geracao;   // after the second call
-    bool aberto;             // after the second call
-    bool a_fechado;          // the first window got a close request from the second call
-    bool a_focado;           // the first window got a focus request from the second call
+    std::uint64_t geracao;  // after the second call
+    bool aberto;            // after the second call
+    bool a_fechado;         // the first window got a close request from the second call
+    bool a_focado;          // the first window got a focus request from the second call
 };
 
 TEST(Abertura, decisoes_com_relogio_falso) {
     const CasoDecisao casos[] = {
         {"segundo clique fecha (alternância)", "clima", false, Fecho::nenhum, 0, "clima", false, 1, false, true, false},
-        {"reabertura em 399 ms suprimida", "clima", false, Fecho::pela_barra, 399, "clima", false, 1, false, false, false},
+        {"reabertura em 399 ms suprimida", "clima", false, Fecho::pela_barra, 399, "clima", false, 1, false, false,
+         false},
         {"reabertura em 400 ms aceita", "clima", false, Fecho::pela_barra, 400, "clima", false, 2, true, false, false},
-        {"outro assunto logo após fechar", "clima", false, Fecho::pela_barra, 10, "midia", false, 2, true, false, false},
+        {"outro assunto logo após fechar", "clima", false, Fecho::pela_barra, 10, "midia", false, 2, true, false,
+         false},
         {"olhada sobre olhada", "clima", true, Fecho::nenhum, 0, "midia", true, 2, true, true, false},
         {"olhada ignorada sobre painel", "clima", false, Fecho::nenhum, 0, "midia", true, 1, true, false, false},
         {"olhada do mesmo assunto não faz nada", "clima", true, Fecho::nenhum, 0, "clima", true, 1, true, false, false},
@@ -316,10 +319,8 @@ TEST(Fechamento, pedido_durante_a_abertura) {
         // record and handing out the subject.
         amb.ao_descartar = [&] {
             EXPECT_EQ(amb.p->fase(), FasePainel::abrindo);
-            if (c.pela_pagina_nova)
-                amb.p->fechar_painel("painel-2", c.esc);
-            else
-                amb.p->fechar_painel_atual(false);
+            if (c.pela_pagina_nova) amb.p->fechar_painel("painel-2", c.esc);
+            else amb.p->fechar_painel_atual(false);
         };
         auto novo_antes = amb.app->rotulos().size();
         ASSERT_TRUE(amb.abrir("midia"));
@@ -455,29 +456,117 @@ TEST(Ajuste, tabela) {
     const casca::Monitor m1080{0, 0, 1920, 1080, 1.0};
     const double nan = std::nan("");
     const CasoAjuste casos[] = {
-        {"700 com espaço de sobra dá 600", "clima", {0, 0, 1920, 54}, false, 1, m1080, 700, std::nullopt, 600.0,
+        {"700 com espaço de sobra dá 600",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         700,
+         std::nullopt,
+         600.0,
          {"tamanho 300x600", "posicao 810,62"}},
-        {"80.2 arredonda para 81", "clima", {0, 0, 1920, 54}, false, 1, m1080, 80.2, std::nullopt, 81.0,
+        {"80.2 arredonda para 81",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         80.2,
+         std::nullopt,
+         81.0,
          {"tamanho 300x81", "posicao 810,62"}},
-        {"79 sobe para 80", "clima", {0, 0, 1920, 54}, false, 1, m1080, 79, std::nullopt, 80.0,
+        {"79 sobe para 80",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         79,
+         std::nullopt,
+         80.0,
          {"tamanho 300x80", "posicao 810,62"}},
         {"0.4 de diferença não envia nada", "clima", {0, 0, 1920, 54}, false, 1, m1080, 199.6, std::nullopt, 200.0, {}},
-        {"300 DIPs até a borda dão 284", "clima", {0, 0, 1920, 54}, false, 1, casca::Monitor{0, 0, 1920, 354, 1.0},
-         500, std::nullopt, 284.0, {"tamanho 300x284", "posicao 810,62"}},
-        {"barra na base em 906 DIPs cresce para cima", "clima", {0, 1359, 2880, 81}, true, 1.5,
-         casca::Monitor{0, 0, 2880, 1440, 1.5}, 700, std::nullopt, 600.0, {"tamanho 300x600", "posicao 810,298"}},
-        {"sem monitor conta 600", "clima", {0, 0, 1920, 54}, false, 1, std::nullopt, 650, std::nullopt, 600.0,
+        {"300 DIPs até a borda dão 284",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         casca::Monitor{0, 0, 1920, 354, 1.0},
+         500,
+         std::nullopt,
+         284.0,
+         {"tamanho 300x284", "posicao 810,62"}},
+        {"barra na base em 906 DIPs cresce para cima",
+         "clima",
+         {0, 1359, 2880, 81},
+         true,
+         1.5,
+         casca::Monitor{0, 0, 2880, 1440, 1.5},
+         700,
+         std::nullopt,
+         600.0,
+         {"tamanho 300x600", "posicao 810,298"}},
+        {"sem monitor conta 600",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         std::nullopt,
+         650,
+         std::nullopt,
+         600.0,
          {"tamanho 300x600", "posicao 810,62"}},
-        {"menu do bloco muda a largura e recentra", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200,
-         250.2, 200.0, {"tamanho 251x200", "posicao 834,62"}},
-        {"largura do menu limitada a 360", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200, 999, 200.0,
+        {"menu do bloco muda a largura e recentra",
+         "barra-menu-clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         200,
+         250.2,
+         200.0,
+         {"tamanho 251x200", "posicao 834,62"}},
+        {"largura do menu limitada a 360",
+         "barra-menu-clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         200,
+         999,
+         200.0,
          {"tamanho 360x200", "posicao 780,62"}},
-        {"largura de outro painel recusada", "clima", {0, 0, 1920, 54}, false, 1, m1080, 200, 250,
-         std::string("só o menu do widget ajusta a largura"), {}},
-        {"largura não finita", "barra-menu-clima", {0, 0, 1920, 54}, false, 1, m1080, 200, nan,
-         std::string("largura inválida"), {}},
-        {"altura não finita", "clima", {0, 0, 1920, 54}, false, 1, m1080, nan, std::nullopt,
-         std::string("painel ou altura inválida"), {}},
+        {"largura de outro painel recusada",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         200,
+         250,
+         std::string("só o menu do widget ajusta a largura"),
+         {}},
+        {"largura não finita",
+         "barra-menu-clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         200,
+         nan,
+         std::string("largura inválida"),
+         {}},
+        {"altura não finita",
+         "clima",
+         {0, 0, 1920, 54},
+         false,
+         1,
+         m1080,
+         nan,
+         std::nullopt,
+         std::string("painel ou altura inválida"),
+         {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -588,19 +677,31 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
         bool cidade;
         IdiomaConfig idioma;
         bool sistema_pt;
-        std::vector<std::string> ops;       // on the existing window
-        std::vector<std::string> scripts;   // initial scripts of a new window
+        std::vector<std::string> ops;      // on the existing window
+        std::vector<std::string> scripts;  // initial scripts of a new window
         const char* titulo;
     };
     const std::string script = "script " + std::string(kScriptCidade);
     const Caso casos[] = {
         {"nova em português", false, false, IdiomaConfig::PtBr, false, {"focar"}, {}, "Configurações do Velunor"},
-        {"nova em inglês pela cidade", false, true, IdiomaConfig::En, true, {"focar"}, {std::string(kScriptCidade)},
+        {"nova em inglês pela cidade",
+         false,
+         true,
+         IdiomaConfig::En,
+         true,
+         {"focar"},
+         {std::string(kScriptCidade)},
          "Settings · Velunor"},
         {"sistema em português", false, false, IdiomaConfig::Sistema, true, {"focar"}, {}, "Configurações do Velunor"},
         {"sistema em outra língua", false, false, IdiomaConfig::Sistema, false, {"focar"}, {}, "Settings · Velunor"},
         {"existente vem à frente", true, false, IdiomaConfig::PtBr, true, {"restaurar", "focar"}, {}, nullptr},
-        {"existente troca para a cidade", true, true, IdiomaConfig::PtBr, true, {"restaurar", "focar", script}, {},
+        {"existente troca para a cidade",
+         true,
+         true,
+         IdiomaConfig::PtBr,
+         true,
+         {"restaurar", "focar", script},
+         {},
          nullptr},
     };
     for (const auto& c : casos) {

@@ -19,16 +19,16 @@
 
 #include <fstream>
 
+#include "aplicacao/casca_ponte.hpp"
 #include "barra/barra_linux.hpp"
 #include "barra/paineis/paineis.hpp"
 #include "casca/gtk.hpp"
 #include "ferramentas/gerenciador.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
-#include "aplicacao/casca_ponte.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/thread.hpp"
-#include "plataforma/x11/x11_em_frente.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
+#include "plataforma/x11/x11_em_frente.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
 using namespace trelvo;
@@ -264,7 +264,9 @@ int main() {
         }
         e.verificar(p && std::abs(p->x - 810) <= 2 && std::abs(p->y - 62) <= 2,
                     "painel ao lado do bloco " + (p ? std::to_string(p->x) + "," + std::to_string(p->y) : ""));
-        e.verificar(e.esperar([&] { return e.tamanhos["painel-1"] == Json{{"largura", 300}, {"altura", 250}}; }),
+        e.verificar(e.esperar([&] {
+            return e.tamanhos["painel-1"] == Json{{"largura", 300}, {"altura", 250}};
+        }),
                     "a página do painel vê o novo tamanho");
 
         // A real Escape key in the focused panel closes it.
@@ -296,8 +298,8 @@ int main() {
             bool focado = false;
             for (int i = 0; i < 60 && !focado; ++i) {
                 std::this_thread::sleep_for(100ms);
-                focado = frente->em_frente() == painel2->janela_nativa().valor() &&
-                         paineis->painel_atual_com_foco(rotulo2);
+                focado =
+                    frente->em_frente() == painel2->janela_nativa().valor() && paineis->painel_atual_com_foco(rotulo2);
             }
             e.verificar(focado, "segundo painel focado");
             // Another program's window comes to the front and stays there.

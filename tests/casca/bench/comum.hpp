@@ -1,13 +1,13 @@
 #pragma once
 // Small helpers shared by the shell's probe and benchmark programs.
+#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/types.h>
-#include <unistd.h>
 #include <vector>
 
 #include "casca/casca.hpp"

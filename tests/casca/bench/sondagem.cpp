@@ -54,21 +54,25 @@ int main(int argc, char** argv) {
     };
     // painel-movido: mapped on screen, then moved off it.
     c.contexto.janelas = {janela("main", true, 0, 0), janela("painel-oculto", false, -32000, -32000),
-                          janela("painel-fora", true, -32000, -32000), janela("painel-movido", true, 300, 300), janela("painel-mapeado", false, 300, 300)};
+                          janela("painel-fora", true, -32000, -32000), janela("painel-movido", true, 300, 300),
+                          janela("painel-mapeado", false, 300, 300)};
     c.contexto.janelas.back().oculta_mapeada = true;
     std::shared_ptr<Aplicacao> app;
     int carregadas = 0, relatorios = 0;
     c.ao_comando = [&](ChamadaIpc ch) {
         ch.resposta->ok(nullptr);
         if (ch.comando == "carregou") {
-            std::printf("%s carregou; localStorage anterior: %s\n", ch.rotulo.c_str(), ch.args["anterior"].dump().c_str());
+            std::printf("%s carregou; localStorage anterior: %s\n", ch.rotulo.c_str(),
+                        ch.args["anterior"].dump().c_str());
             if (++carregadas == 5)
                 std::thread([&] {
                     app->janela("painel-movido")->definir_posicao(-32000, -32000);
                     std::this_thread::sleep_for(2s);
-                    for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"}) app->janela(r)->definir_tamanho(400, 300);
+                    for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"})
+                        app->janela(r)->definir_tamanho(400, 300);
                     std::this_thread::sleep_for(1s);
-                    for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"}) app->janela(r)->avaliar_script("__relatar()");
+                    for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"})
+                        app->janela(r)->avaliar_script("__relatar()");
                 }).detach();
         } else if (ch.comando == "relatorio") {
             auto pos = app->janela(ch.rotulo)->posicao_externa();

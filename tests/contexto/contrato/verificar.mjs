@@ -19,10 +19,14 @@ readFileSync(fixture, 'utf8')
 
 let saida = '';
 try {
-  execFileSync(process.execPath, [join(raiz, 'node_modules/typescript/lib/tsc.js'), '-p', join(aqui, 'tsconfig.json'), '--pretty', 'false'], {
-    cwd: raiz,
-    encoding: 'utf8',
-  });
+  execFileSync(
+    process.execPath,
+    [join(raiz, 'node_modules/typescript/lib/tsc.js'), '-p', join(aqui, 'tsconfig.json'), '--pretty', 'false'],
+    {
+      cwd: raiz,
+      encoding: 'utf8',
+    },
+  );
 } catch (e) {
   saida = `${e.stdout ?? ''}${e.stderr ?? ''}`;
 }

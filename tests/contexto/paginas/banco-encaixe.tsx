@@ -19,10 +19,19 @@ function fixture(id: string, Compacto: DefinicaoWidget['Compacto']): DefinicaoWi
 
 const fixtures: DefinicaoWidget[] = [
   // A control taller than any bar size.
-  fixture('encaixe-alto', () => <Ladrilho rotulo="Alto" valor={<span style={{ display: 'inline-block', height: '70px', width: '10px' }}>x</span>} />),
+  fixture('encaixe-alto', () => (
+    <Ladrilho rotulo="Alto" valor={<span style={{ display: 'inline-block', height: '70px', width: '10px' }}>x</span>} />
+  )),
   // A value cut by a box too narrow for it.
   fixture('encaixe-cortado', () => (
-    <Ladrilho rotulo="Cortado" valor={<span style={{ display: 'inline-block', width: '24px', overflow: 'hidden', whiteSpace: 'nowrap' }}>texto comprido</span>} />
+    <Ladrilho
+      rotulo="Cortado"
+      valor={
+        <span style={{ display: 'inline-block', width: '24px', overflow: 'hidden', whiteSpace: 'nowrap' }}>
+          texto comprido
+        </span>
+      }
+    />
   )),
   // A tile pulled over its left neighbour.
   fixture('encaixe-sobre', () => <Ladrilho rotulo="Sobre" valor="1" className="encaixe-sobre" />),
@@ -32,7 +41,8 @@ if (new URLSearchParams(location.search).has('fixtures')) {
   (registroWidgets as DefinicaoWidget[]).push(...fixtures);
   const estilo = document.createElement('style');
   // While editing, the frame around the tile is pulled instead.
-  estilo.textContent = ".widgets:not(.editando) .encaixe-sobre, .editavel[data-id='encaixe-sobre'] { margin-left: -30px; }";
+  estilo.textContent =
+    ".widgets:not(.editando) .encaixe-sobre, .editavel[data-id='encaixe-sobre'] { margin-left: -30px; }";
   document.head.append(estilo);
   void import('../../../web/src/main');
 }

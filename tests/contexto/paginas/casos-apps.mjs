@@ -22,13 +22,31 @@ export default function ({ caso, abrir, igual }) {
     [13, 878, 506, 4, 3],
   ]) {
     caso(`a peek of ${n} windows lays out ${colunas} × ${linhas} cards in ${largura} × ${altura}`, async () => {
-      const janelas = Array.from({ length: n }, (_, i) => ({ id: 100 + i, titulo: `Documento ${i + 1} - Editor`, exe: '/usr/bin/editor', app: '', ativa: i === 0, atencao: false, icone: null }));
-      const p = await abrir('web/index.html', { rotulo: 'painel-7', comandos: comandos({ widget: `janelas-${hashCurto('/usr/bin/editor')}`, menuApp: null }, { fixados: [], janelas }) });
+      const janelas = Array.from({ length: n }, (_, i) => ({
+        id: 100 + i,
+        titulo: `Documento ${i + 1} - Editor`,
+        exe: '/usr/bin/editor',
+        app: '',
+        ativa: i === 0,
+        atencao: false,
+        icone: null,
+      }));
+      const p = await abrir('web/index.html', {
+        rotulo: 'painel-7',
+        comandos: comandos(
+          { widget: `janelas-${hashCurto('/usr/bin/editor')}`, menuApp: null },
+          { fixados: [], janelas },
+        ),
+      });
       try {
         await p.pagina.setViewportSize({ width: largura, height: altura });
         await p.pagina.waitForSelector('.previa-cartao');
         await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('miniaturas').length > 0);
-        const caixas = await p.pagina.evaluate(() => [...document.querySelectorAll('.previa-cartao')].map((c) => c.getBoundingClientRect()).map((r) => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]));
+        const caixas = await p.pagina.evaluate(() =>
+          [...document.querySelectorAll('.previa-cartao')]
+            .map((c) => c.getBoundingClientRect())
+            .map((r) => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]),
+        );
         igual(caixas.length, n, 'cartões');
         igual(new Set(caixas.map((c) => c[0])).size, colunas, 'colunas');
         igual(new Set(caixas.filter((c) => c[1] + c[3] <= altura).map((c) => c[1])).size, linhas, 'linhas à vista');
@@ -39,7 +57,10 @@ export default function ({ caso, abrir, igual }) {
         const lugares = (await p.chamadas('miniaturas')).at(-1).lugares;
         igual(lugares.length, n, 'lugares das miniaturas');
         // What the window cannot show scrolls into view.
-        const rola = await p.pagina.evaluate(() => { const g = document.querySelector('.previa-janelas'); return g.scrollHeight > g.clientHeight; });
+        const rola = await p.pagina.evaluate(() => {
+          const g = document.querySelector('.previa-janelas');
+          return g.scrollHeight > g.clientHeight;
+        });
         igual(rola, n > 12, 'rolagem');
         igual(p.erros, [], 'erros da página');
       } finally {
@@ -49,9 +70,23 @@ export default function ({ caso, abrir, igual }) {
   }
 
   caso('the app menu opens its recent document, shows the location and closes all windows', async () => {
-    const menuApp = { chave: 'editor.desktop', nome: 'Editor', icone: null, janelas: [5, 6], atalhoFixado: '/a/editor.desktop', pinNovo: null,
-      recentes: [{ indice: 3, nome: 'relatório.txt', tipo: 'arquivo' }], localDisponivel: true, atalhosEm: 1, consulta: 'renovada' };
-    const abrirMenu = () => abrir('web/index.html', { rotulo: 'painel-8', comandos: comandos({ widget: 'menu-x', menuApp }, { fixados: [], janelas: [] }) });
+    const menuApp = {
+      chave: 'editor.desktop',
+      nome: 'Editor',
+      icone: null,
+      janelas: [5, 6],
+      atalhoFixado: '/a/editor.desktop',
+      pinNovo: null,
+      recentes: [{ indice: 3, nome: 'relatório.txt', tipo: 'arquivo' }],
+      localDisponivel: true,
+      atalhosEm: 1,
+      consulta: 'renovada',
+    };
+    const abrirMenu = () =>
+      abrir('web/index.html', {
+        rotulo: 'painel-8',
+        comandos: comandos({ widget: 'menu-x', menuApp }, { fixados: [], janelas: [] }),
+      });
     let p = await abrirMenu();
     try {
       await p.pagina.waitForSelector('[data-acao="recente-3"]');

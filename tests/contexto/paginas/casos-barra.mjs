@@ -21,12 +21,21 @@ const comandosBarra = (config, extra = '') => `{
   ${extra}
 }`;
 
-const base = { idioma: 'pt-BR', tema: 'escuro', widgets: ['relogio', 'clima', 'volume'], consentimentoRespondido: true, barraWindows: 'auto' };
+const base = {
+  idioma: 'pt-BR',
+  tema: 'escuro',
+  widgets: ['relogio', 'clima', 'volume'],
+  consentimentoRespondido: true,
+  barraWindows: 'auto',
+};
 
 export default function registrar({ caso, abrir, igual }) {
   const comBarra = (nome, opcoes, f) =>
     caso(nome, async () => {
-      const p = await abrir('web/index.html', { comandos: comandosBarra(opcoes.config ?? base, opcoes.extra), escala: opcoes.escala ?? 1 });
+      const p = await abrir('web/index.html', {
+        comandos: comandosBarra(opcoes.config ?? base, opcoes.extra),
+        escala: opcoes.escala ?? 1,
+      });
       try {
         await p.pagina.waitForSelector('.barra .widget-casca', { timeout: 5000 });
         await f(p);
@@ -36,12 +45,16 @@ export default function registrar({ caso, abrir, igual }) {
       }
     });
   const chamadas = (p, c) => p.chamadas(c);
-  const esperarChamadas = (p, c, n) => p.pagina.waitForFunction(([c, n]) => window.__ponte.chamadasDe(c).length >= n, [c, n], { timeout: 3000 });
+  const esperarChamadas = (p, c, n) =>
+    p.pagina.waitForFunction(([c, n]) => window.__ponte.chamadasDe(c).length >= n, [c, n], { timeout: 3000 });
 
   comBarra('bar layout: Start, apps, tiles in list order, settings at the right end', {}, async (p) => {
     const caixas = await p.pagina.evaluate(() => {
       const x = (s) => document.querySelector(s).getBoundingClientRect();
-      const ids = [...document.querySelectorAll('.widget-casca')].map((c) => [c.dataset.widget, c.firstElementChild.getBoundingClientRect().left]);
+      const ids = [...document.querySelectorAll('.widget-casca')].map((c) => [
+        c.dataset.widget,
+        c.firstElementChild.getBoundingClientRect().left,
+      ]);
       ids.sort((a, b) => a[1] - b[1]);
       return {
         ordem: ids.map((i) => i[0]),
@@ -64,7 +77,11 @@ export default function registrar({ caso, abrir, igual }) {
     await tile.click({ button: 'right' });
     await esperarChamadas(p, 'abrir_painel', 1);
     await p.pagina.waitForTimeout(100);
-    igual((await chamadas(p, 'abrir_painel')).map((a) => [a.widget, a.largura, a.altura]), [['barra-menu-clima', 360, 202]], 'menu do ladrilho');
+    igual(
+      (await chamadas(p, 'abrir_painel')).map((a) => [a.widget, a.largura, a.altura]),
+      [['barra-menu-clima', 360, 202]],
+      'menu do ladrilho',
+    );
     const faixa = await p.pagina.locator('.widgets').boundingBox();
     await p.pagina.mouse.click(faixa.x + 5, faixa.y + faixa.height / 2, { button: 'right' });
     await esperarChamadas(p, 'abrir_painel', 2);
@@ -80,7 +97,11 @@ export default function registrar({ caso, abrir, igual }) {
     await p.pagina.keyboard.up('F10');
     await p.pagina.keyboard.up('Shift');
     await p.pagina.waitForTimeout(100);
-    igual((await chamadas(p, 'abrir_painel')).map((a) => a.widget), ['barra-menu-relogios-mundo'], 'uma abertura');
+    igual(
+      (await chamadas(p, 'abrir_painel')).map((a) => a.widget),
+      ['barra-menu-relogios-mundo'],
+      'uma abertura',
+    );
   });
 
   comBarra('Start button: click opens the Windows Start menu, right click its own menu', {}, async (p) => {
@@ -89,69 +110,131 @@ export default function registrar({ caso, abrir, igual }) {
     igual((await chamadas(p, 'abrir_painel')).length, 0, 'nada aberto no clique');
     await p.pagina.locator('.iniciar').click({ button: 'right' });
     await esperarChamadas(p, 'abrir_painel', 1);
-    igual((await chamadas(p, 'abrir_painel')).map((a) => [a.widget, a.largura, a.altura, a.olhada]), [['atalhos-do-windows', 280, 592, false]], 'menu Iniciar');
+    igual(
+      (await chamadas(p, 'abrir_painel')).map((a) => [a.widget, a.largura, a.altura, a.olhada]),
+      [['atalhos-do-windows', 280, 592, false]],
+      'menu Iniciar',
+    );
     igual(await p.pagina.locator('.iniciar').getAttribute('aria-label'), 'Menu Iniciar', 'rótulo');
   });
 
-  comBarra('Tab goes from the right-most tile to settings and wraps to Start; Shift+Tab goes back', { config: comBotao }, async (p) => {
-    await p.pagina.locator('.widget-casca[data-widget="relogios-mundo"] button').first().focus();
-    await p.pagina.keyboard.press('Tab');
-    igual(await p.pagina.evaluate(() => document.activeElement.className), 'engrenagem', 'Tab vai à engrenagem');
-    await p.pagina.keyboard.press('Tab');
-    igual(await p.pagina.evaluate(() => document.activeElement.className), 'iniciar', 'Tab vai ao Iniciar');
-    await p.pagina.keyboard.press('Shift+Tab');
-    igual(await p.pagina.evaluate(() => document.activeElement.className), 'engrenagem', 'Shift+Tab volta');
-  });
+  comBarra(
+    'Tab goes from the right-most tile to settings and wraps to Start; Shift+Tab goes back',
+    { config: comBotao },
+    async (p) => {
+      await p.pagina.locator('.widget-casca[data-widget="relogios-mundo"] button').first().focus();
+      await p.pagina.keyboard.press('Tab');
+      igual(await p.pagina.evaluate(() => document.activeElement.className), 'engrenagem', 'Tab vai à engrenagem');
+      await p.pagina.keyboard.press('Tab');
+      igual(await p.pagina.evaluate(() => document.activeElement.className), 'iniciar', 'Tab vai ao Iniciar');
+      await p.pagina.keyboard.press('Shift+Tab');
+      igual(await p.pagina.evaluate(() => document.activeElement.className), 'engrenagem', 'Shift+Tab volta');
+    },
+  );
 
-  comBarra('floating form at 125 %: the width is sent once per change, and 0 for full width', { config: { ...base, formato: 'pilula' }, escala: 1.25 }, async (p) => {
-    await esperarChamadas(p, 'largura_flutuante', 1);
-    await p.pagina.waitForTimeout(300);
-    const antes = await chamadas(p, 'largura_flutuante');
-    igual(antes.length, 1, 'uma medida');
-    const largura = antes[0].largura;
-    igual(Number.isInteger(largura) && largura > 100, true, `largura inteira (${largura})`);
-    await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { ...window.__config, formato: 'pilula', widgets: ['relogio', 'clima'] }));
-    await esperarChamadas(p, 'largura_flutuante', 2);
-    const depois = await chamadas(p, 'largura_flutuante');
-    igual(depois[1].largura < largura, true, 'menor sem um ladrilho');
-    await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { formato: 'total', widgets: ['relogio'] }));
-    await esperarChamadas(p, 'largura_flutuante', 3);
-    igual((await chamadas(p, 'largura_flutuante')).at(-1), { largura: 0 }, 'total');
-  });
+  comBarra(
+    'floating form at 125 %: the width is sent once per change, and 0 for full width',
+    { config: { ...base, formato: 'pilula' }, escala: 1.25 },
+    async (p) => {
+      await esperarChamadas(p, 'largura_flutuante', 1);
+      await p.pagina.waitForTimeout(300);
+      const antes = await chamadas(p, 'largura_flutuante');
+      igual(antes.length, 1, 'uma medida');
+      const largura = antes[0].largura;
+      igual(Number.isInteger(largura) && largura > 100, true, `largura inteira (${largura})`);
+      await p.pagina.evaluate(() =>
+        window.__ponte.dispararEvento('config', {
+          ...window.__config,
+          formato: 'pilula',
+          widgets: ['relogio', 'clima'],
+        }),
+      );
+      await esperarChamadas(p, 'largura_flutuante', 2);
+      const depois = await chamadas(p, 'largura_flutuante');
+      igual(depois[1].largura < largura, true, 'menor sem um ladrilho');
+      await p.pagina.evaluate(() =>
+        window.__ponte.dispararEvento('config', { formato: 'total', widgets: ['relogio'] }),
+      );
+      await esperarChamadas(p, 'largura_flutuante', 3);
+      igual((await chamadas(p, 'largura_flutuante')).at(-1), { largura: 0 }, 'total');
+    },
+  );
 
-  comBarra('hide inputs reach the back end: Windows key in "sempre"', { config: { ...base, esconderModo: 'sempre' } }, async (p) => {
-    await esperarChamadas(p, 'aplicar_ocultar_barra', 1);
-    igual((await chamadas(p, 'aplicar_ocultar_barra')).at(-1), { oculta: true, modo: 'sempre', ocultaSemTeclaWindows: true }, 'oculta');
-    await p.pagina.evaluate(() => window.__ponte.dispararEvento('tecla-windows', { apertada: true }));
-    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('aplicar_ocultar_barra').at(-1).oculta === false);
-    igual((await chamadas(p, 'aplicar_ocultar_barra')).at(-1), { oculta: false, modo: 'sempre', ocultaSemTeclaWindows: true }, 'tecla segura');
-    await p.pagina.evaluate(() => window.__ponte.dispararEvento('tecla-windows', { apertada: false }));
-    await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('aplicar_ocultar_barra').at(-1).oculta === true, null, { timeout: 2000 });
-  });
+  comBarra(
+    'hide inputs reach the back end: Windows key in "sempre"',
+    { config: { ...base, esconderModo: 'sempre' } },
+    async (p) => {
+      await esperarChamadas(p, 'aplicar_ocultar_barra', 1);
+      igual(
+        (await chamadas(p, 'aplicar_ocultar_barra')).at(-1),
+        { oculta: true, modo: 'sempre', ocultaSemTeclaWindows: true },
+        'oculta',
+      );
+      await p.pagina.evaluate(() => window.__ponte.dispararEvento('tecla-windows', { apertada: true }));
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('aplicar_ocultar_barra').at(-1).oculta === false);
+      igual(
+        (await chamadas(p, 'aplicar_ocultar_barra')).at(-1),
+        { oculta: false, modo: 'sempre', ocultaSemTeclaWindows: true },
+        'tecla segura',
+      );
+      await p.pagina.evaluate(() => window.__ponte.dispararEvento('tecla-windows', { apertada: false }));
+      await p.pagina.waitForFunction(
+        () => window.__ponte.chamadasDe('aplicar_ocultar_barra').at(-1).oculta === true,
+        null,
+        { timeout: 2000 },
+      );
+    },
+  );
 
-  const largo = { ...base, widgets: ['agenda', 'foco', 'linha-do-dia', 'temporizador', 'cronometro', 'tarefas', 'notas', 'dolar', 'euro', 'libra', 'cripto', 'selic', 'relogios-mundo', 'ipca'] };
-  comBarra('an overflowing bar scrolls with the wheel and brings a focused tile 8 px inside', { config: largo }, async (p) => {
-    const medida = await p.pagina.evaluate(() => {
-      const b = document.querySelector('.barra');
-      return b.scrollWidth - b.clientWidth;
-    });
-    igual(medida > 100, true, `a barra transborda (${medida})`);
-    const barra = await p.pagina.locator('.barra').boundingBox();
-    await p.pagina.mouse.move(barra.x + 300, barra.y + barra.height / 2);
-    await p.pagina.mouse.wheel(0, 120);
-    await p.pagina.waitForFunction(() => document.querySelector('.barra').scrollLeft > 0, null, { timeout: 2000 });
-    const r = await p.pagina.evaluate(async () => {
-      const b = document.querySelector('.barra');
-      b.scrollLeft = 0;
-      const alvo = document.querySelector('.widget-casca[data-widget="relogios-mundo"] button');
-      alvo.focus({ preventScroll: true });
-      await new Promise((ok) => setTimeout(ok, 400));
-      const rb = b.getBoundingClientRect();
-      return { direita: alvo.getBoundingClientRect().right, fim: rb.left + b.clientLeft + b.clientWidth, rolou: b.scrollLeft };
-    });
-    igual(r.rolou > 0, true, 'rolou');
-    igual(Math.abs(r.fim - 8 - r.direita) < 1, true, `8 px para dentro (${r.fim - r.direita})`);
-  });
+  const largo = {
+    ...base,
+    widgets: [
+      'agenda',
+      'foco',
+      'linha-do-dia',
+      'temporizador',
+      'cronometro',
+      'tarefas',
+      'notas',
+      'dolar',
+      'euro',
+      'libra',
+      'cripto',
+      'selic',
+      'relogios-mundo',
+      'ipca',
+    ],
+  };
+  comBarra(
+    'an overflowing bar scrolls with the wheel and brings a focused tile 8 px inside',
+    { config: largo },
+    async (p) => {
+      const medida = await p.pagina.evaluate(() => {
+        const b = document.querySelector('.barra');
+        return b.scrollWidth - b.clientWidth;
+      });
+      igual(medida > 100, true, `a barra transborda (${medida})`);
+      const barra = await p.pagina.locator('.barra').boundingBox();
+      await p.pagina.mouse.move(barra.x + 300, barra.y + barra.height / 2);
+      await p.pagina.mouse.wheel(0, 120);
+      await p.pagina.waitForFunction(() => document.querySelector('.barra').scrollLeft > 0, null, { timeout: 2000 });
+      const r = await p.pagina.evaluate(async () => {
+        const b = document.querySelector('.barra');
+        b.scrollLeft = 0;
+        const alvo = document.querySelector('.widget-casca[data-widget="relogios-mundo"] button');
+        alvo.focus({ preventScroll: true });
+        await new Promise((ok) => setTimeout(ok, 400));
+        const rb = b.getBoundingClientRect();
+        return {
+          direita: alvo.getBoundingClientRect().right,
+          fim: rb.left + b.clientLeft + b.clientWidth,
+          rolou: b.scrollLeft,
+        };
+      });
+      igual(r.rolou > 0, true, 'rolou');
+      igual(Math.abs(r.fim - 8 - r.direita) < 1, true, `8 px para dentro (${r.fim - r.direita})`);
+    },
+  );
 
   comBarra('edit mode: done is focused with the bar at its right end; Escape ends it', {}, async (p) => {
     await p.pagina.evaluate(() => window.__ponte.dispararEvento('editar-barra', null));
@@ -184,57 +267,89 @@ export default function registrar({ caso, abrir, igual }) {
     [0.5, true],
     [0.9, false],
   ]) {
-    comBarra(`an app piece dropped at ${fracao * 100} % of its neighbour ${grupo ? 'forms a group' : 'only reorders'}`, {}, async (p) => {
-      const [a, b] = await p.pagina.locator('.apps > .app').evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()));
-      const y = a.y + a.height / 2;
-      await p.pagina.mouse.move(a.x + a.width / 2, y);
-      await p.pagina.mouse.down();
-      const destino = b.x + b.width * fracao;
-      await p.pagina.mouse.move(destino, y, { steps: 8 });
-      await p.pagina.mouse.up();
-      await esperarChamadas(p, 'salvar_config', 1);
-      const [{ config }] = await chamadas(p, 'salvar_config');
-      if (grupo) {
-        igual(config.gruposApps.map((g) => [g.nome, g.membros]), [['Terminal e Notas', ['term.app', 'C:\\p\\Notas.lnk']]], 'grupo');
-        igual(config.ordemApps, undefined, 'ordem intacta');
-      } else {
-        igual(config.ordemApps, ['C:\\p\\Notas.lnk', 'term.app'], 'ordem');
-        igual(config.gruposApps, undefined, 'sem grupo');
-      }
-    });
+    comBarra(
+      `an app piece dropped at ${fracao * 100} % of its neighbour ${grupo ? 'forms a group' : 'only reorders'}`,
+      {},
+      async (p) => {
+        const [a, b] = await p.pagina
+          .locator('.apps > .app')
+          .evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()));
+        const y = a.y + a.height / 2;
+        await p.pagina.mouse.move(a.x + a.width / 2, y);
+        await p.pagina.mouse.down();
+        const destino = b.x + b.width * fracao;
+        await p.pagina.mouse.move(destino, y, { steps: 8 });
+        await p.pagina.mouse.up();
+        await esperarChamadas(p, 'salvar_config', 1);
+        const [{ config }] = await chamadas(p, 'salvar_config');
+        if (grupo) {
+          igual(
+            config.gruposApps.map((g) => [g.nome, g.membros]),
+            [['Terminal e Notas', ['term.app', 'C:\\p\\Notas.lnk']]],
+            'grupo',
+          );
+          igual(config.ordemApps, undefined, 'ordem intacta');
+        } else {
+          igual(config.ordemApps, ['C:\\p\\Notas.lnk', 'term.app'], 'ordem');
+          igual(config.gruposApps, undefined, 'sem grupo');
+        }
+      },
+    );
   }
 
-  comBarra('Windows-plus-digit with real keys: Win+3 once while held, Win+Shift+0 is 10, Win+Ctrl+1 is not taken', {}, async (p) => {
-    await p.pagina.locator('.iniciar').focus();
-    await p.pagina.keyboard.down('Meta');
-    await p.pagina.keyboard.down('Digit3');
-    await p.pagina.keyboard.down('Digit3');
-    await p.pagina.keyboard.up('Digit3');
-    await p.pagina.keyboard.down('Shift');
-    await p.pagina.keyboard.press('Digit0');
-    await p.pagina.keyboard.up('Shift');
-    await p.pagina.keyboard.down('Control');
-    await p.pagina.keyboard.press('Digit1');
-    await p.pagina.keyboard.up('Control');
-    await p.pagina.keyboard.up('Meta');
-    await p.pagina.waitForTimeout(100);
-    igual(await chamadas(p, 'atalho_do_webview'), [{ n: 3, nova: false }, { n: 10, nova: true }], 'atalhos');
-    await p.pagina.evaluate(() => window.__ponte.dispararEvento('atalho-barra', { n: 1, nova: false, tick: 1 }));
-    await esperarChamadas(p, 'agir_por_atalho', 1);
-    igual(await chamadas(p, 'agir_por_atalho'), [{ ids: [11], fixado: 'C:\\p\\Terminal.lnk', nova: false }], 'agir');
-  });
+  comBarra(
+    'Windows-plus-digit with real keys: Win+3 once while held, Win+Shift+0 is 10, Win+Ctrl+1 is not taken',
+    {},
+    async (p) => {
+      await p.pagina.locator('.iniciar').focus();
+      await p.pagina.keyboard.down('Meta');
+      await p.pagina.keyboard.down('Digit3');
+      await p.pagina.keyboard.down('Digit3');
+      await p.pagina.keyboard.up('Digit3');
+      await p.pagina.keyboard.down('Shift');
+      await p.pagina.keyboard.press('Digit0');
+      await p.pagina.keyboard.up('Shift');
+      await p.pagina.keyboard.down('Control');
+      await p.pagina.keyboard.press('Digit1');
+      await p.pagina.keyboard.up('Control');
+      await p.pagina.keyboard.up('Meta');
+      await p.pagina.waitForTimeout(100);
+      igual(
+        await chamadas(p, 'atalho_do_webview'),
+        [
+          { n: 3, nova: false },
+          { n: 10, nova: true },
+        ],
+        'atalhos',
+      );
+      await p.pagina.evaluate(() => window.__ponte.dispararEvento('atalho-barra', { n: 1, nova: false, tick: 1 }));
+      await esperarChamadas(p, 'agir_por_atalho', 1);
+      igual(await chamadas(p, 'agir_por_atalho'), [{ ids: [11], fixado: 'C:\\p\\Terminal.lnk', nova: false }], 'agir');
+    },
+  );
 
   comBarra('a program dropped on the app strip becomes a pin; dropped on the tiles it does nothing', {}, async (p) => {
     const apps = await p.pagina.locator('.apps').boundingBox();
     const tile = await p.pagina.locator('.widget-casca > *').first().boundingBox();
-    await p.pagina.evaluate(([x, y]) => window.__ponte.dispararEvento('arquivos-soltos', { caminhos: ['D:\\Apps\\Tool.EXE'], x, y }), [tile.x + 5, tile.y + 5]);
+    await p.pagina.evaluate(
+      ([x, y]) => window.__ponte.dispararEvento('arquivos-soltos', { caminhos: ['D:\\Apps\\Tool.EXE'], x, y }),
+      [tile.x + 5, tile.y + 5],
+    );
     await p.pagina.waitForTimeout(100);
     igual((await chamadas(p, 'fixar_caminho')).length, 0, 'fora da faixa');
-    await p.pagina.evaluate(([x, y]) => window.__ponte.dispararEvento('arquivos-soltos', { caminhos: ['D:\\Apps\\Tool.EXE', 'C:\\a.txt'], x, y }), [apps.x + 5, apps.y + apps.height / 2]);
+    await p.pagina.evaluate(
+      ([x, y]) =>
+        window.__ponte.dispararEvento('arquivos-soltos', { caminhos: ['D:\\Apps\\Tool.EXE', 'C:\\a.txt'], x, y }),
+      [apps.x + 5, apps.y + apps.height / 2],
+    );
     await esperarChamadas(p, 'salvar_config', 1);
     igual(await chamadas(p, 'fixar_caminho'), [{ caminho: 'D:\\Apps\\Tool.EXE' }], 'fixar_caminho');
     const [{ config }] = await chamadas(p, 'salvar_config');
-    igual(config.fixadosSoltos, [{ nome: 'Tool', atalho: 'D:\\Apps\\Tool.EXE', alvo: 'D:\\Apps\\Tool.EXE', app: '' }], 'pino');
+    igual(
+      config.fixadosSoltos,
+      [{ nome: 'Tool', atalho: 'D:\\Apps\\Tool.EXE', alvo: 'D:\\Apps\\Tool.EXE', app: '' }],
+      'pino',
+    );
     await p.pagina.waitForSelector('.apps > .app[data-app="D:\\\\Apps\\\\Tool.EXE"]');
   });
 
@@ -248,10 +363,12 @@ export default function registrar({ caso, abrir, igual }) {
       const foco = () => p.pagina.evaluate(() => document.activeElement.textContent);
       // The focus moves once the new view has been drawn.
       const focoEm = (texto) =>
-        p.pagina.waitForFunction((t) => document.activeElement?.textContent === t, texto, { timeout: 2000 }).then(
-          () => texto,
-          () => foco(),
-        );
+        p.pagina
+          .waitForFunction((t) => document.activeElement?.textContent === t, texto, { timeout: 2000 })
+          .then(
+            () => texto,
+            () => foco(),
+          );
       igual(await focoEm('Aplicativos'), 'Aplicativos', 'primeiro item');
       await p.pagina.keyboard.press('End');
       await p.pagina.keyboard.press('ArrowUp');
@@ -285,7 +402,17 @@ export default function registrar({ caso, abrir, igual }) {
     try {
       await p.pagina.waitForSelector('.menu-barra');
       const itens = await p.pagina.locator('[role="menuitem"]').evaluateAll((b) => b.map((x) => x.textContent));
-      igual(itens, ['Galeria de widgets', 'Configurações', 'Editar widgets', 'Gerenciador de TarefasCtrl+Shift+Esc', 'Sair do Velunor'], 'itens');
+      igual(
+        itens,
+        [
+          'Galeria de widgets',
+          'Configurações',
+          'Editar widgets',
+          'Gerenciador de TarefasCtrl+Shift+Esc',
+          'Sair do Velunor',
+        ],
+        'itens',
+      );
       await p.pagina.locator('[data-acao="gerenciador"]').click();
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1);
       igual(await p.chamadas('acao_windows'), [{ qual: 'gerenciador' }], 'gerenciador');

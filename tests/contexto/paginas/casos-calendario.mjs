@@ -15,25 +15,44 @@ meioDia.setHours(12, 0, 0, 0);
 const agora = meioDia.getTime();
 const dia = Date.UTC(meioDia.getFullYear(), meioDia.getMonth(), meioDia.getDate()) / 86_400_000;
 const ics = (() => {
-  const z = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
+  const z = (ms) =>
+    new Date(ms)
+      .toISOString()
+      .replace(/[-:]/g, '')
+      .replace(/\.\d{3}/, '');
   const linhas = ['BEGIN:VCALENDAR', 'VERSION:2.0'];
   for (let i = 0; i < 6; i++) {
     const inicio = agora + (i - 2) * 3_600_000;
-    linhas.push('BEGIN:VEVENT', `UID:e${i}`, `DTSTART:${z(inicio)}`, `DTEND:${z(inicio + 1_800_000)}`, `SUMMARY:Reunião de acompanhamento número ${i}`,
-      'LOCATION:Sala de reuniões do terceiro andar', 'END:VEVENT');
+    linhas.push(
+      'BEGIN:VEVENT',
+      `UID:e${i}`,
+      `DTSTART:${z(inicio)}`,
+      `DTEND:${z(inicio + 1_800_000)}`,
+      `SUMMARY:Reunião de acompanhamento número ${i}`,
+      'LOCATION:Sala de reuniões do terceiro andar',
+      'END:VEVENT',
+    );
   }
   linhas.push('END:VCALENDAR');
   return linhas.join('\r\n');
 })();
 
 const config = {
-  idioma: 'pt-BR', tema: 'escuro', tamanho: 'media', posicao: 'base', consentimentoRespondido: true, boasVindasConcluida: true,
+  idioma: 'pt-BR',
+  tema: 'escuro',
+  tamanho: 'media',
+  posicao: 'base',
+  consentimentoRespondido: true,
+  boasVindasConcluida: true,
   widgets: ['agenda', 'relogio', 'ia-claude'],
   cidade: { nome: 'São Paulo', latitude: -23.5, longitude: -46.6, pais: 'BR', uf: 'SP' },
   opcoesWidgets: {
     relogio: { fusos: ['toquio', 'nova-york', 'londres'] },
     agenda: {
-      agendas: [{ id: 'link', nome: 'Trabalho', cor: 0 }, { id: 'link-casa', nome: 'Casa', cor: 1 }],
+      agendas: [
+        { id: 'link', nome: 'Trabalho', cor: 0 },
+        { id: 'link-casa', nome: 'Casa', cor: 1 },
+      ],
       ocultas: [],
       datasBrasil: { copom: true, ipca: true },
       mostrarReiniciosIa: true,
@@ -59,21 +78,33 @@ const comandos = `{
 
 export default function registrar({ caso, abrir, igual }) {
   caso('the calendar panel fits 780 × 460 with three cities, every layer and a failed calendar', async () => {
-    const p = await abrir('web/index.html', { rotulo: 'painel-3', comandos, antes: (pagina) => pagina.clock.setFixedTime(agora) });
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-3',
+      comandos,
+      antes: (pagina) => pagina.clock.setFixedTime(agora),
+    });
     try {
       await p.pagina.setViewportSize({ width: 780, height: 460 });
-      await p.pagina.waitForFunction(() => document.querySelectorAll('.cal-fusos li').length === 3 && document.querySelector('.cal-falha'), null, { timeout: 5000 });
-      await p.pagina.waitForFunction(() => document.querySelectorAll('.cal-lista li').length >= 7, null, { timeout: 5000 });
+      await p.pagina.waitForFunction(
+        () => document.querySelectorAll('.cal-fusos li').length === 3 && document.querySelector('.cal-falha'),
+        null,
+        { timeout: 5000 },
+      );
+      await p.pagina.waitForFunction(() => document.querySelectorAll('.cal-lista li').length >= 7, null, {
+        timeout: 5000,
+      });
       const vista = await p.pagina.evaluate(() => {
         const fora = [];
         for (const s of ['.cal-topo', '.mes-grade', '.cal-legenda', '.cal-rodape', '.cal-falha']) {
           const r = document.querySelector(s).getBoundingClientRect();
-          if (r.bottom > innerHeight + 0.5 || r.right > innerWidth + 0.5 || r.height === 0) fora.push(`${s} ${Math.round(r.right)}×${Math.round(r.bottom)}`);
+          if (r.bottom > innerHeight + 0.5 || r.right > innerWidth + 0.5 || r.height === 0)
+            fora.push(`${s} ${Math.round(r.right)}×${Math.round(r.bottom)}`);
         }
         // The whole grid shows: its last row stays inside the body, which never scrolls itself.
         const corpo = document.querySelector('.cal-corpo').getBoundingClientRect();
         const ultimo = [...document.querySelectorAll('.mes-dia')].at(-1).getBoundingClientRect();
-        if (ultimo.bottom > corpo.bottom + 0.5) fora.push(`.mes-dia ${Math.round(ultimo.bottom)} > ${Math.round(corpo.bottom)}`);
+        if (ultimo.bottom > corpo.bottom + 0.5)
+          fora.push(`.mes-dia ${Math.round(ultimo.bottom)} > ${Math.round(corpo.bottom)}`);
         return {
           fora,
           rola: document.scrollingElement.scrollHeight > innerHeight,
@@ -85,7 +116,11 @@ export default function registrar({ caso, abrir, igual }) {
       await p.pagina.screenshot({ path: join(artefatos, 'painel-cheio.png') });
       igual(vista.fora, [], 'fora da janela');
       igual(vista.rola, false, 'a página rola');
-      igual(vista.legenda, ['Trabalho', 'Casa', 'Meus eventos', 'Feriados', 'Copom', 'IPCA', 'Limites das IAs'], 'legenda');
+      igual(
+        vista.legenda,
+        ['Trabalho', 'Casa', 'Meus eventos', 'Feriados', 'Copom', 'IPCA', 'Limites das IAs'],
+        'legenda',
+      );
       igual(vista.falha, 'Casa: O link não devolve uma agenda iCal. Use o endereço secreto no formato iCal.', 'falha');
       igual(p.erros, [], 'erros da página');
     } finally {
@@ -100,14 +135,21 @@ export default function registrar({ caso, abrir, igual }) {
       const botao = p.pagina.locator('[data-abre-editor="agendas"]');
       await botao.click({ timeout: 5000 });
       await p.pagina.waitForSelector('.cal-editor', { timeout: 3000 });
-      const foco = () => p.pagina.evaluate(() => [document.activeElement.tagName, document.activeElement.getAttribute('aria-label'), document.activeElement.dataset.abreEditor ?? null]);
+      const foco = () =>
+        p.pagina.evaluate(() => [
+          document.activeElement.tagName,
+          document.activeElement.getAttribute('aria-label'),
+          document.activeElement.dataset.abreEditor ?? null,
+        ]);
       igual(await foco(), ['SELECT', 'Serviço', null], 'foco no editor');
       await p.pagina.keyboard.press('Escape');
       await p.pagina.waitForSelector('.cal-topo', { timeout: 3000 });
       igual(await foco(), ['BUTTON', null, 'agendas'], 'foco de volta');
       igual(await p.chamadas('fechar_painel'), [], 'o painel continua aberto');
       await p.pagina.keyboard.press('Escape');
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1, null, { timeout: 3000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1, null, {
+        timeout: 3000,
+      });
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();

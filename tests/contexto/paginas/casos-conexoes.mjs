@@ -50,9 +50,19 @@ export default function registrar({ caso, abrir, igual }) {
         linhas: [...document.querySelectorAll('.conexoes-painel .painel-linha-titulo')].map((x) => x.textContent),
         rodape: document.querySelector('.painel-rodape')?.textContent,
       }));
-      igual(v, { rede: 'Sem internet · sinal 3 de 5', linhas: ['Casa', 'Wi-Fi', 'Bluetooth'], rodape: 'Rede e internet no Windows' }, 'painel');
+      igual(
+        v,
+        {
+          rede: 'Sem internet · sinal 3 de 5',
+          linhas: ['Casa', 'Wi-Fi', 'Bluetooth'],
+          rodape: 'Rede e internet no Windows',
+        },
+        'painel',
+      );
       await p.pagina.locator('.conexoes-bluetooth input[role="switch"]').click();
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('conexoes_definir').length === 1, null, { timeout: 8000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('conexoes_definir').length === 1, null, {
+        timeout: 8000,
+      });
       igual(await p.chamadas('conexoes_definir'), [{ qual: 'bluetooth', ligar: true }], 'troca do bluetooth');
       igual(p.erros, [], 'erros da página');
     } finally {

@@ -70,7 +70,9 @@ export default function ({ caso, abrir, igual }) {
       try {
         const { pagina } = p;
         await pagina.setViewportSize({ width: 500, height: 440 });
-        await pagina.waitForFunction(() => document.documentElement.classList.contains('painel-pronto'), null, { timeout: 5000 });
+        await pagina.waitForFunction(() => document.documentElement.classList.contains('painel-pronto'), null, {
+          timeout: 5000,
+        });
         const pedida = (await p.chamadas('ajustar_painel')).at(-1).altura;
         if (!(pedida < 600)) throw new Error(`o painel pediu ${pedida} px, o máximo: o formulário não cabe`);
         await pagina.setViewportSize({ width: 500, height: pedida });
@@ -79,13 +81,24 @@ export default function ({ caso, abrir, igual }) {
           const fora = (s) => {
             const e = document.querySelector(s);
             const b = e.getBoundingClientRect();
-            return b.top < 0 || b.left < 0 || b.bottom > innerHeight + 0.5 || b.right > innerWidth + 0.5 || e.scrollWidth > e.clientWidth + 1;
+            return (
+              b.top < 0 ||
+              b.left < 0 ||
+              b.bottom > innerHeight + 0.5 ||
+              b.right > innerWidth + 0.5 ||
+              e.scrollWidth > e.clientWidth + 1
+            );
           };
           const previa = document.querySelector('.previa-conta');
           return {
             previa: previa.innerText.replace(/\s+/g, ' ').trim(),
             antesDoFormulario: previa.nextElementSibling?.matches('form.conectar') ?? false,
-            cortados: ['.previa-conta', '.previa-metricas', '.previa-conta .etiqueta-exemplo', 'form.conectar button[type="submit"]'].filter(fora),
+            cortados: [
+              '.previa-conta',
+              '.previa-metricas',
+              '.previa-conta .etiqueta-exemplo',
+              'form.conectar button[type="submit"]',
+            ].filter(fora),
           };
         });
         igual(visto, { previa, antesDoFormulario: true, cortados: [] }, 'prévia e formulário');

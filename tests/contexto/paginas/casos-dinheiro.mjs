@@ -2,7 +2,9 @@
 // the bar from it.
 import { readFileSync } from 'node:fs';
 
-const dolar = JSON.stringify(JSON.parse(readFileSync(new URL('../../servicos/respostas-dinheiro.json', import.meta.url), 'utf8')).dolar);
+const dolar = JSON.stringify(
+  JSON.parse(readFileSync(new URL('../../servicos/respostas-dinheiro.json', import.meta.url), 'utf8')).dolar,
+);
 
 export default function ({ caso, abrir, igual }) {
   caso('the gallery adds a money widget and an account widget to the bar', async () => {
@@ -29,9 +31,17 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.waitForSelector('.galeria-cartao.na-barra[data-id="dolar"]');
       await p.pagina.locator('.galeria-cartao[data-id="gmail"]').click();
       await p.pagina.waitForSelector('.galeria-cartao.na-barra[data-id="gmail"]');
-      igual(await p.chamadas('salvar_widgets'), [{ widgets: ['dolar'] }, { widgets: ['gmail', 'dolar'] }], 'salvar_widgets');
       igual(
-        await p.pagina.evaluate(() => ['dolar', 'gmail'].map((id) => document.querySelector(`.galeria-cartao[data-id="${id}"] .galeria-nome`).textContent)),
+        await p.chamadas('salvar_widgets'),
+        [{ widgets: ['dolar'] }, { widgets: ['gmail', 'dolar'] }],
+        'salvar_widgets',
+      );
+      igual(
+        await p.pagina.evaluate(() =>
+          ['dolar', 'gmail'].map(
+            (id) => document.querySelector(`.galeria-cartao[data-id="${id}"] .galeria-nome`).textContent,
+          ),
+        ),
         ['Dólar', 'Gmail: não lidos'],
         'nomes',
       );

@@ -22,11 +22,23 @@ const agora = Date.now();
 const s = Math.floor(agora / 1000);
 // Both assistants in use, near their limits: the widest texts the tiles show.
 const usoIa = {
-  claudeInstalado: true, claudeLigado: true, claudeMotivo: null, claudeSemCredencial: false, claudeErro: null,
-  claudeTentarEm: null, claudePlano: 'Max', claudeAssinatura: { status: 'active', desde: null, usoExtra: null }, claudeExtra: null,
+  claudeInstalado: true,
+  claudeLigado: true,
+  claudeMotivo: null,
+  claudeSemCredencial: false,
+  claudeErro: null,
+  claudeTentarEm: null,
+  claudePlano: 'Max',
+  claudeAssinatura: { status: 'active', desde: null, usoExtra: null },
+  claudeExtra: null,
   claude: { cincoHoras: { pct: 88, zeraEm: s + 7200 }, semana: { pct: 100, zeraEm: s + 172800 }, lidoEm: agora },
-  claudeModelos: [], claudeHistorico: [{ em: s - 86400, pct: 60 }, { em: s, pct: 100 }],
-  codexInstalado: true, codex: { cincoHoras: { pct: 100, zeraEm: s + 3600 }, semana: { pct: 58, zeraEm: s + 400000 }, lidoEm: agora },
+  claudeModelos: [],
+  claudeHistorico: [
+    { em: s - 86400, pct: 60 },
+    { em: s, pct: 100 },
+  ],
+  codexInstalado: true,
+  codex: { cincoHoras: { pct: 100, zeraEm: s + 3600 }, semana: { pct: 58, zeraEm: s + 400000 }, lidoEm: agora },
   codexMotivo: null,
 };
 
@@ -48,7 +60,10 @@ const contasEDados = {
   leetcode: { usuario: 'algoritmos_e_estruturas_de_dados_2026' },
   plausible: { site: 'um-dominio-com-nome-bem-comprido.com.br' },
   shopify: { loja: 'uma-loja-com-nome-bem-comprido', cliente: 'cliente-da-loja' },
-  notas: { notas: Array.from({ length: 12 }, (_, i) => ({ id: `n${i}`, texto: `${textoLongo}\nsegunda linha`, em: 0 })), atual: 'n0' },
+  notas: {
+    notas: Array.from({ length: 12 }, (_, i) => ({ id: `n${i}`, texto: `${textoLongo}\nsegunda linha`, em: 0 })),
+    atual: 'n0',
+  },
   tarefas: { itens: Array.from({ length: 12 }, (_, i) => ({ id: `t${i}`, texto: textoLongo, feita: false })) },
 };
 
@@ -64,8 +79,18 @@ const opcoesPorIdioma = {
 
 // One of the longest city names of the country, for every tile that names the city.
 const baseConfig = {
-  tema: 'escuro', esconder: 'nunca', consentimentoRespondido: true, boasVindasConcluida: true,
-  cidade: { nome: 'Vila Bela da Santíssima Trindade', latitude: -15.0077, longitude: -59.9508, pais: 'BR', regiao: '', uf: 'MT' },
+  tema: 'escuro',
+  esconder: 'nunca',
+  consentimentoRespondido: true,
+  boasVindasConcluida: true,
+  cidade: {
+    nome: 'Vila Bela da Santíssima Trindade',
+    latitude: -15.0077,
+    longitude: -59.9508,
+    pais: 'BR',
+    regiao: '',
+    uf: 'MT',
+  },
 };
 
 // The recorded forecast of the weather host, moved so that it starts at this hour, with the
@@ -80,17 +105,31 @@ const previsaoLarga = (() => {
     p.time = new Date(Date.parse(p.time) + desvio).toISOString().replace('.000Z', 'Z');
     Object.assign(p.data.instant.details, { air_temperature: -12.4, relative_humidity: 100, wind_speed: 33.4 });
     for (const k of ['next_1_hours', 'next_6_hours', 'next_12_hours']) if (p.data[k]) Object.assign(p.data[k], simbolo);
-    if (p.data.next_6_hours?.details) Object.assign(p.data.next_6_hours.details, { air_temperature_min: -18.6, air_temperature_max: -12.4 });
+    if (p.data.next_6_hours?.details)
+      Object.assign(p.data.next_6_hours.details, { air_temperature_min: -18.6, air_temperature_max: -12.4 });
   }
   return r;
 })();
 
 // A linked calendar with a meeting under way since five minutes ago, its title longer than any tile.
 const agendaLarga = (() => {
-  const z = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
+  const z = (ms) =>
+    new Date(ms)
+      .toISOString()
+      .replace(/[-:]/g, '')
+      .replace(/\.\d{3}/, '');
   const inicio = Math.floor(agora / 60_000) * 60_000 - 5 * 60_000;
-  return ['BEGIN:VCALENDAR', 'VERSION:2.0', 'BEGIN:VEVENT', 'UID:encaixe-1', `DTSTART:${z(inicio)}`, `DTEND:${z(inicio + 2 * 3_600_000)}`,
-    `SUMMARY:Reunião de planejamento trimestral com toda a equipe de produto e engenharia`, 'END:VEVENT', 'END:VCALENDAR'].join('\r\n');
+  return [
+    'BEGIN:VCALENDAR',
+    'VERSION:2.0',
+    'BEGIN:VEVENT',
+    'UID:encaixe-1',
+    `DTSTART:${z(inicio)}`,
+    `DTEND:${z(inicio + 2 * 3_600_000)}`,
+    `SUMMARY:Reunião de planejamento trimestral com toda a equipe de produto e engenharia`,
+    'END:VEVENT',
+    'END:VCALENDAR',
+  ].join('\r\n');
 })();
 
 // The metric tiles get their widest realistic figures: full processor and memory, three-digit
@@ -98,9 +137,15 @@ const agendaLarga = (() => {
 const GiB = 1024 ** 3;
 const cheio = Array.from({ length: 60 }, (_, i) => (i * 37) % 101);
 const medidasLargas = {
-  cpu: 100, memoria: 99.9, memoriaUsada: 63.9 * GiB, memoriaTotal: 64 * GiB,
-  baixando: 987.6 * 1024 ** 2, enviando: 876.5 * 1024 ** 2,
-  historico: cheio, historicoRecebido: cheio.map((v) => v * 1e7), historicoEnviado: cheio.map((v) => v * 1e6),
+  cpu: 100,
+  memoria: 99.9,
+  memoriaUsada: 63.9 * GiB,
+  memoriaTotal: 64 * GiB,
+  baixando: 987.6 * 1024 ** 2,
+  enviando: 876.5 * 1024 ** 2,
+  historico: cheio,
+  historicoRecebido: cheio.map((v) => v * 1e7),
+  historicoEnviado: cheio.map((v) => v * 1e6),
   bateria: null,
 };
 const processosLargos = {
@@ -117,7 +162,14 @@ const processosLargos = {
 };
 const discosLargos = [
   { letra: '/', nome: 'Sistema', livre: 1.5 * GiB, total: 1998 * GiB, perdaPorDia: 12 * GiB, diasDeHistorico: 30 },
-  { letra: '/media/armazenamento-externo', nome: 'Armazenamento externo de backup', livre: 999 * GiB, total: 3998 * GiB, perdaPorDia: null, diasDeHistorico: 0 },
+  {
+    letra: '/media/armazenamento-externo',
+    nome: 'Armazenamento externo de backup',
+    livre: 999 * GiB,
+    total: 3998 * GiB,
+    perdaPorDia: null,
+    diasDeHistorico: 0,
+  },
 ];
 const mixerLargo = [
   { pid: 4242, nome: 'Reprodutor de vídeos com um nome comprido', icone: null, nivel: 100, mudo: false },
@@ -125,8 +177,15 @@ const mixerLargo = [
 ];
 const midiaLarga = {
   titulo: 'Uma canção com um título bem mais comprido do que cabe em qualquer ladrilho da barra',
-  artista: 'Orquestra Sinfônica do Estado de São Paulo e convidados', album: 'Gravações ao vivo 1998–2024',
-  app: 'Reprodutor de música', tocando: true, capa: null, posicao: 3599, duracao: 5999, podeVoltar: true, podeAvancar: true,
+  artista: 'Orquestra Sinfônica do Estado de São Paulo e convidados',
+  album: 'Gravações ao vivo 1998–2024',
+  app: 'Reprodutor de música',
+  tocando: true,
+  capa: null,
+  posicao: 3599,
+  duracao: 5999,
+  podeVoltar: true,
+  podeAvancar: true,
 };
 const bateriaLarga = { pct: 100, carregando: true, naTomada: true, minutos: 599, economia: true };
 
@@ -163,32 +222,93 @@ const servicosOnline = `(a) => {
 function servicosLargos(url, corpo) {
   const agora = Math.floor(Date.now() / 1000);
   const longo = 'Um título de pull request bem mais comprido do que cabe em qualquer ladrilho da barra';
-  if (url.includes('/notifications')) return Array.from({ length: 50 }, () => ({ subject: { title: longo, type: 'PullRequest' }, repository: { full_name: 'organizacao/repositorio' } }));
-  if (url.includes('/search/issues')) return { total_count: 999, items: [{ title: longo, html_url: 'https://github.com/a/b/pull/1', repository_url: 'https://api.github.com/repos/a/b' }] };
+  if (url.includes('/notifications'))
+    return Array.from({ length: 50 }, () => ({
+      subject: { title: longo, type: 'PullRequest' },
+      repository: { full_name: 'organizacao/repositorio' },
+    }));
+  if (url.includes('/search/issues'))
+    return {
+      total_count: 999,
+      items: [
+        { title: longo, html_url: 'https://github.com/a/b/pull/1', repository_url: 'https://api.github.com/repos/a/b' },
+      ],
+    };
   if (url.includes('api.github.com/graphql')) {
-    const weeks = Array.from({ length: 53 }, (_, s) => ({ contributionDays: Array.from({ length: 7 }, (_, d) => ({ date: 'd' + (s * 7 + d), contributionCount: (s * 7 + d) % 40 })) }));
-    return { data: { viewer: { contributionsCollection: { contributionCalendar: { totalContributions: 99999, weeks } } } } };
+    const weeks = Array.from({ length: 53 }, (_, s) => ({
+      contributionDays: Array.from({ length: 7 }, (_, d) => ({
+        date: 'd' + (s * 7 + d),
+        contributionCount: (s * 7 + d) % 40,
+      })),
+    }));
+    return {
+      data: { viewer: { contributionsCollection: { contributionCalendar: { totalContributions: 99999, weeks } } } },
+    };
   }
-  if (url.includes('api.linear.app')) return { data: { viewer: { assignedIssues: { nodes: Array.from({ length: 30 }, (_, i) => ({ identifier: 'ENGINEERING-' + (9990 + i), title: longo, url: 'https://linear.app/x', state: { name: 'In Progress' } })) } } } };
-  if (url.includes('api.resend.com')) return { data: Array.from({ length: 100 }, () => ({ subject: longo, to: ['alguem@exemplo.com.br'], last_event: 'bounced', created_at: new Date().toISOString() })) };
-  if (url.includes('api.supabase.com')) return [{ name: 'um-projeto-com-nome-bem-comprido-de-producao', status: 'RESTORE_FAILED', region: 'sa-east-1' }];
-  if (url.includes('api.deepseek.com')) return { is_available: false, balance_infos: [{ currency: 'CNY', total_balance: '9999999.99' }] };
-  if (url.includes('api.stripe.com')) return { has_more: false, data: [{ id: 't', type: 'charge', amount: 987654321, currency: 'brl', created: agora }] };
+  if (url.includes('api.linear.app'))
+    return {
+      data: {
+        viewer: {
+          assignedIssues: {
+            nodes: Array.from({ length: 30 }, (_, i) => ({
+              identifier: 'ENGINEERING-' + (9990 + i),
+              title: longo,
+              url: 'https://linear.app/x',
+              state: { name: 'In Progress' },
+            })),
+          },
+        },
+      },
+    };
+  if (url.includes('api.resend.com'))
+    return {
+      data: Array.from({ length: 100 }, () => ({
+        subject: longo,
+        to: ['alguem@exemplo.com.br'],
+        last_event: 'bounced',
+        created_at: new Date().toISOString(),
+      })),
+    };
+  if (url.includes('api.supabase.com'))
+    return [{ name: 'um-projeto-com-nome-bem-comprido-de-producao', status: 'RESTORE_FAILED', region: 'sa-east-1' }];
+  if (url.includes('api.deepseek.com'))
+    return { is_available: false, balance_infos: [{ currency: 'CNY', total_balance: '9999999.99' }] };
+  if (url.includes('api.stripe.com'))
+    return { has_more: false, data: [{ id: 't', type: 'charge', amount: 987654321, currency: 'brl', created: agora }] };
   const iso = new Date().toISOString();
-  if (url.includes('api.paddle.com')) return { data: [{ created_at: iso, currency_code: 'BRL', details: { totals: { grand_total: '987654321' } } }], meta: { pagination: { has_more: false } } };
-  if (url.includes('api.polar.sh')) return { items: [{ created_at: iso, status: 'paid', total_amount: 987654321, currency: 'brl' }] };
-  if (url.includes('dodopayments.com')) return { items: [{ created_at: iso, total_amount: 987654321, currency: 'BRL' }] };
-  if (url.includes('api.lemonsqueezy.com')) return { data: [{ attributes: { created_at: iso, status: 'paid', total: 987654321, currency: 'BRL' } }] };
+  if (url.includes('api.paddle.com'))
+    return {
+      data: [{ created_at: iso, currency_code: 'BRL', details: { totals: { grand_total: '987654321' } } }],
+      meta: { pagination: { has_more: false } },
+    };
+  if (url.includes('api.polar.sh'))
+    return { items: [{ created_at: iso, status: 'paid', total_amount: 987654321, currency: 'brl' }] };
+  if (url.includes('dodopayments.com'))
+    return { items: [{ created_at: iso, total_amount: 987654321, currency: 'BRL' }] };
+  if (url.includes('api.lemonsqueezy.com'))
+    return { data: [{ attributes: { created_at: iso, status: 'paid', total: 987654321, currency: 'BRL' } }] };
   if (url.includes('api.gumroad.com')) {
     const d = new Date();
     const hoje = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
     return { breakdown: [{ key: hoje, gross_cents: 987654321 }] };
   }
   if (url.includes('leetcode.com/graphql')) {
-    const acSubmissionNum = [['All', 3456], ['Easy', 876], ['Medium', 1789], ['Hard', 791]].map(([difficulty, count]) => ({ difficulty, count }));
-    return { data: { matchedUser: { username: 'algoritmos_e_estruturas_de_dados_2026', submitStatsGlobal: { acSubmissionNum } } } };
+    const acSubmissionNum = [
+      ['All', 3456],
+      ['Easy', 876],
+      ['Medium', 1789],
+      ['Hard', 791],
+    ].map(([difficulty, count]) => ({ difficulty, count }));
+    return {
+      data: {
+        matchedUser: { username: 'algoritmos_e_estruturas_de_dados_2026', submitStatsGlobal: { acSubmissionNum } },
+      },
+    };
   }
-  if (url.includes('plausible.io')) return corpo && corpo.includes('"7d"') ? { results: Array.from({ length: 7 }, () => ({ metrics: [987654] })) } : { results: [{ metrics: [987654321, 987654321] }] };
+  if (url.includes('plausible.io'))
+    return corpo && corpo.includes('"7d"')
+      ? { results: Array.from({ length: 7 }, () => ({ metrics: [987654] })) }
+      : { results: [{ metrics: [987654321, 987654321] }] };
   if (url.includes('groupBy=count')) return { clicks: 987654321 };
   if (url.includes('groupBy=timeseries')) return Array.from({ length: 7 }, () => ({ clicks: 987654 }));
   return null;
@@ -244,10 +364,13 @@ function faltasDeEncaixe() {
   const faltas = [];
   const desc = (el) => el.tagName.toLowerCase() + [...el.classList].map((c) => `.${c}`).join('');
   const caixa = (r) => `${Math.round(r.left)},${Math.round(r.top)} ${Math.round(r.width)}x${Math.round(r.height)}`;
-  const dentro = (a, b) => a.left >= b.left - folga && a.right <= b.right + folga && a.top >= b.top - folga && a.bottom <= b.bottom + folga;
+  const dentro = (a, b) =>
+    a.left >= b.left - folga && a.right <= b.right + folga && a.top >= b.top - folga && a.bottom <= b.bottom + folga;
   const cortaComReticencias = (el) => {
     const cs = getComputedStyle(el);
-    return cs.textOverflow === 'ellipsis' && ['hidden', 'clip'].includes(cs.overflowX) && cs.whiteSpace.startsWith('nowrap');
+    return (
+      cs.textOverflow === 'ellipsis' && ['hidden', 'clip'].includes(cs.overflowX) && cs.whiteSpace.startsWith('nowrap')
+    );
   };
   const visivel = (el) =>
     el.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && !el.closest('.visualmente-oculto');
@@ -271,7 +394,9 @@ function faltasDeEncaixe() {
   // A tile is the first box of its shell; while editing, the editable frame around it, and the
   // strip's add and done buttons count as tiles too.
   const ladrilhos = [];
-  for (const casca of faixa.querySelectorAll(':scope > .widget-casca, :scope > .editavel, :scope > .adicionar, :scope > .concluir')) {
+  for (const casca of faixa.querySelectorAll(
+    ':scope > .widget-casca, :scope > .editavel, :scope > .adicionar, :scope > .concluir',
+  )) {
     const id = casca.dataset.widget ?? casca.dataset.id ?? casca.className;
     const el = casca.classList.contains('widget-casca') ? casca.firstElementChild : casca;
     const r = el?.getBoundingClientRect();
@@ -286,7 +411,8 @@ function faltasDeEncaixe() {
       if (!visivel(d)) continue;
       const rd = d.getBoundingClientRect();
       if (rd.width === 0 && rd.height === 0) continue;
-      if (!dentro(rd, r)) faltas.push({ id, regra: 'elemento fora do ladrilho', el: desc(d), caixa: caixa(rd), ladrilho: caixa(r) });
+      if (!dentro(rd, r))
+        faltas.push({ id, regra: 'elemento fora do ladrilho', el: desc(d), caixa: caixa(rd), ladrilho: caixa(r) });
     }
 
     const caixasDeTexto = new Set();
@@ -302,10 +428,18 @@ function faltasDeEncaixe() {
       const rc = corte !== el ? corte.getBoundingClientRect() : null;
       for (const rt0 of faixaDoTexto.getClientRects()) {
         const rt = rc
-          ? { left: Math.max(rt0.left, rc.left), right: Math.min(rt0.right, rc.right), top: rt0.top, bottom: rt0.bottom, width: 0, height: rt0.height }
+          ? {
+              left: Math.max(rt0.left, rc.left),
+              right: Math.min(rt0.right, rc.right),
+              top: rt0.top,
+              bottom: rt0.bottom,
+              width: 0,
+              height: rt0.height,
+            }
           : rt0;
         if (rc) rt.width = Math.max(0, rt.right - rt.left);
-        if (!dentro(rt, r)) faltas.push({ id, regra: 'texto fora do ladrilho', texto, caixa: caixa(rt), ladrilho: caixa(r) });
+        if (!dentro(rt, r))
+          faltas.push({ id, regra: 'texto fora do ladrilho', texto, caixa: caixa(rt), ladrilho: caixa(r) });
       }
       // The box the text is laid out in: its nearest ancestor that is not an inline run.
       let b = n.parentElement;
@@ -334,7 +468,8 @@ function faltasDeEncaixe() {
       const b = ladrilhos[j].r;
       const l = Math.min(a.right, b.right) - Math.max(a.left, b.left);
       const h = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-      if (l > folga && h > folga) faltas.push({ id: ladrilhos[i].id, regra: 'ladrilhos sobrepostos', com: ladrilhos[j].id });
+      if (l > folga && h > folga)
+        faltas.push({ id: ladrilhos[i].id, regra: 'ladrilhos sobrepostos', com: ladrilhos[j].id });
     }
   }
   return faltas;
@@ -348,14 +483,17 @@ const inteiros = [['clima-texto', '.cl-temperatura']];
 function partesCortadas(inteiros) {
   const faltas = [];
   for (const [id, seletor] of inteiros) {
-    const partes = document.querySelectorAll(`#root .widgets > [data-widget="${id}"] ${seletor}, #root .widgets > [data-id="${id}"] ${seletor}`);
+    const partes = document.querySelectorAll(
+      `#root .widgets > [data-widget="${id}"] ${seletor}, #root .widgets > [data-id="${id}"] ${seletor}`,
+    );
     if (partes.length === 0) faltas.push(`${id}: ${seletor} ausente`);
     for (const el of partes) {
       const r = el.getBoundingClientRect();
       for (let a = el.parentElement; a && !a.matches('.widget-casca, .editavel'); a = a.parentElement) {
         if (getComputedStyle(a).display === 'contents') continue;
         const ra = a.getBoundingClientRect();
-        if (r.left < ra.left - 0.5 || r.right > ra.right + 0.5) faltas.push(`${id}: ${seletor} cortado por ${a.className}`);
+        if (r.left < ra.left - 0.5 || r.right > ra.right + 0.5)
+          faltas.push(`${id}: ${seletor} cortado por ${a.className}`);
       }
     }
   }
@@ -366,7 +504,9 @@ function partesCortadas(inteiros) {
 function ladrilhosVazios() {
   return [...document.querySelectorAll('#root .barra > .widgets > .widget-casca, #root .barra > .widgets > .editavel')]
     .filter((c) => {
-      const conteudo = c.classList.contains('editavel') ? c.querySelector(':scope > :not(.tirar)') : c.firstElementChild;
+      const conteudo = c.classList.contains('editavel')
+        ? c.querySelector(':scope > :not(.tirar)')
+        : c.firstElementChild;
       const r = conteudo?.getBoundingClientRect();
       return !r || r.width < 1 || r.height < 1;
     })
@@ -375,7 +515,9 @@ function ladrilhosVazios() {
 
 /** Runs in the page: the widget ids on the strip, in normal or edit mode. */
 function idsNaFaixa() {
-  return [...document.querySelectorAll('#root .widgets > .widget-casca, #root .widgets > .editavel')].map((w) => w.dataset.widget ?? w.dataset.id);
+  return [...document.querySelectorAll('#root .widgets > .widget-casca, #root .widgets > .editavel')].map(
+    (w) => w.dataset.widget ?? w.dataset.id,
+  );
 }
 
 /** Runs in the page: resolves once the bar has not changed for a moment (a ticking clock aside). */
@@ -393,7 +535,12 @@ function assentar() {
           clearTimeout(quieto);
           quieto = setTimeout(fim, 80);
         });
-        observador.observe(document.getElementById('root'), { subtree: true, childList: true, attributes: true, characterData: true });
+        observador.observe(document.getElementById('root'), {
+          subtree: true,
+          childList: true,
+          attributes: true,
+          characterData: true,
+        });
         quieto = setTimeout(fim, 80);
         const limite = setTimeout(fim, 1500);
       }),
@@ -473,7 +620,8 @@ async function dimensionar(p, config) {
     if (config.formato === 'pilula') {
       const pedidos = await p.chamadas('largura_flutuante');
       largura = pedidos.at(-1)?.largura;
-      if (!(largura > 0)) throw new Error(`a barra flutuante não pediu uma largura: ${JSON.stringify(pedidos.slice(-3))}`);
+      if (!(largura > 0))
+        throw new Error(`a barra flutuante não pediu uma largura: ${JSON.stringify(pedidos.slice(-3))}`);
     } else {
       // Full width: as wide as the content, so that the screenshot shows every tile.
       largura = Math.max(1280, await pagina.evaluate(() => document.querySelector('#root .barra').scrollWidth));
@@ -510,72 +658,88 @@ async function sairDaEdicao(p) {
   await p.pagina.waitForSelector('#root .widgets:not(.editando) > .widget-casca', { state: 'attached', timeout: 5000 });
 }
 
-const descrever = (f) => Object.entries(f).map(([k, v]) => `${k}=${v}`).join(' ');
+const descrever = (f) =>
+  Object.entries(f)
+    .map(([k, v]) => `${k}=${v}`)
+    .join(' ');
 
 export default function registrar({ caso, abrir, igual }) {
-  caso('every tile of every widget with views fits the bar at each size, form, edge and language, and while editing', async () => {
-    rmSync(artefatos, { recursive: true, force: true });
-    mkdirSync(artefatos, { recursive: true });
-    const lista = await abrir('tests/contexto/paginas/banco-encaixe.html', { comandos });
-    let ids;
-    try {
-      ids = await lista.pagina.evaluate(() => window.__comVistas);
-    } finally {
-      await lista.fechar();
-    }
-    if (!(ids.length > 0)) throw new Error('o registro não tem widgets com vistas');
-
-    const p = await abrir('web/index.html', {
-      comandos,
-      antes: (pagina) => pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoes[0], ids)),
-    });
-    const todas = [];
-    const vazios = new Set();
-    const verificar = async (onde, foto) => {
-      igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
-      for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
-      for (const f of await p.pagina.evaluate(partesCortadas, inteiros)) todas.push(`${onde}: ${f}`);
-      for (const id of await p.pagina.evaluate(ladrilhosVazios)) vazios.add(id);
-      await p.pagina.screenshot({ path: join(artefatos, `${foto}.png`) });
-    };
-    try {
-      for (const c of combinacoes) {
-        const claro = c.tema === 'claro' ? ' claro' : '';
-        const onde = `${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}${claro}`;
-        const foto = onde.replaceAll(' ', '-');
-        const config = configDa(c, ids);
-        await mostrar(p, config);
-        await verificar(onde, foto);
-        if (c.edicao) {
-          await editar(p, config);
-          await verificar(`${onde} editando`, `${foto}-editando`);
-          await sairDaEdicao(p);
-        }
+  caso(
+    'every tile of every widget with views fits the bar at each size, form, edge and language, and while editing',
+    async () => {
+      rmSync(artefatos, { recursive: true, force: true });
+      mkdirSync(artefatos, { recursive: true });
+      const lista = await abrir('tests/contexto/paginas/banco-encaixe.html', { comandos });
+      let ids;
+      try {
+        ids = await lista.pagina.evaluate(() => window.__comVistas);
+      } finally {
+        await lista.fechar();
       }
-      igual(p.erros, [], 'erros da página');
-      // Tiles whose command or service has no answer here, or whose read failed, were checked in
-      // their loading or error state only: a new widget's data is added to the answers above.
-      const { semComando, semServico, falhas } = await p.pagina.evaluate(() => ({
-        semComando: [...new Set(window.__ponte.chamadas.map((c) => c.comando).filter((c) => !(c in window.__ponte.comandos)))],
-        semServico: [...(window.__semResposta ?? [])],
-        falhas: [
-          ...new Set(
-            window.__ponte
-              .chamadasDe('widget_log')
-              .filter((l) => l.msg.startsWith('busca falhou'))
-              .map((l) => `${l.widget} (${l.msg})`),
-          ),
-        ],
-      }));
-      if (semComando.length) console.log(`        nota: sem resposta na ponte falsa: ${semComando.sort().join(', ')}`);
-      if (semServico.length) console.log(`        nota: serviços sem resposta: ${semServico.sort().join(', ')}`);
-      if (falhas.length) console.log(`        nota: leituras que falharam (ladrilho visto sem dados): ${falhas.sort().join(', ')}`);
-      if (vazios.size) console.log(`        nota: ladrilhos que não mostraram nada (não verificados): ${[...vazios].sort().join(', ')}`);
-    } finally {
-      await p.fechar();
-    }
-    if (todas.length) throw new Error(`${todas.length} faltas de encaixe (fotos em ${artefatos}):\n        ${todas.join('\n        ')}`);
-  });
+      if (!(ids.length > 0)) throw new Error('o registro não tem widgets com vistas');
+
+      const p = await abrir('web/index.html', {
+        comandos,
+        antes: (pagina) => pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoes[0], ids)),
+      });
+      const todas = [];
+      const vazios = new Set();
+      const verificar = async (onde, foto) => {
+        igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
+        for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
+        for (const f of await p.pagina.evaluate(partesCortadas, inteiros)) todas.push(`${onde}: ${f}`);
+        for (const id of await p.pagina.evaluate(ladrilhosVazios)) vazios.add(id);
+        await p.pagina.screenshot({ path: join(artefatos, `${foto}.png`) });
+      };
+      try {
+        for (const c of combinacoes) {
+          const claro = c.tema === 'claro' ? ' claro' : '';
+          const onde = `${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}${claro}`;
+          const foto = onde.replaceAll(' ', '-');
+          const config = configDa(c, ids);
+          await mostrar(p, config);
+          await verificar(onde, foto);
+          if (c.edicao) {
+            await editar(p, config);
+            await verificar(`${onde} editando`, `${foto}-editando`);
+            await sairDaEdicao(p);
+          }
+        }
+        igual(p.erros, [], 'erros da página');
+        // Tiles whose command or service has no answer here, or whose read failed, were checked in
+        // their loading or error state only: a new widget's data is added to the answers above.
+        const { semComando, semServico, falhas } = await p.pagina.evaluate(() => ({
+          semComando: [
+            ...new Set(window.__ponte.chamadas.map((c) => c.comando).filter((c) => !(c in window.__ponte.comandos))),
+          ],
+          semServico: [...(window.__semResposta ?? [])],
+          falhas: [
+            ...new Set(
+              window.__ponte
+                .chamadasDe('widget_log')
+                .filter((l) => l.msg.startsWith('busca falhou'))
+                .map((l) => `${l.widget} (${l.msg})`),
+            ),
+          ],
+        }));
+        if (semComando.length)
+          console.log(`        nota: sem resposta na ponte falsa: ${semComando.sort().join(', ')}`);
+        if (semServico.length) console.log(`        nota: serviços sem resposta: ${semServico.sort().join(', ')}`);
+        if (falhas.length)
+          console.log(`        nota: leituras que falharam (ladrilho visto sem dados): ${falhas.sort().join(', ')}`);
+        if (vazios.size)
+          console.log(
+            `        nota: ladrilhos que não mostraram nada (não verificados): ${[...vazios].sort().join(', ')}`,
+          );
+      } finally {
+        await p.fechar();
+      }
+      if (todas.length)
+        throw new Error(
+          `${todas.length} faltas de encaixe (fotos em ${artefatos}):\n        ${todas.join('\n        ')}`,
+        );
+    },
+  );
 
   caso('the layout check sees a tile too tall, a cut text and overlapping tiles, also while editing', async () => {
     const p = await abrir('tests/contexto/paginas/banco-encaixe.html?fixtures', {
@@ -595,7 +759,11 @@ export default function registrar({ caso, abrir, igual }) {
       'encaixe-sobre ladrilhos sobrepostos encaixe-cortado',
     ];
     const regras = async () =>
-      [...new Set((await p.pagina.evaluate(faltasDeEncaixe)).map((f) => `${f.id} ${f.regra}${f.com ? ` ${f.com}` : ''}`))].sort();
+      [
+        ...new Set(
+          (await p.pagina.evaluate(faltasDeEncaixe)).map((f) => `${f.id} ${f.regra}${f.com ? ` ${f.com}` : ''}`),
+        ),
+      ].sort();
     try {
       await p.pagina.waitForSelector('#root .widgets > .widget-casca');
       const config = await p.pagina.evaluate(() => window.__configAtual);

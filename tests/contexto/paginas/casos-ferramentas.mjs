@@ -41,13 +41,36 @@ export default function registrar({ caso, abrir, igual }) {
     try {
       await p.pagina.waitForSelector('.ladrilho.tempo-tela', { timeout: 8000 });
       await p.pagina.waitForSelector('button.pc-icones-area', { timeout: 8000 });
-      igual(await p.pagina.locator('.ladrilho.tempo-tela').innerText().then((t) => t.replace(/\s+/g, ' ').trim()), 'Mais usado Code 1 h 05 min', 'tempo de tela');
-      igual(await p.pagina.locator('button.pc-teclado').getAttribute('aria-label'), 'Teclado em português (Brasil). Clique para trocar.', 'teclado');
+      igual(
+        await p.pagina
+          .locator('.ladrilho.tempo-tela')
+          .innerText()
+          .then((t) => t.replace(/\s+/g, ' ').trim()),
+        'Mais usado Code 1 h 05 min',
+        'tempo de tela',
+      );
+      igual(
+        await p.pagina.locator('button.pc-teclado').getAttribute('aria-label'),
+        'Teclado em português (Brasil). Clique para trocar.',
+        'teclado',
+      );
       await p.pagina.locator('button.pc-camera').click();
-      await p.pagina.waitForFunction(() => document.querySelector('button.pc-camera').getAttribute('aria-pressed') === 'true', null, { timeout: 8000 });
-      igual(await p.chamadas('camera').then((c) => c.filter((a) => 'liberar' in a)), [{ liberar: true }], 'câmera liberada');
+      await p.pagina.waitForFunction(
+        () => document.querySelector('button.pc-camera').getAttribute('aria-pressed') === 'true',
+        null,
+        { timeout: 8000 },
+      );
+      igual(
+        await p.chamadas('camera').then((c) => c.filter((a) => 'liberar' in a)),
+        [{ liberar: true }],
+        'câmera liberada',
+      );
       await p.pagina.locator('button.pc-icones-area').click();
-      await p.pagina.waitForFunction(() => document.querySelector('button.pc-icones-area').getAttribute('aria-pressed') === 'false', null, { timeout: 8000 });
+      await p.pagina.waitForFunction(
+        () => document.querySelector('button.pc-icones-area').getAttribute('aria-pressed') === 'false',
+        null,
+        { timeout: 8000 },
+      );
       igual(await p.chamadas('acao_windows'), [{ qual: 'icones' }], 'ícones');
       igual((await p.chamadas('abrir_painel')).length, 0, 'nenhum painel aberto pelos interruptores');
       igual(p.erros, [], 'erros da página');
@@ -63,14 +86,22 @@ export default function registrar({ caso, abrir, igual }) {
       await p.pagina.waitForSelector('.tempo-tela-painel .tempo-tela-horas', { timeout: 8000 });
       const v = await p.pagina.evaluate(() => {
         const painel = document.querySelector('.tempo-tela-painel');
-        const horas = [...document.querySelectorAll('.tempo-tela-hora > span')].map((b) => Math.round(b.getBoundingClientRect().height));
+        const horas = [...document.querySelectorAll('.tempo-tela-hora > span')].map((b) =>
+          Math.round(b.getBoundingClientRect().height),
+        );
         const grafico = document.querySelector('.tempo-tela-horas').getBoundingClientRect();
         return {
           horas: [horas[9], horas[10], horas[12]],
           alturaGrafico: Math.round(grafico.height),
-          dentro: [...painel.querySelectorAll('*')].every((el) => el.getBoundingClientRect().right <= painel.getBoundingClientRect().right + 0.5),
-          cortados: [...painel.querySelectorAll('.tempo-tela-dia, .tempo-tela-apps li')].filter((el) => el.scrollWidth > el.clientWidth + 1).length,
-          colunas: [...document.querySelectorAll('.tempo-tela-coluna > span')].map((b) => Math.round(b.getBoundingClientRect().height)),
+          dentro: [...painel.querySelectorAll('*')].every(
+            (el) => el.getBoundingClientRect().right <= painel.getBoundingClientRect().right + 0.5,
+          ),
+          cortados: [...painel.querySelectorAll('.tempo-tela-dia, .tempo-tela-apps li')].filter(
+            (el) => el.scrollWidth > el.clientWidth + 1,
+          ).length,
+          colunas: [...document.querySelectorAll('.tempo-tela-coluna > span')].map((b) =>
+            Math.round(b.getBoundingClientRect().height),
+          ),
         };
       });
       igual(v.alturaGrafico, 64, 'altura do gráfico');
@@ -96,7 +127,9 @@ export default function registrar({ caso, abrir, igual }) {
         'tempos relativos',
       );
       await p.pagina.locator('.recentes-painel button').nth(1).click();
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length > 0, null, { timeout: 8000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length > 0, null, {
+        timeout: 8000,
+      });
       igual(await p.chamadas('abrir_recente'), [{ nome: 'orcamento.ods' }], 'item aberto');
       igual(p.erros, [], 'erros da página');
     } finally {

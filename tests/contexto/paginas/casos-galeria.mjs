@@ -33,7 +33,11 @@ export default function ({ caso, abrir, igual }) {
     const lista = await cartoes(p);
     const visiveis = lista.filter((c) => c.visivel);
     if (visiveis.length === 0) throw new Error(`${oque}: nenhum cartão à vista`);
-    igual(visiveis.filter((c) => c.adiado || !c.vivo?.startsWith(c.id)).map((c) => c.id), [], `${oque}: cartões à vista sem a prévia`);
+    igual(
+      visiveis.filter((c) => c.adiado || !c.vivo?.startsWith(c.id)).map((c) => c.id),
+      [],
+      `${oque}: cartões à vista sem a prévia`,
+    );
     return lista;
   };
 
@@ -61,7 +65,11 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.evaluate(() => document.documentElement.classList.add('painel-pronto'));
       await p.pagina.waitForFunction(() => !document.querySelector('.amostra-adiada'));
       const depois = await cartoes(p);
-      igual(vistos.map((v) => depois.find((c) => c.id === v.id)?.topo), vistos.map((v) => v.topo), 'lugares depois de construir tudo');
+      igual(
+        vistos.map((v) => depois.find((c) => c.id === v.id)?.topo),
+        vistos.map((v) => v.topo),
+        'lugares depois de construir tudo',
+      );
       igual(await p.pagina.evaluate(() => window.__construidos.length), 66, 'todas as prévias construídas');
       igual(p.erros, [], 'erros da página');
     } finally {
@@ -88,8 +96,16 @@ export default function ({ caso, abrir, igual }) {
         igual(b.visivel, true, `seta para baixo ${i + 1}: à vista`);
         const linha = (topo) => lista.filter((c) => c.topo === topo).map((c) => c.id);
         const abaixo = lista.find((c) => c.topo > a.topo).topo;
-        igual(b.topo, abaixo, `seta para baixo ${i + 1}: a linha seguinte (antes: ${JSON.stringify(antes.find((c) => c.id === de))})`);
-        igual(linha(abaixo).indexOf(para), Math.min(linha(a.topo).indexOf(de), linha(abaixo).length - 1), `seta para baixo ${i + 1}: a mesma coluna`);
+        igual(
+          b.topo,
+          abaixo,
+          `seta para baixo ${i + 1}: a linha seguinte (antes: ${JSON.stringify(antes.find((c) => c.id === de))})`,
+        );
+        igual(
+          linha(abaixo).indexOf(para),
+          Math.min(linha(a.topo).indexOf(de), linha(abaixo).length - 1),
+          `seta para baixo ${i + 1}: a mesma coluna`,
+        );
       }
       await p.pagina.keyboard.press('End');
       await p.pagina.waitForFunction((id) => document.activeElement?.dataset.id === id, ultimo.id);
@@ -106,7 +122,12 @@ export default function ({ caso, abrir, igual }) {
     try {
       const ultimo = (await cartoes(p)).at(-1);
       await p.pagina.fill('.galeria-busca input', `Amostra ${ultimo.id}`);
-      await p.pagina.waitForFunction((id) => document.querySelectorAll('.galeria-cartao').length === 1 && document.querySelector(`.galeria-cartao[data-id="${id}"] .amostra-viva`), ultimo.id);
+      await p.pagina.waitForFunction(
+        (id) =>
+          document.querySelectorAll('.galeria-cartao').length === 1 &&
+          document.querySelector(`.galeria-cartao[data-id="${id}"] .amostra-viva`),
+        ultimo.id,
+      );
       await visiveisConstruidos(p, 'busca');
       await p.pagina.fill('.galeria-busca input', '');
       await p.pagina.waitForFunction(() => document.querySelectorAll('.galeria-cartao').length === 66);
@@ -123,16 +144,25 @@ export default function ({ caso, abrir, igual }) {
       igual(
         await p.pagina.evaluate(() => {
           const a = document.querySelector('.galeria-conteudo');
-          return Math.round(a.querySelector('section[data-categoria="arquivos"]').getBoundingClientRect().top - a.getBoundingClientRect().top);
+          return Math.round(
+            a.querySelector('section[data-categoria="arquivos"]').getBoundingClientRect().top -
+              a.getBoundingClientRect().top,
+          );
         }),
         0,
         'a seção continua no topo',
       );
-      const vistos = (await visiveisConstruidos(p, 'categoria')).filter((c) => c.visivel).map(({ id, topo }) => ({ id, topo }));
+      const vistos = (await visiveisConstruidos(p, 'categoria'))
+        .filter((c) => c.visivel)
+        .map(({ id, topo }) => ({ id, topo }));
       await p.pagina.evaluate(() => document.documentElement.classList.add('painel-pronto'));
       await p.pagina.waitForFunction(() => !document.querySelector('.amostra-adiada'));
       const depois = await cartoes(p);
-      igual(vistos.map((v) => depois.find((c) => c.id === v.id)?.topo), vistos.map((v) => v.topo), 'lugares depois de construir tudo');
+      igual(
+        vistos.map((v) => depois.find((c) => c.id === v.id)?.topo),
+        vistos.map((v) => v.topo),
+        'lugares depois de construir tudo',
+      );
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();

@@ -28,7 +28,8 @@ function amostrador() {
     const agora = ler();
     const t = Date.now();
     let cpu = 0;
-    if (antes && agora.total > antes.total) cpu = Math.min(100, Math.max(0, (1 - (agora.ocioso - antes.ocioso) / (agora.total - antes.total)) * 100));
+    if (antes && agora.total > antes.total)
+      cpu = Math.min(100, Math.max(0, (1 - (agora.ocioso - antes.ocioso) / (agora.total - antes.total)) * 100));
     // Network figures are made up: a container's counters barely move.
     const rx = 1000 + ((historico.length * 7919) % 50000);
     const tx = 300 + ((historico.length * 104729) % 9000);
@@ -43,7 +44,14 @@ function amostrador() {
       if (s.length > 60) s.shift();
     }
     const m = memoria();
-    return { cpu, memoria: (m.usada * 100) / m.total, memoriaUsada: m.usada, memoriaTotal: m.total, baixando: rx, enviando: tx };
+    return {
+      cpu,
+      memoria: (m.usada * 100) / m.total,
+      memoriaUsada: m.usada,
+      memoriaTotal: m.total,
+      baixando: rx,
+      enviando: tx,
+    };
   };
   return {
     async preencher(n) {
@@ -94,11 +102,17 @@ export default function ({ caso, abrir, igual }) {
       antes: (pagina) => pagina.exposeFunction('__medidas', (a) => fonte.responder(a)),
     });
     try {
-      await p.pagina.waitForSelector('[data-widget="desempenho"] .desempenho-anel .desempenho-valor', { timeout: 8000 });
-      // Two readings of each chart tile: its own series has a line.
-      await p.pagina.waitForFunction(() => document.querySelectorAll('[data-widget$="-grafico"] .grafico-linha').length === 3, null, {
+      await p.pagina.waitForSelector('[data-widget="desempenho"] .desempenho-anel .desempenho-valor', {
         timeout: 8000,
       });
+      // Two readings of each chart tile: its own series has a line.
+      await p.pagina.waitForFunction(
+        () => document.querySelectorAll('[data-widget$="-grafico"] .grafico-linha').length === 3,
+        null,
+        {
+          timeout: 8000,
+        },
+      );
       const r = await p.pagina.evaluate(() => {
         const tile = document.querySelector('[data-widget="desempenho"]');
         const barra = document.querySelector('.barra').getBoundingClientRect();
@@ -124,13 +138,21 @@ export default function ({ caso, abrir, igual }) {
       igual(/^\d{1,3}%$/.test(r.valores[0]) && /^\d{1,3}%$/.test(r.valores[1]), true, `percentagens ${r.valores}`);
       igual(Math.abs(r.traco - (cpu / 100) * 2 * Math.PI * 9) < 0.6, true, `anel de ${cpu}%: ${r.traco}`);
       igual(r.pontosRede >= 12, true, `a rede desenha a série inteira (${r.pontosRede})`);
-      igual(r.taxas.every((t) => /^[↓↑] [\d.,]+ (B|KB)\/s$/.test(t)), true, `taxas ${r.taxas}`);
+      igual(
+        r.taxas.every((t) => /^[↓↑] [\d.,]+ (B|KB)\/s$/.test(t)),
+        true,
+        `taxas ${r.taxas}`,
+      );
       igual(r.noLugar, true, 'os ladrilhos cabem na barra');
-      igual(r.graficos, [
-        [56, 22],
-        [56, 22],
-        [56, 22],
-      ], 'mini gráficos');
+      igual(
+        r.graficos,
+        [
+          [56, 22],
+          [56, 22],
+          [56, 22],
+        ],
+        'mini gráficos',
+      );
     } finally {
       await p.fechar();
     }
@@ -177,10 +199,18 @@ export default function ({ caso, abrir, igual }) {
       igual(Math.abs(r.primeiroX - ((60 - r.n) * 240) / 59) < 0.11, true, `alinhado à direita (${r.primeiroX})`);
       igual(r.ultimoX, 240, 'último ponto na borda');
       igual(r.yDentro, true, 'dentro da escala');
-      igual(r.larguraSvg > 100 && r.larguraSvg <= r.larguraCartao, true, `gráfico na largura do cartão (${r.larguraSvg})`);
+      igual(
+        r.larguraSvg > 100 && r.larguraSvg <= r.larguraCartao,
+        true,
+        `gráfico na largura do cartão (${r.larguraSvg})`,
+      );
       igual(Math.abs(r.preenchido * 100 - r.memoria) < 1.5, true, `medidor ${r.preenchido} de ${r.memoria}%`);
       igual(r.linhasRede, 2, 'recebido e enviado');
-      igual(r.chamadas.every((c) => c.historico === true), true, 'pede o histórico');
+      igual(
+        r.chamadas.every((c) => c.historico === true),
+        true,
+        'pede o histórico',
+      );
     } finally {
       await p.fechar();
     }

@@ -16,7 +16,10 @@ export default function ({ caso, abrir, igual }) {
     ajustar_painel: (a) => a.altura,
     painel_pronto: () => null,
   };
-  const fonte = (o) => `{ ${Object.entries(o).map(([k, f]) => `${k}: ${f.toString()}`).join(', ')} }`;
+  const fonte = (o) =>
+    `{ ${Object.entries(o)
+      .map(([k, f]) => `${k}: ${f.toString()}`)
+      .join(', ')} }`;
 
   /**
    * One back end for several windows, like the real one: it merges option changes into its
@@ -29,7 +32,8 @@ export default function ({ caso, abrir, igual }) {
     const falhas = [];
     const anunciar = () =>
       setTimeout(() => {
-        for (const p of janelas) p.evaluate((r) => window.__ponte.dispararEvento('config', r), registro).catch((e) => falhas.push(String(e)));
+        for (const p of janelas)
+          p.evaluate((r) => window.__ponte.dispararEvento('config', r), registro).catch((e) => falhas.push(String(e)));
       }, 1000);
     const atender = (nome, args) => {
       if (nome === 'salvar_config') registro = structuredClone(args.config);
@@ -60,7 +64,11 @@ export default function ({ caso, abrir, igual }) {
   }
 
   caso('two windows save different widgets’ options at once and both are kept', async () => {
-    const fundo = fundoCompartilhado({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['temporizador', 'cronometro'] });
+    const fundo = fundoCompartilhado({
+      idioma: 'pt-BR',
+      boasVindasConcluida: true,
+      widgets: ['temporizador', 'cronometro'],
+    });
     const barra = await abrir('web/index.html', { rotulo: 'main', comandos: fundo.comandos({}), antes: fundo.antes });
     const painel = await abrir('web/index.html', {
       rotulo: 'painel-2',
@@ -76,10 +84,22 @@ export default function ({ caso, abrir, igual }) {
       await comecarNoPainel.click();
       await barra.pagina.waitForTimeout(1500);
       const o = fundo.registro().opcoesWidgets;
-      igual([typeof o?.temporizador?.fimEm, typeof o?.cronometro?.inicioEm], ['number', 'number'], 'as duas contagens correm');
-      igual([await barra.chamadas('salvar_config'), await painel.chamadas('salvar_config')], [[], []], 'nenhum registro inteiro');
+      igual(
+        [typeof o?.temporizador?.fimEm, typeof o?.cronometro?.inicioEm],
+        ['number', 'number'],
+        'as duas contagens correm',
+      );
+      igual(
+        [await barra.chamadas('salvar_config'), await painel.chamadas('salvar_config')],
+        [[], []],
+        'nenhum registro inteiro',
+      );
       // Each window shows both once the back end's news arrived.
-      igual(await barra.pagina.locator('.temporizador .midia-alternar').getAttribute('aria-label'), 'Pausar', 'a barra');
+      igual(
+        await barra.pagina.locator('.temporizador .midia-alternar').getAttribute('aria-label'),
+        'Pausar',
+        'a barra',
+      );
       igual(await painel.pagina.locator('.cronometro-painel .primario').textContent(), 'Pausar', 'o painel');
       igual([...barra.erros, ...painel.erros, ...fundo.falhas], [], 'erros');
     } finally {
@@ -115,7 +135,15 @@ export default function ({ caso, abrir, igual }) {
 
   caso('widget styles stay in their widget: the floating bar keeps its own look', async () => {
     const p = await abrir('web/index.html', {
-      comandos: fonte({ ...base, ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, formato: 'pilula', widgets: ['temporizador'] }) }),
+      comandos: fonte({
+        ...base,
+        ler_config: () => ({
+          idioma: 'pt-BR',
+          boasVindasConcluida: true,
+          formato: 'pilula',
+          widgets: ['temporizador'],
+        }),
+      }),
     });
     try {
       await p.pagina.locator('.temporizador').waitFor();

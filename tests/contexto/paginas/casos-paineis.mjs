@@ -7,20 +7,39 @@ export default function ({ caso, abrir, igual }) {
   }`;
 
   for (const [nome, busca, esperado] of [
-    ['a tile menu 250 px wide asks for 252 with its two borders', '?largura=250&altura=120&ajustarLargura', { altura: 122, largura: 252 }],
-    ['a tile menu held at 358 px by the style sheet asks for 360', '?largura=400&altura=120&ajustarLargura', { altura: 122, largura: 360 }],
+    [
+      'a tile menu 250 px wide asks for 252 with its two borders',
+      '?largura=250&altura=120&ajustarLargura',
+      { altura: 122, largura: 252 },
+    ],
+    [
+      'a tile menu held at 358 px by the style sheet asks for 360',
+      '?largura=400&altura=120&ajustarLargura',
+      { altura: 122, largura: 360 },
+    ],
     ['a content of 900 px asks for 600', '?largura=250&altura=900', { altura: 600 }],
   ]) {
     caso(nome, async () => {
-      const p = await abrir(`tests/contexto/paginas/banco-paineis.html${busca}`, { rotulo: 'painel-2', comandos: comandosDoPainel });
+      const p = await abrir(`tests/contexto/paginas/banco-paineis.html${busca}`, {
+        rotulo: 'painel-2',
+        comandos: comandosDoPainel,
+      });
       try {
         await p.pagina.waitForFunction(() => window.__pronto !== undefined, null, { timeout: 5000 });
         const pedidos = await p.pagina.evaluate(() => window.__pedidos);
-        igual(pedidos.map((x) => x[0]), [esperado], 'ajustar_painel');
+        igual(
+          pedidos.map((x) => x[0]),
+          [esperado],
+          'ajustar_painel',
+        );
         // Ready comes only after the first fit.
         const pronto = await p.pagina.evaluate(() => window.__pronto);
         if (!(pronto >= pedidos[0][1])) throw new Error(`pronto em ${pronto} ms, ajuste em ${pedidos[0][1]} ms`);
-        igual(await p.pagina.evaluate(() => document.documentElement.classList.contains('painel-pronto')), true, 'classe');
+        igual(
+          await p.pagina.evaluate(() => document.documentElement.classList.contains('painel-pronto')),
+          true,
+          'classe',
+        );
       } finally {
         await p.fechar();
       }
@@ -87,24 +106,36 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.waitForSelector('.cidade input');
       await p.pagina.fill('.cidade input', 'curitib');
       await p.pagina.waitForSelector('.resultados button');
-      igual(await p.pagina.locator('.resultados button').first().textContent(), 'Curitiba, PR, Brasil', 'primeiro resultado');
+      igual(
+        await p.pagina.locator('.resultados button').first().textContent(),
+        'Curitiba, PR, Brasil',
+        'primeiro resultado',
+      );
       await p.pagina.locator('.resultados button').first().click();
       await botao('Continuar').click();
       await p.pagina.waitForFunction(() => document.querySelector('h1')?.textContent === 'Como usar a barra');
       await botao('Concluir').click();
       await p.pagina.waitForSelector('.config-nav', { timeout: 5000 });
       const salvos = await p.chamadas('salvar_boas_vindas');
-      igual(salvos, [
-        { ajustes: { barraWindows: 'oculta' } },
-        { ajustes: { tamanho: 'grande' } },
-        { ajustes: { cidade: { nome: 'Curitiba', pais: 'BR', uf: 'PR', latitude: -25.4195, longitude: -49.2646 } } },
-        // 1500 px is too narrow for the two widest tiles of a large bar.
-        { ajustes: { concluir: true, widgetsSugeridos: ['relogio', 'clima'] } },
-      ], 'salvar_boas_vindas');
+      igual(
+        salvos,
+        [
+          { ajustes: { barraWindows: 'oculta' } },
+          { ajustes: { tamanho: 'grande' } },
+          { ajustes: { cidade: { nome: 'Curitiba', pais: 'BR', uf: 'PR', latitude: -25.4195, longitude: -49.2646 } } },
+          // 1500 px is too narrow for the two widest tiles of a large bar.
+          { ajustes: { concluir: true, widgetsSugeridos: ['relogio', 'clima'] } },
+        ],
+        'salvar_boas_vindas',
+      );
       igual(await p.pagina.evaluate(() => window.__registro.cidade.nome), 'Curitiba', 'cidade guardada');
       // The two tables came as their own chunks, loaded only now.
       const pedaços = await p.pagina.evaluate(() =>
-        performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()).filter((n) => /^(municipios|cidades-mundo)-/.test(n)).map((n) => n.split('-')[0]),
+        performance
+          .getEntriesByType('resource')
+          .map((e) => e.name.split('/').pop())
+          .filter((n) => /^(municipios|cidades-mundo)-/.test(n))
+          .map((n) => n.split('-')[0]),
       );
       igual(pedaços.sort(), ['cidades', 'municipios'], 'pedaços');
       igual(p.erros, [], 'erros da página');
@@ -130,7 +161,11 @@ export default function ({ caso, abrir, igual }) {
       igual(await p.pagina.evaluate(() => localStorage.getItem('velunor.config.aba')), 'cidade', 'aba lembrada');
       await p.pagina.fill('.cidade input', 'zurich');
       await p.pagina.waitForSelector('.resultados button');
-      igual(await p.pagina.locator('.resultados button').first().textContent(), 'Zürich, Zurich, Switzerland', 'inglês: só a tabela do mundo');
+      igual(
+        await p.pagina.locator('.resultados button').first().textContent(),
+        'Zürich, Zurich, Switzerland',
+        'inglês: só a tabela do mundo',
+      );
     } finally {
       await p.fechar();
     }
@@ -147,7 +182,11 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.setViewportSize({ width: 900, height: 580 });
       await p.pagina.waitForSelector('.galeria-cartao');
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1);
-      igual(await p.pagina.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Buscar widgets', 'foco na busca');
+      igual(
+        await p.pagina.evaluate(() => document.activeElement.getAttribute('aria-label')),
+        'Buscar widgets',
+        'foco na busca',
+      );
       await p.pagina.locator('.galeria-cartao[tabindex="0"]').focus();
       const primeiro = await p.pagina.evaluate(() => document.activeElement.dataset.id);
       await p.pagina.keyboard.press('End');
@@ -173,14 +212,20 @@ export default function ({ caso, abrir, igual }) {
         ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null }`,
     });
     try {
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, {
+        timeout: 5000,
+      });
       const [pedido] = await p.chamadas('ajustar_painel');
       const conteudo = await p.pagina.evaluate(() => {
         const c = document.querySelector('.painel-conteudo').getBoundingClientRect();
         return { altura: Math.ceil(c.height + 2), largura: Math.ceil(c.width + 2) };
       });
       igual(pedido, conteudo, 'ajustar_painel');
-      igual(await p.pagina.evaluate(() => document.querySelector('main.painel').className), 'painel painel-ajustavel painel-app painel-menu-widget', 'moldura');
+      igual(
+        await p.pagina.evaluate(() => document.querySelector('main.painel').className),
+        'painel painel-ajustavel painel-app painel-menu-widget',
+        'moldura',
+      );
       await p.pagina.keyboard.press('Escape');
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length > 0);
       igual(await p.chamadas('fechar_painel'), [{ esc: true }], 'Escape fecha uma vez');
@@ -200,7 +245,9 @@ export default function ({ caso, abrir, igual }) {
         salvar_opcoes_widget: () => new Promise((r) => setTimeout(() => r(null), 300)) }`,
     });
     try {
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, { timeout: 5000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, {
+        timeout: 5000,
+      });
       igual(await p.pagina.evaluate(() => document.activeElement.textContent), 'Voltar', 'foco no Voltar');
       const caixa = p.pagina.locator('.painel-opcoes-lista input[type="checkbox"]').first();
       await caixa.click();
@@ -208,7 +255,11 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.waitForTimeout(100);
       igual(await p.pagina.evaluate(() => window.__ponte.emitidos.length), 0, 'espera o salvamento');
       await p.pagina.waitForFunction(() => window.__ponte.emitidos.length > 0, null, { timeout: 3000 });
-      igual(await p.pagina.evaluate(() => window.__ponte.emitidos), [{ evento: 'painel-do-menu-widget', payload: { id: 'analogico', painel: 'barra-menu-analogico' }, alvo: null }], 'de volta ao menu');
+      igual(
+        await p.pagina.evaluate(() => window.__ponte.emitidos),
+        [{ evento: 'painel-do-menu-widget', payload: { id: 'analogico', painel: 'barra-menu-analogico' }, alvo: null }],
+        'de volta ao menu',
+      );
       igual(await p.chamadas('fechar_painel'), [], 'o painel não fecha');
       igual(p.erros, [], 'erros da página');
     } finally {

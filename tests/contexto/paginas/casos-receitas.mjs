@@ -24,10 +24,32 @@ export default function ({ caso, abrir, igual }) {
         igual(await cartao.locator('.galeria-nome').textContent(), busca, 'nome no cartão');
         await cartao.click();
       }
-      igual(await p.chamadas('salvar_widgets'), ids.map((id) => ({ widgets: [id] })), 'salvar_widgets');
+      igual(
+        await p.chamadas('salvar_widgets'),
+        ids.map((id) => ({ widgets: [id] })),
+        'salvar_widgets',
+      );
       // Other previews (the money widgets) read their public services; these need a key first.
-      const comChave = ['github', 'linear', 'resend', 'supabase', 'deepseek', 'stripe', 'paddle', 'polar', 'dodo', 'gumroad', 'lemonsqueezy', 'plausible', 'dub'];
-      igual((await p.chamadas('widget_http')).filter((c) => comChave.includes(c.widget)), [], 'nada lido sem chave');
+      const comChave = [
+        'github',
+        'linear',
+        'resend',
+        'supabase',
+        'deepseek',
+        'stripe',
+        'paddle',
+        'polar',
+        'dodo',
+        'gumroad',
+        'lemonsqueezy',
+        'plausible',
+        'dub',
+      ];
+      igual(
+        (await p.chamadas('widget_http')).filter((c) => comChave.includes(c.widget)),
+        [],
+        'nada lido sem chave',
+      );
       igual(await p.chamadas('shopify_pedidos'), [], 'a loja não é lida sem chave');
       igual(p.erros, [], 'erros da página');
     } finally {
@@ -42,11 +64,21 @@ export default function ({ caso, abrir, igual }) {
         abrir_painel: () => null, focar_barra: () => null, fechar_painel: () => null, segredo_existe: () => false }`,
     });
     try {
-      await p.pagina.waitForFunction(() => document.querySelectorAll('.conectar-ladrilho, .ladrilho-indisponivel').length === 3, null, { timeout: 5000 });
-      const textos = await p.pagina.evaluate(() =>
-        [...document.querySelectorAll('.conectar-ladrilho, .ladrilho-indisponivel')].map((e) => e.textContent.replace(/\s+/g, ' ').trim()).sort(),
+      await p.pagina.waitForFunction(
+        () => document.querySelectorAll('.conectar-ladrilho, .ladrilho-indisponivel').length === 3,
+        null,
+        { timeout: 5000 },
       );
-      igual(textos, ['GitHub: avisosConectar', 'Receita totalConecte uma loja', 'Receita: ShopifyConectar'].sort(), 'ladrilhos');
+      const textos = await p.pagina.evaluate(() =>
+        [...document.querySelectorAll('.conectar-ladrilho, .ladrilho-indisponivel')]
+          .map((e) => e.textContent.replace(/\s+/g, ' ').trim())
+          .sort(),
+      );
+      igual(
+        textos,
+        ['GitHub: avisosConectar', 'Receita totalConecte uma loja', 'Receita: ShopifyConectar'].sort(),
+        'ladrilhos',
+      );
       igual(await p.chamadas('widget_http'), [], 'nada lido sem chave');
       igual(await p.chamadas('shopify_pedidos'), [], 'a loja não é lida sem chave');
       igual(p.erros, [], 'erros da página');

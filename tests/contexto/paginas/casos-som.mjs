@@ -36,11 +36,17 @@ const seis = ['volume', 'microfone', 'mixer', 'midia', 'midia-capa', 'midia-linh
 
 export default function registrar({ caso, abrir, igual }) {
   caso('sound tiles on the bar: the wheel turns the volume and leaves the bar where it is', async () => {
-    const p = await abrir('web/index.html', { comandos: comandos('volume', [...seis, 'relogio', 'relogios-mundo', 'calculadora', 'notas']) });
+    const p = await abrir('web/index.html', {
+      comandos: comandos('volume', [...seis, 'relogio', 'relogios-mundo', 'calculadora', 'notas']),
+    });
     try {
-      await p.pagina.waitForFunction(() => document.querySelector('.ladrilho.volume') && document.querySelector('.ladrilho.midia-linha'), null, {
-        timeout: 8000,
-      });
+      await p.pagina.waitForFunction(
+        () => document.querySelector('.ladrilho.volume') && document.querySelector('.ladrilho.midia-linha'),
+        null,
+        {
+          timeout: 8000,
+        },
+      );
       const vista = await p.pagina.evaluate(() => ({
         volume: document.querySelector('.ladrilho.volume .ladrilho-valor').textContent,
         microfone: document.querySelector('.microfone-interruptor .ladrilho-valor').textContent,
@@ -50,7 +56,11 @@ export default function registrar({ caso, abrir, igual }) {
         linha: document.querySelector('.ladrilho.midia-linha .midia-tempo') !== null,
         capa: document.querySelectorAll('.ladrilho.midia-capa .controle-ladrilho').length,
       }));
-      igual(vista, { volume: '40%', microfone: '80%', mixer: 2, midia: 'Canção de teste', controles: 3, linha: true, capa: 1 }, 'ladrilhos');
+      igual(
+        vista,
+        { volume: '40%', microfone: '80%', mixer: 2, midia: 'Canção de teste', controles: 3, linha: true, capa: 1 },
+        'ladrilhos',
+      );
       const barra = await p.pagina.evaluate(() => {
         const b = document.querySelector('.barra');
         b.scrollLeft = 0;
@@ -59,19 +69,30 @@ export default function registrar({ caso, abrir, igual }) {
       const caixa = await p.pagina.locator('.ladrilho.volume').boundingBox();
       await p.pagina.mouse.move(caixa.x + caixa.width / 2, caixa.y + caixa.height / 2);
       await p.pagina.mouse.wheel(0, -100);
-      await p.pagina.waitForFunction(() => document.querySelector('.ladrilho.volume .ladrilho-valor').textContent === '42%', null, { timeout: 3000 });
+      await p.pagina.waitForFunction(
+        () => document.querySelector('.ladrilho.volume .ladrilho-valor').textContent === '42%',
+        null,
+        { timeout: 3000 },
+      );
       igual(await p.chamadas('volume_definir'), [{ nivel: 42, mudo: false }], 'pedido da roda');
       await p.pagina.waitForTimeout(300);
-      if (barra) igual(await p.pagina.evaluate(() => document.querySelector('.barra').scrollLeft), 0, 'a barra não rolou');
+      if (barra)
+        igual(await p.pagina.evaluate(() => document.querySelector('.barra').scrollLeft), 0, 'a barra não rolou');
       // The tile's fill follows the level.
-      const fracao = await p.pagina.evaluate(() => getComputedStyle(document.querySelector('.volume-roda')).getPropertyValue('--volume-fracao'));
+      const fracao = await p.pagina.evaluate(() =>
+        getComputedStyle(document.querySelector('.volume-roda')).getPropertyValue('--volume-fracao'),
+      );
       igual(fracao.trim(), '0.42', 'preenchimento');
       // The microphone unplugged: the next read finds none and the switch gives way to an inert tile.
       await p.pagina.evaluate(() => (window.__semMicrofone = true));
       await p.pagina.waitForSelector('.ladrilho.microfone.ladrilho-indisponivel', { timeout: 5000 });
       const semMicrofone = await p.pagina.evaluate(() => {
         const l = document.querySelector('.ladrilho.microfone');
-        return [l.title, l.querySelector('.ladrilho-rotulo').textContent, document.querySelector('.microfone-interruptor') !== null];
+        return [
+          l.title,
+          l.querySelector('.ladrilho-rotulo').textContent,
+          document.querySelector('.microfone-interruptor') !== null,
+        ];
       });
       igual(semMicrofone, ['Nenhum microfone encontrado', 'Microfone', false], 'sem microfone');
       igual(p.erros, [], 'erros da página');
@@ -85,10 +106,20 @@ export default function registrar({ caso, abrir, igual }) {
     try {
       await p.pagina.waitForSelector('.volume-barra', { timeout: 8000 });
       await p.pagina.waitForSelector('.mixer-linha', { timeout: 5000 });
-      const secoes = await p.pagina.evaluate(() => [...document.querySelectorAll('.painel-secao-titulo')].map((x) => x.textContent));
+      const secoes = await p.pagina.evaluate(() =>
+        [...document.querySelectorAll('.painel-secao-titulo')].map((x) => x.textContent),
+      );
       igual(secoes, ['Apps', 'Saída de som'], 'seções');
-      igual(await p.pagina.evaluate(() => document.querySelector('.mixer-nome').textContent), 'Sons do sistema', 'sons do sistema');
-      igual(await p.pagina.evaluate(() => document.querySelector('.painel-rodape')?.textContent), 'Configurações de som', 'rodapé');
+      igual(
+        await p.pagina.evaluate(() => document.querySelector('.mixer-nome').textContent),
+        'Sons do sistema',
+        'sons do sistema',
+      );
+      igual(
+        await p.pagina.evaluate(() => document.querySelector('.painel-rodape')?.textContent),
+        'Configurações de som',
+        'rodapé',
+      );
       const b = await p.pagina.locator('.volume-barra').boundingBox();
       const y = b.y + b.height / 2;
       await p.pagina.mouse.move(b.x + b.width * 0.1, y);
@@ -96,13 +127,19 @@ export default function registrar({ caso, abrir, igual }) {
       for (let i = 2; i <= 6; i++) await p.pagina.mouse.move(b.x + b.width * (i / 10), y);
       await p.pagina.mouse.up();
       igual((await p.chamadas('volume_definir')).length, 1, 'um pedido durante o arrasto');
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('volume_definir').length >= 2, null, { timeout: 4000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('volume_definir').length >= 2, null, {
+        timeout: 4000,
+      });
       await p.pagina.waitForTimeout(1300);
       const pedidos = await p.chamadas('volume_definir');
       const final = await p.pagina.evaluate(() => Number(document.querySelector('.volume-barra').value));
       igual(pedidos.length, 2, `pedidos ${JSON.stringify(pedidos)}`);
       igual(pedidos[1].nivel, final, 'último nível');
-      igual(await p.pagina.evaluate(() => document.querySelector('.volume-nivel').textContent), `${final}%`, 'nível mostrado');
+      igual(
+        await p.pagina.evaluate(() => document.querySelector('.volume-nivel').textContent),
+        `${final}%`,
+        'nível mostrado',
+      );
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
@@ -124,7 +161,9 @@ export default function registrar({ caso, abrir, igual }) {
       igual(v.tempos[1], '3:05', 'duração');
       igual(v.botoes, ['Anterior', 'Pausar', 'Próxima'], 'botões');
       await p.pagina.locator('.midia-botoes .painel-botao-primario').click();
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('midia_comando').length === 1, null, { timeout: 3000 });
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('midia_comando').length === 1, null, {
+        timeout: 3000,
+      });
       igual(await p.chamadas('midia_comando'), [{ acao: 'alternar' }], 'comando');
       igual(p.erros, [], 'erros da página');
     } finally {

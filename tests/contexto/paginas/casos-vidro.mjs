@@ -11,7 +11,7 @@ function lerPng(png) {
   if (png[24] !== 8 || (tipo !== 2 && tipo !== 6) || png[28] !== 0) throw new Error('PNG fora do esperado');
   const canais = tipo === 6 ? 4 : 3;
   const partes = [];
-  for (let i = 8; i < png.length; ) {
+  for (let i = 8; i < png.length;) {
     const n = png.readUInt32BE(i);
     if (png.toString('latin1', i + 4, i + 8) === 'IDAT') partes.push(png.subarray(i + 8, i + 8 + n));
     i += 12 + n;
@@ -27,8 +27,17 @@ function lerPng(png) {
       const b = y > 0 ? px[(y - 1) * linha + x] : 0;
       const c = x >= canais && y > 0 ? px[(y - 1) * linha + x - canais] : 0;
       const p = a + b - c;
-      const pred = [0, a, b, Math.floor((a + b) / 2),
-        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c][filtro];
+      const pred = [
+        0,
+        a,
+        b,
+        Math.floor((a + b) / 2),
+        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c)
+          ? a
+          : Math.abs(p - b) <= Math.abs(p - c)
+            ? b
+            : c,
+      ][filtro];
       px[y * linha + x] = (v + pred) & 0xff;
     }
   }
@@ -104,7 +113,9 @@ export default function registrar({ caso, abrir, igual }) {
       try {
         await p.pagina.waitForSelector('.barra.com-vidro > canvas.vidro', { timeout: 10000 });
         // The tiles' texts and icons would hide the glass under them.
-        await p.pagina.addStyleTag({ content: '.barra .ladrilho *, .barra .iniciar *, .barra .app * { visibility: hidden !important; }' });
+        await p.pagina.addStyleTag({
+          content: '.barra .ladrilho *, .barra .iniciar *, .barra .app * { visibility: hidden !important; }',
+        });
         await p.pagina.waitForTimeout(300);
         const g = await p.pagina.evaluate(() => {
           const canvas = document.querySelector('canvas.vidro').getBoundingClientRect();
@@ -112,28 +123,36 @@ export default function registrar({ caso, abrir, igual }) {
             .map((e) => e.getBoundingClientRect())
             .filter((r) => r.width >= 8 && r.height >= 1);
           const raio = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--raio-ladrilho')) || 10;
-          return { canvas: { x: canvas.x, y: canvas.y, w: canvas.width, h: canvas.height },
-            caixas: caixas.map((r) => ({ x: r.x, y: r.y, w: r.width, h: r.height })), raio };
+          return {
+            canvas: { x: canvas.x, y: canvas.y, w: canvas.width, h: canvas.height },
+            caixas: caixas.map((r) => ({ x: r.x, y: r.y, w: r.width, h: r.height })),
+            raio,
+          };
         });
         if (g.caixas.length === 0) throw new Error('nenhum ladrilho na barra');
         const y = Math.round(g.canvas.y + g.canvas.h / 2);
         const longe = (x) => g.caixas.every((c) => x < c.x - 12 || x > c.x + c.w + 12);
         // Outside the tiles, away from the frame's split (the canvas's middle) by more than the frost's reach.
-        const foraEsq = [...Array(Math.floor(g.canvas.w * 0.4)).keys()].map((i) => Math.round(g.canvas.x) + 12 + i).find(longe);
-        const foraDir = [...Array(Math.floor(g.canvas.w * 0.4)).keys()].map((i) => Math.round(g.canvas.x + g.canvas.w) - 12 - i).find(longe);
+        const foraEsq = [...Array(Math.floor(g.canvas.w * 0.4)).keys()]
+          .map((i) => Math.round(g.canvas.x) + 12 + i)
+          .find(longe);
+        const foraDir = [...Array(Math.floor(g.canvas.w * 0.4)).keys()]
+          .map((i) => Math.round(g.canvas.x + g.canvas.w) - 12 - i)
+          .find(longe);
         const tela = lerPng(await p.pagina.screenshot());
         const perto = (atual, esperado, oque) => {
-          if (atual.some((v, i) => Math.abs(v - esperado[i]) > 3)) throw new Error(`${oque}: esperado ${esperado}, veio ${atual}`);
+          if (atual.some((v, i) => Math.abs(v - esperado[i]) > 3))
+            throw new Error(`${oque}: esperado ${esperado}, veio ${atual}`);
         };
         const c255 = (c) => c.map((v) => v / 255);
-        if (foraEsq !== undefined) perto(tela.cor(foraEsq, y), esperadaFora(c255(esquerda), tinta), `fora, à esquerda (x=${foraEsq})`);
-        if (foraDir !== undefined) perto(tela.cor(foraDir, y), esperadaFora(c255(direita), tinta), `fora, à direita (x=${foraDir})`);
+        if (foraEsq !== undefined)
+          perto(tela.cor(foraEsq, y), esperadaFora(c255(esquerda), tinta), `fora, à esquerda (x=${foraEsq})`);
+        if (foraDir !== undefined)
+          perto(tela.cor(foraDir, y), esperadaFora(c255(direita), tinta), `fora, à direita (x=${foraDir})`);
         if (foraEsq === undefined && foraDir === undefined) throw new Error('nenhum ponto da barra fora dos ladrilhos');
         // Inside the widest tile wholly on one side of the split, halfway down, 6 px in from its left edge.
         const meio = g.canvas.x + g.canvas.w / 2;
-        const ladrilho = g.caixas
-          .filter((c) => c.x + c.w < meio - 12 || c.x > meio + 12)
-          .sort((a, b) => b.w - a.w)[0];
+        const ladrilho = g.caixas.filter((c) => c.x + c.w < meio - 12 || c.x > meio + 12).sort((a, b) => b.w - a.w)[0];
         if (ladrilho) {
           const px = Math.round(ladrilho.x + 6);
           const py = Math.round(ladrilho.y + ladrilho.h / 2);

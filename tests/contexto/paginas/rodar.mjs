@@ -28,7 +28,11 @@ await build({
     outDir: saida,
     emptyOutDir: true,
     rollupOptions: {
-      input: { app: join(raiz, 'web/index.html'), banco: join(raiz, 'tests/contexto/paginas/banco.html'), ...bancosExtras },
+      input: {
+        app: join(raiz, 'web/index.html'),
+        banco: join(raiz, 'tests/contexto/paginas/banco.html'),
+        ...bancosExtras,
+      },
     },
   },
 });
@@ -80,7 +84,11 @@ const browser = navegador.browser();
 async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark', antes = null } = {}) {
   if (!browser && escala !== 1) throw new Error('sem navegador para uma escala própria');
   const contexto = browser
-    ? await browser.newContext({ deviceScaleFactor: escala, colorScheme: esquema, viewport: { width: 1000, height: 200 } })
+    ? await browser.newContext({
+        deviceScaleFactor: escala,
+        colorScheme: esquema,
+        viewport: { width: 1000, height: 200 },
+      })
     : navegador;
   const pagina = await contexto.newPage();
   const erros = [];
@@ -127,7 +135,11 @@ for (const [rotulo, classe, seletor] of [
     try {
       await p.pagina.waitForSelector(`#root ${seletor}`, { state: 'attached', timeout: 5000 });
       // A panel adds "painel-pronto" once it has reported ready.
-      igual(await p.pagina.evaluate(() => document.documentElement.className.replace(' painel-pronto', '')), classe, 'classe');
+      igual(
+        await p.pagina.evaluate(() => document.documentElement.className.replace(' painel-pronto', '')),
+        classe,
+        'classe',
+      );
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
@@ -156,7 +168,11 @@ caso('language falls back to Portuguese; English switches lang and texts', async
   });
   try {
     await p.pagina.waitForSelector('main.config');
-    igual(await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]), ['pt-BR', 'Passo 1 de 4'], 'pt');
+    igual(
+      await p.pagina.evaluate(() => [document.documentElement.lang, document.querySelector('main p').textContent]),
+      ['pt-BR', 'Passo 1 de 4'],
+      'pt',
+    );
     await p.pagina.evaluate(() => window.__ponte.dispararEvento('config', { idioma: 'en' }));
     await p.pagina.waitForFunction(() => document.documentElement.lang === 'en');
     igual(await p.pagina.evaluate(() => document.querySelector('main p').textContent), 'Step 1 of 4', 'en');
@@ -201,7 +217,18 @@ for (const escala of [1.25, 1.5]) {
         return (r.left + r.right) / 2;
       });
       const [chamada] = await p.chamadas('abrir_painel');
-      igual(chamada, { widget: 'com-painel', centro: Math.round(centroCss * escala), largura: 280, altura: 200, olhada: false, menuApp: null }, 'abrir_painel');
+      igual(
+        chamada,
+        {
+          widget: 'com-painel',
+          centro: Math.round(centroCss * escala),
+          largura: 280,
+          altura: 200,
+          olhada: false,
+          menuApp: null,
+        },
+        'abrir_painel',
+      );
     } finally {
       await p.fechar();
     }
@@ -227,12 +254,20 @@ caso('Escape gives the focus back to the tile that opened the panel with the key
   try {
     await p.pagina.waitForSelector('#t-com-painel button');
     await p.pagina.keyboard.press('Tab');
-    igual(await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id), 't-com-painel', 'foco inicial');
+    igual(
+      await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id),
+      't-com-painel',
+      'foco inicial',
+    );
     await p.pagina.keyboard.press('Enter');
     await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('abrir_painel').length === 1);
     await p.pagina.evaluate(() => document.activeElement.blur());
     const devolvido = await p.pagina.evaluate(() => window.__banco.devolverFoco(true));
-    igual(await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id), 't-com-painel', 'foco devolvido');
+    igual(
+      await p.pagina.evaluate(() => document.activeElement.closest('.widget-casca')?.id),
+      't-com-painel',
+      'foco devolvido',
+    );
     igual(typeof devolvido, 'string', 'elemento devolvido');
     igual((await p.chamadas('focar_barra')).length, 1, 'focar_barra');
     // Opened with the mouse: nothing to give back.
@@ -282,7 +317,9 @@ caso('menu keys wrap around and Escape closes the panel', async () => {
   }
 });
 
-for (const nome of readdirSync(aqui).filter((n) => /^casos-.+\.mjs$/.test(n)).sort()) {
+for (const nome of readdirSync(aqui)
+  .filter((n) => /^casos-.+\.mjs$/.test(n))
+  .sort()) {
   const modulo = await import(new URL(nome, import.meta.url).href);
   modulo.default({ caso, abrir, igual, padrao });
 }

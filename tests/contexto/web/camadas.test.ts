@@ -32,7 +32,8 @@ function pastaDe(arquivo: string): string {
 function alvo(de: string, spec: string): string | null {
   if (!spec.startsWith('.')) return null;
   const base = resolve(dirname(de), spec);
-  for (const s of ['', '.ts', '.tsx', '/index.ts', '/index.tsx']) if (existsSync(base + s) && statSync(base + s).isFile()) return base + s;
+  for (const s of ['', '.ts', '.tsx', '/index.ts', '/index.tsx'])
+    if (existsSync(base + s) && statSync(base + s).isFile()) return base + s;
   return base;
 }
 

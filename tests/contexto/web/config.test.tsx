@@ -116,7 +116,9 @@ describe('useConfig', () => {
     await esperar();
     expect(falha).toBe('disco cheio');
     expect(atual[0]?.tema).toBe('escuro');
-    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'config', nivel: 'aviso', msg: 'salvar_config: disco cheio' }]);
+    expect(ponte.chamadasDe('widget_log')).toEqual([
+      { widget: 'config', nivel: 'aviso', msg: 'salvar_config: disco cheio' },
+    ]);
   });
 
   it('a non-optimistic save shows the record only after the back end accepted it', async () => {

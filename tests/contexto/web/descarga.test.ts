@@ -1,7 +1,13 @@
 // The window's last writes before it closes: what waits is started first, what is under way is
 // then waited for, a focused field commits, and a failed write is reported, not dropped.
 import { invoke } from '../../../web/src/ponte';
-import { aoDescarregar, descarregar, instalarDescarga, msEsperaTeclas, teclasVistas } from '../../../web/src/ponte/descarga';
+import {
+  aoDescarregar,
+  descarregar,
+  instalarDescarga,
+  msEsperaTeclas,
+  teclasVistas,
+} from '../../../web/src/ponte/descarga';
 import { prepararPonte } from './ajuda';
 
 describe('descarregar', () => {
@@ -62,9 +68,13 @@ describe('descarregar', () => {
 
   it('waits for every save already sent through the bridge, refused ones too, and not for other calls', async () => {
     const respostas: (() => void)[] = [];
-    const tarde = (valor: unknown, falha = false) => () =>
-      new Promise((ok, erro) => respostas.push(() => (falha ? erro('disco cheio') : ok(valor))));
-    prepararPonte({ comandos: { salvar_config: tarde(null), salvar_opcoes_widget: tarde(null, true), bateria: tarde(1) } });
+    const tarde =
+      (valor: unknown, falha = false) =>
+      () =>
+        new Promise((ok, erro) => respostas.push(() => (falha ? erro('disco cheio') : ok(valor))));
+    prepararPonte({
+      comandos: { salvar_config: tarde(null), salvar_opcoes_widget: tarde(null, true), bateria: tarde(1) },
+    });
     const salvou = invoke('salvar_config', { config: {} });
     const recusou = invoke('salvar_opcoes_widget', { widget: 'notas', mudancas: {} }).catch((e: unknown) => e);
     void invoke('bateria');

@@ -137,12 +137,12 @@ describe('number formats', () => {
 
   it('formats in the format locale', () => {
     usarIdioma('pt-BR');
-    expect([formatarUmaCasa(2), formatarInteiro(1234.6), formatarGigabytes(1.5 * 1024 ** 3), formatarPorcento(49.5)]).toEqual([
-      '2,0',
-      '1.235',
-      '1,5 GB',
-      '50%',
-    ]);
+    expect([
+      formatarUmaCasa(2),
+      formatarInteiro(1234.6),
+      formatarGigabytes(1.5 * 1024 ** 3),
+      formatarPorcento(49.5),
+    ]).toEqual(['2,0', '1.235', '1,5 GB', '50%']);
     usarIdioma('en');
     expect([formatarUmaCasa(2.25), formatarInteiro(1234), formatarPorcento(-0.2)]).toEqual(['2.3', '1,234', '0%']);
   });
@@ -179,7 +179,9 @@ describe('dictionaries', () => {
 
   it('keeps placeholders the same in both languages', () => {
     const nomes = (t: string) => [...t.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort();
-    const diferentes = Object.entries(en).filter(([k, t]) => nomes(t!).join() !== nomes((ptBR as Record<string, string>)[k]).join());
+    const diferentes = Object.entries(en).filter(
+      ([k, t]) => nomes(t!).join() !== nomes((ptBR as Record<string, string>)[k]).join(),
+    );
     expect(diferentes).toEqual([]);
   });
 });

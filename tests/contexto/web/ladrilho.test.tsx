@@ -44,7 +44,17 @@ const Painel = () => <p>painel</p>;
 const config: Configuracao = {};
 
 function caixa(el: Element, left: number, right: number) {
-  vi.spyOn(el, 'getBoundingClientRect').mockReturnValue({ left, right, top: 0, bottom: 40, width: right - left, height: 40, x: left, y: 0, toJSON() {} } as DOMRect);
+  vi.spyOn(el, 'getBoundingClientRect').mockReturnValue({
+    left,
+    right,
+    top: 0,
+    bottom: 40,
+    width: right - left,
+    height: 40,
+    x: left,
+    y: 0,
+    toJSON() {},
+  } as DOMRect);
 }
 
 describe('tile shell', () => {
@@ -54,19 +64,24 @@ describe('tile shell', () => {
     const { el } = montar(<LadrilhoWidget widget={w} config={config} menuAberto={false} />);
     const botao = el.querySelector<HTMLButtonElement>('button.widget-botao')!;
     const id = botao.id;
-    expect([botao.getAttribute('aria-label'), botao.getAttribute('aria-labelledby')]).toEqual(['Teste', `${id} ${id}-valor`]);
-    expect(el.querySelector(`#${CSS.escape(id)}-valor`)?.classList.contains('conteudo-do-ladrilho')).toBe(true);
-    expect([botao.getAttribute('aria-haspopup'), botao.getAttribute('aria-expanded'), botao.getAttribute('aria-keyshortcuts')]).toEqual([
-      'menu',
-      'false',
-      'Shift+F10',
+    expect([botao.getAttribute('aria-label'), botao.getAttribute('aria-labelledby')]).toEqual([
+      'Teste',
+      `${id} ${id}-valor`,
     ]);
+    expect(el.querySelector(`#${CSS.escape(id)}-valor`)?.classList.contains('conteudo-do-ladrilho')).toBe(true);
+    expect([
+      botao.getAttribute('aria-haspopup'),
+      botao.getAttribute('aria-expanded'),
+      botao.getAttribute('aria-keyshortcuts'),
+    ]).toEqual(['menu', 'false', 'Shift+F10']);
     // A tile that opens a panel shows no tooltip.
     expect(el.querySelector('.ladrilho')?.hasAttribute('title')).toBe(false);
     caixa(botao, 100, 200);
     act(() => botao.click());
     await esperar();
-    expect(ponte.chamadasDe('abrir_painel')).toEqual([{ widget: 'teste', centro: 150, largura: 300, altura: 200, olhada: false, menuApp: null }]);
+    expect(ponte.chamadasDe('abrir_painel')).toEqual([
+      { widget: 'teste', centro: 150, largura: 300, altura: 200, olhada: false, menuApp: null },
+    ]);
   });
 
   it('gives a bar view the open function and lets it choose the element', async () => {
@@ -87,12 +102,26 @@ describe('tile shell', () => {
     const ponte = prepararPonte({ comandos: { abrir_painel: () => null } });
     const agir = vi.fn();
     const Compacto = () => (
-      <Ladrilho rotulo="Timer" comControles valorAcessivel="5:00" valor={<ControleLadrilho className="tocar" onClick={agir} aria-label="Começar" />} />
+      <Ladrilho
+        rotulo="Timer"
+        comControles
+        valorAcessivel="5:00"
+        valor={<ControleLadrilho className="tocar" onClick={agir} aria-label="Começar" />}
+      />
     );
-    const { el } = montar(<LadrilhoWidget widget={definicao({ Painel, Compacto, painelNoLadrilho: true })} config={config} menuAberto={false} />);
+    const { el } = montar(
+      <LadrilhoWidget
+        widget={definicao({ Painel, Compacto, painelNoLadrilho: true })}
+        config={config}
+        menuAberto={false}
+      />,
+    );
     const abre = el.querySelector<HTMLButtonElement>('.widget-abre')!;
     const controle = el.querySelector<HTMLButtonElement>('.controle-ladrilho')!;
-    expect([abre.getAttribute('aria-label'), abre.getAttribute('aria-keyshortcuts')]).toEqual(['Teste, 5:00', 'ArrowLeft ArrowRight Shift+F10']);
+    expect([abre.getAttribute('aria-label'), abre.getAttribute('aria-keyshortcuts')]).toEqual([
+      'Teste, 5:00',
+      'ArrowLeft ArrowRight Shift+F10',
+    ]);
     expect([controle.type, controle.tabIndex, controle.getAttribute('aria-label')]).toEqual(['button', -1, 'Começar']);
     act(() => controle.click());
     await esperar();
@@ -137,7 +166,9 @@ describe('tile shell', () => {
     expect(quebrado.getAttribute('title')).toBe('Quebra teve um erro e foi desligado.');
     expect(quebrado.textContent).toBe('Quebra');
     expect(quebrado.querySelector('svg.icone')).not.toBeNull();
-    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'quebra', nivel: 'erro', msg: 'tela quebrou: sem dados' }]);
+    expect(ponte.chamadasDe('widget_log')).toEqual([
+      { widget: 'quebra', nivel: 'erro', msg: 'tela quebrou: sem dados' },
+    ]);
     expect(el.textContent).toContain('10:00');
   });
 });
@@ -159,10 +190,14 @@ describe('panels next to the bar', () => {
   });
 
   it('logs a refused opening under the panel area', async () => {
-    const ponte = prepararPonte({ comandos: { abrir_painel: () => Promise.reject('widget inválido'), widget_log: () => null } });
+    const ponte = prepararPonte({
+      comandos: { abrir_painel: () => Promise.reject('widget inválido'), widget_log: () => null },
+    });
     abrirPainelNoLadrilho('xyz', document.body, 280, 200);
     await esperar();
-    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'painel', nivel: 'aviso', msg: 'abrir xyz: widget inválido' }]);
+    expect(ponte.chamadasDe('widget_log')).toEqual([
+      { widget: 'painel', nivel: 'aviso', msg: 'abrir xyz: widget inválido' },
+    ]);
   });
 
   it('gives the focus back only after an Escape, once, and not into an edited strip', async () => {
@@ -263,12 +298,19 @@ describe('menu items', () => {
     expect(itensAlternarZerar({ ...c, correndo: false })[0].agir).toBe(c.comecar);
     const w = definicao({});
     expect(acoesDeConta(null, 'x', w, config)).toEqual([]);
-    expect(acoesDeConta(false, 'github-avisos', w, config)).toMatchObject([{ id: 'conectar', painel: 'github-avisos', icone: 'cadeado' }]);
-    expect(acoesDeConta(true, 'x', w, config, 'https://github.com').map((i) => i.id)).toEqual(['atualizar', 'abrir-servico']);
+    expect(acoesDeConta(false, 'github-avisos', w, config)).toMatchObject([
+      { id: 'conectar', painel: 'github-avisos', icone: 'cadeado' },
+    ]);
+    expect(acoesDeConta(true, 'x', w, config, 'https://github.com').map((i) => i.id)).toEqual([
+      'atualizar',
+      'abrir-servico',
+    ]);
   });
 
   it('copy-and-refresh items follow the reading; refresh re-reads past the cache and tells every window', async () => {
-    const ponte = prepararPonte({ comandos: { widget_http: () => ({ corpo: '{"v":5.5}', obtidoEm: 1, antigo: false, erro: null }) } });
+    const ponte = prepararPonte({
+      comandos: { widget_http: () => ({ corpo: '{"v":5.5}', obtidoEm: 1, antigo: false, erro: null }) },
+    });
     const w = definicao({ buscar: (ctx) => ctx.json('https://x/', { validadeSeg: 60 }) });
     let itens: ReturnType<ReturnType<typeof acoesCopiarERecarregar>> = [];
     const usar = acoesCopiarERecarregar((d) => `R$ ${(d as { v: number }).v}`);
@@ -327,7 +369,9 @@ describe('menu items', () => {
     expect(foco()).toBe('d');
     tecla('Home');
     expect(foco()).toBe('a');
-    expect([...el.querySelectorAll('[role=menuitem]')].map((b) => (b as HTMLElement).tabIndex).slice(0, 4)).toEqual([0, -1, -1, -1]);
+    expect([...el.querySelectorAll('[role=menuitem]')].map((b) => (b as HTMLElement).tabIndex).slice(0, 4)).toEqual([
+      0, -1, -1, -1,
+    ]);
     const clique = vi.fn();
     el.querySelector('#a')!.addEventListener('click', clique);
     tecla('Enter');

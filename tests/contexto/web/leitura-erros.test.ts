@@ -148,17 +148,30 @@ describe('what the user sees', () => {
 
   it('the long text names the service and picks the service-specific wording', () => {
     expect(apresentarErro('stripe', 'Stripe', 'o servidor respondeu 503').texto).toContain('Stripe');
-    const recursos = new Set(['shopify', 'plausible', 'youtube', 'acoes', 'outlook', 'github'].map((s) => apresentarErro(s, 'N', 'o servidor respondeu 404').texto));
+    const recursos = new Set(
+      ['shopify', 'plausible', 'youtube', 'acoes', 'outlook', 'github'].map(
+        (s) => apresentarErro(s, 'N', 'o servidor respondeu 404').texto,
+      ),
+    );
     expect(recursos.size).toBe(6);
-    expect(apresentarErro('acoes-eua', 'N', 'símbolo não encontrado').texto).toBe(apresentarErro('acoes', 'N', 'o servidor respondeu 404').texto);
-    const limites = new Set(['youtube', 'x', 'github'].map((s) => apresentarErro(s, 'N', 'o servidor respondeu 429').texto));
+    expect(apresentarErro('acoes-eua', 'N', 'símbolo não encontrado').texto).toBe(
+      apresentarErro('acoes', 'N', 'o servidor respondeu 404').texto,
+    );
+    const limites = new Set(
+      ['youtube', 'x', 'github'].map((s) => apresentarErro(s, 'N', 'o servidor respondeu 429').texto),
+    );
     expect(limites.size).toBe(3);
-    expect(apresentarErro('x', 'X', 'o servidor respondeu 402').texto).not.toBe(apresentarErro('x', 'X', 'o servidor respondeu 429').texto);
+    expect(apresentarErro('x', 'X', 'o servidor respondeu 402').texto).not.toBe(
+      apresentarErro('x', 'X', 'o servidor respondeu 429').texto,
+    );
   });
 
   it('speaks English', () => {
     en();
-    expect(apresentarErro('gmail', 'Gmail', 'conta não conectada')).toMatchObject({ curto: 'Sign in again', acao: 'login' });
+    expect(apresentarErro('gmail', 'Gmail', 'conta não conectada')).toMatchObject({
+      curto: 'Sign in again',
+      acao: 'login',
+    });
     expect(apresentarErro('clima', 'Weather', 'sem conexão').texto).toContain('Weather');
   });
 
@@ -167,7 +180,11 @@ describe('what the user sees', () => {
     ['x', 'o login não foi concluído a tempo', 'O login não foi concluído a tempo. Tente de novo.'],
     ['gmail', 'o login não foi concluído a tempo', 'Não foi possível conectar agora. Tente de novo.'],
     ['gmail', 'oauth: algo', 'Não foi possível conectar agora. Tente de novo.'],
-    ['gmail', 'a conexão de contas ainda não está disponível nesta versão', 'A conexão de contas ainda não está disponível nesta versão.'],
+    [
+      'gmail',
+      'a conexão de contas ainda não está disponível nesta versão',
+      'A conexão de contas ainda não está disponível nesta versão.',
+    ],
     ['gmail', 'recusado (401)', apresentarErroTexto('gmail', 'recusado (401)')],
   ])('sign-in failure of %s with %s', (servico, erro, texto) => {
     expect(textoDoErroDeLogin(servico, 'Serviço', erro)).toBe(texto);

@@ -17,7 +17,12 @@ afterEach(() => {
 });
 
 type Buscar = (ctx: ContextoBusca) => Promise<unknown>;
-const widget = (buscar: Buscar, extra: Record<string, unknown> = {}) => ({ id: 'clima', opcoesPadrao: {}, buscar, ...extra });
+const widget = (buscar: Buscar, extra: Record<string, unknown> = {}) => ({
+  id: 'clima',
+  opcoesPadrao: {},
+  buscar,
+  ...extra,
+});
 
 let leitura: Leitura;
 function Leitor({ w, config, ativo }: { w: ReturnType<typeof widget>; config: Configuracao; ativo?: boolean }) {
@@ -47,7 +52,8 @@ describe('reading schedule', () => {
   ] as const)('intervaloSeg %s after a %s read waits %d s', async (intervaloSeg, resultado, espera) => {
     prepararPonte({
       comandos: {
-        widget_http: () => (resultado === 'falha' ? Promise.reject('sem conexão') : respostaHttp(resultado === 'antigo')),
+        widget_http: () =>
+          resultado === 'falha' ? Promise.reject('sem conexão') : respostaHttp(resultado === 'antigo'),
         widget_log: () => null,
       },
     });
@@ -65,7 +71,8 @@ describe('reading schedule', () => {
     let falhar = false;
     const ponte = prepararPonte({
       comandos: {
-        widget_http: (a) => (falhar && a.url === 'https://b/' ? Promise.reject('o servidor respondeu 503: corpo') : respostaHttp()),
+        widget_http: (a) =>
+          falhar && a.url === 'https://b/' ? Promise.reject('o servidor respondeu 503: corpo') : respostaHttp(),
         widget_log: () => null,
       },
     });
@@ -79,8 +86,14 @@ describe('reading schedule', () => {
     expect(leitura).toMatchObject({ dados: [{ temp: 21 }, { temp: 21 }], erro: null, carregando: false });
     falhar = true;
     await avancar(60_000);
-    expect(leitura).toMatchObject({ dados: [{ temp: 21 }, { temp: 21 }], erro: 'o servidor respondeu 503: corpo', carregando: false });
-    expect(ponte.chamadasDe('widget_log')).toEqual([{ widget: 'github', nivel: 'aviso', msg: 'busca falhou: consulta' }]);
+    expect(leitura).toMatchObject({
+      dados: [{ temp: 21 }, { temp: 21 }],
+      erro: 'o servidor respondeu 503: corpo',
+      carregando: false,
+    });
+    expect(ponte.chamadasDe('widget_log')).toEqual([
+      { widget: 'github', nivel: 'aviso', msg: 'busca falhou: consulta' },
+    ]);
   });
 
   it('ignores a late answer after a restart and after the view went away', async () => {
@@ -170,7 +183,9 @@ describe('one read', () => {
     const ponte = prepararPonte({
       comandos: {
         widget_http: (a) =>
-          a.url === 'https://velho/' ? respostaHttp(true, T0 / 1000 - 3600, 'o servidor respondeu 429 (limite)') : respostaHttp(false, T0 / 1000 - 60),
+          a.url === 'https://velho/'
+            ? respostaHttp(true, T0 / 1000 - 3600, 'o servidor respondeu 429 (limite)')
+            : respostaHttp(false, T0 / 1000 - 60),
       },
     });
     const buscar = async (ctx: ContextoBusca) => {
@@ -178,17 +193,32 @@ describe('one read', () => {
       return ctx.json('https://velho/', { validadeSeg: 60, segredo: 'chave' });
     };
     const conta = await lerWidget(widget(buscar, { id: 'stripe' }), {}, {});
-    expect(conta).toMatchObject({ atualizadoEm: T0 - 3_600_000, antigo: true, erro: 'o servidor respondeu 429 (limite)', dados: { temp: 21 } });
+    expect(conta).toMatchObject({
+      atualizadoEm: T0 - 3_600_000,
+      antigo: true,
+      erro: 'o servidor respondeu 429 (limite)',
+      dados: { temp: 21 },
+    });
     const outro = await lerWidget(widget(buscar), {}, {});
     expect(outro.erro).toBeNull();
     // The reader owns revalidarDesde: a plain read sends none.
-    expect(ponte.chamadasDe('widget_http')[0]).toMatchObject({ url: 'https://novo/', revalidarDesde: null, segredo: null, validar: false, corpo: null });
+    expect(ponte.chamadasDe('widget_http')[0]).toMatchObject({
+      url: 'https://novo/',
+      revalidarDesde: null,
+      segredo: null,
+      validar: false,
+      corpo: null,
+    });
     expect(ponte.chamadasDe('widget_http')[1]).toMatchObject({ urlSegredo: null, segredo: 'chave' });
   });
 
   it('without any network call reports the moment it ended', async () => {
     prepararPonte();
-    const r = await lerWidget(widget(async () => 'local'), {}, {});
+    const r = await lerWidget(
+      widget(async () => 'local'),
+      {},
+      {},
+    );
     expect(r.atualizadoEm).toBe(T0);
   });
 
@@ -196,8 +226,14 @@ describe('one read', () => {
     [undefined, /JSON|Unexpected|token/i],
     ['chave', /^resposta inválida do servidor$/],
   ])('a body that is not JSON fails (secret %s)', async (segredo, erro) => {
-    prepararPonte({ comandos: { widget_http: () => ({ corpo: 'segredo=abc123 <html>', obtidoEm: 1, antigo: false, erro: null }) } });
-    const r = lerWidget(widget((ctx) => ctx.post('https://x/', { a: 1 }, { validadeSeg: 1, segredo })), {}, {});
+    prepararPonte({
+      comandos: { widget_http: () => ({ corpo: 'segredo=abc123 <html>', obtidoEm: 1, antigo: false, erro: null }) },
+    });
+    const r = lerWidget(
+      widget((ctx) => ctx.post('https://x/', { a: 1 }, { validadeSeg: 1, segredo })),
+      {},
+      {},
+    );
     await expect(r).rejects.toThrow(erro);
   });
 
@@ -239,7 +275,15 @@ describe('polling a command', () => {
     });
     return { pendentes, ponte };
   }
-  function Sonda({ args = { qual: '-' }, periodo = 1000, aoFalhar }: { args?: { qual: string }; periodo?: number; aoFalhar?: (e: unknown) => void }) {
+  function Sonda({
+    args = { qual: '-' },
+    periodo = 1000,
+    aoFalhar,
+  }: {
+    args?: { qual: string };
+    periodo?: number;
+    aoFalhar?: (e: unknown) => void;
+  }) {
     consulta = useConsulta('conexoes_ajustes', args, periodo, aoFalhar);
     return null;
   }
@@ -318,7 +362,11 @@ describe('polling a command', () => {
     act(() => render(<Sonda aoFalhar={segunda} />, m.el));
     pendentes[0].rejeitar('sem microfone');
     await esperar();
-    expect([primeira.mock.calls, segunda.mock.calls, ponte.chamadasDe('conexoes_ajustes').length]).toEqual([[], [['sem microfone']], 1]);
+    expect([primeira.mock.calls, segunda.mock.calls, ponte.chamadasDe('conexoes_ajustes').length]).toEqual([
+      [],
+      [['sem microfone']],
+      1,
+    ]);
     await avancar(1000);
     pendentes[1].resolver(3);
     await esperar();

@@ -1,5 +1,14 @@
 import { act } from 'preact/test-utils';
-import { LadrilhoConectar, LinhaPainel, ListaOpcoesPainel, MarcaServico, PreviaConta, SecaoPainel, useOpcoesWidget, type EstadoOpcoes } from '../../../web/src/painel';
+import {
+  LadrilhoConectar,
+  LinhaPainel,
+  ListaOpcoesPainel,
+  MarcaServico,
+  PreviaConta,
+  SecaoPainel,
+  useOpcoesWidget,
+  type EstadoOpcoes,
+} from '../../../web/src/painel';
 import { aplicarIdioma } from '../../../web/src/idioma';
 import { exemplosWidgets } from '../../../web/src/registro/exemplos';
 // The example labels are texts of the widget families, registered when the families load.
@@ -123,7 +132,10 @@ describe('widget option state', () => {
     expect(f.enviados().at(-1)).toEqual({ widget: 'notas', mudancas: { texto: 'digitando' } });
     await esperar();
     expect(estado.o).toEqual({ texto: 'digitando', cor: 'rosa', lista: ['b'] });
-    expect(f.registro().opcoesWidgets).toEqual({ notas: { cor: 'rosa', lista: ['b'], texto: 'digitando' }, clima: { cidade: 'x' } });
+    expect(f.registro().opcoesWidgets).toEqual({
+      notas: { cor: 'rosa', lista: ['b'], texto: 'digitando' },
+      clima: { cidade: 'x' },
+    });
   });
 
   it.each(['view goes away', 'page is hidden'])('writes the waiting changes at once when the %s', async (quando) => {
@@ -182,37 +194,47 @@ describe('widget option state', () => {
   it.each([
     ['shown', false, 'disco cheio'],
     ['not shown when silent', true, null],
-  ])('a refused save shows the stored options again, logs the failure and its text is %s', async (_n, silencioso, erroMostrado) => {
-    let recusar = true;
-    const f = fundoQueMescla({ opcoesWidgets: { notas: { cor: 'rosa' } } }, () => (recusar ? Promise.reject('disco cheio') : null));
-    const recusa = adiada();
-    f.ponte.definir('salvar_opcoes_widget', () => recusa.promessa);
-    montar(<Vista />);
-    await esperar();
-    let salvo: Promise<boolean> | undefined;
-    act(() => {
-      salvo = estado.mudar({ cor: 'verde' }, { silencioso });
-    });
-    expect(estado.o.cor).toBe('verde');
-    recusa.rejeitar('disco cheio');
-    await esperar();
-    expect([await salvo, estado.o.cor, estado.erro]).toEqual([false, 'rosa', erroMostrado]);
-    expect(f.ponte.chamadasDe('widget_log')).toEqual([{ widget: 'config', nivel: 'aviso', msg: 'salvar as opções de notas: disco cheio' }]);
-    // The next save that works clears the error.
-    recusar = false;
-    f.ponte.definir('salvar_opcoes_widget', () => null);
-    await act(async () => {
-      await estado.mudar({ cor: 'verde' });
-    });
-    expect([estado.o.cor, estado.erro]).toEqual(['verde', null]);
-  });
+  ])(
+    'a refused save shows the stored options again, logs the failure and its text is %s',
+    async (_n, silencioso, erroMostrado) => {
+      let recusar = true;
+      const f = fundoQueMescla({ opcoesWidgets: { notas: { cor: 'rosa' } } }, () =>
+        recusar ? Promise.reject('disco cheio') : null,
+      );
+      const recusa = adiada();
+      f.ponte.definir('salvar_opcoes_widget', () => recusa.promessa);
+      montar(<Vista />);
+      await esperar();
+      let salvo: Promise<boolean> | undefined;
+      act(() => {
+        salvo = estado.mudar({ cor: 'verde' }, { silencioso });
+      });
+      expect(estado.o.cor).toBe('verde');
+      recusa.rejeitar('disco cheio');
+      await esperar();
+      expect([await salvo, estado.o.cor, estado.erro]).toEqual([false, 'rosa', erroMostrado]);
+      expect(f.ponte.chamadasDe('widget_log')).toEqual([
+        { widget: 'config', nivel: 'aviso', msg: 'salvar as opções de notas: disco cheio' },
+      ]);
+      // The next save that works clears the error.
+      recusar = false;
+      f.ponte.definir('salvar_opcoes_widget', () => null);
+      await act(async () => {
+        await estado.mudar({ cor: 'verde' });
+      });
+      expect([estado.o.cor, estado.erro]).toEqual(['verde', null]);
+    },
+  );
 });
 
 describe('two windows saving options', () => {
   // Each window has its own copy of the record; both start from the same one and save before
   // either hears of the other's change.
   function doisFundos() {
-    let registro: Configuracao = { tema: 'escuro', opcoesWidgets: { temporizador: { minutos: 5 }, notas: { atual: '' } } };
+    let registro: Configuracao = {
+      tema: 'escuro',
+      opcoesWidgets: { temporizador: { minutos: 5 }, notas: { atual: '' } },
+    };
     const ponte = prepararPonte({
       comandos: {
         ler_config: () => structuredClone(registro),
@@ -235,7 +257,10 @@ describe('two windows saving options', () => {
     const f = doisFundos();
     const [barra, painel] = [criarLojaConfig(), criarLojaConfig()];
     await esperar();
-    await Promise.all([barra.salvarOpcoes('temporizador', { fimEm: 1000 }), painel.salvarOpcoes('notas', { atual: 'n1' })]);
+    await Promise.all([
+      barra.salvarOpcoes('temporizador', { fimEm: 1000 }),
+      painel.salvarOpcoes('notas', { atual: 'n1' }),
+    ]);
     expect(f.registro().opcoesWidgets).toEqual({ temporizador: { minutos: 5, fimEm: 1000 }, notas: { atual: 'n1' } });
   });
 });
@@ -303,18 +328,72 @@ describe('panel pieces', () => {
 });
 
 describe('example preview of a connect form', () => {
-  const lingua = (formato: 'pt-BR' | 'en-US') => aplicarIdioma({ idioma: formato === 'pt-BR' ? 'pt-BR' : 'en', formato, segundos: false });
+  const lingua = (formato: 'pt-BR' | 'en-US') =>
+    aplicarIdioma({ idioma: formato === 'pt-BR' ? 'pt-BR' : 'en', formato, segundos: false });
   // Label and figure of every metric, white space of the number formats made plain.
   const metricas = (el: HTMLElement) =>
-    [...el.querySelectorAll('.previa-conta .previa-metrica')].map((m) => [m.querySelector('dt')!.textContent, m.querySelector('dd')!.textContent!.replace(/\s/g, ' ')]);
+    [...el.querySelectorAll('.previa-conta .previa-metrica')].map((m) => [
+      m.querySelector('dt')!.textContent,
+      m.querySelector('dd')!.textContent!.replace(/\s/g, ' '),
+    ]);
 
   it.each<[string, 'pt-BR' | 'en-US', string, string[][]]>([
-    ['youtube-inscritos', 'pt-BR', 'Exemplo', [['Inscritos', '1.240'], ['Visualizações', '28.400'], ['Vídeos', '18']]],
-    ['youtube-inscritos', 'en-US', 'Example', [['Subscribers', '1,240'], ['Views', '28,400'], ['Videos', '18']]],
-    ['acoes-eua-lista', 'pt-BR', 'Exemplo', [['Preço por ação', 'US$ 128,40'], ['Variação no dia', '+1,2%']]],
-    ['acoes-eua-lista', 'en-US', 'Example', [['Price per share', '$128.40'], ['Daily change', '+1.2%']]],
-    ['mercado-livre', 'pt-BR', 'Exemplo', [['Vendas hoje', 'R$ 780'], ['Pedidos pagos', '6']]],
-    ['receita-paddle', 'en-US', 'Example', [["Today's revenue", '$285'], ['Revenue in 30 days', '$4,290']]],
+    [
+      'youtube-inscritos',
+      'pt-BR',
+      'Exemplo',
+      [
+        ['Inscritos', '1.240'],
+        ['Visualizações', '28.400'],
+        ['Vídeos', '18'],
+      ],
+    ],
+    [
+      'youtube-inscritos',
+      'en-US',
+      'Example',
+      [
+        ['Subscribers', '1,240'],
+        ['Views', '28,400'],
+        ['Videos', '18'],
+      ],
+    ],
+    [
+      'acoes-eua-lista',
+      'pt-BR',
+      'Exemplo',
+      [
+        ['Preço por ação', 'US$ 128,40'],
+        ['Variação no dia', '+1,2%'],
+      ],
+    ],
+    [
+      'acoes-eua-lista',
+      'en-US',
+      'Example',
+      [
+        ['Price per share', '$128.40'],
+        ['Daily change', '+1.2%'],
+      ],
+    ],
+    [
+      'mercado-livre',
+      'pt-BR',
+      'Exemplo',
+      [
+        ['Vendas hoje', 'R$ 780'],
+        ['Pedidos pagos', '6'],
+      ],
+    ],
+    [
+      'receita-paddle',
+      'en-US',
+      'Example',
+      [
+        ["Today's revenue", '$285'],
+        ['Revenue in 30 days', '$4,290'],
+      ],
+    ],
     ['gmail', 'en-US', 'Example', [['unread in your inbox', '8']]],
   ])('%s in %s shows every example figure under the tag', (id, formato, etiqueta, esperado) => {
     lingua(formato);

@@ -1,5 +1,14 @@
 import casosDeArgumentos from '../../nucleo/despacho/casos-argumentos.json';
-import { emit, emitTo, invoke, listen, monitorAtual, reiniciarPonte, rotuloJanela, type NomeComando } from '../../../web/src/ponte';
+import {
+  emit,
+  emitTo,
+  invoke,
+  listen,
+  monitorAtual,
+  reiniciarPonte,
+  rotuloJanela,
+  type NomeComando,
+} from '../../../web/src/ponte';
 import { instalarPonteFalsa } from '../../../web/src/ponte/falsa';
 import { prepararPonte } from './ajuda';
 

@@ -46,13 +46,22 @@ describe('widget registry', () => {
 
   it('takes views from widget modules and marks the rest as not built', () => {
     const Compacto = () => null;
-    const lista = montarRegistro(new Map([['notas', { id: 'notas', Compacto, opcoesPadrao: { atual: '' }, nome: 'outro' } as never]]));
+    const lista = montarRegistro(
+      new Map([['notas', { id: 'notas', Compacto, opcoesPadrao: { atual: '' }, nome: 'outro' } as never]]),
+    );
     const notas = lista.find((w) => w.id === 'notas')!;
-    expect([notas.construido, notas.Compacto, notas.opcoesPadrao, notas.nome]).toEqual([true, Compacto, { atual: '' }, 'Notas']);
+    expect([notas.construido, notas.Compacto, notas.opcoesPadrao, notas.nome]).toEqual([
+      true,
+      Compacto,
+      { atual: '' },
+      'Notas',
+    ]);
     expect(lista.find((w) => w.id === 'tarefas')!.construido).toBe(false);
     // The widget modules of this folder are found at build time.
     const construidos = registroWidgets.filter((w) => w.construido).map((w) => w.id);
-    expect(construidos).toEqual(expect.arrayContaining(['relogio-virar', 'progresso-ano', 'foco', 'notas', 'calculadora', 'sol']));
+    expect(construidos).toEqual(
+      expect.arrayContaining(['relogio-virar', 'progresso-ano', 'foco', 'notas', 'calculadora', 'sol']),
+    );
     // A kind no family claims keeps the plain tile.
     const dasFamilias = new Set<string>(familias.flatMap((f) => f.widgets.map((v) => v.id)));
     expect(registroWidgets.filter((w) => !w.construido).filter((w) => dasFamilias.has(w.id))).toEqual([]);
@@ -124,13 +133,25 @@ describe('icons', () => {
       </p>,
     );
     const [a, b, s] = [...el.querySelectorAll('svg')];
-    expect([a.getAttribute('viewBox'), a.getAttribute('width'), a.getAttribute('class')]).toEqual(['0 0 16 16', '16', 'icone']);
-    expect([b.getAttribute('viewBox'), b.getAttribute('width'), b.getAttribute('class')]).toEqual(['0 0 20 20', '22', 'icone alerta']);
+    expect([a.getAttribute('viewBox'), a.getAttribute('width'), a.getAttribute('class')]).toEqual([
+      '0 0 16 16',
+      '16',
+      'icone',
+    ]);
+    expect([b.getAttribute('viewBox'), b.getAttribute('width'), b.getAttribute('class')]).toEqual([
+      '0 0 20 20',
+      '22',
+      'icone alerta',
+    ]);
     for (const svg of [a, b, s]) {
       expect([svg.getAttribute('aria-hidden'), svg.getAttribute('focusable')]).toEqual(['true', 'false']);
     }
     expect(a.getAttribute('fill')).toBe('currentColor');
-    expect([s.getAttribute('class'), s.getAttribute('width'), s.querySelector('rect')?.getAttribute('rx')]).toEqual(['simbolo', '20', '4.5']);
+    expect([s.getAttribute('class'), s.getAttribute('width'), s.querySelector('rect')?.getAttribute('rx')]).toEqual([
+      'simbolo',
+      '20',
+      '4.5',
+    ]);
   });
 });
 

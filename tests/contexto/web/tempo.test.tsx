@@ -30,7 +30,8 @@ afterEach(() => {
 });
 
 const portugues = (hora24?: boolean) => aplicarIdioma({ idioma: 'pt-BR', formato: 'pt-BR', hora24, segundos: false });
-const ingles = (formato = 'en-US', hora24?: boolean) => aplicarIdioma({ idioma: 'en', formato, hora24, segundos: false });
+const ingles = (formato = 'en-US', hora24?: boolean) =>
+  aplicarIdioma({ idioma: 'en', formato, hora24, segundos: false });
 
 // 2026-01-15 15:05:09 UTC (a Thursday) and 2026-07-15 15:05:09 UTC.
 const inverno = Date.UTC(2026, 0, 15, 15, 5, 9);
@@ -42,7 +43,15 @@ describe.each(['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati']
   });
 
   it('takes an instant apart in a given zone whatever the system zone', () => {
-    expect(partesDaHora(inverno, 'America/Sao_Paulo')).toEqual({ ano: 2026, mes: 1, dia: 15, hora: 12, minuto: 5, segundo: 9, semana: 4 });
+    expect(partesDaHora(inverno, 'America/Sao_Paulo')).toEqual({
+      ano: 2026,
+      mes: 1,
+      dia: 15,
+      hora: 12,
+      minuto: 5,
+      segundo: 9,
+      semana: 4,
+    });
     expect(partesDaHora(Date.UTC(2026, 0, 15, 23, 30), 'Asia/Tokyo')).toMatchObject({ dia: 16, hora: 8, semana: 5 });
     expect(partesDaHora(Date.UTC(2026, 0, 1, 0, 0), 'UTC')).toMatchObject({ hora: 0, minuto: 0 });
   });
@@ -80,7 +89,9 @@ describe.each(['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati']
     ingles('en-US', false);
     const d = new Date(inverno);
     const h12 = d.getHours() % 12 || 12;
-    expect(formatarHora(inverno).replace(/\s/g, ' ')).toBe(`${h12}:${doisDigitos(d.getMinutes())} ${d.getHours() < 12 ? 'AM' : 'PM'}`);
+    expect(formatarHora(inverno).replace(/\s/g, ' ')).toBe(
+      `${h12}:${doisDigitos(d.getMinutes())} ${d.getHours() < 12 ? 'AM' : 'PM'}`,
+    );
   });
 });
 
@@ -107,7 +118,9 @@ describe('hour formats', () => {
     expect([formatarHora(inverno, null), formatarHora(inverno, 'Asia/Tokyo')]).toEqual(['15:05', '00:05']);
     process.env.TZ = 'Asia/Kolkata';
     expect([formatarHora(inverno, null), formatarHora(inverno, 'Asia/Tokyo')]).toEqual(['20:35', '00:05']);
-    expect(formatarData({ weekday: 'long', day: 'numeric' }, 'Asia/Tokyo')).toBe(formatarData({ day: 'numeric', weekday: 'long' }, 'Asia/Tokyo'));
+    expect(formatarData({ weekday: 'long', day: 'numeric' }, 'Asia/Tokyo')).toBe(
+      formatarData({ day: 'numeric', weekday: 'long' }, 'Asia/Tokyo'),
+    );
   });
 
   it('builds the short date parts of the page zone', () => {
@@ -116,7 +129,12 @@ describe('hour formats', () => {
     expect([semanaCurta(quinta), mesCurto(quinta), diaEMes(quinta)]).toEqual(['qui', 'mar', '05/03']);
     ingles();
     expect(diaEMes(Date.UTC(2026, 2, 5, 15, 0))).toBe('03/05');
-    expect([capitalizar('quinta-feira'), capitalizar(''), doisDigitos(7), doisDigitos(12)]).toEqual(['Quinta-feira', '', '07', '12']);
+    expect([capitalizar('quinta-feira'), capitalizar(''), doisDigitos(7), doisDigitos(12)]).toEqual([
+      'Quinta-feira',
+      '',
+      '07',
+      '12',
+    ]);
   });
 });
 

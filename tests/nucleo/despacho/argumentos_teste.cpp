@@ -15,14 +15,12 @@ Json como_json(const ValorArgumento& v) {
     return std::visit(
         [](const auto& x) -> Json {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::monostate>)
-                return "<ausente>";
+            if constexpr (std::is_same_v<X, std::monostate>) return "<ausente>";
             else if constexpr (std::is_same_v<X, std::vector<LugarMiniatura>>) {
                 Json a = Json::array();
                 for (const auto& l : x) a.push_back({l.id, l.x, l.y, l.largura, l.altura});
                 return a;
-            } else
-                return Json(x);
+            } else return Json(x);
         },
         v);
 }
@@ -50,8 +48,7 @@ TEST(Argumentos, ConverteCadaTipo) {
         {T::I32, R"({"v":"5"})", nullptr, "invalid type: string \"5\", expected i32"},
         {T::I64, R"({"v":-1})", "-1", nullptr},
         {T::I64, R"({"v":9223372036854775807})", "9223372036854775807", nullptr},
-        {T::I64, R"({"v":9223372036854775808})", nullptr,
-         "invalid value: integer `9223372036854775808`, expected i64"},
+        {T::I64, R"({"v":9223372036854775808})", nullptr, "invalid value: integer `9223372036854775808`, expected i64"},
         {T::I64, R"({"v":"5"})", nullptr, "invalid type: string \"5\", expected i64"},
         {T::U8, R"({"v":255})", "255", nullptr},
         {T::U8, R"({"v":256})", nullptr, "invalid value: integer `256`, expected u8"},

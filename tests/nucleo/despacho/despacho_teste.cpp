@@ -69,7 +69,7 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
     };
     const Caso casos[] = {
         {"bateria", "{}", true, "erro", "o comando bateria falhou: quebrou"},  // sync body throws
-        {"discos", "{}", true, "erro", "o comando discos falhou"},            // async body throws
+        {"discos", "{}", true, "erro", "o comando discos falhou"},             // async body throws
         {"ativar_janela", R"({"id":-7})", true, "ok", -7},
         {"ativar_janela", R"({"id":"7"})", true, "erro",
          "invalid args `id` for command `ativar_janela`: invalid type: string \"7\", expected i64"},
@@ -126,8 +126,7 @@ TEST_F(Despacho, PoolCresceQuandoTodasAsThreadsEsperam) {
         return RespostaComando(Json(c.arg<"widget">()));
     });
     std::vector<std::shared_ptr<RespostaGravada>> rs;
-    for (int i = 0; i < n; ++i)
-        rs.push_back(chamar("widget_http", R"({"widget":"w","validadeSeg":1})"));
+    for (int i = 0; i < n; ++i) rs.push_back(chamar("widget_http", R"({"widget":"w","validadeSeg":1})"));
     // Another async command is answered while the n tasks are still waiting.
     d.instalar<"discos">([] { return RespostaComando(Json("livre")); });
     for (auto& r : rs) {
@@ -153,8 +152,8 @@ TEST_F(Despacho, CanalQueLancaNaoDerrubaODespacho) {
         void bytes(std::vector<std::uint8_t>) override { throw std::runtime_error("fechado"); }
     };
     d.instalar<"bateria">([] { return RespostaComando(); });
-    EXPECT_TRUE(despachar_comando(d, ChamadaDespacho{"bateria", Json::object(), std::nullopt,
-                                                     std::make_shared<CanalRuim>()}));
+    EXPECT_TRUE(
+        despachar_comando(d, ChamadaDespacho{"bateria", Json::object(), std::nullopt, std::make_shared<CanalRuim>()}));
 }
 
 TEST_F(Despacho, ListaOsComandosAindaSemCorpo) {
@@ -180,10 +179,11 @@ TEST(PoolBloqueante, ThreadsExtrasTerminamQuandoOciosas) {
     PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(1)}};
     constexpr int n = 4;
     std::latch juntas(n);
-    for (int i = 0; i < n; ++i) pool.executar([&] {
-        juntas.count_down();
-        juntas.wait();
-    });
+    for (int i = 0; i < n; ++i)
+        pool.executar([&] {
+            juntas.count_down();
+            juntas.wait();
+        });
     juntas.wait();  // n threads existed at once
     for (int i = 0; i < 5000 && pool.threads() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(pool.threads(), 1u);
@@ -205,8 +205,12 @@ TEST_F(Despacho, CorposLeemCadaTipoNaSuaForma) {
         static_assert(is_same_v<decltype(c.arg<"largura">()), double>);
         static_assert(is_same_v<decltype(c.arg<"olhada">()), std::optional<bool>>);
         static_assert(is_same_v<decltype(c.arg<"menuApp">()), std::optional<Json>>);
-        visto = Json{c.arg<"widget">(), c.arg<"centro">(), c.arg<"largura">(), c.arg<"altura">(),
-                     c.arg<"olhada">().value_or(false), c.arg<"menuApp">().value_or("nenhum")};
+        visto = Json{c.arg<"widget">(),
+                     c.arg<"centro">(),
+                     c.arg<"largura">(),
+                     c.arg<"altura">(),
+                     c.arg<"olhada">().value_or(false),
+                     c.arg<"menuApp">().value_or("nenhum")};
         return nullptr;
     });
     d.instalar<"widget_http">([&](const Chamada<"widget_http">& c) -> RespostaComando {
@@ -267,7 +271,8 @@ TEST_F(Despacho, CorposLeemCadaTipoNaSuaForma) {
         Json esperado;
     };
     const Caso casos[] = {
-        {"abrir_painel", R"({"widget":"clima","centro":-12,"largura":300.5,"altura":200,"olhada":true,"menuApp":{"a":1}})",
+        {"abrir_painel",
+         R"({"widget":"clima","centro":-12,"largura":300.5,"altura":200,"olhada":true,"menuApp":{"a":1}})",
          Json::parse(R"(["clima",-12,300.5,200.0,true,{"a":1}])")},
         {"abrir_painel", R"({"widget":"x","centro":0,"largura":1,"altura":2,"menuApp":null})",
          Json::parse(R"(["x",0,1.0,2.0,false,"nenhum"])")},

@@ -147,7 +147,8 @@ TEST(AgenteHttp, ProxyDoAmbiente) {
         {{}, std::nullopt, std::nullopt},
         {{{"https_proxy", "http://p:3128"}, {"HTTP_PROXY", "http://q:1"}}, "http://p:3128", std::nullopt},
         {{{"ALL_PROXY", ""}, {"HTTPS_PROXY", "proxy.local:8080"}}, "proxy.local:8080", std::nullopt},
-        {{{"all_proxy", "http://[::1"}, {"http_proxy", "http://ok:1"}, {"no_proxy", "a.test"}}, "http://ok:1",
+        {{{"all_proxy", "http://[::1"}, {"http_proxy", "http://ok:1"}, {"no_proxy", "a.test"}},
+         "http://ok:1",
          "a.test"},
         {{{"NO_PROXY", "x"}, {"no_proxy", "y"}}, std::nullopt, "x"},
     };
@@ -191,7 +192,9 @@ TEST(AgenteHttp, CredencialNaoSegueParaOutroHost) {
         {"/volta", "api.exemplo.test", "0001"},
     };
     for (const auto& c : casos) {
-        PedidoHttp p{"GET", "https://api.exemplo.test" + c.alvo, {{"Authorization", "Bearer t"}, {"Cookie", "s=1"}, {"X-Comum", "1"}}};
+        PedidoHttp p{"GET",
+                     "https://api.exemplo.test" + c.alvo,
+                     {{"Authorization", "Bearer t"}, {"Cookie", "s=1"}, {"X-Comum", "1"}}};
         p.cabecalhos_de_credencial = {{"X-Chave", "k"}};
         ASSERT_TRUE(a->executar(p).ok()) << c.alvo;
         EXPECT_EQ(s.pedidos().back().host, c.host_final) << c.alvo;
@@ -200,7 +203,9 @@ TEST(AgenteHttp, CredencialNaoSegueParaOutroHost) {
 
     // A redirect the caller doesn't allow fails the call before it is followed.
     PedidoHttp vetado{"GET", "https://api.exemplo.test/fora"};
-    vetado.permitir_redirecionamento = [](std::string_view destino) { return destino.find("outro") == std::string_view::npos; };
+    vetado.permitir_redirecionamento = [](std::string_view destino) {
+        return destino.find("outro") == std::string_view::npos;
+    };
     const auto antes = s.pedidos().size();
     auto r = a->executar(vetado);
     ASSERT_FALSE(r.ok());
@@ -221,7 +226,8 @@ TEST(AgenteHttp, CredencialNaoSegueParaOutroHost) {
 
     // 303 turns a POST into a GET; 307 repeats it with its body.
     EXPECT_EQ(a->executar({"POST", "https://api.exemplo.test/303", {}, std::string("x=1")}).resposta().corpo, "GET ");
-    EXPECT_EQ(a->executar({"POST", "https://api.exemplo.test/307", {}, std::string("x=1")}).resposta().corpo, "POST x=1");
+    EXPECT_EQ(a->executar({"POST", "https://api.exemplo.test/307", {}, std::string("x=1")}).resposta().corpo,
+              "POST x=1");
 
     // A body over the caller's limit fails the call with the status it came with.
     PedidoHttp limitado{"GET", "https://api.exemplo.test/grande"};

@@ -35,10 +35,8 @@ int main(int argc, char** argv) {
     x11::LeituraDaTela leitura = x11::LeituraDaTela::memoria_partilhada;
     int n = 500;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--soquete")
-            leitura = x11::LeituraDaTela::soquete;
-        else
-            n = std::max(1, std::atoi(argv[i]));
+        if (std::string(argv[i]) == "--soquete") leitura = x11::LeituraDaTela::soquete;
+        else n = std::max(1, std::atoi(argv[i]));
     }
     Display* d = XOpenDisplay(nullptr);
     if (!d) return falhar("sem display");
@@ -111,11 +109,12 @@ int main(int argc, char** argv) {
                 for (double v : ms) soma += v;
                 double carga[1] = {0};
                 getloadavg(carga, 1);
-                std::printf("captura de %dx%d -> %ux%u pelo %s, %d vezes: média %.3f ms, mediana %.3f ms, p95 %.3f ms "
-                            "(carga %.1f)\n",
-                            r->largura(), r->altura(), w, h,
-                            leitura == x11::LeituraDaTela::soquete ? "soquete" : "segmento partilhado", n, soma / n, ms[ms.size() / 2],
-                            ms[ms.size() * 95 / 100], carga[0]);
+                std::printf(
+                    "captura de %dx%d -> %ux%u pelo %s, %d vezes: média %.3f ms, mediana %.3f ms, p95 %.3f ms "
+                    "(carga %.1f)\n",
+                    r->largura(), r->altura(), w, h,
+                    leitura == x11::LeituraDaTela::soquete ? "soquete" : "segmento partilhado", n, soma / n,
+                    ms[ms.size() / 2], ms[ms.size() * 95 / 100], carga[0]);
             }
         }
     }

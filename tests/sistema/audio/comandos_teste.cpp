@@ -28,7 +28,8 @@ TEST(ComandosDeSom, ArgumentosDaTabelaChegamAosCorpos) {
     EXPECT_EQ(chamar("volume", {{"microfone", nullptr}}), R"({"nivel":50,"mudo":false})");
     EXPECT_EQ(chamar("volume", {{"microfone", true}}), R"({"nivel":70,"mudo":false})");
     EXPECT_EQ(chamar("volume_definir", {{"nivel", 250}}), R"({"nivel":100,"mudo":false})");
-    EXPECT_TRUE(chamar("volume_definir", {{"nivel", 256}}).starts_with("erro: invalid args `nivel` for command `volume_definir`"));
+    EXPECT_TRUE(chamar("volume_definir", {{"nivel", 256}})
+                    .starts_with("erro: invalid args `nivel` for command `volume_definir`"));
     EXPECT_EQ(chamar("volume_saida_definir", {{"id", "fone"}}),
               R"([{"id":"alto","nome":"Saída alto","adaptador":null,"tipo":"altoFalante","padrao":false},)"
               R"({"id":"fone","nome":"Saída fone","adaptador":null,"tipo":"fone","padrao":true}])");

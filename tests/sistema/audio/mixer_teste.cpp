@@ -35,8 +35,10 @@ TEST(Mixer, NomeDoExecutavel) {
 
 struct MixerFalso : ::testing::Test {
     std::shared_ptr<SomFalso> s = servidor_comum();
-    std::map<std::uint32_t, std::string> caminhos{{10, "/usr/bin/zoom"},  {20, "/opt/google/Chrome"},
-                                                  {30, "C:\\Apps\\edge.exe"}, {40, ""},
+    std::map<std::uint32_t, std::string> caminhos{{10, "/usr/bin/zoom"},
+                                                  {20, "/opt/google/Chrome"},
+                                                  {30, "C:\\Apps\\edge.exe"},
+                                                  {40, ""},
                                                   {60, "/usr/bin/ésquilo"}};
     std::map<std::string, int> icones_feitos;
     std::mutex m;
@@ -64,9 +66,15 @@ struct MixerFalso : ::testing::Test {
         sem_leitura.escalar.reset();
         sem_leitura.mudo.reset();
         s->estado.sessoes = {
-            {"alto", sessao(1, 10, 0.5)},       {"alto", sessao(2, 20, 0.8, true)}, {"alto", sistema},
-            {"alto", sessao(4, 30, 0.25)},      {"alto", sessao(5, 20, 0.1)},       {"alto", sessao(6, 40)},
-            {"alto", sessao(7, 0)},             {"fone", sessao(8, 50)},            {"alto", sem_leitura},
+            {"alto", sessao(1, 10, 0.5)},
+            {"alto", sessao(2, 20, 0.8, true)},
+            {"alto", sistema},
+            {"alto", sessao(4, 30, 0.25)},
+            {"alto", sessao(5, 20, 0.1)},
+            {"alto", sessao(6, 40)},
+            {"alto", sessao(7, 0)},
+            {"fone", sessao(8, 50)},
+            {"alto", sem_leitura},
         };
     }
 };
@@ -81,10 +89,10 @@ TEST_F(MixerFalso, UmaLinhaPorProcessoEmOrdemDeNome) {
               R"({"pid":60,"nome":"Ésquilo","icone":null,"nivel":100,"mudo":false}])");
     // Each program's icon is made once; an absence is remembered too.
     ASSERT_TRUE(som.mixer());
-    EXPECT_EQ(icones_feitos, (std::map<std::string, int>{{"/opt/google/Chrome", 1},
-                                                          {"/usr/bin/zoom", 1},
-                                                          {"C:\\Apps\\edge.exe", 1},
-                                                          {"/usr/bin/ésquilo", 1}}));
+    EXPECT_EQ(
+        icones_feitos,
+        (std::map<std::string, int>{
+            {"/opt/google/Chrome", 1}, {"/usr/bin/zoom", 1}, {"C:\\Apps\\edge.exe", 1}, {"/usr/bin/ésquilo", 1}}));
     EXPECT_EQ(som.mixer_de_som().icones_guardados(), 4u);
 }
 
@@ -97,7 +105,8 @@ TEST_F(MixerFalso, SemIconesQuandoNaoHaQuemOsFaca) {
 
 TEST_F(MixerFalso, NomesComMaiusculasEMinusculasOrdenamSemDiferenca) {
     caminhos = {{1, "/bin/zoom"}, {2, "/bin/Chrome"}, {3, "/bin/edge"}, {4, "/bin/Edge"}};
-    s->estado.sessoes = {{"alto", sessao(1, 1)}, {"alto", sessao(2, 2)}, {"alto", sessao(3, 3)}, {"alto", sessao(4, 4)}};
+    s->estado.sessoes = {
+        {"alto", sessao(1, 1)}, {"alto", sessao(2, 2)}, {"alto", sessao(3, 3)}, {"alto", sessao(4, 4)}};
     auto r = SomDoSistema(s, fontes(false)).mixer();
     ASSERT_TRUE(r) << r.erro();
     std::vector<std::uint32_t> pids;
@@ -118,30 +127,71 @@ TEST_F(MixerFalso, MudancasDeUmProcesso) {
     };
     const auto nada = [](SomFalso&) {};
     const Caso casos[] = {
-        {"nível nas duas sessões, o mudo fica", 20, 40, {}, nada,
+        {"nível nas duas sessões, o mudo fica",
+         20,
+         40,
+         {},
+         nada,
          {"definir_volume_da_sessao 2 0.40", "definir_volume_da_sessao 5 0.40"},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":40,"mudo":true})"},
-        {"nível e mudo falso", 20, 40, false, nada,
+        {"nível e mudo falso",
+         20,
+         40,
+         false,
+         nada,
          {"definir_volume_da_sessao 2 0.40", "definir_mudo_da_sessao 2 false", "definir_volume_da_sessao 5 0.40",
           "definir_mudo_da_sessao 5 false"},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":40,"mudo":false})"},
-        {"só o mudo", 20, {}, false, nada, {"definir_mudo_da_sessao 2 false", "definir_mudo_da_sessao 5 false"},
+        {"só o mudo",
+         20,
+         {},
+         false,
+         nada,
+         {"definir_mudo_da_sessao 2 false", "definir_mudo_da_sessao 5 false"},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":80,"mudo":false})"},
-        {"250 vale 100", 20, 250, {}, nada, {"definir_volume_da_sessao 2 1.00", "definir_volume_da_sessao 5 1.00"},
+        {"250 vale 100",
+         20,
+         250,
+         {},
+         nada,
+         {"definir_volume_da_sessao 2 1.00", "definir_volume_da_sessao 5 1.00"},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":100,"mudo":true})"},
-        {"sons do sistema", 0, 10, {}, nada, {"definir_volume_da_sessao 3 0.10"},
+        {"sons do sistema",
+         0,
+         10,
+         {},
+         nada,
+         {"definir_volume_da_sessao 3 0.10"},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":80,"mudo":true})"},
-        {"processo que não toca", 99, 10, true, nada, {},
+        {"processo que não toca",
+         99,
+         10,
+         true,
+         nada,
+         {},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":80,"mudo":true})"},
-        {"sem nível nem mudo", 20, {}, {}, nada, {},
+        {"sem nível nem mudo",
+         20,
+         {},
+         {},
+         nada,
+         {},
          R"({"pid":20,"nome":"Chrome","icone":null,"nivel":80,"mudo":true})"},
-        {"a primeira falha encerra", 20, 40, true,
+        {"a primeira falha encerra",
+         20,
+         40,
+         true,
          [](SomFalso& s) { s.falhas["definir_volume_da_sessao"] = "Acesso negado"; },
-         {"definir_volume_da_sessao 2 0.40"}, "erro: Acesso negado"},
-        {"uma sessão que acabou no meio é deixada de lado", 20, 40, true,
+         {"definir_volume_da_sessao 2 0.40"},
+         "erro: Acesso negado"},
+        {"uma sessão que acabou no meio é deixada de lado",
+         20,
+         40,
+         true,
          [](SomFalso& s) {
              s.antes = [](const std::string& op, SomFalso::Estado& e) {
-                 if (op == "definir_volume_da_sessao" && e.sessoes[1].lida.indice == 2) e.sessoes.erase(e.sessoes.begin() + 1);
+                 if (op == "definir_volume_da_sessao" && e.sessoes[1].lida.indice == 2)
+                     e.sessoes.erase(e.sessoes.begin() + 1);
              };
          },
          {"definir_volume_da_sessao 2 0.40", "definir_volume_da_sessao 5 0.40", "definir_mudo_da_sessao 5 true"},

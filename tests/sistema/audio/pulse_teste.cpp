@@ -105,10 +105,8 @@ protected:
                     {"DISPLAY", ""},
                     {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (tmp / "sem-barramento").string()}};
         for (const auto& [k, v] : ambiente) {
-            if (v.empty())
-                ::unsetenv(k.c_str());
-            else
-                ::setenv(k.c_str(), v.c_str(), 1);
+            if (v.empty()) ::unsetenv(k.c_str());
+            else ::setenv(k.c_str(), v.c_str(), 1);
         }
     }
     void TearDown() override { encerrar(servidor); }
@@ -123,7 +121,8 @@ protected:
             if (fs::exists(tmp / "run" / "pulse" / "native") && servidor_pulse->conectar()) return;
             std::this_thread::sleep_for(50ms);
         }
-        FAIL() << "o servidor de som não ficou pronto:\n" << ::teste::saida_de("cat " + (tmp / "pulseaudio.log").string());
+        FAIL() << "o servidor de som não ficou pronto:\n"
+               << ::teste::saida_de("cat " + (tmp / "pulseaudio.log").string());
     }
 };
 

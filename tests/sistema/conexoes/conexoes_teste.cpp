@@ -258,7 +258,8 @@ TEST(Notificacoes, SemPacoteEIndisponivelEFicaInativoForaDeUso) {
     f.empacotado = [] { return false; };
     auto o = std::make_shared<OuvinteFalso>();
     f.ouvinte = o;
-    EXPECT_EQ(serializar_notificacoes(ler_notificacoes(f, "whatsapp", true)).dump(), R"({"estado":"indisponivel","lista":[]})");
+    EXPECT_EQ(serializar_notificacoes(ler_notificacoes(f, "whatsapp", true)).dump(),
+              R"({"estado":"indisponivel","lista":[]})");
     EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, "inativo");
     EXPECT_EQ(ler_notificacoes(f, std::nullopt, false).estado, "indisponivel");  // resolves to whatsapp
     EXPECT_TRUE(o->pedidos.empty());
@@ -294,7 +295,8 @@ TEST(Notificacoes, ListaFiltradaOrdenadaELimitada) {
     EXPECT_EQ(zap.lista[1].app, "WHATSAPP");
     EXPECT_EQ(zap.lista[1].quando, 0);
 
-    for (auto [estado, texto] : {std::pair{AcessoNotificacoes::negado, "negado"}, {AcessoNotificacoes::pendente, "pendente"}}) {
+    for (auto [estado, texto] :
+         {std::pair{AcessoNotificacoes::negado, "negado"}, {AcessoNotificacoes::pendente, "pendente"}}) {
         o->estado = estado;
         EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, texto);
     }

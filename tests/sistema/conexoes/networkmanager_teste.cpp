@@ -103,10 +103,10 @@ private:
                 registros.push_back(
                     g_dbus_connection_register_object(c, caminhos[i], no->interfaces[i], &vt, this, nullptr, nullptr));
         }
-        GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.freedesktop.NetworkManager", 4u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        GVariant* r =
+            g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "RequestName", g_variant_new("(su)", "org.freedesktop.NetworkManager", 4u),
+                                        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (r) g_variant_unref(r);
         {
             std::lock_guard lk(m_);
@@ -153,7 +153,8 @@ private:
 };
 
 Json rede_lida(plataforma::Rede& rede) {
-    ConexoesDoSistema c(std::make_shared<plataforma::RadiosFalsos>(), std::shared_ptr<plataforma::Rede>(&rede, [](auto*) {}),
+    ConexoesDoSistema c(std::make_shared<plataforma::RadiosFalsos>(),
+                        std::shared_ptr<plataforma::Rede>(&rede, [](auto*) {}),
                         std::make_shared<plataforma::AjustesFalsos>());
     return serializar_conexoes(c.ler_conexoes())["rede"];
 }

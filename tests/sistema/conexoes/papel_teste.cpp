@@ -53,13 +53,15 @@ protected:
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
     }
     Papel()
-        : servidor_({kHost, "outro.exemplo.test"}, responder), agente_([&] {
+        : servidor_({kHost, "outro.exemplo.test"}, responder),
+          agente_([&] {
               ConfigAgenteHttp c = config_agente_padrao();
               c.proxy = "";
               c.teste = OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
               return criar_agente_curl(c);
           }()),
-          papel_(*agente_, plataforma::criar_fundo_gsettings(), [&] { return std::optional(*pasta_ / "dados"); }, kHost) {}
+          papel_(
+              *agente_, plataforma::criar_fundo_gsettings(), [&] { return std::optional(*pasta_ / "dados"); }, kHost) {}
 
     std::filesystem::path arquivo() const { return *pasta_ / "dados" / std::string(kArquivoDoPapel); }
     std::string url(const char* caminho) const { return std::string("https://") + kHost + caminho; }
@@ -129,8 +131,8 @@ TEST(PapelHost, SoOHostDasFotosDaBuild) {
     EXPECT_EQ(host_das_fotos().size(), 19u);
     EXPECT_TRUE(url_do_host("https://IMAGES.Unsplash.COM/x?y#z", "images.unsplash.com"));
     EXPECT_TRUE(url_do_host("https://images.unsplash.com", "images.unsplash.com"));
-    for (const char* u : {"https://user@images.unsplash.com/", "https://images.unsplash.co/", "ftp://images.unsplash.com/",
-                          "https:///x", ""})
+    for (const char* u : {"https://user@images.unsplash.com/", "https://images.unsplash.co/",
+                          "ftp://images.unsplash.com/", "https:///x", ""})
         EXPECT_FALSE(url_do_host(u, "images.unsplash.com")) << u;
 }
 

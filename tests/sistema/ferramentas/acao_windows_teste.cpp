@@ -21,8 +21,8 @@ std::string log_do_teste() {
 
 TEST(AcaoWindows, CadaPalavraPedeSoAoFalsoOQueLheCorresponde) {
     plataforma::AcoesDoSistemaFalsas s;
-    s.programas = {"gnome-control-center", "gio", "xdg-open", "gnome-system-monitor", "gnome-terminal", "xterm",
-                   "baobab", "gnome-screenshot"};
+    s.programas = {"gnome-control-center", "gio",   "xdg-open", "gnome-system-monitor",
+                   "gnome-terminal",       "xterm", "baobab",   "gnome-screenshot"};
     AcoesWindows a(s);
     const std::pair<const char*, const char*> casos[] = {
         {"som", "iniciar gnome-control-center sound"},
@@ -63,19 +63,21 @@ TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
         EXPECT_EQ(r.erro(), "ação desconhecida");
     }
     const std::string log = log_do_teste();
-    for (const char* linha : {"terminal: erro (não iniciou gnome-terminal)",
-                              "desligar: erro (Interactive authentication required.)",
-                              "eventos: erro (sem equivalente neste sistema)",
-                              "icones: erro (área de trabalho indisponível)", "destino desconhecido: erro"})
+    for (const char* linha :
+         {"terminal: erro (não iniciou gnome-terminal)", "desligar: erro (Interactive authentication required.)",
+          "eventos: erro (sem equivalente neste sistema)", "icones: erro (área de trabalho indisponível)",
+          "destino desconhecido: erro"})
         EXPECT_NE(log.find(linha), std::string::npos) << linha;
 }
 
 TEST(AcaoWindows, TodasAsPalavrasDaTabelaExistem) {
     const std::vector<std::string> esperadas = {
-        "som", "apps", "rede", "discos", "armazenamento", "camera", "captura", "lixeira", "sistema", "eventos",
-        "energia", "hotspot", "explorer", "economia", "gerenciador", "luz-noturna", "dispositivos", "nao-perturbe",
-        "configuracoes", "gerenciamento", "terminal", "busca", "executar", "trocar-teclado", "area-de-trabalho",
-        "icones", "desligar", "reiniciar", "sair-conta", "suspender"};
+        "som",         "apps",         "rede",         "discos",         "armazenamento",
+        "camera",      "captura",      "lixeira",      "sistema",        "eventos",
+        "energia",     "hotspot",      "explorer",     "economia",       "gerenciador",
+        "luz-noturna", "dispositivos", "nao-perturbe", "configuracoes",  "gerenciamento",
+        "terminal",    "busca",        "executar",     "trocar-teclado", "area-de-trabalho",
+        "icones",      "desligar",     "reiniciar",    "sair-conta",     "suspender"};
     EXPECT_EQ(palavras_das_acoes(), esperadas);
 }
 

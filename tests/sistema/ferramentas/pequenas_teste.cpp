@@ -51,8 +51,14 @@ TEST(ManterAcordado, LigaDesligaESoltaAoSair) {
 
 TEST(Camera, LeOConsentimento) {
     const std::pair<std::optional<std::string>, std::optional<bool>> casos[] = {
-        {"Allow", true}, {"allow", true}, {"ALLOW", true}, {"Deny", false}, {"", false},
-        {"qualquer", false}, {std::nullopt, std::nullopt}, {"allow-allow-allow", std::nullopt},
+        {"Allow", true},
+        {"allow", true},
+        {"ALLOW", true},
+        {"Deny", false},
+        {"", false},
+        {"qualquer", false},
+        {std::nullopt, std::nullopt},
+        {"allow-allow-allow", std::nullopt},
     };
     for (const auto& [valor, esperado] : casos) {
         plataforma::RegistroCameraFalso r;
@@ -107,10 +113,8 @@ TEST(Lixeira, MedeEsvaziaSemSeguirAtalhos) {
 TEST(Lixeira, ItemQueNaoSaiFicaComSuaInformacao) {
     Lixeira l;
     esvaziar_lixeira(l.raiz(), [](const fs::path& p, std::error_code& ec) {
-        if (p.filename() == "pasta")
-            ec = std::make_error_code(std::errc::permission_denied);
-        else
-            fs::remove_all(p, ec);
+        if (p.filename() == "pasta") ec = std::make_error_code(std::errc::permission_denied);
+        else fs::remove_all(p, ec);
     });
     const auto c = medir_lixeira(l.raiz());
     EXPECT_EQ(c.itens, 1u);
@@ -153,8 +157,9 @@ TEST(Recentes, ListaOsDozeMaisNovosDosAtalhos) {
     EXPECT_EQ(itens[1].nome, "doc0");
     EXPECT_EQ(itens[11].nome, "doc10");
     EXPECT_GT(itens[0].quando, itens[1].quando);
-    const auto agora = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto agora =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(itens[0].quando), static_cast<double>(agora - 60000), 5000);
     EXPECT_EQ(recentes_para_json({{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
     EXPECT_TRUE(listar_recentes(*r.pasta / "nenhuma").empty());
@@ -171,10 +176,17 @@ TEST(Recentes, AbreSoUmItemDaListaComNomeSimples) {
         return Status::sucesso();
     };
     const std::pair<std::string, std::string> casos[] = {
-        {"../segredo", "nome inválido"}, {"a/b", "nome inválido"},  {"a\\b", "nome inválido"},
-        {"C:x", "nome inválido"},        {"a..b", "nome inválido"}, {std::string("a\0b", 3), "nome inválido"},
-        {"a\nb", "nome inválido"},       {"", "nome inválido"},     {"Notas", "não está mais nos recentes"},
-        {"ms-x", "não está mais nos recentes"}, {"sumiu", "não está mais nos recentes"},
+        {"../segredo", "nome inválido"},
+        {"a/b", "nome inválido"},
+        {"a\\b", "nome inválido"},
+        {"C:x", "nome inválido"},
+        {"a..b", "nome inválido"},
+        {std::string("a\0b", 3), "nome inválido"},
+        {"a\nb", "nome inválido"},
+        {"", "nome inválido"},
+        {"Notas", "não está mais nos recentes"},
+        {"ms-x", "não está mais nos recentes"},
+        {"sumiu", "não está mais nos recentes"},
     };
     for (const auto& [nome, texto] : casos) {
         const Status s = abrir_recente(r.dir(), nome, abrir);

@@ -101,10 +101,9 @@ TEST(TempoDeTela, RespostaOrdenaAppsEDivideOsDiasEAsHoras) {
     s.relogio.avancar(1h);  // 10:00
     s.amostras(2, "/usr/bin/b");
     const Json r = s.t->consultar(false);
-    EXPECT_EQ(r.dump(),
-              R"({"total":40,"apps":[{"nome":"b","segundos":15},{"nome":"code","segundos":15},)"
-              R"({"nome":"firefox","segundos":10}],"dias":[["2025-03-14",40]],)"
-              R"("horas":[0,0,0,0,0,0,0,0,0,30,10,0,0,0,0,0,0,0,0,0,0,0,0,0],"horaAgora":10})");
+    EXPECT_EQ(r.dump(), R"({"total":40,"apps":[{"nome":"b","segundos":15},{"nome":"code","segundos":15},)"
+                        R"({"nome":"firefox","segundos":10}],"dias":[["2025-03-14",40]],)"
+                        R"("horas":[0,0,0,0,0,0,0,0,0,30,10,0,0,0,0,0,0,0,0,0,0,0,0,0],"horaAgora":10})");
 
     // The next day: today is empty, the earlier day still listed.
     s.relogio.avancar(24h);
@@ -124,7 +123,7 @@ TEST(TempoDeTela, GuardaSeteDiasPorAppEDoisPorHora) {
     const Json r = s.t->consultar(false);
     ASSERT_EQ(r["dias"].size(), 7u);
     EXPECT_EQ(r["dias"][0][0], "2025-03-15");  // the 14th left on the eighth day
-    s.t->ligar(false);  // nothing was switched on: still saves what is pending
+    s.t->ligar(false);                         // nothing was switched on: still saves what is pending
     const auto salvo = ler_registro_tempo_de_tela(ler(s.arquivo()));
     ASSERT_TRUE(salvo);
     ASSERT_EQ(salvo->horas.size(), 2u);
@@ -176,7 +175,8 @@ TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
 
 TEST(TempoDeTela, LeArquivoSemHorasEApagaOHistorico) {
     Cenario s;
-    teste::escrever_arquivo(s.arquivo(), R"( {"dias":{"2025-03-13":{"x":10},"2025-03-14":{"Code":915,"chrome":340}},"outra":1} )");
+    teste::escrever_arquivo(s.arquivo(),
+                            R"( {"dias":{"2025-03-13":{"x":10},"2025-03-14":{"Code":915,"chrome":340}},"outra":1} )");
     Json r = s.t->consultar(false);
     EXPECT_EQ(r["total"], 1255);
     EXPECT_EQ(r["apps"][0]["nome"], "Code");
@@ -192,7 +192,9 @@ TEST(TempoDeTela, LeArquivoSemHorasEApagaOHistorico) {
     s.amostras(11, "/usr/bin/code");
     EXPECT_FALSE(fs::exists(s.arquivo()));
     s.amostras(1, "/usr/bin/code");
-    EXPECT_EQ(ler(s.arquivo()), R"({"dias":{"2025-03-14":{"code":60}},"horas":{"2025-03-14":[0,0,0,0,0,0,0,0,0,60,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})");
+    EXPECT_EQ(
+        ler(s.arquivo()),
+        R"({"dias":{"2025-03-14":{"code":60}},"horas":{"2025-03-14":[0,0,0,0,0,0,0,0,0,60,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})");
 }
 
 TEST(TempoDeTela, ThreadAmostraEParaComUltimaGravacao) {

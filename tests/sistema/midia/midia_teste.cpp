@@ -59,9 +59,9 @@ TEST(NomeDoApp, DaIdentidadeDoAplicativo) {
 }
 
 TEST(Base64, ComPreenchimento) {
-    const std::pair<std::string, const char*> casos[] = {{"", ""},         {"f", "Zg=="},
-                                                         {"fo", "Zm8="},    {"foo", "Zm9v"},
-                                                         {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"}};
+    const std::pair<std::string, const char*> casos[] = {
+        {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"}};
     for (const auto& [b, t] : casos) EXPECT_EQ(base64(b), t);
 }
 
@@ -111,12 +111,21 @@ TEST_F(Midia, CamposDaResposta) {
         std::string esperado;  // posicao, duracao, tocando, podeVoltar, app, artista
     };
     const Caso casos[] = {
-        {"transmissão ao vivo", [](ReprodutorFalso& r) { r.linha = LinhaDoTempo{0.0, 12.0}; },
+        {"transmissão ao vivo",
+         [](ReprodutorFalso& r) {
+             r.linha = LinhaDoTempo{0.0, 12.0};
+         },
          "null null true true VLC Artista"},
-        {"posição antes do início", [](ReprodutorFalso& r) { r.linha = LinhaDoTempo{180.0, -3.0}; },
+        {"posição antes do início",
+         [](ReprodutorFalso& r) {
+             r.linha = LinhaDoTempo{180.0, -3.0};
+         },
          "0.0 180.0 true true VLC Artista"},
         {"sem linha do tempo", [](ReprodutorFalso& r) { r.linha.reset(); }, "null null true true VLC Artista"},
-        {"posição ilegível", [](ReprodutorFalso& r) { r.linha = LinhaDoTempo{60.0, std::nullopt}; },
+        {"posição ilegível",
+         [](ReprodutorFalso& r) {
+             r.linha = LinhaDoTempo{60.0, std::nullopt};
+         },
          "0.0 60.0 true true VLC Artista"},
         {"estado e controles ilegíveis",
          [](ReprodutorFalso& r) {
@@ -245,13 +254,17 @@ TEST_F(Midia, Comandos) {
         {"alternar com sessão", "alternar", true, Status::sucesso(), "null", {AcaoDeMidia::Alternar}, {}},
         {"próxima com sessão", "proxima", true, Status::sucesso(), "null", {AcaoDeMidia::Proxima}, {}},
         {"anterior com sessão", "anterior", true, Status::sucesso(), "null", {AcaoDeMidia::Anterior}, {}},
-        {"a sessão recusa", "proxima", true, Erro{"Operação não permitida"}, "erro: Operação não permitida",
-         {AcaoDeMidia::Proxima}, {}},
+        {"a sessão recusa",
+         "proxima",
+         true,
+         Erro{"Operação não permitida"},
+         "erro: Operação não permitida",
+         {AcaoDeMidia::Proxima},
+         {}},
         {"sem sessão: tecla de mídia", "alternar", false, Status::sucesso(), "null", {}, {AcaoDeMidia::Alternar}},
         {"sem sessão: próxima", "proxima", false, Status::sucesso(), "null", {}, {AcaoDeMidia::Proxima}},
         {"palavra desconhecida", "pausar", true, Status::sucesso(), "erro: comando desconhecido", {}, {}},
-        {"palavra desconhecida sem sessão", "Alternar", false, Status::sucesso(), "erro: comando desconhecido", {},
-         {}},
+        {"palavra desconhecida sem sessão", "Alternar", false, Status::sucesso(), "erro: comando desconhecido", {}, {}},
     };
     for (const auto& c : casos) {
         auto gerente = std::make_shared<GerenteDeMidiaFalso>();

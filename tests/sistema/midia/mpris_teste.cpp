@@ -96,16 +96,15 @@ private:
                 },
                 nullptr, nullptr);
         } else {
-            static const GDBusInterfaceVTable vt{&ReprodutorNoBarramento::metodo, &ReprodutorNoBarramento::propriedade,
-                                                 nullptr, {}};
+            static const GDBusInterfaceVTable vt{
+                &ReprodutorNoBarramento::metodo, &ReprodutorNoBarramento::propriedade, nullptr, {}};
             for (int i = 0; i < 2; ++i)
                 registros.push_back(g_dbus_connection_register_object(c, "/org/mpris/MediaPlayer2", no->interfaces[i],
                                                                       &vt, this, nullptr, nullptr));
         }
-        GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", nome_.c_str(), 4u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        GVariant* r = g_dbus_connection_call_sync(
+            c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", nome_.c_str(), 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (r) g_variant_unref(r);
         {
             std::lock_guard lk(m_);

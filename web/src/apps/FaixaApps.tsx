@@ -60,15 +60,18 @@ function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: '
       onAuxClick={(e) => {
         if (e.button !== 1) return;
         e.preventDefault();
-        if (peca.janelas.length > 0) invoke('nova_janela', { id: peca.janelas[0].id }).catch(registrarFalha('apps', 'nova_janela'));
-        else if (peca.fixado) invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(registrarFalha('apps', 'abrir_fixado'));
+        if (peca.janelas.length > 0)
+          invoke('nova_janela', { id: peca.janelas[0].id }).catch(registrarFalha('apps', 'nova_janela'));
+        else if (peca.fixado)
+          invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(registrarFalha('apps', 'abrir_fixado'));
       }}
       onPointerEnter={(e) => {
         if (peca.janelas.length === 0) return;
         const el = e.currentTarget;
         const { largura, altura } = tamanhoMiniaturas(peca.janelas.length);
         agendarOlhada(() => {
-          if (el.isConnected && !el.classList.contains('puxado')) abrirPainelNoLadrilho(`janelas-${hashCurto(peca.chave)}`, el, largura, altura, true);
+          if (el.isConnected && !el.classList.contains('puxado'))
+            abrirPainelNoLadrilho(`janelas-${hashCurto(peca.chave)}`, el, largura, altura, true);
         });
       }}
       onPointerLeave={() => agendarFecharOlhada()}
@@ -120,7 +123,13 @@ function BotaoGrupo({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo:
   );
 }
 
-export function FaixaApps({ entradas, painelAberto }: { entradas: readonly EntradaPeca[]; painelAberto: string | null }) {
+export function FaixaApps({
+  entradas,
+  painelAberto,
+}: {
+  entradas: readonly EntradaPeca[];
+  painelAberto: string | null;
+}) {
   return (
     <>
       {entradas.map((e) =>

@@ -54,7 +54,13 @@ export function fixar(c: ConfigApps, pino: FixadoSolto): ConfigApps {
 
 function recentesDe(x: unknown): Recente[] {
   if (!Array.isArray(x)) return [];
-  return x.filter((r): r is Recente => !!r && typeof r === 'object' && typeof (r as Recente).indice === 'number' && typeof (r as Recente).nome === 'string');
+  return x.filter(
+    (r): r is Recente =>
+      !!r &&
+      typeof r === 'object' &&
+      typeof (r as Recente).indice === 'number' &&
+      typeof (r as Recente).nome === 'string',
+  );
 }
 
 const falha = (comando: string) => registrarFalha('menu-app', comando);
@@ -73,7 +79,12 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
 
   const itens: (Item | 'separador' | 'recentes')[] = [];
   itens.push({ id: 'galeria', icone: 'widgets', texto: t('apps.galeria'), agir: () => emit(eventoGaleriaBarra) });
-  itens.push({ id: 'configuracoes', icone: 'configuracoes', texto: t('apps.configuracoes'), agir: () => agirEFechar(logado('abrir_config', () => invoke('abrir_config'))) });
+  itens.push({
+    id: 'configuracoes',
+    icone: 'configuracoes',
+    texto: t('apps.configuracoes'),
+    agir: () => agirEFechar(logado('abrir_config', () => invoke('abrir_config'))),
+  });
   itens.push('separador');
   if (recentes.length > 0) {
     itens.push('recentes');
@@ -83,23 +94,37 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
         icone: r.tipo === 'pasta' ? 'pasta' : 'documento',
         texto: r.nome,
         titulo: r.nome,
-        agir: () => agirEFechar(logado('abrir_atalho_do_app', () => invoke('abrir_atalho_do_app', { chave, indice: r.indice }))),
+        agir: () =>
+          agirEFechar(logado('abrir_atalho_do_app', () => invoke('abrir_atalho_do_app', { chave, indice: r.indice }))),
       });
     }
     itens.push('separador');
   }
   if (janelas.length > 0) {
-    itens.push({ id: 'nova', icone: 'novaJanela', texto: t('apps.novaJanela'), agir: () => invoke('nova_janela', { id: janelas[0] }).catch(falha('nova_janela')) });
+    itens.push({
+      id: 'nova',
+      icone: 'novaJanela',
+      texto: t('apps.novaJanela'),
+      agir: () => invoke('nova_janela', { id: janelas[0] }).catch(falha('nova_janela')),
+    });
   } else {
     itens.push({
       id: 'abrir',
       icone: 'novaJanela',
       texto: t('apps.abrir'),
-      agir: () => (atalhoFixado !== undefined ? agirEFechar(logado('abrir_fixado', () => invoke('abrir_fixado', { atalho: atalhoFixado }))) : undefined),
+      agir: () =>
+        atalhoFixado !== undefined
+          ? agirEFechar(logado('abrir_fixado', () => invoke('abrir_fixado', { atalho: atalhoFixado })))
+          : undefined,
     });
   }
   if (d.localDisponivel === true) {
-    itens.push({ id: 'local', icone: 'pasta', texto: t('apps.abrirLocal'), agir: () => agirEFechar(logado('abrir_local_do_app', () => invoke('abrir_local_do_app', { chave }))) });
+    itens.push({
+      id: 'local',
+      icone: 'pasta',
+      texto: t('apps.abrirLocal'),
+      agir: () => agirEFechar(logado('abrir_local_do_app', () => invoke('abrir_local_do_app', { chave }))),
+    });
   }
   if (janelas.length > 0) {
     itens.push({
@@ -113,21 +138,37 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       icone: 'processos',
       texto: t('apps.encerrar'),
       perigo: true,
-      agir: () => agirEFechar(...janelas.map((id) => logado('encerrar_tarefa', () => invoke('encerrar_tarefa', { id })))),
+      agir: () =>
+        agirEFechar(...janelas.map((id) => logado('encerrar_tarefa', () => invoke('encerrar_tarefa', { id })))),
     });
   }
   if (atalhoFixado !== undefined) {
-    itens.push({ id: 'desafixar', icone: 'desafixar', texto: t('apps.desafixar'), agir: () => agirEFechar(() => salvar(desafixar(c, atalhoFixado)).catch(falhaJaRegistrada)) });
+    itens.push({
+      id: 'desafixar',
+      icone: 'desafixar',
+      texto: t('apps.desafixar'),
+      agir: () => agirEFechar(() => salvar(desafixar(c, atalhoFixado)).catch(falhaJaRegistrada)),
+    });
   } else if (pinNovo) {
     itens.push({
       id: 'fixar',
       icone: 'fixar',
       texto: t('apps.fixar'),
-      agir: () => agirEFechar(() => salvar(fixar(c, pinNovo)).catch(falhaJaRegistrada), logado('fixar_caminho', () => invoke('fixar_caminho', { caminho: pinNovo.atalho }))),
+      agir: () =>
+        agirEFechar(
+          () => salvar(fixar(c, pinNovo)).catch(falhaJaRegistrada),
+          logado('fixar_caminho', () => invoke('fixar_caminho', { caminho: pinNovo.atalho })),
+        ),
     });
   }
   itens.push('separador');
-  itens.push({ id: 'sair', icone: 'sair', texto: t('apps.sair', { produto: nomeProduto }), perigo: true, agir: () => invoke('sair').catch(falha('sair')) });
+  itens.push({
+    id: 'sair',
+    icone: 'sair',
+    texto: t('apps.sair', { produto: nomeProduto }),
+    perigo: true,
+    agir: () => invoke('sair').catch(falha('sair')),
+  });
 
   teclasDoMenu(menu, chave);
 
@@ -138,7 +179,11 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
   return (
     <div class="menu-app">
       <div class="menu-app-titulo">
-        {typeof d.icone === 'string' && d.icone ? <img src={d.icone} width={20} height={20} alt="" /> : <Icone nome="appsCheios" tamanho={20} />}
+        {typeof d.icone === 'string' && d.icone ? (
+          <img src={d.icone} width={20} height={20} alt="" />
+        ) : (
+          <Icone nome="appsCheios" tamanho={20} />
+        )}
         <span class="menu-app-nome">{d.nome ?? ''}</span>
       </div>
       <ul role="menu" aria-label={d.nome ?? ''} ref={menu}>
@@ -151,7 +196,15 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
             </li>
           ) : (
             <li key={i.id} role="none">
-              <button type="button" role="menuitem" tabIndex={-1} class={i.perigo ? 'perigo' : undefined} data-acao={i.id} title={i.titulo} onClick={() => escolher(i)}>
+              <button
+                type="button"
+                role="menuitem"
+                tabIndex={-1}
+                class={i.perigo ? 'perigo' : undefined}
+                data-acao={i.id}
+                title={i.titulo}
+                onClick={() => escolher(i)}
+              >
                 <Icone nome={i.icone} tamanho={16} />
                 <span class="menu-app-nome">{i.texto}</span>
               </button>

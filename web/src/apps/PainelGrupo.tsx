@@ -15,7 +15,10 @@ import './paineis-app.css';
 export function PainelGrupo({ grupo, config, salvar }: { grupo: string; config: Configuracao; salvar: SalvarConfig }) {
   const estado = useEstadoBarra();
   const c = config as ConfigApps;
-  const entrada = useMemo(() => montarEntradas(c, estado).entradas.find((e) => e.tipo === 'grupo' && e.id === grupo), [c, estado, grupo]);
+  const entrada = useMemo(
+    () => montarEntradas(c, estado).entradas.find((e) => e.tipo === 'grupo' && e.id === grupo),
+    [c, estado, grupo],
+  );
   const registro = (c.gruposApps ?? []).find((g) => g.id === grupo);
   const [nome, setNome] = useState<string | null>(null);
   const mostrado = nome ?? registro?.nome ?? '';
@@ -42,7 +45,11 @@ export function PainelGrupo({ grupo, config, salvar }: { grupo: string; config: 
       <ul>
         {membros.map((p) => (
           <li key={p.chave}>
-            <button type="button" data-app={p.chave} onClick={() => void agirEFechar(() => acionarPeca(p).catch(registrarFalha('apps', 'acionar')))}>
+            <button
+              type="button"
+              data-app={p.chave}
+              onClick={() => void agirEFechar(() => acionarPeca(p).catch(registrarFalha('apps', 'acionar')))}
+            >
               {p.icone ? <img src={p.icone} width={24} height={24} alt="" /> : <Icone nome="appsCheios" tamanho={24} />}
               <span class="menu-app-nome">{p.nome}</span>
             </button>

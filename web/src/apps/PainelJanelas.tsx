@@ -9,10 +9,19 @@ import { useEstadoBarra } from './useEstadoBarra';
 import './paineis-app.css';
 
 /** Each image box in device pixels, for `miniaturas`. */
-export function lugaresDasMiniaturas(area: Element, dpr: number): { id: number; x: number; y: number; largura: number; altura: number }[] {
+export function lugaresDasMiniaturas(
+  area: Element,
+  dpr: number,
+): { id: number; x: number; y: number; largura: number; altura: number }[] {
   return [...area.querySelectorAll<HTMLElement>('[data-miniatura]')].map((el) => {
     const r = el.getBoundingClientRect();
-    return { id: Number(el.dataset.miniatura), x: Math.round(r.left * dpr), y: Math.round(r.top * dpr), largura: Math.round(r.width * dpr), altura: Math.round(r.height * dpr) };
+    return {
+      id: Number(el.dataset.miniatura),
+      x: Math.round(r.left * dpr),
+      y: Math.round(r.top * dpr),
+      largura: Math.round(r.width * dpr),
+      altura: Math.round(r.height * dpr),
+    };
   });
 }
 
@@ -39,7 +48,9 @@ export function PainelJanelas({ chave }: { chave: string }) {
     const el = area.current;
     if (!el || ids === '') return;
     const enviar = () => {
-      invoke('miniaturas', { lugares: lugaresDasMiniaturas(el, window.devicePixelRatio || 1) }).catch(registrarFalha('painel', 'miniaturas'));
+      invoke('miniaturas', { lugares: lugaresDasMiniaturas(el, window.devicePixelRatio || 1) }).catch(
+        registrarFalha('painel', 'miniaturas'),
+      );
     };
     enviar();
     // Scrolled cards move their boxes.

@@ -103,7 +103,10 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   const podeFixar = atalhoFixado !== undefined || pinNovo !== null;
   let recentes: unknown[] = [];
   if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
-    const k = Math.max(0, Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)));
+    const k = Math.max(
+      0,
+      Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)),
+    );
     recentes = lista.itens.slice(0, k);
   }
   const dados: DadosMenuApp = {

@@ -48,8 +48,7 @@ export interface PecaApp {
 export type EntradaAgrupada = { tipo: 'app'; id: string } | { tipo: 'grupo'; id: string; membros: string[] };
 
 export type EntradaPeca =
-  | { tipo: 'app'; id: string; grupo: PecaApp }
-  | { tipo: 'grupo'; id: string; nome: string; membros: PecaApp[] };
+  { tipo: 'app'; id: string; grupo: PecaApp } | { tipo: 'grupo'; id: string; nome: string; membros: PecaApp[] };
 
 /** The configuration keys this model reads, with their stored shapes. */
 export interface ConfigApps extends Configuracao {
@@ -73,7 +72,10 @@ export function idGrupoApps(a: string, b: string): string {
 }
 
 /** Whether a loose pin repeats one already in the list. */
-export function repetePino(lista: readonly Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>[], novo: Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>): boolean {
+export function repetePino(
+  lista: readonly Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>[],
+  novo: Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>,
+): boolean {
   return lista.some(
     (f) =>
       baixa(f.atalho) === baixa(novo.atalho) ||
@@ -91,13 +93,15 @@ export function mesclarFixados(
   const lista: Fixado[] = fixados.filter((f) => !escondidos.has(baixa(f.atalho)));
   for (const s of soltos ?? []) {
     if (!s || typeof s.atalho !== 'string') continue;
-    if (!repetePino(lista, s)) lista.push({ nome: s.nome, atalho: s.atalho, alvo: s.alvo ?? '', app: s.app ?? '', icone: null });
+    if (!repetePino(lista, s))
+      lista.push({ nome: s.nome, atalho: s.atalho, alvo: s.alvo ?? '', app: s.app ?? '', icone: null });
   }
   return lista;
 }
 
 export const chaveDoFixado = (f: Fixado): string => (f.app ? f.app.toLowerCase() : f.atalho);
-const chaveDaJanela = (j: JanelaAberta): string => (j.app ? j.app.toLowerCase() : j.exe ? j.exe.toLowerCase() : `janela-${j.id}`);
+const chaveDaJanela = (j: JanelaAberta): string =>
+  j.app ? j.app.toLowerCase() : j.exe ? j.exe.toLowerCase() : `janela-${j.id}`;
 
 const separadores = [' - ', ' – ', ' — '];
 
@@ -285,7 +289,9 @@ export function normalizarCaminhoSolto(texto: string): FixadoSolto | null {
     const nome = arquivo.slice(0, -'.desktop'.length);
     return nome ? { nome, atalho: t, alvo: '', app: '' } : null;
   }
-  return programaLinux(arquivo) ? { nome: arquivo.replace(/\.(appimage|sh|run|bin)$/i, ''), atalho: t, alvo: t, app: '' } : null;
+  return programaLinux(arquivo)
+    ? { nome: arquivo.replace(/\.(appimage|sh|run|bin)$/i, ''), atalho: t, alvo: t, app: '' }
+    : null;
 }
 
 /** A file name that reads as a program: no extension, a version number (python3.11) or a program form; not a document. */

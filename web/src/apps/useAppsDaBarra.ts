@@ -33,13 +33,19 @@ function registrarAtalho(nivel: 'info' | 'aviso', texto: string): void {
 }
 
 /** Carries out "atalho-barra" on the n-th entry as displayed. */
-export async function executarAtalhoBarra(entradas: readonly EntradaPeca[], p: { n?: unknown; nova?: unknown; tick?: unknown }): Promise<void> {
+export async function executarAtalhoBarra(
+  entradas: readonly EntradaPeca[],
+  p: { n?: unknown; nova?: unknown; tick?: unknown },
+): Promise<void> {
   const n = typeof p.n === 'number' ? p.n : Number(p.n);
   const nova = p.nova === true;
   const tick = p.tick;
   const entrada = Number.isInteger(n) && n >= 1 ? entradas[n - 1] : undefined;
   const nome = entrada ? nomeDaEntrada(entrada) : null;
-  registrarAtalho('info', `atalho-barra recebido n=${n} nova=${nova} tick=${String(tick)} peça=${JSON.stringify(nome)}`);
+  registrarAtalho(
+    'info',
+    `atalho-barra recebido n=${n} nova=${nova} tick=${String(tick)} peça=${JSON.stringify(nome)}`,
+  );
   const alvo = entrada ? (entrada.tipo === 'app' ? entrada.grupo : entrada.membros[0]) : undefined;
   if (!alvo) {
     registrarAtalho('info', `atalho-barra clicar n=${n} tick=${String(tick)} acao=sem_alvo`);
@@ -47,9 +53,15 @@ export async function executarAtalhoBarra(entradas: readonly EntradaPeca[], p: {
   }
   try {
     const r = await acionarPeca(alvo, { nova });
-    registrarAtalho(r && r.ok === true ? 'info' : 'aviso', `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho resultado=${JSON.stringify(r)}`);
+    registrarAtalho(
+      r && r.ok === true ? 'info' : 'aviso',
+      `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho resultado=${JSON.stringify(r)}`,
+    );
   } catch (e) {
-    registrarAtalho('aviso', `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho erro=${JSON.stringify(mensagemDe(e))}`);
+    registrarAtalho(
+      'aviso',
+      `atalho-barra clicar n=${n} tick=${String(tick)} comando=agir_por_atalho erro=${JSON.stringify(mensagemDe(e))}`,
+    );
   }
 }
 
@@ -70,7 +82,12 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
   const { ordem: ordemArrasto } = useArrastar({
     area: faixa,
     lista: base.entradas.map((e) => e.id),
-    item: (id) => (faixa ? (Array.from(faixa.children).find((c) => c.classList.contains('app') && (c as HTMLElement).dataset.app === id) as HTMLElement | undefined) ?? null : null),
+    item: (id) =>
+      faixa
+        ? ((Array.from(faixa.children).find(
+            (c) => c.classList.contains('app') && (c as HTMLElement).dataset.app === id,
+          ) as HTMLElement | undefined) ?? null)
+        : null,
     idDoAlvo: (el) => el.closest<HTMLElement>('.app')?.dataset.app ?? null,
     aoSoltar: (ordem) => {
       const porId = new Map(atual.current.entradas.map((e) => [e.id, e] as const));
@@ -120,7 +137,11 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       e.preventDefault();
       if (a.repetida) return;
       invoke('atalho_do_webview', { n: a.n, nova: a.nova }).catch((err) =>
-        registrarLog('atalhos', 'aviso', `atalho-barra webview falha no comando: ${typeof err === 'string' ? err : String(err)}`),
+        registrarLog(
+          'atalhos',
+          'aviso',
+          `atalho-barra webview falha no comando: ${typeof err === 'string' ? err : String(err)}`,
+        ),
       );
     };
     window.addEventListener('keydown', tecla, true);
@@ -145,8 +166,10 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
         const el = document.elementFromPoint(x, y);
         if (!el?.closest('.apps')) return;
         const r = mesclarSoltura(c, p.caminhos);
-        for (const caminho of r.fixar) invoke('fixar_caminho', { caminho }).catch(registrarFalha('apps', 'fixar_caminho'));
-        if (r.mudou) salvar({ ...c, fixadosSoltos: r.fixadosSoltos, fixadosOcultos: r.fixadosOcultos }).catch(falhaJaRegistrada);
+        for (const caminho of r.fixar)
+          invoke('fixar_caminho', { caminho }).catch(registrarFalha('apps', 'fixar_caminho'));
+        if (r.mudou)
+          salvar({ ...c, fixadosSoltos: r.fixadosSoltos, fixadosOcultos: r.fixadosOcultos }).catch(falhaJaRegistrada);
       }),
     [salvar],
   );
@@ -164,7 +187,11 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       const apps = barra.querySelector('.apps');
       const cores = typeof matchMedia === 'function' && matchMedia('(forced-colors: active)').matches;
       const ligado = mouse && !movimentoReduzido() && !cores && !apps?.querySelector('.puxado');
-      const dir = document.documentElement.getAttribute('data-posicao') === 'topo' || barra.getAttribute('data-posicao') === 'topo' ? 1 : -1;
+      const dir =
+        document.documentElement.getAttribute('data-posicao') === 'topo' ||
+        barra.getAttribute('data-posicao') === 'topo'
+          ? 1
+          : -1;
       for (const p of pecas()) {
         let s = 0;
         if (ligado) {
@@ -188,7 +215,10 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       mouse = false;
       agendar();
     };
-    const prefs = typeof matchMedia === 'function' ? [matchMedia('(prefers-reduced-motion: reduce)'), matchMedia('(forced-colors: active)')] : [];
+    const prefs =
+      typeof matchMedia === 'function'
+        ? [matchMedia('(prefers-reduced-motion: reduce)'), matchMedia('(forced-colors: active)')]
+        : [];
     barra.addEventListener('pointermove', mover, { passive: true });
     barra.addEventListener('pointerleave', sair);
     barra.addEventListener('pointercancel', sair);

@@ -247,7 +247,12 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
           if (!o2) continue;
           const r = o2.getBoundingClientRect();
           const margem = r.width * 0.2;
-          if (e.clientX >= r.left + margem && e.clientX <= r.right - margem && e.clientY >= r.top && e.clientY <= r.bottom) {
+          if (
+            e.clientX >= r.left + margem &&
+            e.clientX <= r.right - margem &&
+            e.clientY >= r.top &&
+            e.clientY <= r.bottom
+          ) {
             alvo = id;
             break;
           }

@@ -83,7 +83,13 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
     }
     const nome = nomeDoWidget(w);
     return [
-      <div class={edicao.arrastado === id ? 'editavel arrastando' : 'editavel'} data-id={id} key={id} style={cores} title={t('barra.arrastarDica')}>
+      <div
+        class={edicao.arrastado === id ? 'editavel arrastando' : 'editavel'}
+        data-id={id}
+        key={id}
+        style={cores}
+        title={t('barra.arrastarDica')}
+      >
         <LadrilhoWidget widget={w} config={config} />
         <button
           type="button"
@@ -114,7 +120,9 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
             class="adicionar"
             aria-label={t('barra.adicionar')}
             title={t('barra.adicionar')}
-            onClick={(e) => abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)}
+            onClick={(e) =>
+              abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)
+            }
           >
             <Icone nome="mais" />
           </button>

@@ -34,17 +34,40 @@ function iconeDoAbrir(w: DefinicaoWidget) {
   return <Icone nome={w.icone} tamanho={16} />;
 }
 
-function ItensProprios({ widget, config, filhos }: { widget: DefinicaoWidget; config: Configuracao; filhos: (i: ItemMenu[]) => preact.VNode }) {
+function ItensProprios({
+  widget,
+  config,
+  filhos,
+}: {
+  widget: DefinicaoWidget;
+  config: Configuracao;
+  filhos: (i: ItemMenu[]) => preact.VNode;
+}) {
   const itens = widget.useAcoesMenu!(config, widget);
   return filhos(itens);
 }
 
 export function MenuLadrilho({ widget, config }: { widget?: DefinicaoWidget | null; config: Configuracao }) {
-  if (widget?.useAcoesMenu) return <ItensProprios widget={widget} config={config} filhos={(i) => <ListaMenu widget={widget} config={config} proprios={i} />} />;
+  if (widget?.useAcoesMenu)
+    return (
+      <ItensProprios
+        widget={widget}
+        config={config}
+        filhos={(i) => <ListaMenu widget={widget} config={config} proprios={i} />}
+      />
+    );
   return <ListaMenu widget={widget ?? null} config={config} proprios={[]} />;
 }
 
-function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | null; config: Configuracao; proprios: ItemMenu[] }) {
+function ListaMenu({
+  widget,
+  config,
+  proprios,
+}: {
+  widget: DefinicaoWidget | null;
+  config: Configuracao;
+  proprios: ItemMenu[];
+}) {
   const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
   const [falha, setFalha] = useState<string | null>(null);
   const copiando = useRef(false);
@@ -58,23 +81,46 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
     const id = widget.id;
     const nome = nomeDoWidget(widget);
     if (widget.Painel && !jaAbrePainel(id, proprios)) {
-      itens.push({ id: 'abrir', icone: widget.icone, iconeEspecial: iconeDoAbrir(widget), texto: t('menu.widget.abrirNome', { nome }), agir: () => pedirPainelDoMenu(id, id) });
+      itens.push({
+        id: 'abrir',
+        icone: widget.icone,
+        iconeEspecial: iconeDoAbrir(widget),
+        texto: t('menu.widget.abrirNome', { nome }),
+        agir: () => pedirPainelDoMenu(id, id),
+      });
     }
     for (const p of proprios) itens.push({ ...p, proprio: true });
-    if (widget.Opcoes) itens.push({ id: 'opcoes', icone: 'configuracoes', texto: t('menu.widget.itemOpcoes'), agir: () => pedirPainelDoMenu(id, `opcoes-widget-${id}`) });
+    if (widget.Opcoes)
+      itens.push({
+        id: 'opcoes',
+        icone: 'configuracoes',
+        texto: t('menu.widget.itemOpcoes'),
+        agir: () => pedirPainelDoMenu(id, `opcoes-widget-${id}`),
+      });
     if (itens.length > 0) itens.push(separador);
     itens.push({
       id: 'tirar',
       icone: 'fechar',
       texto: t('menu.widget.tirar'),
-      agir: () => agirEFechar(() => invoke('salvar_widgets', { widgets: widgetsVisiveis(config).filter((x) => x !== id) })),
+      agir: () =>
+        agirEFechar(() => invoke('salvar_widgets', { widgets: widgetsVisiveis(config).filter((x) => x !== id) })),
     });
     itens.push(separador);
   }
   itens.push({ id: 'galeria', icone: 'widgets', texto: t('barra.galeria'), agir: () => emit(eventoGaleriaBarra) });
-  itens.push({ id: 'configuracoes', icone: 'configuracoes', texto: t('barra.configuracoes'), agir: () => agirEFechar(() => invoke('abrir_config')) });
+  itens.push({
+    id: 'configuracoes',
+    icone: 'configuracoes',
+    texto: t('barra.configuracoes'),
+    agir: () => agirEFechar(() => invoke('abrir_config')),
+  });
   if (!widget) {
-    itens.push({ id: 'editar', icone: 'editar', texto: t('barra.editar'), agir: () => agirEFechar(() => emit(eventoEditarBarra)) });
+    itens.push({
+      id: 'editar',
+      icone: 'editar',
+      texto: t('barra.editar'),
+      agir: () => agirEFechar(() => emit(eventoEditarBarra)),
+    });
     itens.push({
       id: 'gerenciador',
       icone: 'medidor',
@@ -83,7 +129,13 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
       agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
     });
     itens.push(separador);
-    itens.push({ id: '', icone: 'sair', texto: t('barra.sair'), perigo: true, agir: () => invoke('sair').catch(registrarFalha('menu', 'sair')) });
+    itens.push({
+      id: '',
+      icone: 'sair',
+      texto: t('barra.sair'),
+      perigo: true,
+      agir: () => invoke('sair').catch(registrarFalha('menu', 'sair')),
+    });
   }
 
   teclasDoMenu(menu, itens.find((i) => i !== separador)?.id);
@@ -161,7 +213,9 @@ function ListaMenu({ widget, config, proprios }: { widget: DefinicaoWidget | nul
               >
                 {i.iconeEspecial ?? <Icone nome={i.icone} tamanho={16} />}
                 <span class="menu-app-nome" aria-live={i.id === 'copiar' ? 'polite' : undefined}>
-                  {copia && copia.id === i.id ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia') : i.texto}
+                  {copia && copia.id === i.id
+                    ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia')
+                    : i.texto}
                 </span>
                 {i.atalho && <kbd aria-hidden="true">{i.atalho.texto}</kbd>}
               </button>

@@ -112,7 +112,12 @@ export function MenuSistema() {
       <ul role="group">
         <Item icone="tomada" texto={t('sistema.energia')} agir={() => setEnergia(true)} />
         <Separador />
-        <Item icone="sair" texto={t('barra.sair')} perigo agir={() => invoke('sair').catch(registrarFalha('barra', 'sair'))} />
+        <Item
+          icone="sair"
+          texto={t('barra.sair')}
+          perigo
+          agir={() => invoke('sair').catch(registrarFalha('barra', 'sair'))}
+        />
       </ul>
     </div>
   );

@@ -61,7 +61,12 @@ export function RaizBarra() {
   const vidro = config.vidro !== false && !window.matchMedia?.('(forced-colors: active)').matches;
   const Agendador = pecaPartilhada('AgendadorAvisos');
   return (
-    <main class={`barra ${formato}${vidro && comVidro ? ' com-vidro' : ''}`} data-posicao={posicao!} aria-label={t('a11y.barra')} ref={setBarra}>
+    <main
+      class={`barra ${formato}${vidro && comVidro ? ' com-vidro' : ''}`}
+      data-posicao={posicao!}
+      aria-label={t('a11y.barra')}
+      ref={setBarra}
+    >
       <button
         type="button"
         class="iniciar"

@@ -85,9 +85,13 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       const largura = Math.round(canvas.clientWidth * dpr);
       const altura = Math.round(canvas.clientHeight * dpr);
       const rc = canvas.getBoundingClientRect();
-      const elementos = [...pai.querySelectorAll('.ladrilho, .iniciar, .barra .app')].map((e) => e.getBoundingClientRect());
+      const elementos = [...pai.querySelectorAll('.ladrilho, .iniciar, .barra .app')].map((e) =>
+        e.getBoundingClientRect(),
+      );
       const caixas = caixasDoVidro(rc, elementos, dpr).map((c) => c.map(Math.round) as unknown as readonly number[]);
-      const tinta = tintaDoVidro(barraEscura(document.documentElement.getAttribute('data-tema'), prefereEscuro?.matches === true));
+      const tinta = tintaDoVidro(
+        barraEscura(document.documentElement.getAttribute('data-tema'), prefereEscuro?.matches === true),
+      );
       const chave = JSON.stringify([largura, altura, caixas, tinta[0]]);
       if (chave === ultimo && !quadroNovo) return;
       ultimo = chave;
@@ -141,14 +145,23 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       aoFalhar: registrarFalha('vidro', 'vidro_quadro'),
     });
     sondagem.iniciar();
-    invoke('vidro_depurar').then((d) => {
-      depurar = d === true;
-    }, registrarFalha('vidro', 'vidro_depurar'));
+    invoke('vidro_depurar').then(
+      (d) => {
+        depurar = d === true;
+      },
+      registrarFalha('vidro', 'vidro_depurar'),
+    );
 
     const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
     transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
     const subarvore = new MutationObserver(redesenhar);
-    subarvore.observe(pai, { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ['class'] });
+    subarvore.observe(pai, {
+      childList: true,
+      subtree: true,
+      characterData: true,
+      attributes: true,
+      attributeFilter: ['class'],
+    });
     const tamanho = new ResizeObserver(redesenhar);
     tamanho.observe(pai);
     const rolar = () => {

@@ -23,7 +23,9 @@ export function destinoDaRolagem(barra: HTMLElement, el: HTMLElement): number | 
   const concluir = barra.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
   const alvo =
-    el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho') ? (el.closest<HTMLElement>('.ladrilho') ?? el) : el;
+    el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho')
+      ? (el.closest<HTMLElement>('.ladrilho') ?? el)
+      : el;
   const r = alvo.getBoundingClientRect();
   if (r.left >= inicio && r.right <= fim) return null;
   const margem = Math.min(8, Math.max(0, fim - inicio - r.width));

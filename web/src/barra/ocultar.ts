@@ -14,7 +14,12 @@ export function lerCartao(v: unknown): CartaoAberto | null {
   if (!v || typeof v !== 'object') return null;
   const o = v as Record<string, unknown>;
   if (typeof o.geracao !== 'number' || !Number.isFinite(o.geracao)) return null;
-  return { geracao: o.geracao, aberto: o.aberto === true, esc: o.esc === true, widget: typeof o.widget === 'string' ? o.widget : null };
+  return {
+    geracao: o.geracao,
+    aberto: o.aberto === true,
+    esc: o.esc === true,
+    widget: typeof o.widget === 'string' ? o.widget : null,
+  };
 }
 
 /** A state of an older generation never wins; within one generation a close wins over an open. */

@@ -35,7 +35,8 @@ export function useLarguraFlutuante(barra: HTMLElement | null, formato: string |
       if (apps) alvos.push(apps, ...Array.from(apps.children));
       const widgets = barra.querySelector(':scope > .widgets');
       if (widgets) alvos.push(...Array.from(widgets.children));
-      for (const casca of Array.from(barra.querySelectorAll('.widget-casca'))) alvos.push(...Array.from(casca.children));
+      for (const casca of Array.from(barra.querySelectorAll('.widget-casca')))
+        alvos.push(...Array.from(casca.children));
       for (const a of alvos) tamanhos.observe(a);
     };
     const dom = new MutationObserver(() => {

@@ -20,7 +20,9 @@ function descrever(el: Element | null): string | null {
 }
 
 function noPonto(e: MouseEvent): string | null {
-  return descrever(typeof document.elementFromPoint === 'function' ? document.elementFromPoint(e.clientX, e.clientY) : null);
+  return descrever(
+    typeof document.elementFromPoint === 'function' ? document.elementFromPoint(e.clientX, e.clientY) : null,
+  );
 }
 
 interface PressaoDireita {
@@ -29,7 +31,8 @@ interface PressaoDireita {
   abriu: boolean;
 }
 
-const cascaDe = (el: EventTarget | null) => ((el as Element | null)?.closest?.('.widget-casca') as HTMLElement | null) ?? null;
+const cascaDe = (el: EventTarget | null) =>
+  ((el as Element | null)?.closest?.('.widget-casca') as HTMLElement | null) ?? null;
 
 /** Listens on the strip while `ligado` (edit mode turns it off). */
 export function useMenusDaFaixa(faixa: HTMLElement | null, ligado: boolean): void {
@@ -69,7 +72,13 @@ export function useMenusDaFaixa(faixa: HTMLElement | null, ligado: boolean): voi
       const r = pressao.current;
       if (!casca || !r || r.casca !== casca) return;
       r.pressionado = false;
-      diagnostico(casca.dataset.widget, 'soltura', { x: e.clientX, y: e.clientY, alvo: descrever(e.target as Element), noPonto: noPonto(e), abriu: r.abriu });
+      diagnostico(casca.dataset.widget, 'soltura', {
+        x: e.clientX,
+        y: e.clientY,
+        alvo: descrever(e.target as Element),
+        noPonto: noPonto(e),
+        abriu: r.abriu,
+      });
       // Whichever of the release and the context-menu event comes last opens the menu.
       setTimeout(() => {
         if (pressao.current !== r || r.abriu || !casca.isConnected) return;
@@ -115,7 +124,12 @@ export function useMenusDaFaixa(faixa: HTMLElement | null, ligado: boolean): voi
       teclado.current = Date.now();
       const id = casca.dataset.widget;
       if (id && acharWidget(id)?.diagnosticoMenu) {
-        const dados = { tecla: e.key, codigo: e.code, alvo: alvo.tagName.toLowerCase(), classe: alvo.getAttribute('class') };
+        const dados = {
+          tecla: e.key,
+          codigo: e.code,
+          alvo: alvo.tagName.toLowerCase(),
+          classe: alvo.getAttribute('class'),
+        };
         registrarLog('barra', 'info', `${id} teclado ${JSON.stringify(dados)}`);
       }
       if (e.repeat) return;

@@ -4,7 +4,15 @@ import type { ModoEsconder } from '../config/tipos';
 import { devolverFoco } from '../ladrilho/paineis';
 import { escreverNoConsole, registrarFalha, registrarNoConsoleELog } from '../log';
 import { invoke, listen } from '../ponte';
-import { cartaoInicial, entradasOcultar, lerCartao, mesclarCartao, regraOcultarBarra, textoOcultar, type CartaoAberto } from './ocultar';
+import {
+  cartaoInicial,
+  entradasOcultar,
+  lerCartao,
+  mesclarCartao,
+  regraOcultarBarra,
+  textoOcultar,
+  type CartaoAberto,
+} from './ocultar';
 
 export const tempoBandeja = 3000;
 export const tempoSoltarWindows = 400;
@@ -55,9 +63,12 @@ function useCoberta(): boolean {
       veio = true;
       setV(p === true);
     });
-    invoke('faixa_coberta').then((r) => {
-      if (vivo && !veio) setV(r === true);
-    }, registrarFalha('barra', 'faixa_coberta'));
+    invoke('faixa_coberta').then(
+      (r) => {
+        if (vivo && !veio) setV(r === true);
+      },
+      registrarFalha('barra', 'faixa_coberta'),
+    );
     return () => {
       vivo = false;
       parar();
@@ -139,7 +150,9 @@ export function useOcultar(modo: ModoEsconder | null, cartao: CartaoAberto): voi
     const texto = textoOcultar(e, cartao.geracao, oculta);
     registrarNoConsoleELog('barra', 'info', texto);
     const ocultaSemTeclaWindows = regraOcultarBarra({ ...e, teclaWindowsAtiva: false });
-    invoke('aplicar_ocultar_barra', { oculta, modo, ocultaSemTeclaWindows }).catch(registrarFalha('barra', 'aplicar_ocultar_barra'));
+    invoke('aplicar_ocultar_barra', { oculta, modo, ocultaSemTeclaWindows }).catch(
+      registrarFalha('barra', 'aplicar_ocultar_barra'),
+    );
   }, [modo, coberta, ponteiroNaBorda, cartao, telaCheia, iniciarAberto, mostrarPelaBandeja, teclaWindows]);
 }
 

@@ -45,7 +45,9 @@ export function usePedidosDePainel(faixa: HTMLElement | null): void {
       const foco = ativo && casca.contains(ativo) && mostraFoco(ativo) ? ativo : null;
       abrirPainelNoLadrilho(p.painel, el, tam.largura, tam.altura, false, foco);
     });
-    const parar2 = listen(eventoGaleriaBarra, () => abrirPainelNoLadrilho('galeria', faixa, tamanhoGaleria.largura, tamanhoGaleria.altura, false));
+    const parar2 = listen(eventoGaleriaBarra, () =>
+      abrirPainelNoLadrilho('galeria', faixa, tamanhoGaleria.largura, tamanhoGaleria.altura, false),
+    );
     return () => {
       parar1();
       parar2();

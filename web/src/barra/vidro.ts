@@ -157,7 +157,12 @@ export function caixasDoVidro(canvas: DOMRect, elementos: readonly DOMRect[], dp
     const direita = Math.min(r.right, canvas.right);
     if (direita - esquerda < 8 || r.height < 1) continue;
     if (r.top < canvas.top - 1 || r.bottom > canvas.bottom + 1) continue;
-    caixas.push([(esquerda - canvas.left) * dpr, (r.top - canvas.top) * dpr, (direita - esquerda) * dpr, r.height * dpr]);
+    caixas.push([
+      (esquerda - canvas.left) * dpr,
+      (r.top - canvas.top) * dpr,
+      (direita - esquerda) * dpr,
+      r.height * dpr,
+    ]);
   }
   return caixas;
 }

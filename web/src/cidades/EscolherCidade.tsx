@@ -59,7 +59,7 @@ export function EscolherCidade({ cidade, mudar }: PropsEscolherCidade) {
               aria-label={traduzir('config.cidade.trocar')}
               spellcheck={false}
               autocomplete="off"
-              onInput={(e) => setTexto((e.currentTarget).value)}
+              onInput={(e) => setTexto(e.currentTarget.value)}
             />
           </span>
         </label>

@@ -19,7 +19,11 @@ export interface EntradaCidade {
 }
 
 export function normalizarBusca(texto: string): string {
-  return texto.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+  return texto
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase()
+    .trim();
 }
 
 export function entradasDeMunicipios(linhas: readonly LinhaMunicipio[]): EntradaCidade[] {
@@ -87,7 +91,10 @@ export async function buscarCidades(texto: string, idioma: IdiomaInterface, limi
   if (m.length >= limite) return m.map((e) => e.cidade);
   const vistas = new Set(m.map(chave));
   const w = filtrarCidades(tabelaMundo, consulta).filter((e) => !(e.cidade.pais === 'BR' && vistas.has(chave(e))));
-  return m.concat(w).slice(0, limite).map((e) => e.cidade);
+  return m
+    .concat(w)
+    .slice(0, limite)
+    .map((e) => e.cidade);
 }
 
 const nomesDePaises = new Map<string, Intl.DisplayNames | null>();
@@ -114,5 +121,7 @@ export function descreverCidade(c: Partial<CidadeEscolhida> | null | undefined, 
   if (!c) return '';
   const codigo = typeof c.pais === 'string' && c.pais !== '' ? c.pais : 'BR';
   const regiao = typeof c.regiao === 'string' && c.regiao !== '' ? c.regiao : typeof c.uf === 'string' ? c.uf : '';
-  return [typeof c.nome === 'string' ? c.nome : '', regiao, nomeDoPais(codigo, idioma)].filter((p) => p !== '').join(', ');
+  return [typeof c.nome === 'string' ? c.nome : '', regiao, nomeDoPais(codigo, idioma)]
+    .filter((p) => p !== '')
+    .join(', ');
 }

@@ -32,13 +32,22 @@ function useLoja() {
 
 export function useConfig(): [Configuracao | null, SalvarConfig] {
   const loja = useLoja();
-  const salvar = useCallback<SalvarConfig>((registro, opcoes) => loja.salvar(registro, opcoes?.otimista ?? true), [loja]);
+  const salvar = useCallback<SalvarConfig>(
+    (registro, opcoes) => loja.salvar(registro, opcoes?.otimista ?? true),
+    [loja],
+  );
   return [loja.valor(), salvar];
 }
 
 /** Saving members of one widget's options, and the error of the last failed save of that widget. */
-export function useSalvarOpcoes(widget: string): { salvar: (mudancas: Opcoes, silencioso?: boolean) => Promise<void>; erro: string | null } {
+export function useSalvarOpcoes(widget: string): {
+  salvar: (mudancas: Opcoes, silencioso?: boolean) => Promise<void>;
+  erro: string | null;
+} {
   const loja = useLoja();
-  const salvar = useCallback((mudancas: Opcoes, silencioso?: boolean) => loja.salvarOpcoes(widget, mudancas, silencioso), [loja, widget]);
+  const salvar = useCallback(
+    (mudancas: Opcoes, silencioso?: boolean) => loja.salvarOpcoes(widget, mudancas, silencioso),
+    [loja, widget],
+  );
   return { salvar, erro: loja.erroOpcoes(widget) };
 }

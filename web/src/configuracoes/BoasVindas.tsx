@@ -16,7 +16,12 @@ export type AjusteBoasVindas =
   | { cidade: CidadeEscolhida }
   | { concluir: true };
 
-const titulos: ChaveTexto[] = ['config.boasVindas.titulo', 'config.boasVindas.formato', 'config.boasVindas.cidade', 'config.boasVindas.dicas'];
+const titulos: ChaveTexto[] = [
+  'config.boasVindas.titulo',
+  'config.boasVindas.formato',
+  'config.boasVindas.cidade',
+  'config.boasVindas.dicas',
+];
 
 /** The arguments of one save; the suggested widgets go only with the finish, and only with a recorded width. */
 export async function ajustesParaSalvar(ajuste: AjusteBoasVindas): Promise<Record<string, unknown>> {
@@ -24,13 +29,22 @@ export async function ajustesParaSalvar(ajuste: AjusteBoasVindas): Promise<Recor
   const lido = (await invoke('ler_config')) ?? {};
   const largura = lido.larguraMonitorBoasVindas;
   if (typeof largura !== 'number') return { ...ajuste };
-  return { ...ajuste, widgetsSugeridos: widgetsVisiveis({ widgets: lido.widgets, tamanho: lido.tamanho, larguraMonitorBoasVindas: largura }) };
+  return {
+    ...ajuste,
+    widgetsSugeridos: widgetsVisiveis({
+      widgets: lido.widgets,
+      tamanho: lido.tamanho,
+      larguraMonitorBoasVindas: largura,
+    }),
+  };
 }
 
 export function BoasVindas({ config }: { config: Configuracao }) {
   const respondido = config.consentimentoRespondido === true;
   const [passo, setPasso] = useState(respondido ? 1 : 0);
-  const [modo, setModo] = useState<ModoBarraWindows | null>(respondido ? ((config.barraWindows as ModoBarraWindows) ?? null) : null);
+  const [modo, setModo] = useState<ModoBarraWindows | null>(
+    respondido ? ((config.barraWindows as ModoBarraWindows) ?? null) : null,
+  );
   const [cidade, setCidade] = useState<CidadeEscolhida | null>(null);
   const [ocupado, setOcupado] = useState(false);
   const [erro, setErro] = useState('');
@@ -100,7 +114,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
         )}
         {passo === 2 && (
           <div class="cartao">
-            <EscolherCidade cidade={cidade ?? (config.cidade)} mudar={setCidade} />
+            <EscolherCidade cidade={cidade ?? config.cidade} mudar={setCidade} />
           </div>
         )}
         {passo === 3 && (

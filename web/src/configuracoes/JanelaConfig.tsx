@@ -78,7 +78,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         <select
           aria-label={t('config.barra.windows')}
           value={modo}
-          onChange={(e) => mudar({ barraWindows: (e.currentTarget).value })}
+          onChange={(e) => mudar({ barraWindows: e.currentTarget.value })}
         >
           {modosBarraWindows.map((m) => (
             <option key={m.valor} value={m.valor}>
@@ -96,7 +96,11 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         />
       </ItemConfig>
       <ItemConfig titulo={t('config.barra.iniciar')}>
-        <Interruptor ligado={c.iniciarComWindows === true} rotulo={t('config.barra.iniciar')} mudar={(v) => mudar({ iniciarComWindows: v })} />
+        <Interruptor
+          ligado={c.iniciarComWindows === true}
+          rotulo={t('config.barra.iniciar')}
+          mudar={(v) => mudar({ iniciarComWindows: v })}
+        />
       </ItemConfig>
     </div>
   );
@@ -130,13 +134,20 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         />
       </ItemConfig>
       <ItemConfig titulo={traduzir('config.aparencia.vidro')} descricao={traduzir('config.aparencia.vidroDescricao')}>
-        <Interruptor ligado={c.vidro !== false} rotulo={traduzir('config.aparencia.vidro')} mudar={(vidro) => mudar({ vidro })} />
+        <Interruptor
+          ligado={c.vidro !== false}
+          rotulo={traduzir('config.aparencia.vidro')}
+          mudar={(vidro) => mudar({ vidro })}
+        />
       </ItemConfig>
-      <ItemConfig titulo={traduzir('config.aparencia.idioma')} descricao={traduzir('config.aparencia.idiomaDescricao', { produto: nomeProduto })}>
+      <ItemConfig
+        titulo={traduzir('config.aparencia.idioma')}
+        descricao={traduzir('config.aparencia.idiomaDescricao', { produto: nomeProduto })}
+      >
         <select
           aria-label={traduzir('config.aparencia.idioma')}
           value={c.idioma ?? 'sistema'}
-          onChange={(e) => mudar({ idioma: (e.currentTarget).value as Configuracao['idioma'] })}
+          onChange={(e) => mudar({ idioma: e.currentTarget.value as Configuracao['idioma'] })}
         >
           <option value="sistema">{igual}</option>
           <option value="pt-BR">{traduzir('config.aparencia.idiomaPt')}</option>
@@ -192,7 +203,17 @@ function AbaAjuda() {
   );
 }
 
-function Abas({ config, salvar, aba, escolher }: { config: Configuracao; salvar: SalvarConfig; aba: AbaConfig; escolher: (a: AbaConfig, focar?: boolean) => void }) {
+function Abas({
+  config,
+  salvar,
+  aba,
+  escolher,
+}: {
+  config: Configuracao;
+  salvar: SalvarConfig;
+  aba: AbaConfig;
+  escolher: (a: AbaConfig, focar?: boolean) => void;
+}) {
   const [erro, setErro] = useState('');
   const nav = useRef<HTMLElement>(null);
   const resultado = (p: Promise<void>) =>

@@ -60,7 +60,10 @@ export function AvisoAtualizacao() {
   return (
     <section>
       <div class="cartao" aria-live="polite">
-        <ItemConfig titulo={traduzir('config.atualizacao.disponivel', { versao })} descricao={erro ? traduzir(erro) : undefined}>
+        <ItemConfig
+          titulo={traduzir('config.atualizacao.disponivel', { versao })}
+          descricao={erro ? traduzir(erro) : undefined}
+        >
           <button type="button" class="principal" disabled={instalando} onClick={instalar}>
             {traduzir(instalando ? 'config.atualizacao.instalando' : 'config.atualizacao.instalar')}
           </button>
@@ -142,7 +145,10 @@ export function SobreSuporte() {
             )}
           </div>
         )}
-        <ItemConfig titulo={traduzir('config.sobre.sumiu')} descricao={traduzir('config.sobre.sumiuDescricao', { produto: nomeProduto })} />
+        <ItemConfig
+          titulo={traduzir('config.sobre.sumiu')}
+          descricao={traduzir('config.sobre.sumiuDescricao', { produto: nomeProduto })}
+        />
         <ItemConfig titulo={traduzir('config.sobre.creditos')} descricao={traduzir('config.sobre.creditosDescricao')} />
       </div>
     </section>

@@ -9,7 +9,15 @@ import { nomeDoWidget } from '../registro';
 import { acharWidget, registroWidgets } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
 
-export function ItemConfig({ titulo, descricao, children }: { titulo: string; descricao?: ComponentChildren; children?: ComponentChildren }) {
+export function ItemConfig({
+  titulo,
+  descricao,
+  children,
+}: {
+  titulo: string;
+  descricao?: ComponentChildren;
+  children?: ComponentChildren;
+}) {
   return (
     <div class="item">
       <div class="item-texto">
@@ -55,7 +63,17 @@ export function EscolhaSegmentada<V extends string>({
   );
 }
 
-export function Interruptor({ ligado, mudar, rotulo, disabled }: { ligado: boolean; mudar: (v: boolean) => void; rotulo: string; disabled?: boolean }) {
+export function Interruptor({
+  ligado,
+  mudar,
+  rotulo,
+  disabled,
+}: {
+  ligado: boolean;
+  mudar: (v: boolean) => void;
+  rotulo: string;
+  disabled?: boolean;
+}) {
   return (
     <label class="interruptor-config">
       <span>{traduzir(ligado ? 'config.ligado' : 'config.desligado')}</span>
@@ -65,7 +83,7 @@ export function Interruptor({ ligado, mudar, rotulo, disabled }: { ligado: boole
         aria-label={rotulo}
         checked={ligado}
         disabled={disabled}
-        onChange={(e) => mudar((e.currentTarget).checked)}
+        onChange={(e) => mudar(e.currentTarget.checked)}
       />
     </label>
   );
@@ -99,7 +117,10 @@ export function CampoTamanho({ valor, mudar }: { valor: Tamanho | undefined; mud
         valor={valor ?? 'media'}
         rotulo={titulo}
         mudar={mudar}
-        opcoes={(['pequena', 'media', 'grande'] as const).map((v) => ({ valor: v, titulo: traduzir(`config.barra.${v}`) }))}
+        opcoes={(['pequena', 'media', 'grande'] as const).map((v) => ({
+          valor: v,
+          titulo: traduzir(`config.barra.${v}`),
+        }))}
       />
     </ItemConfig>
   );
@@ -115,12 +136,24 @@ export const modosBarraWindows: readonly { valor: ModoBarraWindows; titulo: () =
   texto: () => traduzir(`config.modo.${valor}.texto` as ChaveTexto, { produto: nomeProduto }),
 }));
 
-export function OpcoesBarraWindows({ valor, mudar }: { valor: ModoBarraWindows | null | undefined; mudar: (v: ModoBarraWindows) => void }) {
+export function OpcoesBarraWindows({
+  valor,
+  mudar,
+}: {
+  valor: ModoBarraWindows | null | undefined;
+  mudar: (v: ModoBarraWindows) => void;
+}) {
   return (
     <div class="opcoes" role="radiogroup">
       {modosBarraWindows.map((m) => (
         <label key={m.valor} class={m.valor === valor ? 'marcada' : undefined}>
-          <input type="radio" name="barra-windows" value={m.valor} checked={m.valor === valor} onChange={() => mudar(m.valor)} />
+          <input
+            type="radio"
+            name="barra-windows"
+            value={m.valor}
+            checked={m.valor === valor}
+            onChange={() => mudar(m.valor)}
+          />
           <span class="opcao-texto">
             <b>{m.titulo()}</b>
             <small>{m.texto()}</small>
@@ -146,7 +179,15 @@ function IconeDoWidget({ w }: { w: DefinicaoWidget }) {
   return <Icone nome={w.icone} />;
 }
 
-export function ListaWidgets({ ligados, mudar, registro = registroWidgets }: { ligados: readonly string[]; mudar: (l: string[]) => void; registro?: readonly DefinicaoWidget[] }) {
+export function ListaWidgets({
+  ligados,
+  mudar,
+  registro = registroWidgets,
+}: {
+  ligados: readonly string[];
+  mudar: (l: string[]) => void;
+  registro?: readonly DefinicaoWidget[];
+}) {
   const achar = (id: string) => (registro === registroWidgets ? acharWidget(id) : registro.find((w) => w.id === id));
   const naBarra = ligados.map(achar).filter((w): w is DefinicaoWidget => w !== undefined);
   const ids = naBarra.map((w) => w.id);

@@ -126,7 +126,8 @@ export function FormularioChave(p: PropsFormularioChave) {
   useEffect(() => setGuardada(p.ligado), [p.ligado]);
 
   const opcoes = opcoesDoWidget(servico, config);
-  const valorCampo = (c: CampoExtra) => campos[c.chave] ?? (typeof opcoes[c.chave] === 'string' ? (opcoes[c.chave] as string) : '');
+  const valorCampo = (c: CampoExtra) =>
+    campos[c.chave] ?? (typeof opcoes[c.chave] === 'string' ? (opcoes[c.chave] as string) : '');
   const falha = p.falha !== undefined && p.falha !== null ? apresentarErro(servico.id, servico.nome, p.falha) : null;
   const exigeChave = pedeChave || falha?.acao === 'chave';
   const temChave = digitada.trim() !== '' || (!exigeChave && (guardada === true || servico.chaveOpcional === true));
@@ -200,7 +201,8 @@ export function FormularioChave(p: PropsFormularioChave) {
     }
   };
 
-  const erroVisivel = erro ?? (!digitou && falha ? { campo: falha.acao === 'tentar' ? '' : 'chave', texto: falha.texto } : null);
+  const erroVisivel =
+    erro ?? (!digitou && falha ? { campo: falha.acao === 'tentar' ? '' : 'chave', texto: falha.texto } : null);
   const passos: Passo[] = [
     { titulo: t('contas.criarChave'), detalhe: servico.ajuda, pagina: servico.pagina },
     {
@@ -217,21 +219,19 @@ export function FormularioChave(p: PropsFormularioChave) {
         },
       },
     },
-    ...(servico.campos ?? []).map(
-      (c): Passo => ({
-        titulo: c.rotulo,
-        campo: {
-          nome: c.chave,
-          valor: valorCampo(c),
-          dica: c.dica,
-          mudar: (v) => {
-            setDigitou(true);
-            setErro(null);
-            setCampos((x) => ({ ...x, [c.chave]: v }));
-          },
+    ...(servico.campos ?? []).map((c): Passo => ({
+      titulo: c.rotulo,
+      campo: {
+        nome: c.chave,
+        valor: valorCampo(c),
+        dica: c.dica,
+        mudar: (v) => {
+          setDigitou(true);
+          setErro(null);
+          setCampos((x) => ({ ...x, [c.chave]: v }));
         },
-      }),
-    ),
+      },
+    })),
   ];
   const acao = erro?.campo === '' ? t('erroConta.tentar') : p.ajustes && guardada ? t('contas.salvar') : undefined;
   return (
@@ -248,7 +248,12 @@ export function FormularioChave(p: PropsFormularioChave) {
       rodape={t('contas.soNestePc', { nome: servico.nome })}
       alternativo={
         guardada ? (
-          <button type="button" class="painel-botao painel-botao-secundario perigo" disabled={ocupado} onClick={() => void desconectar()}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-secundario perigo"
+            disabled={ocupado}
+            onClick={() => void desconectar()}
+          >
             {t('contas.desconectar')}
           </button>
         ) : undefined

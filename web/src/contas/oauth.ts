@@ -42,7 +42,11 @@ export interface ContaOauth {
   desconectar: () => Promise<void>;
 }
 
-export function useContaOauth(widget: string, servico: string, { cadastroProprio = false, contaConfigurada = true, guardarUsuario = false }: OpcoesConta = {}): ContaOauth {
+export function useContaOauth(
+  widget: string,
+  servico: string,
+  { cadastroProprio = false, contaConfigurada = true, guardarUsuario = false }: OpcoesConta = {},
+): ContaOauth {
   const [config] = useConfig();
   const { salvar } = useSalvarOpcoes(widget);
   const bruto = opcoesDoWidget({ id: widget, opcoesPadrao: { versao: 0, site: '' } }, config);

@@ -103,7 +103,8 @@ export const pt = {
   'oauth.outlook.resumoRequisitos': 'Um aplicativo seu no Microsoft Entra, com o retorno http://localhost.',
   'oauth.x.resumoRequisitos': 'Um app seu no X Developer Console, do tipo Native App.',
   'oauth.verRequisitos': 'Ver requisitos',
-  'oauth.outlook.requisitos': 'Plataforma de área de trabalho, tipos de conta com suporte que incluam a sua e a permissão delegada Mail.ReadBasic do Microsoft Graph.',
+  'oauth.outlook.requisitos':
+    'Plataforma de área de trabalho, tipos de conta com suporte que incluam a sua e a permissão delegada Mail.ReadBasic do Microsoft Graph.',
   'oauth.x.requisitos': 'Autenticação de usuário OAuth 2.0 como Native App, com acesso a GET /2/users/me.',
   'oauth.criarCadastro': 'Crie o cadastro',
   'oauth.outlook.passo1': 'No Microsoft Entra, registre um aplicativo.',
@@ -238,7 +239,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'oauth.dicaSite': 'sc-domain:example.com or https://www.example.com/',
   'oauth.outlook.resumoRequisitos': 'An app of your own in Microsoft Entra, with the http://localhost redirect.',
   'oauth.x.resumoRequisitos': 'An app of your own in the X Developer Console, of the Native App type.',
-  'oauth.outlook.requisitos': 'Desktop platform, supported account types that include yours, and the delegated Microsoft Graph permission Mail.ReadBasic.',
+  'oauth.outlook.requisitos':
+    'Desktop platform, supported account types that include yours, and the delegated Microsoft Graph permission Mail.ReadBasic.',
   'oauth.x.requisitos': 'OAuth 2.0 user authentication as a Native App, with access to GET /2/users/me.',
   'oauth.outlook.passo1': 'In Microsoft Entra, register an application.',
   'oauth.x.passo1': 'In the Developer Console, create an app.',

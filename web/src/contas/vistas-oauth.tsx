@@ -11,7 +11,15 @@ import { invoke } from '../ponte';
 import { asciiVisivel, siteValido } from './logica';
 import { desconectarOauth, contaOauthConectada, type ContaOauth } from './oauth';
 import { t } from './textos';
-import { AjudaConta, FalhaConexao, FormularioConexao, RodapeConectado, type ErroDoFormulario, type Identidade, type Passo } from './vistas';
+import {
+  AjudaConta,
+  FalhaConexao,
+  FormularioConexao,
+  RodapeConectado,
+  type ErroDoFormulario,
+  type Identidade,
+  type Passo,
+} from './vistas';
 
 /** Opens a page (a refusal is only logged), then closes the panel. */
 export async function abrirPaginaEFechar(url: string): Promise<void> {
@@ -30,7 +38,15 @@ export interface PropsFormularioOauth {
   exemplo?: string;
 }
 
-export function FormularioOauth({ identidade, campoSite, cadastroProprio, falhaSite, c, concluir, exemplo }: PropsFormularioOauth) {
+export function FormularioOauth({
+  identidade,
+  campoSite,
+  cadastroProprio,
+  falhaSite,
+  c,
+  concluir,
+  exemplo,
+}: PropsFormularioOauth) {
   const [site, setSite] = useState<string | null>(null);
   const [cliente, setCliente] = useState('');
   const [aberto, setAberto] = useState(false);
@@ -60,16 +76,25 @@ export function FormularioOauth({ identidade, campoSite, cadastroProprio, falhaS
     const texto = convite ? `${c.erro} ${t('oauth.clienteConvite')}` : c.erro;
     erro = { campo: usarProprio ? 'cliente' : campoSite ? 'site' : '', texto };
   }
-  if (!erro && campoSite && falhaSite && site === null) erro = { campo: 'site', texto: apresentarErro(widget, identidade.nome, falhaSite).texto };
+  if (!erro && campoSite && falhaSite && site === null)
+    erro = { campo: 'site', texto: apresentarErro(widget, identidade.nome, falhaSite).texto };
 
   const passos: Passo[] = [];
   if (campoSite)
-    passos.push({ titulo: t('oauth.site'), campo: { nome: 'site', valor: siteAtual, dica: t('oauth.dicaSite'), mudar: (v) => setSite(v) } });
-  if (c.conectada === false) passos.push({ titulo: t('oauth.navegador'), detalhe: t('oauth.explica', { servico: identidade.nome }) });
+    passos.push({
+      titulo: t('oauth.site'),
+      campo: { nome: 'site', valor: siteAtual, dica: t('oauth.dicaSite'), mudar: (v) => setSite(v) },
+    });
+  if (c.conectada === false)
+    passos.push({ titulo: t('oauth.navegador'), detalhe: t('oauth.explica', { servico: identidade.nome }) });
 
   const req = (k: string) => traduzirComPadrao(`oauth.${widget}.${k}`, '');
   const proprio = cadastroProprio ? (
-    <details class="conexao-cadastro conexao-cadastro-proprio" open={aberto} onToggle={(e) => setAberto(e.currentTarget.open)}>
+    <details
+      class="conexao-cadastro conexao-cadastro-proprio"
+      open={aberto}
+      onToggle={(e) => setAberto(e.currentTarget.open)}
+    >
       <summary>{t('oauth.cadastroProprio')}</summary>
       <p>{req('resumoRequisitos')}</p>
       <details>
@@ -179,7 +204,15 @@ export function FalhaOauth({
 }
 
 /** The account section of the options of a sign-in widget; the browser pages are in Portuguese. */
-export function SecaoContaOauth({ id, servico, opcoes }: { id: string; servico: string; opcoes: Record<string, unknown> }) {
+export function SecaoContaOauth({
+  id,
+  servico,
+  opcoes,
+}: {
+  id: string;
+  servico: string;
+  opcoes: Record<string, unknown>;
+}) {
   const { salvar } = useSalvarOpcoes(id);
   const versao = typeof opcoes.versao === 'number' ? opcoes.versao : 0;
   const [conectada, setConectada] = useState<boolean | null>(null);
@@ -227,14 +260,20 @@ export function SecaoContaOauth({ id, servico, opcoes }: { id: string; servico: 
     }
   };
 
-  const titulo = conectada === null ? traduzir('comum.carregando') : conectada ? t('conta.conectada') : t('conta.nenhuma');
+  const titulo =
+    conectada === null ? traduzir('comum.carregando') : conectada ? t('conta.conectada') : t('conta.nenhuma');
   return (
     <SecaoPainel titulo={traduzir('menu.opcoes.conta')}>
       <LinhaPainel
         titulo={titulo}
         subtitulo={t('conta.login', { servico, produto: nomeProduto })}
         valor={
-          <button type="button" class="painel-botao painel-botao-secundario" disabled={conectada === null || esperando} onClick={() => void agir()}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-secundario"
+            disabled={conectada === null || esperando}
+            onClick={() => void agir()}
+          >
             {conectada ? t('conta.desconectar') : esperando ? t('conta.aguardando') : t('conta.conectar')}
           </button>
         }
@@ -289,21 +328,42 @@ export function ConectorPerfil(p: PropsConectorPerfil) {
   if (configurado && !editando) {
     return (
       <>
-        <CabecalhoPainel titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })} icone={<MarcaServico id={id.id} icone={id.icone} />} />
-        {p.falha ? <FalhaConexao id={id.id} nome={id.nome} erro={p.falha} ocupado={p.carregando} tentar={p.tentar} corrigir={() => setEditando(true)} /> : p.children}
+        <CabecalhoPainel
+          titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })}
+          icone={<MarcaServico id={id.id} icone={id.icone} />}
+        />
+        {p.falha ? (
+          <FalhaConexao
+            id={id.id}
+            nome={id.nome}
+            erro={p.falha}
+            ocupado={p.carregando}
+            tentar={p.tentar}
+            corrigir={() => setEditando(true)}
+          />
+        ) : (
+          p.children
+        )}
         <AjudaConta id={id.id} nome={id.nome} />
         <RodapeConectado ocupado={ocupado} desconectar={() => void gravar('', 'contas.falhaDesconectar')} />
       </>
     );
   }
   const texto = valor ?? atual;
-  const erroVisivel = erro ?? (valor === null && p.falha ? { campo: 'usuario', texto: apresentarErro(id.id, id.nome, p.falha).texto } : null);
+  const erroVisivel =
+    erro ??
+    (valor === null && p.falha ? { campo: 'usuario', texto: apresentarErro(id.id, id.nome, p.falha).texto } : null);
   return (
     <FormularioConexao
       identidade={id}
       exemplo={configurado ? undefined : p.exemplo}
       rolagem
-      passos={[{ titulo: p.rotulo, campo: { nome: 'usuario', valor: texto, dica: p.dica, mudar: (v) => (setErro(null), setValor(v)) } }]}
+      passos={[
+        {
+          titulo: p.rotulo,
+          campo: { nome: 'usuario', valor: texto, dica: p.dica, mudar: (v) => (setErro(null), setValor(v)) },
+        },
+      ]}
       erro={erroVisivel}
       ocupado={ocupado}
       podeEnviar={texto.trim() !== ''}
@@ -317,7 +377,12 @@ export function ConectorPerfil(p: PropsConectorPerfil) {
       }}
       alternativo={
         configurado ? (
-          <button type="button" class="painel-botao painel-botao-secundario" disabled={ocupado} onClick={() => void gravar('', 'contas.falhaDesconectar')}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-secundario"
+            disabled={ocupado}
+            onClick={() => void gravar('', 'contas.falhaDesconectar')}
+          >
             {t('contas.desconectar')}
           </button>
         ) : undefined

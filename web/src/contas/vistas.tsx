@@ -41,7 +41,17 @@ function Botao({
 /** Any text key: the help table names keys of every area. */
 const texto = (chave: string) => traduzirComPadrao(chave, '');
 
-export function LadrilhoContaEmAviso({ id, nome, icone, erro }: { id: string; nome: string; icone: NomeIcone; erro: unknown }) {
+export function LadrilhoContaEmAviso({
+  id,
+  nome,
+  icone,
+  erro,
+}: {
+  id: string;
+  nome: string;
+  icone: NomeIcone;
+  erro: unknown;
+}) {
   const a = apresentarErro(id, nome, erro);
   return (
     <Ladrilho
@@ -67,7 +77,11 @@ export interface PropsFalhaConexao {
 export function FalhaConexao({ id, nome, erro, ocupado, tentar, corrigir }: PropsFalhaConexao) {
   const a = apresentarErro(id, nome, erro);
   const repetir = a.acao === 'tentar' && tentar !== undefined;
-  const rotulo = repetir ? t('erroConta.tentar') : a.acao === 'login' ? t('erroConta.entrarDeNovo') : t('erroConta.corrigir');
+  const rotulo = repetir
+    ? t('erroConta.tentar')
+    : a.acao === 'login'
+      ? t('erroConta.entrarDeNovo')
+      : t('erroConta.corrigir');
   return (
     <div class="conexao-falha">
       <p class="conta-em-aviso" role="status">
@@ -139,7 +153,17 @@ export interface Passo {
   campo?: CampoDoPasso;
 }
 
-function CampoSecreto({ c, ocupado, rotulo, oculto }: { c: CampoDoPasso; ocupado: boolean; rotulo: string; oculto: number }) {
+function CampoSecreto({
+  c,
+  ocupado,
+  rotulo,
+  oculto,
+}: {
+  c: CampoDoPasso;
+  ocupado: boolean;
+  rotulo: string;
+  oculto: number;
+}) {
   const [visivel, setVisivel] = useState(false);
   // A submission hides what was shown.
   useEffect(() => setVisivel(false), [oculto]);
@@ -170,7 +194,17 @@ function CampoSecreto({ c, ocupado, rotulo, oculto }: { c: CampoDoPasso; ocupado
   );
 }
 
-export function PassosConexao({ passos, erro, ocupado, oculto = 0 }: { passos: Passo[]; erro: ErroDoFormulario | null; ocupado: boolean; oculto?: number }) {
+export function PassosConexao({
+  passos,
+  erro,
+  ocupado,
+  oculto = 0,
+}: {
+  passos: Passo[];
+  erro: ErroDoFormulario | null;
+  ocupado: boolean;
+  oculto?: number;
+}) {
   const lista = useRef<HTMLOListElement>(null);
   useEffect(() => {
     if (!erro || !erro.campo || ocupado) return;
@@ -270,7 +304,10 @@ export function FormularioConexao(p: PropsFormularioConexao) {
   );
   return (
     <>
-      <CabecalhoPainel titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })} icone={<MarcaServico id={id.id} icone={id.icone} />} />
+      <CabecalhoPainel
+        titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })}
+        icone={<MarcaServico id={id.id} icone={id.icone} />}
+      />
       {p.exemplo && <PreviaConta widget={p.exemplo} />}
       <form
         class={classes}
@@ -284,7 +321,12 @@ export function FormularioConexao(p: PropsFormularioConexao) {
         {p.rolagem ? <div class="conectar-rolagem">{corpo}</div> : corpo}
         <div class="conectar-acoes">
           {p.alternativo}
-          <Botao tipo="primario" type="submit" className={p.classe ? 'oauth-acao' : undefined} disabled={!p.podeEnviar || p.ocupado}>
+          <Botao
+            tipo="primario"
+            type="submit"
+            className={p.classe ? 'oauth-acao' : undefined}
+            disabled={!p.podeEnviar || p.ocupado}
+          >
             {p.ocupado ? t('contas.conectando') : (p.acao ?? traduzir('contas.conectar'))}
           </Botao>
         </div>

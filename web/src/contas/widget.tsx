@@ -14,7 +14,13 @@ import { CabecalhoPainel, MarcaServico } from '../painel';
 import type { IdWidget } from '../registro/catalogo';
 import { nomeDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget, ItemMenu, VisoesWidget } from '../registro/tipos';
-import { FormularioChave, avisarChaveMudou, baseServicoComChave, useChaveDoServico, type ServicoComChave } from './chave';
+import {
+  FormularioChave,
+  avisarChaveMudou,
+  baseServicoComChave,
+  useChaveDoServico,
+  type ServicoComChave,
+} from './chave';
 import { apiSegredos } from './segredos';
 import { t } from './textos';
 import { FalhaConexao, LadrilhoConectar, LadrilhoContaEmAviso, RodapeConectado } from './vistas';
@@ -33,7 +39,11 @@ export interface LadoDoWidget<D> {
 type Base<D> = ReturnType<typeof baseServicoComChave<D>>;
 
 /** The reading runs only while a key is stored, or without one when the key is optional. */
-export function useLeituraComChave<D>(base: Base<D>, config: Configuracao, chaveOpcional: boolean): { leitura: Leitura; conectado: boolean | null } {
+export function useLeituraComChave<D>(
+  base: Base<D>,
+  config: Configuracao,
+  chaveOpcional: boolean,
+): { leitura: Leitura; conectado: boolean | null } {
   const conectado = useChaveDoServico(base.id);
   const leitura = useLeitura(base, config, conectado === true || (conectado === false && chaveOpcional));
   return { leitura, conectado };
@@ -42,13 +52,20 @@ export function useLeituraComChave<D>(base: Base<D>, config: Configuracao, chave
 export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w: LadoDoWidget<D>): VisoesWidget {
   const opcional = servico.chaveOpcional === true;
   const nome = () => nomeDoWidget({ id: w.id, nome: w.nome });
-  const identidade = () => ({ id: servico.id, nome: servico.nome, detalhe: w.detalhe, icone: servico.icone, descricao: w.descricao });
+  const identidade = () => ({
+    id: servico.id,
+    nome: servico.nome,
+    detalhe: w.detalhe,
+    icone: servico.icone,
+    descricao: w.descricao,
+  });
 
   function Compacto({ config }: { config: Configuracao }) {
     const { leitura, conectado } = useLeituraComChave(base, config, opcional);
     if (conectado === null) return null;
     if (!conectado && !opcional) return <LadrilhoConectar id={servico.id} nome={nome()} icone={servico.icone} />;
-    if (leitura.erro) return <LadrilhoContaEmAviso id={servico.id} nome={nome()} icone={servico.icone} erro={leitura.erro} />;
+    if (leitura.erro)
+      return <LadrilhoContaEmAviso id={servico.id} nome={nome()} icone={servico.icone} erro={leitura.erro} />;
     if (leitura.dados !== null) return <>{w.ladrilho(leitura.dados as D, config)}</>;
     return <Ladrilho icone={<MarcaServico id={servico.id} icone={servico.icone} />} rotulo={servico.nome} valor="—" />;
   }
@@ -92,7 +109,13 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
       <div class="servico-painel" data-servico={servico.id}>
         <CabecalhoPainel titulo={nome()} icone={<MarcaServico id={servico.id} icone={servico.icone} />} />
         {leitura.erro ? (
-          <FalhaConexao id={servico.id} nome={servico.nome} erro={leitura.erro} tentar={leitura.tentarDeNovo} corrigir={() => setAjustes(true)} />
+          <FalhaConexao
+            id={servico.id}
+            nome={servico.nome}
+            erro={leitura.erro}
+            tentar={leitura.tentarDeNovo}
+            corrigir={() => setAjustes(true)}
+          />
         ) : w.painel ? (
           leitura.dados !== null ? (
             w.painel(leitura.dados as D, config)
@@ -101,7 +124,11 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
           )
         ) : null}
         {!leitura.erro && (
-          <button type="button" class="painel-botao painel-botao-sutil servico-ajustes" onClick={() => setAjustes(true)}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-sutil servico-ajustes"
+            onClick={() => setAjustes(true)}
+          >
             <Icone nome="configuracoes" tamanho={14} />
             {t('contas.ajustes', { nome: servico.nome })}
           </button>

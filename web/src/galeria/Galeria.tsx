@@ -30,7 +30,11 @@ export const iconesCategorias: Readonly<Record<CategoriaWidget, NomeIcone>> = {
   dev: 'teclado',
 };
 
-export const comparacao = (t: string): string => t.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+export const comparacao = (t: string): string =>
+  t
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 
 const nomeCategoria = (c: string) => traduzirComPadrao(`galeria.cat.${c}`, c);
 
@@ -39,7 +43,9 @@ export function filtrarGaleria(lista: readonly DefinicaoWidget[], busca: string)
   const q = comparacao(busca.trim());
   if (!q) return [...lista];
   return lista.filter(
-    (w) => comparacao(nomeDoWidget(w)).includes(q) || comparacao(traduzirComPadrao(`galeria.cat.${w.categoria}`, '')).includes(q),
+    (w) =>
+      comparacao(nomeDoWidget(w)).includes(q) ||
+      comparacao(traduzirComPadrao(`galeria.cat.${w.categoria}`, '')).includes(q),
   );
 }
 
@@ -68,7 +74,12 @@ function Amostra({ w, config, naBarra, empacotado }: PropsAmostra) {
   if ((w.id === 'notificacoes' || w.id === 'whatsapp') && empacotado !== true) {
     viva =
       empacotado === false ? (
-        <Ladrilho className="ladrilho-indisponivel" icone={<Marca w={w} />} rotulo={nome} valor={traduzir('notificacoes.soInstaladoCurto')} />
+        <Ladrilho
+          className="ladrilho-indisponivel"
+          icone={<Marca w={w} />}
+          rotulo={nome}
+          valor={traduzir('notificacoes.soInstaladoCurto')}
+        />
       ) : null;
   } else if (exemplo) {
     viva = (
@@ -180,7 +191,10 @@ export function Galeria({ config, registro }: PropsGaleria) {
   const lado = useRef<HTMLElement>(null);
   const campo = useRef<HTMLInputElement>(null);
   // Every record in the order of its card when nothing is searched.
-  const ordem = useMemo(() => categoriasWidgets.flatMap((c) => todos.filter((w) => w.categoria === c).map((w) => w.id)), [todos]);
+  const ordem = useMemo(
+    () => categoriasWidgets.flatMap((c) => todos.filter((w) => w.categoria === c).map((w) => w.id)),
+    [todos],
+  );
   const [construidos, setConstruidos] = useState<ReadonlySet<string>>(() => new Set(ordem.slice(0, lotePreenchimento)));
   const [painelMostrado, setPainelMostrado] = useState(false);
   // A card key or a focus that waits for the cards it needs to be built.
@@ -222,7 +236,10 @@ export function Galeria({ config, registro }: PropsGaleria) {
     .map((c) => ({ c, lista: mostrados.filter((w) => w.categoria === c) }))
     .filter((x) => x.lista.length > 0);
   const ordemMostrada = porCategoria.flatMap((x) => x.lista.map((w) => w.id));
-  const paradaCartao = focoCartao !== null && mostrados.some((w) => w.id === focoCartao) ? focoCartao : (porCategoria[0]?.lista[0]?.id ?? null);
+  const paradaCartao =
+    focoCartao !== null && mostrados.some((w) => w.id === focoCartao)
+      ? focoCartao
+      : (porCategoria[0]?.lista[0]?.id ?? null);
   const naBarra = widgetsVisiveis(config);
   const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
   const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
@@ -269,7 +286,8 @@ export function Galeria({ config, registro }: PropsGaleria) {
   useLayoutEffect(() => {
     if (!rolar || !area.current) return;
     const sec = area.current.querySelector<HTMLElement>(`section[data-categoria="${rolar.categoria}"]`);
-    if (sec) area.current.scrollTo({ top: sec.offsetTop - area.current.offsetTop, behavior: rolar.suave ? 'smooth' : 'auto' });
+    if (sec)
+      area.current.scrollTo({ top: sec.offsetTop - area.current.offsetTop, behavior: rolar.suave ? 'smooth' : 'auto' });
     setRolar(null);
   }, [rolar]);
 
@@ -327,7 +345,9 @@ export function Galeria({ config, registro }: PropsGaleria) {
   };
 
   const alternar = (w: DefinicaoWidget) => {
-    invoke('salvar_widgets', { widgets: alternarNaBarra(naBarra, w.id) }).catch(registrarFalha('galeria', 'salvar_widgets'));
+    invoke('salvar_widgets', { widgets: alternarNaBarra(naBarra, w.id) }).catch(
+      registrarFalha('galeria', 'salvar_widgets'),
+    );
   };
 
   const teclaCartao = (e: KeyboardEvent, w: DefinicaoWidget) => {
@@ -345,7 +365,8 @@ export function Galeria({ config, registro }: PropsGaleria) {
       alvoDaTecla(cartoes(area.current), atual, tecla)?.focus({ preventScroll: true });
     };
     // Rows are read from the cards' places: the current card's row and the next are built first.
-    if (tecla === 'ArrowUp' || tecla === 'ArrowDown') construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(w.id) + cartoesAteALinhaSeguinte), mover);
+    if (tecla === 'ArrowUp' || tecla === 'ArrowDown')
+      construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(w.id) + cartoesAteALinhaSeguinte), mover);
     else mover();
   };
 
@@ -382,7 +403,7 @@ export function Galeria({ config, registro }: PropsGaleria) {
             aria-label={traduzir('galeria.buscar')}
             spellcheck={false}
             onInput={(e) => {
-              setBusca((e.currentTarget).value);
+              setBusca(e.currentTarget.value);
               setFocoCartao(null);
             }}
           />

@@ -23,7 +23,11 @@ const donos = new Map<string, string>(Object.keys(ptBR).map((k) => [k, 'base']))
  * again is a mistake caught at start-up (the same area running again, as a reloaded module does,
  * is fine).
  */
-export function registrarTextos(area: string, pt: Record<string, string>, ingles: Record<string, string | undefined>): void {
+export function registrarTextos(
+  area: string,
+  pt: Record<string, string>,
+  ingles: Record<string, string | undefined>,
+): void {
   for (const chave of Object.keys(pt)) {
     const dono = donos.get(chave);
     if (dono !== undefined && dono !== area) throw new Error(`texto "${chave}" de ${area} já vem de ${dono}`);

@@ -26,11 +26,19 @@ export const nomeFabricante = 'Quenmar Labs';
 const inicial: EscolhaIdioma = { idioma: 'pt-BR', formato: 'pt-BR', segundos: false };
 let estado: EscolhaIdioma = { ...inicial };
 
-export function escolherIdioma(idiomaConfig: unknown, resposta: RespostaIdiomaWindows | null | undefined): EscolhaIdioma {
+export function escolherIdioma(
+  idiomaConfig: unknown,
+  resposta: RespostaIdiomaWindows | null | undefined,
+): EscolhaIdioma {
   const r = resposta ?? {};
   let idioma: IdiomaInterface;
   if (idiomaConfig === 'pt-BR' || idiomaConfig === 'en') idioma = idiomaConfig;
-  else idioma = String(r.interface ?? '').toLowerCase().startsWith('pt') ? 'pt-BR' : 'en';
+  else
+    idioma = String(r.interface ?? '')
+      .toLowerCase()
+      .startsWith('pt')
+      ? 'pt-BR'
+      : 'en';
 
   let formato: string;
   if (idioma === 'pt-BR') formato = 'pt-BR';
@@ -113,7 +121,11 @@ export interface Tradutor<K extends string> {
  * Registers an area's texts (pt-BR master, English by the same keys) in both dictionaries and
  * gives the area a translator typed by its own keys and the shell's.
  */
-export function criarTradutor<P extends Record<string, string>>(area: string, pt: P, ingles: { [K in keyof P]?: string }): Tradutor<keyof P & string> {
+export function criarTradutor<P extends Record<string, string>>(
+  area: string,
+  pt: P,
+  ingles: { [K in keyof P]?: string },
+): Tradutor<keyof P & string> {
   registrarTextos(area, pt, ingles);
   return { t: traduzirChave, tPlural: traduzirPlural };
 }

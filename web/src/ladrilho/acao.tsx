@@ -49,7 +49,9 @@ export interface PropsBotaoAcao {
 /** A tile-sized button. A failed action marks the tile and reads its text until the next press. */
 export function BotaoAcao({ titulo, agir, ativo, abre, className, children }: PropsBotaoAcao) {
   const { falha, executar } = useAcaoComFalha('acao', titulo);
-  const classes = ['widget-botao', 'acao', ativo && 'ativo', falha !== null && 'falhou', className].filter(Boolean).join(' ');
+  const classes = ['widget-botao', 'acao', ativo && 'ativo', falha !== null && 'falhou', className]
+    .filter(Boolean)
+    .join(' ');
   return (
     <button
       type="button"

@@ -13,7 +13,12 @@ export type { ItemMenu } from '../registro/tipos';
 type AcoesMenu = (config: Configuracao, widget: DefinicaoWidget) => ItemMenu[];
 
 export function itemRecarregar(w: DefinicaoWidget, config: Configuracao): ItemMenu {
-  return { id: 'atualizar', icone: 'recomecar', texto: traduzir('menu.widget.recarregar'), agir: () => recarregarWidget(w, config) };
+  return {
+    id: 'atualizar',
+    icone: 'recomecar',
+    texto: traduzir('menu.widget.recarregar'),
+    agir: () => recarregarWidget(w, config),
+  };
 }
 
 export function itemCopiar(texto: string | null | undefined, chave: ChaveTexto = 'menu.widget.copiarValor'): ItemMenu {
@@ -45,7 +50,12 @@ export function acoesCopiarERecarregar(formato: (dados: unknown) => string | nul
   };
 }
 
-const itemConectar = (id: string): ItemMenu => ({ id: 'conectar', icone: 'cadeado', texto: traduzir('menu.widget.conectar'), painel: id });
+const itemConectar = (id: string): ItemMenu => ({
+  id: 'conectar',
+  icone: 'cadeado',
+  texto: traduzir('menu.widget.conectar'),
+  painel: id,
+});
 
 export function acoesDeConta(
   conectado: boolean | null,
@@ -69,7 +79,9 @@ export function acoesDeConta(
 }
 
 export function itensAbrirCalendario(assunto = 'relogio'): ItemMenu[] {
-  return [{ id: 'abrir-calendario', icone: 'calendario', texto: traduzir('menu.widget.abrirCalendario'), painel: assunto }];
+  return [
+    { id: 'abrir-calendario', icone: 'calendario', texto: traduzir('menu.widget.abrirCalendario'), painel: assunto },
+  ];
 }
 
 export function itemAcaoWindows(id: string, icone: NomeIcone, chave: ChaveTexto, qual: string): ItemMenu {

@@ -34,7 +34,7 @@ export function teclasDoMenu(alvo: Alvo, chave?: unknown): void {
   // A hook under the name the rest of the design uses for it; its callers follow the rules of hooks.
   // eslint-disable-next-line react-hooks/rules-of-hooks
   useEffect(() => {
-    const menu = alvo && 'current' in alvo ? alvo.current : (alvo);
+    const menu = alvo && 'current' in alvo ? alvo.current : alvo;
     if (!menu) return;
     const primeiro = itensDoMenu(menu)[0];
     if (primeiro) focarItemDoMenu(menu, primeiro);

@@ -33,7 +33,7 @@ export function abrirPainelNoLadrilho(
   elementoFoco?: HTMLElement | null,
   menuApp: unknown = null,
 ): void {
-  const foco = elementoFoco === undefined ? (mostraFoco(elemento) ? (elemento) : null) : elementoFoco;
+  const foco = elementoFoco === undefined ? (mostraFoco(elemento) ? elemento : null) : elementoFoco;
   // A preview leaves the remembered element alone.
   if (!olhada) focoLembrado = foco;
   const caixa = elemento.getBoundingClientRect();
@@ -43,9 +43,13 @@ export function abrirPainelNoLadrilho(
   );
 }
 
-export function abrirPainelDoWidget(w: Pick<DefinicaoWidget, 'id' | 'tamanhoPainel'>, elemento: Element, olhada = false): void {
+export function abrirPainelDoWidget(
+  w: Pick<DefinicaoWidget, 'id' | 'tamanhoPainel'>,
+  elemento: Element,
+  olhada = false,
+): void {
   const ancora = elemento.classList.contains('widget-abre') ? (elemento.closest('.ladrilho') ?? elemento) : elemento;
-  const foco = mostraFoco(elemento) ? (elemento) : null;
+  const foco = mostraFoco(elemento) ? elemento : null;
   abrirPainelNoLadrilho(
     w.id,
     ancora,

@@ -83,14 +83,18 @@ export function Ladrilho(p: PropsLadrilho) {
 
   let abre: JSX.Element | null = null;
   if (ctx?.abrir) {
-    const atalhos = [p.comControles && 'ArrowLeft ArrowRight', ctx.expandido !== undefined && 'Shift+F10'].filter(Boolean);
+    const atalhos = [p.comControles && 'ArrowLeft ArrowRight', ctx.expandido !== undefined && 'Shift+F10'].filter(
+      Boolean,
+    );
     abre = (
       <button
         type="button"
         class="widget-botao widget-abre"
         onClick={(e) => ctx.abrir!(e)}
         aria-label={
-          p.valorAcessivel !== undefined ? traduzir('a11y.nomeValor', { nome: ctx.nome, valor: p.valorAcessivel }) : ctx.nome
+          p.valorAcessivel !== undefined
+            ? traduzir('a11y.nomeValor', { nome: ctx.nome, valor: p.valorAcessivel })
+            : ctx.nome
         }
         aria-description={p.comControles ? traduzir('a11y.setasDoLadrilho') : undefined}
         aria-haspopup={ctx.expandido !== undefined ? 'menu' : undefined}
@@ -101,9 +105,16 @@ export function Ladrilho(p: PropsLadrilho) {
   }
 
   return (
-    <span ref={ref} class={classes('widget ladrilho', p.invertido && 'invertido', p.className)} title={title} {...attrs}>
+    <span
+      ref={ref}
+      class={classes('widget ladrilho', p.invertido && 'invertido', p.className)}
+      title={title}
+      {...attrs}
+    >
       {abre}
-      {ctx && !ctx.abrir && p.valorAcessivel !== undefined && <span class="visualmente-oculto">{p.valorAcessivel}</span>}
+      {ctx && !ctx.abrir && p.valorAcessivel !== undefined && (
+        <span class="visualmente-oculto">{p.valorAcessivel}</span>
+      )}
       {p.icone !== undefined && p.icone !== null && <span class="ladrilho-icone">{p.icone}</span>}
       {(temRotulo || temValor) && (
         <span class="ladrilho-texto">

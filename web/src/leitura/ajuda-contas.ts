@@ -55,7 +55,11 @@ export const ajudaContas: Readonly<Record<string, AjudaDaConta>> = Object.freeze
   gmail: login('ajudaConta.gmail', 'ajudaConta.google.validade', 'https://mail.google.com/'),
   outlook: login('ajudaConta.outlook', 'ajudaConta.outlook.validade', 'https://entra.microsoft.com/'),
   x: login('ajudaConta.x', 'ajudaConta.x.validade', 'https://developer.x.com/'),
-  'search-console': login('ajudaConta.searchConsole', 'ajudaConta.google.validade', 'https://search.google.com/search-console'),
+  'search-console': login(
+    'ajudaConta.searchConsole',
+    'ajudaConta.google.validade',
+    'https://search.google.com/search-console',
+  ),
   'mercado-pago': login('ajudaConta.mp', 'ajudaConta.mp.validade', 'https://www.mercadopago.com.br/'),
   'mercado-livre': login('ajudaConta.ml', 'ajudaConta.ml.validade', 'https://www.mercadolivre.com.br/'),
   instagram: perfil('ajudaConta.instagram', 'https://www.instagram.com/'),

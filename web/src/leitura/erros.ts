@@ -59,12 +59,19 @@ export function tipoDoErro(erro: unknown): TipoErro {
   const motivo = m?.[2];
   if (s === 429 || motivo === 'limite') return 'limite';
   if (s !== null && s >= 500 && s <= 599) return 'servico';
-  if (s === 401 || r === 400 || r === 403 || motivo === 'chave inválida' || padraoCredencial.test(texto)) return 'credencial';
+  if (s === 401 || r === 400 || r === 403 || motivo === 'chave inválida' || padraoCredencial.test(texto))
+    return 'credencial';
   if (s === 403 || motivo === 'API desativada') return 'permissao';
   if (texto === textosDeErro.chave) return 'formato';
   if (texto === textosDeErro.formatoPerfil) return 'formatoPerfil';
   if (texto === textosDeErro.brapi) return 'brapi';
-  const recursos: readonly string[] = [textosDeErro.loja, textosDeErro.site, textosDeErro.canal, textosDeErro.perfil, textosDeErro.simbolo];
+  const recursos: readonly string[] = [
+    textosDeErro.loja,
+    textosDeErro.site,
+    textosDeErro.canal,
+    textosDeErro.perfil,
+    textosDeErro.simbolo,
+  ];
   if (s === 404 || recursos.includes(texto)) return 'recurso';
   if (padraoRede.test(texto)) return 'rede';
   return 'consulta';
@@ -101,7 +108,8 @@ export function apresentarErro(servico: string, nome: string, erro: unknown): Ap
     acao,
   });
   const texto = textoDoErro(erro);
-  if (servico === 'x' && texto === 'o servidor respondeu 402') return com('erroConta.limiteCurto', 'erroConta.creditosX', 'tentar');
+  if (servico === 'x' && texto === 'o servidor respondeu 402')
+    return com('erroConta.limiteCurto', 'erroConta.creditosX', 'tentar');
   switch (tipoDoErro(texto)) {
     case 'credencial':
       if (tipo === 'login') return com('erroConta.loginCurto', 'erroConta.login', 'login');
@@ -110,7 +118,11 @@ export function apresentarErro(servico: string, nome: string, erro: unknown): Ap
     case 'permissao':
       if (tipo === 'perfil') return com('erroConta.permissaoCurto', 'contas.falhaPerfil', 'ajustes');
       if (tipo === 'login')
-        return com('erroConta.permissaoCurto', 'erroConta.permissaoLogin', servico === 'search-console' ? 'ajustes' : 'login');
+        return com(
+          'erroConta.permissaoCurto',
+          'erroConta.permissaoLogin',
+          servico === 'search-console' ? 'ajustes' : 'login',
+        );
       return com('erroConta.permissaoCurto', 'erroConta.permissaoChave', 'ajustes');
     case 'formato':
       return com('erroConta.formatoCurto', 'contas.formatoChave', 'chave');

@@ -7,15 +7,43 @@ import type { ContextoBusca, OpcoesRede, RespostaWidget } from './tipos';
 
 /** Services a user connects with a key, a sign-in or a public profile. */
 export const contasComAjuda: ReadonlySet<string> = new Set([
-  'github', 'linear', 'resend', 'supabase', 'deepseek', 'stripe', 'paddle', 'polar', 'dodo', 'gumroad',
-  'lemonsqueezy', 'shopify', 'plausible', 'dub', 'youtube', 'acoes', 'acoes-eua', 'unsplash', 'gmail',
-  'outlook', 'x', 'search-console', 'mercado-pago', 'mercado-livre', 'instagram', 'leetcode',
+  'github',
+  'linear',
+  'resend',
+  'supabase',
+  'deepseek',
+  'stripe',
+  'paddle',
+  'polar',
+  'dodo',
+  'gumroad',
+  'lemonsqueezy',
+  'shopify',
+  'plausible',
+  'dub',
+  'youtube',
+  'acoes',
+  'acoes-eua',
+  'unsplash',
+  'gmail',
+  'outlook',
+  'x',
+  'search-console',
+  'mercado-pago',
+  'mercado-livre',
+  'instagram',
+  'leetcode',
 ]);
 
 export type Endereco = { url: string } | { urlSegredo: string };
 
 /** One read through widget_http; a refusal rejects with the back end's text unchanged. */
-export async function lerWidgetHttp(widget: string, endereco: Endereco, opcoes: OpcoesRede, corpo?: unknown): Promise<RespostaWidget> {
+export async function lerWidgetHttp(
+  widget: string,
+  endereco: Endereco,
+  opcoes: OpcoesRede,
+  corpo?: unknown,
+): Promise<RespostaWidget> {
   const r = (await invoke('widget_http', {
     corpo: corpo === undefined ? null : JSON.stringify(corpo),
     widget,
@@ -56,7 +84,12 @@ export async function lerJson<T = unknown>(widget: string, url: string, opcoes: 
 export const lerTexto = (widget: string, url: string, opcoes: OpcoesRede): Promise<RespostaWidget> =>
   lerWidgetHttp(widget, { url }, opcoes);
 
-export async function postarJson<T = unknown>(widget: string, url: string, corpo: unknown, opcoes: OpcoesRede): Promise<ResultadoJson<T>> {
+export async function postarJson<T = unknown>(
+  widget: string,
+  url: string,
+  corpo: unknown,
+  opcoes: OpcoesRede,
+): Promise<ResultadoJson<T>> {
   const r = await lerWidgetHttp(widget, { url }, opcoes, corpo);
   return { ...r, dados: lerJsonDaResposta<T>(r.dados, !!opcoes.segredo) };
 }
@@ -86,8 +119,9 @@ export function criarContextoBusca(
   return {
     config,
     opcoes,
-    json: async <T,>(url: string, o: OpcoesRede) => (await coletor(lerJson<T>(widget, url, com(o)))).dados,
-    post: async <T,>(url: string, corpo: unknown, o: OpcoesRede) => (await coletor(postarJson<T>(widget, url, corpo, com(o)))).dados,
+    json: async <T>(url: string, o: OpcoesRede) => (await coletor(lerJson<T>(widget, url, com(o)))).dados,
+    post: async <T>(url: string, corpo: unknown, o: OpcoesRede) =>
+      (await coletor(postarJson<T>(widget, url, corpo, com(o)))).dados,
     texto: async (url, o) => (await coletor(lerTexto(widget, url, com(o)))).dados,
     textoDoSegredo: (nome, o) => coletor(lerTextoDoSegredo(widget, nome, com(o))),
     log: (nivel, msg) => registrarLog(widget, nivel, msg),

@@ -53,7 +53,10 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
   const opcoes = opcoesDoWidget(w, config);
   const chaveOpcoes = JSON.stringify(opcoes);
   const chaveDep = w.dependeDe ? (JSON.stringify(w.dependeDe(config)) ?? 'null') : null;
-  const [estado, setEstado] = useState<{ leitura: Leitura; dep: string | null }>({ leitura: leituraInicial, dep: chaveDep });
+  const [estado, setEstado] = useState<{ leitura: Leitura; dep: string | null }>({
+    leitura: leituraInicial,
+    dep: chaveDep,
+  });
   const [reinicio, setReinicio] = useState(0);
   const configRef = useRef(config);
   configRef.current = config;

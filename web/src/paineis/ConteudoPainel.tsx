@@ -25,7 +25,8 @@ export interface PropsConteudoPainel {
   menuApp?: unknown;
 }
 
-type PropsDe<N extends keyof VistasDoPainel> = NonNullable<VistasDoPainel[N]> extends ComponentType<infer P> ? P : never;
+type PropsDe<N extends keyof VistasDoPainel> =
+  NonNullable<VistasDoPainel[N]> extends ComponentType<infer P> ? P : never;
 
 /** One of the views the window's root handed in, or nothing while that view isn't built. */
 function Vista<N extends keyof VistasDoPainel>({ nome, props }: { nome: N; props: PropsDe<N> }) {
@@ -63,7 +64,9 @@ function ErroAoSalvar({ id }: { id: string }) {
 function PainelWidget({ widget, config }: { widget: DefinicaoWidget; config: Configuracao }) {
   return (
     <>
-      {!widget.semCabecalho && <CabecalhoPainel titulo={nomeDoWidget(widget)} icone={<Icone nome={widget.icone} tamanho={20} />} />}
+      {!widget.semCabecalho && (
+        <CabecalhoPainel titulo={nomeDoWidget(widget)} icone={<Icone nome={widget.icone} tamanho={20} />} />
+      )}
       <PainelDoWidget widget={widget} config={config} />
       <ErroAoSalvar id={widget.id} />
       {widget.rodape && <RodapePainel rotulo={widget.rodape.rotulo} acao={widget.rodape.acao} />}
@@ -81,7 +84,11 @@ function RodapePainel({ rotulo, acao }: { rotulo: string; acao: string }) {
           {falha}
         </p>
       )}
-      <BotaoPainel tipo="sutil" className="painel-rodape" onClick={() => void executar(() => invoke('acao_windows', { qual: acao }))}>
+      <BotaoPainel
+        tipo="sutil"
+        className="painel-rodape"
+        onClick={() => void executar(() => invoke('acao_windows', { qual: acao }))}
+      >
         {traduzir(rotulo as ChaveTexto)}
         <Icone nome="direita" tamanho={14} />
       </BotaoPainel>
@@ -126,7 +133,12 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
   if (id === 'barra-menu' || id.startsWith('barra-menu-')) {
     const w = id === 'barra-menu' ? undefined : acharWidget(id.slice('barra-menu-'.length));
     return w ? (
-      <MolduraPainel className="painel-app painel-menu-widget" ajustarLargura posicao={posicao} style={coresDoWidget(w.id)}>
+      <MolduraPainel
+        className="painel-app painel-menu-widget"
+        ajustarLargura
+        posicao={posicao}
+        style={coresDoWidget(w.id)}
+      >
         <Vista nome="MenuLadrilho" props={{ widget: w, config }} />
       </MolduraPainel>
     ) : (

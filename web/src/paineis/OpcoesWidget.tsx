@@ -75,7 +75,9 @@ export interface PropsOpcoesWidget {
 
 function campoComFoco(): HTMLElement | null {
   const el = document.activeElement;
-  return el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement ? el : null;
+  return el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement
+    ? el
+    : null;
 }
 
 export function OpcoesWidget({ widget, config, voltar }: PropsOpcoesWidget) {

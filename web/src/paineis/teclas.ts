@@ -2,8 +2,7 @@
 import { invoke } from '../ponte';
 import { registrarFalha } from '../log';
 
-const candidatos =
-  'summary, button:not([disabled]), a[href], input:not([disabled]), select, textarea, [tabindex]';
+const candidatos = 'summary, button:not([disabled]), a[href], input:not([disabled]), select, textarea, [tabindex]';
 
 function visivel(el: HTMLElement): boolean {
   if (el.closest('[hidden], [inert]')) return false;

@@ -7,7 +7,11 @@ export function BotaoAcaoWindows({ qual, children }: { qual: string; children?: 
   const { falha, executar } = useAcaoComFalha('acao_windows', `acao_windows ${qual}`);
   return (
     <div class="painel-acao">
-      <button type="button" class="widget-botao-texto" onClick={() => void executar(() => invoke('acao_windows', { qual }))}>
+      <button
+        type="button"
+        class="widget-botao-texto"
+        onClick={() => void executar(() => invoke('acao_windows', { qual }))}
+      >
         {children}
       </button>
       {falha !== null && (

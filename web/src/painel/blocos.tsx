@@ -21,7 +21,10 @@ export function SecaoPainel({
   const id = `s${useId()}`;
   const temTitulo = titulo !== undefined && titulo !== null;
   return (
-    <section class={className ? `painel-secao ${className}` : 'painel-secao'} aria-labelledby={temTitulo ? id : undefined}>
+    <section
+      class={className ? `painel-secao ${className}` : 'painel-secao'}
+      aria-labelledby={temTitulo ? id : undefined}
+    >
       {temTitulo && (
         <h2 class="painel-secao-titulo" id={id}>
           {titulo}
@@ -78,12 +81,7 @@ export function ListaOpcoesPainel<V extends string>({
 }) {
   return (
     <span class="painel-lista-opcoes">
-      <select
-        value={valor}
-        aria-label={rotulo}
-        disabled={disabled}
-        onChange={(e) => mudar((e.currentTarget).value as V)}
-      >
+      <select value={valor} aria-label={rotulo} disabled={disabled} onChange={(e) => mudar(e.currentTarget.value as V)}>
         {opcoes.map((o) => (
           <option key={o.valor} value={o.valor}>
             {o.titulo}

@@ -14,7 +14,14 @@ export type PropsBotaoPainel = {
   children?: ComponentChildren;
 } & Omit<JSX.HTMLAttributes<HTMLButtonElement>, 'type' | 'className' | 'class'>;
 
-export function BotaoPainel({ tipo = 'secundario', circular, type = 'button', className, children, ...resto }: PropsBotaoPainel) {
+export function BotaoPainel({
+  tipo = 'secundario',
+  circular,
+  type = 'button',
+  className,
+  children,
+  ...resto
+}: PropsBotaoPainel) {
   const classes = ['painel-botao', `painel-botao-${tipo}`];
   if (circular) classes.push('painel-botao-circular');
   if (className) classes.push(className);
@@ -56,7 +63,13 @@ export function CabecalhoPainel({ titulo, icone, contexto, voltar, acoes }: Prop
       </div>
       {acoes}
       {voltar ? (
-        <BotaoPainel tipo="sutil" className="painel-voltar" aria-label={rotuloVoltar} title={rotuloVoltar} onClick={() => voltar()}>
+        <BotaoPainel
+          tipo="sutil"
+          className="painel-voltar"
+          aria-label={rotuloVoltar}
+          title={rotuloVoltar}
+          onClick={() => voltar()}
+        >
           <Icone nome="esquerda" />
           {rotuloVoltar}
         </BotaoPainel>

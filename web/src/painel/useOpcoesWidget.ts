@@ -45,7 +45,7 @@ export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): Estad
 
   // Changes still waiting for their delayed save are laid over the newest record.
   const base = { ...padroes, ...guardadas(config, id) };
-  const o = (pendentes.current ? { ...base, ...pendentes.current } : base);
+  const o = pendentes.current ? { ...base, ...pendentes.current } : base;
 
   const enviar = useCallback(
     (mudancas: Opcoes, silencioso?: boolean): Promise<boolean> =>

@@ -80,7 +80,8 @@ export async function descarregar(teclas?: number): Promise<void> {
   const falhas: string[] = [];
   for (const fase of [fases.gravar, fases.esperar]) {
     const r = await Promise.allSettled([...fase].map((f) => Promise.resolve().then(f)));
-    for (const x of r) if (x.status === 'rejected') falhas.push(x.reason instanceof Error ? x.reason.message : String(x.reason));
+    for (const x of r)
+      if (x.status === 'rejected') falhas.push(x.reason instanceof Error ? x.reason.message : String(x.reason));
   }
   if (falhas.length > 0) throw new Error(falhas.join('; '));
 }

@@ -12,7 +12,9 @@ export type { NomeComando, NomeEventoDoBackEnd } from './contrato';
 
 export type ArgumentosDe<N extends NomeComando> = ArgumentosDosComandos[N];
 /** The declared reply, or `unknown` for a command whose reply the page hasn't declared yet. */
-export type RespostaDe<N extends NomeComando> = N extends keyof RespostasDosComandos ? RespostasDosComandos[N] : unknown;
+export type RespostaDe<N extends NomeComando> = N extends keyof RespostasDosComandos
+  ? RespostasDosComandos[N]
+  : unknown;
 /** The argument object may be left out when no key is required. */
 export type ArgumentosDaChamada<N extends NomeComando> =
   Record<never, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
@@ -21,7 +23,8 @@ type Eventos = EventosDoBackEnd & EventosDaPagina;
 export type NomeEvento = keyof Eventos;
 export type PayloadDe<E extends NomeEvento> = Eventos[E];
 /** The payload may be left out for events whose payload is null. */
-export type PayloadDoEnvio<E extends NomeEvento> = null extends PayloadDe<E> ? [payload?: PayloadDe<E>] : [payload: PayloadDe<E>];
+export type PayloadDoEnvio<E extends NomeEvento> =
+  null extends PayloadDe<E> ? [payload?: PayloadDe<E>] : [payload: PayloadDe<E>];
 
 type Ouvinte = (payload: unknown, alvo: string | null) => void;
 
@@ -78,7 +81,10 @@ export function invokeComArgumentos<N extends NomeComando>(nome: N, args: Argume
 }
 
 /** Every event of that name reaching this window; returns the unsubscribe function. */
-export function listen<E extends NomeEvento>(evento: E, f: (payload: PayloadDe<E>, alvo: string | null) => void): () => void {
+export function listen<E extends NomeEvento>(
+  evento: E,
+  f: (payload: PayloadDe<E>, alvo: string | null) => void,
+): () => void {
   try {
     nativo();
   } catch {
@@ -105,7 +111,11 @@ export function emit<E extends NomeEvento>(evento: E, ...[payload]: PayloadDoEnv
   }
 }
 
-export function emitTo<E extends NomeEvento>(rotulo: string, evento: E, ...[payload]: PayloadDoEnvio<E>): Promise<void> {
+export function emitTo<E extends NomeEvento>(
+  rotulo: string,
+  evento: E,
+  ...[payload]: PayloadDoEnvio<E>
+): Promise<void> {
   try {
     return nativo().emitir(evento, payload ?? null, rotulo);
   } catch (e) {

@@ -14,8 +14,15 @@ const moeda = (c: string, d = 0): Intl.NumberFormatOptions => ({
   minimumFractionDigits: d,
   maximumFractionDigits: d,
 });
-const m = (chave: ChaveTexto | ChaveNome, valor: number, formato?: Intl.NumberFormatOptions): MetricaExemplo => ({ chave, valor, formato });
-const receita = (hoje: number, mes: number, c: string) => [m('negocios.totalHoje', hoje, moeda(c)), m('exemplos.receita30', mes, moeda(c))];
+const m = (chave: ChaveTexto | ChaveNome, valor: number, formato?: Intl.NumberFormatOptions): MetricaExemplo => ({
+  chave,
+  valor,
+  formato,
+});
+const receita = (hoje: number, mes: number, c: string) => [
+  m('negocios.totalHoje', hoje, moeda(c)),
+  m('exemplos.receita30', mes, moeda(c)),
+];
 const porcento: Intl.NumberFormatOptions = { style: 'percent', maximumFractionDigits: 1 };
 
 export const exemplosWidgets: Readonly<Record<string, MetricaExemplo[]>> = {
@@ -36,7 +43,11 @@ export const exemplosWidgets: Readonly<Record<string, MetricaExemplo[]>> = {
   'supabase-projetos': [m('contas.detalhe.supabase', 3), m('exemplos.projetosNoAr', 3)],
   'resend-envios': [m('contas.detalhe.resend', 64), m('exemplos.entregues', 62)],
   'dub-cliques': [m('negocios.cliques24h', 86), m('exemplos.cliquesSemana', 510)],
-  'youtube-inscritos': [m('negocios.inscritosRotulo', 1240), m('negocios.visualizacoes', 28400), m('negocios.videos', 18)],
+  'youtube-inscritos': [
+    m('negocios.inscritosRotulo', 1240),
+    m('negocios.visualizacoes', 28400),
+    m('negocios.videos', 18),
+  ],
   instagram: [m('negocios.seguidoresRotulo', 842), m('negocios.posts', 36)],
   leetcode: [m('contas.detalhe.leetcode', 74), m('dev.facil', 48), m('dev.medio', 26)],
   'deepseek-saldo': [m('contas.detalhe.deepseek', 12.5, moeda('USD', 2))],
@@ -60,7 +71,8 @@ export const exemplosForaDaBarra: Readonly<Record<string, MetricaExemplo[]>> = {
   whatsapp: [m('widget.notificacoes.nome', 3)],
 };
 
-const temChave = (t: Readonly<Record<string, MetricaExemplo[]>>, id: string) => Object.prototype.hasOwnProperty.call(t, id);
+const temChave = (t: Readonly<Record<string, MetricaExemplo[]>>, id: string) =>
+  Object.prototype.hasOwnProperty.call(t, id);
 
 export function exemploDoWidget(id: string, naBarra: boolean): MetricaExemplo[] | null {
   if (!naBarra && temChave(exemplosForaDaBarra, id)) return exemplosForaDaBarra[id];

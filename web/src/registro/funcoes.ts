@@ -11,9 +11,15 @@ export function nomeDoWidget(w: Pick<DefinicaoWidget, 'id' | 'nome'>): string {
 }
 
 /** Defaults overlaid by the stored options, member by member (first level only). */
-export function opcoesDoWidget(w: Pick<DefinicaoWidget, 'id' | 'opcoesPadrao'>, config: Configuracao | null | undefined): Opcoes {
+export function opcoesDoWidget(
+  w: Pick<DefinicaoWidget, 'id' | 'opcoesPadrao'>,
+  config: Configuracao | null | undefined,
+): Opcoes {
   const guardadas = config?.opcoesWidgets?.[w.id];
-  return { ...w.opcoesPadrao, ...(guardadas && typeof guardadas === 'object' && !Array.isArray(guardadas) ? guardadas : {}) };
+  return {
+    ...w.opcoesPadrao,
+    ...(guardadas && typeof guardadas === 'object' && !Array.isArray(guardadas) ? guardadas : {}),
+  };
 }
 
 export function gravarOpcoesWidget(id: string, mudancas: Opcoes): Promise<unknown> {
@@ -52,7 +58,11 @@ const limitesLargura: Record<string, readonly [number, number]> = {
 };
 
 /** The widgets the bar actually shows: narrow monitors drop the two widest tiles. */
-export function widgetsVisiveis(c: { widgets?: string[]; tamanho?: string; larguraMonitorBoasVindas?: number | null }): string[] {
+export function widgetsVisiveis(c: {
+  widgets?: string[];
+  tamanho?: string;
+  larguraMonitorBoasVindas?: number | null;
+}): string[] {
   const lista = c.widgets ?? [];
   const largura = c.larguraMonitorBoasVindas;
   if (largura === undefined || largura === null) return lista;

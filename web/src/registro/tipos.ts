@@ -76,7 +76,9 @@ export interface DefinicaoWidget {
 }
 
 /** What a widget family contributes to one record (the catalogue gives id, names, icon, category). */
-export type VisoesWidget = { id: IdWidget } & Partial<Omit<DefinicaoWidget, 'id' | 'nome' | 'icone' | 'categoria' | 'construido'>>;
+export type VisoesWidget = { id: IdWidget } & Partial<
+  Omit<DefinicaoWidget, 'id' | 'nome' | 'icone' | 'categoria' | 'construido'>
+>;
 
 /** A widget family: the default export of web/src/widgets/<family>/index.ts. */
 export interface FamiliaWidgets {
@@ -112,7 +114,6 @@ export interface RespostaWidget {
   antigo: boolean;
   erro: string | null;
 }
-
 
 export interface ContextoBusca {
   config: Configuracao;

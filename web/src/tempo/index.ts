@@ -22,7 +22,13 @@ export interface LinhaFuso {
   fuso: string;
 }
 
-const linha = (id: string, pt: string, en: string, sigla: string, fuso: string): LinhaFuso => ({ id, pt, en, sigla, fuso });
+const linha = (id: string, pt: string, en: string, sigla: string, fuso: string): LinhaFuso => ({
+  id,
+  pt,
+  en,
+  sigla,
+  fuso,
+});
 
 export const tabelaFusos: readonly LinhaFuso[] = [
   linha('sao-paulo', 'São Paulo', 'São Paulo', 'SAO', 'America/Sao_Paulo'),

@@ -37,7 +37,14 @@ export {
   type LinhaFuso,
   type PartesDaHora,
 } from '../tempo';
-export { gravarOpcoes, lerOpcoes, nomeDoWidget, opcoesDoWidget, tipoOpcoes, type TipoOpcoes } from '../registro/funcoes';
+export {
+  gravarOpcoes,
+  lerOpcoes,
+  nomeDoWidget,
+  opcoesDoWidget,
+  tipoOpcoes,
+  type TipoOpcoes,
+} from '../registro/funcoes';
 export type {
   DefinicaoWidget,
   FamiliaWidgets,

@@ -5,8 +5,22 @@ import { confiancaDoTeclado, SuperSeguido, teclaDeAtalho } from '../../../../web
 import { executarAtalhoBarra, forcaDaLupa } from '../../../../web/src/apps/useAppsDaBarra';
 import { adiada, prepararPonte } from '../ajuda';
 
-const j = (id: number, ativa = false) => ({ id, titulo: `j${id}`, exe: 'C:\\a.exe', app: '', ativa, atencao: false, icone: null });
-const peca = (chave: string, janelas: ReturnType<typeof j>[], fixado: PecaApp['fixado'] = null): PecaApp => ({ chave, nome: chave, icone: null, fixado, janelas });
+const j = (id: number, ativa = false) => ({
+  id,
+  titulo: `j${id}`,
+  exe: 'C:\\a.exe',
+  app: '',
+  ativa,
+  atencao: false,
+  icone: null,
+});
+const peca = (chave: string, janelas: ReturnType<typeof j>[], fixado: PecaApp['fixado'] = null): PecaApp => ({
+  chave,
+  nome: chave,
+  icone: null,
+  fixado,
+  janelas,
+});
 const pino = { nome: 'P', atalho: 'C:\\p.lnk', alvo: '', app: '' };
 
 afterEach(() => {
@@ -15,16 +29,38 @@ afterEach(() => {
 
 describe('acionarPeca', () => {
   it.each([
-    ['a pinned piece without windows starts its pin', peca('p', [], pino), undefined, [['abrir_fixado', { atalho: 'C:\\p.lnk' }]]],
+    [
+      'a pinned piece without windows starts its pin',
+      peca('p', [], pino),
+      undefined,
+      [['abrir_fixado', { atalho: 'C:\\p.lnk' }]],
+    ],
     ['an unpinned piece without windows does nothing', peca('p', []), undefined, []],
     ['one window is activated', peca('p', [j(1, true)]), undefined, [['ativar_janela', { id: 1 }]]],
-    ['several windows cycle after the active one', peca('p', [j(1), j(2, true), j(3)]), undefined, [['ativar_janela', { id: 3 }]]],
+    [
+      'several windows cycle after the active one',
+      peca('p', [j(1), j(2, true), j(3)]),
+      undefined,
+      [['ativar_janela', { id: 3 }]],
+    ],
     ['the cycle wraps', peca('p', [j(1), j(2), j(3, true)]), undefined, [['ativar_janela', { id: 1 }]]],
     ['none active: the first', peca('p', [j(1), j(2)]), undefined, [['ativar_janela', { id: 1 }]]],
-    ['with options it asks the back end to act', peca('p', [j(1), j(2)], pino), { nova: true }, [['agir_por_atalho', { ids: [1, 2], fixado: 'C:\\p.lnk', nova: true }]]],
-    ['unpinned: fixado null', peca('p', [j(4)]), { nova: false }, [['agir_por_atalho', { ids: [4], fixado: null, nova: false }]]],
+    [
+      'with options it asks the back end to act',
+      peca('p', [j(1), j(2)], pino),
+      { nova: true },
+      [['agir_por_atalho', { ids: [1, 2], fixado: 'C:\\p.lnk', nova: true }]],
+    ],
+    [
+      'unpinned: fixado null',
+      peca('p', [j(4)]),
+      { nova: false },
+      [['agir_por_atalho', { ids: [4], fixado: null, nova: false }]],
+    ],
   ])('%s', async (_n, p, opcoes, esperado) => {
-    const ponte = prepararPonte({ comandos: { abrir_fixado: () => null, ativar_janela: () => null, agir_por_atalho: () => ({ ok: true }) } });
+    const ponte = prepararPonte({
+      comandos: { abrir_fixado: () => null, ativar_janela: () => null, agir_por_atalho: () => ({ ok: true }) },
+    });
     await acionarPeca(p, opcoes as { nova: boolean } | undefined);
     expect(ponte.chamadas.map((c) => [c.comando, c.args])).toEqual(esperado);
   });
@@ -35,7 +71,8 @@ describe('"atalho-barra"', () => {
     { tipo: 'app', id: 'a', grupo: peca('a', [j(1)]) },
     { tipo: 'grupo', id: 'g', nome: 'Grupo X', membros: [peca('b', [j(2)], pino), peca('c', [j(3)])] },
   ];
-  const logs = (ponte: ReturnType<typeof prepararPonte>) => ponte.chamadasDe('widget_log').map((a) => [a.widget, a.nivel, a.msg]);
+  const logs = (ponte: ReturnType<typeof prepararPonte>) =>
+    ponte.chamadasDe('widget_log').map((a) => [a.widget, a.nivel, a.msg]);
 
   it('without an entry it only logs', async () => {
     const ponte = prepararPonte({ comandos: { widget_log: () => null } });
@@ -49,7 +86,12 @@ describe('"atalho-barra"', () => {
 
   it.each([
     ['ok reply at info', () => ({ ok: true, acao: 'ativar' }), 'info', 'resultado={"ok":true,"acao":"ativar"}'],
-    ['failed reply at aviso', () => ({ ok: false, acao: 'sem_janela' }), 'aviso', 'resultado={"ok":false,"acao":"sem_janela"}'],
+    [
+      'failed reply at aviso',
+      () => ({ ok: false, acao: 'sem_janela' }),
+      'aviso',
+      'resultado={"ok":false,"acao":"sem_janela"}',
+    ],
     ['rejection at aviso', () => Promise.reject('falhou "x"'), 'aviso', 'erro="falhou \\"x\\""'],
   ])('a group acts on its first member; %s', async (_n, resposta, nivel, fim) => {
     const ponte = prepararPonte({ comandos: { widget_log: () => null, agir_por_atalho: resposta } });
@@ -66,8 +108,18 @@ describe('Windows-plus-digit filter', () => {
   const tecla = (o: KeyboardEventInit) => new KeyboardEvent('keydown', o);
   it.each([
     ['Win+1', { metaKey: true, code: 'Digit1' }, true, { n: 1, nova: false, repetida: false }],
-    ['Win+Shift+0 is 10, new window', { metaKey: true, shiftKey: true, code: 'Digit0' }, true, { n: 10, nova: true, repetida: false }],
-    ['a repeat is still taken', { metaKey: true, code: 'Digit3', repeat: true }, true, { n: 3, nova: false, repetida: true }],
+    [
+      'Win+Shift+0 is 10, new window',
+      { metaKey: true, shiftKey: true, code: 'Digit0' },
+      true,
+      { n: 10, nova: true, repetida: false },
+    ],
+    [
+      'a repeat is still taken',
+      { metaKey: true, code: 'Digit3', repeat: true },
+      true,
+      { n: 3, nova: false, repetida: true },
+    ],
     ['Win+Ctrl+1', { metaKey: true, ctrlKey: true, code: 'Digit1' }, true, null],
     ['Win+Alt+1', { metaKey: true, altKey: true, code: 'Digit1' }, true, null],
     ['no Win', { code: 'Digit1' }, true, null],
@@ -150,7 +202,14 @@ describe('app-piece panels', () => {
     await vi.advanceTimersByTimeAsync(400);
     const [a, b] = await Promise.all([primeira, segunda]);
     expect(ponte.chamadasDe('atalhos_do_app').filter((x) => x.renovar)).toHaveLength(1);
-    expect(a.dados).toMatchObject({ consulta: 'prazo', recentes: [], localDisponivel: true, atalhoFixado: 'C:\\p.lnk', pinNovo: null, janelas: [1] });
+    expect(a.dados).toMatchObject({
+      consulta: 'prazo',
+      recentes: [],
+      localDisponivel: true,
+      atalhoFixado: 'C:\\p.lnk',
+      pinNovo: null,
+      janelas: [1],
+    });
     expect(a.altura).toBe(363);
     expect(b.dados.consulta).toBe('prazo');
   });
@@ -176,7 +235,9 @@ describe('app-piece panels', () => {
   });
 
   it('a failed read gives "erro" and no pin item for a window without a program path', async () => {
-    prepararPonte({ comandos: { atalhos_do_app: (a) => (a.somenteCache ? Promise.reject('x') : Promise.reject('falhou')) } });
+    prepararPonte({
+      comandos: { atalhos_do_app: (a) => (a.somenteCache ? Promise.reject('x') : Promise.reject('falhou')) },
+    });
     const r = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }]));
     expect(r.dados).toMatchObject({ consulta: 'erro', pinNovo: null, localDisponivel: false, recentes: [] });
     expect(r.altura).toBe(75 + 36 * 6);

@@ -14,12 +14,21 @@ const estado = {
   janelas: [
     { id: 11, titulo: 'PowerShell', exe: 'C:\\t\\wt.exe', app: 'term.app', ativa: true, icone: null, atencao: false },
     { id: 12, titulo: 'cmd', exe: 'C:\\t\\wt.exe', app: 'term.app', ativa: false, icone: null, atencao: true },
-    { id: 21, titulo: 'Relatório - Editor', exe: 'C:\\e\\editor.exe', app: '', ativa: false, icone: null, atencao: false },
+    {
+      id: 21,
+      titulo: 'Relatório - Editor',
+      exe: 'C:\\e\\editor.exe',
+      app: '',
+      ativa: false,
+      icone: null,
+      atencao: false,
+    },
   ],
 };
 const base = { widgets: [], consentimentoRespondido: true, barraWindows: 'auto' };
 const apps = (el: HTMLElement) => [...el.querySelectorAll<HTMLElement>('.apps > .app')];
-const ponteiro = (tipo: string, o: PointerEventInit) => new PointerEvent(tipo, { bubbles: true, cancelable: true, pointerId: 1, ...o });
+const ponteiro = (tipo: string, o: PointerEventInit) =>
+  new PointerEvent(tipo, { bubbles: true, cancelable: true, pointerId: 1, ...o });
 
 afterEach(() => {
   limparMontados();
@@ -73,7 +82,11 @@ describe('app pieces', () => {
       else el.dispatchEvent(new MouseEvent('auxclick', { bubbles: true, cancelable: true, button: 1 }));
     });
     await esperar();
-    expect(b.ponte.chamadas.filter((c) => ['ativar_janela', 'abrir_fixado', 'nova_janela'].includes(c.comando)).map((c) => [c.comando, c.args])).toEqual(esperado);
+    expect(
+      b.ponte.chamadas
+        .filter((c) => ['ativar_janela', 'abrir_fixado', 'nova_janela'].includes(c.comando))
+        .map((c) => [c.comando, c.args]),
+    ).toEqual(esperado);
   });
 
   it('resting 450 ms opens the preview, leaving closes it 250 ms later', async () => {
@@ -84,7 +97,9 @@ describe('app pieces', () => {
     await avancar(449);
     expect(b.ponte.chamadasDe('abrir_painel')).toEqual([]);
     await avancar(1);
-    expect(b.ponte.chamadasDe('abrir_painel')).toMatchObject([{ widget: `janelas-${hashCurto('term.app')}`, largura: 446, altura: 178, olhada: true }]);
+    expect(b.ponte.chamadasDe('abrir_painel')).toMatchObject([
+      { widget: `janelas-${hashCurto('term.app')}`, largura: 446, altura: 178, olhada: true },
+    ]);
     act(() => void el.dispatchEvent(new PointerEvent('pointerleave')));
     await avancar(249);
     expect(b.ponte.chamadasDe('fechar_olhada')).toEqual([]);
@@ -94,18 +109,36 @@ describe('app pieces', () => {
 
   it('a right click opens the app menu with its data after reading the jump list', async () => {
     const b = await barra();
-    act(() => void apps(b.el)[0].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 })));
+    act(
+      () =>
+        void apps(b.el)[0].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 })),
+    );
     await esperar(10);
     const [chamada] = b.ponte.chamadasDe('abrir_painel');
-    expect(chamada).toMatchObject({ widget: `menu-${hashCurto('term.app')}`, largura: 240, altura: 75 + 36 * 7, olhada: false });
-    expect(chamada.menuApp).toMatchObject({ chave: 'term.app', nome: 'Terminal', janelas: [11, 12], atalhoFixado: 'C:\\p\\Terminal.lnk', consulta: 'renovada' });
+    expect(chamada).toMatchObject({
+      widget: `menu-${hashCurto('term.app')}`,
+      largura: 240,
+      altura: 75 + 36 * 7,
+      olhada: false,
+    });
+    expect(chamada.menuApp).toMatchObject({
+      chave: 'term.app',
+      nome: 'Terminal',
+      janelas: [11, 12],
+      atalhoFixado: 'C:\\p\\Terminal.lnk',
+      consulta: 'renovada',
+    });
   });
 
   it('a group is one button that opens its panel', async () => {
     const id = idGrupoApps('term.app', 'c:\\e\\editor.exe');
     const b = await barra({ ...base, gruposApps: [{ id, nome: 'Dev', membros: ['term.app', 'c:\\e\\editor.exe'] }] });
     const g = apps(b.el)[0];
-    expect([g.className, g.dataset.app, g.querySelectorAll('.app-pilha > *').length]).toEqual(['app grupo aberto ativo atencao', id, 2]);
+    expect([g.className, g.dataset.app, g.querySelectorAll('.app-pilha > *').length]).toEqual([
+      'app grupo aberto ativo atencao',
+      id,
+      2,
+    ]);
     act(() => g.click());
     expect(b.ponte.chamadasDe('abrir_painel')).toMatchObject([{ widget: `grupo-${id}`, largura: 280, altura: 184 }]);
   });
@@ -119,8 +152,24 @@ describe('dragging pieces', () => {
   afterEach(() => desfazer());
 
   it.each([
-    ['on the middle of another piece: a group, no order saved', pontoDe(1, 0.5), { gruposApps: [{ id: idGrupoApps('term.app', 'C:\\p\\Notas.lnk'), nome: 'Terminal e Notas', membros: ['term.app', 'C:\\p\\Notas.lnk'] }] }],
-    ['on its outer fifth: only the order', pontoDe(1, 0.85), { ordemApps: ['C:\\p\\Notas.lnk', 'term.app', 'c:\\e\\editor.exe'] }],
+    [
+      'on the middle of another piece: a group, no order saved',
+      pontoDe(1, 0.5),
+      {
+        gruposApps: [
+          {
+            id: idGrupoApps('term.app', 'C:\\p\\Notas.lnk'),
+            nome: 'Terminal e Notas',
+            membros: ['term.app', 'C:\\p\\Notas.lnk'],
+          },
+        ],
+      },
+    ],
+    [
+      'on its outer fifth: only the order',
+      pontoDe(1, 0.85),
+      { ordemApps: ['C:\\p\\Notas.lnk', 'term.app', 'c:\\e\\editor.exe'] },
+    ],
   ])('%s', async (_n, x, esperado) => {
     const b = await barra();
     const nav = b.el.querySelector('.apps') as HTMLElement;
@@ -192,7 +241,11 @@ describe('Windows-plus-digit in the page', () => {
     const b = await barra(base, { atalho_do_webview: () => Promise.reject('fora da barra') });
     tecla({ code: 'Digit2' });
     await esperar();
-    expect(b.ponte.chamadasDe('widget_log')).toContainEqual({ widget: 'atalhos', nivel: 'aviso', msg: 'atalho-barra webview falha no comando: fora da barra' });
+    expect(b.ponte.chamadasDe('widget_log')).toContainEqual({
+      widget: 'atalhos',
+      nivel: 'aviso',
+      msg: 'atalho-barra webview falha no comando: fora da barra',
+    });
   });
 
   it('"atalho-barra" acts on the n-th piece as displayed', async () => {
@@ -214,7 +267,11 @@ describe('file drops', () => {
     const b = await barra({ ...base, fixadosOcultos: ['D:\\APPS\\TOOL.EXE'] });
     await soltar(b, ['D:\\Apps\\Tool.EXE', 'file:///D:/Meus%20Apps/x.lnk', 'C:\\a.txt', 'D:\\Apps\\tool.exe'], true);
     expect((document as any).elementFromPoint).toHaveBeenCalledWith(50, 10);
-    expect(b.ponte.chamadasDe('fixar_caminho')).toEqual([{ caminho: 'D:\\Apps\\Tool.EXE' }, { caminho: 'D:/Meus Apps/x.lnk' }, { caminho: 'D:\\Apps\\tool.exe' }]);
+    expect(b.ponte.chamadasDe('fixar_caminho')).toEqual([
+      { caminho: 'D:\\Apps\\Tool.EXE' },
+      { caminho: 'D:/Meus Apps/x.lnk' },
+      { caminho: 'D:\\Apps\\tool.exe' },
+    ]);
     const salvos = b.ponte.chamadasDe('salvar_config');
     expect(salvos).toHaveLength(1);
     expect(salvos[0].config).toMatchObject({

@@ -15,7 +15,13 @@ import {
   type JanelaAberta,
 } from '../../../../web/src/apps/modelo';
 
-const pino = (nome: string, atalho: string, alvo = '', app = '', icone: string | null = null): Fixado => ({ nome, atalho, alvo, app, icone });
+const pino = (nome: string, atalho: string, alvo = '', app = '', icone: string | null = null): Fixado => ({
+  nome,
+  atalho,
+  alvo,
+  app,
+  icone,
+});
 let proximoId = 100;
 const janela = (titulo: string, exe: string, app = '', extra: Partial<JanelaAberta> = {}): JanelaAberta => ({
   id: proximoId++,
@@ -38,17 +44,45 @@ describe('hashCurto', () => {
 });
 
 describe('mesclarFixados', () => {
-  const base = [pino('Edge', 'C:\\p\\Edge.lnk', 'C:\\e\\msedge.exe', 'MSEdge'), pino('Notas', 'C:\\p\\Notas.lnk', 'C:\\n\\notas.exe')];
+  const base = [
+    pino('Edge', 'C:\\p\\Edge.lnk', 'C:\\e\\msedge.exe', 'MSEdge'),
+    pino('Notas', 'C:\\p\\Notas.lnk', 'C:\\n\\notas.exe'),
+  ];
   it.each([
     ['hidden pins go, case ignored', [], ['c:\\P\\edge.LNK'], ['C:\\p\\Notas.lnk']],
-    ['a loose pin with the same shortcut is not added', [{ nome: 'x', atalho: 'c:\\p\\notas.lnk', alvo: '', app: '' }], [], ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk']],
-    ['same app id, case ignored', [{ nome: 'x', atalho: 'shell:AppsFolder\\msedge', alvo: '', app: 'msedge' }], [], ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk']],
-    ['same target', [{ nome: 'x', atalho: 'D:\\n.exe', alvo: 'C:\\N\\NOTAS.EXE', app: '' }], [], ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk']],
-    ['empty targets never match', [{ nome: 'x', atalho: 'D:\\x.lnk', alvo: '', app: '' }], [], ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk', 'D:\\x.lnk']],
-    ['loose pins repeated among themselves come once', [
-      { nome: 'a', atalho: 'D:\\a.exe', alvo: 'D:\\a.exe', app: '' },
-      { nome: 'a', atalho: 'D:\\A.EXE', alvo: 'D:\\A.EXE', app: '' },
-    ], [], ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk', 'D:\\a.exe']],
+    [
+      'a loose pin with the same shortcut is not added',
+      [{ nome: 'x', atalho: 'c:\\p\\notas.lnk', alvo: '', app: '' }],
+      [],
+      ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk'],
+    ],
+    [
+      'same app id, case ignored',
+      [{ nome: 'x', atalho: 'shell:AppsFolder\\msedge', alvo: '', app: 'msedge' }],
+      [],
+      ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk'],
+    ],
+    [
+      'same target',
+      [{ nome: 'x', atalho: 'D:\\n.exe', alvo: 'C:\\N\\NOTAS.EXE', app: '' }],
+      [],
+      ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk'],
+    ],
+    [
+      'empty targets never match',
+      [{ nome: 'x', atalho: 'D:\\x.lnk', alvo: '', app: '' }],
+      [],
+      ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk', 'D:\\x.lnk'],
+    ],
+    [
+      'loose pins repeated among themselves come once',
+      [
+        { nome: 'a', atalho: 'D:\\a.exe', alvo: 'D:\\a.exe', app: '' },
+        { nome: 'a', atalho: 'D:\\A.EXE', alvo: 'D:\\A.EXE', app: '' },
+      ],
+      [],
+      ['C:\\p\\Edge.lnk', 'C:\\p\\Notas.lnk', 'D:\\a.exe'],
+    ],
   ])('%s', (_n, soltos, ocultos, atalhos) => {
     const r = mesclarFixados(base, soltos, ocultos);
     expect(r.map((f) => f.atalho)).toEqual(atalhos);
@@ -66,7 +100,10 @@ describe('montarPecasApps', () => {
     const calc = janela('', 'C:\\w\\calc.exe');
     const solta = janela('Sem programa', '');
     const pecas = montarPecasApps({
-      fixados: [pino('Edge', 'C:\\p\\Edge.lnk', 'C:\\e\\msedge.exe', 'MSEdge'), pino('Notas', 'C:\\p\\Notas.lnk', 'C:\\n\\notas.exe')],
+      fixados: [
+        pino('Edge', 'C:\\p\\Edge.lnk', 'C:\\e\\msedge.exe', 'MSEdge'),
+        pino('Notas', 'C:\\p\\Notas.lnk', 'C:\\n\\notas.exe'),
+      ],
       janelas: [edge1, edge2, notas, term, term2, calc, solta],
     });
     expect(pecas.map((p) => [p.chave, p.nome, p.janelas.map((j) => j.id)])).toEqual([
@@ -80,10 +117,22 @@ describe('montarPecasApps', () => {
 
   it.each([
     ['pin name wins', { nome: 'x', fixado: pino('Pino', 'a'), janelas: [] }, 'Pino'],
-    ['last part after a dash', { nome: 'x', fixado: null, janelas: [janela(' doc - Parte - Editor ', 'e.exe')] }, 'Editor'],
+    [
+      'last part after a dash',
+      { nome: 'x', fixado: null, janelas: [janela(' doc - Parte - Editor ', 'e.exe')] },
+      'Editor',
+    ],
     ['en dash and em dash count', { nome: 'x', fixado: null, janelas: [janela('a — b – Último', 'e.exe')] }, 'Último'],
-    ['whole title without separator', { nome: 'x', fixado: null, janelas: [janela('Calculadora', 'e.exe')] }, 'Calculadora'],
-    ['program name when no title', { nome: 'x', fixado: null, janelas: [janela('  ', 'C:\\a\\spotify.EXE')] }, 'Spotify'],
+    [
+      'whole title without separator',
+      { nome: 'x', fixado: null, janelas: [janela('Calculadora', 'e.exe')] },
+      'Calculadora',
+    ],
+    [
+      'program name when no title',
+      { nome: 'x', fixado: null, janelas: [janela('  ', 'C:\\a\\spotify.EXE')] },
+      'Spotify',
+    ],
     ['piece name last', { nome: 'x', fixado: null, janelas: [] }, 'x'],
   ])('nomeDaPeca: %s', (_n, p, esperado) => {
     expect(nomeDaPeca(p)).toBe(esperado);
@@ -93,11 +142,50 @@ describe('montarPecasApps', () => {
 describe('groups', () => {
   const g = (id: string, membros: string[], nome = id) => ({ id, nome, membros });
   it.each([
-    ['no groups', ['a', 'b', 'c'], [], [['app', 'a'], ['app', 'b'], ['app', 'c']]],
-    ['group at its first present member', ['x', 'b', 'y', 'a'], [g('G', ['a', 'b'])], [['app', 'x'], ['grupo', 'G', ['a', 'b']], ['app', 'y']]],
-    ['one member present stays an app', ['a', 'x'], [g('G', ['a', 'b'])], [['app', 'a'], ['app', 'x']]],
-    ['a key counts for its first group only', ['a', 'b', 'c'], [g('G1', ['a', 'b']), g('G2', ['a', 'c'])], [['grupo', 'G1', ['a', 'b']], ['app', 'c']]],
-    ['groups of one member are skipped', ['a', 'b'], [g('G0', ['a']), g('G1', ['a', 'b'])], [['grupo', 'G1', ['a', 'b']]]],
+    [
+      'no groups',
+      ['a', 'b', 'c'],
+      [],
+      [
+        ['app', 'a'],
+        ['app', 'b'],
+        ['app', 'c'],
+      ],
+    ],
+    [
+      'group at its first present member',
+      ['x', 'b', 'y', 'a'],
+      [g('G', ['a', 'b'])],
+      [
+        ['app', 'x'],
+        ['grupo', 'G', ['a', 'b']],
+        ['app', 'y'],
+      ],
+    ],
+    [
+      'one member present stays an app',
+      ['a', 'x'],
+      [g('G', ['a', 'b'])],
+      [
+        ['app', 'a'],
+        ['app', 'x'],
+      ],
+    ],
+    [
+      'a key counts for its first group only',
+      ['a', 'b', 'c'],
+      [g('G1', ['a', 'b']), g('G2', ['a', 'c'])],
+      [
+        ['grupo', 'G1', ['a', 'b']],
+        ['app', 'c'],
+      ],
+    ],
+    [
+      'groups of one member are skipped',
+      ['a', 'b'],
+      [g('G0', ['a']), g('G1', ['a', 'b'])],
+      [['grupo', 'G1', ['a', 'b']]],
+    ],
   ])('agruparPecas: %s', (_n, chaves, grupos, esperado) => {
     const r = agruparPecas(chaves, grupos).map((e) => (e.tipo === 'app' ? ['app', e.id] : ['grupo', e.id, e.membros]));
     expect(r).toEqual(esperado);
@@ -106,10 +194,14 @@ describe('groups', () => {
   it.each([
     ['appends a new group', [], 'a', 'b', ' Dev ', [g(idGrupoApps('a', 'b'), ['a', 'b'], 'Dev')]],
     ['empty name becomes Grupo', [], 'a', 'b', '  ', [g(idGrupoApps('a', 'b'), ['a', 'b'], 'Grupo')]],
-    ['members leave older groups, which drop below two', [g('G', ['a', 'c']), g('H', ['b', 'd', 'e'])], 'a', 'b', 'n', [
-      g('H', ['d', 'e']),
-      g(idGrupoApps('a', 'b'), ['a', 'b'], 'n'),
-    ]],
+    [
+      'members leave older groups, which drop below two',
+      [g('G', ['a', 'c']), g('H', ['b', 'd', 'e'])],
+      'a',
+      'b',
+      'n',
+      [g('H', ['d', 'e']), g(idGrupoApps('a', 'b'), ['a', 'b'], 'n')],
+    ],
     ['same key twice changes nothing', [g('G', ['a', 'c'])], 'a', 'a', 'n', [g('G', ['a', 'c'])]],
     ['an empty key changes nothing', [g('G', ['a', 'c'])], '', 'a', 'n', [g('G', ['a', 'c'])]],
   ])('criarGrupoApps: %s', (_n, grupos, a, b, nome, esperado) => {
@@ -120,7 +212,10 @@ describe('groups', () => {
     const fixados = [pino('T', 'C:\\p\\Term.lnk', '', 'Term.App'), pino('N', 'C:\\p\\N.lnk')];
     const config = {
       ordemApps: ['c:\\P\\term.lnk', 'x', 'term.app', 'C:\\p\\N.lnk'],
-      gruposApps: [{ id: 'velho', nome: 'g', membros: ['x', 'C:\\p\\Term.lnk'] }, { id: 'um', nome: 'u', membros: ['C:\\p\\Term.lnk', 'term.app'] }],
+      gruposApps: [
+        { id: 'velho', nome: 'g', membros: ['x', 'C:\\p\\Term.lnk'] },
+        { id: 'um', nome: 'u', membros: ['C:\\p\\Term.lnk', 'term.app'] },
+      ],
     };
     const r = normalizarChavesApps(config, fixados);
     expect(r.ordemApps).toEqual(['term.app', 'x', 'C:\\p\\N.lnk']);
@@ -163,7 +258,10 @@ describe('montarEntradas', () => {
   });
   it('loose pins join as pieces and hidden pins leave', () => {
     const r = montarEntradas(
-      { fixadosSoltos: [{ nome: 'Tool', atalho: 'D:\\Tool.exe', alvo: 'D:\\Tool.exe', app: '' }], fixadosOcultos: ['C:\\P\\NOTAS.LNK'] },
+      {
+        fixadosSoltos: [{ nome: 'Tool', atalho: 'D:\\Tool.exe', alvo: 'D:\\Tool.exe', app: '' }],
+        fixadosOcultos: ['C:\\P\\NOTAS.LNK'],
+      },
       estado,
     );
     expect(r.entradas.map((e) => e.id)).toEqual(['term.app', 'D:\\Tool.exe', 'c:\\calc.exe', 'c:\\paint.exe']);
@@ -177,21 +275,41 @@ describe('normalizarCaminhoSolto', () => {
     ['file:///D:/Meus%20Apps/x.lnk', { nome: 'x', atalho: 'D:/Meus Apps/x.lnk', alvo: '', app: '' }],
     ['FILE:///D:/bad%zz/y.exe', { nome: 'y', atalho: 'D:/bad%zz/y.exe', alvo: 'D:/bad%zz/y.exe', app: '' }],
     ['file:///home/u/app.exe', { nome: 'app', atalho: '/home/u/app.exe', alvo: '/home/u/app.exe', app: '' }],
-    ['shell:AppsFolder\\Microsoft.WindowsCalculator_8wekyb3d8bbwe!App', {
-      nome: 'Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
-      atalho: 'shell:AppsFolder\\Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
-      alvo: '',
-      app: 'Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
-    }],
-    ['/usr/lib/firefox-esr/firefox-esr', { nome: 'firefox-esr', atalho: '/usr/lib/firefox-esr/firefox-esr', alvo: '/usr/lib/firefox-esr/firefox-esr', app: '' }],
-    ['/usr/bin/python3.11', { nome: 'python3.11', atalho: '/usr/bin/python3.11', alvo: '/usr/bin/python3.11', app: '' }],
-    ['file:///opt/Meu%20App.AppImage', { nome: 'Meu App', atalho: '/opt/Meu App.AppImage', alvo: '/opt/Meu App.AppImage', app: '' }],
-    ['/usr/share/applications/org.gnome.gedit.desktop', {
-      nome: 'org.gnome.gedit',
-      atalho: '/usr/share/applications/org.gnome.gedit.desktop',
-      alvo: '',
-      app: '',
-    }],
+    [
+      'shell:AppsFolder\\Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
+      {
+        nome: 'Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
+        atalho: 'shell:AppsFolder\\Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
+        alvo: '',
+        app: 'Microsoft.WindowsCalculator_8wekyb3d8bbwe!App',
+      },
+    ],
+    [
+      '/usr/lib/firefox-esr/firefox-esr',
+      {
+        nome: 'firefox-esr',
+        atalho: '/usr/lib/firefox-esr/firefox-esr',
+        alvo: '/usr/lib/firefox-esr/firefox-esr',
+        app: '',
+      },
+    ],
+    [
+      '/usr/bin/python3.11',
+      { nome: 'python3.11', atalho: '/usr/bin/python3.11', alvo: '/usr/bin/python3.11', app: '' },
+    ],
+    [
+      'file:///opt/Meu%20App.AppImage',
+      { nome: 'Meu App', atalho: '/opt/Meu App.AppImage', alvo: '/opt/Meu App.AppImage', app: '' },
+    ],
+    [
+      '/usr/share/applications/org.gnome.gedit.desktop',
+      {
+        nome: 'org.gnome.gedit',
+        atalho: '/usr/share/applications/org.gnome.gedit.desktop',
+        alvo: '',
+        app: '',
+      },
+    ],
     ['/home/u/notas.txt', null],
     ['/home/u/.bashrc', null],
     ['/usr/share/applications/.desktop', null],
@@ -213,8 +331,24 @@ describe('mesclarSoltura', () => {
   const tool = { nome: 'Tool', atalho: 'D:\\Tool.exe', alvo: 'D:\\Tool.exe', app: '' };
   it.each([
     ['a program is added and handed on', {}, ['D:\\Tool.exe'], [tool], [], true, ['D:\\Tool.exe']],
-    ['the same app twice is added once and handed on twice', {}, ['D:\\Tool.exe', 'd:\\tool.EXE'], [tool], [], true, ['D:\\Tool.exe', 'd:\\tool.EXE']],
-    ['an already loose pin only unhides', { fixadosSoltos: [tool], fixadosOcultos: ['d:\\TOOL.exe', 'outro'] }, ['D:\\Tool.exe'], [tool], ['outro'], true, ['D:\\Tool.exe']],
+    [
+      'the same app twice is added once and handed on twice',
+      {},
+      ['D:\\Tool.exe', 'd:\\tool.EXE'],
+      [tool],
+      [],
+      true,
+      ['D:\\Tool.exe', 'd:\\tool.EXE'],
+    ],
+    [
+      'an already loose pin only unhides',
+      { fixadosSoltos: [tool], fixadosOcultos: ['d:\\TOOL.exe', 'outro'] },
+      ['D:\\Tool.exe'],
+      [tool],
+      ['outro'],
+      true,
+      ['D:\\Tool.exe'],
+    ],
     ['nothing new changes nothing', { fixadosSoltos: [tool] }, ['D:\\Tool.exe'], [tool], [], false, ['D:\\Tool.exe']],
     ['text files and folders are skipped', {}, ['C:\\a.txt', 'C:\\Pasta', 42], [], [], false, []],
   ])('%s', (_n, config, caminhos, soltos, ocultos, mudou, fixar) => {

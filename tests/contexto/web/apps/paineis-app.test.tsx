@@ -11,10 +11,22 @@ import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
 afterEach(() => limparMontados());
 
-const janela = (id: number, exe: string, titulo = `Doc ${id} - Editor`, ativa = false) => ({ id, titulo, exe, app: '', ativa, atencao: false, icone: null });
+const janela = (id: number, exe: string, titulo = `Doc ${id} - Editor`, ativa = false) => ({
+  id,
+  titulo,
+  exe,
+  app: '',
+  ativa,
+  atencao: false,
+  icone: null,
+});
 const estado: EstadoBarra = {
   fixados: [{ nome: 'Editor', atalho: '/a/editor.desktop', alvo: '/usr/bin/editor', app: '', icone: null }],
-  janelas: [janela(1, '/usr/bin/editor', 'Um - Editor', true), janela(2, '/usr/bin/editor'), janela(3, '/usr/bin/visor', 'Foto')],
+  janelas: [
+    janela(1, '/usr/bin/editor', 'Um - Editor', true),
+    janela(2, '/usr/bin/editor'),
+    janela(3, '/usr/bin/visor', 'Foto'),
+  ],
 };
 const config = { idioma: 'pt-BR', posicao: 'base' } as Configuracao;
 
@@ -40,7 +52,10 @@ describe('peek', () => {
     const { el } = montar(<PainelJanelas chave={hashCurto('/a/editor.desktop')} />);
     await esperar();
     const cartoes = [...el.querySelectorAll('.previa-cartao')];
-    expect(cartoes.map((c) => c.querySelector('.previa-titulo')?.textContent)).toEqual(['Um - Editor', 'Doc 2 - Editor']);
+    expect(cartoes.map((c) => c.querySelector('.previa-titulo')?.textContent)).toEqual([
+      'Um - Editor',
+      'Doc 2 - Editor',
+    ]);
     expect(cartoes[0].classList.contains('ativa')).toBe(true);
     expect(cartoes[1].querySelector('.previa-fechar')?.getAttribute('aria-label')).toBe('Fechar Doc 2 - Editor');
     act(() => (cartoes[1].querySelector('.previa-fechar') as HTMLButtonElement).click());
@@ -82,16 +97,42 @@ const dados = (extra: Partial<DadosMenuApp> = {}): DadosMenuApp => ({
 });
 
 describe('app menu', () => {
-  const acoes = (el: HTMLElement) => [...el.querySelectorAll<HTMLElement>('[role="menuitem"]')].map((b) => b.dataset.acao);
+  const acoes = (el: HTMLElement) =>
+    [...el.querySelectorAll<HTMLElement>('[role="menuitem"]')].map((b) => b.dataset.acao);
 
   it.each<[string, Partial<DadosMenuApp>, string[]]>([
-    ['pinned, with windows, recent items and a location', {}, ['galeria', 'configuracoes', 'recente-4', 'recente-7', 'nova', 'local', 'fechar', 'encerrar', 'desafixar', 'sair']],
+    [
+      'pinned, with windows, recent items and a location',
+      {},
+      [
+        'galeria',
+        'configuracoes',
+        'recente-4',
+        'recente-7',
+        'nova',
+        'local',
+        'fechar',
+        'encerrar',
+        'desafixar',
+        'sair',
+      ],
+    ],
     [
       'unpinned without windows or location, offering a pin',
-      { janelas: [], recentes: [], localDisponivel: false, atalhoFixado: undefined, pinNovo: { nome: 'T', atalho: '/t', alvo: '/t', app: '' } },
+      {
+        janelas: [],
+        recentes: [],
+        localDisponivel: false,
+        atalhoFixado: undefined,
+        pinNovo: { nome: 'T', atalho: '/t', alvo: '/t', app: '' },
+      },
       ['galeria', 'configuracoes', 'abrir', 'fixar', 'sair'],
     ],
-    ['unpinned without a usable program: no pin item', { atalhoFixado: undefined, recentes: [] }, ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'sair']],
+    [
+      'unpinned without a usable program: no pin item',
+      { atalhoFixado: undefined, recentes: [] },
+      ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'sair'],
+    ],
   ])('%s', (_n, extra, esperado) => {
     ponte(estado);
     const d = dados(extra);
@@ -131,12 +172,25 @@ describe('app menu', () => {
   });
 
   it('unpins and pins through the configuration, ignoring case', () => {
-    const c = { fixadosSoltos: [{ nome: 'E', atalho: '/A/EDITOR.desktop', alvo: '', app: '' }], fixadosOcultos: ['/x'] } as never;
-    expect(desafixar(c, '/a/editor.desktop')).toMatchObject({ fixadosSoltos: [], fixadosOcultos: ['/x', '/a/editor.desktop'] });
-    expect(desafixar({ fixadosOcultos: ['/A/Editor.desktop'] } as never, '/a/editor.desktop').fixadosOcultos).toEqual(['/A/Editor.desktop']);
+    const c = {
+      fixadosSoltos: [{ nome: 'E', atalho: '/A/EDITOR.desktop', alvo: '', app: '' }],
+      fixadosOcultos: ['/x'],
+    } as never;
+    expect(desafixar(c, '/a/editor.desktop')).toMatchObject({
+      fixadosSoltos: [],
+      fixadosOcultos: ['/x', '/a/editor.desktop'],
+    });
+    expect(desafixar({ fixadosOcultos: ['/A/Editor.desktop'] } as never, '/a/editor.desktop').fixadosOcultos).toEqual([
+      '/A/Editor.desktop',
+    ]);
     const pino = { nome: 'T', atalho: '/t', alvo: '/usr/bin/t', app: '' };
-    expect(fixar({ fixadosOcultos: ['/T'] } as never, pino)).toMatchObject({ fixadosSoltos: [pino], fixadosOcultos: [] });
-    expect(fixar({ fixadosSoltos: [{ ...pino, atalho: '/outro', alvo: '/USR/BIN/T' }] } as never, pino).fixadosSoltos).toHaveLength(1);
+    expect(fixar({ fixadosOcultos: ['/T'] } as never, pino)).toMatchObject({
+      fixadosSoltos: [pino],
+      fixadosOcultos: [],
+    });
+    expect(
+      fixar({ fixadosSoltos: [{ ...pino, atalho: '/outro', alvo: '/USR/BIN/T' }] } as never, pino).fixadosSoltos,
+    ).toHaveLength(1);
   });
 });
 
@@ -146,10 +200,14 @@ describe('group panel', () => {
     const salvos: unknown[] = [];
     const p = ponte(estado, { ativar_janela: () => null });
     const { el } = montar(
-      <PainelGrupo grupo="grupo-x" config={{ ...config, gruposApps: [grupo] } as Configuracao} salvar={(c) => {
-        salvos.push(c);
-        return Promise.resolve();
-      }} />,
+      <PainelGrupo
+        grupo="grupo-x"
+        config={{ ...config, gruposApps: [grupo] } as Configuracao}
+        salvar={(c) => {
+          salvos.push(c);
+          return Promise.resolve();
+        }}
+      />,
     );
     await esperar();
     const botoes = [...el.querySelectorAll<HTMLButtonElement>('button[data-app]')];

@@ -6,9 +6,11 @@ import { instalarLayoutFalso, pontoDe } from './layout-falso';
 import { linhasDoConsole } from '../preparo';
 
 const config = { widgets: ['relogio', 'clima', 'volume'] };
-const ponteiro = (tipo: string, o: PointerEventInit) => new PointerEvent(tipo, { bubbles: true, cancelable: true, pointerId: 1, ...o });
+const ponteiro = (tipo: string, o: PointerEventInit) =>
+  new PointerEvent(tipo, { bubbles: true, cancelable: true, pointerId: 1, ...o });
 const casca = (el: HTMLElement, id: string) => el.querySelector<HTMLElement>(`.widget-casca[data-widget="${id}"]`)!;
-const menus = (b: Awaited<ReturnType<typeof montarBarra>>) => b.ponte.chamadasDe('abrir_painel').map((a) => [a.widget, a.largura, a.altura]);
+const menus = (b: Awaited<ReturnType<typeof montarBarra>>) =>
+  b.ponte.chamadasDe('abrir_painel').map((a) => [a.widget, a.largura, a.altura]);
 const turno = () => act(async () => void (await new Promise((r) => setTimeout(r, 0))));
 
 afterEach(() => {
@@ -21,7 +23,11 @@ describe('widget strip layout', () => {
   it('tiles in reversed document order, the settings button after the strip', async () => {
     const b = await montarBarra(config);
     const faixa = b.el.querySelector('.widgets')!;
-    expect([...faixa.querySelectorAll<HTMLElement>('.widget-casca')].map((c) => c.dataset.widget)).toEqual(['volume', 'clima', 'relogio']);
+    expect([...faixa.querySelectorAll<HTMLElement>('.widget-casca')].map((c) => c.dataset.widget)).toEqual([
+      'volume',
+      'clima',
+      'relogio',
+    ]);
     expect(faixa.nextElementSibling?.classList.contains('engrenagem')).toBe(true);
     expect(b.el.querySelector('.barra')!.firstElementChild!.classList.contains('iniciar')).toBe(true);
     (b.el.querySelector('.engrenagem') as HTMLButtonElement).click();
@@ -32,7 +38,11 @@ describe('widget strip layout', () => {
 describe('Start button', () => {
   it.each([
     ['opens the system Start menu', () => null, []],
-    ['opens the bar’s own menu where the system one fails, and logs why', () => Promise.reject('comando ainda não disponível: menu_iniciar'), [['atalhos-do-windows', 280, 592]]],
+    [
+      'opens the bar’s own menu where the system one fails, and logs why',
+      () => Promise.reject('comando ainda não disponível: menu_iniciar'),
+      [['atalhos-do-windows', 280, 592]],
+    ],
   ])('%s', async (_n, resposta, abertos) => {
     const b = await montarBarra(config, { menu_iniciar: resposta });
     act(() => b.el.querySelector<HTMLButtonElement>('.iniciar')!.click());
@@ -40,7 +50,11 @@ describe('Start button', () => {
     expect(b.ponte.chamadasDe('menu_iniciar')).toEqual([{}]);
     expect(menus(b)).toEqual(abertos);
     const logs = b.ponte.chamadasDe('widget_log').filter((a) => String(a.msg).startsWith('menu_iniciar'));
-    expect(logs).toEqual(abertos.length ? [{ widget: 'barra', nivel: 'aviso', msg: 'menu_iniciar: comando ainda não disponível: menu_iniciar' }] : []);
+    expect(logs).toEqual(
+      abertos.length
+        ? [{ widget: 'barra', nivel: 'aviso', msg: 'menu_iniciar: comando ainda não disponível: menu_iniciar' }]
+        : [],
+    );
   });
 });
 
@@ -56,7 +70,8 @@ describe('tile menus open once', () => {
       act(() => {
         if (p === 'down') alvo.dispatchEvent(ponteiro('pointerdown', { button: 2 }));
         if (p === 'up') alvo.dispatchEvent(ponteiro('pointerup', { button: 2 }));
-        if (p === 'menu') alvo.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 }));
+        if (p === 'menu')
+          alvo.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 }));
       });
     }
     await turno();
@@ -67,7 +82,8 @@ describe('tile menus open once', () => {
   it('traces each step of a menu request for the kinds whose record asks for it, and only those', async () => {
     const b = await montarBarra(config);
     // The weather tile's read has no service here; its failure line is not a menu step.
-    const logs = () => b.ponte.chamadasDe('widget_log').filter((a) => a.widget !== 'barra' && !String(a.msg).startsWith('busca falhou'));
+    const logs = () =>
+      b.ponte.chamadasDe('widget_log').filter((a) => a.widget !== 'barra' && !String(a.msg).startsWith('busca falhou'));
     const antes = linhasDoConsole.length;
     for (const id of ['relogio', 'clima']) {
       const alvo = casca(b.el, id).firstElementChild as HTMLElement;
@@ -158,8 +174,14 @@ describe('edit mode', () => {
     await act(async () => void (await new Promise((r) => requestAnimationFrame(() => r(null)))));
     expect(editando(b)).toBe(true);
     expect(b.el.querySelector('.engrenagem')).toBeNull();
-    expect([...b.el.querySelectorAll<HTMLElement>('.editavel')].map((e) => e.dataset.id)).toEqual(['volume', 'clima', 'relogio']);
-    expect(b.el.querySelector('.editavel[data-id="clima"] .tirar')!.getAttribute('aria-label')).toBe('Tirar Clima da barra');
+    expect([...b.el.querySelectorAll<HTMLElement>('.editavel')].map((e) => e.dataset.id)).toEqual([
+      'volume',
+      'clima',
+      'relogio',
+    ]);
+    expect(b.el.querySelector('.editavel[data-id="clima"] .tirar')!.getAttribute('aria-label')).toBe(
+      'Tirar Clima da barra',
+    );
     expect(document.activeElement?.classList.contains('concluir')).toBe(true);
     // No menus in edit mode.
     const alvo = b.el.querySelector('.editavel') as HTMLElement;
@@ -170,11 +192,14 @@ describe('edit mode', () => {
   it.each([
     ['Escape', (b: HTMLElement) => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })) && b],
     ['the done button', (b: HTMLElement) => (b.querySelector('.concluir') as HTMLButtonElement).click()],
-    ['a click in place on the bar', (b: HTMLElement) => {
-      const alvo = b.querySelector('.barra') as HTMLElement;
-      alvo.dispatchEvent(ponteiro('pointerdown', { button: 0, clientX: 10, clientY: 10 }));
-      alvo.dispatchEvent(ponteiro('pointerup', { button: 0, clientX: 12, clientY: 12 }));
-    }],
+    [
+      'a click in place on the bar',
+      (b: HTMLElement) => {
+        const alvo = b.querySelector('.barra') as HTMLElement;
+        alvo.dispatchEvent(ponteiro('pointerdown', { button: 0, clientX: 10, clientY: 10 }));
+        alvo.dispatchEvent(ponteiro('pointerup', { button: 0, clientX: 12, clientY: 12 }));
+      },
+    ],
   ])('ends with %s', async (_n, acao) => {
     const b = await entrar();
     act(() => void acao(b.el));
@@ -210,7 +235,11 @@ describe('edit mode', () => {
     act(() => void relogio().dispatchEvent(ponteiro('pointerdown', { button: 0, clientX: pontoDe(0), clientY: 5 })));
     act(() => void relogio().dispatchEvent(ponteiro('pointermove', { clientX: pontoDe(1) + 1, clientY: 5 })));
     await esperar(2);
-    expect([...b.el.querySelectorAll<HTMLElement>('.editavel')].map((e) => e.dataset.id).reverse()).toEqual(['clima', 'relogio', 'volume']);
+    expect([...b.el.querySelectorAll<HTMLElement>('.editavel')].map((e) => e.dataset.id).reverse()).toEqual([
+      'clima',
+      'relogio',
+      'volume',
+    ]);
     expect(relogio().classList.contains('arrastando')).toBe(true);
     act(() => void relogio().dispatchEvent(ponteiro('pointerup', { button: 0, clientX: pontoDe(1) + 1, clientY: 5 })));
     await turno();

@@ -18,7 +18,12 @@ describe('focus after a panel closes', () => {
     const b = await montarBarra({ widgets: ['relogios-mundo', 'clima'] });
     const botao = b.el.querySelector<HTMLButtonElement>('.widget-casca[data-widget="relogios-mundo"] button')!;
     botao.focus();
-    act(() => void botao.dispatchEvent(new KeyboardEvent('keydown', { key: 'F10', shiftKey: true, bubbles: true, cancelable: true })));
+    act(
+      () =>
+        void botao.dispatchEvent(
+          new KeyboardEvent('keydown', { key: 'F10', shiftKey: true, bubbles: true, cancelable: true }),
+        ),
+    );
     expect(b.ponte.chamadasDe('abrir_painel').map((a) => a.widget)).toEqual(['barra-menu-relogios-mundo']);
     botao.blur();
     await b.disparar('cartao-aberto', { geracao: 1, aberto: true, esc: false, widget: 'barra-menu-relogios-mundo' });
@@ -58,7 +63,11 @@ describe('sliding into place', () => {
     ['reduced motion: no animation, the glass is told at once', 30, true, 0, 1],
     ['otherwise a 160 ms ease-out slide, the glass told at its end', 30, false, 1, 1],
   ])('%s', (_n, distancia, reduzido, animacoes, avisos) => {
-    vi.stubGlobal('matchMedia', (q: string) => ({ matches: reduzido && q.includes('reduced-motion'), addEventListener() {}, removeEventListener() {} }));
+    vi.stubGlobal('matchMedia', (q: string) => ({
+      matches: reduzido && q.includes('reduced-motion'),
+      addEventListener() {},
+      removeEventListener() {},
+    }));
     const el = document.createElement('div');
     const chamadas: unknown[][] = [];
     el.animate = ((quadros: unknown, opcoes: unknown) => {
@@ -75,7 +84,11 @@ describe('sliding into place', () => {
       window.removeEventListener('barra-mexeu', contar);
       vi.unstubAllGlobals();
       expect(chamadas.length).toBe(animacoes);
-      if (animacoes) expect(chamadas[0]).toEqual([[{ transform: 'translateX(30px)' }, { transform: 'none' }], { duration: 160, easing: 'ease-out' }]);
+      if (animacoes)
+        expect(chamadas[0]).toEqual([
+          [{ transform: 'translateX(30px)' }, { transform: 'none' }],
+          { duration: 160, easing: 'ease-out' },
+        ]);
       expect(mexeu).toBe(avisos);
     });
   });

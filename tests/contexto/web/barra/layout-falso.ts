@@ -30,7 +30,17 @@ export function instalarLayoutFalso(): () => void {
     const i = indice(el);
     if (i < 0) return original.call(this);
     const left = inicio + i * largura + deslocado(el);
-    return { left, right: left + largura, width: largura, top: 0, bottom: 40, height: 40, x: left, y: 0, toJSON() {} } as DOMRect;
+    return {
+      left,
+      right: left + largura,
+      width: largura,
+      top: 0,
+      bottom: 40,
+      height: 40,
+      x: left,
+      y: 0,
+      toJSON() {},
+    } as DOMRect;
   };
   return () => {
     Element.prototype.getBoundingClientRect = original;

@@ -10,15 +10,34 @@ import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda
 const Painel = () => null;
 const Opcoes = () => null;
 function widget(extra: Partial<DefinicaoWidget> = {}): DefinicaoWidget {
-  return { id: 'relogio', nome: 'Relógio', icone: 'relogio', categoria: 'relogios', opcoesPadrao: {}, Compacto: () => null, construido: true, ...extra } as DefinicaoWidget;
+  return {
+    id: 'relogio',
+    nome: 'Relógio',
+    icone: 'relogio',
+    categoria: 'relogios',
+    opcoesPadrao: {},
+    Compacto: () => null,
+    construido: true,
+    ...extra,
+  } as DefinicaoWidget;
 }
 const comItens = (itens: ItemMenu[]) => ({ useAcoesMenu: () => itens });
 const ids = (el: HTMLElement) =>
-  [...el.querySelectorAll('li')].map((li) => (li.getAttribute('role') === 'separator' ? '—' : (li.querySelector('button')!.getAttribute('data-acao') ?? 'sair')));
+  [...el.querySelectorAll('li')].map((li) =>
+    li.getAttribute('role') === 'separator' ? '—' : (li.querySelector('button')!.getAttribute('data-acao') ?? 'sair'),
+  );
 
 let ponte: ReturnType<typeof prepararPonte>;
 beforeEach(() => {
-  ponte = prepararPonte({ comandos: { fechar_painel: () => null, salvar_widgets: () => null, abrir_config: () => null, acao_windows: () => null, sair: () => null } });
+  ponte = prepararPonte({
+    comandos: {
+      fechar_painel: () => null,
+      salvar_widgets: () => null,
+      abrir_config: () => null,
+      acao_windows: () => null,
+      sair: () => null,
+    },
+  });
 });
 afterEach(() => {
   limparMontados();
@@ -27,11 +46,29 @@ afterEach(() => {
 });
 
 describe('tile menu composition', () => {
-  const conectar = (desabilitado = false): ItemMenu => ({ id: 'conectar', icone: 'cadeado', texto: 'Conectar…', painel: 'relogio', desabilitado });
+  const conectar = (desabilitado = false): ItemMenu => ({
+    id: 'conectar',
+    icone: 'cadeado',
+    texto: 'Conectar…',
+    painel: 'relogio',
+    desabilitado,
+  });
   it.each([
-    ['panel, own items and options', widget({ Painel, Opcoes, ...comItens([{ id: 'x', icone: 'nota', texto: 'X', agir: () => {} }]) }), ['abrir', 'x', 'opcoes', '—', 'tirar', '—', 'galeria', 'configuracoes']],
-    ['an own item already opening the panel hides Open', widget({ Painel, ...comItens([conectar()]) }), ['conectar', '—', 'tirar', '—', 'galeria', 'configuracoes']],
-    ['a disabled one does not', widget({ Painel, ...comItens([conectar(true)]) }), ['abrir', 'conectar', '—', 'tirar', '—', 'galeria', 'configuracoes']],
+    [
+      'panel, own items and options',
+      widget({ Painel, Opcoes, ...comItens([{ id: 'x', icone: 'nota', texto: 'X', agir: () => {} }]) }),
+      ['abrir', 'x', 'opcoes', '—', 'tirar', '—', 'galeria', 'configuracoes'],
+    ],
+    [
+      'an own item already opening the panel hides Open',
+      widget({ Painel, ...comItens([conectar()]) }),
+      ['conectar', '—', 'tirar', '—', 'galeria', 'configuracoes'],
+    ],
+    [
+      'a disabled one does not',
+      widget({ Painel, ...comItens([conectar(true)]) }),
+      ['abrir', 'conectar', '—', 'tirar', '—', 'galeria', 'configuracoes'],
+    ],
     ['no panel, no items: no first separator', widget(), ['tirar', '—', 'galeria', 'configuracoes']],
     ['the bar menu', null, ['galeria', 'configuracoes', 'editar', 'gerenciador', '—', 'sair']],
   ])('%s', (_n, w, esperado) => {
@@ -43,7 +80,9 @@ describe('tile menu composition', () => {
     const m = montar(<MenuLadrilho widget={null} config={{}} />);
     expect(m.el.querySelector('[role="menu"]')!.getAttribute('aria-label')).toBe('Menu da barra');
     expect(m.el.querySelector('[data-acao="gerenciador"] kbd')!.textContent).toBe('Ctrl+Shift+Esc');
-    expect(m.el.querySelector('[data-acao="gerenciador"]')!.getAttribute('aria-keyshortcuts')).toBe('Control+Shift+Escape');
+    expect(m.el.querySelector('[data-acao="gerenciador"]')!.getAttribute('aria-keyshortcuts')).toBe(
+      'Control+Shift+Escape',
+    );
     const sair = m.el.querySelector('button.perigo')!;
     expect(sair.textContent).toBe('Sair do Velunor');
     const t = montar(<MenuLadrilho widget={widget({ Painel, Opcoes })} config={{}} />);
@@ -61,7 +100,8 @@ describe('tile menu composition', () => {
 });
 
 describe('tile menu actions', () => {
-  const clicar = (el: HTMLElement, id: string) => act(() => (el.querySelector(`[data-acao="${id}"]`) as HTMLButtonElement).click());
+  const clicar = (el: HTMLElement, id: string) =>
+    act(() => (el.querySelector(`[data-acao="${id}"]`) as HTMLButtonElement).click());
 
   it.each([
     [true, 'Copiado', true],
@@ -70,7 +110,12 @@ describe('tile menu actions', () => {
     vi.useFakeTimers();
     const escrever = vi.fn(() => (ok ? Promise.resolve() : Promise.reject(new Error('negado'))));
     Object.defineProperty(navigator, 'clipboard', { value: { writeText: escrever }, configurable: true });
-    const m = montar(<MenuLadrilho widget={widget(comItens([{ id: 'copiar', icone: 'nota', texto: 'Copiar valor', copiar: '10:00' }]))} config={{}} />);
+    const m = montar(
+      <MenuLadrilho
+        widget={widget(comItens([{ id: 'copiar', icone: 'nota', texto: 'Copiar valor', copiar: '10:00' }]))}
+        config={{}}
+      />,
+    );
     clicar(m.el, 'copiar');
     await esperar();
     expect(escrever).toHaveBeenCalledWith('10:00');
@@ -88,10 +133,12 @@ describe('tile menu actions', () => {
     const outro = vi.fn();
     const m = montar(
       <MenuLadrilho
-        widget={widget(comItens([
-          { id: 'lento', icone: 'nota', texto: 'L', agir: () => lento.promessa },
-          { id: 'outro', icone: 'nota', texto: 'O', agir: outro },
-        ]))}
+        widget={widget(
+          comItens([
+            { id: 'lento', icone: 'nota', texto: 'L', agir: () => lento.promessa },
+            { id: 'outro', icone: 'nota', texto: 'O', agir: outro },
+          ]),
+        )}
         config={{}}
       />,
     );
@@ -112,7 +159,16 @@ describe('tile menu actions', () => {
     let recusar = true;
     const m = montar(
       <MenuLadrilho
-        widget={widget(comItens([{ id: 'gerenciador', icone: 'medidor', texto: 'G', agir: () => (recusar ? Promise.reject('comando ainda não disponível: acao_windows') : null) }]))}
+        widget={widget(
+          comItens([
+            {
+              id: 'gerenciador',
+              icone: 'medidor',
+              texto: 'G',
+              agir: () => (recusar ? Promise.reject('comando ainda não disponível: acao_windows') : null),
+            },
+          ]),
+        )}
         config={{}}
       />,
     );
@@ -129,15 +185,29 @@ describe('tile menu actions', () => {
 
   it('an item with a panel acts, then asks the bar for that panel', async () => {
     const ordem: string[] = [];
-    const m = montar(<MenuLadrilho widget={widget(comItens([{ id: 'cal', icone: 'nota', texto: 'C', agir: () => void ordem.push('agir'), painel: 'relogio' }]))} config={{}} />);
+    const m = montar(
+      <MenuLadrilho
+        widget={widget(
+          comItens([{ id: 'cal', icone: 'nota', texto: 'C', agir: () => void ordem.push('agir'), painel: 'relogio' }]),
+        )}
+        config={{}}
+      />,
+    );
     clicar(m.el, 'cal');
     await esperar();
     expect(ordem).toEqual(['agir']);
-    expect(ponte.emitidos).toEqual([{ evento: 'painel-do-menu-widget', payload: { id: 'relogio', painel: 'relogio' }, alvo: null }]);
+    expect(ponte.emitidos).toEqual([
+      { evento: 'painel-do-menu-widget', payload: { id: 'relogio', painel: 'relogio' }, alvo: null },
+    ]);
   });
 
   it('remove saves the visible list without the tile, leaving trimmed ones out, and closes', async () => {
-    const m = montar(<MenuLadrilho widget={widget()} config={{ widgets: ['midia', 'relogio', 'clima'], larguraMonitorBoasVindas: 1400, tamanho: 'media' }} />);
+    const m = montar(
+      <MenuLadrilho
+        widget={widget()}
+        config={{ widgets: ['midia', 'relogio', 'clima'], larguraMonitorBoasVindas: 1400, tamanho: 'media' }}
+      />,
+    );
     clicar(m.el, 'tirar');
     await esperar();
     expect(ponte.chamadasDe('salvar_widgets')).toEqual([{ widgets: ['clima'] }]);
@@ -153,7 +223,9 @@ describe('tile menu actions', () => {
     clicar(m.el, id);
     await esperar();
     expect(ponte.emitidos).toEqual(emitidos);
-    expect(ponte.chamadas.filter((c) => c.comando === 'acao_windows').map((c) => [c.comando, c.args])).toEqual(comandos);
+    expect(ponte.chamadas.filter((c) => c.comando === 'acao_windows').map((c) => [c.comando, c.args])).toEqual(
+      comandos,
+    );
     expect(ponte.chamadasDe('fechar_painel').length).toBe(fechou);
   });
 });
@@ -161,7 +233,9 @@ describe('tile menu actions', () => {
 describe('Start-button menu', () => {
   const textos = (el: HTMLElement) => [...el.querySelectorAll('[role="menuitem"]')].map((b) => b.textContent);
   const escolher = (el: HTMLElement, texto: string) =>
-    act(() => ([...el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')].find((b) => b.textContent === texto)!).click());
+    act(() =>
+      [...el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')].find((b) => b.textContent === texto)!.click(),
+    );
 
   it('main view: three groups, power and quit; the first item takes the focus', () => {
     const m = montar(<MenuSistema />);
@@ -170,7 +244,20 @@ describe('Start-button menu', () => {
     expect(menu.getAttribute('aria-label')).toBe('Atalhos do Windows');
     expect(menu.querySelectorAll('[role="group"]').length).toBe(4);
     expect([...m.el.querySelectorAll('[data-acao-windows]')].map((b) => b.getAttribute('data-acao-windows'))).toEqual([
-      'apps', 'busca', 'executar', 'explorer', 'configuracoes', 'sistema', 'dispositivos', 'rede', 'discos', 'eventos', 'gerenciamento', 'gerenciador', 'terminal', 'area-de-trabalho',
+      'apps',
+      'busca',
+      'executar',
+      'explorer',
+      'configuracoes',
+      'sistema',
+      'dispositivos',
+      'rede',
+      'discos',
+      'eventos',
+      'gerenciamento',
+      'gerenciador',
+      'terminal',
+      'area-de-trabalho',
     ]);
     expect(textos(m.el).slice(-2)).toEqual(['Energia', 'Sair do Velunor']);
     expect(document.activeElement?.textContent).toBe('Aplicativos');

@@ -1,11 +1,25 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { larguraFisica } from '../../../../web/src/barra/largura';
-import { entradasOcultar, mesclarCartao, regraOcultarBarra, type CartaoAberto, type EntradasOcultar } from '../../../../web/src/barra/ocultar';
+import {
+  entradasOcultar,
+  mesclarCartao,
+  regraOcultarBarra,
+  type CartaoAberto,
+  type EntradasOcultar,
+} from '../../../../web/src/barra/ocultar';
 import { limparMontados } from '../ajuda';
 import { avancar, montarBarra } from './ajuda-barra';
 import { linhasDoConsole } from '../preparo';
 
-const nada = { coberta: false, ponteiroNaBorda: false, cartaoAberto: false, telaCheia: false, iniciarAberto: false, mostrarPelaBandeja: false, teclaWindows: false };
+const nada = {
+  coberta: false,
+  ponteiroNaBorda: false,
+  cartaoAberto: false,
+  telaCheia: false,
+  iniciarAberto: false,
+  mostrarPelaBandeja: false,
+  teclaWindows: false,
+};
 
 describe('regraOcultarBarra', () => {
   type Caso = [string, EntradasOcultar['modo'], Partial<typeof nada>, boolean];
@@ -13,14 +27,24 @@ describe('regraOcultarBarra', () => {
     ['never: shown', 'nunca', {}, false],
     ['never: covered still shown', 'nunca', { coberta: true }, false],
     ['never: full screen hides', 'nunca', { telaCheia: true }, true],
-    ['never: tray and Windows key do not count', 'nunca', { telaCheia: true, mostrarPelaBandeja: true, teclaWindows: true }, true],
+    [
+      'never: tray and Windows key do not count',
+      'nunca',
+      { telaCheia: true, mostrarPelaBandeja: true, teclaWindows: true },
+      true,
+    ],
     ['always: hides', 'sempre', {}, true],
     ['always: pointer at the edge shows', 'sempre', { ponteiroNaBorda: true }, false],
     ['always: open panel shows', 'sempre', { cartaoAberto: true }, false],
     ['always: Start menu shows', 'sempre', { iniciarAberto: true }, false],
     ['always: tray shows', 'sempre', { mostrarPelaBandeja: true }, false],
     ['always: Windows key shows', 'sempre', { teclaWindows: true }, false],
-    ['always: full screen wins over everything', 'sempre', { telaCheia: true, ponteiroNaBorda: true, cartaoAberto: true }, true],
+    [
+      'always: full screen wins over everything',
+      'sempre',
+      { telaCheia: true, ponteiroNaBorda: true, cartaoAberto: true },
+      true,
+    ],
     ['covering: not covered stays', 'cobrindo', {}, false],
     ['covering: covered hides', 'cobrindo', { coberta: true }, true],
     ['covering: covered with a panel open shows', 'cobrindo', { coberta: true, cartaoAberto: true }, false],
@@ -31,8 +55,14 @@ describe('regraOcultarBarra', () => {
   });
 
   it('the tray and the Windows key are false inputs in the mode "nunca"', () => {
-    expect(entradasOcultar('nunca', { ...nada, mostrarPelaBandeja: true, teclaWindows: true })).toMatchObject({ mostrarPelaBandeja: false, teclaWindowsAtiva: false });
-    expect(entradasOcultar('sempre', { ...nada, mostrarPelaBandeja: true, teclaWindows: true })).toMatchObject({ mostrarPelaBandeja: true, teclaWindowsAtiva: true });
+    expect(entradasOcultar('nunca', { ...nada, mostrarPelaBandeja: true, teclaWindows: true })).toMatchObject({
+      mostrarPelaBandeja: false,
+      teclaWindowsAtiva: false,
+    });
+    expect(entradasOcultar('sempre', { ...nada, mostrarPelaBandeja: true, teclaWindows: true })).toMatchObject({
+      mostrarPelaBandeja: true,
+      teclaWindowsAtiva: true,
+    });
   });
 });
 
@@ -70,7 +100,8 @@ describe('the bar applies the rule', () => {
     vi.restoreAllMocks();
   });
 
-  const ultima = (ponte: Awaited<ReturnType<typeof montarBarra>>['ponte']) => ponte.chamadasDe('aplicar_ocultar_barra').at(-1);
+  const ultima = (ponte: Awaited<ReturnType<typeof montarBarra>>['ponte']) =>
+    ponte.chamadasDe('aplicar_ocultar_barra').at(-1);
 
   it('logs the inputs and sends the decision once the configuration is there', async () => {
     const b = await montarBarra({ esconderModo: 'sempre', widgets: [] });
@@ -99,7 +130,12 @@ describe('the bar applies the rule', () => {
     const antes = b.ponte.chamadasDe('aplicar_ocultar_barra').length;
     await avancar(100);
     expect(ultima(b.ponte)!.oculta).toBe(true);
-    expect(b.ponte.chamadasDe('aplicar_ocultar_barra').slice(antes - 1).every((a) => a.ocultaSemTeclaWindows === true)).toBe(true);
+    expect(
+      b.ponte
+        .chamadasDe('aplicar_ocultar_barra')
+        .slice(antes - 1)
+        .every((a) => a.ocultaSemTeclaWindows === true),
+    ).toBe(true);
   });
 
   it('two tray requests 2 s apart keep the bar shown until 3 s after the second', async () => {
@@ -140,7 +176,10 @@ describe('the bar applies the rule', () => {
 
   it('the covered query is taken only when no event came first', async () => {
     let responder!: (v: unknown) => void;
-    const b = await montarBarra({ esconderModo: 'cobrindo', widgets: [] }, { faixa_coberta: () => new Promise((r) => (responder = r)) });
+    const b = await montarBarra(
+      { esconderModo: 'cobrindo', widgets: [] },
+      { faixa_coberta: () => new Promise((r) => (responder = r)) },
+    );
     await b.disparar('faixa-coberta', false);
     responder(true);
     await avancar(0);

@@ -1,4 +1,11 @@
-import { SondagemVidro, barraEscura, caixasDoVidro, lerQuadro, tintaDoVidro, type DepsSondagem } from '../../../../web/src/barra/vidro';
+import {
+  SondagemVidro,
+  barraEscura,
+  caixasDoVidro,
+  lerQuadro,
+  tintaDoVidro,
+  type DepsSondagem,
+} from '../../../../web/src/barra/vidro';
 
 function quadro(versao: number, largura: number, altura: number, preencher = 0): ArrayBuffer {
   const b = new ArrayBuffer(16 + largura * altura * 4);
@@ -154,7 +161,15 @@ describe('glass boxes and tint', () => {
     const canvas = r(10, 0, 1000, 48);
     const caixas = caixasDoVidro(
       canvas,
-      [r(0, 4, 60, 40), r(100, 4, 40, 40), r(1005, 4, 10, 40), r(200, -2, 40, 40), r(300, -0.5, 40, 49), r(400, 4, 7, 40), r(500, 10, 40, 0.5)],
+      [
+        r(0, 4, 60, 40),
+        r(100, 4, 40, 40),
+        r(1005, 4, 10, 40),
+        r(200, -2, 40, 40),
+        r(300, -0.5, 40, 49),
+        r(400, 4, 7, 40),
+        r(500, 10, 40, 0.5),
+      ],
       2,
     );
     expect(caixas).toEqual([

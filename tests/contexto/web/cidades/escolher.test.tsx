@@ -48,7 +48,8 @@ afterEach(() => {
   trocarFontesDeCidades();
 });
 
-const nomes = (l: CidadeEscolhida[]) => l.map((c) => `${c.nome}${c.uf ? ` (${c.uf})` : ''}${c.pais === 'BR' ? '' : ` [${c.pais}]`}`);
+const nomes = (l: CidadeEscolhida[]) =>
+  l.map((c) => `${c.nome}${c.uf ? ` (${c.uf})` : ''}${c.pais === 'BR' ? '' : ` [${c.pais}]`}`);
 
 describe('city search', () => {
   it.each([
@@ -65,7 +66,16 @@ describe('city search', () => {
     [
       'sao p',
       'pt-BR',
-      ['São Patrício (GO)', 'São Paulo (SP)', 'São Paulo das Missões (RS)', 'São Paulo de Olivença (AM)', 'São Paulo do Potengi (RN)', 'São Pedro (RN)', 'São Pedro (SP)', 'São Pedro da Aldeia (RJ)'],
+      [
+        'São Patrício (GO)',
+        'São Paulo (SP)',
+        'São Paulo das Missões (RS)',
+        'São Paulo de Olivença (AM)',
+        'São Paulo do Potengi (RN)',
+        'São Pedro (RN)',
+        'São Pedro (SP)',
+        'São Pedro da Aldeia (RJ)',
+      ],
     ],
     ['brasilia', 'pt-BR', ['Brasília (DF)', 'Brasília de Minas (MG)']],
     ['brasilia', 'en', ['Brasília (DF)']],
@@ -80,9 +90,23 @@ describe('city search', () => {
   });
 
   it('hands on the record shapes the configuration keeps', async () => {
-    expect(await buscarCidades('brasilia', 'en')).toEqual([{ nome: 'Brasília', pais: 'BR', regiao: 'DF', uf: 'DF', latitude: -15.7797, longitude: -47.9297 }]);
-    expect((await buscarCidades('brasilia', 'pt-BR'))[0]).toEqual({ nome: 'Brasília', pais: 'BR', uf: 'DF', latitude: -15.78, longitude: -47.93 });
-    expect((await buscarCidades('lisbon', 'pt-BR'))[0]).toEqual({ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 38.7167, longitude: -9.1333 });
+    expect(await buscarCidades('brasilia', 'en')).toEqual([
+      { nome: 'Brasília', pais: 'BR', regiao: 'DF', uf: 'DF', latitude: -15.7797, longitude: -47.9297 },
+    ]);
+    expect((await buscarCidades('brasilia', 'pt-BR'))[0]).toEqual({
+      nome: 'Brasília',
+      pais: 'BR',
+      uf: 'DF',
+      latitude: -15.78,
+      longitude: -47.93,
+    });
+    expect((await buscarCidades('lisbon', 'pt-BR'))[0]).toEqual({
+      nome: 'Lisbon',
+      pais: 'PT',
+      regiao: 'Lisbon',
+      latitude: 38.7167,
+      longitude: -9.1333,
+    });
   });
 
   it('loads each table once, even for an empty text, and a failed load stays failed', async () => {
@@ -126,7 +150,12 @@ describe('city picker', () => {
 
   it('shows results, then a choice hands the record on and clears the text', async () => {
     const escolhas: CidadeEscolhida[] = [];
-    const { el } = montar(<EscolherCidade cidade={{ nome: 'São Paulo', uf: 'SP', latitude: 0, longitude: 0 }} mudar={(c) => escolhas.push(c)} />);
+    const { el } = montar(
+      <EscolherCidade
+        cidade={{ nome: 'São Paulo', uf: 'SP', latitude: 0, longitude: 0 }}
+        mudar={(c) => escolhas.push(c)}
+      />,
+    );
     expect(el.querySelector('.cidade-atual')?.textContent).toBe('São Paulo, SP, Brasil');
     expect(campo(el).placeholder).toBe('Trocar de cidade');
     await digitar(el, 'bras');
@@ -174,13 +203,28 @@ describe('city picker', () => {
   });
 
   it('searches again in the other language when the interface changes', async () => {
-    const { el, desmontar } = montar(<EscolherCidade cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }} mudar={() => {}} />);
+    const { el, desmontar } = montar(
+      <EscolherCidade
+        cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }}
+        mudar={() => {}}
+      />,
+    );
     await digitar(el, 'lisb');
     await esperar();
-    expect(botoes(el)).toEqual(['Felisburgo, MG, Brasil', 'João Lisboa, MA, Brasil', 'Santo Antônio de Lisboa, PI, Brasil', 'Lisbon, Lisbon, Portugal']);
+    expect(botoes(el)).toEqual([
+      'Felisburgo, MG, Brasil',
+      'João Lisboa, MA, Brasil',
+      'Santo Antônio de Lisboa, PI, Brasil',
+      'Lisbon, Lisbon, Portugal',
+    ]);
     desmontar();
     aplicarIdioma({ idioma: 'en', formato: 'en-US', segundos: false });
-    const outro = montar(<EscolherCidade cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }} mudar={() => {}} />);
+    const outro = montar(
+      <EscolherCidade
+        cidade={{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }}
+        mudar={() => {}}
+      />,
+    );
     await digitar(outro.el, 'lisb');
     await esperar();
     expect(botoes(outro.el)).toEqual(['Lisbon, Lisbon, Portugal']);

@@ -23,7 +23,13 @@ describe('municipality table', () => {
     municipios.forEach((l, i) => {
       const [nome, uf, lat, lon] = l;
       const bem =
-        l.length === 4 && typeof nome === 'string' && nome.trim() === nome && nome !== '' && /^[A-Z]{2}$/.test(uf) && coordenada(lat, 90) && coordenada(lon, 180);
+        l.length === 4 &&
+        typeof nome === 'string' &&
+        nome.trim() === nome &&
+        nome !== '' &&
+        /^[A-Z]{2}$/.test(uf) &&
+        coordenada(lat, 90) &&
+        coordenada(lon, 180);
       const [n0, u0] = i > 0 ? municipios[i - 1] : ['', ''];
       const ordem = i === 0 || compararCodigo(n0, nome) < 0 || (n0 === nome && compararCodigo(u0, uf) < 0);
       if (!bem || !ordem) ruins.push(l);
@@ -38,7 +44,12 @@ describe('municipality table', () => {
 
   it('holds the telling rows', () => {
     expect(municipios[0]).toEqual(['Abadia de Goiás', 'GO', -16.7573, -49.4412]);
-    expect(municipios.find(([n, u]) => n === 'São Paulo' && u === 'SP')).toEqual(['São Paulo', 'SP', -23.5329, -46.6395]);
+    expect(municipios.find(([n, u]) => n === 'São Paulo' && u === 'SP')).toEqual([
+      'São Paulo',
+      'SP',
+      -23.5329,
+      -46.6395,
+    ]);
     expect(municipios.filter(([n]) => n === 'Bom Jesus').map(([, u]) => u)).toEqual(['PB', 'PI', 'RN', 'RS', 'SC']);
     // Accented first letters sort after Z.
     expect(municipios[municipios.length - 1][0]).toBe('Óleo');
@@ -53,9 +64,17 @@ describe('world table', () => {
     mundo.forEach((l, i) => {
       const [nome, nomeAscii, pais, regiao, lat, lon, pop] = l;
       const bem =
-        l.length === 7 && nome !== '' && typeof regiao === 'string' && ascii.test(nomeAscii) && /^[A-Z]{2}$/.test(pais) &&
-        coordenada(lat, 90) && coordenada(lon, 180) && Number.isInteger(pop) && pop > 0 &&
-        (i === 0 || mundo[i - 1][6] >= pop) && (pais !== 'BR' || /^[A-Z]{2}$/.test(regiao));
+        l.length === 7 &&
+        nome !== '' &&
+        typeof regiao === 'string' &&
+        ascii.test(nomeAscii) &&
+        /^[A-Z]{2}$/.test(pais) &&
+        coordenada(lat, 90) &&
+        coordenada(lon, 180) &&
+        Number.isInteger(pop) &&
+        pop > 0 &&
+        (i === 0 || mundo[i - 1][6] >= pop) &&
+        (pais !== 'BR' || /^[A-Z]{2}$/.test(regiao));
       if (!bem) ruins.push(l);
       paises.add(pais);
     });
@@ -71,7 +90,8 @@ describe('world table', () => {
 });
 
 describe('generator steps', () => {
-  const estados = '\uFEFFcodigo_uf,uf,nome,latitude,longitude,regiao\n35,SP,São Paulo,-22,-48,Sudeste\n53,DF,Distrito Federal,-15,-47,Centro-Oeste\n31,MG,Minas Gerais,-18,-44,Sudeste\n';
+  const estados =
+    '\uFEFFcodigo_uf,uf,nome,latitude,longitude,regiao\n35,SP,São Paulo,-22,-48,Sudeste\n53,DF,Distrito Federal,-15,-47,Centro-Oeste\n31,MG,Minas Gerais,-18,-44,Sudeste\n';
 
   it('maps state codes to letters, rounds to four decimals and orders by code point, then state', () => {
     const csv =
@@ -87,8 +107,16 @@ describe('generator steps', () => {
   });
 
   it.each([
-    ['an unknown state', 'codigo_ibge,nome,latitude,longitude,capital,codigo_uf\n1,X,1,1,0,99\n', /estado desconhecido/],
-    ['a repeated name in one state', 'codigo_ibge,nome,latitude,longitude,capital,codigo_uf\n1,X,1,1,0,35\n2,X,2,2,0,35\n', /repetido/],
+    [
+      'an unknown state',
+      'codigo_ibge,nome,latitude,longitude,capital,codigo_uf\n1,X,1,1,0,99\n',
+      /estado desconhecido/,
+    ],
+    [
+      'a repeated name in one state',
+      'codigo_ibge,nome,latitude,longitude,capital,codigo_uf\n1,X,1,1,0,35\n2,X,2,2,0,35\n',
+      /repetido/,
+    ],
     ['a bad coordinate', 'codigo_ibge,nome,latitude,longitude,capital,codigo_uf\n1,X,abc,1,0,35\n', /inválida/],
   ])('refuses %s', (_, csv, erro) => {
     expect(() => montarMunicipios(csv, estados)).toThrow(erro);
@@ -96,7 +124,12 @@ describe('generator steps', () => {
 
   it('keeps the most populous cities with region names, Brazilian states as letters', () => {
     const cidade = (cityId: number, name: string, country: string, adminCode: string, population: number) => ({
-      cityId, name, country, adminCode, population, loc: { coordinates: [2.35222, 48.85661] as [number, number] },
+      cityId,
+      name,
+      country,
+      adminCode,
+      population,
+      loc: { coordinates: [2.35222, 48.85661] as [number, number] },
     });
     const linhas = montarCidadesMundo(
       [
@@ -136,8 +169,11 @@ describe('generator steps', () => {
   });
 
   it('writes a module whose JSON text survives quotes and backslashes', () => {
-    const linhas = [["Cox's \\ \"Bazar\"", 'X', 1, 2]];
-    const modulo = moduloDaTabela('t', 'L', linhas).replace(/^\/\/.*$/gm, '').replace('const tabela: L[] =', 'return').replace('export default tabela;', '');
+    const linhas = [['Cox\'s \\ "Bazar"', 'X', 1, 2]];
+    const modulo = moduloDaTabela('t', 'L', linhas)
+      .replace(/^\/\/.*$/gm, '')
+      .replace('const tabela: L[] =', 'return')
+      .replace('export default tabela;', '');
     expect(new Function(modulo)()).toEqual(linhas);
   });
 });

@@ -25,7 +25,8 @@ afterEach(() => {
   trocarFontesDeCidades();
 });
 
-const botao = (texto: string) => [...document.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === texto) ?? null;
+const botao = (texto: string) =>
+  [...document.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent === texto) ?? null;
 const clicar = async (texto: string) => {
   act(() => botao(texto)!.click());
   await esperar();
@@ -36,7 +37,13 @@ const passo = () => document.querySelector('header .nota')?.textContent;
 describe('welcome', () => {
   it.each<[string, Configuracao, string, string, string | null]>([
     ['a first start', { consentimentoRespondido: false }, 'Passo 1 de 4', 'Boas-vindas ao Velunor', null],
-    ['an answered taskbar question', { consentimentoRespondido: true, barraWindows: 'auto' }, 'Passo 2 de 4', 'Ajuste a barra', 'auto'],
+    [
+      'an answered taskbar question',
+      { consentimentoRespondido: true, barraWindows: 'auto' },
+      'Passo 2 de 4',
+      'Ajuste a barra',
+      'auto',
+    ],
   ])('%s opens at %s', async (_, config, linha, t, modo) => {
     ponte();
     montar(<BoasVindas config={config} />);
@@ -88,7 +95,9 @@ describe('welcome', () => {
 
   it('a failed save keeps the step, shows the error and frees the buttons; finishing again reads the record again', async () => {
     let falhar = true;
-    const p = ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 }, () => (falhar ? Promise.reject('sem disco') : null));
+    const p = ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 }, () =>
+      falhar ? Promise.reject('sem disco') : null,
+    );
     montar(<BoasVindas config={{ consentimentoRespondido: true, barraWindows: 'manter' }} />);
     await clicar('Continuar');
     await clicar('Pular');
@@ -122,19 +131,38 @@ describe('welcome', () => {
 
 describe('finishing arguments', () => {
   it.each<[string, Configuracao, Record<string, unknown>]>([
-    ['1600 px, medium bar', { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1600 }, { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'desempenho', 'notas'] }],
-    ['1500 px, medium bar', { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 }, { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'notas'] }],
-    ['1740 px, medium bar', { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1740 }, { concluir: true, widgetsSugeridos: automaticos }],
-    ['no size recorded', { widgets: automaticos, larguraMonitorBoasVindas: 1600 }, { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'desempenho', 'notas'] }],
+    [
+      '1600 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1600 },
+      { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'desempenho', 'notas'] },
+    ],
+    [
+      '1500 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 },
+      { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'notas'] },
+    ],
+    [
+      '1740 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1740 },
+      { concluir: true, widgetsSugeridos: automaticos },
+    ],
+    [
+      'no size recorded',
+      { widgets: automaticos, larguraMonitorBoasVindas: 1600 },
+      { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'desempenho', 'notas'] },
+    ],
     ['no recorded width', { widgets: automaticos, tamanho: 'media' }, { concluir: true }],
   ])('%s', async (_, lido, esperado) => {
     ponte(lido);
     expect(await ajustesParaSalvar({ concluir: true })).toEqual(esperado);
   });
 
-  it.each([[{ posicao: 'base' as const }], [{ tamanho: 'pequena' as const }], [{ barraWindows: 'auto' as const }]])('%j goes alone', async (a) => {
-    const p = ponte();
-    expect(await ajustesParaSalvar(a)).toEqual(a);
-    expect(p.chamadasDe('ler_config')).toEqual([]);
-  });
+  it.each([[{ posicao: 'base' as const }], [{ tamanho: 'pequena' as const }], [{ barraWindows: 'auto' as const }]])(
+    '%j goes alone',
+    async (a) => {
+      const p = ponte();
+      expect(await ajustesParaSalvar(a)).toEqual(a);
+      expect(p.chamadasDe('ler_config')).toEqual([]);
+    },
+  );
 });

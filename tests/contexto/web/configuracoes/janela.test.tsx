@@ -6,7 +6,13 @@ import { trocarFontesDeCidades } from '../../../../web/src/cidades';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
-const base: Configuracao = { idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'], posicao: 'topo', barraWindows: 'oculta' };
+const base: Configuracao = {
+  idioma: 'pt-BR',
+  boasVindasConcluida: true,
+  widgets: ['analogico'],
+  posicao: 'topo',
+  barraWindows: 'oculta',
+};
 
 function ponte(config: Configuracao = base, salvar: (c: Configuracao) => unknown = () => null) {
   const salvos: Configuracao[] = [];
@@ -91,7 +97,9 @@ describe('first tab', () => {
     });
     expect(aba()).toBe(para);
     expect((document.activeElement as HTMLElement).dataset.aba).toBe(para);
-    expect(document.querySelector('.config-miolo h1')?.textContent).toBe(document.querySelector('.config-nav .ativa')?.textContent);
+    expect(document.querySelector('.config-miolo h1')?.textContent).toBe(
+      document.querySelector('.config-nav .ativa')?.textContent,
+    );
   });
 
   it('shows the welcome alone until it is finished', async () => {
@@ -106,7 +114,9 @@ describe('first tab', () => {
 describe('saving', () => {
   const clicar = (texto: string) =>
     act(() => {
-      [...document.querySelectorAll<HTMLButtonElement>('.config-miolo button')].find((b) => b.textContent === texto)!.click();
+      [...document.querySelectorAll<HTMLButtonElement>('.config-miolo button')]
+        .find((b) => b.textContent === texto)!
+        .click();
     });
 
   it('saves the whole record with the change, also when the value is already chosen', async () => {
@@ -138,7 +148,9 @@ describe('saving', () => {
     ponte();
     montar(<JanelaConfig />);
     await esperar();
-    const linha = [...document.querySelectorAll('.item')].find((i) => i.querySelector('.item-titulo')?.textContent === 'Barra do Windows')!;
+    const linha = [...document.querySelectorAll('.item')].find(
+      (i) => i.querySelector('.item-titulo')?.textContent === 'Barra do Windows',
+    )!;
     expect(linha.querySelector('small')?.textContent).toBe('Some enquanto o Velunor estiver aberto.');
   });
 
@@ -158,15 +170,25 @@ describe('saving', () => {
 
   it.each([
     ['saves the whole options object of one widget through the merge command', () => null, null],
-    ['shows a refused options save in the error line', () => Promise.reject('disco cheio'), 'Não foi possível salvar: disco cheio'],
+    [
+      'shows a refused options save in the error line',
+      () => Promise.reject('disco cheio'),
+      'Não foi possível salvar: disco cheio',
+    ],
   ])('lists the options of widgets on the bar and %s', async (_n, resposta, erro) => {
     localStorage.setItem('velunor.config.aba', 'conteudo');
-    const config = { ...base, widgets: ['analogico'], opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: true } } };
+    const config = {
+      ...base,
+      widgets: ['analogico'],
+      opcoesWidgets: { notas: { x: 1 }, analogico: { segundos: true } },
+    };
     const { p, salvos } = ponte(config);
     p.definir('salvar_opcoes_widget', resposta);
     montar(<JanelaConfig />);
     await esperar();
-    expect([...document.querySelectorAll('.config-miolo > section > h2')].map((h) => h.textContent)).toEqual(['Relógio de ponteiros']);
+    expect([...document.querySelectorAll('.config-miolo > section > h2')].map((h) => h.textContent)).toEqual([
+      'Relógio de ponteiros',
+    ]);
     act(() => document.querySelector<HTMLInputElement>('.widget-opcoes-config input[type="checkbox"]')!.click());
     await esperar();
     expect(p.chamadasDe('salvar_opcoes_widget')).toEqual([{ widget: 'analogico', mudancas: { segundos: false } }]);
@@ -188,10 +210,20 @@ describe('widget list', () => {
   // happy-dom has no drag handler properties, without which the view would listen to other event names.
   beforeAll(() => {
     for (const n of ['ondragstart', 'ondragover', 'ondrop', 'ondragend']) {
-      if (!(n in HTMLElement.prototype)) Object.defineProperty(HTMLElement.prototype, n, { configurable: true, writable: true, value: null });
+      if (!(n in HTMLElement.prototype))
+        Object.defineProperty(HTMLElement.prototype, n, { configurable: true, writable: true, value: null });
     }
   });
-  const w = (id: string, construido = true) => ({ id, nome: id.toUpperCase(), icone: 'relogio', categoria: 'dia', opcoesPadrao: {}, construido, Compacto: () => null }) as DefinicaoWidget;
+  const w = (id: string, construido = true) =>
+    ({
+      id,
+      nome: id.toUpperCase(),
+      icone: 'relogio',
+      categoria: 'dia',
+      opcoesPadrao: {},
+      construido,
+      Compacto: () => null,
+    }) as DefinicaoWidget;
   const registro = [w('a'), w('b'), w('c'), w('d'), w('e', false)];
 
   function lista(ligados: string[]) {

@@ -103,7 +103,9 @@ describe('SobreSuporte', () => {
     preparo.resolver('/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt');
     await esperar();
     expect(el.querySelector('[role="status"]')?.textContent).toBe('Revise o arquivo antes de anexá-lo ao e-mail.');
-    expect(el.querySelector('.diagnostico-caminho')?.textContent).toBe('/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt');
+    expect(el.querySelector('.diagnostico-caminho')?.textContent).toBe(
+      '/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt',
+    );
     expect([...el.querySelectorAll('.diagnostico-acoes button')].map((b) => b.textContent)).toEqual([
       'Abrir pasta',
       'Escrever para o suporte',
@@ -112,7 +114,10 @@ describe('SobreSuporte', () => {
     act(() => botao(el, 'Abrir pasta')!.click());
     act(() => botao(el, 'Escrever para o suporte')!.click());
     await esperar();
-    expect(c.suporte_revelar).toHaveBeenCalledWith({ caminho: '/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt' }, 'config');
+    expect(c.suporte_revelar).toHaveBeenCalledWith(
+      { caminho: '/dados/Trelvo/diagnostico-2025-03-07T09-05-02Z.txt' },
+      'config',
+    );
     expect(c.suporte_escrever).toHaveBeenCalledWith(
       {
         assunto: 'Ajuda com o Velunor',

@@ -234,10 +234,17 @@ describe('sign-in hook', () => {
   }
 
   it.each([
-    ['x', 'oauth: O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
-      'O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.'],
+    [
+      'x',
+      'oauth: O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
+      'O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
+    ],
     ['x', 'o login não foi concluído a tempo', 'O login não foi concluído a tempo. Tente de novo.'],
-    ['gmail', 'a conexão de contas ainda não está disponível nesta versão', 'A conexão de contas ainda não está disponível nesta versão.'],
+    [
+      'gmail',
+      'a conexão de contas ainda não está disponível nesta versão',
+      'A conexão de contas ainda não está disponível nesta versão.',
+    ],
   ])('%s: a failed sign-in (%s) shows its text', async (widget, rejeicao, mostrado) => {
     const guardados = new Map<string, string>();
     const m = await montar(h(Sonda, { widget }), config, {
@@ -343,7 +350,12 @@ describe('key service as a bar widget', () => {
   it('shows the connect tile without a key and the data once a key is saved in the panel', async () => {
     let existe = false;
     const m = await montar(
-      h('div', null, h('div', { class: 'ladrilho-teste' }, h(w.Compacto!, { config, opcoes: {}, leitura: null as never })), h(w.Painel!, { config, opcoes: {}, leitura: null as never })),
+      h(
+        'div',
+        null,
+        h('div', { class: 'ladrilho-teste' }, h(w.Compacto!, { config, opcoes: {}, leitura: null as never })),
+        h(w.Painel!, { config, opcoes: {}, leitura: null as never }),
+      ),
       config,
       {
         segredo_existe: () => existe,
@@ -387,7 +399,10 @@ describe('sign-in form', () => {
 
   it('refuses a bare domain and signs in with a property, saving it first', async () => {
     const concluir = vi.fn();
-    const m = await montar(h(Formulario, { concluir }), config, { segredo_existe: () => false, oauth_conectar: () => null });
+    const m = await montar(h(Formulario, { concluir }), config, {
+      segredo_existe: () => false,
+      oauth_conectar: () => null,
+    });
     const site = m.el.querySelector<HTMLInputElement>('input[name="site"]')!;
     const enviar = async () => {
       await act(async () => {
@@ -397,7 +412,9 @@ describe('sign-in form', () => {
     };
     await digitar(site, 'exemplo.com');
     await enviar();
-    expect(texto(m.el.querySelector('[role="alert"]'))).toBe('Use sc-domain: seguido do domínio, ou o endereço completo com https://.');
+    expect(texto(m.el.querySelector('[role="alert"]'))).toBe(
+      'Use sc-domain: seguido do domínio, ou o endereço completo com https://.',
+    );
     expect(m.ponte.chamadasDe('oauth_conectar')).toEqual([]);
     await digitar(site, ' sc-domain:exemplo.com ');
     await enviar();
@@ -411,7 +428,12 @@ describe('sign-in form', () => {
     const definidos: unknown[] = [];
     function FormX() {
       const c = useContaOauth('x', 'X', { cadastroProprio: true });
-      return h(FormularioOauth, { identidade: { ...identidade, id: 'x', nome: 'X' }, cadastroProprio: true, c, concluir: () => {} });
+      return h(FormularioOauth, {
+        identidade: { ...identidade, id: 'x', nome: 'X' },
+        cadastroProprio: true,
+        c,
+        concluir: () => {},
+      });
     }
     const m = await montar(h(FormX, null), config, {
       segredo_existe: () => false,
@@ -435,7 +457,9 @@ describe('sign-in form', () => {
     };
     await digitar(campo, 'meu id');
     await enviar();
-    expect(texto(m.el.querySelector('[role="alert"]'))).toBe('Cole apenas o Client ID, sem espaços ou quebras de linha.');
+    expect(texto(m.el.querySelector('[role="alert"]'))).toBe(
+      'Cole apenas o Client ID, sem espaços ou quebras de linha.',
+    );
     expect(definidos).toEqual([]);
     await digitar(campo, 'meu-id\n');
     await enviar();
@@ -479,7 +503,13 @@ describe('account section and profile connector', () => {
   it('saves a valid profile name trimmed and refuses one that does not pass the check', async () => {
     const identidade = { id: 'leetcode', nome: 'LeetCode', detalhe: 'Problemas', icone: 'cadeado' as const };
     const m = await montar(
-      h(ConectorPerfil, { identidade, usuario: '', validar: (u: string) => /^[A-Za-z0-9_-]{1,30}$/.test(u), rotulo: 'Perfil', dica: 'nome' }),
+      h(ConectorPerfil, {
+        identidade,
+        usuario: '',
+        validar: (u: string) => /^[A-Za-z0-9_-]{1,30}$/.test(u),
+        rotulo: 'Perfil',
+        dica: 'nome',
+      }),
       config,
     );
     const campo = m.el.querySelector<HTMLInputElement>('input[name="usuario"]')!;

@@ -1,13 +1,29 @@
 // The gallery: search, toggling, example figures and keyboard moves.
 import { act } from 'preact/test-utils';
-import { Galeria, alternarNaBarra, alvoDaTecla, exemploDoWidget, filtrarGaleria, formatarMetrica } from '../../../../web/src/galeria';
+import {
+  Galeria,
+  alternarNaBarra,
+  alvoDaTecla,
+  exemploDoWidget,
+  filtrarGaleria,
+  formatarMetrica,
+} from '../../../../web/src/galeria';
 import { aplicarIdioma, traduzir, type ChaveTexto } from '../../../../web/src/idioma';
 import { Ladrilho } from '../../../../web/src/ladrilho/primitivas';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
 const w = (id: string, nome: string, categoria: DefinicaoWidget['categoria'], extra: Partial<DefinicaoWidget> = {}) =>
-  ({ id, nome, icone: 'relogio', categoria, opcoesPadrao: {}, construido: true, Compacto: () => <Ladrilho rotulo={nome} valor="vivo" />, ...extra }) as DefinicaoWidget;
+  ({
+    id,
+    nome,
+    icone: 'relogio',
+    categoria,
+    opcoesPadrao: {},
+    construido: true,
+    Compacto: () => <Ladrilho rotulo={nome} valor="vivo" />,
+    ...extra,
+  }) as DefinicaoWidget;
 
 const registro: DefinicaoWidget[] = [
   w('relogio', 'Relógio', 'relogios'),
@@ -80,12 +96,29 @@ describe('gallery cards', () => {
     await esperar();
     expect(document.querySelector('.galeria-total')?.textContent).toBe('8');
     expect(document.querySelector('.galeria-topo .fraco')?.textContent).toBe('2 na barra');
-    expect(ids()).toEqual(['notificacoes', 'quebra', 'receita-stripe', 'clima', 'chuva', 'relogio', 'analogico', 'ia-claude']);
+    expect(ids()).toEqual([
+      'notificacoes',
+      'quebra',
+      'receita-stripe',
+      'clima',
+      'chuva',
+      'relogio',
+      'analogico',
+      'ia-claude',
+    ]);
     const clima = cartoes().find((c) => c.dataset.id === 'clima')!;
-    expect([clima.className, clima.getAttribute('aria-pressed'), clima.title]).toEqual(['galeria-cartao na-barra', 'true', 'Clique para tirar da barra']);
+    expect([clima.className, clima.getAttribute('aria-pressed'), clima.title]).toEqual([
+      'galeria-cartao na-barra',
+      'true',
+      'Clique para tirar da barra',
+    ]);
     expect(clima.querySelector('.galeria-marca')).not.toBeNull();
     const analogico = cartoes().find((c) => c.dataset.id === 'analogico')!;
-    expect([analogico.dataset.temOpcoes, analogico.dataset.temPainel, analogico.title]).toEqual(['true', 'false', 'Adicionar']);
+    expect([analogico.dataset.temOpcoes, analogico.dataset.temPainel, analogico.title]).toEqual([
+      'true',
+      'false',
+      'Adicionar',
+    ]);
     act(() => clima.click());
     act(() => analogico.click());
     expect(p.chamadasDe('salvar_widgets')).toEqual([
@@ -97,12 +130,21 @@ describe('gallery cards', () => {
   it('on a narrow monitor a trimmed widget shows as off the bar, and adding stores the trimmed list', async () => {
     const p = ponte();
     const estreito = [...registro, w('midia', 'Mídia', 'som')];
-    montar(<Galeria config={{ widgets: ['midia', 'relogio'], tamanho: 'media', larguraMonitorBoasVindas: 1600 }} registro={estreito} />);
+    montar(
+      <Galeria
+        config={{ widgets: ['midia', 'relogio'], tamanho: 'media', larguraMonitorBoasVindas: 1600 }}
+        registro={estreito}
+      />,
+    );
     await esperar();
     expect(document.querySelector('.galeria-topo .fraco')?.textContent).toBe('1 na barra');
     const midia = cartoes().find((c) => c.dataset.id === 'midia')!;
     expect(midia.getAttribute('aria-pressed')).toBe('false');
-    act(() => cartoes().find((c) => c.dataset.id === 'chuva')!.click());
+    act(() =>
+      cartoes()
+        .find((c) => c.dataset.id === 'chuva')!
+        .click(),
+    );
     expect(p.chamadasDe('salvar_widgets')).toEqual([{ widgets: ['chuva', 'relogio'] }]);
     expect(alternarNaBarra(['relogio'], 'relogio')).toEqual([]);
   });
@@ -113,7 +155,11 @@ describe('gallery cards', () => {
     await esperar();
     const quebra = cartoes().find((c) => c.dataset.id === 'quebra')!;
     expect(quebra.querySelector('.quebrado')).not.toBeNull();
-    expect(cartoes().find((c) => c.dataset.id === 'chuva')!.querySelector('.amostra-viva')?.textContent).toBe('Chuvavivo');
+    expect(
+      cartoes()
+        .find((c) => c.dataset.id === 'chuva')!
+        .querySelector('.amostra-viva')?.textContent,
+    ).toBe('Chuvavivo');
   });
 
   it.each<[string, unknown, string]>([
@@ -124,11 +170,17 @@ describe('gallery cards', () => {
     const p = ponte(empacotado);
     montar(<Galeria config={{ widgets: [] }} registro={registro} />);
     await esperar();
-    const viva = cartoes().find((c) => c.dataset.id === 'notificacoes')!.querySelector('.amostra-viva')!;
+    const viva = cartoes()
+      .find((c) => c.dataset.id === 'notificacoes')!
+      .querySelector('.amostra-viva')!;
     expect(viva.textContent).toContain(esperado);
     if (empacotado instanceof Error) {
       expect(viva.textContent).toBe('');
-      expect(p.chamadasDe('widget_log')).toContainEqual({ widget: 'galeria', nivel: 'aviso', msg: 'identificar pacote: sem pacote' });
+      expect(p.chamadasDe('widget_log')).toContainEqual({
+        widget: 'galeria',
+        nivel: 'aviso',
+        msg: 'identificar pacote: sem pacote',
+      });
     }
   });
 });

@@ -17,7 +17,18 @@ function medidas(el: HTMLElement, qual: 'offsetHeight' | 'clientHeight' | 'offse
 
 beforeAll(() => {
   HTMLElement.prototype.getBoundingClientRect = function (this: HTMLElement) {
-    if (this.classList.contains('painel-conteudo')) return { height: conteudo.altura, width: conteudo.largura, top: 0, left: 0, right: conteudo.largura, bottom: conteudo.altura, x: 0, y: 0, toJSON() {} } as DOMRect;
+    if (this.classList.contains('painel-conteudo'))
+      return {
+        height: conteudo.altura,
+        width: conteudo.largura,
+        top: 0,
+        left: 0,
+        right: conteudo.largura,
+        bottom: conteudo.altura,
+        x: 0,
+        y: 0,
+        toJSON() {},
+      } as DOMRect;
     return originais.rect.call(this);
   };
   for (const q of ['offsetHeight', 'clientHeight', 'offsetWidth', 'clientWidth'] as const) {
@@ -56,7 +67,9 @@ function ponte(ajustar?: (a: Record<string, unknown>) => unknown) {
 }
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame'] });
+  vi.useFakeTimers({
+    toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame'],
+  });
   tempo = Date.now();
   conteudo = { altura: 100, largura: 250 };
   document.documentElement.classList.remove('painel-pronto');
@@ -68,7 +81,7 @@ afterEach(() => {
 
 // Small steps, so that views re-rendered by timers show their changes between them.
 async function avancar(ms: number) {
-  for (let feito = 0; feito < ms; ) {
+  for (let feito = 0; feito < ms;) {
     const passo = Math.min(10, ms - feito);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(passo);

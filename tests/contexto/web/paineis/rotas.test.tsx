@@ -1,6 +1,12 @@
 // A panel window's subject, the frame each subject gets, keys and the options editor's queue.
 import { act } from 'preact/test-utils';
-import { criarFilaOpcoes, OpcoesWidget, RaizPainel as RaizDoPainel, type EstadoFila, type VistasDoPainel } from '../../../../web/src/paineis';
+import {
+  criarFilaOpcoes,
+  OpcoesWidget,
+  RaizPainel as RaizDoPainel,
+  type EstadoFila,
+  type VistasDoPainel,
+} from '../../../../web/src/paineis';
 import { acharWidget } from '../../../../web/src/widgets';
 import type { DefinicaoWidget, PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
@@ -42,7 +48,6 @@ const RaizPainel = () => <RaizDoPainel vistas={vistas} />;
 const moldura = () => document.querySelector('main.painel')?.className ?? null;
 
 describe('panel routing', () => {
-
   it.each<[string, unknown, string | null, string | null]>([
     ['janelas-abc', null, 'painel painel-app', 'janelas abc'],
     ['atalhos-do-windows', null, 'painel painel-ajustavel painel-app', 'sistema'],
@@ -99,7 +104,10 @@ describe('panel routing', () => {
   });
 
   it('records and logs what an app menu arrived with', async () => {
-    const p = ponte({ widget: 'menu-k1', menuApp: { nome: 'Bloco', atalhosEm: 12, consulta: 'ok', localDisponivel: true, recentes: [1, 2, 3] } });
+    const p = ponte({
+      widget: 'menu-k1',
+      menuApp: { nome: 'Bloco', atalhosEm: 12, consulta: 'ok', localDisponivel: true, recentes: [1, 2, 3] },
+    });
     montar(<RaizPainel />);
     await esperar();
     const texto = document.documentElement.dataset.atalhosMenu!;
@@ -161,7 +169,11 @@ describe('panel routing', () => {
     expect(document.querySelector('.painel [role="alert"]')?.textContent).toBe('Não foi possível salvar: disco cheio');
     // What was refused is not shown as saved.
     expect(document.querySelectorAll('.tarefas-lista li')).toHaveLength(0);
-    expect(p.chamadasDe('widget_log')).toContainEqual({ widget: 'config', nivel: 'aviso', msg: 'salvar as opções de tarefas: disco cheio' });
+    expect(p.chamadasDe('widget_log')).toContainEqual({
+      widget: 'config',
+      nivel: 'aviso',
+      msg: 'salvar as opções de tarefas: disco cheio',
+    });
     recusa = null;
     await adicionar('pão');
     expect(document.querySelector('.painel [role="alert"]')).toBeNull();
@@ -226,11 +238,24 @@ describe('options view', () => {
   function Interruptor({ opcoes, mudar }: PropsOpcoes) {
     return (
       <label>
-        <input type="checkbox" checked={opcoes.ligado === true} onChange={(e) => mudar({ ...opcoes, ligado: (e.currentTarget as HTMLInputElement).checked })} />
+        <input
+          type="checkbox"
+          checked={opcoes.ligado === true}
+          onChange={(e) => mudar({ ...opcoes, ligado: (e.currentTarget as HTMLInputElement).checked })}
+        />
       </label>
     );
   }
-  const w = { id: 'teste', nome: 'Teste', icone: 'relogio', categoria: 'dia', opcoesPadrao: { ligado: false }, construido: true, Compacto: () => null, Opcoes: Interruptor } as DefinicaoWidget;
+  const w = {
+    id: 'teste',
+    nome: 'Teste',
+    icone: 'relogio',
+    categoria: 'dia',
+    opcoesPadrao: { ligado: false },
+    construido: true,
+    Compacto: () => null,
+    Opcoes: Interruptor,
+  } as DefinicaoWidget;
 
   it('shows each change at once, saves in order and goes back only after the saves', async () => {
     const salvo = adiada();
@@ -278,7 +303,11 @@ describe('options view', () => {
       await esperar();
     }
     expect(tentativas).toBe(2);
-    expect(p.chamadasDe('widget_log')).toContainEqual({ widget: 'painel', nivel: 'aviso', msg: 'voltar ao menu de teste: sem barra' });
+    expect(p.chamadasDe('widget_log')).toContainEqual({
+      widget: 'painel',
+      nivel: 'aviso',
+      msg: 'voltar ao menu de teste: sem barra',
+    });
   });
 
   it('says so when a widget has no settings of its own', () => {

@@ -29,8 +29,19 @@ const evento = (e: Partial<EventoAgenda>): EventoAgenda => ({
   ...e,
 });
 
-function pedidos(eventos: EventoAgenda[] | null, avisos: Partial<AvisosAgenda> = {}, config: Partial<Configuracao> = {}, quando = agora): PedidoAviso[] {
-  return pedidosDeAviso({ config: config as Configuracao, avisos: { ...avisosDaAgenda({}), ...avisos }, eventos, hoje, agora: quando });
+function pedidos(
+  eventos: EventoAgenda[] | null,
+  avisos: Partial<AvisosAgenda> = {},
+  config: Partial<Configuracao> = {},
+  quando = agora,
+): PedidoAviso[] {
+  return pedidosDeAviso({
+    config: config as Configuracao,
+    avisos: { ...avisosDaAgenda({}), ...avisos },
+    eventos,
+    hoje,
+    agora: quando,
+  });
 }
 const tipos = (l: PedidoAviso[]) => l.map((p) => p.aviso.tipo);
 
@@ -42,7 +53,14 @@ describe('meeting reminders and media pauses', () => {
     expect(l).toEqual([
       {
         chave: JSON.stringify(['reuniao', ['ical', 'u1', null], amanha9h]),
-        aviso: { tipo: 'reuniao', inicio: amanha9h, titulo: 'Planejamento', entrar: 'Entrar', link: zoom, texto: 'Começa às 09:00' },
+        aviso: {
+          tipo: 'reuniao',
+          inicio: amanha9h,
+          titulo: 'Planejamento',
+          entrar: 'Entrar',
+          link: zoom,
+          texto: 'Começa às 09:00',
+        },
       },
     ]);
     expect(tipos(pedidos([evento({ uid: 'u1', link: zoom })], { pausarMusica: true }))).toEqual(['reuniao', 'pausa']);
@@ -64,7 +82,10 @@ describe('meeting reminders and media pauses', () => {
   });
 
   it('each occurrence of a recurring event has its own key; a moved event keeps its occurrence and gets a new key', () => {
-    const semana = [evento({ uid: 'w', recorrencia: amanha9h }), evento({ uid: 'w', recorrencia: amanha9h + 7 * DIA, inicio: amanha9h + 7 * DIA })];
+    const semana = [
+      evento({ uid: 'w', recorrencia: amanha9h }),
+      evento({ uid: 'w', recorrencia: amanha9h + 7 * DIA, inicio: amanha9h + 7 * DIA }),
+    ];
     const chaves = pedidos(semana).map((p) => p.chave);
     expect(new Set(chaves).size).toBe(2);
     const movida = pedidos([evento({ uid: 'w', recorrencia: amanha9h, inicio: amanha9h + 3_600_000 })])[0].chave;
@@ -73,14 +94,29 @@ describe('meeting reminders and media pauses', () => {
   });
 
   it('the same occurrence from two calendars keeps the copy with the link', () => {
-    const config = { opcoesWidgets: { agenda: { agendas: [{ id: 'a', nome: 'A', cor: 0 }, { id: 'b', nome: 'B', cor: 1 }] } } };
-    const l = pedidos([evento({ uid: 'x', origem: 'a' }), evento({ uid: 'x', origem: 'b', link: zoom })], {}, config as Partial<Configuracao>);
+    const config = {
+      opcoesWidgets: {
+        agenda: {
+          agendas: [
+            { id: 'a', nome: 'A', cor: 0 },
+            { id: 'b', nome: 'B', cor: 1 },
+          ],
+        },
+      },
+    };
+    const l = pedidos(
+      [evento({ uid: 'x', origem: 'a' }), evento({ uid: 'x', origem: 'b', link: zoom })],
+      {},
+      config as Partial<Configuracao>,
+    );
     expect(l).toHaveLength(1);
     expect(l[0].aviso).toMatchObject({ link: zoom });
   });
 
   it('events without a uid are known by their visible data, the own events by their id', () => {
-    const config = { opcoesWidgets: { agenda: { locais: [{ id: 'l1', titulo: 'Dentista', dia: hoje + 1, hora: '15:30' }] } } };
+    const config = {
+      opcoesWidgets: { agenda: { locais: [{ id: 'l1', titulo: 'Dentista', dia: hoje + 1, hora: '15:30' }] } },
+    };
     const l = pedidos([evento({ titulo: 'Sem uid', local: 'Sala 2' })], {}, config as Partial<Configuracao>);
     expect(l.map((p) => JSON.parse(p.chave) as unknown[])).toEqual([
       ['reuniao', ['sem-uid', 'link', amanha9h, 'Sem uid', 'Sala 2'], amanha9h],
@@ -95,17 +131,32 @@ describe('meeting reminders and media pauses', () => {
 });
 
 describe('holiday eves', () => {
-  const comFeriados = { cidade: { nome: 'São Paulo', latitude: 0, longitude: 0, uf: 'SP' }, opcoesWidgets: { agenda: { ocultas: [] } } } as unknown as Partial<Configuracao>;
+  const comFeriados = {
+    cidade: { nome: 'São Paulo', latitude: 0, longitude: 0, uf: 'SP' },
+    opcoesWidgets: { agenda: { ocultas: [] } },
+  } as unknown as Partial<Configuracao>;
 
   it('a holiday on day D is announced on D − 1 at 18:00 in the app zone, one optional day off differently', () => {
     // Carnival 2026: Monday 16 and Tuesday 17 February are optional days off; Good Friday is 3 April.
     const l = pedidos(null, { reuniao: false, feriado: true }, comFeriados, Date.parse('2026-02-10T12:00:00Z'));
-    const desde = (iso: string) => pedidosDeAviso({ config: comFeriados as Configuracao, avisos: { ...avisosDaAgenda({}), reuniao: false, feriado: true }, eventos: null, hoje: Math.floor(Date.parse(iso) / DIA), agora: Date.parse(iso) });
+    const desde = (iso: string) =>
+      pedidosDeAviso({
+        config: comFeriados as Configuracao,
+        avisos: { ...avisosDaAgenda({}), reuniao: false, feriado: true },
+        eventos: null,
+        hoje: Math.floor(Date.parse(iso) / DIA),
+        agora: Date.parse(iso),
+      });
     expect(l.every((p) => p.aviso.tipo === 'feriado')).toBe(true);
     const carnaval = desde('2026-02-10T12:00:00Z').find((p) => p.chave.includes('carnavalSegunda'));
     expect(carnaval).toEqual({
       chave: JSON.stringify(['feriado', Date.UTC(2026, 1, 16) / DIA, 'feriado.carnavalSegunda']),
-      aviso: { tipo: 'feriado', inicio: Date.parse('2026-02-15T21:00:00Z'), texto: expect.any(String), titulo: 'Amanhã é ponto facultativo' },
+      aviso: {
+        tipo: 'feriado',
+        inicio: Date.parse('2026-02-15T21:00:00Z'),
+        texto: expect.any(String),
+        titulo: 'Amanhã é ponto facultativo',
+      },
     });
     const sexta = desde('2026-03-20T12:00:00Z').find((p) => p.chave.includes('sextaFeiraSanta'));
     expect(sexta?.aviso).toMatchObject({ titulo: 'Amanhã é feriado', inicio: Date.parse('2026-04-02T21:00:00Z') });
@@ -114,13 +165,24 @@ describe('holiday eves', () => {
   it('holidays today, past 60 days, hidden or outside Brazil give none', () => {
     const dia = (iso: string) => Math.floor(Date.parse(iso) / DIA);
     const lista = (config: Partial<Configuracao>, iso: string) =>
-      pedidosDeAviso({ config: config as Configuracao, avisos: { ...avisosDaAgenda({}), feriado: true }, eventos: null, hoje: dia(iso), agora: Date.parse(iso) }).map((p) => p.chave);
+      pedidosDeAviso({
+        config: config as Configuracao,
+        avisos: { ...avisosDaAgenda({}), feriado: true },
+        eventos: null,
+        hoje: dia(iso),
+        agora: Date.parse(iso),
+      }).map((p) => p.chave);
     expect(lista(comFeriados, '2026-04-21T12:00:00Z').some((c) => c.includes('tiradentes'))).toBe(false);
     // Tiradentes (21 April) is 60 days after 20 February and 61 after the 19th.
     expect(lista(comFeriados, '2026-02-20T12:00:00Z').some((c) => c.includes('tiradentes'))).toBe(true);
     expect(lista(comFeriados, '2026-02-19T12:00:00Z').some((c) => c.includes('tiradentes'))).toBe(false);
-    expect(lista({ ...comFeriados, opcoesWidgets: { agenda: { ocultas: ['feriados'] } } }, '2026-02-19T12:00:00Z')).toEqual([]);
-    const fora = { ...comFeriados, cidade: { nome: 'Lisboa', latitude: 0, longitude: 0, pais: 'PT' } } as unknown as Partial<Configuracao>;
+    expect(
+      lista({ ...comFeriados, opcoesWidgets: { agenda: { ocultas: ['feriados'] } } }, '2026-02-19T12:00:00Z'),
+    ).toEqual([]);
+    const fora = {
+      ...comFeriados,
+      cidade: { nome: 'Lisboa', latitude: 0, longitude: 0, pais: 'PT' },
+    } as unknown as Partial<Configuracao>;
     expect(lista(fora, '2026-02-19T12:00:00Z')).toEqual([]);
   });
 });
@@ -130,9 +192,21 @@ it('in English the toasts say "Starts at", "Join" and "Tomorrow is a holiday"', 
   const [r] = pedidos([evento({ uid: 'u', link: zoom })]);
   expect(r.aviso).toMatchObject({ entrar: 'Join' });
   expect((r.aviso as { texto: string }).texto).toMatch(/^Starts at \d{1,2}:\d{2}/);
-  const comFeriados = { cidade: { nome: 'x', latitude: 0, longitude: 0, uf: 'SP' }, opcoesWidgets: { agenda: { ocultas: [] } } } as unknown as Configuracao;
-  const f = pedidosDeAviso({ config: comFeriados, avisos: { ...avisosDaAgenda({}), feriado: true }, eventos: null, hoje: Math.floor(Date.parse('2026-04-15T00:00:00Z') / DIA), agora: Date.parse('2026-04-15T12:00:00Z') });
-  expect(f.find((p) => p.chave.includes('tiradentes'))?.aviso).toMatchObject({ titulo: 'Tomorrow is a holiday', texto: 'Tiradentes Day' });
+  const comFeriados = {
+    cidade: { nome: 'x', latitude: 0, longitude: 0, uf: 'SP' },
+    opcoesWidgets: { agenda: { ocultas: [] } },
+  } as unknown as Configuracao;
+  const f = pedidosDeAviso({
+    config: comFeriados,
+    avisos: { ...avisosDaAgenda({}), feriado: true },
+    eventos: null,
+    hoje: Math.floor(Date.parse('2026-04-15T00:00:00Z') / DIA),
+    agora: Date.parse('2026-04-15T12:00:00Z'),
+  });
+  expect(f.find((p) => p.chave.includes('tiradentes'))?.aviso).toMatchObject({
+    titulo: 'Tomorrow is a holiday',
+    texto: 'Tiradentes Day',
+  });
 });
 
 describe('mounted in the bar', () => {
@@ -142,7 +216,10 @@ describe('mounted in the bar', () => {
     vi.useFakeTimers({ now: Date.parse('2026-04-15T12:00:00Z'), toFake: ['Date'] });
     const Agendador = pecaPartilhada('AgendadorAvisos');
     expect(Agendador).toBeDefined();
-    const config = { cidade: { nome: 'x', latitude: 0, longitude: 0, uf: 'SP' }, opcoesWidgets: { agenda: { ocultas: [], avisos: { reuniao: false, feriado: true } } } } as unknown as Configuracao;
+    const config = {
+      cidade: { nome: 'x', latitude: 0, longitude: 0, uf: 'SP' },
+      opcoesWidgets: { agenda: { ocultas: [], avisos: { reuniao: false, feriado: true } } },
+    } as unknown as Configuracao;
     const listas: unknown[] = [];
     const exemplos: unknown[] = [];
     const logs: unknown[] = [];
@@ -157,13 +234,18 @@ describe('mounted in the bar', () => {
       widget_log: (a) => (logs.push(a), null),
     });
     expect(m.el.innerHTML).toBe('');
-    expect(exemplos).toEqual([{ titulo: 'Reunião de exemplo', texto: expect.stringMatching(/^Começa às \d{2}:\d{2}$/), entrar: 'Entrar' }]);
+    expect(exemplos).toEqual([
+      { titulo: 'Reunião de exemplo', texto: expect.stringMatching(/^Começa às \d{2}:\d{2}$/), entrar: 'Entrar' },
+    ]);
     expect(listas).toHaveLength(1);
     expect((listas[0] as PedidoAviso[]).map((p) => p.aviso.tipo)).toEqual(expect.arrayContaining(['feriado']));
 
     // Holidays turned off: an empty list is still sent; refused, it is logged.
     recusar = true;
-    const semFeriados = { ...config, opcoesWidgets: { agenda: { ocultas: [], avisos: { reuniao: false, feriado: false } } } } as Configuracao;
+    const semFeriados = {
+      ...config,
+      opcoesWidgets: { agenda: { ocultas: [], avisos: { reuniao: false, feriado: false } } },
+    } as Configuracao;
     const { render } = await import('preact');
     const { act } = await import('preact/test-utils');
     await act(async () => render(h(Agendador!, { config: semFeriados }), m.el));

@@ -11,9 +11,21 @@ import { definicao, idioma, montar, passar, texto } from './ajuda';
 
 const gravada = readFileSync(join(process.cwd(), 'tests/servicos/previsao-clima.json'), 'utf8');
 const cidade = { cidade: { nome: 'São Paulo', latitude: -23.5329, longitude: -46.6395 } };
-const leituraVazia: Leitura = { dados: null, erro: null, atualizadoEm: null, antigo: false, carregando: false, tentarDeNovo: () => {} };
+const leituraVazia: Leitura = {
+  dados: null,
+  erro: null,
+  atualizadoEm: null,
+  antigo: false,
+  carregando: false,
+  tentarDeNovo: () => {},
+};
 
-async function tile(id: string, opcoes: Record<string, unknown> = {}, config: Record<string, unknown> = {}, comandos = {}) {
+async function tile(
+  id: string,
+  opcoes: Record<string, unknown> = {},
+  config: Record<string, unknown> = {},
+  comandos = {},
+) {
   return montar(h(definicao(id).Compacto, { leitura: leituraVazia, opcoes, config }), config, comandos);
 }
 
@@ -28,14 +40,17 @@ describe('clock tile', () => {
     ['en', 'en-US', undefined, {}, '2026-01-15T21:05:09Z', '9:05 PM', 'Thu, Jan 15'],
     ['en', 'en-US', undefined, { formato: '24h', mostrarData: false }, '2026-01-15T21:05:09Z', '21:05', ''],
     ['en', 'en-GB', true, { segundos: 'nao' }, '2026-01-15T09:05:09Z', '09:05', 'Thu 15 Jan'],
-  ] as const)('%s/%s h24=%s %j at %s shows %s, label %s', async (lingua, formato, h24, opcoes, instante, hora, rotulo) => {
-    vi.useFakeTimers({ now: Date.parse(instante) });
-    idioma(lingua, formato, h24);
-    const m = await tile('relogio', opcoes);
-    expect(texto(m.el.querySelector('.rl-relogio-agora'))).toBe(hora);
-    expect(texto(m.el.querySelector('.ladrilho-rotulo'))).toBe(rotulo);
-    m.desmontar();
-  });
+  ] as const)(
+    '%s/%s h24=%s %j at %s shows %s, label %s',
+    async (lingua, formato, h24, opcoes, instante, hora, rotulo) => {
+      vi.useFakeTimers({ now: Date.parse(instante) });
+      idioma(lingua, formato, h24);
+      const m = await tile('relogio', opcoes);
+      expect(texto(m.el.querySelector('.rl-relogio-agora'))).toBe(hora);
+      expect(texto(m.el.querySelector('.ladrilho-rotulo'))).toBe(rotulo);
+      m.desmontar();
+    },
+  );
 
   it('ticks with the clock and keeps its width with the widest morning and evening samples', async () => {
     vi.useFakeTimers({ now: Date.parse('2026-01-16T00:05:59.500Z') });
@@ -67,7 +82,10 @@ describe('clock tile', () => {
     idioma('pt-BR');
     const config = { opcoesWidgets: { relogio: { fusos: ['lisboa', 'toquio'] } } };
     const mudar = vi.fn();
-    const m = await montar(h(definicao('relogio').Opcoes!, { opcoes: { fusos: ['lisboa', 'toquio'] }, config, mudar }), config);
+    const m = await montar(
+      h(definicao('relogio').Opcoes!, { opcoes: { fusos: ['lisboa', 'toquio'] }, config, mudar }),
+      config,
+    );
     const selects = [...m.el.querySelectorAll('select')];
     expect(selects).toHaveLength(5); // format, seconds, two cities and one free row
     selects[2].value = '';
@@ -104,7 +122,9 @@ describe('day tiles with the weather', () => {
       idioma(lingua);
       const m = await tile('semana', {}, {}, {});
       const celulas = [...m.el.querySelectorAll('.sem-dia')];
-      expect(celulas.map((c) => `${texto(c.querySelector('small'))} ${texto(c.querySelector('b'))}`).join('|')).toBe(dias);
+      expect(celulas.map((c) => `${texto(c.querySelector('small'))} ${texto(c.querySelector('b'))}`).join('|')).toBe(
+        dias,
+      );
       expect(celulas[0].classList.contains('hoje')).toBe(true);
       expect(m.el.querySelector('.rl-semana')!.getAttribute('title')).toBe(mes);
       m.desmontar();
@@ -135,11 +155,25 @@ describe('day timeline', () => {
   const DIA = 20522;
   const sp = (hhmm: string, dia = '2026-03-10') => Date.parse(`${dia}T${hhmm}:00-03:00`);
   const lidos = [
-    { inicio: sp('23:00', '2026-03-09'), fim: sp('01:00'), diaInteiro: false, titulo: 'Virada', local: '', origem: 'link' },
+    {
+      inicio: sp('23:00', '2026-03-09'),
+      fim: sp('01:00'),
+      diaInteiro: false,
+      titulo: 'Virada',
+      local: '',
+      origem: 'link',
+    },
     { inicio: sp('06:00'), fim: sp('06:30'), diaInteiro: false, titulo: 'Cedo', local: '', origem: 'link' },
     { inicio: sp('10:00'), fim: sp('11:00'), diaInteiro: false, titulo: 'Revisão', local: '', origem: 'link' },
     { inicio: sp('22:00'), fim: sp('23:00'), diaInteiro: false, titulo: 'Tarde', local: '', origem: 'link' },
-    { inicio: sp('09:00', '2026-03-11'), fim: sp('10:00', '2026-03-11'), diaInteiro: false, titulo: 'Amanhã', local: '', origem: 'link' },
+    {
+      inicio: sp('09:00', '2026-03-11'),
+      fim: sp('10:00', '2026-03-11'),
+      diaInteiro: false,
+      titulo: 'Amanhã',
+      local: '',
+      origem: 'link',
+    },
   ];
   const config = { opcoesWidgets: { agenda: { locais: [{ id: 'a', titulo: 'Dentista', dia: DIA, hora: '15:00' }] } } };
 
@@ -148,10 +182,14 @@ describe('day timeline', () => {
     vi.useFakeTimers({ now: Date.parse(agora) });
     idioma('pt-BR');
     const ics = 'BEGIN:VCALENDAR\r\nEND:VCALENDAR';
-    const m = await montar(h(definicao('linha-do-dia').Compacto, { leitura: leituraVazia, opcoes: {}, config }), config, {
-      segredo_existe: () => comLidos.length > 0,
-      widget_http: () => ({ corpo: ics, obtidoEm: Date.now() / 1000, antigo: false, erro: null }),
-    });
+    const m = await montar(
+      h(definicao('linha-do-dia').Compacto, { leitura: leituraVazia, opcoes: {}, config }),
+      config,
+      {
+        segredo_existe: () => comLidos.length > 0,
+        widget_http: () => ({ corpo: ics, obtidoEm: Date.now() / 1000, antigo: false, erro: null }),
+      },
+    );
     return m;
   }
 
@@ -160,7 +198,9 @@ describe('day timeline', () => {
     idioma('pt-BR');
     const hoje = entradasDoDia(config, lidos, DIA);
     expect(hoje.map((e) => e.titulo)).toEqual(['Virada', 'Cedo', 'Revisão', 'Dentista', 'Tarde']);
-    expect([posicaoNaRegua(sp('06:00')), posicaoNaRegua(sp('22:00')), posicaoNaRegua(sp('14:00'))]).toEqual([0, 100, 50]);
+    expect([posicaoNaRegua(sp('06:00')), posicaoNaRegua(sp('22:00')), posicaoNaRegua(sp('14:00'))]).toEqual([
+      0, 100, 50,
+    ]);
     const casos: [string, unknown][] = [
       ['2026-03-10T09:00:40-03:00', { tipo: 'emMin', n: 59 }],
       ['2026-03-10T09:00:30-03:00', { tipo: 'hora', inicio: sp('10:00') }],
@@ -184,7 +224,14 @@ describe('day timeline', () => {
 
 describe('agenda tile and link editor', () => {
   const sp = (hhmm: string, dia = '2026-03-10') => Date.parse(`${dia}T${hhmm}-03:00`);
-  const evento = (titulo: string, inicio: number, fim: number, diaInteiro = false) => ({ titulo, inicio, fim, diaInteiro, local: '', origem: 'link' });
+  const evento = (titulo: string, inicio: number, fim: number, diaInteiro = false) => ({
+    titulo,
+    inicio,
+    fim,
+    diaInteiro,
+    local: '',
+    origem: 'link',
+  });
   const leituraCom = (eventos: unknown[], extra: Partial<Leitura> = {}): Leitura => ({
     ...leituraVazia,
     dados: { conectada: true, eventos, falhas: [] },
@@ -192,17 +239,55 @@ describe('agenda tile and link editor', () => {
   });
 
   it.each([
-    ['a meeting that started 5 minutes ago is current', '10:05:00', [evento('Revisão', sp('10:00:00'), sp('11:00:00'))], 'Revisão', '10:00', false],
-    ['14 min 10 s ahead shows "em 15 min", near', '09:45:50', [evento('Revisão', sp('10:00:00'), sp('11:00:00'))], 'Revisão', 'em 15 min', true],
-    ['a reminder mark stays 60 s', '10:00:59', [evento('Marca', sp('10:00:00'), sp('10:00:00'))], 'Marca', '10:00', false],
+    [
+      'a meeting that started 5 minutes ago is current',
+      '10:05:00',
+      [evento('Revisão', sp('10:00:00'), sp('11:00:00'))],
+      'Revisão',
+      '10:00',
+      false,
+    ],
+    [
+      '14 min 10 s ahead shows "em 15 min", near',
+      '09:45:50',
+      [evento('Revisão', sp('10:00:00'), sp('11:00:00'))],
+      'Revisão',
+      'em 15 min',
+      true,
+    ],
+    [
+      'a reminder mark stays 60 s',
+      '10:00:59',
+      [evento('Marca', sp('10:00:00'), sp('10:00:00'))],
+      'Marca',
+      '10:00',
+      false,
+    ],
     ['and goes after', '10:01:01', [evento('Marca', sp('10:00:00'), sp('10:00:00'))], '', 'Livre hoje', false],
-    ['all day', '10:00:00', [evento('Folga', sp('00:00:00'), sp('00:00:00', '2026-03-11'), true)], 'Folga', 'Dia inteiro', false],
-    ['tomorrow only', '10:00:00', [evento('Voo', sp('08:00:00', '2026-03-11'), sp('09:00:00', '2026-03-11'))], 'Amanhã: Voo', 'Livre hoje', false],
+    [
+      'all day',
+      '10:00:00',
+      [evento('Folga', sp('00:00:00'), sp('00:00:00', '2026-03-11'), true)],
+      'Folga',
+      'Dia inteiro',
+      false,
+    ],
+    [
+      'tomorrow only',
+      '10:00:00',
+      [evento('Voo', sp('08:00:00', '2026-03-11'), sp('09:00:00', '2026-03-11'))],
+      'Amanhã: Voo',
+      'Livre hoje',
+      false,
+    ],
   ] as const)('%s', async (_, hora, eventos, rotulo, valor, perto) => {
     vi.useRealTimers();
     vi.useFakeTimers({ now: sp(hora) });
     idioma('pt-BR');
-    const m = await montar(h(definicao('agenda').Compacto, { leitura: leituraCom([...eventos]), opcoes: {}, config: {} }), {});
+    const m = await montar(
+      h(definicao('agenda').Compacto, { leitura: leituraCom([...eventos]), opcoes: {}, config: {} }),
+      {},
+    );
     expect(texto(m.el.querySelector('.ag-rotulo'))).toBe(rotulo);
     expect(texto(m.el.querySelector('.ag-hora'))).toBe(valor);
     expect(!!m.el.querySelector('.ag-hora.perto')).toBe(perto);
@@ -212,15 +297,24 @@ describe('agenda tile and link editor', () => {
 
   it('a failed read shows the short text of its kind', async () => {
     idioma('en');
-    const m = await montar(h(definicao('agenda').Compacto, { leitura: { ...leituraVazia, erro: 'agenda-formato' }, opcoes: {}, config: {} }), {});
+    const m = await montar(
+      h(definicao('agenda').Compacto, { leitura: { ...leituraVazia, erro: 'agenda-formato' }, opcoes: {}, config: {} }),
+      {},
+    );
     expect(texto(m.el.querySelector('.ag-hora'))).toBe('Link without iCal');
     m.desmontar();
   });
 
   it('link test: scheme, shape and the web-page note', async () => {
     const { testarLink } = await import('../../../../web/src/widgets/agenda/logica-editor');
-    expect(testarLink(' webcal://p01-caldav.icloud.com/published/2/abc ')).toEqual({ link: 'https://p01-caldav.icloud.com/published/2/abc', parecePagina: true });
-    expect(testarLink('https://calendar.google.com/calendar/ical/x/basic.ics')).toEqual({ link: 'https://calendar.google.com/calendar/ical/x/basic.ics', parecePagina: false });
+    expect(testarLink(' webcal://p01-caldav.icloud.com/published/2/abc ')).toEqual({
+      link: 'https://p01-caldav.icloud.com/published/2/abc',
+      parecePagina: true,
+    });
+    expect(testarLink('https://calendar.google.com/calendar/ical/x/basic.ics')).toEqual({
+      link: 'https://calendar.google.com/calendar/ical/x/basic.ics',
+      parecePagina: false,
+    });
     expect(testarLink('http://exemplo.com/a.ics')).toEqual({ erro: 'agenda.linkPrefixo' });
     expect(testarLink('https://exemplo.com/minha agenda.ics')).toEqual({ erro: 'agenda.linkMalformado' });
   });
@@ -248,7 +342,10 @@ describe('agenda tile and link editor', () => {
     expect([...segredos.entries()][0]).toEqual(['link', 'https://exemplo.com/trabalho.ics']);
     const ids = [...segredos.keys()];
     expect(ids[1]).toMatch(/^link-[0-9a-z]+$/);
-    const agendas = m.config().opcoesWidgets!.agenda as { agendas: { id: string; nome: string; cor: number }[]; versao: number };
+    const agendas = m.config().opcoesWidgets!.agenda as {
+      agendas: { id: string; nome: string; cor: number }[];
+      versao: number;
+    };
     expect(agendas.agendas.map((a) => [a.id, a.nome, a.cor])).toEqual([
       ['link', 'Trabalho', 0],
       [ids[1], 'Agenda 2', 1],
@@ -259,7 +356,9 @@ describe('agenda tile and link editor', () => {
     remover.click();
     await assentar();
     expect([...segredos.keys()]).toEqual([ids[1]]);
-    expect((m.config().opcoesWidgets!.agenda as { agendas: { id: string }[] }).agendas.map((a) => a.id)).toEqual([ids[1]]);
+    expect((m.config().opcoesWidgets!.agenda as { agendas: { id: string }[] }).agendas.map((a) => a.id)).toEqual([
+      ids[1],
+    ]);
     m.desmontar();
   });
 });
@@ -268,20 +367,43 @@ describe('calendar panel', () => {
   const sp = (hhmm: string, dia: string) => Date.parse(`${dia}T${hhmm}:00-03:00`);
 
   it('month rules: moving keeps the day or takes the month’s last; typed times normalise', async () => {
-    const { moverMes, horaDigitada, gradeDoMes, marcasDosDias } = await import('../../../../web/src/widgets/agenda/logica-painel');
+    const { moverMes, horaDigitada, gradeDoMes, marcasDosDias } =
+      await import('../../../../web/src/widgets/agenda/logica-painel');
     const { diaDaData } = await import('../../../../web/src/widgets/agenda/logica-datas');
     expect(moverMes(diaDaData(2026, 1, 31), 1)).toBe(diaDaData(2026, 2, 28));
     expect(moverMes(diaDaData(2028, 1, 31), 1)).toBe(diaDaData(2028, 2, 29));
-    expect(['930', '9', '7', '09:30', '7:5', '2400', '12:60', ''].map(horaDigitada)).toEqual(['09:30', '09:00', '07:00', '09:30', null, null, null, null]);
+    expect(['930', '9', '7', '09:30', '7:5', '2400', '12:60', ''].map(horaDigitada)).toEqual([
+      '09:30',
+      '09:00',
+      '07:00',
+      '09:30',
+      null,
+      null,
+      null,
+      null,
+    ]);
     const g = gradeDoMes(diaDaData(2026, 3, 10));
     expect([g.celulas.length, g.celulas[0], g.primeiro]).toEqual([42, diaDaData(2026, 3, 1), diaDaData(2026, 3, 1)]);
     idioma('pt-BR');
-    const e = (titulo: string, a: string, b: string, dA: string, dB = dA, extra = {}) => ({ titulo, inicio: sp(a, dA), fim: sp(b, dB), diaInteiro: false, local: '', cor: 'c1', ...extra });
+    const e = (titulo: string, a: string, b: string, dA: string, dB = dA, extra = {}) => ({
+      titulo,
+      inicio: sp(a, dA),
+      fim: sp(b, dB),
+      diaInteiro: false,
+      local: '',
+      cor: 'c1',
+      ...extra,
+    });
     const marcas = marcasDosDias(
       [
         e('Virada', '23:00', '01:00', '2026-04-20', '2026-04-21'),
         e('Reunião', '10:00', '11:00', '2026-04-21'),
-        { ...e('Tiradentes', '00:00', '00:00', '2026-04-21', '2026-04-22'), diaInteiro: true, feriado: true, cor: 'var(--destaque)' },
+        {
+          ...e('Tiradentes', '00:00', '00:00', '2026-04-21', '2026-04-22'),
+          diaInteiro: true,
+          feriado: true,
+          cor: 'var(--destaque)',
+        },
         e('Longo', '10:00', '10:00', '2026-05-01', '2026-07-30'),
       ],
       diaDaData(2026, 4, 1),
@@ -301,28 +423,54 @@ describe('calendar panel', () => {
     const config = { cidade: { nome: 'São Paulo', pais: 'BR', uf: 'SP' } };
     const leitura = {
       ...leituraVazia,
-      dados: { conectada: true, falhas: [], eventos: [{ titulo: 'Daily', inicio: sp('09:05', '2026-03-10'), fim: sp('09:30', '2026-03-10'), diaInteiro: false, local: 'Sala', origem: 'link', link: 'https://meet.google.com/abc-defg-hij' }] },
+      dados: {
+        conectada: true,
+        falhas: [],
+        eventos: [
+          {
+            titulo: 'Daily',
+            inicio: sp('09:05', '2026-03-10'),
+            fim: sp('09:30', '2026-03-10'),
+            diaInteiro: false,
+            local: 'Sala',
+            origem: 'link',
+            link: 'https://meet.google.com/abc-defg-hij',
+          },
+        ],
+      },
     };
-    const m = await montar(h(definicao('agenda').Painel!, { leitura, opcoes: {}, config }), config, { abrir_reuniao: () => null, segredo_existe: (a) => a.nome === 'link' });
+    const m = await montar(h(definicao('agenda').Painel!, { leitura, opcoes: {}, config }), config, {
+      abrir_reuniao: () => null,
+      segredo_existe: (a) => a.nome === 'link',
+    });
     const { digitar, assentar } = await import('./ajuda');
     expect(texto(m.el.querySelector('.cal-mes'))).toBe('Março de 2026');
     expect(m.el.querySelectorAll('.mes-dia')).toHaveLength(42);
     expect(m.el.querySelector('.mes-dia.hoje.selecionado')!.getAttribute('tabindex')).toBe('0');
-    expect([...m.el.querySelectorAll('.cal-camada')].map((b) => `${texto(b)}:${b.getAttribute('aria-pressed')}`)).toEqual(['Agenda:true', 'Feriados:false', 'Copom:false', 'IPCA:false']);
-    const entrar = [...m.el.querySelectorAll('.cal-lista button')].find((b) => texto(b) === 'Entrar') as HTMLButtonElement;
+    expect(
+      [...m.el.querySelectorAll('.cal-camada')].map((b) => `${texto(b)}:${b.getAttribute('aria-pressed')}`),
+    ).toEqual(['Agenda:true', 'Feriados:false', 'Copom:false', 'IPCA:false']);
+    const entrar = [...m.el.querySelectorAll('.cal-lista button')].find(
+      (b) => texto(b) === 'Entrar',
+    ) as HTMLButtonElement;
     entrar.click();
     await assentar();
     expect(m.ponte.chamadasDe('abrir_reuniao')).toEqual([{ url: 'https://meet.google.com/abc-defg-hij' }]);
 
     await digitar(m.el.querySelector<HTMLInputElement>('.cal-novo-titulo')!, 'Academia');
     await digitar(m.el.querySelector<HTMLInputElement>('.cal-novo-hora')!, '7:5');
-    m.el.querySelector<HTMLFormElement>('.cal-novo')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    m.el
+      .querySelector<HTMLFormElement>('.cal-novo')!
+      .dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
     await assentar();
     expect(texto(m.el.querySelector('.cal-novo .cal-erro'))).toBe('Hora inválida. Use 09:30, 930 ou 9.');
     await digitar(m.el.querySelector<HTMLInputElement>('.cal-novo-hora')!, '7');
-    m.el.querySelector<HTMLFormElement>('.cal-novo')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    m.el
+      .querySelector<HTMLFormElement>('.cal-novo')!
+      .dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
     await assentar();
-    const locais = (m.config().opcoesWidgets!.agenda as { locais: { titulo: string; dia: number; hora: string }[] }).locais;
+    const locais = (m.config().opcoesWidgets!.agenda as { locais: { titulo: string; dia: number; hora: string }[] })
+      .locais;
     expect(locais.map((l) => [l.titulo, l.dia, l.hora])).toEqual([['Academia', 20522, '07:00']]);
     expect(texto(m.el.querySelector('.cal-lista'))).toContain('Academia');
 
@@ -335,15 +483,31 @@ describe('calendar panel', () => {
 
   const leituraDe = (dados: unknown, extra: Partial<Leitura> = {}): Leitura => ({ ...leituraVazia, dados, ...extra });
   const lida = (falhas: unknown[] = []) => ({ conectada: true, eventos: [], falhas });
-  const painel = async (leitura: Leitura, config: Record<string, unknown>, comandos: Record<string, (a: Record<string, unknown>) => unknown>) =>
-    montar(h(definicao('agenda').Painel!, { leitura, opcoes: {}, config }), config, comandos);
-  const tecla = (el: Element, key: string, repeat = false) => el.dispatchEvent(new KeyboardEvent('keydown', { key, repeat, bubbles: true, cancelable: true }));
+  const painel = async (
+    leitura: Leitura,
+    config: Record<string, unknown>,
+    comandos: Record<string, (a: Record<string, unknown>) => unknown>,
+  ) => montar(h(definicao('agenda').Painel!, { leitura, opcoes: {}, config }), config, comandos);
+  const tecla = (el: Element, key: string, repeat = false) =>
+    el.dispatchEvent(new KeyboardEvent('keydown', { key, repeat, bubbles: true, cancelable: true }));
 
   it.each([
     // case, read, link stored, state line, footer lines
-    ['no calendar linked', leituraDe({ conectada: false, eventos: [], falhas: [] }), false, 'Nenhuma agenda vinculada Adicionar agenda', []],
+    [
+      'no calendar linked',
+      leituraDe({ conectada: false, eventos: [], falhas: [] }),
+      false,
+      'Nenhuma agenda vinculada Adicionar agenda',
+      [],
+    ],
     ['loading with a link', leituraDe(null, { carregando: true }), true, 'Carregando a agenda…', []],
-    ['a failed read', leituraDe(null, { erro: 'agenda-link' }), true, '', ['O link desta agenda não existe mais. Vincule o link atual.']],
+    [
+      'a failed read',
+      leituraDe(null, { erro: 'agenda-link' }),
+      true,
+      '',
+      ['O link desta agenda não existe mais. Vincule o link atual.'],
+    ],
     [
       'a failed read over earlier data',
       leituraDe(lida(), { erro: 'timeout' }),
@@ -351,7 +515,13 @@ describe('calendar panel', () => {
       '',
       ['Não foi possível ler a agenda agora. Tentaremos de novo em breve.', 'Mostrando os dados da última leitura.'],
     ],
-    ['one calendar failed', leituraDe(lida([{ nome: 'Casa', erro: 'agenda-acesso' }])), true, '', ['Casa: O serviço recusou o link desta agenda. Gere um novo link privado e vincule de novo.']],
+    [
+      'one calendar failed',
+      leituraDe(lida([{ nome: 'Casa', erro: 'agenda-acesso' }])),
+      true,
+      '',
+      ['Casa: O serviço recusou o link desta agenda. Gere um novo link privado e vincule de novo.'],
+    ],
     ['stale data', leituraDe(lida(), { antigo: true }), true, '', ['Mostrando os dados da última leitura.']],
   ] as const)('state: %s', async (_, leitura, comLink, estado, rodape) => {
     vi.useRealTimers();
@@ -377,7 +547,9 @@ describe('calendar panel', () => {
       idioma(lingua);
       const config = { opcoesWidgets: { relogio: { fusos: ['toquio', 'nova-york'], segundos: 'nao' } } };
       const m = await painel(leituraDe(lida()), config, { segredo_existe: () => true });
-      expect([...m.el.querySelectorAll('.cal-fusos li')].map((e) => [...e.children].map(texto).join(' '))).toEqual(linhas);
+      expect([...m.el.querySelectorAll('.cal-fusos li')].map((e) => [...e.children].map(texto).join(' '))).toEqual(
+        linhas,
+      );
       m.desmontar();
     }
   });
@@ -439,7 +611,10 @@ describe('calendar panel', () => {
       segredo_existe: () => true,
       ia_reinicios_semanais: () => ({ claude: reinicio, codex: 1 }),
       widget_http: (a) => ({
-        corpo: a.widget === 'agenda' ? ibge : JSON.stringify({ paging: { total: 1, offset: 0, limit: 50 }, results: [liberacao] }),
+        corpo:
+          a.widget === 'agenda'
+            ? ibge
+            : JSON.stringify({ paging: { total: 1, offset: 0, limit: 50 }, results: [liberacao] }),
         obtidoEm: Date.now() / 1000,
         antigo: false,
         erro: null,
@@ -447,9 +622,23 @@ describe('calendar panel', () => {
     });
     const { assentar } = await import('./ajuda');
     await assentar();
-    const legenda = [...m.el.querySelectorAll('.cal-camada')].map((b) => `${texto(b)}:${b.getAttribute('aria-pressed')}`);
-    expect(legenda).toEqual(['Agenda:true', 'Feriados:false', 'Copom:false', 'IPCA:true', 'A liberar:true', 'Limites das IAs:true']);
-    expect(m.ponte.chamadasDe('widget_http').map((c) => [c.widget, c.segredo, c.validadeSeg]).sort()).toEqual([
+    const legenda = [...m.el.querySelectorAll('.cal-camada')].map(
+      (b) => `${texto(b)}:${b.getAttribute('aria-pressed')}`,
+    );
+    expect(legenda).toEqual([
+      'Agenda:true',
+      'Feriados:false',
+      'Copom:false',
+      'IPCA:true',
+      'A liberar:true',
+      'Limites das IAs:true',
+    ]);
+    expect(
+      m.ponte
+        .chamadasDe('widget_http')
+        .map((c) => [c.widget, c.segredo, c.validadeSeg])
+        .sort(),
+    ).toEqual([
       ['agenda', null, 86_400],
       ['mercado-pago', 'oauth', 1800],
     ]);
@@ -473,9 +662,25 @@ describe('calendar panel', () => {
 
   it('every clock, day and progress tile opens the clock’s calendar from its menu', () => {
     idioma('pt-BR');
-    for (const id of ['semana', 'hoje', 'relogio-clima', 'linha-do-dia', 'relogio-virar', 'analogico', 'data', 'dia-do-mes', 'segmentos', 'progresso-dia', 'progresso-mes', 'progresso-ano']) {
+    for (const id of [
+      'semana',
+      'hoje',
+      'relogio-clima',
+      'linha-do-dia',
+      'relogio-virar',
+      'analogico',
+      'data',
+      'dia-do-mes',
+      'segmentos',
+      'progresso-dia',
+      'progresso-mes',
+      'progresso-ano',
+    ]) {
       const w = definicao(id);
-      expect([id, w.useAcoesMenu!({}, w)]).toEqual([id, [{ id: 'abrir-calendario', icone: 'calendario', texto: 'Abrir calendário', painel: 'relogio' }]]);
+      expect([id, w.useAcoesMenu!({}, w)]).toEqual([
+        id,
+        [{ id: 'abrir-calendario', icone: 'calendario', texto: 'Abrir calendário', painel: 'relogio' }],
+      ]);
     }
   });
 });

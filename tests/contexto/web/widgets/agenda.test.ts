@@ -23,7 +23,16 @@ describe('lines, texts and values', () => {
   it('unfolds lines, unescapes texts, skips alarms and gives untitled events a title', () => {
     const { r } = ler(
       feed(
-        ev('UID:a', 'DTSTART:20260310T130000Z', 'DTEND:20260310T140000Z', 'SUMMARY:Reunião de\r\n\t planejamento\\, Q1\\nfinal', 'BEGIN:VALARM', 'DESCRIPTION:alarme', 'TRIGGER:-PT10M', 'END:VALARM'),
+        ev(
+          'UID:a',
+          'DTSTART:20260310T130000Z',
+          'DTEND:20260310T140000Z',
+          'SUMMARY:Reunião de\r\n\t planejamento\\, Q1\\nfinal',
+          'BEGIN:VALARM',
+          'DESCRIPTION:alarme',
+          'TRIGGER:-PT10M',
+          'END:VALARM',
+        ),
         ev('DTSTART:20260311T130000Z', 'SUMMARY:'),
         ev('SUMMARY:sem início'),
       ),
@@ -74,7 +83,12 @@ describe('lines, texts and values', () => {
 
   it('all-day events last a day without DTEND and end at local midnight across a clock change', () => {
     aplicarIdioma(escolherIdioma('en', { interface: 'en', formato: 'en-GB' })); // app zone: Europe/Lisbon
-    const { r } = ler(feed(ev('UID:d1', 'DTSTART;VALUE=DATE:20260328', 'DTEND;VALUE=DATE:20260330', 'SUMMARY:Fim de semana'), ev('UID:d2', 'DTSTART;VALUE=DATE:20260310', 'SUMMARY:Dia')));
+    const { r } = ler(
+      feed(
+        ev('UID:d1', 'DTSTART;VALUE=DATE:20260328', 'DTEND;VALUE=DATE:20260330', 'SUMMARY:Fim de semana'),
+        ev('UID:d2', 'DTSTART;VALUE=DATE:20260310', 'SUMMARY:Dia'),
+      ),
+    );
     aplicarIdioma(escolherIdioma('pt-BR', { interface: 'pt-BR', formato: 'pt-BR' }));
     expect(r.map((e) => [e.diaInteiro, iso(e.inicio), iso(e.fim)])).toEqual([
       [true, '2026-03-10T00:00:00Z', '2026-03-11T00:00:00Z'],
@@ -99,16 +113,64 @@ describe('lines, texts and values', () => {
 
 describe('recurrence', () => {
   const semana = (regra: string, inicio = '20260302T100000Z', ...extra: string[]) =>
-    ler(feed(ev('UID:r', `DTSTART:${inicio}`, 'DTEND:' + inicio.replace('T10', 'T11'), `RRULE:${regra}`, 'SUMMARY:r', ...extra)), '2026-01-01T00:00:00Z', '2026-06-01T00:00:00Z');
+    ler(
+      feed(
+        ev(
+          'UID:r',
+          `DTSTART:${inicio}`,
+          'DTEND:' + inicio.replace('T10', 'T11'),
+          `RRULE:${regra}`,
+          'SUMMARY:r',
+          ...extra,
+        ),
+      ),
+      '2026-01-01T00:00:00Z',
+      '2026-06-01T00:00:00Z',
+    );
 
   it.each([
-    ['COUNT', 'FREQ=DAILY;COUNT=3', '20260302T100000Z', ['2026-03-02T10:00:00Z', '2026-03-03T10:00:00Z', '2026-03-04T10:00:00Z']],
-    ['UNTIL as a date includes that date', 'FREQ=DAILY;UNTIL=20260304', '20260302T100000Z', ['2026-03-02T10:00:00Z', '2026-03-03T10:00:00Z', '2026-03-04T10:00:00Z']],
-    ['weekly BYDAY', 'FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4', '20260302T100000Z', ['2026-03-02T10:00:00Z', '2026-03-04T10:00:00Z', '2026-03-09T10:00:00Z', '2026-03-11T10:00:00Z']],
-    ['BYMONTHDAY', 'FREQ=MONTHLY;BYMONTHDAY=15,-1;COUNT=4', '20260302T100000Z', ['2026-03-15T10:00:00Z', '2026-03-31T10:00:00Z', '2026-04-15T10:00:00Z', '2026-04-30T10:00:00Z']],
-    ['last Friday', 'FREQ=MONTHLY;BYDAY=-1FR;COUNT=3', '20260302T100000Z', ['2026-03-27T10:00:00Z', '2026-04-24T10:00:00Z', '2026-05-29T10:00:00Z']],
-    ['last weekday', 'FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=3', '20260302T100000Z', ['2026-03-31T10:00:00Z', '2026-04-30T10:00:00Z', '2026-05-29T10:00:00Z']],
-    ['the 31st skips short months', 'FREQ=MONTHLY;COUNT=2', '20260331T100000Z', ['2026-03-31T10:00:00Z', '2026-05-31T10:00:00Z']],
+    [
+      'COUNT',
+      'FREQ=DAILY;COUNT=3',
+      '20260302T100000Z',
+      ['2026-03-02T10:00:00Z', '2026-03-03T10:00:00Z', '2026-03-04T10:00:00Z'],
+    ],
+    [
+      'UNTIL as a date includes that date',
+      'FREQ=DAILY;UNTIL=20260304',
+      '20260302T100000Z',
+      ['2026-03-02T10:00:00Z', '2026-03-03T10:00:00Z', '2026-03-04T10:00:00Z'],
+    ],
+    [
+      'weekly BYDAY',
+      'FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4',
+      '20260302T100000Z',
+      ['2026-03-02T10:00:00Z', '2026-03-04T10:00:00Z', '2026-03-09T10:00:00Z', '2026-03-11T10:00:00Z'],
+    ],
+    [
+      'BYMONTHDAY',
+      'FREQ=MONTHLY;BYMONTHDAY=15,-1;COUNT=4',
+      '20260302T100000Z',
+      ['2026-03-15T10:00:00Z', '2026-03-31T10:00:00Z', '2026-04-15T10:00:00Z', '2026-04-30T10:00:00Z'],
+    ],
+    [
+      'last Friday',
+      'FREQ=MONTHLY;BYDAY=-1FR;COUNT=3',
+      '20260302T100000Z',
+      ['2026-03-27T10:00:00Z', '2026-04-24T10:00:00Z', '2026-05-29T10:00:00Z'],
+    ],
+    [
+      'last weekday',
+      'FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=3',
+      '20260302T100000Z',
+      ['2026-03-31T10:00:00Z', '2026-04-30T10:00:00Z', '2026-05-29T10:00:00Z'],
+    ],
+    [
+      'the 31st skips short months',
+      'FREQ=MONTHLY;COUNT=2',
+      '20260331T100000Z',
+      ['2026-03-31T10:00:00Z', '2026-05-31T10:00:00Z'],
+    ],
     ['second Sunday of March', 'FREQ=YEARLY;BYMONTH=3;BYDAY=2SU', '20260302T100000Z', ['2026-03-08T10:00:00Z']],
     ['an hourly rule yields its start', 'FREQ=HOURLY;COUNT=5', '20260302T100000Z', ['2026-03-02T10:00:00Z']],
   ])('%s', (_, regra, inicio, esperado) => {
@@ -117,20 +179,46 @@ describe('recurrence', () => {
 
   it('WKST changes which weeks a fortnightly rule started on a Sunday falls in', () => {
     // From Monday, the Sunday start belongs to the week of 23 Feb: the next weeks are 9 and 23 March.
-    expect(semana('FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;COUNT=4', '20260301T100000Z').inicios).toEqual(['2026-03-09T10:00:00Z', '2026-03-11T10:00:00Z', '2026-03-23T10:00:00Z', '2026-03-25T10:00:00Z']);
-    expect(semana('FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;WKST=SU;COUNT=4', '20260301T100000Z').inicios).toEqual(['2026-03-02T10:00:00Z', '2026-03-04T10:00:00Z', '2026-03-16T10:00:00Z', '2026-03-18T10:00:00Z']);
+    expect(semana('FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;COUNT=4', '20260301T100000Z').inicios).toEqual([
+      '2026-03-09T10:00:00Z',
+      '2026-03-11T10:00:00Z',
+      '2026-03-23T10:00:00Z',
+      '2026-03-25T10:00:00Z',
+    ]);
+    expect(semana('FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;WKST=SU;COUNT=4', '20260301T100000Z').inicios).toEqual([
+      '2026-03-02T10:00:00Z',
+      '2026-03-04T10:00:00Z',
+      '2026-03-16T10:00:00Z',
+      '2026-03-18T10:00:00Z',
+    ]);
   });
 
   it('a weekly meeting keeps its wall time across a daylight-saving change', () => {
-    const { inicios } = ler(feed(ev('UID:w', 'DTSTART;TZID=Europe/Berlin:20260319T090000', 'RRULE:FREQ=WEEKLY;COUNT=3', 'SUMMARY:w')));
+    const { inicios } = ler(
+      feed(ev('UID:w', 'DTSTART;TZID=Europe/Berlin:20260319T090000', 'RRULE:FREQ=WEEKLY;COUNT=3', 'SUMMARY:w')),
+    );
     expect(inicios).toEqual(['2026-03-19T08:00:00Z', '2026-03-26T08:00:00Z', '2026-04-02T07:00:00Z']);
   });
 
   it('EXDATE removes one occurrence; a moved one replaces it with its instant; a cancelled one removes it', () => {
     const { r } = ler(
       feed(
-        ev('UID:s', 'DTSTART;TZID=America/Sao_Paulo:20260302T100000', 'DTEND;TZID=America/Sao_Paulo:20260302T110000', 'RRULE:FREQ=DAILY;COUNT=5', 'EXDATE;TZID=America/Sao_Paulo:20260303T100000', 'RDATE:20260310T130000Z', 'SUMMARY:s'),
-        ev('UID:s', 'RECURRENCE-ID;TZID=America/Sao_Paulo:20260304T100000', 'DTSTART;TZID=America/Sao_Paulo:20260304T150000', 'DTEND;TZID=America/Sao_Paulo:20260304T160000', 'SUMMARY:s movida'),
+        ev(
+          'UID:s',
+          'DTSTART;TZID=America/Sao_Paulo:20260302T100000',
+          'DTEND;TZID=America/Sao_Paulo:20260302T110000',
+          'RRULE:FREQ=DAILY;COUNT=5',
+          'EXDATE;TZID=America/Sao_Paulo:20260303T100000',
+          'RDATE:20260310T130000Z',
+          'SUMMARY:s',
+        ),
+        ev(
+          'UID:s',
+          'RECURRENCE-ID;TZID=America/Sao_Paulo:20260304T100000',
+          'DTSTART;TZID=America/Sao_Paulo:20260304T150000',
+          'DTEND;TZID=America/Sao_Paulo:20260304T160000',
+          'SUMMARY:s movida',
+        ),
         ev('UID:s', 'RECURRENCE-ID;TZID=America/Sao_Paulo:20260305T100000', 'STATUS:CANCELLED'),
       ),
     );
@@ -145,20 +233,45 @@ describe('recurrence', () => {
   it('a daily rule from ten years ago reaches today; with COUNT=5000 it stops at its 3,000th', () => {
     const desde = 'DTSTART:20160101T100000Z';
     const janela = ['2026-03-10T00:00:00Z', '2026-03-11T00:00:00Z'] as const;
-    expect(ler(feed(ev('UID:l', desde, 'RRULE:FREQ=DAILY', 'SUMMARY:l')), ...janela).inicios).toEqual(['2026-03-10T10:00:00Z']);
+    expect(ler(feed(ev('UID:l', desde, 'RRULE:FREQ=DAILY', 'SUMMARY:l')), ...janela).inicios).toEqual([
+      '2026-03-10T10:00:00Z',
+    ]);
     expect(ler(feed(ev('UID:l', desde, 'RRULE:FREQ=DAILY;COUNT=5000', 'SUMMARY:l')), ...janela).inicios).toEqual([]);
-    expect(ler(feed(ev('UID:l', desde, 'RRULE:FREQ=DAILY;COUNT=5000', 'SUMMARY:l')), '2024-03-17T00:00:00Z', '2024-03-20T00:00:00Z').inicios).toEqual(['2024-03-17T10:00:00Z', '2024-03-18T10:00:00Z']);
+    expect(
+      ler(
+        feed(ev('UID:l', desde, 'RRULE:FREQ=DAILY;COUNT=5000', 'SUMMARY:l')),
+        '2024-03-17T00:00:00Z',
+        '2024-03-20T00:00:00Z',
+      ).inicios,
+    ).toEqual(['2024-03-17T10:00:00Z', '2024-03-18T10:00:00Z']);
   });
 });
 
 describe('meeting links', () => {
-  const link = (...linhas: string[]) => ler(feed(ev('UID:k', 'DTSTART:20260310T130000Z', 'SUMMARY:k', ...linhas))).r[0].link;
+  const link = (...linhas: string[]) =>
+    ler(feed(ev('UID:k', 'DTSTART:20260310T130000Z', 'SUMMARY:k', ...linhas))).r[0].link;
 
   it.each([
-    ['Teams only in DESCRIPTION', ['DESCRIPTION:Entrar: https://teams.microsoft.com/l/meetup-join/abc'], 'https://teams.microsoft.com/l/meetup-join/abc'],
-    ['Zoom in LOCATION wins over Meet in DESCRIPTION', ['DESCRIPTION:https://meet.google.com/abc-defg-hij', 'LOCATION:https://us02web.zoom.us/j/123'], 'https://us02web.zoom.us/j/123'],
-    ['trailing parenthesis and full stop dropped', ['DESCRIPTION:(veja https://meet.google.com/abc-defg-hij).'], 'https://meet.google.com/abc-defg-hij'],
-    ['conference property first, scheme in lower case', ['X-GOOGLE-CONFERENCE:HTTPS://meet.google.com/xyz', 'LOCATION:https://zoom.us/j/1'], 'https://meet.google.com/xyz'],
+    [
+      'Teams only in DESCRIPTION',
+      ['DESCRIPTION:Entrar: https://teams.microsoft.com/l/meetup-join/abc'],
+      'https://teams.microsoft.com/l/meetup-join/abc',
+    ],
+    [
+      'Zoom in LOCATION wins over Meet in DESCRIPTION',
+      ['DESCRIPTION:https://meet.google.com/abc-defg-hij', 'LOCATION:https://us02web.zoom.us/j/123'],
+      'https://us02web.zoom.us/j/123',
+    ],
+    [
+      'trailing parenthesis and full stop dropped',
+      ['DESCRIPTION:(veja https://meet.google.com/abc-defg-hij).'],
+      'https://meet.google.com/abc-defg-hij',
+    ],
+    [
+      'conference property first, scheme in lower case',
+      ['X-GOOGLE-CONFERENCE:HTTPS://meet.google.com/xyz', 'LOCATION:https://zoom.us/j/1'],
+      'https://meet.google.com/xyz',
+    ],
     ['a look-alike host is not a meeting', ['DESCRIPTION:https://meet.google.com.exemplo.net/abc'], undefined],
   ])('%s', (_, linhas, esperado) => {
     expect(link(...linhas)).toBe(esperado);
@@ -212,7 +325,9 @@ describe('date layers', () => {
     const de = diaDaData(2026, 12, 1);
     const ate = diaDaData(2027, 1, 31);
     const mostrar = { opcoesWidgets: { agenda: { ocultas: [] } } };
-    expect(feriadosNoIntervalo({ ...mostrar, cidade: { pais: 'BR', uf: 'SP' } }, de, ate).map((f) => data(f.dia))).toEqual(['2026-12-25', '2027-01-01']);
+    expect(
+      feriadosNoIntervalo({ ...mostrar, cidade: { pais: 'BR', uf: 'SP' } }, de, ate).map((f) => data(f.dia)),
+    ).toEqual(['2026-12-25', '2027-01-01']);
     expect(feriadosNoIntervalo({ ...mostrar, cidade: { pais: 'PT' } }, de, ate)).toEqual([]);
     expect(feriadosNoIntervalo({ cidade: { pais: 'BR' } }, de, ate)).toEqual([]); // hidden by default
   });
@@ -251,10 +366,14 @@ describe('fetched date layers', () => {
   it('IPCA: the recorded calendar replaces the built-in days it names and skips what is not a release', async () => {
     const { buscarIpca, diasDoIpcaDaResposta } = await import('../../../../web/src/widgets/agenda/logica-camadas');
     const { readFileSync } = await import('node:fs');
-    const gravada = JSON.parse(readFileSync('tests/servicos/ibge-calendario-ipca.json', 'utf8')) as { items: unknown[] };
+    const gravada = JSON.parse(readFileSync('tests/servicos/ibge-calendario-ipca.json', 'utf8')) as {
+      items: unknown[];
+    };
     const { ctx, chamadas } = contexto(() => Promise.resolve(gravada));
     const dias = (await buscarIpca(ctx)).map(data);
-    expect(chamadas).toEqual([{ url: 'https://servicodados.ibge.gov.br/api/v3/calendario/9256?qtd=100', o: { validadeSeg: 86_400 } }]);
+    expect(chamadas).toEqual([
+      { url: 'https://servicodados.ibge.gov.br/api/v3/calendario/9256?qtd=100', o: { validadeSeg: 86_400 } },
+    ]);
     expect(dias).toContain('2026-03-11'); // February 2026's index, fetched
     expect(dias).not.toContain('2026-03-12'); // its built-in day, replaced
     expect(dias).toContain('2026-04-10'); // March: the item dated 31/02 is ignored, the built-in day stays
@@ -269,7 +388,10 @@ describe('fetched date layers', () => {
 
   it('IPCA: a failed fetch writes its line and rejects, so the reading keeps its days', async () => {
     const { buscarIpca } = await import('../../../../web/src/widgets/agenda/logica-camadas');
-    for (const resposta of [() => Promise.reject(new Error('o servidor respondeu 503')), () => Promise.resolve({ pagina: 1 })]) {
+    for (const resposta of [
+      () => Promise.reject(new Error('o servidor respondeu 503')),
+      () => Promise.resolve({ pagina: 1 }),
+    ]) {
       const { ctx, logs } = contexto(resposta);
       await expect(buscarIpca(ctx)).rejects.toThrow();
       expect(logs).toEqual(['aviso Falha ao buscar o calendário do IPCA.']);
@@ -299,10 +421,17 @@ describe('fetched date layers', () => {
       r(1, '2026-03-12T10:00:00.000-04:00', '12.50'), // the first one again
       r(7, '2026-03-13T23:30:00.000-03:00', 10), // the 14th in UTC, the 13th in São Paulo
     ];
-    const paginas = (limite: number, total = resultados.length, ajustar: (p: Record<string, unknown>, offset: number) => void = () => {}) => {
+    const paginas = (
+      limite: number,
+      total = resultados.length,
+      ajustar: (p: Record<string, unknown>, offset: number) => void = () => {},
+    ) => {
       return (url: string) => {
         const offset = Number(new URL(url).searchParams.get('offset'));
-        const p: Record<string, unknown> = { paging: { total, offset, limit: limite }, results: resultados.slice(offset, offset + limite) };
+        const p: Record<string, unknown> = {
+          paging: { total, offset, limit: limite },
+          results: resultados.slice(offset, offset + limite),
+        };
         ajustar(p, offset);
         return Promise.resolve(p);
       };
@@ -318,16 +447,40 @@ describe('fetched date layers', () => {
       ]);
       const q = new URL(chamadas[0].url);
       expect(`${q.origin}${q.pathname}`).toBe('https://api.mercadopago.com/v1/payments/search');
-      expect([...q.searchParams.keys()]).toEqual(['status', 'range', 'begin_date', 'end_date', 'sort', 'criteria', 'limit', 'offset']);
-      expect([q.searchParams.get('begin_date'), q.searchParams.get('end_date')]).toEqual(['2026-03-10T03:00:00.000Z', '2026-05-09T03:00:00.000Z']);
+      expect([...q.searchParams.keys()]).toEqual([
+        'status',
+        'range',
+        'begin_date',
+        'end_date',
+        'sort',
+        'criteria',
+        'limit',
+        'offset',
+      ]);
+      expect([q.searchParams.get('begin_date'), q.searchParams.get('end_date')]).toEqual([
+        '2026-03-10T03:00:00.000Z',
+        '2026-05-09T03:00:00.000Z',
+      ]);
       expect(chamadas.map((c) => new URL(c.url).searchParams.get('offset'))).toEqual(['0', '4', '8']);
       expect(chamadas[0].o).toEqual({ validadeSeg: 1800, segredo: 'oauth' });
     });
 
     it.each([
-      ['an offset other than the one asked', (p: Record<string, unknown>, o: number) => o === 4 && ((p.paging as { offset: number }).offset = 5), 'paginação inválida na busca de liberações'],
-      ['fewer results than the paging promises', (p: Record<string, unknown>) => (p.results as unknown[]).pop(), 'paginação inválida na busca de liberações'],
-      ['a page limit of 0', (p: Record<string, unknown>) => ((p.paging as { limit: number }).limit = 0), 'paginação inválida na busca de liberações'],
+      [
+        'an offset other than the one asked',
+        (p: Record<string, unknown>, o: number) => o === 4 && ((p.paging as { offset: number }).offset = 5),
+        'paginação inválida na busca de liberações',
+      ],
+      [
+        'fewer results than the paging promises',
+        (p: Record<string, unknown>) => (p.results as unknown[]).pop(),
+        'paginação inválida na busca de liberações',
+      ],
+      [
+        'a page limit of 0',
+        (p: Record<string, unknown>) => ((p.paging as { limit: number }).limit = 0),
+        'paginação inválida na busca de liberações',
+      ],
     ])('fails the whole search on %s', async (_, ajustar, erro) => {
       const { somarLiberacoes } = await import('../../../../web/src/widgets/agenda/logica-camadas');
       const { ctx } = contexto(paginas(4, resultados.length, ajustar));
@@ -337,7 +490,12 @@ describe('fetched date layers', () => {
     it('stops past offset 10,000', async () => {
       const { somarLiberacoes } = await import('../../../../web/src/widgets/agenda/logica-camadas');
       const vazia = Array.from({ length: 50 }, () => null);
-      const { ctx, chamadas } = contexto((url) => Promise.resolve({ paging: { total: 50_000, offset: Number(new URL(url).searchParams.get('offset')), limit: 50 }, results: vazia }));
+      const { ctx, chamadas } = contexto((url) =>
+        Promise.resolve({
+          paging: { total: 50_000, offset: Number(new URL(url).searchParams.get('offset')), limit: 50 },
+          results: vazia,
+        }),
+      );
       await expect(somarLiberacoes(ctx, agora)).rejects.toThrow('limite de paginação na busca de liberações');
       expect(chamadas).toHaveLength(201);
     });
@@ -348,11 +506,18 @@ describe('fetched date layers', () => {
       const { reiniciarPonte } = await import('../../../../web/src/ponte');
       for (const [conectada, json, esperado, log] of [
         [false, paginas(4), null, []],
-        [true, () => Promise.reject(new Error('o servidor respondeu 401')), 'login', ['aviso busca de liberações falhou: o servidor respondeu 401']],
+        [
+          true,
+          () => Promise.reject(new Error('o servidor respondeu 401')),
+          'login',
+          ['aviso busca de liberações falhou: o servidor respondeu 401'],
+        ],
         [true, paginas(4, 3), 'sem aviso', ['aviso busca de liberações falhou: consulta']],
       ] as const) {
         reiniciarPonte();
-        instalarPonteFalsa({ comandos: { segredo_existe: (a) => conectada && a.widget === 'mercado-pago' && a.nome === 'oauth' } });
+        instalarPonteFalsa({
+          comandos: { segredo_existe: (a) => conectada && a.widget === 'mercado-pago' && a.nome === 'oauth' },
+        });
         const { ctx, logs, chamadas } = contexto(json);
         const l = await buscarLiberacoes(ctx, agora);
         expect(logs).toEqual(log);
@@ -360,7 +525,10 @@ describe('fetched date layers', () => {
           expect([l, chamadas.length]).toEqual([null, 0]);
         } else {
           expect(l!.porDia).toBeNull();
-          if (esperado === 'login') expect(l!.avisoLogin).toBe('A conexão com Mercado Pago expirou ou foi desfeita. Entre de novo para voltar a ver os dados.');
+          if (esperado === 'login')
+            expect(l!.avisoLogin).toBe(
+              'A conexão com Mercado Pago expirou ou foi desfeita. Entre de novo para voltar a ver os dados.',
+            );
           else expect(l!.avisoLogin).toBeNull();
         }
       }
@@ -378,7 +546,16 @@ describe('fetched date layers', () => {
     const s = Date.parse('2026-03-12T15:00:00Z') / 1000;
     const e = reiniciosComoEntradas({ claude: s, codex: 0 });
     expect(e).toEqual([
-      { inicio: s * 1000, fim: s * 1000, diaInteiro: false, titulo: 'Reinício semanal do Claude', local: '', origem: 'limites-ia', cor: 'var(--cor-ia)', icone: 'ia' },
+      {
+        inicio: s * 1000,
+        fim: s * 1000,
+        diaInteiro: false,
+        titulo: 'Reinício semanal do Claude',
+        local: '',
+        origem: 'limites-ia',
+        cor: 'var(--cor-ia)',
+        icone: 'ia',
+      },
     ]);
   });
 

@@ -2,7 +2,12 @@
 import { render, type ComponentChildren } from 'preact';
 import { act } from 'preact/test-utils';
 import { aplicarIdioma, escolherIdioma } from '../../../../web/src/idioma';
-import { instalarPonteFalsa, type ComandosFalsos, type PonteFalsa, type Tratador } from '../../../../web/src/ponte/falsa';
+import {
+  instalarPonteFalsa,
+  type ComandosFalsos,
+  type PonteFalsa,
+  type Tratador,
+} from '../../../../web/src/ponte/falsa';
 import { reiniciarPonte } from '../../../../web/src/ponte';
 import { esquecerLojaDaJanela } from '../../../../web/src/config/loja';
 import { registroWidgets } from '../../../../web/src/widgets';
@@ -31,7 +36,11 @@ export interface Montado {
 }
 
 /** `comandos`: the fake back end's other commands (the configuration ones are always there). */
-export async function montar(conteudo: ComponentChildren, inicial: Configuracao, comandos: ComandosFalsos = {}): Promise<Montado> {
+export async function montar(
+  conteudo: ComponentChildren,
+  inicial: Configuracao,
+  comandos: ComandosFalsos = {},
+): Promise<Montado> {
   let atual: Configuracao = structuredClone(inicial);
   const salvos: Configuracao[] = [];
   reiniciarPonte();

@@ -86,7 +86,7 @@ describe('manter acordado', () => {
     expect(botao()?.getAttribute('aria-pressed')).toBe('false');
     expect(botao()?.getAttribute('aria-label')).toBe('Manter o PC e a tela acordados');
     await clicar(botao());
-    expect(botao()?.getAttribute('aria-pressed')).toBe('true');  // before the reply
+    expect(botao()?.getAttribute('aria-pressed')).toBe('true'); // before the reply
     expect(botao()?.getAttribute('aria-label')).toBe('O PC não vai dormir. Clique para voltar ao normal.');
     expect(m.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: true });
     await act(async () => responder!(true));
@@ -114,10 +114,15 @@ describe('manter acordado', () => {
       { manter_acordado: (a) => (a.ligar === undefined ? (estado ?? new Promise(() => {})) : a.ligar) },
       h(Menu, { id: 'acordado' }),
     );
-    expect(itens.map((i) => [i.id, i.texto, !!i.desabilitado])).toEqual([['alternar-acordado', 'Manter acordado', true]]);
+    expect(itens.map((i) => [i.id, i.texto, !!i.desabilitado])).toEqual([
+      ['alternar-acordado', 'Manter acordado', true],
+    ]);
     m.desmontar();
     estado = true;
-    const m2 = await montarCom({ manter_acordado: (a) => (a.ligar === undefined ? estado : a.ligar) }, h(Menu, { id: 'acordado' }));
+    const m2 = await montarCom(
+      { manter_acordado: (a) => (a.ligar === undefined ? estado : a.ligar) },
+      h(Menu, { id: 'acordado' }),
+    );
     expect(itens.map((i) => [i.texto, !!i.desabilitado])).toEqual([['Deixar o PC dormir', false]]);
     await act(async () => void itens[0].agir!());
     expect(m2.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: false });

@@ -8,7 +8,9 @@ describe('calculator panel', () => {
   beforeEach(() => idioma('pt-BR'));
 
   async function abrir(historico: unknown[] = []) {
-    const m = await montar(h(definicao('calculadora').Painel!, vazio), { opcoesWidgets: { calculadora: { historico } } });
+    const m = await montar(h(definicao('calculadora').Painel!, vazio), {
+      opcoesWidgets: { calculadora: { historico } },
+    });
     const raiz = m.el.querySelector<HTMLElement>('.calc-painel')!;
     const tecla = async (key: string, alvo: HTMLElement = raiz, extra: KeyboardEventInit = {}) => {
       let ev!: KeyboardEvent;
@@ -20,7 +22,9 @@ describe('calculator panel', () => {
       return ev;
     };
     const clicar = async (rotulo: string) => {
-      const b = [...m.el.querySelectorAll<HTMLButtonElement>('.calc-teclas button')].find((x) => x.textContent === rotulo)!;
+      const b = [...m.el.querySelectorAll<HTMLButtonElement>('.calc-teclas button')].find(
+        (x) => x.textContent === rotulo,
+      )!;
       await act(async () => b.click());
       await assentar();
     };
@@ -37,7 +41,9 @@ describe('calculator panel', () => {
     const enter = await c.tecla('Enter');
     expect(enter.defaultPrevented).toBe(true);
     expect(c.visor()).toEqual(['0,1+0,2 =', '0,3']);
-    expect(c.m.opcoesSalvas('calculadora').at(-1)).toEqual({ historico: [{ conta: '0,1+0,2', resultado: 0.30000000000000004 }] });
+    expect(c.m.opcoesSalvas('calculadora').at(-1)).toEqual({
+      historico: [{ conta: '0,1+0,2', resultado: 0.30000000000000004 }],
+    });
     await c.tecla('=');
     expect(c.m.salvos).toHaveLength(1);
     const hist = [...c.m.el.querySelectorAll('.calc-historico button')];
@@ -63,7 +69,9 @@ describe('calculator panel', () => {
 
   it('lets a focused button take Enter and leaves modified keys alone', async () => {
     const c = await abrir();
-    const sete = [...c.m.el.querySelectorAll<HTMLButtonElement>('.calc-teclas button')].find((b) => b.textContent === '7')!;
+    const sete = [...c.m.el.querySelectorAll<HTMLButtonElement>('.calc-teclas button')].find(
+      (b) => b.textContent === '7',
+    )!;
     await c.tecla('1');
     expect((await c.tecla('Enter', sete)).defaultPrevented).toBe(false);
     expect((await c.tecla('2', c.raiz, { ctrlKey: true })).defaultPrevented).toBe(false);
@@ -111,7 +119,10 @@ describe('calculator tile and menu', () => {
     idioma(lingua);
     const w = definicao('calculadora');
     const config = { opcoesWidgets: { calculadora: { historico: [...historico] } } };
-    const m = await montar(h(w.Compacto, { leitura: {} as never, opcoes: { historico: [...historico] }, config }), config);
+    const m = await montar(
+      h(w.Compacto, { leitura: {} as never, opcoes: { historico: [...historico] }, config }),
+      config,
+    );
     expect(texto(m.el.querySelector('.ladrilho-rotulo'))).toBe(rotulo);
     expect(texto(m.el.querySelector('.ladrilho-valor'))).toBe(valor);
     const [item] = w.useAcoesMenu!(config, w);

@@ -23,16 +23,37 @@ const gravada = readFileSync(join(process.cwd(), 'tests/servicos/previsao-clima.
 const config = { cidade: { nome: 'São Paulo', latitude: -23.5329, longitude: -46.6395 } };
 const URL_COMPLETA = 'https://api.met.no/weatherapi/locationforecast/2.0/complete?lat=-23.5329&lon=-46.6395';
 
-const servida = (antigo = false, erro: string | null = null) => ({ corpo: gravada, obtidoEm: AGORA / 1000 - 600, antigo, erro });
+const servida = (antigo = false, erro: string | null = null) => ({
+  corpo: gravada,
+  obtidoEm: AGORA / 1000 - 600,
+  antigo,
+  erro,
+});
 const dados = (): LeituraClima => lerPrevisao(JSON.parse(gravada), AGORA, 'America/Sao_Paulo');
 
 function leitura(d: LeituraClima | null, extra: Partial<Leitura> = {}): Leitura {
-  return { dados: d, erro: null, atualizadoEm: AGORA - 600_000, antigo: false, carregando: false, tentarDeNovo: vi.fn(), ...extra };
+  return {
+    dados: d,
+    erro: null,
+    atualizadoEm: AGORA - 600_000,
+    antigo: false,
+    carregando: false,
+    tentarDeNovo: vi.fn(),
+    ...extra,
+  };
 }
 
-async function vista(id: string, parte: 'Compacto' | 'Painel', l: Leitura = leitura(null), widgetHttp: () => unknown = () => servida()) {
+async function vista(
+  id: string,
+  parte: 'Compacto' | 'Painel',
+  l: Leitura = leitura(null),
+  widgetHttp: () => unknown = () => servida(),
+) {
   const w = definicao(id);
-  const m = await montar(h(w[parte]!, { leitura: l, opcoes: {}, config }), config, { widget_http: widgetHttp, abrir_config: () => null });
+  const m = await montar(h(w[parte]!, { leitura: l, opcoes: {}, config }), config, {
+    widget_http: widgetHttp,
+    abrir_config: () => null,
+  });
   await assentar();
   return m;
 }
@@ -77,7 +98,12 @@ describe('clima tile', () => {
       ['trocar-cidade', 'globo', 'Trocar cidade'],
     ]);
     await itens[0].agir!();
-    expect(m.ponte.chamadasDe('widget_http')[0]).toMatchObject({ widget: 'clima', url: URL_COMPLETA, validadeSeg: 1800, revalidarDesde: AGORA / 1000 });
+    expect(m.ponte.chamadasDe('widget_http')[0]).toMatchObject({
+      widget: 'clima',
+      url: URL_COMPLETA,
+      validadeSeg: 1800,
+      revalidarDesde: AGORA / 1000,
+    });
     expect(m.ponte.emitidos).toContainEqual({ evento: 'conta-conectada', payload: 'clima', alvo: null });
     await itens[1].agir!();
     await assentar();
@@ -121,13 +147,22 @@ describe('the other tiles run the clima read themselves', () => {
   });
 
   it('after both reads fail they show the placeholder with the city and the no-data tip', async () => {
-    const m = await vista('clima-texto', 'Compacto', leitura(null), () => Promise.reject('sem conexão (tempo esgotado)'));
+    const m = await vista('clima-texto', 'Compacto', leitura(null), () =>
+      Promise.reject('sem conexão (tempo esgotado)'),
+    );
     const l = $(m.el, '.ladrilho.cl-sem-dados')!;
     expect(texto($(l, '.ladrilho-valor'))).toBe('—');
     expect(texto($(l, '.ladrilho-rotulo'))).toBe('São Paulo');
     expect(l.getAttribute('title')).toBe('Sem dados de clima no momento');
-    expect(m.ponte.chamadasDe('widget_http').map((a) => String(a.url).split('?')[0].split('/').pop())).toEqual(['complete', 'compact']);
-    expect(m.ponte.chamadasDe('widget_log').at(-1)).toEqual({ widget: 'clima', nivel: 'aviso', msg: 'busca falhou: sem conexão (tempo esgotado)' });
+    expect(m.ponte.chamadasDe('widget_http').map((a) => String(a.url).split('?')[0].split('/').pop())).toEqual([
+      'complete',
+      'compact',
+    ]);
+    expect(m.ponte.chamadasDe('widget_log').at(-1)).toEqual({
+      widget: 'clima',
+      nivel: 'aviso',
+      msg: 'busca falhou: sem conexão (tempo esgotado)',
+    });
     m.desmontar();
   });
 });
@@ -151,7 +186,11 @@ describe('forecast panel', () => {
     const barra = dias[0].querySelector<HTMLElement>('.cl-barra-cheia')!;
     expect(barra.style.width).toBe(`${(9 / 11) * 100}%`);
     expect(barra.style.getPropertyValue('--cl-inicio')).toBe(`${(2 / 11) * 100}%`);
-    expect([...m.el.querySelectorAll('.cl-secao-medidas .painel-linha')].map(texto)).toEqual(['Umidade 68%', 'Vento 11 km/h', 'Chuva 1 h 0 mm']);
+    expect([...m.el.querySelectorAll('.cl-secao-medidas .painel-linha')].map(texto)).toEqual([
+      'Umidade 68%',
+      'Vento 11 km/h',
+      'Chuva 1 h 0 mm',
+    ]);
     expect(texto($(m.el, '.cl-rodape'))).toBe('Dados meteorológicos: MET Norway.');
     m.desmontar();
   });
@@ -181,12 +220,18 @@ describe('forecast panel', () => {
     await assentar();
     await assentar();
     expect(botao.disabled).toBe(false);
-    expect(m.ponte.chamadasDe('widget_log').map((a) => a.msg)).toContainEqual(expect.stringContaining('o servidor respondeu 503'));
+    expect(m.ponte.chamadasDe('widget_log').map((a) => a.msg)).toContainEqual(
+      expect.stringContaining('o servidor respondeu 503'),
+    );
     m.desmontar();
   });
 
   it('a stale answer shows when it was fetched', async () => {
-    const m = await vista('clima', 'Painel', leitura(dados(), { antigo: true, atualizadoEm: Date.parse('2026-03-10T11:05:00Z') }));
+    const m = await vista(
+      'clima',
+      'Painel',
+      leitura(dados(), { antigo: true, atualizadoEm: Date.parse('2026-03-10T11:05:00Z') }),
+    );
     expect(texto($(m.el, '.cl-rodape'))).toBe('Atualizado às 08:05. Dados meteorológicos: MET Norway.');
     m.desmontar();
   });
@@ -199,7 +244,9 @@ describe('forecast panel', () => {
 
     const tentar = vi.fn();
     const falhou = await vista('clima', 'Painel', leitura(null, { erro: 'sem conexão', tentarDeNovo: tentar }));
-    expect(texto($(falhou.el, '.cl-vazio'))).toBe('Sem dados de clima no momento Confira a conexão e tente novamente. Tentar de novo');
+    expect(texto($(falhou.el, '.cl-vazio'))).toBe(
+      'Sem dados de clima no momento Confira a conexão e tente novamente. Tentar de novo',
+    );
     ($(falhou.el, '.cl-vazio button') as HTMLButtonElement).click();
     expect(tentar).toHaveBeenCalledOnce();
     falhou.desmontar();
@@ -211,7 +258,11 @@ describe('forecast panel', () => {
 
   it('in English', async () => {
     idioma('en', 'en-US');
-    const m = await vista('clima', 'Painel', leitura(dados(), { erro: 'sem conexão', atualizadoEm: Date.parse('2026-03-10T11:05:00Z') }));
+    const m = await vista(
+      'clima',
+      'Painel',
+      leitura(dados(), { erro: 'sem conexão', atualizadoEm: Date.parse('2026-03-10T11:05:00Z') }),
+    );
     expect(texto($(m.el, '.cl-agora'))).toBe('24° Partly cloudy High 25° · Low 19°');
     expect([...m.el.querySelectorAll('.painel-secao-titulo, h2')].map(texto)).toEqual(
       expect.arrayContaining(['Next 12 hours', 'Next days', 'Local conditions']),
@@ -252,7 +303,14 @@ describe('hours and days panels', () => {
 
     const semana = await vista('clima-semana', 'Painel');
     const dias = [...semana.el.querySelectorAll('.cl-lista li')];
-    expect(dias.map(texto)).toEqual(['Hoje 25° 19°', 'qua 28° 19°', 'qui 28° 17°', 'sex 27° 17°', 'sáb 27° 17°', 'dom 27° 17°']);
+    expect(dias.map(texto)).toEqual([
+      'Hoje 25° 19°',
+      'qua 28° 19°',
+      'qui 28° 17°',
+      'sex 27° 17°',
+      'sáb 27° 17°',
+      'dom 27° 17°',
+    ]);
     // Lowest 17, highest 28: today's bar from 2/11 on the left to 3/11 on the right.
     const barra = dias[0].querySelector<HTMLElement>('.cl-barra-cheia')!;
     expect(barra.style.left).toBe(`${(2 / 11) * 100}%`);

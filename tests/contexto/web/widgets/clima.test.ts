@@ -61,11 +61,22 @@ beforeEach(() => aplicarIdioma({ idioma: 'pt-BR', formato: 'pt-BR', segundos: fa
 
 describe('current step and next hours', () => {
   it('at 14:20 with hourly steps reads the 14:00 step and lists from it', () => {
-    const passos = porHora('2026-03-10T10:00:00Z', 20, (i) => ({ temp: 10 + i, s1: i === 4 ? 'rain' : 'cloudy', chuva: i === 4 ? 1.2 : 0, chance: 35 }));
+    const passos = porHora('2026-03-10T10:00:00Z', 20, (i) => ({
+      temp: 10 + i,
+      s1: i === 4 ? 'rain' : 'cloudy',
+      chuva: i === 4 ? 1.2 : 0,
+      chance: 35,
+    }));
     const l = lerPrevisao(previsao(...passos), Date.parse('2026-03-10T14:20:00Z'), 'UTC');
     expect(l).toMatchObject({ temperatura: 14, simbolo: 'rain', chuva: 1.2, descricao: 'Chuva' });
     expect(l.horas).toHaveLength(12);
-    expect(l.horas[0]).toEqual({ quando: Date.parse('2026-03-10T14:00:00Z'), temperatura: 14, simbolo: 'rain', chuva: 1.2, chanceChuva: 35 });
+    expect(l.horas[0]).toEqual({
+      quando: Date.parse('2026-03-10T14:00:00Z'),
+      temperatura: 14,
+      simbolo: 'rain',
+      chuva: 1.2,
+      chanceChuva: 35,
+    });
     expect(l.horas[11].quando).toBe(Date.parse('2026-03-11T01:00:00Z'));
   });
 
@@ -93,14 +104,22 @@ describe('current step and next hours', () => {
   });
 
   it('turns wind into km/h and rounds humidity', () => {
-    const l = lerPrevisao(previsao(passo('2026-03-10T12:00:00Z', 20, { vento: 5, umidade: 64.5 })), Date.parse('2026-03-10T12:30:00Z'), 'UTC');
+    const l = lerPrevisao(
+      previsao(passo('2026-03-10T12:00:00Z', 20, { vento: 5, umidade: 64.5 })),
+      Date.parse('2026-03-10T12:30:00Z'),
+      'UTC',
+    );
     expect(l).toMatchObject({ vento: 18, umidade: 65, simbolo: '', descricao: '', chuva: null });
   });
 
   it.each([
     ['an empty list', previsao(), 'previsão vazia'],
     ['no properties', { type: 'Feature' }, 'previsão vazia'],
-    ['a step without the instant', previsao({ time: '2026-03-10T12:00:00Z', data: {} } as never), 'previsão sem condições do momento'],
+    [
+      'a step without the instant',
+      previsao({ time: '2026-03-10T12:00:00Z', data: {} } as never),
+      'previsão sem condições do momento',
+    ],
   ])('fails on %s', (_, resposta, erro) => {
     expect(() => lerPrevisao(resposta, Date.parse('2026-03-10T12:30:00Z'), 'UTC')).toThrow(erro);
   });
@@ -125,14 +144,34 @@ describe('days in the page zone', () => {
       { data: '2026-03-12', min: 27, max: 27, simbolo: 'heavyrain' },
     ]);
     // The same instants in UTC fall on other days.
-    expect(lerPrevisao(previsao(...passos), agora, 'UTC').dias.map((d) => d.data)).toEqual(['2026-03-10', '2026-03-11', '2026-03-12']);
-    expect(lerPrevisao(previsao(...passos), agora, 'UTC').dias[0]).toEqual({ data: '2026-03-10', min: 24, max: 24, simbolo: 'fair_night' });
+    expect(lerPrevisao(previsao(...passos), agora, 'UTC').dias.map((d) => d.data)).toEqual([
+      '2026-03-10',
+      '2026-03-11',
+      '2026-03-12',
+    ]);
+    expect(lerPrevisao(previsao(...passos), agora, 'UTC').dias[0]).toEqual({
+      data: '2026-03-10',
+      min: 24,
+      max: 24,
+      simbolo: 'fair_night',
+    });
   });
 
   it('leaves out days before today and keeps eight days at most', () => {
-    const passos = Array.from({ length: 12 }, (_, i) => passo(iso(Date.parse('2026-03-09T12:00:00Z') + i * 24 * HORA), i, { s6: 'fair_day' }));
+    const passos = Array.from({ length: 12 }, (_, i) =>
+      passo(iso(Date.parse('2026-03-09T12:00:00Z') + i * 24 * HORA), i, { s6: 'fair_day' }),
+    );
     const l = lerPrevisao(previsao(...passos), Date.parse('2026-03-10T13:00:00Z'), 'UTC');
-    expect(l.dias.map((d) => d.data)).toEqual(['2026-03-10', '2026-03-11', '2026-03-12', '2026-03-13', '2026-03-14', '2026-03-15', '2026-03-16', '2026-03-17']);
+    expect(l.dias.map((d) => d.data)).toEqual([
+      '2026-03-10',
+      '2026-03-11',
+      '2026-03-12',
+      '2026-03-13',
+      '2026-03-14',
+      '2026-03-15',
+      '2026-03-16',
+      '2026-03-17',
+    ]);
   });
 
   it('across the spring-forward change takes local midnight and local noon in the new offset', () => {
@@ -174,7 +213,9 @@ describe('days in the page zone', () => {
       passo('2026-03-10T12:00:00Z', 14),
       passo('2026-03-10T15:00:00Z', 15, { s1: 'rain' }),
     ];
-    expect(lerPrevisao(previsao(...passos), Date.parse('2026-03-10T05:00:00Z'), 'UTC').dias[0].simbolo).toBe('fair_day');
+    expect(lerPrevisao(previsao(...passos), Date.parse('2026-03-10T05:00:00Z'), 'UTC').dias[0].simbolo).toBe(
+      'fair_day',
+    );
     // Without any symbol before, the first symbol found is kept even far from noon.
     const sem = [passo('2026-03-10T00:00:00Z', 1), passo('2026-03-10T02:00:00Z', 1, { s1: 'snow' })];
     expect(lerPrevisao(previsao(...sem), Date.parse('2026-03-10T00:30:00Z'), 'UTC').dias[0].simbolo).toBe('snow');
@@ -197,7 +238,12 @@ describe('symbols', () => {
     ['heavysleetshowers_polartwilight', 'neve', 'Pancadas fortes de chuva com neve', 'Heavy sleet showers'],
     ['snow', 'neve', 'Neve', 'Snow'],
     ['rainandthunder', 'trovoada', 'Chuva com trovoada', 'Rain with thunder'],
-    ['lightssleetshowersandthunder_night', 'trovoada', 'Pancadas fracas de chuva com neve com trovoada', 'Light sleet showers with thunder'],
+    [
+      'lightssleetshowersandthunder_night',
+      'trovoada',
+      'Pancadas fracas de chuva com neve com trovoada',
+      'Light sleet showers with thunder',
+    ],
     ['tornado', 'nublado', '', ''],
     ['', 'nublado', '', ''],
   ])('%s: %s, "%s", "%s"', (codigo, icone, pt, en) => {
@@ -208,7 +254,10 @@ describe('symbols', () => {
   });
 
   it('has words for all 23 codes of the service', () => {
-    const codigos = 'clearsky cloudy fair fog heavyrain heavyrainshowers heavysleet heavysleetshowers heavysnow heavysnowshowers lightrain lightrainshowers lightsleet lightsleetshowers lightsnow lightsnowshowers partlycloudy rain rainshowers sleet sleetshowers snow snowshowers'.split(' ');
+    const codigos =
+      'clearsky cloudy fair fog heavyrain heavyrainshowers heavysleet heavysleetshowers heavysnow heavysnowshowers lightrain lightrainshowers lightsleet lightsleetshowers lightsnow lightsnowshowers partlycloudy rain rainshowers sleet sleetshowers snow snowshowers'.split(
+        ' ',
+      );
     expect(new Set(codigos.map(descricaoDoSimbolo)).size).toBe(23);
     expect(codigos.filter((c) => descricaoDoSimbolo(c) === '')).toEqual([]);
   });
@@ -231,9 +280,14 @@ describe('symbols', () => {
 });
 
 describe('the read', () => {
-  function contexto(json: (url: string, o: { validadeSeg: number }) => Promise<unknown>, cidade: unknown = { nome: 'Rio', latitude: -22.90686, longitude: -43.1729 }) {
+  function contexto(
+    json: (url: string, o: { validadeSeg: number }) => Promise<unknown>,
+    cidade: unknown = { nome: 'Rio', latitude: -22.90686, longitude: -43.1729 },
+  ) {
     const log = vi.fn();
-    const ctx = { config: { cidade }, opcoes: {}, json: vi.fn(json), log } as unknown as ContextoBusca & { json: ReturnType<typeof vi.fn> };
+    const ctx = { config: { cidade }, opcoes: {}, json: vi.fn(json), log } as unknown as ContextoBusca & {
+      json: ReturnType<typeof vi.fn>;
+    };
     return { ctx, log };
   }
   const agora = () => Date.parse('2026-03-10T12:10:00Z');
@@ -251,7 +305,10 @@ describe('the read', () => {
       return previsao(passo('2026-03-10T12:00:00Z', 18));
     });
     await expect(buscarClima(ctx, agora, 'UTC')).resolves.toMatchObject({ temperatura: 18 });
-    expect(ctx.json.mock.calls.map((c) => c[0])).toEqual([`${base}/complete?lat=-22.9069&lon=-43.1729`, `${base}/compact?lat=-22.9069&lon=-43.1729`]);
+    expect(ctx.json.mock.calls.map((c) => c[0])).toEqual([
+      `${base}/complete?lat=-22.9069&lon=-43.1729`,
+      `${base}/compact?lat=-22.9069&lon=-43.1729`,
+    ]);
     expect(log).toHaveBeenCalledWith('info', 'previsão completa indisponível (consulta); lendo a compacta');
   });
 

@@ -72,7 +72,11 @@ describe('arquivos recentes', () => {
 
   it('panel opens an item by name and closes without waiting; a refusal shows nothing', async () => {
     const m = await montarCom(
-      { recentes: () => lista, abrir_recente: () => Promise.reject(new Error('não está mais nos recentes')), fechar_painel: () => null },
+      {
+        recentes: () => lista,
+        abrir_recente: () => Promise.reject(new Error('não está mais nos recentes')),
+        fechar_painel: () => null,
+      },
       h(definicao('recentes').Painel!, props),
     );
     const botoes = [...m.el.querySelectorAll('button')];
@@ -89,9 +93,14 @@ describe('arquivos recentes', () => {
 
   it('menu opens the newest item, disabled until the list has one', async () => {
     const vazia = await montarCom({ recentes: () => [] }, h(Menu, { id: 'recentes' }));
-    expect(itens.map((i) => [i.id, i.texto, i.desabilitado])).toEqual([['abrir-recente', 'Abrir arquivo mais recente', true]]);
+    expect(itens.map((i) => [i.id, i.texto, i.desabilitado])).toEqual([
+      ['abrir-recente', 'Abrir arquivo mais recente', true],
+    ]);
     vazia.desmontar();
-    const m = await montarCom({ recentes: () => lista, abrir_recente: () => null, fechar_painel: () => null }, h(Menu, { id: 'recentes' }));
+    const m = await montarCom(
+      { recentes: () => lista, abrir_recente: () => null, fechar_painel: () => null },
+      h(Menu, { id: 'recentes' }),
+    );
     expect(itens[0].desabilitado).toBe(false);
     await act(async () => void itens[0].agir!());
     expect(m.ponte.chamadasDe('abrir_recente')).toEqual([{ nome: 'Relatório.odt' }]);
@@ -113,7 +122,10 @@ describe('câmera', () => {
   it('switches at once, takes the reply, and goes back when the write is refused', async () => {
     let permitida = false;
     const p = pendente(() => permitida);
-    const m = await montarCom({ camera: p.tratador((a) => typeof a.liberar === 'boolean') }, h(definicao('camera').Compacto, props));
+    const m = await montarCom(
+      { camera: p.tratador((a) => typeof a.liberar === 'boolean') },
+      h(definicao('camera').Compacto, props),
+    );
     const b = () => m.el.querySelector('button')!;
     expect([b().getAttribute('aria-pressed'), b().getAttribute('aria-label'), texto(b())]).toEqual([
       'false',
@@ -130,7 +142,10 @@ describe('câmera', () => {
     m.desmontar();
 
     const recusa = await montarCom(
-      { camera: (a) => (a.liberar === undefined ? true : Promise.reject(new Error('O Windows não deixou mudar a câmera.'))) },
+      {
+        camera: (a) =>
+          a.liberar === undefined ? true : Promise.reject(new Error('O Windows não deixou mudar a câmera.')),
+      },
       h(definicao('camera').Compacto, props),
     );
     await clicar(recusa.el.querySelector('button'));
@@ -204,7 +219,9 @@ describe('ícones da área de trabalho', () => {
     expect(m.el.innerHTML).toBe('');
     m.desmontar();
     const menu = await montarCom({ icones_area: () => null }, h(Menu, { id: 'icones-area' }));
-    expect(itens.map((i) => [i.id, i.texto, i.desabilitado])).toEqual([['alternar-icones', 'Mostrar ícones da área de trabalho', true]]);
+    expect(itens.map((i) => [i.id, i.texto, i.desabilitado])).toEqual([
+      ['alternar-icones', 'Mostrar ícones da área de trabalho', true],
+    ]);
     menu.desmontar();
   });
 
@@ -218,7 +235,10 @@ describe('ícones da área de trabalho', () => {
       h(definicao('icones-area').Compacto, props),
     );
     const b = () => m.el.querySelector('button')!;
-    expect([b().getAttribute('aria-pressed'), b().getAttribute('aria-label')]).toEqual(['true', 'Esconder ícones da área de trabalho']);
+    expect([b().getAttribute('aria-pressed'), b().getAttribute('aria-label')]).toEqual([
+      'true',
+      'Esconder ícones da área de trabalho',
+    ]);
     await clicar(b());
     expect(m.ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'icones' }]);
     expect(b().getAttribute('aria-pressed')).toBe('false');

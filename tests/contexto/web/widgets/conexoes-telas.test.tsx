@@ -20,7 +20,11 @@ function Menu({ id }: { id: string }) {
   return null;
 }
 
-const wifiSemInternet: Conexoes = { wifi: true, bluetooth: false, rede: { tipo: 'wifi', nome: 'Casa', sinal: 3, internet: false } };
+const wifiSemInternet: Conexoes = {
+  wifi: true,
+  bluetooth: false,
+  rede: { tipo: 'wifi', nome: 'Casa', sinal: 3, internet: false },
+};
 const cabo: Conexoes = { wifi: null, bluetooth: null, rede: { tipo: 'cabo', nome: '', sinal: null, internet: true } };
 const semRadios: Conexoes = { wifi: null, bluetooth: null, rede: null };
 
@@ -29,7 +33,12 @@ describe('connection name and icon', () => {
     ['no network', semRadios, { chave: 'conexoes.semRede' }, 'globo'],
     ['wired without a name', cabo, { chave: 'conexoes.cabo' }, 'globo'],
     ['wi-fi with its name', wifiSemInternet, { nome: 'Casa' }, 'wifi'],
-    ['mobile without a name', { wifi: false, bluetooth: null, rede: { tipo: 'outra', nome: '', sinal: null, internet: true } }, { chave: 'conexoes.conectado' }, 'wifiDesligado'],
+    [
+      'mobile without a name',
+      { wifi: false, bluetooth: null, rede: { tipo: 'outra', nome: '', sinal: null, internet: true } },
+      { chave: 'conexoes.conectado' },
+      'wifiDesligado',
+    ],
     ['wi-fi on, offline', { wifi: true, bluetooth: null, rede: null }, { chave: 'conexoes.semRede' }, 'globo'],
   ] as const)('%s', (_n, c, nome, icone) => {
     expect(nomeConexao(c as Conexoes)).toEqual(nome);
@@ -73,13 +82,18 @@ describe('connection widgets', () => {
 
   it('a refused switch shows the radio error and reads the state again', async () => {
     const m = await montarCom(
-      { conexoes: () => wifiSemInternet, conexoes_definir: () => Promise.reject('O Windows não deixou mudar o rádio.') },
+      {
+        conexoes: () => wifiSemInternet,
+        conexoes_definir: () => Promise.reject('O Windows não deixou mudar o rádio.'),
+      },
       tile('conexoes'),
     );
     const antes = m.ponte.chamadasDe('conexoes').length;
     await clicar(m.el.querySelectorAll('[role="switch"]')[1]);
     expect(texto(m.el.querySelector('.conexoes-erro'))).toBe('O Windows não conseguiu alterar o rádio.');
-    expect(m.el.querySelector('[role="switch"]')!.getAttribute('title')).toBe('O Windows não conseguiu alterar o rádio.');
+    expect(m.el.querySelector('[role="switch"]')!.getAttribute('title')).toBe(
+      'O Windows não conseguiu alterar o rádio.',
+    );
     expect(m.ponte.chamadasDe('conexoes').length).toBe(antes + 1);
     m.desmontar();
   });
@@ -124,7 +138,10 @@ describe('connection widgets', () => {
   it('airplane tile: optimistic toggle, put back on refusal, unavailable without radios', async () => {
     let recusar = false;
     const m = await montarCom(
-      { modo_aviao: (a) => (a.ligar == null ? false : recusar ? Promise.reject('O Windows não deixou mudar os rádios.') : a.ligar) },
+      {
+        modo_aviao: (a) =>
+          a.ligar == null ? false : recusar ? Promise.reject('O Windows não deixou mudar os rádios.') : a.ligar,
+      },
       tile('modo-aviao'),
     );
     const b = () => m.el.querySelector('.interruptor-ladrilho')!;
@@ -134,11 +151,16 @@ describe('connection widgets', () => {
     recusar = true;
     await clicar(b());
     expect(b().getAttribute('aria-pressed')).toBe('true');
-    expect(m.ponte.chamadasDe('modo_aviao').filter((a) => a.ligar != null)).toEqual([{ ligar: true }, { ligar: false }]);
+    expect(m.ponte.chamadasDe('modo_aviao').filter((a) => a.ligar != null)).toEqual([
+      { ligar: true },
+      { ligar: false },
+    ]);
     m.desmontar();
 
     const s = await montarCom({ modo_aviao: () => null }, tile('modo-aviao'));
-    expect(s.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Este PC não tem Wi-Fi nem Bluetooth.');
+    expect(s.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe(
+      'Este PC não tem Wi-Fi nem Bluetooth.',
+    );
     s.desmontar();
   });
 

@@ -15,7 +15,10 @@ function texto(el: Node | null | undefined): string {
     else n.childNodes.forEach(andar);
   };
   if (el) andar(el);
-  return partes.join(' ').replace(/[\s\u00a0]+/g, ' ').trim();
+  return partes
+    .join(' ')
+    .replace(/[\s\u00a0]+/g, ' ')
+    .trim();
 }
 
 const AGORA = Date.parse('2026-12-14T15:00:00Z');
@@ -29,7 +32,11 @@ const abertos: Montado[] = [];
 async function vista(id: string, parte: 'Compacto' | 'Painel', l: Leitura, config = {} as Configuracao, comandos = {}) {
   const w = definicao(id);
   const opcoes = { ...w.opcoesPadrao, ...((config.opcoesWidgets?.[id] as object) ?? {}) };
-  const m = await montar(h(w[parte]!, { leitura: l, opcoes, config }), config, { segredo_existe: () => true, widget_log: () => null, ...comandos });
+  const m = await montar(h(w[parte]!, { leitura: l, opcoes, config }), config, {
+    segredo_existe: () => true,
+    widget_log: () => null,
+    ...comandos,
+  });
   abertos.push(m);
   await assentar();
   return m;
@@ -59,8 +66,20 @@ afterEach(() => {
 describe('sign-in widgets: tiles', () => {
   it.each([
     ['not connected', 'gmail', leitura({ conectada: false }), '.conectar-ladrilho', 'Gmail Conectar'],
-    ['no property yet', 'search-console', leitura(null, { erro: 'propriedade não informada' }), '.conectar-ladrilho', 'Search Console Conectar'],
-    ['expired account', 'outlook', leitura({ conectada: true, naoLidos: 3 }, { erro: 'a conexão com a conta expirou' }), '.conta-em-aviso', null],
+    [
+      'no property yet',
+      'search-console',
+      leitura(null, { erro: 'propriedade não informada' }),
+      '.conectar-ladrilho',
+      'Search Console Conectar',
+    ],
+    [
+      'expired account',
+      'outlook',
+      leitura({ conectada: true, naoLidos: 3 }, { erro: 'a conexão com a conta expirou' }),
+      '.conta-em-aviso',
+      null,
+    ],
     ['before the first read', 'x', leitura(null), '.ladrilho', 'X —'],
   ])('%s: %s', async (_caso, id, l, classe, esperado) => {
     const m = await vista(id, 'Compacto', l);
@@ -82,7 +101,11 @@ describe('sign-in widgets: tiles', () => {
     idioma('en', 'en-US');
     const g = await vista('gmail', 'Compacto', leitura({ conectada: true, naoLidos: 2 }));
     expect(texto($(g.el, '.ladrilho-valor'))).toBe('2 unread');
-    const x = await vista('x', 'Compacto', leitura({ conectada: true, usuario: 'velunor', seguidores: 15200, seguindo: 3, posts: 9 }));
+    const x = await vista(
+      'x',
+      'Compacto',
+      leitura({ conectada: true, usuario: 'velunor', seguidores: 15200, seguindo: 3, posts: 9 }),
+    );
     expect(texto($(x.el, '.ladrilho-valor'))).toBe('15.2K followers');
     const p = await vista('gmail', 'Painel', leitura({ conectada: true, naoLidos: 1 }));
     expect(texto($(p.el, '.oauth-numero'))).toBe('1 unread in your inbox');
@@ -90,9 +113,20 @@ describe('sign-in widgets: tiles', () => {
   });
 
   it('X followers compact; Search Console clicks with their chart', async () => {
-    const x = await vista('x', 'Compacto', leitura({ conectada: true, usuario: 'velunor', seguidores: 15200, seguindo: 3, posts: 9 }));
-    expect([texto($(x.el, '.ladrilho-rotulo')), texto($(x.el, '.ladrilho-valor'))]).toEqual(['@velunor', '15,2 mil seguidores']);
-    const sc = await vista('search-console', 'Compacto', leitura({ conectada: true, cliques: 482, impressoes: 12400, serie: [1, 4, 2] }));
+    const x = await vista(
+      'x',
+      'Compacto',
+      leitura({ conectada: true, usuario: 'velunor', seguidores: 15200, seguindo: 3, posts: 9 }),
+    );
+    expect([texto($(x.el, '.ladrilho-rotulo')), texto($(x.el, '.ladrilho-valor'))]).toEqual([
+      '@velunor',
+      '15,2 mil seguidores',
+    ]);
+    const sc = await vista(
+      'search-console',
+      'Compacto',
+      leitura({ conectada: true, cliques: 482, impressoes: 12400, serie: [1, 4, 2] }),
+    );
     expect(texto($(sc.el, '.ladrilho.receita'))).toBe('Cliques em 28 dias 482');
     expect($(sc.el, 'svg.mini-grafico')!.getAttribute('width')).toBe('44');
   });
@@ -118,7 +152,10 @@ describe('sign-in widgets: panels', () => {
   });
 
   it('connected: the figure, the service page and the disconnect footer', async () => {
-    const m = await vista('gmail', 'Painel', leitura({ conectada: true, naoLidos: 1 }), {} as Configuracao, { abrir_pagina: () => null, fechar_painel: () => null });
+    const m = await vista('gmail', 'Painel', leitura({ conectada: true, naoLidos: 1 }), {} as Configuracao, {
+      abrir_pagina: () => null,
+      fechar_painel: () => null,
+    });
     expect(texto($(m.el, '.oauth-titulo'))).toBe('Gmail');
     expect(texto($(m.el, '.oauth-numero'))).toBe('1 não lido na caixa de entrada');
     expect($(m.el, '.oauth-rodape')).not.toBeNull();
@@ -164,7 +201,11 @@ describe('Mercado Livre and Mercado Pago', () => {
     const ml = await vista('mercado-livre', 'Compacto', leitura(vendas));
     expect(texto($(ml.el, '.ladrilho-valor'))).toBe('200+ · R$ 1.234,50');
     expect($(ml.el, '.ladrilho')!.getAttribute('title')).toBe('Vendas de hoje no Mercado Livre');
-    const mp = await vista('mercado-pago', 'Compacto', leitura({ conectada: true, total: 50, liquido: 48, quantidade: 2, parcial: false, ultimos: [] }));
+    const mp = await vista(
+      'mercado-pago',
+      'Compacto',
+      leitura({ conectada: true, total: 50, liquido: 48, quantidade: 2, parcial: false, ultimos: [] }),
+    );
     expect(texto($(mp.el, '.ladrilho-valor'))).toBe('R$ 50,00');
     const semConta = await vista('mercado-pago', 'Compacto', leitura({ conectada: false }));
     expect($(semConta.el, '.conectar-ladrilho')).not.toBeNull();
@@ -178,7 +219,9 @@ describe('Mercado Livre and Mercado Pago', () => {
   });
 
   it('a sign-in from the panel keeps the seller id, so the widget counts as connected', async () => {
-    const m = await vista('mercado-livre', 'Painel', leitura({ conectada: false }), {} as Configuracao, { oauth_conectar: () => '98765' });
+    const m = await vista('mercado-livre', 'Painel', leitura({ conectada: false }), {} as Configuracao, {
+      oauth_conectar: () => '98765',
+    });
     expect($(m.el, 'form.conectar')).not.toBeNull();
     await act(async () => {
       $(m.el, 'form')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
@@ -189,21 +232,38 @@ describe('Mercado Livre and Mercado Pago', () => {
   });
 
   it('Mercado Pago panel names the method and the net amount', async () => {
-    const m = await vista('mercado-pago', 'Painel', leitura({
-      conectada: true,
-      total: 60,
-      liquido: 57,
-      quantidade: 1,
-      parcial: false,
-      ultimos: [{ id: 1, valor: 60, liquido: 57, metodo: 'pix', quando: Date.parse('2026-12-14T12:05:00Z'), descricao: 'Curso' }],
-    }));
+    const m = await vista(
+      'mercado-pago',
+      'Painel',
+      leitura({
+        conectada: true,
+        total: 60,
+        liquido: 57,
+        quantidade: 1,
+        parcial: false,
+        ultimos: [
+          {
+            id: 1,
+            valor: 60,
+            liquido: 57,
+            metodo: 'pix',
+            quando: Date.parse('2026-12-14T12:05:00Z'),
+            descricao: 'Curso',
+          },
+        ],
+      }),
+    );
     const linhas = [...m.el.querySelectorAll('.painel-linha')].map(texto);
-    expect(linhas).toEqual(['Recebido hoje no Mercado Pago 1 pagamento · líquido R$ 57,00 R$ 60,00', 'Pix · 09:05 Curso R$ 60,00']);
+    expect(linhas).toEqual([
+      'Recebido hoje no Mercado Pago 1 pagamento · líquido R$ 57,00 R$ 60,00',
+      'Pix · 09:05 Curso R$ 60,00',
+    ]);
   });
 });
 
 describe('example figures of the connect forms', () => {
-  const conta = (id: string, usuario?: string) => ({ opcoesWidgets: usuario ? { [id]: { usuario } } : {} }) as unknown as Configuracao;
+  const conta = (id: string, usuario?: string) =>
+    ({ opcoesWidgets: usuario ? { [id]: { usuario } } : {} }) as unknown as Configuracao;
   it.each([
     ['gmail', conta('gmail'), 'Exemplo não lidos na caixa de entrada 8'],
     ['mercado-pago', conta('mercado-pago'), 'Exemplo Recebido hoje R$ 640 Pagamentos aprovados 8'],
@@ -221,10 +281,19 @@ describe('example figures of the connect forms', () => {
 describe('YouTube and Instagram', () => {
   it('YouTube: connect tile without a key; with one, a hidden subscriber count shows a dash', async () => {
     expect(definicao('youtube-inscritos').marcaMenu).toBe('youtube');
-    const semChave = await vista('youtube-inscritos', 'Compacto', leitura(null), {} as Configuracao, { segredo_existe: () => false });
+    const semChave = await vista('youtube-inscritos', 'Compacto', leitura(null), {} as Configuracao, {
+      segredo_existe: () => false,
+    });
     expect($(semChave.el, '.conectar-ladrilho')).not.toBeNull();
     const config = { opcoesWidgets: { youtube: { canal: '@velunor' } } } as unknown as Configuracao;
-    const canal = { items: [{ snippet: { title: 'Velunor' }, statistics: { hiddenSubscriberCount: true, viewCount: '10', videoCount: '2' } }] };
+    const canal = {
+      items: [
+        {
+          snippet: { title: 'Velunor' },
+          statistics: { hiddenSubscriberCount: true, viewCount: '10', videoCount: '2' },
+        },
+      ],
+    };
     const m = await vista('youtube-inscritos', 'Compacto', leitura(null), config, {
       widget_http: () => ({ corpo: JSON.stringify(canal), obtidoEm: AGORA / 1000, antigo: false, erro: null }),
     });
@@ -235,9 +304,27 @@ describe('YouTube and Instagram', () => {
 
   it.each([
     ['no name', {}, leitura(null), '.conectar-ladrilho', 'Instagram Definir perfil'],
-    ['a read failure', { usuario: 'velunor' }, leitura(null, { erro: 'perfil não encontrado' }), '.conta-em-aviso', null],
-    ['many followers', { usuario: '@velunor' }, leitura({ usuario: 'velunor', seguidores: '1,234', posts: '36' }), '.ladrilho', '@velunor 1,234 seguidores'],
-    ['one follower', { usuario: 'velunor' }, leitura({ usuario: 'velunor', seguidores: '1', posts: '' }), '.ladrilho', '@velunor 1 seguidor'],
+    [
+      'a read failure',
+      { usuario: 'velunor' },
+      leitura(null, { erro: 'perfil não encontrado' }),
+      '.conta-em-aviso',
+      null,
+    ],
+    [
+      'many followers',
+      { usuario: '@velunor' },
+      leitura({ usuario: 'velunor', seguidores: '1,234', posts: '36' }),
+      '.ladrilho',
+      '@velunor 1,234 seguidores',
+    ],
+    [
+      'one follower',
+      { usuario: 'velunor' },
+      leitura({ usuario: 'velunor', seguidores: '1', posts: '' }),
+      '.ladrilho',
+      '@velunor 1 seguidor',
+    ],
   ])('Instagram tile with %s', async (_caso, opcoes, l, classe, esperado) => {
     const config = { opcoesWidgets: { instagram: opcoes } } as unknown as Configuracao;
     const m = await vista('instagram', 'Compacto', l, config);

@@ -12,15 +12,33 @@ function texto(el: Node | null | undefined): string {
     else if (n.nodeName.toLowerCase() !== 'title') n.childNodes.forEach(andar);
   };
   if (el) andar(el);
-  return partes.join(' ').replace(/[\s\u00a0]+/g, ' ').trim();
+  return partes
+    .join(' ')
+    .replace(/[\s\u00a0]+/g, ' ')
+    .trim();
 }
 
 const AGORA = new Date(2026, 11, 14, 15, 30).getTime();
 const servida = (v: unknown) => ({ corpo: JSON.stringify(v), obtidoEm: AGORA / 1000, antigo: false, erro: null });
-const grafo = { data: { viewer: { contributionsCollection: { contributionCalendar: { totalContributions: 1, weeks: [{ contributionDays: [{ date: '2026-12-14', contributionCount: 1 }] }] } } } } };
+const grafo = {
+  data: {
+    viewer: {
+      contributionsCollection: {
+        contributionCalendar: {
+          totalContributions: 1,
+          weeks: [{ contributionDays: [{ date: '2026-12-14', contributionCount: 1 }] }],
+        },
+      },
+    },
+  },
+};
 const busca = (n: number) => ({
   total_count: n,
-  items: Array.from({ length: n }, (_, i) => ({ title: `PR ${i}`, html_url: `https://github.com/acme/site/pull/${i}`, repository_url: 'https://api.github.com/repos/acme/site' })),
+  items: Array.from({ length: n }, (_, i) => ({
+    title: `PR ${i}`,
+    html_url: `https://github.com/acme/site/pull/${i}`,
+    repository_url: 'https://api.github.com/repos/acme/site',
+  })),
 });
 const aviso = { subject: { title: 'Falha no CI', type: 'CheckSuite' }, repository: { full_name: 'acme/site' } };
 
@@ -39,17 +57,35 @@ function backEnd(regras: Record<string, unknown>, chaves: string[]) {
   };
 }
 
-const leituraVazia: Leitura = { dados: null, erro: null, atualizadoEm: null, antigo: false, carregando: false, tentarDeNovo: () => {} };
+const leituraVazia: Leitura = {
+  dados: null,
+  erro: null,
+  atualizadoEm: null,
+  antigo: false,
+  carregando: false,
+  tentarDeNovo: () => {},
+};
 
-async function vista(id: string, parte: 'Compacto' | 'Painel', comandos: object, leitura = leituraVazia, opcoes: Record<string, unknown> = {}) {
+async function vista(
+  id: string,
+  parte: 'Compacto' | 'Painel',
+  comandos: object,
+  leitura = leituraVazia,
+  opcoes: Record<string, unknown> = {},
+) {
   const config = { opcoesWidgets: { [id]: opcoes } };
-  const m = await montar(h(definicao(id)[parte]!, { leitura, opcoes, config: config as never }), config as never, comandos as never);
+  const m = await montar(
+    h(definicao(id)[parte]!, { leitura, opcoes, config: config as never }),
+    config as never,
+    comandos as never,
+  );
   await assentar();
   return m;
 }
 
 const $ = (el: Element, s: string) => el.querySelector(s);
-const github = (avisos: unknown[], revisoes = 0) => backEnd({ '/notifications': avisos, '/search/issues': busca(revisoes), '/graphql': grafo }, ['github']);
+const github = (avisos: unknown[], revisoes = 0) =>
+  backEnd({ '/notifications': avisos, '/search/issues': busca(revisoes), '/graphql': grafo }, ['github']);
 
 beforeEach(() => {
   vi.useFakeTimers({ now: AGORA, toFake: ['Date', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
@@ -70,7 +106,10 @@ describe('GitHub widgets', () => {
   });
 
   it('a token without the notification scope shows the key prompt; no key shows the connect tile', async () => {
-    const recusado = backEnd({ '/notifications': 'o servidor respondeu 401', '/search/issues': busca(0), '/graphql': grafo }, ['github']);
+    const recusado = backEnd(
+      { '/notifications': 'o servidor respondeu 401', '/search/issues': busca(0), '/graphql': grafo },
+      ['github'],
+    );
     const m = await vista('github-avisos', 'Compacto', recusado);
     expect(texto(m.el)).toBe('GitHub: avisos Chave recusada');
     m.desmontar();
@@ -88,7 +127,11 @@ describe('GitHub widgets', () => {
     expect(botoes.map((b) => texto(b))).toEqual(['PR 0 acme/site', 'PR 1 acme/site']);
     await act(async () => (botoes[1] as HTMLButtonElement).click());
     await assentar();
-    expect(m.ponte.chamadas.filter((c) => c.comando === 'abrir_pagina' || c.comando === 'fechar_painel').map((c) => c.comando)).toEqual(['abrir_pagina', 'fechar_painel']);
+    expect(
+      m.ponte.chamadas
+        .filter((c) => c.comando === 'abrir_pagina' || c.comando === 'fechar_painel')
+        .map((c) => c.comando),
+    ).toEqual(['abrir_pagina', 'fechar_painel']);
     expect(m.ponte.chamadasDe('abrir_pagina')).toEqual([{ url: 'https://github.com/acme/site/pull/1' }]);
     m.desmontar();
   });
@@ -105,18 +148,42 @@ describe('GitHub widgets', () => {
 
 describe('other developer widgets', () => {
   it('Linear: the first issue and the count; an empty list is all done', async () => {
-    const tarefas = { data: { viewer: { assignedIssues: { nodes: [{ identifier: 'ENG-12', title: 'Menu', url: 'https://linear.app/a/issue/ENG-12', state: { name: 'Todo' } }] } } } };
+    const tarefas = {
+      data: {
+        viewer: {
+          assignedIssues: {
+            nodes: [
+              {
+                identifier: 'ENG-12',
+                title: 'Menu',
+                url: 'https://linear.app/a/issue/ENG-12',
+                state: { name: 'Todo' },
+              },
+            ],
+          },
+        },
+      },
+    };
     const m = await vista('linear-tarefas', 'Compacto', backEnd({ 'api.linear.app': tarefas }, ['linear']));
     expect(texto(m.el)).toBe('1 aberta ENG-12 Menu');
     m.desmontar();
-    const vazio = await vista('linear-tarefas', 'Compacto', backEnd({ 'api.linear.app': { data: { viewer: { assignedIssues: { nodes: [] } } } } }, ['linear']));
+    const vazio = await vista(
+      'linear-tarefas',
+      'Compacto',
+      backEnd({ 'api.linear.app': { data: { viewer: { assignedIssues: { nodes: [] } } } } }, ['linear']),
+    );
     expect(texto(vazio.el)).toBe('0 abertas Tudo feito');
     vazio.desmontar();
   });
 
   it('Resend: problems before deliveries on the label', async () => {
     const hoje = new Date(AGORA - 3_600_000).toISOString();
-    const emails = { data: [{ subject: 'a', to: ['x@y.z'], last_event: 'bounced', created_at: hoje }, { subject: 'b', to: ['x@y.z'], last_event: 'delivered', created_at: hoje }] };
+    const emails = {
+      data: [
+        { subject: 'a', to: ['x@y.z'], last_event: 'bounced', created_at: hoje },
+        { subject: 'b', to: ['x@y.z'], last_event: 'delivered', created_at: hoje },
+      ],
+    };
     const m = await vista('resend-envios', 'Compacto', backEnd({ 'api.resend.com': emails }, ['resend']));
     expect(texto(m.el)).toBe('1 com problema 2 hoje');
     m.desmontar();
@@ -135,13 +202,22 @@ describe('other developer widgets', () => {
     expect($(m.el, '.ladrilho')!.classList.contains('alerta')).toBe(true);
     m.desmontar();
     const p = await vista('supabase-projetos', 'Painel', backEnd({ 'api.supabase.com': projetos }, ['supabase']));
-    expect([...p.el.querySelectorAll('.dev-evento')].map((e) => `${e.textContent}:${e.classList.contains('alerta')}`)).toEqual(['active healthy:false', 'coming up:true']);
+    expect(
+      [...p.el.querySelectorAll('.dev-evento')].map((e) => `${e.textContent}:${e.classList.contains('alerta')}`),
+    ).toEqual(['active healthy:false', 'coming up:true']);
     p.desmontar();
   });
 
   it('DeepSeek: the balance in its currency, marked when the account is unavailable', async () => {
     idioma('en', 'en-US');
-    const m = await vista('deepseek-saldo', 'Compacto', backEnd({ 'api.deepseek.com': { is_available: false, balance_infos: [{ currency: 'USD', total_balance: '12.50' }] } }, ['deepseek']));
+    const m = await vista(
+      'deepseek-saldo',
+      'Compacto',
+      backEnd(
+        { 'api.deepseek.com': { is_available: false, balance_infos: [{ currency: 'USD', total_balance: '12.50' }] } },
+        ['deepseek'],
+      ),
+    );
     expect(texto(m.el)).toBe('DeepSeek $12.50');
     expect($(m.el, '.ladrilho')!.classList.contains('alerta')).toBe(true);
     m.desmontar();
@@ -154,7 +230,12 @@ describe('LeetCode', () => {
   it.each([
     ['no name: the profile prompt', {}, leituraVazia, 'LeetCode Definir perfil'],
     ['a name, nothing read yet', { usuario: 'ana' }, leituraVazia, 'LeetCode —'],
-    ['a name and its counts', { usuario: 'ana' }, lida({ dados: { usuario: 'ana', total: 74, facil: 48, medio: 26, dificil: 0 } }), 'ana 74 resolvidos'],
+    [
+      'a name and its counts',
+      { usuario: 'ana' },
+      lida({ dados: { usuario: 'ana', total: 74, facil: 48, medio: 26, dificil: 0 } }),
+      'ana 74 resolvidos',
+    ],
   ])('%s', async (_, opcoes, leitura, esperado) => {
     const m = await vista('leetcode', 'Compacto', {}, leitura, opcoes);
     expect(texto(m.el)).toBe(esperado);

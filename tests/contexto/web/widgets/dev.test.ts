@@ -20,14 +20,28 @@ const grafo = {
       contributionsCollection: {
         contributionCalendar: {
           totalContributions: 9,
-          weeks: [{ contributionDays: [{ date: '2026-12-06', contributionCount: 2 }] }, { contributionDays: [{ date: '2026-12-13', contributionCount: 7 }] }],
+          weeks: [
+            { contributionDays: [{ date: '2026-12-06', contributionCount: 2 }] },
+            { contributionDays: [{ date: '2026-12-13', contributionCount: 7 }] },
+          ],
         },
       },
     },
   },
 };
-const notificacoes = [{ subject: { title: 'Falha no CI', type: 'CheckSuite' }, repository: { full_name: 'acme/site' } }];
-const busca = { total_count: 1, items: [{ title: 'Novo menu', html_url: 'https://github.com/acme/site/pull/7', repository_url: 'https://api.github.com/repos/acme/site' }] };
+const notificacoes = [
+  { subject: { title: 'Falha no CI', type: 'CheckSuite' }, repository: { full_name: 'acme/site' } },
+];
+const busca = {
+  total_count: 1,
+  items: [
+    {
+      title: 'Novo menu',
+      html_url: 'https://github.com/acme/site/pull/7',
+      repository_url: 'https://api.github.com/repos/acme/site',
+    },
+  ],
+};
 
 /** Answers by address; a text answer stands for a refusal with that text. */
 function contexto(respostas: Record<string, unknown>, opcoes: Record<string, unknown> = {}) {
@@ -48,7 +62,10 @@ describe('GitHub', () => {
     const { ctx, pedidos } = contexto({ '/notifications': notificacoes, '/search/issues': busca, '/graphql': grafo });
     expect(await lerGithub(ctx)).toEqual({
       avisos: [{ titulo: 'Falha no CI', repo: 'acme/site', tipo: 'CheckSuite' }],
-      revisoes: { total: 1, itens: [{ titulo: 'Novo menu', url: 'https://github.com/acme/site/pull/7', repo: 'acme/site' }] },
+      revisoes: {
+        total: 1,
+        itens: [{ titulo: 'Novo menu', url: 'https://github.com/acme/site/pull/7', repo: 'acme/site' }],
+      },
       dias: [
         ['2026-12-06', 2],
         ['2026-12-13', 7],
@@ -59,10 +76,26 @@ describe('GitHub', () => {
   });
 
   it.each([
-    ['a token without the notification scope', { '/notifications': 'o servidor respondeu 401', '/search/issues': busca, '/graphql': grafo }, 'o servidor respondeu 401'],
-    ['a refused key wins over an earlier failure', { '/notifications': 'sem conexão', '/search/issues': 'o servidor respondeu 401', '/graphql': grafo }, 'o servidor respondeu 401'],
-    ['otherwise the first failure', { '/notifications': notificacoes, '/search/issues': 'o servidor respondeu 503', '/graphql': 'sem conexão' }, 'o servidor respondeu 503'],
-    ['no contribution calendar', { '/notifications': notificacoes, '/search/issues': busca, '/graphql': { data: { viewer: {} } } }, 'resposta inválida do servidor'],
+    [
+      'a token without the notification scope',
+      { '/notifications': 'o servidor respondeu 401', '/search/issues': busca, '/graphql': grafo },
+      'o servidor respondeu 401',
+    ],
+    [
+      'a refused key wins over an earlier failure',
+      { '/notifications': 'sem conexão', '/search/issues': 'o servidor respondeu 401', '/graphql': grafo },
+      'o servidor respondeu 401',
+    ],
+    [
+      'otherwise the first failure',
+      { '/notifications': notificacoes, '/search/issues': 'o servidor respondeu 503', '/graphql': 'sem conexão' },
+      'o servidor respondeu 503',
+    ],
+    [
+      'no contribution calendar',
+      { '/notifications': notificacoes, '/search/issues': busca, '/graphql': { data: { viewer: {} } } },
+      'resposta inválida do servidor',
+    ],
   ])('%s', async (_, respostas, erro) => {
     await expect(lerGithub(contexto(respostas).ctx)).rejects.toThrow(erro);
   });
@@ -89,8 +122,25 @@ describe('other services', () => {
   });
 
   it('Linear: the issues', () => {
-    const r = { data: { viewer: { assignedIssues: { nodes: [{ identifier: 'ENG-12', title: 'Menu', url: 'https://linear.app/x/issue/ENG-12', state: { name: 'Todo' } }] } } } };
-    expect(linear(r).tarefas).toEqual([{ id: 'ENG-12', titulo: 'Menu', url: 'https://linear.app/x/issue/ENG-12', estado: 'Todo' }]);
+    const r = {
+      data: {
+        viewer: {
+          assignedIssues: {
+            nodes: [
+              {
+                identifier: 'ENG-12',
+                title: 'Menu',
+                url: 'https://linear.app/x/issue/ENG-12',
+                state: { name: 'Todo' },
+              },
+            ],
+          },
+        },
+      },
+    };
+    expect(linear(r).tarefas).toEqual([
+      { id: 'ENG-12', titulo: 'Menu', url: 'https://linear.app/x/issue/ENG-12', estado: 'Todo' },
+    ]);
   });
 
   it('Resend: today counts from local midnight; the list holds the first 8 of any day', () => {
@@ -100,7 +150,12 @@ describe('other services', () => {
       { subject: 'a', to: ['x@y.z'], last_event: 'delivered', created_at: em(new Date(2026, 11, 14, 9)) },
       { subject: 'b', to: [], last_event: 'bounced', created_at: em(new Date(2026, 11, 14, 0, 0, 1)) },
       { subject: 'c', to: ['w@y.z'], last_event: 'opened', created_at: em(new Date(2026, 11, 13, 23, 59)) },
-      ...Array.from({ length: 7 }, () => ({ subject: 'velho', to: [], last_event: 'sent', created_at: em(new Date(2026, 11, 1)) })),
+      ...Array.from({ length: 7 }, () => ({
+        subject: 'velho',
+        to: [],
+        last_event: 'sent',
+        created_at: em(new Date(2026, 11, 1)),
+      })),
     ];
     const r = resend({ data: emails }, agora);
     expect([r.hoje, r.entregues, r.problemas]).toEqual([2, 1, 1]);
@@ -146,7 +201,10 @@ describe('LeetCode', () => {
       { difficulty: 'Easy', count: 48 },
       { difficulty: 'Medium', count: 26 },
     ];
-    const ok = contexto({ graphql: { data: { matchedUser: { username: 'ana', submitStatsGlobal: { acSubmissionNum: nums } } } } }, { usuario: ' ana ' });
+    const ok = contexto(
+      { graphql: { data: { matchedUser: { username: 'ana', submitStatsGlobal: { acSubmissionNum: nums } } } } },
+      { usuario: ' ana ' },
+    );
     expect(await lerLeetcode(ok.ctx)).toEqual({ usuario: 'ana', total: 74, facil: 48, medio: 26, dificil: 0 });
   });
 });

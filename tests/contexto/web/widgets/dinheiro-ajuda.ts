@@ -2,7 +2,9 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-export const gravadas = JSON.parse(readFileSync(join(process.cwd(), 'tests/servicos/respostas-dinheiro.json'), 'utf8')) as Record<string, unknown>;
+export const gravadas = JSON.parse(
+  readFileSync(join(process.cwd(), 'tests/servicos/respostas-dinheiro.json'), 'utf8'),
+) as Record<string, unknown>;
 
 export const BCB = 'https://api.bcb.gov.br/dados/serie/bcdata.sgs.';
 export const BINANCE = 'https://api.binance.com/api/v3';
@@ -31,4 +33,3 @@ export function servidor(respostas: Record<string, unknown>) {
     return { corpo: JSON.stringify(r), obtidoEm: Date.now() / 1000, antigo: false, erro: null };
   };
 }
-

@@ -20,7 +20,10 @@ function texto(el: Node | null | undefined): string {
     else n.childNodes.forEach(andar);
   };
   if (el) andar(el);
-  return partes.join(' ').replace(/[\s\u00a0]+/g, ' ').trim();
+  return partes
+    .join(' ')
+    .replace(/[\s\u00a0]+/g, ' ')
+    .trim();
 }
 const $ = (el: Element, s: string) => el.querySelector(s);
 
@@ -37,7 +40,10 @@ async function lido(id: string, opcoes: Record<string, unknown> = {}): Promise<u
 const abertos: Montado[] = [];
 async function vista(id: string, parte: 'Compacto' | 'Painel', l: Leitura, comandos = {}) {
   const w = definicao(id);
-  const m = await montar(h(w[parte]!, { leitura: l, opcoes: {}, config }), config, { widget_http: servidor(respostasGravadas()), ...comandos });
+  const m = await montar(h(w[parte]!, { leitura: l, opcoes: {}, config }), config, {
+    widget_http: servidor(respostasGravadas()),
+    ...comandos,
+  });
   abertos.push(m);
   return m;
 }
@@ -49,7 +55,9 @@ async function menu(id: string): Promise<ItemMenu[]> {
     itens = w.useAcoesMenu!(config, w);
     return null;
   }
-  abertos.push(await montar(h(Menu, null), config, { widget_http: servidor(respostasGravadas()), segredo_existe: () => false }));
+  abertos.push(
+    await montar(h(Menu, null), config, { widget_http: servidor(respostasGravadas()), segredo_existe: () => false }),
+  );
   await assentar();
   return itens;
 }
@@ -65,8 +73,20 @@ afterEach(() => {
 
 describe('currencies', () => {
   it.each([
-    ['pt-BR', 'US$ · 11/12/2026', 'Dólar: PTAX de venda de 11/12/2026', 'Últimos 20 dias úteis: -1,6%', 'Fonte: Banco Central do Brasil.'],
-    ['en', 'US$ · 12/11/2026', 'US dollar: PTAX selling rate of 12/11/2026', 'Last 20 business days: -1.6%', 'Source: Central Bank of Brazil.'],
+    [
+      'pt-BR',
+      'US$ · 11/12/2026',
+      'Dólar: PTAX de venda de 11/12/2026',
+      'Últimos 20 dias úteis: -1,6%',
+      'Fonte: Banco Central do Brasil.',
+    ],
+    [
+      'en',
+      'US$ · 12/11/2026',
+      'US dollar: PTAX selling rate of 12/11/2026',
+      'Last 20 business days: -1.6%',
+      'Source: Central Bank of Brazil.',
+    ],
   ] as const)('%s: tile and panel of the recorded dollar', async (lingua, rotulo, dica, dias, fonte) => {
     const d = await lido('dolar');
     idioma(lingua);
@@ -102,7 +122,9 @@ describe('currencies', () => {
     expect(texto($(tile.el, '.ladrilho-rotulo'))).toBe('£ · —');
     expect($(tile.el, '.ladrilho')!.getAttribute('title')).toBeNull();
     expect(texto((await vista('libra', 'Painel', leitura(null))).el)).toBe('Carregando…');
-    expect(texto((await vista('libra', 'Painel', leitura(null, { erro: 'sem conexão' }))).el)).toBe('Sem cotação no momento.');
+    expect(texto((await vista('libra', 'Painel', leitura(null, { erro: 'sem conexão' }))).el)).toBe(
+      'Sem cotação no momento.',
+    );
   });
 });
 
@@ -113,7 +135,11 @@ describe('rates', () => {
   ])('%s tile', async (id, rotulo, valor, dica) => {
     const m = await vista(id, 'Compacto', leitura(await lido(id)));
     const l = $(m.el, '.ladrilho.dn-taxa')!;
-    expect([texto($(l, '.ladrilho-rotulo')), texto($(l, '.ladrilho-valor')), l.getAttribute('title')]).toEqual([rotulo, valor, dica]);
+    expect([texto($(l, '.ladrilho-rotulo')), texto($(l, '.ladrilho-valor')), l.getAttribute('title')]).toEqual([
+      rotulo,
+      valor,
+      dica,
+    ]);
     expect(definicao(id).Painel).toBeUndefined();
   });
 });
@@ -164,7 +190,11 @@ describe('crypto', () => {
     const m = await vista('cripto', 'Painel', leitura(d));
     const atual = () => texto($(m.el, '.cr-atual .cr-titulo'));
     expect(atual()).toBe('BTC Bitcoin');
-    expect($(m.el, 'svg.cr-grafico')!.getAttribute('aria-label')!.replace(/\u00a0/g, ' ')).toBe('BTC nas últimas 24 h: de R$ 640.000 a R$ 654.950');
+    expect(
+      $(m.el, 'svg.cr-grafico')!
+        .getAttribute('aria-label')!
+        .replace(/\u00a0/g, ' '),
+    ).toBe('BTC nas últimas 24 h: de R$ 640.000 a R$ 654.950');
     expect(texto($(m.el, '.cr-faixa'))).toBe('Mín. 24 h R$ 640.100 Máx. 24 h R$ 660.000');
     const abas = [...m.el.querySelectorAll('.cr-abas button')];
     expect(abas.map(texto)).toEqual(['BTC +1,3% em 24 h', 'ETH -1,8% em 24 h']);
@@ -172,11 +202,14 @@ describe('crypto', () => {
     expect(atual()).toBe('ETH Ethereum');
     expect($(m.el, '.cr-grafico.vazio')).not.toBeNull();
 
-    const chip = (s: string) => [...m.el.querySelectorAll<HTMLInputElement>('.cr-chip input')].find((i) => texto(i.parentElement) === s)!;
+    const chip = (s: string) =>
+      [...m.el.querySelectorAll<HTMLInputElement>('.cr-chip input')].find((i) => texto(i.parentElement) === s)!;
     expect(chip('BTC').checked && !chip('BTC').disabled).toBe(true);
     await act(async () => chip('SOL').click());
     await assentar();
-    expect(m.ponte.chamadasDe('salvar_opcoes_widget')).toEqual([{ widget: 'cripto', mudancas: { moedas: ['BTC', 'ETH', 'SOL'] } }]);
+    expect(m.ponte.chamadasDe('salvar_opcoes_widget')).toEqual([
+      { widget: 'cripto', mudancas: { moedas: ['BTC', 'ETH', 'SOL'] } },
+    ]);
     await act(async () => chip('XRP').click());
     await assentar();
     expect(chip('ADA').disabled).toBe(true);
@@ -212,7 +245,13 @@ describe('menus copy the shown value, then refresh', () => {
 describe('stock widgets', () => {
   const b3 = {
     results: [
-      { symbol: 'PETR4', currency: 'BRL', regularMarketPrice: 38.12, regularMarketChangePercent: 0, historicalDataPrice: [{ close: 36 }, { close: 38.12 }] },
+      {
+        symbol: 'PETR4',
+        currency: 'BRL',
+        regularMarketPrice: 38.12,
+        regularMarketChangePercent: 0,
+        historicalDataPrice: [{ close: 36 }, { close: 38.12 }],
+      },
     ],
   };
   const comandos = (chave: boolean) => ({
@@ -243,7 +282,10 @@ describe('stock widgets', () => {
   it('B3 settings without a key: the typed tickers are checked without a key, then saved', async () => {
     const m = await vista('acoes-b3', 'Painel', leitura(null), {
       segredo_existe: () => false,
-      widget_http: servidor({ 'https://brapi.dev/api/quote/PETR4,VALE3,ITUB4?range=1mo&interval=1d': b3, 'https://brapi.dev/api/quote/VALE3?range=1mo&interval=1d': b3 }),
+      widget_http: servidor({
+        'https://brapi.dev/api/quote/PETR4,VALE3,ITUB4?range=1mo&interval=1d': b3,
+        'https://brapi.dev/api/quote/VALE3?range=1mo&interval=1d': b3,
+      }),
     });
     await assentar();
     await act(async () => ($(m.el, 'button.servico-ajustes') as HTMLButtonElement).click());
@@ -253,7 +295,11 @@ describe('stock widgets', () => {
     });
     await assentar();
     expect(m.ponte.chamadasDe('widget_http').filter((a) => a.validar)).toEqual([
-      expect.objectContaining({ widget: 'acoes', url: 'https://brapi.dev/api/quote/VALE3?range=1mo&interval=1d', segredo: null }),
+      expect.objectContaining({
+        widget: 'acoes',
+        url: 'https://brapi.dev/api/quote/VALE3?range=1mo&interval=1d',
+        segredo: null,
+      }),
     ]);
     expect(m.opcoesSalvas('acoes').at(-1)).toMatchObject({ lista: 'vale3' });
   });

@@ -15,7 +15,12 @@ import {
   type LeituraConversor,
 } from '../../../../web/src/widgets/dinheiro/logica';
 import { alternarMoeda, caminhosDoGrafico, moedasEscolhidas } from '../../../../web/src/widgets/dinheiro/logica-cripto';
-import { formatarPrecoAcao, lerAcoesB3, lerAcoesEua, listaDeAcoes } from '../../../../web/src/widgets/dinheiro/logica-acoes';
+import {
+  formatarPrecoAcao,
+  lerAcoesB3,
+  lerAcoesEua,
+  listaDeAcoes,
+} from '../../../../web/src/widgets/dinheiro/logica-acoes';
 import { opcoesCripto } from '../../../../web/src/widgets/dinheiro/opcoes';
 import { definicao, idioma } from './ajuda';
 import { gravadas, respostasGravadas, servidor, BCB, BINANCE } from './dinheiro-ajuda';
@@ -24,9 +29,12 @@ const config = {} as Configuracao;
 let ponte: PonteFalsa;
 function instalar(respostas: Record<string, unknown>) {
   reiniciarPonte();
-  ponte = instalarPonteFalsa({ comandos: { widget_http: servidor(respostas), widget_log: () => null, segredo_existe: () => true } });
+  ponte = instalarPonteFalsa({
+    comandos: { widget_http: servidor(respostas), widget_log: () => null, segredo_existe: () => true },
+  });
 }
-const ler = (id: string, opcoes: Record<string, unknown> = {}) => lerWidget(definicao(id), config, opcoes).then((l) => l.dados);
+const ler = (id: string, opcoes: Record<string, unknown> = {}) =>
+  lerWidget(definicao(id), config, opcoes).then((l) => l.dados);
 const pedidos = () => ponte.chamadasDe('widget_http').map((a) => [a.widget, a.url, a.validadeSeg, a.segredo]);
 
 beforeEach(() => idioma('pt-BR'));
@@ -51,9 +59,19 @@ describe('central bank reads', () => {
   });
 
   it('skips empty values and fails only when none is left', async () => {
-    instalar({ [`${BCB}1/dados/ultimos/20?formato=json`]: [{ data: '10/12/2026', valor: '5.1' }, { data: '11/12/2026', valor: '' }] });
+    instalar({
+      [`${BCB}1/dados/ultimos/20?formato=json`]: [
+        { data: '10/12/2026', valor: '5.1' },
+        { data: '11/12/2026', valor: '' },
+      ],
+    });
     expect(await ler('dolar')).toEqual({ valor: 5.1, data: '11/12/2026', historico: [5.1] });
-    instalar({ [`${BCB}1/dados/ultimos/20?formato=json`]: [{ data: '10/12/2026', valor: '' }, { data: '11/12/2026', valor: '' }] });
+    instalar({
+      [`${BCB}1/dados/ultimos/20?formato=json`]: [
+        { data: '10/12/2026', valor: '' },
+        { data: '11/12/2026', valor: '' },
+      ],
+    });
     await expect(ler('dolar')).rejects.toThrow('Sem cotação no momento.');
     instalar({ [`${BCB}432/dados/ultimos/1?formato=json`]: [] });
     await expect(ler('selic')).rejects.toThrow('Sem cotação no momento.');
@@ -87,7 +105,10 @@ describe('central bank reads', () => {
 describe('crypto read', () => {
   it('prices the chosen coins in their order, with the first coin’s hourly closes', async () => {
     instalar(respostasGravadas());
-    const d = (await ler('cripto', { moedas: ['BTC', 'ETH'] })) as { moedas: Record<string, unknown>[]; historico: number[] };
+    const d = (await ler('cripto', { moedas: ['BTC', 'ETH'] })) as {
+      moedas: Record<string, unknown>[];
+      historico: number[];
+    };
     expect(d.moedas.map((m) => [m.sigla, m.preco, m.variacao, m.maxima, m.minima])).toEqual([
       ['BTC', 655432.1, 1.254, 660000, 640100],
       ['ETH', 16802, -1.812, 17250, 16610],
@@ -106,8 +127,14 @@ describe('crypto read', () => {
 
   it.each([
     [['XYZ'], ['BTC']],
-    [['SOL', 'BTC'], ['SOL', 'BTC']],
-    [['BTC', 'ETH', 'SOL', 'XRP', 'ADA'], ['BTC', 'ETH', 'SOL', 'XRP']],
+    [
+      ['SOL', 'BTC'],
+      ['SOL', 'BTC'],
+    ],
+    [
+      ['BTC', 'ETH', 'SOL', 'XRP', 'ADA'],
+      ['BTC', 'ETH', 'SOL', 'XRP'],
+    ],
     ['BTC', ['BTC']],
   ])('coins %j are read as %j', (guardadas, lidas) => {
     expect(moedasEscolhidas(guardadas)).toEqual(lidas);
@@ -156,7 +183,9 @@ describe('stock reads', () => {
   }
 
   it('without a key reads the free tickers together and drops the others', async () => {
-    const d = await lerB3('petr4; vale3,,itub4  bbas3', false, { [`${BRAPI}PETR4,VALE3,ITUB4?range=1mo&interval=1d`]: gravadas.brapi });
+    const d = await lerB3('petr4; vale3,,itub4  bbas3', false, {
+      [`${BRAPI}PETR4,VALE3,ITUB4?range=1mo&interval=1d`]: gravadas.brapi,
+    });
     expect(pedidos()).toEqual([['acoes', `${BRAPI}PETR4,VALE3,ITUB4?range=1mo&interval=1d`, 900, null]]);
     expect(d).toEqual({
       acoes: [
@@ -178,7 +207,14 @@ describe('stock reads', () => {
 
   it.each([
     ['only paid tickers without a key', 'BBAS3', false, {}, 'chave necessária para esta cotação', 'brapi'],
-    ['no results', 'PETR4', false, { [`${BRAPI}PETR4?range=1mo&interval=1d`]: { results: [] } }, 'símbolo não encontrado', 'recurso'],
+    [
+      'no results',
+      'PETR4',
+      false,
+      { [`${BRAPI}PETR4?range=1mo&interval=1d`]: { results: [] } },
+      'símbolo não encontrado',
+      'recurso',
+    ],
   ])('%s', async (_caso, lista, chave, respostas, erro, tipo) => {
     const e = await lerB3(lista, chave, respostas).catch((x: unknown) => x);
     expect(String(e)).toContain(erro);
@@ -189,7 +225,8 @@ describe('stock reads', () => {
   it('US stocks: five tickers at most, all with the key; all zeros is an unknown symbol', async () => {
     const F = 'https://finnhub.io/api/v1/quote?symbol=';
     const respostas: Record<string, unknown> = {};
-    for (const s of ['AAPL', 'MSFT', 'NVDA', 'AMZN', 'META']) respostas[F + s] = s === 'AAPL' ? gravadas.finnhub : { c: 0, dp: null };
+    for (const s of ['AAPL', 'MSFT', 'NVDA', 'AMZN', 'META'])
+      respostas[F + s] = s === 'AAPL' ? gravadas.finnhub : { c: 0, dp: null };
     instalar(respostas);
     const w = { id: 'acoes-eua', opcoesPadrao: {}, buscar: lerAcoesEua };
     const opcoes = { lista: 'aapl msft nvda amzn meta goog' };

@@ -41,7 +41,9 @@ describe('focus tile', () => {
   });
 
   it('shows a fresh session with inert controls outside a bar tile', async () => {
-    const m = await montar(h(definicao('foco').Compacto, props), { opcoesWidgets: { foco: { hoje: 6, dia: 'Sun Jan 01 2017' } } });
+    const m = await montar(h(definicao('foco').Compacto, props), {
+      opcoesWidgets: { foco: { hoje: 6, dia: 'Sun Jan 01 2017' } },
+    });
     const tocar = m.el.querySelector<HTMLElement>('.foco-tocar')!;
     expect(texto(m.el.querySelector('.foco-tempo'))).toBe('25:00');
     expect(texto(m.el.querySelector('.foco-contagem'))).toBe('1/4');
@@ -61,7 +63,9 @@ describe('focus panel and options', () => {
   async function painel(foco: Record<string, unknown>) {
     const m = await montar(h(definicao('foco').Painel!, props), { opcoesWidgets: { foco } });
     const botao = (rotulo: string) =>
-      [...m.el.querySelectorAll<HTMLButtonElement>('button')].find((b) => texto(b) === rotulo || b.getAttribute('aria-label') === rotulo)!;
+      [...m.el.querySelectorAll<HTMLButtonElement>('button')].find(
+        (b) => texto(b) === rotulo || b.getAttribute('aria-label') === rotulo,
+      )!;
     const clicar = async (rotulo: string) => {
       await act(async () => botao(rotulo).click());
       await assentar();
@@ -128,7 +132,10 @@ describe('timer menus', () => {
     const config = { opcoesWidgets: { [id]: { ...opcoes } } };
     const m = await montar(h('div', {}), config);
     const itens = w.useAcoesMenu!(config, w);
-    expect(itens.map((i) => [i.id, i.texto])).toEqual([['alternar', alternar], ['zerar', zerar]]);
+    expect(itens.map((i) => [i.id, i.texto])).toEqual([
+      ['alternar', alternar],
+      ['zerar', zerar],
+    ]);
     await itens[0].agir!();
     expect(m.ponte.chamadasDe('salvar_opcoes_widget')).toEqual([{ widget: id, mudancas }]);
     m.desmontar();

@@ -15,7 +15,11 @@ const leitura = (dados: UsoIa | null, erro: string | null = null) =>
 
 const completa = resposta({
   claudeInstalado: true,
-  claude: { cincoHoras: { pct: 42.4, zeraEm: S + 125 * 60 }, semana: { pct: 90.4, zeraEm: S + 2 * 86400 }, lidoEm: T0 - 60_000 },
+  claude: {
+    cincoHoras: { pct: 42.4, zeraEm: S + 125 * 60 },
+    semana: { pct: 90.4, zeraEm: S + 2 * 86400 },
+    lidoEm: T0 - 60_000,
+  },
   claudePlano: 'Max 20×',
   claudeAssinatura: { status: 'past_due', desde: '2024-03-01T10:00:00Z', usoExtra: null },
   claudeExtra: { ligado: true, limite: 50, usado: 12.345, pct: 24.7 },
@@ -36,7 +40,10 @@ function linhas(el: HTMLElement) {
 /** Each panel row as title, subtitle and value joined by one blank. */
 function linhasPainel(secao: Element) {
   return [...secao.querySelectorAll('.painel-linha')].map((l) =>
-    ['.painel-linha-titulo', '.painel-linha-subtitulo', '.painel-linha-valor'].map((c) => texto(l.querySelector(c))).filter(Boolean).join(' '),
+    ['.painel-linha-titulo', '.painel-linha-subtitulo', '.painel-linha-valor']
+      .map((c) => texto(l.querySelector(c)))
+      .filter(Boolean)
+      .join(' '),
   );
 }
 
@@ -65,11 +72,17 @@ describe('AI usage tiles', () => {
   });
 
   it('shows 0 % without a reset note once a window has reset, and the state without a window', async () => {
-    const r = resposta({ codex: { cincoHoras: { pct: 70, zeraEm: S - 1 }, semana: null, lidoEm: T0 }, codexInstalado: true });
+    const r = resposta({
+      codex: { cincoHoras: { pct: 70, zeraEm: S - 1 }, semana: null, lidoEm: T0 },
+      codexInstalado: true,
+    });
     const m = await montar(h(definicao('ia-codex').Compacto, { leitura: leitura(r), opcoes: {}, config }), config);
     expect(linhas(m.el)).toEqual(['Sessão 0%', 'Semana Aguardando —']);
     m.desmontar();
-    const sem = await montar(h(definicao('ia-claude').Compacto, { leitura: leitura(null, 'falhou'), opcoes: {}, config }), config);
+    const sem = await montar(
+      h(definicao('ia-claude').Compacto, { leitura: leitura(null, 'falhou'), opcoes: {}, config }),
+      config,
+    );
     expect(linhas(sem.el)).toEqual(['Sessão Indisponível —', 'Semana Indisponível —']);
     sem.desmontar();
   });
@@ -97,7 +110,10 @@ describe('AI usage panels', () => {
   afterEach(() => vi.useRealTimers());
 
   it('shows resets, models, the weekly chart with its projection and the subscription', async () => {
-    const m = await montar(h(definicao('ia-claude').Painel!, { leitura: leitura(completa), opcoes: {}, config }), config);
+    const m = await montar(
+      h(definicao('ia-claude').Painel!, { leitura: leitura(completa), opcoes: {}, config }),
+      config,
+    );
     expect(texto(m.el.querySelector('.painel-contexto'))).toBe('Max 20×');
     const secoes = [...m.el.querySelectorAll('.painel-secao')].map((s) => texto(s.querySelector('h2')));
     expect(secoes).toEqual(['Uso', 'Opus', 'Esta semana', 'Assinatura']);
@@ -121,7 +137,9 @@ describe('AI usage panels', () => {
     expect(texto(m.el.querySelector('.ia-guia'))).toBe('Lido do login do Claude Code neste PC');
 
     // A forced refresh answers the panel and makes every view read again.
-    m.ponte.definir('ia_uso', () => resposta({ claude: { cincoHoras: null, semana: { pct: 1, zeraEm: null }, lidoEm: T0 } }));
+    m.ponte.definir('ia_uso', () =>
+      resposta({ claude: { cincoHoras: null, semana: { pct: 1, zeraEm: null }, lidoEm: T0 } }),
+    );
     await act(async () => m.el.querySelector<HTMLButtonElement>('.ia-rodape button')!.click());
     await assentar();
     expect(m.ponte.chamadasDe('ia_uso')).toEqual([{ servico: 'claude', forcar: true, parada: false }]);
@@ -162,7 +180,9 @@ describe('AI usage panels', () => {
     expect(m.ponte.chamadasDe('ia_uso')).toEqual([]);
 
     m.ponte.definir('ia_claude_ligar', () => null);
-    m.ponte.definir('ia_uso', () => resposta({ claudeInstalado: true, claudeLigado: true, claudeSemCredencial: true, claudeMotivo: 'sem-sessao' }));
+    m.ponte.definir('ia_uso', () =>
+      resposta({ claudeInstalado: true, claudeLigado: true, claudeSemCredencial: true, claudeMotivo: 'sem-sessao' }),
+    );
     await act(async () => [...m.el.querySelector('.ia-conectar')!.querySelectorAll('button')][0].click());
     await assentar();
     expect(m.ponte.chamadasDe('ia_uso')).toEqual([{ servico: 'claude', forcar: true, parada: false }]);
@@ -172,7 +192,10 @@ describe('AI usage panels', () => {
   });
 
   it('keeps the Codex panel to its two windows', async () => {
-    const r = resposta({ codexInstalado: true, codex: { cincoHoras: { pct: 12, zeraEm: null }, semana: { pct: 40, zeraEm: null }, lidoEm: T0 } });
+    const r = resposta({
+      codexInstalado: true,
+      codex: { cincoHoras: { pct: 12, zeraEm: null }, semana: { pct: 40, zeraEm: null }, lidoEm: T0 },
+    });
     const m = await montar(h(definicao('ia-codex').Painel!, { leitura: leitura(r), opcoes: {}, config }), config);
     expect([...m.el.querySelectorAll('.painel-secao')].map((s) => texto(s.querySelector('h2')))).toEqual(['Uso']);
     expect(texto(m.el.querySelector('.painel-titulo'))).toBe('Codex');

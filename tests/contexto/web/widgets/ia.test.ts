@@ -32,29 +32,107 @@ describe('AI usage logic', () => {
 
   it('chooses the state texts from the fetch error, a failed read, then the reason', () => {
     const casos: [string, typeof descritorClaude, UsoIa | null, boolean, string, string][] = [
-      ['429 with 61 s left', descritorClaude, resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 + 61_000 }), false,
-        'Muitas consultas', 'Muitas consultas agora. Tentamos de novo em 2 min.'],
-      ['429 past its time', descritorClaude, resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 - 1 }), false,
-        'Muitas consultas', 'Muitas consultas agora. Tentando de novo…'],
-      ['no sign-in', descritorClaude, resposta({ claudeErro: 'login-ausente' }), true, 'Sem login', 'Abra o Claude Code neste PC e entre com a sua conta (/login).'],
-      ['expired', descritorClaude, resposta({ claudeErro: 'login-expirado' }), false, 'Login expirado',
-        'O login do Claude Code expirou. Abra o Claude Code e entre de novo (/login).'],
-      ['unreadable credentials', descritorClaude, resposta({ claudeErro: 'arquivo-ilegivel' }), false, 'Arquivo ilegível',
-        'Abra o Claude Code neste PC e entre com a sua conta (/login).'],
-      ['unreadable status file', descritorClaude, resposta({ claudeMotivo: 'arquivo-ilegivel' }), false, 'Arquivo ilegível',
-        'O arquivo com o uso não pôde ser lido. Use o Claude Code de novo para ele ser refeito.'],
-      ['failed read in the page', descritorClaude, resposta({ claudeMotivo: 'desligado' }), true, 'Indisponível', 'Não foi possível ler o uso agora.'],
-      ['Claude off', descritorClaude, resposta({ claudeMotivo: 'desligado' }), false, 'Sem login', 'O uso aparece depois que você usar o Claude Code neste PC.'],
-      ['Codex absent', descritorCodex, resposta({ codexMotivo: 'ausente' }), false, 'Aguardando', 'O uso aparece depois que você usar o Codex neste PC.'],
-      ['Codex without a session', descritorCodex, resposta({ codexMotivo: 'sem-sessao' }), false, 'Aguardando',
-        'O uso aparece depois que você usar o Codex neste PC.'],
+      [
+        '429 with 61 s left',
+        descritorClaude,
+        resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 + 61_000 }),
+        false,
+        'Muitas consultas',
+        'Muitas consultas agora. Tentamos de novo em 2 min.',
+      ],
+      [
+        '429 past its time',
+        descritorClaude,
+        resposta({ claudeErro: 'muitas-consultas', claudeTentarEm: T0 - 1 }),
+        false,
+        'Muitas consultas',
+        'Muitas consultas agora. Tentando de novo…',
+      ],
+      [
+        'no sign-in',
+        descritorClaude,
+        resposta({ claudeErro: 'login-ausente' }),
+        true,
+        'Sem login',
+        'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+      ],
+      [
+        'expired',
+        descritorClaude,
+        resposta({ claudeErro: 'login-expirado' }),
+        false,
+        'Login expirado',
+        'O login do Claude Code expirou. Abra o Claude Code e entre de novo (/login).',
+      ],
+      [
+        'unreadable credentials',
+        descritorClaude,
+        resposta({ claudeErro: 'arquivo-ilegivel' }),
+        false,
+        'Arquivo ilegível',
+        'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+      ],
+      [
+        'unreadable status file',
+        descritorClaude,
+        resposta({ claudeMotivo: 'arquivo-ilegivel' }),
+        false,
+        'Arquivo ilegível',
+        'O arquivo com o uso não pôde ser lido. Use o Claude Code de novo para ele ser refeito.',
+      ],
+      [
+        'failed read in the page',
+        descritorClaude,
+        resposta({ claudeMotivo: 'desligado' }),
+        true,
+        'Indisponível',
+        'Não foi possível ler o uso agora.',
+      ],
+      [
+        'Claude off',
+        descritorClaude,
+        resposta({ claudeMotivo: 'desligado' }),
+        false,
+        'Sem login',
+        'O uso aparece depois que você usar o Claude Code neste PC.',
+      ],
+      [
+        'Codex absent',
+        descritorCodex,
+        resposta({ codexMotivo: 'ausente' }),
+        false,
+        'Aguardando',
+        'O uso aparece depois que você usar o Codex neste PC.',
+      ],
+      [
+        'Codex without a session',
+        descritorCodex,
+        resposta({ codexMotivo: 'sem-sessao' }),
+        false,
+        'Aguardando',
+        'O uso aparece depois que você usar o Codex neste PC.',
+      ],
       ['no reply yet', descritorCodex, null, false, 'Aguardando', 'Buscando o uso…'],
       ['Claude signed in', descritorClaude, resposta(), false, 'Aguardando', 'Lido do login do Claude Code neste PC'],
-      ['Claude by the status line', descritorClaude, resposta({ claudeSemCredencial: true }), false, 'Aguardando',
-        'Lido da linha de status do Claude Code neste PC'],
-      ['Codex', descritorCodex, resposta({ claudeErro: 'login-expirado' }), false, 'Aguardando', 'Lido das sessões do Codex neste PC'],
+      [
+        'Claude by the status line',
+        descritorClaude,
+        resposta({ claudeSemCredencial: true }),
+        false,
+        'Aguardando',
+        'Lido da linha de status do Claude Code neste PC',
+      ],
+      [
+        'Codex',
+        descritorCodex,
+        resposta({ claudeErro: 'login-expirado' }),
+        false,
+        'Aguardando',
+        'Lido das sessões do Codex neste PC',
+      ],
     ];
-    for (const [nome, d, r, erro, curto, guia] of casos) expect([nome, textosEstado(d, r, erro, T0)]).toEqual([nome, { curto, guia }]);
+    for (const [nome, d, r, erro, curto, guia] of casos)
+      expect([nome, textosEstado(d, r, erro, T0)]).toEqual([nome, { curto, guia }]);
   });
 
   it('writes reset times in minutes within a day and as weekday and time beyond', () => {
@@ -70,11 +148,27 @@ describe('AI usage logic', () => {
   it('draws the current week and projects it to the reset', () => {
     const z = 1_800_000_000;
     expect(graficoSemana([{ em: z - 1000, pct: 10 }], null)).toBeNull();
-    expect(graficoSemana([{ em: z - 604_801, pct: 10 }, { em: z + 1, pct: 10 }], z)).toBeNull();
+    expect(
+      graficoSemana(
+        [
+          { em: z - 604_801, pct: 10 },
+          { em: z + 1, pct: 10 },
+        ],
+        z,
+      ),
+    ).toBeNull();
     const um = graficoSemana([{ em: z - 1000, pct: 10 }], z)!;
     expect(um.pontos).toHaveLength(1);
     expect(um.projecao).toBeNull();
-    expect(graficoSemana([{ em: z - 1000, pct: 10 }, { em: z - 1000, pct: 12 }], z)!.projecao).toBeNull();
+    expect(
+      graficoSemana(
+        [
+          { em: z - 1000, pct: 10 },
+          { em: z - 1000, pct: 12 },
+        ],
+        z,
+      )!.projecao,
+    ).toBeNull();
     // Out of order and with a point of the last week: sorted, filtered, projected from first to last.
     const g = graficoSemana(
       [
@@ -88,7 +182,9 @@ describe('AI usage logic', () => {
     expect(g.projecao!.pct).toBeCloseTo(80);
     expect(xDoGrafico(z - 604_800, z)).toBe(30);
     expect(xDoGrafico(z, z)).toBe(308);
-    expect([yDoGrafico(0), yDoGrafico(50), yDoGrafico(100), yDoGrafico(150), yDoGrafico(-5)]).toEqual([92, 56, 20, 20, 92]);
+    expect([yDoGrafico(0), yDoGrafico(50), yDoGrafico(100), yDoGrafico(150), yDoGrafico(-5)]).toEqual([
+      92, 56, 20, 20, 92,
+    ]);
   });
 
   it('reads as idle after a minute without input', () => {

@@ -34,7 +34,10 @@ describe('lixeira', () => {
   });
 
   it('tile shows nothing until read, then the size or Vazia', async () => {
-    const m = await montarCom({ lixeira: () => ({ itens: 1, bytes: 1610612736 }) }, h(definicao('lixeira').Compacto, props));
+    const m = await montarCom(
+      { lixeira: () => ({ itens: 1, bytes: 1610612736 }) },
+      h(definicao('lixeira').Compacto, props),
+    );
     expect(texto(m.el)).toContain('1,5 GB');
     m.desmontar();
     const vazia = await montarCom({ lixeira: () => ({ itens: 0, bytes: 0 }) }, h(definicao('lixeira').Compacto, props));
@@ -78,7 +81,10 @@ describe('lixeira', () => {
 
   it('panel and menu in English', async () => {
     idioma('en');
-    const m = await montarCom({ lixeira: () => ({ itens: 3, bytes: 524288000 }) }, h(definicao('lixeira').Painel!, props));
+    const m = await montarCom(
+      { lixeira: () => ({ itens: 3, bytes: 524288000 }) },
+      h(definicao('lixeira').Painel!, props),
+    );
     expect(texto(m.el)).toContain('3 items · 500 MB');
     await clicar(botoes(m.el)[1]);
     expect(botoes(m.el)[0].textContent).toBe('Delete 3 items for good');

@@ -28,7 +28,13 @@ function medidas(o: Partial<Medidas> = {}): Medidas {
   };
 }
 
-async function com(id: string, vista: 'Compacto' | 'Painel', comandos: ComandosFalsos, opcoes: Record<string, unknown> = {}, config = {}) {
+async function com(
+  id: string,
+  vista: 'Compacto' | 'Painel',
+  comandos: ComandosFalsos,
+  opcoes: Record<string, unknown> = {},
+  config = {},
+) {
   const w = definicao(id);
   return montar(h(w[vista]!, props(config, { ...w.opcoesPadrao, ...opcoes })), {}, comandos);
 }
@@ -42,7 +48,12 @@ afterEach(() => vi.useRealTimers());
 describe('desempenho', () => {
   it('shows nothing before the first reply, then the rings and the rates', async () => {
     let responder: (m: Medidas) => void = () => {};
-    const m = await com('desempenho', 'Compacto', { medidas: () => new Promise((r) => (responder = r)) }, { rede: true });
+    const m = await com(
+      'desempenho',
+      'Compacto',
+      { medidas: () => new Promise((r) => (responder = r)) },
+      { rede: true },
+    );
     expect(m.el.innerHTML).toBe('');
     await act(async () => responder(medidas({ cpu: 95, historicoRecebido: [10, 20] })));
     await assentar();
@@ -72,7 +83,11 @@ describe('desempenho', () => {
     const m = await com('desempenho', 'Painel', {
       medidas: () => medidas({ historico: [10, 20, 30], historicoRecebido: [1, 2], historicoEnviado: [3] }),
     });
-    expect([...m.el.querySelectorAll('.desempenho-titulo')].map(texto)).toEqual(['Processor13%', 'Memory31%', 'Network']);
+    expect([...m.el.querySelectorAll('.desempenho-titulo')].map(texto)).toEqual([
+      'Processor13%',
+      'Memory31%',
+      'Network',
+    ]);
     expect(texto(m.el.querySelector('.desempenho-memoria-texto'))).toBe('2.5 GB of 8.0 GB in use');
     expect(m.el.querySelectorAll('.desempenho-painel .grafico-linha')).toHaveLength(2);
     expect(m.el.querySelectorAll('.desempenho-painel .grafico-ponto')).toHaveLength(1);
@@ -84,7 +99,10 @@ describe('desempenho', () => {
   it('options: the only switch on cannot be turned off; the layout is saved', async () => {
     const w = definicao('desempenho');
     const mudar = vi.fn();
-    const m = await montar(h(w.Opcoes!, { opcoes: { cpu: true, memoria: false, rede: false, formato: 'automatico' }, config: {}, mudar }), {});
+    const m = await montar(
+      h(w.Opcoes!, { opcoes: { cpu: true, memoria: false, rede: false, formato: 'automatico' }, config: {}, mudar }),
+      {},
+    );
     const chaves = [...m.el.querySelectorAll<HTMLInputElement>('input.interruptor')];
     expect(chaves.map((c) => [c.checked, c.disabled])).toEqual([
       [true, true],
@@ -148,7 +166,11 @@ describe('processes', () => {
       processos: () => lista,
       acao_windows: () => Promise.reject('comando ainda não disponível: acao_windows'),
     });
-    expect([...m.el.querySelectorAll('.processos-lista li')].map(texto)).toEqual(['Google Chrome12,3%', 'Visual Studio Code7%', 'Explorador de Arquivos2,5 GB']);
+    expect([...m.el.querySelectorAll('.processos-lista li')].map(texto)).toEqual([
+      'Google Chrome12,3%',
+      'Visual Studio Code7%',
+      'Explorador de Arquivos2,5 GB',
+    ]);
     const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Abrir o Gerenciador de Tarefas')!;
     await act(async () => botao.click());
     await assentar();
@@ -179,7 +201,9 @@ describe('disks', () => {
     idioma('en');
     const m = await com('discos', 'Painel', { discos: () => discos, acao_windows: () => null });
     expect([...m.el.querySelectorAll('.discos-titulo')].map(texto)).toEqual(['/90%', 'Casa (/home)88%']);
-    expect([...m.el.querySelectorAll('.discos-previsao')].map((p) => [texto(p), p.classList.contains('alerta')])).toEqual([
+    expect(
+      [...m.el.querySelectorAll('.discos-previsao')].map((p) => [texto(p), p.classList.contains('alerta')]),
+    ).toEqual([
       ['At the current pace (1.4 GB a week), it fills up in about 51 days.', true],
       ['The forecast of when it fills up appears after a few days of use.', false],
     ]);
@@ -246,7 +270,9 @@ describe('battery and energy saver', () => {
 describe('temperature and brightness', () => {
   it('temperature: unavailable, value, alert from 85 and the copy item', async () => {
     const nada = await com('temperatura', 'Compacto', { temperatura: () => null });
-    expect(nada.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Este PC não informa a temperatura ao Windows.');
+    expect(nada.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe(
+      'Este PC não informa a temperatura ao Windows.',
+    );
     nada.desmontar();
     const m = await com('temperatura', 'Compacto', { temperatura: () => 85.4 });
     expect(texto(m.el.querySelector('.ladrilho-valor'))).toBe('85 °C');
@@ -258,7 +284,9 @@ describe('temperature and brightness', () => {
     const m = await com('brilho', 'Compacto', { brilho: (a) => (a.nivel === undefined ? 98 : 99) });
     expect(texto(m.el.querySelector('.ladrilho-valor'))).toBe('98%');
     await act(async () => {
-      m.el.querySelector('.brilho')!.dispatchEvent(new WheelEvent('wheel', { deltaY: -120, bubbles: true, cancelable: true }));
+      m.el
+        .querySelector('.brilho')!
+        .dispatchEvent(new WheelEvent('wheel', { deltaY: -120, bubbles: true, cancelable: true }));
     });
     await assentar();
     expect(m.ponte.chamadasDe('brilho').at(-1)).toEqual({ nivel: 100 });

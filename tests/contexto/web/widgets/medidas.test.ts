@@ -6,7 +6,13 @@ import { opcoesDesempenho } from '../../../../web/src/widgets/desempenho/opcoes'
 import { nomeDoProcesso } from '../../../../web/src/widgets/processos/logica';
 import { discoDoLadrilho, previsaoDoDisco, type Disco } from '../../../../web/src/widgets/discos/logica';
 import { textoDaPrevisao } from '../../../../web/src/widgets/discos/vistas';
-import { bateriaFraca, larguraDoNivel, pontosAcesos, situacaoDaBateria, type Bateria } from '../../../../web/src/widgets/bateria/logica';
+import {
+  bateriaFraca,
+  larguraDoNivel,
+  pontosAcesos,
+  situacaoDaBateria,
+  type Bateria,
+} from '../../../../web/src/widgets/bateria/logica';
 import { nivelDepoisDaRoda } from '../../../../web/src/widgets/brilho/logica';
 import { idioma } from './ajuda';
 
@@ -141,7 +147,14 @@ describe('disk forecast', () => {
 });
 
 describe('battery', () => {
-  const b = (o: Partial<Bateria>): Bateria => ({ pct: 50, carregando: false, naTomada: false, minutos: null, economia: false, ...o });
+  const b = (o: Partial<Bateria>): Bateria => ({
+    pct: 50,
+    carregando: false,
+    naTomada: false,
+    minutos: null,
+    economia: false,
+    ...o,
+  });
 
   it.each([
     [b({ pct: 20 }), true],

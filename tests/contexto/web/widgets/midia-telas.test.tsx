@@ -150,11 +150,11 @@ describe('media panel and menu', () => {
     expect(texto(m.el.querySelector('.midia-detalhes'))).toBe('Disco · VLC');
     expect(m.el.querySelector('.midia-capa-grande img')!.getAttribute('width')).toBe('88');
     const medidor = () => m.el.querySelector('[role="meter"]')!;
-    expect([medidor().getAttribute('aria-valuemax'), medidor().getAttribute('aria-valuenow'), medidor().getAttribute('aria-label')]).toEqual([
-      '185',
-      '119',
-      'Posição',
-    ]);
+    expect([
+      medidor().getAttribute('aria-valuemax'),
+      medidor().getAttribute('aria-valuenow'),
+      medidor().getAttribute('aria-label'),
+    ]).toEqual(['185', '119', 'Posição']);
     expect([...m.el.querySelectorAll('.midia-tempos span')].map(texto)).toEqual(['1:59', '3:05']);
     const botoes = [...m.el.querySelectorAll<HTMLButtonElement>('.midia-botoes button')];
     expect(botoes.map((b) => [b.getAttribute('aria-label'), b.disabled])).toEqual([
@@ -174,7 +174,11 @@ describe('media panel and menu', () => {
     const m = await montarCom({ midia_agora: () => null }, painel('midia-linha'));
     expect(texto(m.el.querySelector('.midia-titulo-grande'))).toBe('Nada tocando');
     expect(m.el.querySelector('[role="meter"]')).toBeNull();
-    expect([...m.el.querySelectorAll<HTMLButtonElement>('.midia-botoes button')].map((b) => b.disabled)).toEqual([false, false, false]);
+    expect([...m.el.querySelectorAll<HTMLButtonElement>('.midia-botoes button')].map((b) => b.disabled)).toEqual([
+      false,
+      false,
+      false,
+    ]);
     m.desmontar();
     const n = await montarCom({ midia_agora: () => new Promise(() => {}) }, painel('midia'));
     expect(texto(n.el.querySelector('.midia-aviso'))).toBe('Carregando…');

@@ -6,7 +6,8 @@ import { familias, registroWidgets } from '../../../../web/src/widgets';
 
 const pasta = join(__dirname, '../../../../web/src/widgets');
 const pastasDeFamilia = readdirSync(pasta).filter((n) => statSync(join(pasta, n)).isDirectory());
-const arquivoDoMolde = /^(index\.ts|opcoes\.ts|menu\.ts|textos\.ts|estilos\.css|logica(-[a-z]+)?\.ts|vistas(-[a-z]+)?\.tsx)$/;
+const arquivoDoMolde =
+  /^(index\.ts|opcoes\.ts|menu\.ts|textos\.ts|estilos\.css|logica(-[a-z]+)?\.ts|vistas(-[a-z]+)?\.tsx)$/;
 
 /** Each selector of a style sheet, with comments and at-rule heads left out. */
 function seletores(css: string): string[] {
@@ -40,7 +41,11 @@ function cssForaDasFamilias(dir: string, acc: string[] = []): string[] {
 describe('widget families', () => {
   it('each folder is a family the registry lists by its name, with only the template’s files', () => {
     expect(familias.map((f) => f.nome).sort()).toEqual([...pastasDeFamilia].sort());
-    const fora = pastasDeFamilia.flatMap((f) => readdirSync(join(pasta, f)).filter((n) => !arquivoDoMolde.test(n)).map((n) => `${f}/${n}`));
+    const fora = pastasDeFamilia.flatMap((f) =>
+      readdirSync(join(pasta, f))
+        .filter((n) => !arquivoDoMolde.test(n))
+        .map((n) => `${f}/${n}`),
+    );
     expect(fora).toEqual([]);
     for (const f of pastasDeFamilia) expect([f, existsSync(join(pasta, f, 'index.ts'))]).toEqual([f, true]);
   });

@@ -58,7 +58,10 @@ describe('notes panel', () => {
   });
 
   it('writes the text typed just before the panel goes away', async () => {
-    const m = await montar(h(definicao('notas').Painel!, vazio), cfg({ notas: [{ id: 'a', texto: '', em: 1 }], atual: 'a' }));
+    const m = await montar(
+      h(definicao('notas').Painel!, vazio),
+      cfg({ notas: [{ id: 'a', texto: '', em: 1 }], atual: 'a' }),
+    );
     await digitar(area(m.el), 'ultima coisa');
     await passar(100);
     m.desmontar();
@@ -84,7 +87,10 @@ describe('notes panel', () => {
   });
 
   it('switching notes shows the stored text and changes no edit time', async () => {
-    const notas = [{ id: 'a', texto: 'A', em: 5 }, { id: 'b', texto: 'B', em: 9 }];
+    const notas = [
+      { id: 'a', texto: 'A', em: 5 },
+      { id: 'b', texto: 'B', em: 9 },
+    ];
     const m = await montar(h(definicao('notas').Painel!, vazio), cfg({ notas, atual: 'a' }));
     const sel = m.el.querySelector<HTMLSelectElement>('select')!;
     expect([...sel.options].map((o) => o.textContent)).toEqual(['B', 'A']);
@@ -99,7 +105,10 @@ describe('notes panel', () => {
   });
 
   it('deletes on the second press within 3 s and leaves one empty note, then cannot delete', async () => {
-    const m = await montar(h(definicao('notas').Painel!, vazio), cfg({ notas: [{ id: 'a', texto: 'x', em: 1 }], atual: 'a' }));
+    const m = await montar(
+      h(definicao('notas').Painel!, vazio),
+      cfg({ notas: [{ id: 'a', texto: 'x', em: 1 }], atual: 'a' }),
+    );
     const apagar = () => m.el.querySelector<HTMLButtonElement>('.notas-barra button:last-child')!;
     await act(async () => apagar().click());
     expect(apagar().classList.contains('confirmar')).toBe(true);
@@ -132,7 +141,16 @@ describe('notes and to-do tiles and menus', () => {
   beforeEach(() => idioma('pt-BR'));
 
   it.each([
-    [{ itens: [{ id: 'a', texto: 'A', feita: true }, { id: 'b', texto: 'B', feita: false }] }, '1 a fazer', 'B'],
+    [
+      {
+        itens: [
+          { id: 'a', texto: 'A', feita: true },
+          { id: 'b', texto: 'B', feita: false },
+        ],
+      },
+      '1 a fazer',
+      'B',
+    ],
     [{ itens: [{ id: 'a', texto: 'A', feita: true }] }, 'Tarefas', 'Tudo feito'],
   ])('tarefas %j', async (opcoes, rotulo, valor) => {
     const m = await montar(h(definicao('tarefas').Compacto, { leitura: {} as never, opcoes, config: {} }), {});
@@ -143,7 +161,17 @@ describe('notes and to-do tiles and menus', () => {
 
   it.each([
     [{ notas: [], atual: '', texto: '\n  compras \nleite' }, 'Notas', 'compras'],
-    [{ notas: [{ id: 'a', texto: '', em: 1 }, { id: 'b', texto: 'b', em: 2 }], atual: 'a' }, '2 notas', 'Nota em branco'],
+    [
+      {
+        notas: [
+          { id: 'a', texto: '', em: 1 },
+          { id: 'b', texto: 'b', em: 2 },
+        ],
+        atual: 'a',
+      },
+      '2 notas',
+      'Nota em branco',
+    ],
   ])('notas %j', async (opcoes, rotulo, valor) => {
     const m = await montar(h(definicao('notas').Compacto, { leitura: {} as never, opcoes, config: {} }), {});
     expect(texto(m.el.querySelector('.ladrilho-rotulo'))).toBe(rotulo);
@@ -158,11 +186,16 @@ describe('notes and to-do tiles and menus', () => {
     const [item] = w.useAcoesMenu!(config, w);
     expect(item).toMatchObject({ id: 'nova-nota', painel: 'notas', desabilitado: false });
     await item.agir!();
-    const args = m.ponte.chamadasDe('salvar_opcoes_widget')[0] as { widget: string; mudancas: { notas: { id: string }[]; texto: string } };
+    const args = m.ponte.chamadasDe('salvar_opcoes_widget')[0] as {
+      widget: string;
+      mudancas: { notas: { id: string }[]; texto: string };
+    };
     expect(args.widget).toBe('notas');
     expect(args.mudancas.texto).toBe('');
     expect(args.mudancas.notas.map((n) => n.id)[0]).toBe('n0');
-    const cheio = { opcoesWidgets: { notas: { notas: Array.from({ length: 30 }, (_, i) => ({ id: `${i}`, texto: '', em: i })) } } };
+    const cheio = {
+      opcoesWidgets: { notas: { notas: Array.from({ length: 30 }, (_, i) => ({ id: `${i}`, texto: '', em: i })) } },
+    };
     expect(w.useAcoesMenu!(cheio, w)[0].desabilitado).toBe(true);
     m.desmontar();
   });

@@ -28,7 +28,20 @@ describe('notes', () => {
   it.each([
     ['older single text', { notas: [], atual: '', texto: 'compras\nleite' }, ['n0'], 'n0', 'compras\nleite'],
     ['nothing stored', {}, ['n0'], 'n0', ''],
-    ['a list', { notas: [{ id: 'a', texto: 'x', em: 1 }, { id: 'b', texto: 'y', em: 2 }], atual: 'b', texto: 'old' }, ['a', 'b'], 'b', 'y'],
+    [
+      'a list',
+      {
+        notas: [
+          { id: 'a', texto: 'x', em: 1 },
+          { id: 'b', texto: 'y', em: 2 },
+        ],
+        atual: 'b',
+        texto: 'old',
+      },
+      ['a', 'b'],
+      'b',
+      'y',
+    ],
     ['an unknown current id', { notas: [{ id: 'a', texto: 'x', em: 1 }], atual: 'zz' }, ['a'], 'a', 'x'],
     ['junk entries', { notas: [null, 3, { id: 'a' }] }, ['a'], 'a', ''],
   ])('reads %s', (_n, o, ids, atual, texto) => {
@@ -41,7 +54,10 @@ describe('notes', () => {
   it('turns the older text into the note n0 and adds the new one after it', () => {
     const { notas } = normalizarNotas({ notas: [], texto: 'antigo' });
     const m = novaNota(notas, T0, aleatorio);
-    expect(m.notas).toEqual([{ id: 'n0', texto: 'antigo', em: 0 }, { id: T0.toString(36) + 'iiii', texto: '', em: T0 }]);
+    expect(m.notas).toEqual([
+      { id: 'n0', texto: 'antigo', em: 0 },
+      { id: T0.toString(36) + 'iiii', texto: '', em: T0 },
+    ]);
     expect(m.atual).toBe(m.notas[1].id);
     expect(m.texto).toBe('');
     // Merged into the stored options, a list emptied later can't bring the old text back.
@@ -56,7 +72,10 @@ describe('notes', () => {
   });
 
   it('deletes the current note and falls back to the first, or to one empty note', () => {
-    const notas: Nota[] = [{ id: 'a', texto: '1', em: 1 }, { id: 'b', texto: '2', em: 2 }];
+    const notas: Nota[] = [
+      { id: 'a', texto: '1', em: 1 },
+      { id: 'b', texto: '2', em: 2 },
+    ];
     expect(apagarNota(notas, 'b')).toMatchObject({ notas: [notas[0]], atual: 'a' });
     const vazio = apagarNota([{ id: 'a', texto: 'texto', em: 1 }], 'a');
     expect(vazio).toMatchObject({ notas: [], atual: '' });
@@ -67,7 +86,10 @@ describe('notes', () => {
   });
 
   it('edits cut to 20,000 characters and stamps the time; switching changes no time', () => {
-    const notas: Nota[] = [{ id: 'a', texto: '', em: 1 }, { id: 'b', texto: 'b', em: 2 }];
+    const notas: Nota[] = [
+      { id: 'a', texto: '', em: 1 },
+      { id: 'b', texto: 'b', em: 2 },
+    ];
     const m = editarNota(notas, 'a', 'x'.repeat(25_000), T0);
     expect(m.notas[0].texto).toHaveLength(20_000);
     expect(m.notas[0].em).toBe(T0);
@@ -85,7 +107,11 @@ describe('notes', () => {
   });
 
   it('orders the selector by last edit with n0 last, labels cut at 40 characters', () => {
-    const notas: Nota[] = [{ id: 'n0', texto: 'velha', em: 0 }, { id: 'a', texto: 'a', em: 5 }, { id: 'b', texto: 'b', em: 9 }];
+    const notas: Nota[] = [
+      { id: 'n0', texto: 'velha', em: 0 },
+      { id: 'a', texto: 'a', em: 5 },
+      { id: 'b', texto: 'b', em: 9 },
+    ];
     expect(notasPorEdicao(notas).map((n) => n.id)).toEqual(['b', 'a', 'n0']);
     expect(rotuloNota({ id: 'x', texto: '\n' + 'é'.repeat(50), em: 0 })).toBe('é'.repeat(40));
   });

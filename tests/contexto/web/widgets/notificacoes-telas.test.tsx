@@ -14,18 +14,34 @@ describe('notification widgets', () => {
   beforeEach(() => idioma('pt-BR'));
 
   it('without access (this system) the tiles and panels show their no-access views', async () => {
-    const m = await montarCom({ notificacoes: () => vazio('indisponivel') }, h('div', null, tile('notificacoes'), tile('whatsapp'), painel('whatsapp')));
+    const m = await montarCom(
+      { notificacoes: () => vazio('indisponivel') },
+      h('div', null, tile('notificacoes'), tile('whatsapp'), painel('whatsapp')),
+    );
     const tiles = [...m.el.querySelectorAll('.ladrilho-indisponivel')];
-    expect(tiles.map((t) => texto(t.querySelector('.ladrilho-valor')))).toEqual(['Na versão da Store', 'Na versão da Store']);
+    expect(tiles.map((t) => texto(t.querySelector('.ladrilho-valor')))).toEqual([
+      'Na versão da Store',
+      'Na versão da Store',
+    ]);
     expect(texto(m.el.querySelector('.notificacoes-aviso'))).toContain('Microsoft Store');
     expect(m.ponte.chamadasDe('notificacoes').every((a) => a.pedir === undefined)).toBe(true);
-    expect(m.ponte.chamadasDe('notificacoes').map((a) => a.widget).sort()).toEqual(['notificacoes', 'whatsapp', 'whatsapp']);
+    expect(
+      m.ponte
+        .chamadasDe('notificacoes')
+        .map((a) => a.widget)
+        .sort(),
+    ).toEqual(['notificacoes', 'whatsapp', 'whatsapp']);
     m.desmontar();
 
     idioma('en');
-    const n = await montarCom({ notificacoes: () => vazio('negado') }, h('div', null, tile('notificacoes'), painel('notificacoes')));
+    const n = await montarCom(
+      { notificacoes: () => vazio('negado') },
+      h('div', null, tile('notificacoes'), painel('notificacoes')),
+    );
     expect(texto(n.el.querySelector('.ladrilho-indisponivel .ladrilho-valor'))).toBe('Allow');
-    expect(texto(n.el.querySelector('.notificacoes-aviso'))).toBe('Notification access is denied. Allow it in Settings → Privacy → Notifications.');
+    expect(texto(n.el.querySelector('.notificacoes-aviso'))).toBe(
+      'Notification access is denied. Allow it in Settings → Privacy → Notifications.',
+    );
     n.desmontar();
   });
 
@@ -39,7 +55,9 @@ describe('notification widgets', () => {
     expect(texto(botao)).toBe('Permitir');
     await act(async () => (botao as HTMLElement).click());
     await assentar();
-    expect(m.ponte.chamadasDe('notificacoes').filter((a) => a.pedir)).toEqual([{ widget: 'notificacoes', pedir: true }]);
+    expect(m.ponte.chamadasDe('notificacoes').filter((a) => a.pedir)).toEqual([
+      { widget: 'notificacoes', pedir: true },
+    ]);
     expect(texto(m.el.querySelector('.notificacoes-vazio'))).toBe('Nenhuma notificação.');
     m.desmontar();
   });
@@ -50,7 +68,10 @@ describe('notification widgets', () => {
       { app: 'WhatsApp', titulo: '', texto: '', quando: Date.parse('2026-12-14T12:00:00Z') },
     ];
     const m = await montarCom(
-      { notificacoes: (a) => (a.widget === 'whatsapp' ? { estado: 'permitido', lista } : { estado: 'permitido', lista: [] }) },
+      {
+        notificacoes: (a) =>
+          a.widget === 'whatsapp' ? { estado: 'permitido', lista } : { estado: 'permitido', lista: [] },
+      },
       h('div', null, tile('whatsapp'), tile('notificacoes'), painel('whatsapp')),
     );
     const valores = [...m.el.querySelectorAll('.ladrilho .ladrilho-valor')].map((v) => texto(v));

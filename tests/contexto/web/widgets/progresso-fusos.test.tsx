@@ -51,7 +51,10 @@ describe('progress tiles', () => {
   it('marks thirteen full dots and one in progress at 13:30', async () => {
     vi.useFakeTimers({ now: Date.parse('2026-05-14T16:30:00Z') });
     idioma('pt-BR');
-    const m = await montar(h(definicao('progresso-dia').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {});
+    const m = await montar(
+      h(definicao('progresso-dia').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      {},
+    );
     const classes = [...m.el.querySelectorAll('.pontos i')].map((i) => i.className);
     expect(classes.filter((c) => c === 'cheio')).toHaveLength(13);
     expect(classes[13]).toBe('meio');

@@ -7,7 +7,14 @@ import {
   rotuloDoPeriodo,
 } from '../../../../web/src/widgets/progresso/logica';
 
-const p = (ano: number, mes: number, dia: number, hora = 0, minuto = 0, segundo = 0) => ({ ano, mes, dia, hora, minuto, segundo });
+const p = (ano: number, mes: number, dia: number, hora = 0, minuto = 0, segundo = 0) => ({
+  ano,
+  mes,
+  dia,
+  hora,
+  minuto,
+  segundo,
+});
 
 describe('progress of a period', () => {
   it.each([
@@ -20,7 +27,7 @@ describe('progress of a period', () => {
     ['mes', p(2024, 2, 29, 23, 59), 99, 29, 28.99931],
     ['mes', p(2026, 4, 30, 12, 0), 98, 30, 29.5],
     ['ano', p(2024, 3, 1, 12, 0), 16, 52, (60.5 / 366) * 52],
-    ['ano', p(2026, 12, 31, 23, 59), 99, 52, 51.99990],
+    ['ano', p(2026, 12, 31, 23, 59), 99, 52, 51.9999],
     ['ano', p(2026, 1, 1, 0, 0, 59), 0, 52, 0],
   ] as const)('%s at %j shows %s%% over %s dots', (periodo, partes, mostrado, total, cheios) => {
     const r = progressoDasPartes(periodo, partes);

@@ -15,7 +15,10 @@ function texto(el: Node | null | undefined): string {
     else if (n.nodeName.toLowerCase() !== 'title') n.childNodes.forEach(andar);
   };
   if (el) andar(el);
-  return partes.join(' ').replace(/[\s\u00a0]+/g, ' ').trim();
+  return partes
+    .join(' ')
+    .replace(/[\s\u00a0]+/g, ' ')
+    .trim();
 }
 const dica = (el: Element) => (el.getAttribute('title') ?? '').replace(/\u00a0/g, ' ');
 
@@ -38,7 +41,11 @@ type Respostas = Record<string, (url: string) => unknown>;
 const servida = (corpo: string) => ({ corpo, obtidoEm: AGORA / 1000, antigo: false, erro: null });
 
 /** widget_http answered by the first rule whose text the address holds; keys by service. */
-function backEnd(regras: Respostas, chaves: string[], extra: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
+function backEnd(
+  regras: Respostas,
+  chaves: string[],
+  extra: Record<string, (a: Record<string, unknown>) => unknown> = {},
+) {
   return {
     segredo_existe: (a: Record<string, unknown>) => chaves.includes(String(a.widget)),
     widget_http: (a: Record<string, unknown>) => {
@@ -51,11 +58,27 @@ function backEnd(regras: Respostas, chaves: string[], extra: Record<string, (a: 
   };
 }
 
-const leituraVazia: Leitura = { dados: null, erro: null, atualizadoEm: null, antigo: false, carregando: false, tentarDeNovo: () => {} };
+const leituraVazia: Leitura = {
+  dados: null,
+  erro: null,
+  atualizadoEm: null,
+  antigo: false,
+  carregando: false,
+  tentarDeNovo: () => {},
+};
 
-async function vista(id: string, parte: 'Compacto' | 'Painel', comandos: ReturnType<typeof backEnd>, opcoesWidgets: Record<string, unknown> = {}) {
+async function vista(
+  id: string,
+  parte: 'Compacto' | 'Painel',
+  comandos: ReturnType<typeof backEnd>,
+  opcoesWidgets: Record<string, unknown> = {},
+) {
   const config = { opcoesWidgets };
-  const m = await montar(h(definicao(id)[parte]!, { leitura: leituraVazia, opcoes: {}, config: config as never }), config as never, comandos as never);
+  const m = await montar(
+    h(definicao(id)[parte]!, { leitura: leituraVazia, opcoes: {}, config: config as never }),
+    config as never,
+    comandos as never,
+  );
   await assentar();
   return m;
 }
@@ -82,19 +105,46 @@ describe('revenue widget', () => {
     m.desmontar();
 
     idioma('en', 'en-US');
-    const p = await vista('receita-stripe', 'Painel', backEnd({ 'api.stripe.com': () => servida(stripe('usd')) }, ['stripe']));
+    const p = await vista(
+      'receita-stripe',
+      'Painel',
+      backEnd({ 'api.stripe.com': () => servida(stripe('usd')) }, ['stripe']),
+    );
     expect(texto($(p.el, '.receita-cartao'))).toBe('Today $40.00 $60.00 in 30 days');
     p.desmontar();
   });
 
   const agoraIso = new Date(AGORA - 3_600_000).toISOString();
   it.each([
-    ['paddle', 'https://api.paddle.com/transactions?', { data: [{ created_at: agoraIso, currency_code: 'BRL', details: { totals: { grand_total: '2500' } } }], meta: { pagination: { has_more: false } } }],
-    ['polar', 'https://api.polar.sh/v1/orders/?limit=100&sorting=-created_at', { items: [{ created_at: agoraIso, status: 'paid', total_amount: 2500, currency: 'brl' }] }],
-    ['dodo', 'https://live.dodopayments.com/payments?status=succeeded&page_size=100&created_at_gte=', { items: [{ created_at: agoraIso, total_amount: 2500, currency: 'BRL' }] }],
-    ['lemonsqueezy', 'https://api.lemonsqueezy.com/v1/orders?page%5Bsize%5D=100&sort=-createdAt', { data: [{ attributes: { created_at: agoraIso, status: 'paid', total: 2500, currency: 'BRL' } }] }],
+    [
+      'paddle',
+      'https://api.paddle.com/transactions?',
+      {
+        data: [{ created_at: agoraIso, currency_code: 'BRL', details: { totals: { grand_total: '2500' } } }],
+        meta: { pagination: { has_more: false } },
+      },
+    ],
+    [
+      'polar',
+      'https://api.polar.sh/v1/orders/?limit=100&sorting=-created_at',
+      { items: [{ created_at: agoraIso, status: 'paid', total_amount: 2500, currency: 'brl' }] },
+    ],
+    [
+      'dodo',
+      'https://live.dodopayments.com/payments?status=succeeded&page_size=100&created_at_gte=',
+      { items: [{ created_at: agoraIso, total_amount: 2500, currency: 'BRL' }] },
+    ],
+    [
+      'lemonsqueezy',
+      'https://api.lemonsqueezy.com/v1/orders?page%5Bsize%5D=100&sort=-createdAt',
+      { data: [{ attributes: { created_at: agoraIso, status: 'paid', total: 2500, currency: 'BRL' } }] },
+    ],
   ])('%s: its recorded answer on the tile', async (id, endereco, resposta) => {
-    const m = await vista(`receita-${id}`, 'Compacto', backEnd({ [endereco]: () => servida(JSON.stringify(resposta)) }, [id]));
+    const m = await vista(
+      `receita-${id}`,
+      'Compacto',
+      backEnd({ [endereco]: () => servida(JSON.stringify(resposta)) }, [id]),
+    );
     expect(texto($(m.el, '.receita-valor'))).toBe('R$ 25');
     expect(m.ponte.chamadasDe('widget_http').map((c) => [c.widget, c.segredo])).toEqual([[id, 'chave']]);
     m.desmontar();
@@ -102,11 +152,16 @@ describe('revenue widget', () => {
 
   it('Gumroad: the key goes into the address, placed by the back end', async () => {
     const hoje = `2026-12-14`;
-    const b = backEnd({ 'api.gumroad.com': () => servida(JSON.stringify({ breakdown: [{ key: hoje, gross_cents: 2500 }] })) }, ['gumroad']);
+    const b = backEnd(
+      { 'api.gumroad.com': () => servida(JSON.stringify({ breakdown: [{ key: hoje, gross_cents: 2500 }] })) },
+      ['gumroad'],
+    );
     idioma('en', 'en-US');
     const m = await vista('receita-gumroad', 'Compacto', b);
     expect(texto($(m.el, '.receita-valor'))).toBe('$25');
-    expect(m.ponte.chamadasDe('widget_http')[0].url).toBe('https://api.gumroad.com/v2/sales/summary?group_by=day&access_token={segredo}');
+    expect(m.ponte.chamadasDe('widget_http')[0].url).toBe(
+      'https://api.gumroad.com/v2/sales/summary?group_by=day&access_token={segredo}',
+    );
     m.desmontar();
   });
 
@@ -129,13 +184,24 @@ describe('revenue widget', () => {
     const b = backEnd({}, ['shopify'], { shopify_pedidos });
     const m = await vista('receita-shopify', 'Compacto', b, { shopify: { loja: 'minha-loja', cliente: 'abc' } });
     expect(texto($(m.el, '.receita-valor'))).toBe('R$ 30');
-    expect(shopify_pedidos).toHaveBeenCalledWith({ loja: 'minha-loja', cliente: 'abc', desde: new Date(new Date(2026, 10, 15).getTime()).toISOString().slice(0, 10) }, expect.anything());
+    expect(shopify_pedidos).toHaveBeenCalledWith(
+      {
+        loja: 'minha-loja',
+        cliente: 'abc',
+        desde: new Date(new Date(2026, 10, 15).getTime()).toISOString().slice(0, 10),
+      },
+      expect.anything(),
+    );
     m.desmontar();
 
     shopify_pedidos.mockClear();
-    const sem = await vista('receita-shopify', 'Painel', backEnd({}, ['shopify'], { shopify_pedidos }), { shopify: { loja: 'minha-loja' } });
+    const sem = await vista('receita-shopify', 'Painel', backEnd({}, ['shopify'], { shopify_pedidos }), {
+      shopify: { loja: 'minha-loja' },
+    });
     expect(shopify_pedidos).not.toHaveBeenCalled();
-    expect(texto($(sem.el, '.conexao-falha .conta-em-aviso'))).toBe('A loja informada não foi encontrada. Confira o endereço da loja.');
+    expect(texto($(sem.el, '.conexao-falha .conta-em-aviso'))).toBe(
+      'A loja informada não foi encontrada. Confira o endereço da loja.',
+    );
     sem.desmontar();
   });
 });
@@ -204,13 +270,17 @@ describe('receita-total', () => {
   });
 
   it('a failing service shows its error tile and its failure block above the total', async () => {
-    const b = backEnd({ 'api.stripe.com': () => Promise.reject('o servidor respondeu 401') }, ['stripe', 'shopify'], { shopify_pedidos: pedidosBrl });
+    const b = backEnd({ 'api.stripe.com': () => Promise.reject('o servidor respondeu 401') }, ['stripe', 'shopify'], {
+      shopify_pedidos: pedidosBrl,
+    });
     const tile = await vista('receita-total', 'Compacto', b, shopify);
     expect(texto(tile.el)).toBe('Stripe Chave recusada');
     tile.desmontar();
 
     const p = await vista('receita-total', 'Painel', b, shopify);
-    const blocos = [...p.el.querySelectorAll('.conexao-falha, .receita-cartao, .receita-partes')].map((e) => e.className.split(' ')[0]);
+    const blocos = [...p.el.querySelectorAll('.conexao-falha, .receita-cartao, .receita-partes')].map(
+      (e) => e.className.split(' ')[0],
+    );
     expect(blocos).toEqual(['conexao-falha', 'widget-cartao', 'receita-partes']);
     expect(texto($(p.el, '.receita-partes'))).toBe('Shopify R$ 100,00');
     p.desmontar();
@@ -224,7 +294,15 @@ describe('receita-total', () => {
 
     const p = await vista('receita-total', 'Painel', b);
     const escolha = $(p.el, 'select') as HTMLSelectElement;
-    expect([...escolha.options].map((o) => o.text)).toEqual(['Stripe', 'Paddle', 'Polar', 'Dodo Payments', 'Gumroad', 'Lemon Squeezy', 'Shopify']);
+    expect([...escolha.options].map((o) => o.text)).toEqual([
+      'Stripe',
+      'Paddle',
+      'Polar',
+      'Dodo Payments',
+      'Gumroad',
+      'Lemon Squeezy',
+      'Shopify',
+    ]);
     await act(async () => {
       escolha.value = 'gumroad';
       escolha.dispatchEvent(new Event('change', { bubbles: true }));

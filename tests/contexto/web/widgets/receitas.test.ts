@@ -17,7 +17,11 @@ import { lerPaddle, lerStripe, servicoPlausible } from '../../../../web/src/widg
 
 const AGORA = new Date(2026, 11, 14, 15, 30).getTime(); // local time
 const dia = (diasAtras: number, hora = 10) => new Date(2026, 11, 14 - diasAtras, hora).getTime();
-const item = (diasAtras: number, valor: number, moeda = 'USD'): ItemDeReceita => ({ quando: dia(diasAtras), valor, moeda });
+const item = (diasAtras: number, valor: number, moeda = 'USD'): ItemDeReceita => ({
+  quando: dia(diasAtras),
+  valor,
+  moeda,
+});
 
 /** A read context answering each address from a table, and recording the addresses asked. */
 function contexto(respostas: (url: string, corpo?: unknown) => unknown, opcoes: Record<string, unknown> = {}) {
@@ -47,7 +51,13 @@ describe('summary of 30 days', () => {
   });
 
   it.each([
-    ['the most frequent currency only', [item(0, 1), item(0, 2), item(1, 4), item(0, 100, 'BRL'), item(0, 200, 'BRL')], 'USD', 3, 7],
+    [
+      'the most frequent currency only',
+      [item(0, 1), item(0, 2), item(1, 4), item(0, 100, 'BRL'), item(0, 200, 'BRL')],
+      'USD',
+      3,
+      7,
+    ],
     ['a tie goes to the first met', [item(0, 5, 'EUR'), item(0, 7, 'BRL')], 'EUR', 5, 5],
     ['no sales: zero in dollars', [], 'USD', 0, 0],
     ['30 days ago is outside, 29 days ago is the first day', [item(30, 50), item(29, 3), item(0, 1)], 'USD', 1, 4],
@@ -59,7 +69,10 @@ describe('summary of 30 days', () => {
   });
 
   it('puts each sale in its local day slot, today last', () => {
-    const r = resumoDeReceita([item(29, 3, 'BRL'), item(0, 1, 'BRL'), { quando: dia(1, 23), valor: 2, moeda: 'BRL' }], AGORA);
+    const r = resumoDeReceita(
+      [item(29, 3, 'BRL'), item(0, 1, 'BRL'), { quando: dia(1, 23), valor: 2, moeda: 'BRL' }],
+      AGORA,
+    );
     expect(r.serie[0]).toBe(3);
     expect(r.serie[28]).toBe(2);
     expect(r.serie[29]).toBe(1);
@@ -88,7 +101,16 @@ describe('service answers as sales', () => {
     let n = 0;
     const { ctx, pedidos } = contexto(() => {
       n++;
-      return { has_more: true, data: Array.from({ length: 100 }, (_, i) => ({ id: `txn_${n}_${i}`, type: 'charge', amount: 100, currency: 'usd', created: 1 })) };
+      return {
+        has_more: true,
+        data: Array.from({ length: 100 }, (_, i) => ({
+          id: `txn_${n}_${i}`,
+          type: 'charge',
+          amount: 100,
+          currency: 'usd',
+          created: 1,
+        })),
+      };
     });
     const itens = await lerStripe(ctx, inicioDaJanela(AGORA));
     expect(itens).toHaveLength(300);
@@ -103,15 +125,20 @@ describe('service answers as sales', () => {
 
   it('Paddle: follows its own next pages and refuses an address elsewhere', async () => {
     const pagina = (next: string, has_more = true) => ({
-      data: [{ created_at: '2026-12-14T12:00:00Z', currency_code: 'USD', details: { totals: { grand_total: '1250' } } }],
+      data: [
+        { created_at: '2026-12-14T12:00:00Z', currency_code: 'USD', details: { totals: { grand_total: '1250' } } },
+      ],
       meta: { pagination: { next, has_more } },
     });
     const { ctx, pedidos, log } = contexto((url) =>
-      url.includes('after=1') ? pagina('https://evil.test/transactions?after=2') : pagina('https://api.paddle.com/transactions?after=1'),
+      url.includes('after=1')
+        ? pagina('https://evil.test/transactions?after=2')
+        : pagina('https://api.paddle.com/transactions?after=1'),
     );
     const itens = await lerPaddle(ctx, inicioDaJanela(AGORA));
     expect(pedidos.map((p) => p.url)).toEqual([
-      'https://api.paddle.com/transactions?status=completed&per_page=30&created_at%5BGTE%5D=' + new Date(inicioDaJanela(AGORA)).toISOString().replace('.000Z', 'Z'),
+      'https://api.paddle.com/transactions?status=completed&per_page=30&created_at%5BGTE%5D=' +
+        new Date(inicioDaJanela(AGORA)).toISOString().replace('.000Z', 'Z'),
       'https://api.paddle.com/transactions?after=1',
     ]);
     expect(itens).toEqual([
@@ -121,7 +148,9 @@ describe('service answers as sales', () => {
     expect(log).toHaveBeenCalledWith('aviso', expect.stringContaining('paginação recusada'));
 
     // A look-alike host that only starts with the base's text is no base.
-    const parecido = contexto((url) => (url.includes('after') ? pagina('x', false) : pagina('https://api.paddle.com.evil.test/t')));
+    const parecido = contexto((url) =>
+      url.includes('after') ? pagina('x', false) : pagina('https://api.paddle.com.evil.test/t'),
+    );
     await lerPaddle(parecido.ctx, inicioDaJanela(AGORA));
     expect(parecido.pedidos).toHaveLength(1);
   });
@@ -135,7 +164,13 @@ describe('service answers as sales', () => {
         {
           items: [
             { created_at: dentro, status: 'paid', total_amount: 1000, currency: 'usd' },
-            { created_at: dentro, status: 'partially_refunded', total_amount: 1000, refunded_amount: 400, currency: 'usd' },
+            {
+              created_at: dentro,
+              status: 'partially_refunded',
+              total_amount: 1000,
+              refunded_amount: 400,
+              currency: 'usd',
+            },
             { created_at: dentro, status: 'pending', total_amount: 1000, currency: 'usd' },
             { created_at: fora, status: 'paid', total_amount: 1000, currency: 'usd' },
           ],
@@ -159,7 +194,9 @@ describe('service answers as sales', () => {
 
   it('Gumroad: each day at local noon, from the top list or the summary’s', () => {
     const esperado = [{ quando: new Date(2026, 11, 13, 12).getTime(), valor: 7, moeda: 'USD' }];
-    expect(itensGumroad({ breakdown: [{ key: '2026-12-13', gross_cents: 1000, refunded_cents: 300 }] })).toEqual(esperado);
+    expect(itensGumroad({ breakdown: [{ key: '2026-12-13', gross_cents: 1000, refunded_cents: 300 }] })).toEqual(
+      esperado,
+    );
     expect(itensGumroad({ summary: { breakdown: [{ key: '2026-12-13', gross_cents: 700 }] } })).toEqual(esperado);
     expect(itensGumroad({})).toEqual([]);
   });
@@ -177,7 +214,9 @@ describe('traffic', () => {
       { site_id: 'exemplo.com.br', metrics: ['visitors', 'pageviews'], date_range: 'day' },
       { site_id: 'exemplo.com.br', metrics: ['visitors'], date_range: '7d', dimensions: ['time:day'] },
     ]);
-    expect(visitasPlausible({ results: [{ metrics: [12, 40] }] }, { results: [{ metrics: [3] }, { metrics: [5] }] })).toEqual({
+    expect(
+      visitasPlausible({ results: [{ metrics: [12, 40] }] }, { results: [{ metrics: [3] }, { metrics: [5] }] }),
+    ).toEqual({
       hoje: 12,
       paginas: 40,
       serie: [3, 5],
@@ -185,12 +224,20 @@ describe('traffic', () => {
   });
 
   it('Dub: the count and the series of clicks', () => {
-    expect(cliquesDub({ clicks: 1234 }, [{ clicks: 1 }, { clicks: 'x' }, { clicks: 4 }])).toEqual({ total: 1234, serie: [1, 0, 4] });
+    expect(cliquesDub({ clicks: 1234 }, [{ clicks: 1 }, { clicks: 'x' }, { clicks: 4 }])).toEqual({
+      total: 1234,
+      serie: [1, 0, 4],
+    });
   });
 });
 
 describe('total in reais', () => {
-  const resumo = (moeda: string, hoje: number) => ({ moeda, hoje, periodo: hoje * 2, serie: [...new Array<number>(29).fill(0), hoje] });
+  const resumo = (moeda: string, hoje: number) => ({
+    moeda,
+    hoje,
+    periodo: hoje * 2,
+    serie: [...new Array<number>(29).fill(0), hoje],
+  });
   const partes = [
     { id: 'stripe', resumo: resumo('EUR', 10) },
     { id: 'shopify', resumo: resumo('BRL', 100) },

@@ -46,15 +46,18 @@ describe('clock tiles', () => {
     ['en', 'en-GB', '2026-01-15T09:05:01Z', '0905', '', true],
     ['pt-BR', 'pt-BR', '2026-01-16T00:05:01Z', '2105', '', true],
     ['en', 'en-US', '2026-01-15T00:07:02Z', '1207', 'AM', false],
-  ] as const)('digital clock, %s/%s at %s shows %s %s (colon dim: %s)', async (lingua, formato, instante, digitos, ampm, piscando) => {
-    vi.useFakeTimers({ now: Date.parse(instante) });
-    idioma(lingua, formato);
-    const m = await montar(h(definicao('segmentos').Compacto, props()), {});
-    expect(digitosDoVisor(m.el)).toBe(digitos);
-    expect(texto(m.el.querySelector('.seg-ampm'))).toBe(ampm);
-    expect(m.el.querySelectorAll('rect.piscando')).toHaveLength(piscando ? 2 : 0);
-    m.desmontar();
-  });
+  ] as const)(
+    'digital clock, %s/%s at %s shows %s %s (colon dim: %s)',
+    async (lingua, formato, instante, digitos, ampm, piscando) => {
+      vi.useFakeTimers({ now: Date.parse(instante) });
+      idioma(lingua, formato);
+      const m = await montar(h(definicao('segmentos').Compacto, props()), {});
+      expect(digitosDoVisor(m.el)).toBe(digitos);
+      expect(texto(m.el.querySelector('.seg-ampm'))).toBe(ampm);
+      expect(m.el.querySelectorAll('rect.piscando')).toHaveLength(piscando ? 2 : 0);
+      m.desmontar();
+    },
+  );
 
   it.each([
     ['en', 'en-US', false, '2026-01-15T21:05:00Z', '2105', '9:05 PM'],
@@ -137,7 +140,11 @@ describe('city clocks', () => {
     expect(texto(m.el.querySelector('.valor'))).toBe('18:00');
     expect(texto(m.el.querySelector('.ladrilho-rotulo'))).toBe('Hoje, \u22122h');
     expect(m.el.querySelector('.cidade-ponto')!.className).toBe('cidade-ponto');
-    expect(w.useAcoesMenu!(config, w)[0]).toMatchObject({ id: 'copiar', texto: 'Copiar horários', copiar: 'Nova York: 18:00' });
+    expect(w.useAcoesMenu!(config, w)[0]).toMatchObject({
+      id: 'copiar',
+      texto: 'Copiar horários',
+      copiar: 'Nova York: 18:00',
+    });
     m.desmontar();
     const p = await montar(h(w.Painel!, props({ cidades: [] })), config);
     expect(p.el.querySelectorAll('.mundo-lista li')).toHaveLength(1);

@@ -12,11 +12,26 @@ import {
 
 describe('dial', () => {
   it.each([
-    [{ hora: 0, minuto: 0, segundo: 0 }, { hora: 0, minuto: 0, segundo: 0 }],
-    [{ hora: 3, minuto: 0, segundo: 0 }, { hora: 90, minuto: 0, segundo: 0 }],
-    [{ hora: 15, minuto: 30, segundo: 0 }, { hora: 105, minuto: 180, segundo: 0 }],
-    [{ hora: 21, minuto: 5, segundo: 30 }, { hora: 272.5, minuto: 33, segundo: 180 }],
-    [{ hora: 23, minuto: 59, segundo: 59 }, { hora: 359.5, minuto: 359.9, segundo: 354 }],
+    [
+      { hora: 0, minuto: 0, segundo: 0 },
+      { hora: 0, minuto: 0, segundo: 0 },
+    ],
+    [
+      { hora: 3, minuto: 0, segundo: 0 },
+      { hora: 90, minuto: 0, segundo: 0 },
+    ],
+    [
+      { hora: 15, minuto: 30, segundo: 0 },
+      { hora: 105, minuto: 180, segundo: 0 },
+    ],
+    [
+      { hora: 21, minuto: 5, segundo: 30 },
+      { hora: 272.5, minuto: 33, segundo: 180 },
+    ],
+    [
+      { hora: 23, minuto: 59, segundo: 59 },
+      { hora: 359.5, minuto: 359.9, segundo: 354 },
+    ],
   ])('hands at %j', (partes, angulos) => {
     const r = angulosPonteiros(partes);
     expect(r.hora).toBeCloseTo(angulos.hora, 6);

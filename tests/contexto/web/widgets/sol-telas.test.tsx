@@ -25,7 +25,11 @@ describe('sunrise tile', () => {
     expect(horas(m.el)).toBe('06:47 17:28');
     expect(m.el.querySelector('.cl-sol')!.getAttribute('title')).toBe('Nascer do sol às 06:47, pôr do sol às 17:28');
     expect(m.el.querySelector('.sol-bola')).not.toBeNull();
-    expect(menu).toMatchObject({ id: 'copiar', copiar: 'Nascer do sol às 06:47, pôr do sol às 17:28', desabilitado: false });
+    expect(menu).toMatchObject({
+      id: 'copiar',
+      copiar: 'Nascer do sol às 06:47, pôr do sol às 17:28',
+      desabilitado: false,
+    });
     m.desmontar();
   });
 
@@ -42,12 +46,15 @@ describe('sunrise tile', () => {
     m.desmontar();
   });
 
-  it.each(['2026-06-21T12:00:00Z', '2026-12-21T12:00:00Z'])('renders no tile in polar day or night (%s)', async (instante) => {
-    const { m, menu } = await tile(instante, norte);
-    expect(m.el.innerHTML).toBe('');
-    expect(menu.desabilitado).toBe(true);
-    m.desmontar();
-  });
+  it.each(['2026-06-21T12:00:00Z', '2026-12-21T12:00:00Z'])(
+    'renders no tile in polar day or night (%s)',
+    async (instante) => {
+      const { m, menu } = await tile(instante, norte);
+      expect(m.el.innerHTML).toBe('');
+      expect(menu.desabilitado).toBe(true);
+      m.desmontar();
+    },
+  );
 
   it('renders nothing without a city', async () => {
     const { m } = await tile('2026-06-21T12:00:00Z', {});

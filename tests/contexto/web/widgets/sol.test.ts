@@ -1,11 +1,18 @@
 import { nascerEPorDoSol, posicaoDoSol } from '../../../../web/src/widgets/sol/logica';
 
 function horaLocal(ms: number, fuso: string): string {
-  return new Intl.DateTimeFormat('en-GB', { timeZone: fuso, hour: '2-digit', minute: '2-digit', hourCycle: 'h23' }).format(ms);
+  return new Intl.DateTimeFormat('en-GB', {
+    timeZone: fuso,
+    hour: '2-digit',
+    minute: '2-digit',
+    hourCycle: 'h23',
+  }).format(ms);
 }
 
 function dataLocal(ms: number, fuso: string): string {
-  return new Intl.DateTimeFormat('en-CA', { timeZone: fuso, year: 'numeric', month: '2-digit', day: '2-digit' }).format(ms);
+  return new Intl.DateTimeFormat('en-CA', { timeZone: fuso, year: 'numeric', month: '2-digit', day: '2-digit' }).format(
+    ms,
+  );
 }
 
 function minutosDoDia(ms: number, fuso: string): number {
@@ -19,8 +26,16 @@ function meiaNoiteLocal(data: string, fuso: string): number {
   for (let i = 0; i < 3; i++) {
     const p = Object.fromEntries(
       new Intl.DateTimeFormat('en-US', {
-        timeZone: fuso, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric',
-      }).formatToParts(t).map((x) => [x.type, Number(x.value)]),
+        timeZone: fuso,
+        hourCycle: 'h23',
+        year: 'numeric',
+        month: 'numeric',
+        day: 'numeric',
+        hour: 'numeric',
+        minute: 'numeric',
+      })
+        .formatToParts(t)
+        .map((x) => [x.type, Number(x.value)]),
     );
     t += alvo - Date.UTC(p.year, p.month - 1, p.day, p.hour, p.minute);
   }

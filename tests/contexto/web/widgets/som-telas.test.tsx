@@ -50,7 +50,11 @@ describe('volume tile and menu', () => {
     expect((m.el.querySelector('.volume-roda') as HTMLElement).style.getPropertyValue('--volume-fracao')).toBe('0.4');
     expect(m.el.querySelector('.volume-roda')!.hasAttribute('data-roda')).toBe(true);
     const mudo = l.querySelector('.volume-mudo')!;
-    expect([mudo.getAttribute('aria-label'), mudo.getAttribute('aria-pressed'), mudo.getAttribute('title')]).toEqual(['Mudo', 'false', 'Silenciar']);
+    expect([mudo.getAttribute('aria-label'), mudo.getAttribute('aria-pressed'), mudo.getAttribute('title')]).toEqual([
+      'Mudo',
+      'false',
+      'Silenciar',
+    ]);
     expect(l.querySelector('.widget-abre')!.getAttribute('aria-label')).toBe('Volume, 40%');
     m.desmontar();
   });
@@ -85,7 +89,11 @@ describe('volume tile and menu', () => {
   it('offers mute and the sound settings in the menu, disabled until a read', async () => {
     let estado: EstadoDoVolume | null = null;
     const m = await montarCom(
-      { volume: () => estado ?? Promise.reject('x'), volume_definir: (a) => ({ nivel: 40, mudo: a.mudo as boolean }), acao_windows: () => null },
+      {
+        volume: () => estado ?? Promise.reject('x'),
+        volume_definir: (a) => ({ nivel: 40, mudo: a.mudo as boolean }),
+        acao_windows: () => null,
+      },
       h(Menu, { id: 'volume' }),
     );
     expect(menu()).toEqual([
@@ -137,7 +145,11 @@ describe('volume panel', () => {
     );
     expect(texto(m.el.querySelector('.painel-contexto'))).toBe('Alto-falantes');
     const slider = m.el.querySelector<HTMLInputElement>('.volume-barra')!;
-    expect([slider.value, slider.getAttribute('aria-label'), slider.getAttribute('aria-valuetext')]).toEqual(['30', 'Volume', '30%']);
+    expect([slider.value, slider.getAttribute('aria-label'), slider.getAttribute('aria-valuetext')]).toEqual([
+      '30',
+      'Volume',
+      '30%',
+    ]);
     const titulos = [...m.el.querySelectorAll('.painel-secao-titulo')].map(texto);
     expect(titulos).toEqual(['Apps', 'Saída de som']);
     const linhas = [...m.el.querySelectorAll('.mixer-linha')].map((l) => [
@@ -150,7 +162,14 @@ describe('volume panel', () => {
     ]);
     expect(linhas).toEqual([
       ['Sons do sistema', 'Sons do sistema, Mudo', 'Volume de Sons do sistema', '100', false, false],
-      ['Firefox com um nome comprido', 'Firefox com um nome comprido, Mudo', 'Volume de Firefox com um nome comprido', '55', true, false],
+      [
+        'Firefox com um nome comprido',
+        'Firefox com um nome comprido, Mudo',
+        'Volume de Firefox com um nome comprido',
+        '55',
+        true,
+        false,
+      ],
       ['mpv', 'mpv, Mudo', 'Volume de mpv', '—', false, true],
     ]);
     const radios = [...m.el.querySelectorAll<HTMLInputElement>('.volume-saida input[type="radio"]')];
@@ -207,7 +226,10 @@ describe('volume panel', () => {
   });
 
   it('says it is loading before the first read and when no app plays', async () => {
-    const m = await montarCom({ volume: () => Promise.reject('Nenhuma saída de som'), volume_saidas: () => [], mixer: () => [] }, painel('volume'));
+    const m = await montarCom(
+      { volume: () => Promise.reject('Nenhuma saída de som'), volume_saidas: () => [], mixer: () => [] },
+      painel('volume'),
+    );
     expect(texto(m.el.querySelector('.som-aviso'))).toBe('Carregando…');
     m.desmontar();
     const n = await montarCom({ mixer: () => [] }, painel('mixer'));
@@ -233,14 +255,17 @@ describe('microphone and mixer tiles', () => {
     );
     expect(m.ponte.chamadasDe('volume')[0]).toEqual({ microfone: true });
     const botao = m.el.querySelector('[role="switch"]')!;
-    expect([botao.getAttribute('aria-checked'), botao.getAttribute('title'), texto(botao.querySelector('.ladrilho-valor'))]).toEqual([
-      'true',
-      'Silenciar o microfone',
-      '64%',
-    ]);
+    expect([
+      botao.getAttribute('aria-checked'),
+      botao.getAttribute('title'),
+      texto(botao.querySelector('.ladrilho-valor')),
+    ]).toEqual(['true', 'Silenciar o microfone', '64%']);
     await clicar(botao);
     expect(m.ponte.chamadasDe('volume_definir')).toEqual([{ microfone: true, mudo: true }]);
-    expect([botao.getAttribute('aria-checked'), texto(botao.querySelector('.ladrilho-valor'))]).toEqual(['false', 'Mudo']);
+    expect([botao.getAttribute('aria-checked'), texto(botao.querySelector('.ladrilho-valor'))]).toEqual([
+      'false',
+      'Mudo',
+    ]);
     m.desmontar();
   });
 
@@ -258,44 +283,63 @@ describe('microphone and mixer tiles', () => {
   it.each([
     ['pt-BR', 'Microfone', 'Nenhum microfone encontrado', 'Mudo'],
     ['en', 'Microphone', 'No microphone found', 'Muted'],
-  ] as const)('in %s shows an inert tile while no microphone is found, and the switch once one is', async (lingua, nome, dica, mudo) => {
-    idioma(lingua);
-    let resposta: EstadoDoVolume | string = '';
-    const m = await montarCom(
-      {
-        volume: () => (typeof resposta === 'string' ? Promise.reject(resposta) : resposta),
-        volume_definir: () => Promise.reject('não deveria ser chamado'),
-      },
-      h('div', null, tile('microfone'), h(Menu, { id: 'microfone' })),
-    );
-    let lido: EstadoDoVolume | null = null;
-    for (const [i, [r, forma]] of leituras.entries()) {
-      resposta = r;
-      if (typeof r !== 'string') lido = r;
-      await passar(2000);
-      const l = m.el.querySelector('.ladrilho.microfone');
-      const interruptor = m.el.querySelector('[role="switch"]');
-      const visto = interruptor ? 'interruptor' : l?.classList.contains('ladrilho-indisponivel') ? 'inerte' : l ? 'outra' : 'nada';
-      expect([i, visto, menu()[0][3]]).toEqual([i, forma, forma !== 'interruptor']);
-      if (visto === 'inerte') {
-        const rotulo = l!.querySelector('.ladrilho-rotulo')!;
-        expect([l!.getAttribute('title'), texto(rotulo), rotulo.classList.contains('so-grande'), l!.querySelector('.ladrilho-valor')]).toEqual([
-          dica,
-          nome,
-          true,
-          null,
-        ]);
-        expect([...l!.querySelectorAll('.ladrilho-icone path')].map((p) => p.getAttribute('d'))).toEqual(tabelaIcones.microfoneMudo.d);
-        await clicar(l);
+  ] as const)(
+    'in %s shows an inert tile while no microphone is found, and the switch once one is',
+    async (lingua, nome, dica, mudo) => {
+      idioma(lingua);
+      let resposta: EstadoDoVolume | string = '';
+      const m = await montarCom(
+        {
+          volume: () => (typeof resposta === 'string' ? Promise.reject(resposta) : resposta),
+          volume_definir: () => Promise.reject('não deveria ser chamado'),
+        },
+        h('div', null, tile('microfone'), h(Menu, { id: 'microfone' })),
+      );
+      let lido: EstadoDoVolume | null = null;
+      for (const [i, [r, forma]] of leituras.entries()) {
+        resposta = r;
+        if (typeof r !== 'string') lido = r;
+        await passar(2000);
+        const l = m.el.querySelector('.ladrilho.microfone');
+        const interruptor = m.el.querySelector('[role="switch"]');
+        const visto = interruptor
+          ? 'interruptor'
+          : l?.classList.contains('ladrilho-indisponivel')
+            ? 'inerte'
+            : l
+              ? 'outra'
+              : 'nada';
+        expect([i, visto, menu()[0][3]]).toEqual([i, forma, forma !== 'interruptor']);
+        if (visto === 'inerte') {
+          const rotulo = l!.querySelector('.ladrilho-rotulo')!;
+          expect([
+            l!.getAttribute('title'),
+            texto(rotulo),
+            rotulo.classList.contains('so-grande'),
+            l!.querySelector('.ladrilho-valor'),
+          ]).toEqual([dica, nome, true, null]);
+          expect([...l!.querySelectorAll('.ladrilho-icone path')].map((p) => p.getAttribute('d'))).toEqual(
+            tabelaIcones.microfoneMudo.d,
+          );
+          await clicar(l);
+        }
+        if (visto === 'interruptor')
+          expect([i, texto(interruptor!.querySelector('.ladrilho-valor'))]).toEqual([
+            i,
+            lido!.mudo ? mudo : `${lido!.nivel}%`,
+          ]);
       }
-      if (visto === 'interruptor') expect([i, texto(interruptor!.querySelector('.ladrilho-valor'))]).toEqual([i, lido!.mudo ? mudo : `${lido!.nivel}%`]);
-    }
-    expect(m.ponte.chamadasDe('volume_definir')).toEqual([]);
-    m.desmontar();
-  });
+      expect(m.ponte.chamadasDe('volume_definir')).toEqual([]);
+      m.desmontar();
+    },
+  );
 
   it('shows the first four sources of sound, or that none plays', async () => {
-    const cinco = [...sessoes, { pid: 5, nome: 'ébano', icone: null, nivel: 1, mudo: false }, { pid: 6, nome: 'z', icone: null, nivel: 1, mudo: false }];
+    const cinco = [
+      ...sessoes,
+      { pid: 5, nome: 'ébano', icone: null, nivel: 1, mudo: false },
+      { pid: 6, nome: 'z', icone: null, nivel: 1, mudo: false },
+    ];
     let lista: SessaoDeSom[] = cinco;
     const m = await montarCom({ mixer: () => lista }, tile('mixer'));
     const mini = [...m.el.querySelectorAll('.mixer-mini')];

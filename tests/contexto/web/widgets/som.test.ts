@@ -1,4 +1,13 @@
-import { FilaDeVolume, aplicarNoMixer, fracaoDoVolume, iconeDaSaida, iconeDoAltoFalante, nivelDaRoda, type EstadoDoVolume, type PedidoDeVolume } from '../../../../web/src/widgets/som/logica';
+import {
+  FilaDeVolume,
+  aplicarNoMixer,
+  fracaoDoVolume,
+  iconeDaSaida,
+  iconeDoAltoFalante,
+  nivelDaRoda,
+  type EstadoDoVolume,
+  type PedidoDeVolume,
+} from '../../../../web/src/widgets/som/logica';
 
 /** A queue over a hand-driven back end: each request waits until the test answers it. */
 function fila(inicial: EstadoDoVolume | null) {
@@ -47,7 +56,12 @@ describe('volume queue', () => {
   it.each([
     ['raising a muted level unmutes', { nivel: 30, mudo: true }, { nivel: 40 }, { nivel: 40, mudo: false }],
     ['lowering to 0 keeps mute as it was (muted)', { nivel: 30, mudo: true }, { nivel: 0 }, { nivel: 0, mudo: true }],
-    ['lowering to 0 keeps mute as it was (unmuted)', { nivel: 30, mudo: false }, { nivel: 0 }, { nivel: 0, mudo: false }],
+    [
+      'lowering to 0 keeps mute as it was (unmuted)',
+      { nivel: 30, mudo: false },
+      { nivel: 0 },
+      { nivel: 0, mudo: false },
+    ],
     ['toggling mute flips the base', { nivel: 30, mudo: false }, { mudo: true }, { mudo: true }],
   ])('%s', (_, base, mudanca, pedido) => {
     const q = fila(base);
@@ -74,7 +88,12 @@ describe('volume queue', () => {
     const q = fila({ nivel: 99, mudo: false });
     for (let i = 0; i < 3; i++) q.f.roda(-120);
     expect(q.mostrados.at(-1)).toEqual({ nivel: 100, mudo: false });
-    expect([nivelDaRoda(1, 53), nivelDaRoda(50, 1), nivelDaRoda(50, -1), nivelDaRoda(50, 0)]).toEqual([0, 48, 52, null]);
+    expect([nivelDaRoda(1, 53), nivelDaRoda(50, 1), nivelDaRoda(50, -1), nivelDaRoda(50, 0)]).toEqual([
+      0,
+      48,
+      52,
+      null,
+    ]);
   });
 });
 

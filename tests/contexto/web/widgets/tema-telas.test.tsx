@@ -38,14 +38,19 @@ function backEnd(inicial: Tema | 'erro') {
 }
 
 const botao = (el: HTMLElement) => el.querySelector<HTMLButtonElement>('button.tema');
-const icone = (el: HTMLElement) => el.querySelector('svg')?.getAttribute('data-icone') ?? el.querySelector('.ladrilho-icone')!.innerHTML;
+const icone = (el: HTMLElement) =>
+  el.querySelector('svg')?.getAttribute('data-icone') ?? el.querySelector('.ladrilho-icone')!.innerHTML;
 
 describe('theme tile', () => {
   beforeEach(() => idioma('pt-BR'));
 
   it('shows nothing until the first answer, nor while the switch is unavailable', async () => {
     const b = backEnd('erro');
-    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    const m = await montar(
+      h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      {},
+      b.comandos,
+    );
     expect(m.el.innerHTML).toBe('');
     m.desmontar();
   });
@@ -58,7 +63,11 @@ describe('theme tile', () => {
   ] as const)('in %s with dark %s is pressed %s with the title "%s"', async (lingua, escuro, pressionado, titulo) => {
     idioma(lingua);
     const b = backEnd({ escuro, sistemaEscuro: escuro });
-    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    const m = await montar(
+      h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      {},
+      b.comandos,
+    );
     const el = botao(m.el)!;
     expect(el.getAttribute('aria-pressed')).toBe(pressionado);
     expect(el.getAttribute('title')).toBe(titulo);
@@ -67,7 +76,11 @@ describe('theme tile', () => {
 
   it('shows the other look at once, then takes the answer; a refusal goes back', async () => {
     const b = backEnd({ escuro: false, sistemaEscuro: false });
-    const m = await montar(h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), {}, b.comandos);
+    const m = await montar(
+      h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      {},
+      b.comandos,
+    );
     const iconeClaro = icone(m.el);
     let liberar = () => {};
     b.segurar = (l) => (liberar = l);

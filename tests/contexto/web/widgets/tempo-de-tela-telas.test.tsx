@@ -61,14 +61,18 @@ describe('tempo de tela: ladrilho', () => {
   });
 
   it('shows nothing before the first reply', async () => {
-    const m = await montarCom({ tempo_de_tela: () => new Promise(() => undefined) }, h(definicao('tempo-de-tela').Compacto, props));
+    const m = await montarCom(
+      { tempo_de_tela: () => new Promise(() => undefined) },
+      h(definicao('tempo-de-tela').Compacto, props),
+    );
     expect(m.el.innerHTML).toBe('');
     m.desmontar();
   });
 });
 
 describe('tempo de tela: painel', () => {
-  const painel = (r: () => unknown) => montarCom({ tempo_de_tela: (a) => (a.apagar ? vazio : r()) }, h(definicao('tempo-de-tela').Painel!, props));
+  const painel = (r: () => unknown) =>
+    montarCom({ tempo_de_tela: (a) => (a.apagar ? vazio : r()) }, h(definicao('tempo-de-tela').Painel!, props));
 
   it('shows today by hour, the days and the apps, and clears the history without asking', async () => {
     const m = await painel(() => hoje);
@@ -121,13 +125,20 @@ describe('tempo de tela: painel', () => {
     expect(m.el.querySelectorAll('.tempo-tela-apps li')).toHaveLength(8);
     expect(texto(m.el.querySelectorAll('h3')[1])).toBe('Last day');
     expect(palavras(m.el.querySelector('.tempo-tela-dia'))).toBe('55 min Mon');
-    expect(m.el.querySelector('[role="img"]')!.getAttribute('aria-label')).toBe("Today's use by hour; busiest at 10 AM, 1 h 00 min");
-    expect(texto(m.el.querySelector('.tempo-tela-rodape'))).toBe('Counted only on this PC, with app names only. Clear history');
+    expect(m.el.querySelector('[role="img"]')!.getAttribute('aria-label')).toBe(
+      "Today's use by hour; busiest at 10 AM, 1 h 00 min",
+    );
+    expect(texto(m.el.querySelector('.tempo-tela-rodape'))).toBe(
+      'Counted only on this PC, with app names only. Clear history',
+    );
     m.desmontar();
   });
 
   it('reads Carregando… until the first reply', async () => {
-    const m = await montarCom({ tempo_de_tela: () => Promise.reject(new Error('x')) }, h(definicao('tempo-de-tela').Painel!, props));
+    const m = await montarCom(
+      { tempo_de_tela: () => Promise.reject(new Error('x')) },
+      h(definicao('tempo-de-tela').Painel!, props),
+    );
     expect(texto(m.el)).toBe('Carregando…');
     m.desmontar();
   });
@@ -143,7 +154,9 @@ describe('tempo de tela: menu', () => {
       return null;
     }
     const m = await montarCom({ tempo_de_tela: () => new Promise((r) => (responder = r)) }, h(Menu, {}));
-    expect(itens.map((i) => [i.id, i.texto, i.desabilitado, i.copiar])).toEqual([['copiar', 'Copiar tempo de hoje', true, null]]);
+    expect(itens.map((i) => [i.id, i.texto, i.desabilitado, i.copiar])).toEqual([
+      ['copiar', 'Copiar tempo de hoje', true, null],
+    ]);
     await act(async () => responder(hoje));
     await assentar();
     expect(itens[0]).toMatchObject({ desabilitado: false, copiar: '1 h 11 min' });

@@ -1,5 +1,13 @@
 // The screen-time rules: durations, names, hour and weekday labels, the charts' bars.
-import { alturasDosDias, barrasDasHoras, formatarTempo, horaDePico, nomeDeExibicao, rotuloDaHora, rotuloDoDia } from '../../../../web/src/widgets/tempo-de-tela/logica';
+import {
+  alturasDosDias,
+  barrasDasHoras,
+  formatarTempo,
+  horaDePico,
+  nomeDeExibicao,
+  rotuloDaHora,
+  rotuloDoDia,
+} from '../../../../web/src/widgets/tempo-de-tela/logica';
 import { idioma } from './ajuda';
 
 beforeEach(() => idioma('pt-BR'));
@@ -58,7 +66,12 @@ describe('tempo de tela', () => {
   });
 
   it('day bars are shares of the busiest day, and an empty history does not divide by zero', () => {
-    expect(alturasDosDias([['2026-12-13', 300], ['2026-12-14', 600]])).toEqual([0.5, 1]);
+    expect(
+      alturasDosDias([
+        ['2026-12-13', 300],
+        ['2026-12-14', 600],
+      ]),
+    ).toEqual([0.5, 1]);
     expect(alturasDosDias([['2026-12-14', 0]])).toEqual([0]);
   });
 });

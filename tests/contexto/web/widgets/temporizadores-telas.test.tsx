@@ -21,9 +21,12 @@ describe('timer tiles and panels', () => {
   it('the bar window writes the finish once, back at full duration', async () => {
     document.documentElement.classList.add('janela-barra');
     const w = definicao('temporizador');
-    const m = await montar(h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      temporizador: { minutos: 5, fimEm: T0 + 5 * min, restante: null, acabou: false },
-    }));
+    const m = await montar(
+      h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        temporizador: { minutos: 5, fimEm: T0 + 5 * min, restante: null, acabou: false },
+      }),
+    );
     expect(texto(m.el.querySelector('.valor'))).toBe('5:00');
     await passar(1000);
     expect(texto(m.el.querySelector('.valor'))).toBe('4:59');
@@ -40,9 +43,12 @@ describe('timer tiles and panels', () => {
 
   it('a panel window never writes the finish', async () => {
     const w = definicao('temporizador');
-    const m = await montar(h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      temporizador: { minutos: 1, fimEm: T0 - 1000, restante: null, acabou: false },
-    }));
+    const m = await montar(
+      h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        temporizador: { minutos: 1, fimEm: T0 - 1000, restante: null, acabou: false },
+      }),
+    );
     await passar(5000);
     expect(m.salvos).toHaveLength(0);
     expect(texto(m.el.querySelector('.valor'))).toBe('0:00');
@@ -52,9 +58,12 @@ describe('timer tiles and panels', () => {
   it('a finish that passed while the program was closed is written at the first rendering', async () => {
     document.documentElement.classList.add('janela-barra');
     const w = definicao('foco');
-    const m = await montar(h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      foco: { fase: 'foco', feitas: 3, cada: 4, fimEm: T0 - 60 * min, restante: null },
-    }));
+    const m = await montar(
+      h(w.Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        foco: { fase: 'foco', feitas: 3, cada: 4, fimEm: T0 - 60 * min, restante: null },
+      }),
+    );
     expect(m.opcoesSalvas('foco')).toHaveLength(1);
     expect(m.opcoesSalvas('foco')[0]).toMatchObject({ fase: 'longa', feitas: 4, hoje: 1, acabou: true, fimEm: null });
     expect(texto(m.el.querySelector('.foco-fase'))).toBe('Hora da pausa');
@@ -65,9 +74,12 @@ describe('timer tiles and panels', () => {
 
   it('opening the panel clears the finished mark and offers a fresh start', async () => {
     const w = definicao('temporizador');
-    const m = await montar(h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      temporizador: { minutos: 5, fimEm: null, restante: null, acabou: true },
-    }));
+    const m = await montar(
+      h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        temporizador: { minutos: 5, fimEm: null, restante: null, acabou: true },
+      }),
+    );
     expect(m.opcoesSalvas('temporizador').at(-1)).toMatchObject({ acabou: false });
     const botoes = [...m.el.querySelectorAll('button')];
     expect(texto(botoes[0])).toBe('Começar');
@@ -80,9 +92,12 @@ describe('timer tiles and panels', () => {
 
   it('pauses and resumes from the panel', async () => {
     const w = definicao('temporizador');
-    const m = await montar(h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      temporizador: { minutos: 5 },
-    }));
+    const m = await montar(
+      h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        temporizador: { minutos: 5 },
+      }),
+    );
     const primario = () => m.el.querySelector<HTMLButtonElement>('.widget-botao-texto.primario')!;
     await act(() => primario().click());
     expect(m.opcoesSalvas('temporizador').at(-1)).toMatchObject({ fimEm: T0 + 5 * min, restante: null });
@@ -101,9 +116,12 @@ describe('timer tiles and panels', () => {
   it('the stopwatch panel counts in tenths and keeps laps newest first', async () => {
     idioma('en');
     const w = definicao('cronometro');
-    const m = await montar(h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }), cfg({
-      cronometro: { inicioEm: T0 - 59 * min - 59_000, acumulado: 0, voltas: [1000, 3000] },
-    }));
+    const m = await montar(
+      h(w.Painel!, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({
+        cronometro: { inicioEm: T0 - 59 * min - 59_000, acumulado: 0, voltas: [1000, 3000] },
+      }),
+    );
     await passar(900);
     expect(texto(m.el.querySelector('.cronometro-grande'))).toBe('59:59.9');
     const linhas = [...m.el.querySelectorAll('.voltas li')].map((li) => [...li.children].map(texto).join(' '));

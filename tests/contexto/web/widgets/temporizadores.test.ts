@@ -140,7 +140,17 @@ describe('focus cycle', () => {
       visto.push(`${o.fase}${contagemFoco(o)}/${o.feitas}`);
       o = mudar(o, foco.visto());
     }
-    expect(visto).toEqual(['pausa1/1', 'foco2/1', 'pausa2/2', 'foco3/2', 'pausa3/3', 'foco4/3', 'longa4/4', 'foco1/0', 'pausa1/1']);
+    expect(visto).toEqual([
+      'pausa1/1',
+      'foco2/1',
+      'pausa2/2',
+      'foco3/2',
+      'pausa3/3',
+      'foco4/3',
+      'longa4/4',
+      'foco1/0',
+      'pausa1/1',
+    ]);
     expect(o.hoje).toBe(5);
     expect(o.dia).toBe(hoje);
 
@@ -160,7 +170,13 @@ describe('focus cycle', () => {
   it("doesn't count a skipped session for today but advances the cycle", () => {
     const o = { ...padraoFoco, feitas: 1, hoje: 2, dia: hoje, restante: 60_000 };
     expect(foco.pular(o, T0)).toEqual({
-      fase: 'pausa', feitas: 2, hoje: 2, dia: hoje, fimEm: null, restante: null, acabou: false,
+      fase: 'pausa',
+      feitas: 2,
+      hoje: 2,
+      dia: hoje,
+      fimEm: null,
+      restante: null,
+      acabou: false,
     });
     expect(foco.pular({ ...o, fase: 'pausa' }, T0)).toMatchObject({ fase: 'foco', feitas: 1 });
     expect(foco.pular({ ...o, fase: 'longa' }, T0)).toMatchObject({ fase: 'foco', feitas: 0 });
@@ -179,8 +195,14 @@ describe('focus cycle', () => {
   });
 
   it.each([
-    [{ fase: 'pausa', feitas: 0 }, { fase: 'foco', acabou: false }],
-    [{ fase: 'pausa', feitas: 0, acabou: true, restante: 5 }, { fase: 'pausa', acabou: true }],
+    [
+      { fase: 'pausa', feitas: 0 },
+      { fase: 'foco', acabou: false },
+    ],
+    [
+      { fase: 'pausa', feitas: 0, acabou: true, restante: 5 },
+      { fase: 'pausa', acabou: true },
+    ],
     [{ fase: 'longa', feitas: 2 }, { fase: 'longa' }],
     [undefined, padraoFoco],
   ] as const)('reads %j as %j', (guardadas, esperado) => {

@@ -28,7 +28,9 @@ describe('widget texts', () => {
   });
 
   it('refuses a key that another area already gave', () => {
-    expect(() => registrarTextos('outra', { 'foco.pular': 'Saltar' }, {})).toThrow('texto "foco.pular" de outra já vem de temporizadores');
+    expect(() => registrarTextos('outra', { 'foco.pular': 'Saltar' }, {})).toThrow(
+      'texto "foco.pular" de outra já vem de temporizadores',
+    );
     expect(() => registrarTextos('outra', { 'comum.carregando': 'x' }, {})).toThrow('já vem de base');
     // The same area loading again (a reloaded module) is not a clash.
     expect(() => registrarTextos('temporizadores', temporizadores.pt, temporizadores.en)).not.toThrow();

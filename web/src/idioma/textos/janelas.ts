@@ -123,9 +123,11 @@ export const pt = {
   'config.sobre.erroPasta': 'Não foi possível mostrar o diagnóstico no Explorador.',
   'config.sobre.erroEmail': 'Não foi possível abrir o aplicativo de e-mail padrão.',
   'config.sobre.sumiu': 'A barra do Windows sumiu?',
-  'config.sobre.sumiuDescricao': 'Abra o {produto} e use “Sair do {produto}”. Se a barra não voltar, reinicie o Windows Explorer no Gerenciador de Tarefas.',
+  'config.sobre.sumiuDescricao':
+    'Abra o {produto} e use “Sair do {produto}”. Se a barra não voltar, reinicie o Windows Explorer no Gerenciador de Tarefas.',
   'config.sobre.creditos': 'Créditos',
-  'config.sobre.creditosDescricao': 'Clima: MET Norway (CC BY 4.0). Cidades do mundo: GeoNames (CC BY 4.0). Dólar, Selic e IPCA: Banco Central. Municípios: IBGE.',
+  'config.sobre.creditosDescricao':
+    'Clima: MET Norway (CC BY 4.0). Cidades do mundo: GeoNames (CC BY 4.0). Dólar, Selic e IPCA: Banco Central. Municípios: IBGE.',
 
   'config.boasVindas.titulo': 'Boas-vindas ao {produto}',
   'config.boasVindas.formato': 'Ajuste a barra',
@@ -135,7 +137,8 @@ export const pt = {
   'config.boasVindas.pergunta': 'O que fazer com a barra de tarefas do Windows?',
   'config.boasVindas.nota': 'Ela volta ao normal quando você fecha o {produto}. Dá para mudar depois.',
   'config.boasVindas.previa': 'As mudanças aparecem na barra na hora.',
-  'config.boasVindas.dicaMenu': 'Clique com o botão direito na barra para abrir a Galeria de widgets e as Configurações.',
+  'config.boasVindas.dicaMenu':
+    'Clique com o botão direito na barra para abrir a Galeria de widgets e as Configurações.',
   'config.boasVindas.dicaOrdem': 'Arraste um item para mudar a ordem na barra.',
   'config.boasVindas.dicaPainel': 'Clique em um widget para abrir seu painel.',
   'config.boasVindas.voltar': 'Voltar',
@@ -267,14 +270,17 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.sobre.abrirPasta': 'Open folder',
   'config.sobre.escrever': 'Email support',
   'config.sobre.emailAssunto': 'Help with {produto}',
-  'config.sobre.emailCorpo': 'Hi!\r\n\r\n[Describe what happened and what you expected.]\r\n\r\n[Attach the diagnostic report.]',
+  'config.sobre.emailCorpo':
+    'Hi!\r\n\r\n[Describe what happened and what you expected.]\r\n\r\n[Attach the diagnostic report.]',
   'config.sobre.erroPreparar': 'Could not prepare the diagnostic report.',
   'config.sobre.erroPasta': 'Could not show the diagnostic report in File Explorer.',
   'config.sobre.erroEmail': 'Could not open the default email app.',
   'config.sobre.sumiu': 'Windows taskbar missing?',
-  'config.sobre.sumiuDescricao': 'Open {produto} and use “Quit {produto}”. If the taskbar does not come back, restart Windows Explorer in Task Manager.',
+  'config.sobre.sumiuDescricao':
+    'Open {produto} and use “Quit {produto}”. If the taskbar does not come back, restart Windows Explorer in Task Manager.',
   'config.sobre.creditos': 'Credits',
-  'config.sobre.creditosDescricao': 'Weather: MET Norway (CC BY 4.0). World cities: GeoNames (CC BY 4.0). Dollar, Selic and IPCA: Banco Central do Brasil. Municipalities: IBGE.',
+  'config.sobre.creditosDescricao':
+    'Weather: MET Norway (CC BY 4.0). World cities: GeoNames (CC BY 4.0). Dollar, Selic and IPCA: Banco Central do Brasil. Municipalities: IBGE.',
 
   'config.boasVindas.titulo': 'Welcome to {produto}',
   'config.boasVindas.formato': 'Adjust the bar',

@@ -21,7 +21,12 @@ import { recarregarWidget, type Configuracao, type ItemMenu } from '../base';
 
 /** "Atualizar agendas": a fresh read of the calendars, then every window reads again. */
 const atualizarAgendas = (config: Configuracao): ItemMenu[] => [
-  { id: 'atualizar', icone: 'recomecar', texto: t('menu.widget.atualizarAgendas'), agir: () => recarregarWidget(leitorAgenda, config) },
+  {
+    id: 'atualizar',
+    icone: 'recomecar',
+    texto: t('menu.widget.atualizarAgendas'),
+    agir: () => recarregarWidget(leitorAgenda, config),
+  },
 ];
 
 // The month view of the clocks, also lent to the clocks of the other family.
@@ -37,7 +42,18 @@ partilhar({ AgendadorAvisos });
 
 const agenda: FamiliaWidgets = {
   nome: 'agenda',
-  escopo: ['rl-relogio', 'rl-relogio-clima', 'rl-semana', 'rl-hoje', 'rl-linha-do-dia', 'ld-painel', 'relogio-opcoes', 'ag-agenda', 'agenda-opcoes', 'cal-painel'],
+  escopo: [
+    'rl-relogio',
+    'rl-relogio-clima',
+    'rl-semana',
+    'rl-hoje',
+    'rl-linha-do-dia',
+    'ld-painel',
+    'relogio-opcoes',
+    'ag-agenda',
+    'agenda-opcoes',
+    'cal-painel',
+  ],
   widgets: [
     {
       id: 'relogio',

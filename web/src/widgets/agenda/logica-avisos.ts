@@ -23,7 +23,8 @@ const VESPERA_18H_MS = 64_800_000;
 const TOLERANCIA_MS = 60_000;
 
 /** Hours and minutes in the app zone, following the system's 24-hour setting or the locale. */
-export const horaDoAviso = (instante: number): string => horaDoRelogio(instante, { formato: 'sistema', segundos: 'nao' }, fusoDoApp(), false);
+export const horaDoAviso = (instante: number): string =>
+  horaDoRelogio(instante, { formato: 'sistema', segundos: 'nao' }, fusoDoApp(), false);
 
 /** What makes two reads of one occurrence the same: the feed's uid, the own event's id, or its visible data. */
 export function identidadeDoEvento(e: EntradaAgenda): unknown[] {
@@ -69,7 +70,10 @@ export function pedidosDeAviso({ config, avisos, eventos, hoje, agora }: Entrada
         });
       }
       if (avisos.pausarMusica && e.link) {
-        por(JSON.stringify(['pausa', id]), { chave: JSON.stringify(['pausa', id, e.inicio]), aviso: { tipo: 'pausa', inicio: e.inicio, link: e.link } });
+        por(JSON.stringify(['pausa', id]), {
+          chave: JSON.stringify(['pausa', id, e.inicio]),
+          aviso: { tipo: 'pausa', inicio: e.inicio, link: e.link },
+        });
       }
     }
   }

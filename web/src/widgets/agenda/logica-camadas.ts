@@ -12,7 +12,8 @@ export const enderecoIpca = 'https://servicodados.ibge.gov.br/api/v3/calendario/
 export const falhaFormatoIpca = 'Formato inválido para o calendário do IPCA.';
 export const falhaBuscaIpca = 'Falha ao buscar o calendário do IPCA.';
 
-const inteiro = (v: unknown, min: number, max = Number.MAX_SAFE_INTEGER): v is number => Number.isInteger(v) && (v as number) >= min && (v as number) <= max;
+const inteiro = (v: unknown, min: number, max = Number.MAX_SAFE_INTEGER): v is number =>
+  Number.isInteger(v) && (v as number) >= min && (v as number) <= max;
 
 /** "dd/mm/aaaa" at the start of the text (then white space or nothing), when it is a real date. */
 function diaDaDivulgacao(v: unknown): number | null {
@@ -29,7 +30,7 @@ export function diasDoIpcaDaResposta(resposta: unknown): Map<number, number> {
   const itens = Array.isArray(resposta)
     ? resposta
     : resposta && typeof resposta === 'object' && Array.isArray((resposta as { items?: unknown }).items)
-      ? ((resposta as { items: unknown[] }).items)
+      ? (resposta as { items: unknown[] }).items
       : null;
   if (!itens) throw new Error(falhaFormatoIpca);
   const dias = ipcaEmbutido();
@@ -95,13 +96,19 @@ export function conferirPagina(p: unknown, offset: number): Pagina {
   const o = (p && typeof p === 'object' ? p : {}) as Record<string, unknown>;
   const g = (o.paging && typeof o.paging === 'object' ? o.paging : {}) as Record<string, unknown>;
   const r = o.results;
-  if (!inteiro(g.total, 0) || g.offset !== offset || !inteiro(g.limit, 1, LIMITE_PAGINA) || !Array.isArray(r)) throw new Error(falhaPaginacao);
+  if (!inteiro(g.total, 0) || g.offset !== offset || !inteiro(g.limit, 1, LIMITE_PAGINA) || !Array.isArray(r))
+    throw new Error(falhaPaginacao);
   if (r.length !== Math.min(g.limit, Math.max(g.total - offset, 0))) throw new Error(falhaPaginacao);
   return { total: g.total, limit: g.limit, results: r };
 }
 
 /** Centavos of one result still to be released in [de, ate), with its id, or null. */
-export function liberacaoDoResultado(x: unknown, de: number, ate: number, agora: number): { id: string; quando: number; centavos: number } | null {
+export function liberacaoDoResultado(
+  x: unknown,
+  de: number,
+  ate: number,
+  agora: number,
+): { id: string; quando: number; centavos: number } | null {
   if (!x || typeof x !== 'object') return null;
   const r = x as Record<string, unknown>;
   if (r.status !== 'approved' || r.currency_id !== 'BRL') return null;
@@ -111,7 +118,9 @@ export function liberacaoDoResultado(x: unknown, de: number, ate: number, agora:
   const estado = r.money_release_status;
   const pendente = estado === 'pending' || ((estado === undefined || estado === null) && quando > agora);
   if (!pendente) return null;
-  const td = (r.transaction_details && typeof r.transaction_details === 'object' ? r.transaction_details : {}) as Record<string, unknown>;
+  const td = (
+    r.transaction_details && typeof r.transaction_details === 'object' ? r.transaction_details : {}
+  ) as Record<string, unknown>;
   const v = td.net_received_amount;
   const valor = typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
   const centavos = Math.round(valor * 100);
@@ -129,7 +138,10 @@ export async function somarLiberacoes(ctx: ContextoBusca, agora: number): Promis
   let offset = 0;
   for (;;) {
     if (offset > OFFSET_MAXIMO) throw new Error(falhaLimitePaginacao);
-    const p = conferirPagina(await ctx.json(enderecoLiberacoes(de, ate, offset), { validadeSeg: 1800, segredo: 'oauth' }), offset);
+    const p = conferirPagina(
+      await ctx.json(enderecoLiberacoes(de, ate, offset), { validadeSeg: 1800, segredo: 'oauth' }),
+      offset,
+    );
     for (const x of p.results) {
       const l = liberacaoDoResultado(x, de, ate, agora);
       if (!l || vistos.has(l.id)) continue;

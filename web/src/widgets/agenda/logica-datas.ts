@@ -47,30 +47,62 @@ const nacionais: Fixo[] = [
 ];
 
 const estaduais: Record<string, Fixo[]> = {
-  AC: [[23, 1, 'diaDoEvangelico'], [8, 3, 'diaInternacionalDaMulher'], [15, 6, 'aniversarioDoAcre'], [5, 9, 'diaDaAmazonia'], [17, 11, 'tratadoDePetropolis']],
-  AL: [[24, 6, 'saoJoao'], [29, 6, 'saoPedro'], [16, 9, 'emancipacaoDeAlagoas']],
-  AP: [[19, 3, 'saoJose'], [13, 9, 'territorioDoAmapa']],
-  AM: [[5, 9, 'provinciaDoAmazonas'], [8, 12, 'nossaSenhoraDaConceicao']],
+  AC: [
+    [23, 1, 'diaDoEvangelico'],
+    [8, 3, 'diaInternacionalDaMulher'],
+    [15, 6, 'aniversarioDoAcre'],
+    [5, 9, 'diaDaAmazonia'],
+    [17, 11, 'tratadoDePetropolis'],
+  ],
+  AL: [
+    [24, 6, 'saoJoao'],
+    [29, 6, 'saoPedro'],
+    [16, 9, 'emancipacaoDeAlagoas'],
+  ],
+  AP: [
+    [19, 3, 'saoJose'],
+    [13, 9, 'territorioDoAmapa'],
+  ],
+  AM: [
+    [5, 9, 'provinciaDoAmazonas'],
+    [8, 12, 'nossaSenhoraDaConceicao'],
+  ],
   BA: [[2, 7, 'independenciaDaBahia']],
-  CE: [[19, 3, 'saoJose'], [25, 3, 'abolicaoNoCeara']],
+  CE: [
+    [19, 3, 'saoJose'],
+    [25, 3, 'abolicaoNoCeara'],
+  ],
   DF: [[30, 11, 'diaDoEvangelico']],
-  GO: [[26, 7, 'fundacaoDaCidadeDeGoias'], [24, 10, 'pedraFundamentalDeGoiania']],
+  GO: [
+    [26, 7, 'fundacaoDaCidadeDeGoias'],
+    [24, 10, 'pedraFundamentalDeGoiania'],
+  ],
   MA: [[28, 7, 'adesaoDoMaranhao']],
   MS: [[11, 10, 'criacaoDeMatoGrossoDoSul']],
   PA: [[15, 8, 'adesaoDoPara']],
   PB: [[5, 8, 'fundacaoDaParaiba']],
   PR: [[19, 12, 'emancipacaoDoParana']],
-  PE: [[6, 3, 'revolucaoPernambucana'], [24, 6, 'saoJoao']],
+  PE: [
+    [6, 3, 'revolucaoPernambucana'],
+    [24, 6, 'saoJoao'],
+  ],
   PI: [[19, 10, 'diaDoPiaui']],
   RJ: [[23, 4, 'saoJorge']],
   RN: [[3, 10, 'martiresDeCunhauEUruacu']],
   RS: [[20, 9, 'revolucaoFarroupilha']],
-  RO: [[4, 1, 'criacaoDeRondonia'], [18, 6, 'diaDoEvangelico']],
+  RO: [
+    [4, 1, 'criacaoDeRondonia'],
+    [18, 6, 'diaDoEvangelico'],
+  ],
   RR: [[5, 10, 'criacaoDeRoraima']],
   SC: [[11, 8, 'diaDeSantaCatarina']],
   SP: [[9, 7, 'revolucaoConstitucionalista']],
   SE: [[8, 7, 'emancipacaoDeSergipe']],
-  TO: [[18, 3, 'autonomiaDoTocantins'], [8, 9, 'nossaSenhoraDaNatividade'], [5, 10, 'criacaoDoTocantins']],
+  TO: [
+    [18, 3, 'autonomiaDoTocantins'],
+    [8, 9, 'nossaSenhoraDaNatividade'],
+    [5, 10, 'criacaoDoTocantins'],
+  ],
 };
 
 const ordemTipo: Record<TipoFeriado, number> = { nacional: 0, estadual: 1, facultativo: 2 };
@@ -85,13 +117,20 @@ export function feriadosDoAno(ano: number, uf: string, facultativos: boolean): F
   ];
   if (uf === 'RJ') lista.push(f(p - 47, 'carnaval', 'estadual'));
   if (uf === 'ES') lista.push(f(p + 8, 'nossaSenhoraDaPenha', 'estadual'));
-  if (facultativos) lista.push(f(p - 48, 'carnavalSegunda', 'facultativo'), f(p - 47, 'carnavalTerca', 'facultativo'), f(p + 60, 'corpusChristi', 'facultativo'));
+  if (facultativos)
+    lista.push(
+      f(p - 48, 'carnavalSegunda', 'facultativo'),
+      f(p - 47, 'carnavalTerca', 'facultativo'),
+      f(p + 60, 'corpusChristi', 'facultativo'),
+    );
   lista.sort((a, b) => a.dia - b.dia || ordemTipo[a.tipo] - ordemTipo[b.tipo]);
   return lista.filter((x, i) => i === 0 || lista[i - 1].dia !== x.dia);
 }
 
 /** Holidays apply to a city in Brazil (country code "BR" when absent); the state comes from the holiday settings or the city. */
-export function regiaoDosFeriados(config: Configuracao | null | undefined): { uf: string; facultativos: boolean } | null {
+export function regiaoDosFeriados(
+  config: Configuracao | null | undefined,
+): { uf: string; facultativos: boolean } | null {
   const cidade = (config?.cidade ?? {}) as { pais?: unknown; uf?: unknown };
   if ((typeof cidade.pais === 'string' ? cidade.pais : 'BR') !== 'BR') return null;
   const ajustes = (config?.opcoesWidgets?.feriados ?? {}) as { uf?: unknown; facultativos?: unknown };
@@ -99,7 +138,11 @@ export function regiaoDosFeriados(config: Configuracao | null | undefined): { uf
   return { uf, facultativos: ajustes.facultativos !== false };
 }
 
-export function feriadosNoIntervalo(config: Configuracao | null | undefined, primeiro: number, ultimo: number): Feriado[] {
+export function feriadosNoIntervalo(
+  config: Configuracao | null | undefined,
+  primeiro: number,
+  ultimo: number,
+): Feriado[] {
   const r = regiaoDosFeriados(config);
   if (!r || opcoesAgendaDe(config).ocultas.includes('feriados')) return [];
   const ano = (d: number) => new Date(d * DIA_MS).getUTCFullYear();
@@ -112,8 +155,22 @@ export function feriadosNoIntervalo(config: Configuracao | null | undefined, pri
 
 /** Second day of each Copom meeting. */
 export const diasDoCopom: readonly number[] = [
-  '2026-01-28', '2026-03-18', '2026-04-29', '2026-06-17', '2026-08-05', '2026-09-16', '2026-11-04', '2026-12-09',
-  '2027-01-27', '2027-03-17', '2027-04-28', '2027-06-16', '2027-08-04', '2027-09-22', '2027-10-27', '2027-12-08',
+  '2026-01-28',
+  '2026-03-18',
+  '2026-04-29',
+  '2026-06-17',
+  '2026-08-05',
+  '2026-09-16',
+  '2026-11-04',
+  '2026-12-09',
+  '2027-01-27',
+  '2027-03-17',
+  '2027-04-28',
+  '2027-06-16',
+  '2027-08-04',
+  '2027-09-22',
+  '2027-10-27',
+  '2027-12-08',
 ].map((s) => Date.parse(`${s}T00:00:00Z`) / DIA_MS);
 
 /** IPCA release days built in, by reference month (year × 12 + month − 1): published the next month. */

@@ -26,7 +26,12 @@ export interface EstadoLadrilho {
 }
 
 /** What the agenda tile shows at an instant. */
-export function estadoDoLadrilho(config: Configuracao, dados: LeituraAgenda | null, erro: string | null, agora: number): EstadoLadrilho {
+export function estadoDoLadrilho(
+  config: Configuracao,
+  dados: LeituraAgenda | null,
+  erro: string | null,
+  agora: number,
+): EstadoLadrilho {
   const hoje = hojeNoApp(agora);
   const lidos: EventoAgenda[] = dados?.eventos ?? [];
   const lista = eventosDaAgenda(config, lidos, hoje - 1, hoje + 1).filter((e) => {

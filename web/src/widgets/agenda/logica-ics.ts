@@ -158,19 +158,43 @@ export function lerEvento(linhas: readonly string[]): EventoIcs | null {
   let cancelado = false;
   for (const p of propriedades(linhas)) {
     switch (p.nome) {
-      case 'UID': uid = p.valor; break;
-      case 'SUMMARY': titulo = textoIcs(p.valor); break;
-      case 'LOCATION': local = textoIcs(p.valor); break;
-      case 'DESCRIPTION': descricao = textoIcs(p.valor); break;
-      case 'URL': url = p.valor.trim(); break;
+      case 'UID':
+        uid = p.valor;
+        break;
+      case 'SUMMARY':
+        titulo = textoIcs(p.valor);
+        break;
+      case 'LOCATION':
+        local = textoIcs(p.valor);
+        break;
+      case 'DESCRIPTION':
+        descricao = textoIcs(p.valor);
+        break;
+      case 'URL':
+        url = p.valor.trim();
+        break;
       case 'X-GOOGLE-CONFERENCE':
-      case 'X-MICROSOFT-SKYPETEAMSMEETINGURL': conferencias.push(p.valor.trim()); break;
-      case 'STATUS': cancelado = p.valor.trim().toUpperCase() === 'CANCELLED'; break;
-      case 'DTSTART': inicio = lerData(p.valor, p.tzid); break;
-      case 'DTEND': fim = lerData(p.valor, p.tzid) ?? undefined; break;
-      case 'RECURRENCE-ID': substitui = lerData(p.valor, p.tzid) ?? undefined; break;
-      case 'EXDATE': excluidas.push(...lerDatas(p)); break;
-      case 'RDATE': adicionais.push(...lerDatas(p)); break;
+      case 'X-MICROSOFT-SKYPETEAMSMEETINGURL':
+        conferencias.push(p.valor.trim());
+        break;
+      case 'STATUS':
+        cancelado = p.valor.trim().toUpperCase() === 'CANCELLED';
+        break;
+      case 'DTSTART':
+        inicio = lerData(p.valor, p.tzid);
+        break;
+      case 'DTEND':
+        fim = lerData(p.valor, p.tzid) ?? undefined;
+        break;
+      case 'RECURRENCE-ID':
+        substitui = lerData(p.valor, p.tzid) ?? undefined;
+        break;
+      case 'EXDATE':
+        excluidas.push(...lerDatas(p));
+        break;
+      case 'RDATE':
+        adicionais.push(...lerDatas(p));
+        break;
       case 'RRULE':
         regra = new Map();
         for (const parte of p.valor.toUpperCase().split(';')) {
@@ -202,10 +226,18 @@ export function lerEvento(linhas: readonly string[]): EventoIcs | null {
 // ---- expansion
 
 /** The window [de, ate) of one feed: occurrences sorted by start, then end. */
-export function lerCalendarioIcs(texto: string, de: number, ate: number, avisar: (aviso: string) => void): EventoAgenda[] {
+export function lerCalendarioIcs(
+  texto: string,
+  de: number,
+  ate: number,
+  avisar: (aviso: string) => void,
+): EventoAgenda[] {
   const partes = componentes(linhasDoTexto(texto));
   const definicoes = lerFusosDoFeed(partes.filter((c) => c.tipo === 'VTIMEZONE').map((c) => c.linhas));
-  const eventos = partes.filter((c) => c.tipo === 'VEVENT').map((c) => lerEvento(c.linhas)).filter((e): e is EventoIcs => e !== null);
+  const eventos = partes
+    .filter((c) => c.tipo === 'VEVENT')
+    .map((c) => lerEvento(c.linhas))
+    .filter((e): e is EventoIcs => e !== null);
 
   const resolvidos = new Map<string, Conversor>();
   let avisou = false;
@@ -263,7 +295,12 @@ export function lerCalendarioIcs(texto: string, de: number, ate: number, avisar:
     const until = regra?.get('UNTIL');
     if (until !== undefined) {
       const u = lerData(until);
-      if (u) ate_ = u.diaInteiro ? conversorDoApp()(u.parede + DIA_MS) - 1 : until.trim().endsWith('Z') ? u.parede : conv(u.parede);
+      if (u)
+        ate_ = u.diaInteiro
+          ? conversorDoApp()(u.parede + DIA_MS) - 1
+          : until.trim().endsWith('Z')
+            ? u.parede
+            : conv(u.parede);
     }
     let pular = 0;
     const freq = regra?.get('FREQ');

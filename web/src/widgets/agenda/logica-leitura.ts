@@ -18,10 +18,15 @@ export function tipoDaFalha(erro: unknown): TipoFalhaAgenda {
   const m = mensagemDe(erro);
   if (m === 'agenda-acesso' || m === 'agenda-link' || m === 'agenda-formato' || m === 'agenda-consulta') return m;
   const k = tipoDoErro(erro);
-  return k === 'credencial' || k === 'permissao' ? 'agenda-acesso' : k === 'recurso' ? 'agenda-link' : 'agenda-consulta';
+  return k === 'credencial' || k === 'permissao'
+    ? 'agenda-acesso'
+    : k === 'recurso'
+      ? 'agenda-link'
+      : 'agenda-consulta';
 }
 
-export const pareceCalendario = (texto: string): boolean => /^BEGIN:VCALENDAR\r?\n[\s\S]*END:VCALENDAR$/i.test(texto.trim());
+export const pareceCalendario = (texto: string): boolean =>
+  /^BEGIN:VCALENDAR\r?\n[\s\S]*END:VCALENDAR$/i.test(texto.trim());
 
 export async function buscarAgenda(ctx: ContextoBusca, agora = Date.now()): Promise<LeituraAgenda> {
   const o = opcoesAgenda.ler(ctx.opcoes);

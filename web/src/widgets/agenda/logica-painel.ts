@@ -28,7 +28,13 @@ export function moverMes(dia: number, meses: number): number {
   return Date.UTC(alvo.getUTCFullYear(), alvo.getUTCMonth(), Math.min(d.getUTCDate(), ultimo)) / DIA_MS;
 }
 
-const diaInteiro = (dia: number, titulo: string, origem: string, cor: string, extra: Partial<EntradaAgenda> = {}): EntradaAgenda => ({
+const diaInteiro = (
+  dia: number,
+  titulo: string,
+  origem: string,
+  cor: string,
+  extra: Partial<EntradaAgenda> = {},
+): EntradaAgenda => ({
   inicio: meiaNoiteDoDia(dia),
   fim: meiaNoiteDoDia(dia + 1),
   diaInteiro: true,
@@ -66,10 +72,18 @@ export function entradasDoMes(
     );
   }
   const camada = (dias: Iterable<number>, titulo: ChaveTexto, origem: string, cor: string, icone: string) => {
-    for (const d of dias) if (d >= primeiro && d <= ultimo) saida.push(diaInteiro(d, t(titulo), origem, cor, { icone }));
+    for (const d of dias)
+      if (d >= primeiro && d <= ultimo) saida.push(diaInteiro(d, t(titulo), origem, cor, { icone }));
   };
   if (o.datasBrasil.copom) camada(diasDoCopom, 'calendario.reuniaoCopom', 'copom', 'var(--agenda-3)', 'dinheiro');
-  if (o.datasBrasil.ipca) camada(camadas.diasIpca ?? ipcaEmbutido().values(), 'calendario.divulgacaoIpca', 'ipca', 'var(--agenda-5)', 'tendencia');
+  if (o.datasBrasil.ipca)
+    camada(
+      camadas.diasIpca ?? ipcaEmbutido().values(),
+      'calendario.divulgacaoIpca',
+      'ipca',
+      'var(--agenda-5)',
+      'tendencia',
+    );
   for (const e of camadas.extras ?? []) {
     const [a, b] = diasDoEvento(e);
     if (b >= primeiro && a <= ultimo) saida.push(e);
@@ -146,6 +160,8 @@ export function diferencaDeFuso(fuso: string, instante: number, doApp = fusoDoAp
 
 /** "+5 h", "−3,5 h", "0 h": at most two decimals, a sign except for zero. */
 export function textoDaDiferenca(horas: number): string {
-  const n = new Intl.NumberFormat(formatoAtual(), { maximumFractionDigits: 2, signDisplay: 'exceptZero' }).format(horas);
+  const n = new Intl.NumberFormat(formatoAtual(), { maximumFractionDigits: 2, signDisplay: 'exceptZero' }).format(
+    horas,
+  );
   return t('relogio.diferenca', { n });
 }

@@ -15,7 +15,12 @@ export function intervaloDa(regra: Regra): number {
 
 function mesesDa(regra: Regra): Set<number> | null {
   if (!regra.has('BYMONTH')) return null;
-  const s = new Set(lista(regra.get('BYMONTH')).filter((x) => /^\d+$/.test(x)).map(Number).filter((m) => m >= 1 && m <= 12));
+  const s = new Set(
+    lista(regra.get('BYMONTH'))
+      .filter((x) => /^\d+$/.test(x))
+      .map(Number)
+      .filter((m) => m >= 1 && m <= 12),
+  );
   return s.size ? s : null;
 }
 
@@ -74,7 +79,12 @@ export function diasDoMes(ano: number, mes0: number, regra: Regra, diaInicio: nu
  * The rule's occurrences as wall times, in order. `pular`: whole periods to skip (daily and weekly
  * only); `anoLimite`: last year of a yearly rule (the zone definitions' horizon).
  */
-export function* ocorrenciasDaRegra(inicio: number, regra: Regra | undefined, pular = 0, anoLimite?: number): Generator<number> {
+export function* ocorrenciasDaRegra(
+  inicio: number,
+  regra: Regra | undefined,
+  pular = 0,
+  anoLimite?: number,
+): Generator<number> {
   const freq = regra?.get('FREQ');
   if (!regra || (freq !== 'DAILY' && freq !== 'WEEKLY' && freq !== 'MONTHLY' && freq !== 'YEARLY')) {
     yield inicio;

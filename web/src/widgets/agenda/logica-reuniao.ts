@@ -30,7 +30,8 @@ export function servicoDaReuniao(link: string): string | null {
   if (!aceitavel(link)) return null;
   const host = link.slice(8).split(/[/?#]/)[0].toLowerCase();
   for (const s of hostsDeReuniao) {
-    if (s.hosts.includes(host) || (s.dominio && (host === s.dominio || host.endsWith(`.${s.dominio}`)))) return s.servico;
+    if (s.hosts.includes(host) || (s.dominio && (host === s.dominio || host.endsWith(`.${s.dominio}`))))
+      return s.servico;
   }
   return null;
 }

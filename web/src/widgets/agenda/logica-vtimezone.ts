@@ -37,10 +37,11 @@ function observancia(linhas: readonly string[]): Observancia | null {
     if (p.nome === 'DTSTART') inicio = dataHoraLocal(p.valor);
     else if (p.nome === 'TZOFFSETFROM') de = lerDeslocamento(p.valor);
     else if (p.nome === 'TZOFFSETTO') para = lerDeslocamento(p.valor);
-    else if (p.nome === 'RDATE') for (const v of p.valor.split(',')) {
-      const x = dataHoraLocal(v);
-      if (x !== null) adicionais.push(x);
-    }
+    else if (p.nome === 'RDATE')
+      for (const v of p.valor.split(',')) {
+        const x = dataHoraLocal(v);
+        if (x !== null) adicionais.push(x);
+      }
     else if (p.nome === 'RRULE') {
       regra = new Map();
       for (const parte of p.valor.toUpperCase().split(';')) {
@@ -57,7 +58,9 @@ function observancia(linhas: readonly string[]): Observancia | null {
 export function lerFusosDoFeed(blocos: readonly (readonly string[])[]): DefinicoesDoFeed {
   const mapa: DefinicoesDoFeed = new Map();
   for (const linhas of blocos) {
-    const id = propriedades(linhas).filter((p) => p.nome === 'TZID').pop();
+    const id = propriedades(linhas)
+      .filter((p) => p.nome === 'TZID')
+      .pop();
     if (!id) continue;
     const obs: Observancia[] = [];
     let sub: string[] | null = null;

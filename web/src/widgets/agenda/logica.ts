@@ -21,29 +21,48 @@ import { t } from './textos';
 
 // ---- clock
 
-export function formatoDoRelogio(o: Pick<OpcoesRelogio, 'formato' | 'segundos'>, comSegundos = true): Intl.DateTimeFormatOptions {
+export function formatoDoRelogio(
+  o: Pick<OpcoesRelogio, 'formato' | 'segundos'>,
+  comSegundos = true,
+): Intl.DateTimeFormatOptions {
   const pref = preferenciasDeHora();
   const h24 = o.formato === '24h' ? true : o.formato === '12h' ? false : pref.hora24;
   const doze = h24 === false || (h24 === undefined && localeUsaDozeHoras(formatoAtual()));
-  const f: Intl.DateTimeFormatOptions = { hour: doze ? 'numeric' : '2-digit', minute: '2-digit', hourCycle: doze ? 'h12' : 'h23' };
+  const f: Intl.DateTimeFormatOptions = {
+    hour: doze ? 'numeric' : '2-digit',
+    minute: '2-digit',
+    hourCycle: doze ? 'h12' : 'h23',
+  };
   const segundos = o.segundos === 'sim' || (o.segundos === 'sistema' && pref.segundos);
   if (comSegundos && segundos) f.second = '2-digit';
   return f;
 }
 
-export function horaDoRelogio(instante: number, o: Pick<OpcoesRelogio, 'formato' | 'segundos'>, fuso = fusoDoApp(), comSegundos = true): string {
+export function horaDoRelogio(
+  instante: number,
+  o: Pick<OpcoesRelogio, 'formato' | 'segundos'>,
+  fuso = fusoDoApp(),
+  comSegundos = true,
+): string {
   return formatadorDeData(formatoAtual(), { ...formatoDoRelogio(o, comSegundos), timeZone: fuso }).format(instante);
 }
 
 /** The widest morning and evening times, which hold the tile's width as the time changes. */
 export function amostrasDoRelogio(o: Pick<OpcoesRelogio, 'formato' | 'segundos'>): [string, string] {
-  return [horaDoRelogio(Date.UTC(2026, 0, 1, 10, 8, 8), o, 'UTC'), horaDoRelogio(Date.UTC(2026, 0, 1, 22, 8, 8), o, 'UTC')];
+  return [
+    horaDoRelogio(Date.UTC(2026, 0, 1, 10, 8, 8), o, 'UTC'),
+    horaDoRelogio(Date.UTC(2026, 0, 1, 22, 8, 8), o, 'UTC'),
+  ];
 }
 
 /** The clock's date label: "sex, 15 jan" in Portuguese, the locale's own short form otherwise. */
 export function dataCurta(instante: number): string {
   if (idiomaAtual() === 'pt-BR') {
-    return t('relogio.dataCurta', { semana: semanaCurta(instante), dia: partesDaHora(instante, fusoDoApp()).dia, mes: mesCurto(instante) });
+    return t('relogio.dataCurta', {
+      semana: semanaCurta(instante),
+      dia: partesDaHora(instante, fusoDoApp()).dia,
+      mes: mesCurto(instante),
+    });
   }
   return formatarData({ weekday: 'short', day: 'numeric', month: 'short' }, fusoDoApp()).format(instante);
 }
@@ -66,7 +85,14 @@ export function cobreODia(e: Pick<EventoAgenda, 'inicio' | 'fim'>, dia: number):
 
 // ---- the merged list
 
-export const coresAgenda = ['var(--agenda-2)', 'var(--agenda-3)', 'var(--agenda-5)', 'var(--agenda-4)', 'var(--agenda-6)', 'var(--agenda-1)'] as const;
+export const coresAgenda = [
+  'var(--agenda-2)',
+  'var(--agenda-3)',
+  'var(--agenda-5)',
+  'var(--agenda-4)',
+  'var(--agenda-6)',
+  'var(--agenda-1)',
+] as const;
 export const corDoIndice = (i: number): string => coresAgenda[((i % 6) + 6) % 6];
 
 export interface EntradaAgenda extends EventoAgenda {
@@ -81,7 +107,12 @@ export function agendasDasOpcoes(o: OpcoesAgenda): { id: string; nome: string; c
 }
 
 /** The read events of listed, shown calendars and the user's own events of the range, sorted. */
-export function eventosDaAgenda(config: Configuracao | null | undefined, lidos: readonly EventoAgenda[], primeiro: number, ultimo: number): EntradaAgenda[] {
+export function eventosDaAgenda(
+  config: Configuracao | null | undefined,
+  lidos: readonly EventoAgenda[],
+  primeiro: number,
+  ultimo: number,
+): EntradaAgenda[] {
   const o = opcoesAgendaDe(config);
   const agendas = new Map(agendasDasOpcoes(o).map((a) => [a.id, a]));
   const saida: EntradaAgenda[] = [];
@@ -111,7 +142,7 @@ export function ordenarEntradas<T extends Pick<EventoAgenda, 'inicio' | 'diaInte
 }
 
 export const opcoesAgendaDe = (config: Configuracao | null | undefined): OpcoesAgenda =>
-  opcoesAgenda.ler({ versao: 0, ocultas: ['feriados'], ...((config?.opcoesWidgets?.agenda) ?? {}) });
+  opcoesAgenda.ler({ versao: 0, ocultas: ['feriados'], ...(config?.opcoesWidgets?.agenda ?? {}) });
 
 // ---- week strip and day card
 
@@ -119,7 +150,8 @@ export function diasDaSemana(agora: number): number[] {
   return Array.from({ length: 7 }, (_, i) => agora + i * DIA_MS);
 }
 
-export const mesLongo = (instante: number): string => capitalizar(formatarData({ month: 'long' }, fusoDoApp()).format(instante));
+export const mesLongo = (instante: number): string =>
+  capitalizar(formatarData({ month: 'long' }, fusoDoApp()).format(instante));
 
 /** YYYY-MM-DD of an instant in the app zone, the weather read's day key. */
 export function dataIso(instante: number): string {
@@ -139,14 +171,22 @@ export function posicaoNaRegua(instante: number): number {
   return Math.min(100, Math.max(0, x));
 }
 
-export function entradasDoDia(config: Configuracao | null | undefined, lidos: readonly EventoAgenda[], hoje: number): EntradaAgenda[] {
+export function entradasDoDia(
+  config: Configuracao | null | undefined,
+  lidos: readonly EventoAgenda[],
+  hoje: number,
+): EntradaAgenda[] {
   return eventosDaAgenda(config, lidos, hoje, hoje).filter((e) => cobreODia(e, hoje));
 }
 
-export type RotuloLinha = { tipo: 'agora' } | { tipo: 'emMin'; n: number } | { tipo: 'hora'; inicio: number } | { tipo: 'livre' };
+export type RotuloLinha =
+  { tipo: 'agora' } | { tipo: 'emMin'; n: number } | { tipo: 'hora'; inicio: number } | { tipo: 'livre' };
 
 /** The timeline's current item (first timed entry not over) and what its label says. */
-export function itemDaLinha(entradas: readonly EntradaAgenda[], agora: number): { item: EntradaAgenda | null; rotulo: RotuloLinha } {
+export function itemDaLinha(
+  entradas: readonly EntradaAgenda[],
+  agora: number,
+): { item: EntradaAgenda | null; rotulo: RotuloLinha } {
   const item = entradas.find((e) => !e.diaInteiro && e.fim > agora) ?? null;
   if (!item) return { item, rotulo: { tipo: 'livre' } };
   if (item.inicio <= agora) return { item, rotulo: { tipo: 'agora' } };

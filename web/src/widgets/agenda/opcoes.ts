@@ -75,8 +75,15 @@ export function avisosDaAgenda(v: unknown): AvisosAgenda {
 function lerAgendas(v: unknown): AgendaVinculada[] | null {
   if (!Array.isArray(v)) return null;
   return v
-    .filter((a): a is Record<string, unknown> => !!a && typeof a === 'object' && typeof (a as { id?: unknown }).id === 'string')
-    .map((a) => ({ id: a.id as string, nome: typeof a.nome === 'string' ? a.nome : '', cor: Number.isInteger(a.cor) ? (a.cor as number) : 0 }));
+    .filter(
+      (a): a is Record<string, unknown> =>
+        !!a && typeof a === 'object' && typeof (a as { id?: unknown }).id === 'string',
+    )
+    .map((a) => ({
+      id: a.id as string,
+      nome: typeof a.nome === 'string' ? a.nome : '',
+      cor: Number.isInteger(a.cor) ? (a.cor as number) : 0,
+    }));
 }
 
 function lerLocais(v: unknown): EventoLocal[] {
@@ -84,7 +91,12 @@ function lerLocais(v: unknown): EventoLocal[] {
   return v
     .filter((e): e is Record<string, unknown> => !!e && typeof e === 'object')
     .filter((e) => typeof e.id === 'string' && typeof e.titulo === 'string' && Number.isInteger(e.dia))
-    .map((e) => ({ id: e.id as string, titulo: e.titulo as string, dia: e.dia as number, hora: typeof e.hora === 'string' ? e.hora : '' }));
+    .map((e) => ({
+      id: e.id as string,
+      titulo: e.titulo as string,
+      dia: e.dia as number,
+      hora: typeof e.hora === 'string' ? e.hora : '',
+    }));
 }
 
 export const opcoesAgenda = tipoOpcoes<OpcoesAgenda>(

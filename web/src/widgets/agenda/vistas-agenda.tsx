@@ -57,11 +57,24 @@ const paginasDeAjuda: Record<Provedor, [ChaveTexto, string][]> = {
   icloud: [['agenda.guia.abrirIcloud', 'https://www.icloud.com/calendar/']],
   outro: [],
 };
-const nomesDasCores: ChaveTexto[] = ['agenda.cor.laranja', 'agenda.cor.roxo', 'agenda.cor.ciano', 'agenda.cor.rosa', 'agenda.cor.amarelo', 'agenda.cor.azul'];
+const nomesDasCores: ChaveTexto[] = [
+  'agenda.cor.laranja',
+  'agenda.cor.roxo',
+  'agenda.cor.ciano',
+  'agenda.cor.rosa',
+  'agenda.cor.amarelo',
+  'agenda.cor.azul',
+];
 
 /** Which calendar ids have their link secret: true, false, or undefined while unknown or unreadable. */
-export function useLinksExistentes(ids: string[], versao: number): { existe: Record<string, boolean | undefined>; falhou: boolean } {
-  const [estado, setEstado] = useState<{ existe: Record<string, boolean | undefined>; falhou: boolean }>({ existe: {}, falhou: false });
+export function useLinksExistentes(
+  ids: string[],
+  versao: number,
+): { existe: Record<string, boolean | undefined>; falhou: boolean } {
+  const [estado, setEstado] = useState<{ existe: Record<string, boolean | undefined>; falhou: boolean }>({
+    existe: {},
+    falhou: false,
+  });
   const chave = `${ids.join('|')}#${versao}`;
   useEffect(() => {
     let atual = true;
@@ -111,10 +124,17 @@ export function OpcoesAgenda() {
     }
     setOcupado(true);
     setErro(null);
-    const id = idDaNovaAgenda(existe.link === true, (o.agendas ?? []).map((a) => a.id));
+    const id = idDaNovaAgenda(
+      existe.link === true,
+      (o.agendas ?? []).map((a) => a.id),
+    );
     try {
       await invoke('segredo_definir', { widget: 'agenda', nome: id, valor: teste.link });
-      const nova = { id, nome: nome.trim().slice(0, 40) || t('agenda.nomePadrao', { n: base.length + 1 }), cor: base.length % 6 };
+      const nova = {
+        id,
+        nome: nome.trim().slice(0, 40) || t('agenda.nomePadrao', { n: base.length + 1 }),
+        cor: base.length % 6,
+      };
       if (await mudar({ agendas: [...base, nova], versao: o.versao + 1 })) {
         setNome('');
         setLink('');
@@ -136,7 +156,11 @@ export function OpcoesAgenda() {
     setErro(null);
     try {
       await invoke('segredo_apagar', { widget: 'agenda', nome: a.id });
-      const ok = await mudar({ agendas: base.filter((x) => x.id !== a.id), ocultas: o.ocultas.filter((x) => x !== a.id), versao: o.versao + 1 });
+      const ok = await mudar({
+        agendas: base.filter((x) => x.id !== a.id),
+        ocultas: o.ocultas.filter((x) => x !== a.id),
+        versao: o.versao + 1,
+      });
       if (!ok) setErro(t('agenda.falhaRemover'));
     } catch (e) {
       registrarFalha('agenda', 'remover agenda')(e);
@@ -146,7 +170,8 @@ export function OpcoesAgenda() {
     }
   };
 
-  const mudarAgenda = (a: AgendaVinculada, m: Partial<AgendaVinculada>) => void mudar({ agendas: base.map((x) => (x.id === a.id ? { ...x, ...m } : x)) });
+  const mudarAgenda = (a: AgendaVinculada, m: Partial<AgendaVinculada>) =>
+    void mudar({ agendas: base.map((x) => (x.id === a.id ? { ...x, ...m } : x)) });
 
   return (
     <div class="agenda-opcoes">
@@ -158,7 +183,13 @@ export function OpcoesAgenda() {
             titulo={t(`agenda.avisos.${k}`)}
             subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
             valor={
-              <input type="checkbox" role="switch" class="interruptor" checked={avisos[k]} onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })} />
+              <input
+                type="checkbox"
+                role="switch"
+                class="interruptor"
+                checked={avisos[k]}
+                onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
+              />
             }
           />
         ))}
@@ -189,7 +220,10 @@ export function OpcoesAgenda() {
               <ListaOpcoesPainel
                 valor={provedor}
                 rotulo={t('agenda.guia.provedor')}
-                opcoes={provedores.map((p) => ({ valor: p, titulo: p === 'outro' ? '…' : p[0].toUpperCase() + p.slice(1) }))}
+                opcoes={provedores.map((p) => ({
+                  valor: p,
+                  titulo: p === 'outro' ? '…' : p[0].toUpperCase() + p.slice(1),
+                }))}
                 mudar={setProvedor}
               />
             }
@@ -201,14 +235,25 @@ export function OpcoesAgenda() {
           </ol>
           <div class="agenda-ajuda">
             {paginasDeAjuda[provedor].map(([chave, url]) => (
-              <button key={url} type="button" class="widget-botao-texto" onClick={() => void invoke('abrir_pagina', { url }).catch(registrarFalha('agenda', 'abrir ajuda'))}>
+              <button
+                key={url}
+                type="button"
+                class="widget-botao-texto"
+                onClick={() => void invoke('abrir_pagina', { url }).catch(registrarFalha('agenda', 'abrir ajuda'))}
+              >
                 {t(chave)}
               </button>
             ))}
           </div>
           <label class="agenda-campo">
             <span>{t('agenda.nome')}</span>
-            <input type="text" maxLength={40} value={nome} disabled={ocupado} onInput={(e) => setNome(e.currentTarget.value)} />
+            <input
+              type="text"
+              maxLength={40}
+              value={nome}
+              disabled={ocupado}
+              onInput={(e) => setNome(e.currentTarget.value)}
+            />
           </label>
           <label class="agenda-campo">
             <span>{t('agenda.linkIcal')}</span>
@@ -227,7 +272,9 @@ export function OpcoesAgenda() {
           </label>
           <small class="agenda-nota">{t('agenda.privacidade')}</small>
           {teste && 'erro' in teste && <small class="agenda-erro">{t(teste.erro)}</small>}
-          {teste && 'link' in teste && teste.parecePagina && <small class="agenda-nota">{t('agenda.linkParecePagina')}</small>}
+          {teste && 'link' in teste && teste.parecePagina && (
+            <small class="agenda-nota">{t('agenda.linkParecePagina')}</small>
+          )}
           {erro && (
             <small class="agenda-erro" role="alert">
               {erro}

@@ -35,7 +35,9 @@ export function AgendadorAvisos({ config }: { config: Configuracao }) {
   );
 
   useEffect(() => {
-    invoke('programar_avisos_agenda', { pedidos }).catch(() => registrarLog('agenda', 'aviso', 'Falha ao programar os avisos da agenda.'));
+    invoke('programar_avisos_agenda', { pedidos }).catch(() =>
+      registrarLog('agenda', 'aviso', 'Falha ao programar os avisos da agenda.'),
+    );
   }, [pedidos]);
 
   return null;

@@ -19,7 +19,8 @@ export function useDiasDoIpca(config: Configuracao, ligado: boolean): readonly n
   return Array.isArray(l.dados) ? (l.dados as number[]) : diasEmbutidos;
 }
 
-const versaoMp = (c: Configuracao): unknown => (c.opcoesWidgets?.['mercado-pago'] as { versao?: unknown } | undefined)?.versao ?? 0;
+const versaoMp = (c: Configuracao): unknown =>
+  (c.opcoesWidgets?.['mercado-pago'] as { versao?: unknown } | undefined)?.versao ?? 0;
 
 // The result belongs to one day, zone and sign-in: a change of any starts over with no amounts.
 const leitorLiberacoes = {
@@ -50,9 +51,12 @@ export function useReiniciosDasIas(config: Configuracao, ligado: boolean): Reini
     // Only the latest request's reply is taken; a failed one leaves the last value.
     const pedir = () => {
       const n = ++pedido;
-      invoke('ia_reinicios_semanais').then((r) => {
-        if (vivo && n === pedido) setValor(r);
-      }, registrarFalha('agenda', 'ler reinícios das IAs'));
+      invoke('ia_reinicios_semanais').then(
+        (r) => {
+          if (vivo && n === pedido) setValor(r);
+        },
+        registrarFalha('agenda', 'ler reinícios das IAs'),
+      );
     };
     pedir();
     const parar = listen('ia-reinicios-semanais', pedir);

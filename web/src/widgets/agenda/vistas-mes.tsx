@@ -40,7 +40,12 @@ export function GradeDoMes(p: {
       ))}
       {celulas.map((d) => {
         const m = p.marcas.get(d);
-        const classes = ['mes-dia', d < p.primeiro || d > p.ultimo ? 'fora' : '', d === p.hoje ? 'hoje' : '', d === p.selecionado ? 'selecionado' : '']
+        const classes = [
+          'mes-dia',
+          d < p.primeiro || d > p.ultimo ? 'fora' : '',
+          d === p.hoje ? 'hoje' : '',
+          d === p.selecionado ? 'selecionado' : '',
+        ]
           .filter(Boolean)
           .join(' ');
         return (
@@ -66,7 +71,15 @@ export function GradeDoMes(p: {
   );
 }
 
-export function FormNovoEvento({ dia, criar, campo }: { dia: number; criar: (titulo: string, hora: string) => Promise<boolean>; campo?: RefObject<HTMLInputElement> }) {
+export function FormNovoEvento({
+  dia,
+  criar,
+  campo,
+}: {
+  dia: number;
+  criar: (titulo: string, hora: string) => Promise<boolean>;
+  campo?: RefObject<HTMLInputElement>;
+}) {
   const [titulo, setTitulo] = useState('');
   const [hora, setHora] = useState('');
   const [erro, setErro] = useState(false);
@@ -124,4 +137,3 @@ export function FormNovoEvento({ dia, criar, campo }: { dia: number; criar: (tit
     </form>
   );
 }
-

@@ -41,7 +41,11 @@ interface Camada {
   agir: () => void;
 }
 
-export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: PropsPainel & { origem?: 'agenda' | 'relogio' }) {
+export function PainelCalendario({
+  leitura: dada,
+  config,
+  origem = 'agenda',
+}: PropsPainel & { origem?: 'agenda' | 'relogio' }) {
   // The clocks' panel runs the agenda's read itself; the agenda's own panel is given it.
   const propria = useLeitura(leitorAgenda, config, origem === 'relogio');
   const leitura = origem === 'relogio' ? propria : dada;
@@ -76,7 +80,13 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
 
   const { primeiro, ultimo, celulas } = gradeDoMes(selecionado);
   const [de, ate] = [celulas[0], celulas[41]];
-  const cfg = useMemo(() => ({ ...config, opcoesWidgets: { ...config.opcoesWidgets, agenda: { ...(config.opcoesWidgets?.agenda as object), ...o } } }), [config, o]);
+  const cfg = useMemo(
+    () => ({
+      ...config,
+      opcoesWidgets: { ...config.opcoesWidgets, agenda: { ...(config.opcoesWidgets?.agenda as object), ...o } },
+    }),
+    [config, o],
+  );
   // Only calendars whose link is still stored are shown.
   const chaveLinks = vinculadas.map((a) => a.id).join('|');
   const lidos = useMemo(
@@ -89,7 +99,10 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the two times are the whole value
     [o.mostrarReiniciosIa, reinicios.claude, reinicios.codex],
   );
-  const entradas = useMemo(() => entradasDoMes(cfg, lidos, de - 1, ate, { diasIpca, extras }), [cfg, lidos, de, ate, diasIpca, extras]);
+  const entradas = useMemo(
+    () => entradasDoMes(cfg, lidos, de - 1, ate, { diasIpca, extras }),
+    [cfg, lidos, de, ate, diasIpca, extras],
+  );
   const marcas = useMemo(() => marcasDosDias(entradas, de, ate, porDia), [entradas, de, ate, porDia]);
   const doDia = entradas.filter((e) => cobreODia(e, selecionado));
   const valorDoDia = porDia?.[selecionado] ?? 0;
@@ -129,18 +142,73 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
       salvando.current = false;
     }
   };
-  const alternarOculta = (id: string) => void salvar({ ocultas: o.ocultas.includes(id) ? o.ocultas.filter((x) => x !== id) : [...o.ocultas, id] });
+  const alternarOculta = (id: string) =>
+    void salvar({ ocultas: o.ocultas.includes(id) ? o.ocultas.filter((x) => x !== id) : [...o.ocultas, id] });
   const legenda: Camada[] = [
-    ...vinculadas.map((a) => ({ id: a.id, nome: a.nome, cor: corDoIndice(a.cor), ligado: !o.ocultas.includes(a.id), agir: () => alternarOculta(a.id) })),
-    ...(o.locais.length ? [{ id: 'locais', nome: t('calendario.meusEventos'), cor: 'var(--agenda-local)', ligado: !o.ocultas.includes('locais'), agir: () => alternarOculta('locais') }] : []),
-    ...(regiaoDosFeriados(config) ? [{ id: 'feriados', nome: t('calendario.feriados'), cor: 'var(--destaque)', ligado: !o.ocultas.includes('feriados'), agir: () => alternarOculta('feriados') }] : []),
-    { id: 'copom', nome: t('calendario.copom'), cor: 'var(--agenda-3)', ligado: o.datasBrasil.copom, agir: () => void salvar({ datasBrasil: { ...o.datasBrasil, copom: !o.datasBrasil.copom } }) },
-    { id: 'ipca', nome: t('calendario.ipca'), cor: 'var(--agenda-5)', ligado: o.datasBrasil.ipca, agir: () => void salvar({ datasBrasil: { ...o.datasBrasil, ipca: !o.datasBrasil.ipca } }) },
+    ...vinculadas.map((a) => ({
+      id: a.id,
+      nome: a.nome,
+      cor: corDoIndice(a.cor),
+      ligado: !o.ocultas.includes(a.id),
+      agir: () => alternarOculta(a.id),
+    })),
+    ...(o.locais.length
+      ? [
+          {
+            id: 'locais',
+            nome: t('calendario.meusEventos'),
+            cor: 'var(--agenda-local)',
+            ligado: !o.ocultas.includes('locais'),
+            agir: () => alternarOculta('locais'),
+          },
+        ]
+      : []),
+    ...(regiaoDosFeriados(config)
+      ? [
+          {
+            id: 'feriados',
+            nome: t('calendario.feriados'),
+            cor: 'var(--destaque)',
+            ligado: !o.ocultas.includes('feriados'),
+            agir: () => alternarOculta('feriados'),
+          },
+        ]
+      : []),
+    {
+      id: 'copom',
+      nome: t('calendario.copom'),
+      cor: 'var(--agenda-3)',
+      ligado: o.datasBrasil.copom,
+      agir: () => void salvar({ datasBrasil: { ...o.datasBrasil, copom: !o.datasBrasil.copom } }),
+    },
+    {
+      id: 'ipca',
+      nome: t('calendario.ipca'),
+      cor: 'var(--agenda-5)',
+      ligado: o.datasBrasil.ipca,
+      agir: () => void salvar({ datasBrasil: { ...o.datasBrasil, ipca: !o.datasBrasil.ipca } }),
+    },
     ...(liberacoes?.porDia
-      ? [{ id: 'liberacoes', nome: t('calendario.aLiberar'), cor: 'var(--agenda-3)', ligado: o.mostrarLiberacoes, agir: () => void salvar({ mostrarLiberacoes: !o.mostrarLiberacoes }) }]
+      ? [
+          {
+            id: 'liberacoes',
+            nome: t('calendario.aLiberar'),
+            cor: 'var(--agenda-3)',
+            ligado: o.mostrarLiberacoes,
+            agir: () => void salvar({ mostrarLiberacoes: !o.mostrarLiberacoes }),
+          },
+        ]
       : []),
     ...(usaIa
-      ? [{ id: 'limites-ia', nome: t('calendario.limitesIa'), cor: 'var(--cor-ia)', ligado: o.mostrarReiniciosIa, agir: () => void salvar({ mostrarReiniciosIa: !o.mostrarReiniciosIa }) }]
+      ? [
+          {
+            id: 'limites-ia',
+            nome: t('calendario.limitesIa'),
+            cor: 'var(--cor-ia)',
+            ligado: o.mostrarReiniciosIa,
+            agir: () => void salvar({ mostrarReiniciosIa: !o.mostrarReiniciosIa }),
+          },
+        ]
       : []),
   ];
   const titulo = capitalizar(dataUtc(selecionado, { month: 'long', year: 'numeric' }));
@@ -173,7 +241,13 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
         <h2 class="cal-mes" id="cal-mes-titulo">
           {titulo}
         </h2>
-        <button type="button" class="widget-botao-texto" aria-label={t('calendario.novoEvento')} title={t('calendario.novoEvento')} onClick={() => campoTitulo.current?.focus()}>
+        <button
+          type="button"
+          class="widget-botao-texto"
+          aria-label={t('calendario.novoEvento')}
+          title={t('calendario.novoEvento')}
+          onClick={() => campoTitulo.current?.focus()}
+        >
           <Icone nome="mais" />
         </button>
         <button
@@ -182,32 +256,62 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
           aria-label={t('menu.widget.atualizarAgendas')}
           title={t('menu.widget.atualizarAgendas')}
           disabled={leitura.carregando}
-          onClick={() => void recarregarWidget(leitorAgenda, config).catch(registrarFalha('agenda', 'atualizar agendas'))}
+          onClick={() =>
+            void recarregarWidget(leitorAgenda, config).catch(registrarFalha('agenda', 'atualizar agendas'))
+          }
         >
           <Icone nome="recomecar" />
         </button>
         {dados !== null && vinculadas.length > 0 && (
-          <button type="button" class="widget-botao-texto" data-abre-editor="agendas" onClick={() => abrirEditor('agendas')}>
+          <button
+            type="button"
+            class="widget-botao-texto"
+            data-abre-editor="agendas"
+            onClick={() => abrirEditor('agendas')}
+          >
             {t('calendario.agendas')}
           </button>
         )}
         <button type="button" class="widget-botao-texto" onClick={() => setEscolhido(hoje)}>
           {t('calendario.hoje')}
         </button>
-        <button type="button" class="widget-botao-texto" aria-label={t('calendario.mesAnterior')} onClick={() => setEscolhido(moverMes(selecionado, -1))}>
+        <button
+          type="button"
+          class="widget-botao-texto"
+          aria-label={t('calendario.mesAnterior')}
+          onClick={() => setEscolhido(moverMes(selecionado, -1))}
+        >
           ‹
         </button>
-        <button type="button" class="widget-botao-texto" aria-label={t('calendario.proximoMes')} onClick={() => setEscolhido(moverMes(selecionado, 1))}>
+        <button
+          type="button"
+          class="widget-botao-texto"
+          aria-label={t('calendario.proximoMes')}
+          onClick={() => setEscolhido(moverMes(selecionado, 1))}
+        >
           ›
         </button>
       </div>
       <div class="cal-corpo">
-        <GradeDoMes hoje={hoje} primeiro={primeiro} ultimo={ultimo} marcas={marcas} selecionado={selecionado} selecionar={setEscolhido} rotulo="cal-mes-titulo" />
+        <GradeDoMes
+          hoje={hoje}
+          primeiro={primeiro}
+          ultimo={ultimo}
+          marcas={marcas}
+          selecionado={selecionado}
+          selecionar={setEscolhido}
+          rotulo="cal-mes-titulo"
+        />
         <section class="cal-dia" aria-live="polite">
           {semAgenda && (
             <div class="cal-estado">
               <b>{t('calendario.semAgendaTitulo')}</b>
-              <button type="button" class="widget-botao-texto primario" data-abre-editor="sem-agenda" onClick={() => abrirEditor('sem-agenda')}>
+              <button
+                type="button"
+                class="widget-botao-texto primario"
+                data-abre-editor="sem-agenda"
+                onClick={() => abrirEditor('sem-agenda')}
+              >
                 {t('calendario.adicionarAgenda')}
               </button>
             </div>
@@ -253,12 +357,24 @@ export function PainelCalendario({ leitura: dada, config, origem = 'agenda' }: P
                       {e.local && <small>{e.local}</small>}
                     </span>
                     {entrar ? (
-                      <button type="button" class="widget-botao-texto primario" onClick={() => void invoke('abrir_reuniao', { url: e.link! }).catch(registrarFalha('agenda', 'abrir reunião'))}>
+                      <button
+                        type="button"
+                        class="widget-botao-texto primario"
+                        onClick={() =>
+                          void invoke('abrir_reuniao', { url: e.link! }).catch(
+                            registrarFalha('agenda', 'abrir reunião'),
+                          )
+                        }
+                      >
                         {t('calendario.entrar')}
                       </button>
                     ) : (
                       e.localId && (
-                        <button type="button" class="widget-botao-texto" onClick={() => void salvar({ locais: o.locais.filter((l) => l.id !== e.localId) })}>
+                        <button
+                          type="button"
+                          class="widget-botao-texto"
+                          onClick={() => void salvar({ locais: o.locais.filter((l) => l.id !== e.localId) })}
+                        >
                           {t('calendario.apagarEvento', { titulo: e.titulo })}
                         </button>
                       )

@@ -1,6 +1,14 @@
 // The calendar panel's footer: the clock's other cities, the Mercado Pago sign-in notice, the
 // read's failures and the note that older data are shown.
-import { cidadeDoFuso, lerOpcoes, nomeDaCidade, preferenciasDeHora, pulsoDoRelogio, type Configuracao, type Leitura } from '../base';
+import {
+  cidadeDoFuso,
+  lerOpcoes,
+  nomeDaCidade,
+  preferenciasDeHora,
+  pulsoDoRelogio,
+  type Configuracao,
+  type Leitura,
+} from '../base';
 import { horaDoRelogio } from './logica';
 import { textosDaFalha, tipoConhecido } from './logica-editor';
 import type { LeituraAgenda } from './logica-leitura';
@@ -8,7 +16,8 @@ import { diferencaDeFuso, textoDaDiferenca } from './logica-painel';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
 import { t } from './textos';
 
-const mostraSegundos = (o: OpcoesRelogio) => o.segundos === 'sim' || (o.segundos === 'sistema' && preferenciasDeHora().segundos === true);
+const mostraSegundos = (o: OpcoesRelogio) =>
+  o.segundos === 'sim' || (o.segundos === 'sistema' && preferenciasDeHora().segundos === true);
 
 function OutrosFusos({ o }: { o: OpcoesRelogio }) {
   // Seconds tick only when the clock shows them; minutes are enough otherwise.
@@ -32,11 +41,21 @@ function OutrosFusos({ o }: { o: OpcoesRelogio }) {
   );
 }
 
-export function RodapeCalendario({ config, leitura, avisoLogin }: { config: Configuracao; leitura: Leitura; avisoLogin: string | null }) {
+export function RodapeCalendario({
+  config,
+  leitura,
+  avisoLogin,
+}: {
+  config: Configuracao;
+  leitura: Leitura;
+  avisoLogin: string | null;
+}) {
   const o = lerOpcoes(opcoesRelogio, config);
   const dados = leitura.dados as LeituraAgenda | null;
   const longo = (erro: string) => t(textosDaFalha[tipoConhecido(erro)][1]);
-  const falhas = leitura.erro ? [longo(leitura.erro)] : (dados?.falhas ?? []).map((f) => t('calendario.erroLerUma', { nome: f.nome, erro: longo(f.erro) }));
+  const falhas = leitura.erro
+    ? [longo(leitura.erro)]
+    : (dados?.falhas ?? []).map((f) => t('calendario.erroLerUma', { nome: f.nome, erro: longo(f.erro) }));
   const anteriores = (leitura.erro !== null || leitura.antigo) && dados?.conectada === true;
   if (!o.fusos.length && !avisoLogin && !falhas.length && !anteriores) return null;
   return (

@@ -24,7 +24,19 @@ import {
   type PropsOpcoes,
   type PropsPainel,
 } from '../base';
-import { amostrasDoRelogio, cobreODia, dataCurta, dataIso, diasDaSemana, entradasDoDia, horaDoRelogio, itemDaLinha, mesLongo, posicaoNaRegua, hojeNoApp } from './logica';
+import {
+  amostrasDoRelogio,
+  cobreODia,
+  dataCurta,
+  dataIso,
+  diasDaSemana,
+  entradasDoDia,
+  horaDoRelogio,
+  itemDaLinha,
+  mesLongo,
+  posicaoNaRegua,
+  hojeNoApp,
+} from './logica';
 import type { EventoAgenda } from './logica-ics';
 import { fusoDoApp } from './logica-zonas';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
@@ -44,7 +56,8 @@ function Simbolo({ simbolo, tamanho }: { simbolo: string; tamanho: number }) {
   return S ? <S simbolo={simbolo} tamanho={tamanho} /> : null;
 }
 
-export const eventosLidos = (l: Leitura): EventoAgenda[] => ((l.dados as { eventos?: EventoAgenda[] } | null)?.eventos ?? []);
+export const eventosLidos = (l: Leitura): EventoAgenda[] =>
+  (l.dados as { eventos?: EventoAgenda[] } | null)?.eventos ?? [];
 
 // ---- clock
 
@@ -67,7 +80,11 @@ export function CompactoRelogio({ opcoes }: PropsCompacto) {
       </span>
     ) : undefined;
   return (
-    <Ladrilho className="rl-relogio" rotulo={rotulo} title={formatarData({ dateStyle: 'full' }, fusoDoApp()).format(agora)}>
+    <Ladrilho
+      className="rl-relogio"
+      rotulo={rotulo}
+      title={formatarData({ dateStyle: 'full' }, fusoDoApp()).format(agora)}
+    >
       <span class="rl-relogio-hora">
         <span class="rl-relogio-agora">{horaDoRelogio(agora, o)}</span>
         <span class="rl-relogio-amostra" aria-hidden="true">
@@ -93,7 +110,13 @@ export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
           titulo={t('relogio.mostrarData')}
           subtitulo={t('menu.opcoes.dataNaBarra')}
           valor={
-            <input type="checkbox" role="switch" class="interruptor" checked={o.mostrarData} onChange={(e) => salvar({ mostrarData: e.currentTarget.checked })} />
+            <input
+              type="checkbox"
+              role="switch"
+              class="interruptor"
+              checked={o.mostrarData}
+              onChange={(e) => salvar({ mostrarData: e.currentTarget.checked })}
+            />
           }
         />
         <LinhaPainel
@@ -141,7 +164,10 @@ export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
                 <ListaOpcoesPainel
                   valor={atual}
                   rotulo={titulo}
-                  opcoes={[{ valor: '', titulo: t('relogio.semFuso') }, ...livres.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) }))]}
+                  opcoes={[
+                    { valor: '', titulo: t('relogio.semFuso') },
+                    ...livres.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) })),
+                  ]}
                   mudar={(v) => {
                     const fusos = [...o.fusos];
                     if (v) fusos[i] = v;
@@ -280,7 +306,11 @@ export function PainelLinhaDoDia({ config }: PropsPainel) {
           <span class="ld-ponto" style={{ background: e.cor }} />
           <span class="ld-texto">
             <b>{e.titulo}</b>
-            <small>{e.diaInteiro ? t('calendario.diaInteiro') : `${formatarHora(e.inicio, fusoDoApp())} – ${formatarHora(e.fim, fusoDoApp())}`}</small>
+            <small>
+              {e.diaInteiro
+                ? t('calendario.diaInteiro')
+                : `${formatarHora(e.inicio, fusoDoApp())} – ${formatarHora(e.fim, fusoDoApp())}`}
+            </small>
           </span>
         </li>
       ))}

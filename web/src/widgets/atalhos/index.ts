@@ -10,7 +10,12 @@ const familia: FamiliaWidgets = {
   nome: 'atalhos',
   escopo: ['atalho-windows', 'acordado'],
   widgets: [
-    ...atalhos.map((a) => ({ id: a.id, opcoesPadrao: {}, Compacto: atalhoWindowsWidget(a), useAcoesMenu: menuDoAtalho(a) })),
+    ...atalhos.map((a) => ({
+      id: a.id,
+      opcoesPadrao: {},
+      Compacto: atalhoWindowsWidget(a),
+      useAcoesMenu: menuDoAtalho(a),
+    })),
     { id: 'acordado', opcoesPadrao: {}, Compacto: CompactoAcordado, useAcoesMenu: useAcoesMenuAcordado },
   ],
 };

@@ -5,7 +5,9 @@ import { t } from './textos';
 
 export function menuDoAtalho(a: Atalho) {
   return function useAcoesMenuAtalho(): ItemMenu[] {
-    return [{ id: 'executar', icone: a.icone, texto: t(a.chave), agir: () => invoke('acao_windows', { qual: a.qual }) }];
+    return [
+      { id: 'executar', icone: a.icone, texto: t(a.chave), agir: () => invoke('acao_windows', { qual: a.qual }) },
+    ];
   };
 }
 

@@ -33,7 +33,14 @@ export function textoDaSituacao(b: Bateria): string {
 /** A 20 × 20 battery: the level, or a lightning bolt while charging. */
 export function IconeBateria({ pct, alerta, carregando }: { pct: number; alerta?: boolean; carregando?: boolean }) {
   return (
-    <svg class={alerta ? 'icone-bateria alerta' : 'icone-bateria'} width="20" height="20" viewBox="0 0 20 20" aria-hidden="true" focusable="false">
+    <svg
+      class={alerta ? 'icone-bateria alerta' : 'icone-bateria'}
+      width="20"
+      height="20"
+      viewBox="0 0 20 20"
+      aria-hidden="true"
+      focusable="false"
+    >
       <rect class="icone-bateria-corpo" x="1.5" y="5.5" width="16" height="9" rx="2" />
       <rect class="icone-bateria-ponta" x="18" y="8" width="1.5" height="4" rx="0.5" />
       {carregando ? (
@@ -50,7 +57,10 @@ const raio = (tamanho: number) => <Icone nome="carregando" tamanho={tamanho} />;
 export function CompactoBateria(_: PropsCompacto) {
   const b = useBateria();
   if (b === undefined) return null;
-  if (b === null) return <Ladrilho className="bateria" icone={<Icone nome="plugueEnergia" tamanho={20} />} valor={t('bateria.naTomada')} />;
+  if (b === null)
+    return (
+      <Ladrilho className="bateria" icone={<Icone nome="plugueEnergia" tamanho={20} />} valor={t('bateria.naTomada')} />
+    );
   const fraca = bateriaFraca(b);
   const situacao = textoDaSituacao(b);
   return (
@@ -70,7 +80,11 @@ export function PainelBateria() {
   if (b === null) {
     return (
       <SecaoPainel className="bateria-painel">
-        <LinhaPainel icone={<Icone nome="plugueEnergia" tamanho={20} />} titulo={t('bateria.naTomada')} subtitulo={t('bateria.semBateriaDica')} />
+        <LinhaPainel
+          icone={<Icone nome="plugueEnergia" tamanho={20} />}
+          titulo={t('bateria.naTomada')}
+          subtitulo={t('bateria.semBateriaDica')}
+        />
       </SecaoPainel>
     );
   }
@@ -109,7 +123,10 @@ export function CompactoBateriaMedidor(_: PropsCompacto) {
   const { traco, total } = arcoDoMedidor(b.pct);
   const arco = 'M4 19 A14 14 0 0 1 32 19';
   return (
-    <Ladrilho className={bateriaFraca(b) ? 'bateria-quadrado bateria-medidor alerta' : 'bateria-quadrado bateria-medidor'} title={`${b.pct}%`}>
+    <Ladrilho
+      className={bateriaFraca(b) ? 'bateria-quadrado bateria-medidor alerta' : 'bateria-quadrado bateria-medidor'}
+      title={`${b.pct}%`}
+    >
       <svg width="36" height="24" viewBox="0 0 36 22" aria-hidden="true" focusable="false">
         <path class="bateria-medidor-fundo" d={arco} />
         <path class="bateria-medidor-valor" d={arco} stroke-dasharray={`${traco.toFixed(2)} ${total.toFixed(2)}`} />
@@ -149,7 +166,12 @@ export function CompactoEconomia(_: PropsCompacto) {
   if (b === undefined) return null;
   const ligada = b?.economia === true;
   return (
-    <BotaoAcao titulo={t('computador.economia')} ativo={ligada} className="economia" agir={() => invoke('acao_windows', { qual: 'economia' })}>
+    <BotaoAcao
+      titulo={t('computador.economia')}
+      ativo={ligada}
+      className="economia"
+      agir={() => invoke('acao_windows', { qual: 'economia' })}
+    >
       <Ladrilho
         icone={<Icone nome={ligada ? 'folhaCheia' : 'folha'} />}
         rotulo={nomeDoWidget({ id: 'economia', nome: 'Economia de energia' })}

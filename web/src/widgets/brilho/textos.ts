@@ -7,7 +7,8 @@ export const pt = {
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
-  'ferramentas.semBrilho': "This screen doesn't allow brightness changes from apps (external monitor or virtual machine).",
+  'ferramentas.semBrilho':
+    "This screen doesn't allow brightness changes from apps (external monitor or virtual machine).",
   'ferramentas.brilhoDica': 'Scroll to change',
 };
 

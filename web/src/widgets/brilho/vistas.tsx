@@ -1,6 +1,15 @@
 // The brightness tile (the mouse wheel changes it) and its panel's slider.
 import { useRef } from 'preact/hooks';
-import { Icone, Ladrilho, LadrilhoIndisponivel, invoke, nomeDoWidget, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  LadrilhoIndisponivel,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import { nivelDepoisDaRoda, textoDoBrilho } from './logica';
 import { t } from './textos';
 
@@ -54,7 +63,14 @@ export function CompactoBrilho(_: PropsCompacto) {
   };
   return (
     <span class="brilho" onWheel={rolar}>
-      <Ladrilho icone={<Icone nome="sol" />} rotulo={nome()} rotuloSoGrande title={t('ferramentas.brilhoDica')} manterDica valor={textoDoBrilho(valor)} />
+      <Ladrilho
+        icone={<Icone nome="sol" />}
+        rotulo={nome()}
+        rotuloSoGrande
+        title={t('ferramentas.brilhoDica')}
+        manterDica
+        valor={textoDoBrilho(valor)}
+      />
     </span>
   );
 }

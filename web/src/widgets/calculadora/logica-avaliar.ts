@@ -7,7 +7,11 @@ export const profundidadeMaxima = 200;
 class SemResultado extends Error {}
 
 function normalizar(texto: string): string {
-  return texto.replace(/\s+/gu, '').replace(/×/g, '*').replace(/÷/g, '/').replace(/\u2212/g, '-');
+  return texto
+    .replace(/\s+/gu, '')
+    .replace(/×/g, '*')
+    .replace(/÷/g, '/')
+    .replace(/\u2212/g, '-');
 }
 
 function ehDigito(c: string | undefined): boolean {

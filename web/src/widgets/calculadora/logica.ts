@@ -87,10 +87,7 @@ export function linhaResultado(e: EstadoCalculadora, locale: string): string {
 }
 
 export type AcaoTecla =
-  | { tipo: 'inserir'; texto: string }
-  | { tipo: 'avaliar' }
-  | { tipo: 'apagar' }
-  | { tipo: 'limpar' };
+  { tipo: 'inserir'; texto: string } | { tipo: 'avaliar' } | { tipo: 'apagar' } | { tipo: 'limpar' };
 
 export interface Tecla {
   key: string;

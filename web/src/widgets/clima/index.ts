@@ -24,7 +24,16 @@ const painelPrevisao = { tamanhoPainel: { largura: 620, altura: 570 }, semCabeca
 
 const clima: FamiliaWidgets = {
   nome: 'clima',
-  escopo: ['clima', 'cl-sem-dados', 'cl-detalhes', 'cl-faixa', 'cl-texto', 'cl-painel', 'cl-painel-lista', 'icone-tempo'],
+  escopo: [
+    'clima',
+    'cl-sem-dados',
+    'cl-detalhes',
+    'cl-faixa',
+    'cl-texto',
+    'cl-painel',
+    'cl-painel-lista',
+    'icone-tempo',
+  ],
   widgets: [
     {
       id: 'clima',

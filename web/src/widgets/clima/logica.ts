@@ -77,7 +77,8 @@ interface Passo {
 }
 
 const numero = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
-const codigo = (r: Resumo | undefined): string | null => (typeof r?.summary?.symbol_code === 'string' ? r.summary.symbol_code : null);
+const codigo = (r: Resumo | undefined): string | null =>
+  typeof r?.summary?.symbol_code === 'string' ? r.summary.symbol_code : null;
 
 function detalhes(p: Passo): Record<string, unknown> {
   const d = p.data?.instant?.details;
@@ -164,12 +165,18 @@ export function lerPrevisao(resposta: unknown, agora: number, fuso: string | und
     descricao: descricaoDoSimbolo(simbolo),
     simbolo,
     horas,
-    dias: dias.slice(0, 8).map(({ data, min, max, simbolo: s }) => ({ data, min: arredondar(min), max: arredondar(max), simbolo: s })),
+    dias: dias
+      .slice(0, 8)
+      .map(({ data, min, max, simbolo: s }) => ({ data, min: arredondar(min), max: arredondar(max), simbolo: s })),
   };
 }
 
 /** The read of `clima`, shared by every weather view: complete forecast, else the compact one. */
-export async function buscarClima(ctx: ContextoBusca, agora: () => number = Date.now, fuso?: string): Promise<LeituraClima> {
+export async function buscarClima(
+  ctx: ContextoBusca,
+  agora: () => number = Date.now,
+  fuso?: string,
+): Promise<LeituraClima> {
   const cidade = cidadeDoClima(ctx.config);
   if (!cidade) throw new Error('cidade não configurada');
   const [completa, compacta] = enderecosDoClima(cidade);
@@ -191,11 +198,18 @@ export function textoDoClima(l: Pick<LeituraClima, 'simbolo' | 'descricao'>): st
 /** Short weekday of a day key in the format locale, without a period. */
 export function diaDaSemana(data: string, locale: string): string {
   const [a, m, d] = data.split('-').map(Number);
-  return new Intl.DateTimeFormat(locale, { weekday: 'short', timeZone: 'UTC' }).format(Date.UTC(a, m - 1, d, 12)).replace('.', '');
+  return new Intl.DateTimeFormat(locale, { weekday: 'short', timeZone: 'UTC' })
+    .format(Date.UTC(a, m - 1, d, 12))
+    .replace('.', '');
 }
 
 /** The filled part of a range bar, in percent from the left and the width. */
-export function faixaDaBarra(min: number, max: number, menor: number, maior: number): { inicio: number; largura: number } {
+export function faixaDaBarra(
+  min: number,
+  max: number,
+  menor: number,
+  maior: number,
+): { inicio: number; largura: number } {
   const span = Math.max(1, maior - menor);
   return { inicio: ((min - menor) / span) * 100, largura: ((max - min) / span) * 100 };
 }

@@ -1,5 +1,12 @@
 // Tile-menu items: refresh of the shared read, and (on `clima`) the city choice.
-import { invoke, recarregarWidget, registrarFalha, type Configuracao, type DefinicaoWidget, type ItemMenu } from '../base';
+import {
+  invoke,
+  recarregarWidget,
+  registrarFalha,
+  type Configuracao,
+  type DefinicaoWidget,
+  type ItemMenu,
+} from '../base';
 import { leitorClima } from './logica';
 import { t } from './textos';
 
@@ -15,7 +22,10 @@ const itemAtualizarClima = (config: Configuracao): ItemMenu => ({
 });
 
 export function useAcoesMenuClima(config: Configuracao, _w: DefinicaoWidget): ItemMenu[] {
-  return [itemAtualizarClima(config), { id: 'trocar-cidade', icone: 'globo', texto: t('menu.widget.cidade'), agir: abrirCidade }];
+  return [
+    itemAtualizarClima(config),
+    { id: 'trocar-cidade', icone: 'globo', texto: t('menu.widget.cidade'), agir: abrirCidade },
+  ];
 }
 
 /** The other weather views refresh the `clima` read they show. */

@@ -8,8 +8,19 @@ const RAIO = 'M17.5 18.5h-4.5l-2.5 6.5h3.6l-1.6 6 7-8.2h-3.8z';
 
 const r2 = (x: number) => Math.round(x * 100) / 100;
 
-function Nuvem({ x = 0, y = 0, escala = 1, fundo = false }: { x?: number; y?: number; escala?: number; fundo?: boolean }) {
-  const transform = x || y || escala !== 1 ? `translate(${x} ${y})${escala !== 1 ? ` scale(${escala})` : ''}` : undefined;
+function Nuvem({
+  x = 0,
+  y = 0,
+  escala = 1,
+  fundo = false,
+}: {
+  x?: number;
+  y?: number;
+  escala?: number;
+  fundo?: boolean;
+}) {
+  const transform =
+    x || y || escala !== 1 ? `translate(${x} ${y})${escala !== 1 ? ` scale(${escala})` : ''}` : undefined;
   return <path class={fundo ? 'tempo-nuvem-fundo' : 'tempo-nuvem'} d={NUVEM} transform={transform} />;
 }
 
@@ -21,7 +32,15 @@ function Sol({ cx, cy, r, raios = true }: { cx: number; cy: number; r: number; r
         Array.from({ length: 8 }, (_, i) => {
           const a = (i * Math.PI) / 4;
           const [c, s] = [Math.cos(a), Math.sin(a)];
-          return <line key={i} x1={r2(cx + c * r * 1.55)} y1={r2(cy + s * r * 1.55)} x2={r2(cx + c * r * 2.05)} y2={r2(cy + s * r * 2.05)} />;
+          return (
+            <line
+              key={i}
+              x1={r2(cx + c * r * 1.55)}
+              y1={r2(cy + s * r * 1.55)}
+              x2={r2(cx + c * r * 2.05)}
+              y2={r2(cy + s * r * 2.05)}
+            />
+          );
         })}
     </g>
   );
@@ -134,7 +153,15 @@ function partes(nome: NomeIconeTempo) {
   }
 }
 
-export function IconeTempo({ nome, tamanho = 20, titulo }: { nome: NomeIconeTempo; tamanho?: number; titulo?: string }) {
+export function IconeTempo({
+  nome,
+  tamanho = 20,
+  titulo,
+}: {
+  nome: NomeIconeTempo;
+  tamanho?: number;
+  titulo?: string;
+}) {
   return (
     <svg
       class="icone icone-tempo"

@@ -14,7 +14,15 @@ import {
   type Leitura,
   type PropsPainel,
 } from '../base';
-import { descricaoDoSimbolo, diaDaSemana, faixaDaBarra, iconeDoSimbolo, leitorClima, textoDoClima, type DiaClima } from './logica';
+import {
+  descricaoDoSimbolo,
+  diaDaSemana,
+  faixaDaBarra,
+  iconeDoSimbolo,
+  leitorClima,
+  textoDoClima,
+  type DiaClima,
+} from './logica';
 import { abrirCidade } from './menu';
 import { t } from './textos';
 import { dadosClima, graus, milimetros, nomeDaCidadeClima, useLeituraClima } from './vistas';
@@ -34,10 +42,17 @@ function Dias({ dias }: { dias: DiaClima[] }) {
         return (
           <div class="cl-dia" key={d.data}>
             <span class="cl-dia-nome">{diaDaSemana(d.data, formatoAtual())}</span>
-            <IconeTempo nome={iconeDoSimbolo(d.simbolo)} tamanho={22} titulo={descricaoDoSimbolo(d.simbolo) || undefined} />
+            <IconeTempo
+              nome={iconeDoSimbolo(d.simbolo)}
+              tamanho={22}
+              titulo={descricaoDoSimbolo(d.simbolo) || undefined}
+            />
             <span class="cl-min">{graus(d.min)}</span>
             <span class="cl-barra">
-              <span class="cl-barra-cheia cl-barra-dia" style={{ '--cl-inicio': `${f.inicio}%`, width: `${f.largura}%` }} />
+              <span
+                class="cl-barra-cheia cl-barra-dia"
+                style={{ '--cl-inicio': `${f.inicio}%`, width: `${f.largura}%` }}
+              />
             </span>
             <span class="cl-max">{graus(d.max)}</span>
           </div>
@@ -78,7 +93,13 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
             >
               <Icone nome="recomecar" />
             </button>
-            <button type="button" class="painel-botao painel-botao-sutil cl-cidade" aria-label={rotuloCidade} title={rotuloCidade} onClick={abrirCidade}>
+            <button
+              type="button"
+              class="painel-botao painel-botao-sutil cl-cidade"
+              aria-label={rotuloCidade}
+              title={rotuloCidade}
+              onClick={abrirCidade}
+            >
               <Icone nome="globo" />
             </button>
           </>
@@ -90,7 +111,9 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
             <IconeTempo nome={iconeDoSimbolo(d.simbolo)} tamanho={48} />
             <span class="cl-temperatura">{graus(d.temperatura)}</span>
             <span class="cl-condicao">{textoDoClima(d)}</span>
-            {d.dias.length > 0 && <span class="cl-maxmin">{t('clima.maxMin', { max: d.dias[0].max, min: d.dias[0].min })}</span>}
+            {d.dias.length > 0 && (
+              <span class="cl-maxmin">{t('clima.maxMin', { max: d.dias[0].max, min: d.dias[0].min })}</span>
+            )}
           </div>
           {d.horas.length > 0 && (
             <SecaoPainel titulo={t('clima.proximas12Horas')} className="cl-secao-horas">
@@ -100,10 +123,17 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
                   return (
                     <div class="cl-hora" key={h.quando}>
                       <small>{formatarSoHora(h.quando)}</small>
-                      <IconeTempo nome={iconeDoSimbolo(h.simbolo)} tamanho={22} titulo={descricaoDoSimbolo(h.simbolo) || undefined} />
+                      <IconeTempo
+                        nome={iconeDoSimbolo(h.simbolo)}
+                        tamanho={22}
+                        titulo={descricaoDoSimbolo(h.simbolo) || undefined}
+                      />
                       <span>{graus(h.temperatura)}</span>
                       {chance !== null && (
-                        <small class={chance > 20 ? 'cl-chance' : undefined} aria-label={t('clima.chanceChuva', { n: chance })}>
+                        <small
+                          class={chance > 20 ? 'cl-chance' : undefined}
+                          aria-label={t('clima.chanceChuva', { n: chance })}
+                        >
                           {`${chance}%`}
                         </small>
                       )}
@@ -120,7 +150,11 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
           )}
           <SecaoPainel titulo={t('clima.medidas')} className="cl-secao-medidas">
             <LinhaPainel icone={<Icone nome="gota" />} titulo={t('clima.umidade')} valor={`${d.umidade}%`} />
-            <LinhaPainel icone={<Icone nome="vento" />} titulo={t('clima.vento')} valor={t('clima.valorVento', { n: d.vento })} />
+            <LinhaPainel
+              icone={<Icone nome="vento" />}
+              titulo={t('clima.vento')}
+              valor={t('clima.valorVento', { n: d.vento })}
+            />
             <LinhaPainel
               icone={<IconeTempo nome="chuva" tamanho={16} />}
               titulo={t('clima.chuvaHora')}
@@ -133,7 +167,12 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
           <IconeTempo nome="nublado" tamanho={48} />
           <strong>{t('clima.semDadosCurto')}</strong>
           <p>{t('clima.dicaSemDados')}</p>
-          <button type="button" class="painel-botao painel-botao-primario" disabled={leitura.carregando} onClick={() => leitura.tentarDeNovo()}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-primario"
+            disabled={leitura.carregando}
+            onClick={() => leitura.tentarDeNovo()}
+          >
             {t('clima.tentarDeNovo')}
           </button>
         </div>

@@ -3,11 +3,25 @@ import { invoke, useConsulta, type ItemMenu } from '../base';
 import { t } from './textos';
 
 export function useAcoesMenuCamera(): ItemMenu[] {
-  return [{ id: 'abrir-camera', icone: 'camera', texto: t('menu.widget.ajustesCamera'), agir: () => invoke('acao_windows', { qual: 'camera' }) }];
+  return [
+    {
+      id: 'abrir-camera',
+      icone: 'camera',
+      texto: t('menu.widget.ajustesCamera'),
+      agir: () => invoke('acao_windows', { qual: 'camera' }),
+    },
+  ];
 }
 
 export function useAcoesMenuTeclado(): ItemMenu[] {
-  return [{ id: 'trocar-teclado', icone: 'teclado', texto: t('menu.widget.trocarTeclado'), agir: () => invoke('acao_windows', { qual: 'trocar-teclado' }) }];
+  return [
+    {
+      id: 'trocar-teclado',
+      icone: 'teclado',
+      texto: t('menu.widget.trocarTeclado'),
+      agir: () => invoke('acao_windows', { qual: 'trocar-teclado' }),
+    },
+  ];
 }
 
 export function useAcoesMenuIconesArea(): ItemMenu[] {

@@ -1,6 +1,16 @@
 // The camera switch, the keyboard-language tile and the desktop-icons switch.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { BotaoAcao, Icone, Ladrilho, formatoAtual, invoke, nomeDoWidget, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  BotaoAcao,
+  Icone,
+  Ladrilho,
+  formatoAtual,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import { nomeDoIdioma, partesDoTeclado } from './logica';
 import { t } from './textos';
 
@@ -83,7 +93,12 @@ export function CompactoTeclado(_: PropsCompacto) {
       .catch(registrarFalha('teclado', 'acao_windows trocar-teclado'))
       .finally(() => depois(400, c.atualizar));
   return (
-    <BotaoAcao titulo={t('computador.tecladoDica', { nome: nomeDoIdioma(c.valor, formatoAtual()) })} abre className="pc-teclado" agir={trocar}>
+    <BotaoAcao
+      titulo={t('computador.tecladoDica', { nome: nomeDoIdioma(c.valor, formatoAtual()) })}
+      abre
+      className="pc-teclado"
+      agir={trocar}
+    >
       <Ladrilho
         className="pc-teclado"
         icone={<Icone nome="teclado" />}

@@ -180,14 +180,24 @@ function CompactoRadio({ qual }: { qual: Radio }) {
   const nome = nomeDoWidget({ id: qual, nome: qual === 'wifi' ? 'Wi-Fi' : 'Bluetooth' });
   if (ligado === null) {
     return (
-      <button type="button" class="widget-botao conexoes-sem-radio" title={t('conexoes.semRadios')} onClick={() => void abrirAjustes('rede')}>
+      <button
+        type="button"
+        class="widget-botao conexoes-sem-radio"
+        title={t('conexoes.semRadios')}
+        onClick={() => void abrirAjustes('rede')}
+      >
         <LadrilhoIndisponivel nome={iconeDoRadio(qual, false)} rotulo={nome} estado={t('atalhos.semRadio')} />
       </button>
     );
   }
   const valor = t(ligado ? 'atalhos.ligado' : 'atalhos.desligado');
   return (
-    <BotaoAcao className="interruptor-ladrilho" ativo={ligado} titulo={`${nome}: ${valor}`} agir={() => definir(qual, !ligado)}>
+    <BotaoAcao
+      className="interruptor-ladrilho"
+      ativo={ligado}
+      titulo={`${nome}: ${valor}`}
+      agir={() => definir(qual, !ligado)}
+    >
       <Ladrilho icone={<Icone nome={iconeDoRadio(qual, ligado, true)} />} rotulo={nome} valor={valor} />
     </BotaoAcao>
   );

@@ -4,7 +4,16 @@ import './estilos.css';
 import { acoesDePerfil, type FamiliaWidgets } from '../base';
 import { lerInstagram, perfilValido } from './logica';
 import { opcoesInstagram } from './opcoes';
-import { CompactoInstagram, OpcoesInstagram, PainelInstagram, gmail, outlook, searchConsole, x, youtube } from './vistas';
+import {
+  CompactoInstagram,
+  OpcoesInstagram,
+  PainelInstagram,
+  gmail,
+  outlook,
+  searchConsole,
+  x,
+  youtube,
+} from './vistas';
 import { mercadoLivre, mercadoPago } from './vistas-mercado';
 
 const contasUsuario: FamiliaWidgets = {

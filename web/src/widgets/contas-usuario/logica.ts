@@ -34,7 +34,8 @@ export const erros = {
   perfil: 'perfil não encontrado',
 } as const;
 
-const numero = (v: unknown): number => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN);
+const numero = (v: unknown): number =>
+  typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
 const ou0 = (v: unknown): number => {
   const n = numero(v);
   return Number.isFinite(n) ? n : 0;
@@ -45,11 +46,17 @@ export interface NaoLidos {
   naoLidos: number;
 }
 export async function lerGmail(ctx: ContextoBusca): Promise<NaoLidos> {
-  const r = await ctx.json<{ messagesUnread?: unknown } | null>(`https://${hosts.gmail}/gmail/v1/users/me/labels/INBOX`, oauth(300));
+  const r = await ctx.json<{ messagesUnread?: unknown } | null>(
+    `https://${hosts.gmail}/gmail/v1/users/me/labels/INBOX`,
+    oauth(300),
+  );
   return { naoLidos: ou0(r?.messagesUnread) };
 }
 export async function lerOutlook(ctx: ContextoBusca): Promise<NaoLidos> {
-  const r = await ctx.json<{ unreadItemCount?: unknown } | null>(`https://${hosts.graph}/v1.0/me/mailFolders/inbox`, oauth(300));
+  const r = await ctx.json<{ unreadItemCount?: unknown } | null>(
+    `https://${hosts.graph}/v1.0/me/mailFolders/inbox`,
+    oauth(300),
+  );
   return { naoLidos: ou0(r?.unreadItemCount) };
 }
 
@@ -96,7 +103,11 @@ export async function lerSearchConsole(ctx: ContextoBusca, agora = Date.now()): 
   );
   const linhas = Array.isArray(r?.rows) ? (r.rows as { clicks?: unknown; impressions?: unknown }[]) : [];
   const serie = linhas.map((l) => ou0(l?.clicks));
-  return { cliques: serie.reduce((a, b) => a + b, 0), impressoes: linhas.reduce((a, l) => a + ou0(l?.impressions), 0), serie };
+  return {
+    cliques: serie.reduce((a, b) => a + b, 0),
+    impressoes: linhas.reduce((a, l) => a + ou0(l?.impressions), 0),
+    serie,
+  };
 }
 
 // ---- Mercado Livre and Mercado Pago: today's paid orders and approved payments, four pages of 50 at most
@@ -106,7 +117,12 @@ const PAGINAS = 4;
 
 /** The calendar day of an instant in a zone, as YYYY-MM-DD. */
 export function diaNoFuso(ms: number, fuso: string | undefined): string {
-  const p = new Intl.DateTimeFormat('en-CA', { timeZone: fuso, year: 'numeric', month: '2-digit', day: '2-digit' }).formatToParts(ms);
+  const p = new Intl.DateTimeFormat('en-CA', {
+    timeZone: fuso,
+    year: 'numeric',
+    month: '2-digit',
+    day: '2-digit',
+  }).formatToParts(ms);
   const v = (t: string) => p.find((x) => x.type === t)?.value ?? '';
   return `${v('year')}-${v('month')}-${v('day')}`;
 }
@@ -160,7 +176,13 @@ export async function lerMercadoLivre(ctx: ContextoBusca, agora = Date.now()): P
     if (resultados.length < PAGINA || vendas.length >= ou0(r?.paging?.total)) break;
     if (pagina === PAGINAS - 1) parcial = true;
   }
-  return { conectada: true, total: vendas.reduce((a, v) => a + v.valor, 0), quantidade: vendas.length, parcial, ultimas: vendas.slice(0, 8) };
+  return {
+    conectada: true,
+    total: vendas.reduce((a, v) => a + v.valor, 0),
+    quantidade: vendas.length,
+    parcial,
+    ultimas: vendas.slice(0, 8),
+  };
 }
 
 export interface PagamentoMp {
@@ -179,7 +201,14 @@ export interface RecebidosMp {
   parcial: boolean;
   ultimos: PagamentoMp[];
 }
-export const semRecebidosMp: RecebidosMp = { conectada: false, total: 0, liquido: 0, quantidade: 0, parcial: false, ultimos: [] };
+export const semRecebidosMp: RecebidosMp = {
+  conectada: false,
+  total: 0,
+  liquido: 0,
+  quantidade: 0,
+  parcial: false,
+  ultimos: [],
+};
 
 interface PagamentoBruto {
   id?: unknown;
@@ -202,7 +231,8 @@ export async function lerMercadoPago(ctx: ContextoBusca, agora = Date.now(), fus
       oauth(300),
     );
     const resultados = Array.isArray(r?.results) ? (r.results as PagamentoBruto[]) : [];
-    const quando = (p: PagamentoBruto | undefined) => (typeof p?.date_approved === 'string' ? Date.parse(p.date_approved) : NaN);
+    const quando = (p: PagamentoBruto | undefined) =>
+      typeof p?.date_approved === 'string' ? Date.parse(p.date_approved) : NaN;
     for (const p of resultados) {
       const q = quando(p);
       if (!Number.isFinite(q) || diaNoFuso(q, fuso) !== hoje) continue;
@@ -247,10 +277,12 @@ export async function lerYoutube(ctx: ContextoBusca): Promise<CanalYoutube> {
   if (!canal) throw new Error(erros.canal);
   const qual = canal.startsWith('UC') ? `id=${encodeURIComponent(canal)}` : `forHandle=${encodeURIComponent(canal)}`;
   // The back end puts the stored key in place of {segredo}.
-  const r = await ctx.json<{ items?: { snippet?: { title?: unknown }; statistics?: Record<string, unknown> }[] } | null>(
-    `https://${hosts.google}/youtube/v3/channels?part=snippet,statistics&${qual}&key={segredo}`,
-    { validadeSeg: 3600, segredo: 'chave' },
-  );
+  const r = await ctx.json<{
+    items?: { snippet?: { title?: unknown }; statistics?: Record<string, unknown> }[];
+  } | null>(`https://${hosts.google}/youtube/v3/channels?part=snippet,statistics&${qual}&key={segredo}`, {
+    validadeSeg: 3600,
+    segredo: 'chave',
+  });
   const item = Array.isArray(r?.items) ? r.items[0] : undefined;
   if (!item) throw new Error(erros.canal);
   const s = item.statistics ?? {};
@@ -289,7 +321,10 @@ export function extrairPerfil(html: string): { seguidores: string; posts: string
     .slice(i + marca.length, fim)
     .replace(/&#0?39;/g, "'")
     .replace(/&amp;/g, '&');
-  const seguidores = new RegExp(`${NUMERO}\\s+(?:Followers|Follower|seguidores|seguidor)(?![\\p{L}\\p{N}_])`, 'iu').exec(desc);
+  const seguidores = new RegExp(
+    `${NUMERO}\\s+(?:Followers|Follower|seguidores|seguidor)(?![\\p{L}\\p{N}_])`,
+    'iu',
+  ).exec(desc);
   if (!seguidores) return null;
   const posts = new RegExp(`${NUMERO}\\s+(?:Posts|Post|publicações|publicação)(?![\\p{L}\\p{N}_])`, 'iu').exec(desc);
   return { seguidores: seguidores[1], posts: posts ? posts[1] : '' };

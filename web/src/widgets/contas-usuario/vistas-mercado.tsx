@@ -30,7 +30,15 @@ import {
   type PropsOpcoes,
   type VisoesWidget,
 } from '../base';
-import { lerMercadoLivre, lerMercadoPago, paginas, semRecebidosMp, semVendasMl, type RecebidosMp, type VendasMl } from './logica';
+import {
+  lerMercadoLivre,
+  lerMercadoPago,
+  paginas,
+  semRecebidosMp,
+  semVendasMl,
+  type RecebidosMp,
+  type VendasMl,
+} from './logica';
 import { t } from './textos';
 
 const reais = (v: number) => new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' }).format(v);
@@ -42,7 +50,10 @@ const temUsuario = (o: Record<string, unknown>) => typeof o.usuario === 'string'
 /** Mercado Livre counts as connected only with the seller id its sign-in answered. */
 function useContaMl() {
   const { o } = useOpcoesWidget('mercado-livre', { versao: 0, usuario: '' });
-  return useContaOauth('mercado-livre', t('mercadoLivre.servico'), { guardarUsuario: true, contaConfigurada: temUsuario(o) });
+  return useContaOauth('mercado-livre', t('mercadoLivre.servico'), {
+    guardarUsuario: true,
+    contaConfigurada: temUsuario(o),
+  });
 }
 
 export async function buscarMercadoLivre(ctx: ContextoBusca): Promise<VendasMl> {
@@ -128,7 +139,12 @@ function PainelDaConta({ id, classe, icone, servico, detalhe, descricao, rodape,
   if (!c.conectada) {
     return (
       <div class={classe}>
-        <FormularioOauth identidade={{ id, nome: servico, detalhe, icone, descricao }} exemplo={id} c={c} concluir={() => undefined} />
+        <FormularioOauth
+          identidade={{ id, nome: servico, detalhe, icone, descricao }}
+          exemplo={id}
+          c={c}
+          concluir={() => undefined}
+        />
       </div>
     );
   }
@@ -136,7 +152,14 @@ function PainelDaConta({ id, classe, icone, servico, detalhe, descricao, rodape,
     <div class={classe}>
       <CabecalhoPainel titulo={nomeDoWidget({ id, nome: servico })} icone={<Icone nome={icone} />} />
       {leitura.erro ? (
-        <FalhaOauth id={id} nome={servico} erro={leitura.erro} c={c} carregando={leitura.carregando} tentar={leitura.tentarDeNovo} />
+        <FalhaOauth
+          id={id}
+          nome={servico}
+          erro={leitura.erro}
+          c={c}
+          carregando={leitura.carregando}
+          tentar={leitura.tentarDeNovo}
+        />
       ) : conteudo ? (
         <SecaoPainel>{conteudo()}</SecaoPainel>
       ) : (
@@ -179,8 +202,17 @@ function PainelMl({ leitura }: PropsCompacto) {
                 />
                 {d.ultimas.map((v, i) => {
                   const h = hora(v.quando);
-                  const itens = t(v.itens === 1 ? 'mercadoLivre.itemUm' : 'mercadoLivre.itens', { n: inteiro(v.itens) });
-                  return <LinhaPainel key={i} titulo={v.titulo || t('mercadoLivre.pedido')} subtitulo={h ? `${h} · ${itens}` : itens} valor={reais(v.valor)} />;
+                  const itens = t(v.itens === 1 ? 'mercadoLivre.itemUm' : 'mercadoLivre.itens', {
+                    n: inteiro(v.itens),
+                  });
+                  return (
+                    <LinhaPainel
+                      key={i}
+                      titulo={v.titulo || t('mercadoLivre.pedido')}
+                      subtitulo={h ? `${h} · ${itens}` : itens}
+                      valor={reais(v.valor)}
+                    />
+                  );
                 })}
               </>
             )

@@ -63,10 +63,19 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
 
   function Compacto({ leitura }: PropsCompacto) {
     const d = leitura.dados as Conectado<D> | null;
-    if (leitura.erro && leitura.erro !== erros.site) return <LadrilhoContaEmAviso id={id} nome={servico} icone={icone} erro={leitura.erro} />;
-    if (leitura.erro === erros.site || d?.conectada === false) return <LadrilhoConectar id={id} nome={servico} icone={icone} />;
+    if (leitura.erro && leitura.erro !== erros.site)
+      return <LadrilhoContaEmAviso id={id} nome={servico} icone={icone} erro={leitura.erro} />;
+    if (leitura.erro === erros.site || d?.conectada === false)
+      return <LadrilhoConectar id={id} nome={servico} icone={icone} />;
     if (d?.conectada) return <>{def.ladrilho(d)}</>;
-    return <Ladrilho icone={<MarcaServico id={id} icone={icone} />} rotulo={servico} rotuloSoGrande valor={<span class="fraco">—</span>} />;
+    return (
+      <Ladrilho
+        icone={<MarcaServico id={id} icone={icone} />}
+        rotulo={servico}
+        rotuloSoGrande
+        valor={<span class="fraco">—</span>}
+      />
+    );
   }
 
   function Painel({ leitura }: PropsCompacto) {
@@ -113,7 +122,11 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
         )}
         <div class="oauth-corpo">{d?.conectada ? def.painel(d) : t('comum.carregando')}</div>
         <AjudaConta id={id} nome={servico} />
-        <button type="button" class="painel-botao painel-botao-primario oauth-acao" onClick={() => void abrirPaginaEFechar(def.pagina)}>
+        <button
+          type="button"
+          class="painel-botao painel-botao-primario oauth-acao"
+          onClick={() => void abrirPaginaEFechar(def.pagina)}
+        >
           {t('oauth.abrir', { servico })}
         </button>
         <RodapeConectado ocupado={c.esperando} desconectar={() => void c.desconectar()} />

@@ -20,7 +20,20 @@ import {
   type ServicoComChave,
   type VisoesWidget,
 } from '../base';
-import { lerGmail, lerOutlook, lerSearchConsole, lerX, lerYoutube, paginas, perfilValido, type CanalYoutube, type Cliques, type NaoLidos, type PerfilInstagram, type PerfilX } from './logica';
+import {
+  lerGmail,
+  lerOutlook,
+  lerSearchConsole,
+  lerX,
+  lerYoutube,
+  paginas,
+  perfilValido,
+  type CanalYoutube,
+  type Cliques,
+  type NaoLidos,
+  type PerfilInstagram,
+  type PerfilX,
+} from './logica';
 import { opcoesInstagram } from './opcoes';
 import { t, tPlural } from './textos';
 import { widgetOauth } from './vistas-oauth';
@@ -86,7 +99,11 @@ export const x = widgetOauth<PerfilX>({
   descricao: () => t('contas.barra.x'),
   ler: lerX,
   ladrilho: (d) => (
-    <Ladrilho icone={<Icone nome="globo" />} rotulo={`@${d.usuario}`} valor={tPlural('negocios.seguidores', d.seguidores, { n: compacto(d.seguidores) })} />
+    <Ladrilho
+      icone={<Icone nome="globo" />}
+      rotulo={`@${d.usuario}`}
+      valor={tPlural('negocios.seguidores', d.seguidores, { n: compacto(d.seguidores) })}
+    />
   ),
   painel: (d) => (
     <SecaoPainel>
@@ -179,13 +196,26 @@ export const youtube: VisoesWidget = widgetComChave(servicoYoutube, baseServicoC
 
 // ---- Instagram: a public profile, nothing secret
 
-const identidadeInstagram = () => ({ id: 'instagram', nome: 'Instagram', detalhe: t('contas.detalhe.instagram'), icone: 'camera' as const });
+const identidadeInstagram = () => ({
+  id: 'instagram',
+  nome: 'Instagram',
+  detalhe: t('contas.detalhe.instagram'),
+  icone: 'camera' as const,
+});
 
 export function CompactoInstagram({ leitura, opcoes }: PropsCompacto) {
   const dado = typeof opcoes.usuario === 'string' ? opcoes.usuario.trim().replace(/^@/, '') : '';
   const d = leitura.dados as PerfilInstagram | null;
   if (!dado) {
-    return <LadrilhoConectar id="instagram" nome="Instagram" icone="camera" acao={t('negocios.definirPerfil')} title={t('contas.definirPerfilAqui')} />;
+    return (
+      <LadrilhoConectar
+        id="instagram"
+        nome="Instagram"
+        icone="camera"
+        acao={t('negocios.definirPerfil')}
+        title={t('contas.definirPerfilAqui')}
+      />
+    );
   }
   if (leitura.erro) return <LadrilhoContaEmAviso id="instagram" nome="Instagram" icone="camera" erro={leitura.erro} />;
   const um = d?.seguidores === '1';
@@ -228,7 +258,12 @@ export function OpcoesInstagram(_: PropsOpcoes) {
     <SecaoPainel titulo={t('menu.opcoes.conta')} className="ig-opcoes">
       <label class="ig-campo">
         <span>{t('negocios.usuario')}</span>
-        <input value={o.usuario} placeholder={t('negocios.perfilExemplo')} spellcheck={false} onInput={(e) => void mudar({ usuario: e.currentTarget.value })} />
+        <input
+          value={o.usuario}
+          placeholder={t('negocios.perfilExemplo')}
+          spellcheck={false}
+          onInput={(e) => void mudar({ usuario: e.currentTarget.value })}
+        />
       </label>
     </SecaoPainel>
   );

@@ -19,13 +19,21 @@ const desempenho: FamiliaWidgets = {
       tamanhoPainel: { largura: 320, altura: 400 },
       rodape: { rotulo: 'desempenho.abrirGerenciador', acao: 'gerenciador' },
     },
-    { id: 'cpu-grafico', Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento), useAcoesMenu: useAcoesMenuGrafico },
+    {
+      id: 'cpu-grafico',
+      Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento),
+      useAcoesMenu: useAcoesMenuGrafico,
+    },
     {
       id: 'memoria-grafico',
       Compacto: criarGrafico('memoria', 'desempenho.memoria', formatarPorcento),
       useAcoesMenu: useAcoesMenuGrafico,
     },
-    { id: 'rede-grafico', Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa), useAcoesMenu: useAcoesMenuGrafico },
+    {
+      id: 'rede-grafico',
+      Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa),
+      useAcoesMenu: useAcoesMenuGrafico,
+    },
   ],
 };
 

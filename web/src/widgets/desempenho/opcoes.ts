@@ -21,7 +21,9 @@ export const opcoesDesempenho = tipoOpcoes<OpcoesDesempenho>(
       cpu: o.cpu !== false,
       memoria: o.memoria !== false,
       rede: o.rede === true,
-      formato: formatosDesempenho.includes(o.formato as FormatoDesempenho) ? (o.formato as FormatoDesempenho) : 'automatico',
+      formato: formatosDesempenho.includes(o.formato as FormatoDesempenho)
+        ? (o.formato as FormatoDesempenho)
+        : 'automatico',
     };
     // All three off would leave an empty tile: the processor stays.
     if (!r.cpu && !r.memoria && !r.rede) r.cpu = true;

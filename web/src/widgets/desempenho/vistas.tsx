@@ -68,7 +68,15 @@ export function AnelDesempenho({ valor, nome, rotulo, icone, compacto }: PropsAn
 }
 
 /** The last minute of one or more series, right-aligned on room for 60 points. */
-export function GraficoMinuto({ series, maximo, legenda = true }: { series: readonly SerieMinuto[]; maximo?: number; legenda?: boolean }) {
+export function GraficoMinuto({
+  series,
+  maximo,
+  legenda = true,
+}: {
+  series: readonly SerieMinuto[];
+  maximo?: number;
+  legenda?: boolean;
+}) {
   const escala = escalaMinuto(series, maximo);
   return (
     <span class="grafico-minuto">
@@ -159,10 +167,16 @@ export function PainelDesempenho() {
       <section class="widget-cartao desempenho-cartao">
         <TituloDoCartao titulo={t('desempenho.memoria')} pct={memoria} />
         <span class="desempenho-medidor" aria-hidden="true">
-          <span class={memoria >= alertaDesempenho ? 'alerta' : undefined} style={{ width: `${Math.min(100, Math.max(0, memoria))}%` }} />
+          <span
+            class={memoria >= alertaDesempenho ? 'alerta' : undefined}
+            style={{ width: `${Math.min(100, Math.max(0, memoria))}%` }}
+          />
         </span>
         <small class="fraco desempenho-memoria-texto">
-          {t('desempenho.memoriaEmUso', { usada: formatarGigabytes(m.memoriaUsada), total: formatarGigabytes(m.memoriaTotal) })}
+          {t('desempenho.memoriaEmUso', {
+            usada: formatarGigabytes(m.memoriaUsada),
+            total: formatarGigabytes(m.memoriaTotal),
+          })}
         </small>
       </section>
       <section class="widget-cartao desempenho-cartao">
@@ -270,4 +284,3 @@ export function criarGrafico(leitura: LeituraGrafico, rotulo: ChaveTexto, format
     );
   };
 }
-

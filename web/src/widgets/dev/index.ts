@@ -2,7 +2,15 @@
 import './estilos.css';
 import { acoesDePerfil, type FamiliaWidgets } from '../base';
 import { lerLeetcode, usuarioLeetcodeValido } from './logica';
-import { deepseekSaldo, githubAvisos, githubContribuicoes, githubRevisoes, linearTarefas, resendEnvios, supabaseProjetos } from './vistas';
+import {
+  deepseekSaldo,
+  githubAvisos,
+  githubContribuicoes,
+  githubRevisoes,
+  linearTarefas,
+  resendEnvios,
+  supabaseProjetos,
+} from './vistas';
 import { CompactoLeetcode, OpcoesLeetcode, PainelLeetcode } from './vistas-leetcode';
 
 const dev: FamiliaWidgets = {

@@ -16,7 +16,8 @@ type Obj = Record<string, unknown>;
 const obj = (v: unknown): Obj => (v !== null && typeof v === 'object' && !Array.isArray(v) ? (v as Obj) : {});
 const lista = (v: unknown): unknown[] => (Array.isArray(v) ? v : []);
 const texto = (v: unknown): string => (typeof v === 'string' ? v : '');
-const numero = (v: unknown): number => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN);
+const numero = (v: unknown): number =>
+  typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
 const ou0 = (v: unknown): number => (Number.isFinite(numero(v)) ? numero(v) : 0);
 
 const invalida = () => new Error('resposta inválida do servidor');
@@ -44,7 +45,11 @@ export function github(notificacoes: unknown, busca: unknown, grafo: unknown): L
   return {
     avisos: lista(notificacoes).map((n) => {
       const o = obj(n);
-      return { titulo: texto(obj(o.subject).title), repo: texto(obj(o.repository).full_name), tipo: texto(obj(o.subject).type) };
+      return {
+        titulo: texto(obj(o.subject).title),
+        repo: texto(obj(o.repository).full_name),
+        tipo: texto(obj(o.subject).type),
+      };
     }),
     revisoes: {
       total: ou0(b.total_count),
@@ -66,7 +71,10 @@ const textoDoErro = (e: unknown): string => (e instanceof Error ? e.message : St
 export async function lerGithub(ctx: ContextoBusca): Promise<LeituraGithub> {
   const r = await Promise.allSettled([
     ctx.json(`${apis.github}/notifications?per_page=50`, chave(300)),
-    ctx.json(`${apis.github}/search/issues?q=is%3Apr%20is%3Aopen%20review-requested%3A%40me%20archived%3Afalse&per_page=20`, chave(300)),
+    ctx.json(
+      `${apis.github}/search/issues?q=is%3Apr%20is%3Aopen%20review-requested%3A%40me%20archived%3Afalse&per_page=20`,
+      chave(300),
+    ),
     ctx.post(`${apis.github}/graphql`, { query: consultaContribuicoes }, chave(1800)),
   ]);
   const falhas = r.flatMap((x) => (x.status === 'rejected' ? [x.reason as unknown] : []));
@@ -84,16 +92,25 @@ export interface CelulaGrade {
 }
 
 /** The last `semanas` × 7 days, in columns of seven. */
-export function gradeDeContribuicoes(dias: readonly [string, number][], semanas: number): { colunas: number; celulas: CelulaGrade[] } {
+export function gradeDeContribuicoes(
+  dias: readonly [string, number][],
+  semanas: number,
+): { colunas: number; celulas: CelulaGrade[] } {
   const ultimos = dias.slice(-semanas * 7);
   const maior = Math.max(1, ...ultimos.map(([, n]) => n));
   return {
     colunas: Math.ceil(ultimos.length / 7),
-    celulas: ultimos.map(([data, n]) => ({ data, contagem: n, opacidade: n > 0 ? 0.35 + (0.65 * n) / maior : null, dica: `${data}: ${n}` })),
+    celulas: ultimos.map(([data, n]) => ({
+      data,
+      contagem: n,
+      opacidade: n > 0 ? 0.35 + (0.65 * n) / maior : null,
+      dica: `${data}: ${n}`,
+    })),
   };
 }
 
-export const somaDaSemana = (dias: readonly [string, number][]): number => dias.slice(-7).reduce((a, [, n]) => a + n, 0);
+export const somaDaSemana = (dias: readonly [string, number][]): number =>
+  dias.slice(-7).reduce((a, [, n]) => a + n, 0);
 
 // ---- Linear
 
@@ -106,7 +123,8 @@ export const consultaLinear =
 
 export function linear(r: unknown): LeituraLinear {
   const o = obj(r);
-  if (lista(o.errors).some((e) => obj(obj(e).extensions).code === 'RATELIMITED')) throw new Error('o servidor respondeu 429');
+  if (lista(o.errors).some((e) => obj(obj(e).extensions).code === 'RATELIMITED'))
+    throw new Error('o servidor respondeu 429');
   const viewer = obj(o.data).viewer;
   if (viewer === undefined || viewer === null || typeof viewer !== 'object') throw invalida();
   return {
@@ -144,11 +162,14 @@ export function resend(r: unknown, agora: number = Date.now()): LeituraResend {
     hoje: deHoje.length,
     entregues: deHoje.filter((e) => entregue.has(texto(e.last_event))).length,
     problemas: deHoje.filter((e) => eventosComProblema.has(texto(e.last_event))).length,
-    ultimos: emails.slice(0, 8).map((e) => ({ assunto: texto(e.subject), para: texto(lista(e.to)[0]), evento: texto(e.last_event) })),
+    ultimos: emails
+      .slice(0, 8)
+      .map((e) => ({ assunto: texto(e.subject), para: texto(lista(e.to)[0]), evento: texto(e.last_event) })),
   };
 }
 
-export const lerResend = async (ctx: ContextoBusca): Promise<LeituraResend> => resend(await ctx.json(`${apis.resend}/emails?limit=100`, chave(600)));
+export const lerResend = async (ctx: ContextoBusca): Promise<LeituraResend> =>
+  resend(await ctx.json(`${apis.resend}/emails?limit=100`, chave(600)));
 
 // ---- Supabase
 
@@ -167,7 +188,8 @@ export const supabase = (r: unknown): LeituraSupabase => ({
   }),
 });
 
-export const lerSupabase = async (ctx: ContextoBusca): Promise<LeituraSupabase> => supabase(await ctx.json(`${apis.supabase}/v1/projects`, chave(600)));
+export const lerSupabase = async (ctx: ContextoBusca): Promise<LeituraSupabase> =>
+  supabase(await ctx.json(`${apis.supabase}/v1/projects`, chave(600)));
 
 // ---- DeepSeek
 
@@ -184,7 +206,8 @@ export function deepseek(r: unknown): LeituraDeepseek {
   };
 }
 
-export const lerDeepseek = async (ctx: ContextoBusca): Promise<LeituraDeepseek> => deepseek(await ctx.json(`${apis.deepseek}/user/balance`, chave(1800)));
+export const lerDeepseek = async (ctx: ContextoBusca): Promise<LeituraDeepseek> =>
+  deepseek(await ctx.json(`${apis.deepseek}/user/balance`, chave(1800)));
 
 // ---- LeetCode (a public profile: no key)
 
@@ -196,7 +219,8 @@ export interface LeituraLeetcode {
   dificil: number;
 }
 
-export const usuarioLeetcodeValido = (u: unknown): boolean => typeof u === 'string' && /^[A-Za-z0-9_-]{1,40}$/.test(u.trim());
+export const usuarioLeetcodeValido = (u: unknown): boolean =>
+  typeof u === 'string' && /^[A-Za-z0-9_-]{1,40}$/.test(u.trim());
 
 export const consultaLeetcode =
   'query($u: String!) { matchedUser(username: $u) { username submitStatsGlobal { acSubmissionNum { difficulty count } } } }';
@@ -204,13 +228,30 @@ export const consultaLeetcode =
 export function leetcode(r: unknown): LeituraLeetcode {
   const u = obj(obj(r).data).matchedUser;
   if (u === undefined || u === null || typeof u !== 'object') throw new Error('perfil não encontrado');
-  const contagem = (d: string) => ou0(lista(obj(obj(u).submitStatsGlobal).acSubmissionNum).map(obj).find((e) => e.difficulty === d)?.count);
-  return { usuario: texto(obj(u).username), total: contagem('All'), facil: contagem('Easy'), medio: contagem('Medium'), dificil: contagem('Hard') };
+  const contagem = (d: string) =>
+    ou0(
+      lista(obj(obj(u).submitStatsGlobal).acSubmissionNum)
+        .map(obj)
+        .find((e) => e.difficulty === d)?.count,
+    );
+  return {
+    usuario: texto(obj(u).username),
+    total: contagem('All'),
+    facil: contagem('Easy'),
+    medio: contagem('Medium'),
+    dificil: contagem('Hard'),
+  };
 }
 
 export async function lerLeetcode(ctx: ContextoBusca): Promise<LeituraLeetcode> {
   const u = ctx.opcoes.usuario;
   if (!usuarioLeetcodeValido(u)) throw new Error('perfil não informado');
   const nome = (u as string).trim();
-  return leetcode(await ctx.post(`${apis.leetcode}/graphql`, { query: consultaLeetcode, variables: { u: nome } }, { validadeSeg: 3600 }));
+  return leetcode(
+    await ctx.post(
+      `${apis.leetcode}/graphql`,
+      { query: consultaLeetcode, variables: { u: nome } },
+      { validadeSeg: 3600 },
+    ),
+  );
 }

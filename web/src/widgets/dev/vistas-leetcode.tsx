@@ -1,9 +1,23 @@
 // LeetCode's public profile: solved problems by difficulty, no key.
-import { ConectorPerfil, Ladrilho, LadrilhoContaEmAviso, MarcaServico, useOpcoesWidget, type PropsCompacto, type PropsOpcoes, type PropsPainel } from '../base';
+import {
+  ConectorPerfil,
+  Ladrilho,
+  LadrilhoContaEmAviso,
+  MarcaServico,
+  useOpcoesWidget,
+  type PropsCompacto,
+  type PropsOpcoes,
+  type PropsPainel,
+} from '../base';
 import { usuarioLeetcodeValido, type LeituraLeetcode } from './logica';
 import { t } from './textos';
 
-const identidade = () => ({ id: 'leetcode', nome: 'LeetCode', detalhe: t('contas.detalhe.leetcode'), icone: 'tarefa' as const });
+const identidade = () => ({
+  id: 'leetcode',
+  nome: 'LeetCode',
+  detalhe: t('contas.detalhe.leetcode'),
+  icone: 'tarefa' as const,
+});
 
 export function CompactoLeetcode({ leitura, opcoes }: PropsCompacto) {
   const d = leitura.dados as LeituraLeetcode | null;
@@ -18,7 +32,8 @@ export function CompactoLeetcode({ leitura, opcoes }: PropsCompacto) {
       />
     );
   }
-  if (leitura.erro && !d) return <LadrilhoContaEmAviso id="leetcode" nome="LeetCode" icone="tarefa" erro={leitura.erro} />;
+  if (leitura.erro && !d)
+    return <LadrilhoContaEmAviso id="leetcode" nome="LeetCode" icone="tarefa" erro={leitura.erro} />;
   return (
     <Ladrilho
       className="dev"
@@ -80,7 +95,7 @@ export function OpcoesLeetcode(_: PropsOpcoes) {
           spellcheck={false}
           placeholder={t('dev.dicaLeetcode')}
           value={typeof o.usuario === 'string' ? o.usuario : ''}
-          onInput={(e) => mudarDepois({ usuario: (e.currentTarget).value })}
+          onInput={(e) => mudarDepois({ usuario: e.currentTarget.value })}
         />
       </label>
     </section>

@@ -28,7 +28,16 @@ import {
 } from './logica';
 import { t, tPlural, type ChaveTexto } from './textos';
 
-function servico<D>(id: string, nome: string, icone: ServicoComChave['icone'], ajuda: ChaveTexto, pagina: string, formatoChave: string, intervaloSeg: number, buscar: ServicoComChave<D>['buscar']): ServicoComChave<D> {
+function servico<D>(
+  id: string,
+  nome: string,
+  icone: ServicoComChave['icone'],
+  ajuda: ChaveTexto,
+  pagina: string,
+  formatoChave: string,
+  intervaloSeg: number,
+  buscar: ServicoComChave<D>['buscar'],
+): ServicoComChave<D> {
   return {
     id,
     nome,
@@ -44,11 +53,56 @@ function servico<D>(id: string, nome: string, icone: ServicoComChave['icone'], a
   };
 }
 
-export const servicoGithub = servico<LeituraGithub>('github', 'GitHub', 'processos', 'dev.githubAjuda', 'https://github.com/settings/tokens', 'ghp_…', 300, lerGithub);
-export const servicoLinear = servico<LeituraLinear>('linear', 'Linear', 'tarefa', 'dev.linearAjuda', 'https://linear.app/settings/account/security', 'lin_api_…', 300, lerLinear);
-export const servicoResend = servico<LeituraResend>('resend', 'Resend', 'nota', 'dev.resendAjuda', 'https://resend.com/api-keys', 're_…', 600, lerResend);
-export const servicoSupabase = servico<LeituraSupabase>('supabase', 'Supabase', 'disco', 'dev.supabaseAjuda', 'https://supabase.com/dashboard/account/tokens', 'sbp_…', 600, lerSupabase);
-export const servicoDeepseek = servico<LeituraDeepseek>('deepseek', 'DeepSeek', 'ia', 'dev.deepseekAjuda', 'https://platform.deepseek.com/api_keys', 'sk-…', 1800, lerDeepseek);
+export const servicoGithub = servico<LeituraGithub>(
+  'github',
+  'GitHub',
+  'processos',
+  'dev.githubAjuda',
+  'https://github.com/settings/tokens',
+  'ghp_…',
+  300,
+  lerGithub,
+);
+export const servicoLinear = servico<LeituraLinear>(
+  'linear',
+  'Linear',
+  'tarefa',
+  'dev.linearAjuda',
+  'https://linear.app/settings/account/security',
+  'lin_api_…',
+  300,
+  lerLinear,
+);
+export const servicoResend = servico<LeituraResend>(
+  'resend',
+  'Resend',
+  'nota',
+  'dev.resendAjuda',
+  'https://resend.com/api-keys',
+  're_…',
+  600,
+  lerResend,
+);
+export const servicoSupabase = servico<LeituraSupabase>(
+  'supabase',
+  'Supabase',
+  'disco',
+  'dev.supabaseAjuda',
+  'https://supabase.com/dashboard/account/tokens',
+  'sbp_…',
+  600,
+  lerSupabase,
+);
+export const servicoDeepseek = servico<LeituraDeepseek>(
+  'deepseek',
+  'DeepSeek',
+  'ia',
+  'dev.deepseekAjuda',
+  'https://platform.deepseek.com/api_keys',
+  'sk-…',
+  1800,
+  lerDeepseek,
+);
 
 /** The three GitHub widgets share one read. */
 const baseGithub = baseServicoComChave(servicoGithub);
@@ -68,7 +122,12 @@ export function Grade({ dias, semanas }: { dias: LeituraGithub['dias']; semanas:
   return (
     <span class="dev-grade" style={{ gridTemplateColumns: `repeat(${g.colunas}, auto)` }}>
       {g.celulas.map((c) => (
-        <i key={c.data} class={c.opacidade === null ? undefined : 'com'} title={c.dica} style={c.opacidade === null ? undefined : { opacity: c.opacidade }} />
+        <i
+          key={c.data}
+          class={c.opacidade === null ? undefined : 'com'}
+          title={c.dica}
+          style={c.opacidade === null ? undefined : { opacity: c.opacidade }}
+        />
       ))}
     </span>
   );
@@ -94,7 +153,13 @@ export const githubAvisos: VisoesWidget = widgetComChave(servicoGithub, baseGith
   nome: 'GitHub: avisos',
   ...textos('contas.detalhe.githubAvisos', 'contas.barra.githubAvisos'),
   ladrilho: (d) => (
-    <Ladrilho className={d.avisos.length !== 0 ? 'dev com-avisos' : 'dev'} icone={<Icone nome="aviso" />} rotulo="GitHub" rotuloSoGrande valor={tPlural('dev.avisos', d.avisos.length)} />
+    <Ladrilho
+      className={d.avisos.length !== 0 ? 'dev com-avisos' : 'dev'}
+      icone={<Icone nome="aviso" />}
+      rotulo="GitHub"
+      rotuloSoGrande
+      valor={tPlural('dev.avisos', d.avisos.length)}
+    />
   ),
   painel: (d) => (
     <div class="dev-painel">
@@ -110,7 +175,11 @@ export const githubAvisos: VisoesWidget = widgetComChave(servicoGithub, baseGith
           ))}
         </ul>
       )}
-      <button type="button" class="painel-botao painel-botao-secundario" onClick={() => void abrirPaginaEFechar('https://github.com/notifications')}>
+      <button
+        type="button"
+        class="painel-botao painel-botao-secundario"
+        onClick={() => void abrirPaginaEFechar('https://github.com/notifications')}
+      >
         {t('dev.abrirAvisos')}
       </button>
     </div>
@@ -277,6 +346,14 @@ export const deepseekSaldo: VisoesWidget = widgetComChave(servicoDeepseek, baseS
   id: 'deepseek-saldo',
   nome: 'DeepSeek: saldo',
   ...textos('contas.detalhe.deepseek', 'contas.barra.deepseek'),
-  ladrilho: (d) => <Ladrilho className={d.disponivel ? 'dev' : 'dev alerta'} icone={<Icone nome="ia" />} rotulo="DeepSeek" rotuloSoGrande valor={saldo(d.saldos[0])} />,
+  ladrilho: (d) => (
+    <Ladrilho
+      className={d.disponivel ? 'dev' : 'dev alerta'}
+      icone={<Icone nome="ia" />}
+      rotulo="DeepSeek"
+      rotuloSoGrande
+      valor={saldo(d.saldos[0])}
+    />
+  ),
   copiar: (d) => (d.saldos[0] ? saldo(d.saldos[0]) : null),
 });

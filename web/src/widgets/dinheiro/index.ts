@@ -35,7 +35,19 @@ partilhar({ leitorCambio });
 
 const dinheiro: FamiliaWidgets = {
   nome: 'dinheiro',
-  escopo: ['dn-moeda', 'dn-taxa', 'dn-conversor', 'dn-conversor-painel', 'dn-painel', 'dn-sem-dados', 'dn-ladrilhos', 'dn-acoes', 'dn-grafico', 'cr-painel', 'cr-opcoes'],
+  escopo: [
+    'dn-moeda',
+    'dn-taxa',
+    'dn-conversor',
+    'dn-conversor-painel',
+    'dn-painel',
+    'dn-sem-dados',
+    'dn-ladrilhos',
+    'dn-acoes',
+    'dn-grafico',
+    'cr-painel',
+    'cr-opcoes',
+  ],
   widgets: [
     moeda('dolar'),
     moeda('euro'),

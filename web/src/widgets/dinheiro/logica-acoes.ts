@@ -33,7 +33,8 @@ export const gratisSemChave: readonly string[] = ['PETR4', 'VALE3', 'ITUB4', 'MG
 export const erroSemChave = 'chave necessária para esta cotação';
 export const erroSimbolo = 'símbolo não encontrado';
 
-const numero = (v: unknown): number => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN);
+const numero = (v: unknown): number =>
+  typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
 
 interface ResultadoBrapi {
   symbol?: unknown;
@@ -47,7 +48,8 @@ export async function lerAcoesB3(ctx: ContextoBusca, temChave: boolean): Promise
   let siglas = listaDeAcoes(ctx.opcoes.lista, 'PETR4,VALE3,ITUB4');
   if (!temChave) siglas = siglas.filter((s) => gratisSemChave.includes(s));
   if (siglas.length === 0) throw new Error(erroSemChave);
-  const endereco = (s: string[]) => `https://${hostBrapi}/api/quote/${s.map(encodeURIComponent).join(',')}?range=1mo&interval=1d`;
+  const endereco = (s: string[]) =>
+    `https://${hostBrapi}/api/quote/${s.map(encodeURIComponent).join(',')}?range=1mo&interval=1d`;
   const respostas: unknown[] = [];
   if (temChave) {
     // With a key the service answers one ticker per request.
@@ -66,7 +68,9 @@ export async function lerAcoesB3(ctx: ContextoBusca, temChave: boolean): Promise
       preco: numero(r.regularMarketPrice),
       variacao: numero(r.regularMarketChangePercent),
       moeda: typeof r.currency === 'string' && r.currency !== '' ? r.currency : 'BRL',
-      historico: Array.isArray(r.historicalDataPrice) ? r.historicalDataPrice.map((p) => numero(p?.close)).filter(Number.isFinite) : [],
+      historico: Array.isArray(r.historicalDataPrice)
+        ? r.historicalDataPrice.map((p) => numero(p?.close)).filter(Number.isFinite)
+        : [],
     })),
   };
 }
@@ -75,10 +79,13 @@ export async function lerAcoesEua(ctx: ContextoBusca): Promise<LeituraAcoes> {
   const siglas = listaDeAcoes(ctx.opcoes.lista, 'AAPL,MSFT,NVDA').slice(0, 5);
   const respostas = await Promise.all(
     siglas.map((s) =>
-      ctx.json<{ c?: unknown; dp?: unknown } | null>(`https://${hostFinnhub}/api/v1/quote?symbol=${encodeURIComponent(s)}`, {
-        validadeSeg: 600,
-        segredo: 'chave',
-      }),
+      ctx.json<{ c?: unknown; dp?: unknown } | null>(
+        `https://${hostFinnhub}/api/v1/quote?symbol=${encodeURIComponent(s)}`,
+        {
+          validadeSeg: 600,
+          segredo: 'chave',
+        },
+      ),
     ),
   );
   // The service answers an unknown ticker with zeros rather than an error.
@@ -86,7 +93,13 @@ export async function lerAcoesEua(ctx: ContextoBusca): Promise<LeituraAcoes> {
   return {
     acoes: respostas.map((r, i) => {
       const dp = numero(r?.dp);
-      return { sigla: siglas[i], preco: numero(r?.c), variacao: Number.isFinite(dp) ? dp : 0, moeda: 'USD', historico: [] };
+      return {
+        sigla: siglas[i],
+        preco: numero(r?.c),
+        variacao: Number.isFinite(dp) ? dp : 0,
+        moeda: 'USD',
+        historico: [],
+      };
     }),
   };
 }
@@ -94,7 +107,10 @@ export async function lerAcoesEua(ctx: ContextoBusca): Promise<LeituraAcoes> {
 export function formatarPrecoAcao(c: Pick<CotacaoAcao, 'preco' | 'moeda'>): string {
   if (!Number.isFinite(c.preco)) return '—';
   try {
-    return new Intl.NumberFormat(c.moeda === 'BRL' ? 'pt-BR' : formatoAtual(), { style: 'currency', currency: c.moeda }).format(c.preco);
+    return new Intl.NumberFormat(c.moeda === 'BRL' ? 'pt-BR' : formatoAtual(), {
+      style: 'currency',
+      currency: c.moeda,
+    }).format(c.preco);
   } catch (e) {
     // A currency code the formatter does not know: the number and the code as given.
     if (!(e instanceof RangeError)) throw e;

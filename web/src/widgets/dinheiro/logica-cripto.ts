@@ -44,7 +44,10 @@ const conhecida = (s: unknown): s is string => typeof s === 'string' && moedasCr
 
 /** The stored coins that exist, in the table's order, at most four. */
 export function emOrdem(siglas: readonly string[]): string[] {
-  return moedasCripto.map((m) => m.sigla as string).filter((s) => siglas.includes(s)).slice(0, MAX_MOEDAS);
+  return moedasCripto
+    .map((m) => m.sigla as string)
+    .filter((s) => siglas.includes(s))
+    .slice(0, MAX_MOEDAS);
 }
 
 /** The coins a read asks for: the stored ones that exist, the first four; BTC when none. */
@@ -64,7 +67,8 @@ export function alternarMoeda(atuais: readonly string[], sigla: string): string[
   return emOrdem([...atuais, sigla]);
 }
 
-const numero = (v: unknown): number => (typeof v === 'string' && v.trim() !== '' ? Number(v) : typeof v === 'number' ? v : NaN);
+const numero = (v: unknown): number =>
+  typeof v === 'string' && v.trim() !== '' ? Number(v) : typeof v === 'number' ? v : NaN;
 
 interface Ticker {
   symbol?: unknown;
@@ -78,11 +82,14 @@ export async function lerCripto(ctx: ContextoBusca): Promise<LeituraCripto> {
   const escolhidas = moedasEscolhidas(ctx.opcoes.moedas);
   const pares = escolhidas.map((s) => `${s}BRL`);
   const base = `https://${hostCripto}/api/v3`;
-  const tickers = ctx.json<Ticker[]>(`${base}/ticker/24hr?symbols=${encodeURIComponent(JSON.stringify(pares))}`, { validadeSeg: 300 });
+  const tickers = ctx.json<Ticker[]>(`${base}/ticker/24hr?symbols=${encodeURIComponent(JSON.stringify(pares))}`, {
+    validadeSeg: 300,
+  });
   // A chart that fails only empties that coin's chart.
   const velas = escolhidas.map((s) =>
     ctx.json<unknown>(`${base}/klines?symbol=${s}BRL&interval=1h&limit=24`, { validadeSeg: 900 }).then(
-      (r) => (Array.isArray(r) ? r.map((k) => numero(Array.isArray(k) ? k[4] : undefined)).filter(Number.isFinite) : []),
+      (r) =>
+        Array.isArray(r) ? r.map((k) => numero(Array.isArray(k) ? k[4] : undefined)).filter(Number.isFinite) : [],
       (e: unknown) => {
         ctx.log('aviso', `gráfico de ${s} falhou: ${e instanceof Error ? e.message : String(e)}`);
         return [] as number[];
@@ -108,7 +115,9 @@ export async function lerCripto(ctx: ContextoBusca): Promise<LeituraCripto> {
 }
 
 export const copiaDeCripto = (d: LeituraCripto): string | null => {
-  const linhas = d.moedas.filter((m) => Number.isFinite(m.preco)).map((m) => `${m.sigla} 1 = ${formatarPrecoCripto(m.preco)}`);
+  const linhas = d.moedas
+    .filter((m) => Number.isFinite(m.preco))
+    .map((m) => `${m.sigla} 1 = ${formatarPrecoCripto(m.preco)}`);
   return linhas.length ? linhas.join('\n') : null;
 };
 
@@ -120,7 +129,12 @@ export function caminhosDoGrafico(valores: readonly number[]): { linha: string; 
   const min = Math.min(...valores);
   const max = Math.max(...valores);
   const faixa = max - min || 1;
-  const pontos = valores.map((v, i) => `${((i * 280) / (valores.length - 1)).toFixed(1)},${(70 - ((v - min) / faixa) * 66).toFixed(1)}`);
-  const linha = `M${pontos[0]} ${pontos.slice(1).map((p) => `L${p}`).join(' ')}`;
+  const pontos = valores.map(
+    (v, i) => `${((i * 280) / (valores.length - 1)).toFixed(1)},${(70 - ((v - min) / faixa) * 66).toFixed(1)}`,
+  );
+  const linha = `M${pontos[0]} ${pontos
+    .slice(1)
+    .map((p) => `L${p}`)
+    .join(' ')}`;
   return { linha, area: `${linha} L280,72 L0,72 Z` };
 }

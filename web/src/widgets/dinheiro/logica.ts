@@ -56,7 +56,11 @@ export async function lerMoeda(ctx: ContextoBusca, id: IdMoeda): Promise<Leitura
   const historico = r.map((p) => numeroDaSerie(p.valor)).filter(Number.isFinite);
   if (historico.length === 0) throw semDados();
   const ultima = r[r.length - 1];
-  return { valor: historico[historico.length - 1], data: typeof ultima?.data === 'string' ? ultima.data : '', historico };
+  return {
+    valor: historico[historico.length - 1],
+    data: typeof ultima?.data === 'string' ? ultima.data : '',
+    historico,
+  };
 }
 
 export async function lerTaxa(ctx: ContextoBusca, id: IdTaxa): Promise<LeituraTaxa> {
@@ -85,7 +89,12 @@ export function formatarReais(v: number, d = 2): string {
   const k = `${d}`;
   let f = reais.get(k);
   if (!f) {
-    f = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL', minimumFractionDigits: d, maximumFractionDigits: d });
+    f = new Intl.NumberFormat('pt-BR', {
+      style: 'currency',
+      currency: 'BRL',
+      minimumFractionDigits: d,
+      maximumFractionDigits: d,
+    });
     reais.set(k, f);
   }
   return f.format(v);
@@ -95,7 +104,11 @@ export const formatarNumero = (v: number, d = 2): string =>
   new Intl.NumberFormat(formatoAtual(), { minimumFractionDigits: d, maximumFractionDigits: d }).format(v);
 
 export const formatarVariacao = (v: number): string =>
-  new Intl.NumberFormat(formatoAtual(), { minimumFractionDigits: 1, maximumFractionDigits: 1, signDisplay: 'always' }).format(v);
+  new Intl.NumberFormat(formatoAtual(), {
+    minimumFractionDigits: 1,
+    maximumFractionDigits: 1,
+    signDisplay: 'always',
+  }).format(v);
 
 export const textoDeCambio = (simbolo: string, v: number): string => `${simbolo} 1 = ${formatarReais(v)}`;
 
@@ -106,7 +119,12 @@ export function dataDaSerie(texto: string): string {
   const [dia, mes, ano] = [Number(m[1]), Number(m[2]), Number(m[3])];
   const d = new Date(Date.UTC(ano, mes - 1, dia));
   if (d.getUTCFullYear() !== ano || d.getUTCMonth() !== mes - 1 || d.getUTCDate() !== dia) return '—';
-  return new Intl.DateTimeFormat(formatoAtual(), { day: '2-digit', month: '2-digit', year: 'numeric', timeZone: 'UTC' }).format(d);
+  return new Intl.DateTimeFormat(formatoAtual(), {
+    day: '2-digit',
+    month: '2-digit',
+    year: 'numeric',
+    timeZone: 'UTC',
+  }).format(d);
 }
 
 export function formatarPrecoCripto(v: number): string {
@@ -141,7 +159,11 @@ export const taxaDe = (d: LeituraConversor, c: CodigoMoeda): number =>
   c === 'BRL' ? 1 : c === 'USD' ? d.dolar : c === 'EUR' ? d.euro : d.libra;
 
 /** The typed amount in each other currency (NaN where a rate is missing). */
-export function converter(d: LeituraConversor, texto: string, de: CodigoMoeda): { moeda: CodigoMoeda; valor: number }[] {
+export function converter(
+  d: LeituraConversor,
+  texto: string,
+  de: CodigoMoeda,
+): { moeda: CodigoMoeda; valor: number }[] {
   const emReais = valorDigitado(texto) * taxaDe(d, de);
   return codigosMoeda.filter((c) => c !== de).map((c) => ({ moeda: c, valor: emReais / taxaDe(d, c) }));
 }

@@ -1,6 +1,22 @@
 // Tile menus: copy the shown value, then refresh the read past the cache.
-import { itemCopiar, itemRecarregar, useLeitura, type Configuracao, type DefinicaoWidget, type ItemMenu } from '../base';
-import { copiaDoConversor, moedas, textoDeCambio, type IdMoeda, type IdTaxa, type LeituraConversor, type LeituraMoeda, type LeituraTaxa } from './logica';
+import {
+  itemCopiar,
+  itemRecarregar,
+  useLeitura,
+  type Configuracao,
+  type DefinicaoWidget,
+  type ItemMenu,
+} from '../base';
+import {
+  copiaDoConversor,
+  moedas,
+  textoDeCambio,
+  type IdMoeda,
+  type IdTaxa,
+  type LeituraConversor,
+  type LeituraMoeda,
+  type LeituraTaxa,
+} from './logica';
 import { copiaDeCripto, type LeituraCripto } from './logica-cripto';
 import { rotuloDaTaxa } from './vistas';
 
@@ -11,7 +27,8 @@ function copiarERecarregar<D>(texto: (d: D) => string | null) {
   };
 }
 
-export const menuMoeda = (id: IdMoeda) => copiarERecarregar<LeituraMoeda>((d) => textoDeCambio(moedas[id].simbolo, d.valor));
+export const menuMoeda = (id: IdMoeda) =>
+  copiarERecarregar<LeituraMoeda>((d) => textoDeCambio(moedas[id].simbolo, d.valor));
 export const menuTaxa = (id: IdTaxa) => copiarERecarregar<LeituraTaxa>((d) => `${rotuloDaTaxa(id)} ${d.valor}%`);
 export const menuConversor = copiarERecarregar<LeituraConversor>(copiaDoConversor);
 export const menuCripto = copiarERecarregar<LeituraCripto>(copiaDeCripto);

@@ -22,7 +22,8 @@ export const pt = {
   'cripto.escolher': 'Moedas na barra',
   'cripto.ate': '(até {n})',
   'acoes.lista': 'Ações (separadas por vírgula)',
-  'acoes.brapiAjuda': 'Sem chave, a brapi mostra PETR4, VALE3, ITUB4 e MGLU3. Para outras ações, crie um token grátis no painel da brapi.',
+  'acoes.brapiAjuda':
+    'Sem chave, a brapi mostra PETR4, VALE3, ITUB4 e MGLU3. Para outras ações, crie um token grátis no painel da brapi.',
   'acoes.finnhubAjuda': 'Crie uma conta grátis no Finnhub e copie a chave de API do painel.',
   'acoes.fonteB3': 'Cotações da B3: brapi.',
   'acoes.fonteEua': 'Cotações: Finnhub.',
@@ -55,7 +56,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'cripto.escolher': 'Coins on the bar',
   'cripto.ate': '(up to {n})',
   'acoes.lista': 'Stocks (comma separated)',
-  'acoes.brapiAjuda': 'Without a key, brapi shows PETR4, VALE3, ITUB4 and MGLU3. For other stocks, create a free token in the brapi dashboard.',
+  'acoes.brapiAjuda':
+    'Without a key, brapi shows PETR4, VALE3, ITUB4 and MGLU3. For other stocks, create a free token in the brapi dashboard.',
   'acoes.finnhubAjuda': 'Create a free Finnhub account and copy the API key from the dashboard.',
   'acoes.fonteB3': 'B3 quotes: brapi.',
   'acoes.fonteEua': 'Quotes: Finnhub.',

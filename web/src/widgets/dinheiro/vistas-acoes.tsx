@@ -1,8 +1,24 @@
 // Stock quotes as key-connected widgets: the B3 list and chart (brapi, key optional) and the US
 // list (Finnhub, key required).
-import { Ladrilho, MiniGrafico, baseServicoComChave, widgetComChave, type ServicoComChave, type VisoesWidget } from '../base';
+import {
+  Ladrilho,
+  MiniGrafico,
+  baseServicoComChave,
+  widgetComChave,
+  type ServicoComChave,
+  type VisoesWidget,
+} from '../base';
 import { formatarVariacao } from './logica';
-import { formatarPrecoAcao, hostBrapi, hostFinnhub, lerAcoesB3, lerAcoesEua, linhasDePreco, type CotacaoAcao, type LeituraAcoes } from './logica-acoes';
+import {
+  formatarPrecoAcao,
+  hostBrapi,
+  hostFinnhub,
+  lerAcoesB3,
+  lerAcoesEua,
+  linhasDePreco,
+  type CotacaoAcao,
+  type LeituraAcoes,
+} from './logica-acoes';
 import { t } from './textos';
 
 /** Always shown for stocks: 0.0% counts as up. */

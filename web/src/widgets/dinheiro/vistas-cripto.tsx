@@ -1,9 +1,25 @@
 // Crypto prices: one tile per chosen coin, the panel with the chart of the picked coin and the
 // coin chips, and the options list with the same limits.
 import { useState } from 'preact/hooks';
-import { Icone, Ladrilho, LinhaPainel, MiniGrafico, SecaoPainel, nomeDoWidget, useOpcoes, type PropsCompacto } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  LinhaPainel,
+  MiniGrafico,
+  SecaoPainel,
+  nomeDoWidget,
+  useOpcoes,
+  type PropsCompacto,
+} from '../base';
 import { formatarVariacao } from './logica';
-import { MAX_MOEDAS, alternarMoeda, caminhosDoGrafico, moedasCripto, nomeDaCripto, type LeituraCripto } from './logica-cripto';
+import {
+  MAX_MOEDAS,
+  alternarMoeda,
+  caminhosDoGrafico,
+  moedasCripto,
+  nomeDaCripto,
+  type LeituraCripto,
+} from './logica-cripto';
 import { formatarPrecoCripto } from './logica';
 import { opcoesCripto } from './opcoes';
 import { t } from './textos';
@@ -12,7 +28,14 @@ import { SeloVariacao, SemDados } from './vistas';
 export function CompactoCripto({ leitura }: PropsCompacto) {
   const d = leitura.dados as LeituraCripto | null;
   if (!d || d.moedas.length === 0) {
-    return <Ladrilho icone={<Icone nome="tendencia" />} rotulo={nomeDoWidget({ id: 'cripto', nome: 'Criptomoedas' })} rotuloSoGrande valor="—" />;
+    return (
+      <Ladrilho
+        icone={<Icone nome="tendencia" />}
+        rotulo={nomeDoWidget({ id: 'cripto', nome: 'Criptomoedas' })}
+        rotuloSoGrande
+        valor="—"
+      />
+    );
   }
   return (
     <span class="ladrilhos dn-ladrilhos">
@@ -25,7 +48,9 @@ export function CompactoCripto({ leitura }: PropsCompacto) {
             <>
               {formatarPrecoCripto(m.preco)}
               <SeloVariacao v={m.variacao} />
-              {i === 0 && m.historico.length >= 2 && <MiniGrafico valores={m.historico} maximo={0} largura={40} altura={18} />}
+              {i === 0 && m.historico.length >= 2 && (
+                <MiniGrafico valores={m.historico} maximo={0} largura={40} altura={18} />
+              )}
             </>
           }
         />
@@ -92,7 +117,13 @@ export function PainelCripto({ leitura }: PropsCompacto) {
           {d.moedas.length > 1 && (
             <div class="cr-abas" role="group" aria-label={t('cripto.verGrafico')}>
               {d.moedas.map((m) => (
-                <button key={m.sigla} type="button" aria-pressed={m.sigla === atual.sigla} class={m.sigla === atual.sigla ? 'atual' : undefined} onClick={() => setVista(m.sigla)}>
+                <button
+                  key={m.sigla}
+                  type="button"
+                  aria-pressed={m.sigla === atual.sigla}
+                  class={m.sigla === atual.sigla ? 'atual' : undefined}
+                  onClick={() => setVista(m.sigla)}
+                >
                   <strong>{m.sigla}</strong> <small>{t('dinheiro.em24h', { v: formatarVariacao(m.variacao) })}</small>
                 </button>
               ))}

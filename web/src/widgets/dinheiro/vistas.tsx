@@ -131,7 +131,13 @@ export function PainelConversor({ leitura }: PropsCompacto) {
       <div class="dn-campos">
         <label>
           <span>{t('dinheiro.valor')}</span>
-          <input ref={campo} class="dn-valor-campo" inputMode="decimal" value={texto} onInput={(e) => setTexto(e.currentTarget.value)} />
+          <input
+            ref={campo}
+            class="dn-valor-campo"
+            inputMode="decimal"
+            value={texto}
+            onInput={(e) => setTexto(e.currentTarget.value)}
+          />
         </label>
         <label>
           <span>{t('dinheiro.moeda')}</span>

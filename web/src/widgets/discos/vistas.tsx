@@ -1,6 +1,23 @@
 // The disks tile and panel: space, use and when each drive fills up.
-import { Anel, BotaoAcaoWindows, Icone, Ladrilho, formatarGigabytes, formatarPorcento, useConsulta, type PropsCompacto } from '../base';
-import { alertaDisco, discoDoLadrilho, porcentagemUsada, previsaoDoDisco, tituloDoDisco, type Disco, type Quando } from './logica';
+import {
+  Anel,
+  BotaoAcaoWindows,
+  Icone,
+  Ladrilho,
+  formatarGigabytes,
+  formatarPorcento,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
+import {
+  alertaDisco,
+  discoDoLadrilho,
+  porcentagemUsada,
+  previsaoDoDisco,
+  tituloDoDisco,
+  type Disco,
+  type Quando,
+} from './logica';
 import { t, tPlural } from './textos';
 
 export function CompactoDiscos(_: PropsCompacto) {
@@ -35,7 +52,10 @@ export function textoDaPrevisao(d: Disco): { texto: string; alerta: boolean } {
   const p = previsaoDoDisco(d);
   if (p.tipo === 'depois') return { texto: t('computador.previsaoDepois'), alerta: false };
   if (p.tipo === 'estavel') return { texto: tPlural('computador.estavel', p.dias), alerta: false };
-  return { texto: t('computador.enche', { quando: textoDoQuando(p.quando), porSemana: formatarGigabytes(p.porSemana) }), alerta: p.alerta };
+  return {
+    texto: t('computador.enche', { quando: textoDoQuando(p.quando), porSemana: formatarGigabytes(p.porSemana) }),
+    alerta: p.alerta,
+  };
 }
 
 function CartaoDisco({ d }: { d: Disco }) {
@@ -51,7 +71,9 @@ function CartaoDisco({ d }: { d: Disco }) {
       <span class="discos-medidor" aria-hidden="true">
         <span class={alerta ? 'alerta' : undefined} style={{ width: `${Math.min(100, Math.max(0, usado))}%` }} />
       </span>
-      <small class="fraco">{t('computador.livresDe', { livre: formatarGigabytes(d.livre), total: formatarGigabytes(d.total) })}</small>
+      <small class="fraco">
+        {t('computador.livresDe', { livre: formatarGigabytes(d.livre), total: formatarGigabytes(d.total) })}
+      </small>
       <span class={previsao.alerta ? 'discos-previsao alerta' : 'discos-previsao'}>
         <Icone nome="tendencia" tamanho={14} />
         {previsao.texto}

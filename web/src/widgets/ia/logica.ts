@@ -13,8 +13,20 @@ export interface DescritorIa {
   nomeCompleto: string;
 }
 
-export const descritorClaude: DescritorIa = { id: 'ia-claude', chave: 'claude', marca: 'claude', nome: 'Claude', nomeCompleto: 'Claude Code' };
-export const descritorCodex: DescritorIa = { id: 'ia-codex', chave: 'codex', marca: 'openai', nome: 'Codex', nomeCompleto: 'Codex' };
+export const descritorClaude: DescritorIa = {
+  id: 'ia-claude',
+  chave: 'claude',
+  marca: 'claude',
+  nome: 'Claude',
+  nomeCompleto: 'Claude Code',
+};
+export const descritorCodex: DescritorIa = {
+  id: 'ia-codex',
+  chave: 'codex',
+  marca: 'openai',
+  nome: 'Codex',
+  nomeCompleto: 'Codex',
+};
 
 export interface Janela {
   pct: number;
@@ -107,7 +119,7 @@ export interface VistaIa {
 }
 
 export function vistaIa(d: DescritorIa, r: UsoIa | null | undefined, agora: number): VistaIa {
-  const limites = (r?.[d.chave]) ?? null;
+  const limites = r?.[d.chave] ?? null;
   return {
     limites,
     cinco: janelaVigente(limites?.cincoHoras, agora),
@@ -135,7 +147,12 @@ export interface TextosEstado {
  * The short state text and guidance, from the first of: the Claude fetch error, a failed read
  * in the page (`erroPagina`), the reason.
  */
-export function textosEstado(d: DescritorIa, r: UsoIa | null | undefined, erroPagina: boolean, agora: number): TextosEstado {
+export function textosEstado(
+  d: DescritorIa,
+  r: UsoIa | null | undefined,
+  erroPagina: boolean,
+  agora: number,
+): TextosEstado {
   const claude = d.chave === 'claude';
   const doErro = claude ? (r?.claudeErro ?? null) : null;
   const chave: string | null = doErro ?? (erroPagina ? 'leitura' : null) ?? vistaIa(d, r, agora).motivo;
@@ -156,7 +173,9 @@ export function textosEstado(d: DescritorIa, r: UsoIa | null | undefined, erroPa
       return { curto: t('ia.leituraIndisponivel'), guia: t('ia.erroLer') };
     case 'ausente':
     case 'desligado':
-      return claude ? { curto: t('ia.semLogin'), guia: t(semSessao) } : { curto: t('ia.aguardando'), guia: t(semSessao) };
+      return claude
+        ? { curto: t('ia.semLogin'), guia: t(semSessao) }
+        : { curto: t('ia.aguardando'), guia: t(semSessao) };
     case 'sem-sessao':
       return { curto: t('ia.aguardando'), guia: t(semSessao) };
     default: {
@@ -233,7 +252,10 @@ export interface Grafico {
   zera: number;
 }
 
-export function graficoSemana(historico: LeituraSemana[] | null | undefined, zera: number | null | undefined): Grafico | null {
+export function graficoSemana(
+  historico: LeituraSemana[] | null | undefined,
+  zera: number | null | undefined,
+): Grafico | null {
   if (zera === null || zera === undefined) return null;
   const pontos = (historico ?? []).filter((p) => p.em >= zera - semanaS && p.em <= zera).sort((a, b) => a.em - b.em);
   if (pontos.length === 0) return null;

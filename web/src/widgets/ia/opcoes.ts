@@ -6,7 +6,9 @@ export interface OpcoesIa {
   versao: number;
 }
 
-const lerOpcoesIa = (o: Opcoes): OpcoesIa => ({ versao: typeof o.versao === 'number' && Number.isFinite(o.versao) ? o.versao : 0 });
+const lerOpcoesIa = (o: Opcoes): OpcoesIa => ({
+  versao: typeof o.versao === 'number' && Number.isFinite(o.versao) ? o.versao : 0,
+});
 
 export const opcoesIaClaude = tipoOpcoes<OpcoesIa>('ia-claude', { versao: 0 }, lerOpcoesIa);
 export const opcoesIaCodex = tipoOpcoes<OpcoesIa>('ia-codex', { versao: 0 }, lerOpcoesIa);

@@ -123,7 +123,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ia.tentandoDeNovo': 'Too many requests right now. Trying again…',
   'ia.claudeSemSessao': 'The usage shows once you use Claude Code on this PC.',
   'ia.codexSemSessao': 'The usage shows once you use Codex on this PC.',
-  'ia.claudeDesligado': "Claude Code is on this PC but has no saved sign-in. Turn on the status line to read its usage while you work.",
+  'ia.claudeDesligado':
+    'Claude Code is on this PC but has no saved sign-in. Turn on the status line to read its usage while you work.',
   'ia.claudeAusente': "Claude Code wasn't found on this PC.",
   'ia.ligar': 'Turn on',
   'ia.comoConectar': 'How to connect',

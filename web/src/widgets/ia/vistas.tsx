@@ -46,14 +46,23 @@ import { t } from './textos';
 /** `ia_uso` with the refresh forced, then every view of the widget reads again. */
 export async function atualizarIa(d: DescritorIa): Promise<UsoIa> {
   const r = await invoke('ia_uso', { servico: d.chave, forcar: true, parada: false });
-  await emit('conta-conectada', d.id).catch((e: unknown) => registrarLog(d.id, 'aviso', `aviso de atualização não enviado: ${mensagemDe(e)}`));
+  await emit('conta-conectada', d.id).catch((e: unknown) =>
+    registrarLog(d.id, 'aviso', `aviso de atualização não enviado: ${mensagemDe(e)}`),
+  );
   return r;
 }
 
 function Medidor({ rotulo, pct }: { rotulo: string; pct: number }) {
   const valor = pctDaBarra(pct);
   return (
-    <span class={`ia-medidor ${classeNivel(pct)}`} role="meter" aria-valuemin={0} aria-valuemax={100} aria-valuenow={valor} aria-label={rotulo}>
+    <span
+      class={`ia-medidor ${classeNivel(pct)}`}
+      role="meter"
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={valor}
+      aria-label={rotulo}
+    >
       <span class="ia-medidor-cheio" style={{ width: `${valor}%` }} />
     </span>
   );
@@ -63,7 +72,19 @@ function Percentual({ janela }: { janela: Janela | null }) {
   return <span class={`ia-pct ${janela ? classeNivel(janela.pct) : ''}`}>{janela ? textoPct(janela.pct) : '—'}</span>;
 }
 
-function LinhaLadrilho({ d, nome, janela, semanal, estado }: { d: DescritorIa; nome: string; janela: Janela | null; semanal: boolean; estado: string }) {
+function LinhaLadrilho({
+  d,
+  nome,
+  janela,
+  semanal,
+  estado,
+}: {
+  d: DescritorIa;
+  nome: string;
+  janela: Janela | null;
+  semanal: boolean;
+  estado: string;
+}) {
   const nota = notaZera(janela, semanal);
   return (
     <span class="ia-linha">
@@ -99,7 +120,17 @@ export function fazerCompacto(d: DescritorIa) {
   };
 }
 
-function LinhaUso({ titulo, janela, estado, agora }: { titulo: string; janela: Janela | null; estado: string; agora: number }) {
+function LinhaUso({
+  titulo,
+  janela,
+  estado,
+  agora,
+}: {
+  titulo: string;
+  janela: Janela | null;
+  estado: string;
+  agora: number;
+}) {
   return (
     <LinhaPainel
       className="ia-linha-painel"
@@ -119,11 +150,19 @@ export function GraficoSemana({ historico, zera }: { historico: LeituraSemana[];
   const g = graficoSemana(historico, zera);
   if (!g) return null;
   const x = (em: number) => xDoGrafico(em, g.zera);
-  const caminho = g.pontos.map((p, i) => `${i ? 'L' : 'M'}${x(p.em).toFixed(1)} ${yDoGrafico(p.pct).toFixed(1)}`).join(' ');
+  const caminho = g.pontos
+    .map((p, i) => `${i ? 'L' : 'M'}${x(p.em).toFixed(1)} ${yDoGrafico(p.pct).toFixed(1)}`)
+    .join(' ');
   const data = (s: number) => diaEMes(s * 1000);
   return (
     <div class="ia-grafico">
-      <svg role="img" aria-label={t('ia.graficoSemana')} width={larguraGrafico} height={alturaGrafico} viewBox={`0 0 ${larguraGrafico} ${alturaGrafico}`}>
+      <svg
+        role="img"
+        aria-label={t('ia.graficoSemana')}
+        width={larguraGrafico}
+        height={alturaGrafico}
+        viewBox={`0 0 ${larguraGrafico} ${alturaGrafico}`}
+      >
         {[0, 50, 100].map((n) => (
           <g key={n}>
             <line class="ia-grade-linha" x1="30" x2="308" y1={yDoGrafico(n)} y2={yDoGrafico(n)} />
@@ -144,8 +183,12 @@ export function GraficoSemana({ historico, zera }: { historico: LeituraSemana[];
         {g.pontos.map((p) => (
           <circle key={p.em} class="ia-ponto" cx={x(p.em)} cy={yDoGrafico(p.pct)} r="2" />
         ))}
-        <text class="ia-grade-rotulo" x="30" y="110">{data(g.inicio)}</text>
-        <text class="ia-grade-rotulo" x="308" y="110" text-anchor="end">{data(g.zera)}</text>
+        <text class="ia-grade-rotulo" x="30" y="110">
+          {data(g.inicio)}
+        </text>
+        <text class="ia-grade-rotulo" x="308" y="110" text-anchor="end">
+          {data(g.zera)}
+        </text>
       </svg>
       {g.projecao && <p class="ia-projecao-texto">{t('ia.projecao', { n: Math.round(g.projecao.pct) })}</p>}
     </div>
@@ -174,7 +217,17 @@ function Assinatura({ r, temLeitura }: { r: UsoIa; temLeitura: boolean }) {
   );
 }
 
-function CartaoConectar({ d, desligado, ligar, ocupado }: { d: DescritorIa; desligado: boolean; ligar: () => void; ocupado: boolean }) {
+function CartaoConectar({
+  d,
+  desligado,
+  ligar,
+  ocupado,
+}: {
+  d: DescritorIa;
+  desligado: boolean;
+  ligar: () => void;
+  ocupado: boolean;
+}) {
   const [passos, setPassos] = useState(false);
   const chaves = desligado
     ? (['ia.claudePasso1', 'ia.claudePasso2', 'ia.claudePasso3'] as const)
@@ -224,10 +277,15 @@ export function fazerPainel(d: DescritorIa) {
     const tentarEm = d.chave === 'claude' ? (resposta?.claudeTentarEm ?? null) : null;
     useEffect(() => {
       if (tentarEm === null || avisado.current === tentarEm) return;
-      const timer = setTimeout(() => {
-        avisado.current = tentarEm;
-        emit('conta-conectada', d.id).catch((e: unknown) => registrarLog(d.id, 'aviso', `aviso do fim da espera: ${mensagemDe(e)}`));
-      }, Math.max(0, tentarEm - Date.now()));
+      const timer = setTimeout(
+        () => {
+          avisado.current = tentarEm;
+          emit('conta-conectada', d.id).catch((e: unknown) =>
+            registrarLog(d.id, 'aviso', `aviso do fim da espera: ${mensagemDe(e)}`),
+          );
+        },
+        Math.max(0, tentarEm - Date.now()),
+      );
       return () => clearTimeout(timer);
     }, [tentarEm]);
 
@@ -262,7 +320,8 @@ export function fazerPainel(d: DescritorIa) {
     const claude = d.chave === 'claude';
     const estado = textosEstado(d, r, erro === 'leitura' || leitura.erro !== null, agora);
     const modelos = claude ? (r?.claudeModelos ?? []) : [];
-    const conectar = claude && !v.limites && r?.claudeSemCredencial && (v.motivo === 'desligado' || v.motivo === 'ausente');
+    const conectar =
+      claude && !v.limites && r?.claudeSemCredencial && (v.motivo === 'desligado' || v.motivo === 'ausente');
     const esperando = tentarEm !== null && tentarEm > agora;
     return (
       <div class={`ia-painel ${d.id}`}>
@@ -273,7 +332,12 @@ export function fazerPainel(d: DescritorIa) {
         />
         <div class="ia-corpo">
           <SecaoPainel titulo={t('ia.uso')}>
-            <LinhaUso titulo={v.cinco ? t('ia.sessaoCincoHoras') : t('ia.sessao')} janela={v.cinco} estado={estado.curto} agora={agora} />
+            <LinhaUso
+              titulo={v.cinco ? t('ia.sessaoCincoHoras') : t('ia.sessao')}
+              janela={v.cinco}
+              estado={estado.curto}
+              agora={agora}
+            />
             <LinhaUso titulo={t('ia.semana')} janela={v.semana} estado={estado.curto} agora={agora} />
           </SecaoPainel>
           {v.limites && <p class="ia-lido">{t('ia.lidoAs', { hora: formatarHora(v.limites.lidoEm) })}</p>}
@@ -293,11 +357,18 @@ export function fazerPainel(d: DescritorIa) {
             </SecaoPainel>
           )}
           {claude && r && <Assinatura r={r} temLeitura={!!v.limites} />}
-          {conectar && <CartaoConectar d={d} desligado={v.motivo === 'desligado'} ligar={() => void ligar()} ocupado={ocupado} />}
+          {conectar && (
+            <CartaoConectar d={d} desligado={v.motivo === 'desligado'} ligar={() => void ligar()} ocupado={ocupado} />
+          )}
         </div>
         <footer class="ia-rodape">
           <small class="ia-guia">{erro === 'ligar' ? t('ia.erroLigar') : estado.guia}</small>
-          <button type="button" class="painel-botao painel-botao-secundario" disabled={ocupado || esperando} onClick={() => void atualizar()}>
+          <button
+            type="button"
+            class="painel-botao painel-botao-secundario"
+            disabled={ocupado || esperando}
+            onClick={() => void atualizar()}
+          >
             {t('ia.atualizar')}
           </button>
         </footer>
@@ -357,7 +428,7 @@ export function OpcoesClaude({ opcoes, mudar }: PropsOpcoes) {
             class="interruptor"
             checked={ligado ?? false}
             disabled={ocupado || !instalado}
-            onChange={(e) => void trocar((e.currentTarget).checked)}
+            onChange={(e) => void trocar(e.currentTarget.checked)}
           />
         }
       />

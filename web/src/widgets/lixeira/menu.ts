@@ -3,5 +3,12 @@ import { invoke, type ItemMenu } from '../base';
 import { t } from './textos';
 
 export function useAcoesMenuLixeira(): ItemMenu[] {
-  return [{ id: 'abrir-lixeira', icone: 'lixeira', texto: t('menu.widget.abrirNoExplorador'), agir: () => invoke('acao_windows', { qual: 'lixeira' }) }];
+  return [
+    {
+      id: 'abrir-lixeira',
+      icone: 'lixeira',
+      texto: t('menu.widget.abrirNoExplorador'),
+      agir: () => invoke('acao_windows', { qual: 'lixeira' }),
+    },
+  ];
 }

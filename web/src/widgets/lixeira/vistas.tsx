@@ -1,6 +1,16 @@
 // The Trash tile and its panel with the two-step emptying.
 import { useState } from 'preact/hooks';
-import { BotaoPainel, Icone, Ladrilho, formatoAtual, invoke, nomeDoWidget, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  BotaoPainel,
+  Icone,
+  Ladrilho,
+  formatoAtual,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import { tamanhoDaLixeira } from './logica';
 import { t, tPlural } from './textos';
 
@@ -46,10 +56,17 @@ export function PainelLixeira(_: PropsCompacto) {
           </>
         ) : (
           <>
-            <BotaoPainel onClick={() => void invoke('acao_windows', { qual: 'lixeira' }).catch(registrarFalha('lixeira', 'abrir'))}>
+            <BotaoPainel
+              onClick={() => void invoke('acao_windows', { qual: 'lixeira' }).catch(registrarFalha('lixeira', 'abrir'))}
+            >
               {t('computador.abrirLixeira')}
             </BotaoPainel>
-            <button type="button" class="painel-botao painel-botao-primario perigo" disabled={itens === 0} onClick={() => setConfirmando(true)}>
+            <button
+              type="button"
+              class="painel-botao painel-botao-primario perigo"
+              disabled={itens === 0}
+              onClick={() => setConfirmando(true)}
+            >
               {t('computador.esvaziar')}
             </button>
           </>

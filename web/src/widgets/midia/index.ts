@@ -5,7 +5,13 @@ import type { FamiliaWidgets } from '../base';
 import { useAcoesMidia } from './menu';
 import { CompactoCapa, CompactoLinha, CompactoMidia, PainelMidia } from './vistas';
 
-const comum = { opcoesPadrao: {}, Painel: PainelMidia, useAcoesMenu: useAcoesMidia, tamanhoPainel: { largura: 340, altura: 290 }, painelNoLadrilho: true };
+const comum = {
+  opcoesPadrao: {},
+  Painel: PainelMidia,
+  useAcoesMenu: useAcoesMidia,
+  tamanhoPainel: { largura: 340, altura: 290 },
+  painelNoLadrilho: true,
+};
 
 const midia: FamiliaWidgets = {
   nome: 'midia',

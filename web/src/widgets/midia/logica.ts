@@ -58,4 +58,3 @@ export function fracaoDaPosicao(estimativa: number | null, duracao: number | nul
 export function quemToca(m: MidiaAgora): string {
   return m.artista || m.app;
 }
-

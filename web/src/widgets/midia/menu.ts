@@ -7,7 +7,13 @@ import { t } from './textos';
 export function useAcoesMidia(): ItemMenu[] {
   const m = useMidia(1500);
   const v = m.valor;
-  const item = (id: string, acao: AcaoDeMidia, icone: ItemMenu['icone'], texto: string, desabilitado: boolean): ItemMenu => ({
+  const item = (
+    id: string,
+    acao: AcaoDeMidia,
+    icone: ItemMenu['icone'],
+    texto: string,
+    desabilitado: boolean,
+  ): ItemMenu => ({
     id,
     icone,
     texto,
@@ -17,7 +23,13 @@ export function useAcoesMidia(): ItemMenu[] {
   });
   return [
     item('anterior', 'anterior', 'anterior', t('midia.anterior'), !v?.podeVoltar),
-    item('alternar-midia', 'alternar', v?.tocando ? 'pausar' : 'tocar', t(v?.tocando ? 'midia.pausar' : 'midia.tocar'), !v),
+    item(
+      'alternar-midia',
+      'alternar',
+      v?.tocando ? 'pausar' : 'tocar',
+      t(v?.tocando ? 'midia.pausar' : 'midia.tocar'),
+      !v,
+    ),
     item('proxima', 'proxima', 'proxima', t('midia.proxima'), !v?.podeAvancar),
   ];
 }

@@ -1,7 +1,18 @@
 // What plays now: the tile with cover, title and controls, the cover-only tile, the tile with
 // a progress line, and the panel the three share; each view polls for itself.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { BotaoPainel, ControleLadrilho, Icone, Ladrilho, formatarDuracao, invoke, mensagemDe, nomeDoWidget, registrarLog, useConsulta } from '../base';
+import {
+  BotaoPainel,
+  ControleLadrilho,
+  Icone,
+  Ladrilho,
+  formatarDuracao,
+  invoke,
+  mensagemDe,
+  nomeDoWidget,
+  registrarLog,
+  useConsulta,
+} from '../base';
 import { estimarPosicao, fracaoDaPosicao, midiaVazia, quemToca, type AcaoDeMidia, type MidiaAgora } from './logica';
 import { t } from './textos';
 
@@ -81,7 +92,12 @@ const textoAlternar = (v: MidiaAgora) => t(v.tocando ? 'midia.pausar' : 'midia.t
 function Alternar({ m, v, tamanho }: { m: Midia; v: MidiaAgora; tamanho: number }) {
   const rotulo = textoAlternar(v);
   return (
-    <ControleLadrilho className="midia-controle" aria-label={rotulo} title={rotulo} onClick={() => m.comando('alternar')}>
+    <ControleLadrilho
+      className="midia-controle"
+      aria-label={rotulo}
+      title={rotulo}
+      onClick={() => m.comando('alternar')}
+    >
       <Icone nome={v.tocando ? 'pausar' : 'tocar'} tamanho={tamanho} />
     </ControleLadrilho>
   );
@@ -119,11 +135,21 @@ export function CompactoMidia() {
           </span>
           {v.tocando && <Ondas />}
           <span class="midia-controles">
-            <ControleLadrilho className="midia-controle" aria-label={anterior} title={anterior} onClick={() => m.comando('anterior')}>
+            <ControleLadrilho
+              className="midia-controle"
+              aria-label={anterior}
+              title={anterior}
+              onClick={() => m.comando('anterior')}
+            >
               <Icone nome="anterior" tamanho={13} />
             </ControleLadrilho>
             <Alternar m={m} v={v} tamanho={14} />
-            <ControleLadrilho className="midia-controle" aria-label={proxima} title={proxima} onClick={() => m.comando('proxima')}>
+            <ControleLadrilho
+              className="midia-controle"
+              aria-label={proxima}
+              title={proxima}
+              onClick={() => m.comando('proxima')}
+            >
               <Icone nome="proxima" tamanho={13} />
             </ControleLadrilho>
           </span>
@@ -139,7 +165,9 @@ export function CompactoCapa() {
   if (!v) return null;
   return (
     <Ladrilho
-      className={m.tocandoAlgo ? 'rl-quadrado ladrilho-so-icone midia-capa' : 'rl-quadrado ladrilho-so-icone midia-capa vazio'}
+      className={
+        m.tocandoAlgo ? 'rl-quadrado ladrilho-so-icone midia-capa' : 'rl-quadrado ladrilho-so-icone midia-capa vazio'
+      }
       comControles={m.tocandoAlgo}
       manterDica
       title={[v.titulo, m.tocandoAlgo ? v.artista : ''].filter(Boolean).join(' · ')}

@@ -6,7 +6,9 @@ export interface OpcoesTarefas {
   itens: Tarefa[];
 }
 
-export const opcoesTarefas = tipoOpcoes<OpcoesTarefas>('tarefas', { itens: [] }, (o: Opcoes) => ({ itens: lerTarefas(o.itens) }));
+export const opcoesTarefas = tipoOpcoes<OpcoesTarefas>('tarefas', { itens: [] }, (o: Opcoes) => ({
+  itens: lerTarefas(o.itens),
+}));
 
 /** As stored: normalizarNotas (logica.ts) turns them, or the older single `texto`, into the notes shown. */
 export interface OpcoesNotas {

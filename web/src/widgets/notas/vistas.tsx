@@ -102,7 +102,7 @@ export function PainelTarefas() {
           value={texto}
           placeholder={t('dia.novaTarefa')}
           aria-label={t('dia.novaTarefa')}
-          onInput={(e) => setTexto((e.currentTarget).value)}
+          onInput={(e) => setTexto(e.currentTarget.value)}
         />
         <button type="submit" class="quadrado" aria-label={t('dia.adicionar')} title={t('dia.adicionar')}>
           <Icone nome="mais" />
@@ -181,7 +181,7 @@ function EditorNota(props: {
       placeholder={t('dia.notaDica')}
       aria-label={nomeNotas()}
       onInput={(e) => {
-        const v = (e.currentTarget).value;
+        const v = e.currentTarget.value;
         setTexto(v);
         // Builds on the list of the previous keystroke, so a burst of typing loses nothing
         // before the configuration comes back.
@@ -245,7 +245,13 @@ export function PainelNotas() {
           {armado ? t('dia.confirmarApagarNota') : <Icone nome="lixeira" tamanho={16} />}
         </button>
       </div>
-      <EditorNota key={atual.id} nota={lista.find((n) => n.id === atual.id) ?? atual} notas={lista} ultima={ultima} mudarDepois={mudarDepois} />
+      <EditorNota
+        key={atual.id}
+        nota={lista.find((n) => n.id === atual.id) ?? atual}
+        notas={lista}
+        ultima={ultima}
+        mudarDepois={mudarDepois}
+      />
     </div>
   );
 }

@@ -21,7 +21,10 @@ declare module '../../ponte/declaracoes' {
 }
 
 /** The tile's value: the key of its text and the count it carries. */
-export function contagem(n: number): { chave: 'notificacoes.nadaNovo' | 'notificacoes.umAviso' | 'notificacoes.avisos'; n: number } {
+export function contagem(n: number): {
+  chave: 'notificacoes.nadaNovo' | 'notificacoes.umAviso' | 'notificacoes.avisos';
+  n: number;
+} {
   if (n === 0) return { chave: 'notificacoes.nadaNovo', n };
   return { chave: n === 1 ? 'notificacoes.umAviso' : 'notificacoes.avisos', n };
 }

@@ -1,6 +1,16 @@
 // The notification tiles and panels: the access states and the latest notifications.
 import { useState } from 'preact/hooks';
-import { Icone, Ladrilho, LadrilhoIndisponivel, MarcaServico, formatarHora, invoke, nomeDoWidget, registrarFalha, useConsulta } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  LadrilhoIndisponivel,
+  MarcaServico,
+  formatarHora,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+} from '../base';
 import { contagem, detalheDaNotificacao, type EstadoNotificacoes, type IdNotificacoes } from './logica';
 import { t } from './textos';
 
@@ -42,10 +52,13 @@ function PainelNotificacoes({ id }: { id: IdNotificacoes }) {
   if (!e) return <p class="notificacoes-painel painel-carregando">{t('comum.carregando')}</p>;
   if (e.estado === 'inativo') return null;
   const pedir = () =>
-    invoke('notificacoes', { widget: id, pedir: true }).then((r) => {
-      setPedido(null);
-      consulta.setValor(r);
-    }, registrarFalha('notificacoes', 'pedir acesso às notificações'));
+    invoke('notificacoes', { widget: id, pedir: true }).then(
+      (r) => {
+        setPedido(null);
+        consulta.setValor(r);
+      },
+      registrarFalha('notificacoes', 'pedir acesso às notificações'),
+    );
   return (
     <div class="notificacoes-painel">
       {e.estado === 'indisponivel' && <p class="notificacoes-aviso">{t('notificacoes.soInstalado')}</p>}

@@ -31,7 +31,8 @@ export function urlDaBusca(tema: string): string {
 }
 
 const texto = (v: unknown) => (typeof v === 'string' ? v : '');
-const objeto = (v: unknown): Record<string, unknown> => (v && typeof v === 'object' ? (v as Record<string, unknown>) : {});
+const objeto = (v: unknown): Record<string, unknown> =>
+  v && typeof v === 'object' ? (v as Record<string, unknown>) : {};
 
 /** The service's photo array as records; anything that isn't a photo object is left out. */
 export function fotosDoServico(j: unknown): Foto[] {

@@ -50,7 +50,14 @@ export const conectorPapel: ServicoComChave<FotosDoPapel> = {
 };
 
 export function LadrilhoPapel({ fotos }: FotosDoPapel) {
-  return <Ladrilho className="papel" icone={<Icone nome="areaDeTrabalho" />} rotulo="Unsplash" valor={tPlural('papel.fotos', fotos.length)} />;
+  return (
+    <Ladrilho
+      className="papel"
+      icone={<Icone nome="areaDeTrabalho" />}
+      rotulo="Unsplash"
+      valor={tPlural('papel.fotos', fotos.length)}
+    />
+  );
 }
 
 function Miniatura({ foto }: { foto: Foto }) {

@@ -14,7 +14,10 @@ import { t, type ChaveTexto } from './textos';
 
 type Lista = 'porCpu' | 'porMemoria';
 
-const rotulos: Readonly<Record<Lista, ChaveTexto>> = { porCpu: 'computador.maisCpu', porMemoria: 'computador.maisMemoria' };
+const rotulos: Readonly<Record<Lista, ChaveTexto>> = {
+  porCpu: 'computador.maisCpu',
+  porMemoria: 'computador.maisMemoria',
+};
 
 /** CPU: the share with at most one decimal; memory: the size. */
 function valorDo(lista: Lista, p: Processo): string {

@@ -1,5 +1,13 @@
 // How much of the current day, month or year has passed, on the wall clock of the page zone.
-import { capitalizar, formatadorDeData, formatoAtual, fusoDaPagina, partesDaHora, type IdWidget, type PartesDaHora } from '../base';
+import {
+  capitalizar,
+  formatadorDeData,
+  formatoAtual,
+  fusoDaPagina,
+  partesDaHora,
+  type IdWidget,
+  type PartesDaHora,
+} from '../base';
 
 export type Periodo = 'dia' | 'mes' | 'ano';
 

@@ -5,7 +5,11 @@ import { t } from './textos';
 
 export function GradePontos({ total, cheios, linhas }: { total: number; cheios: number; linhas: number }) {
   return (
-    <span class="pontos" aria-hidden="true" style={{ gridTemplateColumns: `repeat(${colunasDaGrade(total, linhas)}, 5px)` }}>
+    <span
+      class="pontos"
+      aria-hidden="true"
+      style={{ gridTemplateColumns: `repeat(${colunasDaGrade(total, linhas)}, 5px)` }}
+    >
       {Array.from({ length: total }, (_, k) => {
         const c = classeDoPonto(k, cheios);
         return <i key={k} class={c || undefined} />;

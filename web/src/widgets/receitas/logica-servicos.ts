@@ -69,7 +69,8 @@ export async function lerStripe(ctx: ContextoBusca, inicio: number): Promise<Ite
 /** Paddle's `next` is followed only on Paddle's own API: the key goes with every page. */
 export async function lerPaddle(ctx: ContextoBusca, inicio: number): Promise<ItemDeReceita[]> {
   const itens: ItemDeReceita[] = [];
-  let url: string | null = `${apis.paddle}/transactions?status=completed&per_page=30&created_at%5BGTE%5D=${isoSemMs(inicio)}`;
+  let url: string | null =
+    `${apis.paddle}/transactions?status=completed&per_page=30&created_at%5BGTE%5D=${isoSemMs(inicio)}`;
   for (let pagina = 0; pagina < 5 && url !== null; pagina++) {
     const r = obj(await ctx.json(url, validade));
     itens.push(...itensPaddle(r));
@@ -97,21 +98,39 @@ type Leitor = (ctx: ContextoBusca, inicio: number) => Promise<ItemDeReceita[]>;
 const leitores: Readonly<Record<IdReceita, Leitor>> = {
   stripe: lerStripe,
   paddle: lerPaddle,
-  polar: async (ctx, inicio) => itensPolar(await ctx.json(`${apis.polar}/v1/orders/?limit=100&sorting=-created_at`, validade), inicio),
+  polar: async (ctx, inicio) =>
+    itensPolar(await ctx.json(`${apis.polar}/v1/orders/?limit=100&sorting=-created_at`, validade), inicio),
   dodo: async (ctx, inicio) =>
     itensDodo(
-      await ctx.json(`${apis.dodo}/payments?status=succeeded&page_size=100&created_at_gte=${encodeURIComponent(isoSemMs(inicio))}`, validade),
+      await ctx.json(
+        `${apis.dodo}/payments?status=succeeded&page_size=100&created_at_gte=${encodeURIComponent(isoSemMs(inicio))}`,
+        validade,
+      ),
     ),
   // widget_http puts the percent-encoded key where {segredo} stands.
-  gumroad: async (ctx) => itensGumroad(await ctx.json(`${apis.gumroad}/v2/sales/summary?group_by=day&access_token={segredo}`, validade)),
-  lemonsqueezy: async (ctx, inicio) => itensLemon(await ctx.json(`${apis.lemonsqueezy}/v1/orders?page%5Bsize%5D=100&sort=-createdAt`, validade), inicio),
+  gumroad: async (ctx) =>
+    itensGumroad(await ctx.json(`${apis.gumroad}/v2/sales/summary?group_by=day&access_token={segredo}`, validade)),
+  lemonsqueezy: async (ctx, inicio) =>
+    itensLemon(await ctx.json(`${apis.lemonsqueezy}/v1/orders?page%5Bsize%5D=100&sort=-createdAt`, validade), inicio),
   shopify: lerShopify,
 };
 
 export type IdReceita = 'stripe' | 'paddle' | 'polar' | 'dodo' | 'gumroad' | 'lemonsqueezy' | 'shopify';
-export const idsReceita: readonly IdReceita[] = ['stripe', 'paddle', 'polar', 'dodo', 'gumroad', 'lemonsqueezy', 'shopify'];
+export const idsReceita: readonly IdReceita[] = [
+  'stripe',
+  'paddle',
+  'polar',
+  'dodo',
+  'gumroad',
+  'lemonsqueezy',
+  'shopify',
+];
 
-export async function lerReceita(id: IdReceita, ctx: ContextoBusca, agora: number = Date.now()): Promise<ResumoDeReceita> {
+export async function lerReceita(
+  id: IdReceita,
+  ctx: ContextoBusca,
+  agora: number = Date.now(),
+): Promise<ResumoDeReceita> {
   return resumoDeReceita(await leitores[id](ctx, inicioDaJanela(agora)), agora);
 }
 
@@ -124,13 +143,46 @@ interface Linha {
 }
 
 const linhas: Readonly<Record<IdReceita, Linha>> = {
-  stripe: { nome: 'Stripe', icone: 'carteira', ajuda: 'negocios.stripeAjuda', pagina: 'https://dashboard.stripe.com/apikeys', formatoChave: 'rk_live_…' },
-  paddle: { nome: 'Paddle', icone: 'carteira', ajuda: 'negocios.paddleAjuda', pagina: 'https://vendors.paddle.com/authentication-v2' },
+  stripe: {
+    nome: 'Stripe',
+    icone: 'carteira',
+    ajuda: 'negocios.stripeAjuda',
+    pagina: 'https://dashboard.stripe.com/apikeys',
+    formatoChave: 'rk_live_…',
+  },
+  paddle: {
+    nome: 'Paddle',
+    icone: 'carteira',
+    ajuda: 'negocios.paddleAjuda',
+    pagina: 'https://vendors.paddle.com/authentication-v2',
+  },
   polar: { nome: 'Polar', icone: 'cartaoCredito', ajuda: 'negocios.polarAjuda', pagina: 'https://polar.sh/dashboard' },
-  dodo: { nome: 'Dodo Payments', icone: 'cartaoCredito', ajuda: 'negocios.dodoAjuda', pagina: 'https://app.dodopayments.com/developer/api-keys', formatoChave: 'live_…' },
-  gumroad: { nome: 'Gumroad', icone: 'carteira', ajuda: 'negocios.gumroadAjuda', pagina: 'https://app.gumroad.com/settings/advanced' },
-  lemonsqueezy: { nome: 'Lemon Squeezy', icone: 'carteira', ajuda: 'negocios.lemonAjuda', pagina: 'https://app.lemonsqueezy.com/settings/api' },
-  shopify: { nome: 'Shopify', icone: 'sacola', ajuda: 'negocios.shopifyAjuda', pagina: 'https://partners.shopify.com/', formatoChave: 'shpss_…' },
+  dodo: {
+    nome: 'Dodo Payments',
+    icone: 'cartaoCredito',
+    ajuda: 'negocios.dodoAjuda',
+    pagina: 'https://app.dodopayments.com/developer/api-keys',
+    formatoChave: 'live_…',
+  },
+  gumroad: {
+    nome: 'Gumroad',
+    icone: 'carteira',
+    ajuda: 'negocios.gumroadAjuda',
+    pagina: 'https://app.gumroad.com/settings/advanced',
+  },
+  lemonsqueezy: {
+    nome: 'Lemon Squeezy',
+    icone: 'carteira',
+    ajuda: 'negocios.lemonAjuda',
+    pagina: 'https://app.lemonsqueezy.com/settings/api',
+  },
+  shopify: {
+    nome: 'Shopify',
+    icone: 'sacola',
+    ajuda: 'negocios.shopifyAjuda',
+    pagina: 'https://partners.shopify.com/',
+    formatoChave: 'shpss_…',
+  },
 };
 
 export function servicoDeReceita(id: IdReceita): ServicoComChave<ResumoDeReceita> {

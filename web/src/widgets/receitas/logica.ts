@@ -63,7 +63,12 @@ export function resumoDeReceita(itens: readonly ItemDeReceita[], agora: number =
 export function formatoDeMoeda(valor: number, moeda: string, casas = 0): string {
   const locale = moeda === 'BRL' ? 'pt-BR' : formatoAtual();
   try {
-    return new Intl.NumberFormat(locale, { style: 'currency', currency: moeda, minimumFractionDigits: casas, maximumFractionDigits: casas }).format(valor);
+    return new Intl.NumberFormat(locale, {
+      style: 'currency',
+      currency: moeda,
+      minimumFractionDigits: casas,
+      maximumFractionDigits: casas,
+    }).format(valor);
   } catch {
     // A code Intl doesn't know (a service's own token): the number and the code.
     return `${new Intl.NumberFormat(locale, { minimumFractionDigits: casas, maximumFractionDigits: casas }).format(valor)} ${moeda}`;
@@ -74,13 +79,13 @@ export function formatoDeMoeda(valor: number, moeda: string, casas = 0): string 
 export const numeroCompactoDaInterface = (n: number): string =>
   new Intl.NumberFormat(formatoAtual(), { notation: 'compact', maximumFractionDigits: 1 }).format(n);
 
-
 // ---- each service's answer as sales
 
 type Obj = Record<string, unknown>;
 const obj = (v: unknown): Obj => (v !== null && typeof v === 'object' && !Array.isArray(v) ? (v as Obj) : {});
 const lista = (v: unknown): unknown[] => (Array.isArray(v) ? v : []);
-const numero = (v: unknown): number => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN);
+const numero = (v: unknown): number =>
+  typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
 const codigo = (v: unknown): string => (typeof v === 'string' ? v.toUpperCase() : '');
 const instante = (v: unknown): number => (typeof v === 'string' ? Date.parse(v) : NaN);
 
@@ -92,7 +97,11 @@ export function itensStripe(pagina: unknown): ItemDeReceita[] {
     const o = obj(e);
     const sinal = typeof o.type === 'string' ? sinaisStripe[o.type] : undefined;
     if (sinal === undefined) continue;
-    r.push({ quando: numero(o.created) * 1000, valor: (sinal * Math.abs(numero(o.amount))) / 100, moeda: codigo(o.currency) });
+    r.push({
+      quando: numero(o.created) * 1000,
+      valor: (sinal * Math.abs(numero(o.amount))) / 100,
+      moeda: codigo(o.currency),
+    });
   }
   return r;
 }
@@ -100,7 +109,11 @@ export function itensStripe(pagina: unknown): ItemDeReceita[] {
 export function itensPaddle(pagina: unknown): ItemDeReceita[] {
   return lista(obj(pagina).data).map((e) => {
     const o = obj(e);
-    return { quando: instante(o.created_at), valor: numero(obj(obj(o.details).totals).grand_total) / 100, moeda: codigo(o.currency_code) };
+    return {
+      quando: instante(o.created_at),
+      valor: numero(obj(obj(o.details).totals).grand_total) / 100,
+      moeda: codigo(o.currency_code),
+    };
   });
 }
 
@@ -203,7 +216,8 @@ export function fatorEmReais(moeda: string, ptax: CotacoesPtax | null): number |
   return taxa !== undefined && Number.isFinite(taxa) && taxa > 0 ? taxa : null;
 }
 
-export const precisaDePtax = (moedas: readonly string[]): boolean => moedas.some((m) => m === 'USD' || m === 'EUR' || m === 'GBP');
+export const precisaDePtax = (moedas: readonly string[]): boolean =>
+  moedas.some((m) => m === 'USD' || m === 'EUR' || m === 'GBP');
 
 export interface ParteDoTotal {
   id: string;

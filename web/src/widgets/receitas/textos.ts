@@ -58,8 +58,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'negocios.dodoAjuda': 'Create a live-mode API key and paste it here.',
   'negocios.gumroadAjuda': 'Create an application and generate an access token.',
   'negocios.lemonAjuda': 'Create an API key and paste it here.',
-  'negocios.lemonAviso': "A Lemon Squeezy key gives full access to the store; it stays on this PC only.",
-  'negocios.shopifyAjuda': 'Create an app that can read orders and paste its client secret; enter the store and the client ID.',
+  'negocios.lemonAviso': 'A Lemon Squeezy key gives full access to the store; it stays on this PC only.',
+  'negocios.shopifyAjuda':
+    'Create an app that can read orders and paste its client secret; enter the store and the client ID.',
   'negocios.plausibleAjuda': 'Create a Stats API key and enter the site domain.',
   'negocios.dubAjuda': 'Create an API key that can read analytics.',
   'contas.detalhe.receita': 'Revenue',

@@ -18,7 +18,14 @@ import {
   type ItemMenu,
   type Leitura,
 } from '../base';
-import { formatoDeMoeda, precisaDePtax, somarEmReais, type CotacoesPtax, type ParteDoTotal, type ResumoDeReceita } from './logica';
+import {
+  formatoDeMoeda,
+  precisaDePtax,
+  somarEmReais,
+  type CotacoesPtax,
+  type ParteDoTotal,
+  type ResumoDeReceita,
+} from './logica';
 import { idsReceita, type IdReceita } from './logica-servicos';
 import { t } from './textos';
 import { CartaoReceita, LadrilhoReceita, basesReceita, servicosReceita } from './vistas';
@@ -51,7 +58,11 @@ function useTotal(config: Configuracao): EstadoTotal {
   const partes = servicos
     .filter((s) => s.conectado === true && s.leitura.dados !== null)
     .map((s) => ({ id: s.id, resumo: s.leitura.dados as ResumoDeReceita }));
-  const ptax = useLeitura(pecaPartilhada('leitorCambio') ?? semCambio, config, precisaDePtax(partes.map((p) => p.resumo.moeda)));
+  const ptax = useLeitura(
+    pecaPartilhada('leitorCambio') ?? semCambio,
+    config,
+    precisaDePtax(partes.map((p) => p.resumo.moeda)),
+  );
   return {
     servicos,
     partes,
@@ -73,12 +84,20 @@ export function CompactoTotal({ config }: { config: Configuracao }) {
     return <LadrilhoContaEmAviso id={s.id} nome={s.nome} icone={s.icone} erro={falha.leitura.erro} />;
   }
   if (e.total) return <LadrilhoReceita resumo={e.total} rotulo={t('negocios.totalHoje')} />;
-  return <LadrilhoIndisponivel nome="carteira" rotulo={nomeTotal()} estado={t(e.algumConectado ? 'negocios.receitaIndisponivel' : 'negocios.semLojas')} />;
+  return (
+    <LadrilhoIndisponivel
+      nome="carteira"
+      rotulo={nomeTotal()}
+      estado={t(e.algumConectado ? 'negocios.receitaIndisponivel' : 'negocios.semLojas')}
+    />
+  );
 }
 
 /** Reopens this tile's panel showing the chosen revenue widget's panel. */
 const abrirServico = (id: IdReceita) =>
-  void emit('painel-do-menu-widget', { id: 'receita-total', painel: `receita-${id}` }).catch(registrarFalha('receita-total', 'abrir painel do serviço'));
+  void emit('painel-do-menu-widget', { id: 'receita-total', painel: `receita-${id}` }).catch(
+    registrarFalha('receita-total', 'abrir painel do serviço'),
+  );
 
 function Conectar() {
   const [escolhido, setEscolhido] = useState<IdReceita>('stripe');
@@ -87,7 +106,7 @@ function Conectar() {
       <p>{t('negocios.nenhumServico')}</p>
       <label>
         <span>{t('negocios.servicoReceita')}</span>
-        <select value={escolhido} onChange={(ev) => setEscolhido((ev.currentTarget).value as IdReceita)}>
+        <select value={escolhido} onChange={(ev) => setEscolhido(ev.currentTarget.value as IdReceita)}>
           {idsReceita.map((id) => (
             <option key={id} value={id}>
               {servicosReceita[id].nome}

@@ -1,19 +1,38 @@
 // Tiles and panels of the revenue and traffic widgets (the connector draws every other state).
-import { Icone, Ladrilho, MiniGrafico, baseServicoComChave, widgetComChave, type IdWidget, type ServicoComChave, type VisoesWidget } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  MiniGrafico,
+  baseServicoComChave,
+  widgetComChave,
+  type IdWidget,
+  type ServicoComChave,
+  type VisoesWidget,
+} from '../base';
 import { formatoDeMoeda, numeroCompactoDaInterface, type Cliques, type ResumoDeReceita, type Visitas } from './logica';
 import { idsReceita, servicoDeReceita, servicoDub, servicoPlausible, type IdReceita } from './logica-servicos';
 import { t, tPlural } from './textos';
 
-export const servicosReceita = Object.fromEntries(idsReceita.map((id) => [id, servicoDeReceita(id)])) as Record<IdReceita, ServicoComChave<ResumoDeReceita>>;
-/** One reading definition per service: the revenue widget and the total read it alike. */
-export const basesReceita = Object.fromEntries(idsReceita.map((id) => [id, baseServicoComChave(servicosReceita[id])])) as Record<
+export const servicosReceita = Object.fromEntries(idsReceita.map((id) => [id, servicoDeReceita(id)])) as Record<
   IdReceita,
-  ReturnType<typeof baseServicoComChave<ResumoDeReceita>>
+  ServicoComChave<ResumoDeReceita>
 >;
+/** One reading definition per service: the revenue widget and the total read it alike. */
+export const basesReceita = Object.fromEntries(
+  idsReceita.map((id) => [id, baseServicoComChave(servicosReceita[id])]),
+) as Record<IdReceita, ReturnType<typeof baseServicoComChave<ResumoDeReceita>>>;
 
 const escala = (serie: readonly number[]) => Math.max(1, ...serie);
 
-export function LadrilhoReceita({ resumo, rotulo, title }: { resumo: ResumoDeReceita; rotulo: string; title?: string }) {
+export function LadrilhoReceita({
+  resumo,
+  rotulo,
+  title,
+}: {
+  resumo: ResumoDeReceita;
+  rotulo: string;
+  title?: string;
+}) {
   return (
     <Ladrilho
       className="receita"
@@ -36,7 +55,9 @@ export function CartaoReceita({ resumo }: { resumo: ResumoDeReceita }) {
       <span class="receita-rotulo">{t('negocios.hoje')}</span>
       <strong class="receita-hoje">{formatoDeMoeda(resumo.hoje, resumo.moeda, 2)}</strong>
       <MiniGrafico valores={resumo.serie} maximo={escala(resumo.serie)} largura={280} altura={60} />
-      <span class="receita-periodo">{t('negocios.periodo', { valor: formatoDeMoeda(resumo.periodo, resumo.moeda, 2) })}</span>
+      <span class="receita-periodo">
+        {t('negocios.periodo', { valor: formatoDeMoeda(resumo.periodo, resumo.moeda, 2) })}
+      </span>
     </section>
   );
 }
@@ -93,7 +114,9 @@ export const plausibleVisitas = widgetComChave(servicoPlausible, baseServicoComC
   painel: (v: Visitas) => (
     <div class="receita-painel">
       <section class="widget-cartao receita-cartao">
-        <strong class="receita-hoje">{tPlural('negocios.visitantes', v.hoje, { n: numeroCompactoDaInterface(v.hoje) })}</strong>
+        <strong class="receita-hoje">
+          {tPlural('negocios.visitantes', v.hoje, { n: numeroCompactoDaInterface(v.hoje) })}
+        </strong>
         <span class="receita-rotulo">{tPlural('negocios.paginasHoje', v.paginas)}</span>
         <MiniGrafico valores={v.serie} maximo={escala(v.serie)} largura={280} altura={56} />
         <span class="receita-periodo">{t('negocios.ultimos7')}</span>

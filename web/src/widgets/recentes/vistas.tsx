@@ -1,5 +1,14 @@
 // The recent-files tile and the panel that opens one of them.
-import { Icone, Ladrilho, formatoAtual, invoke, nomeDoWidget, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  formatoAtual,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import { tempoRelativo } from './logica';
 import { t } from './textos';
 

@@ -19,7 +19,8 @@ import {
   PainelRelogiosMundo,
 } from './vistas';
 
-const opcoesDeCidades = (slots: number) => (p: PropsOpcoes) => createElement(OpcoesCidades, { opcoes: p.opcoes, mudar: p.mudar, slots });
+const opcoesDeCidades = (slots: number) => (p: PropsOpcoes) =>
+  createElement(OpcoesCidades, { opcoes: p.opcoes, mudar: p.mudar, slots });
 
 // The clocks that show only the time open the agenda family's month view.
 const calendario = {
@@ -34,7 +35,17 @@ const calendario = {
 
 const relogios: FamiliaWidgets = {
   nome: 'relogios',
-  escopo: ['rl-placas', 'rl-mundo', 'rl-cidade', 'rl-data', 'rl-dia', 'rl-segmentos', 'mundo-lista', 'mostrador', 'relogios-opcoes'],
+  escopo: [
+    'rl-placas',
+    'rl-mundo',
+    'rl-cidade',
+    'rl-data',
+    'rl-dia',
+    'rl-segmentos',
+    'mundo-lista',
+    'mostrador',
+    'relogios-opcoes',
+  ],
   widgets: [
     { id: 'relogio-virar', opcoesPadrao: {}, Compacto: CompactoRelogioVirar, ...calendario },
     {
@@ -57,7 +68,13 @@ const relogios: FamiliaWidgets = {
     },
     { id: 'data', opcoesPadrao: {}, Compacto: CompactoData, ...calendario },
     { id: 'dia-do-mes', opcoesPadrao: {}, Compacto: CompactoDiaDoMes, ...calendario },
-    { id: 'analogico', opcoesPadrao: { ...opcoesAnalogico.padrao }, Compacto: CompactoAnalogico, Opcoes: OpcoesAnalogico, ...calendario },
+    {
+      id: 'analogico',
+      opcoesPadrao: { ...opcoesAnalogico.padrao },
+      Compacto: CompactoAnalogico,
+      Opcoes: OpcoesAnalogico,
+      ...calendario,
+    },
     { id: 'segmentos', opcoesPadrao: {}, Compacto: CompactoSegmentos, ...calendario },
   ],
 };

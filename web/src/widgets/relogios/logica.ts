@@ -92,7 +92,10 @@ export function digitosDoVisor(
 
 export type DiaRelativo = 'hoje' | 'amanha' | 'ontem';
 
-export function compararDias(cidade: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>, pagina: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>): DiaRelativo {
+export function compararDias(
+  cidade: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>,
+  pagina: Pick<PartesDaHora, 'ano' | 'mes' | 'dia'>,
+): DiaRelativo {
   const a = cidade.ano * 10_000 + cidade.mes * 100 + cidade.dia;
   const b = pagina.ano * 10_000 + pagina.mes * 100 + pagina.dia;
   return a > b ? 'amanha' : a < b ? 'ontem' : 'hoje';

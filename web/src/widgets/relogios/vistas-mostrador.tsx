@@ -1,6 +1,12 @@
 // Analogue dial and seven-segment digit, drawn in SVG.
 import { doisDigitos, partesDaHora } from '../base';
-import { angulosPonteiros, comprimentosPonteiros, marcasMostrador, retangulosSegmentos, segmentosAcesos } from './logica';
+import {
+  angulosPonteiros,
+  comprimentosPonteiros,
+  marcasMostrador,
+  retangulosSegmentos,
+  segmentosAcesos,
+} from './logica';
 
 export function Mostrador({
   instante,
@@ -16,7 +22,14 @@ export function Mostrador({
   const p = partesDaHora(instante, fuso);
   const a = angulosPonteiros(p);
   const ponteiro = (classe: string, comprimento: number, angulo: number) => (
-    <line class={classe} x1="50" y1="50" x2="50" y2={50 - comprimento} transform={`rotate(${angulo.toFixed(3)} 50 50)`} />
+    <line
+      class={classe}
+      x1="50"
+      y1="50"
+      x2="50"
+      y2={50 - comprimento}
+      transform={`rotate(${angulo.toFixed(3)} 50 50)`}
+    />
   );
   return (
     <svg

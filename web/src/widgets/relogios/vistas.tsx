@@ -56,7 +56,15 @@ export function ListaCidades({ cidades }: { cidades: LinhaFuso[] }) {
   );
 }
 
-export function OpcoesCidades({ opcoes, mudar, slots }: { opcoes: Opcoes; mudar: (o: Opcoes) => unknown; slots: number }) {
+export function OpcoesCidades({
+  opcoes,
+  mudar,
+  slots,
+}: {
+  opcoes: Opcoes;
+  mudar: (o: Opcoes) => unknown;
+  slots: number;
+}) {
   const ids = lerCidades(opcoes).cidades;
   const lista = tabelaFusos.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) }));
   return (
@@ -141,7 +149,7 @@ export function OpcoesAnalogico({ opcoes, mudar }: PropsOpcoes) {
             role="switch"
             class="interruptor"
             checked={opcoesAnalogico.ler(opcoes).segundos}
-            onChange={(e) => mudar({ ...opcoes, segundos: (e.currentTarget).checked })}
+            onChange={(e) => mudar({ ...opcoes, segundos: e.currentTarget.checked })}
           />
         }
       />
@@ -212,7 +220,14 @@ export function CompactoSegmentos() {
           {p.dia} {mesCurto(agora).toUpperCase()}
         </span>
       </span>
-      <svg class="seg-visor" viewBox="0 0 66 20" height="22" width={(66 * 22) / 20} aria-hidden="true" focusable="false">
+      <svg
+        class="seg-visor"
+        viewBox="0 0 66 20"
+        height="22"
+        width={(66 * 22) / 20}
+        aria-hidden="true"
+        focusable="false"
+      >
         {visor.digitos.map((d, i) => (
           <DigitoSegmentos key={i} digito={d} x={xDigitosSegmentos[i]} />
         ))}

@@ -138,4 +138,3 @@ export class FilaDeVolume {
 export function aplicarNoMixer(lista: readonly SessaoDeSom[], pid: number, m: MudancaDeVolume): SessaoDeSom[] {
   return lista.map((s) => (s.pid === pid ? { ...s, ...m } : s));
 }
-

@@ -3,7 +3,12 @@ import type { ItemMenu } from '../base';
 import { abrirConfiguracoesDeSom, dicaDoMudo, useMicrofone, useVolume } from './vistas';
 import { t } from './textos';
 
-export const itemAbrirSom = (): ItemMenu => ({ id: 'abrir-som', icone: 'som', texto: t('volume.abrirSom'), agir: abrirConfiguracoesDeSom });
+export const itemAbrirSom = (): ItemMenu => ({
+  id: 'abrir-som',
+  icone: 'som',
+  texto: t('volume.abrirSom'),
+  agir: abrirConfiguracoesDeSom,
+});
 
 export function useAcoesVolume(): ItemMenu[] {
   const { estado, fila } = useVolume(1500);

@@ -2,7 +2,18 @@
 // per-application list, with the polled state each view keeps for itself.
 import type { JSX } from 'preact';
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
-import { CabecalhoPainel, ControleLadrilho, Icone, Ladrilho, SecaoPainel, invoke, mensagemDe, nomeDoWidget, registrarLog, useConsulta } from '../base';
+import {
+  CabecalhoPainel,
+  ControleLadrilho,
+  Icone,
+  Ladrilho,
+  SecaoPainel,
+  invoke,
+  mensagemDe,
+  nomeDoWidget,
+  registrarLog,
+  useConsulta,
+} from '../base';
 import {
   FilaDeVolume,
   aplicarNoMixer,
@@ -189,7 +200,11 @@ export function CompactoVolume() {
 function CartaoDoNivel({ estado, fila }: { estado: EstadoDoVolume; fila: FilaDeVolume }) {
   const { nivel, mudo } = estado;
   return (
-    <div class={nivel > 0 ? 'volume-cartao com-nivel' : 'volume-cartao'} style={estiloDaFracao(estado)} onWheel={aoRodar(fila)}>
+    <div
+      class={nivel > 0 ? 'volume-cartao com-nivel' : 'volume-cartao'}
+      style={estiloDaFracao(estado)}
+      onWheel={aoRodar(fila)}
+    >
       <button
         type="button"
         class="volume-mudo"
@@ -222,7 +237,13 @@ function IconeDaSessao({ s }: { s: SessaoDeSom }) {
   return <Icone nome="musica" tamanho={22} />;
 }
 
-function LinhaMixer({ s, mudar }: { s: SessaoDeSom; mudar: (pid: number, m: { nivel?: number; mudo?: boolean }) => void }) {
+function LinhaMixer({
+  s,
+  mudar,
+}: {
+  s: SessaoDeSom;
+  mudar: (pid: number, m: { nivel?: number; mudo?: boolean }) => void;
+}) {
   const nome = s.pid === 0 ? t('volume.sonsSistema') : s.nome;
   const id = `m${useId()}`;
   return (
@@ -338,14 +359,21 @@ export function CompactoMicrofone() {
   const { mudo } = estado;
   const dica = t(mudo ? 'atalhos.ligarMicrofone' : 'atalhos.silenciarMicrofone');
   return (
-    <button type="button" role="switch" aria-checked={!mudo} class="widget-botao microfone-interruptor" title={dica} onClick={alternar}>
+    <button
+      type="button"
+      role="switch"
+      aria-checked={!mudo}
+      class="widget-botao microfone-interruptor"
+      title={dica}
+      onClick={alternar}
+    >
       <span class="conteudo-do-ladrilho">
         <Ladrilho
-            className={mudo ? 'microfone mudo' : 'microfone ligado'}
-            icone={<Icone nome={mudo ? 'microfoneMudo' : 'microfoneCheio'} />}
-            rotulo={nomeDoWidget({ id: 'microfone', nome: 'Microfone' })}
-            rotuloSoGrande
-            valor={<span class="valor">{mudo ? t('atalhos.mudo') : `${estado.nivel}%`}</span>}
+          className={mudo ? 'microfone mudo' : 'microfone ligado'}
+          icone={<Icone nome={mudo ? 'microfoneMudo' : 'microfoneCheio'} />}
+          rotulo={nomeDoWidget({ id: 'microfone', nome: 'Microfone' })}
+          rotuloSoGrande
+          valor={<span class="valor">{mudo ? t('atalhos.mudo') : `${estado.nivel}%`}</span>}
         />
       </span>
     </button>

@@ -20,7 +20,11 @@ export function CompactoTema(_: PropsCompacto) {
   };
   return (
     <BotaoAcao titulo={t(chaveDoTitulo(valor))} ativo={escuro} className="tema" agir={agir}>
-      <Ladrilho icone={<Icone nome={escuro ? 'luaCheia' : 'sol'} />} rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })} rotuloSoGrande />
+      <Ladrilho
+        icone={<Icone nome={escuro ? 'luaCheia' : 'sol'} />}
+        rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })}
+        rotuloSoGrande
+      />
     </BotaoAcao>
   );
 }

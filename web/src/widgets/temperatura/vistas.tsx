@@ -8,7 +8,8 @@ const nome = () => nomeDoWidget({ id: 'temperatura', nome: 'Temperatura do PC' }
 export function CompactoTemperatura(_: PropsCompacto) {
   const { valor, lidoEm } = useConsulta('temperatura', {}, periodoTemperatura);
   if (lidoEm === 0) return null;
-  if (valor === null) return <LadrilhoIndisponivel nome="cpu" rotulo={nome()} title={t('ferramentas.semTemperatura')} />;
+  if (valor === null)
+    return <LadrilhoIndisponivel nome="cpu" rotulo={nome()} title={t('ferramentas.semTemperatura')} />;
   return (
     <Ladrilho
       className="temperatura"

@@ -1,5 +1,14 @@
 // The screen-time tile and its panel: today by hour, the last days and the most used apps.
-import { Icone, Ladrilho, formatoAtual, invoke, nomeDoWidget, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  formatoAtual,
+  invoke,
+  nomeDoWidget,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import {
   alturasDosDias,
   barrasDasHoras,
@@ -22,7 +31,9 @@ export function CompactoTempoDeTela(_: PropsCompacto) {
       icone={<Icone nome="linhaDoTempo" />}
       rotulo={app ? t('ferramentas.maisUsado') : nomeDoWidget({ id: 'tempo-de-tela', nome: 'Tempo de tela' })}
       rotuloSoGrande={app !== undefined}
-      valor={app ? `${nomeDeExibicao(app.nome, formatoAtual())} ${formatarTempo(app.segundos)}` : formatarTempo(valor.total)}
+      valor={
+        app ? `${nomeDeExibicao(app.nome, formatoAtual())} ${formatarTempo(app.segundos)}` : formatarTempo(valor.total)
+      }
     />
   );
 }

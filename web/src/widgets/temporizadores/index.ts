@@ -8,7 +8,15 @@ import { CompactoFoco, OpcoesFoco, PainelFoco } from './vistas-foco';
 
 const temporizadores: FamiliaWidgets = {
   nome: 'temporizadores',
-  escopo: ['temporizador', 'cronometro', 'foco', 'temporizador-painel', 'cronometro-painel', 'foco-painel', 'foco-opcoes'],
+  escopo: [
+    'temporizador',
+    'cronometro',
+    'foco',
+    'temporizador-painel',
+    'cronometro-painel',
+    'foco-painel',
+    'foco-opcoes',
+  ],
   widgets: [
     {
       id: 'temporizador',

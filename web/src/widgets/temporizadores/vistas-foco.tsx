@@ -143,10 +143,21 @@ export function PainelFoco() {
           <button type="button" class="widget-botao-texto primario" onClick={alternar}>
             {t(principal)}
           </button>
-          <button type="button" class="widget-botao-texto" title={t('foco.pularDica')} onClick={() => escrever(foco.pular(o, Date.now()))}>
+          <button
+            type="button"
+            class="widget-botao-texto"
+            title={t('foco.pularDica')}
+            onClick={() => escrever(foco.pular(o, Date.now()))}
+          >
             {t('foco.pular')}
           </button>
-          <button type="button" class="widget-redondo" aria-label={zerar} title={zerar} onClick={() => escrever(foco.zerarCiclo())}>
+          <button
+            type="button"
+            class="widget-redondo"
+            aria-label={zerar}
+            title={zerar}
+            onClick={() => escrever(foco.zerarCiclo())}
+          >
             <Icone nome="recomecar" />
           </button>
         </div>

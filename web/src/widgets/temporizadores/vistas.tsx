@@ -1,6 +1,16 @@
 // The countdown timer and the stopwatch: tiles with their own start/pause control, and panels.
 import { useEffect, useRef } from 'preact/hooks';
-import { Anel, ControleLadrilho, Icone, Ladrilho, formatarDuracao, formatoAtual, nomeDoWidget, pulsoDoContador, useOpcoes } from '../base';
+import {
+  Anel,
+  ControleLadrilho,
+  Icone,
+  Ladrilho,
+  formatarDuracao,
+  formatoAtual,
+  nomeDoWidget,
+  pulsoDoContador,
+  useOpcoes,
+} from '../base';
 import {
   correndo,
   cronometro,
@@ -25,7 +35,11 @@ export function ehJanelaDaBarra(): boolean {
 }
 
 /** Writes the finish of a running count once per run, from the bar window only. */
-export function useFimNaBarra<T>(fim: Partial<T> | null, fimEm: number | null | undefined, escrever: (m: Partial<T>) => unknown) {
+export function useFimNaBarra<T>(
+  fim: Partial<T> | null,
+  fimEm: number | null | undefined,
+  escrever: (m: Partial<T>) => unknown,
+) {
   const escrito = useRef<number | null>(null);
   useEffect(() => {
     if (!fim || fimEm == null || !ehJanelaDaBarra() || escrito.current === fimEm) return;
@@ -55,8 +69,13 @@ export function CompactoTemporizador() {
   const resta = restanteTemporizador(o, agora);
   useFimNaBarra(temporizador.fim(o, agora), o.fimEm, (m) => mudar(m, silencioso));
   const texto = formatarDuracao(segundosAbaixo(resta));
-  const alternar = () => void mudar(ativo ? temporizador.pausar(o, Date.now()) : temporizador.comecar(o, Date.now()), silencioso);
-  const icone = ativo ? <Anel pct={100 - (resta / totalTemporizador(o)) * 100} alerta={101} /> : <Icone nome="ampulheta" />;
+  const alternar = () =>
+    void mudar(ativo ? temporizador.pausar(o, Date.now()) : temporizador.comecar(o, Date.now()), silencioso);
+  const icone = ativo ? (
+    <Anel pct={100 - (resta / totalTemporizador(o)) * 100} alerta={101} />
+  ) : (
+    <Icone nome="ampulheta" />
+  );
   return (
     <Ladrilho
       className={o.acabou ? 'temporizador acabou' : 'temporizador'}
@@ -97,7 +116,9 @@ export function PainelTemporizador() {
           <button
             type="button"
             class="widget-botao-texto primario"
-            onClick={() => void mudar(ativo ? temporizador.pausar(o, Date.now()) : temporizador.comecar(o, Date.now()), silencioso)}
+            onClick={() =>
+              void mudar(ativo ? temporizador.pausar(o, Date.now()) : temporizador.comecar(o, Date.now()), silencioso)
+            }
           >
             {t(principal)}
           </button>
@@ -136,9 +157,17 @@ export function CompactoCronometro() {
   const ativo = correndo(o);
   const agora = pulsoDoContador(ativo, 1000);
   const texto = formatarDuracao(segundosAbaixo(decorrido(o, agora)));
-  const alternar = () => void mudar(ativo ? cronometro.pausar(o, Date.now()) : cronometro.comecar(o, Date.now()), silencioso);
+  const alternar = () =>
+    void mudar(ativo ? cronometro.pausar(o, Date.now()) : cronometro.comecar(o, Date.now()), silencioso);
   return (
-    <Ladrilho className="cronometro" icone={<Icone nome="cronometro" />} rotulo={nomeCronometro()} rotuloSoGrande valorAcessivel={texto} comControles>
+    <Ladrilho
+      className="cronometro"
+      icone={<Icone nome="cronometro" />}
+      rotulo={nomeCronometro()}
+      rotuloSoGrande
+      valorAcessivel={texto}
+      comControles
+    >
       <span class="valor">{texto}</span>
       <BotaoAlternar correndo={ativo} alternar={alternar} />
     </Ladrilho>
@@ -162,15 +191,26 @@ export function PainelCronometro() {
           <button
             type="button"
             class="widget-botao-texto primario"
-            onClick={() => void mudar(ativo ? cronometro.pausar(o, Date.now()) : cronometro.comecar(o, Date.now()), silencioso)}
+            onClick={() =>
+              void mudar(ativo ? cronometro.pausar(o, Date.now()) : cronometro.comecar(o, Date.now()), silencioso)
+            }
           >
             {t(principal)}
           </button>
-          <button type="button" class="widget-botao-texto" disabled={!ativo && o.acumulado === 0} onClick={() => void mudar(cronometro.zerar(), silencioso)}>
+          <button
+            type="button"
+            class="widget-botao-texto"
+            disabled={!ativo && o.acumulado === 0}
+            onClick={() => void mudar(cronometro.zerar(), silencioso)}
+          >
             {t('foco.zerar')}
           </button>
           {ativo && (
-            <button type="button" class="widget-botao-texto" onClick={() => void mudar(cronometro.volta(o, ms), silencioso)}>
+            <button
+              type="button"
+              class="widget-botao-texto"
+              onClick={() => void mudar(cronometro.volta(o, ms), silencioso)}
+            >
               {t('dia.volta')}
             </button>
           )}
