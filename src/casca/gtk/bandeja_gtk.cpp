@@ -1,0 +1,88 @@
+#include "casca/gtk/bandeja_gtk.hpp"
+
+#include "nucleo/thread.hpp"
+
+namespace casca::gtk {
+
+Status BandejaGtk::construir() {
+    icone_ = gtk_status_icon_new();
+    if (!icone_) return trelvo::erro("não foi possível criar o ícone da bandeja");
+    if (o_.imagem) aplicar_imagem(*o_.imagem);
+    else gtk_status_icon_set_from_icon_name(icone_, "application-x-executable");
+    gtk_status_icon_set_tooltip_text(icone_, o_.dica.c_str());
+    g_signal_connect(icone_, "button-press-event", G_CALLBACK(cb_botao), this);
+    g_signal_connect(icone_, "button-release-event", G_CALLBACK(cb_botao), this);
+    g_signal_connect(icone_, "popup-menu", G_CALLBACK(cb_menu), this);
+    montar_menu();
+    gtk_status_icon_set_visible(icone_, TRUE);
+    return {};
+}
+
+Status BandejaGtk::definir_menu(Menu menu) {
+    return postar([menu = std::move(menu)](BandejaGtk& b) mutable {
+        b.o_.menu = std::move(menu);
+        b.montar_menu();
+    });
+}
+
+Status BandejaGtk::definir_dica(std::string dica) {
+    return postar([dica = std::move(dica)](BandejaGtk& b) {
+        b.o_.dica = dica;
+        gtk_status_icon_set_tooltip_text(b.icone_, dica.c_str());
+    });
+}
+
+void BandejaGtk::aplicar_imagem(const Imagem& img) {
+    if (GdkPixbuf* p = pixbuf_de(img)) {
+        gtk_status_icon_set_from_pixbuf(icone_, p);
+        g_object_unref(p);
+    }
+}
+
+void BandejaGtk::montar_menu() {
+    if (menu_) gtk_widget_destroy(menu_);
+    menu_ = gtk_menu_new();
+    for (const auto& item : o_.menu) {
+        GtkWidget* w;
+        if (item.separador) {
+            w = gtk_separator_menu_item_new();
+        } else {
+            w = gtk_menu_item_new_with_label(item.texto.c_str());
+            gtk_widget_set_sensitive(w, item.habilitado);
+            g_object_set_data_full(G_OBJECT(w), "trelvo-id", g_strdup(item.id.c_str()), g_free);
+            g_signal_connect(w, "activate", G_CALLBACK(cb_item), this);
+        }
+        gtk_widget_show(w);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu_), w);
+    }
+}
+
+gboolean BandejaGtk::cb_botao(GtkStatusIcon*, GdkEventButton* ev, gpointer p) {
+    auto* b = static_cast<BandejaGtk*>(p);
+    EventoBandeja e;
+    e.botao = ev->button == 1   ? EventoBandeja::Botao::esquerdo
+              : ev->button == 2 ? EventoBandeja::Botao::meio
+                                : EventoBandeja::Botao::direito;
+    e.tipo = ev->type == GDK_BUTTON_RELEASE  ? EventoBandeja::Tipo::solto
+             : ev->type == GDK_2BUTTON_PRESS ? EventoBandeja::Tipo::duplo
+                                             : EventoBandeja::Tipo::pressionado;
+    if (ev->button > 3) return FALSE;
+    if (b->o_.ao_clicar) trelvo::executar_protegido(kOrigemLog, [&] { b->o_.ao_clicar(e); });
+    return FALSE;
+}
+
+void BandejaGtk::cb_menu(GtkStatusIcon* icone, guint botao, guint tempo, gpointer p) {
+    auto* b = static_cast<BandejaGtk*>(p);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_menu_popup(GTK_MENU(b->menu_), nullptr, nullptr, gtk_status_icon_position_menu, icone, botao, tempo);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void BandejaGtk::cb_item(GtkMenuItem* item, gpointer p) {
+    auto* b = static_cast<BandejaGtk*>(p);
+    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "trelvo-id"));
+    std::string s = id ? id : "";
+    if (b->o_.ao_escolher) trelvo::executar_protegido(kOrigemLog, [&] { b->o_.ao_escolher(s); });
+}
+
+}  // namespace casca::gtk

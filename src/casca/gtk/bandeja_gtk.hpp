@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "casca/gtk/comum.hpp"
+#include "casca/gtk/fila_principal.hpp"
+
+namespace casca::gtk {
+
+// The tray icon and its menu.
+class BandejaGtk : public Bandeja {
+public:
+    BandejaGtk(std::shared_ptr<FilaPrincipal> fila, OpcoesBandeja o) : fila_(std::move(fila)), o_(std::move(o)) {}
+    ~BandejaGtk() override {
+        if (menu_) gtk_widget_destroy(menu_);
+        if (icone_) g_object_unref(icone_);
+    }
+
+    Status construir();
+
+    const std::string& id() const override { return o_.id; }
+    Status definir_menu(Menu menu) override;
+    Status definir_dica(std::string dica) override;
+    Status definir_imagem(Imagem imagem) override {
+        return postar([imagem = std::move(imagem)](BandejaGtk& b) { b.aplicar_imagem(imagem); });
+    }
+
+private:
+    Status postar(std::function<void(BandejaGtk&)> op) {
+        // The tray lives as long as the application; the queue is dropped with it.
+        if (!fila_->postar([this, op = std::move(op)] { op(*this); })) return trelvo::erro(kEncerrada);
+        return {};
+    }
+    void aplicar_imagem(const Imagem& img);
+    void montar_menu();
+    static gboolean cb_botao(GtkStatusIcon*, GdkEventButton* ev, gpointer p);
+    static void cb_menu(GtkStatusIcon* icone, guint botao, guint tempo, gpointer p);
+    static void cb_item(GtkMenuItem* item, gpointer p);
+
+    std::shared_ptr<FilaPrincipal> fila_;
+    OpcoesBandeja o_;
+    GtkStatusIcon* icone_ = nullptr;
+    GtkWidget* menu_ = nullptr;
+};
+
+}  // namespace casca::gtk

@@ -1,0 +1,685 @@
+#include "casca/gtk/janela_gtk.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "casca/gtk/aplicacao_gtk.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
+
+namespace casca::gtk {
+
+Status JanelaGtk::mostrar() {
+    return postar([](JanelaGtk& j) {
+        j.desestacionar();
+        gtk_window_set_focus_on_map(j.w_, TRUE);
+        gtk_widget_show(GTK_WIDGET(j.w_));
+        j.trazer_para_frente();
+        j.atualizar_cache();
+    });
+}
+
+Status JanelaGtk::mostrar_sem_foco() {
+    return postar([](JanelaGtk& j) {
+        j.desestacionar();
+        if (!gtk_widget_get_visible(GTK_WIDGET(j.w_))) {
+            gtk_window_set_focus_on_map(j.w_, FALSE);
+            gtk_widget_show(GTK_WIDGET(j.w_));
+            gtk_window_set_focus_on_map(j.w_, TRUE);
+        }
+        j.atualizar_cache();
+    });
+}
+
+Status JanelaGtk::esconder() {
+    return postar([](JanelaGtk& j) {
+        if (j.o_.oculta_mapeada) j.estacionar();
+        else gtk_widget_hide(GTK_WIDGET(j.w_));
+        j.atualizar_cache();
+    });
+}
+
+Status JanelaGtk::restaurar() {
+    return postar([](JanelaGtk& j) {
+        gtk_window_deiconify(j.w_);
+        gtk_window_unmaximize(j.w_);
+    });
+}
+
+Status JanelaGtk::definir_posicao(double x, double y) {
+    return postar([x, y](JanelaGtk& j) {
+        // A hidden window is placed right before it is shown: its page's
+        // colour may have changed with the theme since it loaded.
+        j.ler_fundo_da_pagina();
+        j.posicao_pedida_ = {static_cast<int>(x), static_cast<int>(y)};
+        if (j.estacionada_) j.posicao_alvo_ = {static_cast<int>(x), static_cast<int>(y)};
+        else gtk_window_move(j.w_, static_cast<int>(x), static_cast<int>(y));
+        std::lock_guard lk(j.m_);
+        j.c_.externa = Posicao{static_cast<int>(x * j.c_.escala), static_cast<int>(y * j.c_.escala)};
+    });
+}
+
+Status JanelaGtk::definir_tipo_doca(bool sim) {
+    if (auto v = visivel(); v.ok() && *v) return trelvo::erro("janela já visível");
+    return postar([sim](JanelaGtk& j) {
+        if (gtk_widget_get_mapped(GTK_WIDGET(j.w_)) && !j.estacionada_) return;
+        bool estava = j.estacionada_;
+        if (estava) gtk_widget_hide(GTK_WIDGET(j.w_));
+        gtk_window_set_type_hint(j.w_, sim ? GDK_WINDOW_TYPE_HINT_DOCK : GDK_WINDOW_TYPE_HINT_NORMAL);
+        if (estava) gtk_widget_show(GTK_WIDGET(j.w_));
+    });
+}
+
+void JanelaGtk::fechar_depois_de_descarregar() {
+    if (fechando_ || !w_) return;
+    fechando_ = true;
+    // A panel leaves the screen at once; its page keeps running while parked.
+    if (o_.oculta_mapeada && gtk_widget_get_visible(GTK_WIDGET(w_))) {
+        estacionar();
+        atualizar_cache();
+    }
+    descarregar([self = shared_from_this()] {
+        if (self->destruida() || !self->w_) return;
+        self->disparar(EventoJanela::fechamento_pedido);
+        if (self->w_) gtk_widget_destroy(GTK_WIDGET(self->w_));
+    });
+}
+
+void JanelaGtk::avaliar(const std::string& js) {
+    if (!v_) return;
+    GAsyncReadyCallback cb = nullptr;
+    if (g_getenv("TRELVO_DEPURAR"))
+        cb = +[](GObject* o, GAsyncResult* r, gpointer) {
+            GError* e = nullptr;
+            JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(o), r, &e);
+            if (e) {
+                std::fprintf(stderr, "casca: script falhou: %s\n", e->message);
+                g_error_free(e);
+            } else if (v) {
+                char* s = jsc_value_to_string(v);
+                std::fprintf(stderr, "casca: script deu %s\n", s ? s : "");
+                g_free(s);
+                g_object_unref(v);
+            }
+        };
+    webkit_web_view_evaluate_javascript(v_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr, cb,
+                                        nullptr);
+}
+
+void JanelaGtk::aplicar_fundo(const GdkRGBA& cor) {
+    if (!v_ || !w_) return;
+    webkit_web_view_set_background_color(v_, &cor);
+    auto* css = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(w_), "trelvo-fundo"));
+    if (!css) {
+        css = gtk_css_provider_new();
+        gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(w_)), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_set_data_full(G_OBJECT(w_), "trelvo-fundo", css, g_object_unref);
+    }
+    char* texto = gdk_rgba_to_string(&cor);
+    const std::string regra = std::string("window { background-color: ") + texto + "; }";
+    g_free(texto);
+    gtk_css_provider_load_from_data(css, regra.c_str(), -1, nullptr);
+}
+
+void JanelaGtk::ler_fundo_da_pagina() {
+    if (!o_.fundo_da_pagina || !v_) return;
+    static constexpr char kJs[] = "getComputedStyle(document.body || document.documentElement).backgroundColor";
+    auto* alvo = new std::weak_ptr<JanelaGtk>(weak_from_this());
+    webkit_web_view_evaluate_javascript(
+        v_, kJs, -1, nullptr, nullptr, nullptr,
+        +[](GObject* o, GAsyncResult* r, gpointer p) {
+            std::unique_ptr<std::weak_ptr<JanelaGtk>> fraco(static_cast<std::weak_ptr<JanelaGtk>*>(p));
+            GError* e = nullptr;
+            JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(o), r, &e);
+            if (e) {
+                // A page between loads has no body to ask; the next load asks again.
+                trelvo::registrar_log("info", kOrigemLog, std::string("cor de fundo da página: ") + e->message);
+                g_error_free(e);
+                return;
+            }
+            if (!v) return;
+            char* texto = jsc_value_to_string(v);
+            g_object_unref(v);
+            GdkRGBA cor;
+            const bool lida = texto && gdk_rgba_parse(&cor, texto);
+            g_free(texto);
+            // A transparent body (styles not applied yet) says nothing about the page's colour.
+            if (!lida || cor.alpha < 1.0) return;
+            g_ultimo_fundo_de_pagina = cor;
+            if (auto self = fraco->lock(); self && !self->destruida()) self->aplicar_fundo(cor);
+        },
+        alvo);
+}
+
+void JanelaGtk::disparar(EventoJanela e) {
+    std::vector<std::function<void(EventoJanela)>> copia;
+    {
+        std::lock_guard lk(m_);
+        copia = ouvintes_;
+    }
+    for (auto& f : copia) trelvo::executar_protegido(kOrigemLog, [&] { f(e); });
+}
+
+void JanelaGtk::trazer_para_frente() {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_));
+    // A real server time: with 0 or GDK_CURRENT_TIME the window manager's
+    // focus-stealing prevention may leave the window behind.
+    guint32 t = gw ? gdk_x11_get_server_time(gw) : GDK_CURRENT_TIME;
+    gtk_window_present_with_time(w_, t);
+}
+
+void JanelaGtk::redimensionar(double largura, double altura) {
+    int l = std::max(1, static_cast<int>(largura + 0.5));
+    int a = std::max(1, static_cast<int>(altura + 0.5));
+    aplicar_limites(l, a);
+    gtk_window_resize(w_, l, a);
+    std::lock_guard lk(m_);
+    c_.interno = Tamanho{static_cast<int>(l * c_.escala), static_cast<int>(a * c_.escala)};
+}
+
+void JanelaGtk::aplicar_limites(int l, int a) {
+    GdkGeometry g{};
+    int mascara = 0;
+    if (!o_.redimensionavel) {
+        g.min_width = g.max_width = l;
+        g.min_height = g.max_height = a;
+        mascara = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+    } else if (o_.largura_minima && o_.altura_minima) {
+        g.min_width = static_cast<int>(*o_.largura_minima);
+        g.min_height = static_cast<int>(*o_.altura_minima);
+        mascara = GDK_HINT_MIN_SIZE;
+    }
+    gtk_window_set_geometry_hints(w_, nullptr, &g, static_cast<GdkWindowHints>(mascara));
+}
+
+void JanelaGtk::estacionar() {
+    if (estacionada_) return;
+    GtkWidget* w = GTK_WIDGET(w_);
+    if (!posicao_alvo_) {
+        int x, y;
+        gtk_window_get_position(w_, &x, &y);
+        posicao_alvo_ = {x, y};
+    }
+    if (gtk_widget_get_visible(w)) gtk_widget_hide(w);
+    if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, TRUE);
+    estacionada_ = true;
+    gtk_window_move(w_, -32000, -32000);
+    gtk_widget_show(w);
+}
+
+void JanelaGtk::desestacionar() {
+    if (!estacionada_) return;
+    GtkWidget* w = GTK_WIDGET(w_);
+    gtk_widget_hide(w);
+    if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, FALSE);
+    estacionada_ = false;
+    if (posicao_alvo_) gtk_window_move(w_, posicao_alvo_->first, posicao_alvo_->second);
+    posicao_alvo_.reset();
+}
+
+void JanelaGtk::contar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
+    const std::pair<std::uint32_t, std::uint16_t> t{tempo, codigo};
+    if (std::find(teclas_recentes_.begin(), teclas_recentes_.end(), t) != teclas_recentes_.end()) return;
+    teclas_recentes_[teclas_entregues_ % teclas_recentes_.size()] = t;
+    ++teclas_entregues_;
+    if (descargas_pendentes_ > 0)
+        avaliar("window." + std::string(kFuncaoTeclasEntregues) + "?.(" + std::to_string(teclas_entregues_) + ")");
+}
+
+Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
+    if (destruida()) return trelvo::erro(kJanelaDestruida);
+    if (!fila_->postar([self = shared_from_this(), op = std::move(op)] {
+            if (!self->destruida() && self->w_) op(*self);
+        }))
+        return trelvo::erro(kEncerrada);
+    return {};
+}
+
+Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info) {
+    ucm_ = webkit_user_content_manager_new();
+    // The scripts check the page's origin themselves (the injection allow
+    // list does not take custom schemes).
+    const char* const* permitidas = nullptr;
+    {
+        // Every window gets invocar; the shell's own facilities are checked
+        // per message against the label.
+        auto js = script_da_ponte(o_.rotulo, info);
+        WebKitUserScript* s = webkit_user_script_new(js.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, permitidas, nullptr);
+        webkit_user_content_manager_add_script(ucm_, s);
+        webkit_user_script_unref(s);
+    }
+    for (const auto& js : o_.scripts_iniciais) {
+        WebKitUserScript* s = webkit_user_script_new(js.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, permitidas, nullptr);
+        webkit_user_content_manager_add_script(ucm_, s);
+        webkit_user_script_unref(s);
+    }
+    g_signal_connect(ucm_, "script-message-received::trelvo", G_CALLBACK(cb_mensagem), this);
+    webkit_user_content_manager_register_script_message_handler(ucm_, "trelvo");
+
+    WebKitSettings* cfg = webkit_settings_new();
+    webkit_settings_set_javascript_can_open_windows_automatically(cfg, FALSE);
+    webkit_settings_set_enable_developer_extras(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
+    webkit_settings_set_enable_write_console_messages_to_stdout(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
+    webkit_settings_set_enable_back_forward_navigation_gestures(cfg, FALSE);
+    if (o_.aceleracao == Aceleracao::sempre)
+        webkit_settings_set_hardware_acceleration_policy(cfg, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    else if (o_.aceleracao == Aceleracao::nunca)
+        webkit_settings_set_hardware_acceleration_policy(cfg, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    GtkWidget* view;
+    if (relacionada) {
+        // Related views share one web process.
+        view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relacionada, "user-content-manager", ucm_,
+                                       "settings", cfg, nullptr));
+    } else {
+        view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, "user-content-manager", ucm_,
+                                       "settings", cfg, nullptr));
+    }
+    g_object_unref(cfg);
+    if (!view) return trelvo::erro("não foi possível criar a webview");
+    v_ = WEBKIT_WEB_VIEW(view);
+    app_.marcar_carga(o_.rotulo, "vista");
+    g_signal_connect(v_, "decide-policy", G_CALLBACK(cb_politica), this);
+    g_signal_connect(v_, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason r, gpointer p) {
+                         trelvo::registrar_log("erro", kOrigemLog,
+                                               "processo web terminou em " + static_cast<JanelaGtk*>(p)->o_.rotulo +
+                                                   (r == WEBKIT_WEB_PROCESS_CRASHED ? " (falha)" : " (memória)"));
+                     }),
+                     this);
+    g_signal_connect(v_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer p) {
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         if (e == WEBKIT_LOAD_STARTED) j->app_.marcar_carga(j->o_.rotulo, "carga-iniciada");
+                         if (e == WEBKIT_LOAD_COMMITTED) j->app_.marcar_carga(j->o_.rotulo, "carga-confirmada");
+                         if (e == WEBKIT_LOAD_FINISHED) j->app_.marcar_carga(j->o_.rotulo, "carga-concluida");
+                         if (e == WEBKIT_LOAD_FINISHED) j->ler_fundo_da_pagina();
+                         if (e != WEBKIT_LOAD_COMMITTED) return;
+                         j->teclas_entregues_ = 0;
+                         j->teclas_recentes_.fill({});
+                     }),
+                     this);
+    g_signal_connect(v_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent* e, gpointer p) -> gboolean {
+                         static_cast<JanelaGtk*>(p)->contar_tecla(e->key.time, e->key.hardware_keycode);
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(v_, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* e, gpointer p) -> gboolean {
+                         if (g_getenv("TRELVO_DEPURAR"))
+                             std::fprintf(stderr, "casca: falha ao carregar %s: %s\n", uri, e ? e->message : "");
+                         return FALSE;
+                     }),
+                     this);
+
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    w_ = GTK_WINDOW(w);
+    gtk_window_set_title(w_, o_.titulo.c_str());
+    if (o_.transparente) {
+        GdkScreen* tela = gtk_widget_get_screen(w);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(w, rgba);
+        gtk_widget_set_app_paintable(w, TRUE);
+        GdkRGBA nada{0, 0, 0, 0};
+        webkit_web_view_set_background_color(v_, &nada);
+    }
+    if (o_.fundo_da_pagina && !o_.transparente && g_ultimo_fundo_de_pagina) aplicar_fundo(*g_ultimo_fundo_de_pagina);
+    gtk_window_set_decorated(w_, o_.decorada);
+    gtk_window_set_keep_above(w_, o_.sempre_no_topo);
+    gtk_window_set_skip_taskbar_hint(w_, o_.fora_da_barra_de_tarefas);
+    gtk_window_set_skip_pager_hint(w_, o_.fora_da_barra_de_tarefas);
+    if (o_.tipo_doca) gtk_window_set_type_hint(w_, GDK_WINDOW_TYPE_HINT_DOCK);
+    gtk_window_set_focus_on_map(w_, o_.focada);
+    int l = std::max(1, static_cast<int>(o_.largura + 0.5));
+    int a = std::max(1, static_cast<int>(o_.altura + 0.5));
+    gtk_window_set_default_size(w_, l, a);
+    aplicar_limites(l, a);
+    if (o_.centralizada) gtk_window_set_position(w_, GTK_WIN_POS_CENTER);
+    else if (o_.x && o_.y) {
+        gtk_window_move(w_, static_cast<int>(*o_.x), static_cast<int>(*o_.y));
+        posicao_pedida_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+    }
+    gtk_container_add(GTK_CONTAINER(w), view);
+    gtk_widget_show(view);
+    ligar_sinais();
+    if (o_.soltar_arquivos) ligar_soltar_arquivos();
+    // Realised now so that the native id exists while the window is hidden.
+    gtk_widget_realize(w);
+    {
+        std::lock_guard lk(m_);
+        GdkWindow* gw = gtk_widget_get_window(w);
+        c_.nativa = gw ? gdk_x11_window_get_xid(gw) : 0;
+    }
+    atualizar_cache();
+    {
+        std::lock_guard lk(m_);
+        c_.interno = Tamanho{static_cast<int>(l * c_.escala), static_cast<int>(a * c_.escala)};
+        if (o_.x && o_.y)
+            c_.externa = Posicao{static_cast<int>(*o_.x * c_.escala), static_cast<int>(*o_.y * c_.escala)};
+    }
+    std::string url = std::string(kOrigem) + "/" + o_.pagina;
+    webkit_web_view_load_uri(v_, url.c_str());
+    if (o_.visivel) {
+        gtk_widget_show(w);
+        if (o_.focada) trazer_para_frente();
+    } else if (o_.oculta_mapeada) {
+        if (o_.x && o_.y) posicao_alvo_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+        estacionar();
+    }
+    atualizar_cache();
+    return {};
+}
+
+void JanelaGtk::atualizar_cache() {
+    if (!w_) return;
+    GtkWidget* w = GTK_WIDGET(w_);
+    GdkWindow* gw = gtk_widget_get_window(w);
+    GdkDisplay* d = gtk_widget_get_display(w);
+    Cache n;
+    {
+        std::lock_guard lk(m_);
+        n = c_;
+    }
+    int s = gtk_widget_get_scale_factor(w);
+    n.escala = s;
+    n.visivel = gtk_widget_get_visible(w) && !estacionada_;
+    if (gtk_widget_get_mapped(w)) {
+        int l, a;
+        gtk_window_get_size(w_, &l, &a);
+        n.interno = Tamanho{l * s, a * s};
+        if (estacionada_ && posicao_alvo_) {
+            n.externa = Posicao{posicao_alvo_->first * s, posicao_alvo_->second * s};
+        } else if (gw) {
+            GdkRectangle r;
+            gdk_window_get_frame_extents(gw, &r);
+            n.externa = Posicao{r.x * s, r.y * s};
+        }
+    }
+    if (gw) {
+        if (GdkMonitor* m = gdk_display_get_monitor_at_window(d, gw)) n.atual = monitor_de(m);
+        else n.atual.reset();
+    }
+    GdkMonitor* p = gdk_display_get_primary_monitor(d);
+    if (!p && gdk_display_get_n_monitors(d) > 0) p = gdk_display_get_monitor(d, 0);
+    if (p) n.primario = monitor_de(p);
+    else n.primario.reset();
+    std::lock_guard lk(m_);
+    if (!c_.destruida) c_ = n;
+}
+
+void JanelaGtk::ligar_sinais() {
+    auto atualizar = +[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+        static_cast<JanelaGtk*>(p)->atualizar_cache();
+        return FALSE;
+    };
+    g_signal_connect(w_, "configure-event", G_CALLBACK(atualizar), this);
+    // Some window managers (i3 with a floating window whose decorations it
+    // drops) map a new window off the place it asked for; asked again once
+    // mapped, they put it there.
+    g_signal_connect(w_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         if (!j->estacionada_ && j->posicao_pedida_)
+                             gtk_window_move(j->w_, j->posicao_pedida_->first, j->posicao_pedida_->second);
+                         j->atualizar_cache();
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
+    g_signal_connect(
+        w_, "notify::scale-factor",
+        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);
+    g_signal_connect(w_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         static_cast<JanelaGtk*>(p)->disparar(EventoJanela::foco_ganho);
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(w_, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         static_cast<JanelaGtk*>(p)->disparar(EventoJanela::foco_perdido);
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(w_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         // Closed by the window manager: the same path as ours.
+                         static_cast<JanelaGtk*>(p)->fechar_depois_de_descarregar();
+                         return TRUE;
+                     }),
+                     this);
+    g_signal_connect(w_, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer p) { static_cast<JanelaGtk*>(p)->ao_destruir(); }), this);
+}
+
+void JanelaGtk::ao_destruir() {
+    auto self = shared_from_this();  // keep alive through the listeners
+    {
+        std::lock_guard lk(m_);
+        if (c_.destruida) return;
+        c_.destruida = true;
+        c_.visivel = false;
+    }
+    app_.tirar_janela(o_.rotulo, this);
+    disparar(EventoJanela::destruida);
+    if (ucm_) {
+        g_signal_handlers_disconnect_by_data(ucm_, this);
+        g_object_unref(ucm_);
+        ucm_ = nullptr;
+    }
+    w_ = nullptr;
+    v_ = nullptr;
+}
+
+namespace {
+
+// One page flush under way: answered by the page or by the timer, whichever
+// comes first; freed when both have let go of it.
+struct Descarga {
+    std::string rotulo;
+    std::function<void()> depois;
+    guint timer = 0;
+    int donos = 2;  // the script's callback and the timer
+
+    void concluir() {
+        if (auto f = std::move(depois)) {
+            depois = nullptr;
+            trelvo::executar_protegido(kOrigemLog, f);
+        }
+    }
+    void soltar() {
+        if (--donos == 0) delete this;
+    }
+};
+
+std::string corpo_da_descarga(std::uint64_t teclas) {
+    return "const f = window." + std::string(kFuncaoDescarga) + "; if (typeof f === 'function') await f(" +
+           std::to_string(teclas) + "); return true;";
+}
+
+}  // namespace
+
+void JanelaGtk::descarregar(std::function<void()> depois) {
+    if (!v_) {
+        depois();
+        return;
+    }
+    ++descargas_pendentes_;
+    auto* d = new Descarga{o_.rotulo, [w = weak_from_this(), depois = std::move(depois)] {
+                               if (auto j = w.lock()) --j->descargas_pendentes_;
+                               depois();
+                           }};
+    d->timer = g_timeout_add(
+        static_cast<guint>(kEsperaDescargaMs),
+        +[](gpointer p) -> gboolean {
+            auto* pendente = static_cast<Descarga*>(p);
+            pendente->timer = 0;
+            if (pendente->depois)
+                trelvo::registrar_log("aviso", kOrigemLog,
+                                      "a página de " + pendente->rotulo + " não confirmou a gravação em " +
+                                          std::to_string(kEsperaDescargaMs) + " ms; fechando assim mesmo");
+            pendente->concluir();
+            pendente->soltar();
+            return G_SOURCE_REMOVE;
+        },
+        d);
+    const std::string corpo = corpo_da_descarga(teclas_entregues_);
+    webkit_web_view_call_async_javascript_function(
+        v_, corpo.c_str(), static_cast<gssize>(corpo.size()), nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* o, GAsyncResult* r, gpointer p) {
+            auto* pendente = static_cast<Descarga*>(p);
+            GError* e = nullptr;
+            JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &e);
+            if (e) {
+                trelvo::registrar_log("aviso", kOrigemLog,
+                                      "gravação pendente da página de " + pendente->rotulo + " falhou: " + e->message);
+                g_error_free(e);
+            }
+            if (v) g_object_unref(v);
+            if (pendente->timer != 0) {
+                g_source_remove(pendente->timer);
+                pendente->timer = 0;
+                pendente->soltar();  // the timer's share
+            }
+            pendente->concluir();
+            pendente->soltar();
+        },
+        d);
+}
+
+void JanelaGtk::cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer p) {
+    auto* j = static_cast<JanelaGtk*>(p);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    JSCValue* v = webkit_javascript_result_get_js_value(r);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (g_getenv("TRELVO_DEPURAR")) std::fprintf(stderr, "casca: mensagem de %s\n", j->o_.rotulo.c_str());
+    if (!jsc_value_is_string(v)) return;
+    char* s = jsc_value_to_string(v);
+    std::string texto = s ? s : "";
+    g_free(s);
+    trelvo::executar_protegido(kOrigemLog, [&] { j->ao_mensagem(texto); });
+}
+
+void JanelaGtk::ao_mensagem(const std::string& texto) {
+    if (!v_) return;
+    // The bridge answers only our own pages, whatever reached the channel.
+    const char* uri = webkit_web_view_get_uri(v_);
+    if (!uri || !url_da_origem(uri)) return;
+    auto id = id_da_mensagem(texto);
+    if (!id) return;
+    std::weak_ptr<JanelaGtk> fraca = shared_from_this();
+    auto fila = fila_;
+    auto responder = [fraca, fila, id = *id](RespostaIpc::Valor v) {
+        auto js = script_de_resposta(id, v);
+        auto entregar = [fraca, js = std::move(js)] {
+            if (auto j = fraca.lock(); j && !j->destruida()) j->avaliar(js);
+        };
+        // A reply given on the main thread goes out at once (one loop turn
+        // less per call); from elsewhere it is queued.
+        if (std::this_thread::get_id() == g_thread_principal) entregar();
+        else fila->postar(std::move(entregar));
+    };
+    auto m = ler_mensagem_ponte(texto);
+    if (!m) {
+        responder(RespostaIpc::Valor{RespostaIpc::Valor::Tipo::erro, nullptr, m.erro(), {}});
+        return;
+    }
+    using T = MensagemPonte::Tipo;
+    if (m->tipo == T::invocar) {
+        ChamadaIpc c;
+        c.comando = std::move(m->comando);
+        c.args = std::move(m->args);
+        c.rotulo = o_.rotulo;
+        c.janela_nativa = nativa();
+        c.resposta = std::make_shared<RespostaIpc>(responder);
+        app_.chamar_comando(std::move(c));
+        return;
+    }
+    RespostaIpc resposta(responder);
+    if (!com_ponte()) {
+        resposta.erro("janela sem permissão: " + o_.rotulo);
+        return;
+    }
+    if (m->tipo == T::emitir) {
+        // Delivered before the reply, so the sender sees its own event first.
+        app_.entregar(EventoApp{std::move(m->evento), std::move(m->payload), std::move(m->alvo), o_.rotulo});
+        resposta.ok(nullptr);
+    } else {
+        auto r = responder_consulta(*this, m->nome);
+        if (r) resposta.ok(std::move(*r));
+        else resposta.erro(r.erro());
+    }
+}
+
+gboolean JanelaGtk::cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer p) {
+    auto* j = static_cast<JanelaGtk*>(p);
+    if (t == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(d);
+        trelvo::registrar_log("aviso", kOrigemLog, "nova janela recusada em " + j->o_.rotulo);
+        return TRUE;
+    }
+    if (t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(d);
+        WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(nav);
+        WebKitURIRequest* req = webkit_navigation_action_get_request(acao);
+        const char* uri = webkit_uri_request_get_uri(req);
+        if (!uri || !url_da_origem(uri)) {
+            webkit_policy_decision_ignore(d);
+            trelvo::registrar_log("aviso", kOrigemLog,
+                                  std::string("navegação recusada em ") + j->o_.rotulo + ": " + (uri ? uri : ""));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void JanelaGtk::ligar_soltar_arquivos() {
+    // Handled before the web view's own handlers: a dropped file list becomes
+    // the window's "arquivos-soltos" event instead of a navigation.
+    GtkWidget* w = GTK_WIDGET(v_);
+    auto tem_lista = +[](GdkDragContext* ctx) {
+        GdkAtom alvo = gdk_atom_intern_static_string("text/uri-list");
+        for (GList* l = gdk_drag_context_list_targets(ctx); l; l = l->next)
+            if (GDK_POINTER_TO_ATOM(l->data) == alvo) return true;
+        return false;
+    };
+    g_object_set_data(G_OBJECT(w), "trelvo-tem-lista", reinterpret_cast<gpointer>(tem_lista));
+    g_signal_connect(
+        w, "drag-motion",
+        G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+            auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
+            if (!f(ctx)) return FALSE;
+            gdk_drag_status(ctx, GDK_ACTION_COPY, t);
+            g_signal_stop_emission_by_name(ww, "drag-motion");
+            return TRUE;
+        }),
+        this);
+    g_signal_connect(
+        w, "drag-drop", G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint, gint, guint t, gpointer) -> gboolean {
+            auto f = reinterpret_cast<bool (*)(GdkDragContext*)>(g_object_get_data(G_OBJECT(ww), "trelvo-tem-lista"));
+            if (!f(ctx)) return FALSE;
+            g_object_set_data(G_OBJECT(ww), "trelvo-soltando", GINT_TO_POINTER(1));
+            gtk_drag_get_data(ww, ctx, gdk_atom_intern_static_string("text/uri-list"), t);
+            g_signal_stop_emission_by_name(ww, "drag-drop");
+            return TRUE;
+        }),
+        this);
+    g_signal_connect(
+        w, "drag-data-received",
+        G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint, guint t,
+                       gpointer p) {
+            if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
+            g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
+            g_signal_stop_emission_by_name(ww, "drag-data-received");
+            auto* j = static_cast<JanelaGtk*>(p);
+            const guchar* bruto = gtk_selection_data_get_data(dados);
+            gint n = gtk_selection_data_get_length(dados);
+            std::vector<std::string> caminhos;
+            if (bruto && n > 0)
+                caminhos = caminhos_de_lista_de_uris(
+                    std::string_view(reinterpret_cast<const char*>(bruto), static_cast<std::size_t>(n)));
+            gtk_drag_finish(ctx, !caminhos.empty(), FALSE, t);
+            if (caminhos.empty()) return;
+            j->app_.emitir_para(j->o_.rotulo, "arquivos-soltos", Json{{"caminhos", caminhos}, {"x", x}, {"y", y}});
+        }),
+        this);
+}
+
+}  // namespace casca::gtk

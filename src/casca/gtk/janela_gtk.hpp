@@ -1,0 +1,160 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "casca/gtk/comum.hpp"
+#include "casca/gtk/fila_principal.hpp"
+#include "casca/ponte.hpp"
+
+namespace casca::gtk {
+
+class AplicacaoGtk;
+
+// A window with one web view of the embedded page.
+class JanelaGtk : public Janela, public std::enable_shared_from_this<JanelaGtk> {
+public:
+    JanelaGtk(AplicacaoGtk& app, std::shared_ptr<FilaPrincipal> fila, OpcoesJanela o)
+        : app_(app), fila_(std::move(fila)), o_(std::move(o)) {}
+
+    // Main thread: builds the window and its web view (related to `relacionada`).
+    Status construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info);
+
+    const std::string& rotulo() const override { return o_.rotulo; }
+    Resultado<double> escala() const override {
+        return ler<double>([](const Cache& c) { return c.escala; });
+    }
+    Resultado<Tamanho> tamanho_interno() const override {
+        return ler<Tamanho>([](const Cache& c) { return c.interno; });
+    }
+    Resultado<Posicao> posicao_externa() const override {
+        return ler<Posicao>([](const Cache& c) { return c.externa; });
+    }
+    Resultado<std::optional<Monitor>> monitor_atual() const override {
+        return ler<std::optional<Monitor>>([](const Cache& c) { return c.atual; });
+    }
+    Resultado<std::optional<Monitor>> monitor_primario() const override {
+        return ler<std::optional<Monitor>>([](const Cache& c) { return c.primario; });
+    }
+    Resultado<bool> visivel() const override {
+        return ler<bool>([](const Cache& c) { return c.visivel; });
+    }
+    Resultado<trelvo::IdJanela> janela_nativa() const override {
+        return ler<trelvo::IdJanela>([](const Cache& c) { return c.nativa; });
+    }
+
+    Status mostrar() override;
+    Status mostrar_sem_foco() override;
+    Status esconder() override;
+    Status focar() override {
+        return postar([](JanelaGtk& j) { j.trazer_para_frente(); });
+    }
+    Status restaurar() override;
+    Status fechar() override {
+        return postar([](JanelaGtk& j) { j.fechar_depois_de_descarregar(); });
+    }
+    Status definir_tamanho(double largura, double altura) override {
+        return postar([largura, altura](JanelaGtk& j) { j.redimensionar(largura, altura); });
+    }
+    Status definir_posicao(double x, double y) override;
+    Status definir_sempre_no_topo(bool sim) override {
+        return postar([sim](JanelaGtk& j) { gtk_window_set_keep_above(j.w_, sim); });
+    }
+    Status definir_tipo_doca(bool sim) override;
+    Status avaliar_script(std::string js) override {
+        return postar([js = std::move(js)](JanelaGtk& j) { j.avaliar(js); });
+    }
+    void ao_evento(std::function<void(EventoJanela)> ouvinte) override {
+        std::lock_guard lk(m_);
+        ouvintes_.push_back(std::move(ouvinte));
+    }
+
+    // ---- main thread
+    // Asks the page to write what it still holds and calls `depois` once it
+    // confirmed, failed, or kEsperaDescargaMs went by, whichever comes first.
+    void descarregar(std::function<void()> depois);
+    // The one close path: the window closes, from whatever asked, only after
+    // its page wrote what it held (or the wait ran out).
+    void fechar_depois_de_descarregar();
+    void avaliar(const std::string& js);
+    // Paints the window and its view in `cor` wherever the page has not painted.
+    void aplicar_fundo(const GdkRGBA& cor);
+    // Asks the page for its background colour; an opaque answer is applied
+    // (see OpcoesJanela::fundo_da_pagina).
+    void ler_fundo_da_pagina();
+    bool com_ponte() const { return rotulo_com_permissao(o_.rotulo); }
+    bool destruida() const {
+        std::lock_guard lk(m_);
+        return c_.destruida;
+    }
+    WebKitWebView* view() const { return v_; }
+    std::uint64_t nativa() const {
+        std::lock_guard lk(m_);
+        return c_.nativa;
+    }
+    void atualizar_cache();
+
+private:
+    struct Cache {
+        double escala = 1;
+        Tamanho interno;
+        Posicao externa;
+        std::optional<Monitor> atual, primario;
+        bool visivel = false;
+        std::uint64_t nativa = 0;
+        bool destruida = false;
+    };
+
+    template <typename T, typename F>
+    Resultado<T> ler(F f) const {
+        std::lock_guard lk(m_);
+        if (c_.destruida) return trelvo::erro(kJanelaDestruida);
+        return T(f(c_));
+    }
+    Status postar(std::function<void(JanelaGtk&)> op);
+    void disparar(EventoJanela e);
+    void trazer_para_frente();
+    void redimensionar(double largura, double altura);
+    // Not resizable is kept as min = max = size, so that our own resizes work
+    // while the user's drags do nothing.
+    void aplicar_limites(int l, int a);
+    // Parking: mapped, override-redirect, far off-screen (see oculta_mapeada).
+    void estacionar();
+    void desestacionar();
+    void ligar_sinais();
+    void ligar_soltar_arquivos();
+    void ao_destruir();
+    void ao_mensagem(const std::string& texto);
+
+    static void cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer p);
+    static gboolean cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer p);
+
+    AplicacaoGtk& app_;                    // used from GTK signals only, which stop with the application
+    std::shared_ptr<FilaPrincipal> fila_;  // posts from other threads may outlive it
+    const OpcoesJanela o_;
+    GtkWindow* w_ = nullptr;
+    WebKitWebView* v_ = nullptr;
+    bool fechando_ = false;  // main thread
+    // Key presses the window handed to its page since the page loaded (main thread): a close
+    // waits until the page has seen as many, since the browser passes them on one at a time.
+    // A key the page leaves unhandled comes through here a second time (the browser hands it
+    // back to the toolkit), so each press counts once by its time and key.
+    std::uint64_t teclas_entregues_ = 0;
+    std::array<std::pair<std::uint32_t, std::uint16_t>, 64> teclas_recentes_{};
+    void contar_tecla(std::uint32_t tempo, std::uint16_t codigo);
+    int descargas_pendentes_ = 0;  // main thread
+    WebKitUserContentManager* ucm_ = nullptr;
+    mutable std::mutex m_;
+    Cache c_;
+    std::vector<std::function<void(EventoJanela)>> ouvintes_;
+    bool estacionada_ = false;                           // main thread
+    std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
+    std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
+};
+
+}  // namespace casca::gtk
