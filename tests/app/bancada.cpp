@@ -18,6 +18,8 @@
 // WebKit to its web-browser cache model (the program uses the document
 // viewer's).
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +48,10 @@
 #include "contexto/contexto.hpp"
 #include "nucleo/json.hpp"
 
+#include <glib.h>
+
 // Last: Xlib's macros (Status) would clash with the project's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef Status
@@ -75,6 +80,26 @@ double ms_desde(Relogio::time_point a, Relogio::time_point b) {
 }
 
 void medida(const std::string& chave, double valor) { std::printf("medida %s %.3f\n", chave.c_str(), valor); }
+
+// The GTK main thread's longest stretch of work between two waits of its
+// loop (the loop's poll is wrapped, so measuring wakes nothing): the longest
+// a click or a frame could wait on it.
+std::atomic<double> g_maior_estol_ms{0};
+Relogio::time_point g_fim_da_espera;  // main thread only
+GPollFunc g_poll_original = nullptr;
+
+gint poll_medido(GPollFD* fds, guint n, gint espera) {
+    const auto agora = Relogio::now();
+    if (g_fim_da_espera != Relogio::time_point{}) {
+        const double ms = ms_desde(g_fim_da_espera, agora);
+        for (double m = g_maior_estol_ms.load(); ms > m && !g_maior_estol_ms.compare_exchange_weak(m, ms);) {}
+    }
+    const gint r = g_poll_original(fds, n, espera);
+    g_fim_da_espera = Relogio::now();
+    return r;
+}
+
+double tomar_maior_estol() { return g_maior_estol_ms.exchange(0); }
 void nota(const std::string& texto) { std::printf("nota %s\n", texto.c_str()); }
 
 // ---------------------------------------------------------------- the screen
@@ -146,13 +171,13 @@ std::vector<pid_t> numeros_em(const std::string& pasta) {
 }
 
 // This process and every process below it (the web and network processes).
-std::vector<pid_t> arvore() {
+std::vector<pid_t> arvore(pid_t raiz = getpid()) {
     std::map<pid_t, pid_t> pai;
     for (pid_t p : numeros_em("/proc")) {
         auto c = campos_stat("/proc/" + std::to_string(p) + "/stat");
         if (c.size() > 1) pai[p] = std::atoi(c[1].c_str());
     }
-    std::vector<pid_t> r{getpid()};
+    std::vector<pid_t> r{raiz};
     for (std::size_t i = 0; i < r.size(); ++i)
         for (const auto& [p, pp] : pai)
             if (pp == r[i]) r.push_back(p);
@@ -160,9 +185,9 @@ std::vector<pid_t> arvore() {
 }
 
 // Proportional set size of the whole tree, in MiB.
-double pss_mib() {
+double pss_mib(pid_t raiz = getpid()) {
     long kib = 0;
-    for (pid_t p : arvore()) {
+    for (pid_t p : arvore(raiz)) {
         std::istringstream in(ler("/proc/" + std::to_string(p) + "/smaps_rollup"));
         for (std::string linha; std::getline(in, linha);)
             if (linha.rfind("Pss:", 0) == 0) kib += std::stol(linha.substr(4));
@@ -202,9 +227,9 @@ struct Amostra {
     std::map<std::string, long> ticks_da_thread;                 // "pid/tid" -> ticks
 };
 
-Amostra amostrar() {
+Amostra amostrar(pid_t raiz = getpid()) {
     Amostra a;
-    for (pid_t p : arvore()) {
+    for (pid_t p : arvore(raiz)) {
         const std::string base = "/proc/" + std::to_string(p);
         auto c = campos_stat(base + "/stat");
         if (c.size() > 12) a.ticks += std::atol(c[11].c_str()) + std::atol(c[12].c_str());
@@ -233,6 +258,13 @@ struct Marcos {
     std::map<std::string, Relogio::time_point> quando;
     std::optional<trelvo::Json> ida_e_volta;
     trelvo::Json webgl;
+    // The idle probe's findings, and the bridge's traffic while it runs.
+    trelvo::Json sonda;
+    bool contando = false;
+    std::map<std::string, long> comandos, eventos;
+    // The longest run of each command's body on the main thread, in ms.
+    std::thread::id principal;
+    std::map<std::string, double> no_principal_ms;
     // The bar page's own marks, in its clock, with its clock's reading when
     // it reported the bar painted.
     std::optional<trelvo::Json> etapas_da_pagina;
@@ -365,6 +397,47 @@ constexpr const char* kIdaEVolta = R"JS(
 })
 )JS";
 
+// What the bar page does while idle: the animation frames and timers it asks
+// for (counted by where they are asked from), the DOM changes (counted by the
+// nearest element with a class) and the animations running at the end.
+// Timers armed before it starts are seen only when they re-arm.
+constexpr const char* kSondaOciosa = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  const c = { quadros: 0, temporizadores: 0, intervalos: 0, mutacoes: 0, origens: {}, alvos: {} };
+  const origem = (tipo) => {
+    const linhas = String(new Error().stack || '').split('\n');
+    const l = (linhas[2] || '?').replace(/^.*\/assets\//, '');
+    const k = tipo + ' ' + l;
+    c.origens[k] = (c.origens[k] || 0) + 1;
+  };
+  const raf = window.requestAnimationFrame, st = window.setTimeout, si = window.setInterval;
+  window.requestAnimationFrame = (f) => { c.quadros++; origem('quadro'); return raf.call(window, f); };
+  window.setTimeout = (f, ms, ...a) => { c.temporizadores++; origem('temporizador ' + (ms | 0)); return st.call(window, f, ms, ...a); };
+  window.setInterval = (f, ms, ...a) => { c.intervalos++; origem('intervalo ' + (ms | 0)); return si.call(window, f, ms, ...a); };
+  const nome = (n) => {
+    for (let e = n && n.nodeType === 1 ? n : n && n.parentElement; e; e = e.parentElement)
+      if (e.classList && e.classList.length) return e.tagName.toLowerCase() + '.' + [...e.classList].join('.');
+    return '?';
+  };
+  const obs = new MutationObserver((lista) => {
+    for (const m of lista) {
+      c.mutacoes++;
+      const k = m.type + (m.attributeName ? ':' + m.attributeName : '') + ' ' + nome(m.target);
+      c.alvos[k] = (c.alvos[k] || 0) + 1;
+    }
+  });
+  obs.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  window.__TRELVO_SONDA_FIM__ = () => {
+    obs.disconnect();
+    window.requestAnimationFrame = raf; window.setTimeout = st; window.setInterval = si;
+    c.animacoes = document.getAnimations().map((a) =>
+      (a.animationName || a.transitionProperty || a.constructor.name) + ' ' + nome(a.effect && a.effect.target) + ' ' + a.playState);
+    N.invocar('bancada_sonda', c);
+  };
+})();
+)JS";
+
 // ---------------------------------------------------------------- the run
 
 struct Opcoes {
@@ -379,6 +452,7 @@ struct Opcoes {
     std::optional<unsigned> limite_memoria_mib;
     double intervalo_memoria_s = 30;
     bool cache_de_navegador = false;
+    std::optional<std::vector<std::string>> widgets;  // the bar's, instead of the default ones
 };
 
 struct Abertura {
@@ -422,13 +496,17 @@ private:
         std::this_thread::sleep_for(3s);
 
         // Idle: the default bar, the spare panel hidden, nothing open.
+        if (auto f = sondar_ociosa(true)) return f;
+        tomar_maior_estol();
         const Amostra a = amostrar();
         const auto ta = Relogio::now();
         std::this_thread::sleep_for(std::chrono::seconds(op_.ocioso_s));
         const Amostra b = amostrar();
         const double s = ms_desde(ta, Relogio::now()) / 1000.0;
         medida("cpu_ociosa_pct", 100.0 * (b.ticks - a.ticks) / sysconf(_SC_CLK_TCK) / s);
+        medida("estol_ocioso_ms", tomar_maior_estol());
         relatar_despertares(a, b, s);
+        if (auto f = sondar_ociosa(false)) return f;
 
         if (auto f = ida_e_volta()) return f;
 
@@ -451,11 +529,13 @@ private:
         };
         for (const auto& ab : aberturas) {
             std::vector<double> tempos;
+            double estol = 0;
             int brancas = 0, antes_de_pronta = 0, sem_reserva = 0;
             for (int i = 0; i < op_.aberturas; ++i) {
                 auto r = abrir_e_fechar(*paineis, ab);
                 if (!r.erro.empty()) return ab.assunto + ": " + r.erro;
                 tempos.push_back(r.ms);
+                estol = std::max(estol, r.estol_ms);
                 brancas += r.branca;
                 antes_de_pronta += r.antes_de_pronta;
                 sem_reserva += !r.reserva;
@@ -466,7 +546,9 @@ private:
             medida("clique_" + ab.assunto + "_brancas", brancas);
             medida("clique_" + ab.assunto + "_antes_de_pronta", antes_de_pronta);
             medida("clique_" + ab.assunto + "_sem_reserva", sem_reserva);
+            medida("estol_" + ab.assunto + "_ms", estol);
         }
+        relatar_comandos_no_principal();
 
         // Soak: panels opened and closed every few seconds.
         const auto fim = Relogio::now() + std::chrono::seconds(op_.imersao_s);
@@ -642,6 +724,83 @@ private:
         nota("processor by thread " + quem);
     }
 
+    // Starts the idle probe in the bar page and counts the bridge's traffic;
+    // stopped, reports both, the busiest first.
+    std::optional<std::string> sondar_ociosa(bool iniciar) {
+        auto j = app_.janela("main");
+        if (!j) return "barra ausente";
+        if (iniciar) {
+            ouvinte_ = app_.ouvir("", [this](const casca::EventoApp& e) {
+                std::lock_guard lk(marcos_.m);
+                if (marcos_.contando) ++marcos_.eventos[e.nome];
+            });
+            (void)j->avaliar_script(kSondaOciosa);
+            std::lock_guard lk(marcos_.m);
+            marcos_.contando = true;
+            return std::nullopt;
+        }
+        {
+            std::lock_guard lk(marcos_.m);
+            marcos_.contando = false;
+        }
+        app_.deixar_de_ouvir(ouvinte_);
+        (void)j->avaliar_script("window.__TRELVO_SONDA_FIM__ && window.__TRELVO_SONDA_FIM__();");
+        if (!marcos_.esperar("sonda", 20s)) return "a sonda ociosa não respondeu";
+        std::lock_guard lk(marcos_.m);
+        const auto contagem = [](const std::map<std::string, long>& m) {
+            std::vector<std::pair<long, std::string>> v;
+            for (const auto& [k, n] : m) v.emplace_back(n, k);
+            std::sort(v.rbegin(), v.rend());
+            std::string r;
+            for (std::size_t i = 0; i < v.size() && i < 12; ++i)
+                r += (i ? ", " : "") + v[i].second + " " + std::to_string(v[i].first);
+            return r.empty() ? std::string("none") : r;
+        };
+        const auto de_json = [](const trelvo::Json& o) {
+            std::map<std::string, long> m;
+            if (o.is_object())
+                for (const auto& [k, v] : o.items()) m[k] = v.is_number() ? v.get<long>() : 0;
+            return m;
+        };
+        const auto& r = marcos_.sonda;
+        medida("ociosa_quadros", r.value("quadros", 0));
+        medida("ociosa_mutacoes", r.value("mutacoes", 0));
+        medida("ociosa_comandos", [&] {
+            long n = 0;
+            for (const auto& [k, v] : marcos_.comandos) n += v;
+            return n;
+        }());
+        nota("idle, the bar page: " + std::to_string(r.value("quadros", 0)) + " animation frames, " +
+             std::to_string(r.value("temporizadores", 0)) + " timers, " + std::to_string(r.value("intervalos", 0)) +
+             " intervals asked for, " + std::to_string(r.value("mutacoes", 0)) + " DOM changes in " +
+             std::to_string(op_.ocioso_s) + " s; asked from: " + contagem(de_json(r.value("origens", trelvo::Json()))));
+        nota("idle, DOM changes by element: " + contagem(de_json(r.value("alvos", trelvo::Json()))));
+        std::string animacoes;
+        for (const auto& a : r.value("animacoes", trelvo::Json::array()))
+            animacoes += (animacoes.empty() ? "" : ", ") + a.get<std::string>();
+        nota("idle, animations running in the bar page: " + (animacoes.empty() ? std::string("none") : animacoes));
+        nota("idle, commands from the pages: " + contagem(marcos_.comandos) +
+             "; events to them: " + contagem(marcos_.eventos));
+        return std::nullopt;
+    }
+
+    // The commands whose bodies ran longest on the main thread so far.
+    void relatar_comandos_no_principal() {
+        std::vector<std::pair<double, std::string>> v;
+        {
+            std::lock_guard lk(marcos_.m);
+            for (const auto& [k, ms] : marcos_.no_principal_ms) v.emplace_back(ms, k);
+        }
+        std::sort(v.rbegin(), v.rend());
+        std::string r;
+        for (std::size_t i = 0; i < v.size() && i < 8; ++i) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%s%s %.1f ms", i ? ", " : "", v[i].second.c_str(), v[i].first);
+            r += buf;
+        }
+        nota("the longest command bodies run on the main thread: " + (r.empty() ? std::string("none") : r));
+    }
+
     // What the compositing leaves of WebGL2: a probe canvas drawn and read
     // back, and the bar's own glass canvas copied into a 2D canvas.
     std::optional<std::string> sondar_webgl() {
@@ -678,6 +837,7 @@ private:
         bool branca = false;
         bool antes_de_pronta = false;
         bool reserva = false;
+        double estol_ms = 0;  // the main thread's longest stretch from the click to the content painted
     };
     static Resultado falha(std::string erro) {
         Resultado r;
@@ -698,6 +858,7 @@ private:
         const auto reserva = p.painel_reserva();
         auto barra = app_.janela("main");
         if (!barra) return falha("barra ausente");
+        tomar_maior_estol();
         const auto t0 = Relogio::now();
         (void)barra->avaliar_script(ab.clique);
         std::string rotulo;
@@ -731,6 +892,7 @@ private:
         r.reserva = reserva && *reserva == rotulo;
         if (!esperar_pintura(rotulo, ab.seletor, 10s)) return falha("o painel " + rotulo + " não pintou");
         r.ms = ms_desde(t0, *marcos_.ver("pintado:" + rotulo));
+        r.estol_ms = tomar_maior_estol();
         std::this_thread::sleep_for(300ms);
         p.fechar_painel_atual(false);
         if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
@@ -742,6 +904,7 @@ private:
     Marcos& marcos_;
     const Opcoes& op_;
     Tela tela_;
+    std::uint64_t ouvinte_ = 0;
     int codigo_ = 0;
 };
 
@@ -766,7 +929,12 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--limite-memoria" && std::atoi(v) > 0)
             o.limite_memoria_mib = static_cast<unsigned>(std::atoi(v));
         else if (k == "--intervalo-memoria" && std::atof(v) > 0) o.intervalo_memoria_s = std::atof(v);
-        else if (k == "--cache" && (std::string(v) == "navegador" || std::string(v) == "documento"))
+        else if (k == "--widgets") {
+            o.widgets.emplace();
+            std::istringstream in(v);
+            for (std::string w; std::getline(in, w, ',');)
+                if (!w.empty()) o.widgets->push_back(w);
+        } else if (k == "--cache" && (std::string(v) == "navegador" || std::string(v) == "documento"))
             o.cache_de_navegador = std::string(v) == "navegador";
         else return std::nullopt;
     }
@@ -774,16 +942,123 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
     return o;
 }
 
+// ---------------------------------------------------------------- the peers
+
+// Whether a viewable window of the process is on the screen: a top-level
+// window or one a window manager's frame holds.
+bool janela_do_processo_mapeada(Display* d, pid_t pid) {
+    const Atom a_pid = XInternAtom(d, "_NET_WM_PID", False);
+    const auto do_processo = [&](Window w) {
+        Atom tipo = 0;
+        int formato = 0;
+        unsigned long n = 0, resto = 0;
+        unsigned char* dados = nullptr;
+        bool sim = false;
+        if (XGetWindowProperty(d, w, a_pid, 0, 1, False, XA_CARDINAL, &tipo, &formato, &n, &resto, &dados) == Success &&
+            dados && formato == 32 && n == 1)
+            sim = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(dados)) == pid;
+        if (dados) XFree(dados);
+        XWindowAttributes at{};
+        return sim && XGetWindowAttributes(d, w, &at) && at.map_state == IsViewable;
+    };
+    const auto filhas = [&](Window w) {
+        Window raiz = 0, pai = 0, *f = nullptr;
+        unsigned n = 0;
+        std::vector<Window> r;
+        if (XQueryTree(d, w, &raiz, &pai, &f, &n) && f) r.assign(f, f + n);
+        if (f) XFree(f);
+        return r;
+    };
+    for (Window w : filhas(DefaultRootWindow(d))) {
+        if (do_processo(w)) return true;
+        for (Window q : filhas(w))
+            if (do_processo(q)) return true;
+    }
+    return false;
+}
+
+// Native bars measured as the program is, one after the other on the same
+// display: from their start to their window on the screen, then their whole
+// process tree settled and idle.
+//   trelvo_bancada pares [--ocioso S] [--assentar S] NOME 'COMANDO' [NOME 'COMANDO' ...]
+int medir_pares(int argc, char** argv) {
+    int ocioso = 60, assentar = 15;
+    std::vector<std::pair<std::string, std::string>> pares;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        if (k == "--ocioso") ocioso = std::atoi(argv[i + 1]);
+        else if (k == "--assentar") assentar = std::atoi(argv[i + 1]);
+        else pares.emplace_back(k, argv[i + 1]);
+    }
+    if (pares.empty() || ocioso <= 0 || assentar < 0) {
+        std::fprintf(stderr, "uso: trelvo_bancada pares [--ocioso S] [--assentar S] NOME 'COMANDO' ...\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::printf("falha sem tela para os pares\n");
+        return 1;
+    }
+    int codigo = 0;
+    for (const auto& [nome, comando] : pares) {
+        const auto t0 = Relogio::now();
+        const pid_t p = fork();
+        if (p == 0) {
+            setpgid(0, 0);
+            execl("/bin/sh", "sh", "-c", ("exec " + comando).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (p < 0) {
+            std::printf("falha %s não começou\n", nome.c_str());
+            codigo = 1;
+            break;
+        }
+        setpgid(p, p);
+        bool mapeada = false;
+        while (!mapeada && Relogio::now() - t0 < 20s && waitpid(p, nullptr, WNOHANG) == 0) {
+            mapeada = janela_do_processo_mapeada(d, p);
+            if (!mapeada) std::this_thread::sleep_for(5ms);
+        }
+        if (mapeada) {
+            medida("par_" + nome + "_partida_ms", ms_desde(t0, Relogio::now()));
+            std::this_thread::sleep_for(std::chrono::seconds(assentar));
+            const Amostra a = amostrar(p);
+            const auto ta = Relogio::now();
+            std::this_thread::sleep_for(std::chrono::seconds(ocioso));
+            const Amostra b = amostrar(p);
+            const double s = ms_desde(ta, Relogio::now()) / 1000.0;
+            long trocas = 0;
+            for (const auto& [k, v] : b.trocas) {
+                auto it = a.trocas.find(k);
+                trocas += v.second - (it == a.trocas.end() ? 0 : it->second.second);
+            }
+            medida("par_" + nome + "_cpu_pct", 100.0 * (b.ticks - a.ticks) / sysconf(_SC_CLK_TCK) / s);
+            medida("par_" + nome + "_despertares_por_s", trocas / s);
+            medida("par_" + nome + "_pss_mib", pss_mib(p));
+        } else {
+            std::printf("falha a janela de %s não apareceu\n", nome.c_str());
+            codigo = 1;
+        }
+        kill(-p, SIGTERM);
+        waitpid(p, nullptr, 0);
+        if (codigo) break;
+    }
+    XCloseDisplay(d);
+    return codigo;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1 && std::string(argv[1]) == "pares") return medir_pares(argc, argv);
     const auto op = ler_opcoes(argc, argv);
     if (!op) {
-        std::fprintf(stderr,
-                     "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
-                     "[--aberturas N] [--imersao S] [--aceleracao padrao|sempre|nunca] [--composicao camadas|software] "
-                     "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador]\n");
+        std::fprintf(
+            stderr,
+            "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
+            "[--aberturas N] [--imersao S] [--aceleracao padrao|sempre|nunca] [--composicao camadas|software] "
+            "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--widgets A,B,...]\n");
         return 2;
     }
     std::error_code ec;
@@ -805,7 +1080,10 @@ int main(int argc, char** argv) {
     const fs::path config = op->pasta / "Trelvo" / "config.json";
     if (!fs::exists(config)) {
         std::ofstream f(config);
-        f << R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter"})";
+        trelvo::Json c = trelvo::Json::parse(
+            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter"})");
+        if (op->widgets) c["widgets"] = *op->widgets;
+        f << c.dump();
     }
 
     Marcos marcos;
@@ -857,6 +1135,18 @@ int main(int argc, char** argv) {
                 marcos.marcar("ida-e-volta");
                 return ch.resposta->ok(nullptr);
             }
+            if (ch.comando == "bancada_sonda") {
+                {
+                    std::lock_guard lk(marcos.m);
+                    marcos.sonda = ch.args;
+                }
+                marcos.marcar("sonda");
+                return ch.resposta->ok(nullptr);
+            }
+            {
+                std::lock_guard lk(marcos.m);
+                if (marcos.contando) ++marcos.comandos[ch.rotulo + ":" + ch.comando];
+            }
             if (ch.comando == "bancada_webgl") {
                 {
                     std::lock_guard lk(marcos.m);
@@ -889,7 +1179,20 @@ int main(int argc, char** argv) {
                         }
                     });
             }
+            bool no_principal;
+            {
+                std::lock_guard lk(marcos.m);
+                no_principal = marcos.principal == std::this_thread::get_id();
+            }
+            const std::string comando = no_principal ? ch.comando : std::string();
+            const auto t = Relogio::now();
             interno(std::move(ch));
+            if (no_principal) {
+                const double ms = ms_desde(t, Relogio::now());
+                std::lock_guard lk(marcos.m);
+                auto& maior = marcos.no_principal_ms[comando];
+                maior = std::max(maior, ms);
+            }
         };
     };
     std::thread condutor;
@@ -900,7 +1203,15 @@ int main(int argc, char** argv) {
         if (!s) return s;
         marcos.marcar("configurar-fim");
         // Run by the main loop's first turns, once the start's set-up is over.
-        if (!app.no_principal([&marcos] { marcos.marcar("laco"); }))
+        if (!app.no_principal([&marcos] {
+                marcos.marcar("laco");
+                {
+                    std::lock_guard lk(marcos.m);
+                    marcos.principal = std::this_thread::get_id();
+                }
+                g_poll_original = g_main_context_get_poll_func(nullptr);
+                g_main_context_set_poll_func(nullptr, poll_medido);
+            }))
             return trelvo::erro("a fila da thread principal recusou a marca do laço");
         medicao = std::make_unique<Medicao>(app, marcos, *op);
         condutor = std::thread([&] { medicao->executar(); });
