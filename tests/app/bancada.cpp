@@ -227,13 +227,25 @@ struct Amostra {
     std::map<std::string, long> ticks_da_thread;                 // "pid/tid" -> ticks
 };
 
+// Processes of one name are told apart by the order they started in: the
+// bar's web process is the first ("WebKitWebProces"), the spare panel's the
+// second ("WebKitWebProces#2").
 Amostra amostrar(pid_t raiz = getpid()) {
     Amostra a;
+    std::vector<std::pair<long long, pid_t>> por_partida;
     for (pid_t p : arvore(raiz)) {
+        auto c = campos_stat("/proc/" + std::to_string(p) + "/stat");
+        por_partida.emplace_back(c.size() > 19 ? std::atoll(c[19].c_str()) : 0, p);
+    }
+    std::sort(por_partida.begin(), por_partida.end());
+    std::map<std::string, int> vistos;
+    for (const auto& [partida, p] : por_partida) {
         const std::string base = "/proc/" + std::to_string(p);
         auto c = campos_stat(base + "/stat");
         if (c.size() > 12) a.ticks += std::atol(c[11].c_str()) + std::atol(c[12].c_str());
-        const std::string processo = nome_de(base);
+        const std::string nome = nome_de(base);
+        const int ordem = ++vistos[nome];
+        const std::string processo = ordem > 1 ? nome + "#" + std::to_string(ordem) : nome;
         for (pid_t t : numeros_em(base + "/task")) {
             const std::string tb = base + "/task/" + std::to_string(t);
             std::istringstream in(ler(tb + "/status"));
@@ -259,7 +271,7 @@ struct Marcos {
     std::optional<trelvo::Json> ida_e_volta;
     trelvo::Json webgl;
     // The idle probe's findings, and the bridge's traffic while it runs.
-    trelvo::Json sonda;
+    std::map<std::string, trelvo::Json> sonda;  // by window
     bool contando = false;
     std::map<std::string, long> comandos, eventos;
     // The longest run of each command's body on the main thread, in ms.
@@ -496,7 +508,9 @@ private:
         std::this_thread::sleep_for(3s);
 
         // Idle: the default bar, the spare panel hidden, nothing open.
-        if (auto f = sondar_ociosa(true)) return f;
+        std::vector<std::string> sondadas{"main"};
+        if (auto reserva = paineis->painel_reserva()) sondadas.push_back(*reserva);
+        if (auto f = sondar_ociosa(true, sondadas)) return f;
         tomar_maior_estol();
         const Amostra a = amostrar();
         const auto ta = Relogio::now();
@@ -506,7 +520,7 @@ private:
         medida("cpu_ociosa_pct", 100.0 * (b.ticks - a.ticks) / sysconf(_SC_CLK_TCK) / s);
         medida("estol_ocioso_ms", tomar_maior_estol());
         relatar_despertares(a, b, s);
-        if (auto f = sondar_ociosa(false)) return f;
+        if (auto f = sondar_ociosa(false, sondadas)) return f;
 
         if (auto f = ida_e_volta()) return f;
 
@@ -724,17 +738,16 @@ private:
         nota("processor by thread " + quem);
     }
 
-    // Starts the idle probe in the bar page and counts the bridge's traffic;
-    // stopped, reports both, the busiest first.
-    std::optional<std::string> sondar_ociosa(bool iniciar) {
-        auto j = app_.janela("main");
-        if (!j) return "barra ausente";
+    // Starts the idle probe in the bar page and the spare panel's and counts
+    // the bridge's traffic; stopped, reports both, the busiest first.
+    std::optional<std::string> sondar_ociosa(bool iniciar, const std::vector<std::string>& rotulos) {
         if (iniciar) {
             ouvinte_ = app_.ouvir("", [this](const casca::EventoApp& e) {
                 std::lock_guard lk(marcos_.m);
                 if (marcos_.contando) ++marcos_.eventos[e.nome];
             });
-            (void)j->avaliar_script(kSondaOciosa);
+            for (const auto& rotulo : rotulos)
+                if (auto j = app_.janela(rotulo)) (void)j->avaliar_script(kSondaOciosa);
             std::lock_guard lk(marcos_.m);
             marcos_.contando = true;
             return std::nullopt;
@@ -744,8 +757,12 @@ private:
             marcos_.contando = false;
         }
         app_.deixar_de_ouvir(ouvinte_);
-        (void)j->avaliar_script("window.__TRELVO_SONDA_FIM__ && window.__TRELVO_SONDA_FIM__();");
-        if (!marcos_.esperar("sonda", 20s)) return "a sonda ociosa não respondeu";
+        for (const auto& rotulo : rotulos) {
+            auto j = app_.janela(rotulo);
+            if (!j) return "a janela " + rotulo + " sumiu durante a sonda";
+            (void)j->avaliar_script("window.__TRELVO_SONDA_FIM__ && window.__TRELVO_SONDA_FIM__();");
+            if (!marcos_.esperar("sonda:" + rotulo, 20s)) return "a sonda ociosa de " + rotulo + " não respondeu";
+        }
         std::lock_guard lk(marcos_.m);
         const auto contagem = [](const std::map<std::string, long>& m) {
             std::vector<std::pair<long, std::string>> v;
@@ -762,23 +779,28 @@ private:
                 for (const auto& [k, v] : o.items()) m[k] = v.is_number() ? v.get<long>() : 0;
             return m;
         };
-        const auto& r = marcos_.sonda;
-        medida("ociosa_quadros", r.value("quadros", 0));
-        medida("ociosa_mutacoes", r.value("mutacoes", 0));
-        medida("ociosa_comandos", [&] {
-            long n = 0;
-            for (const auto& [k, v] : marcos_.comandos) n += v;
-            return n;
-        }());
-        nota("idle, the bar page: " + std::to_string(r.value("quadros", 0)) + " animation frames, " +
-             std::to_string(r.value("temporizadores", 0)) + " timers, " + std::to_string(r.value("intervalos", 0)) +
-             " intervals asked for, " + std::to_string(r.value("mutacoes", 0)) + " DOM changes in " +
-             std::to_string(op_.ocioso_s) + " s; asked from: " + contagem(de_json(r.value("origens", trelvo::Json()))));
-        nota("idle, DOM changes by element: " + contagem(de_json(r.value("alvos", trelvo::Json()))));
-        std::string animacoes;
-        for (const auto& a : r.value("animacoes", trelvo::Json::array()))
-            animacoes += (animacoes.empty() ? "" : ", ") + a.get<std::string>();
-        nota("idle, animations running in the bar page: " + (animacoes.empty() ? std::string("none") : animacoes));
+        for (const auto& rotulo : rotulos) {
+            const auto& r = marcos_.sonda[rotulo];
+            const std::string pagina = rotulo == "main" ? "the bar page" : "the spare panel's page";
+            if (rotulo == "main") {
+                medida("ociosa_quadros", r.value("quadros", 0));
+                medida("ociosa_mutacoes", r.value("mutacoes", 0));
+            }
+            nota("idle, " + pagina + ": " + std::to_string(r.value("quadros", 0)) + " animation frames, " +
+                 std::to_string(r.value("temporizadores", 0)) + " timers, " + std::to_string(r.value("intervalos", 0)) +
+                 " intervals asked for, " + std::to_string(r.value("mutacoes", 0)) + " DOM changes in " +
+                 std::to_string(op_.ocioso_s) +
+                 " s; asked from: " + contagem(de_json(r.value("origens", trelvo::Json()))) +
+                 "; DOM changes by element: " + contagem(de_json(r.value("alvos", trelvo::Json()))));
+            std::string animacoes;
+            for (const auto& a : r.value("animacoes", trelvo::Json::array()))
+                animacoes += (animacoes.empty() ? "" : ", ") + a.get<std::string>();
+            nota("idle, animations running in " + pagina +
+                 " at the end: " + (animacoes.empty() ? std::string("none") : animacoes));
+        }
+        long comandos = 0;
+        for (const auto& [k, v] : marcos_.comandos) comandos += v;
+        medida("ociosa_comandos", comandos);
         nota("idle, commands from the pages: " + contagem(marcos_.comandos) +
              "; events to them: " + contagem(marcos_.eventos));
         return std::nullopt;
@@ -1138,9 +1160,9 @@ int main(int argc, char** argv) {
             if (ch.comando == "bancada_sonda") {
                 {
                     std::lock_guard lk(marcos.m);
-                    marcos.sonda = ch.args;
+                    marcos.sonda[ch.rotulo] = ch.args;
                 }
-                marcos.marcar("sonda");
+                marcos.marcar("sonda:" + ch.rotulo);
                 return ch.resposta->ok(nullptr);
             }
             {
