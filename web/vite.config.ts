@@ -6,6 +6,8 @@ export default defineConfig({
   base: './',
   publicDir: false,
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  // Workers load as modules from the page's own scheme (the security policy allows 'self' only).
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

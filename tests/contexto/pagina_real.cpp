@@ -14,11 +14,12 @@ using namespace casca;
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::string chunks;
+    std::string chunks, leitor_de_agendas;
     for (const auto& r : contexto::recursos_embutidos()) {
         std::string_view c = r.caminho;
         if (c.starts_with("/assets/municipios-") || c.starts_with("/assets/cidades-mundo-"))
             chunks += std::string(chunks.empty() ? "" : ",") + "'." + std::string(c) + "'";
+        if (c.starts_with("/assets/logica-trabalhador-")) leitor_de_agendas = "." + std::string(c);
     }
     Construcao c;
     c.contexto = contexto::criar_contexto();
@@ -34,6 +35,15 @@ int main() {
           const ms = await Promise.all([)" + chunks + R"(].map(u => import(new URL(u, location.href).href)));
           r.chunks = ms.length;
         } catch (e) { r.chunks = String(e); }
+        // The calendar reader's worker loads from the scheme and answers one feed.
+        r.trabalhador = await new Promise((pronto) => {
+          const w = new Worker(new URL(')" + leitor_de_agendas +
+                                                     R"(', location.href), { type: 'module' });
+          w.onmessage = (m) => pronto(m.data.lido ? m.data.lido.eventos.map((e) => e.titulo) : m.data);
+          w.onerror = (e) => pronto('erro: ' + e.message);
+          w.postMessage({ texto: 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20260310T130000Z\r\nSUMMARY:ok\r\nEND:VEVENT\r\nEND:VCALENDAR',
+                          de: Date.UTC(2026, 0), ate: Date.UTC(2027, 0), fuso: 'UTC', maximo: 10 });
+        });
         try { eval('1'); r.eval = 'permitido'; } catch (e) { r.eval = 'bloqueado'; }
         try {
           const s = document.createElement('script');
@@ -71,6 +81,7 @@ int main() {
         verificar(r["estilos"].is_number() && r["estilos"].get<int>() > 0, "a folha de estilo aplicou regras");
         verificar(r["chunks"] == 2, "as duas tabelas de cidades carregam sob demanda");
         verificar(r["inline"] == "bloqueado", "script embutido bloqueado pela política de conteúdo");
+        verificar(r["trabalhador"].dump() == R"(["ok"])", "o leitor de agendas roda num trabalhador");
         verificar(r["localStorage"] == "ok", "localStorage funciona na origem própria");
         verificar(r["origem"] == "trelvo://app", "origem própria");
         app->sair(falhas ? 1 : 0);

@@ -75,13 +75,14 @@ TEST(Recursos, CaminhosQueNaoSaoArquivosNaoSaoEncontrados) {
 TEST(Recursos, ConjuntoExatoENomesReferenciadosPresentes) {
     std::set<std::string> nomes;
     for (const auto& e : recursos_embutidos()) nomes.insert(e.caminho);
-    ASSERT_EQ(nomes.size(), 5u);
+    ASSERT_EQ(nomes.size(), 6u);
     const std::regex formas[] = {
         std::regex(R"(/index\.html)"),
         std::regex(R"(/assets/index-[A-Za-z0-9_-]{8}\.js)"),
         std::regex(R"(/assets/index-[A-Za-z0-9_-]{8}\.css)"),
         std::regex(R"(/assets/municipios-[A-Za-z0-9_-]{8}\.js)"),
         std::regex(R"(/assets/cidades-mundo-[A-Za-z0-9_-]{8}\.js)"),
+        std::regex(R"(/assets/logica-trabalhador-[A-Za-z0-9_-]{8}\.js)"),
     };
     std::string script;
     for (const auto& f : formas) {
@@ -102,9 +103,10 @@ TEST(Recursos, ConjuntoExatoENomesReferenciadosPresentes) {
         referenciados.insert("/" + (*it)[1].str());
     ASSERT_FALSE(script.empty());
     auto bundle = texto(r.buscar(script)->bytes);
-    std::regex imp(R"re(import\("\./([^"]+)"\))re");
+    // Chunks by import(), workers by their URL beside the bundle.
+    std::regex imp(R"re(import\("\./([^"]+)"\)|new URL\("([^"]+\.js)",import\.meta\.url\))re");
     for (auto it = std::sregex_iterator(bundle.begin(), bundle.end(), imp); it != std::sregex_iterator(); ++it)
-        referenciados.insert("/assets/" + (*it)[1].str());
+        referenciados.insert("/assets/" + ((*it)[1].matched ? (*it)[1] : (*it)[2]).str());
     referenciados.insert("/index.html");
     // Every name the page and the bundle use is embedded, and nothing else is.
     EXPECT_EQ(referenciados, nomes);

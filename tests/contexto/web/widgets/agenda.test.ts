@@ -4,7 +4,13 @@
 process.env.TZ = 'Europe/Lisbon';
 
 import { aplicarIdioma, escolherIdioma } from '../../../../web/src/idioma';
-import { lerCalendarioIcs, servicoDaReuniao, type EventoAgenda } from '../../../../web/src/widgets/agenda/logica-ics';
+import {
+  LIMITE_TRABALHO_FEED,
+  avisoAgendaTrabalhosa,
+  lerCalendarioIcs,
+  servicoDaReuniao,
+  type EventoAgenda,
+} from '../../../../web/src/widgets/agenda/logica-ics';
 import { fusosWindows } from '../../../../web/src/widgets/agenda/logica-fusos';
 import { pareceCalendario } from '../../../../web/src/widgets/agenda/logica-leitura';
 
@@ -244,6 +250,98 @@ describe('recurrence', () => {
         '2024-03-20T00:00:00Z',
       ).inicios,
     ).toEqual(['2024-03-17T10:00:00Z', '2024-03-18T10:00:00Z']);
+  });
+});
+
+describe('a hostile feed', () => {
+  const todosOsDias = ['SU', 'MO', 'TU', 'WE', 'TH', 'FR', 'SA']
+    .flatMap((d) => ['', '1', '2', '3', '4', '5', '-1', '-2', '-3', '-4', '-5'].map((n) => n + d))
+    .join(',');
+  // Calls of Date.UTC while reading: the calendar arithmetic the rules examine.
+  const contarDatas = <T>(f: () => T): { valor: T; datas: number } => {
+    const utc = Date.UTC;
+    let datas = 0;
+    Date.UTC = ((...a: Parameters<typeof Date.UTC>) => {
+      datas++;
+      return utc(...a);
+    }) as typeof Date.UTC;
+    try {
+      return { valor: f(), datas };
+    } finally {
+      Date.UTC = utc;
+    }
+  };
+
+  it.each([
+    ['impossible BYDAY entries', `FREQ=MONTHLY;BYDAY=${Array.from({ length: 94 }, (_, i) => `${i + 6}MO`).join(',')}`],
+    ['every weekday, on a day February lacks', `FREQ=MONTHLY;BYDAY=${todosOsDias};BYMONTHDAY=31;BYMONTH=2`],
+    [
+      'a set position past any month',
+      `FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYDAY=${todosOsDias};BYSETPOS=366`,
+    ],
+    ['a daily rule on a day that never comes', 'FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=100'],
+  ])('%s: the work stays bounded and the other events stay', (_, regra) => {
+    const { valor, datas } = contarDatas(() =>
+      ler(
+        feed(
+          ev('UID:semanal', 'DTSTART:20260302T100000Z', 'RRULE:FREQ=WEEKLY;COUNT=2', 'SUMMARY:semanal'),
+          ...Array.from({ length: 40 }, (_, i) =>
+            ev(`UID:h${i}`, 'DTSTART;TZID=Europe/Berlin:20200101T100000', `RRULE:${regra}`, 'SUMMARY:h'),
+          ),
+          ev('UID:avulso', 'DTSTART:20260310T130000Z', 'SUMMARY:avulso'),
+        ),
+      ),
+    );
+    expect(datas).toBeLessThan(3 * LIMITE_TRABALHO_FEED);
+    expect(valor.r.map((e) => e.titulo)).toEqual(['semanal', 'semanal', 'avulso']);
+    expect(valor.avisos.length).toBeLessThanOrEqual(1);
+  });
+
+  it('rules that use up the whole feed budget leave out the rest of the rules with one warning', () => {
+    const regra = `RRULE:FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYDAY=${todosOsDias};BYSETPOS=366`;
+    const { r, avisos } = ler(
+      feed(
+        ...Array.from({ length: 40 }, (_, i) => ev(`UID:h${i}`, 'DTSTART:20200101T100000Z', regra, 'SUMMARY:h')),
+        ev('UID:tarde', 'DTSTART:20260302T100000Z', 'RRULE:FREQ=WEEKLY;COUNT=2', 'SUMMARY:tarde'),
+        ev('UID:avulso', 'DTSTART:20260310T130000Z', 'SUMMARY:avulso'),
+      ),
+    );
+    expect(r.map((e) => e.titulo)).toEqual(['avulso']);
+    expect(avisos).toEqual([avisoAgendaTrabalhosa]);
+  });
+
+  it.each([
+    ['daily', 'FREQ=DAILY;INTERVAL=99999999999'],
+    ['weekly', 'FREQ=WEEKLY;INTERVAL=9999999999999999999999'],
+    ['monthly', 'FREQ=MONTHLY;INTERVAL=99999999'],
+    ['yearly', 'FREQ=YEARLY;INTERVAL=999999;BYMONTH=3'],
+  ])('a %s rule that leaves the dates a Date can hold ends there; the feed keeps its events', (_, regra) => {
+    const { inicios, avisos } = ler(
+      feed(
+        ev('UID:bom', 'DTSTART:20260301T080000Z', 'SUMMARY:bom'),
+        ev('UID:longe', 'DTSTART;TZID=America/New_York:20260310T090000', `RRULE:${regra}`, 'SUMMARY:longe'),
+      ),
+    );
+    expect(inicios).toEqual(['2026-03-01T08:00:00Z', '2026-03-10T13:00:00Z']);
+    expect(avisos).toEqual([]);
+  });
+
+  it.each([
+    ['monthly on weekdays', 'DTSTART:19900101T100000Z', 'RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1'],
+    ['yearly', 'DTSTART:19000310T100000Z', 'RRULE:FREQ=YEARLY'],
+    ['weekly', 'DTSTART:18500305T100000Z', 'RRULE:FREQ=WEEKLY;BYDAY=TU'],
+  ])('a %s rule from long ago still reaches today', (_, inicio, regra) => {
+    const { inicios } = ler(
+      feed(ev('UID:v', inicio, regra, 'SUMMARY:v')),
+      '2026-03-01T00:00:00Z',
+      '2026-03-11T00:00:00Z',
+    );
+    expect(inicios).toEqual([
+      ...(regra.includes('WEEKLY') ? ['2026-03-03T10:00:00Z'] : []),
+      ...(regra.includes('MONTHLY') ? ['2026-03-02T10:00:00Z'] : []),
+      ...(regra.includes('YEARLY') ? ['2026-03-10T10:00:00Z'] : []),
+      ...(regra.includes('WEEKLY') ? ['2026-03-10T10:00:00Z'] : []),
+    ]);
   });
 });
 

@@ -1,6 +1,6 @@
 // The calendar engine: one iCalendar feed (RFC 5545) read and expanded into the occurrences that
 // fall in a window, in real instants. It never fails on content: what it cannot read it leaves out.
-import { ocorrenciasDaRegra, intervaloDa, type Regra } from './logica-regras';
+import { lerRegraIcs, ocorrenciasDaRegra, Orcamento, periodosAntes, type Regra } from './logica-regras';
 import { DIA_MS, conversorDoApp, conversorPorNome, type Conversor } from './logica-zonas';
 import { conversorDoFeed, lerFusosDoFeed } from './logica-vtimezone';
 import { escolherLink } from './logica-reuniao';
@@ -42,7 +42,16 @@ export interface EventoAgenda {
 }
 
 export const LIMITE_CANDIDATOS = 3000;
+/** Work one rule, and one whole feed, may do: candidate dates examined, a zone conversion costing CUSTO_CONVERSAO. */
+export const LIMITE_TRABALHO_REGRA = 100_000;
+export const LIMITE_TRABALHO_FEED = 2_000_000;
+const CUSTO_CONVERSAO = 20;
+/** More than any zone's offset: a wall time this far outside the window is outside it in every zone. */
+const MARGEM_FUSO = 2 * DIA_MS;
+
 export const avisoFusoDesconhecido = 'Fuso iCal desconhecido ou sem definição utilizável. Usando o fuso do app.';
+export const avisoAgendaTrabalhosa = 'Agenda iCal trabalhosa demais: parte das repetições ficou de fora.';
+export const avisoEventoIgnorado = 'Evento iCal ignorado';
 
 // ---- lines, components, properties
 
@@ -196,11 +205,7 @@ export function lerEvento(linhas: readonly string[]): EventoIcs | null {
         adicionais.push(...lerDatas(p));
         break;
       case 'RRULE':
-        regra = new Map();
-        for (const parte of p.valor.toUpperCase().split(';')) {
-          const i = parte.indexOf('=');
-          if (i > 0) regra.set(parte.slice(0, i), parte.slice(i + 1));
-        }
+        regra = lerRegraIcs(p.valor);
         break;
     }
   }
@@ -225,12 +230,18 @@ export function lerEvento(linhas: readonly string[]): EventoIcs | null {
 
 // ---- expansion
 
+export interface OpcoesDaLeitura {
+  /** The app's zone, for floating and all-day values; the page's when absent. */
+  fuso?: string;
+}
+
 /** The window [de, ate) of one feed: occurrences sorted by start, then end. */
 export function lerCalendarioIcs(
   texto: string,
   de: number,
   ate: number,
   avisar: (aviso: string) => void,
+  { fuso }: OpcoesDaLeitura = {},
 ): EventoAgenda[] {
   const partes = componentes(linhasDoTexto(texto));
   const definicoes = lerFusosDoFeed(partes.filter((c) => c.tipo === 'VTIMEZONE').map((c) => c.linhas));
@@ -239,39 +250,57 @@ export function lerCalendarioIcs(
     .map((c) => lerEvento(c.linhas))
     .filter((e): e is EventoIcs => e !== null);
 
+  const orcamento = new Orcamento(LIMITE_TRABALHO_FEED);
+  const avisados = new Set<string>();
+  const avisarUmaVez = (aviso: string, detalhe = '') => {
+    if (avisados.has(aviso)) return;
+    avisados.add(aviso);
+    avisar(aviso + detalhe);
+  };
+  const pago =
+    (c: Conversor): Conversor =>
+    (p) => {
+      orcamento.gastar(CUSTO_CONVERSAO);
+      return c(p);
+    };
+  const doApp = pago(fuso ? (conversorPorNome(fuso) ?? conversorDoApp()) : conversorDoApp());
   const resolvidos = new Map<string, Conversor>();
-  let avisou = false;
   const conversor = (d: DataIcs): Conversor => {
     if (d.fuso === 'UTC') return (p) => p;
-    if (!d.fuso) return conversorDoApp();
-    const guardado = resolvidos.get(d.fuso);
-    if (guardado) return guardado;
-    let c = conversorPorNome(d.fuso) ?? conversorDoFeed(definicoes, d.fuso);
+    if (!d.fuso) return doApp;
+    let c = resolvidos.get(d.fuso);
     if (!c) {
-      if (!avisou) avisar(avisoFusoDesconhecido);
-      avisou = true;
-      c = conversorDoApp();
+      const achado = conversorPorNome(d.fuso) ?? conversorDoFeed(definicoes, d.fuso, orcamento);
+      if (!achado) avisarUmaVez(avisoFusoDesconhecido);
+      c = achado ? pago(achado) : doApp;
+      resolvidos.set(d.fuso, c);
     }
-    resolvidos.set(d.fuso, c);
     return c;
   };
   const instante = (d: DataIcs) => conversor(d)(d.parede);
 
   const movidas = new Map<string, number[]>();
   for (const e of eventos) {
-    if (e.uid && e.substitui) movidas.set(e.uid, [...(movidas.get(e.uid) ?? []), instante(e.substitui)]);
+    if (!e.uid || !e.substitui) continue;
+    const lista = movidas.get(e.uid) ?? [];
+    lista.push(instante(e.substitui));
+    movidas.set(e.uid, lista);
   }
 
-  const saida: EventoAgenda[] = [];
-  for (const e of eventos) {
-    if (e.cancelado) continue;
-    const conv = conversor(e.inicio);
-    const inicioInst = conv(e.inicio.parede);
+  /** One event's occurrences in the window; a rule's expansion stops where its budget ends. */
+  const ocorrencias = (e: EventoIcs): EventoAgenda[] => {
+    const saida: EventoAgenda[] = [];
     const diaInteiro = e.inicio.diaInteiro;
     const duracaoDia = e.fim ? Math.max(0, e.fim.parede - e.inicio.parede) : DIA_MS;
-    const duracao = e.fim ? Math.max(0, instante(e.fim) - inicioInst) : 0;
+    const comprimento = e.fim || diaInteiro ? duracaoDia : 0;
+    // Wall times this far from the window are outside it in every zone: not even converted.
+    const perto = (parede: number) => parede + comprimento + MARGEM_FUSO >= de && parede - MARGEM_FUSO < ate;
     const repete = !e.substitui && (e.regra !== undefined || e.adicionais.length > 0);
-    const excluidos = new Set(e.excluidas.map(instante));
+    if (!repete && !perto(e.inicio.parede)) return saida;
+    const conv = conversor(e.inicio);
+    const inicioInst = conv(e.inicio.parede);
+    const duracao = e.fim ? Math.max(0, instante(e.fim) - inicioInst) : 0;
+    const excluidos = new Set(e.excluidas.filter((x) => perto(x.parede)).map(instante));
     if (!e.substitui && e.uid) for (const x of movidas.get(e.uid) ?? []) excluidos.add(x);
     const recorrenciaMovida = e.substitui ? instante(e.substitui) : undefined;
 
@@ -296,34 +325,71 @@ export function lerCalendarioIcs(
     if (until !== undefined) {
       const u = lerData(until);
       if (u)
-        ate_ = u.diaInteiro
-          ? conversorDoApp()(u.parede + DIA_MS) - 1
-          : until.trim().endsWith('Z')
-            ? u.parede
-            : conv(u.parede);
+        ate_ = u.diaInteiro ? doApp(u.parede + DIA_MS) - 1 : until.trim().endsWith('Z') ? u.parede : conv(u.parede);
     }
-    let pular = 0;
-    const freq = regra?.get('FREQ');
-    if (contagem === undefined && (freq === 'DAILY' || freq === 'WEEKLY')) {
-      const periodo = intervaloDa(regra!) * (freq === 'DAILY' ? 1 : 7) * DIA_MS;
-      const comprimento = diaInteiro ? duracaoDia : duracao;
-      pular = Math.max(0, Math.floor((de - comprimento - e.inicio.parede) / periodo) - 1);
-    }
+    const pular =
+      regra && contagem === undefined ? periodosAntes(regra, e.inicio.parede, de - comprimento - MARGEM_FUSO) : 0;
+    const daRegra = new Orcamento(LIMITE_TRABALHO_REGRA, orcamento);
     const limite = Math.min(count, LIMITE_CANDIDATOS);
     let vistos = 0;
-    for (const parede of ocorrenciasDaRegra(e.inicio.parede, regra, pular)) {
+    for (const parede of ocorrenciasDaRegra(e.inicio.parede, regra, { pular, orcamento: daRegra })) {
       if (vistos >= limite) break;
       vistos++;
+      if (!perto(parede)) {
+        if (parede - MARGEM_FUSO >= Math.min(ate, ate_)) break;
+        continue;
+      }
       const inst = conv(parede);
       if (inst > ate_ || inst >= ate) break;
       emitir(inst, parede, conv);
     }
+    if (daRegra.faltou) avisarUmaVez(avisoAgendaTrabalhosa);
     if (!e.substitui) {
       for (const r of e.adicionais) {
+        if (orcamento.esgotado) break;
+        if (!perto(r.parede)) continue;
         const c = conversor(r);
         emitir(c(r.parede), r.parede, c);
       }
     }
+    return saida;
+  };
+
+  // Single events first: a feed whose rules use up its budget still shows them.
+  const saida: EventoAgenda[] = [];
+  for (const e of [...eventos.filter((x) => !x.regra), ...eventos.filter((x) => x.regra)]) {
+    if (e.cancelado) continue;
+    if (orcamento.esgotado) {
+      avisarUmaVez(avisoAgendaTrabalhosa);
+      break;
+    }
+    try {
+      for (const o of ocorrencias(e)) saida.push(o);
+    } catch (erro) {
+      avisarUmaVez(avisoEventoIgnorado, `: ${erro instanceof Error ? erro.message : String(erro)}`);
+    }
   }
   return saida.sort((a, b) => a.inicio - b.inicio || a.fim - b.fim);
+}
+
+export interface PedidoDeLeitura {
+  texto: string;
+  de: number;
+  ate: number;
+  /** The app's zone: the worker has no page to ask. */
+  fuso: string;
+  /** The earliest occurrences kept: no more cross back to the page. */
+  maximo: number;
+}
+
+export interface FeedLido {
+  eventos: EventoAgenda[];
+  avisos: string[];
+}
+
+/** One feed read as the worker reads it: the window's occurrences and the warnings, in order. */
+export function lerPedido(p: PedidoDeLeitura): FeedLido {
+  const avisos: string[] = [];
+  const eventos = lerCalendarioIcs(p.texto, p.de, p.ate, (a) => avisos.push(a), { fuso: p.fuso });
+  return { eventos: eventos.slice(0, p.maximo), avisos };
 }

@@ -1,8 +1,8 @@
 // The agenda read: each linked calendar's feed (its address kept as a secret) through the guarded
 // HTTP command, expanded over yesterday to two months ahead.
 import { invoke, mensagemDe, tipoDoErro, type Configuracao, type ContextoBusca } from '../base';
-import { lerCalendarioIcs, type EventoAgenda } from './logica-ics';
-import { DIA_MS } from './logica-zonas';
+import { lerPedido, type EventoAgenda, type FeedLido, type PedidoDeLeitura } from './logica-ics';
+import { DIA_MS, fusoDoApp } from './logica-zonas';
 import { agendasDasOpcoes } from './logica';
 import { opcoesAgenda } from './opcoes';
 
@@ -28,6 +28,31 @@ export function tipoDaFalha(erro: unknown): TipoFalhaAgenda {
 export const pareceCalendario = (texto: string): boolean =>
   /^BEGIN:VCALENDAR\r?\n[\s\S]*END:VCALENDAR$/i.test(texto.trim());
 
+/** The feed reader itself failed: a fault of the program, not of the feed or its service. */
+class ErroDoLeitor extends Error {
+  constructor(motivo: string) {
+    super(`leitor de agendas: ${motivo}`);
+  }
+}
+
+/** Reads one feed in a worker of its own, so that no feed holds up the page; without workers (the tests' DOM), here. */
+export function lerFeedForaDaPagina(p: PedidoDeLeitura): Promise<FeedLido> {
+  if (typeof Worker === 'undefined') return Promise.resolve(lerPedido(p));
+  return new Promise((resolve, reject) => {
+    const w = new Worker(new URL('./logica-trabalhador.ts', import.meta.url), { type: 'module' });
+    w.onmessage = (m: MessageEvent<{ lido?: FeedLido; erro?: string }>) => {
+      w.terminate();
+      if (m.data.lido) resolve(m.data.lido);
+      else reject(new ErroDoLeitor(m.data.erro ?? 'resposta vazia'));
+    };
+    w.onerror = (e) => {
+      w.terminate();
+      reject(new ErroDoLeitor(e.message || 'o trabalhador não carregou'));
+    };
+    w.postMessage(p);
+  });
+}
+
 export async function buscarAgenda(ctx: ContextoBusca, agora = Date.now()): Promise<LeituraAgenda> {
   const o = opcoesAgenda.ler(ctx.opcoes);
   const eventos: EventoAgenda[] = [];
@@ -41,11 +66,19 @@ export async function buscarAgenda(ctx: ContextoBusca, agora = Date.now()): Prom
         falhas.push({ nome: a.nome, erro: r.erro ? tipoDaFalha(r.erro) : 'agenda-formato' });
         continue;
       }
-      const lidos = lerCalendarioIcs(r.dados, agora - DIA_MS, agora + 60 * DIA_MS, (aviso) => ctx.log('aviso', aviso));
-      for (const e of lidos.slice(0, 200)) eventos.push({ ...e, origem: a.id });
+      const lido = await lerFeedForaDaPagina({
+        texto: r.dados,
+        de: agora - DIA_MS,
+        ate: agora + 60 * DIA_MS,
+        fuso: fusoDoApp(),
+        maximo: 200,
+      });
+      for (const aviso of lido.avisos) ctx.log('aviso', aviso);
+      for (const e of lido.eventos) eventos.push({ ...e, origem: a.id });
       lidas++;
       if (r.erro) falhas.push({ nome: a.nome, erro: tipoDaFalha(r.erro) });
     } catch (e) {
+      if (e instanceof ErroDoLeitor) ctx.log('erro', e.message);
       falhas.push({ nome: a.nome, erro: tipoDaFalha(e) });
     }
   }

@@ -1,8 +1,8 @@
 // Zones defined inside a feed (VTIMEZONE): observances with their offsets, expanded into
 // transitions up to a horizon year that grows as later wall times are asked for.
 import { lerData, limparTzid, propriedades, textoIcs } from './logica-ics';
-import { ocorrenciasDaRegra } from './logica-regras';
-import type { Conversor } from './logica-zonas';
+import { lerRegraIcs, ocorrenciasDaRegra, Orcamento } from './logica-regras';
+import { DIA_MS, type Conversor } from './logica-zonas';
 
 interface Observancia {
   inicio: number;
@@ -42,13 +42,7 @@ function observancia(linhas: readonly string[]): Observancia | null {
         const x = dataHoraLocal(v);
         if (x !== null) adicionais.push(x);
       }
-    else if (p.nome === 'RRULE') {
-      regra = new Map();
-      for (const parte of p.valor.toUpperCase().split(';')) {
-        const i = parte.indexOf('=');
-        if (i > 0) regra.set(parte.slice(0, i), parte.slice(i + 1));
-      }
-    }
+    else if (p.nome === 'RRULE') regra = lerRegraIcs(p.valor);
   }
   if (inicio === null || de === null || para === null) return null;
   return { inicio, de, para, regra, adicionais };
@@ -96,7 +90,7 @@ interface Transicao {
   para: number;
 }
 
-function transicoes(obs: readonly Observancia[], horizonte: number): Transicao[] {
+function transicoes(obs: readonly Observancia[], horizonte: number, orcamento: Orcamento): Transicao[] {
   const t: Transicao[] = [];
   const add = (o: Observancia, parede: number) =>
     t.push({ instante: parede - o.de, limiar: parede + Math.max(0, o.para - o.de), de: o.de, para: o.para });
@@ -109,7 +103,7 @@ function transicoes(obs: readonly Observancia[], horizonte: number): Transicao[]
     const u = o.regra.get('UNTIL');
     const until = u !== undefined ? lerData(u) : null;
     let n = 0;
-    for (const p of ocorrenciasDaRegra(o.inicio, o.regra, 0, horizonte)) {
+    for (const p of ocorrenciasDaRegra(o.inicio, o.regra, { anoLimite: horizonte, orcamento })) {
       if (n >= count || (until && p - o.de > until.parede)) break;
       n++;
       if (p !== o.inicio) add(o, p);
@@ -118,7 +112,12 @@ function transicoes(obs: readonly Observancia[], horizonte: number): Transicao[]
   return t.sort((a, b) => a.instante - b.instante);
 }
 
-export function conversorDoFeed(defs: DefinicoesDoFeed, tzid: string): Conversor | null {
+/** A converter of the feed's own zone, or null when the feed does not define it; its work is paid from `orcamento`. */
+export function conversorDoFeed(
+  defs: DefinicoesDoFeed,
+  tzid: string,
+  orcamento = new Orcamento(Infinity),
+): Conversor | null {
   const obs = defs.get(tzid.toLowerCase());
   if (!obs) return null;
   let horizonte = -Infinity;
@@ -126,11 +125,26 @@ export function conversorDoFeed(defs: DefinicoesDoFeed, tzid: string): Conversor
   return (parede) => {
     const ano = new Date(parede).getUTCFullYear();
     if (ano > horizonte) {
-      horizonte = ano + 1;
-      lista = transicoes(obs, horizonte);
+      // Grown in steps, so that dates read in rising order don't expand the rules again each year.
+      horizonte = Math.max(ano + 1, horizonte + 50);
+      lista = transicoes(obs, horizonte, orcamento);
     }
-    let escolhida: Transicao | null = null;
-    for (const x of lista) if (x.limiar <= parede && (!escolhida || x.instante >= escolhida.instante)) escolhida = x;
-    return escolhida ? parede - escolhida.para : parede - lista[0].de;
+    // The latest transition already passed at that wall time. A threshold lies within a day of
+    // its instant (offsets stay under 24 h), so the search starts a day past the wall time.
+    let i = ultimoAte(lista, parede + DIA_MS);
+    while (i >= 0 && lista[i].limiar > parede && orcamento.gastar()) i--;
+    return i >= 0 && lista[i].limiar <= parede ? parede - lista[i].para : parede - lista[0].de;
   };
+}
+
+/** Index of the last transition whose instant is at most `ate` (-1 when none). */
+function ultimoAte(lista: readonly Transicao[], ate: number): number {
+  let baixo = 0;
+  let alto = lista.length;
+  while (baixo < alto) {
+    const meio = (baixo + alto) >> 1;
+    if (lista[meio].instante <= ate) baixo = meio + 1;
+    else alto = meio;
+  }
+  return baixo - 1;
 }
