@@ -10,6 +10,7 @@ import {
   faixaDaBarra,
   iconeDoSimbolo,
   lerPrevisao,
+  MAXIMO_DE_PASSOS,
   textoDoClima,
 } from '../../../../web/src/widgets/clima/logica';
 
@@ -172,6 +173,16 @@ describe('days in the page zone', () => {
       '2026-03-16',
       '2026-03-17',
     ]);
+  });
+
+  it('an answer of thirty thousand steps is read only as far as the service ever goes', () => {
+    const passos = porHora('2026-03-10T00:00:00Z', 30_000);
+    const partes = vi.spyOn(Intl.DateTimeFormat.prototype, 'formatToParts');
+    const l = lerPrevisao(previsao(...passos), Date.parse('2026-03-10T13:00:00Z'), 'America/Sao_Paulo');
+    expect(partes.mock.calls.length).toBeLessThan(4 * MAXIMO_DE_PASSOS);
+    partes.mockRestore();
+    expect(l.dias.length).toBe(8);
+    expect(l.horas.length).toBe(12);
   });
 
   it('across the spring-forward change takes local midnight and local noon in the new offset', () => {

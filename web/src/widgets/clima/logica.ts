@@ -100,10 +100,12 @@ export function diaEHora(instante: number, fuso: string | undefined): { dia: str
 }
 
 const HORA = 3_600_000;
+/** The service sends about ninety steps (ten days); an answer with more is read only this far. */
+export const MAXIMO_DE_PASSOS = 500;
 
 export function lerPrevisao(resposta: unknown, agora: number, fuso: string | undefined): LeituraClima {
   const lista = (resposta as { properties?: { timeseries?: unknown } } | null)?.properties?.timeseries;
-  const passos = (Array.isArray(lista) ? lista : [])
+  const passos = (Array.isArray(lista) ? lista.slice(0, MAXIMO_DE_PASSOS) : [])
     .filter((p): p is Passo => !!p && typeof p === 'object')
     .map((p) => ({ p, quando: typeof p.time === 'string' ? Date.parse(p.time) : NaN }))
     .filter((x) => Number.isFinite(x.quando));
