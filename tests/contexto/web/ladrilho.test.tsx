@@ -255,7 +255,8 @@ describe('panels next to the bar', () => {
 describe('ring and chart', () => {
   it.each([
     [80, 80, true, 80],
-    [79.9, 80, false, 79.9],
+    [79.9, 80, false, 80],
+    [42.4, 80, false, 42],
     [130, 80, true, 100],
     [-5, 80, false, 0],
     [100, 101, false, 100],

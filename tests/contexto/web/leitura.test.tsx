@@ -377,6 +377,33 @@ describe('polling a command', () => {
     expect([consulta.valor, segunda.mock.calls]).toEqual([3, [['sem microfone']]]);
   });
 
+  it.each([
+    ['a view that does not read the time of the read renders only for a changed answer', false, 3],
+    ['a view that reads the time of the read renders at every read', true, 5],
+  ])('%s', async (_, leCarimbo, renders) => {
+    const respostas = [{ a: 1 }, { a: 1 }, { a: 2 }, { a: 2 }];
+    let i = 0;
+    prepararPonte({ comandos: { conexoes_ajustes: () => respostas[Math.min(i++, respostas.length - 1)] } });
+    let n = 0;
+    const valores: unknown[] = [];
+    function Contador() {
+      const c = useConsulta('conexoes_ajustes', { qual: '-' }, 1000);
+      n++;
+      if (leCarimbo) void c.lidoEm;
+      valores.push(c.valor);
+      return null;
+    }
+    montar(<Contador />);
+    await esperar();
+    // One period at a time: a render asked for within one act is flushed once at its end.
+    for (let k = 0; k < 3; k++) await avancar(1000);
+    expect(i).toBe(4);
+    expect(n).toBe(renders);
+    // The unchanged answer left the first object in place.
+    expect(valores.at(-1)).toEqual({ a: 2 });
+    expect(valores.filter((v) => JSON.stringify(v) === '{"a":1}').every((v, _, l) => v === l[0])).toBe(true);
+  });
+
   it('keeps one history point per new stamp, at most n', () => {
     let hist: number[] = [];
     function H({ v, t }: { v: number | null; t: number }) {

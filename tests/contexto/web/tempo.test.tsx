@@ -165,12 +165,15 @@ describe('city table', () => {
 });
 
 describe('tickers', () => {
+  // A minute clock that ticked a minute after it started would show the old minute for up to a minute.
   it.each([
-    [1000, [1000, 2000, 3000]],
-    [60_000, [60_000, 120_000]],
-  ])('a %d ms clock started at 12:00:00.300 ticks on whole seconds', async (periodo, marcas) => {
+    [1000, 300, [1000, 2000, 3000]],
+    [60_000, 300, [60_000, 120_000]],
+    [60_000, 37_300, [60_000, 120_000]],
+    [30_000, 10_300, [30_000, 60_000, 90_000]],
+  ])('a %d ms clock started %d ms after 12:00 ticks on whole periods', async (periodo, partida, marcas) => {
     const inicio = Date.UTC(2026, 0, 15, 12, 0, 0);
-    vi.useFakeTimers({ now: inicio + 300 });
+    vi.useFakeTimers({ now: inicio + partida });
     const vistos: number[] = [];
     function Relogio() {
       const d = pulsoDoRelogio(periodo);
@@ -183,7 +186,7 @@ describe('tickers', () => {
         await vi.advanceTimersByTimeAsync(m - (Date.now() - inicio));
       });
     }
-    expect(vistos.filter((t, i, a) => t !== a[i - 1])).toEqual([300, ...marcas]);
+    expect(vistos.filter((t, i, a) => t !== a[i - 1])).toEqual([partida, ...marcas]);
   });
 
   it('a resumed count never shows less than when it was paused', async () => {

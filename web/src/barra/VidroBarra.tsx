@@ -118,7 +118,8 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
 
     let pedido = 0;
     const redesenhar = () => {
-      if (pedido) return;
+      // Without a frame (the glass off or given up) there is nothing to draw: no frame is asked for.
+      if (pedido || !temQuadro) return;
       pedido = requestAnimationFrame(() => {
         pedido = 0;
         desenhar();
@@ -141,7 +142,10 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
         return () => clearTimeout(t);
       },
       aoQuadro: carregar,
-      aoAtivo: (ativo) => avisar.current(ativo),
+      aoAtivo: (ativo) => {
+        if (!ativo) temQuadro = false;
+        avisar.current(ativo);
+      },
       aoFalhar: registrarFalha('vidro', 'vidro_quadro'),
     });
     sondagem.iniciar();

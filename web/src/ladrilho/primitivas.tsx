@@ -201,7 +201,8 @@ export function LadrilhoSemBateria() {
 const circunferencia = 2 * Math.PI * 9;
 
 export function Anel({ pct, alerta = 80, tamanho = 22 }: { pct: number; alerta?: number; tamanho?: number }) {
-  const limitado = Math.min(100, Math.max(0, Number.isFinite(pct) ? pct : 0));
+  // Whole percents, as the tiles print them: a reading that moved less changes nothing on screen.
+  const limitado = Math.round(Math.min(100, Math.max(0, Number.isFinite(pct) ? pct : 0)));
   return (
     <svg
       class={pct >= alerta ? 'anel alerta' : 'anel'}

@@ -6,13 +6,31 @@ import { invokeComArgumentos, type ArgumentosDe, type NomeComando, type Resposta
 export interface Consulta<T> {
   valor: T | null;
   setValor: (v: T | null) => void;
-  lidoEm: number;
+  /** A read has answered. */
+  lido: boolean;
+  /**
+   * When the last read answered. A view that reads it renders again at every read; the others
+   * only when the answer changed.
+   */
+  readonly lidoEm: number;
   atualizar: () => void;
+}
+
+/** The answer's text, to tell an unchanged one; none for binary answers, which always count as new. */
+function textoDaResposta(r: unknown): string | undefined {
+  if (r instanceof ArrayBuffer || ArrayBuffer.isView(r)) return undefined;
+  try {
+    return JSON.stringify(r);
+  } catch {
+    return undefined;
+  }
 }
 
 /**
  * Polls `comando` every `periodo` ms. A failed read keeps the last value; `aoFalhar` hears each
- * failure (after it is logged) for a view that shows some errors as a state of their own.
+ * failure (after it is logged) for a view that shows some errors as a state of their own. An
+ * answer equal to the last keeps the same value and renders nothing, unless the view reads
+ * `lidoEm`: a bar polls all day and most answers don't change.
  */
 export function useConsulta<N extends NomeComando>(
   comando: N,
@@ -21,8 +39,13 @@ export function useConsulta<N extends NomeComando>(
   aoFalhar?: (erro: unknown) => void,
 ): Consulta<RespostaDe<N>> {
   type T = RespostaDe<N>;
-  const [valor, setValor] = useState<T | null>(null);
-  const [lidoEm, setLidoEm] = useState(0);
+  const [, renderizar] = useState(0);
+  const estado = useRef<{ valor: T | null; texto: string | undefined; lidoEm: number; usaLidoEm: boolean }>({
+    valor: null,
+    texto: undefined,
+    lidoEm: 0,
+    usaLidoEm: false,
+  });
   const chaveArgs = JSON.stringify(args);
   const pedir = useRef<() => void>(() => {});
   // The latest callback, so that a new closure on each render doesn't restart the polling.
@@ -43,8 +66,15 @@ export function useConsulta<N extends NomeComando>(
         .then(
           (r) => {
             if (!atual) return;
-            setValor(r);
-            setLidoEm(Date.now());
+            const e = estado.current;
+            const texto = textoDaResposta(r);
+            const mudou = e.lidoEm === 0 || texto === undefined || texto !== e.texto;
+            e.lidoEm = Date.now();
+            if (mudou) {
+              e.valor = r;
+              e.texto = texto;
+            }
+            if (mudou || e.usaLidoEm) renderizar((n) => n + 1);
           },
           // The value and its time stay; the failure goes to the log (once per text) and to the view.
           (erro: unknown) => {
@@ -69,7 +99,23 @@ export function useConsulta<N extends NomeComando>(
   }, [comando, chaveArgs, periodo]);
 
   const atualizar = useRef(() => pedir.current()).current;
-  return { valor, setValor, lidoEm, atualizar };
+  const setValor = useRef((v: T | null) => {
+    const e = estado.current;
+    e.valor = v;
+    e.texto = v === null ? undefined : textoDaResposta(v);
+    renderizar((n) => n + 1);
+  }).current;
+  const e = estado.current;
+  return {
+    valor: e.valor,
+    setValor,
+    lido: e.lidoEm > 0,
+    get lidoEm() {
+      e.usaLidoEm = true;
+      return e.lidoEm;
+    },
+    atualizar,
+  };
 }
 
 /** The last n values, one per new stamp. */

@@ -83,13 +83,16 @@ export function nomeDaCidade(l: LinhaFuso): string {
 /* eslint-disable react-hooks/rules-of-hooks -- pulsoDoRelogio and pulsoDoContador: hooks under the
    names the rest of the design uses for them; their callers follow the rules of hooks. */
 
-/** The current date, re-rendering the view at every tick; ticks fall on whole seconds. */
+/**
+ * The current date, re-rendering the view at every tick. Ticks fall on whole periods (a minute
+ * clock at each minute's start), so a view ticks only as often as what it shows changes.
+ */
 export function pulsoDoRelogio(periodo = 1000): Date {
   const [agora, setAgora] = useState(() => new Date());
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | undefined;
     const agendar = () => {
-      const espera = periodo - (Date.now() % Math.min(periodo, 1000));
+      const espera = periodo - (Date.now() % periodo);
       timer = setTimeout(() => {
         setAgora(new Date());
         agendar();

@@ -63,6 +63,21 @@ describe('clock tile', () => {
     m.desmontar();
   });
 
+  it.each([
+    [{ segundos: 'nao' }, 2],
+    [{ segundos: 'sim' }, 120],
+  ])('with %j it wakes %d times in two minutes', async (opcoes, vezes) => {
+    vi.useFakeTimers({ now: Date.parse('2026-01-16T00:05:09.500Z') });
+    idioma('pt-BR');
+    const m = await tile('relogio', opcoes);
+    const armados = vi.spyOn(globalThis, 'setTimeout');
+    await passar(120_000);
+    expect(armados).toHaveBeenCalledTimes(vezes);
+    expect(texto(m.el.querySelector('.rl-relogio-agora'))).toMatch(/^21:07/);
+    armados.mockRestore();
+    m.desmontar();
+  });
+
   it('names the first other city, keeping each city once and dropping unknown ids', async () => {
     vi.useFakeTimers({ now: Date.parse('2026-01-16T00:05:00Z') });
     for (const [lingua, nome] of [

@@ -21,6 +21,11 @@ import { t } from './textos';
 
 // ---- clock
 
+/** The clock shows seconds: its option says so, or leaves it to the system, which does. */
+export function relogioMostraSegundos(o: Pick<OpcoesRelogio, 'segundos'>): boolean {
+  return o.segundos === 'sim' || (o.segundos === 'sistema' && preferenciasDeHora().segundos === true);
+}
+
 export function formatoDoRelogio(
   o: Pick<OpcoesRelogio, 'formato' | 'segundos'>,
   comSegundos = true,
@@ -33,8 +38,7 @@ export function formatoDoRelogio(
     minute: '2-digit',
     hourCycle: doze ? 'h12' : 'h23',
   };
-  const segundos = o.segundos === 'sim' || (o.segundos === 'sistema' && pref.segundos);
-  if (comSegundos && segundos) f.second = '2-digit';
+  if (comSegundos && relogioMostraSegundos(o)) f.second = '2-digit';
   return f;
 }
 

@@ -1,27 +1,16 @@
 // The calendar panel's footer: the clock's other cities, the Mercado Pago sign-in notice, the
 // read's failures and the note that older data are shown.
-import {
-  cidadeDoFuso,
-  lerOpcoes,
-  nomeDaCidade,
-  preferenciasDeHora,
-  pulsoDoRelogio,
-  type Configuracao,
-  type Leitura,
-} from '../base';
-import { horaDoRelogio } from './logica';
+import { cidadeDoFuso, lerOpcoes, nomeDaCidade, pulsoDoRelogio, type Configuracao, type Leitura } from '../base';
+import { horaDoRelogio, relogioMostraSegundos } from './logica';
 import { textosDaFalha, tipoConhecido } from './logica-editor';
 import type { LeituraAgenda } from './logica-leitura';
 import { diferencaDeFuso, textoDaDiferenca } from './logica-painel';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
 import { t } from './textos';
 
-const mostraSegundos = (o: OpcoesRelogio) =>
-  o.segundos === 'sim' || (o.segundos === 'sistema' && preferenciasDeHora().segundos === true);
-
 function OutrosFusos({ o }: { o: OpcoesRelogio }) {
   // Seconds tick only when the clock shows them; minutes are enough otherwise.
-  const agora = pulsoDoRelogio(mostraSegundos(o) ? 1000 : 30_000).getTime();
+  const agora = pulsoDoRelogio(relogioMostraSegundos(o) ? 1000 : 60_000).getTime();
   return (
     <section class="cal-fusos" aria-label={t('relogio.outrosFusos')}>
       <h3>{t('relogio.outrosFusos')}</h3>

@@ -32,6 +32,7 @@ import {
   diasDaSemana,
   entradasDoDia,
   horaDoRelogio,
+  relogioMostraSegundos,
   itemDaLinha,
   mesLongo,
   posicaoNaRegua,
@@ -62,8 +63,9 @@ export const eventosLidos = (l: Leitura): EventoAgenda[] =>
 // ---- clock
 
 export function CompactoRelogio({ opcoes }: PropsCompacto) {
-  const agora = pulsoDoRelogio(1000).getTime();
   const o = opcoesRelogio.ler(opcoes);
+  // Seconds tick only when the clock shows them; otherwise once a minute, at its start.
+  const agora = pulsoDoRelogio(relogioMostraSegundos(o) ? 1000 : 60_000).getTime();
   const [manha, noite] = amostrasDoRelogio(o);
   const cidade = o.fusos.length ? cidadeDoFuso(o.fusos[0]) : null;
   const data = o.mostrarData ? dataCurta(agora) : null;

@@ -19,8 +19,8 @@ const periodo = 20_000;
 
 /** The last reply: undefined before the first one, null without a battery. */
 function useBateria(): Bateria | null | undefined {
-  const { valor, lidoEm } = useConsulta('bateria', {}, periodo);
-  return lidoEm === 0 ? undefined : valor;
+  const { valor, lido } = useConsulta('bateria', {}, periodo);
+  return lido ? valor : undefined;
 }
 
 export function textoDaSituacao(b: Bateria): string {

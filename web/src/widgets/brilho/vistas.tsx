@@ -52,9 +52,9 @@ function useDefinirBrilho(setValor: (v: number | null) => void, atualizar: () =>
 }
 
 export function CompactoBrilho(_: PropsCompacto) {
-  const { valor, setValor, lidoEm, atualizar } = useConsulta('brilho', {}, 5000);
+  const { valor, setValor, lido, atualizar } = useConsulta('brilho', {}, 5000);
   const definir = useDefinirBrilho(setValor, atualizar, true);
-  if (lidoEm === 0) return null;
+  if (!lido) return null;
   if (valor === null) return <LadrilhoIndisponivel nome="sol" rotulo={nome()} title={t('ferramentas.semBrilho')} />;
   const rolar = (e: WheelEvent) => {
     e.preventDefault();
@@ -76,9 +76,9 @@ export function CompactoBrilho(_: PropsCompacto) {
 }
 
 export function PainelBrilho() {
-  const { valor, setValor, lidoEm, atualizar } = useConsulta('brilho', {}, 3000);
+  const { valor, setValor, lido, atualizar } = useConsulta('brilho', {}, 3000);
   const definir = useDefinirBrilho(setValor, atualizar, false);
-  if (lidoEm === 0) return <p class="fraco brilho-painel">{t('comum.carregando')}</p>;
+  if (!lido) return <p class="fraco brilho-painel">{t('comum.carregando')}</p>;
   if (valor === null) return <p class="fraco brilho-painel">{t('ferramentas.semBrilho')}</p>;
   return (
     <div class="brilho-painel">

@@ -209,7 +209,7 @@ export const CompactoBluetooth = () => <CompactoRadio qual="bluetooth" />;
 export function CompactoModoAviao() {
   const consulta = useConsulta('modo_aviao', {}, 5000);
   const estado = consulta.valor;
-  if (consulta.lidoEm === 0 && estado === null) return null;
+  if (!consulta.lido && estado === null) return null;
   const nome = nomeDoWidget({ id: 'modo-aviao', nome: 'Modo avião' });
   if (estado === null) {
     return <LadrilhoIndisponivel nome="aviao" rotulo={nome} title={t('conexoes.semRadios')} />;

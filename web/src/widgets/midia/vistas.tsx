@@ -29,7 +29,8 @@ export interface Midia {
   valor: MidiaAgora | null;
   /** Something real is shown (not the placeholder). */
   tocandoAlgo: boolean;
-  lidoEm: number;
+  /** When the last read answered; reading it renders the view at every read (see useConsulta). */
+  readonly lidoEm: number;
   comando: (acao: AcaoDeMidia) => void;
 }
 
@@ -60,19 +61,23 @@ export function useMidia(periodo: number): Midia {
       if (semSessao) depois(1500);
     });
   };
-  const lido = consulta.lidoEm > 0;
   return {
-    valor: real ?? (lido ? midiaVazia() : null),
+    valor: real ?? (consulta.lido ? midiaVazia() : null),
     tocandoAlgo: real !== null,
-    lidoEm: consulta.lidoEm,
+    get lidoEm() {
+      return consulta.lidoEm;
+    },
     comando,
   };
 }
 
 /** The estimate, redrawn every half second while the item plays and has a length. */
-export function usePosicao(m: MidiaAgora | null, lidoEm: number): number | null {
+export function usePosicao(midia: Midia): number | null {
+  const m = midia.valor;
   const [agora, setAgora] = useState(() => Date.now());
   const correndo = !!m && m.tocando && m.duracao !== null;
+  // Only a running estimate depends on the time of the read.
+  const lidoEm = correndo ? midia.lidoEm : 0;
   useEffect(() => {
     if (!correndo) return;
     const x = setInterval(() => setAgora(Date.now()), 500);
@@ -194,7 +199,7 @@ function LinhaDoTempo({ fracao }: { fracao: number | null }) {
 export function CompactoLinha() {
   const m = useMidia(1000);
   const v = m.valor;
-  const posicao = usePosicao(v, m.lidoEm);
+  const posicao = usePosicao(m);
   if (!v) return null;
   const rotulo = m.tocandoAlgo ? quemToca(v) : nomeDoWidget({ id: 'midia', nome: 'Música' });
   return (
@@ -221,7 +226,7 @@ export function CompactoLinha() {
 export function PainelMidia() {
   const m = useMidia(1000);
   const v = m.valor;
-  const posicao = usePosicao(v, m.lidoEm);
+  const posicao = usePosicao(m);
   if (!v) return <p class="midia-painel midia-aviso">{t('comum.carregando')}</p>;
   const detalhes = [v.album, v.app].filter(Boolean).join(' · ');
   const rotulo = textoAlternar(v);

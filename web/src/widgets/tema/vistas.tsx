@@ -4,8 +4,8 @@ import { chaveDoTitulo, oposto } from './logica';
 import { t } from './textos';
 
 export function CompactoTema(_: PropsCompacto) {
-  const { valor, setValor, lidoEm } = useConsulta('tema_windows', {}, 5000);
-  if (lidoEm === 0 || valor === null) return null;
+  const { valor, setValor, lido } = useConsulta('tema_windows', {}, 5000);
+  if (!lido || valor === null) return null;
   const escuro = valor.escuro;
   const agir = () => {
     const antes = valor;

@@ -6,8 +6,8 @@ import { t } from './textos';
 const nome = () => nomeDoWidget({ id: 'temperatura', nome: 'Temperatura do PC' });
 
 export function CompactoTemperatura(_: PropsCompacto) {
-  const { valor, lidoEm } = useConsulta('temperatura', {}, periodoTemperatura);
-  if (lidoEm === 0) return null;
+  const { valor, lido } = useConsulta('temperatura', {}, periodoTemperatura);
+  if (!lido) return null;
   if (valor === null)
     return <LadrilhoIndisponivel nome="cpu" rotulo={nome()} title={t('ferramentas.semTemperatura')} />;
   return (

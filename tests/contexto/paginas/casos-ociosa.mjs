@@ -1,0 +1,97 @@
+// The bar left alone: its polls go on, but only what their answers changed reaches the screen,
+// in one step, with no animation and no animation frame asked for.
+const config = {
+  idioma: 'pt-BR',
+  tema: 'escuro',
+  consentimentoRespondido: true,
+  widgets: ['desempenho', 'midia', 'relogio'],
+};
+
+// The processor reading moves less than the tile shows, then jumps, then moves less again;
+// memory and media never change.
+const comandos = `{
+  ler_config: () => (${JSON.stringify(config)}),
+  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+  cores_sistema: () => ({}),
+  estado_barra: () => ({ fixados: [], janelas: [] }),
+  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
+  faixa_coberta: () => false,
+  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null,
+  medidas: () => ({
+    cpu: [10.2, 10.4, 37, 37.3][Math.min(window.__leituras++, 3)],
+    memoria: 50.2, memoriaUsada: 4e9, memoriaTotal: 8e9, baixando: 0, enviando: 0,
+    historico: [], historicoRecebido: [], historicoEnviado: [], bateria: null,
+  }),
+  midia_agora: () => null,
+}`;
+
+export default function ({ caso, abrir, igual }) {
+  caso('the idle bar changes on screen only what its answers changed, without animation', async () => {
+    const p = await abrir('web/index.html', {
+      comandos,
+      antes: async (pagina) => {
+        // The page's time moves only when the test moves it.
+        await pagina.clock.install({ time: Date.UTC(2026, 0, 15, 12, 0, 0, 200) });
+        await pagina.clock.pauseAt(Date.UTC(2026, 0, 15, 12, 0, 0, 300));
+        await pagina.addInitScript(() => {
+          window.__leituras = 0;
+          window.__quadros = 0;
+          const raf = window.requestAnimationFrame;
+          window.requestAnimationFrame = (f) => {
+            window.__quadros++;
+            return raf.call(window, f);
+          };
+        });
+      },
+    });
+    try {
+      // The page's own start steps wait on timers too: time moves until both tiles show.
+      const prontos = '[data-widget="desempenho"] .desempenho-valor, [data-widget="relogio"] .rl-relogio-agora';
+      for (let i = 0; i < 100 && (await p.pagina.locator(prontos).count()) < 3; i++) await p.pagina.clock.runFor(100);
+      await p.pagina.clock.runFor(3000);
+      await p.pagina.evaluate(() => {
+        window.__quadros = 0;
+        window.__mudancas = [];
+        const nome = (n) => {
+          const e = n.nodeType === 1 ? n : n.parentElement;
+          return e.closest('[data-widget]')?.getAttribute('data-widget') + ' ' + e.getAttribute('class');
+        };
+        new MutationObserver((lista) => {
+          // Asked here, the animations include any transition the change started.
+          const animacoes = document.getAnimations().length;
+          for (const m of lista)
+            window.__mudancas.push(
+              `${m.type}${m.attributeName ? ':' + m.attributeName : ''} ${nome(m.target)} ${animacoes}`,
+            );
+        }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+      });
+      // Up to 12:01:01: every poll of both widgets and the clock's minute.
+      for (let i = 0; i < 29; i++) await p.pagina.clock.runFor(2000);
+      const r = await p.pagina.evaluate(() => ({
+        mudancas: window.__mudancas,
+        quadros: window.__quadros,
+        leituras: window.__leituras,
+        midia: window.__ponte.chamadasDe('midia_agora').length,
+        textos: [...document.querySelectorAll('[data-widget="desempenho"] .desempenho-valor')].map(
+          (e) => e.textContent,
+        ),
+        // The clock shows the city's time (São Paulo by default): only its minutes are known here.
+        minuto: document.querySelector('.rl-relogio-agora').textContent.slice(-2),
+      }));
+      igual([r.leituras >= 30, r.midia >= 40], [true, true], `leituras ${r.leituras}, mídia ${r.midia}`);
+      igual([r.textos, r.minuto], [['37%', '50%'], '01'], 'o que a barra mostra');
+      igual(
+        r.mudancas,
+        [
+          'attributes:stroke-dasharray desempenho anel-valor 0',
+          'characterData desempenho desempenho-valor 0',
+          'characterData relogio rl-relogio-agora 0',
+        ],
+        'mudanças na tela, com as animações que começaram',
+      );
+      igual(r.quadros, 0, 'quadros de animação pedidos');
+    } finally {
+      await p.fechar();
+    }
+  });
+}
