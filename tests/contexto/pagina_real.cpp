@@ -55,6 +55,22 @@ int main() {
         localStorage.setItem('sonda', 'ok');
         r.localStorage = localStorage.getItem('sonda');
         r.origem = location.origin;
+        // A tile shell takes no room while its tile shows nothing, and shows once it has content:
+        // the engine's own restyling decides this, so it is checked in WebKit itself.
+        const quadro = () => new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));
+        const casca = document.createElement('button');
+        casca.className = 'widget-botao';
+        casca.innerHTML = '<span class="conteudo-do-ladrilho"></span>';
+        document.body.append(casca);
+        await quadro();
+        r.cascaVazia = casca.getBoundingClientRect().width;
+        casca.firstChild.innerHTML = '<span style="display:inline-block;width:20px;height:10px">x</span>';
+        await quadro();
+        r.cascaCheia = casca.getBoundingClientRect().width;
+        casca.firstChild.replaceChildren();
+        await quadro();
+        r.cascaEsvaziada = casca.getBoundingClientRect().width;
+        casca.remove();
         window.__TRELVO__.invocar('resultado', r);
       });
     )");
@@ -84,6 +100,9 @@ int main() {
         verificar(r["trabalhador"].dump() == R"(["ok"])", "o leitor de agendas roda num trabalhador");
         verificar(r["localStorage"] == "ok", "localStorage funciona na origem própria");
         verificar(r["origem"] == "trelvo://app", "origem própria");
+        verificar(r["cascaVazia"] == 0 && r["cascaCheia"].is_number() && r["cascaCheia"].get<double>() >= 20 &&
+                      r["cascaEsvaziada"] == 0,
+                  "ladrilho vazio não ocupa lugar e aparece quando recebe conteúdo");
         app->sair(falhas ? 1 : 0);
     };
     gtk::OpcoesGtk og;

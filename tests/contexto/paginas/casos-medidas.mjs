@@ -158,6 +158,63 @@ export default function ({ caso, abrir, igual }) {
     }
   });
 
+  caso(
+    'desempenho keeps its figures on the bar while the first answer after a new language or edit mode is pending',
+    async () => {
+      const fonte = amostrador();
+      await fonte.preencher(4);
+      const config = {
+        idioma: 'pt-BR',
+        tema: 'escuro',
+        consentimentoRespondido: true,
+        widgets: ['desempenho', 'cpu-grafico'],
+      };
+      const p = await abrir('web/index.html', {
+        comandos: `{ ${comuns} ler_config: () => (${JSON.stringify(config)}) }`,
+        // Once the test says so, every later reading stays pending, as a slow back end's would.
+        antes: (pagina) =>
+          pagina.exposeFunction('__medidas', (a) => (fonte.parado ? new Promise(() => {}) : fonte.responder(a))),
+      });
+      const figuras = () =>
+        p.pagina.evaluate(() =>
+          ['desempenho', 'cpu-grafico'].map((id) => {
+            const casca = document.querySelector(`[data-widget="${id}"], .editavel[data-id="${id}"]`);
+            const tile = casca?.querySelector('.ladrilho');
+            const largura = tile?.getBoundingClientRect().width ?? 0;
+            return largura > 0 ? casca.textContent.replace(/\s+/g, ' ').trim() : '';
+          }),
+        );
+      try {
+        await p.pagina.waitForSelector('[data-widget="cpu-grafico"] .desempenho-grafico-numero', { timeout: 8000 });
+        const antes = await figuras();
+        igual(
+          antes.every((f) => /\d+%/.test(f)),
+          true,
+          `figuras lidas: ${antes}`,
+        );
+        fonte.parado = true;
+        await p.pagina.evaluate((c) => window.__ponte.dispararEvento('config', { ...c, idioma: 'en' }), config);
+        await p.pagina.waitForFunction(() => document.documentElement.lang === 'en');
+        igual(
+          await figuras(),
+          antes.map((f) => f.replace('Memória', 'Memory')),
+          'depois de trocar o idioma',
+        );
+        await p.pagina.evaluate(() => window.__ponte.dispararEvento('editar-barra'));
+        await p.pagina.waitForSelector('.widgets.editando .editavel');
+        await p.pagina.keyboard.press('Escape');
+        await p.pagina.waitForSelector('.widgets:not(.editando) .widget-casca');
+        igual(
+          await figuras(),
+          antes.map((f) => f.replace('Memória', 'Memory')),
+          'depois de editar a barra',
+        );
+      } finally {
+        await p.fechar();
+      }
+    },
+  );
+
   caso('desempenho panel: the minute charts right-aligned over the real series', async () => {
     const fonte = amostrador();
     await fonte.preencher(20);

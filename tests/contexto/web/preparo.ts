@@ -1,6 +1,8 @@
 // Runs before every test file: the page's console lines are collected, not printed, and the
-// once-per-page log memory starts empty for each test.
+// once-per-page log memory and what the window's readings remember start empty for each test.
 import { esquecerLojaDaJanela } from '../../../web/src/config/loja';
+import { esquecerConsultas } from '../../../web/src/leitura/consulta';
+import { esquecerLeituras } from '../../../web/src/leitura/leitura';
 import { esquecerRegistrosUnicos, trocarSaidaConsole, type NivelLog } from '../../../web/src/log';
 
 export const linhasDoConsole: { nivel: NivelLog; texto: string }[] = [];
@@ -11,4 +13,6 @@ beforeEach(() => {
   linhasDoConsole.length = 0;
   esquecerRegistrosUnicos();
   esquecerLojaDaJanela();
+  esquecerConsultas();
+  esquecerLeituras();
 });

@@ -187,12 +187,48 @@ export function LadrilhoIndisponivel({ nome, rotulo, estado, title }: PropsIndis
   );
 }
 
+/**
+ * A tile whose first answer is on the way: its icon and a quiet mark, never an empty gap. With
+ * `falha` (the read failed before any answer) it says so, the reason in its tooltip.
+ */
+export function LadrilhoCarregando({
+  nome,
+  rotulo,
+  falha = null,
+}: {
+  nome: NomeIcone;
+  rotulo?: ComponentChildren;
+  falha?: string | null;
+}) {
+  if (falha !== null) {
+    return (
+      <Ladrilho
+        className="ladrilho-indisponivel"
+        icone={<Icone nome={nome} />}
+        rotulo={rotulo}
+        valor={traduzir('comum.semLeitura')}
+        title={falha}
+        manterDica
+      />
+    );
+  }
+  return (
+    <Ladrilho
+      className="ladrilho-carregando"
+      icone={<Icone nome={nome} />}
+      rotulo={rotulo}
+      valor="…"
+      valorAcessivel={traduzir('comum.carregando')}
+    />
+  );
+}
+
 export function LadrilhoSemBateria() {
   return (
     <LadrilhoIndisponivel
       nome="plugueEnergia"
       rotulo={nomeDoWidget({ id: 'bateria', nome: 'Bateria' })}
-      estado={traduzir('bateria.naTomada')}
+      estado={traduzir('bateria.semBateria')}
       title={traduzir('bateria.semBateriaDica')}
     />
   );

@@ -1,7 +1,23 @@
 // Polling of one back-end command, and a short history of the polled values.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { registrarFalha } from '../log';
+import { mensagemDe, registrarFalha } from '../log';
 import { invokeComArgumentos, type ArgumentosDe, type NomeComando, type RespostaDe } from '../ponte';
+
+// The last answer each query had in this window, so a view mounted again (a new language, edit
+// mode) starts from it instead of an empty tile while its first answer is on the way.
+const maximoLembrado = 128;
+const ultimas = new Map<string, { valor: unknown; lidoEm: number }>();
+
+function lembrar(chave: string, valor: unknown, lidoEm: number): void {
+  ultimas.delete(chave);
+  ultimas.set(chave, { valor, lidoEm });
+  if (ultimas.size > maximoLembrado) ultimas.delete(ultimas.keys().next().value!);
+}
+
+/** Drops what the queries of this window remember (a test's fresh window). */
+export function esquecerConsultas(): void {
+  ultimas.clear();
+}
 
 export interface Consulta<T> {
   valor: T | null;
@@ -13,6 +29,8 @@ export interface Consulta<T> {
    * only when the answer changed.
    */
   readonly lidoEm: number;
+  /** The last read's failure, until a read succeeds. */
+  falha: string | null;
   atualizar: () => void;
 }
 
@@ -40,13 +58,27 @@ export function useConsulta<N extends NomeComando>(
 ): Consulta<RespostaDe<N>> {
   type T = RespostaDe<N>;
   const [, renderizar] = useState(0);
-  const estado = useRef<{ valor: T | null; texto: string | undefined; lidoEm: number; usaLidoEm: boolean }>({
-    valor: null,
-    texto: undefined,
-    lidoEm: 0,
-    usaLidoEm: false,
-  });
+  const [falha, setFalha] = useState<string | null>(null);
   const chaveArgs = JSON.stringify(args);
+  const chave = `${comando}\n${chaveArgs}`;
+  const estado = useRef<{ valor: T | null; texto: string | undefined; lidoEm: number; usaLidoEm: boolean } | null>(
+    null,
+  );
+  // Mounted anew, or asked with other arguments: what that query last had, when it had anything.
+  const chaveDoEstado = useRef<string | null>(null);
+  if (estado.current === null || chaveDoEstado.current !== chave) {
+    const u = ultimas.get(chave);
+    if (estado.current === null || u) {
+      const valor = (u?.valor ?? null) as T | null;
+      estado.current = {
+        valor,
+        texto: u ? textoDaResposta(valor) : undefined,
+        lidoEm: u?.lidoEm ?? 0,
+        usaLidoEm: estado.current?.usaLidoEm ?? false,
+      };
+    }
+    chaveDoEstado.current = chave;
+  }
   const pedir = useRef<() => void>(() => {});
   // The latest callback, so that a new closure on each render doesn't restart the polling.
   const falhou = useRef(aoFalhar);
@@ -66,7 +98,8 @@ export function useConsulta<N extends NomeComando>(
         .then(
           (r) => {
             if (!atual) return;
-            const e = estado.current;
+            setFalha(null);
+            const e = estado.current!;
             const texto = textoDaResposta(r);
             const mudou = e.lidoEm === 0 || texto === undefined || texto !== e.texto;
             e.lidoEm = Date.now();
@@ -74,12 +107,15 @@ export function useConsulta<N extends NomeComando>(
               e.valor = r;
               e.texto = texto;
             }
+            lembrar(chave, e.valor, e.lidoEm);
             if (mudou || e.usaLidoEm) renderizar((n) => n + 1);
           },
           // The value and its time stay; the failure goes to the log (once per text) and to the view.
           (erro: unknown) => {
             registrar(erro);
-            if (atual) falhou.current?.(erro);
+            if (!atual) return;
+            setFalha(mensagemDe(erro));
+            falhou.current?.(erro);
           },
         )
         .finally(() => {
@@ -96,13 +132,14 @@ export function useConsulta<N extends NomeComando>(
       atual = false;
       clearTimeout(timer);
     };
-  }, [comando, chaveArgs, periodo]);
+  }, [comando, chaveArgs, chave, periodo]);
 
   const atualizar = useRef(() => pedir.current()).current;
   const setValor = useRef((v: T | null) => {
-    const e = estado.current;
+    const e = estado.current!;
     e.valor = v;
     e.texto = v === null ? undefined : textoDaResposta(v);
+    if (v !== null && chaveDoEstado.current !== null) lembrar(chaveDoEstado.current, v, e.lidoEm);
     renderizar((n) => n + 1);
   }).current;
   const e = estado.current;
@@ -114,6 +151,7 @@ export function useConsulta<N extends NomeComando>(
       e.usaLidoEm = true;
       return e.lidoEm;
     },
+    falha,
     atualizar,
   };
 }

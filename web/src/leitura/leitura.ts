@@ -23,6 +23,22 @@ export const leituraInicial: Leitura = Object.freeze({
   tentarDeNovo: nada,
 });
 
+// The last reading each widget showed in this window, by options and dependencies, so a view
+// mounted again starts from it (as `useConsulta` does for its queries).
+const maximoLembrado = 64;
+const ultimasLeituras = new Map<string, Leitura>();
+
+function lembrarLeitura(chave: string, leitura: Leitura): void {
+  ultimasLeituras.delete(chave);
+  ultimasLeituras.set(chave, leitura);
+  if (ultimasLeituras.size > maximoLembrado) ultimasLeituras.delete(ultimasLeituras.keys().next().value!);
+}
+
+/** Drops the readings this window remembers (a test's fresh window). */
+export function esquecerLeituras(): void {
+  ultimasLeituras.clear();
+}
+
 export async function lerWidget(
   w: Registro,
   config: Configuracao,
@@ -53,10 +69,11 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
   const opcoes = opcoesDoWidget(w, config);
   const chaveOpcoes = JSON.stringify(opcoes);
   const chaveDep = w.dependeDe ? (JSON.stringify(w.dependeDe(config)) ?? 'null') : null;
-  const [estado, setEstado] = useState<{ leitura: Leitura; dep: string | null }>({
-    leitura: leituraInicial,
+  const chaveLembrada = `${w.id}\n${chaveOpcoes}\n${chaveDep ?? ''}`;
+  const [estado, setEstado] = useState<{ leitura: Leitura; dep: string | null }>(() => ({
+    leitura: ultimasLeituras.get(chaveLembrada) ?? leituraInicial,
     dep: chaveDep,
-  });
+  }));
   const [reinicio, setReinicio] = useState(0);
   const configRef = useRef(config);
   configRef.current = config;
@@ -105,6 +122,9 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
   }, [w, chaveOpcoes, chaveDep, ativo, reinicio]);
 
   const leitura = estado.dep === chaveDep ? estado.leitura : leituraInicial;
+  useEffect(() => {
+    if (leitura !== leituraInicial && !leitura.carregando) lembrarLeitura(chaveLembrada, leitura);
+  }, [leitura, chaveLembrada]);
   return { ...leitura, tentarDeNovo };
 }
 

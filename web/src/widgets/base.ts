@@ -65,6 +65,7 @@ export {
   BotaoAcao,
   ControleLadrilho,
   Ladrilho,
+  LadrilhoCarregando,
   LadrilhoIndisponivel,
   LadrilhoSemBateria,
   MiniGrafico,

@@ -33,7 +33,7 @@ describe('lixeira', () => {
     expect(tamanhoDaLixeira(bytes, formato)).toBe(esperado);
   });
 
-  it('tile shows nothing until read, then the size or Vazia', async () => {
+  it('tile shows the size or Vazia, and says a trash it could not read has no reading', async () => {
     const m = await montarCom(
       { lixeira: () => ({ itens: 1, bytes: 1610612736 }) },
       h(definicao('lixeira').Compacto, props),
@@ -44,7 +44,7 @@ describe('lixeira', () => {
     expect(texto(vazia.el)).toContain('Vazia');
     vazia.desmontar();
     const nada = await montarCom({ lixeira: () => null }, h(definicao('lixeira').Compacto, props));
-    expect(nada.el.innerHTML).toBe('');
+    expect(texto(nada.el.querySelector('.ladrilho-indisponivel .ladrilho-valor'))).toBe('Sem leitura');
     nada.desmontar();
   });
 

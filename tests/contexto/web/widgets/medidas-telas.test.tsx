@@ -46,7 +46,7 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 describe('desempenho', () => {
-  it('shows nothing before the first reply, then the rings and the rates', async () => {
+  it('shows a loading tile before the first reply, then the rings and the rates', async () => {
     let responder: (m: Medidas) => void = () => {};
     const m = await com(
       'desempenho',
@@ -54,7 +54,7 @@ describe('desempenho', () => {
       { medidas: () => new Promise((r) => (responder = r)) },
       { rede: true },
     );
-    expect(m.el.innerHTML).toBe('');
+    expect(texto(m.el.querySelector('.ladrilho-carregando'))).toBe('…');
     await act(async () => responder(medidas({ cpu: 95, historicoRecebido: [10, 20] })));
     await assentar();
     expect([...m.el.querySelectorAll('.desempenho-anel .desempenho-valor')].map(texto)).toEqual(['95%', '31%']);
@@ -193,7 +193,7 @@ describe('disks', () => {
     expect(m.el.querySelector('.anel')!.classList.contains('alerta')).toBe(true);
     m.desmontar();
     const vazio = await com('discos', 'Compacto', { discos: () => [] });
-    expect(vazio.el.innerHTML).toBe('');
+    expect(texto(vazio.el.querySelector('.ladrilho-indisponivel'))).toBe('Espaço em discoNão há');
     vazio.desmontar();
   });
 
@@ -215,10 +215,10 @@ describe('battery and energy saver', () => {
   const bateria = { pct: 18, carregando: false, naTomada: false, minutos: 95, economia: true };
 
   it.each([
-    ['bateria', '.ladrilho-valor', 'Na tomada'],
-    ['bateria-anel', '.ladrilho-valor', 'Na tomada'],
-    ['bateria-medidor', '.ladrilho-valor', 'Na tomada'],
-    ['bateria-pontos', '.ladrilho-valor', 'Na tomada'],
+    ['bateria', '.ladrilho-valor', 'Sem bateria'],
+    ['bateria-anel', '.ladrilho-valor', 'Sem bateria'],
+    ['bateria-medidor', '.ladrilho-valor', 'Sem bateria'],
+    ['bateria-pontos', '.ladrilho-valor', 'Sem bateria'],
     ['economia', '.ladrilho-valor', 'Desligado'],
   ])('%s without a battery', async (id, seletor, valor) => {
     const m = await com(id, 'Compacto', { bateria: () => null });

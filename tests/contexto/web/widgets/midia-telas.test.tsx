@@ -170,7 +170,10 @@ describe('media panel and menu', () => {
     m.desmontar();
   });
 
-  it('shows the placeholder with both skips enabled, and loading before a read', async () => {
+  it('shows loading before a read, then the placeholder with both skips enabled', async () => {
+    const n = await montarCom({ midia_agora: () => new Promise(() => {}) }, painel('midia'));
+    expect(texto(n.el.querySelector('.midia-aviso'))).toBe('Carregando…');
+    n.desmontar();
     const m = await montarCom({ midia_agora: () => null }, painel('midia-linha'));
     expect(texto(m.el.querySelector('.midia-titulo-grande'))).toBe('Nada tocando');
     expect(m.el.querySelector('[role="meter"]')).toBeNull();
@@ -180,9 +183,6 @@ describe('media panel and menu', () => {
       false,
     ]);
     m.desmontar();
-    const n = await montarCom({ midia_agora: () => new Promise(() => {}) }, painel('midia'));
-    expect(texto(n.el.querySelector('.midia-aviso'))).toBe('Carregando…');
-    n.desmontar();
   });
 
   it('offers previous, play/pause and next in the menu, sent as they are', async () => {

@@ -37,10 +37,10 @@ describe('volume tile and menu', () => {
   });
   afterEach(() => vi.useRealTimers());
 
-  it('shows nothing before a read, then the level, its fill and the mute control', async () => {
+  it('says why before a read succeeds, then the level, its fill and the mute control', async () => {
     let estado: EstadoDoVolume | null = null;
     const m = await montarCom({ volume: () => estado ?? Promise.reject('Nenhuma saída de som') }, tile('volume'));
-    expect(m.el.querySelector('.ladrilho')).toBeNull();
+    expect(m.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Nenhuma saída de som');
     estado = { nivel: 40, mudo: false };
     await passar(1500);
     const l = m.el.querySelector('.ladrilho.volume')!;

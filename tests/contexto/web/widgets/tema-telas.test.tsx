@@ -1,7 +1,7 @@
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
 import type { ItemMenu } from '../../../../web/src/registro';
-import { assentar, definicao, idioma, montar } from './ajuda';
+import { assentar, definicao, idioma, montar, texto } from './ajuda';
 
 interface Tema {
   escuro: boolean;
@@ -44,14 +44,14 @@ const icone = (el: HTMLElement) =>
 describe('theme tile', () => {
   beforeEach(() => idioma('pt-BR'));
 
-  it('shows nothing until the first answer, nor while the switch is unavailable', async () => {
+  it('says why while the first answer fails', async () => {
     const b = backEnd('erro');
     const m = await montar(
       h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
       {},
       b.comandos,
     );
-    expect(m.el.innerHTML).toBe('');
+    expect(texto(m.el.querySelector('.ladrilho-indisponivel .ladrilho-valor'))).toBe('Sem leitura');
     m.desmontar();
   });
 

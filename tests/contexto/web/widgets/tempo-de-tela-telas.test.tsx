@@ -60,12 +60,12 @@ describe('tempo de tela: ladrilho', () => {
     m.desmontar();
   });
 
-  it('shows nothing before the first reply', async () => {
+  it('shows a loading tile before the first reply', async () => {
     const m = await montarCom(
       { tempo_de_tela: () => new Promise(() => undefined) },
       h(definicao('tempo-de-tela').Compacto, props),
     );
-    expect(m.el.innerHTML).toBe('');
+    expect(texto(m.el.querySelector('.ladrilho-carregando'))).toBe('…');
     m.desmontar();
   });
 });

@@ -1,6 +1,7 @@
 // Texts shared by the page's frame: tiles, menus, panels and number units.
 export const pt = {
   'comum.carregando': 'Carregando…',
+  'comum.semLeitura': 'Sem leitura',
   'relogios.hoje': 'Hoje',
   'painel.fechar': 'Fechar painel',
   'menu.opcoes.voltar': 'Voltar',
@@ -26,6 +27,7 @@ export const pt = {
   'atalhos.desligado': 'Desligado',
   'computador.abrirGerenciador': 'Abrir o Gerenciador de Tarefas',
   'bateria.naTomada': 'Na tomada',
+  'bateria.semBateria': 'Sem bateria',
   'bateria.semBateriaDica': 'Este PC não tem bateria.',
   'bateria.abrirEnergia': 'Energia e bateria no Windows',
   'contas.conectar': 'Conectar',
@@ -37,6 +39,7 @@ export const pt = {
 
 export const en: { [K in keyof typeof pt]?: string } = {
   'comum.carregando': 'Loading…',
+  'comum.semLeitura': 'No reading',
   'relogios.hoje': 'Today',
   'painel.fechar': 'Close panel',
   'menu.opcoes.voltar': 'Back',
@@ -62,6 +65,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'atalhos.desligado': 'Off',
   'computador.abrirGerenciador': 'Open Task Manager',
   'bateria.naTomada': 'Plugged in',
+  'bateria.semBateria': 'No battery',
   'bateria.semBateriaDica': 'This PC has no battery.',
   'bateria.abrirEnergia': 'Power & battery in Windows',
   'contas.conectar': 'Connect',

@@ -1,6 +1,15 @@
 // The shortcut tiles and the keep-awake switch.
 import { useState } from 'preact/hooks';
-import { BotaoAcao, Icone, Ladrilho, invoke, registrarFalha, useConsulta, type PropsCompacto } from '../base';
+import {
+  BotaoAcao,
+  Icone,
+  Ladrilho,
+  LadrilhoCarregando,
+  invoke,
+  registrarFalha,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import type { Atalho } from './logica';
 import { t } from './textos';
 
@@ -24,7 +33,7 @@ export function useAcordado() {
 export function CompactoAcordado(_: PropsCompacto) {
   const c = useAcordado();
   const [otimista, setOtimista] = useState<{ valor: boolean; lidoEm: number } | null>(null);
-  if (c.valor === null) return null;
+  if (c.valor === null) return <LadrilhoCarregando nome="cafe" falha={c.falha} />;
   // An optimistic switch lasts until the reply or the next poll.
   const ligado = otimista && otimista.lidoEm === c.lidoEm ? otimista.valor : c.valor;
   const alternar = async () => {

@@ -4,6 +4,7 @@ import {
   BotaoAcao,
   Icone,
   Ladrilho,
+  LadrilhoCarregando,
   LadrilhoSemBateria,
   LinhaPainel,
   SecaoPainel,
@@ -17,11 +18,13 @@ import { t } from './textos';
 
 const periodo = 20_000;
 
-/** The last reply: undefined before the first one, null without a battery. */
-function useBateria(): Bateria | null | undefined {
-  const { valor, lido } = useConsulta('bateria', {}, periodo);
-  return lido ? valor : undefined;
+/** The last reply: undefined before the first one, null without a battery; and the last failure. */
+function useBateria(): { b: Bateria | null | undefined; falha: string | null } {
+  const { valor, lido, falha } = useConsulta('bateria', {}, periodo);
+  return { b: lido ? valor : undefined, falha };
 }
+
+const carregando = (falha: string | null) => <LadrilhoCarregando nome="bateria" falha={falha} />;
 
 export function textoDaSituacao(b: Bateria): string {
   const s = situacaoDaBateria(b);
@@ -55,11 +58,16 @@ export function IconeBateria({ pct, alerta, carregando }: { pct: number; alerta?
 const raio = (tamanho: number) => <Icone nome="carregando" tamanho={tamanho} />;
 
 export function CompactoBateria(_: PropsCompacto) {
-  const b = useBateria();
-  if (b === undefined) return null;
+  const { b, falha } = useBateria();
+  if (b === undefined) return carregando(falha);
   if (b === null)
     return (
-      <Ladrilho className="bateria" icone={<Icone nome="plugueEnergia" tamanho={20} />} valor={t('bateria.naTomada')} />
+      <Ladrilho
+        className="bateria"
+        icone={<Icone nome="plugueEnergia" tamanho={20} />}
+        title={t('bateria.semBateriaDica')}
+        valor={t('bateria.semBateria')}
+      />
     );
   const fraca = bateriaFraca(b);
   const situacao = textoDaSituacao(b);
@@ -75,14 +83,14 @@ export function CompactoBateria(_: PropsCompacto) {
 }
 
 export function PainelBateria() {
-  const b = useBateria();
+  const { b } = useBateria();
   if (b === undefined) return <p class="fraco bateria-painel">{t('comum.carregando')}</p>;
   if (b === null) {
     return (
       <SecaoPainel className="bateria-painel">
         <LinhaPainel
           icone={<Icone nome="plugueEnergia" tamanho={20} />}
-          titulo={t('bateria.naTomada')}
+          titulo={t('bateria.semBateria')}
           subtitulo={t('bateria.semBateriaDica')}
         />
       </SecaoPainel>
@@ -101,8 +109,8 @@ export function PainelBateria() {
 }
 
 export function CompactoBateriaAnel(_: PropsCompacto) {
-  const b = useBateria();
-  if (b === undefined) return null;
+  const { b, falha } = useBateria();
+  if (b === undefined) return carregando(falha);
   if (b === null) return <LadrilhoSemBateria />;
   // Wholly in the alert colour when low, never otherwise.
   const alerta = bateriaFraca(b) ? 0 : 101;
@@ -117,8 +125,8 @@ export function CompactoBateriaAnel(_: PropsCompacto) {
 }
 
 export function CompactoBateriaMedidor(_: PropsCompacto) {
-  const b = useBateria();
-  if (b === undefined) return null;
+  const { b, falha } = useBateria();
+  if (b === undefined) return carregando(falha);
   if (b === null) return <LadrilhoSemBateria />;
   const { traco, total } = arcoDoMedidor(b.pct);
   const arco = 'M4 19 A14 14 0 0 1 32 19';
@@ -139,8 +147,8 @@ export function CompactoBateriaMedidor(_: PropsCompacto) {
 }
 
 export function CompactoBateriaPontos(_: PropsCompacto) {
-  const b = useBateria();
-  if (b === undefined) return null;
+  const { b, falha } = useBateria();
+  if (b === undefined) return carregando(falha);
   if (b === null) return <LadrilhoSemBateria />;
   const acesos = pontosAcesos(b.pct);
   return (
@@ -162,8 +170,8 @@ export function CompactoBateriaPontos(_: PropsCompacto) {
 }
 
 export function CompactoEconomia(_: PropsCompacto) {
-  const b = useBateria();
-  if (b === undefined) return null;
+  const { b, falha } = useBateria();
+  if (b === undefined) return <LadrilhoCarregando nome="folha" falha={falha} />;
   const ligada = b?.economia === true;
   return (
     <BotaoAcao

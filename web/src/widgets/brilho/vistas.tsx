@@ -9,6 +9,7 @@ import {
   registrarFalha,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
 } from '../base';
 import { nivelDepoisDaRoda, textoDoBrilho } from './logica';
 import { t } from './textos';
@@ -52,9 +53,9 @@ function useDefinirBrilho(setValor: (v: number | null) => void, atualizar: () =>
 }
 
 export function CompactoBrilho(_: PropsCompacto) {
-  const { valor, setValor, lido, atualizar } = useConsulta('brilho', {}, 5000);
+  const { valor, setValor, lido, atualizar, falha } = useConsulta('brilho', {}, 5000);
   const definir = useDefinirBrilho(setValor, atualizar, true);
-  if (!lido) return null;
+  if (!lido) return <LadrilhoCarregando nome="sol" rotulo={nome()} falha={falha} />;
   if (valor === null) return <LadrilhoIndisponivel nome="sol" rotulo={nome()} title={t('ferramentas.semBrilho')} />;
   const rolar = (e: WheelEvent) => {
     e.preventDefault();

@@ -10,6 +10,7 @@ import {
   registrarFalha,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
 } from '../base';
 import { nomeDoIdioma, partesDoTeclado } from './logica';
 import { t } from './textos';
@@ -27,7 +28,7 @@ function useOtimista<T>(lidoEm: number) {
 export function CompactoCamera(_: PropsCompacto) {
   const c = useConsulta('camera', {}, 5000);
   const otimista = useOtimista<boolean>(c.lidoEm);
-  if (c.lidoEm === 0) return null;
+  if (!c.lido) return <LadrilhoCarregando nome="camera" falha={c.falha} />;
   if (c.valor === null) {
     return (
       <BotaoAcao
@@ -87,6 +88,8 @@ export function CompactoTeclado(_: PropsCompacto) {
   const c = useConsulta('teclado', {}, 1500);
   const depois = useDepois();
   const partes = partesDoTeclado(c.valor ?? '');
+  if (!c.lido) return <LadrilhoCarregando nome="teclado" falha={c.falha} />;
+  // An empty reply (no layout known for the window in front) hides it until the next one.
   if (!partes || !c.valor) return null;
   const trocar = () =>
     invoke('acao_windows', { qual: 'trocar-teclado' })
@@ -117,6 +120,7 @@ export function CompactoIconesArea(_: PropsCompacto) {
   const c = useConsulta('icones_area', {}, 5000);
   const otimista = useOtimista<boolean>(c.lidoEm);
   const depois = useDepois();
+  // Hidden until an answer says the desktop has icons to show or hide.
   if (c.valor === null) return null;
   const mostrados = otimista.valor(c.valor);
   const alternar = () => {

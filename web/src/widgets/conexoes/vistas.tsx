@@ -13,6 +13,7 @@ import {
   nomeDoWidget,
   registrarFalha,
   useConsulta,
+  LadrilhoCarregando,
 } from '../base';
 import { iconeConexao, iconeDoRadio, nomeConexao, semInternet, type Conexoes, type Radio } from './logica';
 import { t } from './textos';
@@ -21,6 +22,8 @@ export interface EstadoConexoes {
   estado: Conexoes | null;
   erro: string | null;
   definir: (qual: Radio, ligar: boolean) => void;
+  /** The last read's failure, until one succeeds. */
+  falha: string | null;
 }
 
 /** The polled connections; one radio switch at a time, a second press while one runs is dropped. */
@@ -55,7 +58,7 @@ export function useConexoes(periodo: number): EstadoConexoes {
         emVoo.current = false;
       });
   };
-  return { estado: consulta.valor, erro, definir };
+  return { estado: consulta.valor, erro, definir, falha: consulta.falha };
 }
 
 export function abrirAjustes(qual: 'wifi' | 'bluetooth' | 'rede'): Promise<unknown> {
@@ -69,8 +72,8 @@ const textoDoNome = (c: Conexoes) => {
 const nomeDoRadio = (qual: Radio) => t(qual === 'wifi' ? 'conexoes.wifi' : 'conexoes.bluetooth');
 
 export function CompactoConexoes() {
-  const { estado, erro, definir } = useConexoes(3000);
-  if (!estado) return null;
+  const { estado, erro, definir, falha } = useConexoes(3000);
+  if (!estado) return <LadrilhoCarregando nome="wifi" falha={falha} />;
   const nome = textoDoNome(estado);
   const radios = (['wifi', 'bluetooth'] as const).filter((q) => estado[q] !== null);
   return (
@@ -174,8 +177,8 @@ export function PainelConexoes() {
 }
 
 function CompactoRadio({ qual }: { qual: Radio }) {
-  const { estado, definir } = useConexoes(3000);
-  if (!estado) return null;
+  const { estado, definir, falha } = useConexoes(3000);
+  if (!estado) return <LadrilhoCarregando nome={qual === 'wifi' ? 'wifi' : 'bluetooth'} falha={falha} />;
   const ligado = estado[qual];
   const nome = nomeDoWidget({ id: qual, nome: qual === 'wifi' ? 'Wi-Fi' : 'Bluetooth' });
   if (ligado === null) {
@@ -209,7 +212,7 @@ export const CompactoBluetooth = () => <CompactoRadio qual="bluetooth" />;
 export function CompactoModoAviao() {
   const consulta = useConsulta('modo_aviao', {}, 5000);
   const estado = consulta.valor;
-  if (!consulta.lido && estado === null) return null;
+  if (!consulta.lido && estado === null) return <LadrilhoCarregando nome="aviao" falha={consulta.falha} />;
   const nome = nomeDoWidget({ id: 'modo-aviao', nome: 'Modo avião' });
   if (estado === null) {
     return <LadrilhoIndisponivel nome="aviao" rotulo={nome} title={t('conexoes.semRadios')} />;

@@ -14,6 +14,7 @@ import {
   type NomeIcone,
   type PropsCompacto,
   type PropsOpcoes,
+  LadrilhoCarregando,
 } from '../base';
 import {
   alertaDesempenho,
@@ -116,8 +117,8 @@ function RedeDesempenho({ m, compacto }: { m: Medidas; compacto: boolean }) {
 
 export function CompactoDesempenho({ opcoes, config }: PropsCompacto) {
   const o = opcoesDesempenho.ler(opcoes);
-  const { valor: m } = useConsulta('medidas', { historico: o.rede }, 2000);
-  if (!m) return null;
+  const { valor: m, falha } = useConsulta('medidas', { historico: o.rede }, 2000);
+  if (!m) return <LadrilhoCarregando nome="medidor" falha={falha} />;
   const compacto = ehCompacto(o.formato, config.tamanho);
   return (
     <span class={compacto ? 'desempenho compacto' : 'desempenho'}>
@@ -266,10 +267,10 @@ export function OpcoesDesempenhoEditor({ opcoes, mudar }: PropsOpcoes) {
 /** A chart tile: the reading, formatted, over its own last 30 values. */
 export function criarGrafico(leitura: LeituraGrafico, rotulo: ChaveTexto, formatar: (v: number) => string) {
   return function CompactoGrafico() {
-    const { valor: m, lidoEm } = useConsulta('medidas', { historico: false }, 2000);
+    const { valor: m, lidoEm, falha } = useConsulta('medidas', { historico: false }, 2000);
     const v = m ? numero(m[leitura]) : null;
     const valores = historicoDeValores(v, lidoEm, pontosDoGrafico);
-    if (v === null) return null;
+    if (v === null) return <LadrilhoCarregando nome="graficos" rotulo={t(rotulo)} falha={falha} />;
     return (
       <Ladrilho
         className="desempenho-grafico"

@@ -8,6 +8,9 @@ import {
   formatarPorcento,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
+  LadrilhoIndisponivel,
+  nomeDoWidget,
 } from '../base';
 import {
   alertaDisco,
@@ -21,9 +24,10 @@ import {
 import { t, tPlural } from './textos';
 
 export function CompactoDiscos(_: PropsCompacto) {
-  const { valor } = useConsulta('discos', {}, 60_000);
+  const { valor, falha } = useConsulta('discos', {}, 60_000);
   const d = discoDoLadrilho(valor);
-  if (!d) return null;
+  if (!valor) return <LadrilhoCarregando nome="disco" falha={falha} />;
+  if (!d) return <LadrilhoIndisponivel nome="disco" rotulo={nomeDoWidget({ id: 'discos', nome: 'Espaço em disco' })} />;
   return (
     <Ladrilho
       className="discos"

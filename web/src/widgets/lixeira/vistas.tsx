@@ -10,18 +10,24 @@ import {
   registrarFalha,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
+  LadrilhoIndisponivel,
 } from '../base';
 import { tamanhoDaLixeira } from './logica';
 import { t, tPlural } from './textos';
 
+const nome = () => nomeDoWidget({ id: 'lixeira', nome: 'Lixeira' });
+
 export function CompactoLixeira(_: PropsCompacto) {
-  const { valor } = useConsulta('lixeira', {}, 15000);
-  if (!valor) return null;
+  const { valor, lido, falha } = useConsulta('lixeira', {}, 15000);
+  if (!lido) return <LadrilhoCarregando nome="lixeira" falha={falha} />;
+  // The back end answers null when it could not read the trash (and logs why).
+  if (!valor) return <LadrilhoIndisponivel nome="lixeira" rotulo={nome()} estado={t('comum.semLeitura')} />;
   return (
     <Ladrilho
       className="pc-lixeira"
       icone={<Icone nome="lixeira" />}
-      rotulo={nomeDoWidget({ id: 'lixeira', nome: 'Lixeira' })}
+      rotulo={nome()}
       rotuloSoGrande
       valor={valor.itens !== 0 ? tamanhoDaLixeira(valor.bytes, formatoAtual()) : t('computador.vazia')}
     />

@@ -12,6 +12,7 @@ import {
   nomeDoWidget,
   registrarLog,
   useConsulta,
+  LadrilhoCarregando,
 } from '../base';
 import { estimarPosicao, fracaoDaPosicao, midiaVazia, quemToca, type AcaoDeMidia, type MidiaAgora } from './logica';
 import { t } from './textos';
@@ -31,6 +32,8 @@ export interface Midia {
   tocandoAlgo: boolean;
   /** When the last read answered; reading it renders the view at every read (see useConsulta). */
   readonly lidoEm: number;
+  /** The last read's failure, until one succeeds. */
+  falha: string | null;
   comando: (acao: AcaoDeMidia) => void;
 }
 
@@ -67,6 +70,7 @@ export function useMidia(periodo: number): Midia {
     get lidoEm() {
       return consulta.lidoEm;
     },
+    falha: consulta.falha,
     comando,
   };
 }
@@ -121,7 +125,7 @@ function Ondas() {
 export function CompactoMidia() {
   const m = useMidia(1500);
   const v = m.valor;
-  if (!v) return null;
+  if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
   const quem = m.tocandoAlgo ? quemToca(v) : '';
   const anterior = t('midia.anterior');
   const proxima = t('midia.proxima');
@@ -167,7 +171,7 @@ export function CompactoMidia() {
 export function CompactoCapa() {
   const m = useMidia(1500);
   const v = m.valor;
-  if (!v) return null;
+  if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
   return (
     <Ladrilho
       className={
@@ -200,7 +204,7 @@ export function CompactoLinha() {
   const m = useMidia(1000);
   const v = m.valor;
   const posicao = usePosicao(m);
-  if (!v) return null;
+  if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
   const rotulo = m.tocandoAlgo ? quemToca(v) : nomeDoWidget({ id: 'midia', nome: 'Música' });
   return (
     <Ladrilho

@@ -10,6 +10,7 @@ import {
   nomeDoWidget,
   registrarFalha,
   useConsulta,
+  LadrilhoCarregando,
 } from '../base';
 import { contagem, detalheDaNotificacao, type EstadoNotificacoes, type IdNotificacoes } from './logica';
 import { t } from './textos';
@@ -22,8 +23,9 @@ function IconeDoTile({ id, cheio }: { id: IdNotificacoes; cheio: boolean }) {
 }
 
 function CompactoNotificacoes({ id }: { id: IdNotificacoes }) {
-  const { valor } = useConsulta('notificacoes', { widget: id }, 10000);
-  if (!valor || valor.estado === 'inativo') return null;
+  const { valor, falha } = useConsulta('notificacoes', { widget: id }, 10000);
+  if (!valor) return <LadrilhoCarregando nome={id === 'whatsapp' ? 'conversa' : 'sino'} falha={falha} />;
+  if (valor.estado === 'inativo') return null;
   if (valor.estado !== 'permitido') {
     return (
       <LadrilhoIndisponivel

@@ -17,6 +17,7 @@ import {
   type Configuracao,
   type ItemMenu,
   type Leitura,
+  LadrilhoCarregando,
 } from '../base';
 import {
   formatoDeMoeda,
@@ -77,7 +78,7 @@ const nomeTotal = () => nomeDoWidget({ id: 'receita-total', nome: 'Receita total
 export function CompactoTotal({ config }: { config: Configuracao }) {
   const e = useTotal(config);
   // Until every service has said whether it has a key, nothing is known enough to draw.
-  if (e.servicos.some((s) => s.conectado === null)) return null;
+  if (e.servicos.some((s) => s.conectado === null)) return <LadrilhoCarregando nome="carteira" rotulo={nomeTotal()} />;
   const falha = e.falhas[0];
   if (falha) {
     const s = servicosReceita[falha.id];

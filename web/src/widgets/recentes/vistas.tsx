@@ -8,13 +8,14 @@ import {
   registrarFalha,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
 } from '../base';
 import { tempoRelativo } from './logica';
 import { t } from './textos';
 
 export function CompactoRecentes(_: PropsCompacto) {
-  const { valor } = useConsulta('recentes', {}, 30_000);
-  if (!valor) return null;
+  const { valor, falha } = useConsulta('recentes', {}, 30_000);
+  if (!valor) return <LadrilhoCarregando nome="nota" falha={falha} />;
   const novo = valor[0]?.nome;
   return (
     <Ladrilho

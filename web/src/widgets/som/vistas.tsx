@@ -13,6 +13,7 @@ import {
   nomeDoWidget,
   registrarLog,
   useConsulta,
+  LadrilhoCarregando,
 } from '../base';
 import {
   FilaDeVolume,
@@ -34,6 +35,8 @@ export interface Volume {
   fila: FilaDeVolume;
   /** Polls the state again at once. */
   atualizar: () => void;
+  /** The last read's failure, until one succeeds. */
+  falha: string | null;
 }
 
 /** The default output's volume, polled every `periodo` ms, with this view's own queue. */
@@ -55,7 +58,12 @@ export function useVolume(periodo: number): Volume {
       mostrar: setOtimista,
     });
   }
-  return { estado: otimista ?? consulta.valor, fila: fila.current, atualizar: consulta.atualizar };
+  return {
+    estado: otimista ?? consulta.valor,
+    fila: fila.current,
+    atualizar: consulta.atualizar,
+    falha: consulta.falha,
+  };
 }
 
 export interface Microfone {
@@ -64,6 +72,7 @@ export interface Microfone {
   /** The last read that settled it found no microphone. */
   semMicrofone: boolean;
   alternar: () => void;
+  falha: string | null;
 }
 
 /**
@@ -87,12 +96,13 @@ export function useMicrofone(): Microfone {
     );
   };
   // A later read with a microphone sets a state, which shows the switch again.
-  return { estado: consulta.valor, semMicrofone: semMicrofone && !consulta.valor, alternar };
+  return { estado: consulta.valor, semMicrofone: semMicrofone && !consulta.valor, alternar, falha: consulta.falha };
 }
 
 export interface Mixer {
   lista: SessaoDeSom[] | null;
   mudar: (pid: number, m: MudancaDeVolume) => void;
+  falha: string | null;
 }
 
 /** The applications playing sound; every change is sent at once and its reply replaces the list. */
@@ -105,7 +115,7 @@ export function useMixer(periodo: number): Mixer {
       registrarLog('mixer', 'aviso', `mixer_definir falhou: ${mensagemDe(e)}`),
     );
   };
-  return { lista: consulta.valor, mudar };
+  return { lista: consulta.valor, mudar, falha: consulta.falha };
 }
 
 export interface Saidas {
@@ -159,8 +169,8 @@ function aoRodar(fila: FilaDeVolume) {
 }
 
 export function CompactoVolume() {
-  const { estado, fila } = useVolume(1500);
-  if (!estado) return null;
+  const { estado, fila, falha } = useVolume(1500);
+  if (!estado) return <LadrilhoCarregando nome="som" falha={falha} />;
   const { nivel, mudo } = estado;
   return (
     <span
@@ -343,7 +353,7 @@ export function PainelVolume() {
 }
 
 export function CompactoMicrofone() {
-  const { estado, semMicrofone, alternar } = useMicrofone();
+  const { estado, semMicrofone, alternar, falha } = useMicrofone();
   if (semMicrofone) {
     return (
       <Ladrilho
@@ -355,7 +365,7 @@ export function CompactoMicrofone() {
       />
     );
   }
-  if (!estado) return null;
+  if (!estado) return <LadrilhoCarregando nome="microfone" falha={falha} />;
   const { mudo } = estado;
   const dica = t(mudo ? 'atalhos.ligarMicrofone' : 'atalhos.silenciarMicrofone');
   return (
@@ -381,8 +391,8 @@ export function CompactoMicrofone() {
 }
 
 export function CompactoMixer() {
-  const { lista } = useMixer(4000);
-  if (!lista) return null;
+  const { lista, falha } = useMixer(4000);
+  if (!lista) return <LadrilhoCarregando nome="somBaixo" falha={falha} />;
   return (
     <Ladrilho
       className="mixer"

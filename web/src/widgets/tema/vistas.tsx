@@ -1,11 +1,23 @@
 // The light/dark switch tile: one button showing whether Windows apps are dark.
-import { BotaoAcao, Icone, Ladrilho, invoke, nomeDoWidget, useConsulta, type PropsCompacto } from '../base';
+import {
+  BotaoAcao,
+  Icone,
+  Ladrilho,
+  LadrilhoCarregando,
+  LadrilhoIndisponivel,
+  invoke,
+  nomeDoWidget,
+  useConsulta,
+  type PropsCompacto,
+} from '../base';
 import { chaveDoTitulo, oposto } from './logica';
 import { t } from './textos';
 
 export function CompactoTema(_: PropsCompacto) {
-  const { valor, setValor, lido } = useConsulta('tema_windows', {}, 5000);
-  if (!lido || valor === null) return null;
+  const { valor, setValor, lido, falha } = useConsulta('tema_windows', {}, 5000);
+  if (!lido) return <LadrilhoCarregando nome="tema" falha={falha} />;
+  if (valor === null)
+    return <LadrilhoIndisponivel nome="tema" rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })} />;
   const escuro = valor.escuro;
   const agir = () => {
     const antes = valor;

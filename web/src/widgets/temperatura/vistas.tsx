@@ -1,13 +1,21 @@
 // The temperature tile: the hottest sensor, or the unavailable tile.
-import { Icone, Ladrilho, LadrilhoIndisponivel, nomeDoWidget, useConsulta, type PropsCompacto } from '../base';
+import {
+  Icone,
+  Ladrilho,
+  LadrilhoIndisponivel,
+  nomeDoWidget,
+  useConsulta,
+  type PropsCompacto,
+  LadrilhoCarregando,
+} from '../base';
 import { alertaTemperatura, periodoTemperatura, textoDaTemperatura } from './logica';
 import { t } from './textos';
 
 const nome = () => nomeDoWidget({ id: 'temperatura', nome: 'Temperatura do PC' });
 
 export function CompactoTemperatura(_: PropsCompacto) {
-  const { valor, lido } = useConsulta('temperatura', {}, periodoTemperatura);
-  if (!lido) return null;
+  const { valor, lido, falha } = useConsulta('temperatura', {}, periodoTemperatura);
+  if (!lido) return <LadrilhoCarregando nome="cpu" rotulo={nome()} falha={falha} />;
   if (valor === null)
     return <LadrilhoIndisponivel nome="cpu" rotulo={nome()} title={t('ferramentas.semTemperatura')} />;
   return (

@@ -8,6 +8,7 @@ import {
   registrarFalha,
   useConsulta,
   type PropsCompacto,
+  LadrilhoCarregando,
 } from '../base';
 import {
   alturasDosDias,
@@ -22,8 +23,8 @@ import {
 import { t } from './textos';
 
 export function CompactoTempoDeTela(_: PropsCompacto) {
-  const { valor } = useConsulta('tempo_de_tela', {}, 60_000);
-  if (!valor) return null;
+  const { valor, falha } = useConsulta('tempo_de_tela', {}, 60_000);
+  if (!valor) return <LadrilhoCarregando nome="linhaDoTempo" falha={falha} />;
   const app = valor.apps[0];
   return (
     <Ladrilho
