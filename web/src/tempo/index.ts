@@ -199,8 +199,13 @@ export function localeUsaDozeHoras(locale: string): boolean {
   return doze;
 }
 
+/** Whether times show on a 12-hour clock: the system's preference, else the locale's own format. */
+export function usaDozeHoras(hora24: boolean | undefined = preferenciasDeHora().hora24): boolean {
+  return hora24 === false || (hora24 === undefined && localeUsaDozeHoras(formatoAtual()));
+}
+
 export function formatoHora(hora24: boolean | undefined = preferenciasDeHora().hora24): Intl.DateTimeFormatOptions {
-  const doze = hora24 === false || (hora24 === undefined && localeUsaDozeHoras(formatoAtual()));
+  const doze = usaDozeHoras(hora24);
   const o: Intl.DateTimeFormatOptions = { hour: doze ? 'numeric' : '2-digit', minute: '2-digit' };
   if (hora24 === true) o.hourCycle = 'h23';
   else if (hora24 === false) o.hourCycle = 'h12';

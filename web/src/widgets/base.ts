@@ -26,6 +26,7 @@ export {
   formatarData,
   formatarHora,
   localeUsaDozeHoras,
+  usaDozeHoras,
   mesCurto,
   nomeDaCidade,
   partesDaHora,

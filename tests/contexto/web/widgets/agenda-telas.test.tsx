@@ -7,6 +7,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { h } from 'preact';
 import type { Leitura } from '../../../../web/src/leitura/tipos';
+import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
+import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import { definicao, idioma, montar, passar, texto } from './ajuda';
 
 const gravada = readFileSync(join(process.cwd(), 'tests/servicos/previsao-clima.json'), 'utf8');
@@ -675,27 +677,59 @@ describe('calendar panel', () => {
     m.desmontar();
   });
 
-  it('every clock, day and progress tile opens the clock’s calendar from its menu', () => {
-    idioma('pt-BR');
-    for (const id of [
-      'semana',
-      'hoje',
-      'relogio-clima',
-      'linha-do-dia',
-      'relogio-virar',
-      'analogico',
-      'data',
-      'dia-do-mes',
-      'segmentos',
-      'progresso-dia',
-      'progresso-mes',
-      'progresso-ano',
-    ]) {
+  // The menu as the bar composes it: an item opening the tile's own panel stands in for "Abrir <nome>";
+  // a tile with a panel of another kind keeps its own item beside the calendar's.
+  it.each([
+    ['semana', 'semana'],
+    ['hoje', 'hoje'],
+    ['relogio-clima', 'relogio-clima'],
+    ['relogio-virar', 'relogio-virar'],
+    ['analogico', 'analogico'],
+    ['data', 'data'],
+    ['dia-do-mes', 'dia-do-mes'],
+    ['segmentos', 'segmentos'],
+    // No calendar panel of their own: the item opens the clock's, anchored on them.
+    ['linha-do-dia', 'relogio', ['abrir', 'abrir-calendario']],
+    ['progresso-dia', 'relogio'],
+    ['progresso-mes', 'relogio'],
+    ['progresso-ano', 'relogio'],
+  ] as [string, string, string[]?][])(
+    '%s: one menu item opens a calendar, for the subject %s',
+    async (id, assunto, itens = ['abrir-calendario']) => {
+      idioma('pt-BR');
       const w = definicao(id);
-      expect([id, w.useAcoesMenu!({}, w)]).toEqual([
-        id,
-        [{ id: 'abrir-calendario', icone: 'calendario', texto: 'Abrir calendário', painel: 'relogio' }],
-      ]);
-    }
+      const m = await montar(
+        h(MenuLadrilho, { widget: w, config: { widgets: [id] } }),
+        { widgets: [id] },
+        {
+          fechar_painel: () => null,
+        },
+      );
+      const abre = [
+        ...m.el.querySelectorAll<HTMLButtonElement>('button[data-acao="abrir"], button[data-acao="abrir-calendario"]'),
+      ];
+      expect(abre.map((b) => b.dataset.acao)).toEqual(itens);
+      expect(texto(m.el.querySelector('[data-acao="abrir-calendario"]'))).toBe('Abrir calendário');
+      expect(w.useAcoesMenu!({}, w)[0].painel).toBe(assunto);
+      m.desmontar();
+    },
+  );
+
+  it.each([
+    // null: the time.
+    ['relogio-virar', null],
+    ['analogico', null],
+    ['dia-do-mes', 'quarta-feira, 14 de janeiro de 2026'],
+    ['segmentos', 'quarta-feira, 14 de janeiro de 2026'],
+    ['relogio', 'quarta-feira, 14 de janeiro de 2026'],
+  ])('%s on the bar keeps its tooltip with the time or the date', async (id, data) => {
+    vi.useFakeTimers({ now: Date.parse('2026-01-14T15:04:00Z') });
+    idioma('pt-BR');
+    const w = definicao(id);
+    const m = await montar(h(LadrilhoWidget, { widget: w, config: { widgets: [id] } }), { widgets: [id] });
+    const dica = m.el.querySelector('.ladrilho')!.getAttribute('title') ?? '';
+    if (data === null) expect(dica).toMatch(/^\d\d:\d\d$/);
+    else expect(dica).toBe(data);
+    m.desmontar();
   });
 });

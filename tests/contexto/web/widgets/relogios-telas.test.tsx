@@ -41,16 +41,20 @@ describe('clock tiles', () => {
       .join('');
   }
 
+  // The system's 12/24-hour setting (undefined: none known) wins over the locale's own format.
   it.each([
-    ['en', 'en-US', '2026-01-15T21:05:00Z', '0905', 'PM', false],
-    ['en', 'en-GB', '2026-01-15T09:05:01Z', '0905', '', true],
-    ['pt-BR', 'pt-BR', '2026-01-16T00:05:01Z', '2105', '', true],
-    ['en', 'en-US', '2026-01-15T00:07:02Z', '1207', 'AM', false],
+    ['en', 'en-US', undefined, '2026-01-15T21:05:00Z', '0905', 'PM', false],
+    ['en', 'en-GB', undefined, '2026-01-15T09:05:01Z', '0905', '', true],
+    ['pt-BR', 'pt-BR', undefined, '2026-01-16T00:05:01Z', '2105', '', true],
+    ['en', 'en-US', undefined, '2026-01-15T00:07:02Z', '1207', 'AM', false],
+    ['en', 'en-US', true, '2026-01-15T09:05:00Z', '0905', '', false],
+    ['en', 'en-US', true, '2026-01-15T21:05:00Z', '2105', '', false],
+    ['en', 'en-GB', false, '2026-01-15T21:05:00Z', '0905', 'PM', false],
   ] as const)(
-    'digital clock, %s/%s at %s shows %s %s (colon dim: %s)',
-    async (lingua, formato, instante, digitos, ampm, piscando) => {
+    'digital clock, %s/%s with 24-hour %s at %s shows %s %s (colon dim: %s)',
+    async (lingua, formato, hora24, instante, digitos, ampm, piscando) => {
       vi.useFakeTimers({ now: Date.parse(instante) });
-      idioma(lingua, formato);
+      idioma(lingua, formato, hora24);
       const m = await montar(h(definicao('segmentos').Compacto, props()), {});
       expect(digitosDoVisor(m.el)).toBe(digitos);
       expect(texto(m.el.querySelector('.seg-ampm'))).toBe(ampm);

@@ -17,7 +17,7 @@ import { opcoesRelogio } from './opcoes';
 import { CompactoAgenda, OpcoesAgenda } from './vistas-agenda';
 import { PainelCalendario, PainelCalendarioRelogio } from './vistas-painel';
 import { AgendadorAvisos } from './vistas-avisos';
-import { recarregarWidget, type Configuracao, type ItemMenu } from '../base';
+import { recarregarWidget, type Configuracao, type DefinicaoWidget, type ItemMenu } from '../base';
 
 /** "Atualizar agendas": a fresh read of the calendars, then every window reads again. */
 const atualizarAgendas = (config: Configuracao): ItemMenu[] => [
@@ -34,7 +34,8 @@ const calendarioDosRelogios = {
   Painel: PainelCalendarioRelogio,
   tamanhoPainel: { largura: 780, altura: 460 },
   semCabecalho: true,
-  useAcoesMenu: () => itensAbrirCalendario('relogio'),
+  // The item opens this tile's own panel, so the menu shows it instead of a second "Abrir" item.
+  useAcoesMenu: (_config: Configuracao, w: DefinicaoWidget) => itensAbrirCalendario(w.id),
 } as const;
 partilhar({ PainelCalendario: PainelCalendarioRelogio });
 // The bar mounts the reminder scheduler, which lives with the agenda it reads.
@@ -71,7 +72,7 @@ const agenda: FamiliaWidgets = {
       opcoesPadrao: {},
       Compacto: CompactoLinhaDoDia,
       Painel: PainelLinhaDoDia,
-      useAcoesMenu: calendarioDosRelogios.useAcoesMenu,
+      useAcoesMenu: () => itensAbrirCalendario('relogio'),
       tamanhoPainel: { largura: 320, altura: 380 },
     },
     {

@@ -6,13 +6,13 @@ import {
   formatarData,
   formatoAtual,
   idiomaAtual,
-  localeUsaDozeHoras,
   nomeDoWidget,
   mesCurto,
   partesDaHora,
   preferenciasDeHora,
   semanaCurta,
   type Configuracao,
+  usaDozeHoras,
 } from '../base';
 import type { EventoAgenda } from './logica-ics';
 import { DIA_MS, diaDoInstante, fusoDoApp, instanteNoFuso } from './logica-zonas';
@@ -32,7 +32,7 @@ export function formatoDoRelogio(
 ): Intl.DateTimeFormatOptions {
   const pref = preferenciasDeHora();
   const h24 = o.formato === '24h' ? true : o.formato === '12h' ? false : pref.hora24;
-  const doze = h24 === false || (h24 === undefined && localeUsaDozeHoras(formatoAtual()));
+  const doze = usaDozeHoras(h24);
   const f: Intl.DateTimeFormatOptions = {
     hour: doze ? 'numeric' : '2-digit',
     minute: '2-digit',

@@ -86,6 +86,7 @@ export function CompactoRelogio({ opcoes }: PropsCompacto) {
       className="rl-relogio"
       rotulo={rotulo}
       title={formatarData({ dateStyle: 'full' }, fusoDoApp()).format(agora)}
+      manterDica
     >
       <span class="rl-relogio-hora">
         <span class="rl-relogio-agora">{horaDoRelogio(agora, o)}</span>
@@ -215,7 +216,7 @@ export function CompactoSemana({ config }: PropsCompacto) {
   const agora = pulsoDoRelogio(60_000).getTime();
   const clima = useClimaAgora(config);
   return (
-    <Ladrilho className="rl-semana" title={mesLongo(agora)}>
+    <Ladrilho className="rl-semana" title={mesLongo(agora)} manterDica>
       {diasDaSemana(agora).map((d, i) => {
         const previsao = clima?.dias.find((x) => x.data === dataIso(d));
         return (

@@ -2,7 +2,15 @@
 // month and the seven-segment clock.
 import './estilos.css';
 import { createElement } from 'preact';
-import { itensAbrirCalendario, pecaPartilhada, type FamiliaWidgets, type PropsOpcoes, type PropsPainel } from '../base';
+import {
+  itensAbrirCalendario,
+  pecaPartilhada,
+  type Configuracao,
+  type DefinicaoWidget,
+  type FamiliaWidgets,
+  type PropsOpcoes,
+  type PropsPainel,
+} from '../base';
 import { useAcoesMenuHoraMundo, useAcoesMenuRelogiosMundo } from './menu';
 import { opcoesAnalogico, opcoesHoraMundo, opcoesRelogiosMundo } from './opcoes';
 import {
@@ -30,7 +38,8 @@ const calendario = {
   },
   tamanhoPainel: { largura: 780, altura: 460 },
   semCabecalho: true,
-  useAcoesMenu: () => itensAbrirCalendario('relogio'),
+  // The item opens this tile's own panel, so the menu shows it instead of a second "Abrir" item.
+  useAcoesMenu: (_config: Configuracao, w: DefinicaoWidget) => itensAbrirCalendario(w.id),
 } as const;
 
 const relogios: FamiliaWidgets = {

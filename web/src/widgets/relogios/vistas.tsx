@@ -9,7 +9,6 @@ import {
   doisDigitos,
   formatarData,
   formatarHora,
-  formatoAtual,
   fusoDaPagina,
   mesCurto,
   nomeDaCidade,
@@ -23,6 +22,7 @@ import {
   type PropsCompacto,
   type PropsOpcoes,
   type PropsPainel,
+  usaDozeHoras,
 } from '../base';
 import { DigitoSegmentos, Mostrador } from './vistas-mostrador';
 import {
@@ -31,7 +31,6 @@ import {
   digitosDoVisor,
   ehDia,
   linhaDaCidade,
-  localeUsaDozeHoras,
   rotuloDiferenca,
   xDigitosSegmentos,
 } from './logica';
@@ -111,7 +110,13 @@ export function CompactoRelogioVirar() {
     </span>
   );
   return (
-    <Ladrilho className="rl-placas" rotulo={capitalizar(semanaCurta(agora))} rotuloSoGrande title={formatarHora(agora)}>
+    <Ladrilho
+      className="rl-placas"
+      rotulo={capitalizar(semanaCurta(agora))}
+      rotuloSoGrande
+      title={formatarHora(agora)}
+      manterDica
+    >
       <span class="placas">
         {placa(0)}
         {placa(1)}
@@ -130,7 +135,7 @@ export function CompactoRelogioVirar() {
 export function CompactoAnalogico({ opcoes }: PropsCompacto) {
   const agora = pulsoDoRelogio(1000);
   return (
-    <Ladrilho className="rl-quadrado" title={formatarHora(agora)}>
+    <Ladrilho className="rl-quadrado" title={formatarHora(agora)} manterDica>
       <Mostrador instante={agora} fuso={fusoDaPagina()} tamanho={30} segundos={opcoesAnalogico.ler(opcoes).segundos} />
     </Ladrilho>
   );
@@ -200,7 +205,7 @@ export function CompactoDiaDoMes() {
   const agora = pulsoDoRelogio(60_000);
   const p = partesDaHora(agora, fusoDaPagina());
   return (
-    <Ladrilho className="rl-quadrado rl-dia" title={formatarData({ dateStyle: 'full' }).format(agora)}>
+    <Ladrilho className="rl-quadrado rl-dia" title={formatarData({ dateStyle: 'full' }).format(agora)} manterDica>
       <small class="destaque-texto">{semanaCurta(agora).toUpperCase()}</small>
       <b>{p.dia}</b>
     </Ladrilho>
@@ -210,10 +215,10 @@ export function CompactoDiaDoMes() {
 export function CompactoSegmentos() {
   const agora = pulsoDoRelogio(1000);
   const p = partesDaHora(agora, fusoDaPagina());
-  const visor = digitosDoVisor(p.hora, p.minuto, localeUsaDozeHoras(formatoAtual()));
+  const visor = digitosDoVisor(p.hora, p.minuto, usaDozeHoras());
   const dois = p.segundo % 2 === 1 ? 'piscando' : undefined;
   return (
-    <Ladrilho className="rl-segmentos" title={formatarData({ dateStyle: 'full' }).format(agora)}>
+    <Ladrilho className="rl-segmentos" title={formatarData({ dateStyle: 'full' }).format(agora)} manterDica>
       <span class="seg-data">
         <span class="pilula-dia">{semanaCurta(agora).toUpperCase()}</span>
         <span>
