@@ -53,9 +53,9 @@ describe('choosing the language', () => {
     expect(e.segundos).toBe(segundos);
   });
 
-  it('uses the São Paulo zone only while the interface is Portuguese', () => {
+  it('uses the system zone in either language', () => {
     usarIdioma('pt-BR');
-    expect(fusoDaPagina()).toBe('America/Sao_Paulo');
+    expect(fusoDaPagina()).toBeUndefined();
     usarIdioma('en');
     expect(fusoDaPagina()).toBeUndefined();
     expect(document.documentElement.lang).toBe('en');

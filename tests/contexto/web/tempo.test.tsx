@@ -81,13 +81,13 @@ describe.each(['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati']
     expect(diferencaMinutos(instante, a, b)).toBe(minutos);
   });
 
-  it('formats page-zone times in São Paulo while Portuguese, in the system zone while English', () => {
-    portugues(true);
-    expect(formatarHora(inverno)).toBe('12:05');
-    expect(formatarHora(inverno, 'Asia/Tokyo')).toBe('00:05');
-    expect(formatarSoHora(inverno)).toBe('12');
-    ingles('en-US', false);
+  it('formats page-zone times in the system zone in either language', () => {
     const d = new Date(inverno);
+    portugues(true);
+    expect(formatarHora(inverno)).toBe(`${doisDigitos(d.getHours())}:${doisDigitos(d.getMinutes())}`);
+    expect(formatarHora(inverno, 'Asia/Tokyo')).toBe('00:05');
+    expect(formatarSoHora(inverno)).toBe(doisDigitos(d.getHours()));
+    ingles('en-US', false);
     const h12 = d.getHours() % 12 || 12;
     expect(formatarHora(inverno).replace(/\s/g, ' ')).toBe(
       `${h12}:${doisDigitos(d.getMinutes())} ${d.getHours() < 12 ? 'AM' : 'PM'}`,

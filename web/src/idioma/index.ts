@@ -59,8 +59,11 @@ export function aplicarIdioma(escolha: EscolhaIdioma): void {
 
 export const idiomaAtual = (): IdiomaInterface => estado.idioma;
 export const formatoAtual = (): string => estado.formato;
-/** "America/Sao_Paulo" while the interface is Portuguese; otherwise the system's own zone. */
-export const fusoDaPagina = (): string | undefined => (estado.idioma === 'pt-BR' ? 'America/Sao_Paulo' : undefined);
+/**
+ * The zone dates and times are shown in: the system's own (undefined, as Intl takes it), in
+ * either language, so the clocks show the machine's time wherever it is.
+ */
+export const fusoDaPagina = (): string | undefined => undefined;
 export const preferenciasDeHora = (): { hora24?: boolean; segundos: boolean } =>
   estado.hora24 === undefined ? { segundos: estado.segundos } : { hora24: estado.hora24, segundos: estado.segundos };
 

@@ -1,7 +1,8 @@
 // The reminder scheduler: which events get a meeting reminder or a media pause, which holidays an
 // eve reminder, the keys that keep a reminder from firing twice, the toasts' texts in both
 // languages, and the mounted scheduler handing its list to the back end.
-process.env.TZ = 'Europe/Lisbon';
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
 
 import { h } from 'preact';
 import type { Configuracao } from '../../../../web/src/config/tipos';

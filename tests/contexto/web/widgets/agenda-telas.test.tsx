@@ -1,7 +1,8 @@
 // The clock, clock-and-weather, week strip, day card and day timeline tiles in both languages:
 // the time they show, the clock's formats and cities, the weather beside the time, and the
 // timeline's entries from the calendar read and the user's own events.
-process.env.TZ = 'Europe/Lisbon';
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -39,9 +40,9 @@ describe('clock tile', () => {
     ['pt-BR', 'pt-BR', undefined, {}, '2026-01-16T00:05:09Z', '21:05', 'qui, 15 jan'],
     ['pt-BR', 'pt-BR', undefined, { segundos: 'sim' }, '2026-01-16T00:05:09Z', '21:05:09', 'qui, 15 jan'],
     ['pt-BR', 'pt-BR', undefined, { formato: '12h' }, '2026-01-16T00:05:09Z', '9:05 PM', 'qui, 15 jan'],
-    ['en', 'en-US', undefined, {}, '2026-01-15T21:05:09Z', '9:05 PM', 'Thu, Jan 15'],
-    ['en', 'en-US', undefined, { formato: '24h', mostrarData: false }, '2026-01-15T21:05:09Z', '21:05', ''],
-    ['en', 'en-GB', true, { segundos: 'nao' }, '2026-01-15T09:05:09Z', '09:05', 'Thu 15 Jan'],
+    ['en', 'en-US', undefined, {}, '2026-01-16T00:05:09Z', '9:05 PM', 'Thu, Jan 15'],
+    ['en', 'en-US', undefined, { formato: '24h', mostrarData: false }, '2026-01-16T00:05:09Z', '21:05', ''],
+    ['en', 'en-GB', true, { segundos: 'nao' }, '2026-01-15T12:05:09Z', '09:05', 'Thu 15 Jan'],
   ] as const)(
     '%s/%s h24=%s %j at %s shows %s, label %s',
     async (lingua, formato, h24, opcoes, instante, hora, rotulo) => {
@@ -558,8 +559,7 @@ describe('calendar panel', () => {
     vi.useFakeTimers({ now: Date.parse('2026-01-16T00:05:00Z'), toFake: ['Date'] });
     for (const [lingua, linhas] of [
       ['pt-BR', ['Tóquio 09:05 +12 h', 'Nova York 19:05 -2 h']],
-      // The English interface uses the system's zone (Lisbon here).
-      ['en', ['Tokyo 9:05 AM +9 h', 'New York 7:05 PM -5 h']],
+      ['en', ['Tokyo 9:05 AM +12 h', 'New York 7:05 PM -2 h']],
     ] as const) {
       idioma(lingua);
       const config = { opcoesWidgets: { relogio: { fusos: ['toquio', 'nova-york'], segundos: 'nao' } } };

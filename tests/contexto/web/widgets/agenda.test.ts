@@ -1,7 +1,8 @@
 // The calendar engine over small feeds: lines, zones (IANA, Windows, vendor prefix, the feed's
 // own definition, unknown), floating and all-day values, recurrence rules and their caps,
 // exclusions and moved or cancelled occurrences, meeting links, and a feed that is not one.
-process.env.TZ = 'Europe/Lisbon';
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
 
 import { aplicarIdioma, escolherIdioma } from '../../../../web/src/idioma';
 import {
@@ -88,18 +89,22 @@ describe('lines, texts and values', () => {
   });
 
   it('all-day events last a day without DTEND and end at local midnight across a clock change', () => {
-    aplicarIdioma(escolherIdioma('en', { interface: 'en', formato: 'en-GB' })); // app zone: Europe/Lisbon
-    const { r } = ler(
-      feed(
-        ev('UID:d1', 'DTSTART;VALUE=DATE:20260328', 'DTEND;VALUE=DATE:20260330', 'SUMMARY:Fim de semana'),
-        ev('UID:d2', 'DTSTART;VALUE=DATE:20260310', 'SUMMARY:Dia'),
-      ),
-    );
-    aplicarIdioma(escolherIdioma('pt-BR', { interface: 'pt-BR', formato: 'pt-BR' }));
-    expect(r.map((e) => [e.diaInteiro, iso(e.inicio), iso(e.fim)])).toEqual([
-      [true, '2026-03-10T00:00:00Z', '2026-03-11T00:00:00Z'],
-      [true, '2026-03-28T00:00:00Z', '2026-03-29T23:00:00Z'],
-    ]);
+    // A machine in Lisbon, whose clock moves forward on 29 March.
+    process.env.TZ = 'Europe/Lisbon';
+    try {
+      const { r } = ler(
+        feed(
+          ev('UID:d1', 'DTSTART;VALUE=DATE:20260328', 'DTEND;VALUE=DATE:20260330', 'SUMMARY:Fim de semana'),
+          ev('UID:d2', 'DTSTART;VALUE=DATE:20260310', 'SUMMARY:Dia'),
+        ),
+      );
+      expect(r.map((e) => [e.diaInteiro, iso(e.inicio), iso(e.fim)])).toEqual([
+        [true, '2026-03-10T00:00:00Z', '2026-03-11T00:00:00Z'],
+        [true, '2026-03-28T00:00:00Z', '2026-03-29T23:00:00Z'],
+      ]);
+    } finally {
+      process.env.TZ = 'America/Sao_Paulo';
+    }
   });
 
   it('a malformed feed yields nothing, and the reader tells a calendar from a page', () => {

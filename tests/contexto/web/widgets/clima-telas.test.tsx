@@ -1,5 +1,8 @@
 // The five weather views over the recorded forecast, in both languages: what each tile and panel
 // shows, that every view reads under the widget id `clima`, the menus, and the failure states.
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
+
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { h } from 'preact';
@@ -138,8 +141,7 @@ describe('the other tiles run the clima read themselves', () => {
     expect(texto($(semana.el, '.ladrilho-valor'))).toMatch(/^Today 25° 19° Wed 28° 19° Thu/);
     semana.desmontar();
     const horas = await vista('clima-horas', 'Compacto');
-    // English pages show the system's zone; the test runs in UTC.
-    expect(texto($(horas.el, '.ladrilho-valor'))).toMatch(/^Now 24° 1:00 PM 23°/);
+    expect(texto($(horas.el, '.ladrilho-valor'))).toMatch(/^Now 24° 10:00 AM 23°/);
     horas.desmontar();
     const detalhes = await vista('clima-detalhes', 'Compacto');
     expect(texto($(detalhes.el, '.ladrilho-rotulo'))).toBe('Partly cloudy');
@@ -267,7 +269,7 @@ describe('forecast panel', () => {
     expect([...m.el.querySelectorAll('.painel-secao-titulo, h2')].map(texto)).toEqual(
       expect.arrayContaining(['Next 12 hours', 'Next days', 'Local conditions']),
     );
-    expect(texto($(m.el, '.cl-rodape'))).toBe('Updated at 11:05 AM. Weather data: MET Norway.');
+    expect(texto($(m.el, '.cl-rodape'))).toBe('Updated at 8:05 AM. Weather data: MET Norway.');
     m.desmontar();
   });
 

@@ -1,5 +1,8 @@
 // The account widgets' tiles, panels and menus in their three connection states (not connected,
 // connected with data, read failed), over the fake bridge's secret commands and sign-in.
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
+
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
 import type { Configuracao } from '../../../../web/src/config/tipos';

@@ -1,3 +1,6 @@
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
+
 import { h, render } from 'preact';
 import { useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';

@@ -1,4 +1,4 @@
-// A European system zone: a Portuguese interface still counts São Paulo periods.
+// A European system zone: both languages count the periods on the machine's clock.
 process.env.TZ = 'Europe/Berlin';
 
 import { h } from 'preact';
@@ -7,19 +7,19 @@ import { definicao, idioma, montar, texto } from './ajuda';
 
 describe('progress periods in the page zone', () => {
   it.each([
-    // instant, period, pt-BR (São Paulo) %, en (Berlin) %
-    ['2026-05-14T16:30:00Z', 'dia', 56, 77],
-    ['2026-05-14T03:00:00Z', 'dia', 0, 20],
-    ['2026-06-01T02:00:00Z', 'mes', 99, 0],
-    ['2026-06-01T02:00:00Z', 'dia', 95, 16],
-    ['2027-01-01T01:00:00Z', 'ano', 99, 0],
-    ['2024-03-01T15:00:00Z', 'ano', 16, 16],
-    ['2024-02-10T12:00:00Z', 'mes', 32, 32],
-  ] as const)('%s %s: %s%% in pt-BR, %s%% in en', (instante, periodo, pt, en) => {
-    idioma('pt-BR');
-    expect(pctMostrado(progressoDoPeriodo(periodo, Date.parse(instante)).pct)).toBe(pt);
-    idioma('en');
-    expect(pctMostrado(progressoDoPeriodo(periodo, Date.parse(instante)).pct)).toBe(en);
+    // instant, period, % on the Berlin clock
+    ['2026-05-14T16:30:00Z', 'dia', 77],
+    ['2026-05-14T03:00:00Z', 'dia', 20],
+    ['2026-06-01T02:00:00Z', 'mes', 0],
+    ['2026-06-01T02:00:00Z', 'dia', 16],
+    ['2027-01-01T01:00:00Z', 'ano', 0],
+    ['2024-03-01T15:00:00Z', 'ano', 16],
+    ['2024-02-10T12:00:00Z', 'mes', 32],
+  ] as const)('%s %s: %s%% in both languages', (instante, periodo, pct) => {
+    for (const lingua of ['pt-BR', 'en'] as const) {
+      idioma(lingua);
+      expect([lingua, pctMostrado(progressoDoPeriodo(periodo, Date.parse(instante)).pct)]).toEqual([lingua, pct]);
+    }
   });
 
   it('counts a daylight-saving day on the wall clock', () => {
@@ -33,7 +33,7 @@ describe('progress tiles', () => {
   afterEach(() => vi.useRealTimers());
 
   it.each([
-    ['pt-BR', 'progresso-dia', '2026-05-14T16:30:00Z', '14 de mai', '56%', 24, '56% do dia já passou'],
+    ['pt-BR', 'progresso-dia', '2026-05-14T16:30:00Z', '14 de mai', '77%', 24, '77% do dia já passou'],
     ['en', 'progresso-dia', '2026-05-14T16:30:00Z', 'May 14', '77%', 24, '77% of the day has passed'],
     ['pt-BR', 'progresso-mes', '2024-02-10T12:00:00Z', 'Fev de 2024', '32%', 29, '32% do mês já passou'],
     ['en', 'progresso-ano', '2024-03-01T15:00:00Z', '2024', '16%', 52, '16% of the year has passed'],
@@ -49,7 +49,7 @@ describe('progress tiles', () => {
   });
 
   it('marks thirteen full dots and one in progress at 13:30', async () => {
-    vi.useFakeTimers({ now: Date.parse('2026-05-14T16:30:00Z') });
+    vi.useFakeTimers({ now: Date.parse('2026-05-14T11:30:00Z') });
     idioma('pt-BR');
     const m = await montar(
       h(definicao('progresso-dia').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),

@@ -1,5 +1,5 @@
-// The page zone is São Paulo for a Portuguese interface and the system's zone otherwise.
-process.env.TZ = 'Europe/Lisbon';
+// The machine is in São Paulo: the times below are its wall clock (one case moves it to Lisbon).
+process.env.TZ = 'America/Sao_Paulo';
 
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
@@ -22,9 +22,9 @@ describe('difference labels in real zones', () => {
     ['pt-BR', '2026-01-16T02:59:00Z', 'Asia/Tokyo', 'Amanhã, +12h'],
     ['pt-BR', '2026-07-15T23:00:00Z', 'Europe/Lisbon', 'Amanhã, +4h'],
     ['pt-BR', '2026-01-15T03:30:00Z', 'America/Los_Angeles', 'Ontem, \u22125h'],
-    ['en', '2026-01-15T23:00:00Z', 'Europe/Lisbon', 'Today'],
-    ['en', '2026-01-15T23:00:00Z', 'Asia/Tokyo', 'Tomorrow, +9h'],
-    ['en', '2026-01-15T02:00:00Z', 'America/Sao_Paulo', 'Yesterday, \u22123h'],
+    ['en', '2026-01-15T23:00:00Z', 'Europe/Lisbon', 'Today, +3h'],
+    ['en', '2026-01-15T23:00:00Z', 'Asia/Tokyo', 'Tomorrow, +12h'],
+    ['en', '2026-01-15T03:30:00Z', 'America/Los_Angeles', 'Yesterday, \u22125h'],
   ] as const)('%s at %s: %s reads %s', (lingua, instante, fuso, rotulo) => {
     idioma(lingua);
     expect(rotuloDiferenca(Date.parse(instante), fuso)).toBe(rotulo);
@@ -43,13 +43,13 @@ describe('clock tiles', () => {
 
   // The system's 12/24-hour setting (undefined: none known) wins over the locale's own format.
   it.each([
-    ['en', 'en-US', undefined, '2026-01-15T21:05:00Z', '0905', 'PM', false],
-    ['en', 'en-GB', undefined, '2026-01-15T09:05:01Z', '0905', '', true],
+    ['en', 'en-US', undefined, '2026-01-16T00:05:00Z', '0905', 'PM', false],
+    ['en', 'en-GB', undefined, '2026-01-15T12:05:01Z', '0905', '', true],
     ['pt-BR', 'pt-BR', undefined, '2026-01-16T00:05:01Z', '2105', '', true],
-    ['en', 'en-US', undefined, '2026-01-15T00:07:02Z', '1207', 'AM', false],
-    ['en', 'en-US', true, '2026-01-15T09:05:00Z', '0905', '', false],
-    ['en', 'en-US', true, '2026-01-15T21:05:00Z', '2105', '', false],
-    ['en', 'en-GB', false, '2026-01-15T21:05:00Z', '0905', 'PM', false],
+    ['en', 'en-US', undefined, '2026-01-15T03:07:02Z', '1207', 'AM', false],
+    ['en', 'en-US', true, '2026-01-15T12:05:00Z', '0905', '', false],
+    ['en', 'en-US', true, '2026-01-16T00:05:00Z', '2105', '', false],
+    ['en', 'en-GB', false, '2026-01-16T00:05:00Z', '0905', 'PM', false],
   ] as const)(
     'digital clock, %s/%s with 24-hour %s at %s shows %s %s (colon dim: %s)',
     async (lingua, formato, hora24, instante, digitos, ampm, piscando) => {
@@ -64,7 +64,7 @@ describe('clock tiles', () => {
   );
 
   it.each([
-    ['en', 'en-US', false, '2026-01-15T21:05:00Z', '2105', '9:05 PM'],
+    ['en', 'en-US', false, '2026-01-16T00:05:00Z', '2105', '9:05 PM'],
     ['pt-BR', 'pt-BR', undefined, '2026-01-16T00:05:00Z', '2105', '21:05'],
   ] as const)('flip clock, %s/%s, always 24 hours', async (lingua, formato, hora24, instante, placas, dica) => {
     vi.useFakeTimers({ now: Date.parse(instante) });
@@ -90,19 +90,24 @@ describe('clock tiles', () => {
     m.desmontar();
   });
 
-  it('shows São Paulo time in pt-BR whatever the system zone', async () => {
-    vi.useFakeTimers({ now: Date.parse('2026-01-15T12:00:00Z') });
-    idioma('pt-BR');
-    const m = await montar(h(definicao('analogico').Compacto, props({ segundos: false })), {});
-    expect(m.el.querySelector('svg.mostrador')!.getAttribute('aria-label')).toBe('09:00');
-    expect(m.el.querySelectorAll('.mostrador-marca')).toHaveLength(4);
-    expect(m.el.querySelector('.ponteiro-segundo')).toBeNull();
-    m.desmontar();
-    idioma('en');
-    const n = await montar(h(definicao('analogico').Compacto, props({ segundos: true })), {});
-    expect(n.el.querySelector('svg.mostrador')!.getAttribute('aria-label')).toBe('12:00');
-    expect(n.el.querySelector('.ponteiro-segundo')).not.toBeNull();
-    n.desmontar();
+  it('shows the machine’s time in either language, wherever the machine is', async () => {
+    vi.useFakeTimers({ now: Date.parse('2026-07-15T12:00:00Z') });
+    process.env.TZ = 'Europe/Lisbon';
+    try {
+      idioma('pt-BR');
+      const m = await montar(h(definicao('analogico').Compacto, props({ segundos: false })), {});
+      expect(m.el.querySelector('svg.mostrador')!.getAttribute('aria-label')).toBe('13:00');
+      expect(m.el.querySelectorAll('.mostrador-marca')).toHaveLength(4);
+      expect(m.el.querySelector('.ponteiro-segundo')).toBeNull();
+      m.desmontar();
+      idioma('en');
+      const n = await montar(h(definicao('analogico').Compacto, props({ segundos: true })), {});
+      expect(n.el.querySelector('svg.mostrador')!.getAttribute('aria-label')).toBe('13:00');
+      expect(n.el.querySelector('.ponteiro-segundo')).not.toBeNull();
+      n.desmontar();
+    } finally {
+      process.env.TZ = 'America/Sao_Paulo';
+    }
   });
 
   it('dates follow the page zone', async () => {

@@ -1,3 +1,6 @@
+// The machine is in São Paulo: the times below are its wall clock.
+process.env.TZ = 'America/Sao_Paulo';
+
 import { h } from 'preact';
 import { definicao, idioma, montar, texto } from './ajuda';
 
