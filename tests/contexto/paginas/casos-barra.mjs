@@ -72,6 +72,26 @@ export default function registrar({ caso, abrir, igual }) {
     igual(caixas.pecas, ['term.app', 'C:\\p\\Notas.lnk'], 'peças');
   });
 
+  // 10:17 UTC on a machine in Lisbon (UTC+0 in January) is 10:17 there, not São Paulo's 07:17.
+  for (const [fuso, hora] of [
+    ['Europe/Lisbon', '10:17'],
+    ['Asia/Tokyo', '19:17'],
+  ]) {
+    caso(`the Portuguese clock shows the machine's time in ${fuso}`, async () => {
+      const p = await abrir('web/index.html', {
+        comandos: comandosBarra(base),
+        fuso,
+        antes: (pagina) => pagina.clock.setFixedTime(Date.parse('2026-01-15T10:17:00Z')),
+      });
+      try {
+        await p.pagina.waitForSelector('.rl-relogio-agora', { timeout: 5000 });
+        igual(await p.pagina.locator('.rl-relogio-agora').textContent(), hora, 'hora no relógio');
+      } finally {
+        await p.fechar();
+      }
+    });
+  }
+
   comBarra('a right click on a tile opens its menu once; between tiles the bar menu', {}, async (p) => {
     const tile = p.pagina.locator('.widget-casca[data-widget="clima"] > *').first();
     await tile.click({ button: 'right' });
@@ -206,20 +226,39 @@ export default function registrar({ caso, abrir, igual }) {
     ],
   };
   comBarra(
-    'an overflowing bar scrolls with the wheel and brings a focused tile 8 px inside',
+    'an overflowing strip keeps Start and settings on screen, fades where it scrolls, and follows the wheel and the focus',
     { config: largo },
     async (p) => {
-      const medida = await p.pagina.evaluate(() => {
-        const b = document.querySelector('.barra');
-        return b.scrollWidth - b.clientWidth;
+      await p.pagina.setViewportSize({ width: 1366, height: 54 });
+      const estado = () =>
+        p.pagina.evaluate(() => {
+          const r = document.querySelector('.widgets-rolagem');
+          return {
+            transborda: r.scrollWidth - r.clientWidth,
+            rolou: r.scrollLeft,
+            antes: r.classList.contains('mais-antes'),
+            depois: r.classList.contains('mais-depois'),
+            mascara: getComputedStyle(r).maskImage !== 'none',
+          };
+        });
+      const inicial = await estado();
+      igual(inicial.transborda > 100, true, `a faixa transborda (${inicial.transborda})`);
+      igual([inicial.antes, inicial.depois, inicial.mascara], [false, true, true], 'esmaece só à direita');
+      const caixas = await p.pagina.evaluate(() => {
+        const r = (s) => document.querySelector(s).getBoundingClientRect();
+        const noPonto = (x) => document.elementFromPoint(x, 27)?.closest('button')?.className ?? null;
+        return {
+          iniciar: [r('.iniciar').left, r('.iniciar').right],
+          engrenagem: [r('.engrenagem').left, r('.engrenagem').right],
+          naPontaDireita: noPonto(innerWidth - 8),
+          naPontaEsquerda: noPonto(8),
+        };
       });
-      igual(medida > 100, true, `a barra transborda (${medida})`);
-      const barra = await p.pagina.locator('.barra').boundingBox();
-      await p.pagina.mouse.move(barra.x + 300, barra.y + barra.height / 2);
-      await p.pagina.mouse.wheel(0, 120);
-      await p.pagina.waitForFunction(() => document.querySelector('.barra').scrollLeft > 0, null, { timeout: 2000 });
+      igual(caixas.iniciar[0] >= 0 && caixas.engrenagem[1] <= 1366, true, `na tela: ${JSON.stringify(caixas)}`);
+      igual([caixas.naPontaEsquerda, caixas.naPontaDireita], ['iniciar', 'engrenagem'], 'as pontas da barra');
+      // A tile focused from the keyboard comes 8 px inside the strip's edge.
       const r = await p.pagina.evaluate(async () => {
-        const b = document.querySelector('.barra');
+        const b = document.querySelector('.widgets-rolagem');
         b.scrollLeft = 0;
         const alvo = document.querySelector('.widget-casca[data-widget="relogios-mundo"] button');
         alvo.focus({ preventScroll: true });
@@ -233,6 +272,26 @@ export default function registrar({ caso, abrir, igual }) {
       });
       igual(r.rolou > 0, true, 'rolou');
       igual(Math.abs(r.fim - 8 - r.direita) < 1, true, `8 px para dentro (${r.fim - r.direita})`);
+      await p.pagina.evaluate(() => (document.querySelector('.widgets-rolagem').scrollLeft = 0));
+      await p.pagina.mouse.click(1366 - 8, 27);
+      await esperarChamadas(p, 'abrir_config', 1);
+
+      const faixa = await p.pagina.locator('.widgets-rolagem').boundingBox();
+      await p.pagina.mouse.move(faixa.x + 300, faixa.y + faixa.height / 2);
+      await p.pagina.mouse.wheel(0, 120);
+      await p.pagina.waitForFunction(() => document.querySelector('.widgets-rolagem').scrollLeft > 0, null, {
+        timeout: 2000,
+      });
+      const meio = await estado();
+      igual([meio.antes, meio.depois], [true, true], 'esmaece dos dois lados');
+      await p.pagina.evaluate(() => {
+        const r = document.querySelector('.widgets-rolagem');
+        r.scrollLeft = r.scrollWidth;
+      });
+      await p.pagina.waitForFunction(
+        () => !document.querySelector('.widgets-rolagem').classList.contains('mais-depois'),
+      );
+      igual((await estado()).antes, true, 'no fim esmaece só à esquerda');
     },
   );
 

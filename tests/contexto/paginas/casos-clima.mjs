@@ -4,7 +4,7 @@
 import { readFileSync } from 'node:fs';
 
 const gravada = readFileSync(new URL('../../servicos/previsao-clima.json', import.meta.url), 'utf8');
-// 09:20 in São Paulo on the day the forecast was recorded.
+// 09:20 in São Paulo, where the machine is, on the day the forecast was recorded.
 const AGORA = Date.parse('2026-03-10T12:20:00Z');
 const [LARGURA, ALTURA] = [620, 570];
 
@@ -26,6 +26,7 @@ export default function ({ caso, abrir, igual }) {
       async () => {
         const p = await abrir('web/index.html', {
           rotulo: 'painel-4',
+          fuso: 'America/Sao_Paulo',
           antes: (pagina) => pagina.clock.setFixedTime(AGORA),
           comandos: `{ idioma_windows: () => ({ interface: '${idioma}', formato: '${formato}' }), cores_sistema: () => ({}), widget_log: () => null,
           ler_config: () => ({ idioma: '${idioma}', boasVindasConcluida: true, widgets: ['clima'],

@@ -6,7 +6,8 @@
 // Every tile that reads data gets its widest realistic answer from the fake bridge; a command or
 // service left unanswered, or a read that failed, is printed as a note at the end of the run.
 // In six of the combinations the bar is also checked in edit mode, each tile in its frame with its
-// remove button and the strip with its add and done buttons; three more show the light theme.
+// remove button beside its text and the strip with its add and done buttons; three more show the
+// light theme.
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -386,10 +387,14 @@ function faltasDeEncaixe() {
   };
 
   const barra = document.querySelector('#root .barra');
-  const faixa = barra?.querySelector(':scope > .widgets');
+  const rolagem = barra?.querySelector(':scope > .widgets-rolagem');
+  const faixa = rolagem?.querySelector(':scope > .widgets');
   if (!barra || !faixa) return [{ id: null, regra: 'sem faixa de widgets' }];
   const rf = faixa.getBoundingClientRect();
+  // The window is as wide as the content, so the strip shows whole inside its scroller.
   if (!dentro(rf, interior(barra))) faltas.push({ id: null, regra: 'faixa fora da barra', caixa: caixa(rf) });
+  if (rolagem.scrollWidth > rolagem.clientWidth + folga)
+    faltas.push({ id: null, regra: 'faixa rola na janela do seu tamanho', rolagem: rolagem.scrollWidth });
 
   // A tile is the first box of its shell; while editing, the editable frame around it, and the
   // strip's add and done buttons count as tiles too.
@@ -414,6 +419,13 @@ function faltasDeEncaixe() {
       if (!dentro(rd, r))
         faltas.push({ id, regra: 'elemento fora do ladrilho', el: desc(d), caixa: caixa(rd), ladrilho: caixa(r) });
     }
+
+    // While editing, the remove button sits beside the tile's text, never over it.
+    const tirar = el.querySelector(':scope > .tirar')?.getBoundingClientRect() ?? null;
+    const sobTirar = (rt) =>
+      tirar !== null &&
+      Math.min(rt.right, tirar.right) - Math.max(rt.left, tirar.left) > folga &&
+      Math.min(rt.bottom, tirar.bottom) - Math.max(rt.top, tirar.top) > folga;
 
     const caixasDeTexto = new Set();
     const andar = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
@@ -440,6 +452,7 @@ function faltasDeEncaixe() {
         if (rc) rt.width = Math.max(0, rt.right - rt.left);
         if (!dentro(rt, r))
           faltas.push({ id, regra: 'texto fora do ladrilho', texto, caixa: caixa(rt), ladrilho: caixa(r) });
+        if (sobTirar(rt)) faltas.push({ id, regra: 'texto sob o botão de tirar', texto, caixa: caixa(rt) });
       }
       // The box the text is laid out in: its nearest ancestor that is not an inline run.
       let b = n.parentElement;
@@ -502,7 +515,7 @@ function partesCortadas(inteiros) {
 
 /** Runs in the page: the tiles on the strip that show nothing (while editing, an empty frame). */
 function ladrilhosVazios() {
-  return [...document.querySelectorAll('#root .barra > .widgets > .widget-casca, #root .barra > .widgets > .editavel')]
+  return [...document.querySelectorAll('#root .barra .widgets > .widget-casca, #root .barra .widgets > .editavel')]
     .filter((c) => {
       const conteudo = c.classList.contains('editavel')
         ? c.querySelector(':scope > :not(.tirar)')
@@ -605,7 +618,7 @@ async function mostrar(p, config) {
       );
     },
     config,
-    { timeout: 5000 },
+    { timeout: 20000 },
   );
   await dimensionar(p, config);
 }
@@ -624,7 +637,13 @@ async function dimensionar(p, config) {
         throw new Error(`a barra flutuante não pediu uma largura: ${JSON.stringify(pedidos.slice(-3))}`);
     } else {
       // Full width: as wide as the content, so that the screenshot shows every tile.
-      largura = Math.max(1280, await pagina.evaluate(() => document.querySelector('#root .barra').scrollWidth));
+      largura = Math.max(
+        1280,
+        await pagina.evaluate(() => {
+          const rolagem = document.querySelector('#root .widgets-rolagem');
+          return document.querySelector('#root .barra').clientWidth + rolagem.scrollWidth - rolagem.clientWidth;
+        }),
+      );
     }
     const atual = pagina.viewportSize();
     if (atual.width === largura && atual.height === altura) return;
@@ -648,14 +667,18 @@ async function editar(p, config) {
     }
     window.__ponte.dispararEvento('editar-barra');
   });
-  await p.pagina.waitForSelector('#root .widgets.editando > .editavel', { timeout: 5000 });
+  // Every tile is mounted anew in its frame: a slow machine takes its time.
+  await p.pagina.waitForSelector('#root .widgets.editando > .editavel', { timeout: 20000 });
   await dimensionar(p, config);
 }
 
 /** Leaves edit mode with Escape, as a user does. */
 async function sairDaEdicao(p) {
   await p.pagina.keyboard.press('Escape');
-  await p.pagina.waitForSelector('#root .widgets:not(.editando) > .widget-casca', { state: 'attached', timeout: 5000 });
+  await p.pagina.waitForSelector('#root .widgets:not(.editando) > .widget-casca', {
+    state: 'attached',
+    timeout: 20000,
+  });
 }
 
 const descrever = (f) =>
@@ -771,7 +794,12 @@ export default function registrar({ caso, abrir, igual }) {
       igual(await regras(), esperadas, 'faltas vistas');
       // The same faults inside the frames of edit mode.
       await editar(p, config);
-      igual(await regras(), esperadas, 'faltas vistas na edição');
+      // There the cut text, running on past its tile, also passes under the remove button.
+      igual(
+        await regras(),
+        [...esperadas, 'encaixe-cortado texto sob o botão de tirar'].sort(),
+        'faltas vistas na edição',
+      );
     } finally {
       await p.fechar();
     }

@@ -62,7 +62,7 @@ export default function registrar({ caso, abrir, igual }) {
         'ladrilhos',
       );
       const barra = await p.pagina.evaluate(() => {
-        const b = document.querySelector('.barra');
+        const b = document.querySelector('.widgets-rolagem');
         b.scrollLeft = 0;
         return b.scrollWidth > b.clientWidth;
       });
@@ -77,7 +77,11 @@ export default function registrar({ caso, abrir, igual }) {
       igual(await p.chamadas('volume_definir'), [{ nivel: 42, mudo: false }], 'pedido da roda');
       await p.pagina.waitForTimeout(300);
       if (barra)
-        igual(await p.pagina.evaluate(() => document.querySelector('.barra').scrollLeft), 0, 'a barra não rolou');
+        igual(
+          await p.pagina.evaluate(() => document.querySelector('.widgets-rolagem').scrollLeft),
+          0,
+          'a barra não rolou',
+        );
       // The tile's fill follows the level.
       const fracao = await p.pagina.evaluate(() =>
         getComputedStyle(document.querySelector('.volume-roda')).getPropertyValue('--volume-fracao'),

@@ -79,15 +79,20 @@ const browser = navegador.browser();
 /**
  * Opens a page with the fake bridge. `comandos` is JS source of an object of handlers
  * (they run in the page); calls are recorded in window.__ponte. `antes(pagina)` runs before the
- * page loads (to expose functions of the test to it).
+ * page loads (to expose functions of the test to it). `fuso` is the machine's time zone (the
+ * system's own when left out).
  */
-async function abrir(caminho, { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark', antes = null } = {}) {
-  if (!browser && escala !== 1) throw new Error('sem navegador para uma escala própria');
+async function abrir(
+  caminho,
+  { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark', antes = null, fuso = undefined } = {},
+) {
+  if (!browser && (escala !== 1 || fuso !== undefined)) throw new Error('sem navegador para um contexto próprio');
   const contexto = browser
     ? await browser.newContext({
         deviceScaleFactor: escala,
         colorScheme: esquema,
         viewport: { width: 1000, height: 200 },
+        timezoneId: fuso,
       })
     : navegador;
   const pagina = await contexto.newPage();

@@ -1,5 +1,6 @@
 // The widget strip: tiles in the user's order, the settings button, and in edit mode the done,
-// remove and add buttons. Menus, panel requests and edit mode live in their own hooks.
+// remove and add buttons. Menus, panel requests and edit mode live in their own hooks. The strip
+// alone scrolls, so the Start button and the settings button stay on screen whatever it holds.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { useArrastar } from '../arrastar';
 import { coresDoWidget } from '../config/cores';
@@ -20,6 +21,30 @@ const salvarWidgets = (widgets: string[]) => invoke('salvar_widgets', { widgets 
 
 const cascaDoId = (faixa: HTMLElement | null, id: string) =>
   faixa?.querySelector<HTMLElement>(`.widget-casca[data-widget="${CSS.escape(id)}"] > *`) ?? null;
+
+/**
+ * Marks the strip's scroller while tiles lie past its left or right edge, so the edge fades and
+ * shows that it scrolls. While editing the done button holds the right edge, which never fades.
+ */
+function useBordasDaRolagem(rolagem: HTMLElement | null, editando: boolean): void {
+  useEffect(() => {
+    if (!rolagem) return;
+    const marcar = () => {
+      const resto = rolagem.scrollWidth - rolagem.clientWidth - rolagem.scrollLeft;
+      rolagem.classList.toggle('mais-antes', rolagem.scrollLeft > 1);
+      rolagem.classList.toggle('mais-depois', !editando && resto > 1);
+    };
+    marcar();
+    rolagem.addEventListener('scroll', marcar, { passive: true });
+    const tamanhos = typeof ResizeObserver === 'function' ? new ResizeObserver(marcar) : null;
+    tamanhos?.observe(rolagem);
+    if (rolagem.firstElementChild) tamanhos?.observe(rolagem.firstElementChild);
+    return () => {
+      rolagem.removeEventListener('scroll', marcar);
+      tamanhos?.disconnect();
+    };
+  }, [rolagem, editando]);
+}
 
 /** A widget just added comes into view half a second after the strip shows it. */
 function useMostrarAcrescentado(faixa: HTMLElement | null, visivel: string[], editando: boolean): void {
@@ -42,6 +67,7 @@ function useMostrarAcrescentado(faixa: HTMLElement | null, visivel: string[], ed
 export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; menuAberto: string | null }) {
   const visivel = widgetsVisiveis(config);
   const [faixa, setFaixa] = useState<HTMLDivElement | null>(null);
+  const [rolagem, setRolagem] = useState<HTMLDivElement | null>(null);
   const arrastandoNaEdicao = useRef(false);
   const { editando, terminar } = useModoEdicao(faixa, () => arrastandoNaEdicao.current);
 
@@ -68,6 +94,7 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
   useMenusDaFaixa(faixa, !editando);
   usePedidosDePainel(faixa);
   useMostrarAcrescentado(faixa, visivel, editando);
+  useBordasDaRolagem(rolagem, editando);
 
   const ordem = (editando ? edicao.ordem : arrasto.ordem) ?? visivel;
   const entradas = [...ordem].reverse().flatMap((id) => {
@@ -106,27 +133,29 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
 
   return (
     <>
-      <div class={editando ? 'widgets editando' : 'widgets'} ref={setFaixa}>
-        {editando && (
-          <button type="button" class="concluir" onClick={terminar}>
-            <Icone nome="concluido" />
-            {t('barra.concluir')}
-          </button>
-        )}
-        {entradas}
-        {editando && (
-          <button
-            type="button"
-            class="adicionar"
-            aria-label={t('barra.adicionar')}
-            title={t('barra.adicionar')}
-            onClick={(e) =>
-              abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)
-            }
-          >
-            <Icone nome="mais" />
-          </button>
-        )}
+      <div class="widgets-rolagem" ref={setRolagem}>
+        <div class={editando ? 'widgets editando' : 'widgets'} ref={setFaixa}>
+          {editando && (
+            <button type="button" class="concluir" onClick={terminar}>
+              <Icone nome="concluido" />
+              {t('barra.concluir')}
+            </button>
+          )}
+          {entradas}
+          {editando && (
+            <button
+              type="button"
+              class="adicionar"
+              aria-label={t('barra.adicionar')}
+              title={t('barra.adicionar')}
+              onClick={(e) =>
+                abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)
+              }
+            >
+              <Icone nome="mais" />
+            </button>
+          )}
+        </div>
       </div>
       {!editando && (
         <button

@@ -19,17 +19,18 @@ export function medirConteudo(barra: HTMLElement): number {
     if (filho.classList.contains('vidro')) continue;
     if (!primeiro) total += gap;
     primeiro = false;
-    if (filho.classList.contains('widgets')) {
+    const faixa = filho.classList.contains('widgets-rolagem') ? filho.querySelector(':scope > .widgets') : null;
+    if (faixa) {
       let itens = 0;
       let soma = 0;
-      for (const item of Array.from(filho.children)) {
+      for (const item of Array.from(faixa.children)) {
         const partes = item.classList.contains('widget-casca') ? Array.from(item.children) : [item];
         for (const p of partes) {
           soma += p.getBoundingClientRect().width;
           itens++;
         }
       }
-      total += soma + vao(filho) * Math.max(0, itens - 1);
+      total += soma + vao(faixa) * Math.max(0, itens - 1);
     } else {
       total += (filho as HTMLElement).scrollWidth;
     }

@@ -1,4 +1,5 @@
-// Sideways scrolling of the bar, keeping the focused element in view, and keyboard movement along it.
+// Sideways scrolling of the widget strip, keeping the focused element in view, and keyboard movement
+// along the bar.
 import { useEffect } from 'preact/hooks';
 import { cancelarOlhada } from '../ladrilho/paineis';
 import { invoke } from '../ponte';
@@ -12,15 +13,20 @@ export function pararRolagem(): void {
   animacao = null;
 }
 
-/** Where the bar's scroll must go so that the target sits inside the visible range, or null. */
-export function destinoDaRolagem(barra: HTMLElement, el: HTMLElement): number | null {
-  if (barra.scrollWidth <= barra.clientWidth) return null;
+/** The bar's one scroller: the widget strip's. */
+export const rolagemDaBarra = (barra: HTMLElement): HTMLElement | null =>
+  barra.querySelector<HTMLElement>('.widgets-rolagem');
+
+/** Where the strip's scroll must go so that the target sits inside the visible range, or null. */
+export function destinoDaRolagem(rolagem: HTMLElement, el: HTMLElement): number | null {
+  if (!rolagem.contains(el)) return null;
+  if (rolagem.scrollWidth <= rolagem.clientWidth) return null;
   if (el.classList.contains('concluir')) return null;
-  if (barra.querySelector('.puxado, .arrastando')) return null;
-  const rb = barra.getBoundingClientRect();
-  const inicio = rb.left + barra.clientLeft;
-  let fim = inicio + barra.clientWidth;
-  const concluir = barra.querySelector('.concluir');
+  if (rolagem.querySelector('.puxado, .arrastando')) return null;
+  const rb = rolagem.getBoundingClientRect();
+  const inicio = rb.left + rolagem.clientLeft;
+  let fim = inicio + rolagem.clientWidth;
+  const concluir = rolagem.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
   const alvo =
     el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho')
@@ -30,25 +36,26 @@ export function destinoDaRolagem(barra: HTMLElement, el: HTMLElement): number | 
   if (r.left >= inicio && r.right <= fim) return null;
   const margem = Math.min(8, Math.max(0, fim - inicio - r.width));
   const delta = r.left < inicio ? r.left - (inicio + margem) : r.right - (fim - margem);
-  const max = barra.scrollWidth - barra.clientWidth;
-  return Math.min(max, Math.max(0, barra.scrollLeft + delta));
+  const max = rolagem.scrollWidth - rolagem.clientWidth;
+  return Math.min(max, Math.max(0, rolagem.scrollLeft + delta));
 }
 
 export function rolarParaFoco(barra: HTMLElement, el: HTMLElement): void {
   if (document.activeElement !== el) return;
-  const destino = destinoDaRolagem(barra, el);
-  if (destino === null) return;
+  const rolagem = rolagemDaBarra(barra);
+  const destino = rolagem ? destinoDaRolagem(rolagem, el) : null;
+  if (!rolagem || destino === null) return;
   pararRolagem();
   if (movimentoReduzido()) {
-    barra.scrollLeft = destino;
+    rolagem.scrollLeft = destino;
     return;
   }
-  const origem = barra.scrollLeft;
+  const origem = rolagem.scrollLeft;
   let t0: number | null = null;
   const passo = (agora: number) => {
     if (t0 === null) t0 = agora;
     const t = Math.min(1, (agora - t0) / 160);
-    barra.scrollLeft = origem + (destino - origem) * (1 - (1 - t) ** 3);
+    rolagem.scrollLeft = origem + (destino - origem) * (1 - (1 - t) ** 3);
     animacao = t < 1 ? requestAnimationFrame(passo) : null;
   };
   animacao = requestAnimationFrame(passo);
@@ -108,13 +115,14 @@ export function useNavegacao(barra: HTMLElement | null, ativo: boolean): void {
     const roda = (e: WheelEvent) => {
       pararRolagem();
       if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) return;
-      if (barra.scrollWidth - barra.clientWidth <= 1) return;
+      const rolagem = rolagemDaBarra(barra);
+      if (!rolagem || rolagem.scrollWidth - rolagem.clientWidth <= 1) return;
       if ((e.target as Element | null)?.closest?.('[data-roda]')) return;
       e.preventDefault();
       cancelarOlhada();
       invoke('fechar_olhada').catch(registrarFalha('barra', 'fechar_olhada'));
       const passo = e.deltaMode === 1 ? e.deltaY * 40 : e.deltaY;
-      barra.scrollBy({ left: passo, behavior: movimentoReduzido() ? 'auto' : 'smooth' });
+      rolagem.scrollBy({ left: passo, behavior: movimentoReduzido() ? 'auto' : 'smooth' });
     };
     const aperto = (e: PointerEvent) => {
       pararRolagem();

@@ -33,7 +33,7 @@ export function useLarguraFlutuante(barra: HTMLElement | null, formato: string |
       const alvos: Element[] = [barra];
       const apps = barra.querySelector(':scope > .apps');
       if (apps) alvos.push(apps, ...Array.from(apps.children));
-      const widgets = barra.querySelector(':scope > .widgets');
+      const widgets = barra.querySelector(':scope > .widgets-rolagem > .widgets');
       if (widgets) alvos.push(...Array.from(widgets.children));
       for (const casca of Array.from(barra.querySelectorAll('.widget-casca')))
         alvos.push(...Array.from(casca.children));

@@ -22,10 +22,10 @@ export function useModoEdicao(faixa: HTMLElement | null, arrastando: () => boole
 
   useEffect(() => {
     if (!editando || !faixa) return;
-    const barra = faixa.closest<HTMLElement>('.barra');
+    const rolagem = faixa.closest<HTMLElement>('.widgets-rolagem');
     const concluir = () => faixa.querySelector<HTMLElement>('.concluir');
     const aoFim = () => {
-      if (barra && !arrastandoRef.current()) barra.scrollLeft = barra.scrollWidth;
+      if (rolagem && !arrastandoRef.current()) rolagem.scrollLeft = rolagem.scrollWidth;
     };
     cancelarOlhada();
     invoke('fechar_olhada').catch(registrarFalha('barra', 'fechar_olhada'));

@@ -20,7 +20,7 @@ afterEach(() => {
 });
 
 describe('widget strip layout', () => {
-  it('tiles in reversed document order, the settings button after the strip', async () => {
+  it('tiles in reversed document order in their scroller, the settings button after it', async () => {
     const b = await montarBarra(config);
     const faixa = b.el.querySelector('.widgets')!;
     expect([...faixa.querySelectorAll<HTMLElement>('.widget-casca')].map((c) => c.dataset.widget)).toEqual([
@@ -28,7 +28,8 @@ describe('widget strip layout', () => {
       'clima',
       'relogio',
     ]);
-    expect(faixa.nextElementSibling?.classList.contains('engrenagem')).toBe(true);
+    expect(faixa.parentElement!.classList.contains('widgets-rolagem')).toBe(true);
+    expect(faixa.parentElement!.nextElementSibling?.classList.contains('engrenagem')).toBe(true);
     expect(b.el.querySelector('.barra')!.firstElementChild!.classList.contains('iniciar')).toBe(true);
     (b.el.querySelector('.engrenagem') as HTMLButtonElement).click();
     expect(b.ponte.chamadasDe('abrir_config')).toEqual([{}]);
