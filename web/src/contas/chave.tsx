@@ -180,8 +180,12 @@ export function FormularioChave(p: PropsFormularioChave) {
       setPedeChave(false);
       p.concluir();
     } catch (e) {
-      registrarLog(servico.id, 'aviso', `guardar falhou: ${textoDoErro(e)}`);
-      setErro({ campo: 'chave', texto: t('contas.falhaGuardar') });
+      const motivo = textoDoErro(e);
+      registrarLog(servico.id, 'aviso', `guardar falhou: ${motivo}`);
+      setErro({
+        campo: 'chave',
+        texto: motivo ? t('contas.falhaGuardarMotivo', { motivo }) : t('contas.falhaGuardar'),
+      });
     } finally {
       setOcupado(false);
     }

@@ -132,7 +132,13 @@ describe('key form', () => {
   }
   const identidade = { id: 'stripe', nome: 'Stripe', detalhe: 'Saldo', icone: 'cadeado' as const };
 
-  async function montarFormulario(s: ServicoComChave, guardados: Map<string, string>, ligado = false) {
+  // `recusa`: the keyring's reason for refusing every secret.
+  async function montarFormulario(
+    s: ServicoComChave,
+    guardados: Map<string, string>,
+    ligado = false,
+    recusa: string | null = null,
+  ) {
     const concluir = vi.fn();
     const avisarFalha = vi.fn();
     const m = await montar(
@@ -140,6 +146,7 @@ describe('key form', () => {
       config,
       {
         segredo_definir: (a) => {
+          if (recusa !== null) return Promise.reject(recusa);
           guardados.set(`${String(a.widget)}/${String(a.nome)}`, String(a.valor));
           return null;
         },
@@ -206,6 +213,17 @@ describe('key form', () => {
     expect(f.avisarFalha).toHaveBeenCalledTimes(1);
     expect(f.concluir).not.toHaveBeenCalled();
     expect(f.m.opcoesSalvas('stripe')).toEqual([]);
+    f.m.desmontar();
+  });
+
+  it('says why a key could not be stored, and validates nothing', async () => {
+    const buscar = vi.fn(async () => 1);
+    const f = await montarFormulario(servico(buscar), new Map(), false, 'O chaveiro do sistema está trancado.');
+    await digitar(f.campo('chave'), 'sk_test_1');
+    await f.enviar();
+    expect(f.erro()).toBe('Não foi possível guardar: O chaveiro do sistema está trancado.');
+    expect(buscar).not.toHaveBeenCalled();
+    expect(f.concluir).not.toHaveBeenCalled();
     f.m.desmontar();
   });
 

@@ -379,6 +379,42 @@ describe('agenda tile and link editor', () => {
     ]);
     m.desmontar();
   });
+  // A keyring that refuses the link: the user reads why, in either language, and nothing is linked.
+  it.each([
+    [
+      'pt-BR',
+      'O chaveiro do sistema está trancado.',
+      'Não foi possível guardar a agenda: O chaveiro do sistema está trancado.',
+    ],
+    [
+      'en',
+      'Cannot create an item in a locked collection',
+      'Could not save the calendar: Cannot create an item in a locked collection',
+    ],
+  ] as const)(
+    'adding a calendar whose secret cannot be stored shows the reason, in %s',
+    async (lingua, motivo, visto) => {
+      vi.useRealTimers();
+      idioma(lingua);
+      const m = await montar(
+        h(definicao('agenda').Opcoes!, { opcoes: {}, config: {}, mudar: () => {} }),
+        {},
+        {
+          segredo_existe: () => false,
+          segredo_definir: () => Promise.reject(motivo),
+        },
+      );
+      const { digitar, assentar } = await import('./ajuda');
+      const [campoNome, campoLink] = [...m.el.querySelectorAll<HTMLInputElement>('.agenda-campo input')];
+      await digitar(campoNome, 'Trabalho');
+      await digitar(campoLink, 'https://exemplo.com/trabalho.ics');
+      m.el.querySelector('form')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+      await assentar();
+      expect(texto(m.el.querySelector('.agenda-erro[role="alert"]'))).toBe(visto);
+      expect(m.config().opcoesWidgets?.agenda).toBeUndefined();
+      m.desmontar();
+    },
+  );
 });
 
 describe('calendar panel', () => {

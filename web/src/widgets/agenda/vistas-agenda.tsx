@@ -13,6 +13,7 @@ import {
   registrarFalha,
   useOpcoes,
   type PropsCompacto,
+  mensagemDe,
 } from '../base';
 import { agendasDasOpcoes, corDoIndice } from './logica';
 import { estadoDoLadrilho, idDaNovaAgenda, testarLink } from './logica-editor';
@@ -143,8 +144,10 @@ export function OpcoesAgenda() {
         setErro(t('agenda.falhaGuardar'));
       }
     } catch (e) {
+      // The back end's reason (a keyring that is missing or locked) tells the user what to fix.
       registrarFalha('agenda', 'guardar agenda')(e);
-      setErro(t('agenda.falhaGuardar'));
+      const motivo = mensagemDe(e);
+      setErro(motivo ? t('agenda.falhaGuardarMotivo', { motivo }) : t('agenda.falhaGuardar'));
     } finally {
       setOcupado(false);
     }
@@ -164,7 +167,8 @@ export function OpcoesAgenda() {
       if (!ok) setErro(t('agenda.falhaRemover'));
     } catch (e) {
       registrarFalha('agenda', 'remover agenda')(e);
-      setErro(t('agenda.falhaRemover'));
+      const motivo = mensagemDe(e);
+      setErro(motivo ? t('agenda.falhaRemoverMotivo', { motivo }) : t('agenda.falhaRemover'));
     } finally {
       setOcupado(false);
     }
