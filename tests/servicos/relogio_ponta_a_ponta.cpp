@@ -1,6 +1,6 @@
 // The running bar under Xvfb (run by com-xvfb) with the clock and the
 // calendar on a new user's bar: the relogio tile on the real bar page shows
-// the current time of São Paulo (the Portuguese interface's zone) and ticks.
+// the machine's current time, in Portuguese on a machine in Tokyo, and ticks.
 // The page reports what the tile shows through widget_log.
 #include <gtest/gtest.h>
 
@@ -33,11 +33,10 @@ constexpr const char* kRelatar = R"JS(
 })();
 )JS";
 
-// "HH:MM" of São Paulo (UTC−3, no daylight saving) at a Unix time.
-std::string hora_de_sao_paulo(std::time_t t) {
-    t -= 3 * 3600;
+// "HH:MM" on the machine's clock (TZ) at a Unix time.
+std::string hora_local(std::time_t t) {
     std::tm tm{};
-    gmtime_r(&t, &tm);
+    localtime_r(&t, &tm);
     char b[8];
     std::strftime(b, sizeof b, "%H:%M", &tm);
     return b;
@@ -56,6 +55,9 @@ std::vector<trelvo::Json> relatos(const fs::path& dados) {
 
 TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    // A zone the Portuguese interface once replaced with São Paulo's, 12 hours apart.
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    ::tzset();
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
@@ -84,8 +86,8 @@ TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
                         [&] {
                             const std::time_t depois = std::time(nullptr);
                             std::lock_guard g(m);
-                            aceitas.insert(hora_de_sao_paulo(antes));
-                            aceitas.insert(hora_de_sao_paulo(depois));
+                            aceitas.insert(hora_local(antes));
+                            aceitas.insert(hora_local(depois));
                             for (const auto& r : relatos(dados))
                                 if (aceitas.count(r["hora"].get<std::string>())) return true;
                             return false;
