@@ -278,10 +278,15 @@ export default function registrar({ caso, abrir, igual }) {
 
       const faixa = await p.pagina.locator('.widgets-rolagem').boundingBox();
       await p.pagina.mouse.move(faixa.x + 300, faixa.y + faixa.height / 2);
-      await p.pagina.mouse.wheel(0, 120);
-      await p.pagina.waitForFunction(() => document.querySelector('.widgets-rolagem').scrollLeft > 0, null, {
-        timeout: 2000,
-      });
+      await p.pagina.mouse.wheel(0, 60);
+      // The scroll events mark the edges: wait for the left one.
+      await p.pagina.waitForFunction(
+        () => document.querySelector('.widgets-rolagem').classList.contains('mais-antes'),
+        null,
+        {
+          timeout: 3000,
+        },
+      );
       const meio = await estado();
       igual([meio.antes, meio.depois], [true, true], 'esmaece dos dois lados');
       await p.pagina.evaluate(() => {
