@@ -288,6 +288,11 @@ struct Marcos {
         }
         cv.notify_all();
     }
+    // The latest time of a mark that repeats (one per panel opening).
+    void marcar_de_novo(const std::string& chave) {
+        std::lock_guard lk(m);
+        quando[chave] = Relogio::now();
+    }
     std::optional<Relogio::time_point> esperar(const std::string& chave, std::chrono::milliseconds limite) {
         std::unique_lock lk(m);
         if (!cv.wait_for(lk, limite, [&] { return quando.count(chave) > 0; })) return std::nullopt;
@@ -347,11 +352,25 @@ constexpr const char* kBarraPintada = R"JS(
 })();
 )JS";
 
-// Marks "pintado:<label>" two frames after the selector matches.
-std::string script_pintura(const std::string& rotulo, const std::string& seletor) {
-    return "(() => { const N = window.__TRELVO__; const m = () => N.invocar('bancada_marco', { marco: 'pintado:" +
-           rotulo + "' }); const olhar = () => document.querySelector(" + trelvo::Json(seletor).dump() +
-           ") ? requestAnimationFrame(() => requestAnimationFrame(m)) : setTimeout(olhar, 10); olhar(); })();";
+// Marks "pintado:<the window's label>" two frames after the selector
+// matches; armed in a spare panel before the click, it sees the content
+// come without adding a wait of its own.
+std::string script_pintura(const std::string& seletor) {
+    return R"JS((() => {
+  const N = window.__TRELVO__;
+  const seletor = )JS" +
+           trelvo::Json(seletor).dump() + R"JS(;
+  let visto = false;
+  const olhar = () => {
+    if (visto || !document.querySelector(seletor)) return visto;
+    visto = true;
+    requestAnimationFrame(() => requestAnimationFrame(() => N.invocar('bancada_marco', { marco: 'pintado:' + N.rotulo })));
+    return true;
+  };
+  if (!olhar())
+    new MutationObserver((_, o) => { if (olhar()) o.disconnect(); })
+      .observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });
+})();)JS";
 }
 
 constexpr const char* kSondaWebgl = R"JS(
@@ -504,6 +523,7 @@ private:
 
         auto paineis = trelvo::paineis_do_app(app_);
         if (!paineis) return "serviço de painéis ausente";
+        (void)app_.ouvir("painel-abrir", [this](const casca::EventoApp&) { marcos_.marcar_de_novo("painel-abrir"); });
         if (!esperar_reserva(*paineis)) return "o painel reserva não ficou pronto";
         std::this_thread::sleep_for(3s);
 
@@ -544,12 +564,14 @@ private:
         for (const auto& ab : aberturas) {
             std::vector<double> tempos;
             double estol = 0;
+            std::vector<std::vector<double>> etapas;
             int brancas = 0, antes_de_pronta = 0, sem_reserva = 0;
             for (int i = 0; i < op_.aberturas; ++i) {
                 auto r = abrir_e_fechar(*paineis, ab);
                 if (!r.erro.empty()) return ab.assunto + ": " + r.erro;
                 tempos.push_back(r.ms);
                 estol = std::max(estol, r.estol_ms);
+                etapas.push_back(r.etapas);
                 brancas += r.branca;
                 antes_de_pronta += r.antes_de_pronta;
                 sem_reserva += !r.reserva;
@@ -561,6 +583,20 @@ private:
             medida("clique_" + ab.assunto + "_antes_de_pronta", antes_de_pronta);
             medida("clique_" + ab.assunto + "_sem_reserva", sem_reserva);
             medida("estol_" + ab.assunto + "_ms", estol);
+            std::string texto;
+            const char* nomes[] = {"the bar's command received", "the subject sent to the panel", "its page ready",
+                                   "its window shown", "its content painted"};
+            for (std::size_t k = 0; k < std::size(nomes); ++k) {
+                std::vector<double> v;
+                for (const auto& e : etapas)
+                    if (k < e.size() && e[k] >= 0) v.push_back(e[k]);
+                if (v.empty()) continue;
+                std::sort(v.begin(), v.end());
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "%s%s %.0f", texto.empty() ? "" : ", ", nomes[k], v[v.size() / 2]);
+                texto += buf;
+            }
+            nota("opening " + ab.assunto + ", median ms from the click: " + texto);
         }
         relatar_comandos_no_principal();
 
@@ -686,7 +722,7 @@ private:
         const auto fim = Relogio::now() + limite;
         while (Relogio::now() < fim) {
             auto j = app_.janela(rotulo);
-            if (j) (void)j->avaliar_script(script_pintura(rotulo, seletor));
+            if (j) (void)j->avaliar_script(script_pintura(seletor));
             if (marcos_.esperar("pintado:" + rotulo, 1s)) return true;
         }
         return false;
@@ -860,6 +896,9 @@ private:
         bool antes_de_pronta = false;
         bool reserva = false;
         double estol_ms = 0;  // the main thread's longest stretch from the click to the content painted
+        // ms from the click: the bar's command received, the subject sent to
+        // the panel, its page ready, its window shown, its content painted.
+        std::vector<double> etapas;
     };
     static Resultado falha(std::string erro) {
         Resultado r;
@@ -880,6 +919,8 @@ private:
         const auto reserva = p.painel_reserva();
         auto barra = app_.janela("main");
         if (!barra) return falha("barra ausente");
+        if (reserva)
+            if (auto j = app_.janela(*reserva)) (void)j->avaliar_script(script_pintura(ab.seletor));
         tomar_maior_estol();
         const auto t0 = Relogio::now();
         (void)barra->avaliar_script(ab.clique);
@@ -915,6 +956,11 @@ private:
         if (!esperar_pintura(rotulo, ab.seletor, 10s)) return falha("o painel " + rotulo + " não pintou");
         r.ms = ms_desde(t0, *marcos_.ver("pintado:" + rotulo));
         r.estol_ms = tomar_maior_estol();
+        const auto depois_do_clique = [&](std::optional<Relogio::time_point> t) {
+            return t && *t >= t0 ? ms_desde(t0, *t) : -1.0;
+        };
+        r.etapas = {depois_do_clique(marcos_.ver("abrir_painel")), depois_do_clique(marcos_.ver("painel-abrir")),
+                    ms_desde(t0, *pronto), ms_desde(t0, *visivel), r.ms};
         std::this_thread::sleep_for(300ms);
         p.fechar_painel_atual(false);
         if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
@@ -1178,6 +1224,7 @@ int main(int argc, char** argv) {
                 return ch.resposta->ok(nullptr);
             }
             if (ch.comando == "painel_pronto") marcos.marcar("pronto:" + ch.rotulo);
+            if (ch.comando == "abrir_painel") marcos.marcar_de_novo("abrir_painel");
             // The bar page's first questions and, for the two its first
             // render waits for, the moment their answer is handed back.
             if (ch.rotulo == "main") {
