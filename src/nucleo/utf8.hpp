@@ -30,6 +30,25 @@ inline std::size_t sequencia_utf8(std::string_view s, std::size_t i) {
     return n;
 }
 
+// Appends the code point (at most U+10FFFF, no surrogate) in UTF-8.
+inline void anexar_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 // True when the whole text is well-formed UTF-8.
 inline bool utf8_valido(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -2,24 +2,15 @@
 
 #include <gio/gio.h>
 
+#include "plataforma/gio/gsettings_seguro.hpp"
+
 namespace trelvo::plataforma {
 
 namespace {
 
-// g_settings_new aborts on a missing schema or key, so both are looked up first.
-GSettings* abrir(const char* esquema, const char* chave) {
-    GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
-    if (!fonte) return nullptr;
-    GSettingsSchema* s = g_settings_schema_source_lookup(fonte, esquema, TRUE);
-    if (!s) return nullptr;
-    GSettings* g = g_settings_schema_has_key(s, chave) ? g_settings_new_full(s, nullptr, nullptr) : nullptr;
-    g_settings_schema_unref(s);
-    return g;
-}
-
 class FavoritosGnome final : public FavoritosDoDesktop {
 public:
-    FavoritosGnome() : g_(abrir("org.gnome.shell", "favorite-apps")) {}
+    FavoritosGnome() : g_(abrir_gsettings("org.gnome.shell", "favorite-apps")) {}
     ~FavoritosGnome() override {
         if (g_) g_object_unref(g_);
     }
@@ -41,7 +32,7 @@ private:
 std::unique_ptr<FavoritosDoDesktop> criar_favoritos_gnome() { return std::make_unique<FavoritosGnome>(); }
 
 std::string tema_de_icones_gsettings() {
-    GSettings* g = abrir("org.gnome.desktop.interface", "icon-theme");
+    GSettings* g = abrir_gsettings("org.gnome.desktop.interface", "icon-theme");
     if (!g) return {};
     gchar* v = g_settings_get_string(g, "icon-theme");
     std::string out = v ? v : "";

@@ -8,47 +8,15 @@
 #include <optional>
 
 #include "nucleo/log.hpp"
+#include "plataforma/gio/barramento.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
 
-std::string texto_do_erro(GError* e) {
-    if (!e) return "falha desconhecida no D-Bus";
-    std::string t;
-    if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-        t = "o serviço não respondeu a tempo";
-    } else {
-        if (g_dbus_error_is_remote_error(e)) g_dbus_error_strip_remote_error(e);
-        t = e->message ? e->message : "falha desconhecida no D-Bus";
-    }
-    g_error_free(e);
-    return t;
-}
-
-// A private connection per use: a shared bus object ends the process when
-// the bus goes away.
-Resultado<GDBusConnection*> conectar(const std::string& endereco, GBusType tipo) {
-    GError* e = nullptr;
-    std::string a = endereco;
-    if (a.empty()) {
-        gchar* g = g_dbus_address_get_for_bus_sync(tipo, nullptr, &e);
-        if (!g) return erro(texto_do_erro(e));
-        a = g;
-        g_free(g);
-    }
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-        a.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &e);
-    if (!c) return erro(texto_do_erro(e));
-    return c;
-}
-
 Status chamar(const std::string& endereco, GBusType tipo, const char* nome, const char* objeto, const char* interface,
               const char* metodo, GVariant* args, std::chrono::milliseconds limite) {
-    auto c = conectar(endereco, tipo);
+    auto c = conectar_barramento(endereco, tipo);
     if (!c) {
         if (args) g_variant_unref(g_variant_ref_sink(args));
         return erro(c.erro());
@@ -57,7 +25,7 @@ Status chamar(const std::string& endereco, GBusType tipo, const char* nome, cons
     GVariant* r = g_dbus_connection_call_sync(*c, nome, objeto, interface, metodo, args, nullptr,
                                               G_DBUS_CALL_FLAGS_NONE, static_cast<int>(limite.count()), nullptr, &e);
     g_object_unref(*c);
-    if (!r) return erro(texto_do_erro(e));
+    if (!r) return erro(texto_do_erro_dbus(e));
     g_variant_unref(r);
     return Status::sucesso();
 }
@@ -100,7 +68,7 @@ public:
                 "UnInhibit", g_variant_new("(u)", *cookie_), nullptr, G_DBUS_CALL_FLAGS_NONE,
                 static_cast<int>(e_.limite.count()), nullptr, &e);
             if (r) g_variant_unref(r);
-            else registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro(e));
+            else registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro_dbus(e));
         }
         cookie_.reset();
         // The screen saver also drops the hold when our connection closes.
@@ -112,7 +80,7 @@ public:
 
 private:
     Status travar_logind() {
-        auto c = conectar(e_.sistema, G_BUS_TYPE_SYSTEM);
+        auto c = conectar_barramento(e_.sistema, G_BUS_TYPE_SYSTEM);
         if (!c) return erro(c.erro());
         GError* e = nullptr;
         GUnixFDList* fds = nullptr;
@@ -121,7 +89,7 @@ private:
             g_variant_new("(ssss)", "idle:sleep", "Trelvo", "Manter acordado", "block"), G_VARIANT_TYPE("(h)"),
             G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &fds, nullptr, &e);
         g_object_unref(*c);
-        if (!r) return erro(texto_do_erro(e));
+        if (!r) return erro(texto_do_erro_dbus(e));
         gint32 indice = -1;
         g_variant_get(r, "(h)", &indice);
         g_variant_unref(r);
@@ -146,7 +114,7 @@ private:
 
     Status inibir_protetor() {
         if (!sessao_) {
-            auto c = conectar(e_.sessao, G_BUS_TYPE_SESSION);
+            auto c = conectar_barramento(e_.sessao, G_BUS_TYPE_SESSION);
             if (!c) return erro(c.erro());
             sessao_ = *c;
         }
@@ -155,7 +123,7 @@ private:
             sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
             "Inhibit", g_variant_new("(ss)", "Trelvo", "Manter acordado"), G_VARIANT_TYPE("(u)"),
             G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &e);
-        if (!r) return erro(texto_do_erro(e));
+        if (!r) return erro(texto_do_erro_dbus(e));
         guint32 cookie = 0;
         g_variant_get(r, "(u)", &cookie);
         g_variant_unref(r);

@@ -44,10 +44,15 @@ bool de_sistema(const std::string& ponto) {
     return false;
 }
 
+bool de_imagem(const Montagem& m) {
+    for (std::string_view t : {"squashfs", "iso9660", "udf", "erofs"})
+        if (m.tipo == t) return true;
+    return false;
+}
+
 bool fixo(const Montagem& m, const fs::path& raiz) {
     if (!m.origem.starts_with("/dev/")) return false;  // pseudo and network file systems
-    for (std::string_view t : {"squashfs", "iso9660", "udf", "erofs"})
-        if (m.tipo == t) return false;
+    if (de_imagem(m)) return false;
     const std::string_view nome = std::string_view(m.origem).substr(5);
     for (std::string_view p : {"loop", "sr", "fd", "ram", "zram"})
         if (nome.starts_with(p)) return false;
@@ -143,6 +148,20 @@ std::vector<Volume> DiscosLinux::volumes() {
         r.push_back(std::move(v));
     }
     std::sort(r.begin(), r.end(), [](const Volume& a, const Volume& b) { return a.ponto < b.ponto; });
+    return r;
+}
+
+std::vector<std::string> pontos_de_volumes(const fs::path& raiz) {
+    std::vector<std::string> r;
+    auto texto = sys::ler(raiz / "proc/self/mountinfo");
+    if (!texto) return r;
+    std::istringstream in(*texto);
+    for (std::string linha; std::getline(in, linha);) {
+        auto m = ler_montagem(linha);
+        // Network file systems are left out: a server that hangs would hang the caller.
+        if (!m || !m->origem.starts_with("/dev/") || de_imagem(*m)) continue;
+        if (std::find(r.begin(), r.end(), m->ponto) == r.end()) r.push_back(m->ponto);
+    }
     return r;
 }
 

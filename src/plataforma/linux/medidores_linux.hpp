@@ -90,6 +90,11 @@ private:
     OpcoesDiscosLinux op_;
 };
 
+// The mount points of file systems on block devices (disks, partitions,
+// USB sticks; no read-only images, pseudo or network file systems), each
+// once, in mountinfo's order: where other volumes keep their Trash.
+std::vector<std::string> pontos_de_volumes(const std::filesystem::path& raiz = "/");
+
 // One mountinfo field with its octal escapes (\040 and the like) decoded.
 std::string decodificar_mountinfo(std::string_view campo);
 // A by-label name with udev's \xNN escapes decoded.

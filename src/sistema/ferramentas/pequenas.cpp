@@ -9,6 +9,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
+#include "sistema/ferramentas/lixeira.hpp"
 
 namespace trelvo {
 
@@ -148,7 +149,7 @@ void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
     for (const auto& e : entradas) {
         std::error_code er;
         if (remover) remover(e, er);
-        else fs::remove_all(e, er);  // removes links themselves, never what they point at
+        else remover_sem_seguir(e, er);
         if (er) {
             ++falhas;
             continue;

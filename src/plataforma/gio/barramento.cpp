@@ -1,0 +1,37 @@
+#include "plataforma/gio/barramento.hpp"
+
+namespace trelvo::plataforma {
+
+std::string texto_do_erro_dbus(GError* e, const char* padrao) {
+    if (!e) return padrao;
+    std::string t;
+    if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        t = "o serviço não respondeu a tempo";
+    } else {
+        if (g_dbus_error_is_remote_error(e)) g_dbus_error_strip_remote_error(e);
+        t = e->message ? e->message : padrao;
+    }
+    g_error_free(e);
+    return t;
+}
+
+Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
+    GError* e = nullptr;
+    std::string a = endereco.value_or("");
+    if (a.empty()) {
+        gchar* g = g_dbus_address_get_for_bus_sync(tipo, nullptr, &e);
+        if (!g) return erro(texto_do_erro_dbus(e, "sem endereço do barramento"));
+        a = g;
+        g_free(g);
+    }
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        a.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &e);
+    if (!c) return erro(texto_do_erro_dbus(e, "o barramento recusou a conexão"));
+    g_dbus_connection_set_exit_on_close(c, FALSE);
+    return c;
+}
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,21 @@
+#pragma once
+// Connections of our own to a D-Bus bus: a shared bus object ends the
+// process when the bus goes away, ours only fail their calls.
+#include <gio/gio.h>
+
+#include <optional>
+#include <string>
+
+#include "nucleo/resultado.hpp"
+
+namespace trelvo::plataforma {
+
+// A private connection to the bus at `endereco` (none or empty: the
+// session's or the system's own, by `tipo`); the caller unrefs it.
+Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
+
+// The error's text for people (the remote error's name stripped), freeing it;
+// `padrao` when there is none.
+std::string texto_do_erro_dbus(GError* e, const char* padrao = "falha desconhecida no D-Bus");
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,38 @@
+#include "plataforma/gio/camera_gsettings.hpp"
+
+#include "plataforma/gio/gsettings_seguro.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr const char* kEsquema = "org.gnome.desktop.privacy";
+constexpr const char* kChave = "disable-camera";
+
+class CameraGsettings final : public RegistroCamera {
+public:
+    explicit CameraGsettings(GSettings* g) : g_(g) {}
+    ~CameraGsettings() override { g_object_unref(g_); }
+
+    std::optional<std::string> ler() override { return g_settings_get_boolean(g_, kChave) ? "Deny" : "Allow"; }
+
+    Status gravar(const std::string& valor) override {
+        const bool bloquear = valor != "Allow";
+        if (!g_settings_set_boolean(g_, kChave, bloquear))
+            return erro("a configuração da câmera não aceitou a mudança");
+        g_settings_sync();
+        return Status::sucesso();
+    }
+
+private:
+    GSettings* g_;
+};
+
+}  // namespace
+
+std::shared_ptr<RegistroCamera> criar_registro_camera_gsettings() {
+    if (GSettings* g = abrir_gsettings(kEsquema, kChave)) return std::make_shared<CameraGsettings>(g);
+    return std::make_shared<RegistroCameraAusente>();
+}
+
+}  // namespace trelvo::plataforma

@@ -1,0 +1,234 @@
+#include "plataforma/gio/ouvinte_notificacoes_dbus.hpp"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "nucleo/log.hpp"
+#include "plataforma/gio/barramento.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr const char* kServidor = "org.freedesktop.Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr std::size_t kLimiteApp = 200;
+constexpr std::size_t kLimiteTitulo = 500;
+constexpr std::size_t kLimiteTexto = 2000;
+
+std::int64_t agora_sistema_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the filter shares with its owner; the filter holds a reference, so a
+// message being read while the owner closes finds it alive.
+struct Estado {
+    RegistroDeRecebidas registro;
+    std::function<std::int64_t()> agora_ms;
+    std::atomic<bool> servidor_mudou{false};
+};
+
+// One connection's filter: the shared state and the connection's own name.
+struct Filtro {
+    std::shared_ptr<Estado> estado;
+    std::string nome_proprio;
+};
+
+bool dica_verdadeira(GVariant* dicas, const char* chave) {
+    GVariant* v = g_variant_lookup_value(dicas, chave, nullptr);
+    if (!v) return false;
+    // The synchronous hint marks on-screen displays whatever its value.
+    const bool sim = !g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(v);
+    g_variant_unref(v);
+    return sim;
+}
+
+void ler_chamada(Estado& e, GDBusMessage* m) {
+    if (g_strcmp0(g_dbus_message_get_interface(m), kInterface) != 0 ||
+        g_strcmp0(g_dbus_message_get_member(m), "Notify") != 0)
+        return;
+    GVariant* corpo = g_dbus_message_get_body(m);
+    if (!corpo || !g_variant_is_of_type(corpo, G_VARIANT_TYPE("(susssasa{sv}i)"))) return;
+    const gchar *app = nullptr, *icone = nullptr, *titulo = nullptr, *texto = nullptr;
+    guint32 substitui = 0;
+    GVariant* acoes = nullptr;
+    GVariant* dicas = nullptr;
+    gint32 prazo = 0;
+    g_variant_get(corpo, "(&su&s&s&s@as@a{sv}i)", &app, &substitui, &icone, &titulo, &texto, &acoes, &dicas, &prazo);
+    RegistroDeRecebidas::Notify n;
+    n.remetente = g_dbus_message_get_sender(m) ? g_dbus_message_get_sender(m) : "";
+    n.serial = g_dbus_message_get_serial(m);
+    n.app = texto_de_notificacao(app, kLimiteApp, false);
+    n.substitui = substitui;
+    n.titulo = texto_de_notificacao(titulo, kLimiteTitulo, false);
+    n.corpo = texto_de_notificacao(texto, kLimiteTexto, true);
+    n.transitoria = dica_verdadeira(dicas, "transient") || dica_verdadeira(dicas, "x-canonical-private-synchronous");
+    n.quando = e.agora_ms ? e.agora_ms() : agora_sistema_ms();
+    g_variant_unref(acoes);
+    g_variant_unref(dicas);
+    e.registro.notify(std::move(n));
+}
+
+void ler_sinal(Estado& e, GDBusMessage* m) {
+    const gchar* membro = g_dbus_message_get_member(m);
+    GVariant* corpo = g_dbus_message_get_body(m);
+    if (!corpo) return;
+    if (g_strcmp0(g_dbus_message_get_interface(m), "org.freedesktop.DBus") == 0 &&
+        g_strcmp0(membro, "NameOwnerChanged") == 0) {
+        if (!g_variant_is_of_type(corpo, G_VARIANT_TYPE("(sss)"))) return;
+        const gchar* nome = nullptr;
+        g_variant_get(corpo, "(&s&s&s)", &nome, nullptr, nullptr);
+        if (g_strcmp0(nome, kServidor) == 0) e.servidor_mudou = true;
+        return;
+    }
+    if (g_strcmp0(g_dbus_message_get_interface(m), kInterface) != 0) return;
+    if (g_strcmp0(membro, "NotificationClosed") == 0 && g_variant_is_of_type(corpo, G_VARIANT_TYPE("(uu)"))) {
+        guint32 id = 0, motivo = 0;
+        g_variant_get(corpo, "(uu)", &id, &motivo);
+        e.registro.fechada(id, motivo);
+    } else if (g_strcmp0(membro, "ActionInvoked") == 0 && g_variant_is_of_type(corpo, G_VARIANT_TYPE("(us)"))) {
+        guint32 id = 0;
+        g_variant_get(corpo, "(u&s)", &id, nullptr);
+        e.registro.acionada(id);
+    }
+}
+
+void ler_resposta(Estado& e, GDBusMessage* m) {
+    GVariant* corpo = g_dbus_message_get_body(m);
+    const gchar* destino = g_dbus_message_get_destination(m);
+    if (!corpo || !destino || !g_variant_is_of_type(corpo, G_VARIANT_TYPE("(u)"))) return;
+    guint32 id = 0;
+    g_variant_get(corpo, "(u)", &id);
+    e.registro.resposta(destino, g_dbus_message_get_reply_serial(m), id);
+}
+
+GDBusMessage* filtro(GDBusConnection*, GDBusMessage* m, gboolean chegando, gpointer dados) {
+    if (!chegando) return m;
+    const auto& f = *static_cast<const Filtro*>(dados);
+    Estado& e = *f.estado;
+    const auto tipo = g_dbus_message_get_message_type(m);
+    // The replies to our own calls (the ones made before listening) go on.
+    if ((tipo == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || tipo == G_DBUS_MESSAGE_TYPE_ERROR) &&
+        g_strcmp0(g_dbus_message_get_destination(m), f.nome_proprio.c_str()) == 0)
+        return m;
+    switch (tipo) {
+        case G_DBUS_MESSAGE_TYPE_METHOD_CALL:
+            ler_chamada(e, m);
+            break;
+        case G_DBUS_MESSAGE_TYPE_METHOD_RETURN:
+            ler_resposta(e, m);
+            break;
+        case G_DBUS_MESSAGE_TYPE_SIGNAL:
+            ler_sinal(e, m);
+            break;
+        default:
+            break;
+    }
+    // A monitor must never answer: nothing reaches GDBus's own dispatch.
+    g_object_unref(m);
+    return nullptr;
+}
+
+class CaixaDbus final : public CaixaDeNotificacoes {
+public:
+    explicit CaixaDbus(OpcoesOuvinte op) : op_(std::move(op)), estado_(std::make_shared<Estado>()) {
+        estado_->agora_ms = op_.agora_ms;
+    }
+    ~CaixaDbus() override {
+        std::lock_guard lk(m_);
+        fechar();
+    }
+
+    Status ouvir() override {
+        std::lock_guard lk(m_);
+        if (c_ && !g_dbus_connection_is_closed(c_) && !estado_->servidor_mudou) return Status::sucesso();
+        fechar();
+        Status s = conectar();
+        if (!s) {
+            fechar();
+            registrar_aviso_uma_vez("notificacoes-monitor", "sistema",
+                                    "notificações do sistema indisponíveis: " + s.erro());
+        }
+        return s;
+    }
+
+    std::vector<NotificacaoRecebida> recebidas() override { return estado_->registro.lista(); }
+
+private:
+    Status conectar() {
+        auto c = conectar_barramento(op_.endereco_do_barramento, G_BUS_TYPE_SESSION);
+        if (!c) return erro("sem barramento de sessão: " + c.erro());
+        c_ = *c;
+        GError* e = nullptr;
+        estado_->servidor_mudou = false;
+        const gchar* nome = g_dbus_connection_get_unique_name(c_);
+        filtro_ = g_dbus_connection_add_filter(c_, filtro, new Filtro{estado_, nome ? nome : ""},
+                                               [](gpointer p) { delete static_cast<Filtro*>(p); });
+
+        const int limite = static_cast<int>(op_.limite.count());
+        // The server's replies carry the ids; only its own replies are asked for.
+        std::string dono;
+        if (GVariant* r =
+                g_dbus_connection_call_sync(c_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "GetNameOwner", g_variant_new("(s)", kServidor), G_VARIANT_TYPE("(s)"),
+                                            G_DBUS_CALL_FLAGS_NONE, limite, nullptr, nullptr)) {
+            const gchar* d = nullptr;
+            g_variant_get(r, "(&s)", &d);
+            dono = d ? d : "";
+            g_variant_unref(r);
+        }
+        GVariantBuilder regras;
+        g_variant_builder_init(&regras, G_VARIANT_TYPE("as"));
+        g_variant_builder_add(&regras, "s",
+                              "type='method_call',interface='org.freedesktop.Notifications',member='Notify'");
+        g_variant_builder_add(&regras, "s",
+                              "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'");
+        g_variant_builder_add(&regras, "s",
+                              "type='signal',interface='org.freedesktop.Notifications',member='ActionInvoked'");
+        g_variant_builder_add(&regras, "s",
+                              "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                              "member='NameOwnerChanged',arg0='org.freedesktop.Notifications'");
+        if (dono != dono_anterior_) {
+            estado_->registro.servidor_novo();
+            dono_anterior_ = dono;
+        }
+        if (!dono.empty()) {
+            const std::string respostas = "type='method_return',sender='" + dono + "'";
+            g_variant_builder_add(&regras, "s", respostas.c_str());
+        }
+        GVariant* r = g_dbus_connection_call_sync(
+            c_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+            g_variant_new("(asu)", &regras, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, limite, nullptr, &e);
+        if (!r) return erro(texto_do_erro_dbus(e, "o barramento recusou o monitor"));
+        g_variant_unref(r);
+        return Status::sucesso();
+    }
+
+    void fechar() {
+        if (!c_) return;
+        if (filtro_) g_dbus_connection_remove_filter(c_, filtro_);
+        filtro_ = 0;
+        g_dbus_connection_close_sync(c_, nullptr, nullptr);
+        g_object_unref(c_);
+        c_ = nullptr;
+    }
+
+    OpcoesOuvinte op_;
+    std::shared_ptr<Estado> estado_;
+    std::mutex m_;
+    GDBusConnection* c_ = nullptr;
+    guint filtro_ = 0;
+    std::string dono_anterior_;  // the server's unique name when last connected
+};
+
+}  // namespace
+
+std::shared_ptr<CaixaDeNotificacoes> criar_caixa_de_notificacoes_dbus(OpcoesOuvinte op) {
+    return std::make_shared<CaixaDbus>(std::move(op));
+}
+
+}  // namespace trelvo::plataforma
