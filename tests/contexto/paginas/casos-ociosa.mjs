@@ -1,5 +1,6 @@
 // The bar left alone: its polls go on, but only what their answers changed reaches the screen,
-// in one step, with no animation and no animation frame asked for.
+// in one step, with no animation and no animation frame asked for; without a picture behind the
+// bar, the glass sets no WebGL up.
 const config = {
   idioma: 'pt-BR',
   tema: 'escuro',
@@ -36,6 +37,12 @@ export default function ({ caso, abrir, igual }) {
         await pagina.addInitScript(() => {
           window.__leituras = 0;
           window.__quadros = 0;
+          window.__contextosGl = 0;
+          const contexto = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function (tipo, ...resto) {
+            if (String(tipo).startsWith('webgl')) window.__contextosGl++;
+            return contexto.call(this, tipo, ...resto);
+          };
           const raf = window.requestAnimationFrame;
           window.requestAnimationFrame = (f) => {
             window.__quadros++;
@@ -70,6 +77,7 @@ export default function ({ caso, abrir, igual }) {
       const r = await p.pagina.evaluate(() => ({
         mudancas: window.__mudancas,
         quadros: window.__quadros,
+        contextosGl: window.__contextosGl,
         leituras: window.__leituras,
         midia: window.__ponte.chamadasDe('midia_agora').length,
         textos: [...document.querySelectorAll('[data-widget="desempenho"] .desempenho-valor')].map(
@@ -90,6 +98,8 @@ export default function ({ caso, abrir, igual }) {
         'mudanças na tela, com as animações que começaram',
       );
       igual(r.quadros, 0, 'quadros de animação pedidos');
+      // No picture behind the bar came (vidro_quadro fails here): the glass never set WebGL up.
+      igual(r.contextosGl, 0, 'contextos WebGL');
     } finally {
       await p.fechar();
     }

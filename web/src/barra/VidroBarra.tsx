@@ -34,6 +34,38 @@ function raioDosLadrilhos(): number {
   return Number.isFinite(v) ? v : 10;
 }
 
+interface Pincel {
+  gl: WebGL2RenderingContext;
+  textura: WebGLTexture | null;
+  u: (nome: string) => WebGLUniformLocation | null;
+}
+
+/** The WebGL2 state the glass draws with, or null where the page has no WebGL2 or the shaders fail. */
+function prepararPincel(canvas: HTMLCanvasElement): Pincel | null {
+  const gl = canvas.getContext('webgl2', { antialias: false, alpha: false });
+  const programa = gl ? montarPrograma(gl) : null;
+  if (!gl || !programa) return null;
+  gl.useProgram(programa);
+  const vertices = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, vertices);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+  const aPos = gl.getAttribLocation(programa, 'a_pos');
+  gl.enableVertexAttribArray(aPos);
+  gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
+  const textura = gl.createTexture();
+  gl.bindTexture(gl.TEXTURE_2D, textura);
+  for (const [k, v] of [
+    [gl.TEXTURE_MIN_FILTER, gl.LINEAR],
+    [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
+    [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE],
+    [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE],
+  ] as const)
+    gl.texParameteri(gl.TEXTURE_2D, k, v);
+  const u = (nome: string) => gl.getUniformLocation(programa, nome);
+  gl.uniform1i(u('u_fundo'), 0);
+  return { gl, textura, u };
+}
+
 export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
   const ref = useRef<HTMLCanvasElement>(null);
   const avisar = useRef(aoAtivo);
@@ -42,35 +74,14 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
   useEffect(() => {
     const canvas = ref.current;
     const pai = canvas?.parentElement;
-    const gl = canvas?.getContext('webgl2', { antialias: false, alpha: false }) ?? null;
-    const programa = gl ? montarPrograma(gl) : null;
-    if (!canvas || !pai || !gl || !programa) {
+    if (!canvas || !pai || typeof WebGL2RenderingContext === 'undefined') {
       avisar.current(false);
       return;
     }
-    gl.useProgram(programa);
-    const vertices = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, vertices);
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    const aPos = gl.getAttribLocation(programa, 'a_pos');
-    gl.enableVertexAttribArray(aPos);
-    gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
-    const textura = gl.createTexture();
-    gl.bindTexture(gl.TEXTURE_2D, textura);
-    for (const [k, v] of [
-      [gl.TEXTURE_MIN_FILTER, gl.LINEAR],
-      [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
-      [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE],
-      [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE],
-    ] as const)
-      gl.texParameteri(gl.TEXTURE_2D, k, v);
-    const u = (nome: string) => gl.getUniformLocation(programa, nome);
-    const uTam = u('u_tam');
-    const uCaixas = u('u_caixas');
-    const uN = u('u_n');
-    const uRaio = u('u_raio');
-    const uTinta = u('u_tinta');
-    gl.uniform1i(u('u_fundo'), 0);
+    // WebGL comes with the first picture: the bar's first paint doesn't wait for it, and where no
+    // picture comes (no compositing manager) none is made.
+    let pincel: Pincel | null = null;
+    let semWebgl = false;
 
     let temQuadro = false;
     let quadroNovo = false;
@@ -80,7 +91,8 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
     const prefereEscuro = window.matchMedia?.('(prefers-color-scheme: dark)');
 
     const desenhar = () => {
-      if (!temQuadro) return;
+      if (!temQuadro || !pincel) return;
+      const { gl, u } = pincel;
       const dpr = window.devicePixelRatio || 1;
       const largura = Math.round(canvas.clientWidth * dpr);
       const altura = Math.round(canvas.clientHeight * dpr);
@@ -103,11 +115,11 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       gl.viewport(0, 0, largura, altura);
       const dados = new Float32Array(maximoDeCaixas * 4);
       caixas.forEach((c, i) => dados.set(c, i * 4));
-      gl.uniform2f(uTam, largura, altura);
-      gl.uniform4fv(uCaixas, dados);
-      gl.uniform1i(uN, caixas.length);
-      gl.uniform1f(uRaio, raioDosLadrilhos() * dpr);
-      gl.uniform4f(uTinta, tinta[0], tinta[1], tinta[2], tinta[3]);
+      gl.uniform2f(u('u_tam'), largura, altura);
+      gl.uniform4fv(u('u_caixas'), dados);
+      gl.uniform1i(u('u_n'), caixas.length);
+      gl.uniform1f(u('u_raio'), raioDosLadrilhos() * dpr);
+      gl.uniform4f(u('u_tinta'), tinta[0], tinta[1], tinta[2], tinta[3]);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
       if (depurar && Date.now() - ultimaFoto >= 3000) {
         ultimaFoto = Date.now();
@@ -126,6 +138,8 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       });
     };
     const carregar = (q: QuadroVidro) => {
+      if (!pincel) return;
+      const { gl, textura } = pincel;
       gl.bindTexture(gl.TEXTURE_2D, textura);
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, q.largura, q.altura, 0, gl.RGBA, gl.UNSIGNED_BYTE, q.pixels);
       temQuadro = true;
@@ -143,6 +157,14 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       },
       aoQuadro: carregar,
       aoAtivo: (ativo) => {
+        if (ativo && !pincel && !semWebgl) {
+          pincel = prepararPincel(canvas);
+          semWebgl = !pincel;
+        }
+        if (ativo && !pincel) {
+          sondagem.encerrar();
+          ativo = false;
+        }
         if (!ativo) temQuadro = false;
         avisar.current(ativo);
       },
