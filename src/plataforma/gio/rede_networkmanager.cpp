@@ -2,10 +2,12 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <mutex>
 
 #include "nucleo/log.hpp"
 #include "nucleo/utf8.hpp"
+#include "plataforma/gio/barramento.hpp"
 
 namespace trelvo::plataforma {
 namespace {
@@ -39,6 +41,8 @@ public:
     std::optional<PerfilDeRede> perfil_de_internet() override {
         GDBusConnection* c = conexao();
         if (!c) return std::nullopt;
+        std::unique_ptr<GDBusConnection, void (*)(GDBusConnection*)> ref(c,
+                                                                         [](GDBusConnection* x) { g_object_unref(x); });
         Variante primaria = propriedade(c, kCaminho, kNome, "PrimaryConnection");
         if (!primaria) {
             registrar_aviso_uma_vez("networkmanager", "sistema",
@@ -67,23 +71,24 @@ public:
     }
 
 private:
+    // A private connection of our own (a new reference): the shared
+    // system-bus object ends the process when the bus goes away; this one is
+    // opened again instead.
     GDBusConnection* conexao() {
         std::lock_guard lk(m_);
-        if (c_) return c_;
-        GError* e = nullptr;
-        if (endereco_.empty()) c_ = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &e);
-        else
-            c_ = g_dbus_connection_new_for_address_sync(
-                endereco_.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &e);
-        if (!c_) {
-            registrar_aviso_uma_vez("networkmanager-barramento", "sistema",
-                                    std::string("barramento do sistema indisponível: ") + (e ? e->message : "?"));
-            if (e) g_error_free(e);
+        if (c_ && g_dbus_connection_is_closed(c_)) {
+            g_object_unref(c_);
+            c_ = nullptr;
         }
-        return c_;
+        if (c_) return static_cast<GDBusConnection*>(g_object_ref(c_));
+        auto c = conectar_barramento(endereco_, G_BUS_TYPE_SYSTEM);
+        if (!c) {
+            registrar_aviso_uma_vez("networkmanager-barramento", "sistema",
+                                    "barramento do sistema indisponível: " + c.erro());
+            return nullptr;
+        }
+        c_ = *c;
+        return static_cast<GDBusConnection*>(g_object_ref(c_));
     }
 
     Variante propriedade(GDBusConnection* c, const char* caminho, const char* interface, const char* nome) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "ferramentas/apoio.hpp"
+#include "nucleo/pastas.hpp"
 #include "plataforma/falsos/radios_falsos.hpp"
 #include "plataforma/gio/rede_networkmanager.hpp"
 #include "sistema/conexoes/conexoes.hpp"
@@ -199,6 +201,31 @@ TEST(NetworkManager, SemRespostaOuAusenteNaoHaRede) {
     EXPECT_FALSE(rede->perfil_de_internet());
     auto sem_barramento = plataforma::criar_rede_networkmanager("unix:path=/nao/existe", 300);
     EXPECT_FALSE(sem_barramento->perfil_de_internet());
+}
+
+// The system bus going away (a restart of dbus) only fails the reads: the
+// process goes on, and the next read connects again.
+TEST(NetworkManager, BarramentoDoSistemaQueCaiNaoEncerraOProcesso) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+            g_test_dbus_up(bus);
+            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", g_test_dbus_get_bus_address(bus), 1);
+            auto rede = plataforma::criar_rede_networkmanager({}, 300);
+            (void)rede->perfil_de_internet();  // connected; no NetworkManager there
+            g_test_dbus_down(bus);
+            // The reader notices the closed connection and fails to open another.
+            const auto log = *pasta_de_dados() / "trelvo.log";
+            const bool notou = ::teste::esperar_ate(
+                [&] {
+                    (void)rede->perfil_de_internet();
+                    return ::teste::ler_arquivo(log).find("barramento do sistema indisponível") != std::string::npos;
+                },
+                20s);
+            std::exit(notou ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
