@@ -40,7 +40,7 @@ describe('volume tile and menu', () => {
   it('says why before a read succeeds, then the level, its fill and the mute control', async () => {
     let estado: EstadoDoVolume | null = null;
     const m = await montarCom({ volume: () => estado ?? Promise.reject('Nenhuma saída de som') }, tile('volume'));
-    expect(m.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Nenhuma saída de som');
+    expect(m.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Nenhuma saída de som encontrada');
     estado = { nivel: 40, mudo: false };
     await passar(1500);
     const l = m.el.querySelector('.ladrilho.volume')!;
@@ -57,6 +57,26 @@ describe('volume tile and menu', () => {
     ]);
     expect(l.querySelector('.widget-abre')!.getAttribute('aria-label')).toBe('Volume, 40%');
     m.desmontar();
+  });
+
+  it('names the missing sound server or output in the reader’s language, other failures as they came', async () => {
+    const casos: [string, 'pt-BR' | 'en', string][] = [
+      [
+        'servidor de som indisponível: Connection refused',
+        'pt-BR',
+        'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
+      ],
+      ['servidor de som indisponível', 'en', 'No sound server is running (PulseAudio or PipeWire)'],
+      ['Nenhuma saída de som', 'en', 'No sound output found'],
+      ['o servidor de som não respondeu', 'en', 'o servidor de som não respondeu'],
+    ];
+    for (const [falha, lingua, dica] of casos) {
+      idioma(lingua);
+      const m = await montarCom({ volume: () => Promise.reject(falha) }, tile('volume'));
+      const l = m.el.querySelector('.ladrilho-indisponivel')!;
+      expect(l.getAttribute('title')).toBe(dica);
+      m.desmontar();
+    }
   });
 
   it('mutes from the control, turns the level with the wheel and toggles with the middle button', async () => {

@@ -38,6 +38,16 @@ declare module '../../ponte/declaracoes' {
 
 /** The back end's answer to a microphone read when the computer has none. */
 export const SEM_MICROFONE = 'Nenhum microfone';
+/** The back end's answers when there is nothing to play sound on, and when no sound server runs. */
+export const SEM_SAIDA = 'Nenhuma saída de som';
+export const SEM_SERVIDOR = 'servidor de som indisponível';
+
+/** The text key that says why sound can't be read, for the two reasons a user can act on; none for the others. */
+export function motivoSemSom(falha: string): 'volume.semSaida' | 'volume.semServidor' | null {
+  if (falha === SEM_SAIDA) return 'volume.semSaida';
+  if (falha.startsWith(SEM_SERVIDOR)) return 'volume.semServidor';
+  return null;
+}
 
 export function iconeDoAltoFalante(e: EstadoDoVolume): NomeIcone {
   if (e.mudo || e.nivel === 0) return 'mudo';

@@ -22,6 +22,7 @@ import {
   fracaoDoVolume,
   iconeDaSaida,
   iconeDoAltoFalante,
+  motivoSemSom,
   type EstadoDoVolume,
   type MudancaDeVolume,
   type SaidaDeSom,
@@ -170,7 +171,11 @@ function aoRodar(fila: FilaDeVolume) {
 
 export function CompactoVolume() {
   const { estado, fila, falha } = useVolume(1500);
-  if (!estado) return <LadrilhoCarregando nome="som" falha={falha} />;
+  if (!estado) {
+    const motivo = falha === null ? null : motivoSemSom(falha);
+    if (!motivo) return <LadrilhoCarregando nome="som" falha={falha} />;
+    return <LadrilhoCarregando nome="mudo" rotulo={nomeVolume()} falha={t(motivo)} />;
+  }
   const { nivel, mudo } = estado;
   return (
     <span
