@@ -5,6 +5,7 @@
 // each combination go to <build>/artefatos/encaixe for a person to look at; they are not compared.
 // Every tile that reads data gets its widest realistic answer from the fake bridge; a command or
 // service left unanswered, or a read that failed, is printed as a note at the end of the run.
+// A second case checks every tile again while loading, after failed reads and signed out or empty.
 // In six of the combinations the bar is also checked in edit mode, each tile in its frame with its
 // remove button beside its text and the strip with its add and done buttons; three more show the
 // light theme.
@@ -359,6 +360,93 @@ const comandos = `{
   shopify_pedidos: () => [{ quando: new Date().toISOString(), valor: 9876543.21, moeda: 'BRL' }],
 }`;
 
+// The commands that bring a tile its data, each answered in the other states below.
+const comandosDeDados = [
+  'ia_uso',
+  'medidas',
+  'processos',
+  'discos',
+  'bateria',
+  'temperatura',
+  'brilho',
+  'tema_windows',
+  'volume',
+  'mixer',
+  'midia_agora',
+  'conexoes',
+  'modo_aviao',
+  'notificacoes',
+  'manter_acordado',
+  'lixeira',
+  'tempo_de_tela',
+  'camera',
+  'recentes',
+  'teclado',
+  'icones_area',
+  'segredo_existe',
+  'widget_http',
+  'shopify_pedidos',
+];
+
+// The other states a tile shows, each the answers of the widest case above replaced:
+// - carregando: no answer has come yet;
+// - erro: every read fails, with the back end's texts;
+// - vazio: signed out of every account and service, nothing to list, no device.
+const estados = {
+  carregando: Object.fromEntries(comandosDeDados.map((c) => [c, '() => new Promise(() => {})'])),
+  erro: {
+    ...Object.fromEntries(comandosDeDados.map((c) => [c, "() => Promise.reject('falha ao ler o sistema')"])),
+    widget_http: "() => Promise.reject('sem conexão')",
+  },
+  vazio: {
+    ia_uso: `() => (${JSON.stringify({
+      ...usoIa,
+      claude: null,
+      claudeMotivo: 'ausente',
+      claudeSemCredencial: true,
+      claudeErro: 'login-expirado',
+      claudePlano: null,
+      claudeAssinatura: null,
+      claudeHistorico: [],
+      codex: null,
+      codexMotivo: 'sem-sessao',
+    })})`,
+    medidas: `() => (${JSON.stringify({
+      ...medidasLargas,
+      cpu: 0,
+      memoria: 0,
+      baixando: 0,
+      enviando: 0,
+      historico: Array(60).fill(0),
+      historicoRecebido: Array(60).fill(0),
+      historicoEnviado: Array(60).fill(0),
+    })})`,
+    processos: '() => ({ porCpu: [], porMemoria: [] })',
+    discos: '() => []',
+    bateria: '() => null',
+    temperatura: '() => null',
+    brilho: '() => null',
+    volume: '() => ({ nivel: 0, mudo: true })',
+    mixer: '() => []',
+    midia_agora: '() => null',
+    conexoes: '() => ({ wifi: null, bluetooth: null, rede: null })',
+    modo_aviao: '() => null',
+    notificacoes: "() => ({ estado: 'permitido', lista: [] })",
+    lixeira: '() => ({ itens: 0, bytes: 0 })',
+    tempo_de_tela: '() => ({ total: 0, apps: [], dias: [], horas: [], horaAgora: 0 })',
+    camera: '() => null',
+    recentes: '() => []',
+    segredo_existe: '() => false',
+    shopify_pedidos: '() => []',
+  },
+};
+
+/** The fake bridge's commands in a state: the widest answers with that state's in their place. */
+const comandosDoEstado = (estado) =>
+  `Object.assign(${comandos}, { ${Object.entries(estados[estado])
+    .map(([c, f]) => `${c}: ${f}`)
+    .join(', ')} })`;
+
 /** Runs in the page: the layout faults of the bar's widget strip, one record per fault. */
 function faltasDeEncaixe() {
   const folga = 0.5;
@@ -686,20 +774,36 @@ const descrever = (f) =>
     .map(([k, v]) => `${k}=${v}`)
     .join(' ');
 
+/** The ids of every widget kind with views, from the registry. */
+async function idsComVistas(abrir) {
+  const lista = await abrir('tests/contexto/paginas/banco-encaixe.html', { comandos });
+  try {
+    const ids = await lista.pagina.evaluate(() => window.__comVistas);
+    if (!(ids.length > 0)) throw new Error('o registro não tem widgets com vistas');
+    return ids;
+  } finally {
+    await lista.fechar();
+  }
+}
+
+// The states are seen at every size in Portuguese, whose texts run longest, and once in English.
+const combinacoesDosEstados = [
+  { idioma: 'pt-BR', tamanho: 'pequena', formato: 'total', posicao: 'base', tema: 'escuro' },
+  { idioma: 'pt-BR', tamanho: 'media', formato: 'pilula', posicao: 'topo', tema: 'escuro' },
+  { idioma: 'pt-BR', tamanho: 'grande', formato: 'total', posicao: 'topo', tema: 'escuro' },
+  { idioma: 'en', tamanho: 'pequena', formato: 'pilula', posicao: 'base', tema: 'escuro' },
+];
+
+// Hidden until an answer says the desktop has them: the one tile that shows nothing while loading.
+const ocultosAteResponder = ['icones-area'];
+
 export default function registrar({ caso, abrir, igual }) {
   caso(
     'every tile of every widget with views fits the bar at each size, form, edge and language, and while editing',
     async () => {
       rmSync(artefatos, { recursive: true, force: true });
       mkdirSync(artefatos, { recursive: true });
-      const lista = await abrir('tests/contexto/paginas/banco-encaixe.html', { comandos });
-      let ids;
-      try {
-        ids = await lista.pagina.evaluate(() => window.__comVistas);
-      } finally {
-        await lista.fechar();
-      }
-      if (!(ids.length > 0)) throw new Error('o registro não tem widgets com vistas');
+      const ids = await idsComVistas(abrir);
 
       const p = await abrir('web/index.html', {
         comandos,
@@ -761,6 +865,46 @@ export default function registrar({ caso, abrir, igual }) {
         throw new Error(
           `${todas.length} faltas de encaixe (fotos em ${artefatos}):\n        ${todas.join('\n        ')}`,
         );
+    },
+  );
+
+  caso(
+    'every tile fits the bar while loading, after a failed read, and signed out or with nothing to show',
+    async () => {
+      const ids = await idsComVistas(abrir);
+      const pasta = join(artefatos, 'estados');
+      mkdirSync(pasta, { recursive: true });
+      const todas = [];
+      for (const estado of Object.keys(estados)) {
+        // A page of its own: a view mounted again shows the last answer it had, never loading.
+        const p = await abrir('web/index.html', {
+          comandos: comandosDoEstado(estado),
+          antes: (pagina) =>
+            pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoesDosEstados[0], ids)),
+        });
+        try {
+          for (const c of combinacoesDosEstados) {
+            const onde = `${estado} ${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}`;
+            const config = configDa(c, ids);
+            // Signed out: no account or profile in the options either.
+            if (estado === 'vazio') config.opcoesWidgets = {};
+            await mostrar(p, config);
+            igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
+            for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
+            // While loading no tile leaves a gap where it will show.
+            if (estado === 'carregando')
+              for (const id of await p.pagina.evaluate(ladrilhosVazios))
+                if (!ocultosAteResponder.includes(id))
+                  todas.push(`${onde}: id=${id} regra=ladrilho vazio enquanto carrega`);
+            await p.pagina.screenshot({ path: join(pasta, `${onde.replaceAll(' ', '-')}.png`) });
+          }
+          igual(p.erros, [], `erros da página (${estado})`);
+        } finally {
+          await p.fechar();
+        }
+      }
+      if (todas.length)
+        throw new Error(`${todas.length} faltas de encaixe (fotos em ${pasta}):\n        ${todas.join('\n        ')}`);
     },
   );
 

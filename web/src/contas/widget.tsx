@@ -62,7 +62,17 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
 
   function Compacto({ config }: { config: Configuracao }) {
     const { leitura, conectado } = useLeituraComChave(base, config, opcional);
-    if (conectado === null) return null;
+    // Until the keyring answers whether a key is stored: the service's mark, loading.
+    if (conectado === null)
+      return (
+        <Ladrilho
+          className="ladrilho-carregando"
+          icone={<MarcaServico id={servico.id} icone={servico.icone} />}
+          rotulo={servico.nome}
+          valor="…"
+          valorAcessivel={traduzir('comum.carregando')}
+        />
+      );
     if (!conectado && !opcional) return <LadrilhoConectar id={servico.id} nome={nome()} icone={servico.icone} />;
     if (leitura.erro)
       return <LadrilhoContaEmAviso id={servico.id} nome={nome()} icone={servico.icone} erro={leitura.erro} />;
