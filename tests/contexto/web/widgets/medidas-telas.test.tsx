@@ -96,6 +96,32 @@ describe('desempenho', () => {
     m.desmontar();
   });
 
+  // An idle connection: the figures read 0.0 B/s and the lines stay at the bottom, not spiking to
+  // the top for a few stray bytes.
+  it.each([
+    ['tile', 'Compacto', '.desempenho-rede .grafico-linha'],
+    ['panel', 'Painel', '.desempenho-painel .grafico-linha'],
+  ] as const)('%s: an idle network keeps its chart at the floor', async (_n, vista, seletor) => {
+    const quieto = [0, 0, 40, 0, 0, 12, 0];
+    const m = await com(
+      'desempenho',
+      vista,
+      { medidas: () => medidas({ baixando: 0.04, enviando: 0, historicoRecebido: quieto, historicoEnviado: quieto }) },
+      { rede: true },
+    );
+    const ys = [...m.el.querySelectorAll(seletor)].flatMap((l) =>
+      l
+        .getAttribute('d')!
+        .slice(1)
+        .split('L')
+        .map((p) => Number(p.split(' ')[1])),
+    );
+    expect(ys.length).toBeGreaterThan(0);
+    expect(Math.min(...ys)).toBeGreaterThanOrEqual(46.9);
+    expect(texto(m.el)).toContain('0,0 B/s');
+    m.desmontar();
+  });
+
   it('options: the only switch on cannot be turned off; the layout is saved', async () => {
     const w = definicao('desempenho');
     const mudar = vi.fn();

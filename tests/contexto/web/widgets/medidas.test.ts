@@ -1,7 +1,13 @@
 // Rules of the metric widgets: formats, the compact form, the switches, the one-minute chart,
 // friendly process names, the disk forecast, the battery status and the wheel step.
 import { formatarGigabytes, formatarTaxa } from '../../../../web/src/idioma';
-import { desenhoMinuto, ehCompacto, escalaMinuto, podeDesligar } from '../../../../web/src/widgets/desempenho/logica';
+import {
+  desenhoMinuto,
+  ehCompacto,
+  escalaMinuto,
+  pisoDaRede,
+  podeDesligar,
+} from '../../../../web/src/widgets/desempenho/logica';
 import { opcoesDesempenho } from '../../../../web/src/widgets/desempenho/opcoes';
 import { nomeDoProcesso } from '../../../../web/src/widgets/processos/logica';
 import { discoDoLadrilho, previsaoDoDisco, type Disco } from '../../../../web/src/widgets/discos/logica';
@@ -85,10 +91,13 @@ describe('one-minute chart', () => {
     expect(desenhoMinuto([-5, 500], 100).linha).toBe(`M${Math.round(58 * passo * 10) / 10} 47L240 1`);
   });
 
-  it('scales to the largest value of all series, at least 1, unless given', () => {
+  it('scales to the largest value of all series, at least its floor, unless given', () => {
     expect(escalaMinuto([{ valores: [3, 9] }, { valores: [12] }])).toBe(12);
     expect(escalaMinuto([{ valores: [0, 0.5] }])).toBe(1);
     expect(escalaMinuto([{ valores: [300] }], 100)).toBe(100);
+    // An idle network's stray bytes against its floor, and real traffic above it.
+    expect(escalaMinuto([{ valores: [0, 40, 0] }], undefined, pisoDaRede)).toBe(pisoDaRede);
+    expect(escalaMinuto([{ valores: [0, 2 * pisoDaRede] }], undefined, pisoDaRede)).toBe(2 * pisoDaRede);
   });
 });
 

@@ -56,10 +56,16 @@ export interface SerieMinuto {
   tom?: 'recebido' | 'enviado';
 }
 
-/** The scale: the given maximum, else the largest value of all series, at least 1. */
-export function escalaMinuto(series: readonly SerieMinuto[], maximo?: number): number {
+/**
+ * The lowest scale of the network charts (bytes per second): an idle line's few bytes stay near
+ * the floor instead of spiking to the top while the figure reads 0.0 B/s.
+ */
+export const pisoDaRede = 64 * 1024;
+
+/** The scale: the given maximum, else the largest value of all series, at least `piso`. */
+export function escalaMinuto(series: readonly SerieMinuto[], maximo?: number, piso = 1): number {
   if (maximo !== undefined && maximo > 0) return maximo;
-  let m = 1;
+  let m = piso;
   for (const s of series) for (const v of s.valores.slice(-pontosMinuto)) if (v > m) m = v;
   return m;
 }
@@ -89,6 +95,10 @@ export function desenhoMinuto(valores: readonly number[], maximo: number): Desen
 /** The chart tiles' readings: what each shows of a sample. */
 export type LeituraGrafico = 'cpu' | 'memoria' | 'baixando';
 
-export const maximoDoGrafico: Readonly<Record<LeituraGrafico, number>> = { cpu: 100, memoria: 100, baixando: 65536 };
+export const maximoDoGrafico: Readonly<Record<LeituraGrafico, number>> = {
+  cpu: 100,
+  memoria: 100,
+  baixando: pisoDaRede,
+};
 
 export const pontosDoGrafico = 30;

@@ -24,6 +24,7 @@ import {
   maximoDoGrafico,
   numero,
   podeDesligar,
+  pisoDaRede,
   pontosDoGrafico,
   serie,
   type LeituraGrafico,
@@ -72,13 +73,15 @@ export function AnelDesempenho({ valor, nome, rotulo, icone, compacto }: PropsAn
 export function GraficoMinuto({
   series,
   maximo,
+  piso,
   legenda = true,
 }: {
   series: readonly SerieMinuto[];
   maximo?: number;
+  piso?: number;
   legenda?: boolean;
 }) {
-  const escala = escalaMinuto(series, maximo);
+  const escala = escalaMinuto(series, maximo, piso);
   return (
     <span class="grafico-minuto">
       <svg viewBox="-3 -4 246 56" preserveAspectRatio="none" aria-hidden="true" focusable="false">
@@ -105,7 +108,7 @@ function RedeDesempenho({ m, compacto }: { m: Medidas; compacto: boolean }) {
   return (
     <Ladrilho className="desempenho-rede" rotulo={compacto ? undefined : t('desempenho.rede')} valorAcessivel={lido}>
       <span class="desempenho-rede-corpo">
-        <GraficoMinuto series={[{ valores: serie(m.historicoRecebido) }]} legenda={false} />
+        <GraficoMinuto series={[{ valores: serie(m.historicoRecebido) }]} piso={pisoDaRede} legenda={false} />
         <span class="desempenho-taxas" aria-hidden="true">
           <span class="desempenho-taxa">↓ {rx}</span>
           <span class="desempenho-taxa">↑ {tx}</span>
@@ -187,6 +190,7 @@ export function PainelDesempenho() {
             { valores: serie(m.historicoRecebido), tom: 'recebido' },
             { valores: serie(m.historicoEnviado), tom: 'enviado' },
           ]}
+          piso={pisoDaRede}
         />
         <span class="desempenho-linha recebido">
           <Icone nome="baixa" tamanho={14} />
