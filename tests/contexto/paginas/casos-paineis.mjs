@@ -144,6 +144,73 @@ export default function ({ caso, abrir, igual }) {
     }
   });
 
+  caso('the welcome’s primary button keeps its colour under the pointer and on the next step', async () => {
+    const p = await abrir('web/index.html', { rotulo: 'config', comandos: fundo });
+    try {
+      await p.pagina.waitForSelector('main.config-boas-vindas');
+      // The colours to tell apart: the accent, its hover shade, and an ordinary button's hover grey.
+      const cores = await p.pagina.evaluate(() => {
+        const cor = (fundo) => {
+          const d = document.createElement('div');
+          d.style.background = fundo;
+          document.querySelector('main').append(d);
+          const c = getComputedStyle(d).backgroundColor;
+          d.remove();
+          return c;
+        };
+        return {
+          destaque: [cor('var(--destaque)'), cor('color-mix(in srgb, var(--destaque) 88%, var(--texto))')],
+          cinza: cor('var(--realce-forte)'),
+        };
+      });
+      const fundoDoPrincipal = () =>
+        p.pagina.evaluate(() => getComputedStyle(document.querySelector('button.principal')).backgroundColor);
+      await p.pagina.getByText('Ocultar', { exact: true }).click();
+      await p.pagina.locator('button.principal').hover();
+      const sob = await fundoDoPrincipal();
+      igual(
+        cores.destaque.includes(sob) && sob !== cores.cinza,
+        true,
+        `sob o ponteiro: ${sob} ${JSON.stringify(cores)}`,
+      );
+      await p.pagina.locator('button.principal').click();
+      await p.pagina.waitForFunction(() => document.querySelector('h1')?.textContent === 'Ajuste a barra');
+      const depois = await fundoDoPrincipal();
+      igual(cores.destaque.includes(depois), true, `no passo seguinte: ${depois} ${JSON.stringify(cores)}`);
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('the city card of the welcome holds its row with no empty strip, and its results below', async () => {
+    const p = await abrir('web/index.html', { rotulo: 'config', comandos: fundo });
+    const folga = () =>
+      p.pagina.evaluate(() => {
+        const cartao = document.querySelector('.cartao:has(.cidade)');
+        const ultimo = cartao.querySelector('.cidade').lastElementChild;
+        const c = cartao.getBoundingClientRect();
+        const fim = parseFloat(getComputedStyle(cartao).borderBottomWidth);
+        return {
+          ultimo: ultimo.tagName.toLowerCase(),
+          abaixo: Math.round(c.bottom - fim - ultimo.getBoundingClientRect().bottom),
+        };
+      });
+    try {
+      await p.pagina.waitForSelector('main.config-boas-vindas');
+      await p.pagina.getByText('Ocultar', { exact: true }).click();
+      await p.pagina.locator('button.principal').click();
+      await p.pagina.waitForFunction(() => document.querySelector('h1')?.textContent === 'Ajuste a barra');
+      await p.pagina.locator('button.principal').click();
+      await p.pagina.waitForSelector('.cidade input');
+      igual(await folga(), { ultimo: 'section', abaixo: 0 }, 'só a linha da cidade');
+      await p.pagina.fill('.cidade input', 'curitib');
+      await p.pagina.waitForSelector('.resultados button');
+      igual(await folga(), { ultimo: 'ul', abaixo: 12 }, 'os resultados com margem');
+    } finally {
+      await p.fechar();
+    }
+  });
+
   caso('the weather widget’s city request opens the city tab of an open settings window', async () => {
     const p = await abrir('web/index.html', {
       rotulo: 'config',

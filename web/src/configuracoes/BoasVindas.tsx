@@ -156,7 +156,8 @@ export function BoasVindas({ config }: { config: Configuracao }) {
             {traduzir('config.boasVindas.pular')}
           </button>
         )}
-        <button type="button" class="principal" disabled={desativado} onClick={() => void continuar()}>
+        {/* A button of its own per step: the pointer left resting on it doesn't carry a hover over. */}
+        <button type="button" class="principal" key={passo} disabled={desativado} onClick={() => void continuar()}>
           {traduzir(passo === 3 ? 'config.boasVindas.concluir' : 'config.boasVindas.continuar')}
         </button>
       </footer>
