@@ -1,0 +1,161 @@
+// The running bar under Xvfb (run by com-xvfb, 1920 × 1080, openbox) as a user with a full bar
+// sees it: with more widgets than fit, a click at the bar's right end still opens the settings;
+// at the small size the AI tiles show both their rows inside the bar. The page reports what it
+// shows through widget_log; the clicks are real pointer events (xdotool).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "aplicacao/bandeja.hpp"
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The strip's state and every AI tile's rows, relative to the bar.
+constexpr const char* kRelatar = R"JS(
+(() => {
+  const barra = document.querySelector('#root .barra');
+  if (!barra) return;
+  // What scrolls sideways: the strip's scroller (or the bar, were it the one).
+  const rolagem = document.querySelector('#root .widgets-rolagem') ?? barra;
+  const b = barra.getBoundingClientRect();
+  const dentro = (r) => r.width > 0 && r.top >= b.top - 0.5 && r.bottom <= b.bottom + 0.5;
+  const ia = [...document.querySelectorAll('.ladrilho.ia')].map((l) => ({
+    linhas: [...l.querySelectorAll('.ia-linha')].map((x) => dentro(x.getBoundingClientRect())),
+    texto: l.textContent,
+  }));
+  window.__TRELVO__.invocar('widget_log', {
+    widget: 'teste-barra',
+    nivel: 'info',
+    msg: JSON.stringify({
+      ladrilhos: document.querySelectorAll('#root .widget-casca .ladrilho').length,
+      transborda: rolagem.scrollWidth - rolagem.clientWidth,
+      largura: innerWidth,
+      altura: b.height,
+      ia,
+    }),
+  });
+})();
+)JS";
+
+// The last report of the page, if any.
+std::optional<trelvo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::Json> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto e = trelvo::Json::parse(l, nullptr, false);
+        if (!e.is_object() || e.value("origem", "") != "widget:teste-barra") continue;
+        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        if (m.is_object()) r = std::move(m);
+    }
+    return r;
+}
+
+bool config_visivel() {
+    for (const char* titulo : {"Configurações do Velunor", "Settings · Velunor"})
+        if (teste::saida_de(std::string("xwininfo -name '") + titulo + "' 2>/dev/null").find("IsViewable") !=
+            std::string::npos)
+            return true;
+    return false;
+}
+
+struct Execucao {
+    int codigo = -1;
+    std::optional<trelvo::Json> visto;
+    bool abriu_config = false;
+};
+
+// Starts the bar with `config`, asks the page for reports until `pronto` accepts one, then runs
+// `agir` (on a thread of its own) and quits.
+Execucao executar(const std::string& config, const std::function<bool(const trelvo::Json&)>& pronto,
+                  const std::function<bool(const trelvo::Json&)>& agir) {
+    Execucao x;
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json", config);
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        condutor = std::thread([&app, &x, &pronto, &agir, dados] {
+            // The page may still be loading, and tiles fill in as their answers come: the script
+            // is sent again until a report is the one waited for.
+            teste::esperar_ate(
+                [&] {
+                    if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
+                    return teste::esperar_ate(
+                        [&] {
+                            x.visto = relato(dados);
+                            return x.visto && pronto(*x.visto);
+                        },
+                        1s);
+                },
+                90s);
+            if (x.visto && pronto(*x.visto)) x.abriu_config = agir(*x.visto);
+            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+        });
+        return s;
+    };
+    x.codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    return x;
+}
+
+TEST(PontaAPonta, BarraCheiaAbreAsConfiguracoesPelaPontaDireita) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    // Fourteen wide widgets at the medium size: more than 1920 px hold.
+    const std::string config =
+        R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
+        R"("posicao":"topo","tamanho":"media","widgets":["ia-claude","ia-codex","midia","agenda","linha-do-dia",)"
+        R"("desempenho","relogios-mundo","hora-mundo","tarefas","notas","clima-horas","cripto","volume","relogio"]})";
+    const auto x = executar(
+        config, [](const trelvo::Json& r) { return r.value("ladrilhos", 0) >= 14 && r.value("transborda", 0) > 0; },
+        [](const trelvo::Json& r) {
+            const int y = static_cast<int>(r.value("altura", 54.0) / 2);
+            teste::saida_de("xdotool mousemove " + std::to_string(r.value("largura", 1920) - 6) + " " +
+                            std::to_string(y) + " click 1");
+            return teste::esperar_ate(config_visivel, 30s);
+        });
+    ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
+    EXPECT_GE(x.visto->value("ladrilhos", 0), 14) << x.visto->dump();
+    EXPECT_GT(x.visto->value("transborda", 0), 0) << "a faixa cabe na tela: " << x.visto->dump();
+    EXPECT_TRUE(x.abriu_config) << "um clique na ponta direita da barra não abriu as Configurações";
+    EXPECT_EQ(x.codigo, 0);
+}
+
+TEST(PontaAPonta, LadrilhosDeIaPequenosMostramAsDuasLinhas) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    // A new user: no Claude Code sign-in, no Codex sessions, so both tiles show their states.
+    const std::string config =
+        R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
+        R"("tamanho":"pequena","widgets":["ia-claude","ia-codex"]})";
+    const auto x = executar(
+        config,
+        [](const trelvo::Json& r) {
+            // Both tiles there, with the state texts the back end's answer brings.
+            if (!r.contains("ia") || r["ia"].size() != 2) return false;
+            for (const auto& t : r["ia"])
+                if (t.value("texto", "").find("Sessão") == std::string::npos) return false;
+            return true;
+        },
+        [](const trelvo::Json&) { return false; });
+    ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
+    ASSERT_EQ((*x.visto)["ia"].size(), 2u) << x.visto->dump();
+    for (const auto& t : (*x.visto)["ia"])
+        EXPECT_EQ(t["linhas"], trelvo::Json::parse("[true,true]")) << "uma linha fora da barra: " << t.dump();
+    EXPECT_EQ(x.codigo, 0);
+}
+
+}  // namespace
