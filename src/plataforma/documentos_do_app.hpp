@@ -1,6 +1,7 @@
 #pragma once
 // An application's recent and frequent documents, as the desktop records
 // them, and opening one of them with that application.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,5 +41,22 @@ public:
 // The desktop's recently-used list (recently-used.xbel in the user's data
 // folder, or the file given).
 std::unique_ptr<ListasDeDocumentos> criar_listas_de_documentos(std::filesystem::path arquivo = {});
+
+// One file of that list, whatever application used it.
+struct ArquivoRecente {
+    std::filesystem::path caminho;  // absolute, existing when read
+    std::string nome;               // its file name, for people
+    std::int64_t quando = 0;        // ms since 1970 UTC, when it was last used
+    friend bool operator==(const ArquivoRecente&, const ArquivoRecente&) = default;
+};
+
+// A list file larger than this is not read.
+inline constexpr std::uintmax_t kMaximoDaListaDeRecentes = 16u << 20;
+
+// The local files of the recently-used list that still exist, newest first,
+// at most `maximo`; empty when nothing was used yet, an error when the list
+// can't be read (corrupt, too large, not a regular file).
+Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo,
+                                                             const std::filesystem::path& arquivo = {});
 
 }  // namespace trelvo::plataforma

@@ -110,5 +110,60 @@ TEST_F(ListasXbel, ArquivoAusenteEhListaVaziaEArquivoRuimEhErro) {
     EXPECT_FALSE(criar_listas_de_documentos(xbel)->ler("a.desktop", "/usr/bin/a"));
 }
 
+TEST_F(ListasXbel, ArquivosRecentesDeQualquerAppOsMaisNovosQueExistem) {
+    for (const char* n : {"velho.txt", "novo.txt", "meio.txt", "quarto.txt", "Relat\xc3\xb3rio.odt"})
+        std::ofstream(*pasta / n) << "x";
+    const std::string a = app("a", "a %u", 1), b = app("b", "b %u", 1);
+    escrever({
+        {"velho.txt", "2026-11-01T10:00:00Z", a, ""},
+        {"novo.txt", "2026-12-03T10:00:00.250000Z", b, ""},
+        {"apagado.txt", "2026-12-05T10:00:00Z", a, ""},  // no longer on disk
+        {"meio.txt", "2026-12-02T10:00:00Z", a, ""},
+        {"quarto.txt", "2026-10-01T10:00:00Z", a, ""},
+        {"Relat\xc3\xb3rio.odt", "2026-12-01T10:00:00Z", b, ""},
+    });
+    // Other schemes are not local files.
+    std::string texto;
+    {
+        std::ifstream f(xbel);
+        texto.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    texto.insert(texto.rfind("</xbel>"),
+                 "<bookmark href=\"https://exemplo.com/x.txt\" added=\"2026-12-09T10:00:00Z\" "
+                 "modified=\"2026-12-09T10:00:00Z\" visited=\"2026-12-09T10:00:00Z\"/>\n");
+    std::ofstream(xbel) << texto;
+
+    auto r = ler_arquivos_recentes(4, xbel);
+    ASSERT_TRUE(r) << r.erro();
+    std::vector<std::string> nomes;
+    for (const auto& x : *r) nomes.push_back(x.nome);
+    EXPECT_EQ(nomes, (std::vector<std::string>{"novo.txt", "meio.txt", "Relat\xc3\xb3rio.odt", "velho.txt"}));
+    EXPECT_EQ(r->front().caminho, *pasta / "novo.txt");
+    EXPECT_EQ(r->front().quando, 1796292000250);  // 2026-12-03T10:00:00.250Z
+}
+
+TEST_F(ListasXbel, ArquivosRecentesSemListaCorrompidaOuGrandeDemais) {
+    auto vazio = ler_arquivos_recentes(12, xbel);
+    ASSERT_TRUE(vazio);
+    EXPECT_TRUE(vazio->empty());
+    const std::vector<std::string> ruins = {
+        "<xbel version=\"1.0\"><bookmark href=\"file:///x\"></xbel>",
+        std::string("<xbel version=\"1.0\"><bookmark href=\"file:///\xff\xfe\"/>") + std::string(3, '\0'),
+    };
+    for (const auto& ruim : ruins) {
+        std::ofstream(xbel, std::ios::binary | std::ios::trunc) << ruim;
+        EXPECT_FALSE(ler_arquivos_recentes(12, xbel));
+    }
+    // Far larger than any real list: refused before it is read.
+    std::ofstream(xbel, std::ios::trunc) << "<xbel version=\"1.0\">";
+    fs::resize_file(xbel, kMaximoDaListaDeRecentes + 1);
+    const auto grande = ler_arquivos_recentes(12, xbel);
+    ASSERT_FALSE(grande);
+    EXPECT_NE(grande.erro().find("grande demais"), std::string::npos);
+    fs::remove(xbel);
+    fs::create_directory(xbel);
+    EXPECT_FALSE(ler_arquivos_recentes(12, xbel));
+}
+
 }  // namespace
 }  // namespace trelvo::plataforma

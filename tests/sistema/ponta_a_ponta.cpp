@@ -1,6 +1,7 @@
-// The running bar under Xvfb (run by com-xvfb): the desempenho tile on the
-// real bar page shows this machine's figures, read through the real readers.
-// The page reports what its tile shows through widget_log.
+// The running bar under Xvfb (run by com-xvfb): the system tiles on the real
+// bar page show what this machine's own facilities hold (its figures, the
+// desktop's recently-used list). The page reports what a tile shows through
+// widget_log.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,9 +53,9 @@ std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
     return r;
 }
 
-std::optional<trelvo::Json> relato(const fs::path& dados) {
+std::optional<trelvo::Json> relato(const fs::path& dados, const std::string& quem = "teste-sistema") {
     for (const auto& e : entradas_do_log(dados))
-        if (e.value("origem", "") == "widget:teste-sistema") {
+        if (e.value("origem", "") == "widget:" + quem) {
             auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
             if (m.is_object()) return m;
         }
@@ -68,12 +69,16 @@ int porcento(const std::string& texto) {
     return std::stoi(m[1]);
 }
 
+void usar_ambiente(const fs::path& raiz) {
+    fs::create_directories(raiz / "run");
+    fs::permissions(raiz / "run", fs::perms::owner_all);
+    for (const auto& [k, v] : ambiente_de(raiz)) ::setenv(k.c_str(), v.c_str(), 1);
+}
+
 TEST(PontaAPonta, LadrilhoDeDesempenhoMostraOsNumerosDestaMaquina) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     teste::PastaTemporaria tmp;
-    fs::create_directories(*tmp / "run");
-    fs::permissions(*tmp / "run", fs::perms::owner_all);
-    for (const auto& [k, v] : ambiente_de(*tmp)) ::setenv(k.c_str(), v.c_str(), 1);
+    usar_ambiente(*tmp);
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json",
                             R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
@@ -99,6 +104,51 @@ TEST(PontaAPonta, LadrilhoDeDesempenhoMostraOsNumerosDestaMaquina) {
     for (const auto& t : r["rede"]) EXPECT_TRUE(std::regex_match(t.get<std::string>(), taxa)) << r.dump();
 
     EXPECT_EQ(codigo, 0);
+    for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
+}
+
+// Sends the recent-files tile's text to the log once it shows a file.
+constexpr const char* kRelatarRecentes = R"JS(
+(() => {
+  const l = document.querySelector('[data-widget="recentes"]');
+  const texto = l?.textContent ?? '';
+  if (!texto.includes('.')) return;
+  window.__TRELVO__.invocar('widget_log', { widget: 'teste-recentes', nivel: 'info', msg: JSON.stringify({ texto }) });
+})();
+)JS";
+
+TEST(PontaAPonta, LadrilhoDeRecentesNomeiaOArquivoMaisNovoDoDesktop) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    usar_ambiente(*tmp);
+    const fs::path docs = *tmp / "casa" / "Documentos";
+    for (const char* n : {"orcamento.ods", "ata-da-reuniao.odt", "apagado.txt"}) teste::escrever_arquivo(docs / n, "x");
+    std::string xbel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks">
+)";
+    const std::pair<const char*, const char*> marcas[] = {
+        {"orcamento.ods", "2026-12-01T09:00:00Z"},
+        {"ata-da-reuniao.odt", "2026-12-02T09:00:00Z"},
+        {"apagado.txt", "2026-12-03T09:00:00Z"},
+    };
+    for (const auto& [n, quando] : marcas)
+        xbel += std::string("<bookmark href=\"file://") + (docs / n).string() + "\" added=\"" + quando +
+                "\" modified=\"" + quando + "\" visited=\"" + quando + "\"/>\n";
+    xbel += "</xbel>\n";
+    teste::escrever_arquivo(*tmp / "dados" / "recently-used.xbel", xbel);
+    fs::remove(docs / "apagado.txt");  // the newest entry, gone from disk
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
+                            R"("barraWindows":"manter","widgets":["recentes"]})");
+
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarRecentes,
+                                                         [&] { return relato(dados, "teste-recentes").has_value(); });
+    ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
+    const std::string texto = (*relato(dados, "teste-recentes"))["texto"].get<std::string>();
+    EXPECT_NE(texto.find("ata-da-reuniao.odt"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("apagado.txt"), std::string::npos) << texto;
+    EXPECT_EQ(rodada.codigo, 0);
     for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "nucleo/arquivo_limitado.hpp"
 #include "plataforma/documentos_do_app.hpp"
 
 namespace trelvo::plataforma {
@@ -51,6 +52,35 @@ bool e_o_app(const std::string& nome, const char* exec, const std::string& app, 
     return n == minusculas_glib(programa) || programa_do_exec(exec) == programa;
 }
 
+std::filesystem::path lista_padrao(const std::filesystem::path& arquivo) {
+    return arquivo.empty() ? std::filesystem::path(g_get_user_data_dir()) / "recently-used.xbel" : arquivo;
+}
+
+struct Marcas {
+    GBookmarkFile* b = g_bookmark_file_new();
+    Marcas() = default;
+    Marcas(const Marcas&) = delete;
+    Marcas& operator=(const Marcas&) = delete;
+    ~Marcas() { g_bookmark_file_free(b); }
+};
+
+// The list read with bounded work: none when there is no list yet; an error
+// when it can't be read or parsed.
+Resultado<std::unique_ptr<Marcas>> carregar_marcas(const std::filesystem::path& arquivo) {
+    struct stat st {};
+    if (::stat(arquivo.c_str(), &st) != 0 && errno == ENOENT) return std::unique_ptr<Marcas>();  // nothing used yet
+    auto bytes = ler_arquivo_limitado(arquivo, kMaximoDaListaDeRecentes);
+    if (!bytes) return erro("lista de recentes ilegível ou grande demais");
+    auto m = std::make_unique<Marcas>();
+    GError* e = nullptr;
+    if (!g_bookmark_file_load_from_data(m->b, bytes->data(), bytes->size(), &e)) {
+        std::string texto = e && e->message ? e->message : "lista de recentes ilegível";
+        g_clear_error(&e);
+        return erro(texto);
+    }
+    return m;
+}
+
 struct Candidato {
     DocumentoDoApp doc;
     gint64 modificado = 0;
@@ -63,18 +93,10 @@ public:
     explicit ListasXbel(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
 
     Resultado<DocumentosDoApp> ler(std::string_view app_v, std::string_view exe_v) override {
-        const std::filesystem::path arquivo =
-            arquivo_.empty() ? std::filesystem::path(g_get_user_data_dir()) / "recently-used.xbel" : arquivo_;
-        struct stat st {};
-        if (::stat(arquivo.c_str(), &st) != 0 && errno == ENOENT) return DocumentosDoApp{};  // nothing used yet
-        GBookmarkFile* marcas = g_bookmark_file_new();
-        GError* e = nullptr;
-        if (!g_bookmark_file_load_from_file(marcas, arquivo.c_str(), &e)) {
-            std::string texto = e ? e->message : "lista de recentes ilegível";
-            g_clear_error(&e);
-            g_bookmark_file_free(marcas);
-            return erro(texto);
-        }
+        auto carregadas = carregar_marcas(lista_padrao(arquivo_));
+        if (!carregadas) return erro(carregadas.erro());
+        if (!*carregadas) return DocumentosDoApp{};
+        GBookmarkFile* marcas = (*carregadas)->b;
         const std::string app(app_v), exe(exe_v);
         std::vector<Candidato> candidatos;
         gsize n = 0;
@@ -83,7 +105,6 @@ public:
             if (auto c = candidato(marcas, uris[i], app, exe)) candidatos.push_back(std::move(*c));
         }
         g_strfreev(uris);
-        g_bookmark_file_free(marcas);
 
         DocumentosDoApp r;
         auto pegar = [&](auto antes) {
@@ -179,6 +200,48 @@ private:
 
 std::unique_ptr<ListasDeDocumentos> criar_listas_de_documentos(std::filesystem::path arquivo) {
     return std::make_unique<ListasXbel>(std::move(arquivo));
+}
+
+Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo, const std::filesystem::path& arquivo) {
+    auto carregadas = carregar_marcas(lista_padrao(arquivo));
+    if (!carregadas) return erro(carregadas.erro());
+    std::vector<ArquivoRecente> r;
+    if (!*carregadas) return r;
+    GBookmarkFile* marcas = (*carregadas)->b;
+    struct Marca {
+        std::string uri;
+        std::int64_t quando = 0;
+    };
+    std::vector<Marca> todas;
+    gsize n = 0;
+    gchar** uris = g_bookmark_file_get_uris(marcas, &n);
+    for (gsize i = 0; i < n; ++i) {
+        if (!g_str_has_prefix(uris[i], "file://")) continue;
+        Marca m{uris[i], 0};
+        if (GDateTime* d = g_bookmark_file_get_modified_date_time(marcas, uris[i], nullptr))
+            m.quando = g_date_time_to_unix(d) * 1000 + g_date_time_get_microsecond(d) / 1000;
+        todas.push_back(std::move(m));
+    }
+    g_strfreev(uris);
+    std::stable_sort(todas.begin(), todas.end(), [](const Marca& a, const Marca& b) { return a.quando > b.quando; });
+    // Newest first, so only as many files as asked for are looked at on disk.
+    for (const auto& m : todas) {
+        if (r.size() == maximo) break;
+        gchar* caminho = g_filename_from_uri(m.uri.c_str(), nullptr, nullptr);
+        if (!caminho) continue;
+        ArquivoRecente a;
+        a.caminho = caminho;
+        g_free(caminho);
+        struct stat st {};
+        if (::stat(a.caminho.c_str(), &st) != 0) continue;  // gone
+        gchar* nome = g_filename_display_basename(a.caminho.c_str());
+        a.nome = nome ? nome : "";
+        g_free(nome);
+        if (a.nome.empty()) continue;
+        a.quando = m.quando;
+        r.push_back(std::move(a));
+    }
+    return r;
 }
 
 }  // namespace trelvo::plataforma

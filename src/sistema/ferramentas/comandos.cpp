@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "nucleo/log.hpp"
+#include "sistema/ferramentas/lixeira.hpp"
 
 namespace trelvo {
 
@@ -38,10 +39,10 @@ void instalar_comandos(Despachante& d, std::shared_ptr<Ferramentas> f) {
     });
     d.instalar<"lixeira">([f](const Chamada<"lixeira">& c) -> RespostaComando {
         try {
-            const auto raiz = f->lixeira();
-            if (!raiz) return Json(Json::object({{"itens", 0}, {"bytes", 0}}));
-            if (c.arg<"esvaziar">().value_or(false)) esvaziar_lixeira(*raiz);
-            const auto l = medir_lixeira(*raiz);
+            const auto lixeiras = f->lixeiras();
+            if (c.arg<"esvaziar">().value_or(false))
+                for (const auto& l : lixeiras) esvaziar_lixeira(l);
+            const auto l = medir_lixeiras(lixeiras);
             return Json(Json::object({{"itens", l.itens}, {"bytes", l.bytes}}));
         } catch (const std::exception& e) {
             registrar_log("erro", "sistema", std::string("lixeira: ") + e.what());
@@ -50,8 +51,8 @@ void instalar_comandos(Despachante& d, std::shared_ptr<Ferramentas> f) {
     });
     d.instalar<"recentes">([f]() -> RespostaComando {
         try {
-            const auto p = f->recentes();
-            return recentes_para_json(p ? listar_recentes(*p) : std::vector<ItemRecente>{});
+            const auto arquivos = f->recentes();
+            return recentes_para_json(arquivos ? listar_recentes(*arquivos) : std::vector<ItemRecente>{});
         } catch (const std::exception& e) {
             registrar_log("erro", "sistema", std::string("recentes: ") + e.what());
             return Json::array();

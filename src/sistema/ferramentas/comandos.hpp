@@ -17,8 +17,16 @@ struct Ferramentas {
     std::shared_ptr<plataforma::RegistroCamera> camera;
     std::shared_ptr<TempoDeTela> tempo_de_tela;
     std::shared_ptr<ManterAcordado> acordado;
-    std::function<std::optional<std::filesystem::path>()> lixeira = pasta_da_lixeira;
-    std::function<std::optional<std::filesystem::path>()> recentes = pasta_de_recentes;
+    // Every Trash folder of the user (the home one, those of other volumes).
+    std::function<std::vector<std::filesystem::path>()> lixeiras = [] {
+        std::vector<std::filesystem::path> r;
+        if (auto p = pasta_da_lixeira()) r.push_back(*p);
+        return r;
+    };
+    // The desktop's recently-used files; none when there is no list to read.
+    std::function<std::optional<std::vector<plataforma::ArquivoRecente>>()> recentes = [] {
+        return std::optional<std::vector<plataforma::ArquivoRecente>>();
+    };
     std::function<Status(const std::filesystem::path&)> abrir;
     std::function<bool()> empacotado = [] { return false; };
 

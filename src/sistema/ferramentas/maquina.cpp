@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include "nucleo/log.hpp"
 #include "plataforma/abrir_destino.hpp"
+#include "plataforma/documentos_do_app.hpp"
+#include "plataforma/gio/camera_gsettings.hpp"
 #include "plataforma/gio/ferramentas_gio.hpp"
+#include "plataforma/linux/medidores_linux.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/x11/inibidor_x11.hpp"
 #include "plataforma/x11/x11_ferramentas.hpp"
+#include "sistema/ferramentas/lixeira.hpp"
 
 namespace trelvo {
 
@@ -25,20 +31,37 @@ private:
     std::shared_ptr<plataforma::TecladoEAreaX11> x_;
 };
 
+std::optional<std::vector<plataforma::ArquivoRecente>> recentes_do_desktop() {
+    // Enough files for twelve names after the ones that can't be opened.
+    auto r = plataforma::ler_arquivos_recentes(64);
+    if (r) return std::move(*r);
+    registrar_aviso_uma_vez("recentes-xbel", "sistema", "lista de arquivos recentes ilegível: " + r.erro());
+    return std::vector<plataforma::ArquivoRecente>{};
+}
+
+std::vector<std::filesystem::path> lixeiras_da_maquina() {
+    std::vector<std::filesystem::path> topos;
+    for (const auto& p : plataforma::pontos_de_volumes()) topos.emplace_back(p);
+    return lixeiras_do_usuario(pasta_da_lixeira().value_or(std::filesystem::path()), topos, ::getuid());
+}
+
 }  // namespace
 
 std::shared_ptr<Ferramentas> ferramentas_da_maquina() {
     auto f = std::make_shared<Ferramentas>();
     f->primeiro_plano = plataforma::criar_primeiro_plano_x11();
     f->acoes = std::make_shared<AcoesDoSistemaLinux>();
-    f->inibidor = plataforma::criar_inibidor_dbus();
-    f->camera = std::make_shared<plataforma::RegistroCameraAusente>();
+    f->inibidor = std::make_shared<InibidoresJuntos>(std::vector<std::shared_ptr<plataforma::Inibidor>>{
+        plataforma::criar_inibidor_dbus(), plataforma::criar_inibidor_x11()});
+    f->camera = plataforma::criar_registro_camera_gsettings();
     TempoDeTela::Opcoes op;
     op.arquivo = caminho_tempo_de_tela().value_or("tempo-de-tela.json");
     op.pid_proprio = static_cast<std::uint32_t>(::getpid());
     f->tempo_de_tela = std::make_shared<TempoDeTela>(*f->primeiro_plano, relogio_padrao(), std::move(op));
     f->acordado = std::make_shared<ManterAcordado>(*f->inibidor);
     f->abrir = [](const std::filesystem::path& p) { return abrir_destino(p.string()); };
+    f->recentes = recentes_do_desktop;
+    f->lixeiras = lixeiras_da_maquina;
     f->empacotado = [] { return pacote_do_sistema().empacotado(); };
     return f;
 }

@@ -79,6 +79,23 @@ void ManterAcordado::parar() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
+Status InibidoresJuntos::segurar() {
+    std::string falhas;
+    bool algum = false;
+    for (const auto& i : todos_) {
+        if (const Status s = i->segurar(); s) algum = true;
+        else falhas += (falhas.empty() ? "" : "; ") + s.erro();
+    }
+    if (!algum) return erro(falhas);
+    if (!falhas.empty())
+        registrar_aviso_uma_vez("manter-acordado-parte", "sistema", "manter acordado em parte: " + falhas);
+    return Status::sucesso();
+}
+
+void InibidoresJuntos::soltar() {
+    for (const auto& i : todos_) i->soltar();
+}
+
 std::optional<bool> ler_consentimento_camera(plataforma::RegistroCamera& r) {
     const auto v = r.ler();
     if (!v || v->size() > 15) return std::nullopt;
@@ -167,27 +184,36 @@ std::optional<fs::path> pasta_da_lixeira() {
     return std::nullopt;
 }
 
-std::vector<ItemRecente> listar_recentes(const fs::path& pasta) {
-    std::vector<ItemRecente> r;
-    std::error_code ec;
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        std::error_code e1;
-        if (!nome.ends_with(".lnk") || nome.size() == 4 || !it->is_regular_file(e1)) continue;
-        std::string base = nome.substr(0, nome.size() - 4);
-        if (base.starts_with("ms-")) continue;
-        std::error_code e2;
-        const auto t = it->last_write_time(e2);
-        if (e2) continue;
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(t).time_since_epoch())
-                .count();
-        if (ms < 0) continue;
-        r.push_back({std::move(base), static_cast<std::int64_t>(ms)});
+namespace {
+
+bool nome_recusado(std::string_view nome) {
+    const bool controle = std::any_of(nome.begin(), nome.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    return nome.empty() || controle || nome.find_first_of("/\\:") != std::string_view::npos ||
+           nome.find("..") != std::string_view::npos;
+}
+
+// The listed files, newest first, one per name; names that can't be opened left out.
+std::vector<const plataforma::ArquivoRecente*> listados(const std::vector<plataforma::ArquivoRecente>& arquivos) {
+    std::vector<const plataforma::ArquivoRecente*> todos;
+    for (const auto& a : arquivos)
+        if (!nome_recusado(a.nome)) todos.push_back(&a);
+    std::stable_sort(todos.begin(), todos.end(), [](auto* a, auto* b) { return a->quando > b->quando; });
+    std::vector<const plataforma::ArquivoRecente*> r;
+    for (auto* a : todos) {
+        if (r.size() == kMaximoDeRecentes) break;
+        if (std::none_of(r.begin(), r.end(), [&](auto* x) { return x->nome == a->nome; })) r.push_back(a);
     }
-    std::stable_sort(r.begin(), r.end(),
-                     [](const ItemRecente& a, const ItemRecente& b) { return a.quando > b.quando; });
-    if (r.size() > 12) r.resize(12);
+    return r;
+}
+
+}  // namespace
+
+std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRecente>& arquivos) {
+    std::vector<ItemRecente> r;
+    for (auto* a : listados(arquivos)) r.push_back({a->nome, std::max<std::int64_t>(a->quando, 0)});
     return r;
 }
 
@@ -197,28 +223,15 @@ Json recentes_para_json(const std::vector<ItemRecente>& itens) {
     return a;
 }
 
-std::optional<fs::path> pasta_de_recentes() {
-    const char* a = std::getenv("APPDATA");
-    if (!a || !*a) return std::nullopt;
-    return fs::path(a) / "Microsoft" / "Windows" / "Recent";
-}
-
-Status abrir_recente(const std::optional<fs::path>& pasta, std::string_view nome,
+Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos, std::string_view nome,
                      const std::function<Status(const fs::path&)>& abrir) {
-    const bool controle = std::any_of(nome.begin(), nome.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-    if (nome.empty() || controle || nome.find_first_of("/\\:") != std::string_view::npos ||
-        nome.find("..") != std::string_view::npos)
-        return erro("nome inválido");
-    if (!pasta) return erro("sem pasta");
-    const auto itens = listar_recentes(*pasta);
-    const bool na_lista = std::any_of(itens.begin(), itens.end(), [&](const ItemRecente& i) { return i.nome == nome; });
-    const fs::path caminho = *pasta / (std::string(nome) + ".lnk");
+    if (nome_recusado(nome)) return erro("nome inválido");
+    if (!arquivos) return erro("sem pasta");
+    const auto lista = listados(*arquivos);
+    const auto it = std::find_if(lista.begin(), lista.end(), [&](auto* a) { return a->nome == nome; });
     std::error_code ec;
-    if (!na_lista || !fs::is_regular_file(caminho, ec)) return erro("não está mais nos recentes");
-    if (const Status s = abrir(caminho); !s) registrar_log("erro", "sistema", "abrir_recente: " + s.erro());
+    if (it == lista.end() || !fs::exists((*it)->caminho, ec)) return erro("não está mais nos recentes");
+    if (const Status s = abrir((*it)->caminho); !s) registrar_log("erro", "sistema", "abrir_recente: " + s.erro());
     return Status::sucesso();
 }
 

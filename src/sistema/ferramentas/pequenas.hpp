@@ -15,6 +15,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "plataforma/documentos_do_app.hpp"
 #include "plataforma/ferramentas.hpp"
 
 namespace trelvo {
@@ -51,6 +52,18 @@ private:
     std::thread thread_;
 };
 
+// Several holds as one (the desktop's services, X's own blanking): held
+// when any of them holds; the ones that failed are said once at "aviso".
+class InibidoresJuntos final : public plataforma::Inibidor {
+public:
+    explicit InibidoresJuntos(std::vector<std::shared_ptr<plataforma::Inibidor>> todos) : todos_(std::move(todos)) {}
+    Status segurar() override;
+    void soltar() override;
+
+private:
+    std::vector<std::shared_ptr<plataforma::Inibidor>> todos_;
+};
+
 inline constexpr std::string_view kCameraNaoMudou = "O Windows não deixou mudar a câmera.";
 
 // true for "allow" in any ASCII case, false for any other text, none when
@@ -74,18 +87,20 @@ void esvaziar_lixeira(const std::filesystem::path& raiz, const RemoverTudo& remo
 // $XDG_DATA_HOME/Trash (or ~/.local/share/Trash).
 std::optional<std::filesystem::path> pasta_da_lixeira();
 
-// The recent items of a folder of shortcuts (name.lnk), newest first, at most 12.
+// The recent items: the desktop's recently-used files, newest first, at most 12.
 struct ItemRecente {
     std::string nome;
     std::int64_t quando = 0;  // ms since 1970 UTC
 };
-std::vector<ItemRecente> listar_recentes(const std::filesystem::path& pasta);
+inline constexpr std::size_t kMaximoDeRecentes = 12;
+// One item per name (its newest file); a name abrir_recente would refuse is
+// left out, so every item listed can be opened.
+std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRecente>& arquivos);
 Json recentes_para_json(const std::vector<ItemRecente>& itens);
-// The Windows Recent folder under APPDATA; none when that is not set.
-std::optional<std::filesystem::path> pasta_de_recentes();
-// Opens the shortcut of nome when it is one of the listed items: a name with
-// a path separator, a colon, "..", a NUL or a control character is refused.
-Status abrir_recente(const std::optional<std::filesystem::path>& pasta, std::string_view nome,
+// Opens the file of the listed item called nome: a name with a path
+// separator, a colon, "..", a NUL or a control character is refused; none
+// (no list to read) is "sem pasta"; a name no longer listed is refused too.
+Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos, std::string_view nome,
                      const std::function<Status(const std::filesystem::path&)>& abrir);
 
 // The language of a keyboard layout's short name ("br" -> "pt-BR"); the

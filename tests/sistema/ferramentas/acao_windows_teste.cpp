@@ -96,8 +96,8 @@ TEST(ComandosDasFerramentas, ArgumentosDaTabelaChegamAosCorpos) {
     op.arquivo = *pasta_de_dados() / "tempo-de-tela.json";
     f->tempo_de_tela = std::make_shared<TempoDeTela>(*fonte, relogio, op);
     f->acordado = std::make_shared<ManterAcordado>(*inibidor);
-    f->lixeira = [] { return std::optional<std::filesystem::path>(); };
-    f->recentes = [] { return std::optional<std::filesystem::path>(); };
+    f->lixeiras = [] { return std::vector<std::filesystem::path>(); };
+    f->recentes = [] { return std::optional<std::vector<plataforma::ArquivoRecente>>(); };
     PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
     Despachante d{pool};
     instalar_comandos(d, f);

@@ -49,6 +49,36 @@ TEST(ManterAcordado, LigaDesligaESoltaAoSair) {
     EXPECT_FALSE(inibidor.segurando());
 }
 
+TEST(ManterAcordado, VariosInibidoresSeguramSeAlgumSegura) {
+    // The desktop's service and X's blanking: either one keeps the machine awake.
+    const struct {
+        std::optional<std::string> falha_servico, falha_x;
+        bool segura;
+    } casos[] = {
+        {std::nullopt, std::nullopt, true},
+        {"sem serviço de proteção de tela", std::nullopt, true},
+        {std::nullopt, "sem display", true},
+        {"sem serviço de proteção de tela", "sem display", false},
+    };
+    for (const auto& c : casos) {
+        auto servico = std::make_shared<plataforma::InibidorFalso>();
+        auto x = std::make_shared<plataforma::InibidorFalso>();
+        servico->recusar(c.falha_servico);
+        x->recusar(c.falha_x);
+        InibidoresJuntos juntos({servico, x});
+        const Status s = juntos.segurar();
+        EXPECT_EQ(s.ok(), c.segura);
+        if (!c.segura) {
+            EXPECT_EQ(s.erro(), "sem serviço de proteção de tela; sem display");
+        }
+        EXPECT_EQ(servico->segurando(), !c.falha_servico);
+        EXPECT_EQ(x->segurando(), !c.falha_x);
+        juntos.soltar();
+        EXPECT_FALSE(servico->segurando());
+        EXPECT_FALSE(x->segurando());
+    }
+}
+
 TEST(Camera, LeOConsentimento) {
     const std::pair<std::optional<std::string>, std::optional<bool>> casos[] = {
         {"Allow", true},
@@ -134,42 +164,39 @@ TEST(Lixeira, PastaQueEAtalhoNaoEEsvaziada) {
     EXPECT_TRUE(fs::exists(outra / "files" / "importante"));
 }
 
-struct Recentes {
-    PastaTemporaria pasta;
-    fs::path dir() const { return *pasta / "Recent"; }
-    void criar(const std::string& nome, int minutos_atras) {
-        teste::escrever_arquivo(dir() / nome, "lnk");
-        fs::last_write_time(dir() / nome, fs::file_time_type::clock::now() - std::chrono::minutes(minutos_atras));
-    }
-};
-
-TEST(Recentes, ListaOsDozeMaisNovosDosAtalhos) {
-    Recentes r;
-    for (int i = 0; i < 20; ++i) r.criar("doc" + std::to_string(i) + ".lnk", 100 + i);
-    r.criar("Notas.lnk", 1);
-    r.criar("ms-settings.lnk", 0);
-    r.criar("Relatorio.LNK", 0);
-    r.criar("texto.txt", 0);
-    fs::create_directory(r.dir() / "pasta.lnk");
-    const auto itens = listar_recentes(r.dir());
-    ASSERT_EQ(itens.size(), 12u);
-    EXPECT_EQ(itens[0].nome, "Notas");
-    EXPECT_EQ(itens[1].nome, "doc0");
-    EXPECT_EQ(itens[11].nome, "doc10");
-    EXPECT_GT(itens[0].quando, itens[1].quando);
-    const auto agora =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    EXPECT_NEAR(static_cast<double>(itens[0].quando), static_cast<double>(agora - 60000), 5000);
-    EXPECT_EQ(recentes_para_json({{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
-    EXPECT_TRUE(listar_recentes(*r.pasta / "nenhuma").empty());
+// Files of the desktop's recently-used list as its reader gives them.
+plataforma::ArquivoRecente arquivo(const fs::path& pasta, const std::string& nome, std::int64_t quando) {
+    teste::escrever_arquivo(pasta / nome, "x");
+    return {pasta / nome, nome, quando};
 }
 
-TEST(Recentes, AbreSoUmItemDaListaComNomeSimples) {
-    Recentes r;
-    r.criar("Notas.lnk", 1);
-    for (int i = 0; i < 12; ++i) r.criar("novo" + std::to_string(i) + ".lnk", 0);  // Notas falls off the list
-    r.criar("ms-x.lnk", 0);
+TEST(Recentes, OsDozeMaisNovosUmPorNome) {
+    PastaTemporaria tmp;
+    std::vector<plataforma::ArquivoRecente> arquivos;
+    for (int i = 0; i < 20; ++i) arquivos.push_back(arquivo(*tmp, "doc" + std::to_string(i) + ".odt", 1000 + i));
+    arquivos.push_back(arquivo(*tmp, "Notas.txt", 5000));
+    // The same name in another folder: only its newest file stands for it.
+    arquivos.push_back(arquivo(*tmp / "outra", "Notas.txt", 4000));
+    // Names abrir_recente refuses are not offered.
+    arquivos.push_back(arquivo(*tmp, "a:b.txt", 6000));
+    arquivos.push_back(arquivo(*tmp, "x..y", 6000));
+    const auto itens = listar_recentes(arquivos);
+    ASSERT_EQ(itens.size(), 12u);
+    EXPECT_EQ(itens[0].nome, "Notas.txt");
+    EXPECT_EQ(itens[0].quando, 5000);
+    EXPECT_EQ(itens[1].nome, "doc19.odt");
+    EXPECT_EQ(itens[11].nome, "doc9.odt");
+    EXPECT_EQ(recentes_para_json({{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
+    EXPECT_TRUE(listar_recentes({}).empty());
+}
+
+TEST(Recentes, AbreSoUmArquivoDaListaComNomeSimples) {
+    PastaTemporaria tmp;
+    std::vector<plataforma::ArquivoRecente> arquivos{arquivo(*tmp, "Velho.txt", 1)};
+    for (int i = 0; i < 12; ++i)
+        arquivos.push_back(arquivo(*tmp, "novo" + std::to_string(i), 100 + i));  // Velho falls off the list
+    arquivos.push_back(arquivo(*tmp, "apagado.txt", 500));
+    fs::remove(*tmp / "apagado.txt");
     std::vector<fs::path> abertos;
     const auto abrir = [&](const fs::path& p) {
         abertos.push_back(p);
@@ -184,19 +211,19 @@ TEST(Recentes, AbreSoUmItemDaListaComNomeSimples) {
         {std::string("a\0b", 3), "nome inválido"},
         {"a\nb", "nome inválido"},
         {"", "nome inválido"},
-        {"Notas", "não está mais nos recentes"},
-        {"ms-x", "não está mais nos recentes"},
+        {"Velho.txt", "não está mais nos recentes"},
+        {"apagado.txt", "não está mais nos recentes"},
         {"sumiu", "não está mais nos recentes"},
     };
     for (const auto& [nome, texto] : casos) {
-        const Status s = abrir_recente(r.dir(), nome, abrir);
+        const Status s = abrir_recente(arquivos, nome, abrir);
         ASSERT_FALSE(s) << nome;
         EXPECT_EQ(s.erro(), texto) << nome;
     }
     EXPECT_EQ(abrir_recente(std::nullopt, "novo1", abrir).erro(), "sem pasta");
     EXPECT_TRUE(abertos.empty());
-    EXPECT_TRUE(abrir_recente(r.dir(), "novo3", abrir));
-    EXPECT_EQ(abertos, std::vector<fs::path>{r.dir() / "novo3.lnk"});
+    EXPECT_TRUE(abrir_recente(arquivos, "novo3", abrir));
+    EXPECT_EQ(abertos, std::vector<fs::path>{*tmp / "novo3"});
 }
 
 TEST(Teclado, IdiomaDoLayout) {
