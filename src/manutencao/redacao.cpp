@@ -13,17 +13,28 @@
 
 namespace trelvo {
 
-const std::string_view kPadroesDeRedacao[6] = {
+const std::string_view kPadroesDeRedacao[8] = {
     R"((?i)\b(?:bearer|basic)(?:[ \t]+|\\[trn]))",
-    // AI-model secret keys, then Stripe, GitHub (classic and fine-grained),
-    // Slack, Supabase, Slack app-level, Shopify and Dodo Payments prefixes.
-    R"((?i)\bsk-[A-Z0-9_-]{3,}|(?:sk|rk)_(?:live|test)_|gh[oprsu]_|github_pat_|xox[abprs]-|sbp_|xapp-|shp(?:at|ca|pa|ss)_|dp_(?:live|test)_)",
+    // The prefixes of the keys and tokens the program stores: AI-model keys,
+    // Stripe, GitHub (classic and fine-grained), Slack, Supabase, Slack
+    // app-level, Shopify, Dodo Payments, Google (API keys, access and refresh
+    // tokens), Linear, Resend, Mercado Pago and Mercado Livre, Paddle, Polar,
+    // Dub, Meta (Instagram).
+    R"((?i)\bsk-[A-Z0-9_-]{3,}|(?:sk|rk)_(?:live|test)_|gh[oprsu]_|github_pat_|xox[abprs]-|sbp_|xapp-|shp(?:at|ca|pa|ss)_|dp_(?:live|test)_|\b(?:live|test)_[A-Z0-9]{16,})"
+    R"(|AIza[0-9A-Z_-]{10,}|\bya29\.|\b1//0[A-Z0-9_-]{10,}|\blin_(?:api|oauth)_|\bre_[A-Z0-9]{6,}|\bAPP_USR-|\bTEST-\d{6,}-)"
+    R"(|\bpdl_(?:live|sdbx)_|\bpolar_[a-z]{2,3}_|\bdub_[A-Z0-9]{8,}|\bEAA[A-Z0-9]{20,}|\bIG(?:QV|AA)[A-Z0-9_-]{20,})",
     R"((?i)accessToken|\beyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\b)",
-    R"((?i)\b(?:[\w-]*token|authorization|api[_ -]?key|client[_ -]?(?:id|secret)|code[_ -]?verifier|password|passwd|senha|chave|credential|secret|segredo|cookie)\b(?:\\?["'])?\s*[:=])",
+    R"((?i)\b(?:[\w-]*token|authorization|api[_ -]?key|client[_ -]?(?:id|secret)|code[_ -]?verifier|password|passwd|senha|chave|credential|secret|segredo|cookie|acesso|renovacao)\b(?:\\?["'])?\s*[:=])",
     R"((?i)\b(?:[a-z][a-z0-9+.-]*:(?:\\?/){2}|www\.)[^\s<>"']*(?:\?|%3f)|\b[a-z][a-z0-9+.-]*://[^\s/<>"']+@)",
     R"([^\s@<>"(),;:/\\\[\]]+@[\p{L}\p{N}][\p{L}\p{N}.-]*\.[\p{L}\p{N}]+)",
+    // Calendar links, private by nature: any webcal address, and web
+    // addresses of a feed file or of a provider's private or published path.
+    R"((?i)\bwebcals?:|\b(?:https?:(?:\\?/){2}|www\.)[^\s<>"']*(?:\.ics\b|/ical/|/published/|/private))",
+    // A key without a prefix (Unsplash, Finnhub, Plausible, Gumroad, brapi,
+    // X's tokens): a run of 20 or more letters, digits, "_" and "-" with both
+    // letters and digits, standing alone rather than in a path or a name.
+    R"((?<![A-Za-z0-9_/.@%+-])(?=[A-Za-z0-9_-]{20,}(?![A-Za-z0-9_/.@%+-]))(?=[A-Za-z_-]*[0-9])(?=[0-9_-]*[A-Za-z])[A-Za-z0-9_-]+)",
 };
-
 namespace {
 
 struct LiberarCodigo {

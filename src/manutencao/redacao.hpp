@@ -1,6 +1,7 @@
 #pragma once
-// The redaction of the support report: a line that may carry a credential, a
-// web address with parameters or an e-mail address is replaced as a whole.
+// The redaction of the support report: a line that may carry a credential
+// (any kind of key or token the program stores), a web address with
+// parameters, a calendar link or an e-mail address is replaced as a whole.
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,8 @@ namespace trelvo {
 // What stands in place of a redacted line.
 inline constexpr std::string_view kLinhaRedigida = "[\u2026]";
 
-// The six patterns, in order.
-extern const std::string_view kPadroesDeRedacao[6];
+// The patterns, in order.
+extern const std::string_view kPadroesDeRedacao[8];
 
 class PadroesDeRedacao {
 public:
