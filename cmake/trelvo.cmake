@@ -11,3 +11,24 @@ function(trelvo_teste nome)
     DISCOVERY_TIMEOUT 30
     PROPERTIES TIMEOUT 120 LABELS "${nome};${T_LABELS}")
 endfunction()
+
+# trelvo_fuzzing(NOME fonte... LIBS alvo...)
+# A fuzz target (its source defines LLVMFuzzerTestOneInput) whose corpus is the
+# folder fuzz/corpus/NOME beside it. With TRELVO_FUZZING (the clang build that
+# scripts/fuzzing makes) it is a libFuzzer program, fuzz_NOME; in every other
+# build a driver runs it once on each corpus entry, as the test fuzz_NOME_corpus.
+function(trelvo_fuzzing nome)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  set(alvo fuzz_${nome})
+  if(TRELVO_FUZZING)
+    add_executable(${alvo} ${F_UNPARSED_ARGUMENTS})
+    target_link_options(${alvo} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${alvo} ${F_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/ferramentas/fuzzing_repetir.cpp)
+    add_test(NAME ${alvo}_corpus COMMAND ${alvo} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${nome})
+    set_tests_properties(${alvo}_corpus PROPERTIES TIMEOUT 120 LABELS "${alvo};fuzzing")
+  endif()
+  target_link_libraries(${alvo} PRIVATE ${F_LIBS})
+  target_include_directories(${alvo} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY TRELVO_ALVOS_DE_FUZZING ${alvo})
+endfunction()
