@@ -29,10 +29,16 @@ int modo_lancar_guardiao(const Argumentos& args, Processos& processos) {
 
 int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
     const std::uint32_t pid = ler_pid(elemento(args, 2));
-    if (auto p = processos.abrir(pid)) p->esperar(std::nullopt);
-    else if (pid != 0)
-        registrar_log("aviso", kOrigem, "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
-    relogio.dormir(std::chrono::milliseconds(300));
+    // The bar's end is seen the moment it happens (a pidfd), and by then its
+    // own restore, if it made one, is done: the taskbar comes back at once.
+    // Without a process to wait on, a short pause stands in for the wait.
+    if (auto p = processos.abrir(pid)) {
+        p->esperar(std::nullopt);
+    } else {
+        if (pid != 0)
+            registrar_log("aviso", kOrigem, "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
+        relogio.dormir(std::chrono::milliseconds(300));
+    }
     if (auto salvo = barra.ler_estado_salvo()) {
         barra.restaurar_estado(*salvo);
         return 0;

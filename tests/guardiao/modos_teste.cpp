@@ -67,6 +67,15 @@ TEST_F(ModosTeste, GuardiaoEsperaSemLimiteENaoFazNadaSemArquivo) {
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(ModosTeste, GuardiaoQueViuABarraAcabarRestauraSemPausa) {
+    teste::escrever_arquivo(estado_, "3");
+    EXPECT_EQ(rodar({"--guardiao", "55", "7"}), 0);
+    ASSERT_EQ(processos_.esperas.size(), 1u);
+    EXPECT_EQ(relogio_.monotonico().time_since_epoch(), std::chrono::milliseconds(0));
+    EXPECT_EQ(foto().estado, 3);
+    EXPECT_FALSE(fs::exists(estado_));
+}
+
 TEST_F(ModosTeste, GuardiaoRestauraOEstadoDoArquivo) {
     struct Caso {
         const char* arquivo;
