@@ -343,8 +343,11 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
                                                      const std::optional<std::string>& idioma_pedido) {
     auto cliente = provedor_oauth(ctx, widget);
     if (!cliente) return erro(cliente.erro());
-    std::unique_lock trava(trava_oauth(), std::try_to_lock);
-    if (!trava.owns_lock()) return erro(std::string(kConexaoEmAndamento));
+    // One sign-in at a time. Nothing else ever waits on this lock, so the
+    // wait for the browser holds up no token load and no other read.
+    static std::mutex um_login;
+    std::unique_lock login(um_login, std::try_to_lock);
+    if (!login.owns_lock()) return erro(std::string(kConexaoEmAndamento));
 
     const std::string idioma = idioma_do_login(idioma_pedido);
     const std::string w(widget);
@@ -411,7 +414,11 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
         auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
         Resultado<Tokens> tokens =
             troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : Resultado<Tokens>(erro(troca.erro()));
-        Status gravado = tokens ? gravar_tokens(ctx, widget, *tokens) : Status(erro(tokens.erro()));
+        const Status gravado = [&]() -> Status {
+            if (!tokens) return erro(tokens.erro());
+            std::lock_guard trava(trava_oauth());
+            return gravar_tokens(ctx, widget, *tokens);
+        }();
         if (!gravado) {
             registrar_log("erro", "oauth", w + ": troca do código falhou");
             const std::string& e = gravado.erro();
@@ -423,8 +430,7 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
         responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
         registrar_log("info", "oauth", w + ": conta conectada");
         conexao.reset();
-        trava.unlock();
-        // Outside trava_oauth: clearing the cache takes the network lock.
+        login.unlock();
         limpar_cache_do_servico(widget);
         return tokens->usuario;
     }

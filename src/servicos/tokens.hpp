@@ -77,12 +77,14 @@ Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<T
 Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t);
 
 // A valid access token of the widget's account, or the reason there is
-// none. Serialised with every other load and with a sign-in by trava_oauth.
+// none. Serialised with every other load and with a sign-in's write of its
+// tokens by trava_oauth.
 Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget);
 
-// One process-wide lock for token loads, refreshes and a sign-in's whole
-// browser wait. Lock order: the network lock (trava_de_rede) before this one;
-// nothing that takes the network lock may run while this one is held.
+// One process-wide lock for token loads, refreshes and the write of a new
+// sign-in's tokens; never held across the wait for the browser. Lock order:
+// the network lock (trava_de_rede) before this one; nothing that takes the
+// network lock may run while this one is held.
 std::mutex& trava_oauth();
 
 // The refresh starts this many seconds before the token expires.

@@ -362,9 +362,9 @@ TEST(OauthFluxo, OutlookProprioEscutaNaRaizDeLocalhost) {
 
 TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
     // A second sign-in while one waits is refused at once, and a token load
-    // waits for the first to end.
+    // answers while the first still waits for the browser.
     {
-        Login l(std::chrono::milliseconds(1500));
+        Login l(std::chrono::seconds(5));
         std::promise<void> aberto;
         l.t.ctx.abrir_destino = [&](std::string_view) {
             aberto.set_value();
@@ -375,10 +375,9 @@ TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
         auto segundo = conectar_conta(l.t.ctx, "gmail", std::nullopt);
         ASSERT_FALSE(segundo);
         EXPECT_EQ(segundo.erro(), kConexaoEmAndamento);
-        const auto antes = std::chrono::steady_clock::now();
         auto token = carregar_token_oauth(l.t.ctx, "gmail");
         EXPECT_EQ(token.erro(), kContaNaoConectada);
-        EXPECT_GE(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(500));
+        EXPECT_EQ(primeiro.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         auto r = primeiro.get();
         ASSERT_FALSE(r);
         EXPECT_EQ(r.erro(), kLoginForaDoPrazo);
