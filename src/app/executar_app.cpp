@@ -1,6 +1,7 @@
 #include "app/executar_app.hpp"
 
 #include <chrono>
+#include <cstdio>
 
 #include "app/argumentos.hpp"
 #include "app/aviso_agenda.hpp"
@@ -13,6 +14,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/utilidades.hpp"
 #include "plataforma/abrir_destino.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
@@ -57,10 +59,19 @@ int executar_app(int argc, char** argv) {
             break;
     }
 
-    if (verificar_instancia_unica()) {
+    const InstanciaUnica& instancia = tomar_instancia_unica();
+    if (instancia.estado == EstadoInstancia::outra_rodando) {
         registrar_log("info", "barra-windows", "outra cópia já está rodando; esta sai sem mexer em nada");
         return 0;
     }
+    if (instancia.estado == EstadoInstancia::falhou) {
+        // Without the lock nothing would keep a second bar off the same display.
+        const std::string msg = "a trava de cópia única falhou (" + instancia.motivo + "); a barra não abre";
+        registrar_log("erro", "barra-windows", msg);
+        std::fprintf(stderr, "trelvo: %s\n", msg.c_str());
+        return 1;
+    }
+    arrumar_pasta_de_dados();
     instalar_gancho_fatal();
     return iniciar_barra(argc, argv);
 }

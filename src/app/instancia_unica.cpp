@@ -1,20 +1,17 @@
 #include "app/instancia_unica.hpp"
 
-#include <mutex>
-
-#include "plataforma/instancia.hpp"
-
 namespace trelvo {
 
-bool verificar_instancia_unica() {
-    // The lock is per process: asking twice must not find ourselves.
-    static std::once_flag uma_vez;
-    static bool outra = false;
-    std::call_once(uma_vez, [] {
+const InstanciaUnica& tomar_instancia_unica() {
+    static const InstanciaUnica resultado = [] {
         auto caminho = caminho_trava_de_instancia();
-        outra = caminho && tomar_trava_de_instancia(*caminho) == EstadoInstancia::outra_rodando;
-    });
-    return outra;
+        if (!caminho) return InstanciaUnica{EstadoInstancia::falhou, caminho.erro()};
+        const EstadoInstancia e = tomar_trava_de_instancia(*caminho);
+        return InstanciaUnica{e, e == EstadoInstancia::falhou ? caminho->string() + " não pôde ser travado" : ""};
+    }();
+    return resultado;
 }
+
+bool verificar_instancia_unica() { return tomar_instancia_unica().estado == EstadoInstancia::outra_rodando; }
 
 }  // namespace trelvo

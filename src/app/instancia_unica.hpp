@@ -1,6 +1,20 @@
 #pragma once
+#include <string>
+
+#include "plataforma/instancia.hpp"
+
 namespace trelvo {
-// Takes the single-instance lock; true when another copy already holds it.
-// When no lock can be made at all, we count as the only copy.
+
+struct InstanciaUnica {
+    EstadoInstancia estado = EstadoInstancia::falhou;
+    std::string motivo;  // why the lock could not be made, when it could not
+};
+
+// Takes the single-instance lock once per process; asking again gives the
+// same answer and never finds ourselves.
+const InstanciaUnica& tomar_instancia_unica();
+
+// Whether another copy holds the lock.
 bool verificar_instancia_unica();
+
 }  // namespace trelvo

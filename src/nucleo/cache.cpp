@@ -1,10 +1,6 @@
 #include "nucleo/cache.hpp"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "nucleo/log.hpp"
@@ -98,22 +94,18 @@ std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_vie
 std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view chave) {
     auto caminho = caminho_cache(widget, chave);
     if (!caminho) return std::nullopt;
-    std::ifstream in(*caminho, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return guardado_de_json(texto, chave);
+    auto texto = ler_arquivo(*caminho);
+    if (!texto) return std::nullopt;
+    return guardado_de_json(*texto, chave);
 }
 
 void gravar_cache_http(std::string_view widget, const Guardado& g) {
     auto caminho = caminho_cache(widget, g.url);
     if (!caminho) return;
-    // The answers may hold private data: only the user may enter the folder.
-    std::error_code ec;
-    fs::create_directories(caminho->parent_path().parent_path(), ec);
-    ::mkdir(caminho->parent_path().c_str(), 0700);
+    // The answers may hold private data: only the user may enter the folder
+    // (gravar_arquivo_atomico creates it so) or read the file.
     // A lost entry only means a fetch more later: the failure is noted, not raised.
-    if (Status s = gravar_arquivo_atomico(*caminho, guardado_para_json(g), 0600); !s)
+    if (Status s = gravar_arquivo_atomico(*caminho, guardado_para_json(g)); !s)
         registrar_aviso_uma_vez("cache-gravar", "cache", "não foi possível gravar o cache: " + s.erro());
 }
 

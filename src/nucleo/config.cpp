@@ -481,11 +481,13 @@ fs::path caminho_corrompido(const fs::path& config) {
     return p;
 }
 
-// Copies the file aside as config.json.corrompido, replacing an older copy.
+// Copies the file aside as config.json.corrompido, replacing an older copy;
+// a file that is gone has nothing to keep.
 Status copiar_de_lado(const fs::path& config, const std::string* conteudo) {
     if (conteudo) return gravar_arquivo_atomico(caminho_corrompido(config), *conteudo);
-    auto lido = ler_arquivo(config);
-    if (!lido) return erro(lido.erro());
+    int codigo = 0;
+    auto lido = ler_arquivo(config, &codigo);
+    if (!lido) return ausente(codigo) ? Status::sucesso() : Status(erro(lido.erro()));
     return gravar_arquivo_atomico(caminho_corrompido(config), *lido);
 }
 
@@ -537,30 +539,22 @@ Configuracao carregar_config() {
 }
 
 Status gravar_config(const Configuracao& c) {
-    static std::atomic<std::uint32_t> contador{0};
     auto caminho = caminho_config();
     if (!caminho) return erro("pasta de dados indisponível");
-    std::error_code ec;
-    fs::create_directories(caminho->parent_path(), ec);
-    if (ec) return erro(ec.message());
+    // What the next start could not read is refused now, with the reader's
+    // own reason, rather than set aside then with all the user's settings.
+    const std::string texto = config_para_json_bonito(c);
+    if (auto relido = config_de_json(texto); !relido) return erro(relido.erro());
 
     if (config_protegida) {
         // Try again to keep a copy of the file that could not be read.
-        int codigo = 0;
-        auto lido = ler_arquivo(*caminho, &codigo);
-        Status copia = lido ? gravar_arquivo_atomico(caminho_corrompido(*caminho), *lido)
-                            : (ausente(codigo) ? Status::sucesso() : Status(erro(lido.erro())));
+        Status copia = copiar_de_lado(*caminho, nullptr);
         if (!copia)
             return erro("config.json não pôde ser lido nem copiado; nada foi gravado para não perdê-lo: " +
                         copia.erro());
         config_protegida = false;
     }
-
-    const std::string texto = config_para_json_bonito(c);
-    const std::uint32_t n = contador.fetch_add(1);
-    const fs::path tmp =
-        caminho->parent_path() / ("config.json." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
-    return gravar_por_temporario(*caminho, tmp, texto);
+    return gravar_arquivo_atomico(*caminho, texto);
 }
 
 }  // namespace trelvo

@@ -135,8 +135,7 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
         std::lock_guard lk(trava_do_log());
         auto pasta = pasta_de_dados();
         if (!pasta) return;
-        std::error_code ec;
-        fs::create_directories(*pasta, ec);
+        (void)criar_pastas(*pasta);  // a failure shows in the open below
         const fs::path arquivo = *pasta / "trelvo.log";
         const fs::path anterior = *pasta / "trelvo.log.1";
         // Other processes (the guardian) append to the same file. They agree

@@ -1,14 +1,20 @@
 #include "nucleo/utilidades.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "nucleo/log.hpp"
+#include "nucleo/pastas.hpp"
 
 namespace trelvo {
 
@@ -71,26 +77,108 @@ Status gravar_por_temporario(const fs::path& alvo, const fs::path& tmp, std::str
     return Status::sucesso();
 }
 
+Status criar_pastas(const fs::path& pasta) {
+    if (pasta.empty()) return Status::sucesso();
+    std::error_code ec;
+    if (fs::is_directory(pasta, ec)) return Status::sucesso();
+    if (pasta.has_parent_path() && pasta.parent_path() != pasta)
+        if (Status s = criar_pastas(pasta.parent_path()); !s) return s;
+    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) return falha(errno);
+    if (!fs::is_directory(pasta, ec)) return falha(ENOTDIR);
+    return Status::sucesso();
+}
+
+namespace {
+
+// The writer's process id in a name caminho_temporario made: "<nome>.<pid>-<n>.tmp".
+std::optional<pid_t> pid_do_temporario(std::string_view nome) {
+    if (!nome.ends_with(".tmp")) return std::nullopt;
+    nome.remove_suffix(4);
+    const auto ponto = nome.rfind('.');
+    if (ponto == std::string_view::npos) return std::nullopt;
+    const std::string_view unico = nome.substr(ponto + 1);
+    const auto traco = unico.find('-');
+    if (traco == 0 || traco == std::string_view::npos || traco + 1 == unico.size()) return std::nullopt;
+    for (std::size_t i = 0; i < unico.size(); ++i)
+        if (i != traco && (unico[i] < '0' || unico[i] > '9')) return std::nullopt;
+    long long pid = 0;
+    for (char c : unico.substr(0, traco)) {
+        pid = pid * 10 + (c - '0');
+        if (pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    }
+    if (pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+}  // namespace
+
+void remover_temporarios_abandonados(const fs::path& pasta) {
+    static std::mutex trava;
+    static std::set<fs::path> feitas;
+    {
+        std::lock_guard lk(trava);
+        if (!feitas.insert(pasta).second) return;
+    }
+    constexpr std::int64_t kVelho = 3600;  // no write takes this long: its writer is stuck or gone
+    const std::int64_t agora = static_cast<std::int64_t>(::time(nullptr));
+    std::error_code ec;
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const auto pid = pid_do_temporario(it->path().filename().native());
+        if (!pid || *pid == ::getpid()) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool sem_escritor = ::kill(*pid, 0) != 0 && errno == ESRCH;
+        if (sem_escritor || agora - static_cast<std::int64_t>(st.st_mtime) > kVelho) ::unlink(it->path().c_str());
+    }
+}
+
+void arrumar_pasta_de_dados() {
+    const auto pasta = pasta_de_dados();
+    if (!pasta) return;
+    struct stat st {};
+    if (::lstat(pasta->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
+        if (::chmod(pasta->c_str(), st.st_mode & 0700) == 0)
+            registrar_log("info", "pastas", "a pasta de dados agora é só do usuário");
+        else
+            registrar_log("aviso", "pastas",
+                          "a pasta de dados segue aberta a outros usuários: " + texto_do_erro(errno));
+    }
+    remover_temporarios_abandonados(*pasta);
+    std::error_code ec;
+    for (fs::directory_iterator it(*pasta, ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) remover_temporarios_abandonados(it->path());
+}
+
 namespace {
 
 Status gravar(const fs::path& alvo, std::string_view bytes, unsigned modo) {
     if (alvo.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(alvo.parent_path(), ec);
-        if (ec) return erro(ec.message());
+        if (Status s = criar_pastas(alvo.parent_path()); !s) return s;
+        remover_temporarios_abandonados(alvo.parent_path());
     }
     return gravar_por_temporario(alvo, caminho_temporario(alvo), bytes, modo);
 }
 
 }  // namespace
 
-Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo) {
-    auto falhou = [codigo](int c) -> Resultado<std::string> {
+Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo, std::uintmax_t limite) {
+    auto falhou = [codigo](int c, std::string texto = {}) -> Resultado<std::string> {
         if (codigo) *codigo = c;
-        return erro(texto_do_erro(c));
+        return erro(texto.empty() ? texto_do_erro(c) : std::move(texto));
     };
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return falhou(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int c = errno;
+        ::close(fd);
+        return falhou(c);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return falhou(EINVAL, "não é um arquivo comum");
+    }
     std::string out;
     char buf[65536];
     while (true) {
@@ -102,6 +190,10 @@ Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo) {
             return falhou(c);
         }
         if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > limite) {
+            ::close(fd);
+            return falhou(EFBIG, "arquivo grande demais (mais de " + std::to_string(limite) + " bytes)");
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

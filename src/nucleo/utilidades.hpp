@@ -13,27 +13,50 @@
 
 namespace trelvo {
 
-// Replaces the file at alvo with bytes: missing folders are created, the bytes
-// go to a temporary file beside the target, are flushed to the disk, and a
-// rename puts the file in place, so readers see either the old or the new
-// content, also after a crash. The temporary name is unique per process and
-// call, so concurrent writers of one target never mix their bytes; the last
-// rename wins. A failed write removes its temporary file and leaves the
-// target as it was. New files get modo (less the umask). Every file the
-// programs write goes through here.
-Status gravar_arquivo_atomico(const std::filesystem::path& alvo, std::string_view bytes, unsigned modo = 0666);
+// Replaces the file at alvo with bytes: missing folders are created (only
+// the user may enter them), the bytes go to a temporary file beside the
+// target, are flushed to the disk, and a rename puts the file in place, so
+// readers see either the old or the new content, also after a crash. The
+// temporary name is unique per process and call, so concurrent writers of one
+// target never mix their bytes; the last rename wins. A failed write removes
+// its temporary file and leaves the target as it was; the temporary files of
+// writers that were killed are removed by the first write into their folder
+// (remover_temporarios_abandonados). The file gets modo (less the umask):
+// only the user's by default. Every file the programs write goes through here.
+Status gravar_arquivo_atomico(const std::filesystem::path& alvo, std::string_view bytes, unsigned modo = 0600);
 
 // The same step with a temporary path chosen by the caller (the folder must exist).
 Status gravar_por_temporario(const std::filesystem::path& alvo, const std::filesystem::path& temporario,
-                             std::string_view bytes, unsigned modo = 0666);
+                             std::string_view bytes, unsigned modo = 0600);
+
+// Creates the folder and its missing parents with mode 0700 (less the
+// umask); folders that exist are left as they are.
+Status criar_pastas(const std::filesystem::path& pasta);
+
+// Removes, once per folder and process, the temporary files that
+// caminho_temporario names (<nome>.<pid>-<n>.tmp) whose writer no longer runs
+// or that are older than an hour: what a killed write leaves behind.
+void remover_temporarios_abandonados(const std::filesystem::path& pasta);
 
 // Writes every byte to fd, going on after interruptions and short writes.
 // False on failure, with the errno value in *codigo when given.
 bool escrever_tudo(int fd, std::string_view bytes, int* codigo = nullptr);
 
-// The whole content of a file; on failure the system's text, and the errno
-// value in *codigo when given (ENOENT and ENOTDIR mean absent).
-Resultado<std::string> ler_arquivo(const std::filesystem::path& caminho, int* codigo = nullptr);
+// At a start: the data folder made the user's alone (mode 0700, as it is
+// created) and cleared, with its sub-folders, of the temporary files of
+// writes that were killed.
+void arrumar_pasta_de_dados();
+
+// The most ler_arquivo reads by default.
+inline constexpr std::uintmax_t kMaiorArquivoLido = 64u << 20;
+
+// The whole content of a regular file of at most `limite` bytes, opened
+// without blocking (a named pipe in its place can't hang the call); on failure
+// the reason, and the errno value in *codigo when given: ENOENT and ENOTDIR
+// mean absent, EINVAL a path that is not a regular file (a folder, a pipe, a
+// device), EFBIG a file past the limit.
+Resultado<std::string> ler_arquivo(const std::filesystem::path& caminho, int* codigo = nullptr,
+                                   std::uintmax_t limite = kMaiorArquivoLido);
 
 // The target's name with its extension replaced by "tmp" (agenda.json ->
 // agenda.tmp, a.b.json -> a.b.tmp, .bashrc -> .bashrc.tmp), followed by the

@@ -1,8 +1,13 @@
 #pragma once
-// One running copy per user session: an exclusive lock on a file, held for
-// the rest of the process's life.
+// One running copy per user and display: an exclusive lock on a file that
+// every copy of the user finds in the same place whatever its environment,
+// held for the rest of the process's life.
+#include <sys/types.h>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "nucleo/resultado.hpp"
 
 namespace trelvo {
 
@@ -16,7 +21,20 @@ enum class EstadoInstancia {
 // taken, stays until the process ends; the file is not inherited by children.
 EstadoInstancia tomar_trava_de_instancia(const std::filesystem::path& caminho);
 
-// Where the lock lives: $XDG_RUNTIME_DIR/trelvo.instancia, else the data folder.
-std::optional<std::filesystem::path> caminho_trava_de_instancia();
+// The display a copy serves, as a name: DISPLAY without its screen number
+// (":0.0" and "unix:0" are ":0"), else WAYLAND_DISPLAY, else "sem-tela";
+// characters a file name can't hold become "_".
+std::string tela_da_instancia(const char* display, const char* wayland_display);
+
+// The folder the lock lives in, from the user's id alone: <run>/<uid> when it
+// is a folder of that user (the session's runtime folder), else
+// <tmp>/trelvo-<uid>, created private and refused unless it is a folder of the
+// user that no one else may enter.
+Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid, const std::filesystem::path& run = "/run/user",
+                                                             const std::filesystem::path& tmp = "/tmp");
+
+// Where this process's lock lives: trelvo-<tela>.instancia in that folder
+// (TRELVO_PASTA_DA_INSTANCIA names another folder: the tests' own).
+Resultado<std::filesystem::path> caminho_trava_de_instancia();
 
 }  // namespace trelvo

@@ -2,11 +2,14 @@
 // com-xvfb): a first start on an empty data folder shows the bar and opens
 // the settings window, and quitting ends it with 0 and a log free of errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,50 @@ TEST(PontaAPonta, ProgramaAbreBarraEConfiguracoesESaiComZero) {
     EXPECT_EQ(linhas_sem_corpo(*tmp / "Trelvo"), std::vector<std::string>{linha_sem_corpo_esperada()});
     if (std::getenv("TRELVO_MOSTRAR_LOG"))
         std::fputs(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").c_str(), stdout);
+}
+
+// A data folder left open to others, a named pipe in place of config.json
+// and what killed writes left behind: the bar still starts, closes the folder,
+// clears the leftovers and keeps the pipe. A second copy started without the
+// session's runtime folder (from ssh, su or cron) finds the first and leaves.
+TEST(PontaAPonta, PastaDeDadosHostilESegundaCopiaSemPastaDeExecucao) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    const auto env = teste::pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    fs::create_directories(dados / "cache");
+    fs::permissions(dados, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(::mkfifo((dados / "config.json").c_str(), 0600), 0);
+    const pid_t morto = ::fork();
+    if (morto == 0) ::_exit(0);
+    ::waitpid(morto, nullptr, 0);
+    const std::vector<fs::path> restos{
+        dados / ("config." + std::to_string(morto) + "-3.tmp"),
+        dados / "cache" / ("clima-0123456789abcdef." + std::to_string(morto) + "-0.tmp")};
+    for (const auto& r : restos) teste::escrever_arquivo(r, "meio escrito");
+
+    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
+    teste::Filho bar({TRELVO_EXE}, env);
+    ASSERT_TRUE(teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s)) << "a barra não apareceu";
+    EXPECT_EQ(fs::status(dados).permissions() & fs::perms::mask, fs::perms::owner_all);
+    for (const auto& r : restos) EXPECT_FALSE(fs::exists(r)) << r;
+    EXPECT_TRUE(fs::is_fifo(dados / "config.json"));
+    EXPECT_NE(
+        teste::ler_arquivo(dados / "trelvo.log").find("config.json ilegível, usando o padrão: não é um arquivo comum"),
+        std::string::npos);
+
+    auto sem_pasta_de_execucao = env;
+    sem_pasta_de_execucao["XDG_RUNTIME_DIR"] = "";
+    teste::Filho segunda({TRELVO_EXE}, sem_pasta_de_execucao);
+    EXPECT_EQ(segunda.esperar_por(60s), std::optional<int>(0)) << "a segunda cópia abriu outra barra";
+    EXPECT_NE(teste::ler_arquivo(dados / "trelvo.log").find("outra cópia já está rodando"), std::string::npos);
+
+    teste::Filho instalador({TRELVO_EXE, "--fechar-para-instalador"}, env);
+    EXPECT_EQ(instalador.esperar(), 0);
+    EXPECT_EQ(bar.esperar(), 0);
 }
 
 TEST(PontaAPonta, SairPelaBandeja) {

@@ -1,4 +1,5 @@
-// The real program started while another copy holds the single-instance lock.
+// The real program started while another copy holds the single-instance lock,
+// and started when the lock can't be made at all.
 #include <gtest/gtest.h>
 
 #include "ferramentas/apoio.hpp"
@@ -6,6 +7,16 @@
 #include "plataforma/instancia.hpp"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The lock a copy on that display takes, in the test's own lock folder.
+fs::path trava(const fs::path& tmp, const char* display) {
+    return tmp / "run" /
+           ("trelvo-" + trelvo::tela_da_instancia(display, std::getenv("WAYLAND_DISPLAY")) + ".instancia");
+}
+
+}  // namespace
 
 TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
     teste::PastaTemporaria tmp;
@@ -19,8 +30,8 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
     trelvo::BarraTarefasSimulada::criar(barra, 0, true, 1);
     const std::string barra_antes = teste::ler_arquivo(barra);
 
-    // The first copy.
-    ASSERT_EQ(trelvo::tomar_trava_de_instancia(*tmp / "run" / "trelvo.instancia"), trelvo::EstadoInstancia::unica);
+    // The first copy, on the same display.
+    ASSERT_EQ(trelvo::tomar_trava_de_instancia(trava(*tmp, std::getenv("DISPLAY"))), trelvo::EstadoInstancia::unica);
 
     for (const char* extra : {"", "--Restaurar"}) {
         SCOPED_TRACE(extra);
@@ -28,7 +39,7 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
         std::vector<std::string> argv{TRELVO_EXE};
         if (*extra) argv.push_back(extra);
         teste::Filho f(argv, {{"LOCALAPPDATA", tmp->string()},
-                              {"XDG_RUNTIME_DIR", (*tmp / "run").string()},
+                              {"TRELVO_PASTA_DA_INSTANCIA", (*tmp / "run").string()},
                               {"TRELVO_BARRA_SIMULADA", barra.string()}});
         EXPECT_EQ(f.esperar(), 0);
         auto l = teste::linhas(teste::ler_arquivo(dados / "trelvo.log"));
@@ -40,6 +51,20 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
         EXPECT_FALSE(fs::exists(dados / "config.json.corrompido"));
         EXPECT_EQ(teste::ler_arquivo(barra), barra_antes);
     }
+}
+
+TEST(SegundaCopia, SemTravaPossivelDizPorQueENaoAbre) {
+    teste::PastaTemporaria tmp;
+    teste::escrever_arquivo(*tmp / "run", "um arquivo no lugar da pasta");
+    teste::Filho f({TRELVO_EXE}, {{"LOCALAPPDATA", tmp->string()},
+                                  {"TRELVO_PASTA_DA_INSTANCIA", (*tmp / "run").string()},
+                                  {"TRELVO_BARRA_SIMULADA", (*tmp / "barra.json").string()}});
+    EXPECT_EQ(f.esperar(), 1);
+    auto l = teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"));
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_NE(l[0].find("\"nivel\":\"erro\""), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find("a trava de cópia única falhou"), std::string::npos) << l[0];
+    EXPECT_FALSE(fs::exists(*tmp / "Trelvo" / "config.json"));
 }
 
 // The one-shot modes of the real program work while a bar runs and never
@@ -64,11 +89,11 @@ TEST(ModosDoPrograma, CodigosDeSaida) {
         trelvo::BarraTarefasSimulada::criar(barra, 1, false, 0);
         teste::escrever_arquivo(estado, "2");
         // A bar is running.
-        ASSERT_EQ(trelvo::tomar_trava_de_instancia(*tmp / "run" / "trelvo.instancia"), trelvo::EstadoInstancia::unica);
+        ASSERT_EQ(trelvo::tomar_trava_de_instancia(trava(*tmp, "")), trelvo::EstadoInstancia::unica);
         std::vector<std::string> argv{TRELVO_EXE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         teste::Filho f(argv, {{"LOCALAPPDATA", tmp->string()},
-                              {"XDG_RUNTIME_DIR", (*tmp / "run").string()},
+                              {"TRELVO_PASTA_DA_INSTANCIA", (*tmp / "run").string()},
                               {"DISPLAY", ""},
                               {"TRELVO_BARRA_SIMULADA", barra.string()}});
         EXPECT_EQ(f.esperar(), c.codigo);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,6 +176,20 @@ public:
             l += c;
         }
         return l;
+    }
+    // Exit code, or 128 + signal; none when it still runs after `limite`.
+    std::optional<int> esperar_por(std::chrono::milliseconds limite) {
+        int st = 0;
+        pid_t r = 0;
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        while ((r = ::waitpid(pid_, &st, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) {
+            if (std::chrono::steady_clock::now() > fim) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        terminou_ = true;
+        if (WIFEXITED(st)) return WEXITSTATUS(st);
+        if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+        return -1;
     }
     // Exit code, or 128 + signal.
     int esperar() {

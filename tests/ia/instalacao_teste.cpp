@@ -130,7 +130,7 @@ TEST_F(InstalacaoTeste, SettingsIlegiveisFicamIntactos) {
         {"erro de sintaxe", std::string(R"({"model": "opus",})"),
          "O settings.json do Claude Code tem um erro de formato. Corrija e tente de novo."},
         {"não é objeto", std::string("[1]"), "O settings.json do Claude Code não está no formato esperado."},
-        {"ilegível", std::nullopt, "Não foi possível ler o settings.json do Claude Code: Is a directory"},
+        {"ilegível", std::nullopt, "Não foi possível ler o settings.json do Claude Code: não é um arquivo comum"},
     };
     for (const auto& c : casos) {
         fs::remove_all(settings());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -265,6 +266,28 @@ TEST_F(ProgramaLinha, EcoGrandeSemTravar) {
     EXPECT_EQ(e.saida.size(), grande.size());
     EXPECT_TRUE(e.saida == grande);
     EXPECT_TRUE(fs::exists(ponto_ / "claude.json"));
+}
+
+// Runs killed at any moment of their write, and one killed writer's file
+// planted for certain: the next run that ends clears every one of them.
+TEST_F(ProgramaLinha, ExecucoesMortasNaoDeixamTemporarios) {
+    fs::create_directories(ponto_);
+    const pid_t morto = ::fork();
+    if (morto == 0) ::_exit(0);
+    ::waitpid(morto, nullptr, 0);
+    escrever(ponto_ / ("claude." + std::to_string(morto) + "-0.tmp"), "meio escrito");
+    const std::string grande =
+        R"({"rate_limits":{"five_hour":{"used_percentage":1}},"preenchimento":")" + std::string(900000, 'a') + "\"}";
+    for (int i = 0; i < 30; ++i) {
+        const pid_t pid = iniciar({"HOME=" + casa_.string()}, grande, "morta");
+        std::this_thread::sleep_for(std::chrono::microseconds(300 * i));  // spreads the kills over the run
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(rodar({"HOME=" + casa_.string()}, kStatus).codigo, 0);
+    std::set<std::string> nomes;
+    for (const auto& a : fs::directory_iterator(ponto_)) nomes.insert(a.path().filename().string());
+    EXPECT_EQ(nomes, std::set<std::string>{"claude.json"});
 }
 
 TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {

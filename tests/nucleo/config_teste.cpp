@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
+#include <future>
 
 #include "nucleo/config.hpp"
 #include "nucleo/utilidades.hpp"
@@ -471,4 +473,33 @@ TEST_F(ConfigArquivo, FalhasDeGravacaoDeixamTudoComoEstava) {
     fs::create_directories(config() / "x");
     EXPECT_FALSE(gravar_config(config_padrao()).ok());
     EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
+}
+
+TEST_F(ConfigArquivo, PipeNoLugarDoArquivoNaoPrendeAPartida) {
+    fs::create_directories(pasta.dados());
+    ASSERT_EQ(::mkfifo(config().c_str(), 0600), 0);
+    auto carga = std::async(std::launch::async, [] { return carregar_config(); });
+    const bool a_tempo = carga.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!a_tempo) teste::escrever(config(), "");  // lets a blocked reader go, so the test ends
+    EXPECT_TRUE(a_tempo);
+    EXPECT_EQ(carga.get(), config_padrao());
+    EXPECT_NE(log().find("config.json ilegível, usando o padrão: não é um arquivo comum"), std::string::npos);
+    // The pipe is not the user's settings, but nothing replaces what could not be read.
+    EXPECT_TRUE(fs::is_fifo(config()));
+    EXPECT_FALSE(gravar_config(config_padrao()).ok());
+}
+
+TEST_F(ConfigArquivo, OQueALeituraRecusariaNaoEGravado) {
+    Configuracao c = config_completa();
+    ASSERT_TRUE(gravar_config(c).ok());
+    const std::string gravado = teste::ler(config());
+    // Widget options nested deeper than the reader goes: refused with the reader's own reason.
+    Json fundo = "x";
+    for (int i = 0; i < 200; ++i) fundo = Json::array({fundo});
+    c.opcoesWidgets["notas"] = Json{{"texto", fundo}};
+    auto s = gravar_config(c);
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.erro().find("aninhamento profundo demais na linha"), std::string::npos) << s.erro();
+    EXPECT_EQ(teste::ler(config()), gravado);
+    EXPECT_EQ(carregar_config().opcoesWidgets, config_completa().opcoesWidgets);
 }

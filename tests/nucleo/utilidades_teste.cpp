@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-
+#include <ctime>
+#include <future>
 #include <thread>
 
 using namespace std::string_literals;
@@ -133,4 +136,117 @@ TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
     ASSERT_EQ(final.size(), 200000u);
     EXPECT_EQ(final, std::string(200000, final[0]));
     EXPECT_EQ(teste::nomes_em(pasta.raiz()), std::vector<std::string>{"estado.json"});
+}
+
+namespace {
+
+mode_t modo(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The id of a process that has ended: a child reaped at once.
+pid_t pid_terminado() {
+    const pid_t p = ::fork();
+    if (p == 0) ::_exit(0);
+    int st = 0;
+    ::waitpid(p, &st, 0);
+    return p;
+}
+
+}  // namespace
+
+TEST(Utilidades, ArquivosEPastasNovosSaoSoDoUsuario) {
+    PastaDeDados pasta;
+    const mode_t mascara = ::umask(022);
+    const fs::path alvo = pasta.raiz() / "Trelvo" / "cache" / "clima.json";
+    ASSERT_TRUE(gravar_arquivo_atomico(alvo, "{}").ok());
+    EXPECT_EQ(modo(alvo), 0600u);
+    EXPECT_EQ(modo(pasta.raiz() / "Trelvo"), 0700u);
+    EXPECT_EQ(modo(pasta.raiz() / "Trelvo" / "cache"), 0700u);
+    // A file others could read is the user's alone after its next write; a mode asked for stays.
+    ASSERT_EQ(::chmod(alvo.c_str(), 0644), 0);
+    ASSERT_TRUE(gravar_arquivo_atomico(alvo, "{}").ok());
+    EXPECT_EQ(modo(alvo), 0600u);
+    ASSERT_TRUE(gravar_arquivo_atomico(pasta.raiz() / "Trelvo" / "fixados" / "a.desktop", "x", 0644).ok());
+    EXPECT_EQ(modo(pasta.raiz() / "Trelvo" / "fixados" / "a.desktop"), 0644u);
+    ::umask(mascara);
+
+    // At a start an older data folder that others could enter becomes the user's alone.
+    ASSERT_EQ(::chmod((pasta.raiz() / "Trelvo").c_str(), 0755), 0);
+    arrumar_pasta_de_dados();
+    EXPECT_EQ(modo(pasta.raiz() / "Trelvo"), 0700u);
+}
+
+TEST(Utilidades, TemporariosDeEscritasMortasSaemNaProximaGravacaoOuPartida) {
+    PastaDeDados pasta;
+    const std::string morto = std::to_string(pid_terminado());
+    const std::string vivo = std::to_string(::getppid());
+    const std::string nosso = std::to_string(::getpid());
+    struct Caso {
+        std::string nome;
+        bool fica;
+    };
+    const std::vector<Caso> casos = {
+        {"config." + morto + "-3.tmp", false},  // its writer was killed
+        {"claude." + morto + "-0.tmp", false},  //
+        {"semana." + vivo + "-9.tmp", false},   // its writer lives but has been at it for two hours
+        {"claude." + vivo + "-1.tmp", true},    // a write going on in another program
+        {"agenda." + nosso + "-7.tmp", true},   // one of ours
+        {"notas.tmp", true},                    // not a name of ours
+        {"a.b-c.tmp", true},                    //
+        {"x." + morto + "-.tmp", true},         //
+        {"config." + morto + "-3.json", true},  //
+    };
+    auto plantar = [&](const fs::path& pasta_) {
+        for (const auto& c : casos) teste::escrever(pasta_ / c.nome, "meio escrito");
+        const std::time_t duas_horas_atras = std::time(nullptr) - 7200;
+        const struct timespec t[2] = {{duas_horas_atras, 0}, {duas_horas_atras, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (pasta_ / ("semana." + vivo + "-9.tmp")).c_str(), t, 0), 0);
+    };
+    auto restantes = [&](const fs::path& pasta_, std::vector<std::string> alem) {
+        for (const auto& c : casos)
+            if (c.fica) alem.push_back(c.nome);
+        std::sort(alem.begin(), alem.end());
+        EXPECT_EQ(teste::nomes_em(pasta_), alem);
+    };
+
+    // The next write into the folder...
+    const fs::path ponto = pasta.raiz() / "casa" / ".trelvo";
+    plantar(ponto);
+    ASSERT_TRUE(gravar_arquivo_atomico(ponto / "claude.json", "{}").ok());
+    restantes(ponto, {"claude.json"});
+
+    // ... or the next start, for the data folder and its sub-folders.
+    plantar(pasta.dados());
+    plantar(pasta.dados() / "cache");
+    arrumar_pasta_de_dados();
+    restantes(pasta.dados(), {"cache", "trelvo.log"});  // the log tells the folder was closed to others
+    restantes(pasta.dados() / "cache", {});
+}
+
+TEST(Utilidades, LerArquivoSoArquivosComunsSemBloquear) {
+    PastaDeDados pasta;
+    const fs::path fifo = pasta.raiz() / "config.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    teste::escrever(pasta.raiz() / "grande", std::string(2000, 'x'));
+    struct Caso {
+        fs::path caminho;
+        std::uintmax_t limite;
+        int codigo;
+    };
+    for (const auto& c : {Caso{fifo, kMaiorArquivoLido, EINVAL}, Caso{pasta.raiz(), kMaiorArquivoLido, EINVAL},
+                          Caso{pasta.raiz() / "grande", 1999, EFBIG}, Caso{pasta.raiz() / "grande", 2000, 0},
+                          Caso{pasta.raiz() / "ausente", kMaiorArquivoLido, ENOENT}}) {
+        SCOPED_TRACE(c.caminho.filename().string() + " " + std::to_string(c.limite));
+        // A reader blocked on the pipe is let go by a writer at the end, so the test always ends.
+        int codigo = -1;
+        auto leitura = std::async(std::launch::async, [&] { return ler_arquivo(c.caminho, &codigo, c.limite); });
+        const bool a_tempo = leitura.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!a_tempo) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        const auto r = leitura.get();
+        EXPECT_TRUE(a_tempo);
+        EXPECT_EQ(codigo, c.codigo);
+        EXPECT_EQ(r.ok(), c.codigo == 0);
+    }
 }

@@ -107,3 +107,53 @@ TEST(ProcessosLinux, TravaDeInstancia) {
     teste::escrever_arquivo(*tmp / "arquivo", "");
     EXPECT_EQ(tomar_trava_de_instancia(*tmp / "arquivo" / "trelvo.instancia"), EstadoInstancia::falhou);
 }
+
+TEST(ProcessosLinux, UmaTravaPorTela) {
+    struct Caso {
+        const char* display;
+        const char* wayland;
+        const char* tela;
+    } casos[] = {
+        {":0", nullptr, ":0"},
+        {":0.0", "wayland-0", ":0"},
+        {"unix:1.2", nullptr, ":1"},
+        {"localhost:10.0", nullptr, "localhost:10"},
+        {"192.168.0.2:0", nullptr, "192.168.0.2:0"},
+        {"", "wayland-1", "wayland-1"},
+        {nullptr, nullptr, "sem-tela"},
+        {"/tmp/x/../:0", nullptr, "_tmp_x_.._:0"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(tela_da_instancia(c.display, c.wayland), c.tela) << c.tela;
+}
+
+// Whatever the environment, every copy of a user finds the same folder: the
+// session's runtime folder, else a private one of the user in /tmp, never a
+// folder someone else could have made.
+TEST(ProcessosLinux, PastaDaTravaSoDoUsuario) {
+    teste::PastaTemporaria tmp;
+    const uid_t eu = ::getuid();
+    const fs::path run = *tmp / "run", t = *tmp / "t";
+    fs::create_directories(run);
+    fs::create_directories(t);
+    // No runtime folder: a private one in tmp, made at the first ask.
+    auto p = pasta_da_trava_de_instancia(eu, run, t);
+    ASSERT_TRUE(p) << p.erro();
+    EXPECT_EQ(*p, t / ("trelvo-" + std::to_string(eu)));
+    struct stat st {};
+    ASSERT_EQ(::stat(p->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(pasta_da_trava_de_instancia(eu, run, t).valor(), *p);
+    // The session's runtime folder once it exists.
+    fs::create_directories(run / std::to_string(eu));
+    EXPECT_EQ(pasta_da_trava_de_instancia(eu, run, t).valor(), run / std::to_string(eu));
+    // A tmp folder others may enter, a link or a file in its place: refused.
+    fs::remove_all(run / std::to_string(eu));
+    ASSERT_EQ(::chmod(p->c_str(), 0755), 0);
+    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
+    fs::remove_all(*p);
+    fs::create_directory_symlink(*tmp, *p);
+    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
+    fs::remove(*p);
+    teste::escrever_arquivo(*p, "");
+    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
+}

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "nucleo/log.hpp"
@@ -89,14 +88,10 @@ std::optional<fs::path> BarraWindows::caminho_estado() { return op_.caminho_esta
 std::optional<std::int64_t> BarraWindows::ler_estado_salvo() {
     auto c = caminho_estado();
     if (!c) return std::nullopt;
-    std::ifstream in(*c, std::ios::binary);
-    if (!in) return std::nullopt;
     // A state is a short number; anything long is not one.
-    std::string texto(128, '\0');
-    in.read(texto.data(), static_cast<std::streamsize>(texto.size()));
-    if (in.gcount() == static_cast<std::streamsize>(texto.size())) return std::nullopt;
-    texto.resize(static_cast<size_t>(in.gcount()));
-    return interpretar_estado_salvo(texto);
+    auto texto = ler_arquivo(*c, nullptr, 127);
+    if (!texto) return std::nullopt;
+    return interpretar_estado_salvo(*texto);
 }
 
 void BarraWindows::mostrar_sem_trava(bool mostrar) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "nucleo/arquivo_limitado.hpp"
 
 namespace trelvo::plataforma {
 
@@ -84,16 +84,7 @@ std::vector<std::string> variantes(const std::string& idioma) {
     return out;
 }
 
-std::optional<std::string> ler_texto(const fs::path& arquivo) {
-    std::error_code ec;
-    const auto tamanho = fs::file_size(arquivo, ec);
-    if (ec || tamanho > kMaiorEntrada) return std::nullopt;
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::optional<std::string> ler_texto(const fs::path& arquivo) { return ler_arquivo_limitado(arquivo, kMaiorEntrada); }
 
 bool executavel(const fs::path& p) {
     std::error_code ec;
