@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/dunst.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 
 namespace trelvo::plataforma {
@@ -19,38 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-GDBusConnection* barramento() {
-    static GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    return c;
-}
+using teste::Dunst;
 
-bool servidor_no_ar() {
-    GVariant* r = g_dbus_connection_call_sync(barramento(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                              "org.freedesktop.DBus", "NameHasOwner",
-                                              g_variant_new("(s)", "org.freedesktop.Notifications"),
-                                              G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (!r) return false;
-    gboolean sim = FALSE;
-    g_variant_get(r, "(b)", &sim);
-    g_variant_unref(r);
-    return sim;
-}
-
-class Dunst {
-public:
-    explicit Dunst(const std::filesystem::path& casa)
-        : filho_({"/usr/bin/dunst"}, {{"HOME", casa.string()}, {"XDG_CONFIG_HOME", (casa / "config").string()}}) {
-        EXPECT_TRUE(teste::esperar_ate(servidor_no_ar, 20s)) << "dunst não tomou o nome";
-    }
-    void parar() {
-        ::kill(filho_.pid(), SIGTERM);
-        filho_.esperar();
-        EXPECT_TRUE(teste::esperar_ate([] { return !servidor_no_ar(); }, 20s));
-    }
-
-private:
-    teste::Filho filho_;
-};
+GDBusConnection* barramento() { return teste::barramento_da_sessao(); }
 
 // notify-send's own output (the id with -p); it returns once the server answered.
 std::string notificar(const std::string& argumentos) { return teste::saida_de("notify-send " + argumentos); }

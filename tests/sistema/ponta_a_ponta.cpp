@@ -13,6 +13,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/dunst.hpp"
 #include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
@@ -53,13 +54,15 @@ std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
     return r;
 }
 
+// The latest report of that name.
 std::optional<trelvo::Json> relato(const fs::path& dados, const std::string& quem = "teste-sistema") {
+    std::optional<trelvo::Json> r;
     for (const auto& e : entradas_do_log(dados))
         if (e.value("origem", "") == "widget:" + quem) {
             auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
-            if (m.is_object()) return m;
+            if (m.is_object()) r = std::move(m);
         }
-    return std::nullopt;
+    return r;
 }
 
 int porcento(const std::string& texto) {
@@ -150,6 +153,56 @@ TEST(PontaAPonta, LadrilhoDeRecentesNomeiaOArquivoMaisNovoDoDesktop) {
     EXPECT_EQ(texto.find("apagado.txt"), std::string::npos) << texto;
     EXPECT_EQ(rodada.codigo, 0);
     for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
+}
+
+// Once the notifications tile listens, sends its text and what the widget's
+// command lists to the log.
+constexpr const char* kRelatarNotificacoes = R"JS(
+(() => {
+  const l = document.querySelector('[data-widget="notificacoes"] .notificacoes');
+  if (!l) return;
+  const contagem = l.querySelector('.valor')?.textContent ?? '';
+  window.__TRELVO__.invocar('notificacoes', { widget: 'notificacoes' }).then((r) =>
+    window.__TRELVO__.invocar('widget_log', {
+      widget: 'teste-notificacoes',
+      nivel: 'info',
+      msg: JSON.stringify({ contagem, lista: r.lista.map((n) => ({ titulo: n.titulo, texto: n.texto })) }),
+    }),
+  );
+})();
+)JS";
+
+TEST(PontaAPonta, NotificacaoDeOutroProgramaApareceNoWidget) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    teste::PastaTemporaria tmp;
+    usar_ambiente(*tmp);
+    teste::Dunst dunst(*tmp / "casa");
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
+                            R"("barraWindows":"manter","widgets":["notificacoes"]})");
+
+    bool enviou = false;
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarNotificacoes, [&] {
+        const auto r = relato(dados, "teste-notificacoes");
+        if (!r) return false;
+        if (!enviou) {
+            // The tile listens: another program raises a notification, with markup.
+            teste::saida_de("notify-send -a Agenda 'Reunião das 15h' '<b>Sala 2</b> &amp; café'");
+            enviou = true;
+            return false;
+        }
+        return (*r)["contagem"].get<std::string>().find('1') != std::string::npos && !(*r)["lista"].empty();
+    });
+    ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
+    const auto r = *relato(dados, "teste-notificacoes");
+    ASSERT_EQ(r["lista"].size(), 1u) << r.dump();
+    EXPECT_EQ(r["lista"][0]["titulo"], "Reunião das 15h");
+    EXPECT_EQ(r["lista"][0]["texto"], "Sala 2 & café");
+    EXPECT_EQ(rodada.codigo, 0);
+    for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
+    dunst.parar();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sistema/conexoes/conexoes_da_maquina.hpp"
 
 #include "nucleo/pastas.hpp"
+#include "plataforma/gio/ouvinte_notificacoes_dbus.hpp"
 #include "plataforma/gio/rede_networkmanager.hpp"
 #include "plataforma/linux/radios_rfkill.hpp"
 #include "plataforma/pacote.hpp"
@@ -13,6 +14,7 @@ ServicosDeConexoes conexoes_da_maquina(std::function<bool(std::string_view)> wid
         plataforma::criar_radios_rfkill(), plataforma::criar_rede_networkmanager(), plataforma::criar_ajustes_gnome());
     s.notificacoes.em_uso = std::move(widget_em_uso);
     s.notificacoes.empacotado = [] { return pacote_do_sistema().empacotado(); };
+    s.notificacoes.ouvinte = ouvinte_da_caixa(plataforma::criar_caixa_de_notificacoes_dbus());
     s.papel = std::make_shared<PapelDeParede>(agente_http(), plataforma::criar_fundo_gsettings(),
                                               [] { return pasta_de_dados(); });
     return s;

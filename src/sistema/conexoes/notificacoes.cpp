@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "nucleo/log.hpp"
+
 namespace trelvo {
 
 bool eh_whatsapp(std::string_view texto) {
@@ -27,11 +29,50 @@ Json serializar_notificacoes(const EstadoNotificacoes& e) {
     return j;
 }
 
+namespace {
+
+class OuvinteDaCaixa final : public OuvinteDeNotificacoes {
+public:
+    explicit OuvinteDaCaixa(std::shared_ptr<plataforma::CaixaDeNotificacoes> caixa) : caixa_(std::move(caixa)) {}
+
+    std::optional<AcessoNotificacoes> acesso(bool) override {
+        if (const Status s = caixa_->ouvir(); !s) {
+            registrar_aviso_uma_vez("notificacoes-ouvinte", "notificacoes", "notificações indisponíveis: " + s.erro());
+            return std::nullopt;
+        }
+        return AcessoNotificacoes::permitido;
+    }
+
+    std::optional<std::vector<NotificacaoLida>> listar() override {
+        std::vector<NotificacaoLida> r;
+        for (auto& n : caixa_->recebidas()) {
+            NotificacaoLida l;
+            if (!n.app.empty()) l.app = std::move(n.app);
+            l.quando = n.quando;
+            l.textos = std::vector<std::string>{std::move(n.titulo)};
+            if (!n.texto.empty()) l.textos->push_back(std::move(n.texto));
+            r.push_back(std::move(l));
+        }
+        return r;
+    }
+
+    bool precisa_de_pacote() const override { return false; }
+
+private:
+    std::shared_ptr<plataforma::CaixaDeNotificacoes> caixa_;
+};
+
+}  // namespace
+
+std::shared_ptr<OuvinteDeNotificacoes> ouvinte_da_caixa(std::shared_ptr<plataforma::CaixaDeNotificacoes> caixa) {
+    return std::make_shared<OuvinteDaCaixa>(std::move(caixa));
+}
+
 EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional<std::string> widget, bool pedir) {
     const std::string tipo = widget ? *widget : (f.em_uso("notificacoes") ? "notificacoes" : "whatsapp");
     const auto inativo = [&] { return !f.em_uso(tipo); };
     if (inativo()) return {"inativo", {}};
-    if (!f.empacotado() || !f.ouvinte) return {"indisponivel", {}};
+    if (!f.ouvinte || (f.ouvinte->precisa_de_pacote() && !f.empacotado())) return {"indisponivel", {}};
     const auto acesso = f.ouvinte->acesso(pedir);
     if (!acesso) return {"indisponivel", {}};
     if (*acesso == AcessoNotificacoes::negado) return {"negado", {}};

@@ -1,7 +1,8 @@
 #pragma once
 // The notification widgets' back end: whether this program may read the
-// user's notifications, and the latest ones. The listener needs a package
-// identity; without it (always on Linux) the reply says so.
+// user's notifications, and the latest ones. Windows' listener needs a
+// package identity (without it the reply says so); the desktop's session
+// bus needs none.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "plataforma/notificacoes_recebidas.hpp"
 
 namespace trelvo {
 
@@ -32,7 +34,14 @@ public:
     virtual std::optional<AcessoNotificacoes> acesso(bool pedir) = 0;
     // Newest order not guaranteed; none when the list can't be read.
     virtual std::optional<std::vector<NotificacaoLida>> listar() = 0;
+    // Whether it reads only for a packaged program.
+    virtual bool precisa_de_pacote() const { return true; }
 };
+
+// The session's notifications as the widgets read them: access is granted
+// once the listener listens (nothing to ask the user); a listener that
+// can't listen is unavailable, its reason said once at "aviso".
+std::shared_ptr<OuvinteDeNotificacoes> ouvinte_da_caixa(std::shared_ptr<plataforma::CaixaDeNotificacoes> caixa);
 
 struct Notificacao {
     std::string app;

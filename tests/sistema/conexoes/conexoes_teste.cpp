@@ -305,5 +305,45 @@ TEST(Notificacoes, ListaFiltradaOrdenadaELimitada) {
     EXPECT_EQ(o->pedidos, (std::vector<bool>{false, false, true, true, false}));
 }
 
+// The session's notification listener as the platform gives it.
+class CaixaFalsa final : public plataforma::CaixaDeNotificacoes {
+public:
+    std::optional<std::string> falha;
+    std::vector<plataforma::NotificacaoRecebida> lista;
+    int ouviu = 0;
+    Status ouvir() override {
+        ++ouviu;
+        if (falha) return erro(*falha);
+        return Status::sucesso();
+    }
+    std::vector<plataforma::NotificacaoRecebida> recebidas() override { return lista; }
+};
+
+TEST(Notificacoes, OuvinteDaSessaoNaoPrecisaDePacote) {
+    FontesDeNotificacoes f;
+    f.em_uso = [](std::string_view) { return true; };
+    f.empacotado = [] { return false; };
+    auto caixa = std::make_shared<CaixaFalsa>();
+    f.ouvinte = ouvinte_da_caixa(caixa);
+
+    // A session without a bus, or one that refuses listeners: unavailable, tried again at the next read.
+    caixa->falha = "sem barramento da sessão";
+    EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, "indisponivel");
+    caixa->falha.reset();
+    caixa->lista = {{"Thunderbird", "Reunião", "às 15h na sala 2", 2000},
+                    {"", "Só título", "", 1000},
+                    {"WhatsApp", "Ana", "oi", 3000}};
+    const auto e = ler_notificacoes(f, "notificacoes", false);
+    EXPECT_EQ(caixa->ouviu, 2);
+    ASSERT_EQ(e.estado, "permitido");
+    EXPECT_EQ(serializar_notificacoes(e).dump(),
+              R"({"estado":"permitido","lista":[{"app":"WhatsApp","titulo":"Ana","texto":"oi","quando":3000},)"
+              R"({"app":"Thunderbird","titulo":"Reunião","texto":"às 15h na sala 2","quando":2000},)"
+              R"({"app":"","titulo":"Só título","texto":"","quando":1000}]})");
+    const auto zap = ler_notificacoes(f, "whatsapp", false);
+    ASSERT_EQ(zap.lista.size(), 1u);
+    EXPECT_EQ(zap.lista[0].titulo, "Ana");
+}
+
 }  // namespace
 }  // namespace trelvo::teste
