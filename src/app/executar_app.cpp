@@ -44,10 +44,10 @@ int executar_app(int argc, char** argv) {
         case ModoUnico::AvisoAgenda: {
             const auto pasta = pasta_de_dados();
             if (!pasta) return 0;  // no data folder: no toast could have recorded anything
-            DestinosDoArquivo destinos(
-                std::make_shared<servicos::ArquivoDeDestinos>(*pasta / servicos::kArquivoDestinos,
-                                                              plataforma::criar_cofre_de_chaves_libsecret()),
-                [](std::string_view link) { return abrir_destino(link); });
+            DestinosDoArquivo destinos(std::make_shared<servicos::ArquivoDeDestinos>(
+                                           *pasta / servicos::kArquivoDestinos,
+                                           plataforma::criar_cofre_de_chaves(*pasta / plataforma::kPastaDasChaves)),
+                                       [](std::string_view link) { return abrir_destino(link); });
             if (modo_aviso_agenda(args, destinos, agora_ms()) == DesfechoAviso::Terminar) return 0;
             break;
         }

@@ -350,8 +350,8 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
     const auto pasta = pasta_de_dados().value_or(std::filesystem::temp_directory_path() / "Trelvo");
     servicos::Avisador::Dependencias av;
     av.notificador = std::make_shared<NotificadorDoPrograma>();
-    av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(pasta / servicos::kArquivoDestinos,
-                                                                plataforma::criar_cofre_de_chaves_libsecret());
+    av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(
+        pasta / servicos::kArquivoDestinos, plataforma::criar_cofre_de_chaves(pasta / plataforma::kPastaDasChaves));
     av.agora_ms = [] {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());

@@ -8,6 +8,7 @@
 #include "nucleo/pasta_de_teste.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "servicos/apoio.hpp"
+#include "servicos/ativacao.hpp"
 #include "servicos/navegador_falso.hpp"
 #include "servicos/oauth.hpp"
 #include "servicos/segredos.hpp"
@@ -122,6 +123,47 @@ TEST(ChaveiroReal, SemServicoNadaExisteEGravarFalha) {
     ASSERT_NE(primeira, std::string::npos) << log;
     EXPECT_EQ(log.find("chaveiro do sistema indisponível", primeira + 1), std::string::npos);
     EXPECT_NE(log.find("\"nivel\":\"aviso\""), std::string::npos);
+}
+
+// The key that seals the reminder toasts' activation file: in the keyring
+// when there is one, else in a file only the user reads; either way the
+// process a click starts later finds it.
+TEST(ChaveiroReal, ChaveDosAvisosComOuSemChaveiro) {
+    namespace fs = std::filesystem;
+    teste::PastaDeDados pasta;
+    const fs::path chaves = pasta.dados() / plataforma::kPastaDasChaves;
+    const fs::path arquivo = pasta.dados() / kArquivoDestinos;
+    ArquivoDeDestinos bar(arquivo, plataforma::criar_cofre_de_chaves(chaves));
+    ASSERT_TRUE(bar.registrar({{"id-entrar", "https://meet.exemplo/abc"}, {"id-abrir", std::nullopt}}, 1000));
+
+    ArquivoDeDestinos clique(arquivo, plataforma::criar_cofre_de_chaves(chaves));
+    auto lidos = clique.carregar();
+    ASSERT_TRUE(lidos) << lidos.erro();
+    ASSERT_EQ(lidos->size(), 2u);
+    EXPECT_EQ(lidos->at("id-entrar").reuniao, "https://meet.exemplo/abc");
+
+    std::vector<fs::path> arquivos_de_chave;
+    std::error_code ec;
+    for (fs::directory_iterator it(chaves, ec), fim; !ec && it != fim; it.increment(ec))
+        arquivos_de_chave.push_back(it->path());
+    const std::string log = teste::ler(pasta.dados() / "trelvo.log");
+    if (com_chaveiro()) {
+        EXPECT_TRUE(arquivos_de_chave.empty());
+        EXPECT_EQ(log.find("sem chaveiro do sistema"), std::string::npos) << log;
+        return;
+    }
+    ASSERT_EQ(arquivos_de_chave.size(), 1u);
+    EXPECT_EQ(fs::status(arquivos_de_chave[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(chaves).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    // A second toast seals with the same key, and the fallback is said once.
+    ASSERT_TRUE(bar.registrar({{"id-2", std::nullopt}}, 2000));
+    ASSERT_TRUE(clique.carregar());
+    EXPECT_EQ(clique.carregar()->size(), 3u);
+    const std::string depois = teste::ler(pasta.dados() / "trelvo.log");
+    const auto primeira = depois.find("sem chaveiro do sistema");
+    ASSERT_NE(primeira, std::string::npos) << depois;
+    EXPECT_EQ(depois.find("sem chaveiro do sistema", primeira + 1), std::string::npos);
 }
 
 // The whole sign-in: the browser's return on the loopback listener, the

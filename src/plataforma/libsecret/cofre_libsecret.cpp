@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nucleo/log.hpp"
+#include "plataforma/linux/cofre_em_arquivo.hpp"
 
 namespace trelvo::plataforma {
 
@@ -119,6 +120,12 @@ std::shared_ptr<Cofre> criar_cofre_libsecret() {
 
 std::shared_ptr<Cofre> criar_cofre_de_chaves_libsecret() {
     return std::make_shared<CofreLibsecret>(esquema_de("app.trelvo.Chave"), "Trelvo (chave)/");
+}
+
+std::shared_ptr<Cofre> criar_cofre_de_chaves(std::filesystem::path pasta) {
+    return cofre_com_reserva(criar_cofre_de_chaves_libsecret(), criar_cofre_em_arquivos(std::move(pasta)), "chaves",
+                             "sem chaveiro do sistema: as chaves dos avisos ficam em arquivos só do usuário na pasta "
+                             "de dados");
 }
 
 }  // namespace trelvo::plataforma
