@@ -31,6 +31,10 @@ struct DispositivoDeSom {
     std::optional<bool> mudo;       // none when unreadable
 };
 
+// The handle of the system sounds' line where the server keeps it for every
+// event stream, played or not (PulseAudio's stream-restore entry).
+inline constexpr std::uint32_t kSessaoSonsDoSistema = 0xFFFFFFFEu;
+
 // One stream an application plays on an output.
 struct SessaoLida {
     std::uint32_t indice = 0;      // the stream's handle for the setters

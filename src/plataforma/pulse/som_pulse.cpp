@@ -1,5 +1,6 @@
 #include "plataforma/pulse/som_pulse.hpp"
 
+#include <pulse/ext-stream-restore.h>
 #include <pulse/pulseaudio.h>
 
 #include <charconv>
@@ -158,6 +159,39 @@ void ao_sucesso(pa_context* c, int ok, void* u) {
     k->fim = true;
 }
 
+// The stream-restore entry every event stream (notification and alert
+// sounds) takes its volume from, and writes back to.
+constexpr const char* kEntradaDosEventos = "sink-input-by-media-role:event";
+
+struct EntradaDosEventos {
+    bool fim = false;
+    bool achou = false;
+    pa_channel_map mapa{};
+    pa_cvolume volume{};
+    std::string saida;
+    bool mudo = false;
+};
+
+void ao_teste_de_restauro(pa_context*, std::uint32_t versao, void* u) {
+    auto* k = static_cast<std::pair<bool, std::uint32_t>*>(u);
+    k->second = versao;
+    k->first = true;
+}
+
+void ao_restauro(pa_context*, const pa_ext_stream_restore_info* i, int eol, void* u) {
+    auto* k = static_cast<EntradaDosEventos*>(u);
+    if (eol != 0) {
+        k->fim = true;
+        return;
+    }
+    if (!i->name || std::strcmp(i->name, kEntradaDosEventos) != 0) return;
+    k->achou = true;
+    k->mapa = i->channel_map;
+    k->volume = i->volume;
+    k->saida = texto(i->device);
+    k->mudo = i->mute != 0;
+}
+
 class ConexaoPulse final : public ConexaoDeSom {
 public:
     explicit ConexaoPulse(std::chrono::milliseconds limite) : limite_(limite) {}
@@ -243,12 +277,23 @@ public:
             return Erro{st.erro()};
         if (k.erro) return Erro{pa_strerror(k.erro)};
         std::vector<SessaoLida> r;
+        const auto eventos = entrada_dos_eventos();
+        if (eventos) {
+            // One line for every event sound, kept by the server whether one plays or not.
+            SessaoLida e;
+            e.indice = kSessaoSonsDoSistema;
+            e.sons_do_sistema = true;
+            e.escalar = eventos->achou && pa_cvolume_valid(&eventos->volume) ? para_escalar(eventos->volume) : 1.0;
+            e.mudo = eventos->achou && eventos->mudo;
+            r.push_back(e);
+        }
         for (std::size_t i = 0; i < k.itens.size(); ++i)
-            if (k.indices[i] == indice) r.push_back(k.itens[i]);
+            if (k.indices[i] == indice && !(eventos && k.itens[i].sons_do_sistema)) r.push_back(k.itens[i]);
         return std::optional<std::vector<SessaoLida>>(std::move(r));
     }
 
     Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+        if (indice == kSessaoSonsDoSistema) return gravar_eventos(escalar, std::nullopt);
         Coleta<SessaoLida> k;
         if (auto s = esperar(pa_context_get_sink_input_info(ctx_, indice, ao_fluxo, &k), k.fim); !s)
             return Erro{s.erro()};
@@ -261,11 +306,47 @@ public:
     }
 
     Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+        if (indice == kSessaoSonsDoSistema) return gravar_eventos(std::nullopt, mudo);
         Sucesso r;
         return resultado_da_sessao(pa_context_set_sink_input_mute(ctx_, indice, mudo, ao_sucesso, &r), r);
     }
 
 private:
+    // The event streams' stored entry; none when the server keeps no such
+    // entries (no stream-restore module), when the entry is simply absent
+    // its fields say so.
+    std::optional<EntradaDosEventos> entrada_dos_eventos() {
+        std::pair<bool, std::uint32_t> teste{false, PA_INVALID_INDEX};
+        if (!esperar(pa_ext_stream_restore_test(ctx_, ao_teste_de_restauro, &teste), teste.first) ||
+            teste.second == PA_INVALID_INDEX)
+            return std::nullopt;
+        EntradaDosEventos e;
+        if (!esperar(pa_ext_stream_restore_read(ctx_, ao_restauro, &e), e.fim)) return std::nullopt;
+        return e;
+    }
+
+    // Writes the event streams' entry, applied at once to those playing.
+    Resultado<bool> gravar_eventos(std::optional<double> escalar, std::optional<bool> mudo) {
+        auto e = entrada_dos_eventos();
+        if (!e) return false;
+        if (!e->achou || !pa_channel_map_valid(&e->mapa) ||
+            !pa_cvolume_compatible_with_channel_map(&e->volume, &e->mapa)) {
+            pa_channel_map_init_mono(&e->mapa);
+            pa_cvolume_set(&e->volume, 1, PA_VOLUME_NORM);
+        }
+        if (escalar) pa_cvolume_scale(&e->volume, para_volume(*escalar));
+        if (mudo) e->mudo = *mudo;
+        pa_ext_stream_restore_info info{};
+        info.name = kEntradaDosEventos;
+        info.channel_map = e->mapa;
+        info.volume = e->volume;
+        info.device = e->saida.empty() ? nullptr : e->saida.c_str();
+        info.mute = e->mudo;
+        Sucesso r;
+        return resultado_da_sessao(pa_ext_stream_restore_write(ctx_, PA_UPDATE_REPLACE, &info, 1, 1, ao_sucesso, &r),
+                                   r);
+    }
+
     // Runs the loop until pronto() holds; a time-out or a connection that
     // died breaks the connection for good.
     Status girar(const std::function<bool()>& pronto) {

@@ -111,10 +111,16 @@ protected:
     }
     void TearDown() override { encerrar(servidor); }
 
-    void iniciar_servidor() {
-        servidor = iniciar({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--load=module-null-sink",
-                            "--load=module-native-protocol-unix"},
-                           ambiente, tmp / "pulseaudio.log");
+    // restauro: the server keeps each stream's volume by role (module-stream-restore), as desktops load it.
+    void iniciar_servidor(bool restauro = false) {
+        std::vector<std::string> argv{"pulseaudio",
+                                      "-n",
+                                      "--daemonize=no",
+                                      "--exit-idle-time=-1",
+                                      "--load=module-null-sink",
+                                      "--load=module-native-protocol-unix"};
+        if (restauro) argv.push_back("--load=module-stream-restore");
+        servidor = iniciar(argv, ambiente, tmp / "pulseaudio.log");
         ASSERT_GT(servidor, 0) << "pulseaudio não iniciou (scripts/instalar instala pulseaudio)";
         auto servidor_pulse = plataforma::criar_servidor_pulse();
         for (int i = 0; i < 200; ++i) {
@@ -178,6 +184,35 @@ TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
     EXPECT_NE(fluxos.find("Mute: yes"), std::string::npos) << fluxos;
     EXPECT_NE(fluxos.find(" 40% "), std::string::npos) << fluxos;
     encerrar(tocador);
+}
+
+// The system sounds' line is the server's stored volume for every event
+// stream: shown while nothing plays, changed for the next notification
+// sound, and still there after the server restarts.
+TEST_F(ServidorPulseReal, SonsDoSistemaSaoOVolumeGuardadoDosEventos) {
+    iniciar_servidor(true);
+    SomDoSistema som(plataforma::criar_servidor_pulse(), {});
+    EXPECT_EQ(texto(som.mixer()), R"([{"pid":0,"nome":"","icone":null,"nivel":100,"mudo":false}])");
+    EXPECT_EQ(texto(som.mixer_definir(0, 35, {})), R"([{"pid":0,"nome":"","icone":null,"nivel":35,"mudo":false}])");
+
+    // A notification sound plays at that level, and only one line stands for it.
+    gravar_wav(tmp / "silencio.wav", 20);
+    const pid_t tocador = iniciar({"paplay", "--property=media.role=event", (tmp / "silencio.wav").string()}, ambiente,
+                                  tmp / "paplay.log");
+    ASSERT_GT(tocador, 0);
+    std::string fluxos;
+    for (int i = 0; i < 200 && fluxos.find("media.role") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        fluxos = ::teste::saida_de("pactl list sink-inputs");
+    }
+    EXPECT_NE(fluxos.find(" 35% "), std::string::npos) << fluxos;
+    EXPECT_EQ(texto(som.mixer_definir(0, {}, true)), R"([{"pid":0,"nome":"","icone":null,"nivel":35,"mudo":true}])");
+    EXPECT_NE(::teste::saida_de("pactl list sink-inputs").find("Mute: yes"), std::string::npos);
+    encerrar(tocador);
+
+    encerrar(servidor);
+    iniciar_servidor(true);
+    EXPECT_EQ(texto(som.mixer()), R"([{"pid":0,"nome":"","icone":null,"nivel":35,"mudo":true}])");
 }
 
 TEST_F(ServidorPulseReal, SemServidorAFalhaVemLogo) {
