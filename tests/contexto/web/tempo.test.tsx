@@ -123,6 +123,29 @@ describe('hour formats', () => {
     );
   });
 
+  it('builds a formatter of the system zone once, not at every time it shows', () => {
+    ingles('en-GB', true);
+    process.env.TZ = 'Asia/Kolkata';
+    formatarHora(inverno, null);
+    partesDaHora(inverno);
+    const Original = Intl.DateTimeFormat;
+    let construidos = 0;
+    const espiao = vi.spyOn(Intl, 'DateTimeFormat').mockImplementation(function (
+      ...a: ConstructorParameters<typeof Intl.DateTimeFormat>
+    ) {
+      construidos++;
+      return new Original(...a);
+    } as unknown as typeof Intl.DateTimeFormat);
+    try {
+      const horas = Array.from({ length: 100 }, (_, i) => formatarHora(inverno + i * 60_000, null));
+      const dias = Array.from({ length: 100 }, (_, i) => partesDaHora(inverno + i * 86_400_000).dia);
+      expect([horas[0], horas[99], dias[0], dias[99]]).toEqual(['20:35', '22:14', 15, 24]);
+      expect(construidos).toBe(0);
+    } finally {
+      espiao.mockRestore();
+    }
+  });
+
   it('builds the short date parts of the page zone', () => {
     portugues();
     const quinta = Date.UTC(2026, 2, 5, 15, 0);

@@ -124,15 +124,33 @@ export function pulsoDoContador(ativo: boolean, periodo = 1000): number {
 }
 /* eslint-enable react-hooks/rules-of-hooks */
 
+// Reading the system's zone builds a formatter, and a calendar asks for it for every day it
+// draws. The name is kept while the zone's offsets now and half a year from now stay the same
+// (a change of zone moves one of them) and for a minute at most.
+let zonaDoSistema = { nome: '', chave: '', lidaEm: 0 };
+const meioAnoMs = 182 * 86_400_000;
+
+/** The system's time zone (IANA name). */
+export function fusoDoSistema(): string {
+  const agora = Date.now();
+  const chave = `${new Date(agora).getTimezoneOffset()} ${new Date(agora + meioAnoMs).getTimezoneOffset()}`;
+  const z = zonaDoSistema;
+  if (!z.nome || z.chave !== chave || Math.abs(agora - z.lidaEm) >= 60_000) {
+    zonaDoSistema = { nome: new Intl.DateTimeFormat().resolvedOptions().timeZone, chave, lidaEm: agora };
+  }
+  return zonaDoSistema.nome;
+}
+
 const formatadoresPartes = new Map<string, Intl.DateTimeFormat>();
 const diasDaSemana = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
 
 export function partesDaHora(instante: Instante, fuso?: string | null): PartesDaHora {
-  // The system's zone can change while the page runs: only named zones are cached.
-  let f = fuso ? formatadoresPartes.get(fuso) : undefined;
+  // The system's zone by its name, so that its formatter is kept too (fusoDoSistema).
+  const nome = fuso || fusoDoSistema();
+  let f = formatadoresPartes.get(nome);
   if (!f) {
     f = new Intl.DateTimeFormat('en-US', {
-      timeZone: fuso ?? undefined,
+      timeZone: nome,
       hourCycle: 'h23',
       year: 'numeric',
       month: 'numeric',
@@ -142,7 +160,7 @@ export function partesDaHora(instante: Instante, fuso?: string | null): PartesDa
       second: 'numeric',
       weekday: 'short',
     });
-    if (fuso) formatadoresPartes.set(fuso, f);
+    formatadoresPartes.set(nome, f);
   }
   const partes = f.formatToParts(instante);
   const ler = (tipo: Intl.DateTimeFormatPartTypes) => {
@@ -213,8 +231,8 @@ export function formatoHora(hora24: boolean | undefined = preferenciasDeHora().h
 }
 
 /** `fuso` left out: the page zone; null: the system's zone. */
-function zona(fuso: string | null | undefined): string | undefined {
-  return fuso === undefined ? fusoDaPagina() : (fuso ?? undefined);
+function zona(fuso: string | null | undefined): string {
+  return (fuso === undefined ? fusoDaPagina() : fuso) ?? fusoDoSistema();
 }
 
 export function formatarHora(instante: Instante, fuso?: string | null): string {

@@ -25,6 +25,7 @@ export {
   formatadorDeData,
   formatarData,
   formatarHora,
+  fusoDoSistema,
   localeUsaDozeHoras,
   usaDozeHoras,
   mesCurto,

@@ -1,7 +1,7 @@
 // Wall times and instants: a wall time is a date and time as written, counted in ms as if it were
 // UTC; an instant is a real point in time. Zones come from the platform's IANA database (Intl);
 // Windows zone names map through CLDR's table.
-import { fusoDaPagina, partesDaHora, type PartesDaHora } from '../base';
+import { fusoDaPagina, fusoDoSistema, partesDaHora, type PartesDaHora } from '../base';
 import { fusosWindows } from './logica-fusos';
 
 export const DIA_MS = 86_400_000;
@@ -9,7 +9,7 @@ export type Conversor = (parede: number) => number;
 
 /** The zone every date of the calendar is placed in: the page's zone, else the system's. */
 export function fusoDoApp(): string {
-  return fusoDaPagina() ?? Intl.DateTimeFormat().resolvedOptions().timeZone;
+  return fusoDaPagina() ?? fusoDoSistema();
 }
 
 const conversores = new Map<string, Conversor>();
