@@ -47,6 +47,7 @@
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/utilidades.hpp"
 
 #include <glib.h>
 
@@ -144,9 +145,10 @@ private:
 
 // ---------------------------------------------------------------- /proc
 
+// A process may end while its file is read: what was read then is empty.
 std::string ler(const std::string& caminho) {
-    std::ifstream f(caminho);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
+    auto r = trelvo::ler_arquivo(caminho);
+    return r ? *r : std::string();
 }
 
 // Fields of /proc/PID/stat after the command name (field 3 is index 0).
