@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -243,6 +245,30 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAFaixaFicaLivre) {
             EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; }));
         }
     }
+}
+
+// Wake-ups so far (voluntary context switches) of this process's threads of that name.
+long despertares_da_thread(const std::string& nome) {
+    long n = 0;
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string c;
+        if (!std::getline(comm, c) || c != nome) continue;
+        std::ifstream status(t.path() / "status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.rfind("voluntary_ctxt_switches:", 0) == 0) n += std::stol(linha.substr(linha.find(':') + 1));
+    }
+    return n;
+}
+
+// Docked and settled, the listener sleeps until the X server has news.
+TEST_F(BarraReal, OuvinteDormeEnquantoNadaMuda) {
+    registrar_appbar(estado_, ambiente_, id(), false);
+    ASSERT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
+    esperar([] { return false; }, 25);
+    const long antes = despertares_da_thread("ouvinte-x11");
+    std::this_thread::sleep_for(1s);
+    EXPECT_LE(despertares_da_thread("ouvinte-x11") - antes, 2);
 }
 
 TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {

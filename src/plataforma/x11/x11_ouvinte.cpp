@@ -7,6 +7,8 @@
 
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +23,11 @@ namespace {
 class OuvinteX11 final : public OuvinteDaAreaDeTrabalho {
 public:
     OuvinteX11(Display* d, IdJanela barra, std::function<void(const EventoDaAreaDeTrabalho&)> aviso)
-        : d_(d), raiz_(DefaultRootWindow(d)), barra_(static_cast<Window>(barra)), aviso_(std::move(aviso)) {
+        : d_(d),
+          raiz_(DefaultRootWindow(d)),
+          barra_(static_cast<Window>(barra)),
+          aviso_(std::move(aviso)),
+          despertador_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         a_ativa_ = x11::atomo(d, "_NET_ACTIVE_WINDOW");
         a_clientes_ = x11::atomo(d, "_NET_CLIENT_LIST");
         a_estado_ = x11::atomo(d, "_NET_WM_STATE");
@@ -39,18 +45,22 @@ public:
 
     ~OuvinteX11() override {
         parar_ = true;
+        acordar();
         if (thread_.joinable()) thread_.join();
         x11::fechar_conexao(d_);
+        if (despertador_ >= 0) ::close(despertador_);
     }
 
     void pedido_a_caminho(const Caixa& alvo) override {
         std::lock_guard lk(m_);
         acompanhamento_.anunciado(alvo, std::chrono::steady_clock::now());
+        acordar();
     }
 
     void pedido_da_barra(const Caixa& alvo) override {
         std::lock_guard lk(m_);
         acompanhamento_.pedido(alvo, std::chrono::steady_clock::now());
+        acordar();
     }
 
     bool relato_em_dia(const EventoDaAreaDeTrabalho& e) override {
@@ -66,17 +76,22 @@ private:
         const int fd = ConnectionNumber(d_);
         while (!parar_.load()) {
             if (XPending(d_) == 0) {
-                int espera = 100;
+                // Asleep until the X server, a request of the bar, the stop or
+                // the bar's next reading: nothing else wakes the thread. Without
+                // an eventfd, the stop is seen within 100 ms.
+                int espera = despertador_ >= 0 ? -1 : 100;
                 {
                     std::lock_guard lk(m_);
                     if (const auto t = acompanhamento_.proxima_leitura()) {
                         const auto falta = std::chrono::ceil<std::chrono::milliseconds>(*t - Relogio::now()).count();
-                        espera = static_cast<int>(std::clamp<long long>(falta, 0, espera));
+                        espera = static_cast<int>(std::clamp<long long>(falta, 0, espera < 0 ? 60'000 : espera));
                     }
                 }
-                if (espera > 0) {
-                    pollfd p{fd, POLLIN, 0};
-                    ::poll(&p, 1, espera);
+                if (espera != 0) {
+                    pollfd p[2] = {{fd, POLLIN, 0}, {despertador_, POLLIN, 0}};
+                    ::poll(p, despertador_ >= 0 ? 2 : 1, espera);
+                    std::uint64_t n = 0;
+                    if (despertador_ >= 0 && ::read(despertador_, &n, sizeof n) < 0) n = 0;  // nothing was pending
                 }
             } else {
                 XEvent ev;
@@ -119,6 +134,12 @@ private:
     void estrutura_da_barra_mudou() {
         std::lock_guard lk(m_);
         acompanhamento_.mudou(Relogio::now());
+    }
+
+    void acordar() {
+        const std::uint64_t um = 1;
+        // A full counter already wakes the thread: a refused write loses nothing.
+        if (despertador_ >= 0 && ::write(despertador_, &um, sizeof um) < 0) return;
     }
 
     void avisar(EventoDaAreaDeTrabalho e) {
@@ -214,6 +235,7 @@ private:
     std::mutex m_;
     AcompanhamentoDaBarra acompanhamento_;  // under m_
     std::atomic<bool> parar_{false};
+    int despertador_ = -1;  // eventfd: a stop or a request of the bar cuts the wait short
     std::thread thread_;
 };
 
