@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <latch>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
@@ -113,6 +116,45 @@ TEST_F(Despacho, SincronoNaThreadQueEntregaAssincronoNoPool) {
     EXPECT_TRUE(sync_aqui);
     EXPECT_FALSE(async_aqui);
     EXPECT_EQ(b->unico().valor, Json());
+}
+
+// Commands that wait on the Secret Service, the disk or another process
+// answer from the pool: the thread that hands them over (the GTK main loop)
+// is free again before their bodies end.
+TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
+    std::counting_semaphore<64> solta(0);
+    const auto corpo = [&solta] {
+        (void)solta.try_acquire_for(std::chrono::seconds(5));
+        return RespostaComando();
+    };
+    d.instalar<"segredo_existe">(corpo);
+    d.instalar<"suporte_revelar">(corpo);
+    d.instalar<"suporte_escrever">(corpo);
+    d.instalar<"ia_claude_ligar">(corpo);
+    d.instalar<"ia_claude_desligar">(corpo);
+    d.instalar<"ia_reinicios_semanais">(corpo);
+    d.instalar<"abrir_pagina">(corpo);
+    d.instalar<"abrir_reuniao">(corpo);
+    const std::pair<const char*, const char*> casos[] = {
+        {"segredo_existe", R"({"widget":"clima","nome":"chave"})"},
+        {"suporte_revelar", R"({"caminho":"/tmp/relatorio.zip"})"},
+        {"suporte_escrever", R"({"assunto":"a","corpo":"b"})"},
+        {"ia_claude_ligar", "{}"},
+        {"ia_claude_desligar", "{}"},
+        {"ia_reinicios_semanais", "{}"},
+        {"abrir_pagina", R"({"url":"https://example.com/"})"},
+        {"abrir_reuniao", R"({"url":"https://example.com/r"})"},
+    };
+    std::vector<std::shared_ptr<RespostaGravada>> respostas;
+    for (const auto& [nome, args] : casos) {
+        SCOPED_TRACE(nome);
+        const auto t0 = std::chrono::steady_clock::now();
+        respostas.push_back(chamar(nome, args));
+        EXPECT_TRUE(respostas.back()->itens().empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    }
+    solta.release(static_cast<std::ptrdiff_t>(respostas.size()));
+    for (auto& r : respostas) EXPECT_TRUE(r->esperar());
 }
 
 // Tasks that block (like network calls waiting on one lock) never starve the

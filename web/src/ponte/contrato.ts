@@ -43,13 +43,13 @@ export interface ArgumentosDosComandos {
   abrir_fixado: { atalho: string };
   /** janelas e atalhos · async */
   abrir_local_do_app: { chave: string };
-  /** serviços online e agenda · sync */
+  /** serviços online e agenda · async */
   abrir_pagina: { url: string };
   /** barra e painéis · async */
   abrir_painel: { widget: string; centro: number; largura: number; altura: number; olhada?: boolean | null; menuApp?: unknown };
   /** widgets do sistema · sync */
   abrir_recente: { nome: string };
-  /** serviços online e agenda · sync */
+  /** serviços online e agenda · async */
   abrir_reuniao: { url: string };
   /** widgets do sistema · sync */
   acao_windows: { qual: string };
@@ -111,11 +111,11 @@ export interface ArgumentosDosComandos {
   focar_barra: SemArgumentos;
   /** janelas e atalhos · sync */
   focar_janela: { id: number };
-  /** uso de IA · sync */
+  /** uso de IA · async */
   ia_claude_desligar: SemArgumentos;
-  /** uso de IA · sync */
+  /** uso de IA · async */
   ia_claude_ligar: SemArgumentos;
-  /** uso de IA · sync */
+  /** uso de IA · async */
   ia_reinicios_semanais: SemArgumentos;
   /** uso de IA · async */
   ia_uso: { servico: 'claude' | 'codex'; forcar?: boolean | null; parada?: boolean | null };
@@ -187,15 +187,15 @@ export interface ArgumentosDosComandos {
   segredo_apagar: { widget: string; nome: string };
   /** serviços online e agenda · async */
   segredo_definir: { widget: string; nome: string; valor: string };
-  /** serviços online e agenda · sync */
+  /** serviços online e agenda · async */
   segredo_existe: { widget: string; nome: string };
   /** serviços online e agenda · async */
   shopify_pedidos: { loja: string; cliente: string; desde: string };
-  /** atualizações e diagnóstico · sync */
+  /** atualizações e diagnóstico · async */
   suporte_escrever: { assunto: string; corpo: string };
   /** atualizações e diagnóstico · async */
   suporte_preparar: SemArgumentos;
-  /** atualizações e diagnóstico · sync */
+  /** atualizações e diagnóstico · async */
   suporte_revelar: { caminho: string };
   /** widgets do sistema · sync */
   teclado: SemArgumentos;
