@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace trelvo::plataforma {
 
@@ -217,6 +218,14 @@ public:
         return girar([this] { return pa_context_get_state(ctx_) == PA_CONTEXT_READY; });
     }
 
+    // Whether a kept connection still serves: what the server sent since
+    // (its hang-up, when it went away) is taken in without waiting.
+    bool utilizavel() {
+        if (quebra_ || !ctx_) return false;
+        for (int i = 0; i < 16 && pa_mainloop_iterate(ml_, 0, nullptr) > 0; ++i) {}
+        return pa_context_get_state(ctx_) == PA_CONTEXT_READY;
+    }
+
     Resultado<std::optional<std::string>> padrao(Direcao d) override {
         Servidor k;
         if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s) return Erro{s.erro()};
@@ -412,18 +421,59 @@ private:
     std::optional<std::string> quebra_;
 };
 
+// The kept connection lent to one call at a time.
+class ConexaoEmprestada final : public ConexaoDeSom {
+public:
+    ConexaoEmprestada(std::unique_lock<std::mutex> vez, ConexaoPulse& c) : vez_(std::move(vez)), c_(c) {}
+
+    Resultado<std::optional<std::string>> padrao(Direcao d) override { return c_.padrao(d); }
+    Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override { return c_.dispositivos(d); }
+    Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
+        return c_.dispositivo(d, id);
+    }
+    Status definir_volume(Direcao d, const std::string& id, double escalar) override {
+        return c_.definir_volume(d, id, escalar);
+    }
+    Status definir_mudo(Direcao d, const std::string& id, bool mudo) override { return c_.definir_mudo(d, id, mudo); }
+    Status definir_padrao(Direcao d, const std::string& id) override { return c_.definir_padrao(d, id); }
+    Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
+        return c_.sessoes(saida);
+    }
+    Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+        return c_.definir_volume_da_sessao(indice, escalar);
+    }
+    Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+        return c_.definir_mudo_da_sessao(indice, mudo);
+    }
+
+private:
+    std::unique_lock<std::mutex> vez_;
+    ConexaoPulse& c_;
+};
+
+// One connection kept between calls: the tiles poll every second or two, and
+// a connection per call costs a handshake, a read of the cookie and a client
+// announced to every program that follows the server's clients. A connection
+// that broke (a time-out, the server gone) is replaced at the next call.
 class ServidorPulse final : public ServidorDeSom {
 public:
     explicit ServidorPulse(OpcoesPulse op) : op_(op) {}
 
     Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
-        auto c = std::make_unique<ConexaoPulse>(op_.limite);
-        if (auto s = c->abrir(); !s) return Erro{s.erro()};
-        return std::unique_ptr<ConexaoDeSom>(std::move(c));
+        std::unique_lock vez(m_);
+        if (!guardada_ || !guardada_->utilizavel()) {
+            guardada_.reset();
+            auto c = std::make_unique<ConexaoPulse>(op_.limite);
+            if (auto s = c->abrir(); !s) return Erro{s.erro()};
+            guardada_ = std::move(c);
+        }
+        return std::unique_ptr<ConexaoDeSom>(std::make_unique<ConexaoEmprestada>(std::move(vez), *guardada_));
     }
 
 private:
     OpcoesPulse op_;
+    std::mutex m_;
+    std::unique_ptr<ConexaoPulse> guardada_;  // under m_
 };
 
 }  // namespace

@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
@@ -213,6 +216,38 @@ TEST_F(ServidorPulseReal, SonsDoSistemaSaoOVolumeGuardadoDosEventos) {
     encerrar(servidor);
     iniciar_servidor(true);
     EXPECT_EQ(texto(som.mixer()), R"([{"pid":0,"nome":"","icone":null,"nivel":35,"mudo":true}])");
+}
+
+// The server's clients named Trelvo, by their numbers ("Client #N").
+std::vector<std::string> clientes_trelvo() {
+    std::vector<std::string> r;
+    std::string cliente;
+    std::istringstream in(::teste::saida_de("pactl list clients"));
+    for (std::string linha; std::getline(in, linha);) {
+        if (linha.rfind("Client #", 0) == 0) cliente = linha;
+        else if (linha.find("application.name = \"Trelvo\"") != std::string::npos) r.push_back(cliente);
+    }
+    return r;
+}
+
+// The tiles poll every second or two: the calls share one connection, and a
+// server that went away and came back is reached again at the next call.
+TEST_F(ServidorPulseReal, AsLeiturasUsamUmaConexaoQueVoltaComOServidor) {
+    iniciar_servidor();
+    SomDoSistema som(plataforma::criar_servidor_pulse(), FontesDoMixer{});
+    ASSERT_TRUE(som.volume(false));
+    const auto primeira = clientes_trelvo();
+    ASSERT_EQ(primeira.size(), 1u);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(som.volume(false));
+    EXPECT_TRUE(som.volume_saidas());
+    EXPECT_EQ(clientes_trelvo(), primeira);
+
+    encerrar(servidor);
+    servidor = -1;
+    EXPECT_FALSE(som.volume(false));
+    iniciar_servidor();
+    EXPECT_EQ(texto(som.volume_definir(false, 30, {})), R"({"nivel":30,"mudo":false})");
+    EXPECT_EQ(clientes_trelvo().size(), 1u);
 }
 
 TEST_F(ServidorPulseReal, SemServidorAFalhaVemLogo) {
