@@ -1109,8 +1109,17 @@ int medir_pares(int argc, char** argv) {
             std::printf("falha a janela de %s não apareceu\n", nome.c_str());
             codigo = 1;
         }
+        // tint2 may hang on its way out after SIGTERM: 5 s, then SIGKILL.
         kill(-p, SIGTERM);
-        waitpid(p, nullptr, 0);
+        const auto tt = Relogio::now();
+        while (waitpid(p, nullptr, WNOHANG) == 0) {
+            if (Relogio::now() - tt > 5s) {
+                kill(-p, SIGKILL);
+                waitpid(p, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
         if (codigo) break;
     }
     XCloseDisplay(d);
