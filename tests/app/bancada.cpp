@@ -46,6 +46,7 @@
 #include "casca/casca.hpp"
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
+#include "nucleo/despacho/tabela.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -858,7 +859,8 @@ private:
             std::snprintf(buf, sizeof buf, "%s%s %.1f ms", i ? ", " : "", v[i].second.c_str(), v[i].first);
             r += buf;
         }
-        nota("the longest command bodies run on the main thread: " + (r.empty() ? std::string("none") : r));
+        nota("the longest command bodies run on the main thread (of an asynchronous one, its hand-off to the pool): " +
+             (r.empty() ? std::string("none") : r));
     }
 
     // What the compositing leaves of WebGL2: a probe canvas drawn and read
@@ -1264,7 +1266,11 @@ int main(int argc, char** argv) {
                 std::lock_guard lk(marcos.m);
                 no_principal = marcos.principal == std::this_thread::get_id();
             }
-            const std::string comando = no_principal ? ch.comando : std::string();
+            // An asynchronous command's time here is its hand-off to the pool, not its body.
+            std::string comando = no_principal ? ch.comando : std::string();
+            if (const auto* d = no_principal ? trelvo::procurar_comando(comando) : nullptr;
+                d && d->modo == trelvo::Modo::Assincrono)
+                comando += " (hand-off)";
             const auto t = Relogio::now();
             interno(std::move(ch));
             if (no_principal) {
