@@ -2,6 +2,7 @@
 
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "casca/gtk/comum.hpp"
+#include "casca/gtk/dicas_gtk.hpp"
 
 namespace casca::gtk {
 
@@ -10,7 +11,9 @@ bool iniciar_gtk() {
         XInitThreads();
         gdk_set_allowed_backends("x11");
         g_thread_principal = std::this_thread::get_id();
-        return gtk_init_check(nullptr, nullptr) == TRUE;
+        if (gtk_init_check(nullptr, nullptr) != TRUE) return false;
+        guiar_dicas();
+        return true;
     }();
     return ok;
 }

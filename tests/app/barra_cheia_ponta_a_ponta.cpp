@@ -1,19 +1,27 @@
 // The running bar under Xvfb (run by com-xvfb, 1920 × 1080, openbox) as a user with a full bar
 // sees it: with more widgets than fit, a click at the bar's right end still opens the settings;
-// at the small size the AI tiles show both their rows inside the bar. The page reports what it
+// at the small size the AI tiles show both their rows inside the bar; at the bottom, a tooltip of
+// the bar shows above the pointer, on the screen. The page reports what it
 // shows through widget_log; the clicks are real pointer events (xdotool).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "nucleo/json.hpp"
+
+// Last: Xlib's macros (Status, None) would clash with the project's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Status
 
 namespace fs = std::filesystem;
 
@@ -155,6 +163,73 @@ TEST(PontaAPonta, LadrilhosDeIaPequenosMostramAsDuasLinhas) {
     ASSERT_EQ((*x.visto)["ia"].size(), 2u) << x.visto->dump();
     for (const auto& t : (*x.visto)["ia"])
         EXPECT_EQ(t["linhas"], trelvo::Json::parse("[true,true]")) << "uma linha fora da barra: " << t.dump();
+    EXPECT_EQ(x.codigo, 0);
+}
+
+// The tooltip windows on show, as the X server has them: {x, y, width, height} each.
+std::vector<std::array<int, 4>> dicas_na_tela() {
+    std::vector<std::array<int, 4>> r;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return r;
+    const Atom tipo = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dica = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    Window raiz = 0, pai = 0, *filhos = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &raiz, &pai, &filhos, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, filhos[i], &a) || a.map_state != IsViewable) continue;
+            Atom t = 0;
+            int formato = 0;
+            unsigned long itens = 0, resto = 0;
+            unsigned char* v = nullptr;
+            if (XGetWindowProperty(d, filhos[i], tipo, 0, 1, False, XA_ATOM, &t, &formato, &itens, &resto, &v) ==
+                    Success &&
+                v) {
+                if (itens == 1 && *reinterpret_cast<Atom*>(v) == dica) r.push_back({a.x, a.y, a.width, a.height});
+                XFree(v);
+            }
+        }
+        if (filhos) XFree(filhos);
+    }
+    XCloseDisplay(d);
+    return r;
+}
+
+TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    const std::string config =
+        R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
+        R"("posicao":"base","tamanho":"media","widgets":["relogio"]})";
+    std::vector<std::array<int, 4>> vistas;
+    int py = 0;
+    const auto x = executar(
+        config, [](const trelvo::Json& r) { return r.value("ladrilhos", 0) >= 1; },
+        [&](const trelvo::Json& r) {
+            // Over the settings button at the bar's right end; a small move asks for the tooltip again.
+            py = 1080 - static_cast<int>(r.value("altura", 54.0) / 2);
+            const int px = r.value("largura", 1920) - 6;
+            int passo = 0;
+            return teste::esperar_ate(
+                [&] {
+                    teste::saida_de("xdotool mousemove " + std::to_string(px - (passo++ % 2)) + " " +
+                                    std::to_string(py));
+                    return teste::esperar_ate(
+                        [&] {
+                            vistas = dicas_na_tela();
+                            return !vistas.empty();
+                        },
+                        2s);
+                },
+                60s);
+        });
+    ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
+    ASSERT_FALSE(vistas.empty()) << "nenhuma dica apareceu sobre a engrenagem";
+    for (const auto& v : vistas) {
+        EXPECT_GE(v[1], 0) << "a dica sai da tela por cima";
+        EXPECT_LE(v[1] + v[3], 1080) << "a dica sai da tela por baixo: y=" << v[1] << " altura=" << v[3];
+        EXPECT_LE(v[1] + v[3], py) << "a dica não fica acima do ponteiro (y=" << py << ")";
+    }
     EXPECT_EQ(x.codigo, 0);
 }
 
