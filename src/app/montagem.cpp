@@ -302,6 +302,7 @@ janelas::ServicosDeJanelas servicos_de_janelas() {
     };
     s.miniaturas = p.miniaturas;
     s.pasta_de_fixados = pasta_de_fixados();
+    s.abrir_fontes_de_fixar = abrir_fontes_de_fixar;
     s.documentos = plataforma::criar_listas_de_documentos();
     s.gerenciador = criar_gerenciador_de_arquivos([](std::string_view destino) { return abrir_destino(destino); });
     return s;

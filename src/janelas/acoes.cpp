@@ -11,6 +11,7 @@
 
 #include "janelas/icones.hpp"
 #include "janelas/texto.hpp"
+#include "nucleo/arquivo_limitado.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo {
@@ -188,19 +189,22 @@ std::string argumento_exec(std::string_view a) {
     return valor_de_entrada(q);
 }
 
-// The first free name in the folder: nome.ext, then "nome (2).ext"...
-std::optional<fs::path> nome_livre(const fs::path& pasta, std::string_view base, std::string_view ext) {
-    for (int n = 1; n <= 1000; ++n) {
-        std::string nome(base);
-        if (n > 1) nome += " (" + std::to_string(n) + ")";
-        nome += ".";
-        nome += ext;
-        const fs::path p = pasta / nome;
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 && errno == ENOENT) return p;
+// A file name of the pinned folder made of a name's safe characters: ASCII
+// letters, digits, '.', '_' and '-', the rest as '-'; none when nothing is left.
+std::optional<std::string> nome_de_arquivo(std::string_view nome) {
+    std::string r;
+    for (char c : nome.substr(0, 200)) {
+        const bool seguro = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                            c == '_' || c == '-';
+        r += seguro ? c : '-';
     }
-    return std::nullopt;
+    while (!r.empty() && r.front() == '.') r.erase(r.begin());
+    if (r.empty() || r == "desktop") return std::nullopt;
+    return r;
 }
+
+// The largest launcher copied from an installed application.
+constexpr std::uintmax_t kMaximoDaEntrada = 1 << 20;
 
 Status erro_do_sistema(int codigo) { return erro(texto_do_erro(codigo)); }
 
@@ -255,18 +259,101 @@ Status fixar_caminho(std::string_view texto, const std::optional<fs::path>& past
         }
         const auto bytes = ler_arquivo(origem);
         if (!bytes) return erro(bytes.erro());
-        const auto alvo = nome_livre(*pasta, tronco(nome), "desktop");
-        if (!alvo) return erro(std::string(kSemNome));
-        if (auto s = gravar_arquivo_atomico(*alvo, *bytes, 0644); !s) return s;
+        const fs::path alvo = *pasta / (std::string(tronco(nome)) + ".desktop");
+        if (auto s = gravar_arquivo_atomico(alvo, *bytes, 0644); !s) return s;
     } else {
         const std::string_view base = tronco(nome);
         if (base.empty()) return erro(std::string(kSemNome));
-        const auto alvo = nome_livre(*pasta, base, "desktop");
-        if (!alvo) return erro(std::string(kSemNome));
-        if (auto s = gravar_arquivo_atomico(*alvo, entrada_do_programa(base, origem), 0644); !s) return s;
+        const fs::path alvo = *pasta / (std::string(base) + ".desktop");
+        if (auto s = gravar_arquivo_atomico(alvo, entrada_do_programa(base, origem), 0644); !s) return s;
     }
     reler.exchange(true);
     return Status::sucesso();
+}
+
+std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, IdJanela id, std::string_view nome,
+                                           plataforma::LeitorDeJanelas& leitor,
+                                           plataforma::CatalogoDeAplicativos& catalogo,
+                                           const std::function<std::vector<std::string>(std::uint32_t)>& linha) {
+    const auto j =
+        std::find_if(estado.janelas.begin(), estado.janelas.end(), [&](const auto& x) { return x.id == id; });
+    if (j == estado.janelas.end()) return std::nullopt;
+    const auto l = leitor.ler(id);
+    if (!l) return std::nullopt;
+    JanelaAFixar r;
+    r.nome = titulo_da_janela(nome);
+    r.app = j->app;
+    r.programa = j->exe;
+    r.classe = l->classe;
+    if (!r.app.empty()) {
+        catalogo.renovar();
+        if (const auto a = catalogo.aplicativo(r.app)) {
+            r.entrada = a->arquivo;
+            r.nome_do_app = a->nome;
+        }
+    }
+    if (l->pid != 0 && linha) r.argumentos = linha(l->pid);
+    return r;
+}
+
+Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
+    if (!pasta) return erro(std::string(kSemPastaDeFixados));
+    Fixado f;
+    f.nome = !j.nome_do_app.empty() ? j.nome_do_app : j.nome;
+    f.alvo = j.programa;
+    f.app = j.app;
+    std::error_code ec;
+    if (!j.entrada.empty()) {
+        // Its own launcher, under the identity the window list gives the window.
+        const auto arquivo = nome_de_arquivo(j.entrada.filename().string());
+        if (!arquivo) return erro(std::string(kSemNome));
+        if (fs::equivalent(j.entrada.parent_path(), *pasta, ec)) {
+            f.atalho = j.entrada.string();
+        } else {
+            const auto bytes = ler_arquivo_limitado(j.entrada, kMaximoDaEntrada);
+            if (!bytes) return erro(std::string(kSemNome));
+            fs::create_directories(*pasta, ec);
+            if (ec) return erro(ec.message());
+            f.atalho = (*pasta / *arquivo).string();
+            if (auto s = gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s) return erro(s.erro());
+        }
+        reler.exchange(true);
+        return f;
+    }
+    std::vector<std::string> argumentos = j.argumentos;
+    if (argumentos.empty() || argumentos.front().empty()) {
+        if (j.programa.empty()) return erro(std::string(kSemPrograma));
+        argumentos = {j.programa};
+    }
+    // The identity the window already has (a toolkit's id without an entry),
+    // else one named after its class, else after its program.
+    std::optional<std::string> arquivo;
+    if (!j.app.empty()) arquivo = nome_de_arquivo(j.app);
+    if (!arquivo && !j.classe.empty()) {
+        std::string classe = j.classe;
+        std::transform(classe.begin(), classe.end(), classe.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        arquivo = nome_de_arquivo(classe + ".desktop");
+    }
+    if (!arquivo) {
+        const std::string base(tronco(fs::path(argumentos.front()).filename().string()));
+        if (!base.empty()) arquivo = nome_de_arquivo(base + ".desktop");
+    }
+    if (!arquivo) return erro(std::string(kSemNome));
+    if (!arquivo->ends_with(".desktop")) *arquivo += ".desktop";
+    if (f.nome.empty()) f.nome = std::string(tronco(*arquivo));
+    std::string e = "[Desktop Entry]\nType=Application\n";
+    e += "Name=" + valor_de_entrada(f.nome) + "\n";
+    e += "Exec=";
+    for (std::size_t i = 0; i < argumentos.size(); ++i) e += (i ? " " : "") + argumento_exec(argumentos[i]);
+    e += "\n";
+    if (!j.classe.empty()) e += "StartupWMClass=" + valor_de_entrada(j.classe) + "\n";
+    fs::create_directories(*pasta, ec);
+    if (ec) return erro(ec.message());
+    if (auto s = gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return erro(s.erro());
+    f.atalho = (*pasta / *arquivo).string();
+    reler.exchange(true);
+    return f;
 }
 
 }  // namespace trelvo

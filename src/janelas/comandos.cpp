@@ -1,5 +1,7 @@
 #include "janelas/comandos.hpp"
 
+#include <mutex>
+
 #include "janelas/acoes.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "nucleo/despacho/despacho.hpp"
@@ -53,6 +55,35 @@ void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas
     });
     d.instalar<"fixar_caminho">([s, &estado](const Chamada<"fixar_caminho">& c) -> RespostaComando {
         return fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
+    });
+    struct Fixacao {
+        std::mutex m;
+        bool aberta = false;
+        std::optional<FontesDeFixarJanela> fontes;
+    };
+    auto fixacao = std::make_shared<Fixacao>();
+    d.instalar<"fixar_janela">([s, &estado, fixacao](const Chamada<"fixar_janela">& c) -> RespostaComando {
+        std::lock_guard trava(fixacao->m);
+        if (!fixacao->aberta) {
+            fixacao->aberta = true;
+            if (s->abrir_fontes_de_fixar) fixacao->fontes = s->abrir_fontes_de_fixar();
+        }
+        auto& f = fixacao->fontes;
+        if (!f || !f->leitor || !f->catalogo) {
+            registrar_aviso_uma_vez("fixar-janela", "janelas", "fixar janela indisponivel: sem display");
+            return Erro{std::string(kJanelaNaoListada)};
+        }
+        const auto janela = janela_a_fixar(estado.copiar(), c.arg<"id">(), c.arg<"nome">(), *f->leitor, *f->catalogo,
+                                           f->linha_de_comando);
+        if (!janela) return Erro{std::string(kJanelaNaoListada)};
+        const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
+        if (!pino) return Erro{pino.erro()};
+        Json r = Json::object();
+        r["nome"] = pino->nome;
+        r["atalho"] = pino->atalho;
+        r["alvo"] = pino->alvo;
+        r["app"] = pino->app;
+        return r;
     });
 
     if (!s->documentos) registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponivel");

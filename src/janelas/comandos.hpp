@@ -9,6 +9,7 @@
 
 #include "janelas/estado_barra.hpp"
 #include "janelas/miniaturas.hpp"
+#include "plataforma/aplicativos.hpp"
 #include "plataforma/documentos_do_app.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 #include "plataforma/janelas_atalho.hpp"
@@ -19,6 +20,14 @@ class Despachante;
 }
 
 namespace trelvo::janelas {
+
+// What pinning a running window reads of the system: the window's class and
+// process, its process's command line and the installed applications.
+struct FontesDeFixarJanela {
+    std::unique_ptr<plataforma::LeitorDeJanelas> leitor;
+    std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo;
+    std::function<std::vector<std::string>(std::uint32_t pid)> linha_de_comando;
+};
 
 // What the window commands act through. A missing facility leaves its
 // commands doing nothing.
@@ -32,6 +41,8 @@ struct ServicosDeJanelas {
     std::function<std::optional<std::uint64_t>(const std::string& rotulo)> painel_atual;
     std::shared_ptr<MiniaturasDoPainel> miniaturas;
     std::optional<std::filesystem::path> pasta_de_fixados;
+    // Opened at the first fixar_janela and kept; none without a display.
+    std::function<std::optional<FontesDeFixarJanela>()> abrir_fontes_de_fixar;
     // An application's recent documents, and its program shown in its folder.
     std::shared_ptr<plataforma::ListasDeDocumentos> documentos;
     std::shared_ptr<GerenciadorDeArquivos> gerenciador;
@@ -39,8 +50,8 @@ struct ServicosDeJanelas {
 
 // estado_barra: the JSON of the last published EstadoBarra
 // ({"fixados":[],"janelas":[]} before the first); ativar_janela,
-// focar_janela, fechar_janela, encerrar_tarefa, abrir_fixado, miniaturas
-// and fixar_caminho over the services; atalhos_do_app,
+// focar_janela, fechar_janela, encerrar_tarefa, abrir_fixado, miniaturas,
+// fixar_caminho and fixar_janela over the services; atalhos_do_app,
 // abrir_atalho_do_app and abrir_local_do_app over the process's list cache.
 void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado = estado_janelas());
 

@@ -92,6 +92,8 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     if (devidos) {
         fontes_.fixados.catalogo->renovar();
         fixados_ = passo_.ler_fixados(fontes_.fixados, icones_);
+        // A launcher installed or pinned since may now claim a window.
+        apps_.clear();
     }
 
     const std::vector<plataforma::IdJanela> ids = leitor.janelas();

@@ -7,11 +7,24 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 
 namespace trelvo {
+
+namespace {
+
+// The installed applications, then the pinned launchers: windows find their
+// pinned launcher when no installed one claims them.
+std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo_com_fixados() {
+    auto op = plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings());
+    if (const auto fixados = pasta_de_fixados()) op.pastas.push_back(*fixados);
+    return plataforma::criar_catalogo_xdg(std::move(op));
+}
+
+}  // namespace
 
 std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado, VarreduraDeJanelas::Emissor emitir) {
     RecursosDoVigia r;
@@ -20,13 +33,8 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
         registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponivel: sem display");
         return nullptr;
     }
-    auto op = plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings());
-    if (const auto fixados = trelvo::pasta_de_fixados()) {
-        r.pasta_de_fixados = *fixados;
-        // Windows find their pinned launchers too, after the installed entries.
-        op.pastas.push_back(*r.pasta_de_fixados);
-    }
-    r.catalogo = plataforma::criar_catalogo_xdg(std::move(op));
+    r.pasta_de_fixados = trelvo::pasta_de_fixados();
+    r.catalogo = catalogo_com_fixados();
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.favoritos_do_desktop = plataforma::criar_favoritos_gnome();
@@ -37,6 +45,15 @@ std::optional<std::filesystem::path> pasta_de_fixados() {
     const auto dados = pasta_de_dados();
     if (!dados) return std::nullopt;
     return *dados / "fixados";
+}
+
+std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar() {
+    janelas::FontesDeFixarJanela f;
+    f.leitor = abrir_leitor_de_janelas_x11();
+    if (!f.leitor) return std::nullopt;
+    f.catalogo = catalogo_com_fixados();
+    f.linha_de_comando = [](std::uint32_t pid) { return plataforma::linha_de_comando_do_processo(pid); };
+    return f;
 }
 
 std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {

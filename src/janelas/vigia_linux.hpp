@@ -5,6 +5,7 @@
 // GNOME's favourites (the taskbar's registry value does not exist here).
 #include <memory>
 
+#include "janelas/comandos.hpp"
 #include "janelas/vigia.hpp"
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/miniaturas.hpp"
@@ -25,5 +26,10 @@ std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema();
 
 // Where dropped paths are pinned: the data folder's "fixados".
 std::optional<std::filesystem::path> pasta_de_fixados();
+
+// What pinning a running window reads here: the X11 window list on a
+// connection of its own, the desktop entries (the pinned ones last, as the
+// watcher reads them) and /proc. None without a display.
+std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar();
 
 }  // namespace trelvo

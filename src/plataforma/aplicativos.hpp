@@ -14,9 +14,10 @@ namespace trelvo::plataforma {
 
 // An installed application, by its identity.
 struct Aplicativo {
-    std::string id;          // the identity windows and pins share
-    std::string nome;        // the name shown to the user
-    std::string executavel;  // the program it runs; empty when unknown
+    std::string id;                 // the identity windows and pins share
+    std::string nome;               // the name shown to the user
+    std::string executavel;         // the program it runs; empty when unknown
+    std::filesystem::path arquivo;  // its launcher file; empty when none
 };
 
 // What a launcher file (a pinned shortcut) says.

@@ -232,19 +232,116 @@ TEST_F(Fixar, Tabela) {
     const Status primeiro = fixar_caminho(" \"" + programa.string() + "\" ", pasta, reler);
     ASSERT_TRUE(primeiro.ok()) << primeiro.erro();
     EXPECT_TRUE(reler.load());
-    // The same again, and a desktop entry twice: never over an existing pin.
+    // The same again, and a desktop entry twice: each replaces the pin of
+    // its name, the second drop's content winning.
     ASSERT_TRUE(fixar_caminho(programa.string(), pasta, reler).ok());
     ASSERT_TRUE(fixar_caminho(entrada.string(), pasta, reler).ok());
+    std::ofstream(entrada) << "[Desktop Entry]\nType=Application\nName=Notas 2\nExec=notas\n";
     ASSERT_TRUE(fixar_caminho(entrada.string(), pasta, reler).ok());
     const auto p = pins();
-    ASSERT_EQ(p.size(), 4u) << testing::PrintToString(p);
+    ASSERT_EQ(p.size(), 2u) << testing::PrintToString(p);
     EXPECT_EQ(p.at("Editor.desktop"), entrada_do_programa("Editor", programa));
-    EXPECT_EQ(p.at("Editor (2).desktop"), p.at("Editor.desktop"));
-    EXPECT_EQ(p.at("notas.desktop"), "[Desktop Entry]\nType=Application\nName=Notas\nExec=notas\n");
-    EXPECT_EQ(p.at("notas (2).desktop"), p.at("notas.desktop"));
+    EXPECT_EQ(p.at("notas.desktop"), "[Desktop Entry]\nType=Application\nName=Notas 2\nExec=notas\n");
     // Dropped again from the pinned folder itself: nothing is copied.
     ASSERT_TRUE(fixar_caminho((pasta / "notas.desktop").string(), pasta, reler).ok());
-    EXPECT_EQ(pins().size(), 4u);
+    EXPECT_EQ(pins().size(), 2u);
+}
+
+// Pinning a running window: by its application's own launcher when it has
+// one, else by its command line and class; twice gives one pin.
+TEST_F(Fixar, JanelaPorLancadorOuLinhaDeComando) {
+    const auto leitura = fs::perms::owner_read | fs::perms::owner_write;
+    const std::string instalada = "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\n";
+    const fs::path entrada = arquivo("org.exemplo.Editor.desktop", instalada, leitura);
+    fs::create_directories(pasta);
+    std::ofstream(pasta / "ja.desktop") << "[Desktop Entry]\nName=Já\nExec=ja\n";
+    struct Caso {
+        const char* nome;
+        JanelaAFixar janela;
+        std::string arquivo;                  // the pin written; empty: none
+        std::optional<std::string> conteudo;  // its text; none: the installed entry's
+        Fixado pino;                          // atalho relative to the pinned folder
+    };
+    const Caso casos[] = {
+        {"an installed application is pinned by its own entry",
+         {.nome = "doc.txt - Editor",
+          .app = "org.exemplo.Editor.desktop",
+          .entrada = entrada,
+          .nome_do_app = "Editor",
+          .argumentos = {"editor", "doc.txt"},
+          .programa = "/usr/bin/editor",
+          .classe = "Editor"},
+         "org.exemplo.Editor.desktop",
+         std::nullopt,
+         {.nome = "Editor",
+          .atalho = "org.exemplo.Editor.desktop",
+          .alvo = "/usr/bin/editor",
+          .app = "org.exemplo.Editor.desktop"}},
+        {"a window whose launcher is already pinned writes nothing",
+         {.nome = "Já",
+          .app = "ja.desktop",
+          .entrada = pasta / "ja.desktop",
+          .nome_do_app = "Já",
+          .programa = "/usr/bin/ja"},
+         "",
+         std::nullopt,
+         {.nome = "Já", .atalho = "ja.desktop", .alvo = "/usr/bin/ja", .app = "ja.desktop"}},
+        {"without an entry: its command line and class, not its bare program",
+         {.nome = "uxterm",
+          .argumentos = {"xterm", "-class", "UXTerm", "-title", "a \"b\" $c", "-u8"},
+          .programa = "/usr/bin/xterm",
+          .classe = "UXTerm"},
+         "uxterm.desktop",
+         "[Desktop Entry]\nType=Application\nName=uxterm\n"
+         "Exec=\"xterm\" \"-class\" \"UXTerm\" \"-title\" \"a \\\\\"b\\\\\" \\\\$c\" \"-u8\"\n"
+         "StartupWMClass=UXTerm\n",
+         {.nome = "uxterm", .atalho = "uxterm.desktop", .alvo = "/usr/bin/xterm", .app = ""}},
+        {"a toolkit id without an installed entry names the file",
+         {.nome = "Notas",
+          .app = "org.exemplo.Notas.desktop",
+          .argumentos = {"/opt/notas/bin/notas"},
+          .programa = "/opt/notas/bin/notas",
+          .classe = "Notas"},
+         "org.exemplo.Notas.desktop",
+         "[Desktop Entry]\nType=Application\nName=Notas\nExec=\"/opt/notas/bin/notas\"\nStartupWMClass=Notas\n",
+         {.nome = "Notas",
+          .atalho = "org.exemplo.Notas.desktop",
+          .alvo = "/opt/notas/bin/notas",
+          .app = "org.exemplo.Notas.desktop"}},
+        {"an unreadable command line falls back to the program; no class, its name",
+         {.nome = "", .programa = "/usr/bin/calc"},
+         "calc.desktop",
+         "[Desktop Entry]\nType=Application\nName=calc\nExec=\"/usr/bin/calc\"\n",
+         {.nome = "calc", .atalho = "calc.desktop", .alvo = "/usr/bin/calc", .app = ""}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        reler = false;
+        const auto antes = pins();
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto r = fixar_janela(c.janela, pasta, reler);
+            ASSERT_TRUE(r.ok()) << r.erro();
+            Fixado esperado = c.pino;
+            esperado.atalho = (pasta / esperado.atalho).string();
+            EXPECT_EQ(r->nome, esperado.nome);
+            EXPECT_EQ(r->atalho, esperado.atalho);
+            EXPECT_EQ(r->alvo, esperado.alvo);
+            EXPECT_EQ(r->app, esperado.app);
+            EXPECT_TRUE(reler.load());
+        }
+        auto depois = pins();
+        if (c.arquivo.empty()) {
+            EXPECT_EQ(depois, antes);
+            continue;
+        }
+        ASSERT_TRUE(depois.count(c.arquivo)) << testing::PrintToString(depois);
+        EXPECT_EQ(depois.at(c.arquivo), c.conteudo.value_or(instalada));
+        depois.erase(c.arquivo);
+        EXPECT_EQ(depois, antes) << "one pin, however often";
+    }
+
+    EXPECT_EQ(fixar_janela({.programa = "/usr/bin/calc"}, std::nullopt, reler).erro(), kSemPastaDeFixados);
+    EXPECT_EQ(fixar_janela({.nome = "Sem nada"}, pasta, reler).erro(), kSemPrograma);
 }
 
 TEST(EntradaDoPrograma, ExecCitadoSemShell) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "plataforma/janelas.hpp"
 
@@ -17,7 +18,8 @@ namespace trelvo {
 
 class Cliente {
 public:
-    Cliente() {
+    // `argumentos` follow the program's name on its command line.
+    explicit Cliente(std::vector<std::string> argumentos = {}) {
         int entrada[2], saida[2];
         EXPECT_EQ(::pipe(entrada), 0);
         EXPECT_EQ(::pipe(saida), 0);
@@ -27,8 +29,10 @@ public:
         posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
         posix_spawn_file_actions_addclose(&acoes, entrada[1]);
         posix_spawn_file_actions_addclose(&acoes, saida[0]);
-        char* argv[] = {const_cast<char*>(TRELVO_CLIENTE_X), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, TRELVO_CLIENTE_X, &acoes, nullptr, argv, environ), 0);
+        std::vector<char*> argv = {const_cast<char*>(TRELVO_CLIENTE_X)};
+        for (auto& a : argumentos) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, TRELVO_CLIENTE_X, &acoes, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&acoes);
         ::close(entrada[0]);
         ::close(saida[1]);

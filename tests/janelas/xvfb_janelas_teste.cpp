@@ -13,11 +13,14 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "janelas/acoes.hpp"
 #include "janelas/cliente_x.hpp"
 #include "janelas/icones.hpp"
 #include "janelas/vigia.hpp"
+#include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 // Last: Xlib defines None and Status as macros.
@@ -194,6 +197,90 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     vigia.parar();
     XDestroyWindow(d, propria);
     XCloseDisplay(d);
+}
+
+// "Fixar na barra" on windows of another process: one whose class an
+// installed launcher claims is pinned by that launcher, one without by its
+// own command line and class; either way the pin takes its window at the
+// watcher's next reading, with no restart.
+TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    PastaTemporaria tmp;
+    const fs::path apps = *tmp / "applications";
+    const fs::path pasta = *tmp / "fixados";
+    fs::create_directories(apps);
+    std::ostringstream instalada;
+    instalada << "[Desktop Entry]\nType=Application\nName=Cliente de teste\nExec=" << TRELVO_CLIENTE_X
+              << "\nStartupWMClass=TrelvoTeste\n";
+    std::ofstream(apps / "trelvo-teste.desktop") << instalada.str();
+    // As the program builds it: installed launchers first, pinned ones last.
+    const auto catalogo = [&] {
+        plataforma::OpcoesCatalogoXdg op;
+        op.pastas = {apps, pasta};
+        return plataforma::criar_catalogo_xdg(op);
+    };
+    RecursosDoVigia r;
+    r.janelas = abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(r.janelas);
+    r.catalogo = catalogo();
+    r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
+    r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
+    r.pasta_de_fixados = pasta;
+    EstadoJanelas estado;
+    Eventos eventos;
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json& j) { eventos.chegou(j); });
+    vigia.iniciar();
+
+    Cliente cliente({"--perfil", "um perfil"});
+    const std::string programa = TRELVO_CLIENTE_X;
+    const auto a = cliente.criar("criar a TrelvoTeste trelvo-teste Instalado");
+    const auto b = cliente.criar("criar b PinoTeste pino-teste Sem lançador");
+    const auto e = eventos.esperar([&](const Json& j) { return janela(j, a) && janela(j, b); });
+    ASSERT_TRUE(e) << "both windows listed";
+    EXPECT_EQ((*janela(*e, a))["app"], "trelvo-teste.desktop");
+    EXPECT_EQ((*janela(*e, b))["app"], "") << "no launcher claims it yet";
+
+    auto leitor = abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(leitor);
+    auto cat = catalogo();
+    const auto linha = [](std::uint32_t pid) { return plataforma::linha_de_comando_do_processo(pid); };
+    struct Caso {
+        plataforma::IdJanela id;
+        const char* nome;
+        std::string arquivo;
+        std::string texto;
+        std::string app;  // what the window and its pin share afterwards
+    };
+    const Caso casos[] = {
+        {a, "Instalado", "trelvo-teste.desktop", instalada.str(), "trelvo-teste.desktop"},
+        {b, "Sem lançador", "pinoteste.desktop",
+         "[Desktop Entry]\nType=Application\nName=Sem lançador\nExec=\"" + programa +
+             "\" \"--perfil\" \"um perfil\"\nStartupWMClass=PinoTeste\n",
+         "pinoteste.desktop"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const auto n = eventos.quantos();
+        const auto j = janela_a_fixar(estado.copiar(), c.id, c.nome, *leitor, *cat, linha);
+        ASSERT_TRUE(j);
+        const auto pino = fixar_janela(*j, pasta, estado.reler_fixados);
+        ASSERT_TRUE(pino.ok()) << pino.erro();
+        EXPECT_EQ(pino->atalho, (pasta / c.arquivo).string());
+        std::ifstream f(pasta / c.arquivo);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), c.texto);
+        // The watcher reads the pin and gives the window the pin's identity.
+        const auto depois = eventos.esperar(
+            [&](const Json& x) {
+                const Json* w = janela(x, c.id);
+                if (!w || (*w)["app"] != c.app) return false;
+                for (const auto& p : x["fixados"])
+                    if (p["atalho"] == pino->atalho) return p["app"] == c.app;
+                return false;
+            },
+            n);
+        EXPECT_TRUE(depois) << "the pin and its window share their identity";
+    }
+    vigia.parar();
 }
 
 // Windows destroyed while the list is being read are skipped, never a

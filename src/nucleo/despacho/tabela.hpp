@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 94;
+inline constexpr std::size_t kTotalComandos = 95;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -136,6 +136,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"fechar_olhada", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Barra},
     {"fechar_painel", 1, {{"esc", T::BooleanoOpcional}}, Recebe::Janela, Modo::Sincrono, Dono::Barra},
     {"fixar_caminho", 1, {{"caminho", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
+    {"fixar_janela", 2, {{"id", T::I64}, {"nome", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
     {"focar_barra", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Barra},
     {"focar_janela", 1, {{"id", T::I64}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
     {"ia_claude_desligar", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Ia},

@@ -47,6 +47,7 @@ public:
         a.id = e->id;
         a.nome = e->nome;
         a.executavel = indice_.programa_de(*e);
+        a.arquivo = e->arquivo;
         return a;
     }
 

@@ -76,7 +76,7 @@ export default function ({ caso, abrir, igual }) {
       icone: null,
       janelas: [5, 6],
       atalhoFixado: '/a/editor.desktop',
-      pinNovo: null,
+      janelaAFixar: null,
       recentes: [{ indice: 3, nome: 'relatório.txt', tipo: 'arquivo' }],
       localDisponivel: true,
       atalhosEm: 1,

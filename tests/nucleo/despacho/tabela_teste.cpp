@@ -69,6 +69,7 @@ const Esperado kEsperados[] = {
     {"fechar_olhada", "", "sync", ""},
     {"fechar_painel", "esc:BooleanoOpcional", "sync", "janela"},
     {"fixar_caminho", "caminho:Texto", "sync", ""},
+    {"fixar_janela", "id:I64 nome:Texto", "sync", ""},
     {"focar_barra", "", "sync", ""},
     {"focar_janela", "id:I64", "sync", ""},
     {"ia_claude_desligar", "", "async", ""},
@@ -136,8 +137,8 @@ const Esperado kEsperados[] = {
 
 TEST(Tabela, NomesArgumentosEModosSaoOsCombinados) {
     const auto tabela = tabela_de_comandos();
-    ASSERT_EQ(tabela.size(), 94u);
-    ASSERT_EQ(std::size(kEsperados), 94u);
+    ASSERT_EQ(tabela.size(), 95u);
+    ASSERT_EQ(std::size(kEsperados), 95u);
     for (std::size_t i = 0; i < tabela.size(); ++i) {
         const auto& c = tabela[i];
         const auto& e = kEsperados[i];

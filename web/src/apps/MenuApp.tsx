@@ -32,12 +32,13 @@ interface Item {
 
 const baixa = (s: string | null | undefined) => (s ?? '').toLowerCase();
 
-/** The configuration after unpinning: the loose pin goes, the shortcut is hidden once. */
-export function desafixar(c: ConfigApps, atalho: string): ConfigApps {
+/** The configuration after unpinning: every loose pin the shown pin stands for goes, its shortcut is hidden once. */
+export function desafixar(c: ConfigApps, pino: Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>): ConfigApps {
   const ocultos = c.fixadosOcultos ?? [];
+  const atalho = pino.atalho;
   return {
     ...c,
-    fixadosSoltos: (c.fixadosSoltos ?? []).filter((f) => baixa(f.atalho) !== baixa(atalho)),
+    fixadosSoltos: (c.fixadosSoltos ?? []).filter((f) => !repetePino([pino], f)),
     fixadosOcultos: ocultos.some((o) => baixa(o) === baixa(atalho)) ? ocultos : [...ocultos, atalho],
   };
 }
@@ -74,7 +75,8 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
   const janelas = Array.isArray(d.janelas) ? d.janelas.filter((j): j is number => typeof j === 'number') : [];
   const recentes = recentesDe(d.recentes);
   const atalhoFixado = typeof d.atalhoFixado === 'string' ? d.atalhoFixado : undefined;
-  const pinNovo = d.pinNovo && typeof d.pinNovo === 'object' ? d.pinNovo : null;
+  const pinoFixado = d.pinoFixado && typeof d.pinoFixado === 'object' ? d.pinoFixado : null;
+  const janelaAFixar = typeof d.janelaAFixar === 'number' ? d.janelaAFixar : null;
   const c = config as ConfigApps;
 
   const itens: (Item | 'separador' | 'recentes')[] = [];
@@ -147,17 +149,23 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       id: 'desafixar',
       icone: 'desafixar',
       texto: t('apps.desafixar'),
-      agir: () => agirEFechar(() => salvar(desafixar(c, atalhoFixado)).catch(falhaJaRegistrada)),
+      agir: () =>
+        agirEFechar(() =>
+          salvar(desafixar(c, pinoFixado ?? { atalho: atalhoFixado, alvo: '', app: '' })).catch(falhaJaRegistrada),
+        ),
     });
-  } else if (pinNovo) {
+  } else if (janelaAFixar !== null) {
     itens.push({
       id: 'fixar',
       icone: 'fixar',
       texto: t('apps.fixar'),
       agir: () =>
         agirEFechar(
-          () => salvar(fixar(c, pinNovo)).catch(falhaJaRegistrada),
-          logado('fixar_caminho', () => invoke('fixar_caminho', { caminho: pinNovo.atalho })),
+          logado('fixar_janela', () =>
+            invoke('fixar_janela', { id: janelaAFixar, nome: d.nome ?? '' }).then((pino) =>
+              salvar(fixar(c, pino)).catch(falhaJaRegistrada),
+            ),
+          ),
         ),
     });
   }

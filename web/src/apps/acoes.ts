@@ -1,7 +1,7 @@
 // What the bar does with an app piece: activate, cycle, start its pin, and the data of its menu.
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
-import { normalizarCaminhoSolto, type FixadoSolto, type PecaApp } from './modelo';
+import type { FixadoSolto, PecaApp } from './modelo';
 
 export interface ResultadoAtalho {
   acao?: string;
@@ -53,7 +53,10 @@ export interface DadosMenuApp {
   icone: string | null;
   janelas: number[];
   atalhoFixado?: string;
-  pinNovo: FixadoSolto | null;
+  /** The shown pin, which unpinning takes off with every loose pin it stands for. */
+  pinoFixado?: Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>;
+  /** The window "Fixar na barra" pins by its own launcher or command line; null when pinned or windowless. */
+  janelaAFixar: number | null;
   recentes: unknown[];
   localDisponivel: boolean;
   atalhosEm: number;
@@ -99,8 +102,8 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   const localDisponivel = lista?.localDisponivel === true;
   const comJanelas = peca.janelas.length > 0;
   const atalhoFixado = peca.fixado?.atalho;
-  const pinNovo = peca.fixado ? null : normalizarCaminhoSolto(peca.janelas[0]?.exe ?? '');
-  const podeFixar = atalhoFixado !== undefined || pinNovo !== null;
+  const janelaAFixar = peca.fixado ? null : (peca.janelas[0]?.id ?? null);
+  const podeFixar = atalhoFixado !== undefined || janelaAFixar !== null;
   let recentes: unknown[] = [];
   if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
     const k = Math.max(
@@ -114,8 +117,13 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
     nome: peca.nome,
     icone: peca.icone,
     janelas: peca.janelas.map((j) => j.id),
-    ...(atalhoFixado !== undefined ? { atalhoFixado } : {}),
-    pinNovo,
+    ...(peca.fixado
+      ? {
+          atalhoFixado: peca.fixado.atalho,
+          pinoFixado: { atalho: peca.fixado.atalho, alvo: peca.fixado.alvo, app: peca.fixado.app },
+        }
+      : {}),
+    janelaAFixar,
     recentes,
     localDisponivel,
     atalhosEm: Date.now(),

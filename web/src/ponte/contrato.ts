@@ -107,6 +107,8 @@ export interface ArgumentosDosComandos {
   fechar_painel: { esc?: boolean | null };
   /** janelas e atalhos · sync */
   fixar_caminho: { caminho: string };
+  /** janelas e atalhos · sync */
+  fixar_janela: { id: number; nome: string };
   /** barra e painéis · sync */
   focar_barra: SemArgumentos;
   /** janelas e atalhos · sync */
@@ -265,6 +267,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   fechar_olhada: [],
   fechar_painel: [['esc', 'BooleanoOpcional']],
   fixar_caminho: [['caminho', 'Texto']],
+  fixar_janela: [['id', 'I64'], ['nome', 'Texto']],
   focar_barra: [],
   focar_janela: [['id', 'I64']],
   ia_claude_desligar: [],

@@ -207,40 +207,31 @@ describe('app-piece panels', () => {
       recentes: [],
       localDisponivel: true,
       atalhoFixado: 'C:\\p.lnk',
-      pinNovo: null,
+      janelaAFixar: null,
       janelas: [1],
     });
     expect(a.altura).toBe(363);
     expect(b.dados.consulta).toBe('prazo');
   });
 
-  it('a fresh list in time shows at most what fits; an unpinned piece offers its program as a pin', async () => {
+  it('a fresh list in time shows at most what fits; an unpinned piece offers its window to pin', async () => {
     const itens = Array.from({ length: 8 }, (_, i) => ({ nome: `d${i}` }));
     prepararPonte({ comandos: { atalhos_do_app: () => ({ itens, localDisponivel: true }) } });
     const p = { ...peca('x', [{ ...j(1), exe: 'C:\\Tool.exe' }]) };
     const r = await prepararMenuApp(p);
     expect(r.dados.consulta).toBe('renovada');
-    expect(r.dados.pinNovo).toEqual({ nome: 'Tool', atalho: 'C:\\Tool.exe', alvo: 'C:\\Tool.exe', app: '' });
+    expect(r.dados.janelaAFixar).toBe(1);
     expect(r.dados.recentes).toHaveLength(5);
     expect(r.altura).toBe(578);
-
-    // On Linux the window's program is an executable path: the same pin item.
-    const linux = await prepararMenuApp(peca('firefox-esr', [{ ...j(2), exe: '/usr/lib/firefox-esr/firefox-esr' }]));
-    expect(linux.dados.pinNovo).toEqual({
-      nome: 'firefox-esr',
-      atalho: '/usr/lib/firefox-esr/firefox-esr',
-      alvo: '/usr/lib/firefox-esr/firefox-esr',
-      app: '',
-    });
   });
 
-  it('a failed read gives "erro" and no pin item for a window without a program path', async () => {
+  it('a failed read gives "erro"; a window without a program path can still be pinned by its class', async () => {
     prepararPonte({
       comandos: { atalhos_do_app: (a) => (a.somenteCache ? Promise.reject('x') : Promise.reject('falhou')) },
     });
     const r = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }]));
-    expect(r.dados).toMatchObject({ consulta: 'erro', pinNovo: null, localDisponivel: false, recentes: [] });
-    expect(r.altura).toBe(75 + 36 * 6);
+    expect(r.dados).toMatchObject({ consulta: 'erro', janelaAFixar: 1, localDisponivel: false, recentes: [] });
+    expect(r.altura).toBe(75 + 36 * 7);
   });
 });
 

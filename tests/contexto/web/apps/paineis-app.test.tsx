@@ -5,7 +5,7 @@ import { MenuApp, desafixar, fixar } from '../../../../web/src/apps/MenuApp';
 import { PainelGrupo } from '../../../../web/src/apps/PainelGrupo';
 import { PainelJanelas } from '../../../../web/src/apps/PainelJanelas';
 import type { DadosMenuApp } from '../../../../web/src/apps/acoes';
-import { hashCurto, type EstadoBarra } from '../../../../web/src/apps/modelo';
+import { hashCurto, montarEntradas, type EstadoBarra } from '../../../../web/src/apps/modelo';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
@@ -84,7 +84,7 @@ const dados = (extra: Partial<DadosMenuApp> = {}): DadosMenuApp => ({
   nome: 'Editor',
   icone: null,
   janelas: [1, 2],
-  pinNovo: null,
+  janelaAFixar: null,
   recentes: [
     { indice: 4, nome: 'notas.txt', tipo: 'arquivo' },
     { indice: 7, nome: 'projeto', tipo: 'pasta' },
@@ -118,20 +118,14 @@ describe('app menu', () => {
       ],
     ],
     [
-      'unpinned without windows or location, offering a pin',
-      {
-        janelas: [],
-        recentes: [],
-        localDisponivel: false,
-        atalhoFixado: undefined,
-        pinNovo: { nome: 'T', atalho: '/t', alvo: '/t', app: '' },
-      },
-      ['galeria', 'configuracoes', 'abrir', 'fixar', 'sair'],
+      'unpinned with windows, offering to pin the window',
+      { atalhoFixado: undefined, recentes: [], janelaAFixar: 1 },
+      ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'fixar', 'sair'],
     ],
     [
-      'unpinned without a usable program: no pin item',
-      { atalhoFixado: undefined, recentes: [] },
-      ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'sair'],
+      'unpinned without windows: nothing to pin',
+      { janelas: [], recentes: [], localDisponivel: false, atalhoFixado: undefined },
+      ['galeria', 'configuracoes', 'abrir', 'sair'],
     ],
   ])('%s', (_n, extra, esperado) => {
     ponte(estado);
@@ -176,11 +170,12 @@ describe('app menu', () => {
       fixadosSoltos: [{ nome: 'E', atalho: '/A/EDITOR.desktop', alvo: '', app: '' }],
       fixadosOcultos: ['/x'],
     } as never;
-    expect(desafixar(c, '/a/editor.desktop')).toMatchObject({
+    const editor = { atalho: '/a/editor.desktop', alvo: '', app: '' };
+    expect(desafixar(c, editor)).toMatchObject({
       fixadosSoltos: [],
       fixadosOcultos: ['/x', '/a/editor.desktop'],
     });
-    expect(desafixar({ fixadosOcultos: ['/A/Editor.desktop'] } as never, '/a/editor.desktop').fixadosOcultos).toEqual([
+    expect(desafixar({ fixadosOcultos: ['/A/Editor.desktop'] } as never, editor).fixadosOcultos).toEqual([
       '/A/Editor.desktop',
     ]);
     const pino = { nome: 'T', atalho: '/t', alvo: '/usr/bin/t', app: '' };
@@ -191,6 +186,64 @@ describe('app menu', () => {
     expect(
       fixar({ fixadosSoltos: [{ ...pino, atalho: '/outro', alvo: '/USR/BIN/T' }] } as never, pino).fixadosSoltos,
     ).toHaveLength(1);
+  });
+
+  // The bar's pieces for a configuration and a published state: [pinned?, window ids] each.
+  const pecas = (c: Configuracao, e: EstadoBarra) =>
+    montarEntradas(c, e).entradas.map((x) =>
+      x.tipo === 'app' ? [!!x.grupo.fixado, x.grupo.janelas.map((j) => j.id)] : [],
+    );
+  const xterm = { id: 1, titulo: 'uxterm', exe: '/usr/bin/xterm', app: '', ativa: false, atencao: false };
+  const fixo = { nome: 'uxterm', atalho: '/d/fixados/uxterm.desktop', alvo: '/usr/bin/xterm', app: '' };
+
+  it('pins a window at once, and pin, unpin, pin is a round trip with one unpin', async () => {
+    const antes: EstadoBarra = { fixados: [], janelas: [xterm] };
+    // What the watcher publishes once it read the pin: the window has the pin's identity.
+    const lido: EstadoBarra = {
+      fixados: [{ ...fixo, app: 'uxterm.desktop', icone: null }],
+      janelas: [{ ...xterm, app: 'uxterm.desktop' }],
+    };
+    let pinoDoBackEnd = fixo;
+    const p = ponte(antes, { fixar_janela: () => pinoDoBackEnd });
+    const fixarPeloMenu = async (c: Configuracao) => {
+      let salvo: Configuracao | null = null;
+      const d = dados({ atalhoFixado: undefined, janelas: [1], janelaAFixar: 1, nome: 'uxterm' });
+      delete d.atalhoFixado;
+      const salvar = (n: Configuracao) => {
+        salvo = n;
+        return Promise.resolve();
+      };
+      const { el } = montar(<MenuApp menuApp={d} config={c} salvar={salvar} />);
+      act(() => el.querySelector<HTMLButtonElement>('[data-acao="fixar"]')!.click());
+      await esperar();
+      limparMontados();
+      return salvo!;
+    };
+
+    const fixada = await fixarPeloMenu(config);
+    expect(p.chamadasDe('fixar_janela')).toEqual([{ id: 1, nome: 'uxterm' }]);
+    expect(pecas(fixada, antes)).toEqual([[true, [1]]]);
+    expect(pecas(fixada, lido)).toEqual([[true, [1]]]);
+
+    const solta = desafixar(fixada, { atalho: fixo.atalho, alvo: fixo.alvo, app: 'uxterm.desktop' });
+    expect(pecas(solta, lido)).toEqual([[false, [1]]]);
+
+    pinoDoBackEnd = { ...fixo, app: 'uxterm.desktop' };
+    const deNovo = await fixarPeloMenu(solta);
+    expect(pecas(deNovo, lido)).toEqual([[true, [1]]]);
+    expect(desafixar(deNovo, { atalho: fixo.atalho, alvo: fixo.alvo, app: 'uxterm.desktop' })).toEqual(solta);
+  });
+
+  it('one unpin takes off a dropped program, whose back-end pin and loose pin differ', () => {
+    const c = { ...config, fixadosSoltos: [{ nome: 'foo', atalho: '/usr/bin/foo', alvo: '/usr/bin/foo', app: '' }] };
+    const e: EstadoBarra = {
+      fixados: [{ nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop' }],
+      janelas: [],
+    };
+    expect(pecas(c, e)).toEqual([[true, []]]);
+    expect(
+      pecas(desafixar(c, { atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop' }), e),
+    ).toEqual([]);
   });
 });
 
