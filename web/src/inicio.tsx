@@ -5,7 +5,7 @@ import { RaizApp } from './janelas/RaizApp';
 import { tipoDaJanela } from './janelas/tipo';
 import { registrarLog } from './log';
 import { invoke, listen } from './ponte';
-import { instalarDescarga } from './ponte/descarga';
+import { aoDescarregar, instalarDescarga } from './ponte/descarga';
 
 function campoDeTexto(alvo: EventTarget | null): boolean {
   let el = alvo instanceof Element ? alvo : null;
@@ -26,5 +26,10 @@ export function iniciarPagina(raiz: HTMLElement | null = document.getElementById
   document.documentElement.classList.add(`janela-${tipoDaJanela()}`);
   invoke('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
   listen('cores-sistema', (c) => aplicarCoresSistema(c));
-  if (raiz) render(<RaizApp />, raiz);
+  if (!raiz) return;
+  render(<RaizApp />, raiz);
+  // A window that closes takes its view down while its page still runs: closed in the middle of
+  // its work (a panel still building), a page can otherwise stay alive in the shared web process,
+  // all of it, after its window is gone. The bar's page goes only with the program.
+  if (tipoDaJanela() !== 'barra') aoDescarregar(() => render(null, raiz), 'desmontar');
 }

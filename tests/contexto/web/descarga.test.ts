@@ -1,5 +1,6 @@
-// The window's last writes before it closes: what waits is started first, what is under way is
-// then waited for, a focused field commits, and a failed write is reported, not dropped.
+// The window's last writes before it closes: what waits is started first, the view comes down,
+// what is under way is then waited for, a focused field commits, and a failed write is reported,
+// not dropped.
 import { invoke } from '../../../web/src/ponte';
 import {
   aoDescarregar,
@@ -38,6 +39,34 @@ describe('descarregar', () => {
     );
     await descarregar();
     expect(ordem).toEqual(['gravar', 'esperar', 'gravado']);
+  });
+
+  it('takes the view down between starting the writes and waiting for them, still waiting for what the view had asked', async () => {
+    const ordem: string[] = [];
+    let emVoo: Promise<void> = Promise.resolve();
+    // As a mounted component does: its wait goes with its clean-up, when the view comes down.
+    const tirarEspera = aoDescarregar(() => {
+      ordem.push('esperar');
+      return emVoo;
+    }, 'esperar');
+    tirar.push(
+      tirarEspera,
+      aoDescarregar(() => {
+        ordem.push('gravar');
+        emVoo = new Promise((r) =>
+          setTimeout(() => {
+            ordem.push('gravado');
+            r();
+          }, 20),
+        );
+      }),
+      aoDescarregar(() => {
+        ordem.push('desmontar');
+        tirarEspera();
+      }, 'desmontar'),
+    );
+    await descarregar();
+    expect(ordem).toEqual(['gravar', 'desmontar', 'esperar', 'gravado']);
   });
 
   it('takes the focus off a field first, so that the field commits what was typed', async () => {

@@ -100,6 +100,28 @@ describe('page start-up', () => {
     expect(depois?.textContent).toContain('Step 1 of 4');
   });
 
+  // A page closed with its view still at work may outlive its window in the shared web process:
+  // a closing window's view comes down while its page still runs.
+  it.each([
+    ['painel-3', true, '.painel'],
+    ['config', true, 'main.config'],
+    ['main', false, '.barra'],
+  ])('%s: the close takes the view down before it answers: %s', async (rotulo, desmonta, seletor) => {
+    prepararPonte({
+      rotulo,
+      comandos: {
+        ler_config: () => ({ idioma: 'pt-BR', widgets: [] }),
+        idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+        painel_abertura: () => ({ widget: 'atalhos-do-windows', menuApp: null }),
+      },
+    });
+    act(() => iniciarPagina(raiz));
+    await esperar();
+    expect(raiz.querySelector(seletor)).not.toBeNull();
+    await act(() => window.__trelvo_descarregar?.());
+    expect(raiz.querySelector(seletor) === null).toBe(desmonta);
+  });
+
   it('keeps the browser menu for text fields only', () => {
     prepararPonte({ comandos: { ler_config: () => new Promise(() => {}), idioma_windows: () => ({}) } });
     act(() => iniciarPagina(raiz));

@@ -4,11 +4,12 @@
 
 type Descarga = () => unknown;
 
-/** `gravar` starts what is still waiting (and gives its promise); `esperar` waits for what is
- *  already under way, including whatever `gravar` started. */
-export type FaseDescarga = 'gravar' | 'esperar';
+/** `gravar` starts what is still waiting (and gives its promise); `desmontar` takes the window's
+ *  view down once those writes are sent (the view's own clean-ups may send a last one); `esperar`
+ *  waits for what is already under way, including whatever the two before started. */
+export type FaseDescarga = 'gravar' | 'desmontar' | 'esperar';
 
-const fases: Record<FaseDescarga, Set<Descarga>> = { gravar: new Set(), esperar: new Set() };
+const fases: Record<FaseDescarga, Set<Descarga>> = { gravar: new Set(), desmontar: new Set(), esperar: new Set() };
 
 /** Commands that write the user's data; a close waits for those already sent. */
 export const gravaDados = (comando: string): boolean => comando.startsWith('salvar_');
@@ -78,11 +79,16 @@ export async function descarregar(teclas?: number): Promise<void> {
     if (ativo instanceof HTMLElement && ativo !== document.body) ativo.blur();
   }
   const falhas: string[] = [];
-  for (const fase of [fases.gravar, fases.esperar]) {
-    const r = await Promise.allSettled([...fase].map((f) => Promise.resolve().then(f)));
+  const rodar = async (lista: Descarga[]) => {
+    const r = await Promise.allSettled(lista.map((f) => Promise.resolve().then(f)));
     for (const x of r)
       if (x.status === 'rejected') falhas.push(x.reason instanceof Error ? x.reason.message : String(x.reason));
-  }
+  };
+  await rodar([...fases.gravar]);
+  // Taken before the view goes down: its components' clean-ups take their own waits off the list.
+  const esperas = [...fases.esperar];
+  await rodar([...fases.desmontar]);
+  await rodar(esperas);
   if (falhas.length > 0) throw new Error(falhas.join('; '));
 }
 
