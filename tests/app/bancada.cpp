@@ -6,7 +6,7 @@
 //   trelvo_bancada partida  --pasta DIR
 //       start to bar painted, then quits.
 //   trelvo_bancada completa --pasta DIR [--ocioso S] [--chamadas N]
-//                           [--aberturas N] [--imersao S]
+//                           [--aberturas N] [--imersao S] [--passo-imersao MS]
 //       idle processor and wake-ups, IPC round trip, memory with the spare
 //       panel and the settings window, click to panel content painted on the
 //       spare path (gallery and a widget panel) and memory drift while panels
@@ -187,18 +187,49 @@ std::vector<pid_t> arvore(pid_t raiz = getpid()) {
     return r;
 }
 
-// Proportional set size of the whole tree, in MiB.
-double pss_mib(pid_t raiz = getpid()) {
+// One field of smaps_rollup ("Pss:" by default) summed over the whole tree, in MiB.
+double pss_mib(pid_t raiz = getpid(), std::string_view campo = "Pss:") {
     long kib = 0;
     for (pid_t p : arvore(raiz)) {
         std::istringstream in(ler("/proc/" + std::to_string(p) + "/smaps_rollup"));
         for (std::string linha; std::getline(in, linha);)
-            if (linha.rfind("Pss:", 0) == 0) kib += std::stol(linha.substr(4));
+            if (linha.rfind(campo, 0) == 0) kib += std::stol(linha.substr(campo.size()));
     }
     return kib / 1024.0;
 }
 
+// The tree's own memory, which no other program on the machine shares: the part of its PSS
+// that moves only with what it allocates (the libraries' share moves with every other process
+// that maps them, WebKit's of other programs included).
+double anonima_mib() { return pss_mib(getpid(), "Pss_Anon:"); }
+
 std::string nome_de(const std::string& pasta);
+
+// Least-squares slope of y over x; 0 with fewer than two distinct x.
+double inclinacao(const std::vector<std::pair<double, double>>& pontos) {
+    const double n = static_cast<double>(pontos.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : pontos) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double d = n * sxx - sx * sx;
+    return d > 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+// The lowest reading of each run of `bloco` readings: the floor the memory comes back to. A
+// reading moves by tens of MiB with the web process's garbage waiting for its next collection: a
+// slope through every reading of a short soak follows where those peaks fall, one through the
+// floors follows what is kept.
+std::vector<std::pair<double, double>> pisos(const std::vector<std::pair<double, double>>& pontos, std::size_t bloco) {
+    std::vector<std::pair<double, double>> r;
+    for (std::size_t i = 0; i + bloco <= pontos.size(); i += bloco)
+        r.push_back(*std::min_element(pontos.begin() + i, pontos.begin() + i + bloco,
+                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
+    return r;
+}
 
 // "name PSS" of each process of the tree.
 std::string pss_por_processo() {
@@ -481,6 +512,7 @@ struct Opcoes {
     int chamadas = 3000;
     int aberturas = 3;
     int imersao_s = 60;
+    int passo_imersao_ms = 3000;  // one opening begun every step
     std::optional<casca::Aceleracao> aceleracao;
     bool camadas = false;
     std::optional<unsigned> limite_memoria_mib;
@@ -608,6 +640,9 @@ private:
         std::optional<double> depois_do_aquecimento;
         double pico = 0, ultimo = 0;
         int n = 0;
+        std::vector<std::pair<double, double>> apos_aquecimento;  // (opening, PSS) from the 4th on
+        std::vector<std::pair<double, double>> anonima;           // (opening, anonymous PSS) likewise
+        double anonima_inicio = 0;
         while (Relogio::now() < fim || n < 4) {
             const auto inicio = Relogio::now();
             auto r = abrir_e_fechar(*paineis, aberturas[n % aberturas.size()], false);
@@ -615,14 +650,26 @@ private:
             ++n;
             ultimo = pss_mib();
             pico = std::max(pico, ultimo);
-            if (n == 4) depois_do_aquecimento = ultimo;
-            std::this_thread::sleep_until(inicio + 3s);
+            if (n >= 4) anonima.emplace_back(n, anonima_mib());
+            if (n == 4) {
+                anonima_inicio = anonima.back().second;
+                depois_do_aquecimento = ultimo;
+                nota("PSS by process after the soak's 4th opening: " + pss_por_processo());
+            }
+            if (n >= 4) apos_aquecimento.emplace_back(n, ultimo);
+            std::this_thread::sleep_until(inicio + std::chrono::milliseconds(op_.passo_imersao_ms));
         }
+        nota("PSS by process after the soak: " + pss_por_processo());
         medida("imersao_aberturas", n);
         medida("imersao_pss_inicio_mib", *depois_do_aquecimento);
         medida("imersao_pss_fim_mib", ultimo);
         medida("imersao_pss_pico_mib", pico);
         medida("imersao_deriva_mib", ultimo - *depois_do_aquecimento);
+        // Per hundred openings, through the floor of each run of twelve readings.
+        const std::size_t bloco = 12;
+        medida("imersao_deriva_por_cem_mib", 100 * inclinacao(pisos(apos_aquecimento, bloco)));
+        medida("imersao_anonima_deriva_mib", anonima.back().second - anonima_inicio);
+        medida("imersao_anonima_por_cem_mib", 100 * inclinacao(pisos(anonima, bloco)));
         return std::nullopt;
     }
 
@@ -993,6 +1040,7 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--chamadas") o.chamadas = std::max(10, std::atoi(v));
         else if (k == "--aberturas") o.aberturas = std::max(1, std::atoi(v));
         else if (k == "--imersao") o.imersao_s = std::atoi(v);
+        else if (k == "--passo-imersao") o.passo_imersao_ms = std::max(0, std::atoi(v));
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
         else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = casca::Aceleracao::sempre;
@@ -1138,7 +1186,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
-            "[--aberturas N] [--imersao S] [--aceleracao padrao|sempre|nunca] [--composicao camadas|software] "
+            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aceleracao padrao|sempre|nunca] [--composicao "
+            "camadas|software] "
             "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--widgets A,B,...]\n");
         return 2;
     }
