@@ -21,6 +21,7 @@
 #include "aplicacao/tarefas.hpp"
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
+#include "barra/barra_wayland.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
 #include "barra/cores.hpp"
@@ -51,6 +52,7 @@
 #include "plataforma/miniaturas.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/processos.hpp"
+#include "plataforma/sessao.hpp"
 #include "plataforma/tarefas.hpp"
 #include "plataforma/versao_windows.hpp"
 #include "plataforma/x11/captura_vidro_x11.hpp"
@@ -428,7 +430,11 @@ public:
         // Registered with the bar window below, where its procedure compares it.
     }
     void registrar_appbar(IdJanela) override {
-        OpcoesBarraLinux op;
+        auto principal = app_.janela(std::string(contexto::kRotuloPrincipal));
+        // A layer surface where GTK runs on Wayland (it then has no X window).
+        OpcoesBarraLinux op = plataforma::sessao_atual().gdk_wayland && principal && principal->em_camada()
+                                  ? opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao())
+                                  : OpcoesBarraLinux{};
         op.passo = p_.passo_atalhos.get();
         op.ganchos.pedir_saida = [] {
             switch (pedir_saida_pelo_app_global(0)) {
@@ -453,8 +459,7 @@ public:
         op.ganchos.remapear_janelas_sobre_barra = [](IdJanela j) {
             if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(j);
         };
-        auto b = iniciar_barra_linux(app_, app_.janela(std::string(contexto::kRotuloPrincipal)), estado_,
-                                     estado_.na_base.load(), std::move(op));
+        auto b = iniciar_barra_linux(app_, principal, estado_, estado_.na_base.load(), std::move(op));
         if (!b) {
             // Not examined further: the bar runs undocked.
             registrar_log("aviso", "appbar", b.erro());
@@ -532,7 +537,8 @@ public:
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
     void guardar_alvo_do_acrilico(IdJanela j) override {
         p_.alvo_do_acrilico.store(j);
-        if (p_.material) return;
+        // No X window to blur behind on GTK's Wayland backend (said at start).
+        if (p_.material || plataforma::sessao_atual().gdk_wayland) return;
         p_.material = x11::criar_material_x11(j);
         estado_material().janela.store(p_.material.get());
     }
@@ -540,6 +546,8 @@ public:
         trelvo::aplicar_material_translucido(estado_material(), ligar);
     }
     bool captura_do_vidro_possivel() override {
+        // A Wayland client reads no other window's pixels (said at start).
+        if (plataforma::sessao_atual().gdk_wayland) return false;
         if (x11::captura_vidro_x11_possivel()) return true;
         indisponivel("vidro-captura", "vidro", "captura do vidro");
         return false;
@@ -693,7 +701,9 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         prog.app.store(&app);
         if (prog.despacho) prog.despacho->app->ligar(&app);
         OpcoesPaineis op;
-        op.em_frente = criar_janela_em_frente_x11();
+        op.em_frente = plataforma::sessao_atual().gdk_wayland
+                           ? criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
+                           : criar_janela_em_frente_x11();
         op.config = app.estado<TravaEnvenenavel<Configuracao>>();
         op.descartar_miniaturas = [m = prog.miniaturas] {
             if (m) m->descartar();

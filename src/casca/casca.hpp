@@ -124,6 +124,13 @@ struct Imagem {
 // `padrao`: whatever the engine does by default.
 enum class Aceleracao { padrao, sempre, nunca };
 
+// What a window is on a Wayland desktop that docks layer surfaces, where a
+// client can't place an ordinary window itself: the bar (docked along the
+// top or bottom edge of its monitor, reserving with definir_reserva) or a
+// panel (over the windows at the position given, taking the keyboard when
+// shown). Elsewhere these are ordinary windows.
+enum class Camada { nenhuma, barra, painel };
+
 // Options of a window; sizes and positions in logical pixels.
 struct OpcoesJanela {
     std::string rotulo;
@@ -157,6 +164,7 @@ struct OpcoesJanela {
     // and a new window of this kind starts with the last colour read.
     bool fundo_da_pagina = false;
     Aceleracao aceleracao = Aceleracao::padrao;
+    Camada camada = Camada::nenhuma;
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 
@@ -197,6 +205,12 @@ public:
     // mapped, so it is refused while the window is shown.
     virtual Status definir_tipo_doca(bool sim) = 0;
     virtual Status avaliar_script(std::string js) = 0;
+    // A layer window (see Camada) docked at an edge: how much of that edge,
+    // in logical pixels from it, other windows keep clear of (0: none).
+    // Refused by windows that are not docked layer surfaces.
+    virtual Status definir_reserva(double) { return trelvo::erro("janela fora de uma camada"); }
+    // Whether the window is a layer surface (see Camada).
+    virtual bool em_camada() const { return false; }
 
     // Per-window listener, called on the main thread.
     virtual void ao_evento(std::function<void(EventoJanela)> ouvinte) = 0;

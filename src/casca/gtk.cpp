@@ -1,15 +1,25 @@
 #include "casca/gtk.hpp"
 
+#include <atomic>
+
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "casca/gtk/comum.hpp"
 #include "casca/gtk/dicas_gtk.hpp"
 
 namespace casca::gtk {
 
+namespace {
+std::atomic<Backend> g_backend{Backend::x11};
+}
+
+void escolher_backend(Backend b) { g_backend.store(b); }
+Backend backend_escolhido() { return g_backend.load(); }
+
 bool iniciar_gtk() {
     static bool ok = [] {
+        // Our X11 workers open connections of their own (to XWayland too).
         XInitThreads();
-        gdk_set_allowed_backends("x11");
+        gdk_set_allowed_backends(g_backend.load() == Backend::wayland ? "wayland" : "x11");
         g_thread_principal = std::this_thread::get_id();
         if (gtk_init_check(nullptr, nullptr) != TRUE) return false;
         guiar_dicas();
@@ -19,7 +29,9 @@ bool iniciar_gtk() {
 }
 
 Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk opcoes) {
-    if (!iniciar_gtk()) return trelvo::erro("não foi possível abrir a tela (X11)");
+    if (!iniciar_gtk())
+        return trelvo::erro(g_backend.load() == Backend::wayland ? "não foi possível abrir a tela (Wayland)"
+                                                                 : "não foi possível abrir a tela (X11)");
     if (std::this_thread::get_id() != g_thread_principal)
         return trelvo::erro("a aplicação deve ser criada na thread principal");
     // Read by WebKit when it starts the web process, which inherits it.

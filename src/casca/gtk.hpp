@@ -1,5 +1,5 @@
 #pragma once
-// The shell on GTK 3 and WebKit2GTK (X11). Build and run it on the main
+// The shell on GTK 3 and WebKit2GTK (X11, or Wayland with layer surfaces). Build and run it on the main
 // thread: the first call initialises X11 threading and GTK.
 #include <filesystem>
 #include <functional>
@@ -45,6 +45,13 @@ struct OpcoesGtk {
     // "carga-confirmada" and "carga-concluida" for every load of a view.
     std::function<void(const std::string& rotulo, const char* etapa)> ao_carregar;
 };
+
+// The GDK backend: X11 (also through XWayland), or Wayland where the
+// compositor docks layer surfaces (windows with a Camada become those).
+// Chosen before the first iniciar_gtk; X11 unless told.
+enum class Backend { x11, wayland };
+void escolher_backend(Backend b);
+Backend backend_escolhido();
 
 // Initialises GTK once (false when there is no display).
 bool iniciar_gtk();

@@ -22,6 +22,7 @@ casca::OpcoesJanela janela_principal() {
     o.fora_da_barra_de_tarefas = true;
     o.focada = true;
     o.soltar_arquivos = true;
+    o.camada = casca::Camada::barra;
     return o;
 }
 

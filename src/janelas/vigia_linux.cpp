@@ -10,6 +10,7 @@
 #include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
+#include "plataforma/wayland/janelas_wayland.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 
 namespace trelvo {
@@ -28,7 +29,9 @@ std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo_com_fixados() {
 
 std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado, VarreduraDeJanelas::Emissor emitir) {
     RecursosDoVigia r;
-    r.janelas = abrir_leitor_de_janelas_x11();
+    // On Wayland the compositor's toplevels join XWayland's windows.
+    r.janelas = plataforma::wayland::leitor_de_janelas_wayland(plataforma::wayland::toplevels_da_sessao(),
+                                                               abrir_leitor_de_janelas_x11());
     if (!r.janelas) {
         registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponivel: sem display");
         return nullptr;
@@ -62,7 +65,8 @@ std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {
 }
 
 std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado) {
-    std::shared_ptr<plataforma::JanelasDoSistema> sistema = abrir_janelas_do_sistema_x11();
+    std::shared_ptr<plataforma::JanelasDoSistema> sistema = plataforma::wayland::janelas_do_sistema_wayland(
+        plataforma::wayland::toplevels_da_sessao(), abrir_janelas_do_sistema_x11());
     if (!sistema) {
         registrar_aviso_uma_vez("janelas-atalho", "janelas", "comandos de janelas indisponiveis: sem display");
         return nullptr;

@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBibliotecasDeJanela[] = {
-    "X11/", "gtk/",     "gdk/",     "gdk-pixbuf/",     "gdkx.h", "glib.h", "glib/", "glib-object.h", "gobject/",
-    "gio/", "webkit2/", "libsoup/", "JavaScriptCore/", "jsc/",   "cairo",  "pango", "libsecret/",
+    "X11/",          "gtk/",     "gdk/",       "gdk-pixbuf/", "gdkx.h",           "glib.h",          "glib/",
+    "glib-object.h", "gobject/", "gio/",       "webkit2/",    "libsoup/",         "JavaScriptCore/", "jsc/",
+    "cairo",         "pango",    "libsecret/", "wayland-",    "gtk-layer-shell/",
 };
 
 std::optional<int> nivel_de(std::string_view pasta) {

@@ -237,6 +237,7 @@ Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(co
     // A hidden panel's page must keep running and see its size changes, so
     // that it can measure itself before it is shown.
     o.oculta_mapeada = true;
+    o.camada = casca::Camada::painel;
     // Shown before its page painted (the 700 ms re-focus, a re-map), the
     // window shows the panel's own colour, never a white rectangle.
     o.fundo_da_pagina = true;

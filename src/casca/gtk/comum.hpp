@@ -2,13 +2,16 @@
 // What the GTK shell's classes share: the toolkit headers, the log origin and
 // error texts, the main thread, and conversions between our records and GDK's.
 #include <X11/Xlib.h>
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 // Xlib defines Status as a macro; ours is a class.
 #undef Status
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -20,6 +23,14 @@ namespace casca::gtk {
 
 inline constexpr const char* kOrigemLog = "casca";
 inline constexpr const char* kJanelaDestruida = "janela destruída";
+
+// The native id of a window without an X window (GDK's Wayland backend):
+// one of our own, above every X id and below the ids of other clients'
+// Wayland toplevels, new for each window.
+inline trelvo::IdJanela id_sem_x11() {
+    static std::atomic<trelvo::IdJanela> proximo{(trelvo::IdJanela{1} << 40) + 1};
+    return proximo.fetch_add(1);
+}
 inline constexpr const char* kEncerrada = "aplicação encerrada";
 
 // Set by iniciar_gtk.

@@ -53,13 +53,15 @@ Status JanelaGtk::definir_posicao(double x, double y) {
         j.ler_fundo_da_pagina();
         j.posicao_pedida_ = {static_cast<int>(x), static_cast<int>(y)};
         if (j.estacionada_) j.posicao_alvo_ = {static_cast<int>(x), static_cast<int>(y)};
-        else gtk_window_move(j.w_, static_cast<int>(x), static_cast<int>(y));
+        else j.mover(static_cast<int>(x), static_cast<int>(y));
         std::lock_guard lk(j.m_);
         j.c_.externa = Posicao{static_cast<int>(x * j.c_.escala), static_cast<int>(y * j.c_.escala)};
     });
 }
 
 Status JanelaGtk::definir_tipo_doca(bool sim) {
+    // A layer surface docks by its layer, not by a type hint.
+    if (camada_) return {};
     if (auto v = visivel(); v.ok() && *v) return trelvo::erro("janela já visível");
     return postar([sim](JanelaGtk& j) {
         if (gtk_widget_get_mapped(GTK_WIDGET(j.w_)) && !j.estacionada_) return;
@@ -162,10 +164,20 @@ void JanelaGtk::disparar(EventoJanela e) {
 }
 
 void JanelaGtk::trazer_para_frente() {
+    if (camada_) {
+        // A layer surface takes the keyboard only by asking for all of it;
+        // once it has it, it asks on demand (see focus-in-event), so a
+        // click elsewhere takes it back and the panel sees the focus go.
+        if (o_.camada == Camada::painel && !estacionada_) {
+            gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+            confirmar_camada();
+        }
+        return;
+    }
     GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_));
     // A real server time: with 0 or GDK_CURRENT_TIME the window manager's
     // focus-stealing prevention may leave the window behind.
-    guint32 t = gw ? gdk_x11_get_server_time(gw) : GDK_CURRENT_TIME;
+    guint32 t = gw && GDK_IS_X11_WINDOW(gw) ? gdk_x11_get_server_time(gw) : GDK_CURRENT_TIME;
     gtk_window_present_with_time(w_, t);
 }
 
@@ -174,11 +186,20 @@ void JanelaGtk::redimensionar(double largura, double altura) {
     int a = std::max(1, static_cast<int>(altura + 0.5));
     aplicar_limites(l, a);
     gtk_window_resize(w_, l, a);
+    // The edge a docked surface keeps to depends on its height.
+    if (camada_ && !estacionada_ && posicao_pedida_) ancorar(posicao_pedida_->first, posicao_pedida_->second);
     std::lock_guard lk(m_);
     c_.interno = Tamanho{static_cast<int>(l * c_.escala), static_cast<int>(a * c_.escala)};
 }
 
 void JanelaGtk::aplicar_limites(int l, int a) {
+    if (camada_) {
+        // A layer surface asks the compositor for its widgets' size (hints
+        // would fight its configure events); a web view asks for none, and
+        // a surface of no size is never painted.
+        gtk_widget_set_size_request(GTK_WIDGET(w_), l, a);
+        return;
+    }
     GdkGeometry g{};
     int mascara = 0;
     if (!o_.redimensionavel) {
@@ -196,13 +217,25 @@ void JanelaGtk::aplicar_limites(int l, int a) {
 void JanelaGtk::estacionar() {
     if (estacionada_) return;
     GtkWidget* w = GTK_WIDGET(w_);
+    if (camada_) {
+        // Mapped, its margins far off its monitor; the compositor places it.
+        if (!posicao_alvo_ && posicao_pedida_) posicao_alvo_ = posicao_pedida_;
+        estacionada_ = true;
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, -32000);
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, -32000);
+        gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+        if (!gtk_widget_get_visible(w)) gtk_widget_show(w);
+        else confirmar_camada();
+        return;
+    }
     if (!posicao_alvo_) {
         int x, y;
         gtk_window_get_position(w_, &x, &y);
         posicao_alvo_ = {x, y};
     }
     if (gtk_widget_get_visible(w)) gtk_widget_hide(w);
-    if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, TRUE);
+    if (GdkWindow* gw = gtk_widget_get_window(w); gw && GDK_IS_X11_WINDOW(gw))
+        gdk_window_set_override_redirect(gw, TRUE);
     estacionada_ = true;
     gtk_window_move(w_, -32000, -32000);
     gtk_widget_show(w);
@@ -211,11 +244,102 @@ void JanelaGtk::estacionar() {
 void JanelaGtk::desestacionar() {
     if (!estacionada_) return;
     GtkWidget* w = GTK_WIDGET(w_);
+    if (camada_) {
+        estacionada_ = false;
+        if (o_.camada == Camada::painel) gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+        if (posicao_alvo_) mover(posicao_alvo_->first, posicao_alvo_->second);
+        posicao_alvo_.reset();
+        confirmar_camada();
+        return;
+    }
     gtk_widget_hide(w);
-    if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_override_redirect(gw, FALSE);
+    if (GdkWindow* gw = gtk_widget_get_window(w); gw && GDK_IS_X11_WINDOW(gw))
+        gdk_window_set_override_redirect(gw, FALSE);
     estacionada_ = false;
-    if (posicao_alvo_) gtk_window_move(w_, posicao_alvo_->first, posicao_alvo_->second);
+    if (posicao_alvo_) mover(posicao_alvo_->first, posicao_alvo_->second);
     posicao_alvo_.reset();
+}
+
+void JanelaGtk::iniciar_camada() {
+    if (o_.camada == Camada::nenhuma || backend_escolhido() != Backend::wayland || !gtk_layer_is_supported()) return;
+    gtk_layer_init_for_window(w_);
+    camada_ = true;
+    gtk_layer_set_layer(w_, GTK_LAYER_SHELL_LAYER_TOP);
+    // On the primary monitor from the start: a new monitor for a mapped
+    // surface makes a new surface, which GTK may leave unpainted.
+    GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w_));
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    if (!m && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+    if (m) gtk_layer_set_monitor(w_, m);
+    if (o_.camada == Camada::barra) {
+        gtk_layer_set_namespace(w_, "trelvo-barra");
+        gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+    } else {
+        gtk_layer_set_namespace(w_, "trelvo-painel");
+        // Placed from the monitor's own edges, whatever other docks reserve:
+        // the bar's rectangle it is placed against is measured the same way.
+        gtk_layer_set_exclusive_zone(w_, -1);
+        gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+    }
+}
+
+void JanelaGtk::confirmar_camada() {
+    // The compositor sends no frame callbacks to a surface off its outputs,
+    // so GTK, waiting for one, would never commit the parked surface's new
+    // place; committing it here applies it, and the frames follow.
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_));
+    if (!gw || !GDK_IS_WAYLAND_WINDOW(gw) || !gtk_widget_get_mapped(GTK_WIDGET(w_))) return;
+    if (wl_surface* s = gdk_wayland_window_get_wl_surface(gw)) wl_surface_commit(s);
+}
+
+void JanelaGtk::mover(int x, int y) {
+    if (!camada_) {
+        gtk_window_move(w_, x, y);
+        return;
+    }
+    ancorar(x, y);
+}
+
+void JanelaGtk::ancorar(int x, int y) {
+    GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w_));
+    GdkMonitor* m = gdk_display_get_monitor_at_point(d, x, y);
+    if (!m) return;
+    if (gtk_layer_get_monitor(w_) != m) gtk_layer_set_monitor(w_, m);
+    GdkRectangle g;
+    gdk_monitor_get_geometry(m, &g);
+    int l = 0, a = 0;
+    gtk_window_get_size(w_, &l, &a);
+    if (o_.camada == Camada::painel) {
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, y - g.y);
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, x - g.x);
+        return;
+    }
+    // The bar keeps to the nearer edge, across the whole monitor or centred
+    // on it (the pill): the compositor centres a surface anchored to one edge.
+    const bool na_base = y + a / 2 > g.y + g.height / 2;
+    const bool inteira = x <= g.x && x + l >= g.x + g.width;
+    const int margem = na_base ? g.y + g.height - (y + a) : y - g.y;
+    gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, !na_base);
+    gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, na_base);
+    gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_LEFT, inteira);
+    gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_RIGHT, inteira);
+    gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, na_base ? 0 : margem);
+    gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, na_base ? margem : 0);
+    // The compositor counts the margin into the reserved zone; a reserve
+    // within the margin reserves nothing.
+    const int zona = static_cast<int>(reserva_ + 0.5) - margem;
+    gtk_layer_set_exclusive_zone(w_, zona > 0 ? zona : 0);
+}
+
+Status JanelaGtk::definir_reserva(double reserva) {
+    if (!camada_ || o_.camada != Camada::barra) return trelvo::erro("janela fora de uma camada");
+    return postar([reserva](JanelaGtk& j) {
+        j.reserva_ = reserva > 0 ? reserva : 0;
+        if (j.posicao_pedida_) j.ancorar(j.posicao_pedida_->first, j.posicao_pedida_->second);
+        else gtk_layer_set_exclusive_zone(j.w_, static_cast<int>(j.reserva_ + 0.5));
+    });
 }
 
 void JanelaGtk::contar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
@@ -317,6 +441,7 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     w_ = GTK_WINDOW(w);
     gtk_window_set_title(w_, o_.titulo.c_str());
+    iniciar_camada();
     if (o_.transparente) {
         GdkScreen* tela = gtk_widget_get_screen(w);
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(w, rgba);
@@ -337,7 +462,7 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     aplicar_limites(l, a);
     if (o_.centralizada) gtk_window_set_position(w_, GTK_WIN_POS_CENTER);
     else if (o_.x && o_.y) {
-        gtk_window_move(w_, static_cast<int>(*o_.x), static_cast<int>(*o_.y));
+        mover(static_cast<int>(*o_.x), static_cast<int>(*o_.y));
         posicao_pedida_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
     }
     gtk_container_add(GTK_CONTAINER(w), view);
@@ -349,7 +474,7 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
     {
         std::lock_guard lk(m_);
         GdkWindow* gw = gtk_widget_get_window(w);
-        c_.nativa = gw ? gdk_x11_window_get_xid(gw) : 0;
+        c_.nativa = gw && GDK_IS_X11_WINDOW(gw) ? gdk_x11_window_get_xid(gw) : (gw ? id_sem_x11() : 0);
     }
     atualizar_cache();
     {
@@ -390,6 +515,9 @@ void JanelaGtk::atualizar_cache() {
         n.interno = Tamanho{l * s, a * s};
         if (estacionada_ && posicao_alvo_) {
             n.externa = Posicao{posicao_alvo_->first * s, posicao_alvo_->second * s};
+        } else if (camada_) {
+            // A Wayland client is never told where its surface is: where it asked.
+            if (posicao_pedida_) n.externa = Posicao{posicao_pedida_->first * s, posicao_pedida_->second * s};
         } else if (gw) {
             GdkRectangle r;
             gdk_window_get_frame_extents(gw, &r);
@@ -419,7 +547,7 @@ void JanelaGtk::ligar_sinais() {
     // mapped, they put it there.
     g_signal_connect(w_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
                          auto* j = static_cast<JanelaGtk*>(p);
-                         if (!j->estacionada_ && j->posicao_pedida_)
+                         if (!j->estacionada_ && j->posicao_pedida_ && !j->camada_)
                              gtk_window_move(j->w_, j->posicao_pedida_->first, j->posicao_pedida_->second);
                          j->atualizar_cache();
                          return FALSE;
@@ -429,11 +557,17 @@ void JanelaGtk::ligar_sinais() {
     g_signal_connect(
         w_, "notify::scale-factor",
         G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);
-    g_signal_connect(w_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
-                         static_cast<JanelaGtk*>(p)->disparar(EventoJanela::foco_ganho);
-                         return FALSE;
-                     }),
-                     this);
+    g_signal_connect(
+        w_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+            auto* j = static_cast<JanelaGtk*>(p);
+            if (j->camada_ && gtk_layer_get_keyboard_mode(j->w_) == GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE) {
+                gtk_layer_set_keyboard_mode(j->w_, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+                j->confirmar_camada();
+            }
+            j->disparar(EventoJanela::foco_ganho);
+            return FALSE;
+        }),
+        this);
     g_signal_connect(w_, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
                          static_cast<JanelaGtk*>(p)->disparar(EventoJanela::foco_perdido);
                          return FALSE;

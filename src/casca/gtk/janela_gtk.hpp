@@ -63,9 +63,14 @@ public:
     }
     Status definir_posicao(double x, double y) override;
     Status definir_sempre_no_topo(bool sim) override {
-        return postar([sim](JanelaGtk& j) { gtk_window_set_keep_above(j.w_, sim); });
+        // A layer surface is above the windows by its layer.
+        return postar([sim](JanelaGtk& j) {
+            if (!j.camada_) gtk_window_set_keep_above(j.w_, sim);
+        });
     }
     Status definir_tipo_doca(bool sim) override;
+    Status definir_reserva(double reserva) override;
+    bool em_camada() const override { return camada_; }
     Status avaliar_script(std::string js) override {
         return postar([js = std::move(js)](JanelaGtk& j) { j.avaliar(js); });
     }
@@ -126,6 +131,12 @@ private:
     // Parking: mapped, override-redirect, far off-screen (see oculta_mapeada).
     void estacionar();
     void desestacionar();
+    // Moves the window to a logical position: gtk_window_move, or a layer
+    // surface's anchors and margins on its monitor.
+    void mover(int x, int y);
+    void iniciar_camada();
+    void ancorar(int x, int y);
+    void confirmar_camada();
     void ligar_sinais();
     void ligar_soltar_arquivos();
     void ao_destruir();
@@ -153,6 +164,8 @@ private:
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
     bool estacionada_ = false;                           // main thread
+    bool camada_ = false;                                // a layer surface; set once, before the window shows
+    double reserva_ = 0;                                 // main thread, logical (definir_reserva)
     std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
     std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
 };

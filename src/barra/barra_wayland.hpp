@@ -1,0 +1,67 @@
+#pragma once
+// The bar on a Wayland compositor that docks layer surfaces: the bar window
+// of the shell is a layer surface along the edge, its reserve the surface's
+// exclusive zone; the desktop the watcher reads is the compositor's list of
+// toplevels (the window in front, full screen). Nothing here needs X11.
+#include <memory>
+
+#include "barra/barra_linux.hpp"
+#include "casca/casca.hpp"
+#include "plataforma/janela_em_frente.hpp"
+#include "plataforma/wayland/toplevels_wayland.hpp"
+
+namespace trelvo {
+
+// The application-bar shell of a layer surface: the compositor keeps other
+// docks' zones itself, so a proposal is left as it is; setting a position
+// reserves its height (the reserve) from the edge, removal reserves none.
+class ShellAppbarCamada final : public ShellAppbar {
+public:
+    explicit ShellAppbarCamada(std::shared_ptr<casca::Janela> janela) : janela_(std::move(janela)) {}
+    void nova(const RegistroAppbar&) override {}
+    void consultar_posicao(RegistroAppbar&) override {}
+    void definir_posicao(RegistroAppbar& r) override;
+    void ativar(IdJanela) override {}
+    void posicao_da_janela_mudou(IdJanela) override {}
+    void remover(IdJanela) override;
+
+private:
+    std::shared_ptr<casca::Janela> janela_;
+};
+
+// The desktop as a Wayland client sees it: other clients' toplevels with
+// their state, but no geometry, no stacking, no process and no pointer
+// outside its own surfaces. A full-screen toplevel covers the whole monitor.
+class AreaDeTrabalhoWayland final : public AreaDeTrabalho {
+public:
+    AreaDeTrabalhoWayland(std::shared_ptr<plataforma::wayland::Toplevels> toplevels,
+                          std::shared_ptr<casca::Janela> barra)
+        : toplevels_(std::move(toplevels)), barra_(std::move(barra)) {}
+    std::optional<IdJanela> janela_em_frente() override;
+    std::optional<InfoJanela> info(IdJanela janela) override;
+    std::vector<InfoJanela> janelas_de_cima_para_baixo() override;
+    std::optional<Retangulo> monitor_da_janela(IdJanela janela) override;
+    Retangulo monitor_primario() override;
+    std::string caminho_do_processo(std::uint32_t) override { return {}; }
+    std::optional<Ponto> ponteiro() override;
+    std::uint32_t pid_proprio() override;
+
+private:
+    InfoJanela info_de(const plataforma::wayland::Toplevel& t);
+    std::shared_ptr<plataforma::wayland::Toplevels> toplevels_;
+    std::shared_ptr<casca::Janela> barra_;
+};
+
+// A process the protocol doesn't name: another client's, never ours.
+inline constexpr std::uint32_t kPidDeOutroCliente = 0xFFFFFFFFu;
+
+// The options that dock `janela` as a layer surface and watch `toplevels`
+// (none: a desktop with no windows to read) instead of X11.
+OpcoesBarraLinux opcoes_da_barra_wayland(std::shared_ptr<casca::Janela> janela,
+                                         std::shared_ptr<plataforma::wayland::Toplevels> toplevels);
+
+// The window in front: the activated toplevel (0 while none is, as when
+// one of our layer surfaces holds the keyboard).
+std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_wayland(std::shared_ptr<plataforma::wayland::Toplevels> t);
+
+}  // namespace trelvo

@@ -1,0 +1,232 @@
+#include "plataforma/wayland/janelas_wayland.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "nucleo/log.hpp"
+#include "plataforma/caminho_do_processo.hpp"
+
+namespace trelvo::plataforma::wayland {
+
+namespace {
+
+std::uint32_t pid_do_processo() { return static_cast<std::uint32_t>(::getpid()); }
+
+}  // namespace
+
+LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_programa, std::uint32_t pid_proprio) {
+    LeituraJanela l;
+    l.id = t.id;
+    l.visivel = true;
+    l.tem_dono = t.pai != 0;
+    l.minimizada = t.minimizada;
+    l.titulo = t.titulo;
+    l.classe = t.app_id;
+    l.instancia = t.app_id;
+    l.id_aplicativo = t.app_id;
+    if (!t.app_id.empty() && t.app_id == nome_do_programa) l.pid = pid_proprio;
+    return l;
+}
+
+std::vector<IdJanela> mesclar_listas(const std::vector<Toplevel>& toplevels, const std::vector<JanelaX11Lida>& x11,
+                                     std::vector<std::pair<IdJanela, IdJanela>>* espelhos) {
+    std::vector<bool> usada(x11.size(), false);
+    std::vector<IdJanela> r;
+    r.reserve(toplevels.size() + x11.size());
+    for (const auto& t : toplevels) {
+        IdJanela id = t.id;
+        if (!t.app_id.empty()) {
+            for (std::size_t i = 0; i < x11.size(); ++i) {
+                const auto& x = x11[i];
+                if (usada[i] || x.titulo != t.titulo || (x.classe != t.app_id && x.instancia != t.app_id)) continue;
+                usada[i] = true;
+                id = x.id;
+                if (espelhos) espelhos->emplace_back(t.id, x.id);
+                break;
+            }
+        }
+        r.push_back(id);
+    }
+    for (std::size_t i = 0; i < x11.size(); ++i)
+        if (!usada[i]) r.push_back(x11[i].id);
+    return r;
+}
+
+namespace {
+
+class LeitorMisto final : public LeitorDeJanelas {
+public:
+    LeitorMisto(std::shared_ptr<Toplevels> t, std::unique_ptr<LeitorDeJanelas> x11)
+        : t_(std::move(t)), x11_(std::move(x11)) {
+        // A toplevel's change ends the wait on the X connection.
+        if (x11_) ouvinte_ = t_->ouvir([x = x11_.get()] { x->acordar(); });
+    }
+    ~LeitorMisto() override {
+        if (x11_) t_->deixar_de_ouvir(ouvinte_);
+    }
+
+    std::vector<IdJanela> janelas() override {
+        std::vector<std::pair<IdJanela, IdJanela>> espelhos;
+        auto r = mesclar_listas(t_->lista(), janelas_x11(), &espelhos);
+        std::lock_guard lk(m_);
+        espelhos_ = std::move(espelhos);
+        return r;
+    }
+    std::optional<LeituraJanela> ler(IdJanela j) override {
+        if (!e_toplevel_wayland(j)) return x11_ ? x11_->ler(j) : std::nullopt;
+        const auto t = t_->ler(j);
+        if (!t) return std::nullopt;
+        return leitura_do_toplevel(*t, program_invocation_short_name, pid_proprio());
+    }
+    IdJanela janela_em_frente() override {
+        if (const IdJanela a = t_->ativa(); a != 0) {
+            std::lock_guard lk(m_);
+            for (const auto& [w, x] : espelhos_)
+                if (w == a) return x;
+            return a;
+        }
+        return x11_ ? x11_->janela_em_frente() : 0;
+    }
+    std::optional<Bitmap> icone_da_janela(IdJanela j, int lado) override {
+        if (e_toplevel_wayland(j) || !x11_) return std::nullopt;
+        return x11_->icone_da_janela(j, lado);
+    }
+    std::string caminho_do_processo(std::uint32_t pid) override {
+        return x11_ ? x11_->caminho_do_processo(pid) : plataforma::caminho_do_processo(pid);
+    }
+    std::uint32_t pid_proprio() override { return x11_ ? x11_->pid_proprio() : pid_do_processo(); }
+
+    bool esperar_mudanca(std::chrono::milliseconds ate) override {
+        const auto antes = visto_;
+        if (!x11_) {
+            visto_ = t_->esperar_mudanca(antes, ate);
+            return visto_ != antes;
+        }
+        const bool x = x11_->esperar_mudanca(ate);
+        visto_ = t_->esperar_mudanca(antes, std::chrono::milliseconds(0));
+        return x || visto_ != antes;
+    }
+    void acordar() override {
+        t_->acordar();
+        if (x11_) x11_->acordar();
+    }
+
+private:
+    std::vector<JanelaX11Lida> janelas_x11() {
+        std::vector<JanelaX11Lida> r;
+        if (!x11_) return r;
+        for (const IdJanela id : x11_->janelas())
+            if (const auto l = x11_->ler(id)) r.push_back({id, l->titulo, l->classe, l->instancia});
+        return r;
+    }
+
+    std::shared_ptr<Toplevels> t_;
+    std::unique_ptr<LeitorDeJanelas> x11_;
+    std::uint64_t ouvinte_ = 0;
+    std::uint64_t visto_ = 0;  // the watcher's thread
+    std::mutex m_;
+    std::vector<std::pair<IdJanela, IdJanela>> espelhos_;  // toplevel -> the X window it stands for
+};
+
+class JanelasMistas final : public JanelasDoSistema {
+public:
+    JanelasMistas(std::shared_ptr<Toplevels> t, std::unique_ptr<JanelasDoSistema> x11)
+        : t_(std::move(t)), x11_(std::move(x11)) {}
+
+    IdJanela janela_da_frente() override {
+        // XWayland names a window in front only while one of its own is:
+        // then the toplevel in front stands for it.
+        if (x11_)
+            if (const IdJanela x = x11_->janela_da_frente(); x != 0) return x;
+        return t_->ativa();
+    }
+    bool e_janela(IdJanela j) override {
+        if (e_toplevel_wayland(j)) return t_->ler(j).has_value();
+        return x11_ && x11_->e_janela(j);
+    }
+    bool minimizada(IdJanela j) override {
+        if (e_toplevel_wayland(j)) {
+            const auto t = t_->ler(j);
+            return t && t->minimizada;
+        }
+        return x11_ && x11_->minimizada(j);
+    }
+    void minimizar(IdJanela j) override {
+        if (!e_toplevel_wayland(j)) {
+            if (x11_) x11_->minimizar(j);
+        } else if (!t_->minimizar(j)) {
+            registrar_aviso_uma_vez("wayland-minimizar", "janelas",
+                                    "minimizar janelas nativas indisponível: o compositor não oferece o pedido");
+        }
+    }
+    void restaurar(IdJanela j) override {
+        if (!e_toplevel_wayland(j)) {
+            if (x11_) x11_->restaurar(j);
+        } else {
+            (void)t_->restaurar(j);
+        }
+    }
+    bool trazer_para_frente(IdJanela j) override {
+        if (!e_toplevel_wayland(j)) return x11_ && x11_->trazer_para_frente(j);
+        if (!t_->ativar(j)) {
+            registrar_aviso_uma_vez("wayland-ativar", "janelas",
+                                    "ativar janelas nativas indisponível: o compositor não oferece o pedido");
+            return false;
+        }
+        // Counts once the compositor says so.
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        std::uint64_t visto = 0;
+        while (std::chrono::steady_clock::now() < fim) {
+            if (t_->ativa() == j) return true;
+            visto = t_->esperar_mudanca(visto, std::chrono::milliseconds(50));
+        }
+        return t_->ativa() == j;
+    }
+    IdJanela proxima_na_ordem_z(IdJanela j) override {
+        return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->proxima_na_ordem_z(j);
+    }
+    std::uint32_t processo_da_janela(IdJanela j) override {
+        return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->processo_da_janela(j);
+    }
+    IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
+    std::uint32_t processo_atual() override { return pid_do_processo(); }
+    std::uint8_t teclas_windows() override { return x11_ ? x11_->teclas_windows() : 0; }
+    bool janela_alternavel(IdJanela j, std::uint32_t processo_proprio) override {
+        if (!e_toplevel_wayland(j)) return x11_ && x11_->janela_alternavel(j, processo_proprio);
+        const auto t = t_->ler(j);
+        if (!t || t->minimizada || t->pai != 0 || t->titulo.empty()) return false;
+        return leitura_do_toplevel(*t, program_invocation_short_name, processo_proprio).pid != processo_proprio;
+    }
+    void fechar(IdJanela j) override {
+        if (!e_toplevel_wayland(j)) {
+            if (x11_) x11_->fechar(j);
+        } else if (!t_->fechar(j)) {
+            registrar_aviso_uma_vez("wayland-fechar", "janelas",
+                                    "fechar janelas nativas indisponível: o compositor não oferece o pedido");
+        }
+    }
+    std::uint32_t processo_do_gerenciador() override { return x11_ ? x11_->processo_do_gerenciador() : 0; }
+
+private:
+    std::shared_ptr<Toplevels> t_;
+    std::unique_ptr<JanelasDoSistema> x11_;
+};
+
+}  // namespace
+
+std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(std::shared_ptr<Toplevels> toplevels,
+                                                           std::unique_ptr<LeitorDeJanelas> x11) {
+    if (!toplevels) return x11;
+    return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11));
+}
+
+std::unique_ptr<JanelasDoSistema> janelas_do_sistema_wayland(std::shared_ptr<Toplevels> toplevels,
+                                                             std::unique_ptr<JanelasDoSistema> x11) {
+    if (!toplevels) return x11;
+    return std::make_unique<JanelasMistas>(std::move(toplevels), std::move(x11));
+}
+
+}  // namespace trelvo::plataforma::wayland

@@ -1,0 +1,73 @@
+#pragma once
+// Other clients' toplevel windows on a Wayland compositor, through the
+// foreign-toplevel protocol it offers: wlr-foreign-toplevel-management (the
+// list with each window's state, and activating, minimising and closing)
+// or ext-foreign-toplevel-list (the list only). One connection of its own,
+// read by a thread of its own; readers take snapshots from any thread.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nucleo/janela.hpp"
+#include "plataforma/sessao.hpp"
+
+namespace trelvo::plataforma::wayland {
+
+// Ids of Wayland toplevels: above every X window id (29 bits), each handle
+// a new one for the life of the process.
+inline constexpr IdJanela kBaseIdToplevel = IdJanela{1} << 41;
+inline bool e_toplevel_wayland(IdJanela j) { return j >= kBaseIdToplevel; }
+
+struct Toplevel {
+    IdJanela id = 0;
+    std::string titulo;
+    std::string app_id;
+    IdJanela pai = 0;  // the toplevel it belongs to (a dialog's parent); 0 none
+    bool ativa = false;
+    bool minimizada = false;
+    bool maximizada = false;
+    bool tela_cheia = false;
+    friend bool operator==(const Toplevel&, const Toplevel&) = default;
+};
+
+class Toplevels {
+public:
+    virtual ~Toplevels() = default;
+    virtual FonteDeToplevels fonte() const = 0;
+    // In the order the compositor announced them (oldest first), complete
+    // ones only (their first done came).
+    virtual std::vector<Toplevel> lista() = 0;
+    virtual std::optional<Toplevel> ler(IdJanela j) = 0;
+    // The activated toplevel; 0 when none is (or the protocol doesn't say).
+    virtual IdJanela ativa() = 0;
+    // Requests; false when the window is unknown or the protocol has no such request.
+    virtual bool ativar(IdJanela j) = 0;
+    virtual bool minimizar(IdJanela j) = 0;
+    virtual bool restaurar(IdJanela j) = 0;
+    virtual bool fechar(IdJanela j) = 0;
+    // Counts every change of the list; waits at most `ate` for it to pass
+    // `visto`, or for acordar(). Returns the count.
+    virtual std::uint64_t esperar_mudanca(std::uint64_t visto, std::chrono::milliseconds ate) = 0;
+    virtual void acordar() = 0;
+    // `f` runs on the reading thread after each change of the list, until
+    // deixar_de_ouvir (which waits for a run under way). It must not call
+    // back into this object.
+    virtual std::uint64_t ouvir(std::function<void()> f) = 0;
+    virtual void deixar_de_ouvir(std::uint64_t id) = 0;
+};
+
+// Connects to the compositor (WAYLAND_DISPLAY) and binds `fonte`; nullptr
+// when it can't (logged at "aviso").
+std::shared_ptr<Toplevels> abrir_toplevels(FonteDeToplevels fonte);
+
+// The process's one list of the session's source (sessao_atual), opened on
+// first use; nullptr outside a Wayland session with a source.
+std::shared_ptr<Toplevels> toplevels_da_sessao();
+
+}  // namespace trelvo::plataforma::wayland
