@@ -1,0 +1,268 @@
+// The real program in a Wayland session (run under com-sway): sway on its
+// headless backend, foot as the native client and an X11 client through
+// XWayland beside it. The bar docks at the top edge as a layer surface and
+// a native window opens below it; native and X11 windows show on the strip
+// once each, and a click on a native window's piece activates it; a panel
+// opens under its tile and closes on a real Escape key. The compositor's
+// own view (swaymsg) and the screen's pixels (grim) are the proof.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "aplicacao/bandeja.hpp"
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+#include "janelas/cliente_x.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using trelvo::Json;
+
+constexpr const char* kLerBarra = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  if (!N) return;
+  const r = window.devicePixelRatio || 1;
+  const pecas = [...document.querySelectorAll('nav.apps .app')].map((b) => ({ titulo: b.title, classe: b.className }));
+  const l = document.querySelector('.widget-casca > *');
+  const c = l ? l.getBoundingClientRect() : null;
+  N.emitir('teste-barra', {
+    pecas,
+    ladrilho: c ? { x: Math.round(c.left * r), largura: Math.round(c.width * r) } : null,
+  });
+})();
+)JS";
+
+// A client window as the compositor has it.
+struct JanelaSway {
+    std::string nome;
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool focada = false;
+};
+
+std::vector<JanelaSway> janelas_do_sway() {
+    std::vector<JanelaSway> r;
+    const Json arvore = Json::parse(teste::saida_de("swaymsg -t get_tree -r"), nullptr, false);
+    std::function<void(const Json&)> visitar = [&](const Json& n) {
+        if (!n.is_object()) return;
+        if (n.contains("pid") && n["pid"].is_number()) {
+            const auto& q = n["rect"];
+            r.push_back({n.value("name", ""), q.value("x", 0), q.value("y", 0), q.value("width", 0),
+                         q.value("height", 0), n.value("focused", false)});
+        }
+        for (const char* k : {"nodes", "floating_nodes"})
+            if (n.contains(k))
+                for (const auto& f : n[k]) visitar(f);
+    };
+    visitar(arvore);
+    return r;
+}
+
+std::optional<JanelaSway> janela_do_sway(const std::string& nome) {
+    for (const auto& j : janelas_do_sway())
+        if (j.nome == nome) return j;
+    return std::nullopt;
+}
+
+// The screen's pixels in a rectangle, through grim (PPM: RGB bytes).
+std::vector<std::uint8_t> pixels(int x, int y, int l, int a) {
+    const std::string ppm = teste::saida_de("grim -t ppm -g '" + std::to_string(x) + "," + std::to_string(y) + " " +
+                                            std::to_string(l) + "x" + std::to_string(a) + "' -");
+    // "P6\n<l> <a>\n255\n" then the pixels.
+    std::size_t fim = 0;
+    for (int linhas = 0; linhas < 3 && fim < ppm.size(); ++fim)
+        if (ppm[fim] == '\n') ++linhas;
+    if (ppm.size() < fim + static_cast<std::size_t>(l * a * 3)) return {};
+    return {ppm.begin() + static_cast<std::ptrdiff_t>(fim), ppm.end()};
+}
+
+int cores_distintas(const std::vector<std::uint8_t>& p) {
+    std::set<std::uint32_t> c;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3) c.insert(p[i] << 16 | p[i + 1] << 8 | p[i + 2]);
+    return static_cast<int>(c.size());
+}
+
+// A client of the compositor, as sway's user.
+void abrir_cliente(const std::string& argumentos) {
+    const std::string cmd = std::string(std::getenv("TRELVO_SWAY_EXEC")) + " " + argumentos + " >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+struct Visto {
+    std::mutex m;
+    std::condition_variable cv;
+    Json barra = Json::object();
+    std::vector<Json> cartoes;
+};
+
+const Json* peca(const Json& barra, const std::string& titulo, int* quantas = nullptr) {
+    const Json* achada = nullptr;
+    int n = 0;
+    const auto lista = barra.find("pecas");
+    if (lista == barra.end() || !lista->is_array()) return nullptr;
+    for (const auto& p : *lista)
+        if (p.value("titulo", "") == titulo) {
+            achada = &p;
+            ++n;
+        }
+    if (quantas) *quantas = n;
+    return achada;
+}
+
+TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "rode sob tests/ferramentas/com-sway";
+    ASSERT_NE(std::getenv("TRELVO_SWAY_EXEC"), nullptr);
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
+    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+
+    auto visto = std::make_shared<Visto>();
+    std::atomic<bool> passou{false};
+    std::string falha;
+    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        app.ouvir("teste-barra", [visto](const casca::EventoApp& e) {
+            std::lock_guard lk(visto->m);
+            visto->barra = e.payload;
+            visto->cv.notify_all();
+        });
+        app.ouvir("cartao-aberto", [visto](const casca::EventoApp& e) {
+            std::lock_guard lk(visto->m);
+            visto->cartoes.push_back(e.payload);
+            visto->cv.notify_all();
+        });
+        condutor = std::thread([&app, visto, &passou, &falha] {
+            const auto sair = [&app] {
+                app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            };
+            const auto falhar = [&](const std::string& o_que) {
+                falha = o_que;
+                sair();
+            };
+            // Reads the bar page until it shows what is expected.
+            const auto ver = [&](const std::function<bool(const Json&)>& ok) {
+                const auto fim = std::chrono::steady_clock::now() + 30s;
+                while (std::chrono::steady_clock::now() < fim) {
+                    if (auto j = app.janela("main")) j->avaliar_script(kLerBarra);
+                    std::unique_lock lk(visto->m);
+                    if (visto->cv.wait_for(lk, 300ms, [&] { return ok(visto->barra); })) return true;
+                }
+                return false;
+            };
+            const auto ultimo_cartao = [&](const std::function<bool(const Json&)>& ok) {
+                std::unique_lock lk(visto->m);
+                return visto->cv.wait_for(lk, 30s,
+                                          [&] { return !visto->cartoes.empty() && ok(visto->cartoes.back()); });
+            };
+            if (!ver([](const Json& b) { return b.value("ladrilho", Json()).is_object(); }))
+                return falhar("a barra sem ladrilhos: " + visto->barra.dump());
+
+            // Docked at the top: the native window opens below the bar's 54 px.
+            abrir_cliente("foot --app-id=trelvo-pe-a --title='Pe A' sleep 300");
+            std::optional<JanelaSway> a;
+            teste::esperar_ate([&] { return (a = janela_do_sway("Pe A")).has_value(); }, 20s);
+            if (!a) return falhar("foot não abriu");
+            if (a->y < 54) return falhar("a janela nativa sob a barra: y=" + std::to_string(a->y));
+            if (cores_distintas(pixels(0, 0, 1920, 54)) < 2) return falhar("nada pintado na faixa da barra");
+
+            // Native and X11 windows on the strip, once each.
+            trelvo::Cliente x11;
+            x11.criar("criar x TrelvoTeste trelvo-teste Janela do cliente");
+            abrir_cliente("foot --app-id=trelvo-pe-b --title='Pe B' sleep 300");
+            if (!ver([](const Json& b) {
+                    int n = 0;
+                    return peca(b, "Pe A") && peca(b, "Pe B") && peca(b, "Janela do cliente", &n) && n == 1;
+                }))
+                return falhar("as janelas na faixa: " + visto->barra.dump());
+            if (!teste::esperar_ate(
+                    [] {
+                        auto b = janela_do_sway("Pe B");
+                        return b && b->focada;
+                    },
+                    20s))
+                return falhar("Pe B não ficou em frente");
+
+            // A click on a native window's piece activates it.
+            if (auto j = app.janela("main"))
+                j->avaliar_script(R"(document.querySelector('nav.apps .app[title="Pe A"]')?.click();)");
+            if (!teste::esperar_ate(
+                    [] {
+                        auto f = janela_do_sway("Pe A");
+                        return f && f->focada;
+                    },
+                    20s))
+                return falhar("o clique não ativou Pe A");
+
+            // A panel opens under its tile, over the native window.
+            {
+                std::lock_guard lk(visto->m);
+                visto->barra = Json::object();
+            }
+            if (!ver([](const Json& b) { return b.value("ladrilho", Json()).is_object(); }))
+                return falhar("o ladrilho sumiu");
+            const Json ladrilho = [&] {
+                std::lock_guard lk(visto->m);
+                return visto->barra["ladrilho"];
+            }();
+            const int centro = ladrilho.value("x", 0) + ladrilho.value("largura", 0) / 2;
+            const auto antes = pixels(0, 62, 1920, 60);
+            if (auto j = app.janela("main")) j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
+            if (!ultimo_cartao([](const Json& cartao) { return cartao.value("aberto", false); }))
+                return falhar("o painel não abriu");
+            std::shared_ptr<casca::Janela> painel;
+            teste::esperar_ate(
+                [&] {
+                    for (const auto& r : app.rotulos()) {
+                        auto j = app.janela(r);
+                        if (!r.starts_with("painel-") || !j) continue;
+                        if (const auto v = j->visivel(); v.ok() && *v) painel = j;
+                    }
+                    return painel != nullptr;
+                },
+                20s);
+            if (!painel) return falhar("nenhum painel à mostra");
+            const auto pos_lida = painel->posicao_externa();
+            const auto tam_lido = painel->tamanho_interno();
+            const casca::Posicao pos = pos_lida.ok() ? *pos_lida : casca::Posicao{};
+            const casca::Tamanho tam = tam_lido.ok() ? *tam_lido : casca::Tamanho{};
+            // Below the bar by the panels' gap, inside the bar's ends.
+            if (pos.y != 54 + 8 || pos.x < 8 || pos.x + tam.largura > 1920 - 8)
+                return falhar("painel fora do ladrilho: " + std::to_string(pos.x) + "," + std::to_string(pos.y) + " " +
+                              std::to_string(tam.largura) + " centro " + std::to_string(centro));
+            if (!teste::esperar_ate([&] { return pixels(0, 62, 1920, 60) != antes; }, 20s))
+                return falhar("o painel não aparece na tela");
+
+            // A real Escape closes it.
+            if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
+                return falhar("wtype falhou");
+            if (!ultimo_cartao(
+                    [](const Json& cartao) { return !cartao.value("aberto", true) && cartao.value("esc", false); }))
+                return falhar("Escape não fechou o painel");
+            passou = true;
+            sair();
+        });
+        return s;
+    };
+    const int codigo = trelvo::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    EXPECT_TRUE(passou.load()) << falha;
+    EXPECT_EQ(codigo, 0);
+}
+
+}  // namespace
