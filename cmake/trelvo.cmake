@@ -4,7 +4,7 @@
 function(trelvo_teste nome)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
   add_executable(${nome} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${nome} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${nome} PRIVATE ${T_LIBS} GTest::gtest trelvo_principal_de_teste Threads::Threads)
   target_include_directories(${nome} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${nome}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,6 +1,7 @@
 #include "casca/gtk.hpp"
 
 #include <atomic>
+#include <clocale>
 
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "casca/gtk/comum.hpp"
@@ -22,6 +23,9 @@ bool iniciar_gtk() {
         gdk_set_allowed_backends(g_backend.load() == Backend::wayland ? "wayland" : "x11");
         g_thread_principal = std::this_thread::get_id();
         if (gtk_init_check(nullptr, nullptr) != TRUE) return false;
+        // GTK took the environment's locale; numbers keep a decimal point
+        // whatever the desktop's language.
+        std::setlocale(LC_NUMERIC, "C");
         guiar_dicas();
         return true;
     }();

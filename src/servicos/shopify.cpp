@@ -1,9 +1,10 @@
 #include "servicos/shopify.hpp"
 
-#include <cstdlib>
+#include <cmath>
 #include <mutex>
 
 #include "nucleo/cache.hpp"
+#include "nucleo/numeros.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "servicos/erros.hpp"
@@ -131,12 +132,10 @@ std::optional<PedidoShopify> pedido_shopify(const Json& no) {
     const Json* moeda = no_em(no, "/totalPriceSet/shopMoney/currencyCode");
     if (quando == no.end() || !quando->is_string() || !valor || !valor->is_string() || !moeda || !moeda->is_string())
         return std::nullopt;
-    const std::string texto = valor->get<std::string>();
-    if (texto.empty()) return std::nullopt;
-    char* fim = nullptr;
-    const double v = std::strtod(texto.c_str(), &fim);
-    if (fim != texto.c_str() + texto.size()) return std::nullopt;
-    return PedidoShopify{quando->get<std::string>(), v, moeda->get<std::string>()};
+    // The amount keeps its decimal point whatever the desktop's locale.
+    const auto v = ler_decimal(valor->get_ref<const std::string&>());
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return PedidoShopify{quando->get<std::string>(), *v, moeda->get<std::string>()};
 }
 
 Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos) {

@@ -12,8 +12,10 @@ Json json_float32(float v) {
     if (!std::isfinite(v)) return nullptr;
     char buf[32];
     auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return static_cast<double>(v);
-    return std::strtod(std::string(buf, fim).c_str(), nullptr);
+    double d = v;
+    // from_chars ignores the C locale, whose decimal comma would cut "12.3".
+    if (ec == std::errc()) std::from_chars(buf, fim, d);
+    return d;
 }
 
 Json json_double(double v) {

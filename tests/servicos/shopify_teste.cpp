@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 
+#include "ferramentas/numeros_em_portugues.hpp"
 #include "nucleo/cache.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "servicos/apoio.hpp"
@@ -145,6 +146,32 @@ TEST_F(Loja, ConcessaoDeClienteELeituraDosPedidos) {
     EXPECT_EQ(Json::parse(leitura.corpo).at("query"),
               "{ orders(first: 250, sortKey: CREATED_AT, reverse: true, query: \"created_at:>=2026-11-15 "
               "financial_status:paid\") { nodes { createdAt totalPriceSet { shopMoney { amount currencyCode } } } } }");
+}
+
+TEST(PedidoShopify, ValorLidoComPontoDecimalEmQualquerLocale) {
+    // A Portuguese desktop reads numbers with a decimal comma; the store's
+    // amounts keep their point whatever the locale.
+    trelvo::teste::NumerosEmPortugues pt;
+    ASSERT_TRUE(pt.ativo()) << "pt_BR.UTF-8 is missing (scripts/instalar generates it)";
+    const auto no = [](const std::string& valor) {
+        return Json{{"createdAt", "2026-12-14T10:00:00Z"},
+                    {"totalPriceSet", {{"shopMoney", {{"amount", valor}, {"currencyCode", "BRL"}}}}}};
+    };
+    const struct {
+        const char* valor;
+        std::optional<double> esperado;
+    } casos[] = {{"12.50", 12.5},         {"3", 3.0},         {"0.01", 0.01},       {"1e3", 1000.0},
+                 {"12,50", std::nullopt}, {"", std::nullopt}, {" 1", std::nullopt}, {"inf", std::nullopt},
+                 {"nan", std::nullopt}};
+    for (const auto& c : casos) {
+        const auto p = pedido_shopify(no(c.valor));
+        if (!c.esperado) {
+            EXPECT_FALSE(p) << c.valor;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.valor;
+        EXPECT_EQ(p->valor, *c.esperado) << c.valor;
+    }
 }
 
 TEST_F(Loja, TokenReusadoPorVinteETresHorasPorLojaECliente) {
