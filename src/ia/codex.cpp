@@ -37,11 +37,6 @@ std::optional<double> numero_ou_texto(const Json& o, std::string_view chave) {
     return std::nullopt;
 }
 
-bool presente(const Json& o, std::string_view chave) {
-    auto it = o.find(chave);
-    return it != o.end() && !it->is_null();
-}
-
 std::int64_t soma_saturada(std::int64_t a, std::int64_t b) {
     std::int64_t r;
     if (!__builtin_add_overflow(a, b, &r)) return r;
@@ -67,9 +62,10 @@ std::optional<JanelaCodex> janela_codex(const Json& w, int posicao, std::int64_t
         r.janela.zeraEm = soma_saturada(inteiro_saturado(*em), log_segundos);
     }
     std::optional<double> minutos;
-    const char* membro_minutos = presente(w, "window_minutes")         ? "window_minutes"
-                                 : presente(w, "window_duration_mins") ? "window_duration_mins"
-                                                                       : nullptr;
+    // The first name the window has, even when its value is null.
+    const char* membro_minutos = w.contains("window_minutes")         ? "window_minutes"
+                                 : w.contains("window_duration_mins") ? "window_duration_mins"
+                                                                      : nullptr;
     if (membro_minutos) minutos = numero_ou_texto(w, membro_minutos);
     if (!minutos) {
         if (auto s = numero_ou_texto(w, "limit_window_seconds")) minutos = *s / 60;
@@ -81,7 +77,11 @@ std::optional<JanelaCodex> janela_codex(const Json& w, int posicao, std::int64_t
 
 // The reading of one line, or none when the line is no usable rate-limit event.
 std::optional<Leitura> leitura_da_linha_codex(std::string_view linha, std::int64_t lido_em) {
-    auto doc = ler_json(linha);
+    // Codex's own writer decides what a line holds; a key it repeats is
+    // still JSON, and the later value counts.
+    OpcoesLeituraJson opcoes;
+    opcoes.duplicadas_sao_erro = false;
+    auto doc = ler_json(linha, opcoes);
     if (!doc) return std::nullopt;
     const Json* evento = &*doc;
     if (doc->is_object()) {

@@ -29,8 +29,8 @@ std::shared_ptr<ModuloIa> instalar_comandos(Despachante& d, OpcoesComandosIa op)
     d.instalar<"ia_uso">([m](const Chamada<"ia_uso">& c) -> RespostaComando {
         // The table accepts only the two services.
         const auto servico = servico_ia_do_texto(c.arg<"servico">()).value_or(ServicoIa::codex);
-        const bool forcar = c.arg<"forcar">().value_or(false);
-        const bool parada = c.arg<"parada">().value_or(false);
+        const bool forcar = c.arg<"forcar">();
+        const bool parada = c.arg<"parada">();
         ServicoUsoIa::Coleta r;
         try {
             r = m->uso().coletar_uso_ia(servico, forcar, parada);

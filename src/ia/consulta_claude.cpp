@@ -46,9 +46,10 @@ Resposta pedir(const EndpointClaude& e, std::string_view caminho, std::string_vi
         {"Authorization", "Bearer " + std::string(token)},
         {"anthropic-beta", "oauth-2025-04-20"},
     };
+    // A larger reply fails the call as it arrives.
+    p.max_corpo = kLimiteCorpoClaude;
     auto r = e.agente.executar(p);
     if (!r) return {std::nullopt, r.erro().tipo == ErroHttp::Tipo::status ? r.erro().status : 0};
-    if (r.resposta().corpo.size() > kLimiteCorpoClaude) return {};
     return {std::move(r.resposta().corpo), 0};
 }
 

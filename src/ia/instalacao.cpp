@@ -145,12 +145,9 @@ Status ligar_travado(const LocaisInstalacao& l) {
     objeto["statusLine"] = std::move(instalada);
 
     const fs::path arquivo_anterior = *ponto / "linha-anterior.json";
+    // Without a line of the user's own, a record already there stays.
     if (a_guardar) {
         if (auto s = gravar_arquivo_atomico(arquivo_anterior, json_compacto(*a_guardar), 0600); !s) return s;
-    } else if (!nossa && existe(arquivo_anterior)) {
-        // A record left from an installation the user undid by hand would
-        // otherwise come back on removal.
-        apagar(arquivo_anterior);
     }
     return gravar_settings(*caminho, objeto);
 }

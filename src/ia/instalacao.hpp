@@ -20,8 +20,10 @@ namespace trelvo {
 
 // The status-line program's file name beside ours and in the dot folder.
 inline constexpr std::string_view kProgramaLinha = "trelvo-linha";
-// The name the user-facing texts quote.
-inline constexpr std::string_view kNomeLinhaNosTextos = "trelvo-linha.exe";
+// The name the user-facing texts quote: the program's real file name. The
+// Windows build's texts name "trelvo-linha.exe".
+inline constexpr std::string_view kNomeLinhaNosTextosWindows = "trelvo-linha.exe";
+inline constexpr std::string_view kNomeLinhaNosTextos = kProgramaLinha;
 // What Claude Code runs.
 inline constexpr std::string_view kComandoLinha = "~/.trelvo/trelvo-linha";
 

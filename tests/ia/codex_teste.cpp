@@ -128,6 +128,10 @@ TEST_F(CodexTeste, CaudaDoLog) {
          R"({"type":"token_count","rate_limits":{"primary":{"used_percent":null},"secondary":{}}})", std::nullopt,
          std::nullopt, "arquivo-ilegivel"},
         {"bytes inválidos antes", "\xff\xfe\n" + kLinhaBoa, 12, 40, std::nullopt},
+        // A key given twice is still JSON: the later value counts.
+        {"chave repetida",
+         R"({"type":"token_count","type":"token_count","rate_limits":{"primary":{"used_percent":3,"used_percent":7}}})",
+         7, std::nullopt, std::nullopt},
     };
     for (const auto& c : casos) {
         fs::remove_all(sessoes());
@@ -177,6 +181,10 @@ TEST(JanelasCodex, Classificacao) {
         {R"({"used_percent":1,"window_minutes":"1440"})", "", std::nullopt, Janela{1, {}}},
         {R"({"used_percent":1,"window_minutes":1439})", "", Janela{1, {}}, std::nullopt},
         {R"({"used_percent":1,"window_duration_mins":2000})", "", std::nullopt, Janela{1, {}}},
+        // A null window_minutes is present: the other name isn't read, the seconds are.
+        {R"({"used_percent":1,"window_minutes":null,"window_duration_mins":2000})", "", Janela{1, {}}, std::nullopt},
+        {R"({"used_percent":1,"window_minutes":null,"window_duration_mins":300,"limit_window_seconds":604800})", "",
+         std::nullopt, Janela{1, {}}},
         {R"({"used_percent":1,"window_minutes":"x","limit_window_seconds":604800})", "", std::nullopt, Janela{1, {}}},
         {R"({"used_percent":1,"window_minutes":300,"limit_window_seconds":604800})", "", Janela{1, {}}, std::nullopt},
         {R"({"used_percent":1,"window_minutes":"NaN"})", R"({"used_percent":2,"window_minutes":"nan"})", Janela{2, {}},

@@ -73,7 +73,7 @@ TEST_F(ComandosIaTeste, InstalacaoRespondeOTextoDoErro) {
     EXPECT_EQ(r.valor, "O Claude Code não foi encontrado neste PC.");
     std::filesystem::create_directories(casa_.claude);
     r = chamar("ia_claude_ligar");
-    EXPECT_EQ(r.valor, "trelvo-linha.exe não está ao lado do app.");
+    EXPECT_EQ(r.valor, "trelvo-linha não está ao lado do app.");
     r = chamar("ia_claude_desligar");
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_TRUE(r.valor.is_null());

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "ferramentas/servidor_https.hpp"
+#include "ia/agente_falso.hpp"
 #include "ia/consulta_claude.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/relogio.hpp"
@@ -205,6 +206,22 @@ TEST_F(ConsultaClaudeTeste, OTokenSoVaiAoHostDoEndpointPorHttps) {
     // An unreachable host is a reading failure too.
     auto longe = consultar([](std::string_view) { return true; }, "https://ninguem.invalid");
     EXPECT_EQ(std::get<ErroClaude>(longe), ErroClaude::Leitura);
+}
+
+TEST(ConsultaClaudeLimite, OAgenteCortaUmCorpoGrandeAntesDeLeLoInteiro) {
+    // The cap goes with each request, so the agent stops reading an oversized
+    // reply as it arrives instead of holding it whole first.
+    teste::AgenteFalso agente;
+    agente.responder("/api/oauth/usage", {200, R"({"five_hour":{"utilization":1}})"});
+    RelogioFalso relogio;
+    consultar_uso_remoto(
+        kToken, EndpointClaude{agente, "https://uso.claude.test"}, [](std::string_view) { return true; }, relogio);
+    const auto pedidos = agente.pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    for (const auto& p : pedidos) {
+        ASSERT_TRUE(p.max_corpo) << p.url;
+        EXPECT_EQ(*p.max_corpo, kLimiteCorpoClaude) << p.url;
+    }
 }
 
 TEST(NomeDoPlano, Tabela) {

@@ -111,14 +111,17 @@ TEST_F(InstalacaoTeste, DesligarSemRegistroEComLinhaAlheia) {
     EXPECT_FALSE(fs::exists(casa_.ponto / "claude.json"));
 }
 
-TEST_F(InstalacaoTeste, RegistroVelhoNaoVoltaDepoisDeRemovidoAMao) {
-    // The user took our line out by hand; a record of an older line is left.
-    escrever(casa_.ponto / "linha-anterior.json", R"({"type":"command","command":"echo velho"})");
+TEST_F(InstalacaoTeste, RegistroExistenteFicaQuandoOSettingsNaoTemLinha) {
+    // A record is there and the settings have no status line (the user took
+    // ours out by hand): turning on again keeps the record, and turning off
+    // gives the user's line back.
+    const std::string registro = R"({"type":"command","command":"echo velho"})";
+    escrever(casa_.ponto / "linha-anterior.json", registro);
     escrever(settings(), R"({"a":1})");
     ASSERT_TRUE(ia_claude_ligar(locais()));
-    EXPECT_FALSE(fs::exists(casa_.ponto / "linha-anterior.json"));
+    EXPECT_EQ(ler(casa_.ponto / "linha-anterior.json"), registro);
     ASSERT_TRUE(ia_claude_desligar(locais()));
-    EXPECT_EQ(ler(settings()), bonito(R"({"a":1})"));
+    EXPECT_EQ(ler(settings()), bonito(R"({"a":1,"statusLine":{"type":"command","command":"echo velho"}})"));
 }
 
 TEST_F(InstalacaoTeste, SettingsIlegiveisFicamIntactos) {
@@ -157,7 +160,7 @@ TEST_F(InstalacaoTeste, SettingsIlegiveisFicamIntactos) {
 TEST_F(InstalacaoTeste, ErrosDeLugar) {
     auto l = locais();
     l.executavel = casa_.raiz / "sem-linha" / "trelvo";
-    EXPECT_EQ(ia_claude_ligar(l).erro(), "trelvo-linha.exe não está ao lado do app.");
+    EXPECT_EQ(ia_claude_ligar(l).erro(), "trelvo-linha não está ao lado do app.");
     EXPECT_FALSE(fs::exists(settings()));
 
     l = locais();

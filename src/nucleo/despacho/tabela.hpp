@@ -144,7 +144,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"ia_reinicios_semanais", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Ia},
     {"ia_uso",
      3,
-     {{"servico", T::ServicoIa}, {"forcar", T::BooleanoOpcional}, {"parada", T::BooleanoOpcional}},
+     {{"servico", T::ServicoIa}, {"forcar", T::Booleano}, {"parada", T::Booleano}},
      Recebe::Nada,
      Modo::Assincrono,
      Dono::Ia},

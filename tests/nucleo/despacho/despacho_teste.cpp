@@ -81,7 +81,13 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
         {"fechar_painel", "{}", true, "ok", "main"},
         {"fechar_painel", "{}", false, "erro", std::string(kSemJanela)},
         {"mixer", "{}", true, "erro", "comando ainda não disponível: mixer"},
-        {"ia_uso", R"({"servico":"codex"})", true, "erro", "comando ainda não disponível: ia_uso"},
+        {"ia_uso", R"({"servico":"codex","forcar":false,"parada":true})", true, "erro",
+         "comando ainda não disponível: ia_uso"},
+        // Both flags say what the caller wants: a call without them is refused.
+        {"ia_uso", R"({"servico":"codex"})", true, "erro",
+         "invalid args `forcar` for command `ia_uso`: command ia_uso missing required key forcar"},
+        {"ia_uso", R"({"servico":"codex","forcar":true})", true, "erro",
+         "invalid args `parada` for command `ia_uso`: command ia_uso missing required key parada"},
         {"ia_uso", R"({"servico":"x"})", true, "erro",
          "invalid args `servico` for command `ia_uso`: unknown variant `x`, expected one of `claude`, `codex`"},
     };
@@ -303,7 +309,7 @@ TEST_F(Despacho, CorposLeemCadaTipoNaSuaForma) {
     });
     d.instalar<"ia_uso">([&](const Chamada<"ia_uso">& c) -> RespostaComando {
         static_assert(is_same_v<decltype(c.arg<"servico">()), const std::string&>);
-        visto = Json{c.arg<"servico">(), c.arg<"forcar">().value_or(false)};
+        visto = Json{c.arg<"servico">(), c.arg<"forcar">(), c.arg<"parada">()};
         return nullptr;
     });
 
@@ -330,7 +336,7 @@ TEST_F(Despacho, CorposLeemCadaTipoNaSuaForma) {
          Json::parse(R"([[9007199254740993],"-",false])")},
         {"salvar_opcoes_widget", R"({"widget":"notas","mudancas":{"z":1,"a":2}})",
          Json::parse(R"(["notas",{"z":1,"a":2}])")},
-        {"ia_uso", R"({"servico":"codex","forcar":true})", Json::parse(R"(["codex",true])")},
+        {"ia_uso", R"({"servico":"codex","forcar":true,"parada":false})", Json::parse(R"(["codex",true,false])")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.nome) + " " + c.args);

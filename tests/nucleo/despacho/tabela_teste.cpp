@@ -75,7 +75,7 @@ const Esperado kEsperados[] = {
     {"ia_claude_desligar", "", "async", ""},
     {"ia_claude_ligar", "", "async", ""},
     {"ia_reinicios_semanais", "", "async", ""},
-    {"ia_uso", "servico:ServicoIa forcar:BooleanoOpcional parada:BooleanoOpcional", "async", ""},
+    {"ia_uso", "servico:ServicoIa forcar:Booleano parada:Booleano", "async", ""},
     {"icones_area", "", "sync", ""},
     {"idioma_windows", "", "sync", ""},
     {"instalar_atualizacao", "", "async", "janela"},
