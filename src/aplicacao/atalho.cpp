@@ -113,9 +113,11 @@ ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& f
     r.hwnd = alvo;
     r.antes = ler_estado(w, alvo, frente);
 
-    // Nothing ever acts on a target that is gone, with or without `nova`.
+    // A new window is started from what the window list knew of the target,
+    // so a target that closed meanwhile still gets one; nothing else ever
+    // acts on a target that is gone.
     const bool vivo = alvo && w.e_janela(*alvo);
-    if (nova && vivo) {
+    if (nova && alvo) {
         r.acao = "nova_janela";
         registrar_lancamento(r, w.abrir_nova_janela(*alvo));
     } else if (!vivo) {

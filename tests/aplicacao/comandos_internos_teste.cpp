@@ -210,16 +210,16 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
          {},
          false},
-        {"nova janela de um alvo que sumiu: nada é lançado",
+        {"nova janela de um alvo que acabou de fechar: a janela nova abre assim mesmo",
          [](JanelasAtalhoFalsas& w) {
              tres_janelas(w);
              w.some_apos_verificacoes[10] = 1;
          },
          R"({"ids":[10],"fixado":null,"nova":true})",
-         R"({"acao":"sem_janela","hwnd":10,"antes":{"frente":20,"ativa":null,"minimizada":null},
+         R"({"acao":"nova_janela","hwnd":10,"antes":{"frente":20,"ativa":null,"minimizada":null},
              "depois":{"frente":20,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
-             "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})",
-         {},
+             "setForegroundWindow":null,"focarJanela":null,"shellExecute":42,"focoAposMinimizar":[],"ok":true})",
+         {"nova 10"},
          true},
     };
     for (const auto& c : casos) {

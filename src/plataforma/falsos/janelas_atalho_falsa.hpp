@@ -24,6 +24,8 @@ public:
     };
 
     std::vector<Janela> janelas;  // Z order, top first
+    // Windows that closed, as the window list still knows them until its next reading.
+    std::vector<Janela> fechadas;
     IdJanela frente = 0;
     IdJanela shell = 0;  // the desktop's own window (not in `janelas`)
     std::uint32_t processo_shell = 50;
@@ -110,6 +112,9 @@ public:
     Lancamento abrir_nova_janela(IdJanela j) override {
         operacoes.push_back("nova " + std::to_string(j));
         auto* w = achar(j);
+        if (!w)
+            for (auto& f : fechadas)
+                if (f.id == j) w = &f;
         return (w && w->listada) ? w->nova : Lancamento{};
     }
     Lancamento abrir_fixado_conhecido(std::string_view atalho) override {
@@ -124,6 +129,7 @@ public:
         return nullptr;
     }
     void remover(IdJanela j) {
+        if (auto* w = achar(j)) fechadas.push_back(*w);
         std::erase_if(janelas, [&](const Janela& w) { return w.id == j; });
         if (frente == j) frente = 0;
     }
