@@ -64,9 +64,16 @@ std::optional<std::uint64_t> inteiro_sem_sinal(const Json& v) {
 
 std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_view chave) {
     auto r = ler_json(texto);  // duplicate keys and trailing text are errors
-    if (!r || !r->is_object()) return std::nullopt;
+    // An object with the five keys, or an array of the five values in the same order.
+    if (!r || !(r->is_object() || (r->is_array() && r->size() == 5))) return std::nullopt;
     const Json& j = *r;
     auto campo = [&j](const char* k) -> const Json* {
+        if (j.is_array()) {
+            static constexpr const char* kOrdem[] = {"url", "obtidoEm", "expiraEm", "modificado", "corpo"};
+            for (std::size_t i = 0; i < std::size(kOrdem); ++i)
+                if (std::string_view(kOrdem[i]) == k) return &j[i];
+            return nullptr;
+        }
         auto it = j.find(k);
         return it == j.end() ? nullptr : &*it;
     };

@@ -45,12 +45,21 @@ TEST(Cache, LeituraDeEntradas) {
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":1})", false},
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":"","modificado":3})", false},
         {R"({"url":"k","obtidoEm":1,"expiraEm":2,"corpo":""} x)", false},
-        {R"(["k",1,2,null,""])", false},
+        // The array form: the five values in the object's order.
+        {R"(["k",1,2,null,""])", true},
+        {R"(["k",1,2,"Mon","{}"])", true},
+        {R"(["k",1,2,""])", false},
+        {R"(["k",1,2,null,"",0])", false},
+        {R"(["outra",1,2,null,""])", false},
+        {R"(["k",-1,2,null,""])", false},
+        {R"(["k",1,2,3,""])", false},
+        {R"(["k",1,2,null,1])", false},
         {"", false},
     };
     for (const auto& c : casos) EXPECT_EQ(guardado_de_json(c.texto, "k").has_value(), c.valido) << c.texto;
     auto g = guardado_de_json(R"({"corpo":"c","expiraEm":20,"obtidoEm":10,"url":"k"})", "k");
     EXPECT_EQ(*g, (Guardado{"k", 10, 20, std::nullopt, "c"}));
+    EXPECT_EQ(*guardado_de_json(R"(["k",10,20,"Mon","c"])", "k"), (Guardado{"k", 10, 20, "Mon", "c"}));
 }
 
 TEST(Cache, GravacaoELeituraNoDisco) {
