@@ -15,6 +15,7 @@ export {
   fusoDaPagina,
   idiomaAtual,
   preferenciasDeHora,
+  traduzir,
 } from '../idioma';
 export {
   capitalizar,

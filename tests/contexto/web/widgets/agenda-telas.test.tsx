@@ -105,11 +105,34 @@ describe('clock tile', () => {
       config,
     );
     const selects = [...m.el.querySelectorAll('select')];
-    expect(selects).toHaveLength(5); // format, seconds, two cities and one free row
+    expect(selects).toHaveLength(6); // format, seconds, two cities, one free row and the reminders' lead time
     selects[2].value = '';
     selects[2].dispatchEvent(new Event('change', { bubbles: true }));
     expect(mudar).toHaveBeenLastCalledWith(expect.objectContaining({ fusos: ['toquio'] }));
     m.desmontar();
+  });
+  it('the clock editor reaches the agenda reminders, saved into the agenda and saying when a save fails', async () => {
+    vi.useRealTimers();
+    idioma('pt-BR');
+    const { assentar } = await import('./ajuda');
+    const config = { opcoesWidgets: { relogio: {} } };
+    const m = await montar(h(definicao('relogio').Opcoes!, { opcoes: {}, config, mudar: () => {} }), config);
+    const reuniao = () => m.el.querySelector<HTMLInputElement>('input[role="switch"]:not(:checked)')!;
+    expect(texto(m.el)).toContain('Lembretes');
+    reuniao().click();
+    await assentar();
+    const avisos = (m.config().opcoesWidgets!.agenda as { avisos: Record<string, unknown> }).avisos;
+    expect(Object.values(avisos)).toContain(true);
+    expect(m.el.querySelector('[role="alert"]')).toBeNull();
+    m.desmontar();
+
+    const recusa = await montar(h(definicao('relogio').Opcoes!, { opcoes: {}, config, mudar: () => {} }), config, {
+      salvar_opcoes_widget: () => Promise.reject('disco cheio'),
+    });
+    recusa.el.querySelector<HTMLInputElement>('input[role="switch"]:not(:checked)')!.click();
+    await assentar();
+    expect(texto(recusa.el.querySelector('[role="alert"]'))).toBe('Não foi possível salvar as opções.');
+    recusa.desmontar();
   });
 });
 
@@ -379,6 +402,34 @@ describe('agenda tile and link editor', () => {
     ]);
     m.desmontar();
   });
+  it.each([
+    ['pt-BR', ['Google', 'Outlook', 'iCloud', 'Outro'], 'Agendas vinculadas'],
+    ['en', ['Google', 'Outlook', 'iCloud', 'Other'], 'Linked calendars'],
+  ] as const)(
+    'the services are spelled their own way and the linked calendars fold, in %s',
+    async (lingua, nomes, titulo) => {
+      vi.useRealTimers();
+      idioma(lingua);
+      const m = await montar(
+        h(definicao('agenda').Opcoes!, {
+          opcoes: { agendas: [{ id: 'link', nome: 'Trabalho', cor: 0 }] },
+          config: {},
+          mudar: () => {},
+        }),
+        {},
+        { segredo_existe: () => true },
+      );
+      const { assentar } = await import('./ajuda');
+      await assentar();
+      const servicos = m.el.querySelector<HTMLSelectElement>('.agenda-form select')!;
+      expect([...servicos.options].map((o) => o.textContent)).toEqual(nomes);
+      const secao = m.el.querySelector<HTMLDetailsElement>('details.agenda-vinculadas')!;
+      expect(texto(secao.querySelector('summary'))).toBe(titulo);
+      expect(secao.open).toBe(true);
+      expect(secao.querySelectorAll('.agenda-vinculada')).toHaveLength(1);
+      m.desmontar();
+    },
+  );
   // A keyring that refuses the link: the user reads why, in either language, and nothing is linked.
   it.each([
     [

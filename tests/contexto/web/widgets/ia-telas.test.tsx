@@ -194,6 +194,14 @@ describe('AI usage panels', () => {
     m.desmontar();
   });
 
+  it.each(['ia-claude', 'ia-codex'])('%s: before the first reply the subscription reads "Plano —"', async (id) => {
+    const m = await montar(h(definicao(id).Painel!, { leitura: leitura(null), opcoes: {}, config }), config);
+    const secoes = [...m.el.querySelectorAll('.painel-secao')];
+    expect(secoes.map((s) => texto(s.querySelector('h2')))).toEqual(['Uso', 'Assinatura']);
+    expect(linhasPainel(secoes[1])).toEqual(['Plano —']);
+    m.desmontar();
+  });
+
   it('keeps the Codex panel to its two windows', async () => {
     const r = resposta({
       codexInstalado: true,

@@ -41,6 +41,23 @@ describe('timer tiles and panels', () => {
     m.desmontar();
   });
 
+  it('a finish whose save fails is written again until the stored state shows it', async () => {
+    document.documentElement.classList.add('janela-barra');
+    let recusas = 0;
+    const m = await montar(
+      h(definicao('temporizador').Compacto, { leitura: {} as never, opcoes: {}, config: {} }),
+      cfg({ temporizador: { minutos: 1, fimEm: T0 + 1000, restante: null, acabou: false } }),
+      { salvar_opcoes_widget: () => (recusas++, Promise.reject('disco cheio')) },
+    );
+    await passar(1500);
+    expect(recusas).toBe(1);
+    const gravados: unknown[] = [];
+    m.ponte.definir('salvar_opcoes_widget', (a: Record<string, unknown>) => (gravados.push(a.mudancas), null));
+    await passar(2000);
+    expect(gravados[0]).toMatchObject({ fimEm: null, acabou: true });
+    m.desmontar();
+  });
+
   it('a panel window never writes the finish', async () => {
     const w = definicao('temporizador');
     const m = await montar(

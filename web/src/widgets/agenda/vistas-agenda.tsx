@@ -11,6 +11,7 @@ import {
   partesDaHora,
   pulsoDoRelogio,
   registrarFalha,
+  traduzir,
   useOpcoes,
   type PropsCompacto,
   mensagemDe,
@@ -58,6 +59,12 @@ const paginasDeAjuda: Record<Provedor, [ChaveTexto, string][]> = {
   icloud: [['agenda.guia.abrirIcloud', 'https://www.icloud.com/calendar/']],
   outro: [],
 };
+// The services' own spellings; "outro" is a word of the interface.
+const nomesDosProvedores: Record<Exclude<Provedor, 'outro'>, string> = {
+  google: 'Google',
+  outlook: 'Outlook',
+  icloud: 'iCloud',
+};
 const nomesDasCores: ChaveTexto[] = [
   'agenda.cor.laranja',
   'agenda.cor.roxo',
@@ -100,6 +107,50 @@ export function useLinksExistentes(
   return estado;
 }
 
+/** The agenda's reminder settings, saved into the agenda's options from any editor that shows them (the clock's too). */
+export function AvisosDaAgenda() {
+  const { o, mudar, erro } = useOpcoes(opcoesAgenda);
+  const avisos = o.avisos;
+  return (
+    <SecaoPainel titulo={t('agenda.avisos.titulo')}>
+      {(['reuniao', 'pausarMusica', 'feriado'] as const).map((k) => (
+        <LinhaPainel
+          key={k}
+          como="label"
+          titulo={t(`agenda.avisos.${k}`)}
+          subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
+          valor={
+            <input
+              type="checkbox"
+              role="switch"
+              class="interruptor"
+              checked={avisos[k]}
+              onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
+            />
+          }
+        />
+      ))}
+      <LinhaPainel
+        titulo={t('agenda.avisos.minutos')}
+        valor={
+          <ListaOpcoesPainel
+            valor={String(avisos.antecedencia)}
+            rotulo={t('agenda.avisos.minutos')}
+            disabled={!avisos.reuniao}
+            opcoes={['5', '10', '15'].map((n) => ({ valor: n, titulo: t('agenda.avisos.nMinutos', { n }) }))}
+            mudar={(v) => void mudar({ avisos: { ...avisos, antecedencia: Number(v) as 5 | 10 | 15 } })}
+          />
+        }
+      />
+      {erro !== null && (
+        <p role="alert" class="erro">
+          {traduzir('menu.widget.erroOpcoes')}
+        </p>
+      )}
+    </SecaoPainel>
+  );
+}
+
 export function OpcoesAgenda() {
   const { o, mudar } = useOpcoes(opcoesAgenda);
   const ids = [...new Set(['link', ...(o.agendas ?? []).map((a) => a.id)])];
@@ -111,7 +162,6 @@ export function OpcoesAgenda() {
   const [erro, setErro] = useState<string | null>(null);
   const campoLink = useRef<HTMLInputElement>(null);
   const teste = link.trim() ? testarLink(link) : null;
-  const avisos = o.avisos;
   const base: AgendaVinculada[] = o.agendas ?? (existe.link ? agendasDasOpcoes(o) : []);
   const vinculadas = agendasDasOpcoes(o).filter((a) => existe[a.id]);
   const podeAdicionar = !ocupado && link.trim() !== '' && (o.agendas !== null || existe.link !== undefined);
@@ -179,37 +229,7 @@ export function OpcoesAgenda() {
 
   return (
     <div class="agenda-opcoes">
-      <SecaoPainel titulo={t('agenda.avisos.titulo')}>
-        {(['reuniao', 'pausarMusica', 'feriado'] as const).map((k) => (
-          <LinhaPainel
-            key={k}
-            como="label"
-            titulo={t(`agenda.avisos.${k}`)}
-            subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
-            valor={
-              <input
-                type="checkbox"
-                role="switch"
-                class="interruptor"
-                checked={avisos[k]}
-                onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
-              />
-            }
-          />
-        ))}
-        <LinhaPainel
-          titulo={t('agenda.avisos.minutos')}
-          valor={
-            <ListaOpcoesPainel
-              valor={String(avisos.antecedencia)}
-              rotulo={t('agenda.avisos.minutos')}
-              disabled={!avisos.reuniao}
-              opcoes={['5', '10', '15'].map((n) => ({ valor: n, titulo: t('agenda.avisos.nMinutos', { n }) }))}
-              mudar={(v) => void mudar({ avisos: { ...avisos, antecedencia: Number(v) as 5 | 10 | 15 } })}
-            />
-          }
-        />
-      </SecaoPainel>
+      <AvisosDaAgenda />
       <SecaoPainel titulo={t('calendario.adicionarAgenda')}>
         <form
           class="agenda-form"
@@ -226,7 +246,7 @@ export function OpcoesAgenda() {
                 rotulo={t('agenda.guia.provedor')}
                 opcoes={provedores.map((p) => ({
                   valor: p,
-                  titulo: p === 'outro' ? '…' : p[0].toUpperCase() + p.slice(1),
+                  titulo: p === 'outro' ? t('agenda.guia.outro') : nomesDosProvedores[p],
                 }))}
                 mudar={setProvedor}
               />
@@ -290,37 +310,40 @@ export function OpcoesAgenda() {
         </form>
       </SecaoPainel>
       {(vinculadas.length > 0 || falhou) && (
-        <SecaoPainel titulo={t('agenda.vinculadas')}>
-          {falhou && <small class="agenda-erro">{t('agenda.erroLer')}</small>}
-          {vinculadas.map((a) => (
-            <div key={a.id} class="agenda-vinculada">
-              <span class="agenda-cor" style={{ background: corDoIndice(a.cor) }} />
-              <input
-                type="text"
-                maxLength={40}
-                defaultValue={a.nome}
-                aria-label={t('agenda.nome')}
-                onKeyDown={(e) => {
-                  if (e.key === 'Enter') e.currentTarget.blur();
-                }}
-                onBlur={(e) => {
-                  const v = e.currentTarget.value.trim();
-                  if (!v) e.currentTarget.value = a.nome;
-                  else if (v !== a.nome) mudarAgenda(a, { nome: v });
-                }}
-              />
-              <ListaOpcoesPainel
-                valor={String(((a.cor % 6) + 6) % 6)}
-                rotulo={t('agenda.cor')}
-                opcoes={nomesDasCores.map((c, i) => ({ valor: String(i), titulo: t(c) }))}
-                mudar={(v) => mudarAgenda(a, { cor: Number(v) })}
-              />
-              <button type="button" class="widget-botao-texto" disabled={ocupado} onClick={() => void remover(a)}>
-                {t('agenda.removerNome', { nome: a.nome })}
-              </button>
-            </div>
-          ))}
-        </SecaoPainel>
+        <details class="painel-secao agenda-vinculadas" open>
+          <summary class="painel-secao-titulo">{t('agenda.vinculadas')}</summary>
+          <div class="painel-linhas">
+            {falhou && <small class="agenda-erro">{t('agenda.erroLer')}</small>}
+            {vinculadas.map((a) => (
+              <div key={a.id} class="agenda-vinculada">
+                <span class="agenda-cor" style={{ background: corDoIndice(a.cor) }} />
+                <input
+                  type="text"
+                  maxLength={40}
+                  defaultValue={a.nome}
+                  aria-label={t('agenda.nome')}
+                  onKeyDown={(e) => {
+                    if (e.key === 'Enter') e.currentTarget.blur();
+                  }}
+                  onBlur={(e) => {
+                    const v = e.currentTarget.value.trim();
+                    if (!v) e.currentTarget.value = a.nome;
+                    else if (v !== a.nome) mudarAgenda(a, { nome: v });
+                  }}
+                />
+                <ListaOpcoesPainel
+                  valor={String(((a.cor % 6) + 6) % 6)}
+                  rotulo={t('agenda.cor')}
+                  opcoes={nomesDasCores.map((c, i) => ({ valor: String(i), titulo: t(c) }))}
+                  mudar={(v) => mudarAgenda(a, { cor: Number(v) })}
+                />
+                <button type="button" class="widget-botao-texto" disabled={ocupado} onClick={() => void remover(a)}>
+                  {t('agenda.removerNome', { nome: a.nome })}
+                </button>
+              </div>
+            ))}
+          </div>
+        </details>
       )}
     </div>
   );

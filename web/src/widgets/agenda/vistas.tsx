@@ -41,6 +41,7 @@ import {
 import type { EventoAgenda } from './logica-ics';
 import { fusoDoApp } from './logica-zonas';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
+import { AvisosDaAgenda } from './vistas-agenda';
 import { t } from './textos';
 import { leitorAgenda } from './logica-leitura';
 
@@ -183,6 +184,7 @@ export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
           );
         })}
       </SecaoPainel>
+      <AvisosDaAgenda />
     </>
   );
 }

@@ -195,9 +195,10 @@ export function GraficoSemana({ historico, zera }: { historico: LeituraSemana[];
   );
 }
 
-function Assinatura({ r, temLeitura }: { r: UsoIa; temLeitura: boolean }) {
-  const a = r.claudeAssinatura;
-  const x = r.claudeExtra;
+// Shown before the first reply too, for either service: the plan row says "—" until one comes.
+function Assinatura({ r, temLeitura }: { r: UsoIa | null | undefined; temLeitura: boolean }) {
+  const a = r?.claudeAssinatura;
+  const x = r?.claudeExtra;
   const usoExtra = a?.usoExtra ?? x?.ligado ?? null;
   const linhas: [string, string][] = [];
   if (a?.status != null) linhas.push([t('ia.status'), textoStatus(a.status)]);
@@ -209,7 +210,7 @@ function Assinatura({ r, temLeitura }: { r: UsoIa; temLeitura: boolean }) {
   if (linhas.length === 0 && temLeitura) return null;
   return (
     <SecaoPainel titulo={t('ia.assinatura')}>
-      {linhas.length === 0 && <LinhaPainel titulo={t('ia.plano')} valor={r.claudePlano ?? '—'} />}
+      {linhas.length === 0 && <LinhaPainel titulo={t('ia.plano')} valor={r?.claudePlano ?? '—'} />}
       {linhas.map(([titulo, valor]) => (
         <LinhaPainel key={titulo} titulo={titulo} valor={valor} />
       ))}
@@ -356,7 +357,7 @@ export function fazerPainel(d: DescritorIa) {
               <GraficoSemana historico={r?.claudeHistorico ?? []} zera={v.semana.zeraEm} />
             </SecaoPainel>
           )}
-          {claude && r && <Assinatura r={r} temLeitura={!!v.limites} />}
+          <Assinatura r={r} temLeitura={!!v.limites} />
           {conectar && (
             <CartaoConectar d={d} desligado={v.motivo === 'desligado'} ligar={() => void ligar()} ocupado={ocupado} />
           )}

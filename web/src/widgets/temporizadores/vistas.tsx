@@ -34,17 +34,27 @@ export function ehJanelaDaBarra(): boolean {
   return document.documentElement.classList.contains('janela-barra');
 }
 
-/** Writes the finish of a running count once per run, from the bar window only. */
+/**
+ * Writes the finish of a running count from the bar window only, one write at a time, and again at a later
+ * rendering for as long as the stored state still shows the count running past its end (a save that failed, or
+ * another window's save that put the running count back).
+ */
 export function useFimNaBarra<T>(
   fim: Partial<T> | null,
   fimEm: number | null | undefined,
   escrever: (m: Partial<T>) => unknown,
 ) {
-  const escrito = useRef<number | null>(null);
+  const escrevendo = useRef(false);
+  const ultima = useRef(-Infinity);
   useEffect(() => {
-    if (!fim || fimEm == null || !ehJanelaDaBarra() || escrito.current === fimEm) return;
-    escrito.current = fimEm;
-    void escrever(fim);
+    // At most one attempt a second: the count's own tick brings the next one.
+    if (!fim || fimEm == null || !ehJanelaDaBarra() || escrevendo.current || Date.now() - ultima.current < 1000) return;
+    escrevendo.current = true;
+    ultima.current = Date.now();
+    const livre = () => {
+      escrevendo.current = false;
+    };
+    Promise.resolve(escrever(fim)).then(livre, livre);
   });
 }
 
