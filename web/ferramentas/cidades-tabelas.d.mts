@@ -9,7 +9,7 @@ export interface CidadeBruta {
   loc: { coordinates: [number, number] };
 }
 export function normalizar(texto: string): string;
-export function paraAscii(nome: string): string;
+export function paraAscii(nome: string, pais?: string): string;
 export function arredondar(x: number | string): number;
 export function compararCodigo(a: string, b: string): number;
 export function lerCsv(texto: string): Record<string, string>[];

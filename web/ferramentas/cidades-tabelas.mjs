@@ -43,10 +43,14 @@ const letras = {
 };
 
 /** A name in plain ASCII letters: accents dropped, a few letters spelled out, anything else left out. */
-export function paraAscii(nome) {
-  const semMarcas = String(nome)
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '');
+// Where German is written, an umlaut's plain spelling adds an e ("Zürich" is "Zuerich"), so a
+// user typing it that way finds the city; elsewhere the mark is only dropped ("Kraków", "Krakow").
+const paisesDeTremaComE = new Set(['DE', 'AT', 'CH', 'LI', 'LU']);
+const tremas = { ä: 'ae', ö: 'oe', ü: 'ue', Ä: 'Ae', Ö: 'Oe', Ü: 'Ue' };
+
+export function paraAscii(nome, pais = '') {
+  const base = paisesDeTremaComE.has(pais) ? String(nome).replace(/[äöüÄÖÜ]/g, (c) => tremas[c]) : String(nome);
+  const semMarcas = base.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
   let r = '';
   for (const ch of semMarcas) r += ch <= '\x7f' ? ch : (letras[ch] ?? '');
   return r.replace(/\s+/g, ' ').trim();
@@ -139,7 +143,7 @@ export function montarCidadesMundo(cidades, regioes, estados, quantas) {
       regiao = uf;
     }
     const [lon, lat] = c.loc.coordinates;
-    return [c.name, paraAscii(c.name), c.country, regiao, arredondar(lat), arredondar(lon), c.population];
+    return [c.name, paraAscii(c.name, c.country), c.country, regiao, arredondar(lat), arredondar(lon), c.population];
   });
 }
 

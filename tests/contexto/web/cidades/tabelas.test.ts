@@ -1,6 +1,7 @@
 // The generated city tables and the generator's steps on small inputs.
 import municipios from '../../../../web/src/dados/cidades-br';
 import mundo from '../../../../web/src/dados/cidades-mundo';
+import { buscarCidades, trocarFontesDeCidades } from '../../../../web/src/cidades/busca';
 import {
   compararCodigo,
   lerCsv,
@@ -87,6 +88,19 @@ describe('world table', () => {
     // City-states and places GeoNames files under no first-level region keep an empty one.
     expect(mundo.some((l) => l[3] === '')).toBe(true);
   });
+
+  // The real tables, as the picker searches them.
+  it.each([
+    ['zurich', 'en', 'Zürich'],
+    ['zuerich', 'en', 'Zürich'],
+    ['koeln', 'en', 'Köln'],
+    ['krakow', 'en', 'Kraków'],
+    ['urumqi', 'en', 'Ürümqi'],
+  ] as const)('the text %s finds %s', async (texto, lingua, nome) => {
+    trocarFontesDeCidades();
+    const achadas = await buscarCidades(texto, lingua);
+    expect(achadas[0]?.nome).toBe(nome);
+  });
 });
 
 describe('generator steps', () => {
@@ -153,7 +167,7 @@ describe('generator steps', () => {
       ['Hong Kong', 'Hong Kong', 'HK', '', 48.8566, 2.3522, 7_000_000],
       ['Brasília', 'Brasilia', 'BR', 'DF', 48.8566, 2.3522, 2_500_000],
       ['Paris', 'Paris', 'FR', 'Île-de-France', 48.8566, 2.3522, 2_000_000],
-      ['Zürich', 'Zurich', 'CH', 'Zurich', 48.8566, 2.3522, 400_000],
+      ['Zürich', 'Zuerich', 'CH', 'Zurich', 48.8566, 2.3522, 400_000],
       ['Łódź', 'Lodz', 'PL', 'Łódź Voivodeship', 48.8566, 2.3522, 400_000],
     ]);
   });
@@ -164,8 +178,11 @@ describe('generator steps', () => {
     ['Straße', 'Strasse'],
     ['Ðà Lạt', 'Da Lat'],
     ['Ålesund', 'Alesund'],
-  ])('spells %s in ASCII as %s', (nome, esperado) => {
-    expect(paraAscii(nome)).toBe(esperado);
+    ['Zürich', 'Zuerich', 'CH'],
+    ['Köln', 'Koeln', 'DE'],
+    ['Ürümqi', 'Urumqi', 'CN'],
+  ])('spells %s in ASCII as %s', (nome, esperado, pais = '') => {
+    expect(paraAscii(nome, pais)).toBe(esperado);
   });
 
   it('writes a module whose JSON text survives quotes and backslashes', () => {
