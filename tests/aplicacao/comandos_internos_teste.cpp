@@ -388,5 +388,5 @@ TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
                           "salvar_widgets",
                           "widget_log"};
     for (const auto& nome : esperados) EXPECT_TRUE(d.instalado(nome)) << nome;
-    EXPECT_EQ(d.sem_manipulador().size(), 94u - esperados.size());
+    EXPECT_EQ(d.sem_manipulador().size(), 95u - esperados.size());
 }

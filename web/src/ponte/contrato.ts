@@ -120,7 +120,7 @@ export interface ArgumentosDosComandos {
   /** uso de IA · async */
   ia_reinicios_semanais: SemArgumentos;
   /** uso de IA · async */
-  ia_uso: { servico: 'claude' | 'codex'; forcar?: boolean | null; parada?: boolean | null };
+  ia_uso: { servico: 'claude' | 'codex'; forcar: boolean; parada: boolean };
   /** widgets do sistema · sync */
   icones_area: SemArgumentos;
   /** idioma · sync */
@@ -273,7 +273,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   ia_claude_desligar: [],
   ia_claude_ligar: [],
   ia_reinicios_semanais: [],
-  ia_uso: [['servico', 'ServicoIa'], ['forcar', 'BooleanoOpcional'], ['parada', 'BooleanoOpcional']],
+  ia_uso: [['servico', 'ServicoIa'], ['forcar', 'Booleano'], ['parada', 'Booleano']],
   icones_area: [],
   idioma_windows: [],
   instalar_atualizacao: [],
