@@ -2,6 +2,7 @@
 // A sound server for tests: devices, defaults and streams the test sets,
 // failures by operation name, a hook that runs before every operation (to
 // change the server in the middle of a call) and the log of every change.
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -144,8 +145,8 @@ private:
         static std::string nome(Direcao d) { return d == Direcao::Saida ? "saida" : "entrada"; }
         static std::string numero(double v) {
             char b[32];
-            std::snprintf(b, sizeof b, "%.2f", v);
-            return b;
+            const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
+            return std::string(b, r.ptr);
         }
         std::shared_ptr<SomFalso> s_;
     };

@@ -106,6 +106,8 @@ protected:
                     {"PULSE_RUNTIME_PATH", ""},
                     // No display and no session bus: the server must not try to launch one.
                     {"DISPLAY", ""},
+                    // The server's names and pactl's output in the words the assertions read.
+                    {"LC_ALL", "C"},
                     {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (tmp / "sem-barramento").string()}};
         for (const auto& [k, v] : ambiente) {
             if (v.empty()) ::unsetenv(k.c_str());
