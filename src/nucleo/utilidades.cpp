@@ -180,7 +180,9 @@ Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo, std::ui
         return falhou(EINVAL, "não é um arquivo comum");
     }
     std::string out;
-    char buf[65536];
+    // Small: the fatal-signal path reads the taskbar's saved state on the
+    // alternate signal stack.
+    char buf[4096];
     while (true) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
