@@ -1,5 +1,5 @@
 #pragma once
-// The user's Trash as the freedesktop.org Trash specification lays it out:
+// The user's Trash in the freedesktop.org layout:
 // the home Trash and, on every other mounted volume, $topdir/.Trash/$uid (in
 // a sticky .Trash shared by all users) and $topdir/.Trash-$uid. Counting and
 // emptying never go through a link: a Trash folder that is a link is not
