@@ -43,6 +43,8 @@ Resultado<std::string> texto_obrigatorio(const Json& objeto, const char* chave, 
     auto it = objeto.find(chave);
     if (it == objeto.end() || !it->is_string())
         return erro("manifesto inválido: " + onde + std::string(chave) + " ausente ou não é texto");
+    if (it->get_ref<const std::string&>().empty())
+        return erro("manifesto inválido: " + onde + std::string(chave) + " vazio");
     return it->get<std::string>();
 }
 

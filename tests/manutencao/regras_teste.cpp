@@ -143,6 +143,10 @@ TEST(Manifesto, LeituraDasFormas) {
         {R"({"version":"um","url":"https://a/u","signature":"s"})", linux_x64, nullptr},
         {R"({"url":"https://a/u","signature":"s"})", linux_x64, nullptr},
         {R"({"version":"1.0.0","url":"https://a/u"})", linux_x64, nullptr},
+        // An empty address or signature is no release to download.
+        {R"({"version":"1.0.0","url":"","signature":"s"})", linux_x64, nullptr},
+        {R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://a/l","signature":""}}})", linux_x64,
+         nullptr},
         {R"({"version":"1.0.0","platforms":[]})", linux_x64, nullptr},
         {R"({"version":"1.0.0","url":"https://a/u","signature":"s","size":-1})", linux_x64, nullptr},
         {R"([1,2])", linux_x64, nullptr},
