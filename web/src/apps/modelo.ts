@@ -285,9 +285,10 @@ export function normalizarCaminhoSolto(texto: string): FixadoSolto | null {
   }
   // Linux: a desktop entry, or a program given by its absolute path (what the back end pins).
   if (!t.startsWith('/') || t.startsWith('//')) return null;
+  // An entry's own file name is the application it stands for, as the back end reads its pins.
   if (/\.desktop$/i.test(arquivo)) {
     const nome = arquivo.slice(0, -'.desktop'.length);
-    return nome ? { nome, atalho: t, alvo: '', app: '' } : null;
+    return nome ? { nome, atalho: t, alvo: '', app: arquivo } : null;
   }
   return programaLinux(arquivo)
     ? { nome: arquivo.replace(/\.(appimage|sh|run|bin)$/i, ''), atalho: t, alvo: t, app: '' }
@@ -310,7 +311,18 @@ export interface ResultadoSoltura {
   fixar: string[];
 }
 
-/** Dropped paths merged into the loose and hidden pins; `fixar` lists every pin to hand to the back end. */
+/** The file a dropped Linux path is pinned as: its name up to the last dot, as a desktop entry. */
+function arquivoDoPino(pino: FixadoSolto): string | null {
+  if (!pino.atalho.startsWith('/')) return null;
+  const arquivo = pino.atalho.split('/').pop() ?? '';
+  const ponto = arquivo.lastIndexOf('.');
+  return `${ponto > 0 ? arquivo.slice(0, ponto) : arquivo}.desktop`;
+}
+
+/**
+ * Dropped paths merged into the loose and hidden pins; `fixar` lists every pin to hand to the back end.
+ * A drop unhides the pin file of the same name it replaces, so pin, unpin, pin is a round trip.
+ */
 export function mesclarSoltura(config: ConfigApps, caminhos: readonly unknown[]): ResultadoSoltura {
   let soltos = [...(Array.isArray(config.fixadosSoltos) ? config.fixadosSoltos : [])];
   let ocultos = [...(Array.isArray(config.fixadosOcultos) ? config.fixadosOcultos : [])];
@@ -324,8 +336,11 @@ export function mesclarSoltura(config: ConfigApps, caminhos: readonly unknown[])
       soltos = [...soltos, pino];
       mudou = true;
     }
+    const arquivo = baixa(arquivoDoPino(pino));
+    const representa = (o: string) =>
+      baixa(o) === baixa(pino.atalho) || (!!arquivo && baixa(o.split('/').pop()) === arquivo);
     const antes = ocultos.length;
-    ocultos = ocultos.filter((o) => baixa(o) !== baixa(pino.atalho));
+    ocultos = ocultos.filter((o) => !representa(o));
     if (ocultos.length !== antes) mudou = true;
     fixar.push(pino.atalho);
   }

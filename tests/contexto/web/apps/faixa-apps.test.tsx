@@ -258,7 +258,9 @@ describe('Windows-plus-digit in the page', () => {
 
 describe('file drops', () => {
   const soltar = async (b: Awaited<ReturnType<typeof barra>>, caminhos: unknown[], dentro: boolean) => {
-    const alvo = dentro ? b.el.querySelector('.apps > .app')! : b.el.querySelector('.widgets')!;
+    const alvo = dentro
+      ? (b.el.querySelector('.apps > .app') ?? b.el.querySelector('.apps')!)
+      : b.el.querySelector('.widgets')!;
     (document as any).elementFromPoint = vi.fn(() => alvo);
     await b.disparar('arquivos-soltos', { caminhos, x: 50, y: 10 });
   };
@@ -282,6 +284,16 @@ describe('file drops', () => {
       fixadosOcultos: [],
     });
     expect(apps(b.el).map((a) => a.dataset.app)).toContain('D:/Meus Apps/x.lnk');
+  });
+
+  it('dropping a program again brings back its unpinned back-end pin', async () => {
+    const pino = { nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop' };
+    const b = await barra({ ...base, fixadosOcultos: [pino.atalho] });
+    await b.disparar('estado-barra', { fixados: [{ ...pino, icone: null }], janelas: [] });
+    expect(apps(b.el)).toEqual([]);
+    await soltar(b, ['/usr/bin/foo'], true);
+    expect(b.ponte.chamadasDe('salvar_config')[0].config).toMatchObject({ fixadosOcultos: [] });
+    expect(apps(b.el).map((a) => a.dataset.app)).toEqual(['foo.desktop']);
   });
 
   it('a drop outside the app strip, or of nothing usable, does nothing', async () => {

@@ -307,7 +307,7 @@ describe('normalizarCaminhoSolto', () => {
         nome: 'org.gnome.gedit',
         atalho: '/usr/share/applications/org.gnome.gedit.desktop',
         alvo: '',
-        app: '',
+        app: 'org.gnome.gedit.desktop',
       },
     ],
     ['/home/u/notas.txt', null],
@@ -351,6 +351,15 @@ describe('mesclarSoltura', () => {
     ],
     ['nothing new changes nothing', { fixadosSoltos: [tool] }, ['D:\\Tool.exe'], [tool], [], false, ['D:\\Tool.exe']],
     ['text files and folders are skipped', {}, ['C:\\a.txt', 'C:\\Pasta', 42], [], [], false, []],
+    [
+      'a program unhides the pin file of the same name it replaces, and only that one',
+      { fixadosOcultos: ['/d/fixados/foo.desktop', '/d/fixados/foo.sh.desktop', '/d/fixados/foobar.desktop'] },
+      ['/usr/local/bin/foo'],
+      [{ nome: 'foo', atalho: '/usr/local/bin/foo', alvo: '/usr/local/bin/foo', app: '' }],
+      ['/d/fixados/foo.sh.desktop', '/d/fixados/foobar.desktop'],
+      true,
+      ['/usr/local/bin/foo'],
+    ],
   ])('%s', (_n, config, caminhos, soltos, ocultos, mudou, fixar) => {
     const r = mesclarSoltura(config, caminhos);
     expect(r).toEqual({ fixadosSoltos: soltos, fixadosOcultos: ocultos, mudou, fixar });

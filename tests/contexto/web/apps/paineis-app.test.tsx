@@ -5,7 +5,7 @@ import { MenuApp, desafixar, fixar } from '../../../../web/src/apps/MenuApp';
 import { PainelGrupo } from '../../../../web/src/apps/PainelGrupo';
 import { PainelJanelas } from '../../../../web/src/apps/PainelJanelas';
 import type { DadosMenuApp } from '../../../../web/src/apps/acoes';
-import { hashCurto, montarEntradas, type EstadoBarra } from '../../../../web/src/apps/modelo';
+import { hashCurto, mesclarSoltura, montarEntradas, type EstadoBarra } from '../../../../web/src/apps/modelo';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
@@ -244,6 +244,35 @@ describe('app menu', () => {
     expect(
       pecas(desafixar(c, { atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop' }), e),
     ).toEqual([]);
+  });
+
+  // What the back end publishes for each dropped path once it wrote the pin of the same name.
+  it.each([
+    ['a program', '/usr/bin/foo', { nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo' }],
+    [
+      'a desktop entry',
+      '/usr/share/applications/foo.desktop',
+      { nome: 'Foo', atalho: '/d/fixados/foo.desktop', alvo: '/opt/foo/run' },
+    ],
+  ])('drop, unpin, drop of %s is a round trip to the pin that gathers its windows', (_n, caminho, doBackEnd) => {
+    const pinado = { ...doBackEnd, app: 'foo.desktop', icone: null };
+    const outro = { nome: 'bar', atalho: '/d/fixados/bar.desktop', alvo: '/usr/bin/bar', app: 'bar.desktop' };
+    const janela = { id: 7, titulo: 'Foo', exe: pinado.alvo, app: 'foo.desktop', ativa: false, atencao: false };
+    const e: EstadoBarra = { fixados: [pinado, outro], janelas: [janela] };
+    const soltar = (c: Configuracao) => {
+      const r = mesclarSoltura(c, [caminho]);
+      expect(r.fixar).toEqual([caminho]);
+      return { ...c, fixadosSoltos: r.fixadosSoltos, fixadosOcultos: r.fixadosOcultos } as Configuracao;
+    };
+    const c0 = { ...config, fixadosOcultos: [outro.atalho] } as Configuracao;
+
+    const primeira = soltar(c0);
+    expect(pecas(primeira, e)).toEqual([[true, [7]]]);
+    const solta = desafixar(primeira, pinado);
+    expect(pecas(solta, e)).toEqual([[false, [7]]]);
+    const segunda = soltar(solta);
+    expect(segunda).toEqual(primeira);
+    expect(montarEntradas(segunda, e).entradas.map((x) => x.id)).toEqual(['foo.desktop']);
   });
 });
 
