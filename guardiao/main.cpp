@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     using namespace trelvo;
-    return programa_guardiao(
-        decodificar_argumentos(argc, argv), []() -> BarraWindows& { return barra_windows(); }, processos_do_sistema(),
-        relogio_padrao());
+    return app::programa_guardiao(
+        app::decodificar_argumentos(argc, argv), []() -> barra::BarraWindows& { return barra::barra_windows(); },
+        plataforma::processos_do_sistema(), nucleo::relogio_padrao());
 }

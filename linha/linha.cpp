@@ -12,12 +12,12 @@ namespace trelvo::linha {
 
 namespace {
 
-std::optional<Json> ler_valor(std::string_view texto) {
+std::optional<nucleo::Json> ler_valor(std::string_view texto) {
     // Strict reading: a byte-order mark or any text after the value makes
     // the input unusable; a repeated key keeps the later value.
-    OpcoesLeituraJson opcoes;
+    nucleo::OpcoesLeituraJson opcoes;
     opcoes.duplicadas_sao_erro = false;
-    auto r = ler_json(texto, opcoes);
+    auto r = nucleo::ler_json(texto, opcoes);
     if (!r) return std::nullopt;
     return std::move(r).valor();
 }
@@ -43,12 +43,12 @@ std::vector<std::string> separar_path(std::string_view path) {
 
 }  // namespace
 
-std::optional<Json> limites_para_gravar(std::string_view entrada) {
+std::optional<nucleo::Json> limites_para_gravar(std::string_view entrada) {
     auto valor = ler_valor(entrada);
     if (!valor || !valor->is_object()) return std::nullopt;
     auto it = valor->find("rate_limits");
     if (it == valor->end() || !it->is_object()) return std::nullopt;
-    if (!leitura_da_linha(*valor, 0)) return std::nullopt;
+    if (!ia::leitura_da_linha(*valor, 0)) return std::nullopt;
     return std::move(*it);
 }
 
@@ -57,13 +57,13 @@ std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t) {
     return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
 
-std::string conteudo_claude_json(std::int64_t lidoEm, const Json& limites) {
-    Json entrada = Json::object();
+std::string conteudo_claude_json(std::int64_t lidoEm, const nucleo::Json& limites) {
+    nucleo::Json entrada = nucleo::Json::object();
     entrada["rate_limits"] = limites;
-    Json o = Json::object();
+    nucleo::Json o = nucleo::Json::object();
     o["lidoEm"] = lidoEm;
     o["entrada"] = std::move(entrada);
-    return json_compacto(o);
+    return nucleo::json_compacto(o);
 }
 
 std::optional<std::string> comando_anterior(std::string_view texto) {
@@ -110,7 +110,7 @@ std::optional<std::string> localizar_programa(const std::string& nome, const std
 }
 
 std::string executar_linha(std::string_view entrada) {
-    auto ponto = pasta_ponto();
+    auto ponto = nucleo::pasta_ponto();
     if (!ponto) return {};
 
     if (auto limites = limites_para_gravar(entrada)) {
@@ -118,10 +118,10 @@ std::string executar_linha(std::string_view entrada) {
         // Each run writes its own temporary file, so overlapping runs never
         // mix their bytes. A failed write only loses this reading: the next
         // refresh writes the file again, and the status line still shows.
-        (void)gravar_arquivo_atomico(*ponto / "claude.json", texto);
+        (void)nucleo::gravar_arquivo_atomico(*ponto / "claude.json", texto);
     }
 
-    auto anterior = ler_arquivo(*ponto / "linha-anterior.json");
+    auto anterior = nucleo::ler_arquivo(*ponto / "linha-anterior.json");
     if (!anterior.ok()) return {};
     auto comando = comando_anterior(*anterior);
     if (!comando) return {};

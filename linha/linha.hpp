@@ -19,13 +19,13 @@ inline constexpr std::size_t kLimiteEntrada = 1'048'576;
 
 // The rate_limits value to record, when the input is one JSON object whose
 // rate_limits holds at least one window with a usable used_percentage.
-std::optional<Json> limites_para_gravar(std::string_view entrada);
+std::optional<nucleo::Json> limites_para_gravar(std::string_view entrada);
 
 // Whole milliseconds since the Unix epoch, truncated; 0 before it.
 std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t);
 
 // The text of claude.json: {"lidoEm":...,"entrada":{"rate_limits":...}}.
-std::string conteudo_claude_json(std::int64_t lidoEm, const Json& limites);
+std::string conteudo_claude_json(std::int64_t lidoEm, const nucleo::Json& limites);
 
 // The command member of linha-anterior.json, when it is a string.
 std::optional<std::string> comando_anterior(std::string_view texto);

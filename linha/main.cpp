@@ -18,7 +18,7 @@ int main() {
         const std::string entrada = ler_ate_o_limite(STDIN_FILENO, kLimiteEntrada);
         const std::string saida = executar_linha(entrada);
         // Standard output is the only channel there is to report on.
-        (void)trelvo::escrever_tudo(STDOUT_FILENO, saida);
+        (void)trelvo::nucleo::escrever_tudo(STDOUT_FILENO, saida);
     } catch (...) {
         // Every failure only skips its step; nothing is reported.
     }

@@ -4,12 +4,12 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
 void ausente(std::string_view chave = "acoes-config", std::string_view origem = "bandeja") {
-    registrar_aviso_uma_vez(chave, origem, std::string(kIndisponivel));
+    nucleo::registrar_aviso_uma_vez(chave, origem, std::string(kIndisponivel));
 }
 
 std::mutex m_acoes;
@@ -24,9 +24,9 @@ void AcoesDeConfigAusentes::preparar_painel_reserva(casca::Aplicacao&, std::chro
     ausente("painel-reserva", "painel");
 }
 
-Status AcoesDeConfigAusentes::abrir_janela_config(casca::Aplicacao&, bool) {
+nucleo::Status AcoesDeConfigAusentes::abrir_janela_config(casca::Aplicacao&, bool) {
     ausente();
-    return erro(std::string(kIndisponivel));
+    return nucleo::erro(std::string(kIndisponivel));
 }
 
 void AcoesDeConfigAusentes::abrir_config_com_foco(casca::Aplicacao&) {
@@ -50,4 +50,4 @@ std::atomic<bool>& abrindo_config() {
     return a;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -9,7 +9,7 @@
 #include "casca/casca.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 class AcoesDeConfig {
 public:
@@ -17,7 +17,7 @@ public:
     // Thread body: waits the delay, then makes sure a hidden spare panel exists.
     virtual void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso) = 0;
     // Opens the settings window or brings it forward (at the city tab when asked).
-    virtual Status abrir_janela_config(casca::Aplicacao& app, bool cidade) = 0;
+    virtual nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) = 0;
     // Thread body: opens the settings window and brings it to the front;
     // clears abrindo_config() when it ends, whatever happened.
     virtual void abrir_config_com_foco(casca::Aplicacao& app) = 0;
@@ -28,7 +28,7 @@ inline constexpr std::string_view kIndisponivel = "indisponivel";
 class AcoesDeConfigAusentes final : public AcoesDeConfig {
 public:
     void preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) override;
-    Status abrir_janela_config(casca::Aplicacao&, bool) override;
+    nucleo::Status abrir_janela_config(casca::Aplicacao&, bool) override;
     void abrir_config_com_foco(casca::Aplicacao&) override;
 };
 
@@ -39,4 +39,4 @@ void definir_acoes_de_config(std::shared_ptr<AcoesDeConfig> acoes);
 // Set while an opening of the settings window started from the tray runs.
 std::atomic<bool>& abrindo_config();
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -2,12 +2,12 @@
 
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
-TravaEnvenenavel<casca::Aplicacao*>& slot() {
-    static TravaEnvenenavel<casca::Aplicacao*> s(nullptr);
+nucleo::TravaEnvenenavel<casca::Aplicacao*>& slot() {
+    static nucleo::TravaEnvenenavel<casca::Aplicacao*> s(nullptr);
     return s;
 }
 
@@ -35,7 +35,7 @@ void emitir_bool(const std::string& evento, bool valor) {
     try {
         com_app_global([&](casca::Aplicacao& app) {
             try {
-                app.emitir(evento, casca::Json(valor));
+                app.emitir(evento, nucleo::Json(valor));
             } catch (...) {
                 // A refused event or a failed delivery is not the sender's problem.
             }
@@ -60,4 +60,4 @@ SaidaPeloApp pedir_saida_pelo_app_global(int codigo) {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -6,7 +6,7 @@
 
 #include "casca/casca.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 // Stores the handle, replacing any earlier one (the setup step, once per build).
 void guardar_app_global(casca::Aplicacao* app);
@@ -28,4 +28,4 @@ void emitir_bool(const std::string& evento, bool valor);
 enum class SaidaPeloApp { sem_aplicacao, pedida, falhou };
 SaidaPeloApp pedir_saida_pelo_app_global(int codigo);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -1,6 +1,6 @@
 #include "aplicacao/atalho.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
@@ -8,15 +8,15 @@ using plataforma::JanelasAtalho;
 
 constexpr int kPassosOrdemZ = 256;
 
-Json estado_json(const EstadoJanela& e) {
-    Json j = Json::object();
-    j["frente"] = id_janela_para_json(e.frente);
-    j["ativa"] = json_ou_nulo(e.ativa);
-    j["minimizada"] = json_ou_nulo(e.minimizada);
+nucleo::Json estado_json(const EstadoJanela& e) {
+    nucleo::Json j = nucleo::Json::object();
+    j["frente"] = nucleo::id_janela_para_json(e.frente);
+    j["ativa"] = nucleo::json_ou_nulo(e.ativa);
+    j["minimizada"] = nucleo::json_ou_nulo(e.minimizada);
     return j;
 }
 
-EstadoJanela ler_estado(JanelasAtalho& w, std::optional<IdJanela> alvo, IdJanela frente) {
+EstadoJanela ler_estado(JanelasAtalho& w, std::optional<nucleo::IdJanela> alvo, nucleo::IdJanela frente) {
     EstadoJanela e;
     e.frente = frente;
     if (alvo && w.e_janela(*alvo)) {
@@ -26,13 +26,14 @@ EstadoJanela ler_estado(JanelasAtalho& w, std::optional<IdJanela> alvo, IdJanela
     return e;
 }
 
-bool valida(JanelasAtalho& w, IdJanela id) { return w.janela_listada(id) && w.e_janela(id); }
+bool valida(JanelasAtalho& w, nucleo::IdJanela id) { return w.janela_listada(id) && w.e_janela(id); }
 
-std::optional<IdJanela> escolher_alvo(JanelasAtalho& w, const std::vector<IdJanela>& ids, IdJanela frente, bool nova) {
+std::optional<nucleo::IdJanela> escolher_alvo(JanelasAtalho& w, const std::vector<nucleo::IdJanela>& ids,
+                                              nucleo::IdJanela frente, bool nova) {
     std::size_t i = 0;
     while (i < ids.size() && !valida(w, ids[i])) ++i;
     if (i == ids.size()) return std::nullopt;
-    const IdJanela primeira = ids[i];
+    const nucleo::IdJanela primeira = ids[i];
     if (nova || primeira == frente) return primeira;
     // A later window of the piece that is in front wins over the first one.
     for (std::size_t k = i + 1; k < ids.size(); ++k)
@@ -44,10 +45,10 @@ void registrar_lancamento(ResultadoAtalho& r, const plataforma::Lancamento& l) {
     if (l.lancou) r.shellExecute = l.valor;
 }
 
-void minimizar_e_passar_o_foco(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
+void minimizar_e_passar_o_foco(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
     const auto proprio = w.processo_atual();
-    std::optional<IdJanela> sucessora;
-    IdJanela atual = alvo;
+    std::optional<nucleo::IdJanela> sucessora;
+    nucleo::IdJanela atual = alvo;
     for (int passo = 0; passo < kPassosOrdemZ; ++passo) {
         atual = w.proxima_na_ordem_z(atual);
         if (atual == 0 || atual == alvo) break;
@@ -59,13 +60,13 @@ void minimizar_e_passar_o_foco(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho&
     w.minimizar(alvo);
     if (!w.minimizada(alvo)) return;
 
-    std::vector<IdJanela> candidatas;
+    std::vector<nucleo::IdJanela> candidatas;
     if (sucessora && w.janela_alternavel(*sucessora, proprio)) candidatas.push_back(*sucessora);
-    const IdJanela shell = w.janela_do_shell();
+    const nucleo::IdJanela shell = w.janela_do_shell();
     if (shell != 0 && (!sucessora || shell != *sucessora)) candidatas.push_back(shell);
-    for (IdJanela c : candidatas) {
+    for (nucleo::IdJanela c : candidatas) {
         // Another program that already took the foreground keeps it.
-        const IdJanela frente = w.janela_da_frente();
+        const nucleo::IdJanela frente = w.janela_da_frente();
         const auto processo = frente != 0 ? w.processo_da_janela(frente) : 0;
         if (frente != 0 && processo != 0 && processo != proprio && frente != alvo) return;
         const bool ok = w.trazer_para_frente(c);
@@ -74,7 +75,7 @@ void minimizar_e_passar_o_foco(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho&
     }
 }
 
-void ativar(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
+void ativar(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
     if (w.minimizada(alvo)) w.restaurar(alvo);
     r.winAntesAtivacao = static_cast<std::int64_t>(w.teclas_windows() & 3);
     r.setForegroundWindow = w.trazer_para_frente(alvo);
@@ -87,28 +88,30 @@ void ativar(JanelasAtalho& w, IdJanela alvo, ResultadoAtalho& r) {
 
 }  // namespace
 
-Json resultado_atalho_json(const ResultadoAtalho& r) {
-    Json j = Json::object();
+nucleo::Json resultado_atalho_json(const ResultadoAtalho& r) {
+    nucleo::Json j = nucleo::Json::object();
     j["acao"] = r.acao;
-    j["hwnd"] = r.hwnd ? Json(id_janela_para_json(*r.hwnd)) : Json(nullptr);
+    j["hwnd"] = r.hwnd ? nucleo::Json(nucleo::id_janela_para_json(*r.hwnd)) : nucleo::Json(nullptr);
     j["antes"] = estado_json(r.antes);
     j["depois"] = estado_json(r.depois);
-    j["winAntesAtivacao"] = json_ou_nulo(r.winAntesAtivacao);
-    j["setForegroundWindow"] = json_ou_nulo(r.setForegroundWindow);
-    j["focarJanela"] = json_ou_nulo(r.focarJanela);
-    j["shellExecute"] = json_ou_nulo(r.shellExecute);
-    Json foco = Json::array();
-    for (const auto& [id, ok] : r.focoAposMinimizar) foco.push_back(Json::array({id_janela_para_json(id), ok}));
+    j["winAntesAtivacao"] = nucleo::json_ou_nulo(r.winAntesAtivacao);
+    j["setForegroundWindow"] = nucleo::json_ou_nulo(r.setForegroundWindow);
+    j["focarJanela"] = nucleo::json_ou_nulo(r.focarJanela);
+    j["shellExecute"] = nucleo::json_ou_nulo(r.shellExecute);
+    nucleo::Json foco = nucleo::Json::array();
+    for (const auto& [id, ok] : r.focoAposMinimizar)
+        foco.push_back(nucleo::Json::array({nucleo::id_janela_para_json(id), ok}));
     j["focoAposMinimizar"] = std::move(foco);
     j["ok"] = r.ok;
     return j;
 }
 
 ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,
-                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado, bool nova) {
+                                const std::vector<nucleo::IdJanela>& ids, const std::optional<std::string>& fixado,
+                                bool nova) {
     ResultadoAtalho r;
     if (nova && !ids.empty() && fechar_painel) fechar_painel();
-    const IdJanela frente = w.janela_da_frente();
+    const nucleo::IdJanela frente = w.janela_da_frente();
     const auto alvo = escolher_alvo(w, ids, frente, nova);
     r.hwnd = alvo;
     r.antes = ler_estado(w, alvo, frente);
@@ -147,4 +150,4 @@ ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& f
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -13,33 +13,34 @@
 #include "nucleo/json.hpp"
 #include "plataforma/janelas_atalho.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 struct EstadoJanela {
-    IdJanela frente = 0;
+    nucleo::IdJanela frente = 0;
     std::optional<bool> ativa;  // none when there is no target or it is gone
     std::optional<bool> minimizada;
 };
 
 struct ResultadoAtalho {
     std::string acao;  // "ativar", "minimizar", "nova_janela", "abrir_fixado", "sem_janela"
-    std::optional<IdJanela> hwnd;
+    std::optional<nucleo::IdJanela> hwnd;
     EstadoJanela antes;
     EstadoJanela depois;
     std::optional<std::int64_t> winAntesAtivacao;
     std::optional<bool> setForegroundWindow;
     std::optional<bool> focarJanela;
     std::optional<std::int64_t> shellExecute;
-    std::vector<std::pair<IdJanela, bool>> focoAposMinimizar;
+    std::vector<std::pair<nucleo::IdJanela, bool>> focoAposMinimizar;
     bool ok = false;
 };
 
 // Window ids written as signed numbers.
-Json resultado_atalho_json(const ResultadoAtalho& r);
+nucleo::Json resultado_atalho_json(const ResultadoAtalho& r);
 
 // fechar_painel runs first when a new window is asked for (closing the
 // current panel unconditionally). Never fails: every outcome is a result.
 ResultadoAtalho agir_por_atalho(plataforma::JanelasAtalho& janelas, const std::function<void()>& fechar_painel,
-                                const std::vector<IdJanela>& ids, const std::optional<std::string>& fixado, bool nova);
+                                const std::vector<nucleo::IdJanela>& ids, const std::optional<std::string>& fixado,
+                                bool nova);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

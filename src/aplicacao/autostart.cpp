@@ -12,7 +12,7 @@
 #include "nucleo/utilidades.hpp"
 #include "plataforma/processos.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace fs = std::filesystem;
 
@@ -20,13 +20,13 @@ namespace {
 
 constexpr std::string_view kNomeDaEntrada = "trelvo.desktop";
 
-Status gravar_atomico(const fs::path& arquivo, std::string_view texto) {
+nucleo::Status gravar_atomico(const fs::path& arquivo, std::string_view texto) {
     std::error_code ec;
     fs::create_directories(arquivo.parent_path(), ec);
-    if (ec) return erro("não foi possível criar " + arquivo.parent_path().string() + ": " + ec.message());
-    if (Status s = gravar_arquivo_atomico(arquivo, texto, 0644); !s)
-        return erro("não foi possível gravar " + arquivo.string() + ": " + s.erro());
-    return Status::sucesso();
+    if (ec) return nucleo::erro("não foi possível criar " + arquivo.parent_path().string() + ": " + ec.message());
+    if (nucleo::Status s = nucleo::gravar_arquivo_atomico(arquivo, texto, 0644); !s)
+        return nucleo::erro("não foi possível gravar " + arquivo.string() + ": " + s.erro());
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace
@@ -83,10 +83,11 @@ std::optional<fs::path> pasta_de_autostart() {
 }
 
 DependenciasAutostart dependencias_autostart_do_sistema() {
-    return {pacote_do_sistema(), [] { return processos_do_sistema().executavel_atual(); }, pasta_de_autostart};
+    return {plataforma::pacote_do_sistema(), [] { return plataforma::processos_do_sistema().executavel_atual(); },
+            pasta_de_autostart};
 }
 
-Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep) {
+nucleo::Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep) {
     if (dep.pacote.empacotado()) return dep.pacote.definir_tarefa_de_inicio(std::string(kTarefaDeInicio), ligar);
     auto pasta = dep.pasta();
     if (!ligar) {
@@ -95,15 +96,15 @@ Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep) 
             std::error_code ec;
             fs::remove(*pasta / kNomeDaEntrada, ec);
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     auto exe = dep.executavel();
-    if (!exe) return erro("não foi possível obter o caminho do executável");
-    if (!pasta) return erro("pasta de início automático indisponível: HOME não definido");
+    if (!exe) return nucleo::erro("não foi possível obter o caminho do executável");
+    if (!pasta) return nucleo::erro("pasta de início automático indisponível: HOME não definido");
     return gravar_atomico(*pasta / kNomeDaEntrada, entrada_de_autostart(*exe));
 }
 
-Status definir_inicio_com_windows(bool ligar) {
+nucleo::Status definir_inicio_com_windows(bool ligar) {
     return definir_inicio_com_windows(ligar, dependencias_autostart_do_sistema());
 }
 
@@ -113,6 +114,8 @@ bool instalado_pelo_instalador(const std::optional<fs::path>& executavel) {
     return fs::is_regular_file(executavel->parent_path() / kMarcadorDoInstalador, ec);
 }
 
-bool instalado_pelo_instalador() { return instalado_pelo_instalador(processos_do_sistema().executavel_atual()); }
+bool instalado_pelo_instalador() {
+    return instalado_pelo_instalador(plataforma::processos_do_sistema().executavel_atual());
+}
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -10,7 +10,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/pacote.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 inline constexpr std::string_view kTarefaDeInicio = "TrelvoInicio";
 inline constexpr std::string_view kMarcadorDoInstalador = "uninstall.exe";
@@ -27,18 +27,18 @@ std::string entrada_de_autostart(const std::filesystem::path& executavel);
 std::optional<std::filesystem::path> pasta_de_autostart();
 
 struct DependenciasAutostart {
-    Pacote& pacote;
+    plataforma::Pacote& pacote;
     std::function<std::optional<std::filesystem::path>()> executavel;
     std::function<std::optional<std::filesystem::path>()> pasta;  // the autostart folder
 };
 DependenciasAutostart dependencias_autostart_do_sistema();
 
 // Switches start with the session on or off. Off when nothing is there is a success.
-Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep);
-Status definir_inicio_com_windows(bool ligar);
+nucleo::Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep);
+nucleo::Status definir_inicio_com_windows(bool ligar);
 
 // True when the installer's marker is a regular file beside the executable.
 bool instalado_pelo_instalador(const std::optional<std::filesystem::path>& executavel);
 bool instalado_pelo_instalador();
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

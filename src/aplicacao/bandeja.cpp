@@ -10,7 +10,7 @@
 #include "nucleo/thread.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
@@ -24,14 +24,14 @@ DependenciasBandeja copia_dependencias() {
     return dependencias();
 }
 
-bool portugues(IdiomaConfig idioma) {
+bool portugues(nucleo::IdiomaConfig idioma) {
     auto d = copia_dependencias();
     return d.portugues ? d.portugues(idioma) : usar_portugues(idioma);
 }
 
 struct Campos {
-    IdiomaConfig idioma = IdiomaConfig::Sistema;
-    ModoEsconder esconder = ModoEsconder::Nunca;
+    nucleo::IdiomaConfig idioma = nucleo::IdiomaConfig::Sistema;
+    nucleo::ModoEsconder esconder = nucleo::ModoEsconder::Nunca;
     bool lido = false;
 };
 
@@ -39,7 +39,7 @@ struct Campos {
 // while it is held.
 Campos ler_campos(casca::Aplicacao& app) {
     Campos c;
-    auto estado = app.estado<TravaEnvenenavel<Configuracao>>();
+    auto estado = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
     if (!estado) return c;
     auto g = estado->travar_saudavel();
     if (!g) return c;
@@ -62,23 +62,26 @@ std::string id_da_bandeja(const casca::Aplicacao& app) {
     return id;
 }
 
-std::string texto_mostrar_barra(IdiomaConfig idioma) { return portugues(idioma) ? "Mostrar barra" : "Show dock"; }
+std::string texto_mostrar_barra(nucleo::IdiomaConfig idioma) {
+    return portugues(idioma) ? "Mostrar barra" : "Show dock";
+}
 
-Resultado<casca::Menu> montar_menu_bandeja(casca::Aplicacao& app) {
+nucleo::Resultado<casca::Menu> montar_menu_bandeja(casca::Aplicacao& app) {
     const Campos c = ler_campos(app);
     const bool pt = portugues(c.idioma);
     const std::string& produto = app.info().nome;
     casca::Menu menu;
-    if (c.esconder != ModoEsconder::Nunca) menu.push_back({std::string(kItemMostrar), texto_mostrar_barra(c.idioma)});
+    if (c.esconder != nucleo::ModoEsconder::Nunca)
+        menu.push_back({std::string(kItemMostrar), texto_mostrar_barra(c.idioma)});
     menu.push_back({std::string(kItemConfig), pt ? "Configurações" : "Settings"});
     menu.push_back(casca::ItemMenu::separacao());
     menu.push_back({std::string(kItemSair), (pt ? "Sair do " : "Quit ") + produto});
     return menu;
 }
 
-Status criar_bandeja(casca::Aplicacao& app) {
+nucleo::Status criar_bandeja(casca::Aplicacao& app) {
     auto menu = montar_menu_bandeja(app);
-    if (!menu) return erro(menu.erro());
+    if (!menu) return nucleo::erro(menu.erro());
     casca::OpcoesBandeja o;
     o.id = id_da_bandeja(app);
     o.dica = app.info().nome;
@@ -86,21 +89,21 @@ Status criar_bandeja(casca::Aplicacao& app) {
     o.menu = std::move(menu.valor());
     casca::Aplicacao* a = &app;
     o.ao_clicar = [a](const casca::EventoBandeja& e) {
-        executar_protegido("bandeja", [&] { ao_clicar_bandeja(*a, e); });
+        nucleo::executar_protegido("bandeja", [&] { ao_clicar_bandeja(*a, e); });
     };
     o.ao_escolher = [a](const std::string& item) {
-        executar_protegido("bandeja", [&] { ao_escolher_menu_bandeja(*a, item); });
+        nucleo::executar_protegido("bandeja", [&] { ao_escolher_menu_bandeja(*a, item); });
     };
     auto b = app.criar_bandeja(std::move(o));
-    if (!b) return erro(b.erro());
-    return Status::sucesso();
+    if (!b) return nucleo::erro(b.erro());
+    return nucleo::Status::sucesso();
 }
 
-Status atualizar_menu_bandeja(casca::Aplicacao& app) {
+nucleo::Status atualizar_menu_bandeja(casca::Aplicacao& app) {
     auto b = app.bandeja(id_da_bandeja(app));
-    if (!b) return Status::sucesso();
+    if (!b) return nucleo::Status::sucesso();
     auto menu = montar_menu_bandeja(app);
-    if (!menu) return erro(menu.erro());
+    if (!menu) return nucleo::erro(menu.erro());
     return b->definir_menu(std::move(menu.valor()));
 }
 
@@ -111,7 +114,7 @@ void ao_clicar_bandeja(casca::Aplicacao& app, const casca::EventoBandeja& e) {
         abrir_config_pela_bandeja(app);
         return;
     }
-    if (c.esconder == ModoEsconder::Nunca) abrir_config_pela_bandeja(app);
+    if (c.esconder == nucleo::ModoEsconder::Nunca) abrir_config_pela_bandeja(app);
     else emitir_mostrar_barra(app);
 }
 
@@ -133,21 +136,21 @@ void abrir_config_pela_bandeja(casca::Aplicacao& app) {
     auto acoes = d.acoes ? d.acoes : acoes_de_config();
     casca::Aplicacao* a = &app;
     auto corpo = [acoes, a] {
-        executar_protegido("bandeja", [&] { acoes->abrir_config_com_foco(*a); });
+        nucleo::executar_protegido("bandeja", [&] { acoes->abrir_config_com_foco(*a); });
         // Also when the opener failed before clearing it.
         abrindo_config().store(false);
     };
-    Status iniciada = Status::sucesso();
+    nucleo::Status iniciada = nucleo::Status::sucesso();
     try {
         if (d.iniciar_thread) d.iniciar_thread(std::move(corpo));
         else iniciada = iniciar_tarefa(app, "bandeja-config", "bandeja", std::move(corpo));
     } catch (const std::exception& e) {
-        iniciada = erro(e.what());
+        iniciada = nucleo::erro(e.what());
     }
     if (!iniciada) {
         abrindo_config().store(false);
-        registrar_log("aviso", "bandeja", "não foi possível abrir as Configurações: " + iniciada.erro());
+        nucleo::registrar_log("aviso", "bandeja", "não foi possível abrir as Configurações: " + iniciada.erro());
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

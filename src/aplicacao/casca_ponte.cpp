@@ -4,13 +4,13 @@
 #include "aplicacao/comandos_config.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 void AppDaCasca::sair(int codigo) {
     if (auto* a = app_.load()) a->sair(codigo);
 }
 
-void AppDaCasca::emitir(std::string evento, Json payload) {
+void AppDaCasca::emitir(std::string evento, nucleo::Json payload) {
     if (auto* a = app_.load()) a->emitir(std::move(evento), std::move(payload));
 }
 
@@ -29,22 +29,24 @@ std::optional<double> AppDaCasca::largura_do_monitor() {
     return monitor.valor()->largura / monitor.valor()->escala;
 }
 
-Status EfeitosConfigDoNucleo::gravar_config(const Configuracao& c) { return trelvo::gravar_config(c); }
+nucleo::Status EfeitosConfigDoNucleo::gravar_config(const nucleo::Configuracao& c) { return nucleo::gravar_config(c); }
 
 void EfeitosConfigDoNucleo::ligar_tempo_de_tela(bool ligar) {
     if (tempo_de_tela) tempo_de_tela(ligar);
-    else registrar_aviso_uma_vez("tempo-de-tela-ausente", "config", "tempo de tela ainda não disponível");
+    else nucleo::registrar_aviso_uma_vez("tempo-de-tela-ausente", "config", "tempo de tela ainda não disponível");
 }
 
-Status EfeitosConfigDoNucleo::atualizar_menu_bandeja() { return menu_bandeja ? menu_bandeja() : Status::sucesso(); }
+nucleo::Status EfeitosConfigDoNucleo::atualizar_menu_bandeja() {
+    return menu_bandeja ? menu_bandeja() : nucleo::Status::sucesso();
+}
 
-Status EfeitosConfigDoNucleo::definir_inicio_com_windows(bool ligar) {
+nucleo::Status EfeitosConfigDoNucleo::definir_inicio_com_windows(bool ligar) {
     if (inicio_com_windows) return inicio_com_windows(ligar);
-    return erro("início com o Windows ainda não disponível");
+    return nucleo::erro("início com o Windows ainda não disponível");
 }
 
 void ServicosBarraAusentes::ausente() {
-    registrar_aviso_uma_vez("barra-ausente", "appbar", "ajustes da barra ainda não disponíveis");
+    nucleo::registrar_aviso_uma_vez("barra-ausente", "appbar", "ajustes da barra ainda não disponíveis");
 }
 
 std::shared_ptr<EfeitosConfigDoNucleo> efeitos_do_sistema() {
@@ -53,12 +55,12 @@ std::shared_ptr<EfeitosConfigDoNucleo> efeitos_do_sistema() {
     return e;
 }
 
-ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c) {
-    ChamadaDespacho d;
+nucleo::ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c) {
+    nucleo::ChamadaDespacho d;
     d.comando = std::move(c.comando);
     d.args = std::move(c.args);
-    if (!c.rotulo.empty()) d.janela = JanelaChamadora{std::move(c.rotulo), c.janela_nativa};
-    if (c.resposta) d.resposta = std::make_shared<CanalDe<casca::RespostaIpc>>(std::move(c.resposta));
+    if (!c.rotulo.empty()) d.janela = nucleo::JanelaChamadora{std::move(c.rotulo), c.janela_nativa};
+    if (c.resposta) d.resposta = std::make_shared<nucleo::CanalDe<casca::RespostaIpc>>(std::move(c.resposta));
     return d;
 }
 
@@ -67,11 +69,12 @@ casca::ManipuladorIpc DespachoDoApp::manipulador() const {
     auto p = pool;  // the pool outlives every call handed to it
     auto g = gravacao;
     return [d, p, g](casca::ChamadaIpc c) {
-        auto chamada = std::make_shared<ChamadaDespacho>(chamada_da_casca(std::move(c)));
+        auto chamada = std::make_shared<nucleo::ChamadaDespacho>(chamada_da_casca(std::move(c)));
         // Once the writer stopped (the program is ending) the save runs here.
-        if (grava_config(chamada->comando) && g->entregar([d, chamada] { atender_chamada(*d, std::move(*chamada)); }))
+        if (grava_config(chamada->comando) &&
+            g->entregar([d, chamada] { nucleo::atender_chamada(*d, std::move(*chamada)); }))
             return;
-        atender_chamada(*d, std::move(*chamada));
+        nucleo::atender_chamada(*d, std::move(*chamada));
     };
 }
 
@@ -88,8 +91,8 @@ std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> conf
     r->contexto.janelas = janelas ? std::move(janelas) : std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
     r->contexto.agenda = std::move(agenda);
     r->contexto.ler_idioma = [] { return ler_idioma_windows(); };
-    instalar_comandos_do_nucleo(*r->despachante, r->contexto);
+    instalar_comandos(*r->despachante, r->contexto);
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

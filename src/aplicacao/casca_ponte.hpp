@@ -10,7 +10,7 @@
 #include "casca/casca.hpp"
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 // The application handle over the shell's application, bound once the
 // application exists (the command handler is installed before that).
@@ -18,7 +18,7 @@ class AppDaCasca final : public AppDespacho {
 public:
     void ligar(casca::Aplicacao* app) { app_.store(app); }
     void sair(int codigo) override;
-    void emitir(std::string evento, Json payload) override;
+    void emitir(std::string evento, nucleo::Json payload) override;
     bool postar(std::function<void()> f) override;
     std::optional<double> largura_do_monitor() override;
 
@@ -33,24 +33,24 @@ private:
 class EfeitosConfigDoNucleo final : public EfeitosConfig {
 public:
     std::function<void(bool)> tempo_de_tela;
-    std::function<Status()> menu_bandeja;
-    std::function<Status(bool)> inicio_com_windows;
+    std::function<nucleo::Status()> menu_bandeja;
+    std::function<nucleo::Status(bool)> inicio_com_windows;
 
-    Status gravar_config(const Configuracao& c) override;
+    nucleo::Status gravar_config(const nucleo::Configuracao& c) override;
     void ligar_tempo_de_tela(bool ligar) override;
-    Status atualizar_menu_bandeja() override;
-    Status definir_inicio_com_windows(bool ligar) override;
+    nucleo::Status atualizar_menu_bandeja() override;
+    nucleo::Status definir_inicio_com_windows(bool ligar) override;
 };
 
 // The bar's services until the bar subsystem provides them: hooks do nothing
 // (logged once), no panel is open, the transparency setting is unknown.
 class ServicosBarraAusentes final : public ServicosBarra {
 public:
-    void aplicar_ocultacao(bool, ModoEsconder) override { ausente(); }
+    void aplicar_ocultacao(bool, nucleo::ModoEsconder) override { ausente(); }
     void aplicar_vidro(bool) override { ausente(); }
-    void aplicar_posicao_da_barra(PosicaoBarra) override { ausente(); }
+    void aplicar_posicao_da_barra(nucleo::PosicaoBarra) override { ausente(); }
     void aplicar_altura_da_barra(int) override { ausente(); }
-    void aplicar_barra_windows(ModoBarraWindows) override { ausente(); }
+    void aplicar_barra_windows(nucleo::ModoBarraWindows) override { ausente(); }
     void fechar_painel_atual(bool) override {}
     std::optional<std::string> assunto_do_painel_aberto() override { return std::nullopt; }
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
@@ -61,17 +61,17 @@ private:
 
 // A page call of the shell as a dispatcher call; an empty label means the
 // call came from a webview without a window of its own.
-ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c);
+nucleo::ChamadaDespacho chamada_da_casca(casca::ChamadaIpc c);
 
 // Everything the command handler needs, kept alive together.
 struct DespachoDoApp {
-    std::shared_ptr<PoolBloqueante> pool = std::make_shared<PoolBloqueante>();
-    std::shared_ptr<Despachante> despachante = std::make_shared<Despachante>(*pool);
+    std::shared_ptr<nucleo::PoolBloqueante> pool = std::make_shared<nucleo::PoolBloqueante>();
+    std::shared_ptr<nucleo::Despachante> despachante = std::make_shared<nucleo::Despachante>(*pool);
     std::shared_ptr<AppDaCasca> app = std::make_shared<AppDaCasca>();
     // The commands that write the configuration run here, in the order they
     // arrived, so that the file work never holds the shell's main thread;
     // each replies (and sends "config") when its work is done.
-    std::shared_ptr<FilaSerial> gravacao = std::make_shared<FilaSerial>("config-gravar", "config");
+    std::shared_ptr<nucleo::FilaSerial> gravacao = std::make_shared<nucleo::FilaSerial>("config-gravar", "config");
     ContextoComandos contexto;
 
     // The shell's single command handler.
@@ -94,4 +94,4 @@ std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> conf
                                               std::shared_ptr<plataforma::JanelasAtalho> janelas = nullptr,
                                               std::shared_ptr<CanalAgenda> agenda = nullptr);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

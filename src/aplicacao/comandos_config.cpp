@@ -6,7 +6,7 @@
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
@@ -16,9 +16,9 @@ bool contem(const std::vector<std::string>& lista, std::string_view item) {
     return std::find(lista.begin(), lista.end(), item) != lista.end();
 }
 
-int altura_da_barra(TamanhoBarra t) { return 44 + 10 * static_cast<int>(t); }
+int altura_da_barra(nucleo::TamanhoBarra t) { return 44 + 10 * static_cast<int>(t); }
 
-void preencher_largura(AppDespacho& app, Configuracao& c) {
+void preencher_largura(AppDespacho& app, nucleo::Configuracao& c) {
     c.larguraMonitorBoasVindas.reset();
     if (c.widgetsIniciaisAutomaticos) c.larguraMonitorBoasVindas = largura_do_monitor(app);
 }
@@ -35,9 +35,9 @@ void sem_falhar(const char* origem, F f) {
     try {
         f();
     } catch (const std::exception& e) {
-        registrar_log("aviso", origem, e.what());
+        nucleo::registrar_log("aviso", origem, e.what());
     } catch (...) {
-        registrar_log("aviso", origem, "falha desconhecida");
+        nucleo::registrar_log("aviso", origem, "falha desconhecida");
     }
 }
 
@@ -51,29 +51,29 @@ std::optional<double> largura_do_monitor(AppDespacho& app) {
     }
 }
 
-void emitir_config(AppDespacho& app, Configuracao c) {
+void emitir_config(AppDespacho& app, nucleo::Configuracao c) {
     try {
         preencher_largura(app, c);
-        app.emitir(evento<"config">(), config_para_valor(c));
+        app.emitir(nucleo::evento<"config">(), nucleo::config_para_valor(c));
     } catch (...) {
         // The event is best effort; nothing is logged.
     }
 }
 
-Json ler_config(const ContextoComandos& ctx) {
-    Configuracao copia;
+nucleo::Json ler_config(const ContextoComandos& ctx) {
+    nucleo::Configuracao copia;
     {
         auto g = ctx.config->travar();
-        copia = g.envenenada() ? config_padrao() : *g;
+        copia = g.envenenada() ? nucleo::config_padrao() : *g;
     }
     preencher_largura(*ctx.app, copia);
-    return config_para_valor(copia);
+    return nucleo::config_para_valor(copia);
 }
 
-RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava, const Configuracao& velho,
-                                  Configuracao novo) {
+nucleo::RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,
+                                          const nucleo::Configuracao& velho, nucleo::Configuracao novo) {
     std::optional<EstadoConfig::Guarda> g(std::move(trava));
-    if (Status s = ctx.efeitos->gravar_config(novo); !s) return Erro{s.erro()};
+    if (nucleo::Status s = ctx.efeitos->gravar_config(novo); !s) return nucleo::Erro{s.erro()};
 
     const bool tela_antes = contem(velho.widgets, kTempoDeTela);
     const bool tela_depois = contem(novo.widgets, kTempoDeTela);
@@ -84,12 +84,14 @@ RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Gua
 
     if (velho.idioma != novo.idioma || velho.esconderModo != novo.esconderModo) {
         sem_falhar("bandeja", [&] {
-            if (Status s = ctx.efeitos->atualizar_menu_bandeja(); !s) registrar_log("aviso", "bandeja", s.erro());
+            if (nucleo::Status s = ctx.efeitos->atualizar_menu_bandeja(); !s)
+                nucleo::registrar_log("aviso", "bandeja", s.erro());
         });
     }
 
     sem_falhar("barra-windows", [&] {
-        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows : ModoBarraWindows::Manter);
+        ctx.barra->aplicar_barra_windows(novo.consentimentoRespondido ? novo.barraWindows
+                                                                      : nucleo::ModoBarraWindows::Manter);
     });
 
     sem_falhar("appbar", [&] {
@@ -108,45 +110,45 @@ RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Gua
     });
 
     if (velho.iniciarComWindows != novo.iniciarComWindows) {
-        if (Status s = ctx.efeitos->definir_inicio_com_windows(novo.iniciarComWindows); !s) {
+        if (nucleo::Status s = ctx.efeitos->definir_inicio_com_windows(novo.iniciarComWindows); !s) {
             // The record is saved and in force: the windows must still hear of it.
             emitir_config(*ctx.app, std::move(novo));
-            return Erro{s.erro()};
+            return nucleo::Erro{s.erro()};
         }
     }
     emitir_config(*ctx.app, std::move(novo));
     return nullptr;
 }
 
-RespostaComando salvar_config(const ContextoComandos& ctx, const Json& config) {
-    auto lido = ler_config_recebida(config);
-    if (!lido) return Erro{texto_erro_argumento("salvar_config", "config", lido.erro())};
-    Configuracao novo = std::move(*lido);
-    normalizar_config(novo);
+nucleo::RespostaComando salvar_config(const ContextoComandos& ctx, const nucleo::Json& config) {
+    auto lido = nucleo::ler_config_recebida(config);
+    if (!lido) return nucleo::Erro{nucleo::texto_erro_argumento("salvar_config", "config", lido.erro())};
+    nucleo::Configuracao novo = std::move(*lido);
+    nucleo::normalizar_config(novo);
     auto g = ctx.config->travar_saudavel();
-    if (!g) return Erro{std::string(kTravaEnvenenada)};
-    const Configuracao velho = **g;
+    if (!g) return nucleo::Erro{std::string(nucleo::kTravaEnvenenada)};
+    const nucleo::Configuracao velho = **g;
     return substituir_config(ctx, std::move(*g), velho, std::move(novo));
 }
 
-RespostaComando salvar_widgets(const ContextoComandos& ctx, std::vector<std::string> widgets) {
+nucleo::RespostaComando salvar_widgets(const ContextoComandos& ctx, std::vector<std::string> widgets) {
     auto g = ctx.config->travar_saudavel();
-    if (!g) return Erro{std::string(kTravaEnvenenada)};
-    const Configuracao velho = **g;
-    Configuracao novo = velho;
+    if (!g) return nucleo::Erro{std::string(nucleo::kTravaEnvenenada)};
+    const nucleo::Configuracao velho = **g;
+    nucleo::Configuracao novo = velho;
     novo.widgets = std::move(widgets);
     novo.widgetsIniciaisAutomaticos = false;
     return substituir_config(ctx, std::move(*g), velho, std::move(novo));
 }
 
-RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const Json& valor) {
-    auto lido = ler_ajustes_boas_vindas(valor);
-    if (!lido) return Erro{texto_erro_argumento("salvar_boas_vindas", "ajustes", lido.erro())};
-    const AjustesBoasVindas& a = *lido;
+nucleo::RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const nucleo::Json& valor) {
+    auto lido = nucleo::ler_ajustes_boas_vindas(valor);
+    if (!lido) return nucleo::Erro{nucleo::texto_erro_argumento("salvar_boas_vindas", "ajustes", lido.erro())};
+    const nucleo::AjustesBoasVindas& a = *lido;
     auto g = ctx.config->travar_saudavel();
-    if (!g) return Erro{std::string(kTravaEnvenenada)};
-    const Configuracao velho = **g;
-    Configuracao novo = velho;
+    if (!g) return nucleo::Erro{std::string(nucleo::kTravaEnvenenada)};
+    const nucleo::Configuracao velho = **g;
+    nucleo::Configuracao novo = velho;
     const bool concluida = velho.boasVindasConcluida ? *velho.boasVindasConcluida : velho.consentimentoRespondido;
     if (!concluida) {
         if (a.barraWindows) {
@@ -166,20 +168,21 @@ RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const Json& valo
     return substituir_config(ctx, std::move(*g), velho, std::move(novo));
 }
 
-Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget, const Json& mudancas) {
+nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget,
+                                     const nucleo::Json& mudancas) {
     auto g = ctx.config->travar_saudavel();
-    if (!g) return erro(std::string(kTravaEnvenenada));
-    Configuracao copia = **g;
-    Json& entrada = copia.opcoesWidgets[widget];
-    Json opcoes = entrada.is_object() ? entrada : Json::object();
+    if (!g) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
+    nucleo::Configuracao copia = **g;
+    nucleo::Json& entrada = copia.opcoesWidgets[widget];
+    nucleo::Json opcoes = entrada.is_object() ? entrada : nucleo::Json::object();
     if (mudancas.is_object())
         for (const auto& [chave, v] : mudancas.items()) opcoes[chave] = v;  // an existing key keeps its place
     entrada = std::move(opcoes);
-    if (Status s = ctx.efeitos->gravar_config(copia); !s) return s;
+    if (nucleo::Status s = ctx.efeitos->gravar_config(copia); !s) return s;
     **g = copia;
     g.reset();
     emitir_config(*ctx.app, std::move(copia));
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget) {
@@ -197,17 +200,18 @@ bool grava_config(std::string_view comando) {
            comando == "salvar_opcoes_widget";
 }
 
-void instalar_comandos_config(Despachante& d, const ContextoComandos& ctx) {
-    d.instalar<"ler_config">([ctx]() -> RespostaComando { return ler_config(ctx); });
+void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ctx) {
+    d.instalar<"ler_config">([ctx]() -> nucleo::RespostaComando { return ler_config(ctx); });
     d.instalar<"salvar_config">(
-        [ctx](const Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
+        [ctx](const nucleo::Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
     d.instalar<"salvar_widgets">(
-        [ctx](const Chamada<"salvar_widgets">& c) { return salvar_widgets(ctx, c.arg<"widgets">()); });
+        [ctx](const nucleo::Chamada<"salvar_widgets">& c) { return salvar_widgets(ctx, c.arg<"widgets">()); });
     d.instalar<"salvar_boas_vindas">(
-        [ctx](const Chamada<"salvar_boas_vindas">& c) { return salvar_boas_vindas(ctx, c.arg<"ajustes">()); });
-    d.instalar<"salvar_opcoes_widget">([ctx](const Chamada<"salvar_opcoes_widget">& c) -> RespostaComando {
-        return mesclar_opcoes_widget(ctx, c.arg<"widget">(), c.arg<"mudancas">());
-    });
+        [ctx](const nucleo::Chamada<"salvar_boas_vindas">& c) { return salvar_boas_vindas(ctx, c.arg<"ajustes">()); });
+    d.instalar<"salvar_opcoes_widget">(
+        [ctx](const nucleo::Chamada<"salvar_opcoes_widget">& c) -> nucleo::RespostaComando {
+            return mesclar_opcoes_widget(ctx, c.arg<"widget">(), c.arg<"mudancas">());
+        });
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -9,13 +9,13 @@
 #include "aplicacao/servicos.hpp"
 #include "nucleo/despacho/despacho.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 inline constexpr std::string_view kAvisoForaDaBarra = "aviso da agenda fora da barra";
 
-void instalar_comandos_internos(Despachante& d, const ContextoComandos& ctx);
+void instalar_comandos_internos(nucleo::Despachante& d, const ContextoComandos& ctx);
 
 // Everything above plus the configuration commands.
-void instalar_comandos_do_nucleo(Despachante& d, const ContextoComandos& ctx);
+void instalar_comandos(nucleo::Despachante& d, const ContextoComandos& ctx);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -6,11 +6,11 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
-bool tem_widget(const Configuracao& c, std::string_view id) {
+bool tem_widget(const nucleo::Configuracao& c, std::string_view id) {
     return std::find(c.widgets.begin(), c.widgets.end(), id) != c.widgets.end();
 }
 
@@ -22,33 +22,33 @@ std::string_view aparar(std::string_view s) {
 
 }  // namespace
 
-bool boas_vindas_concluidas(const Configuracao& c) {
+bool boas_vindas_concluidas(const nucleo::Configuracao& c) {
     return c.boasVindasConcluida.has_value() ? *c.boasVindasConcluida : c.consentimentoRespondido;
 }
 
-Resultado<std::string> base_de_atualizacao(const Json& endpoints) {
+nucleo::Resultado<std::string> base_de_atualizacao(const nucleo::Json& endpoints) {
     if (!endpoints.is_array() || endpoints.empty() || !endpoints[0].is_string())
-        return erro("endereço de atualização ausente");
+        return nucleo::erro("endereço de atualização ausente");
     const std::string url = endpoints[0].get<std::string>();
     const auto esquema = url.find("://");
-    if (esquema == std::string::npos || esquema == 0) return erro("endereço de atualização inválido");
+    if (esquema == std::string::npos || esquema == 0) return nucleo::erro("endereço de atualização inválido");
     for (std::size_t i = 0; i < esquema; ++i) {
         const unsigned char ch = static_cast<unsigned char>(url[i]);
         if (!(std::isalnum(ch) || ch == '+' || ch == '-' || ch == '.') || (i == 0 && !std::isalpha(ch)))
-            return erro("endereço de atualização inválido");
+            return nucleo::erro("endereço de atualização inválido");
     }
     const auto inicio_host = esquema + 3;
     auto fim_host = url.find_first_of("/?#", inicio_host);
-    if (fim_host == inicio_host || inicio_host >= url.size()) return erro("endereço de atualização inválido");
+    if (fim_host == inicio_host || inicio_host >= url.size()) return nucleo::erro("endereço de atualização inválido");
     for (char ch : url)
-        if (static_cast<unsigned char>(ch) <= 0x20) return erro("endereço de atualização inválido");
+        if (static_cast<unsigned char>(ch) <= 0x20) return nucleo::erro("endereço de atualização inválido");
     // Joining "./" keeps the path up to its last "/"; the query and fragment go.
     std::string sem_consulta = url.substr(0, url.find_first_of("?#", inicio_host));
     if (fim_host == std::string::npos || fim_host >= sem_consulta.size()) return sem_consulta + "/";
     return sem_consulta.substr(0, sem_consulta.rfind('/') + 1);
 }
 
-std::optional<std::string> base_do_atualizador(const Json& c) {
+std::optional<std::string> base_do_atualizador(const nucleo::Json& c) {
     if (!c.is_object()) return std::nullopt;
     auto chave = c.find("pubkey");
     if (chave == c.end() || !chave->is_string() || aparar(chave->get_ref<const std::string&>()).empty())
@@ -60,34 +60,35 @@ std::optional<std::string> base_do_atualizador(const Json& c) {
     return base.valor();
 }
 
-Status configurar_app(AmbienteSetup& amb, const Configuracao& config) {
+nucleo::Status configurar_app(AmbienteSetup& amb, const nucleo::Configuracao& config) {
     // Threads that exist once per process, whatever the number of builds.
     static std::atomic<bool> threads_da_barra_iniciadas{false};
     return configurar_app(amb, config, threads_da_barra_iniciadas);
 }
 
-Status configurar_app(AmbienteSetup& amb, const Configuracao& config, std::atomic<bool>& threads_da_barra_iniciadas) {
+nucleo::Status configurar_app(AmbienteSetup& amb, const nucleo::Configuracao& config,
+                              std::atomic<bool>& threads_da_barra_iniciadas) {
     // 1. Status-line check.
     if (auto s = amb.iniciar_linha_instalada(); !s) return s;
 
     // 2. The bar window.
-    if (!amb.existe_janela_principal()) return erro(std::string(kJanelaPrincipalAusente));
+    if (!amb.existe_janela_principal()) return nucleo::erro(std::string(kJanelaPrincipalAusente));
 
     // 3. The reminder channel, empty until the first request.
     amb.gerenciar_canal_agenda();
 
     // 4. Autostart refresh: only ever switches it on.
     if (config.iniciarComWindows && !amb.empacotado() && amb.instalado_pelo_instalador()) {
-        if (auto s = amb.definir_inicio_com_windows(true); !s) registrar_log("aviso", "autostart", s.erro());
+        if (auto s = amb.definir_inicio_com_windows(true); !s) nucleo::registrar_log("aviso", "autostart", s.erro());
     }
 
     // 5. Native handle of the bar window.
     auto nativa = amb.janela_nativa_principal();
-    if (!nativa) return erro(nativa.erro());
-    const IdJanela janela = nativa.valor();
+    if (!nativa) return nucleo::erro(nativa.erro());
+    const nucleo::IdJanela janela = nativa.valor();
 
     // 6, 7.
-    amb.aplicar_barra_windows(config.consentimentoRespondido ? config.barraWindows : ModoBarraWindows::Manter);
+    amb.aplicar_barra_windows(config.consentimentoRespondido ? config.barraWindows : nucleo::ModoBarraWindows::Manter);
     amb.ligar_tempo_de_tela(tem_widget(config, "tempo-de-tela"));
 
     // 8, 9.
@@ -136,7 +137,7 @@ Status configurar_app(AmbienteSetup& amb, const Configuracao& config, std::atomi
     if (auto base = base_do_atualizador(amb.configuracao_do_atualizador());
         base && !amb.empacotado() && amb.instalado_pelo_instalador()) {
         if (auto s = amb.registrar_atualizador(); !s) {
-            registrar_log("aviso", "atualizacao", s.erro());
+            nucleo::registrar_log("aviso", "atualizacao", s.erro());
         } else if (auto v = amb.verificar_atualizacoes(*base); !v) {
             return v;
         }
@@ -146,11 +147,11 @@ Status configurar_app(AmbienteSetup& amb, const Configuracao& config, std::atomi
     if (auto s = amb.mostrar_janela_principal(); !s) return s;
 
     // 25. Tray.
-    if (auto s = amb.criar_bandeja(); !s) registrar_log("aviso", "bandeja", s.erro());
+    if (auto s = amb.criar_bandeja(); !s) nucleo::registrar_log("aviso", "bandeja", s.erro());
 
     // 26. Welcome; a failure to open is ignored.
     if (!boas_vindas_concluidas(config)) (void)amb.abrir_janela_config(false);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -6,7 +6,7 @@
 #include "nucleo/thread.hpp"
 #include "plataforma/gancho_teclado.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 namespace {
 
@@ -97,7 +97,7 @@ bool iniciar_thread_do_gancho(RegistroDoGancho& registro, CorpoDoGancho corpo) {
     auto futuro = promessa.get_future();
     auto terminou = std::make_shared<std::atomic<bool>>(false);
     std::thread t([corpo = std::move(corpo), p = std::move(promessa), terminou]() mutable {
-        executar_protegido("atalhos", [&] { corpo(std::move(p)); });
+        nucleo::executar_protegido("atalhos", [&] { corpo(std::move(p)); });
         terminou->store(true);
     });
     std::uint32_t id = 0;
@@ -129,7 +129,7 @@ void parar_thread_do_gancho(RegistroDoGancho& registro) {
         r->thread.join();
         return;
     }
-    registrar_log("aviso", "atalhos", "falha ao encerrar a thread do gancho de teclado");
+    nucleo::registrar_log("aviso", "atalhos", "falha ao encerrar a thread do gancho de teclado");
     r->thread.detach();
 }
 
@@ -139,7 +139,7 @@ void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoT
     id.set_value(fila.id());
     auto instalar = [&] {
         std::string erro;
-        if (!gancho.instalar(erro)) registrar_aviso_uma_vez("gancho-teclado", "atalhos", erro);
+        if (!gancho.instalar(erro)) nucleo::registrar_aviso_uma_vez("gancho-teclado", "atalhos", erro);
     };
     instalar();
     // A hook that delivers on this thread's own connection is pumped between
@@ -168,4 +168,4 @@ void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoT
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

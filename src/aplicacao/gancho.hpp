@@ -15,11 +15,11 @@
 
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
-
-namespace plataforma {
+namespace trelvo::plataforma {
 class GanchoTeclado;
 }
+
+namespace trelvo::aplicacao {
 
 enum class MensagemGancho { parar, reinstalar };
 
@@ -63,7 +63,7 @@ struct RegistroGancho {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> terminou;
 };
-using RegistroDoGancho = TravaEnvenenavel<std::optional<RegistroGancho>>;
+using RegistroDoGancho = nucleo::TravaEnvenenavel<std::optional<RegistroGancho>>;
 
 // The process's record.
 RegistroDoGancho& registro_do_gancho();
@@ -86,4 +86,4 @@ void parar_thread_do_gancho(RegistroDoGancho& registro);
 // ends, "reinstalar" installs it again. A refused hook is logged once.
 void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoTeclado& gancho);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -2,7 +2,7 @@
 
 #include "plataforma/idioma.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 std::optional<bool> hora24_do_padrao(std::string_view padrao) {
     padrao = padrao.substr(0, padrao.find(';'));
@@ -39,31 +39,31 @@ IdiomaWindows ler_idioma_windows() {
     return ler_idioma_windows(*fonte);
 }
 
-Json idioma_windows_json(const IdiomaWindows& i) {
-    Json j = Json::object();
+nucleo::Json idioma_windows_json(const IdiomaWindows& i) {
+    nucleo::Json j = nucleo::Json::object();
     j["interface"] = i.interface;
     j["formato"] = i.formato;
-    j["hora24"] = json_ou_nulo(i.hora24);
+    j["hora24"] = nucleo::json_ou_nulo(i.hora24);
     j["segundos"] = i.segundos;
     return j;
 }
 
-bool usar_portugues(IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {
+bool usar_portugues(nucleo::IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {
     switch (idioma) {
-        case IdiomaConfig::PtBr:
+        case nucleo::IdiomaConfig::PtBr:
             return true;
-        case IdiomaConfig::En:
+        case nucleo::IdiomaConfig::En:
             return false;
-        case IdiomaConfig::Sistema:
+        case nucleo::IdiomaConfig::Sistema:
             break;
     }
     return idioma_e_portugues(ler_idioma_windows(fonte).interface);
 }
 
-bool usar_portugues(IdiomaConfig idioma) {
-    if (idioma != IdiomaConfig::Sistema) return idioma == IdiomaConfig::PtBr;
+bool usar_portugues(nucleo::IdiomaConfig idioma) {
+    if (idioma != nucleo::IdiomaConfig::Sistema) return idioma == nucleo::IdiomaConfig::PtBr;
     auto fonte = plataforma::fonte_idioma();
     return usar_portugues(idioma, *fonte);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

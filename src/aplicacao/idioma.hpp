@@ -7,11 +7,11 @@
 
 #include "nucleo/config.hpp"
 
-namespace trelvo {
-
-namespace plataforma {
+namespace trelvo::plataforma {
 class FonteIdioma;
 }
+
+namespace trelvo::aplicacao {
 
 struct IdiomaWindows {
     std::string interface;       // first preferred display language, e.g. "pt-BR"; empty when unknown
@@ -26,7 +26,7 @@ IdiomaWindows ler_idioma_windows();
 IdiomaWindows ler_idioma_windows(plataforma::FonteIdioma& fonte);
 
 // The reply of idioma_windows: interface, formato, hora24, segundos.
-Json idioma_windows_json(const IdiomaWindows& i);
+nucleo::Json idioma_windows_json(const IdiomaWindows& i);
 
 // Whether a short time pattern (Windows notation) uses a 24-hour clock: only
 // the part before the first ";" and outside apostrophes counts; the first H
@@ -38,7 +38,7 @@ bool idioma_e_portugues(std::string_view tag);
 
 // Whether the back end's own texts are Portuguese. With "sistema" this reads
 // the system, so callers release the configuration mutex first.
-bool usar_portugues(IdiomaConfig idioma);
-bool usar_portugues(IdiomaConfig idioma, plataforma::FonteIdioma& fonte);
+bool usar_portugues(nucleo::IdiomaConfig idioma);
+bool usar_portugues(nucleo::IdiomaConfig idioma, plataforma::FonteIdioma& fonte);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

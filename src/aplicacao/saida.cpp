@@ -2,19 +2,19 @@
 
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 void limpar_na_saida(AmbienteSaida& amb) {
     // Each step on its own: one that fails must not keep the taskbar hidden.
-    executar_protegido("saida", [&] { amb.ligar_tempo_de_tela(false); });
-    executar_protegido("saida", [&] { amb.remover_barra_da_borda(); });
-    executar_protegido("saida", [&] {
+    nucleo::executar_protegido("saida", [&] { amb.ligar_tempo_de_tela(false); });
+    nucleo::executar_protegido("saida", [&] { amb.remover_barra_da_borda(); });
+    nucleo::executar_protegido("saida", [&] {
         amb.limpar_barra_windows_oculta();
         if (auto estado = amb.ler_estado_salvo()) amb.restaurar_estado_barra_windows(*estado);
         else amb.mostrar_barras_windows(true);
     });
-    executar_protegido("saida", [&] { parar_thread_do_gancho(amb.registro_do_gancho()); });
-    executar_protegido("saida", [&] { amb.parar_tarefas(); });
+    nucleo::executar_protegido("saida", [&] { parar_thread_do_gancho(amb.registro_do_gancho()); });
+    nucleo::executar_protegido("saida", [&] { amb.parar_tarefas(); });
 }
 
 void limpar_ao_sair(AmbienteSaida& amb, const casca::EventoExecucao& evento) {
@@ -22,4 +22,4 @@ void limpar_ao_sair(AmbienteSaida& amb, const casca::EventoExecucao& evento) {
     limpar_na_saida(amb);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

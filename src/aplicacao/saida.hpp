@@ -7,7 +7,7 @@
 #include "aplicacao/gancho.hpp"
 #include "casca/casca.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 class AmbienteSaida {
 public:
@@ -32,4 +32,4 @@ void limpar_ao_sair(AmbienteSaida& amb, const casca::EventoExecucao& evento);
 // The clean-up itself.
 void limpar_na_saida(AmbienteSaida& amb);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -14,10 +14,10 @@
 #include "nucleo/trava.hpp"
 #include "plataforma/janelas_atalho.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 // The configuration record in managed state under its mutex.
-using EstadoConfig = TravaEnvenenavel<Configuracao>;
+using EstadoConfig = nucleo::TravaEnvenenavel<nucleo::Configuracao>;
 
 // The application handle, as far as these commands need it.
 class AppDespacho {
@@ -25,7 +25,7 @@ public:
     virtual ~AppDespacho() = default;
     virtual void sair(int codigo) = 0;
     // To every window; never blocks.
-    virtual void emitir(std::string evento, Json payload) = 0;
+    virtual void emitir(std::string evento, nucleo::Json payload) = 0;
     // Runs f on the event loop's thread later; false when the loop refuses.
     virtual bool postar(std::function<void()> f) = 0;
     // Width in logical pixels of the monitor of the bar window ("main"); none
@@ -38,12 +38,12 @@ class ServicosBarra {
 public:
     virtual ~ServicosBarra() = default;
     // Event-loop hooks: the commands post them.
-    virtual void aplicar_ocultacao(bool oculta, ModoEsconder modo) = 0;
+    virtual void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) = 0;
     virtual void aplicar_vidro(bool ligar) = 0;
-    virtual void aplicar_posicao_da_barra(PosicaoBarra posicao) = 0;
+    virtual void aplicar_posicao_da_barra(nucleo::PosicaoBarra posicao) = 0;
     virtual void aplicar_altura_da_barra(int altura) = 0;
     // On the caller's thread; failures never reach the caller.
-    virtual void aplicar_barra_windows(ModoBarraWindows modo) = 0;
+    virtual void aplicar_barra_windows(nucleo::ModoBarraWindows modo) = 0;
     virtual void fechar_painel_atual(bool condicional) = 0;
     // The subject of the current panel while it is open (not still opening,
     // no close asked); none otherwise, also when its locks are poisoned.
@@ -56,10 +56,10 @@ public:
 class EfeitosConfig {
 public:
     virtual ~EfeitosConfig() = default;
-    virtual Status gravar_config(const Configuracao& c) = 0;
+    virtual nucleo::Status gravar_config(const nucleo::Configuracao& c) = 0;
     virtual void ligar_tempo_de_tela(bool ligar) = 0;  // safe with the configuration mutex held
-    virtual Status atualizar_menu_bandeja() = 0;
-    virtual Status definir_inicio_com_windows(bool ligar) = 0;
+    virtual nucleo::Status atualizar_menu_bandeja() = 0;
+    virtual nucleo::Status definir_inicio_com_windows(bool ligar) = 0;
 };
 
 // The channel to the reminder worker.
@@ -67,7 +67,7 @@ class CanalAgenda {
 public:
     virtual ~CanalAgenda() = default;
     // Hands over the whole list (objects {chave, aviso}); an error text on failure.
-    virtual Status programar_avisos(Json pedidos) = 0;
+    virtual nucleo::Status programar_avisos(nucleo::Json pedidos) = 0;
 };
 
 struct ContextoComandos {
@@ -80,4 +80,4 @@ struct ContextoComandos {
     std::function<IdiomaWindows()> ler_idioma;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

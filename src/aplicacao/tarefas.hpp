@@ -10,16 +10,16 @@
 #include "casca/casca.hpp"
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 
 // The application's group, created on first use.
-std::shared_ptr<GrupoDeThreads> tarefas_do_app(casca::Aplicacao& app);
+std::shared_ptr<nucleo::GrupoDeThreads> tarefas_do_app(casca::Aplicacao& app);
 
 // Starts corpo in that group; an error once the exit steps stopped it or when
 // no thread could be created.
-Status iniciar_tarefa(casca::Aplicacao& app, std::string nome, std::string origem, std::function<void()> corpo);
+nucleo::Status iniciar_tarefa(casca::Aplicacao& app, std::string nome, std::string origem, std::function<void()> corpo);
 
 // Raises the stop signal and joins every task (the exit steps).
 void parar_tarefas_do_app(casca::Aplicacao& app);
 
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

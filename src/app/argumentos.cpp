@@ -5,13 +5,13 @@
 #include "nucleo/numeros.hpp"
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 Argumentos decodificar_argumentos(int argc, const char* const* argv) {
     Argumentos a;
     for (int i = 0; i < argc; ++i) {
         std::string_view t = argv[i] ? argv[i] : "";
-        a.emplace_back(utf8_valido(t) ? std::string(t) : std::string());
+        a.emplace_back(nucleo::utf8_valido(t) ? std::string(t) : std::string());
     }
     return a;
 }
@@ -40,7 +40,7 @@ std::uint32_t ler_pid(std::string_view t) {
     return v;
 }
 
-std::int64_t ler_estado_argumento(std::string_view t) { return ler_inteiro_com_sinal(t).value_or(0); }
+std::int64_t ler_estado_argumento(std::string_view t) { return nucleo::ler_inteiro_com_sinal(t).value_or(0); }
 
 std::optional<std::string> id_do_endereco_aviso(std::string_view endereco) {
     const auto sep = endereco.find("://");
@@ -56,4 +56,4 @@ std::optional<std::string> id_do_endereco_aviso(std::string_view endereco) {
     return std::string(resto);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

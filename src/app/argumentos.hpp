@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::app {
 
 using Argumentos = std::vector<std::string>;
 
@@ -30,4 +30,4 @@ std::string_view elemento(const Argumentos& args, size_t i);
 // hexadecimal characters and nothing else.
 std::optional<std::string> id_do_endereco_aviso(std::string_view endereco);
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -2,7 +2,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destinos, std::int64_t agora_ms) {
     if (args.size() != 3) return DesfechoAviso::Terminar;
@@ -11,9 +11,9 @@ DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destino
     auto destino = destinos.tomar(*id);
     if (!destino || destino->expira <= agora_ms) return DesfechoAviso::Terminar;
     if (!destino->acao) return DesfechoAviso::IniciarNormal;
-    Status s = destinos.entrar_na_reuniao(*destino->acao);
-    if (!s) registrar_log("aviso", "agenda", "falha ao entrar na reunião: " + s.erro());
+    nucleo::Status s = destinos.entrar_na_reuniao(*destino->acao);
+    if (!s) nucleo::registrar_log("aviso", "agenda", "falha ao entrar na reunião: " + s.erro());
     return DesfechoAviso::Terminar;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

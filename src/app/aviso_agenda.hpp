@@ -8,7 +8,7 @@
 #include "app/argumentos.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 struct DestinoAviso {
     std::optional<std::string> acao;  // meeting link; none: the toast only opens the program
@@ -22,11 +22,11 @@ public:
     // The entry of that id; none when there is none or it can't be read.
     virtual std::optional<DestinoAviso> tomar(const std::string& id) = 0;
     // Opens a meeting link; an error text when refused or not opened.
-    virtual Status entrar_na_reuniao(const std::string& link) = 0;
+    virtual nucleo::Status entrar_na_reuniao(const std::string& link) = 0;
 };
 
 enum class DesfechoAviso { Terminar, IniciarNormal };
 
 DesfechoAviso modo_aviso_agenda(const Argumentos& args, DestinosDeAviso& destinos, std::int64_t agora_ms);
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace trelvo {
+namespace trelvo::app {
 
 std::optional<DestinoAviso> DestinosDoArquivo::tomar(const std::string& id) {
     auto mapa = arquivo_->carregar();
@@ -13,8 +13,8 @@ std::optional<DestinoAviso> DestinosDoArquivo::tomar(const std::string& id) {
     return DestinoAviso{it->second.reuniao, static_cast<std::int64_t>(std::min(it->second.expira, kMax))};
 }
 
-Status DestinosDoArquivo::entrar_na_reuniao(const std::string& link) {
+nucleo::Status DestinosDoArquivo::entrar_na_reuniao(const std::string& link) {
     return servicos::entrar_na_reuniao(link, abrir_);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

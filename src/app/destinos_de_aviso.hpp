@@ -8,20 +8,20 @@
 #include "app/aviso_agenda.hpp"
 #include "servicos/ativacao.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 class DestinosDoArquivo final : public DestinosDeAviso {
 public:
     DestinosDoArquivo(std::shared_ptr<servicos::ArquivoDeDestinos> arquivo,
-                      std::function<Status(std::string_view)> abrir)
+                      std::function<nucleo::Status(std::string_view)> abrir)
         : arquivo_(std::move(arquivo)), abrir_(std::move(abrir)) {}
 
     std::optional<DestinoAviso> tomar(const std::string& id) override;
-    Status entrar_na_reuniao(const std::string& link) override;
+    nucleo::Status entrar_na_reuniao(const std::string& link) override;
 
 private:
     std::shared_ptr<servicos::ArquivoDeDestinos> arquivo_;
-    std::function<Status(std::string_view)> abrir_;
+    std::function<nucleo::Status(std::string_view)> abrir_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -19,7 +19,7 @@
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 namespace {
 
@@ -37,43 +37,44 @@ int executar_app(int argc, char** argv) {
     // The modes come before the single-instance check: each works while a bar runs.
     switch (escolher_modo(args)) {
         case ModoUnico::FecharParaInstalador:
-            return fechar_para_instalador(
-                       {processos_do_sistema(), mensagens_do_sistema(), barra_windows(), verificar_instancia_unica})
+            return fechar_para_instalador({plataforma::processos_do_sistema(), plataforma::mensagens_do_sistema(),
+                                           barra::barra_windows(), verificar_instancia_unica})
                        ? 0
                        : 1;
         case ModoUnico::AvisoAgenda: {
-            const auto pasta = pasta_de_dados();
+            const auto pasta = nucleo::pasta_de_dados();
             if (!pasta) return 0;  // no data folder: no toast could have recorded anything
             DestinosDoArquivo destinos(std::make_shared<servicos::ArquivoDeDestinos>(
                                            *pasta / servicos::kArquivoDestinos,
                                            plataforma::criar_cofre_de_chaves(*pasta / plataforma::kPastaDasChaves)),
-                                       [](std::string_view link) { return abrir_destino(link); });
+                                       [](std::string_view link) { return plataforma::abrir_destino(link); });
             if (modo_aviso_agenda(args, destinos, agora_ms()) == DesfechoAviso::Terminar) return 0;
             break;
         }
         case ModoUnico::Guardiao:
         case ModoUnico::LancarGuardiao:
         case ModoUnico::Restaurar:
-            return executar_guardiao(args, barra_windows(), processos_do_sistema(), relogio_padrao());
+            return executar_guardiao(args, barra::barra_windows(), plataforma::processos_do_sistema(),
+                                     nucleo::relogio_padrao());
         case ModoUnico::Nenhum:
             break;
     }
 
     const InstanciaUnica& instancia = tomar_instancia_unica();
-    if (instancia.estado == EstadoInstancia::outra_rodando) {
-        registrar_log("info", "barra-windows", "outra cópia já está rodando; esta sai sem mexer em nada");
+    if (instancia.estado == plataforma::EstadoInstancia::outra_rodando) {
+        nucleo::registrar_log("info", "barra-windows", "outra cópia já está rodando; esta sai sem mexer em nada");
         return 0;
     }
-    if (instancia.estado == EstadoInstancia::falhou) {
+    if (instancia.estado == plataforma::EstadoInstancia::falhou) {
         // Without the lock nothing would keep a second bar off the same display.
         const std::string msg = "a trava de cópia única falhou (" + instancia.motivo + "); a barra não abre";
-        registrar_log("erro", "barra-windows", msg);
+        nucleo::registrar_log("erro", "barra-windows", msg);
         std::fprintf(stderr, "trelvo: %s\n", msg.c_str());
         return 1;
     }
-    arrumar_pasta_de_dados();
+    nucleo::arrumar_pasta_de_dados();
     instalar_gancho_fatal();
     return iniciar_barra(argc, argv);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -14,7 +14,7 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 namespace {
 
@@ -72,13 +72,13 @@ void executar_limpeza_fatal() {
         } catch (...) {}
     }
     try {
-        barra_windows().restaurar_no_panico();
+        barra::barra_windows().restaurar_no_panico();
     } catch (...) {}
 }
 
 void encerrar_por_falha_fatal(const std::string& descricao) {
     escrever_erro_padrao("trelvo: " + descricao);
-    registrar_log("erro", "fatal", descricao);
+    nucleo::registrar_log("erro", "fatal", descricao);
     executar_limpeza_fatal();
     ::_exit(kCodigoFalhaFatal);
 }
@@ -98,4 +98,4 @@ void instalar_gancho_fatal() {
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &sa, nullptr);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace trelvo {
+namespace trelvo::app {
 
 inline constexpr int kCodigoFalhaFatal = 101;
 
@@ -23,4 +23,4 @@ void executar_limpeza_fatal();
 // Logs, runs the clean-up and ends the process with 101.
 [[noreturn]] void encerrar_por_falha_fatal(const std::string& descricao);
 
-}  // namespace trelvo
+}  // namespace trelvo::app

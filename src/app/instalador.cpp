@@ -4,16 +4,17 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
-Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, bool postar, std::uint32_t mensagem,
-                                          Processos& processos, MensagensJanelas& mensagens) {
+nucleo::Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, bool postar,
+                                                  std::uint32_t mensagem, plataforma::Processos& processos,
+                                                  plataforma::MensagensJanelas& mensagens) {
     auto lista = processos.processos_do_arquivo(caminho);
-    if (!lista) return erro(lista.erro());
+    if (!lista) return nucleo::erro(lista.erro());
     const std::uint32_t proprio = processos.pid_atual();
     struct Alvo {
         std::uint32_t pid;
-        std::unique_ptr<ProcessoAberto> aberto;
+        std::unique_ptr<plataforma::ProcessoAberto> aberto;
     };
     std::vector<Alvo> alvos;
     for (std::uint32_t pid : *lista)
@@ -27,17 +28,18 @@ Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& caminho, 
         if (!a.aberto) {
             // Gone already is done; alive but out of reach is not.
             if (processos.imagem_legivel(a.pid)) {
-                registrar_log("aviso", "instalador",
-                              "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " está fora de alcance");
+                nucleo::registrar_log(
+                    "aviso", "instalador",
+                    "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " está fora de alcance");
                 return false;
             }
             continue;
         }
         if (!a.aberto->esperar(kEsperaPorCopia)) {
             // A copy this display's message can't reach (another session's) is among them too.
-            registrar_log("aviso", "instalador",
-                          "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " não terminou em " +
-                              std::to_string(kEsperaPorCopia.count()) + " ms");
+            nucleo::registrar_log("aviso", "instalador",
+                                  "a cópia " + std::to_string(a.pid) + " de " + caminho.string() + " não terminou em " +
+                                      std::to_string(kEsperaPorCopia.count()) + " ms");
             return false;
         }
     }
@@ -51,12 +53,12 @@ bool fechar_para_instalador(DependenciasInstalador dep) {
     if (mensagem == 0) return false;
     auto copias = encerrar_processos_do_exe(*exe, true, mensagem, dep.processos, dep.mensagens);
     if (!copias) {
-        registrar_log("aviso", "instalador", "falha ao encerrar as cópias: " + copias.erro());
+        nucleo::registrar_log("aviso", "instalador", "falha ao encerrar as cópias: " + copias.erro());
         return false;
     }
     if (!*copias) return false;
-    auto guardioes =
-        encerrar_processos_do_exe(exe->parent_path() / kProgramaGuardiao, false, 0, dep.processos, dep.mensagens);
+    auto guardioes = encerrar_processos_do_exe(exe->parent_path() / barra::kProgramaGuardiao, false, 0, dep.processos,
+                                               dep.mensagens);
     if (!guardioes || !*guardioes) return false;
     if (!dep.outra_copia_rodando()) {
         if (auto salvo = dep.barra.ler_estado_salvo()) dep.barra.restaurar_estado(*salvo);
@@ -64,4 +66,4 @@ bool fechar_para_instalador(DependenciasInstalador dep) {
     return true;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -1,17 +1,20 @@
 #include "app/instancia_unica.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 const InstanciaUnica& tomar_instancia_unica() {
     static const InstanciaUnica resultado = [] {
-        auto caminho = caminho_trava_de_instancia();
-        if (!caminho) return InstanciaUnica{EstadoInstancia::falhou, caminho.erro()};
-        const EstadoInstancia e = tomar_trava_de_instancia(*caminho);
-        return InstanciaUnica{e, e == EstadoInstancia::falhou ? caminho->string() + " não pôde ser travado" : ""};
+        auto caminho = plataforma::caminho_trava_de_instancia();
+        if (!caminho) return InstanciaUnica{plataforma::EstadoInstancia::falhou, caminho.erro()};
+        const plataforma::EstadoInstancia e = plataforma::tomar_trava_de_instancia(*caminho);
+        return InstanciaUnica{
+            e, e == plataforma::EstadoInstancia::falhou ? caminho->string() + " não pôde ser travado" : ""};
     }();
     return resultado;
 }
 
-bool verificar_instancia_unica() { return tomar_instancia_unica().estado == EstadoInstancia::outra_rodando; }
+bool verificar_instancia_unica() {
+    return tomar_instancia_unica().estado == plataforma::EstadoInstancia::outra_rodando;
+}
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -3,10 +3,10 @@
 
 #include "plataforma/instancia.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 struct InstanciaUnica {
-    EstadoInstancia estado = EstadoInstancia::falhou;
+    plataforma::EstadoInstancia estado = plataforma::EstadoInstancia::falhou;
     std::string motivo;  // why the lock could not be made, when it could not
 };
 
@@ -17,4 +17,4 @@ const InstanciaUnica& tomar_instancia_unica();
 // Whether another copy holds the lock.
 bool verificar_instancia_unica();
 
-}  // namespace trelvo
+}  // namespace trelvo::app

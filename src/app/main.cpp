@@ -1,3 +1,3 @@
 #include "app/executar_app.hpp"
 
-int main(int argc, char** argv) { return trelvo::executar_app(argc, argv); }
+int main(int argc, char** argv) { return trelvo::app::executar_app(argc, argv); }

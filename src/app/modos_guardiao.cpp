@@ -6,7 +6,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 namespace {
 
@@ -14,20 +14,21 @@ constexpr const char* kOrigem = "guardiao";
 
 }  // namespace
 
-int modo_lancar_guardiao(const Argumentos& args, Processos& processos) {
+int modo_lancar_guardiao(const Argumentos& args, plataforma::Processos& processos) {
     if (args.size() < 4) return 0;
     auto exe = processos.executavel_atual();
     if (!exe) {
-        registrar_log("erro", kOrigem, "caminho do próprio programa indisponível: nenhum guardião iniciado");
+        nucleo::registrar_log("erro", kOrigem, "caminho do próprio programa indisponível: nenhum guardião iniciado");
         return 0;
     }
     // The bar goes on without a guardian; the log says so.
     if (!processos.iniciar_destacado(*exe, {"--guardiao", args[2], args[3]}))
-        registrar_log("erro", kOrigem, "não foi possível iniciar o guardião " + exe->string());
+        nucleo::registrar_log("erro", kOrigem, "não foi possível iniciar o guardião " + exe->string());
     return 0;
 }
 
-int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
+int modo_guardiao(const Argumentos& args, barra::BarraWindows& barra, plataforma::Processos& processos,
+                  nucleo::Relogio& relogio) {
     const std::uint32_t pid = ler_pid(elemento(args, 2));
     // The bar's end is seen the moment it happens (a pidfd), and by then its
     // own restore, if it made one, is done: the taskbar comes back at once.
@@ -36,7 +37,8 @@ int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& proces
         p->esperar(std::nullopt);
     } else {
         if (pid != 0)
-            registrar_log("aviso", kOrigem, "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
+            nucleo::registrar_log("aviso", kOrigem,
+                                  "processo " + std::to_string(pid) + " não pôde ser aberto: sem espera");
         relogio.dormir(std::chrono::milliseconds(300));
     }
     if (auto salvo = barra.ler_estado_salvo()) {
@@ -48,30 +50,32 @@ int modo_guardiao(const Argumentos& args, BarraWindows& barra, Processos& proces
     if (auto caminho = barra.caminho_estado()) {
         std::error_code ec;
         if (std::filesystem::exists(*caminho, ec))
-            registrar_log("erro", kOrigem,
-                          caminho->string() + " não pôde ser lido como um estado: a barra do Windows fica como está");
+            nucleo::registrar_log(
+                "erro", kOrigem,
+                caminho->string() + " não pôde ser lido como um estado: a barra do Windows fica como está");
     }
     return 0;
 }
 
-int modo_restaurar(BarraWindows& barra) {
+int modo_restaurar(barra::BarraWindows& barra) {
     barra.restaurar();
     return 0;
 }
 
-int programa_guardiao(const Argumentos& args, const std::function<BarraWindows&()>& barra, Processos& processos,
-                      Relogio& relogio) {
+int programa_guardiao(const Argumentos& args, const std::function<barra::BarraWindows&()>& barra,
+                      plataforma::Processos& processos, nucleo::Relogio& relogio) {
     try {
         return executar_guardiao(args, barra(), processos, relogio);
     } catch (const std::exception& e) {
-        registrar_log("erro", kOrigem, std::string("falha no guardião: ") + e.what());
+        nucleo::registrar_log("erro", kOrigem, std::string("falha no guardião: ") + e.what());
     } catch (...) {
-        registrar_log("erro", kOrigem, "falha no guardião: exceção desconhecida");
+        nucleo::registrar_log("erro", kOrigem, "falha no guardião: exceção desconhecida");
     }
     return 1;
 }
 
-int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& processos, Relogio& relogio) {
+int executar_guardiao(const Argumentos& args, barra::BarraWindows& barra, plataforma::Processos& processos,
+                      nucleo::Relogio& relogio) {
     switch (escolher_modo(args)) {
         case ModoUnico::LancarGuardiao:
             return modo_lancar_guardiao(args, processos);
@@ -84,4 +88,4 @@ int executar_guardiao(const Argumentos& args, BarraWindows& barra, Processos& pr
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

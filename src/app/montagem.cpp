@@ -24,6 +24,7 @@
 #include "barra/barra_wayland.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
 #include "barra/barra_windows/reaplicar.hpp"
+#include "barra/comandos.hpp"
 #include "barra/cores.hpp"
 #include "barra/paineis/paineis.hpp"
 #include "barra/vidro.hpp"
@@ -64,56 +65,57 @@
 #include "servicos/avisos.hpp"
 #include "servicos/comandos.hpp"
 #include "sistema/audio/som_da_maquina.hpp"
+#include "sistema/comandos.hpp"
 #include "sistema/conexoes/conexoes_da_maquina.hpp"
 #include "sistema/ferramentas/maquina.hpp"
 #include "sistema/linux.hpp"
 #include "sistema/midia/midia_da_maquina.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 namespace {
 
 // The reminder channel as managed state: empty until the first request.
 struct EstadoCanalAgenda {
     std::mutex m;
-    std::shared_ptr<CanalAgenda> canal;
+    std::shared_ptr<aplicacao::CanalAgenda> canal;
 };
 
 // What the running program keeps between setup, commands and exit.
 struct Programa {
-    std::shared_ptr<DespachoDoApp> despacho;
-    AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
-    std::shared_ptr<EfeitosConfigDoNucleo> efeitos = efeitos_do_sistema();
+    std::shared_ptr<aplicacao::DespachoDoApp> despacho;
+    nucleo::AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
+    std::shared_ptr<aplicacao::EfeitosConfigDoNucleo> efeitos = aplicacao::efeitos_do_sistema();
     std::atomic<casca::Aplicacao*> app{nullptr};
     std::mutex m_barra;
-    std::unique_ptr<BarraLinux> barra;  // main thread
+    std::unique_ptr<barra::BarraLinux> barra;  // main thread
     // The same for the fatal-error hook, emptied before the bar goes away.
-    std::atomic<BarraLinux*> barra_para_fatal{nullptr};
+    std::atomic<barra::BarraLinux*> barra_para_fatal{nullptr};
     std::atomic<casca::Aplicacao*> app_dos_atalhos{nullptr};
     std::atomic<std::uint64_t> inicio_em_segundos{0};
-    std::atomic<IdJanela> alvo_do_acrilico{0}, alvo_da_captura{0};
+    std::atomic<nucleo::IdJanela> alvo_do_acrilico{0}, alvo_da_captura{0};
     // The glass: the worker's wake channel (created once, with the worker),
     // the capture it uses, and on the main thread the overlap tracking with
     // the root window's events that feed it.
     std::atomic<bool> canal_do_vidro{false};
-    CanalDoVidro canal_vidro;
+    barra::CanalDoVidro canal_vidro;
     std::unique_ptr<plataforma::CapturaDoVidro> captura_vidro;        // set before the worker starts
     std::unique_ptr<plataforma::ConsultaDeJanelas> consulta_janelas;  // main thread
-    std::unique_ptr<JanelasSobreBarra> sobre_barra;                   // main thread
-    std::unique_ptr<x11::FiltroDaRaiz> filtro_raiz;                   // main thread
+    std::unique_ptr<barra::JanelasSobreBarra> sobre_barra;            // main thread
+    std::unique_ptr<plataforma::x11::FiltroDaRaiz> filtro_raiz;       // main thread
     std::shared_ptr<plataforma::AparenciaDoSistema> aparencia = plataforma::criar_aparencia_gtk();
     std::unique_ptr<plataforma::MaterialDaJanela> material;  // set once by the setup; never replaced
-    std::shared_ptr<ServicoPaineis> paineis;                 // set at setup, before any command runs
+    std::shared_ptr<barra::ServicoPaineis> paineis;          // set at setup, before any command runs
     std::mutex m_vigia;
-    std::unique_ptr<VigiaEstadoBarra> vigia;             // the window list; stopped at exit
-    std::shared_ptr<ManutencaoDoApp> manutencao;         // set at setup, before any command runs
-    std::shared_ptr<ModuloIa> ia;                        // set with the dispatcher
-    SistemaDaMaquina sistema;                            // set with the dispatcher
-    std::shared_ptr<Ferramentas> ferramentas;            // set with the dispatcher; its threads stop at exit
-    std::shared_ptr<plataforma::JanelasAtalho> janelas;  // set with the dispatcher; may be empty
-    std::shared_ptr<servicos::CanalAvisos> avisos;       // the reminder worker's channel
+    std::unique_ptr<janelas::VigiaEstadoBarra> vigia;         // the window list; stopped at exit
+    std::shared_ptr<manutencao::ManutencaoDoApp> manutencao;  // set at setup, before any command runs
+    std::shared_ptr<ia::ModuloIa> ia;                         // set with the dispatcher
+    sistema::SistemaDaMaquina sistema;                        // set with the dispatcher
+    std::shared_ptr<sistema::Ferramentas> ferramentas;        // set with the dispatcher; its threads stop at exit
+    std::shared_ptr<plataforma::JanelasAtalho> janelas;       // set with the dispatcher; may be empty
+    std::shared_ptr<servicos::CanalAvisos> avisos;            // the reminder worker's channel
     std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;  // set with the dispatcher
-    std::shared_ptr<MiniaturasDoPainel> miniaturas;
+    std::shared_ptr<janelas::MiniaturasDoPainel> miniaturas;
     // The keyboard shortcuts: the key state and masking keystroke, the
     // observer's channel to the step the edge pulse runs, and the observer.
     std::unique_ptr<plataforma::Teclado> teclado;  // set with the dispatcher
@@ -128,7 +130,7 @@ Programa& programa() {
 }
 
 void indisponivel(std::string_view chave, std::string_view origem, std::string_view o_que) {
-    registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponivel");
+    nucleo::registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponivel");
 }
 
 // Any thread; never blocks.
@@ -143,19 +145,19 @@ void acordar_vidro() {
 void acompanhar_janelas_no_app(bool ligar) {
     auto& p = programa();
     if (!p.canal_do_vidro.load() || !p.sobre_barra) return;
-    const IdJanela barra = p.alvo_da_captura.load();
+    const nucleo::IdJanela barra = p.alvo_da_captura.load();
     if (ligar && !p.filtro_raiz) {
         plataforma::AvisosDasJanelas avisos;
-        avisos.evento = [](plataforma::EventoJanela ev, IdJanela j) {
+        avisos.evento = [](plataforma::EventoJanela ev, nucleo::IdJanela j) {
             if (auto& t = programa().sobre_barra) t->evento_de_janela(ev, j);
         };
         avisos.barra_mudou = [barra] {
             if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(barra);
         };
         avisos.fundo_mudou = [] {
-            if (estado_vidro().rastreio_ligado.load()) acordar_vidro();
+            if (barra::estado_vidro().rastreio_ligado.load()) acordar_vidro();
         };
-        p.filtro_raiz = x11::instalar_filtro_da_raiz(barra, std::move(avisos));
+        p.filtro_raiz = plataforma::x11::instalar_filtro_da_raiz(barra, std::move(avisos));
         if (!p.filtro_raiz) indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
     }
     p.sobre_barra->acompanhar_janelas(ligar);
@@ -173,43 +175,46 @@ janelas::AmbientePasso ambiente_dos_atalhos() {
     janelas::AmbientePasso a;
     a.gancho = &janelas::estado_do_gancho();
     a.canal = &programa().canal_gancho;
-    a.relogio = &relogio_padrao();
+    a.relogio = &nucleo::relogio_padrao();
     a.frequencia = janelas::kFrequenciaDoContador;
     a.contador = janelas::contador_de_desempenho;
     a.tick = janelas::tick_do_sistema;
     a.teclas_windows = [] { return janelas::teclas_windows(teclado()); };
-    a.emitir = [](const char* evento, const Json& payload) -> std::optional<bool> {
+    a.emitir = [](const char* evento, const nucleo::Json& payload) -> std::optional<bool> {
         auto* app = programa().app_dos_atalhos.load();
         if (!app) return std::nullopt;
         app->emitir(evento, payload);
         return true;
     };
     a.postar_reinstalacao = []() -> std::optional<bool> {
-        auto g = registro_do_gancho().travar();
+        auto g = aplicacao::registro_do_gancho().travar();
         if (!*g) return std::nullopt;
-        return postar_ao_gancho((*g)->id, MensagemGancho::reinstalar);
+        return aplicacao::postar_ao_gancho((*g)->id, aplicacao::MensagemGancho::reinstalar);
     };
-    a.registrar = [](std::string_view nivel, const std::string& msg) { registrar_log(nivel, "atalhos", msg); };
+    a.registrar = [](std::string_view nivel, const std::string& msg) { nucleo::registrar_log(nivel, "atalhos", msg); };
     return a;
 }
 
 // The bar's hooks for the configuration commands, over the docked bar once
 // the setup registered it.
-class ServicosBarraDoApp final : public ServicosBarra {
+class ServicosBarraDoApp final : public aplicacao::ServicosBarra {
 public:
-    void aplicar_ocultacao(bool oculta, ModoEsconder modo) override {
-        com_barra(
-            [&](BarraLinux& b) { trelvo::aplicar_ocultacao(estado_da_barra(), b.ambiente(), oculta, false, modo); });
+    void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) override {
+        com_barra([&](barra::BarraLinux& b) {
+            barra::aplicar_ocultacao(barra::estado_da_barra(), b.ambiente(), oculta, false, modo);
+        });
     }
     void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
-    void aplicar_posicao_da_barra(PosicaoBarra p) override {
-        com_barra(
-            [&](BarraLinux& b) { trelvo::aplicar_posicao_da_barra(estado_da_barra(), b.ambiente(), eh_base(p)); });
+    void aplicar_posicao_da_barra(nucleo::PosicaoBarra p) override {
+        com_barra([&](barra::BarraLinux& b) {
+            barra::aplicar_posicao_da_barra(barra::estado_da_barra(), b.ambiente(), barra::eh_base(p));
+        });
     }
     void aplicar_altura_da_barra(int px) override {
-        com_barra([&](BarraLinux& b) { trelvo::aplicar_altura_da_barra(estado_da_barra(), b.ambiente(), px); });
+        com_barra(
+            [&](barra::BarraLinux& b) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), b.ambiente(), px); });
     }
-    void aplicar_barra_windows(ModoBarraWindows modo) override { trelvo::aplicar_barra_windows(modo); }
+    void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
     void fechar_painel_atual(bool condicional) override {
         if (auto p = programa().paineis) p->fechar_painel_atual(condicional);
     }
@@ -230,60 +235,57 @@ private:
 
 // The panels' spare window and settings window behind the setup's and the
 // tray's interface.
-class AcoesDosPaineis final : public AcoesDeConfig {
+class AcoesDosPaineis final : public aplicacao::AcoesDeConfig {
 public:
     void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso) override {
-        trelvo::preparar_painel_reserva(app, atraso);
+        barra::preparar_painel_reserva(app, atraso);
     }
-    Status abrir_janela_config(casca::Aplicacao& app, bool cidade) override {
-        return trelvo::abrir_janela_config(app, cidade);
+    nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) override {
+        return barra::abrir_janela_config(app, cidade);
     }
     void abrir_config_com_foco(casca::Aplicacao& app) override {
-        trelvo::abrir_config_com_foco(app, &abrindo_config());
+        barra::abrir_config_com_foco(app, &aplicacao::abrindo_config());
     }
 };
 
 // Reads the colours on the main thread, where GTK lives; none when the
 // loop did not run it in time.
-std::optional<std::optional<CoresSistema>> ler_cores_no_principal(std::function<std::optional<CoresSistema>()> ler) {
+std::optional<std::optional<barra::CoresSistema>> ler_cores_no_principal(
+    std::function<std::optional<barra::CoresSistema>()> ler) {
     auto* a = programa().app.load();
     if (!a) return std::nullopt;
     if (a->na_thread_principal()) return ler();
-    auto prometido = std::make_shared<std::promise<std::optional<CoresSistema>>>();
+    auto prometido = std::make_shared<std::promise<std::optional<barra::CoresSistema>>>();
     auto futuro = prometido->get_future();
     if (!a->no_principal([prometido, ler = std::move(ler)] { prometido->set_value(ler()); })) return std::nullopt;
     if (futuro.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
     return futuro.get();
 }
 
-void emitir_cores(Json payload) {
-    if (auto* a = programa().app.load()) a->emitir(evento<"cores-sistema">(), std::move(payload));
+void emitir_cores(nucleo::Json payload) {
+    if (auto* a = programa().app.load()) a->emitir(nucleo::evento<"cores-sistema">(), std::move(payload));
 }
 
-// The bar's own commands, over the docked bar (main thread, like the bar).
-void instalar_comandos_da_barra(Despachante& d) {
-    d.instalar<"largura_flutuante">([](const Chamada<"largura_flutuante">& c) -> RespostaComando {
-        auto& p = programa();
-        auto* a = p.app.load();
-        if (!p.barra || !a) return Erro{"barra não encontrada"};
-        return comando_largura_flutuante(
-            c.arg<"largura">(), [a](std::function<void()> f) { return a->no_principal(std::move(f)); },
-            estado_da_barra(), p.barra->ambiente());
-    });
-    d.instalar<"faixa_coberta">([]() -> RespostaComando { return comando_faixa_coberta(estado_da_barra()); });
+// The docked bar and its thread's post, while both exist.
+std::optional<barra::BarraDocada> barra_docada() {
+    auto& p = programa();
+    auto* a = p.app.load();
+    if (!p.barra || !a) return std::nullopt;
+    return barra::BarraDocada{&p.barra->ambiente(),
+                              [a](std::function<void()> f) { return a->no_principal(std::move(f)); }};
 }
 
-void instalar_atalho_do_webview(Despachante& d) {
+janelas::ServicosAtalhoWebview servicos_do_atalho() {
     janelas::ServicosAtalhoWebview s;
     s.amb = ambiente_dos_atalhos();
-    s.barra_visivel = &estado_da_barra().barra_visivel;
-    s.barra_windows_alterada = &barra_windows().alterada;
+    s.barra_visivel = &barra::estado_da_barra().barra_visivel;
+    s.barra_windows_alterada = &barra::barra_windows().alterada;
     s.janela_da_frente = []() -> std::uint64_t {
         auto j = programa().janelas;
         return j ? static_cast<std::uint64_t>(j->janela_da_frente()) : 0;
     };
     s.injetar_tecla_neutra = [] { return teclado().injetar_tecla_neutra(); };
-    janelas::instalar_atalho_do_webview(d, std::move(s));
+    return s;
 }
 
 janelas::ServicosDeJanelas servicos_de_janelas() {
@@ -303,26 +305,28 @@ janelas::ServicosDeJanelas servicos_de_janelas() {
         return *nativa;
     };
     s.miniaturas = p.miniaturas;
-    s.pasta_de_fixados = pasta_de_fixados();
-    s.abrir_fontes_de_fixar = abrir_fontes_de_fixar;
+    s.pasta_de_fixados = janelas::pasta_de_fixados();
+    s.abrir_fontes_de_fixar = janelas::abrir_fontes_de_fixar;
     s.documentos = plataforma::criar_listas_de_documentos();
-    s.gerenciador = criar_gerenciador_de_arquivos([](std::string_view destino) { return abrir_destino(destino); });
+    s.gerenciador = plataforma::criar_gerenciador_de_arquivos(
+        [](std::string_view destino) { return plataforma::abrir_destino(destino); });
+    s.atalho = servicos_do_atalho();
     return s;
 }
 
-OpcoesComandosIa opcoes_ia(const std::shared_ptr<DespachoDoApp>& d) {
-    OpcoesComandosIa op;
-    std::weak_ptr<DespachoDoApp> fraco = d;
+ia::OpcoesComandosIa opcoes_ia(const std::shared_ptr<aplicacao::DespachoDoApp>& d) {
+    ia::OpcoesComandosIa op;
+    std::weak_ptr<aplicacao::DespachoDoApp> fraco = d;
     op.uso.em_uso = [fraco](std::string_view widget) {
         auto despacho = fraco.lock();
-        return despacho && widget_em_uso(despacho->contexto, widget);
+        return despacho && aplicacao::widget_em_uso(despacho->contexto, widget);
     };
-    op.emitir = [app = d->app](std::string evento, Json payload) {
+    op.emitir = [app = d->app](std::string evento, nucleo::Json payload) {
         app->emitir(std::move(evento), std::move(payload));
     };
-    op.executavel = []() -> Resultado<std::filesystem::path> {
-        auto e = processos_do_sistema().executavel_atual();
-        if (!e) return erro("não foi possível saber o caminho do programa");
+    op.executavel = []() -> nucleo::Resultado<std::filesystem::path> {
+        auto e = plataforma::processos_do_sistema().executavel_atual();
+        if (!e) return nucleo::erro("não foi possível saber o caminho do programa");
         return *e;
     };
     return op;
@@ -332,12 +336,12 @@ OpcoesComandosIa opcoes_ia(const std::shared_ptr<DespachoDoApp>& d) {
 // starts this program again with "--aviso-agenda" and the part's address.
 class NotificadorDoPrograma final : public plataforma::Notificador {
 public:
-    Status mostrar(const plataforma::Notificacao& n) override {
+    nucleo::Status mostrar(const plataforma::Notificacao& n) override {
         std::lock_guard lk(m_);
         if (!real_) {
             plataforma::OpcoesNotificador op;
-            auto exe = processos_do_sistema().executavel_atual();
-            if (!exe) return erro("não foi possível saber o caminho do programa");
+            auto exe = plataforma::processos_do_sistema().executavel_atual();
+            if (!exe) return nucleo::erro("não foi possível saber o caminho do programa");
             op.ao_ativar = servicos::abrir_aviso_com(*exe);
             real_ = plataforma::criar_notificador_freedesktop(std::move(op));
         }
@@ -350,7 +354,7 @@ private:
 };
 
 std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<ConfigGerenciada> config) {
-    const auto pasta = pasta_de_dados().value_or(std::filesystem::temp_directory_path() / "Trelvo");
+    const auto pasta = nucleo::pasta_de_dados().value_or(std::filesystem::temp_directory_path() / "Trelvo");
     servicos::Avisador::Dependencias av;
     av.notificador = std::make_shared<NotificadorDoPrograma>();
     av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(
@@ -361,108 +365,112 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
         return ms.count() < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(ms.count());
     };
     av.pasta_de_aplicativos = servicos::pasta_de_aplicativos_do_usuario;
-    av.executavel = [] { return processos_do_sistema().executavel_atual(); };
+    av.executavel = [] { return plataforma::processos_do_sistema().executavel_atual(); };
     servicos::CanalAvisos::Dependencias d;
     d.acoes = std::make_shared<servicos::AcoesDoPrograma>(std::make_shared<servicos::Avisador>(std::move(av)),
                                                           plataforma::criar_gerente_mpris());
     d.arquivo = pasta / servicos::kArquivoAvisos;
-    d.opcoes_da_agenda = [config]() -> Json {
+    d.opcoes_da_agenda = [config]() -> nucleo::Json {
         auto g = config->travar_saudavel();
         if (!g) return nullptr;
         auto it = (*g)->opcoesWidgets.find("agenda");
-        return it == (*g)->opcoesWidgets.end() ? Json() : it->second;
+        return it == (*g)->opcoesWidgets.end() ? nucleo::Json() : it->second;
     };
     return std::make_shared<servicos::CanalAvisos>(std::move(d));
 }
 
-class AmbienteSetupDoApp final : public AmbienteSetup {
+class AmbienteSetupDoApp final : public aplicacao::AmbienteSetup {
 public:
-    explicit AmbienteSetupDoApp(casca::Aplicacao& app) : app_(app), p_(programa()), estado_(estado_da_barra()) {}
+    explicit AmbienteSetupDoApp(casca::Aplicacao& app) : app_(app), p_(programa()), estado_(barra::estado_da_barra()) {}
 
     // A task of the application's group, so the exit steps join it.
-    Status iniciar_linha_instalada() override {
+    nucleo::Status iniciar_linha_instalada() override {
         auto ia = p_.ia;
-        if (!ia) return Status::sucesso();
-        return iniciar_tarefa(app_, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
+        if (!ia) return nucleo::Status::sucesso();
+        return aplicacao::iniciar_tarefa(app_, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
     }
     bool existe_janela_principal() override { return app_.janela(std::string(contexto::kRotuloPrincipal)) != nullptr; }
     void gerenciar_canal_agenda() override { app_.gerenciar(std::make_shared<EstadoCanalAgenda>()); }
-    bool empacotado() override { return pacote_do_sistema().empacotado(); }
-    bool instalado_pelo_instalador() override { return trelvo::instalado_pelo_instalador(); }
-    Status definir_inicio_com_windows(bool ligar) override { return trelvo::definir_inicio_com_windows(ligar); }
-    Resultado<IdJanela> janela_nativa_principal() override {
+    bool empacotado() override { return plataforma::pacote_do_sistema().empacotado(); }
+    bool instalado_pelo_instalador() override { return aplicacao::instalado_pelo_instalador(); }
+    nucleo::Status definir_inicio_com_windows(bool ligar) override {
+        return aplicacao::definir_inicio_com_windows(ligar);
+    }
+    nucleo::Resultado<nucleo::IdJanela> janela_nativa_principal() override {
         auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
-        if (!j) return erro(std::string(kJanelaPrincipalAusente));
+        if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
         return j->janela_nativa();
     }
-    void aplicar_barra_windows(ModoBarraWindows modo) override { trelvo::aplicar_barra_windows(modo); }
+    void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
     void ligar_tempo_de_tela(bool ligar) override { p_.efeitos->ligar_tempo_de_tela(ligar); }
     void guardar_altura_da_barra(std::int32_t px) override { estado_.altura_px.store(px); }
     bool barra_registrada() override { return estado_.janela_da_barra.load() != 0; }
     void posicionar_barra_registrada() override {
-        if (p_.barra) posicionar_barra(estado_, p_.barra->ambiente(), estado_.janela_da_barra.load());
+        if (p_.barra) barra::posicionar_barra(estado_, p_.barra->ambiente(), estado_.janela_da_barra.load());
     }
-    void guardar_app_global() override { trelvo::guardar_app_global(&app_); }
-    Status iniciar_threads_da_barra() override {
+    void guardar_app_global() override { aplicacao::guardar_app_global(&app_); }
+    nucleo::Status iniciar_threads_da_barra() override {
         // The pulse and the bar watcher start with the bar's registration
         // below; the observer and the step it feeds start here.
         p_.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
         try {
-            p_.observador = iniciar_thread("observador-gancho", "atalhos", [] {
+            p_.observador = nucleo::iniciar_thread("observador-gancho", "atalhos", [] {
                 auto& p = programa();
                 janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p.canal_gancho,
                                                  janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
                                                  [] { return teclado().injetar_tecla_neutra(); });
             });
         } catch (const std::system_error& e) {
-            return erro(std::string("não foi possível criar a thread do observador das teclas: ") + e.what());
+            return nucleo::erro(std::string("não foi possível criar a thread do observador das teclas: ") + e.what());
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
-    Status preparar_painel_reserva(std::chrono::milliseconds atraso) override {
+    nucleo::Status preparar_painel_reserva(std::chrono::milliseconds atraso) override {
         casca::Aplicacao* a = &app_;
-        return iniciar_tarefa(app_, "painel-reserva", "painel",
-                              [a, atraso] { acoes_de_config()->preparar_painel_reserva(*a, atraso); });
+        return aplicacao::iniciar_tarefa(app_, "painel-reserva", "painel", [a, atraso] {
+            aplicacao::acoes_de_config()->preparar_painel_reserva(*a, atraso);
+        });
     }
     void guardar_borda_da_barra(int borda) override { estado_.na_base.store(borda == 1); }
-    void guardar_janela_da_barra(IdJanela j) override { estado_.janela_da_barra.store(j); }
+    void guardar_janela_da_barra(nucleo::IdJanela j) override { estado_.janela_da_barra.store(j); }
     void registrar_mensagem_do_instalador() override {
         // Registered with the bar window below, where its procedure compares it.
     }
-    void registrar_appbar(IdJanela) override {
+    void registrar_appbar(nucleo::IdJanela) override {
         auto principal = app_.janela(std::string(contexto::kRotuloPrincipal));
         // A layer surface where GTK runs on Wayland (it then has no X window).
-        OpcoesBarraLinux op = plataforma::sessao_atual().gdk_wayland && principal && principal->em_camada()
-                                  ? opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao())
-                                  : OpcoesBarraLinux{};
+        barra::OpcoesBarraLinux op =
+            plataforma::sessao_atual().gdk_wayland && principal && principal->em_camada()
+                ? barra::opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao())
+                : barra::OpcoesBarraLinux{};
         op.passo = p_.passo_atalhos.get();
         op.ganchos.pedir_saida = [] {
-            switch (pedir_saida_pelo_app_global(0)) {
-                case SaidaPeloApp::pedida:
-                    return GanchosDaBarra::Saida::pedida;
-                case SaidaPeloApp::falhou:
-                    return GanchosDaBarra::Saida::falhou;
+            switch (aplicacao::pedir_saida_pelo_app_global(0)) {
+                case aplicacao::SaidaPeloApp::pedida:
+                    return barra::GanchosDaBarra::Saida::pedida;
+                case aplicacao::SaidaPeloApp::falhou:
+                    return barra::GanchosDaBarra::Saida::falhou;
                 default:
-                    return GanchosDaBarra::Saida::sem_aplicacao;
+                    return barra::GanchosDaBarra::Saida::sem_aplicacao;
             }
         };
         op.ganchos.sair_ja = [](int codigo) { ::_exit(codigo); };
         casca::Aplicacao* a = &app_;
-        op.ganchos.reaplicar_barra_windows = [a] { reaplicar_barra_windows(*a); };
-        op.ganchos.restaurar_barra_windows = [] { restaurar_barra_windows(); };
-        op.ganchos.desligar_oculta = [] { barra_windows().oculta_ligada.store(false); };
-        op.ganchos.anotar_atencao = [](IdJanela j, bool pisca) {
-            trelvo::anotar_atencao(static_cast<plataforma::IdJanela>(j), pisca);
+        op.ganchos.reaplicar_barra_windows = [a] { barra::reaplicar_barra_windows(*a); };
+        op.ganchos.restaurar_barra_windows = [] { barra::restaurar_barra_windows(); };
+        op.ganchos.desligar_oculta = [] { barra::barra_windows().oculta_ligada.store(false); };
+        op.ganchos.anotar_atencao = [](nucleo::IdJanela j, bool pisca) {
+            janelas::anotar_atencao(static_cast<nucleo::IdJanela>(j), pisca);
         };
-        op.ganchos.vidro_acompanhando = [] { return estado_vidro().rastreio_ligado.load(); };
+        op.ganchos.vidro_acompanhando = [] { return barra::estado_vidro().rastreio_ligado.load(); };
         op.ganchos.acordar_vidro = [] { acordar_vidro(); };
-        op.ganchos.remapear_janelas_sobre_barra = [](IdJanela j) {
+        op.ganchos.remapear_janelas_sobre_barra = [](nucleo::IdJanela j) {
             if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(j);
         };
-        auto b = iniciar_barra_linux(app_, principal, estado_, estado_.na_base.load(), std::move(op));
+        auto b = barra::iniciar_barra_linux(app_, principal, estado_, estado_.na_base.load(), std::move(op));
         if (!b) {
             // Not examined further: the bar runs undocked.
-            registrar_log("aviso", "appbar", b.erro());
+            nucleo::registrar_log("aviso", "appbar", b.erro());
             return;
         }
         p_.barra = std::move(b.valor());
@@ -474,33 +482,34 @@ public:
             });
         });
     }
-    Status vigiar_estado_barra() override {
+    nucleo::Status vigiar_estado_barra() override {
         std::lock_guard lk(p_.m_vigia);
-        if (p_.vigia) return Status::sucesso();
+        if (p_.vigia) return nucleo::Status::sucesso();
         // Without a display the window list stays empty (logged once).
-        p_.vigia = criar_vigia_estado_barra(estado_janelas(), [](const char* evento, const Json& estado) {
-            if (auto* a = programa().app.load()) a->emitir(evento, estado);
-        });
-        if (!p_.vigia) return Status::sucesso();
+        p_.vigia = janelas::criar_vigia_estado_barra(janelas::estado_janelas(),
+                                                     [](const char* evento, const nucleo::Json& estado) {
+                                                         if (auto* a = programa().app.load()) a->emitir(evento, estado);
+                                                     });
+        if (!p_.vigia) return nucleo::Status::sucesso();
         try {
             p_.vigia->iniciar();
         } catch (const std::system_error& e) {
             p_.vigia.reset();
-            return erro(std::string("não foi possível criar a thread da lista de janelas: ") + e.what());
+            return nucleo::erro(std::string("não foi possível criar a thread da lista de janelas: ") + e.what());
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     void guardar_app_dos_atalhos() override {
         casca::Aplicacao* nada = nullptr;
         p_.app_dos_atalhos.compare_exchange_strong(nada, &app_);
     }
     void guardar_inicio_em_segundos(std::uint64_t s) override { p_.inicio_em_segundos.store(s); }
-    std::uint64_t agora_unix_segundos() override { return trelvo::agora_unix_segundos(); }
-    Status iniciar_gancho_teclado() override {
+    std::uint64_t agora_unix_segundos() override { return nucleo::agora_unix_segundos(); }
+    nucleo::Status iniciar_gancho_teclado() override {
         auto& g = janelas::estado_do_gancho();
         janelas::AmbienteGancho amb;
         amb.barra_visivel = &estado_.barra_visivel;
-        amb.barra_windows_alterada = &barra_windows().alterada;
+        amb.barra_windows_alterada = &barra::barra_windows().alterada;
         amb.tecla_baixa = [](std::uint32_t vk) { return teclado().tecla_baixa(vk); };
         amb.contador = janelas::contador_de_desempenho;
         // The digits are grabbed only while the bar captures them.
@@ -508,17 +517,17 @@ public:
             g,
             plataforma::criar_gancho_teclado_x11(
                 janelas::procedimento_do_gancho(g, amb),
-                [a = &estado_.barra_visivel, b = &barra_windows().alterada] { return a->load() && b->load(); }),
+                [a = &estado_.barra_visivel, b = &barra::barra_windows().alterada] { return a->load() && b->load(); }),
             teclado());
         resincronizar_gancho_inicial();
         try {
-            (void)iniciar_thread_do_gancho(registro_do_gancho(), [](std::promise<std::uint32_t> id) {
-                executar_gancho_teclado(std::move(id), gancho);
-            });
+            (void)aplicacao::iniciar_thread_do_gancho(
+                aplicacao::registro_do_gancho(),
+                [](std::promise<std::uint32_t> id) { aplicacao::executar_gancho_teclado(std::move(id), gancho); });
         } catch (const std::system_error& e) {
-            return erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
+            return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     static void resincronizar_gancho_inicial() {
         static std::once_flag uma;
@@ -526,45 +535,47 @@ public:
             janelas::resincronizar_gancho(janelas::estado_do_gancho(), janelas::estado_das_teclas(teclado()));
         });
     }
-    Status acompanhar_cores_windows() override {
+    nucleo::Status acompanhar_cores_windows() override {
         // GTK's settings and their signals belong to the main thread.
         auto aparencia = p_.aparencia;
-        if (!app_.no_principal(
-                [aparencia] { (void)acompanhar_cores_sistema(aparencia, estado_material(), emitir_cores); }))
-            return erro("a aplicação já terminou");
-        return Status::sucesso();
+        if (!app_.no_principal([aparencia] {
+                (void)barra::acompanhar_cores_sistema(aparencia, barra::estado_material(), emitir_cores);
+            }))
+            return nucleo::erro("a aplicação já terminou");
+        return nucleo::Status::sucesso();
     }
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
-    void guardar_alvo_do_acrilico(IdJanela j) override {
+    void guardar_alvo_do_acrilico(nucleo::IdJanela j) override {
         p_.alvo_do_acrilico.store(j);
         // No X window to blur behind on GTK's Wayland backend (said at start).
         if (p_.material || plataforma::sessao_atual().gdk_wayland) return;
-        p_.material = x11::criar_material_x11(j);
-        estado_material().janela.store(p_.material.get());
+        p_.material = plataforma::x11::criar_material_x11(j);
+        barra::estado_material().janela.store(p_.material.get());
     }
     void aplicar_material_translucido(bool ligar) override {
-        trelvo::aplicar_material_translucido(estado_material(), ligar);
+        barra::aplicar_material_translucido(barra::estado_material(), ligar);
     }
     bool captura_do_vidro_possivel() override {
         // A Wayland client reads no other window's pixels (said at start).
         if (plataforma::sessao_atual().gdk_wayland) return false;
-        if (x11::captura_vidro_x11_possivel()) return true;
+        if (plataforma::x11::captura_vidro_x11_possivel()) return true;
         indisponivel("vidro-captura", "vidro", "captura do vidro");
         return false;
     }
-    void guardar_alvo_da_captura(IdJanela j) override { p_.alvo_da_captura.store(j); }
+    void guardar_alvo_da_captura(nucleo::IdJanela j) override { p_.alvo_da_captura.store(j); }
     bool criar_canal_do_vidro() override { return !p_.canal_do_vidro.exchange(true); }
-    Status capturar_vidro() override {
-        const IdJanela barra = p_.alvo_da_captura.load();
-        p_.captura_vidro = x11::criar_captura_vidro_x11(barra);
-        p_.consulta_janelas = x11::criar_consulta_de_janelas_x11(barra);
+    nucleo::Status capturar_vidro() override {
+        const nucleo::IdJanela barra = p_.alvo_da_captura.load();
+        p_.captura_vidro = plataforma::x11::criar_captura_vidro_x11(barra);
+        p_.consulta_janelas = plataforma::x11::criar_consulta_de_janelas_x11(barra);
         if (p_.consulta_janelas) {
-            p_.sobre_barra = std::make_unique<JanelasSobreBarra>(*p_.consulta_janelas, estado_vidro(), acordar_vidro);
+            p_.sobre_barra =
+                std::make_unique<barra::JanelasSobreBarra>(*p_.consulta_janelas, barra::estado_vidro(), acordar_vidro);
             p_.sobre_barra->definir_barra(barra);
         } else {
             indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
         }
-        OpcoesTrabalhoVidro op;
+        barra::OpcoesTrabalhoVidro op;
         op.agora = [] { return std::chrono::steady_clock::now(); };
         op.agora_ms_utc = [] {
             return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -573,65 +584,70 @@ public:
         };
         op.esperar_40ms = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
         // The exit closes the channel before it joins the task.
-        return iniciar_tarefa(app_, "vidro", "vidro", [p = &p_, op] {
-            trelvo::capturar_vidro(p->canal_vidro, *p->captura_vidro, estado_vidro(), op);
+        return aplicacao::iniciar_tarefa(app_, "vidro", "vidro", [p = &p_, op] {
+            barra::capturar_vidro(p->canal_vidro, *p->captura_vidro, barra::estado_vidro(), op);
         });
     }
     void acompanhar_janelas(bool ligar) override { acompanhar_janelas_no_app(ligar); }
-    Json configuracao_do_atualizador() override { return app_.atualizador(); }
-    Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
-    Status verificar_atualizacoes(const std::string&) override { return p_.manutencao->verificar_atualizacoes(); }
-    Status mostrar_janela_principal() override {
+    nucleo::Json configuracao_do_atualizador() override { return app_.atualizador(); }
+    nucleo::Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
+    nucleo::Status verificar_atualizacoes(const std::string&) override {
+        return p_.manutencao->verificar_atualizacoes();
+    }
+    nucleo::Status mostrar_janela_principal() override {
         auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
-        if (!j) return erro(std::string(kJanelaPrincipalAusente));
+        if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
         // The docked bar was shown by its placement, which also knows when
         // a full-screen application must keep it hidden.
-        if (p_.barra && !estado_.barra_visivel.load()) return Status::sucesso();
+        if (p_.barra && !estado_.barra_visivel.load()) return nucleo::Status::sucesso();
         return j->mostrar_sem_foco();
     }
-    Status criar_bandeja() override { return trelvo::criar_bandeja(app_); }
-    Status abrir_janela_config(bool cidade) override { return acoes_de_config()->abrir_janela_config(app_, cidade); }
+    nucleo::Status criar_bandeja() override { return aplicacao::criar_bandeja(app_); }
+    nucleo::Status abrir_janela_config(bool cidade) override {
+        return aplicacao::acoes_de_config()->abrir_janela_config(app_, cidade);
+    }
 
 private:
     casca::Aplicacao& app_;
     Programa& p_;
-    EstadoDaBarra& estado_;
+    barra::EstadoDaBarra& estado_;
 };
 
 // A network call ends within a second of being cut short; a sign-in waiting
 // for the browser does not, and must not hold the exit.
 constexpr std::chrono::milliseconds kEsperaDosComandos{3000};
 
-class AmbienteSaidaDoApp final : public AmbienteSaida {
+class AmbienteSaidaDoApp final : public aplicacao::AmbienteSaida {
 public:
     explicit AmbienteSaidaDoApp(casca::Aplicacao& app) : app_(app) {}
     void ligar_tempo_de_tela(bool ligar) override { programa().efeitos->ligar_tempo_de_tela(ligar); }
     void remover_barra_da_borda() override {
         auto& p = programa();
         if (p.barra) p.barra->remover_da_borda();
-        else estado_da_barra().janela_da_barra.exchange(0);
+        else barra::estado_da_barra().janela_da_barra.exchange(0);
     }
-    void limpar_barra_windows_oculta() override { barra_windows().oculta_ligada.store(false); }
-    std::optional<std::int64_t> ler_estado_salvo() override { return trelvo::ler_estado_salvo(); }
-    void restaurar_estado_barra_windows(std::int64_t e) override { trelvo::restaurar_estado_barra_windows(e); }
-    void mostrar_barras_windows(bool m) override { trelvo::mostrar_barras_windows(m); }
-    RegistroDoGancho& registro_do_gancho() override { return trelvo::registro_do_gancho(); }
+    void limpar_barra_windows_oculta() override { barra::barra_windows().oculta_ligada.store(false); }
+    std::optional<std::int64_t> ler_estado_salvo() override { return barra::ler_estado_salvo(); }
+    void restaurar_estado_barra_windows(std::int64_t e) override { barra::restaurar_estado_barra_windows(e); }
+    void mostrar_barras_windows(bool m) override { barra::mostrar_barras_windows(m); }
+    aplicacao::RegistroDoGancho& registro_do_gancho() override { return aplicacao::registro_do_gancho(); }
     void parar_tarefas() override {
         if (auto d = programa().despacho) {
             // Commands still running would go on into the process's end, where
             // what they use is being destroyed: cut their network calls short
             // and join them, before the saves they may queue are finished.
-            agente_http().interromper();
+            nucleo::agente_http().interromper();
             if (auto* a = programa().agente_servicos) a->interromper();
             if (const std::size_t restam = d->pool->parar(kEsperaDosComandos); restam > 0)
-                registrar_log("aviso", "saida",
-                              std::to_string(restam) + " comando(s) ainda em andamento após " +
-                                  std::to_string(kEsperaDosComandos.count()) + " ms; o programa sai sem esperá-los");
+                nucleo::registrar_log("aviso", "saida",
+                                      std::to_string(restam) + " comando(s) ainda em andamento após " +
+                                          std::to_string(kEsperaDosComandos.count()) +
+                                          " ms; o programa sai sem esperá-los");
             d->parar();
         }
         // The glass worker waits on its channel, not on the group's signal.
         programa().canal_vidro.fechar();
-        parar_tarefas_do_app(app_);
+        aplicacao::parar_tarefas_do_app(app_);
         // Its worker is joined: the capture's X connection goes now.
         programa().captura_vidro.reset();
     }
@@ -643,122 +659,125 @@ private:
 }  // namespace
 
 PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto, OpcoesDoPrograma opcoes) {
-    definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
+    aplicacao::definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
     // The clock settings of the desktop, where GSettings has them.
     plataforma::instalar_fonte_idioma_gsettings();
     PecasDaPartida p;
-    p.carregar_config = carregar_config;
+    p.carregar_config = nucleo::carregar_config;
     p.gerar_contexto = std::move(gerar_contexto);
     p.construir = std::move(construir);
-    p.fundo_inicial = [](const Configuracao& c) { return std::optional(fundo_inicial_dos_paineis(c.tema)); };
+    p.fundo_inicial = [](const nucleo::Configuracao& c) {
+        return std::optional(barra::fundo_inicial_dos_paineis(c.tema));
+    };
     p.despachante = [opcoes](std::shared_ptr<ConfigGerenciada> config) {
         auto& prog = programa();
         prog.efeitos->menu_bandeja = [] {
             auto* a = programa().app.load();
-            return a ? atualizar_menu_bandeja(*a) : Status::sucesso();
+            return a ? aplicacao::atualizar_menu_bandeja(*a) : nucleo::Status::sucesso();
         };
-        prog.janelas = criar_janelas_do_app(estado_janelas());
+        prog.janelas = janelas::criar_janelas_do_app(janelas::estado_janelas());
         if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
-        prog.sistema_de_miniaturas = criar_miniaturas_do_sistema();
-        prog.miniaturas = std::make_shared<MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
+        prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
+        prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
         prog.avisos = criar_canal_de_avisos(config);
-        prog.despacho = criar_despacho(std::move(config), prog.efeitos, std::make_shared<ServicosBarraDoApp>(),
-                                       prog.janelas, prog.avisos);
-        prog.ia = instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
+        prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos,
+                                                  std::make_shared<ServicosBarraDoApp>(), prog.janelas, prog.avisos);
+        prog.ia = ia::instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
         auto online = std::make_shared<servicos::ContextoServicos>();
         online->cofre = plataforma::criar_cofre_libsecret();
         if (opcoes.agente_servicos) online->agente = prog.agente_servicos = opcoes.agente_servicos;
-        online->abrir_destino = [](std::string_view url) { return abrir_destino(url); };
-        online->emitir = [app = prog.despacho->app](std::string_view evento, Json payload) {
+        online->abrir_destino = [](std::string_view url) { return plataforma::abrir_destino(url); };
+        online->emitir = [app = prog.despacho->app](std::string_view evento, nucleo::Json payload) {
             app->emitir(std::string(evento), std::move(payload));
         };
-        online->mesclar_opcoes = [fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](const std::string& widget,
-                                                                                       const Json& mudancas) -> Status {
+        online->mesclar_opcoes = [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](
+                                     const std::string& widget, const nucleo::Json& mudancas) -> nucleo::Status {
             auto despacho = fraco.lock();
-            if (!despacho) return erro("configuração indisponível");
-            return mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
+            if (!despacho) return nucleo::erro("configuração indisponível");
+            return aplicacao::mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
         };
         servicos::instalar_comandos(*prog.despacho->despachante, std::move(online));
-        prog.sistema = criar_sistema_da_maquina();
-        instalar_comandos(*prog.despacho->despachante, prog.sistema.widgets);
-        instalar_comandos(
-            *prog.despacho->despachante,
-            conexoes_da_maquina([fraco = std::weak_ptr<DespachoDoApp>(prog.despacho)](std::string_view w) {
-                auto despacho = fraco.lock();
-                return despacho && widget_em_uso(despacho->contexto, w);
-            }));
-        prog.ferramentas = ferramentas_da_maquina();
+        prog.sistema = sistema::criar_sistema_da_maquina();
+        prog.ferramentas = sistema::ferramentas_da_maquina();
         prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
-        instalar_comandos(*prog.despacho->despachante, prog.ferramentas);
-        instalar_comandos_cores(*prog.despacho->despachante,
-                                ServicosCores{prog.aparencia, plataforma::criar_tema_gsettings(), &estado_material(),
-                                              ler_cores_no_principal});
-        instalar_comandos_vidro(*prog.despacho->despachante);
         return prog.despacho->manipulador();
     };
-    p.configurar_app = [opcoes](casca::Aplicacao& app, const Configuracao& config) -> Status {
+    p.configurar_app = [opcoes](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
         auto& prog = programa();
         prog.app.store(&app);
         if (prog.despacho) prog.despacho->app->ligar(&app);
-        OpcoesPaineis op;
+        barra::OpcoesPaineis op;
         op.em_frente = plataforma::sessao_atual().gdk_wayland
-                           ? criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
-                           : criar_janela_em_frente_x11();
-        op.config = app.estado<TravaEnvenenavel<Configuracao>>();
+                           ? barra::criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
+                           : plataforma::criar_janela_em_frente_x11();
+        op.config = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
         op.descartar_miniaturas = [m = prog.miniaturas] {
             if (m) m->descartar();
         };
-        prog.paineis = instalar_paineis(app, estado_da_barra(), std::move(op));
+        prog.paineis = barra::instalar_paineis(app, barra::estado_da_barra(), std::move(op));
         if (!prog.manutencao)
             prog.manutencao =
-                std::make_shared<ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
+                std::make_shared<manutencao::ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
         if (prog.despacho) {
-            instalar_comandos_paineis(*prog.despacho->despachante, prog.paineis);
-            instalar_comandos_da_barra(*prog.despacho->despachante);
+            barra::instalar_comandos(
+                *prog.despacho->despachante,
+                barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_gsettings(),
+                                                            &barra::estado_material(), ler_cores_no_principal},
+                                       barra::ServicosVidro{}, prog.paineis, barra_docada});
             janelas::instalar_comandos(*prog.despacho->despachante, servicos_de_janelas());
-            instalar_atalho_do_webview(*prog.despacho->despachante);
-            instalar_comandos(*prog.despacho->despachante,
-                              prog.manutencao->servicos(app.estado<TravaEnvenenavel<Configuracao>>()));
-            instalar_comandos(*prog.despacho->despachante, som_da_maquina());
-            instalar_comandos(*prog.despacho->despachante, midia_da_maquina());
+            manutencao::instalar_comandos(
+                *prog.despacho->despachante,
+                prog.manutencao->servicos(app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>()));
+            sistema::instalar_comandos(
+                *prog.despacho->despachante,
+                sistema::ServicosDoSistema{
+                    prog.sistema.widgets,
+                    sistema::conexoes_da_maquina(
+                        [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](std::string_view w) {
+                            auto despacho = fraco.lock();
+                            return despacho && aplicacao::widget_em_uso(despacho->contexto, w);
+                        }),
+                    prog.ferramentas, sistema::som_da_maquina(), sistema::midia_da_maquina()});
         }
         if (prog.sistema.perfil)
-            if (const Status s = prog.sistema.perfil->iniciar(); !s) registrar_log("aviso", "sistema", s.erro());
+            if (const nucleo::Status s = prog.sistema.perfil->iniciar(); !s)
+                nucleo::registrar_log("aviso", "sistema", s.erro());
         AmbienteSetupDoApp amb(app);
-        const Status s = configurar_app(amb, config);
+        const nucleo::Status s = aplicacao::configurar_app(amb, config);
         // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
-        if (prog.despacho) registrar_comandos_sem_corpo(*prog.despacho->despachante);
+        if (prog.despacho) nucleo::registrar_comandos_sem_corpo(*prog.despacho->despachante);
         return s;
     };
     p.limpar_ao_sair = [](casca::Aplicacao& app, const casca::EventoExecucao& e) {
         AmbienteSaidaDoApp amb(app);
-        limpar_ao_sair(amb, e);
+        aplicacao::limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
         auto& prog = programa();
         // The window list emits through the application: it stops first.
-        executar_protegido("saida", [&] {
+        nucleo::executar_protegido("saida", [&] {
             std::lock_guard lk(prog.m_vigia);
             if (prog.vigia) prog.vigia->parar();
         });
-        executar_protegido("saida", [&] { prog.filtro_raiz.reset(); });
+        nucleo::executar_protegido("saida", [&] { prog.filtro_raiz.reset(); });
         // Nothing may reach the application once its loop has ended.
-        esquecer_app_global();
+        aplicacao::esquecer_app_global();
         prog.app.store(nullptr);
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
         prog.barra_para_fatal.store(nullptr);
-        executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
+        nucleo::executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
         // No panel is left to show thumbnails: their thread is joined now.
-        if (prog.sistema_de_miniaturas) executar_protegido("saida", [&] { prog.sistema_de_miniaturas->encerrar(); });
+        if (prog.sistema_de_miniaturas)
+            nucleo::executar_protegido("saida", [&] { prog.sistema_de_miniaturas->encerrar(); });
         // The hook thread has stopped and the pulse with the step is gone.
         janelas::estado_do_gancho().fila.fechar();
         if (prog.observador.joinable()) prog.observador.join();
-        if (prog.manutencao) executar_protegido("saida", [&] { prog.manutencao->parar(); });
+        if (prog.manutencao) nucleo::executar_protegido("saida", [&] { prog.manutencao->parar(); });
         if (prog.sistema.perfil) prog.sistema.perfil->parar();
-        if (prog.avisos) executar_protegido("saida", [&] { prog.avisos->parar(); });
+        if (prog.avisos) nucleo::executar_protegido("saida", [&] { prog.avisos->parar(); });
         // The sampler saves once more; keep-awake lets the machine sleep again.
-        if (prog.ferramentas) executar_protegido("saida", [&] { prog.ferramentas->parar(); });
+        if (prog.ferramentas) nucleo::executar_protegido("saida", [&] { prog.ferramentas->parar(); });
     };
     return p;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

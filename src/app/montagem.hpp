@@ -8,22 +8,24 @@
 #include "app/partida_normal.hpp"
 #include "manutencao/no_app.hpp"
 
-namespace trelvo {
-
+namespace trelvo::nucleo {
 class AgenteHttp;
+}
+
+namespace trelvo::app {
 
 // What an in-process end-to-end test may put in place of the real thing;
 // nothing in the environment, configuration or command line reaches it.
 struct OpcoesDoPrograma {
     // The agent of the online services (widget_http and the account
     // tokens); null: the process-wide agent.
-    AgenteHttp* agente_servicos = nullptr;
+    nucleo::AgenteHttp* agente_servicos = nullptr;
     // The updater's agent and the wait before its first check.
-    OpcoesDaManutencao manutencao;
+    manutencao::OpcoesDaManutencao manutencao;
 };
 
-using ConstrutorDaCasca = std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;
-using GeradorDeContexto = std::function<Resultado<casca::Contexto>()>;
+using ConstrutorDaCasca = std::function<nucleo::Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;
+using GeradorDeContexto = std::function<nucleo::Resultado<casca::Contexto>()>;
 
 // The program over the given shell and context (tests give the headless ones).
 // Once per process: the pieces share the process's program state.
@@ -33,4 +35,4 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
 // The program itself: the GTK shell and the embedded page.
 PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes = {});
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -7,7 +7,7 @@
 
 #include "app/gancho_fatal.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 namespace {
 void* corpo_com_pilha(void* arg) {
@@ -34,17 +34,17 @@ int partida_normal(const PecasDaPartida& p) {
         if (p.falha_fatal) p.falha_fatal(descricao);
         else encerrar_por_falha_fatal(descricao);
     };
-    const Configuracao config = p.carregar_config ? p.carregar_config() : config_padrao();
+    const nucleo::Configuracao config = p.carregar_config ? p.carregar_config() : nucleo::config_padrao();
 
-    std::optional<Resultado<casca::Contexto>> contexto;
+    std::optional<nucleo::Resultado<casca::Contexto>> contexto;
     const bool criada = executar_com_pilha(kPilhaDoContexto, [&] {
         try {
             if (p.gerar_contexto) contexto.emplace(p.gerar_contexto());
-            else contexto.emplace(erro("contexto da aplicação indisponível"));
+            else contexto.emplace(nucleo::erro("contexto da aplicação indisponível"));
         } catch (const std::exception& e) {
-            contexto.emplace(erro(std::string("falha ao gerar o contexto: ") + e.what()));
+            contexto.emplace(nucleo::erro(std::string("falha ao gerar o contexto: ") + e.what()));
         } catch (...) {
-            contexto.emplace(erro("falha ao gerar o contexto"));
+            contexto.emplace(nucleo::erro("falha ao gerar o contexto"));
         }
     });
     if (!criada) {
@@ -63,8 +63,8 @@ int partida_normal(const PecasDaPartida& p) {
     if (p.despachante) c.ao_comando = p.despachante(gerenciada);
     c.gerenciar(gerenciada);
     auto configurar = p.configurar_app;
-    c.configurar = [configurar, config](casca::Aplicacao& app) -> Status {
-        if (!configurar) return Status::sucesso();
+    c.configurar = [configurar, config](casca::Aplicacao& app) -> nucleo::Status {
+        if (!configurar) return nucleo::Status::sucesso();
         return configurar(app, config);
     };
     if (!p.construir) {
@@ -79,4 +79,4 @@ int partida_normal(const PecasDaPartida& p) {
     return app.valor()->executar(p.limpar_ao_sair);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

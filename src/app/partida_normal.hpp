@@ -13,25 +13,25 @@
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 // The configuration as managed state: one record under one lock.
-using ConfigGerenciada = TravaEnvenenavel<Configuracao>;
+using ConfigGerenciada = nucleo::TravaEnvenenavel<nucleo::Configuracao>;
 
 inline constexpr std::size_t kPilhaDoContexto = 8u * 1024 * 1024;
 
 struct PecasDaPartida {
-    std::function<Configuracao()> carregar_config;
-    std::function<Resultado<casca::Contexto>()> gerar_contexto;
+    std::function<nucleo::Configuracao()> carregar_config;
+    std::function<nucleo::Resultado<casca::Contexto>()> gerar_contexto;
     // Builds the application on the shell; the setup step runs inside.
-    std::function<Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)> construir;
+    std::function<nucleo::Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)> construir;
     // The command handler, built over the managed configuration state.
     std::function<casca::ManipuladorIpc(std::shared_ptr<ConfigGerenciada>)> despachante;
     // What windows that follow their page's background show before any such
     // page loaded, for the loaded record; none: the engine's white.
-    std::function<std::optional<casca::FundoInicial>(const Configuracao&)> fundo_inicial;
+    std::function<std::optional<casca::FundoInicial>(const nucleo::Configuracao&)> fundo_inicial;
     // The setup step, given its own copy of the loaded record.
-    std::function<Status(casca::Aplicacao&, const Configuracao&)> configurar_app;
+    std::function<nucleo::Status(casca::Aplicacao&, const nucleo::Configuracao&)> configurar_app;
     // Run events; the exit event does the clean-up.
     std::function<void(casca::Aplicacao&, const casca::EventoExecucao&)> limpar_ao_sair;
     // Ends the process through the fatal-error hook; replaceable for tests.
@@ -46,4 +46,4 @@ int partida_normal(const PecasDaPartida& pecas);
 // False when no such thread could be created.
 bool executar_com_pilha(std::size_t bytes, std::function<void()> f);
 
-}  // namespace trelvo
+}  // namespace trelvo::app

@@ -3,7 +3,7 @@
 #include "contexto/contexto.hpp"
 #include "plataforma/sessao.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes) {
     return montar_programa(
@@ -15,4 +15,4 @@ PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes) {
         [] { return contexto::criar_contexto(); }, opcoes);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app

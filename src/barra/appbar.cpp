@@ -4,9 +4,10 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
-Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, IdJanela janela, ShellAppbar& shell) {
+Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, nucleo::IdJanela janela,
+                                       plataforma::ShellAppbar& shell) {
     Posicionamento p;
     const std::int32_t d = e.dpi < 97 ? 96 : e.dpi;
     p.dpi = d;
@@ -17,9 +18,9 @@ Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, IdJanela 
     const std::int32_t r = esconde ? f : b;
     p.reserva = r;
 
-    RegistroAppbar reg;
+    plataforma::RegistroAppbar reg;
     reg.janela = janela;
-    reg.borda = e.na_base ? kBordaBase : kBordaTopo;
+    reg.borda = e.na_base ? plataforma::kBordaBase : plataforma::kBordaTopo;
     std::int32_t y = 0;
     if (e.na_base) {
         reg.retangulo = {e.tela.esquerda, e.tela.base - r, e.tela.direita, e.tela.base};
@@ -61,7 +62,8 @@ Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, IdJanela 
     return p;
 }
 
-std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela) {
+std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+                                                    nucleo::IdJanela janela) {
     if (estado.posicionando.exchange(true)) return std::nullopt;
     struct Liberar {
         std::atomic<bool>& f;
@@ -87,7 +89,7 @@ std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, Ambie
 
     if (estado.barra_visivel.exchange(p.visivel) != p.visivel) {
         res.mensagem = std::string("VISIVEL=") + (p.visivel ? "true" : "false") + " motivo=" + p.motivo;
-        registrar_log("info", "atalhos", *res.mensagem);
+        nucleo::registrar_log("info", "atalhos", *res.mensagem);
     }
     if (!p.visivel) {
         ambiente.janela->ocultar(janela);
@@ -98,7 +100,7 @@ std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, Ambie
     return res;
 }
 
-std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, JanelaDaBarra& janela) {
+std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma::JanelaDaBarra& janela) {
     auto v = estado.mensagem_instalador.load();
     if (v == 0) {
         // Registering the same name twice gives the same value, so a race is harmless.
@@ -108,7 +110,7 @@ std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, JanelaDaBar
     return v;
 }
 
-void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela, bool na_base) {
+void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base) {
     auto& j = *ambiente.janela;
     estado.na_base.store(na_base);
     estado.janela_da_barra.store(janela);
@@ -118,7 +120,7 @@ void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela j
     estado.mensagem_shellhook.store(j.registrar_mensagem("SHELLHOOK"));
     j.registrar_gancho_do_shell(janela);
     estado.mensagem_taskbar_created.store(j.registrar_mensagem("TaskbarCreated"));
-    RegistroAppbar reg;
+    plataforma::RegistroAppbar reg;
     reg.janela = janela;
     reg.mensagem = estado.mensagem_appbar.load();
     ambiente.shell->nova(reg);
@@ -144,7 +146,7 @@ void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bo
     reposicionar_se_registrada(estado, ambiente);
 }
 
-void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool, ModoEsconder modo) {
+void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool, nucleo::ModoEsconder modo) {
     estado.recolhida.store(oculta);
     estado.modo_esconder.store(modo);
     reposicionar_se_registrada(estado, ambiente);
@@ -159,22 +161,24 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
     posicionar_barra(estado, ambiente, j);
 }
 
-Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows,
-                                   const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente) {
+nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder modo, bool oculta_sem_tecla_windows,
+                                           const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente) {
     if (postar) {
         (void)postar([&estado, &ambiente, oculta, modo, oculta_sem_tecla_windows] {
             aplicar_ocultacao(estado, ambiente, oculta, oculta_sem_tecla_windows, modo);
         });
     }
-    return Json(nullptr);
+    return nucleo::Json(nullptr);
 }
 
-Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
-                               AmbienteBarra& ambiente) {
+nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
+                                       AmbienteBarra& ambiente) {
     if (postar) (void)postar([&estado, &ambiente, largura] { aplicar_largura_flutuante(estado, ambiente, largura); });
-    return Json(nullptr);
+    return nucleo::Json(nullptr);
 }
 
-Resultado<Json> comando_faixa_coberta(const EstadoDaBarra& estado) { return Json(estado.barra_coberta.load()); }
+nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaBarra& estado) {
+    return nucleo::Json(estado.barra_coberta.load());
+}
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

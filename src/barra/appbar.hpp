@@ -8,12 +8,12 @@
 #include "barra/estado.hpp"
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // What the placement talks to; both live on the main thread.
 struct AmbienteBarra {
-    ShellAppbar* shell = nullptr;
-    JanelaDaBarra* janela = nullptr;
+    plataforma::ShellAppbar* shell = nullptr;
+    plataforma::JanelaDaBarra* janela = nullptr;
 };
 
 // Runs a closure on the main thread; false when it cannot be posted.
@@ -22,28 +22,29 @@ using Postador = std::function<bool(std::function<void()>)>;
 struct EntradaPosicionamento {
     std::int32_t altura_px = 54;
     bool na_base = false;
-    ModoEsconder modo = ModoEsconder::Nunca;
+    nucleo::ModoEsconder modo = nucleo::ModoEsconder::Nunca;
     bool recolhida = false;
     std::int32_t largura_pilula = 0;
     bool tela_cheia = false;
-    std::int32_t dpi = 96;  // as the window system answered; below 97 counts as 96
-    Retangulo tela;         // the primary monitor
+    std::int32_t dpi = 96;       // as the window system answered; below 97 counts as 96
+    plataforma::Retangulo tela;  // the primary monitor
 };
 
 struct Posicionamento {
     std::int32_t dpi = 96;
     std::int32_t faixa = 2;
     std::int32_t reserva = 0;
-    RegistroAppbar registro;  // as the shell left it after the position was set
-    Caixa barra;
-    Caixa janela;
+    plataforma::RegistroAppbar registro;  // as the shell left it after the position was set
+    plataforma::Caixa barra;
+    plataforma::Caixa janela;
     bool visivel = true;
     std::string motivo;
 };
 
 // The placement decision: asks the shell (query, then set) and computes the
 // rectangles and the visibility. No window is touched.
-Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, IdJanela janela, ShellAppbar& shell);
+Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, nucleo::IdJanela janela,
+                                       plataforma::ShellAppbar& shell);
 
 struct ResultadoPosicionar {
     Posicionamento posicao;
@@ -53,28 +54,29 @@ struct ResultadoPosicionar {
 
 // Places the window from the current state (main thread only). Nothing when
 // re-entered during a running placement.
-std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela);
+std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+                                                    nucleo::IdJanela janela);
 
 // The installer's close message, registered on first use.
-std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, JanelaDaBarra& janela);
+std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma::JanelaDaBarra& janela);
 
 // Registers the window as the bar and places it for the first time, which
 // shows it. `altura_px` must already hold the configured height.
-void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, IdJanela janela, bool na_base);
+void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base);
 
 // Main-thread hooks: store, then re-place when a bar is registered.
 void aplicar_altura_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px);
 void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool base);
 void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool oculta_sem_tecla_windows,
-                       ModoEsconder modo);
+                       nucleo::ModoEsconder modo);
 void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura);
 
 // Commands, with the arguments the dispatcher read; they post the work to
 // the main thread and answer null.
-Json comando_aplicar_ocultar_barra(bool oculta, ModoEsconder modo, bool oculta_sem_tecla_windows,
-                                   const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente);
-Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
-                               AmbienteBarra& ambiente);
-Resultado<Json> comando_faixa_coberta(const EstadoDaBarra& estado);
+nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder modo, bool oculta_sem_tecla_windows,
+                                           const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente);
+nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
+                                       AmbienteBarra& ambiente);
+nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaBarra& estado);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

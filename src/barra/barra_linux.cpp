@@ -8,29 +8,29 @@
 #include "plataforma/x11/x11_gdk.hpp"
 #include "plataforma/x11/x11_ouvinte.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 double JanelaDaBarraCasca::escala() const {
     auto e = janela_->escala();
     return e.ok() && *e >= 1.0 ? *e : 1.0;
 }
 
-std::int32_t JanelaDaBarraCasca::dpi(IdJanela) {
+std::int32_t JanelaDaBarraCasca::dpi(nucleo::IdJanela) {
     auto e = janela_->escala();
     if (!e.ok() || !std::isfinite(*e) || *e <= 0) return 0;
     return static_cast<std::int32_t>(std::lround(96.0 * *e));
 }
 
-Retangulo JanelaDaBarraCasca::tela_primaria() {
+plataforma::Retangulo JanelaDaBarraCasca::tela_primaria() {
     auto m = janela_->monitor_primario();
     if (m.ok() && *m && (*m)->largura > 0 && (*m)->altura > 0) {
         const auto& v = **m;
         return {v.x, v.y, v.x + v.largura, v.y + v.altura};
     }
-    return x11_ ? x11_->tela_primaria() : Retangulo{};
+    return x11_ ? x11_->tela_primaria() : plataforma::Retangulo{};
 }
 
-bool JanelaDaBarraCasca::mover_por_cima(IdJanela j, const Caixa& c) {
+bool JanelaDaBarraCasca::mover_por_cima(nucleo::IdJanela j, const plataforma::Caixa& c) {
     if (anunciar_) anunciar_(c);
     // The shell takes logical pixels.
     const double s = escala();
@@ -40,7 +40,7 @@ bool JanelaDaBarraCasca::mover_por_cima(IdJanela j, const Caixa& c) {
     if (x11_ && postar_) {
         // Queued behind the shell's own steps; a failed post leaves the
         // placement to the shell alone.
-        (void)postar_([x11 = std::weak_ptr<JanelaDaBarra>(x11_), sincronizar = sincronizar_casca_, j, c] {
+        (void)postar_([x11 = std::weak_ptr<plataforma::JanelaDaBarra>(x11_), sincronizar = sincronizar_casca_, j, c] {
             if (sincronizar) sincronizar();
             if (auto x = x11.lock()) (void)x->mover_por_cima(j, c);
         });
@@ -48,11 +48,11 @@ bool JanelaDaBarraCasca::mover_por_cima(IdJanela j, const Caixa& c) {
     return pos && tam && topo;
 }
 
-bool JanelaDaBarraCasca::arredondar_cantos(IdJanela j, bool redondos) {
+bool JanelaDaBarraCasca::arredondar_cantos(nucleo::IdJanela j, bool redondos) {
     return x11_ ? x11_->arredondar_cantos(j, redondos) : false;
 }
 
-void JanelaDaBarraCasca::marcar_como_barra(IdJanela j) {
+void JanelaDaBarraCasca::marcar_como_barra(nucleo::IdJanela j) {
     if (x11_) x11_->marcar_como_barra(j);
 }
 
@@ -62,7 +62,7 @@ std::uint32_t JanelaDaBarraCasca::registrar_mensagem(const std::string& nome) {
     return it->second;
 }
 
-void JanelaDaBarraCasca::registrar_gancho_do_shell(IdJanela j) {
+void JanelaDaBarraCasca::registrar_gancho_do_shell(nucleo::IdJanela j) {
     if (x11_) x11_->registrar_gancho_do_shell(j);
 }
 
@@ -76,54 +76,58 @@ BarraLinux::~BarraLinux() {
     if (pulso_.joinable()) pulso_.join();
 }
 
-Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app, std::shared_ptr<casca::Janela> janela,
-                                                           EstadoDaBarra& estado, bool na_base, OpcoesBarraLinux op) {
-    if (!janela) return erro("barra não encontrada");
+nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app,
+                                                                   std::shared_ptr<casca::Janela> janela,
+                                                                   EstadoDaBarra& estado, bool na_base,
+                                                                   OpcoesBarraLinux op) {
+    if (!janela) return nucleo::erro("barra não encontrada");
     const auto nativa = janela->janela_nativa();
-    if (!nativa.ok() || *nativa == 0) return erro("barra sem janela nativa");
-    const IdJanela id = *nativa;
+    if (!nativa.ok() || *nativa == 0) return nucleo::erro("barra sem janela nativa");
+    const nucleo::IdJanela id = *nativa;
 
     std::unique_ptr<BarraLinux> b(new BarraLinux());
-    b->shell_ = op.criar_shell ? op.criar_shell() : criar_shell_appbar_x11();
+    b->shell_ = op.criar_shell ? op.criar_shell() : plataforma::criar_shell_appbar_x11();
     if (!b->shell_) {
-        registrar_aviso_uma_vez("appbar-x11", "appbar", "área de trabalho indisponível; a barra não reserva a borda");
-        return erro("área de trabalho indisponível");
+        nucleo::registrar_aviso_uma_vez("appbar-x11", "appbar",
+                                        "área de trabalho indisponível; a barra não reserva a borda");
+        return nucleo::erro("área de trabalho indisponível");
     }
     BarraLinux* bp = b.get();
-    auto tratar = [bp, id](const EventoDaAreaDeTrabalho& e) {
+    auto tratar = [bp, id](const plataforma::EventoDaAreaDeTrabalho& e) {
         // Posted before the bar asked for a new place: not about that place.
         if (bp->ouvinte_ && !bp->ouvinte_->relato_em_dia(e)) return;
         tratar_evento_da_area_de_trabalho(bp->ctx_, id, e);
     };
     // Listening before the first placement, so that its answer is seen.
     if (op.ouvir_area_de_trabalho) {
-        auto o = iniciar_ouvinte_x11(id, [&app, tratar](const EventoDaAreaDeTrabalho& e) {
+        auto o = plataforma::iniciar_ouvinte_x11(id, [&app, tratar](const plataforma::EventoDaAreaDeTrabalho& e) {
             (void)app.no_principal([tratar, e] { tratar(e); });
         });
-        b->ouvinte_ = std::shared_ptr<OuvinteDaAreaDeTrabalho>(std::move(o));
+        b->ouvinte_ = std::shared_ptr<plataforma::OuvinteDaAreaDeTrabalho>(std::move(o));
     }
-    const std::weak_ptr<OuvinteDaAreaDeTrabalho> ouvinte = b->ouvinte_;
-    std::unique_ptr<JanelaDaBarra> x11;
+    const std::weak_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte = b->ouvinte_;
+    std::unique_ptr<plataforma::JanelaDaBarra> x11;
     if (op.criar_janela_x11) {
         x11 = op.criar_janela_x11();
     } else {
-        x11 = criar_janela_da_barra_x11(nullptr, {}, [ouvinte](const Caixa& c) {
+        x11 = plataforma::criar_janela_da_barra_x11(nullptr, {}, [ouvinte](const plataforma::Caixa& c) {
             if (auto o = ouvinte.lock()) o->pedido_da_barra(c);
         });
     }
     std::function<void()> sincronizar;
-    if (op.instalar_gdk) sincronizar = [] { sincronizar_conexao_gdk(); };
+    if (op.instalar_gdk) sincronizar = [] { plataforma::sincronizar_conexao_gdk(); };
     b->janela_ = std::make_unique<JanelaDaBarraCasca>(
         janela, std::move(x11), [&app](std::function<void()> f) { return app.no_principal(std::move(f)); },
         std::move(sincronizar),
-        [ouvinte](const Caixa& c) {
+        [ouvinte](const plataforma::Caixa& c) {
             if (auto o = ouvinte.lock()) o->pedido_a_caminho(c);
         });
-    auto abrir = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11(); };
+    auto abrir = op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11(); };
     b->area_ = abrir();
     b->ambiente_ = {b->shell_.get(), b->janela_.get()};
 
-    if (!op.ganchos.emitir) op.ganchos.emitir = [&app](const std::string& ev, bool v) { app.emitir(ev, Json(v)); };
+    if (!op.ganchos.emitir)
+        op.ganchos.emitir = [&app](const std::string& ev, bool v) { app.emitir(ev, nucleo::Json(v)); };
     b->ctx_.estado = &estado;
     b->ctx_.ambiente = &b->ambiente_;
     b->ctx_.area = b->area_.get();
@@ -132,12 +136,12 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
     registrar_appbar(estado, b->ambiente_, id, na_base);
 
     if (op.instalar_gdk) {
-        instalar_filtro_gdk(tratar);
-        instalar_fim_de_sessao([tratar] { tratar(EventoDaAreaDeTrabalho::Tipo::fim_de_sessao); },
-                               [&app] { app.sair(0); });
+        plataforma::instalar_filtro_gdk(tratar);
+        plataforma::instalar_fim_de_sessao(
+            [tratar] { tratar(plataforma::EventoDaAreaDeTrabalho::Tipo::fim_de_sessao); }, [&app] { app.sair(0); });
     }
 
-    Relogio& relogio = op.relogio ? *op.relogio : relogio_padrao();
+    nucleo::Relogio& relogio = op.relogio ? *op.relogio : nucleo::relogio_padrao();
     PassoDeAtalhos* passo = op.passo;
     if (!passo) {
         b->passo_proprio_ = std::make_unique<PassoDeAtalhosEspera>(relogio);
@@ -146,7 +150,8 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
     const auto emitir = b->ctx_.ganchos.emitir;
     // The watcher asks about the same windows every 300 ms: its view keeps
     // the answers until the server says they changed.
-    auto abrir_acompanhada = op.abrir_area ? op.abrir_area : [] { return abrir_area_de_trabalho_x11_acompanhada(); };
+    auto abrir_acompanhada =
+        op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11_acompanhada(); };
     b->vigia_ = iniciar_vigia_da_barra(
         estado, abrir_acompanhada, relogio, emitir,
         [&app, bp, &estado, id] {
@@ -165,4 +170,4 @@ Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app
     return b;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

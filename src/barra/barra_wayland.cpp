@@ -7,7 +7,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 namespace {
 
@@ -24,15 +24,15 @@ bool toplevel_proprio(const plataforma::wayland::Toplevel& t) {
 
 }  // namespace
 
-void ShellAppbarCamada::definir_posicao(RegistroAppbar& r) {
+void ShellAppbarCamada::definir_posicao(plataforma::RegistroAppbar& r) {
     if (auto s = janela_->definir_reserva(r.retangulo.altura() / escala_de(*janela_)); !s)
-        registrar_aviso_uma_vez("appbar-camada", "appbar", "a barra não reserva a borda: " + s.erro());
+        nucleo::registrar_aviso_uma_vez("appbar-camada", "appbar", "a barra não reserva a borda: " + s.erro());
 }
 
-void ShellAppbarCamada::remover(IdJanela) { (void)janela_->definir_reserva(0); }
+void ShellAppbarCamada::remover(nucleo::IdJanela) { (void)janela_->definir_reserva(0); }
 
-InfoJanela AreaDeTrabalhoWayland::info_de(const plataforma::wayland::Toplevel& t) {
-    InfoJanela i;
+plataforma::InfoJanela AreaDeTrabalhoWayland::info_de(const plataforma::wayland::Toplevel& t) {
+    plataforma::InfoJanela i;
     i.id = t.id;
     i.visivel = !t.minimizada;
     i.minimizada = t.minimizada;
@@ -43,24 +43,24 @@ InfoJanela AreaDeTrabalhoWayland::info_de(const plataforma::wayland::Toplevel& t
     return i;
 }
 
-std::optional<IdJanela> AreaDeTrabalhoWayland::janela_em_frente() {
+std::optional<nucleo::IdJanela> AreaDeTrabalhoWayland::janela_em_frente() {
     if (!toplevels_) return std::nullopt;
-    const IdJanela j = toplevels_->ativa();
+    const nucleo::IdJanela j = toplevels_->ativa();
     if (j == 0) return std::nullopt;
     return j;
 }
 
-std::optional<InfoJanela> AreaDeTrabalhoWayland::info(IdJanela janela) {
+std::optional<plataforma::InfoJanela> AreaDeTrabalhoWayland::info(nucleo::IdJanela janela) {
     if (!toplevels_) return std::nullopt;
     const auto t = toplevels_->ler(janela);
     if (!t) return std::nullopt;
     return info_de(*t);
 }
 
-std::vector<InfoJanela> AreaDeTrabalhoWayland::janelas_de_cima_para_baixo() {
+std::vector<plataforma::InfoJanela> AreaDeTrabalhoWayland::janelas_de_cima_para_baixo() {
     // No stacking order and no geometry: only what fills the screen can be
     // known to cover the bar; the one in front first.
-    std::vector<InfoJanela> r;
+    std::vector<plataforma::InfoJanela> r;
     if (!toplevels_) return r;
     for (const auto& t : toplevels_->lista()) {
         if (!t.tela_cheia) continue;
@@ -70,40 +70,42 @@ std::vector<InfoJanela> AreaDeTrabalhoWayland::janelas_de_cima_para_baixo() {
     return r;
 }
 
-std::optional<Retangulo> AreaDeTrabalhoWayland::monitor_da_janela(IdJanela) {
+std::optional<plataforma::Retangulo> AreaDeTrabalhoWayland::monitor_da_janela(nucleo::IdJanela) {
     // The bar's monitor for every window: a client isn't told which output
     // another client's window is on in a way the bar can place.
     return monitor_primario();
 }
 
-Retangulo AreaDeTrabalhoWayland::monitor_primario() {
+plataforma::Retangulo AreaDeTrabalhoWayland::monitor_primario() {
     auto m = barra_->monitor_atual();
     if (!m.ok() || !*m) m = barra_->monitor_primario();
     if (m.ok() && *m && (*m)->largura > 0) return {(*m)->x, (*m)->y, (*m)->x + (*m)->largura, (*m)->y + (*m)->altura};
     return {};
 }
 
-std::optional<Ponto> AreaDeTrabalhoWayland::ponteiro() {
-    registrar_aviso_uma_vez("ponteiro-wayland", "appbar",
-                            "posição do ponteiro indisponível no Wayland fora das janelas da barra: a borda não "
-                            "revela a barra escondida");
+std::optional<plataforma::Ponto> AreaDeTrabalhoWayland::ponteiro() {
+    nucleo::registrar_aviso_uma_vez(
+        "ponteiro-wayland", "appbar",
+        "posição do ponteiro indisponível no Wayland fora das janelas da barra: a borda não "
+        "revela a barra escondida");
     return std::nullopt;
 }
 
 std::uint32_t AreaDeTrabalhoWayland::pid_proprio() { return static_cast<std::uint32_t>(::getpid()); }
 
 namespace {
-class EmFrenteWayland final : public JanelaEmFrente {
+class EmFrenteWayland final : public plataforma::JanelaEmFrente {
 public:
     explicit EmFrenteWayland(std::shared_ptr<plataforma::wayland::Toplevels> t) : t_(std::move(t)) {}
-    IdJanela em_frente() override { return t_ ? t_->ativa() : 0; }
+    nucleo::IdJanela em_frente() override { return t_ ? t_->ativa() : 0; }
 
 private:
     std::shared_ptr<plataforma::wayland::Toplevels> t_;
 };
 }  // namespace
 
-std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_wayland(std::shared_ptr<plataforma::wayland::Toplevels> t) {
+std::shared_ptr<plataforma::JanelaEmFrente> criar_janela_em_frente_wayland(
+    std::shared_ptr<plataforma::wayland::Toplevels> t) {
     return std::make_shared<EmFrenteWayland>(std::move(t));
 }
 
@@ -112,9 +114,9 @@ OpcoesBarraLinux opcoes_da_barra_wayland(std::shared_ptr<casca::Janela> janela,
     OpcoesBarraLinux op;
     op.criar_shell = [janela] { return std::make_unique<ShellAppbarCamada>(janela); };
     op.abrir_area = [janela, toplevels] { return std::make_unique<AreaDeTrabalhoWayland>(toplevels, janela); };
-    op.criar_janela_x11 = [] { return std::unique_ptr<JanelaDaBarra>(); };
+    op.criar_janela_x11 = [] { return std::unique_ptr<plataforma::JanelaDaBarra>(); };
     op.ouvir_area_de_trabalho = false;
     return op;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

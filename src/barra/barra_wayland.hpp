@@ -10,20 +10,20 @@
 #include "plataforma/janela_em_frente.hpp"
 #include "plataforma/wayland/toplevels_wayland.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // The application-bar shell of a layer surface: the compositor keeps other
 // docks' zones itself, so a proposal is left as it is; setting a position
 // reserves its height (the reserve) from the edge, removal reserves none.
-class ShellAppbarCamada final : public ShellAppbar {
+class ShellAppbarCamada final : public plataforma::ShellAppbar {
 public:
     explicit ShellAppbarCamada(std::shared_ptr<casca::Janela> janela) : janela_(std::move(janela)) {}
-    void nova(const RegistroAppbar&) override {}
-    void consultar_posicao(RegistroAppbar&) override {}
-    void definir_posicao(RegistroAppbar& r) override;
-    void ativar(IdJanela) override {}
-    void posicao_da_janela_mudou(IdJanela) override {}
-    void remover(IdJanela) override;
+    void nova(const plataforma::RegistroAppbar&) override {}
+    void consultar_posicao(plataforma::RegistroAppbar&) override {}
+    void definir_posicao(plataforma::RegistroAppbar& r) override;
+    void ativar(nucleo::IdJanela) override {}
+    void posicao_da_janela_mudou(nucleo::IdJanela) override {}
+    void remover(nucleo::IdJanela) override;
 
 private:
     std::shared_ptr<casca::Janela> janela_;
@@ -32,22 +32,22 @@ private:
 // The desktop as a Wayland client sees it: other clients' toplevels with
 // their state, but no geometry, no stacking, no process and no pointer
 // outside its own surfaces. A full-screen toplevel covers the whole monitor.
-class AreaDeTrabalhoWayland final : public AreaDeTrabalho {
+class AreaDeTrabalhoWayland final : public plataforma::AreaDeTrabalho {
 public:
     AreaDeTrabalhoWayland(std::shared_ptr<plataforma::wayland::Toplevels> toplevels,
                           std::shared_ptr<casca::Janela> barra)
         : toplevels_(std::move(toplevels)), barra_(std::move(barra)) {}
-    std::optional<IdJanela> janela_em_frente() override;
-    std::optional<InfoJanela> info(IdJanela janela) override;
-    std::vector<InfoJanela> janelas_de_cima_para_baixo() override;
-    std::optional<Retangulo> monitor_da_janela(IdJanela janela) override;
-    Retangulo monitor_primario() override;
+    std::optional<nucleo::IdJanela> janela_em_frente() override;
+    std::optional<plataforma::InfoJanela> info(nucleo::IdJanela janela) override;
+    std::vector<plataforma::InfoJanela> janelas_de_cima_para_baixo() override;
+    std::optional<plataforma::Retangulo> monitor_da_janela(nucleo::IdJanela janela) override;
+    plataforma::Retangulo monitor_primario() override;
     std::string caminho_do_processo(std::uint32_t) override { return {}; }
-    std::optional<Ponto> ponteiro() override;
+    std::optional<plataforma::Ponto> ponteiro() override;
     std::uint32_t pid_proprio() override;
 
 private:
-    InfoJanela info_de(const plataforma::wayland::Toplevel& t);
+    plataforma::InfoJanela info_de(const plataforma::wayland::Toplevel& t);
     std::shared_ptr<plataforma::wayland::Toplevels> toplevels_;
     std::shared_ptr<casca::Janela> barra_;
 };
@@ -62,6 +62,7 @@ OpcoesBarraLinux opcoes_da_barra_wayland(std::shared_ptr<casca::Janela> janela,
 
 // The window in front: the activated toplevel (0 while none is, as when
 // one of our layer surfaces holds the keyboard).
-std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_wayland(std::shared_ptr<plataforma::wayland::Toplevels> t);
+std::shared_ptr<plataforma::JanelaEmFrente> criar_janela_em_frente_wayland(
+    std::shared_ptr<plataforma::wayland::Toplevels> t);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

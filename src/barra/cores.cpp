@@ -5,7 +5,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 std::string formatar_cor(plataforma::CorRgb c) {
     char s[8];
@@ -13,9 +13,9 @@ std::string formatar_cor(plataforma::CorRgb c) {
     return s;
 }
 
-Json cores_para_json(const std::optional<CoresSistema>& c) {
+nucleo::Json cores_para_json(const std::optional<CoresSistema>& c) {
     if (!c) return nullptr;
-    Json j = Json::object();
+    nucleo::Json j = nucleo::Json::object();
     j["claro"] = c->claro;
     j["escuro"] = c->escuro;
     j["transparencia"] = c->transparencia;
@@ -33,7 +33,8 @@ void aplicar_material_translucido(EstadoMaterial& m, bool transparencia) {
     if (!janela) return;
     const bool aceito = janela->aplicar(transparencia);
     if (!transparencia) return;
-    if (!aceito) registrar_log("aviso", "material", "o Windows recusou o material translúcido; a barra fica sólida");
+    if (!aceito)
+        nucleo::registrar_log("aviso", "material", "o Windows recusou o material translúcido; a barra fica sólida");
     m.acrilico_aceito.store(aceito);
 }
 
@@ -58,54 +59,54 @@ void ManipuladorCores::mudaram() {
     emitir_(cores_para_json(novo));
 }
 
-Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia, EstadoMaterial& material,
-                                ManipuladorCores::Emitir emitir) {
+nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia,
+                                        EstadoMaterial& material, ManipuladorCores::Emitir emitir) {
     auto inicial = ler_cores_sistema(*aparencia, material);
     auto manipulador = std::make_shared<ManipuladorCores>(*aparencia, material, std::move(emitir), std::move(inicial));
     // The subscription keeps the handler and the settings it reads alive.
-    Status s = aparencia->acompanhar(
-        [manipulador, aparencia] { executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
+    nucleo::Status s = aparencia->acompanhar(
+        [manipulador, aparencia] { nucleo::executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
     if (!s)
-        registrar_aviso_uma_vez("cores-sistema", "sistema",
-                                "não foi possível acompanhar a aparência do Windows: " + s.erro());
+        nucleo::registrar_aviso_uma_vez("cores-sistema", "sistema",
+                                        "não foi possível acompanhar a aparência do Windows: " + s.erro());
     return s;
 }
 
-Resultado<Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
-                             std::optional<bool> sistema_escuro) {
+nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
+                                             std::optional<bool> sistema_escuro) {
     if (!t.disponivel()) {
-        registrar_aviso_uma_vez("tema", "sistema", "troca de tema indisponivel");
-        return erro(std::string(kTemaRecusado));
+        nucleo::registrar_aviso_uma_vez("tema", "sistema", "troca de tema indisponivel");
+        return nucleo::erro(std::string(kTemaRecusado));
     }
     if (escuro) {
-        Status s = t.escrever_apps(*escuro);
+        nucleo::Status s = t.escrever_apps(*escuro);
         if (s) s = t.escrever_sistema(sistema_escuro.value_or(*escuro));
         if (!s) {
-            registrar_log("aviso", "sistema", "troca de tema: " + s.erro());
-            return erro(std::string(kTemaRecusado));
+            nucleo::registrar_log("aviso", "sistema", "troca de tema: " + s.erro());
+            return nucleo::erro(std::string(kTemaRecusado));
         }
         t.anunciar();
     }
     const auto lido = t.ler();
-    Json j = Json::object();
+    nucleo::Json j = nucleo::Json::object();
     j["escuro"] = lido.apps_escuro.value_or(false);
     j["sistemaEscuro"] = lido.sistema_escuro.value_or(false);
     return j;
 }
 
-void instalar_comandos_cores(Despachante& d, ServicosCores s) {
+void instalar_comandos_cores(nucleo::Despachante& d, ServicosCores s) {
     auto sp = std::make_shared<ServicosCores>(std::move(s));
-    d.instalar<"cores_sistema">([sp]() -> RespostaComando {
+    d.instalar<"cores_sistema">([sp]() -> nucleo::RespostaComando {
         if (!sp->aparencia) return nullptr;
         auto ler = [sp] { return ler_cores_sistema(*sp->aparencia, *sp->material); };
         if (!sp->ler_no_principal) return cores_para_json(ler());
         auto r = sp->ler_no_principal(ler);
-        return r ? cores_para_json(*r) : Json(nullptr);
+        return r ? cores_para_json(*r) : nucleo::Json(nullptr);
     });
-    d.instalar<"tema_windows">([sp](const Chamada<"tema_windows">& c) -> RespostaComando {
-        if (!sp->tema) return erro(std::string(kTemaRecusado));
+    d.instalar<"tema_windows">([sp](const nucleo::Chamada<"tema_windows">& c) -> nucleo::RespostaComando {
+        if (!sp->tema) return nucleo::erro(std::string(kTemaRecusado));
         return tema_windows(*sp->tema, c.arg<"escuro">(), c.arg<"sistemaEscuro">());
     });
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

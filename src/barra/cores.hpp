@@ -13,7 +13,7 @@
 #include "nucleo/json.hpp"
 #include "plataforma/aparencia.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 struct CoresSistema {
     std::string claro;   // "#rrggbb", lower case
@@ -25,7 +25,7 @@ struct CoresSistema {
 // "#" and the red, green and blue bytes as two lower-case hex digits each.
 std::string formatar_cor(plataforma::CorRgb c);
 // {claro, escuro, transparencia} in this order, or null.
-Json cores_para_json(const std::optional<CoresSistema>& c);
+nucleo::Json cores_para_json(const std::optional<CoresSistema>& c);
 
 // The material's process-wide state.
 struct EstadoMaterial {
@@ -46,7 +46,7 @@ std::optional<CoresSistema> ler_cores_sistema(plataforma::AparenciaDoSistema& a,
 // Keeps the last colours it emitted and emits "cores-sistema" only on a change.
 class ManipuladorCores {
 public:
-    using Emitir = std::function<void(Json)>;
+    using Emitir = std::function<void(nucleo::Json)>;
     ManipuladorCores(plataforma::AparenciaDoSistema& aparencia, EstadoMaterial& material, Emitir emitir,
                      std::optional<CoresSistema> inicial);
     // One change of the colours or of the transparency setting.
@@ -63,16 +63,16 @@ private:
 // Starts following the colours: reads them, subscribes the handler and
 // keeps it for the process's life; logs once and answers the error when the
 // changes cannot be followed.
-Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia, EstadoMaterial& material,
-                                ManipuladorCores::Emitir emitir);
+nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia,
+                                        EstadoMaterial& material, ManipuladorCores::Emitir emitir);
 
 inline constexpr std::string_view kTemaRecusado = "O Windows não deixou trocar o tema.";
 
 // Writes the theme when `escuro` is given (the system's surfaces follow
 // `sistema_escuro`, else `escuro`), then answers {escuro, sistemaEscuro}
 // as read back.
-Resultado<Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
-                             std::optional<bool> sistema_escuro);
+nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
+                                             std::optional<bool> sistema_escuro);
 
 struct ServicosCores {
     std::shared_ptr<plataforma::AparenciaDoSistema> aparencia;
@@ -84,6 +84,6 @@ struct ServicosCores {
         ler_no_principal;
 };
 
-void instalar_comandos_cores(Despachante& d, ServicosCores s);
+void instalar_comandos_cores(nucleo::Despachante& d, ServicosCores s);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -1,12 +1,12 @@
 #include "barra/estado.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
-std::string_view texto_do_modo(ModoEsconder m) { return texto_enum(m); }
+std::string_view texto_do_modo(nucleo::ModoEsconder m) { return nucleo::texto_enum(m); }
 
 EstadoDaBarra& estado_da_barra() {
     static EstadoDaBarra e;
     return e;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

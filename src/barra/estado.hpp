@@ -10,18 +10,20 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // ModoEsconder (nunca 0, sempre 1, cobrindo 2) is the configuration's own.
-std::string_view texto_do_modo(ModoEsconder m);
+std::string_view texto_do_modo(nucleo::ModoEsconder m);
 
-inline bool modo_que_esconde(ModoEsconder m) { return m == ModoEsconder::Sempre || m == ModoEsconder::Cobrindo; }
+inline bool modo_que_esconde(nucleo::ModoEsconder m) {
+    return m == nucleo::ModoEsconder::Sempre || m == nucleo::ModoEsconder::Cobrindo;
+}
 
 // Four fields stored one by one: a reader may see two placements mixed.
 struct CaixaAtomica {
     std::atomic<std::int32_t> x{0}, y{0}, largura{0}, altura{0};
-    Caixa ler() const { return {x.load(), y.load(), largura.load(), altura.load()}; }
-    void gravar(const Caixa& c) {
+    plataforma::Caixa ler() const { return {x.load(), y.load(), largura.load(), altura.load()}; }
+    void gravar(const plataforma::Caixa& c) {
         x.store(c.x);
         y.store(c.y);
         largura.store(c.largura);
@@ -31,11 +33,11 @@ struct CaixaAtomica {
 
 struct EstadoDaBarra {
     // The registered bar window; swapped to 0 by the exit clean-up.
-    std::atomic<IdJanela> janela_da_barra{0};
+    std::atomic<nucleo::IdJanela> janela_da_barra{0};
     // Bar height at 96 DPI: 44 + 10 x the size index.
     std::atomic<std::int32_t> altura_px{54};
     std::atomic<bool> na_base{false};
-    std::atomic<ModoEsconder> modo_esconder{ModoEsconder::Nunca};
+    std::atomic<nucleo::ModoEsconder> modo_esconder{nucleo::ModoEsconder::Nunca};
     std::atomic<bool> recolhida{false};
     std::atomic<std::int32_t> largura_pilula{0};
     // Full docked rectangle, whatever the form.
@@ -63,7 +65,7 @@ EstadoDaBarra& estado_da_barra();
 
 // Height at 96 DPI for a size index (pequena 0, media 1, grande 2).
 inline std::int32_t altura_para_tamanho(int indice) { return 44 + 10 * indice; }
-inline std::int32_t altura_para_tamanho(TamanhoBarra t) { return altura_para_tamanho(static_cast<int>(t)); }
-inline bool eh_base(PosicaoBarra p) { return p == PosicaoBarra::Base; }
+inline std::int32_t altura_para_tamanho(nucleo::TamanhoBarra t) { return altura_para_tamanho(static_cast<int>(t)); }
+inline bool eh_base(nucleo::PosicaoBarra p) { return p == nucleo::PosicaoBarra::Base; }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -2,9 +2,9 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
-void fixar_posicao(PosicaoJanela& pos, const Caixa& r) {
+void fixar_posicao(PosicaoJanela& pos, const plataforma::Caixa& r) {
     if (r.largura <= 0) return;  // no placement yet
     if (!(pos.flags & kSwpNoMove)) {
         pos.x = r.x;
@@ -23,7 +23,7 @@ bool mudanca_de_ajuste_relevante(std::uint64_t wparam, const std::optional<std::
 
 namespace {
 
-std::string texto_da_caixa(const Caixa& c) {
+std::string texto_da_caixa(const plataforma::Caixa& c) {
     return std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.largura) + "x" +
            std::to_string(c.altura);
 }
@@ -32,11 +32,11 @@ void acordar_vidro_se_acompanhando(const GanchosDaBarra& g) {
     if (g.vidro_acompanhando && g.vidro_acompanhando() && g.acordar_vidro) g.acordar_vidro();
 }
 
-void registrar_de_novo(ContextoProcedimento& ctx, IdJanela janela) {
+void registrar_de_novo(ContextoProcedimento& ctx, nucleo::IdJanela janela) {
     auto& e = *ctx.estado;
     auto& a = *ctx.ambiente;
     a.janela->registrar_gancho_do_shell(janela);
-    RegistroAppbar reg;
+    plataforma::RegistroAppbar reg;
     reg.janela = janela;
     reg.mensagem = e.mensagem_appbar.load();
     a.shell->nova(reg);
@@ -44,7 +44,7 @@ void registrar_de_novo(ContextoProcedimento& ctx, IdJanela janela) {
 
 }  // namespace
 
-std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,
+std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, nucleo::IdJanela janela, const MensagemBarra& m,
                                    const std::function<std::int64_t()>& padrao) {
     auto& e = *ctx.estado;
     auto& a = *ctx.ambiente;
@@ -60,8 +60,9 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     }
 
     if (m.id == e.mensagem_appbar.load()) {
-        registrar_log("info", "barra-windows",
-                      "appbar: notificação " + std::to_string(m.wparam) + " lparam " + std::to_string(m.lparam));
+        nucleo::registrar_log(
+            "info", "barra-windows",
+            "appbar: notificação " + std::to_string(m.wparam) + " lparam " + std::to_string(m.lparam));
         if (m.wparam == kAbnPosChanged) {
             posicionar_barra(e, a, janela);
         } else if (m.wparam == kAbnFullScreenApp) {
@@ -73,7 +74,7 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     }
 
     if (m.id == e.mensagem_taskbar_created.load()) {
-        registrar_log("info", "barra-windows", "appbar: Explorer reiniciou; registrando de novo");
+        nucleo::registrar_log("info", "barra-windows", "appbar: Explorer reiniciou; registrando de novo");
         registrar_de_novo(ctx, janela);
         // The old shell's "on" notice will never be followed by its "off".
         e.tela_cheia_do_shell.store(false);
@@ -86,8 +87,8 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     if (m.id == e.mensagem_shellhook.load()) {
         if (g.anotar_atencao) {
             if (m.wparam == kHshellWindowActivated || m.wparam == kHshellRudeAppActivated)
-                g.anotar_atencao(static_cast<IdJanela>(m.lparam), false);
-            else if (m.wparam == kHshellFlash) g.anotar_atencao(static_cast<IdJanela>(m.lparam), true);
+                g.anotar_atencao(static_cast<nucleo::IdJanela>(m.lparam), false);
+            else if (m.wparam == kHshellFlash) g.anotar_atencao(static_cast<nucleo::IdJanela>(m.lparam), true);
         }
         return 0;
     }
@@ -125,8 +126,9 @@ std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, c
     }
 }
 
-void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev) {
-    using T = EventoDaAreaDeTrabalho::Tipo;
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, nucleo::IdJanela janela,
+                                       const plataforma::EventoDaAreaDeTrabalho& ev) {
+    using T = plataforma::EventoDaAreaDeTrabalho::Tipo;
     auto& e = *ctx.estado;
     MensagemBarra m;
     switch (ev.tipo) {
@@ -162,12 +164,12 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
             } else if (e.barra_visivel.load()) {
                 if (ctx.fixacoes_sem_efeito < kMaxFixacoesSemEfeito) {
                     ++ctx.fixacoes_sem_efeito;
-                    registrar_log("info", "appbar",
-                                  "barra fora do lugar em " + texto_da_caixa(ev.caixa) + "; volta para " +
-                                      texto_da_caixa({fixada.x, fixada.y, fixada.cx, fixada.cy}));
+                    nucleo::registrar_log("info", "appbar",
+                                          "barra fora do lugar em " + texto_da_caixa(ev.caixa) + "; volta para " +
+                                              texto_da_caixa({fixada.x, fixada.y, fixada.cx, fixada.cy}));
                     (void)ctx.ambiente->janela->mover_por_cima(janela, {fixada.x, fixada.y, fixada.cx, fixada.cy});
                 } else {
-                    registrar_aviso_uma_vez(
+                    nucleo::registrar_aviso_uma_vez(
                         "barra-fixar", "appbar",
                         "o gerenciador de janelas não deixa a barra no lugar; ela fica onde ele quer");
                 }
@@ -180,12 +182,12 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janel
     procedimento_da_barra(ctx, janela, m, nullptr);
 }
 
-bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos) {
-    const IdJanela j = estado.janela_da_barra.exchange(0);
+bool limpar_barra(EstadoDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos) {
+    const nucleo::IdJanela j = estado.janela_da_barra.exchange(0);
     if (j != 0) shell.remover(j);
     if (ganchos.desligar_oculta) ganchos.desligar_oculta();
     if (ganchos.restaurar_barra_windows) ganchos.restaurar_barra_windows();
     return j != 0;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

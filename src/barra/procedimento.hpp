@@ -11,7 +11,7 @@
 #include "barra/appbar.hpp"
 #include "barra/vigia.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // Standard message identifiers, as the Linux layer translates its events.
 inline constexpr std::uint32_t kWmActivate = 0x0006;
@@ -56,7 +56,7 @@ struct MensagemBarra {
 };
 
 // Keeps the window on the placed rectangle against any other move or resize.
-void fixar_posicao(PosicaoJanela& pos, const Caixa& retangulo_da_janela);
+void fixar_posicao(PosicaoJanela& pos, const plataforma::Caixa& retangulo_da_janela);
 
 // Whether a setting change concerns the wallpaper or the colours.
 bool mudanca_de_ajuste_relevante(std::uint64_t wparam, const std::optional<std::string>& texto);
@@ -73,17 +73,17 @@ struct GanchosDaBarra {
     std::function<void()> restaurar_barra_windows;
     // Stops the taskbar keeper.
     std::function<void()> desligar_oculta;
-    std::function<void(IdJanela, bool)> anotar_atencao;
+    std::function<void(nucleo::IdJanela, bool)> anotar_atencao;
     std::function<bool()> vidro_acompanhando;
     std::function<void()> acordar_vidro;
-    std::function<void(IdJanela)> remapear_janelas_sobre_barra;
+    std::function<void(nucleo::IdJanela)> remapear_janelas_sobre_barra;
     EmissorBool emitir;
 };
 
 struct ContextoProcedimento {
     EstadoDaBarra* estado = nullptr;
     AmbienteBarra* ambiente = nullptr;
-    AreaDeTrabalho* area = nullptr;  // read on the main thread
+    plataforma::AreaDeTrabalho* area = nullptr;  // read on the main thread
     GanchosDaBarra ganchos;
     // Moves back in a row that did not stick: a window manager that keeps
     // overriding the bar must not start a ping-pong.
@@ -93,16 +93,17 @@ struct ContextoProcedimento {
 inline constexpr int kMaxFixacoesSemEfeito = 3;
 
 // `padrao` is the default handling; called where the message goes on to it.
-std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, IdJanela janela, const MensagemBarra& m,
+std::int64_t procedimento_da_barra(ContextoProcedimento& ctx, nucleo::IdJanela janela, const MensagemBarra& m,
                                    const std::function<std::int64_t()>& padrao);
 
 // Turns a desktop event into the bar window's message and handles it; a
 // move of the bar window off its placed rectangle is undone.
-void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, IdJanela janela, const EventoDaAreaDeTrabalho& ev);
+void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, nucleo::IdJanela janela,
+                                       const plataforma::EventoDaAreaDeTrabalho& ev);
 
 // The clean-up of every exit path, the fatal-error hook's included: removes
 // the reservation (at most once, whoever races), stops the taskbar keeper and
 // restores the taskbar. True when this call removed the bar.
-bool limpar_barra(EstadoDaBarra& estado, ShellAppbar& shell, const GanchosDaBarra& ganchos);
+bool limpar_barra(EstadoDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

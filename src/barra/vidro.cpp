@@ -5,7 +5,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 using namespace std::chrono_literals;
 
@@ -23,7 +23,7 @@ std::uint64_t hash_do_quadro(std::span<const std::uint8_t> pixels) {
     return h;
 }
 
-TamanhoDoQuadro tamanho_do_quadro(const Retangulo& barra) {
+TamanhoDoQuadro tamanho_do_quadro(const plataforma::Retangulo& barra) {
     const auto metade = [](std::int32_t v) { return static_cast<std::uint32_t>(std::max(v / 2, 1)); };
     return {metade(barra.largura()), metade(barra.altura())};
 }
@@ -64,7 +64,8 @@ std::vector<std::uint8_t> vidro_quadro(EstadoVidro& e, std::uint64_t versao) {
 
 // ---- Overlap tracking ----
 
-std::optional<Retangulo> janela_sobre_barra(ConsultaDeJanelas& c, IdJanela barra, IdJanela j, const Retangulo& b) {
+std::optional<plataforma::Retangulo> janela_sobre_barra(plataforma::ConsultaDeJanelas& c, nucleo::IdJanela barra,
+                                                        nucleo::IdJanela j, const plataforma::Retangulo& b) {
     if (j == barra) return std::nullopt;
     auto r = c.retangulo(j);
     if (!r || r->esquerda >= r->direita || r->topo >= r->base) return std::nullopt;
@@ -74,7 +75,8 @@ std::optional<Retangulo> janela_sobre_barra(ConsultaDeJanelas& c, IdJanela barra
     return r;
 }
 
-JanelasSobreBarra::JanelasSobreBarra(ConsultaDeJanelas& consulta, EstadoVidro& vidro, std::function<void()> acordar)
+JanelasSobreBarra::JanelasSobreBarra(plataforma::ConsultaDeJanelas& consulta, EstadoVidro& vidro,
+                                     std::function<void()> acordar)
     : consulta_(consulta), vidro_(vidro), acordar_(std::move(acordar)) {}
 
 void JanelasSobreBarra::acompanhar_janelas(bool ligar) {
@@ -89,15 +91,16 @@ void JanelasSobreBarra::acompanhar_janelas(bool ligar) {
     acordar_();
 }
 
-void JanelasSobreBarra::evento_de_janela(EventoJanela ev, IdJanela j) {
+void JanelasSobreBarra::evento_de_janela(plataforma::EventoJanela ev, nucleo::IdJanela j) {
     if (j == 0 || !vidro_.rastreio_ligado.load()) return;
-    if (ev == EventoJanela::em_frente) {
+    if (ev == plataforma::EventoJanela::em_frente) {
         acordar_();
         return;
     }
     if (j == barra_) return;
-    std::optional<Retangulo> novo;
-    if (ev != EventoJanela::destruida && ev != EventoJanela::escondida && ev != EventoJanela::encoberta) {
+    std::optional<plataforma::Retangulo> novo;
+    if (ev != plataforma::EventoJanela::destruida && ev != plataforma::EventoJanela::escondida &&
+        ev != plataforma::EventoJanela::encoberta) {
         if (!consulta_.de_nivel_superior(j)) return;
         if (retangulo_) novo = janela_sobre_barra(consulta_, barra_, j, *retangulo_);
     }
@@ -113,14 +116,14 @@ void JanelasSobreBarra::evento_de_janela(EventoJanela ev, IdJanela j) {
     acordar_();
 }
 
-void JanelasSobreBarra::remapear_janelas_sobre_barra(IdJanela j) {
+void JanelasSobreBarra::remapear_janelas_sobre_barra(nucleo::IdJanela j) {
     if (!vidro_.rastreio_ligado.load() || j == 0 || j != barra_) return;
     auto novo = consulta_.retangulo(j);
     if (novo && (novo->esquerda >= novo->direita || novo->topo >= novo->base)) novo.reset();
     if (novo == retangulo_) return;
-    std::map<IdJanela, Retangulo> mapa;
+    std::map<nucleo::IdJanela, plataforma::Retangulo> mapa;
     if (novo)
-        for (IdJanela w : consulta_.janelas_de_nivel_superior())
+        for (nucleo::IdJanela w : consulta_.janelas_de_nivel_superior())
             if (auto r = janela_sobre_barra(consulta_, barra_, w, *novo)) mapa[w] = *r;
     retangulo_ = novo;
     sobrepostas_ = std::move(mapa);
@@ -179,7 +182,8 @@ void AgendaDoVidro::esperou(Instante agora, bool acordou, bool rastreio_ligado) 
     if (ultima_tentativa_) proxima_ = std::max(proxima_, *ultima_tentativa_ + kIntervaloRajada);
 }
 
-ResultadoCaptura capturar_uma_vez(CapturaDoVidro& c, EstadoVidro& e, const std::function<void()>& esperar_40ms) {
+ResultadoCaptura capturar_uma_vez(plataforma::CapturaDoVidro& c, EstadoVidro& e,
+                                  const std::function<void()>& esperar_40ms) {
     const auto r = c.retangulo_da_barra();
     if (!r || r->largura() <= 0 || r->altura() <= 0) return ResultadoCaptura::pulada;
     if (!c.excluir_barra(true)) return ResultadoCaptura::pulada;
@@ -228,13 +232,13 @@ bool CanalDoVidro::fechado() const {
     return fechado_;
 }
 
-void capturar_vidro(CanalDoVidro& canal, CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op) {
+void capturar_vidro(CanalDoVidro& canal, plataforma::CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op) {
     AgendaDoVidro agenda(op.agora(), op.agora_ms_utc());
     while (!canal.fechado()) {
         const Instante agora = op.agora();
         std::optional<std::string> resumo;
         const auto passo = agenda.proximo(agora, op.agora_ms_utc(), e.rastreio_ligado.load(), resumo);
-        if (resumo) registrar_log("info", "vidro", *resumo);
+        if (resumo) nucleo::registrar_log("info", "vidro", *resumo);
         if (passo.capturar) {
             const auto r = capturar_uma_vez(c, e, op.esperar_40ms);
             agenda.capturou(agora, op.agora(), r != ResultadoCaptura::pulada, r == ResultadoCaptura::falhou);
@@ -246,13 +250,14 @@ void capturar_vidro(CanalDoVidro& canal, CapturaDoVidro& c, EstadoVidro& e, Opco
     }
 }
 
-void instalar_comandos_vidro(Despachante& d, ServicosVidro s) {
+void instalar_comandos_vidro(nucleo::Despachante& d, ServicosVidro s) {
     EstadoVidro* e = s.vidro;
-    d.instalar<"vidro_quadro">(
-        [e](const Chamada<"vidro_quadro">& c) -> RespostaComando { return vidro_quadro(*e, c.arg<"versao">()); });
+    d.instalar<"vidro_quadro">([e](const nucleo::Chamada<"vidro_quadro">& c) -> nucleo::RespostaComando {
+        return vidro_quadro(*e, c.arg<"versao">());
+    });
     // The debug snapshots of the glass are off in this program.
-    d.instalar<"vidro_depurar">([]() -> RespostaComando { return Json(false); });
-    d.instalar<"vidro_foto">([]() -> RespostaComando { return erro("só na depuração"); });
+    d.instalar<"vidro_depurar">([]() -> nucleo::RespostaComando { return nucleo::Json(false); });
+    d.instalar<"vidro_foto">([]() -> nucleo::RespostaComando { return nucleo::erro("só na depuração"); });
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

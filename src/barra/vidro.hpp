@@ -19,7 +19,7 @@
 #include "plataforma/captura_vidro.hpp"
 #include "plataforma/janelas_sobre_barra.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 struct QuadroDoVidro {
     std::vector<std::uint8_t> pixels;  // largura × altura × 4: blue, green, red, unused; rows top to bottom
@@ -44,7 +44,7 @@ struct TamanhoDoQuadro {
     std::uint32_t largura = 1, altura = 1;
     bool operator==(const TamanhoDoQuadro&) const = default;
 };
-TamanhoDoQuadro tamanho_do_quadro(const Retangulo& barra);
+TamanhoDoQuadro tamanho_do_quadro(const plataforma::Retangulo& barra);
 
 // Publishes a picture while the tracking is on; an identical one (hash and
 // size) is dropped. True when a new version was published.
@@ -58,36 +58,34 @@ std::vector<std::uint8_t> vidro_quadro(EstadoVidro& e, std::uint64_t versao);
 
 // ---- Overlap tracking ----
 
-using plataforma::ConsultaDeJanelas;
-using plataforma::EventoJanela;
-
 // The window's rectangle when it overlaps the bar rectangle `b` with
 // positive area; none for the bar itself, a hidden, empty, unreadable or
 // cloaked window.
-std::optional<Retangulo> janela_sobre_barra(ConsultaDeJanelas& c, IdJanela barra, IdJanela j, const Retangulo& b);
+std::optional<plataforma::Retangulo> janela_sobre_barra(plataforma::ConsultaDeJanelas& c, nucleo::IdJanela barra,
+                                                        nucleo::IdJanela j, const plataforma::Retangulo& b);
 
 // Kept on the thread that receives the window events; `acordar` never blocks.
 class JanelasSobreBarra {
 public:
-    JanelasSobreBarra(ConsultaDeJanelas& consulta, EstadoVidro& vidro, std::function<void()> acordar);
+    JanelasSobreBarra(plataforma::ConsultaDeJanelas& consulta, EstadoVidro& vidro, std::function<void()> acordar);
 
     // The bar window whose background the glass shows; 0 before the setup names it.
-    void definir_barra(IdJanela barra) { barra_ = barra; }
+    void definir_barra(nucleo::IdJanela barra) { barra_ = barra; }
     // Switches the tracking; a repeated value changes nothing.
     void acompanhar_janelas(bool ligar);
-    void evento_de_janela(EventoJanela ev, IdJanela j);
+    void evento_de_janela(plataforma::EventoJanela ev, nucleo::IdJanela j);
     // Rebuilds the map when the bar's rectangle changed.
-    void remapear_janelas_sobre_barra(IdJanela j);
+    void remapear_janelas_sobre_barra(nucleo::IdJanela j);
 
-    const std::map<IdJanela, Retangulo>& sobrepostas() const { return sobrepostas_; }
+    const std::map<nucleo::IdJanela, plataforma::Retangulo>& sobrepostas() const { return sobrepostas_; }
 
 private:
-    ConsultaDeJanelas& consulta_;
+    plataforma::ConsultaDeJanelas& consulta_;
     EstadoVidro& vidro_;
     std::function<void()> acordar_;
-    IdJanela barra_ = 0;
-    std::map<IdJanela, Retangulo> sobrepostas_;
-    std::optional<Retangulo> retangulo_;
+    nucleo::IdJanela barra_ = 0;
+    std::map<nucleo::IdJanela, plataforma::Retangulo> sobrepostas_;
+    std::optional<plataforma::Retangulo> retangulo_;
 };
 
 // ---- The worker's schedule ----
@@ -118,13 +116,12 @@ private:
     bool teve_tentativa_ = false;
 };
 
-using plataforma::CapturaDoVidro;
-
 enum class ResultadoCaptura { pulada, falhou, copiada };
 
 // One capture: skipped (not counted) when the bar is hidden, cannot be
 // excluded, or moved or lost the tracking during the settling wait.
-ResultadoCaptura capturar_uma_vez(CapturaDoVidro& c, EstadoVidro& e, const std::function<void()>& esperar_40ms);
+ResultadoCaptura capturar_uma_vez(plataforma::CapturaDoVidro& c, EstadoVidro& e,
+                                  const std::function<void()>& esperar_40ms);
 
 // The wake channel: holds at most one pending wake-up.
 class CanalDoVidro {
@@ -149,11 +146,11 @@ struct OpcoesTrabalhoVidro {
     std::function<std::int64_t()> agora_ms_utc;
     std::function<void()> esperar_40ms;
 };
-void capturar_vidro(CanalDoVidro& canal, CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op);
+void capturar_vidro(CanalDoVidro& canal, plataforma::CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op);
 
 struct ServicosVidro {
     EstadoVidro* vidro = &estado_vidro();
 };
-void instalar_comandos_vidro(Despachante& d, ServicosVidro s = {});
+void instalar_comandos_vidro(nucleo::Despachante& d, ServicosVidro s = {});
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

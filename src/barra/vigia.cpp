@@ -7,7 +7,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 const std::vector<std::string> kClassesDoShell = {"Progman",
                                                   "WorkerW",
@@ -34,24 +34,24 @@ bool eh_menu_iniciar(const std::string& caminho_do_processo) {
            kHospedesDoMenuIniciar.end();
 }
 
-bool janela_de_aplicativo(const InfoJanela& j, std::uint32_t pid_proprio) {
+bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio) {
     if (j.id == 0 || !j.visivel || j.minimizada) return false;
     if (j.pid == 0 || j.pid == pid_proprio) return false;
     return std::find(kClassesDoShell.begin(), kClassesDoShell.end(), j.classe) == kClassesDoShell.end();
 }
 
-bool procurar_janela_sobre_faixa(const std::vector<InfoJanela>& janelas, const Retangulo& faixa,
+bool procurar_janela_sobre_faixa(const std::vector<plataforma::InfoJanela>& janelas, const plataforma::Retangulo& faixa,
                                  std::uint32_t pid_proprio) {
     for (const auto& j : janelas) {
         if (!janela_de_aplicativo(j, pid_proprio) || !j.moldura) continue;
-        if (!sobrepoe(*j.moldura, faixa)) continue;
+        if (!plataforma::sobrepoe(*j.moldura, faixa)) continue;
         if (j.encoberta) continue;
         return true;
     }
     return false;
 }
 
-bool leitura_de_tela_cheia(AreaDeTrabalho& area, IdJanela barra, IdJanela frente) {
+bool leitura_de_tela_cheia(plataforma::AreaDeTrabalho& area, nucleo::IdJanela barra, nucleo::IdJanela frente) {
     auto monitor_barra = area.monitor_da_janela(barra);
     if (!monitor_barra) monitor_barra = area.monitor_primario();
     const auto monitor_frente = area.monitor_da_janela(frente);
@@ -64,8 +64,9 @@ bool leitura_de_tela_cheia(AreaDeTrabalho& area, IdJanela barra, IdJanela frente
     return r->esquerda <= m.esquerda && r->topo <= m.topo && r->direita >= m.direita && r->base >= m.base;
 }
 
-std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente, AreaDeTrabalho& area,
-                                                const EmissorBool& emitir, IdJanela janela) {
+std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+                                                plataforma::AreaDeTrabalho& area, const EmissorBool& emitir,
+                                                nucleo::IdJanela janela) {
     const auto frente = area.janela_em_frente();
     const auto info = frente ? area.info(*frente) : std::nullopt;
     bool novo;
@@ -88,14 +89,14 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
     msg += ", classe=";
     if (info) msg += info->classe;
     msg += ")";
-    registrar_log("info", "appbar", msg);
-    if (emitir) emitir(evento<"tela-cheia">(), novo);
+    nucleo::registrar_log("info", "appbar", msg);
+    if (emitir) emitir(nucleo::evento<"tela-cheia">(), novo);
     posicionar_barra(estado, ambiente, janela);
     return msg;
 }
 
 void VigiaDaBarra::ciclo() {
-    const IdJanela barra = estado_.janela_da_barra.load();
+    const nucleo::IdJanela barra = estado_.janela_da_barra.load();
     if (barra == 0) return;
 
     // Start menu or search host in front.
@@ -106,7 +107,7 @@ void VigiaDaBarra::ciclo() {
         }
         if (aberto != iniciar_aberto_) {
             iniciar_aberto_ = aberto;
-            if (emitir_) emitir_(evento<"iniciar-aberto">(), aberto);
+            if (emitir_) emitir_(nucleo::evento<"iniciar-aberto">(), aberto);
         }
     }
 
@@ -145,7 +146,7 @@ void VigiaDaBarra::ciclo() {
             leituras_contra_o_shell_ = 0;
             bool esperado = true;
             if (estado_.tela_cheia_do_shell.compare_exchange_strong(esperado, false)) {
-                registrar_log("info", "appbar", "tela cheia do shell sem aplicativo em tela cheia; desfeita");
+                nucleo::registrar_log("info", "appbar", "tela cheia do shell sem aplicativo em tela cheia; desfeita");
                 postar_();
             }
         }
@@ -159,7 +160,8 @@ void VigiaDaBarra::ciclo() {
         if (info && !info->visivel) {
             if (++ciclos_sumida_ >= 2) {
                 ciclos_sumida_ = 0;
-                registrar_log("aviso", "appbar", "a barra deveria estar à mostra e não está; colocando de novo");
+                nucleo::registrar_log("aviso", "appbar",
+                                      "a barra deveria estar à mostra e não está; colocando de novo");
                 postar_reposicionar_();
             }
         } else {
@@ -168,16 +170,18 @@ void VigiaDaBarra::ciclo() {
     }
 
     // Windows covering the bar.
-    if (estado_.modo_esconder.load() == ModoEsconder::Cobrindo) {
+    if (estado_.modo_esconder.load() == nucleo::ModoEsconder::Cobrindo) {
         const auto faixa = estado_.retangulo_da_barra.ler().bordas();
         const bool achou = procurar_janela_sobre_faixa(area_.janelas_de_cima_para_baixo(), faixa, area_.pid_proprio());
-        if (estado_.barra_coberta.exchange(achou) != achou && emitir_) emitir_(evento<"faixa-coberta">(), achou);
+        if (estado_.barra_coberta.exchange(achou) != achou && emitir_)
+            emitir_(nucleo::evento<"faixa-coberta">(), achou);
     } else if (estado_.barra_coberta.exchange(false) && emitir_) {
-        emitir_(evento<"faixa-coberta">(), false);
+        emitir_(nucleo::evento<"faixa-coberta">(), false);
     }
 }
 
-bool na_zona_de_revelacao(Ponto p, const Caixa& b, bool na_base, bool so_a_faixa, double escala) {
+bool na_zona_de_revelacao(plataforma::Ponto p, const plataforma::Caixa& b, bool na_base, bool so_a_faixa,
+                          double escala) {
     if (so_a_faixa) {
         const std::int32_t t = std::max<std::int32_t>(2, static_cast<std::int32_t>(2 * escala));
         const bool vertical = na_base ? p.y >= b.y + b.altura - t : p.y < b.y + t;
@@ -230,31 +234,31 @@ void PulsoDaBarra::ciclo() {
     const bool so_a_faixa = estado_.recolhida.load() || estado_.tela_cheia.load();
     const bool leitura = na_zona_de_revelacao(*p, b, estado_.na_base.load(), so_a_faixa, escala);
     if (const auto v = filtro_.passo(leitura, relogio_.monotonico()); v && emitir_)
-        emitir_(evento<"ponteiro-borda">(), *v);
+        emitir_(nucleo::evento<"ponteiro-borda">(), *v);
 }
 
 namespace {
 
 // When no display can be opened: nothing in front, no pointer.
-class AreaDeTrabalhoVazia final : public AreaDeTrabalho {
+class AreaDeTrabalhoVazia final : public plataforma::AreaDeTrabalho {
 public:
-    std::optional<IdJanela> janela_em_frente() override { return std::nullopt; }
-    std::optional<InfoJanela> info(IdJanela) override { return std::nullopt; }
-    std::vector<InfoJanela> janelas_de_cima_para_baixo() override { return {}; }
-    std::optional<Retangulo> monitor_da_janela(IdJanela) override { return std::nullopt; }
-    Retangulo monitor_primario() override { return {}; }
+    std::optional<nucleo::IdJanela> janela_em_frente() override { return std::nullopt; }
+    std::optional<plataforma::InfoJanela> info(nucleo::IdJanela) override { return std::nullopt; }
+    std::vector<plataforma::InfoJanela> janelas_de_cima_para_baixo() override { return {}; }
+    std::optional<plataforma::Retangulo> monitor_da_janela(nucleo::IdJanela) override { return std::nullopt; }
+    plataforma::Retangulo monitor_primario() override { return {}; }
     std::string caminho_do_processo(std::uint32_t) override { return {}; }
-    std::optional<Ponto> ponteiro() override { return std::nullopt; }
+    std::optional<plataforma::Ponto> ponteiro() override { return std::nullopt; }
     std::uint32_t pid_proprio() override { return 0; }
 };
 
-std::unique_ptr<AreaDeTrabalho> abrir_ou_vazia(const std::function<std::unique_ptr<AreaDeTrabalho>()>& abrir,
-                                               const char* origem) {
-    std::unique_ptr<AreaDeTrabalho> a;
+std::unique_ptr<plataforma::AreaDeTrabalho> abrir_ou_vazia(
+    const std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()>& abrir, const char* origem) {
+    std::unique_ptr<plataforma::AreaDeTrabalho> a;
     if (abrir) a = abrir();
     if (!a) {
-        registrar_aviso_uma_vez(std::string("area-de-trabalho-") + origem, origem,
-                                "área de trabalho indisponível; a barra não acompanha as outras janelas");
+        nucleo::registrar_aviso_uma_vez(std::string("area-de-trabalho-") + origem, origem,
+                                        "área de trabalho indisponível; a barra não acompanha as outras janelas");
         a = std::make_unique<AreaDeTrabalhoVazia>();
     }
     return a;
@@ -262,32 +266,36 @@ std::unique_ptr<AreaDeTrabalho> abrir_ou_vazia(const std::function<std::unique_p
 
 }  // namespace
 
-std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
-                                   Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
-                                   const std::atomic<bool>& parar, std::function<void()> postar_reposicionar) {
-    return iniciar_thread("vigia-barra", "appbar",
-                          [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
-                           postar = std::move(postar_tela_cheia), &parar, repos = std::move(postar_reposicionar)] {
-                              auto area = abrir_ou_vazia(abrir_area, "appbar");
-                              VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
-                              while (!parar.load()) {
-                                  relogio.dormir(std::chrono::milliseconds(300));
-                                  if (parar.load()) break;
-                                  executar_protegido("appbar", [&] { vigia.ciclo(); });
-                              }
-                          });
+std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
+                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                   nucleo::Relogio& relogio, EmissorBool emitir,
+                                   std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
+                                   std::function<void()> postar_reposicionar) {
+    return nucleo::iniciar_thread(
+        "vigia-barra", "appbar",
+        [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
+         postar = std::move(postar_tela_cheia), &parar, repos = std::move(postar_reposicionar)] {
+            auto area = abrir_ou_vazia(abrir_area, "appbar");
+            VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
+            while (!parar.load()) {
+                relogio.dormir(std::chrono::milliseconds(300));
+                if (parar.load()) break;
+                nucleo::executar_protegido("appbar", [&] { vigia.ciclo(); });
+            }
+        });
 }
 
-std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
-                                   PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
+std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,
+                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                   PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir,
                                    const std::atomic<bool>& parar) {
-    return iniciar_thread(
+    return nucleo::iniciar_thread(
         "pulso-barra", "atalhos",
         [&estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir), &parar] {
             auto area = abrir_ou_vazia(abrir_area, "atalhos");
             PulsoDaBarra pulso(estado, *area, passo, relogio, emitir);
-            while (!parar.load()) executar_protegido("atalhos", [&] { pulso.ciclo(); });
+            while (!parar.load()) nucleo::executar_protegido("atalhos", [&] { pulso.ciclo(); });
         });
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

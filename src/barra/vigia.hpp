@@ -12,7 +12,7 @@
 #include "barra/appbar.hpp"
 #include "nucleo/relogio.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // Sends a named event with a JSON true or false to every window.
 using EmissorBool = std::function<void(const std::string& evento, bool valor)>;
@@ -27,21 +27,22 @@ std::string nome_do_arquivo(const std::string& caminho);
 bool eh_menu_iniciar(const std::string& caminho_do_processo);
 
 // Visible, not minimised, of another (known) process, and not a shell class.
-bool janela_de_aplicativo(const InfoJanela& j, std::uint32_t pid_proprio);
+bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio);
 
 // Whether an application window that is not on another desktop overlaps the
 // rectangle; windows are given topmost first.
-bool procurar_janela_sobre_faixa(const std::vector<InfoJanela>& janelas, const Retangulo& faixa,
+bool procurar_janela_sobre_faixa(const std::vector<plataforma::InfoJanela>& janelas, const plataforma::Retangulo& faixa,
                                  std::uint32_t pid_proprio);
 
 // One full-screen reading: the foreground window, on the bar's monitor, an
 // application window, covering that whole monitor.
-bool leitura_de_tela_cheia(AreaDeTrabalho& area, IdJanela barra, IdJanela frente);
+bool leitura_de_tela_cheia(plataforma::AreaDeTrabalho& area, nucleo::IdJanela barra, nucleo::IdJanela frente);
 
 // The full-screen rule, on the main thread. Gives the log line when the
 // state changed.
-std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente, AreaDeTrabalho& area,
-                                                const EmissorBool& emitir, IdJanela janela);
+std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+                                                plataforma::AreaDeTrabalho& area, const EmissorBool& emitir,
+                                                nucleo::IdJanela janela);
 
 // The watcher's state and one cycle of it (the thread sleeps 300 ms between
 // cycles).
@@ -52,7 +53,7 @@ public:
     // again: a window manager that is starting may drop the bar's map request,
     // and a bar that should show but stays unmapped for two cycles is placed
     // again.
-    VigiaDaBarra(EstadoDaBarra& estado, AreaDeTrabalho& area, EmissorBool emitir,
+    VigiaDaBarra(EstadoDaBarra& estado, plataforma::AreaDeTrabalho& area, EmissorBool emitir,
                  std::function<void()> postar_tela_cheia, std::function<void()> postar_reposicionar = {})
         : estado_(estado),
           area_(area),
@@ -64,7 +65,7 @@ public:
 
 private:
     EstadoDaBarra& estado_;
-    AreaDeTrabalho& area_;
+    plataforma::AreaDeTrabalho& area_;
     EmissorBool emitir_;
     std::function<void()> postar_;
     std::function<void()> postar_reposicionar_;
@@ -76,7 +77,8 @@ private:
 };
 
 // The pointer's reveal zone at the bar's edge.
-bool na_zona_de_revelacao(Ponto p, const Caixa& barra, bool na_base, bool so_a_faixa, double escala);
+bool na_zona_de_revelacao(plataforma::Ponto p, const plataforma::Caixa& barra, bool na_base, bool so_a_faixa,
+                          double escala);
 
 // Debounce of the reveal zone: the first reading goes out at once, later
 // changes only after 150 ms (entering) or 400 ms (leaving) of agreement.
@@ -104,17 +106,17 @@ public:
 // Until the shortcut step exists: it only waits its time.
 class PassoDeAtalhosEspera final : public PassoDeAtalhos {
 public:
-    explicit PassoDeAtalhosEspera(Relogio& relogio) : relogio_(relogio) {}
+    explicit PassoDeAtalhosEspera(nucleo::Relogio& relogio) : relogio_(relogio) {}
     void executar(bool, std::chrono::milliseconds espera) override { relogio_.dormir(espera); }
 
 private:
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
 };
 
 class PulsoDaBarra {
 public:
-    PulsoDaBarra(EstadoDaBarra& estado, AreaDeTrabalho& area, PassoDeAtalhos& passo, Relogio& relogio,
-                 EmissorBool emitir)
+    PulsoDaBarra(EstadoDaBarra& estado, plataforma::AreaDeTrabalho& area, PassoDeAtalhos& passo,
+                 nucleo::Relogio& relogio, EmissorBool emitir)
         : estado_(estado), area_(area), passo_(passo), relogio_(relogio), emitir_(std::move(emitir)) {}
 
     void ciclo();
@@ -122,19 +124,22 @@ public:
 
 private:
     EstadoDaBarra& estado_;
-    AreaDeTrabalho& area_;
+    plataforma::AreaDeTrabalho& area_;
     PassoDeAtalhos& passo_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
     EmissorBool emitir_;
     FiltroDoPonteiro filtro_;
 };
 
 // The two threads. They run until `parar` is set (the program never sets it).
-std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
-                                   Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
-                                   const std::atomic<bool>& parar, std::function<void()> postar_reposicionar = {});
-std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado, std::function<std::unique_ptr<AreaDeTrabalho>()> abrir_area,
-                                   PassoDeAtalhos& passo, Relogio& relogio, EmissorBool emitir,
+std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
+                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                   nucleo::Relogio& relogio, EmissorBool emitir,
+                                   std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
+                                   std::function<void()> postar_reposicionar = {});
+std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,
+                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                   PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir,
                                    const std::atomic<bool>& parar);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

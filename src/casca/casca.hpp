@@ -18,16 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "nucleo/janela.hpp"
+#include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace casca {
-
-using Json = nlohmann::ordered_json;
-using trelvo::Resultado;
-using trelvo::Status;
+namespace trelvo::casca {
 
 // ---------------------------------------------------------------- IPC
 
@@ -38,7 +33,7 @@ class RespostaIpc {
 public:
     struct Valor {
         enum class Tipo { json, erro, bytes } tipo;
-        Json json;
+        nucleo::Json json;
         std::string erro;
         std::vector<std::uint8_t> bytes;
     };
@@ -51,7 +46,7 @@ public:
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, "sem resposta", {}});
     }
 
-    void ok(Json valor) {
+    void ok(nucleo::Json valor) {
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::json, std::move(valor), {}, {}});
     }
     void erro(std::string texto) {
@@ -76,9 +71,9 @@ private:
 
 struct ChamadaIpc {
     std::string comando;                 // command name as sent
-    Json args;                           // JSON object of camelCase arguments ({} when none)
+    nucleo::Json args;                   // JSON object of camelCase arguments ({} when none)
     std::string rotulo;                  // calling window's label (from the web view, not the page)
-    trelvo::IdJanela janela_nativa = 0;  // calling window's native id
+    nucleo::IdJanela janela_nativa = 0;  // calling window's native id
     std::shared_ptr<RespostaIpc> resposta;
 };
 
@@ -177,38 +172,38 @@ public:
 
     // Queries: callable from any thread, never block on the main thread.
     // A destroyed window answers an error.
-    virtual Resultado<double> escala() const = 0;
-    virtual Resultado<Tamanho> tamanho_interno() const = 0;
-    virtual Resultado<Posicao> posicao_externa() const = 0;
-    virtual Resultado<std::optional<Monitor>> monitor_atual() const = 0;
-    virtual Resultado<std::optional<Monitor>> monitor_primario() const = 0;
-    virtual Resultado<bool> visivel() const = 0;
-    virtual Resultado<trelvo::IdJanela> janela_nativa() const = 0;
+    virtual nucleo::Resultado<double> escala() const = 0;
+    virtual nucleo::Resultado<Tamanho> tamanho_interno() const = 0;
+    virtual nucleo::Resultado<Posicao> posicao_externa() const = 0;
+    virtual nucleo::Resultado<std::optional<Monitor>> monitor_atual() const = 0;
+    virtual nucleo::Resultado<std::optional<Monitor>> monitor_primario() const = 0;
+    virtual nucleo::Resultado<bool> visivel() const = 0;
+    virtual nucleo::Resultado<nucleo::IdJanela> janela_nativa() const = 0;
 
     // Operations: callable from any thread. Each is queued to the main thread
     // (first in, first out) and the call returns at once; the error is that
     // of the post (window destroyed, shell ended).
-    virtual Status mostrar() = 0;           // shows and takes the focus
-    virtual Status mostrar_sem_foco() = 0;  // shows without taking the focus
-    virtual Status esconder() = 0;
-    virtual Status focar() = 0;      // really brings the window forward
-    virtual Status restaurar() = 0;  // out of minimised
+    virtual nucleo::Status mostrar() = 0;           // shows and takes the focus
+    virtual nucleo::Status mostrar_sem_foco() = 0;  // shows without taking the focus
+    virtual nucleo::Status esconder() = 0;
+    virtual nucleo::Status focar() = 0;      // really brings the window forward
+    virtual nucleo::Status restaurar() = 0;  // out of minimised
     // Close request: the page is first asked to write what it still holds
     // (kEsperaDescargaMs at most; a panel is parked off-screen meanwhile),
     // then listeners see fechamento_pedido and the window is destroyed. A
     // second request while one runs changes nothing.
-    virtual Status fechar() = 0;
-    virtual Status definir_tamanho(double largura, double altura) = 0;  // logical
-    virtual Status definir_posicao(double x, double y) = 0;             // logical
-    virtual Status definir_sempre_no_topo(bool sim) = 0;
+    virtual nucleo::Status fechar() = 0;
+    virtual nucleo::Status definir_tamanho(double largura, double altura) = 0;  // logical
+    virtual nucleo::Status definir_posicao(double x, double y) = 0;             // logical
+    virtual nucleo::Status definir_sempre_no_topo(bool sim) = 0;
     // The dock type hint; the window manager reads it when the window is
     // mapped, so it is refused while the window is shown.
-    virtual Status definir_tipo_doca(bool sim) = 0;
-    virtual Status avaliar_script(std::string js) = 0;
+    virtual nucleo::Status definir_tipo_doca(bool sim) = 0;
+    virtual nucleo::Status avaliar_script(std::string js) = 0;
     // A layer window (see Camada) docked at an edge: how much of that edge,
     // in logical pixels from it, other windows keep clear of (0: none).
     // Refused by windows that are not docked layer surfaces.
-    virtual Status definir_reserva(double) { return trelvo::erro("janela fora de uma camada"); }
+    virtual nucleo::Status definir_reserva(double) { return nucleo::erro("janela fora de uma camada"); }
     // Whether the window is a layer surface (see Camada).
     virtual bool em_camada() const { return false; }
 
@@ -246,9 +241,9 @@ class Bandeja {
 public:
     virtual ~Bandeja() = default;
     virtual const std::string& id() const = 0;
-    virtual Status definir_menu(Menu menu) = 0;
-    virtual Status definir_dica(std::string dica) = 0;
-    virtual Status definir_imagem(Imagem imagem) = 0;
+    virtual nucleo::Status definir_menu(Menu menu) = 0;
+    virtual nucleo::Status definir_dica(std::string dica) = 0;
+    virtual nucleo::Status definir_imagem(Imagem imagem) = 0;
 };
 
 // ---------------------------------------------------------------- assets
@@ -279,7 +274,7 @@ struct Contexto {
     std::vector<OpcoesJanela> janelas;
     std::shared_ptr<const FonteDeRecursos> recursos;
     std::optional<Imagem> icone_padrao;
-    Json atualizador = Json::object();
+    nucleo::Json atualizador = nucleo::Json::object();
 };
 
 enum class TipoEventoExecucao { pronto, saida_pedida, saida };
@@ -293,7 +288,7 @@ struct EventoExecucao {
 // label for page-to-page emits, empty for back-end emits.
 struct EventoApp {
     std::string nome;
-    Json payload;
+    nucleo::Json payload;
     std::optional<std::string> alvo;
     std::string origem;
 };
@@ -325,7 +320,7 @@ public:
 
     virtual const InfoApp& info() const = 0;
     virtual const std::optional<Imagem>& icone_padrao() const = 0;
-    virtual const Json& atualizador() const = 0;
+    virtual const nucleo::Json& atualizador() const = 0;
 
     // Managed state (any thread).
     template <typename T>
@@ -341,7 +336,7 @@ public:
     // thread, elsewhere it posts and waits; a taken label is an error.
     virtual std::shared_ptr<Janela> janela(const std::string& rotulo) const = 0;
     virtual std::vector<std::string> rotulos() const = 0;
-    virtual Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) = 0;
+    virtual nucleo::Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) = 0;
 
     // Main-thread queue: first in, first out; never blocks the poster; false
     // (and the closure dropped) after shutdown.
@@ -350,14 +345,14 @@ public:
 
     // Events (any thread, never block the caller): to every window, to one
     // label; in-process listeners get both.
-    virtual void emitir(std::string evento, Json payload) = 0;
-    virtual void emitir_para(std::string rotulo, std::string evento, Json payload) = 0;
+    virtual void emitir(std::string evento, nucleo::Json payload) = 0;
+    virtual void emitir_para(std::string rotulo, std::string evento, nucleo::Json payload) = 0;
     // Listener called on the main thread for each event of that name ("" = all).
     virtual std::uint64_t ouvir(std::string evento, std::function<void(const EventoApp&)> f) = 0;
     virtual void deixar_de_ouvir(std::uint64_t id) = 0;
 
     // Tray (main thread or any: creation posts and waits like windows).
-    virtual Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) = 0;
+    virtual nucleo::Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) = 0;
     virtual std::shared_ptr<Bandeja> bandeja(const std::string& id) const = 0;
 
     // Ends the event loop with the code (any thread): every page is first
@@ -396,8 +391,8 @@ struct Construcao {
     Contexto contexto;
     // None: such windows show the engine's white until a page reported.
     std::optional<FundoInicial> fundo_inicial;
-    ManipuladorIpc ao_comando;                     // every page invocar
-    std::function<Status(Aplicacao&)> configurar;  // setup, main thread, before the loop
+    ManipuladorIpc ao_comando;                             // every page invocar
+    std::function<nucleo::Status(Aplicacao&)> configurar;  // setup, main thread, before the loop
     std::shared_ptr<EstadoGerenciado> estados = std::make_shared<EstadoGerenciado>();
 
     template <typename T>
@@ -431,4 +426,4 @@ inline constexpr std::string_view kFuncaoTeclasEntregues = "__trelvo_teclas_entr
 inline constexpr std::string_view kEsquema = "trelvo";
 inline constexpr std::string_view kOrigem = "trelvo://app";
 
-}  // namespace casca
+}  // namespace trelvo::casca

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace casca {
+namespace trelvo::casca {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<RetanguloDaDica> lugar_da_dica(const RetanguloDaDica& monitor, int
     return std::nullopt;
 }
 
-}  // namespace casca
+}  // namespace trelvo::casca

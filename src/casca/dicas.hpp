@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-namespace casca {
+namespace trelvo::casca {
 
 struct RetanguloDaDica {
     int x = 0, y = 0, largura = 0, altura = 0;
@@ -21,4 +21,4 @@ struct RetanguloDaDica {
 std::optional<RetanguloDaDica> lugar_da_dica(const RetanguloDaDica& monitor, int px, int py,
                                              const RetanguloDaDica& proposta, std::span<const RetanguloDaDica> outras);
 
-}  // namespace casca
+}  // namespace trelvo::casca

@@ -1,6 +1,6 @@
 #include "casca/falsa.hpp"
 
-namespace casca {
+namespace trelvo::casca {
 
 namespace {
 const char* kJanelaDestruida = "janela destruída";
@@ -8,7 +8,7 @@ const char* kJanelaDestruida = "janela destruída";
 
 // ---------------------------------------------------------------- JanelaFalsa
 
-JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, trelvo::IdJanela nativa)
+JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, nucleo::IdJanela nativa)
     : app_(app), opcoes_(std::move(opcoes)), nativa_(nativa) {
     largura_ = opcoes_.largura;
     altura_ = opcoes_.altura;
@@ -18,50 +18,50 @@ JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, trelvo::IdJan
     monitor_ = Monitor{0, 0, 1920, 1080, 1.0};
 }
 
-Resultado<double> JanelaFalsa::escala() const {
+nucleo::Resultado<double> JanelaFalsa::escala() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return escala_;
 }
-Resultado<Tamanho> JanelaFalsa::tamanho_interno() const {
+nucleo::Resultado<Tamanho> JanelaFalsa::tamanho_interno() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return Tamanho{static_cast<int>(largura_ * escala_ + 0.5), static_cast<int>(altura_ * escala_ + 0.5)};
 }
-Resultado<Posicao> JanelaFalsa::posicao_externa() const {
+nucleo::Resultado<Posicao> JanelaFalsa::posicao_externa() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return Posicao{static_cast<int>(x_ * escala_), static_cast<int>(y_ * escala_)};
 }
-Resultado<std::optional<Monitor>> JanelaFalsa::monitor_atual() const {
+nucleo::Resultado<std::optional<Monitor>> JanelaFalsa::monitor_atual() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return monitor_;
 }
-Resultado<std::optional<Monitor>> JanelaFalsa::monitor_primario() const {
+nucleo::Resultado<std::optional<Monitor>> JanelaFalsa::monitor_primario() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return std::optional<Monitor>(Monitor{0, 0, 1920, 1080, escala_});
 }
-Resultado<bool> JanelaFalsa::visivel() const {
+nucleo::Resultado<bool> JanelaFalsa::visivel() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return visivel_;
 }
-Resultado<trelvo::IdJanela> JanelaFalsa::janela_nativa() const {
+nucleo::Resultado<nucleo::IdJanela> JanelaFalsa::janela_nativa() const {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     return nativa_;
 }
 
-Status JanelaFalsa::registrar(std::string op) {
+nucleo::Status JanelaFalsa::registrar(std::string op) {
     std::lock_guard lk(m_);
-    if (destruida_) return trelvo::erro(kJanelaDestruida);
+    if (destruida_) return nucleo::erro(kJanelaDestruida);
     ops_.push_back(std::move(op));
     return {};
 }
 
-Status JanelaFalsa::mostrar() {
+nucleo::Status JanelaFalsa::mostrar() {
     auto s = registrar("mostrar");
     if (s) {
         std::lock_guard lk(m_);
@@ -69,7 +69,7 @@ Status JanelaFalsa::mostrar() {
     }
     return s;
 }
-Status JanelaFalsa::mostrar_sem_foco() {
+nucleo::Status JanelaFalsa::mostrar_sem_foco() {
     auto s = registrar("mostrar_sem_foco");
     if (s) {
         std::lock_guard lk(m_);
@@ -77,7 +77,7 @@ Status JanelaFalsa::mostrar_sem_foco() {
     }
     return s;
 }
-Status JanelaFalsa::esconder() {
+nucleo::Status JanelaFalsa::esconder() {
     auto s = registrar("esconder");
     if (s) {
         std::lock_guard lk(m_);
@@ -85,9 +85,9 @@ Status JanelaFalsa::esconder() {
     }
     return s;
 }
-Status JanelaFalsa::focar() { return registrar("focar"); }
-Status JanelaFalsa::restaurar() { return registrar("restaurar"); }
-Status JanelaFalsa::fechar() {
+nucleo::Status JanelaFalsa::focar() { return registrar("focar"); }
+nucleo::Status JanelaFalsa::restaurar() { return registrar("restaurar"); }
+nucleo::Status JanelaFalsa::fechar() {
     auto s = registrar("fechar");
     if (!s) return s;
     app_.no_principal([this, self = shared_from_this()] {
@@ -127,7 +127,7 @@ void JanelaFalsa::descarregar(std::function<void()> depois) {
         });
     });
 }
-Status JanelaFalsa::definir_tamanho(double largura, double altura) {
+nucleo::Status JanelaFalsa::definir_tamanho(double largura, double altura) {
     auto s = registrar("tamanho " + std::to_string(static_cast<long long>(largura)) + "x" +
                        std::to_string(static_cast<long long>(altura)));
     if (s) {
@@ -137,7 +137,7 @@ Status JanelaFalsa::definir_tamanho(double largura, double altura) {
     }
     return s;
 }
-Status JanelaFalsa::definir_posicao(double x, double y) {
+nucleo::Status JanelaFalsa::definir_posicao(double x, double y) {
     auto s = registrar("posicao " + std::to_string(static_cast<long long>(x)) + "," +
                        std::to_string(static_cast<long long>(y)));
     if (s) {
@@ -147,15 +147,15 @@ Status JanelaFalsa::definir_posicao(double x, double y) {
     }
     return s;
 }
-Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
-Status JanelaFalsa::definir_tipo_doca(bool sim) {
+nucleo::Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
+nucleo::Status JanelaFalsa::definir_tipo_doca(bool sim) {
     {
         std::lock_guard lk(m_);
-        if (visivel_ && !destruida_) return trelvo::erro("janela já visível");
+        if (visivel_ && !destruida_) return nucleo::erro("janela já visível");
     }
     return registrar(sim ? "doca 1" : "doca 0");
 }
-Status JanelaFalsa::avaliar_script(std::string js) { return registrar("script " + js); }
+nucleo::Status JanelaFalsa::avaliar_script(std::string js) { return registrar("script " + js); }
 
 void JanelaFalsa::ao_evento(std::function<void(EventoJanela)> ouvinte) {
     std::lock_guard lk(m_);
@@ -218,17 +218,17 @@ void JanelaFalsa::marcar_destruida() {
 
 // ---------------------------------------------------------------- BandejaFalsa
 
-Status BandejaFalsa::definir_menu(Menu menu) {
+nucleo::Status BandejaFalsa::definir_menu(Menu menu) {
     std::lock_guard lk(m_);
     o_.menu = std::move(menu);
     return {};
 }
-Status BandejaFalsa::definir_dica(std::string dica) {
+nucleo::Status BandejaFalsa::definir_dica(std::string dica) {
     std::lock_guard lk(m_);
     o_.dica = std::move(dica);
     return {};
 }
-Status BandejaFalsa::definir_imagem(Imagem imagem) {
+nucleo::Status BandejaFalsa::definir_imagem(Imagem imagem) {
     std::lock_guard lk(m_);
     o_.imagem = std::move(imagem);
     return {};
@@ -264,16 +264,16 @@ AplicacaoFalsa::AplicacaoFalsa(Construcao c)
       estados_(c.estados ? c.estados : std::make_shared<EstadoGerenciado>()),
       principal_(std::this_thread::get_id()) {}
 
-Resultado<std::shared_ptr<AplicacaoFalsa>> AplicacaoFalsa::criar(Construcao c) {
+nucleo::Resultado<std::shared_ptr<AplicacaoFalsa>> AplicacaoFalsa::criar(Construcao c) {
     auto configurar = std::move(c.configurar);
     std::shared_ptr<AplicacaoFalsa> app(new AplicacaoFalsa(std::move(c)));
     for (const auto& o : app->ctx_.janelas) {
         auto j = app->criar_janela(o);
-        if (!j) return trelvo::erro(j.erro());
+        if (!j) return nucleo::erro(j.erro());
     }
     if (configurar) {
         auto s = configurar(*app);
-        if (!s) return trelvo::erro(s.erro());
+        if (!s) return nucleo::erro(s.erro());
     }
     return app;
 }
@@ -293,16 +293,16 @@ std::vector<std::string> AplicacaoFalsa::rotulos() const {
     return r;
 }
 
-Resultado<std::shared_ptr<Janela>> AplicacaoFalsa::criar_janela(OpcoesJanela opcoes) {
+nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoFalsa::criar_janela(OpcoesJanela opcoes) {
     std::lock_guard lk(m_);
-    if (encerrada_) return trelvo::erro("aplicação encerrada");
+    if (encerrada_) return nucleo::erro("aplicação encerrada");
     if (falha_criacao_) {
         auto e = std::move(*falha_criacao_);
         falha_criacao_.reset();
-        return trelvo::erro(e);
+        return nucleo::erro(e);
     }
-    if (opcoes.rotulo.empty()) return trelvo::erro("rótulo de janela vazio");
-    if (janelas_.count(opcoes.rotulo)) return trelvo::erro("já existe uma janela com o rótulo " + opcoes.rotulo);
+    if (opcoes.rotulo.empty()) return nucleo::erro("rótulo de janela vazio");
+    if (janelas_.count(opcoes.rotulo)) return nucleo::erro("já existe uma janela com o rótulo " + opcoes.rotulo);
     auto rotulo = opcoes.rotulo;
     auto j = std::make_shared<JanelaFalsa>(*this, std::move(opcoes), proxima_nativa_++);
     janelas_[rotulo] = j;
@@ -361,11 +361,11 @@ void AplicacaoFalsa::entregar(const EventoApp& e) {
         });
 }
 
-void AplicacaoFalsa::emitir(std::string evento, Json payload) {
+void AplicacaoFalsa::emitir(std::string evento, nucleo::Json payload) {
     entregar(EventoApp{std::move(evento), std::move(payload), std::nullopt, ""});
 }
 
-void AplicacaoFalsa::emitir_para(std::string rotulo, std::string evento, Json payload) {
+void AplicacaoFalsa::emitir_para(std::string rotulo, std::string evento, nucleo::Json payload) {
     entregar(EventoApp{std::move(evento), std::move(payload), std::move(rotulo), ""});
 }
 
@@ -381,14 +381,14 @@ void AplicacaoFalsa::deixar_de_ouvir(std::uint64_t id) {
     std::erase_if(ouvintes_, [id](auto& t) { return std::get<0>(t) == id; });
 }
 
-Resultado<std::shared_ptr<Bandeja>> AplicacaoFalsa::criar_bandeja(OpcoesBandeja opcoes) {
+nucleo::Resultado<std::shared_ptr<Bandeja>> AplicacaoFalsa::criar_bandeja(OpcoesBandeja opcoes) {
     std::lock_guard lk(m_);
     if (falha_bandeja_) {
         auto e = std::move(*falha_bandeja_);
         falha_bandeja_.reset();
-        return trelvo::erro(e);
+        return nucleo::erro(e);
     }
-    if (bandejas_.count(opcoes.id)) return trelvo::erro("já existe uma bandeja com o id " + opcoes.id);
+    if (bandejas_.count(opcoes.id)) return nucleo::erro("já existe uma bandeja com o id " + opcoes.id);
     auto id = opcoes.id;
     auto b = std::make_shared<BandejaFalsa>(*this, std::move(opcoes));
     bandejas_[id] = b;
@@ -458,13 +458,14 @@ std::vector<EventoApp> AplicacaoFalsa::eventos() const {
     return eventos_;
 }
 
-std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotulo, std::string comando, Json args) {
+std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotulo, std::string comando,
+                                                        nucleo::Json args) {
     auto promessa = std::make_shared<std::promise<RespostaIpc::Valor>>();
     auto futuro = promessa->get_future();
     auto j = janela_falsa(rotulo);
     ChamadaIpc c;
     c.comando = std::move(comando);
-    c.args = args.is_null() ? Json::object() : std::move(args);
+    c.args = args.is_null() ? nucleo::Json::object() : std::move(args);
     c.rotulo = rotulo;
     c.janela_nativa = j ? j->nativa_ : 0;
     c.resposta = std::make_shared<RespostaIpc>([promessa](RespostaIpc::Valor v) { promessa->set_value(std::move(v)); });
@@ -478,9 +479,9 @@ std::future<RespostaIpc::Valor> AplicacaoFalsa::invocar(const std::string& rotul
     return futuro;
 }
 
-Status AplicacaoFalsa::emitir_da_pagina(const std::string& rotulo, std::string evento, Json payload,
-                                        std::optional<std::string> alvo) {
-    if (!rotulo_com_permissao(rotulo)) return trelvo::erro("janela sem permissão: " + rotulo);
+nucleo::Status AplicacaoFalsa::emitir_da_pagina(const std::string& rotulo, std::string evento, nucleo::Json payload,
+                                                std::optional<std::string> alvo) {
+    if (!rotulo_com_permissao(rotulo)) return nucleo::erro("janela sem permissão: " + rotulo);
     entregar(EventoApp{std::move(evento), std::move(payload), std::move(alvo), rotulo});
     return {};
 }
@@ -495,4 +496,4 @@ void AplicacaoFalsa::falhar_proxima_bandeja(std::string erro) {
     falha_bandeja_ = std::move(erro);
 }
 
-}  // namespace casca
+}  // namespace trelvo::casca

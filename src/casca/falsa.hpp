@@ -11,34 +11,34 @@
 
 #include "casca/casca.hpp"
 
-namespace casca {
+namespace trelvo::casca {
 
 class AplicacaoFalsa;
 
 class JanelaFalsa : public Janela, public std::enable_shared_from_this<JanelaFalsa> {
 public:
-    JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, trelvo::IdJanela nativa);
+    JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, nucleo::IdJanela nativa);
 
     const std::string& rotulo() const override { return opcoes_.rotulo; }
-    Resultado<double> escala() const override;
-    Resultado<Tamanho> tamanho_interno() const override;
-    Resultado<Posicao> posicao_externa() const override;
-    Resultado<std::optional<Monitor>> monitor_atual() const override;
-    Resultado<std::optional<Monitor>> monitor_primario() const override;
-    Resultado<bool> visivel() const override;
-    Resultado<trelvo::IdJanela> janela_nativa() const override;
+    nucleo::Resultado<double> escala() const override;
+    nucleo::Resultado<Tamanho> tamanho_interno() const override;
+    nucleo::Resultado<Posicao> posicao_externa() const override;
+    nucleo::Resultado<std::optional<Monitor>> monitor_atual() const override;
+    nucleo::Resultado<std::optional<Monitor>> monitor_primario() const override;
+    nucleo::Resultado<bool> visivel() const override;
+    nucleo::Resultado<nucleo::IdJanela> janela_nativa() const override;
 
-    Status mostrar() override;
-    Status mostrar_sem_foco() override;
-    Status esconder() override;
-    Status focar() override;
-    Status restaurar() override;
-    Status fechar() override;
-    Status definir_tamanho(double largura, double altura) override;
-    Status definir_posicao(double x, double y) override;
-    Status definir_sempre_no_topo(bool sim) override;
-    Status definir_tipo_doca(bool sim) override;
-    Status avaliar_script(std::string js) override;
+    nucleo::Status mostrar() override;
+    nucleo::Status mostrar_sem_foco() override;
+    nucleo::Status esconder() override;
+    nucleo::Status focar() override;
+    nucleo::Status restaurar() override;
+    nucleo::Status fechar() override;
+    nucleo::Status definir_tamanho(double largura, double altura) override;
+    nucleo::Status definir_posicao(double x, double y) override;
+    nucleo::Status definir_sempre_no_topo(bool sim) override;
+    nucleo::Status definir_tipo_doca(bool sim) override;
+    nucleo::Status avaliar_script(std::string js) override;
     void ao_evento(std::function<void(EventoJanela)> ouvinte) override;
 
     // ---- for tests
@@ -64,14 +64,14 @@ public:
 
 private:
     friend class AplicacaoFalsa;
-    Status registrar(std::string op);
+    nucleo::Status registrar(std::string op);
     void receber_evento(const EventoApp& e);
     void marcar_destruida();
     void descarregar(std::function<void()> depois);
 
     AplicacaoFalsa& app_;
     const OpcoesJanela opcoes_;
-    const trelvo::IdJanela nativa_;
+    const nucleo::IdJanela nativa_;
     mutable std::mutex m_;
     double escala_ = 1.0;
     double largura_, altura_, x_, y_;  // logical
@@ -89,9 +89,9 @@ class BandejaFalsa : public Bandeja {
 public:
     explicit BandejaFalsa(AplicacaoFalsa& app, OpcoesBandeja o) : app_(app), o_(std::move(o)) {}
     const std::string& id() const override { return o_.id; }
-    Status definir_menu(Menu menu) override;
-    Status definir_dica(std::string dica) override;
-    Status definir_imagem(Imagem imagem) override;
+    nucleo::Status definir_menu(Menu menu) override;
+    nucleo::Status definir_dica(std::string dica) override;
+    nucleo::Status definir_imagem(Imagem imagem) override;
 
     // ---- for tests: run the handlers through the main-thread queue.
     Menu menu() const;
@@ -110,25 +110,25 @@ class AplicacaoFalsa : public Aplicacao {
 public:
     // Builds the declared windows, then runs the setup step; its failure is
     // the build's failure, as in the real shell.
-    static Resultado<std::shared_ptr<AplicacaoFalsa>> criar(Construcao c);
+    static nucleo::Resultado<std::shared_ptr<AplicacaoFalsa>> criar(Construcao c);
 
     const InfoApp& info() const override { return ctx_.info; }
     const std::optional<Imagem>& icone_padrao() const override { return ctx_.icone_padrao; }
-    const Json& atualizador() const override { return ctx_.atualizador; }
+    const nucleo::Json& atualizador() const override { return ctx_.atualizador; }
 
     std::shared_ptr<Janela> janela(const std::string& rotulo) const override;
     std::vector<std::string> rotulos() const override;
-    Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) override;
+    nucleo::Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela opcoes) override;
 
     bool no_principal(std::function<void()> f) override;
     bool na_thread_principal() const override;
 
-    void emitir(std::string evento, Json payload) override;
-    void emitir_para(std::string rotulo, std::string evento, Json payload) override;
+    void emitir(std::string evento, nucleo::Json payload) override;
+    void emitir_para(std::string rotulo, std::string evento, nucleo::Json payload) override;
     std::uint64_t ouvir(std::string evento, std::function<void(const EventoApp&)> f) override;
     void deixar_de_ouvir(std::uint64_t id) override;
 
-    Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) override;
+    nucleo::Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja opcoes) override;
     std::shared_ptr<Bandeja> bandeja(const std::string& id) const override;
 
     void sair(int codigo) override;
@@ -143,10 +143,11 @@ public:
     std::vector<EventoApp> eventos() const;
     // A page in window `rotulo` calling invocar: the handler runs on the main
     // thread (queued when called elsewhere); the future gets the reply.
-    std::future<RespostaIpc::Valor> invocar(const std::string& rotulo, std::string comando, Json args = Json::object());
+    std::future<RespostaIpc::Valor> invocar(const std::string& rotulo, std::string comando,
+                                            nucleo::Json args = nucleo::Json::object());
     // A page in window `rotulo` calling emitir (alvo none = every window).
-    Status emitir_da_pagina(const std::string& rotulo, std::string evento, Json payload,
-                            std::optional<std::string> alvo);
+    nucleo::Status emitir_da_pagina(const std::string& rotulo, std::string evento, nucleo::Json payload,
+                                    std::optional<std::string> alvo);
     std::optional<int> codigo_de_saida() const;
     // Failure injection: the next criar_janela answers this error.
     void falhar_proxima_criacao(std::string erro);
@@ -176,9 +177,9 @@ private:
     std::vector<EventoApp> eventos_;
     std::vector<std::tuple<std::uint64_t, std::string, std::function<void(const EventoApp&)>>> ouvintes_;
     std::uint64_t proximo_ouvinte_ = 1;
-    trelvo::IdJanela proxima_nativa_ = 0x1000;
+    nucleo::IdJanela proxima_nativa_ = 0x1000;
     std::optional<std::string> falha_criacao_;
     std::optional<std::string> falha_bandeja_;
 };
 
-}  // namespace casca
+}  // namespace trelvo::casca

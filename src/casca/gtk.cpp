@@ -7,7 +7,7 @@
 #include "casca/gtk/comum.hpp"
 #include "casca/gtk/dicas_gtk.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 namespace {
 std::atomic<Backend> g_backend{Backend::x11};
@@ -32,12 +32,12 @@ bool iniciar_gtk() {
     return ok;
 }
 
-Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk opcoes) {
+nucleo::Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk opcoes) {
     if (!iniciar_gtk())
-        return trelvo::erro(g_backend.load() == Backend::wayland ? "não foi possível abrir a tela (Wayland)"
+        return nucleo::erro(g_backend.load() == Backend::wayland ? "não foi possível abrir a tela (Wayland)"
                                                                  : "não foi possível abrir a tela (X11)");
     if (std::this_thread::get_id() != g_thread_principal)
-        return trelvo::erro("a aplicação deve ser criada na thread principal");
+        return nucleo::erro("a aplicação deve ser criada na thread principal");
     // Read by WebKit when it starts the web process, which inherits it.
     if (!opcoes.composicao_em_camadas) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     auto configurar = std::move(c.configurar);
@@ -45,17 +45,17 @@ Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk op
     g_ultimo_fundo_de_pagina = rgba_de(c.fundo_inicial);
     auto app = std::make_shared<AplicacaoGtk>(std::move(c), std::move(opcoes));
     auto s = app->iniciar();
-    if (!s) return trelvo::erro(s.erro());
+    if (!s) return nucleo::erro(s.erro());
     if (configurar) {
-        Status r;
+        nucleo::Status r;
         try {
             r = configurar(*app);
         } catch (const std::exception& e) {
-            r = trelvo::erro(e.what());
+            r = nucleo::erro(e.what());
         }
-        if (!r) return trelvo::erro(r.erro());
+        if (!r) return nucleo::erro(r.erro());
     }
     return std::shared_ptr<Aplicacao>(app);
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -8,7 +8,7 @@
 
 #include "casca/casca.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 struct OpcoesGtk {
     // Where the web views keep local storage and caches; none = in memory.
@@ -58,6 +58,6 @@ bool iniciar_gtk();
 
 // Builds the application: web context and asset scheme, the declared
 // windows, then the setup step (whose failure is the build's failure).
-Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk opcoes = {});
+nucleo::Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, OpcoesGtk opcoes = {});
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-namespace casca {
+namespace trelvo::casca {
 
 bool rotulo_com_permissao(std::string_view rotulo) {
     return rotulo == "main" || rotulo == "config" || rotulo.starts_with("painel-");
 }
 
-std::string json_para_script(const Json& v) { return v.dump(-1, ' ', true, Json::error_handler_t::replace); }
+std::string json_para_script(const nucleo::Json& v) {
+    return v.dump(-1, ' ', true, nucleo::Json::error_handler_t::replace);
+}
 
 std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     std::string s = R"JS((() => {
@@ -18,9 +20,9 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
   const canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.trelvo;
   if (!canal) return;
   const ROTULO = )JS";
-    s += json_para_script(Json(std::string(rotulo)));
+    s += json_para_script(nucleo::Json(std::string(rotulo)));
     s += ";\n  const APP = Object.freeze(";
-    s += json_para_script(Json{{"nome", info.nome}, {"versao", info.versao}});
+    s += json_para_script(nucleo::Json{{"nome", info.nome}, {"versao", info.versao}});
     s += R"JS();
   const pendentes = new Map();
   let proximo = 1;
@@ -81,7 +83,7 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
 }
 
 std::optional<double> id_da_mensagem(std::string_view texto) {
-    auto j = Json::parse(texto, nullptr, false);
+    auto j = nucleo::Json::parse(texto, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     auto it = j.find("id");
     if (it == j.end() || !it->is_number()) return std::nullopt;
@@ -90,13 +92,13 @@ std::optional<double> id_da_mensagem(std::string_view texto) {
     return id;
 }
 
-Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
-    auto j = Json::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return trelvo::erro("mensagem da página inválida");
+nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
+    auto j = nucleo::Json::parse(texto, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return nucleo::erro("mensagem da página inválida");
     auto id = id_da_mensagem(texto);
-    if (!id) return trelvo::erro("mensagem da página sem id");
+    if (!id) return nucleo::erro("mensagem da página sem id");
     auto tipo = j.find("tipo");
-    if (tipo == j.end() || !tipo->is_string()) return trelvo::erro("mensagem da página sem tipo");
+    if (tipo == j.end() || !tipo->is_string()) return nucleo::erro("mensagem da página sem tipo");
     MensagemPonte m;
     m.id = *id;
     auto texto_de = [&](const char* chave) -> std::optional<std::string> {
@@ -108,31 +110,31 @@ Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
     if (t == "invocar") {
         m.tipo = MensagemPonte::Tipo::invocar;
         auto c = texto_de("comando");
-        if (!c || c->empty()) return trelvo::erro("comando ausente");
+        if (!c || c->empty()) return nucleo::erro("comando ausente");
         m.comando = *c;
         auto a = j.find("args");
-        if (a == j.end() || a->is_null()) m.args = Json::object();
-        else if (!a->is_object()) return trelvo::erro("argumentos devem ser um objeto");
+        if (a == j.end() || a->is_null()) m.args = nucleo::Json::object();
+        else if (!a->is_object()) return nucleo::erro("argumentos devem ser um objeto");
         else m.args = *a;
     } else if (t == "emitir") {
         m.tipo = MensagemPonte::Tipo::emitir;
         auto e = texto_de("evento");
-        if (!e || e->empty()) return trelvo::erro("evento ausente");
+        if (!e || e->empty()) return nucleo::erro("evento ausente");
         m.evento = *e;
         auto p = j.find("payload");
-        m.payload = p == j.end() ? Json(nullptr) : *p;
+        m.payload = p == j.end() ? nucleo::Json(nullptr) : *p;
         auto a = j.find("alvo");
         if (a != j.end() && !a->is_null()) {
-            if (!a->is_string()) return trelvo::erro("alvo deve ser um rótulo");
+            if (!a->is_string()) return nucleo::erro("alvo deve ser um rótulo");
             m.alvo = a->get<std::string>();
         }
     } else if (t == "consultar") {
         m.tipo = MensagemPonte::Tipo::consultar;
         auto n = texto_de("nome");
-        if (!n) return trelvo::erro("consulta sem nome");
+        if (!n) return nucleo::erro("consulta sem nome");
         m.nome = *n;
     } else {
-        return trelvo::erro("tipo de mensagem desconhecido: " + t);
+        return nucleo::erro("tipo de mensagem desconhecido: " + t);
     }
     return m;
 }
@@ -166,7 +168,7 @@ std::string base64(const std::vector<std::uint8_t>& d) {
 
 namespace {
 std::string numero_js(double id) {
-    Json j = id;
+    nucleo::Json j = id;
     if (id == std::floor(id) && std::fabs(id) < 9e15) j = static_cast<long long>(id);
     return j.dump();
 }
@@ -179,7 +181,7 @@ std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
             s += "true," + json_para_script(v.json) + ",false";
             break;
         case RespostaIpc::Valor::Tipo::erro:
-            s += "false," + json_para_script(Json(v.erro)) + ",false";
+            s += "false," + json_para_script(nucleo::Json(v.erro)) + ",false";
             break;
         case RespostaIpc::Valor::Tipo::bytes:
             s += "true,\"" + base64(v.bytes) + "\",true";
@@ -188,45 +190,48 @@ std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
     return s + ");";
 }
 
-std::string script_de_evento(std::string_view evento, const Json& payload, const std::optional<std::string>& alvo) {
-    return "window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__(" + json_para_script(Json(std::string(evento))) + "," +
-           json_para_script(payload) + "," + (alvo ? json_para_script(Json(*alvo)) : std::string("null")) + ");";
+std::string script_de_evento(std::string_view evento, const nucleo::Json& payload,
+                             const std::optional<std::string>& alvo) {
+    return "window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__(" +
+           json_para_script(nucleo::Json(std::string(evento))) + "," + json_para_script(payload) + "," +
+           (alvo ? json_para_script(nucleo::Json(*alvo)) : std::string("null")) + ");";
 }
 
 namespace {
-Json monitor_json(const std::optional<Monitor>& m) {
+nucleo::Json monitor_json(const std::optional<Monitor>& m) {
     if (!m) return nullptr;
-    return Json{{"x", m->x}, {"y", m->y}, {"largura", m->largura}, {"altura", m->altura}, {"escala", m->escala}};
+    return nucleo::Json{
+        {"x", m->x}, {"y", m->y}, {"largura", m->largura}, {"altura", m->altura}, {"escala", m->escala}};
 }
 }  // namespace
 
-Resultado<Json> responder_consulta(const Janela& janela, std::string_view nome) {
+nucleo::Resultado<nucleo::Json> responder_consulta(const Janela& janela, std::string_view nome) {
     if (nome == "escala") {
         auto r = janela.escala();
-        if (!r) return trelvo::erro(r.erro());
-        return Json(*r);
+        if (!r) return nucleo::erro(r.erro());
+        return nucleo::Json(*r);
     }
     if (nome == "tamanhoInterno") {
         auto r = janela.tamanho_interno();
-        if (!r) return trelvo::erro(r.erro());
-        return Json{{"largura", r->largura}, {"altura", r->altura}};
+        if (!r) return nucleo::erro(r.erro());
+        return nucleo::Json{{"largura", r->largura}, {"altura", r->altura}};
     }
     if (nome == "posicaoExterna") {
         auto r = janela.posicao_externa();
-        if (!r) return trelvo::erro(r.erro());
-        return Json{{"x", r->x}, {"y", r->y}};
+        if (!r) return nucleo::erro(r.erro());
+        return nucleo::Json{{"x", r->x}, {"y", r->y}};
     }
     if (nome == "monitorAtual" || nome == "monitorPrimario") {
         auto r = nome == "monitorAtual" ? janela.monitor_atual() : janela.monitor_primario();
-        if (!r) return trelvo::erro(r.erro());
+        if (!r) return nucleo::erro(r.erro());
         return monitor_json(*r);
     }
     if (nome == "visivel") {
         auto r = janela.visivel();
-        if (!r) return trelvo::erro(r.erro());
-        return Json(*r);
+        if (!r) return nucleo::erro(r.erro());
+        return nucleo::Json(*r);
     }
-    return trelvo::erro("consulta desconhecida: " + std::string(nome));
+    return nucleo::erro("consulta desconhecida: " + std::string(nome));
 }
 
 bool url_da_origem(std::string_view url) {
@@ -287,4 +292,4 @@ std::string_view politica_de_conteudo() {
            "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
-}  // namespace casca
+}  // namespace trelvo::casca

@@ -10,7 +10,7 @@
 
 #include "casca/casca.hpp"
 
-namespace casca {
+namespace trelvo::casca {
 
 // The script injected before the page's own in pages of our origin: defines
 // the frozen window.__TRELVO__ for this window's label.
@@ -20,9 +20,9 @@ struct MensagemPonte {
     enum class Tipo { invocar, emitir, consultar } tipo = Tipo::invocar;
     double id = 0;
     std::string comando;              // invocar
-    Json args;                        // invocar: object
+    nucleo::Json args;                // invocar: object
     std::string evento;               // emitir
-    Json payload;                     // emitir
+    nucleo::Json payload;             // emitir
     std::optional<std::string> alvo;  // emitir
     std::string nome;                 // consultar
 };
@@ -30,21 +30,22 @@ struct MensagemPonte {
 // Parses one message of the page; an error text for anything malformed.
 // A message without a usable id cannot be answered: id 0 in the error case
 // tells the caller to drop it.
-Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto);
+nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto);
 // The id of a message, when it has one, so that a malformed call still gets
 // its rejection.
 std::optional<double> id_da_mensagem(std::string_view texto);
 
 std::string script_de_resposta(double id, const RespostaIpc::Valor& v);
-std::string script_de_evento(std::string_view evento, const Json& payload, const std::optional<std::string>& alvo);
+std::string script_de_evento(std::string_view evento, const nucleo::Json& payload,
+                             const std::optional<std::string>& alvo);
 
 std::string base64(const std::vector<std::uint8_t>& dados);
 
 // JSON text safe inside a script (ASCII only; bad UTF-8 replaced).
-std::string json_para_script(const Json& v);
+std::string json_para_script(const nucleo::Json& v);
 
 // Answers a read-only query of the page for its window.
-Resultado<Json> responder_consulta(const Janela& janela, std::string_view nome);
+nucleo::Resultado<nucleo::Json> responder_consulta(const Janela& janela, std::string_view nome);
 
 // True for addresses of our own origin (trelvo://app/...).
 bool url_da_origem(std::string_view url);
@@ -55,4 +56,4 @@ std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista);
 // The security policy sent with every page asset.
 std::string_view politica_de_conteudo();
 
-}  // namespace casca
+}  // namespace trelvo::casca

@@ -5,7 +5,7 @@
 
 #include "contexto/recursos.hpp"
 
-namespace contexto {
+namespace trelvo::contexto {
 
 casca::OpcoesJanela janela_principal() {
     casca::OpcoesJanela o;
@@ -71,9 +71,9 @@ casca::Imagem icone_padrao(int lado) {
     return img;
 }
 
-casca::Json configuracao_do_atualizador() {
+nucleo::Json configuracao_do_atualizador() {
     // The maker's minisign public key (the key file, base64).
-    return casca::Json{
+    return nucleo::Json{
         {"endpoints", {"https://atualizacoes.quenmarlabs.com/velunor/download/latest.json"}},
         {"pubkey",
          "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
@@ -93,4 +93,4 @@ casca::Contexto criar_contexto() {
     return c;
 }
 
-}  // namespace contexto
+}  // namespace trelvo::contexto

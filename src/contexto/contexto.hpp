@@ -6,7 +6,7 @@
 
 #include "casca/casca.hpp"
 
-namespace contexto {
+namespace trelvo::contexto {
 
 inline constexpr std::string_view kNomeProduto = "Velunor";
 inline constexpr std::string_view kVersao = "0.9.0";
@@ -24,9 +24,9 @@ casca::OpcoesJanela janela_principal();
 casca::Imagem icone_padrao(int lado = 32);
 
 // The updater's settings object: endpoints, pubkey, requireSignedVersion, windows.
-casca::Json configuracao_do_atualizador();
+nucleo::Json configuracao_do_atualizador();
 
 // The whole context, with the embedded page assets.
 casca::Contexto criar_contexto();
 
-}  // namespace contexto
+}  // namespace trelvo::contexto

@@ -4,7 +4,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace contexto {
+namespace trelvo::contexto {
 
 std::string_view tipo_mime(std::string_view c) {
     struct Par {
@@ -40,7 +40,7 @@ std::optional<casca::Recurso> Recursos::buscar(std::string_view caminho) const {
         if (caminho != r.caminho) continue;
         auto bytes = descomprimir(r.comprimido, r.tamanho_comprimido, r.tamanho);
         if (!bytes) {
-            trelvo::registrar_log("erro", "contexto", std::string("arquivo embutido danificado: ") + r.caminho);
+            nucleo::registrar_log("erro", "contexto", std::string("arquivo embutido danificado: ") + r.caminho);
             return std::nullopt;
         }
         return casca::Recurso{std::move(*bytes), std::string(tipo_mime(caminho))};
@@ -48,4 +48,4 @@ std::optional<casca::Recurso> Recursos::buscar(std::string_view caminho) const {
     return std::nullopt;
 }
 
-}  // namespace contexto
+}  // namespace trelvo::contexto

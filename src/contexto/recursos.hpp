@@ -9,7 +9,7 @@
 
 #include "casca/casca.hpp"
 
-namespace contexto {
+namespace trelvo::contexto {
 
 struct RecursoEmbutido {
     const char* caminho;  // "/index.html", "/assets/index-AbCd1234.js"
@@ -39,4 +39,4 @@ private:
     std::span<const RecursoEmbutido> tabela_;
 };
 
-}  // namespace contexto
+}  // namespace trelvo::contexto

@@ -7,7 +7,7 @@
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -17,26 +17,26 @@ bool ausente(int codigo) { return codigo == ENOENT || codigo == ENOTDIR; }
 
 }  // namespace
 
-Resultado<Json> ler_settings_claude(const std::filesystem::path& arquivo) {
+nucleo::Resultado<nucleo::Json> ler_settings_claude(const std::filesystem::path& arquivo) {
     int codigo = 0;
-    auto texto = ler_arquivo(arquivo, &codigo);
+    auto texto = nucleo::ler_arquivo(arquivo, &codigo);
     if (!texto) {
-        if (ausente(codigo)) return Json::object();
-        return erro("Não foi possível ler o settings.json do Claude Code: " + texto.erro());
+        if (ausente(codigo)) return nucleo::Json::object();
+        return nucleo::erro("Não foi possível ler o settings.json do Claude Code: " + texto.erro());
     }
-    if (aparar_espacos_unicode(*texto).empty()) return Json::object();
+    if (nucleo::aparar_espacos_unicode(*texto).empty()) return nucleo::Json::object();
     std::string_view resto = *texto;
     while (resto.substr(0, kBom.size()) == kBom) resto.remove_prefix(kBom.size());
-    OpcoesLeituraJson opcoes;
+    nucleo::OpcoesLeituraJson opcoes;
     // Claude Code itself takes the later of a repeated key.
     opcoes.duplicadas_sao_erro = false;
-    auto valor = ler_json(resto, opcoes);
-    if (!valor) return erro("O settings.json do Claude Code tem um erro de formato. Corrija e tente de novo.");
-    if (!valor->is_object()) return erro("O settings.json do Claude Code não está no formato esperado.");
+    auto valor = nucleo::ler_json(resto, opcoes);
+    if (!valor) return nucleo::erro("O settings.json do Claude Code tem um erro de formato. Corrija e tente de novo.");
+    if (!valor->is_object()) return nucleo::erro("O settings.json do Claude Code não está no formato esperado.");
     return std::move(valor.valor());
 }
 
-bool linha_e_nossa(const Json& settings) {
+bool linha_e_nossa(const nucleo::Json& settings) {
     if (!settings.is_object()) return false;
     auto linha = settings.find("statusLine");
     if (linha == settings.end() || !linha->is_object()) return false;
@@ -49,12 +49,12 @@ LeituraClaudeJson ler_claude_json(const LugaresIa& l) {
     auto ponto = pasta_ponto(l);
     if (!ponto) return ClaudeJsonIlegivel{};
     int codigo = 0;
-    auto texto = ler_arquivo(*ponto / "claude.json", &codigo);
+    auto texto = nucleo::ler_arquivo(*ponto / "claude.json", &codigo);
     if (!texto) {
         if (ausente(codigo)) return std::monostate{};
         return ClaudeJsonIlegivel{};
     }
-    auto doc = ler_json(*texto);
+    auto doc = nucleo::ler_json(*texto);
     if (!doc || !doc->is_object()) return ClaudeJsonIlegivel{};
     auto lido = doc->find("lidoEm");
     if (lido == doc->end() || !lido->is_number_integer()) return ClaudeJsonIlegivel{};
@@ -68,4 +68,4 @@ LeituraClaudeJson ler_claude_json(const LugaresIa& l) {
     return *leitura;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

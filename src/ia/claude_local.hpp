@@ -11,19 +11,19 @@
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 // The settings object, members in file order. A missing or blank file is an
 // empty object; otherwise the error texts shown to the user.
-Resultado<Json> ler_settings_claude(const std::filesystem::path& arquivo);
+nucleo::Resultado<nucleo::Json> ler_settings_claude(const std::filesystem::path& arquivo);
 
 // Claude Code's status line runs our program: /statusLine/command is a text
 // holding "trelvo-linha".
-bool linha_e_nossa(const Json& settings);
+bool linha_e_nossa(const nucleo::Json& settings);
 
 // claude.json of the dot folder: a reading, nothing (no file), or unreadable.
 struct ClaudeJsonIlegivel {};
 using LeituraClaudeJson = std::variant<std::monostate, Leitura, ClaudeJsonIlegivel>;
 LeituraClaudeJson ler_claude_json(const LugaresIa& l);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

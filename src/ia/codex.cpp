@@ -13,7 +13,7 @@
 #include "nucleo/numeros.hpp"
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -29,11 +29,11 @@ bool extensao_jsonl(std::string_view nome) {
 }
 
 // A number, or a text holding a decimal number.
-std::optional<double> numero_ou_texto(const Json& o, std::string_view chave) {
+std::optional<double> numero_ou_texto(const nucleo::Json& o, std::string_view chave) {
     auto it = o.find(chave);
     if (it == o.end()) return std::nullopt;
     if (it->is_number()) return it->get<double>();
-    if (it->is_string()) return ler_decimal(it->get_ref<const std::string&>());
+    if (it->is_string()) return nucleo::ler_decimal(it->get_ref<const std::string&>());
     return std::nullopt;
 }
 
@@ -50,16 +50,16 @@ struct JanelaCodex {
     Classe classe;
 };
 
-std::optional<JanelaCodex> janela_codex(const Json& w, int posicao, std::int64_t log_segundos) {
+std::optional<JanelaCodex> janela_codex(const nucleo::Json& w, int posicao, std::int64_t log_segundos) {
     if (!w.is_object()) return std::nullopt;
     auto pct = numero_ou_texto(w, "used_percent");
     if (!pct) return std::nullopt;
     JanelaCodex r;
     r.janela.pct = *pct;
     if (auto z = numero_ou_texto(w, "resets_at")) {
-        r.janela.zeraEm = inteiro_saturado(*z);
+        r.janela.zeraEm = nucleo::inteiro_saturado(*z);
     } else if (auto em = numero_ou_texto(w, "resets_in_seconds")) {
-        r.janela.zeraEm = soma_saturada(inteiro_saturado(*em), log_segundos);
+        r.janela.zeraEm = soma_saturada(nucleo::inteiro_saturado(*em), log_segundos);
     }
     std::optional<double> minutos;
     // The first name the window has, even when its value is null.
@@ -79,11 +79,11 @@ std::optional<JanelaCodex> janela_codex(const Json& w, int posicao, std::int64_t
 std::optional<Leitura> leitura_da_linha_codex(std::string_view linha, std::int64_t lido_em) {
     // Codex's own writer decides what a line holds; a key it repeats is
     // still JSON, and the later value counts.
-    OpcoesLeituraJson opcoes;
+    nucleo::OpcoesLeituraJson opcoes;
     opcoes.duplicadas_sao_erro = false;
-    auto doc = ler_json(linha, opcoes);
+    auto doc = nucleo::ler_json(linha, opcoes);
     if (!doc) return std::nullopt;
-    const Json* evento = &*doc;
+    const nucleo::Json* evento = &*doc;
     if (doc->is_object()) {
         auto p = doc->find("payload");
         if (p != doc->end()) evento = &*p;
@@ -150,7 +150,7 @@ void sessao_codex_mais_recente(const fs::path& pasta, int profundidade, std::opt
 LeituraCodex ler_cauda_codex(std::string_view cauda, std::int64_t lido_em) {
     LeituraCodex r;
     r.instalado = true;
-    const std::string texto = utf8_com_substituicao(cauda);
+    const std::string texto = nucleo::utf8_com_substituicao(cauda);
     bool inutil = false;
     std::size_t fim = texto.size();
     while (true) {
@@ -225,4 +225,4 @@ LeituraCodex ler_sessao_codex(const LugaresIa& l) {
     return ler_cauda_codex(cauda, lido_em);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

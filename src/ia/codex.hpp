@@ -12,7 +12,7 @@
 #include "ia/leituras.hpp"
 #include "ia/lugares.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 struct LeituraCodex {
     bool instalado = false;  // the sessions folder exists and is a folder
@@ -44,4 +44,4 @@ LeituraCodex ler_sessao_codex(const LugaresIa& l);
 // end; the reason when none is usable.
 LeituraCodex ler_cauda_codex(std::string_view cauda, std::int64_t lido_em);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

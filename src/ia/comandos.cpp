@@ -6,7 +6,7 @@
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 ModuloIa::ModuloIa(OpcoesComandosIa op) : op_(std::move(op)), uso_(op_.uso) {}
 
@@ -17,16 +17,16 @@ LocaisInstalacao ModuloIa::locais() const {
     return l;
 }
 
-void ModuloIa::atualizar_linha_instalada() const { trelvo::atualizar_linha_instalada(locais()); }
+void ModuloIa::atualizar_linha_instalada() const { ia::atualizar_linha_instalada(locais()); }
 
-void ModuloIa::emitir(std::string evento, Json payload) const {
+void ModuloIa::emitir(std::string evento, nucleo::Json payload) const {
     if (op_.emitir) op_.emitir(std::move(evento), std::move(payload));
 }
 
-std::shared_ptr<ModuloIa> instalar_comandos(Despachante& d, OpcoesComandosIa op) {
+std::shared_ptr<ModuloIa> instalar_comandos(nucleo::Despachante& d, OpcoesComandosIa op) {
     auto m = std::make_shared<ModuloIa>(std::move(op));
 
-    d.instalar<"ia_uso">([m](const Chamada<"ia_uso">& c) -> RespostaComando {
+    d.instalar<"ia_uso">([m](const nucleo::Chamada<"ia_uso">& c) -> nucleo::RespostaComando {
         // The table accepts only the two services.
         const auto servico = servico_ia_do_texto(c.arg<"servico">()).value_or(ServicoIa::codex);
         const bool forcar = c.arg<"forcar">();
@@ -36,20 +36,21 @@ std::shared_ptr<ModuloIa> instalar_comandos(Despachante& d, OpcoesComandosIa op)
             r = m->uso().coletar_uso_ia(servico, forcar, parada);
         } catch (const std::exception& e) {
             // A failed collection answers the empty reply, as an idle widget does.
-            registrar_log("erro", "ia", std::string("ia_uso falhou: ") + e.what());
+            nucleo::registrar_log("erro", "ia", std::string("ia_uso falhou: ") + e.what());
             return para_json(UsoIa{});
         }
-        if (r.reinicios_mudaram) m->emitir(evento<"ia-reinicios-semanais">(), nullptr);
+        if (r.reinicios_mudaram) m->emitir(nucleo::evento<"ia-reinicios-semanais">(), nullptr);
         return para_json(r.uso);
     });
 
-    d.instalar<"ia_reinicios_semanais">([m]() -> RespostaComando { return para_json(m->uso().reinicios_semanais()); });
+    d.instalar<"ia_reinicios_semanais">(
+        [m]() -> nucleo::RespostaComando { return para_json(m->uso().reinicios_semanais()); });
 
-    d.instalar<"ia_claude_ligar">([m]() -> RespostaComando { return ia_claude_ligar(m->locais()); });
+    d.instalar<"ia_claude_ligar">([m]() -> nucleo::RespostaComando { return ia_claude_ligar(m->locais()); });
 
-    d.instalar<"ia_claude_desligar">([m]() -> RespostaComando { return ia_claude_desligar(m->locais()); });
+    d.instalar<"ia_claude_desligar">([m]() -> nucleo::RespostaComando { return ia_claude_desligar(m->locais()); });
 
     return m;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -11,16 +11,18 @@
 #include "ia/uso.hpp"
 #include "nucleo/json.hpp"
 
-namespace trelvo {
-
+namespace trelvo::nucleo {
 class Despachante;
+}
+
+namespace trelvo::ia {
 
 struct OpcoesComandosIa {
     DependenciasUsoIa uso;
     // To every window; failures are the emitter's.
-    std::function<void(std::string evento, Json payload)> emitir;
+    std::function<void(std::string evento, nucleo::Json payload)> emitir;
     // The running executable (beside it lies the status-line program).
-    std::function<Resultado<std::filesystem::path>()> executavel;
+    std::function<nucleo::Resultado<std::filesystem::path>()> executavel;
 };
 
 // What the running program keeps of the subsystem: the usage state and the
@@ -32,13 +34,13 @@ public:
     LocaisInstalacao locais() const;
     // Runs the refresh; blocking (file copies), so the set-up starts it on a thread.
     void atualizar_linha_instalada() const;
-    void emitir(std::string evento, Json payload) const;
+    void emitir(std::string evento, nucleo::Json payload) const;
 
 private:
     OpcoesComandosIa op_;
     ServicoUsoIa uso_;
 };
 
-std::shared_ptr<ModuloIa> instalar_comandos(Despachante& d, OpcoesComandosIa op);
+std::shared_ptr<ModuloIa> instalar_comandos(nucleo::Despachante& d, OpcoesComandosIa op);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -13,7 +13,7 @@
 #define TRELVO_HOST_USO_CLAUDE "api.anthropic.com"
 #endif
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -27,7 +27,7 @@ bool token_seguro(std::string_view token) {
     return true;
 }
 
-std::int64_t agora_ms(const Relogio& r) {
+std::int64_t agora_ms(const nucleo::Relogio& r) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.agora().time_since_epoch()).count();
     return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
@@ -38,7 +38,7 @@ struct Resposta {
 };
 
 Resposta pedir(const EndpointClaude& e, std::string_view caminho, std::string_view token) {
-    PedidoHttp p;
+    nucleo::PedidoHttp p;
     p.metodo = "GET";
     p.url = e.base + std::string(caminho);
     p.cabecalhos = {
@@ -49,7 +49,7 @@ Resposta pedir(const EndpointClaude& e, std::string_view caminho, std::string_vi
     // A larger reply fails the call as it arrives.
     p.max_corpo = kLimiteCorpoClaude;
     auto r = e.agente.executar(p);
-    if (!r) return {std::nullopt, r.erro().tipo == ErroHttp::Tipo::status ? r.erro().status : 0};
+    if (!r) return {std::nullopt, r.erro().tipo == nucleo::ErroHttp::Tipo::status ? r.erro().status : 0};
     return {std::move(r.resposta().corpo), 0};
 }
 
@@ -152,10 +152,11 @@ std::optional<std::string> nome_do_plano(const PerfilRemoto& perfil) {
 }
 
 ResultadoConsulta consultar_uso_remoto(std::string_view token, const EndpointClaude& endpoint,
-                                       const std::function<bool(std::string_view)>& em_uso, const Relogio& relogio) {
+                                       const std::function<bool(std::string_view)>& em_uso,
+                                       const nucleo::Relogio& relogio) {
     if (!em_uso(kWidgetClaude)) return ConsultaAbandonada{};
     // The token may only reach the configured host, over HTTPS.
-    if (!host_da_url(endpoint.base + "/") || !token_seguro(token)) return ErroClaude::Leitura;
+    if (!nucleo::host_da_url(endpoint.base + "/") || !token_seguro(token)) return ErroClaude::Leitura;
     auto uso = pedir(endpoint, "/api/oauth/usage", token);
     if (!uso.corpo) {
         if (uso.status == 401) return ErroClaude::LoginExpirado;
@@ -174,4 +175,4 @@ ResultadoConsulta consultar_uso_remoto(std::string_view token, const EndpointCla
     return montar(*registro, perfil, perfil_resposta.status == 429, agora_ms(relogio));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -13,10 +13,12 @@
 #include "ia/leituras.hpp"
 #include "ia/registros_remotos.hpp"
 
-namespace trelvo {
-
+namespace trelvo::nucleo {
 class AgenteHttp;
 class Relogio;
+}  // namespace trelvo::nucleo
+
+namespace trelvo::ia {
 
 // The result of one successful fetch.
 struct ConsultaClaude {
@@ -41,7 +43,7 @@ using ResultadoConsulta = std::variant<ConsultaAbandonada, ErroClaude, ConsultaC
 std::string base_uso_claude_padrao();
 
 struct EndpointClaude {
-    AgenteHttp& agente;
+    nucleo::AgenteHttp& agente;
     std::string base;
 };
 
@@ -50,10 +52,11 @@ inline constexpr std::size_t kLimiteCorpoClaude = 1048576;
 // Asks em_uso("ia-claude") before each request. Answers only the codes
 // LoginExpirado (401), MuitasConsultas (429) and Leitura (everything else).
 ResultadoConsulta consultar_uso_remoto(std::string_view token, const EndpointClaude& endpoint,
-                                       const std::function<bool(std::string_view)>& em_uso, const Relogio& relogio);
+                                       const std::function<bool(std::string_view)>& em_uso,
+                                       const nucleo::Relogio& relogio);
 
 // "Max", "Pro", "Team" or "Enterprise", with a multiplier suffix such as
 // " 20×" when the organisation's texts carry one; none when no rule holds.
 std::optional<std::string> nome_do_plano(const PerfilRemoto& perfil);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

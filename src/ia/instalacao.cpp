@@ -10,7 +10,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -24,9 +24,9 @@ std::mutex& trava_instalacao() {
     return m;
 }
 
-Resultado<fs::path> ponto_de(const LocaisInstalacao& l) {
+nucleo::Resultado<fs::path> ponto_de(const LocaisInstalacao& l) {
     auto p = pasta_ponto(l.lugares);
-    if (!p) return erro(std::string(kSemPastaDoUsuario));
+    if (!p) return nucleo::erro(std::string(kSemPastaDoUsuario));
     return *p;
 }
 
@@ -50,20 +50,20 @@ DestinoSettings destino_settings(const fs::path& settings) {
     return d;
 }
 
-Status gravar_settings(const fs::path& settings, const Json& valor) {
+nucleo::Status gravar_settings(const fs::path& settings, const nucleo::Json& valor) {
     const auto d = destino_settings(settings);
-    auto s = gravar_arquivo_atomico(d.caminho, json_bonito(valor), d.modo);
-    if (!s) return erro("Não foi possível gravar o settings.json: " + s.erro());
+    auto s = nucleo::gravar_arquivo_atomico(d.caminho, nucleo::json_bonito(valor), d.modo);
+    if (!s) return nucleo::erro("Não foi possível gravar o settings.json: " + s.erro());
     return s;
 }
 
 // The object without `chave`; the last member takes its place, the others
 // keep theirs.
-Json remover_trocando_pelo_ultimo(const Json& objeto, std::string_view chave) {
+nucleo::Json remover_trocando_pelo_ultimo(const nucleo::Json& objeto, std::string_view chave) {
     auto alvo = objeto.find(chave);
     if (alvo == objeto.end()) return objeto;
     const auto ultimo = std::prev(objeto.end());
-    Json r = Json::object();
+    nucleo::Json r = nucleo::Json::object();
     for (auto it = objeto.begin(); it != objeto.end(); ++it) {
         if (it == alvo) {
             if (alvo != ultimo) r[ultimo.key()] = ultimo.value();
@@ -74,8 +74,8 @@ Json remover_trocando_pelo_ultimo(const Json& objeto, std::string_view chave) {
     return r;
 }
 
-void registrar_resultado(std::string_view prefixo, const Status& s) {
-    registrar_log(s ? "info" : "aviso", "ia", descrever_resultado(prefixo, s));
+void registrar_resultado(std::string_view prefixo, const nucleo::Status& s) {
+    nucleo::registrar_log(s ? "info" : "aviso", "ia", descrever_resultado(prefixo, s));
 }
 
 bool existe(const fs::path& p) {
@@ -86,56 +86,59 @@ bool existe(const fs::path& p) {
 void apagar(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);
-    if (ec) registrar_log("aviso", "ia", "não foi possível apagar " + p.filename().string() + ": " + ec.message());
+    if (ec)
+        nucleo::registrar_log("aviso", "ia", "não foi possível apagar " + p.filename().string() + ": " + ec.message());
 }
 
-Status copiar_linha_travado(const LocaisInstalacao& l) {
-    if (!l.executavel) return erro(l.executavel.erro());
+nucleo::Status copiar_linha_travado(const LocaisInstalacao& l) {
+    if (!l.executavel) return nucleo::erro(l.executavel.erro());
     const fs::path origem = l.executavel->parent_path() / kProgramaLinha;
     struct stat st {};
     if (::stat(origem.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return erro(std::string(kNomeLinhaNosTextos) + " não está ao lado do app.");
+        return nucleo::erro(std::string(kNomeLinhaNosTextos) + " não está ao lado do app.");
     auto ponto = ponto_de(l);
-    if (!ponto) return erro(ponto.erro());
+    if (!ponto) return nucleo::erro(ponto.erro());
     const fs::path alvo = *ponto / kProgramaLinha;
-    auto bytes = ler_arquivo(origem);
+    auto bytes = nucleo::ler_arquivo(origem);
     if (bytes) {
-        if (auto atual = ler_arquivo(alvo); atual && *atual == *bytes) return Status::sucesso();
+        if (auto atual = nucleo::ler_arquivo(alvo); atual && *atual == *bytes) return nucleo::Status::sucesso();
     } else {
-        return erro(bytes.erro());
+        return nucleo::erro(bytes.erro());
     }
     std::error_code ec;
     fs::create_directories(*ponto, ec);
-    if (ec) return erro(ec.message());
+    if (ec) return nucleo::erro(ec.message());
     const fs::path novo = *ponto / (std::string(kProgramaLinha) + ".novo");
-    if (auto s = gravar_arquivo_atomico(novo, *bytes, 0755); !s) return s;
+    if (auto s = nucleo::gravar_arquivo_atomico(novo, *bytes, 0755); !s) return s;
     if (::rename(novo.c_str(), alvo.c_str()) != 0)
-        return erro("Não foi possível atualizar " + std::string(kNomeLinhaNosTextos) + ": " + texto_do_erro(errno));
-    return Status::sucesso();
+        return nucleo::erro("Não foi possível atualizar " + std::string(kNomeLinhaNosTextos) + ": " +
+                            nucleo::texto_do_erro(errno));
+    return nucleo::Status::sucesso();
 }
 
-Status ligar_travado(const LocaisInstalacao& l) {
+nucleo::Status ligar_travado(const LocaisInstalacao& l) {
     auto caminho = caminho_settings_claude(l.lugares);
-    if (!caminho) return erro(caminho.erro());
+    if (!caminho) return nucleo::erro(caminho.erro());
     auto settings = ler_settings_claude(*caminho);
-    if (!settings) return erro(settings.erro());
+    if (!settings) return nucleo::erro(settings.erro());
     if (auto s = copiar_linha_travado(l); !s) return s;
     auto ponto = ponto_de(l);
-    if (!ponto) return erro(ponto.erro());
+    if (!ponto) return nucleo::erro(ponto.erro());
 
     const fs::path antes = *ponto / "settings.json.antes";
     if (!existe(antes) && existe(*caminho)) {
         // A safety copy only: its failure doesn't stop the installation.
-        auto bytes = ler_arquivo(*caminho);
-        Status s = bytes ? gravar_arquivo_atomico(antes, *bytes, 0600) : Status(erro(bytes.erro()));
-        if (!s) registrar_log("aviso", "ia", "cópia do settings.json não feita: " + s.erro());
+        auto bytes = nucleo::ler_arquivo(*caminho);
+        nucleo::Status s =
+            bytes ? nucleo::gravar_arquivo_atomico(antes, *bytes, 0600) : nucleo::Status(nucleo::erro(bytes.erro()));
+        if (!s) nucleo::registrar_log("aviso", "ia", "cópia do settings.json não feita: " + s.erro());
     }
 
-    Json& objeto = *settings;
+    nucleo::Json& objeto = *settings;
     const bool nossa = linha_e_nossa(objeto);
     auto anterior = objeto.find("statusLine");
-    std::optional<Json> a_guardar;
-    Json instalada = Json::object();
+    std::optional<nucleo::Json> a_guardar;
+    nucleo::Json instalada = nucleo::Json::object();
     if (anterior != objeto.end()) {
         if (!nossa) a_guardar = *anterior;
         if (anterior->is_object()) instalada = *anterior;
@@ -147,25 +150,26 @@ Status ligar_travado(const LocaisInstalacao& l) {
     const fs::path arquivo_anterior = *ponto / "linha-anterior.json";
     // Without a line of the user's own, a record already there stays.
     if (a_guardar) {
-        if (auto s = gravar_arquivo_atomico(arquivo_anterior, json_compacto(*a_guardar), 0600); !s) return s;
+        if (auto s = nucleo::gravar_arquivo_atomico(arquivo_anterior, nucleo::json_compacto(*a_guardar), 0600); !s)
+            return s;
     }
     return gravar_settings(*caminho, objeto);
 }
 
-Status desligar_travado(const LocaisInstalacao& l) {
+nucleo::Status desligar_travado(const LocaisInstalacao& l) {
     auto caminho = caminho_settings_claude(l.lugares);
-    if (!caminho) return erro(caminho.erro());
+    if (!caminho) return nucleo::erro(caminho.erro());
     auto settings = ler_settings_claude(*caminho);
-    if (!settings) return erro(settings.erro());
+    if (!settings) return nucleo::erro(settings.erro());
     auto ponto = ponto_de(l);
-    if (!ponto) return erro(ponto.erro());
+    if (!ponto) return nucleo::erro(ponto.erro());
 
     const fs::path arquivo_anterior = *ponto / "linha-anterior.json";
-    std::optional<Json> anterior;
-    if (auto texto = ler_arquivo(arquivo_anterior)) {
-        if (auto v = ler_json(*texto)) anterior = std::move(v.valor());
+    std::optional<nucleo::Json> anterior;
+    if (auto texto = nucleo::ler_arquivo(arquivo_anterior)) {
+        if (auto v = nucleo::ler_json(*texto)) anterior = std::move(v.valor());
     }
-    Json objeto = std::move(settings.valor());
+    nucleo::Json objeto = std::move(settings.valor());
     if (linha_e_nossa(objeto)) {
         if (anterior) objeto["statusLine"] = std::move(*anterior);
         else objeto = remover_trocando_pelo_ultimo(objeto, "statusLine");
@@ -173,27 +177,27 @@ Status desligar_travado(const LocaisInstalacao& l) {
     if (auto s = gravar_settings(*caminho, objeto); !s) return s;
     for (const char* nome : {"linha-anterior.json", "claude.json"})
         if (existe(*ponto / nome)) apagar(*ponto / nome);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace
 
-Resultado<fs::path> caminho_settings_claude(const LugaresIa& l) {
+nucleo::Resultado<fs::path> caminho_settings_claude(const LugaresIa& l) {
     auto pasta = pasta_config_claude(l);
-    if (!pasta) return erro(std::string(kSemPastaDoUsuario));
+    if (!pasta) return nucleo::erro(std::string(kSemPastaDoUsuario));
     struct stat st {};
     if (::stat(pasta->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return erro("O Claude Code não foi encontrado neste PC.");
+        return nucleo::erro("O Claude Code não foi encontrado neste PC.");
     return *pasta / "settings.json";
 }
 
-Status copiar_linha(const LocaisInstalacao& l) {
+nucleo::Status copiar_linha(const LocaisInstalacao& l) {
     std::lock_guard lk(trava_instalacao());
     return copiar_linha_travado(l);
 }
 
-Status ia_claude_ligar(const LocaisInstalacao& l) {
-    Status s;
+nucleo::Status ia_claude_ligar(const LocaisInstalacao& l) {
+    nucleo::Status s;
     {
         std::lock_guard lk(trava_instalacao());
         s = ligar_travado(l);
@@ -202,8 +206,8 @@ Status ia_claude_ligar(const LocaisInstalacao& l) {
     return s;
 }
 
-Status ia_claude_desligar(const LocaisInstalacao& l) {
-    Status s;
+nucleo::Status ia_claude_desligar(const LocaisInstalacao& l) {
+    nucleo::Status s;
     {
         std::lock_guard lk(trava_instalacao());
         s = desligar_travado(l);
@@ -218,10 +222,10 @@ void atualizar_linha_instalada(const LocaisInstalacao& l) {
     if (!caminho) return;
     auto settings = ler_settings_claude(*caminho);
     if (!settings || !linha_e_nossa(*settings)) return;
-    if (auto s = copiar_linha_travado(l); !s) registrar_log("aviso", "ia", s.erro());
+    if (auto s = copiar_linha_travado(l); !s) nucleo::registrar_log("aviso", "ia", s.erro());
 }
 
-std::string descrever_resultado(std::string_view prefixo, const Status& s) {
+std::string descrever_resultado(std::string_view prefixo, const nucleo::Status& s) {
     std::string m(prefixo);
     if (s) return m + "Ok(())";
     m += "Err(\"";
@@ -249,4 +253,4 @@ std::string descrever_resultado(std::string_view prefixo, const Status& s) {
     return m + "\")";
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -16,7 +16,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 // The status-line program's file name beside ours and in the dot folder.
 inline constexpr std::string_view kProgramaLinha = "trelvo-linha";
@@ -30,24 +30,24 @@ inline constexpr std::string_view kComandoLinha = "~/.trelvo/trelvo-linha";
 struct LocaisInstalacao {
     LugaresIa lugares;
     // The running executable, or the system's text of why it is unknown.
-    Resultado<std::filesystem::path> executavel = erro("executável desconhecido");
+    nucleo::Resultado<std::filesystem::path> executavel = nucleo::erro("executável desconhecido");
 };
 
 // Claude Code's settings.json, or the text shown when Claude Code or the
 // home folder is missing.
-Resultado<std::filesystem::path> caminho_settings_claude(const LugaresIa& l);
+nucleo::Resultado<std::filesystem::path> caminho_settings_claude(const LugaresIa& l);
 
 // Copies the program beside the executable into the dot folder, unless the
 // copy there already has the same bytes.
-Status copiar_linha(const LocaisInstalacao& l);
+nucleo::Status copiar_linha(const LocaisInstalacao& l);
 
-Status ia_claude_ligar(const LocaisInstalacao& l);
-Status ia_claude_desligar(const LocaisInstalacao& l);
+nucleo::Status ia_claude_ligar(const LocaisInstalacao& l);
+nucleo::Status ia_claude_desligar(const LocaisInstalacao& l);
 
 // At start-up: refreshes the copy when the status line is ours.
 void atualizar_linha_instalada(const LocaisInstalacao& l);
 
 // The log message of a command's outcome: Ok(()) or Err("...").
-std::string descrever_resultado(std::string_view prefixo, const Status& s);
+std::string descrever_resultado(std::string_view prefixo, const nucleo::Status& s);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

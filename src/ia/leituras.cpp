@@ -5,7 +5,7 @@
 
 #include "nucleo/numeros.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 5> kTextosErro = {
     "login-ausente", "login-expirado", "arquivo-ilegivel", "muitas-consultas", "leitura",
 };
 
-const Json* membro(const Json& objeto, std::string_view chave) {
+const nucleo::Json* membro(const nucleo::Json& objeto, std::string_view chave) {
     if (!objeto.is_object()) return nullptr;
     auto it = objeto.find(chave);
     return it == objeto.end() ? nullptr : &*it;
@@ -32,82 +32,83 @@ std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto) {
     return std::nullopt;
 }
 
-Json para_json(const Janela& j) {
-    Json o = Json::object();
+nucleo::Json para_json(const Janela& j) {
+    nucleo::Json o = nucleo::Json::object();
     o["pct"] = j.pct;
-    o["zeraEm"] = json_ou_nulo(j.zeraEm);
+    o["zeraEm"] = nucleo::json_ou_nulo(j.zeraEm);
     return o;
 }
 
-Json para_json(const std::optional<Janela>& j) { return j ? para_json(*j) : Json(nullptr); }
+nucleo::Json para_json(const std::optional<Janela>& j) { return j ? para_json(*j) : nucleo::Json(nullptr); }
 
-Json para_json(const Leitura& l) {
-    Json o = Json::object();
+nucleo::Json para_json(const Leitura& l) {
+    nucleo::Json o = nucleo::Json::object();
     o["cincoHoras"] = para_json(l.cincoHoras);
     o["semana"] = para_json(l.semana);
     o["lidoEm"] = l.lidoEm;
     return o;
 }
 
-Json para_json(const ModeloIa& m) {
-    Json o = Json::object();
+nucleo::Json para_json(const ModeloIa& m) {
+    nucleo::Json o = nucleo::Json::object();
     o["nome"] = m.nome;
     o["cincoHoras"] = para_json(m.cincoHoras);
     o["semana"] = para_json(m.semana);
     return o;
 }
 
-Json para_json(const Assinatura& a) {
-    Json o = Json::object();
-    o["status"] = json_ou_nulo(a.status);
-    o["desde"] = json_ou_nulo(a.desde);
-    o["usoExtra"] = json_ou_nulo(a.usoExtra);
+nucleo::Json para_json(const Assinatura& a) {
+    nucleo::Json o = nucleo::Json::object();
+    o["status"] = nucleo::json_ou_nulo(a.status);
+    o["desde"] = nucleo::json_ou_nulo(a.desde);
+    o["usoExtra"] = nucleo::json_ou_nulo(a.usoExtra);
     return o;
 }
 
-Json para_json(const ExtraClaude& e) {
-    Json o = Json::object();
-    o["ligado"] = json_ou_nulo(e.ligado);
-    o["limite"] = json_ou_nulo(e.limite);
-    o["usado"] = json_ou_nulo(e.usado);
-    o["pct"] = json_ou_nulo(e.pct);
+nucleo::Json para_json(const ExtraClaude& e) {
+    nucleo::Json o = nucleo::Json::object();
+    o["ligado"] = nucleo::json_ou_nulo(e.ligado);
+    o["limite"] = nucleo::json_ou_nulo(e.limite);
+    o["usado"] = nucleo::json_ou_nulo(e.usado);
+    o["pct"] = nucleo::json_ou_nulo(e.pct);
     return o;
 }
 
-Json para_json(ErroClaude e) { return Json(std::string(texto_do_erro_claude(e))); }
+nucleo::Json para_json(ErroClaude e) { return nucleo::Json(std::string(texto_do_erro_claude(e))); }
 
-std::optional<Janela> ler_janela_linha(const Json& janela) {
-    const Json* uso = membro(janela, "used_percentage");
+std::optional<Janela> ler_janela_linha(const nucleo::Json& janela) {
+    const nucleo::Json* uso = membro(janela, "used_percentage");
     if (!uso) return std::nullopt;
     Janela j;
     if (uso->is_number()) {
         j.pct = uso->get<double>();
     } else if (uso->is_string()) {
-        auto v = ler_decimal(uso->get_ref<const std::string&>());
+        auto v = nucleo::ler_decimal(uso->get_ref<const std::string&>());
         if (!v) return std::nullopt;
         j.pct = *v;
     } else {
         return std::nullopt;
     }
-    if (const Json* zera = membro(janela, "resets_at")) {
+    if (const nucleo::Json* zera = membro(janela, "resets_at")) {
         if (zera->is_number()) {
-            j.zeraEm = inteiro_saturado(zera->get<double>());
+            j.zeraEm = nucleo::inteiro_saturado(zera->get<double>());
         } else if (zera->is_string()) {
-            if (auto v = ler_decimal(zera->get_ref<const std::string&>())) j.zeraEm = inteiro_saturado(*v);
+            if (auto v = nucleo::ler_decimal(zera->get_ref<const std::string&>()))
+                j.zeraEm = nucleo::inteiro_saturado(*v);
         }
     }
     return j;
 }
 
-std::optional<Leitura> leitura_da_linha(const Json& valor, std::int64_t lidoEm) {
-    const Json* limites = membro(valor, "rate_limits");
+std::optional<Leitura> leitura_da_linha(const nucleo::Json& valor, std::int64_t lidoEm) {
+    const nucleo::Json* limites = membro(valor, "rate_limits");
     if (!limites) return std::nullopt;
     Leitura l;
     l.lidoEm = lidoEm;
-    if (const Json* c = membro(*limites, "five_hour")) l.cincoHoras = ler_janela_linha(*c);
-    if (const Json* s = membro(*limites, "seven_day")) l.semana = ler_janela_linha(*s);
+    if (const nucleo::Json* c = membro(*limites, "five_hour")) l.cincoHoras = ler_janela_linha(*c);
+    if (const nucleo::Json* s = membro(*limites, "seven_day")) l.semana = ler_janela_linha(*s);
     if (!l.cincoHoras && !l.semana) return std::nullopt;
     return l;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

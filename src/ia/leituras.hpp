@@ -11,7 +11,7 @@
 
 #include "nucleo/json.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 struct Janela {
     double pct = 0;                      // as received, not clamped
@@ -61,20 +61,20 @@ std::string_view texto_do_erro_claude(ErroClaude e);
 std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto);
 
 // JSON forms, keys in the records' field order.
-Json para_json(const Janela& j);
-Json para_json(const std::optional<Janela>& j);
-Json para_json(const Leitura& l);
-Json para_json(const ModeloIa& m);
-Json para_json(const Assinatura& a);
-Json para_json(const ExtraClaude& e);
-Json para_json(ErroClaude e);
+nucleo::Json para_json(const Janela& j);
+nucleo::Json para_json(const std::optional<Janela>& j);
+nucleo::Json para_json(const Leitura& l);
+nucleo::Json para_json(const ModeloIa& m);
+nucleo::Json para_json(const Assinatura& a);
+nucleo::Json para_json(const ExtraClaude& e);
+nucleo::Json para_json(ErroClaude e);
 
 // One window of the status line's rate_limits: needs a used_percentage that
 // is a number or a text holding a decimal number.
-std::optional<Janela> ler_janela_linha(const Json& janela);
+std::optional<Janela> ler_janela_linha(const nucleo::Json& janela);
 
 // The five-hour and weekly windows of a value holding rate_limits; none when
 // neither is a window.
-std::optional<Leitura> leitura_da_linha(const Json& valor, std::int64_t lidoEm);
+std::optional<Leitura> leitura_da_linha(const nucleo::Json& valor, std::int64_t lidoEm);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -4,7 +4,7 @@
 
 #include "nucleo/pastas.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -18,10 +18,10 @@ std::optional<std::filesystem::path> variavel(const char* nome) {
 
 LugaresIa lugares_do_ambiente() {
     LugaresIa l;
-    l.casa = pasta_do_usuario();
+    l.casa = nucleo::pasta_do_usuario();
     l.config_claude = variavel("CLAUDE_CONFIG_DIR");
     l.codex = variavel("CODEX_HOME");
-    l.dados = pasta_de_dados();
+    l.dados = nucleo::pasta_de_dados();
     return l;
 }
 
@@ -36,4 +36,4 @@ std::optional<std::filesystem::path> pasta_ponto(const LugaresIa& l) {
     return *l.casa / ".trelvo";
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

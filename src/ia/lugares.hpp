@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace trelvo {
+namespace trelvo::ia {
 
 struct LugaresIa {
     std::optional<std::filesystem::path> casa;           // USERPROFILE, else HOME
@@ -23,4 +23,4 @@ std::optional<std::filesystem::path> pasta_config_claude(const LugaresIa& l);
 // The dot folder ".trelvo" of the home folder.
 std::optional<std::filesystem::path> pasta_ponto(const LugaresIa& l);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

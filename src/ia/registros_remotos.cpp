@@ -5,7 +5,7 @@
 #include "nucleo/numeros.hpp"
 #include "servicos/datas.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -14,12 +14,12 @@ namespace {
 class LeitorRegistro {
 public:
     // The first error met anywhere in the document lands in erro.
-    LeitorRegistro(const DocumentoJson& doc, const Json& objeto, std::string ponteiro, std::string nome,
+    LeitorRegistro(const nucleo::DocumentoJson& doc, const nucleo::Json& objeto, std::string ponteiro, std::string nome,
                    std::optional<std::string>& erro)
         : doc_(doc), objeto_(objeto), ponteiro_(std::move(ponteiro)), nome_(std::move(nome)), erro_(&erro) {}
 
     // Null or missing gives nullptr; an error text is set for a repeat.
-    const Json* valor(std::string_view chave) {
+    const nucleo::Json* valor(std::string_view chave) {
         for (const auto& d : doc_.duplicadas) {
             if (d.objeto == ponteiro_ && d.chave == chave) {
                 falhar("chave repetida \"" + std::string(chave) + "\"");
@@ -32,21 +32,21 @@ public:
     }
 
     std::optional<double> numero(std::string_view chave) {
-        const Json* v = valor(chave);
+        const nucleo::Json* v = valor(chave);
         if (!v) return std::nullopt;
         if (!v->is_number()) return tipo_errado<double>(chave, "um número");
         return v->get<double>();
     }
 
     std::optional<bool> booleano(std::string_view chave) {
-        const Json* v = valor(chave);
+        const nucleo::Json* v = valor(chave);
         if (!v) return std::nullopt;
         if (!v->is_boolean()) return tipo_errado<bool>(chave, "verdadeiro ou falso");
         return v->get<bool>();
     }
 
     std::optional<std::string> texto(std::string_view chave) {
-        const Json* v = valor(chave);
+        const nucleo::Json* v = valor(chave);
         if (!v) return std::nullopt;
         if (!v->is_string()) return tipo_errado<std::string>(chave, "um texto");
         return v->get<std::string>();
@@ -54,10 +54,11 @@ public:
 
     // A nested record: nullopt for null or missing, else a reader of it.
     std::optional<LeitorRegistro> objeto(std::string_view chave) {
-        const Json* v = valor(chave);
+        const nucleo::Json* v = valor(chave);
         if (!v) return std::nullopt;
         if (!v->is_object()) return tipo_errado<LeitorRegistro>(chave, "um objeto");
-        return LeitorRegistro(doc_, *v, ponteiro_filho(ponteiro_, chave), nome_ + "." + std::string(chave), *erro_);
+        return LeitorRegistro(doc_, *v, nucleo::ponteiro_filho(ponteiro_, chave), nome_ + "." + std::string(chave),
+                              *erro_);
     }
 
 private:
@@ -70,8 +71,8 @@ private:
         if (!*erro_) *erro_ = std::move(texto);
     }
 
-    const DocumentoJson& doc_;
-    const Json& objeto_;
+    const nucleo::DocumentoJson& doc_;
+    const nucleo::Json& objeto_;
     std::string ponteiro_;
     std::string nome_;
     std::optional<std::string>* erro_;
@@ -79,17 +80,17 @@ private:
 
 template <typename F>
 auto ler_documento(std::string_view texto, std::string_view nome, F&& ler)
-    -> Resultado<decltype(ler(std::declval<LeitorRegistro&>()))> {
+    -> nucleo::Resultado<decltype(ler(std::declval<LeitorRegistro&>()))> {
     using R = decltype(ler(std::declval<LeitorRegistro&>()));
-    OpcoesLeituraJson opcoes;
+    nucleo::OpcoesLeituraJson opcoes;
     opcoes.duplicadas_sao_erro = false;
-    auto doc = ler_json_documento(texto, opcoes);
-    if (!doc) return erro(std::string(nome) + " ilegível: " + doc.erro());
-    if (!doc->valor.is_object()) return erro(std::string(nome) + " ilegível: o documento não é um objeto");
+    auto doc = nucleo::ler_json_documento(texto, opcoes);
+    if (!doc) return nucleo::erro(std::string(nome) + " ilegível: " + doc.erro());
+    if (!doc->valor.is_object()) return nucleo::erro(std::string(nome) + " ilegível: o documento não é um objeto");
     std::optional<std::string> falha;
     LeitorRegistro raiz(*doc, doc->valor, "", std::string(nome), falha);
     R r = ler(raiz);
-    if (falha) return erro(std::string(nome) + " ilegível: " + *falha);
+    if (falha) return nucleo::erro(std::string(nome) + " ilegível: " + *falha);
     return r;
 }
 
@@ -100,7 +101,7 @@ std::optional<JanelaRemota> janela_remota(LeitorRegistro& pai, std::string_view 
     JanelaRemota j;
     j.utilization = l.numero("utilization");
     j.used_percentage = l.numero("used_percentage");
-    if (const Json* r = l.valor("resets_at")) j.resets_at = *r;
+    if (const nucleo::Json* r = l.valor("resets_at")) j.resets_at = *r;
     return j;
 }
 
@@ -108,7 +109,7 @@ bool e_continuacao(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-Resultado<Credenciais> ler_credenciais(std::string_view texto) {
+nucleo::Resultado<Credenciais> ler_credenciais(std::string_view texto) {
     return ler_documento(texto, "credenciais", [](LeitorRegistro& raiz) {
         Credenciais c;
         if (auto o = raiz.objeto("claudeAiOauth")) {
@@ -119,7 +120,7 @@ Resultado<Credenciais> ler_credenciais(std::string_view texto) {
     });
 }
 
-Resultado<UsoRemoto> ler_uso_remoto(std::string_view texto) {
+nucleo::Resultado<UsoRemoto> ler_uso_remoto(std::string_view texto) {
     return ler_documento(texto, "uso", [](LeitorRegistro& raiz) {
         UsoRemoto u;
         u.five_hour = janela_remota(raiz, "five_hour");
@@ -141,7 +142,7 @@ Resultado<UsoRemoto> ler_uso_remoto(std::string_view texto) {
     });
 }
 
-Resultado<PerfilRemoto> ler_perfil_remoto(std::string_view texto) {
+nucleo::Resultado<PerfilRemoto> ler_perfil_remoto(std::string_view texto) {
     return ler_documento(texto, "perfil", [](LeitorRegistro& raiz) {
         PerfilRemoto p;
         if (auto o = raiz.objeto("account")) {
@@ -167,13 +168,13 @@ std::optional<Janela> converter_janela_remota(const JanelaRemota& remota) {
     if (!pct) return std::nullopt;
     Janela j;
     j.pct = *pct;
-    const Json& r = remota.resets_at;
+    const nucleo::Json& r = remota.resets_at;
     if (r.is_number()) {
-        j.zeraEm = inteiro_saturado(r.get<double>());
+        j.zeraEm = nucleo::inteiro_saturado(r.get<double>());
     } else if (r.is_string()) {
         const auto& t = r.get_ref<const std::string&>();
-        if (auto v = ler_decimal(t)) {
-            j.zeraEm = inteiro_saturado(*v);
+        if (auto v = nucleo::ler_decimal(t)) {
+            j.zeraEm = nucleo::inteiro_saturado(*v);
         } else {
             j.zeraEm = ler_data_hora(t);
         }
@@ -215,7 +216,7 @@ std::optional<std::int64_t> ler_data_hora(std::string_view t) {
         return std::nullopt;
     if (*mes < 1 || *mes > 12 || *dia < 1 || *dia > 31 || *hora >= 24 || *minuto >= 60 || *segundo > 60)
         return std::nullopt;
-    const std::int64_t base = dias_da_data(*ano, *mes, *dia) * 86400 + *hora * 3600 + *minuto * 60 + *segundo;
+    const std::int64_t base = servicos::dias_da_data(*ano, *mes, *dia) * 86400 + *hora * 3600 + *minuto * 60 + *segundo;
 
     const std::size_t zona = t.find_first_of("Zz+-", 19);
     if (zona == std::string_view::npos) return std::nullopt;  // no zone: ambiguous
@@ -238,4 +239,4 @@ std::optional<std::int64_t> ler_data_hora(std::string_view t) {
     return t[zona] == '+' ? base - deslocamento : base + deslocamento;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

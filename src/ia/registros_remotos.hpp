@@ -12,7 +12,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 struct CredencialOauth {
     std::optional<std::string> accessToken;
@@ -25,7 +25,7 @@ struct Credenciais {
 struct JanelaRemota {
     std::optional<double> utilization;
     std::optional<double> used_percentage;
-    Json resets_at;  // as read; null when missing
+    nucleo::Json resets_at;  // as read; null when missing
 };
 
 struct ExtraRemoto {
@@ -67,9 +67,9 @@ struct PerfilRemoto {
 // key given twice, a value of the wrong kind, a top level that is not an
 // object or text after the value make the document unreadable (the error
 // says why).
-Resultado<Credenciais> ler_credenciais(std::string_view texto);
-Resultado<UsoRemoto> ler_uso_remoto(std::string_view texto);
-Resultado<PerfilRemoto> ler_perfil_remoto(std::string_view texto);
+nucleo::Resultado<Credenciais> ler_credenciais(std::string_view texto);
+nucleo::Resultado<UsoRemoto> ler_uso_remoto(std::string_view texto);
+nucleo::Resultado<PerfilRemoto> ler_perfil_remoto(std::string_view texto);
 
 // None when neither utilization nor used_percentage is given.
 std::optional<Janela> converter_janela_remota(const JanelaRemota& remota);
@@ -83,4 +83,4 @@ std::optional<std::int64_t> ler_data_hora(std::string_view texto);
 // check.
 std::optional<std::int64_t> ler_numero_entre(std::string_view texto, std::size_t inicio, std::size_t fim);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -7,7 +7,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -19,9 +19,9 @@ std::mutex& trava_semana() {
 
 std::vector<LeituraSemana> carregar(const std::filesystem::path& arquivo) {
     std::vector<LeituraSemana> pontos;
-    auto texto = ler_arquivo(arquivo);
+    auto texto = nucleo::ler_arquivo(arquivo);
     if (!texto) return pontos;
-    auto doc = ler_json(*texto);
+    auto doc = nucleo::ler_json(*texto);
     if (!doc || !doc->is_array()) return pontos;
     for (const auto& p : *doc) {
         if (!p.is_object()) return {};
@@ -44,15 +44,15 @@ std::optional<std::filesystem::path> caminho_claude_semana(const LugaresIa& l) {
     return *l.dados / "claude-semana.json";
 }
 
-Json para_json(const LeituraSemana& p) {
-    Json o = Json::object();
+nucleo::Json para_json(const LeituraSemana& p) {
+    nucleo::Json o = nucleo::Json::object();
     o["em"] = p.em;
     o["pct"] = p.pct;
     return o;
 }
 
-Json para_json(const std::vector<LeituraSemana>& pontos) {
-    Json a = Json::array();
+nucleo::Json para_json(const std::vector<LeituraSemana>& pontos) {
+    nucleo::Json a = nucleo::Json::array();
     for (const auto& p : pontos) a.push_back(para_json(p));
     return a;
 }
@@ -84,10 +84,11 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
     if (pontos.size() > kMaxPontosSemana) pontos.erase(pontos.begin(), pontos.end() - kMaxPontosSemana);
     // A failed write leaves the old file; the reply still carries the update.
     if (arquivo) {
-        if (auto s = gravar_arquivo_atomico(*arquivo, json_compacto(para_json(pontos))); !s)
-            registrar_aviso_uma_vez("claude-semana", "ia", "não foi possível gravar claude-semana.json: " + s.erro());
+        if (auto s = nucleo::gravar_arquivo_atomico(*arquivo, nucleo::json_compacto(para_json(pontos))); !s)
+            nucleo::registrar_aviso_uma_vez("claude-semana", "ia",
+                                            "não foi possível gravar claude-semana.json: " + s.erro());
     }
     return pontos;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

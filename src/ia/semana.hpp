@@ -11,7 +11,7 @@
 #include "ia/lugares.hpp"
 #include "nucleo/json.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 struct LeituraSemana {
     std::int64_t em = 0;  // Unix seconds
@@ -34,7 +34,7 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
                                             const std::optional<std::filesystem::path>& arquivo,
                                             std::int64_t agora_segundos);
 
-Json para_json(const LeituraSemana& p);
-Json para_json(const std::vector<LeituraSemana>& pontos);
+nucleo::Json para_json(const LeituraSemana& p);
+nucleo::Json para_json(const std::vector<LeituraSemana>& pontos);
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -11,7 +11,7 @@
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 
 namespace {
 
@@ -21,7 +21,7 @@ using std::chrono::steady_clock;
 constexpr std::string_view kWidgetClaude = "ia-claude";
 constexpr std::string_view kWidgetCodex = "ia-codex";
 
-std::int64_t agora_ms(const Relogio& r) {
+std::int64_t agora_ms(const nucleo::Relogio& r) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.agora().time_since_epoch()).count();
     return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
@@ -32,15 +32,15 @@ bool e_pasta(const fs::path& p) {
 }
 
 template <typename T>
-Json lista(const std::vector<T>& v) {
-    Json a = Json::array();
+nucleo::Json lista(const std::vector<T>& v) {
+    nucleo::Json a = nucleo::Json::array();
     for (const auto& x : v) a.push_back(para_json(x));
     return a;
 }
 
 template <typename T>
-Json ou_nulo(const std::optional<T>& v) {
-    return v ? para_json(*v) : Json(nullptr);
+nucleo::Json ou_nulo(const std::optional<T>& v) {
+    return v ? para_json(*v) : nucleo::Json(nullptr);
 }
 
 std::optional<std::int64_t> reinicio_da(const std::optional<Leitura>& l) {
@@ -56,36 +56,36 @@ std::optional<ServicoIa> servico_ia_do_texto(std::string_view t) {
     return std::nullopt;
 }
 
-Json para_json(const UsoIa& u) {
-    Json o = Json::object();
+nucleo::Json para_json(const UsoIa& u) {
+    nucleo::Json o = nucleo::Json::object();
     o["claudeInstalado"] = u.claudeInstalado;
     o["claudeLigado"] = u.claudeLigado;
     o["claude"] = ou_nulo(u.claude);
-    o["claudeMotivo"] = json_ou_nulo(u.claudeMotivo);
+    o["claudeMotivo"] = nucleo::json_ou_nulo(u.claudeMotivo);
     o["claudeSemCredencial"] = u.claudeSemCredencial;
     o["claudeErro"] = ou_nulo(u.claudeErro);
-    o["claudeTentarEm"] = json_ou_nulo(u.claudeTentarEm);
-    o["claudePlano"] = json_ou_nulo(u.claudePlano);
+    o["claudeTentarEm"] = nucleo::json_ou_nulo(u.claudeTentarEm);
+    o["claudePlano"] = nucleo::json_ou_nulo(u.claudePlano);
     o["claudeAssinatura"] = ou_nulo(u.claudeAssinatura);
     o["claudeExtra"] = ou_nulo(u.claudeExtra);
     o["claudeModelos"] = lista(u.claudeModelos);
     o["claudeHistorico"] = lista(u.claudeHistorico);
     o["codexInstalado"] = u.codexInstalado;
     o["codex"] = ou_nulo(u.codex);
-    o["codexMotivo"] = json_ou_nulo(u.codexMotivo);
+    o["codexMotivo"] = nucleo::json_ou_nulo(u.codexMotivo);
     return o;
 }
 
-Json para_json(const ReiniciosSemanais& r) {
-    Json o = Json::object();
-    o["claude"] = json_ou_nulo(r.claude);
-    o["codex"] = json_ou_nulo(r.codex);
+nucleo::Json para_json(const ReiniciosSemanais& r) {
+    nucleo::Json o = nucleo::Json::object();
+    o["claude"] = nucleo::json_ou_nulo(r.claude);
+    o["codex"] = nucleo::json_ou_nulo(r.codex);
     return o;
 }
 
 ServicoUsoIa::ServicoUsoIa(DependenciasUsoIa d)
-    : d_(std::move(d)), relogio_(d_.relogio ? *d_.relogio : relogio_padrao()) {
-    if (!d_.agente) d_.agente = []() -> AgenteHttp& { return agente_http(); };
+    : d_(std::move(d)), relogio_(d_.relogio ? *d_.relogio : nucleo::relogio_padrao()) {
+    if (!d_.agente) d_.agente = []() -> nucleo::AgenteHttp& { return nucleo::agente_http(); };
 }
 
 EstadoClaude ServicoUsoIa::copiar_estado_claude() {
@@ -103,7 +103,7 @@ void ServicoUsoIa::buscar_claude(EstadoClaude& e, const LugaresIa& l, const std:
         return;
     }
     int codigo = 0;
-    auto texto = ler_arquivo(*pasta / ".credentials.json", &codigo);
+    auto texto = nucleo::ler_arquivo(*pasta / ".credentials.json", &codigo);
     if (!texto) {
         if (codigo == ENOENT || codigo == ENOTDIR) {
             e.consulta.reset();
@@ -121,7 +121,7 @@ void ServicoUsoIa::buscar_claude(EstadoClaude& e, const LugaresIa& l, const std:
     }
     std::string token;
     if (cred->claudeAiOauth && cred->claudeAiOauth->accessToken)
-        token = aparar_espacos_unicode(*cred->claudeAiOauth->accessToken);
+        token = nucleo::aparar_espacos_unicode(*cred->claudeAiOauth->accessToken);
     if (token.empty()) {
         e.erro = ErroClaude::LoginAusente;
         return;
@@ -209,7 +209,7 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
         uso.claudeModelos = e.consulta->modelos;
     }
     uso.claudeHistorico = registrar_semana(e.consulta, caminho_claude_semana(l),
-                                           static_cast<std::int64_t>(unix_segundos(relogio_.agora())));
+                                           static_cast<std::int64_t>(nucleo::unix_segundos(relogio_.agora())));
     uso.claudeInstalado = instalado;
     uso.claudeLigado = ligado;
     uso.claudeSemCredencial = e.sem_credencial;
@@ -262,4 +262,4 @@ ReiniciosSemanais ServicoUsoIa::reinicios_semanais() {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -21,10 +21,12 @@
 #include "nucleo/json.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
-
+namespace trelvo::nucleo {
 class AgenteHttp;
 class Relogio;
+}  // namespace trelvo::nucleo
+
+namespace trelvo::ia {
 
 enum class ServicoIa { claude, codex };
 std::optional<ServicoIa> servico_ia_do_texto(std::string_view texto);
@@ -48,7 +50,7 @@ struct UsoIa {
     std::optional<Leitura> codex;
     std::optional<std::string> codexMotivo;
 };
-Json para_json(const UsoIa& u);
+nucleo::Json para_json(const UsoIa& u);
 
 struct EstadoClaude {
     std::optional<ConsultaClaude> consulta;
@@ -63,15 +65,15 @@ struct ReiniciosSemanais {
     std::optional<std::int64_t> codex;
     bool operator==(const ReiniciosSemanais&) const = default;
 };
-Json para_json(const ReiniciosSemanais& r);
+nucleo::Json para_json(const ReiniciosSemanais& r);
 
 struct DependenciasUsoIa {
     std::function<bool(std::string_view)> em_uso;
     std::function<LugaresIa()> lugares = lugares_do_ambiente;
     // The shared agent by default, built on first use.
-    std::function<AgenteHttp&()> agente;
+    std::function<nucleo::AgenteHttp&()> agente;
     std::string base_claude = base_uso_claude_padrao();
-    Relogio* relogio = nullptr;  // the process's clock when null
+    nucleo::Relogio* relogio = nullptr;  // the process's clock when null
 };
 
 // Minimum whole seconds between two fetches.
@@ -108,11 +110,11 @@ private:
                             std::optional<std::int64_t> novo);
 
     DependenciasUsoIa d_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
     // Held across a whole due fetch, network included.
-    TravaEnvenenavel<EstadoClaude> claude_;
+    nucleo::TravaEnvenenavel<EstadoClaude> claude_;
     std::mutex m_reinicios_;
     std::optional<Slot> reinicio_claude_, reinicio_codex_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -14,18 +14,18 @@
 #include "nucleo/arquivo_limitado.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace fs = std::filesystem;
 
-void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima, IdJanela id) {
+void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<nucleo::IdJanela>& ultima, nucleo::IdJanela id) {
     if (!w.e_janela(id)) return;
     if (w.minimizada(id)) {
         w.restaurar(id);
         (void)w.trazer_para_frente(id);
         return;
     }
-    IdJanela esperada = id;
+    nucleo::IdJanela esperada = id;
     if (id != 0 && ultima.compare_exchange_strong(esperada, 0)) {
         w.minimizar(id);
         return;
@@ -33,7 +33,7 @@ void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima, 
     (void)w.trazer_para_frente(id);
 }
 
-void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fechar_painel, IdJanela id) {
+void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fechar_painel, nucleo::IdJanela id) {
     if (w.janela_listada(id)) {
         if (w.minimizada(id)) w.restaurar(id);
         (void)w.trazer_para_frente(id);
@@ -42,7 +42,7 @@ void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fec
     if (fechar_painel) fechar_painel();
 }
 
-void fechar_janela(plataforma::JanelasAtalho& w, IdJanela id) {
+void fechar_janela(plataforma::JanelasAtalho& w, nucleo::IdJanela id) {
     if (w.janela_listada(id)) w.fechar(id);
 }
 
@@ -103,7 +103,7 @@ std::string nome_do_executavel(std::string_view caminho) {
 
 }  // namespace
 
-FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas& t, IdJanela id) {
+FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas& t, nucleo::IdJanela id) {
     if (!w.janela_listada(id)) return FimDeEncerrar::nao_listada;
     const std::uint32_t pid = w.processo_da_janela(id);
     if (pid == 0 || pid == w.processo_atual()) return FimDeEncerrar::sem_processo;
@@ -206,7 +206,7 @@ std::optional<std::string> nome_de_arquivo(std::string_view nome) {
 // The largest launcher copied from an installed application.
 constexpr std::uintmax_t kMaximoDaEntrada = 1 << 20;
 
-Status erro_do_sistema(int codigo) { return erro(texto_do_erro(codigo)); }
+nucleo::Status erro_do_sistema(int codigo) { return nucleo::erro(nucleo::texto_do_erro(codigo)); }
 
 }  // namespace
 
@@ -218,60 +218,60 @@ std::string entrada_do_programa(std::string_view nome, const fs::path& programa)
     return e;
 }
 
-Status fixar_caminho(std::string_view texto, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
+nucleo::Status fixar_caminho(std::string_view texto, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
     const std::string_view c = aparar(texto);
-    if (c.empty()) return erro(std::string(kCaminhoVazio));
+    if (c.empty()) return nucleo::erro(std::string(kCaminhoVazio));
     if (minusculas_unicode(c).starts_with(minusculas_unicode(kPastaDeApps))) {
         reler.exchange(true);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
-    if (c.find('\0') != std::string_view::npos) return erro(std::string(kSoApp));
+    if (c.find('\0') != std::string_view::npos) return nucleo::erro(std::string(kSoApp));
     if (c.starts_with("\\\\") || c.starts_with("//") || c.find("://") != std::string_view::npos)
-        return erro(std::string(kCaminhoDeRede));
-    if (!c.starts_with('/')) return erro(std::string(kCaminhoRelativo));
+        return nucleo::erro(std::string(kCaminhoDeRede));
+    if (!c.starts_with('/')) return nucleo::erro(std::string(kCaminhoRelativo));
     const std::string caminho(c);
     struct stat st {};
     if (::stat(caminho.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return erro(std::string(kArquivoAusente));
+        if (errno == ENOENT || errno == ENOTDIR) return nucleo::erro(std::string(kArquivoAusente));
         return erro_do_sistema(errno);
     }
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
-        return erro(std::string(kCaminhoDeDispositivo));
-    if (!S_ISREG(st.st_mode)) return erro(std::string(kSoApp));
+        return nucleo::erro(std::string(kCaminhoDeDispositivo));
+    if (!S_ISREG(st.st_mode)) return nucleo::erro(std::string(kSoApp));
     struct statfs sfs {};
-    if (::statfs(caminho.c_str(), &sfs) == 0 && sistema_de_rede(sfs)) return erro(std::string(kCaminhoDeRede));
+    if (::statfs(caminho.c_str(), &sfs) == 0 && sistema_de_rede(sfs)) return nucleo::erro(std::string(kCaminhoDeRede));
 
     const fs::path origem(caminho);
     const std::string nome = origem.filename().string();
     const bool entrada = iguais_sem_caixa_ascii(extensao(nome), "desktop");
-    if (!entrada && ::access(caminho.c_str(), X_OK) != 0) return erro(std::string(kSoApp));
-    if (!pasta) return erro(std::string(kSemPastaDeFixados));
+    if (!entrada && ::access(caminho.c_str(), X_OK) != 0) return nucleo::erro(std::string(kSoApp));
+    if (!pasta) return nucleo::erro(std::string(kSemPastaDeFixados));
     std::error_code ec;
     fs::create_directories(*pasta, ec);
-    if (ec) return erro(ec.message());
+    if (ec) return nucleo::erro(ec.message());
 
     if (entrada) {
-        if (tronco(nome).empty()) return erro(std::string(kSemNome));
+        if (tronco(nome).empty()) return nucleo::erro(std::string(kSemNome));
         // A pin dropped again from its own folder is already there.
         if (fs::equivalent(origem.parent_path(), *pasta, ec)) {
             reler.exchange(true);
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
-        const auto bytes = ler_arquivo(origem);
-        if (!bytes) return erro(bytes.erro());
+        const auto bytes = nucleo::ler_arquivo(origem);
+        if (!bytes) return nucleo::erro(bytes.erro());
         const fs::path alvo = *pasta / (std::string(tronco(nome)) + ".desktop");
-        if (auto s = gravar_arquivo_atomico(alvo, *bytes, 0644); !s) return s;
+        if (auto s = nucleo::gravar_arquivo_atomico(alvo, *bytes, 0644); !s) return s;
     } else {
         const std::string_view base = tronco(nome);
-        if (base.empty()) return erro(std::string(kSemNome));
+        if (base.empty()) return nucleo::erro(std::string(kSemNome));
         const fs::path alvo = *pasta / (std::string(base) + ".desktop");
-        if (auto s = gravar_arquivo_atomico(alvo, entrada_do_programa(base, origem), 0644); !s) return s;
+        if (auto s = nucleo::gravar_arquivo_atomico(alvo, entrada_do_programa(base, origem), 0644); !s) return s;
     }
     reler.exchange(true);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, IdJanela id, std::string_view nome,
+std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, nucleo::IdJanela id, std::string_view nome,
                                            plataforma::LeitorDeJanelas& leitor,
                                            plataforma::CatalogoDeAplicativos& catalogo,
                                            const std::function<std::vector<std::string>(std::uint32_t)>& linha) {
@@ -296,8 +296,9 @@ std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, IdJanela i
     return r;
 }
 
-Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
-    if (!pasta) return erro(std::string(kSemPastaDeFixados));
+nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::path>& pasta,
+                                       std::atomic<bool>& reler) {
+    if (!pasta) return nucleo::erro(std::string(kSemPastaDeFixados));
     Fixado f;
     f.nome = !j.nome_do_app.empty() ? j.nome_do_app : j.nome;
     f.alvo = j.programa;
@@ -306,23 +307,24 @@ Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::pa
     if (!j.entrada.empty()) {
         // Its own launcher, under the identity the window list gives the window.
         const auto arquivo = nome_de_arquivo(j.entrada.filename().string());
-        if (!arquivo) return erro(std::string(kSemNome));
+        if (!arquivo) return nucleo::erro(std::string(kSemNome));
         if (fs::equivalent(j.entrada.parent_path(), *pasta, ec)) {
             f.atalho = j.entrada.string();
         } else {
-            const auto bytes = ler_arquivo_limitado(j.entrada, kMaximoDaEntrada);
-            if (!bytes) return erro(std::string(kSemNome));
+            const auto bytes = nucleo::ler_arquivo_limitado(j.entrada, kMaximoDaEntrada);
+            if (!bytes) return nucleo::erro(std::string(kSemNome));
             fs::create_directories(*pasta, ec);
-            if (ec) return erro(ec.message());
+            if (ec) return nucleo::erro(ec.message());
             f.atalho = (*pasta / *arquivo).string();
-            if (auto s = gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s) return erro(s.erro());
+            if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s)
+                return nucleo::erro(s.erro());
         }
         reler.exchange(true);
         return f;
     }
     std::vector<std::string> argumentos = j.argumentos;
     if (argumentos.empty() || argumentos.front().empty()) {
-        if (j.programa.empty()) return erro(std::string(kSemPrograma));
+        if (j.programa.empty()) return nucleo::erro(std::string(kSemPrograma));
         argumentos = {j.programa};
     }
     // The identity the window already has (a toolkit's id without an entry),
@@ -339,7 +341,7 @@ Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::pa
         const std::string base(tronco(fs::path(argumentos.front()).filename().string()));
         if (!base.empty()) arquivo = nome_de_arquivo(base + ".desktop");
     }
-    if (!arquivo) return erro(std::string(kSemNome));
+    if (!arquivo) return nucleo::erro(std::string(kSemNome));
     if (!arquivo->ends_with(".desktop")) *arquivo += ".desktop";
     if (f.nome.empty()) f.nome = std::string(tronco(*arquivo));
     std::string e = "[Desktop Entry]\nType=Application\n";
@@ -349,11 +351,11 @@ Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optional<fs::pa
     e += "\n";
     if (!j.classe.empty()) e += "StartupWMClass=" + valor_de_entrada(j.classe) + "\n";
     fs::create_directories(*pasta, ec);
-    if (ec) return erro(ec.message());
-    if (auto s = gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return erro(s.erro());
+    if (ec) return nucleo::erro(ec.message());
+    if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return nucleo::erro(s.erro());
     f.atalho = (*pasta / *arquivo).string();
     reler.exchange(true);
     return f;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

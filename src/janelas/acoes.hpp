@@ -17,19 +17,19 @@
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/tarefas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // A minimised window comes back and to the front; the window last in front
 // minimises (and is forgotten, so that the next call activates it again);
 // any other comes to the front. Nothing when it is not a window.
-void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<IdJanela>& ultima_em_frente, IdJanela id);
+void ativar_janela(plataforma::JanelasAtalho& w, std::atomic<nucleo::IdJanela>& ultima_em_frente, nucleo::IdJanela id);
 
 // A listed window comes back and to the front and is remembered; then the
 // current panel closes, listed or not.
-void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fechar_painel, IdJanela id);
+void focar_janela(plataforma::JanelasAtalho& w, const std::function<void()>& fechar_painel, nucleo::IdJanela id);
 
 // A listed window is asked to close.
-void fechar_janela(plataforma::JanelasAtalho& w, IdJanela id);
+void fechar_janela(plataforma::JanelasAtalho& w, nucleo::IdJanela id);
 
 // What became of an end-task request (logged; the page gets null).
 enum class FimDeEncerrar { nao_listada, sem_processo, protegido, sumiu, outro_programa, falhou, encerrada };
@@ -42,7 +42,7 @@ bool executavel_protegido(std::string_view nome_minusculo);
 // A listed window's process is ended, unless it is this program, init, the
 // window manager or a protected executable, and only while it still runs
 // the executable that was checked.
-FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas& t, IdJanela id);
+FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas& t, nucleo::IdJanela id);
 
 // Error texts of fixar_caminho.
 inline constexpr std::string_view kCaminhoVazio = "caminho vazio";
@@ -59,8 +59,8 @@ inline constexpr std::string_view kArquivoAusente = "arquivo não encontrado";
 // the same name, so dropping a program twice leaves one pin. Only an existing local
 // regular file given by an absolute path is taken. "shell:AppsFolder\..."
 // only asks for the pins to be read again, as every success does.
-Status fixar_caminho(std::string_view caminho, const std::optional<std::filesystem::path>& pasta,
-                     std::atomic<bool>& reler_fixados);
+nucleo::Status fixar_caminho(std::string_view caminho, const std::optional<std::filesystem::path>& pasta,
+                             std::atomic<bool>& reler_fixados);
 
 // A desktop entry that starts the program at `programa` in its folder.
 std::string entrada_do_programa(std::string_view nome, const std::filesystem::path& programa);
@@ -82,7 +82,7 @@ inline constexpr std::string_view kSemPrograma = "sem programa";
 
 // Window `id` of the published list with its launcher and command line;
 // none when the list doesn't hold it. `nome` is the name its piece shows.
-std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, IdJanela id, std::string_view nome,
+std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, nucleo::IdJanela id, std::string_view nome,
                                            plataforma::LeitorDeJanelas& leitor,
                                            plataforma::CatalogoDeAplicativos& catalogo,
                                            const std::function<std::vector<std::string>(std::uint32_t)>& linha);
@@ -94,7 +94,7 @@ std::optional<JanelaAFixar> janela_a_fixar(const EstadoBarra& estado, IdJanela i
 // list finds the window's application in it. The file of the same name is
 // replaced. Answers the pin as the page keeps it: its `app` is the one the
 // window has now, so the new piece gathers the window at once.
-Resultado<Fixado> fixar_janela(const JanelaAFixar& janela, const std::optional<std::filesystem::path>& pasta,
-                               std::atomic<bool>& reler_fixados);
+nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& janela, const std::optional<std::filesystem::path>& pasta,
+                                       std::atomic<bool>& reler_fixados);
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -99,7 +99,7 @@ EstadoPasso::EstadoPasso(AmbientePasso a) : amb(std::move(a)) { ultimoRelatorio 
 
 void emitir_tecla_windows(const AmbientePasso& a, bool apertada, std::uint8_t amostra, std::uint8_t gancho) {
     if (!a.emitir) return;
-    Json p = Json::object();
+    nucleo::Json p = nucleo::Json::object();
     p["apertada"] = apertada;
     const auto r = a.emitir("tecla-windows", p);
     if (!r) return;
@@ -111,7 +111,7 @@ void emitir_tecla_windows(const AmbientePasso& a, bool apertada, std::uint8_t am
 
 void emitir_atalho_barra(const AmbientePasso& a, const Captura& c) {
     if (!a.emitir) return;
-    Json p = Json::object();
+    nucleo::Json p = nucleo::Json::object();
     p["n"] = c.n;
     p["nova"] = c.nova;
     p["tick"] = c.tempo;
@@ -340,9 +340,9 @@ const char* decidir_atalho_do_webview(EstadoGancho& g, bool visivel, bool substi
     }
 }
 
-void instalar_atalho_do_webview(Despachante& d, ServicosAtalhoWebview servicos) {
+void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview servicos) {
     auto s = std::make_shared<ServicosAtalhoWebview>(std::move(servicos));
-    d.instalar<"atalho_do_webview">([s](const Chamada<"atalho_do_webview">& c) -> RespostaComando {
+    d.instalar<"atalho_do_webview">([s](const nucleo::Chamada<"atalho_do_webview">& c) -> nucleo::RespostaComando {
         const auto& janela = c.janela();
         if (janela.rotulo != "main") return nullptr;
         if (janela.janela_nativa == 0) return nullptr;

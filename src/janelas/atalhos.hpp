@@ -63,14 +63,14 @@ void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t
 struct AmbientePasso {
     EstadoGancho* gancho = nullptr;
     CanalGancho* canal = nullptr;
-    Relogio* relogio = nullptr;
+    nucleo::Relogio* relogio = nullptr;
     std::uint64_t frequencia = 0;
     std::function<std::int64_t()> contador;
     std::function<std::uint32_t()> tick;           // system tick in ms
     std::function<std::uint8_t()> teclas_windows;  // 0x1 left, 0x2 right, down now
     // Emits to every window; none when the application is not set yet, else
     // whether the emission went out.
-    std::function<std::optional<bool>(const char* evento, const Json& payload)> emitir;
+    std::function<std::optional<bool>(const char* evento, const nucleo::Json& payload)> emitir;
     // Posts "reinstall" to the hook thread; none when no hook thread is
     // recorded, else whether the post went through.
     std::function<std::optional<bool>()> postar_reinstalacao;
@@ -111,7 +111,7 @@ void emitir_atalho_barra(const AmbientePasso& amb, const Captura& c);
 void pedir_reinstalacao_gancho(const AmbientePasso& amb, const std::string& motivo);
 
 // The step as the edge pulse runs it.
-class PassoDeAtalhosDoGancho final : public PassoDeAtalhos {
+class PassoDeAtalhosDoGancho final : public barra::PassoDeAtalhos {
 public:
     explicit PassoDeAtalhosDoGancho(AmbientePasso a) : estado_(std::move(a)) {}
     void executar(bool emitir, std::chrono::milliseconds espera) override { passo_de_atalhos(estado_, emitir, espera); }
@@ -122,7 +122,7 @@ private:
 
 }  // namespace trelvo::janelas
 
-namespace trelvo {
+namespace trelvo::nucleo {
 class Despachante;
 }
 
@@ -144,6 +144,6 @@ struct ServicosAtalhoWebview {
 };
 
 // atalho_do_webview {n, nova} from the bar window "main"; null in every case.
-void instalar_atalho_do_webview(Despachante& d, ServicosAtalhoWebview s);
+void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview s);
 
 }  // namespace trelvo::janelas

@@ -6,7 +6,7 @@
 #include "janelas/texto.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace fs = std::filesystem;
 
@@ -94,16 +94,16 @@ std::optional<AppDaChave> resolver_app_da_chave(const EstadoBarra& e, std::strin
     return r;
 }
 
-Json json_da_lista(const ListaDoApp& l) {
-    Json itens = Json::array();
+nucleo::Json json_da_lista(const ListaDoApp& l) {
+    nucleo::Json itens = nucleo::Json::array();
     for (const auto& i : l.itens) {
-        Json item = Json::object();
+        nucleo::Json item = nucleo::Json::object();
         item["indice"] = i.indice;
         item["nome"] = i.nome;
         item["tipo"] = i.pasta ? "pasta" : "arquivo";
         itens.push_back(std::move(item));
     }
-    Json r = Json::object();
+    nucleo::Json r = nucleo::Json::object();
     r["itens"] = std::move(itens);
     r["localDisponivel"] = l.local_disponivel;
     return r;
@@ -171,8 +171,8 @@ CacheDeAtalhos& cache_de_atalhos() {
     return *c;
 }
 
-Resultado<ListaDoApp> atalhos_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
-                                     bool renovar, bool somente_cache) {
+nucleo::Resultado<ListaDoApp> atalhos_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
+                                             bool renovar, bool somente_cache) {
     if (somente_cache || !renovar) {
         if (auto l = cache.obter(chave)) return *l;
         if (somente_cache) return ListaDoApp{};
@@ -182,32 +182,33 @@ Resultado<ListaDoApp> atalhos_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& c
     const bool local = !resolvido->exe.empty() && arquivo_existe(resolvido->exe);
     std::vector<plataforma::DocumentoDoApp> docs;
     if (!resolvido->app.empty() || !resolvido->exe.empty()) {
-        if (!f.documentos) return erro(std::string(kLeituraFalhou));
+        if (!f.documentos) return nucleo::erro(std::string(kLeituraFalhou));
         auto lidos = f.documentos->ler(resolvido->app, resolvido->exe);
-        if (!lidos) return erro(std::string(kLeituraFalhou));
+        if (!lidos) return nucleo::erro(std::string(kLeituraFalhou));
         docs = juntar_documentos(*lidos);
     }
     return cache.guardar(chave, docs, local);
 }
 
-Status abrir_atalho_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
-                           std::uint64_t indice) {
+nucleo::Status abrir_atalho_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
+                                   std::uint64_t indice) {
     const auto caminho = cache.caminho(chave, indice);
-    if (!caminho) return erro(std::string(kAtalhoNaoEncontrado));
-    if (!existe(*caminho)) return erro(std::string(kItemNaoExiste));
-    if (!f.documentos) return erro(std::string(kItemNaoAberto));
+    if (!caminho) return nucleo::erro(std::string(kAtalhoNaoEncontrado));
+    if (!existe(*caminho)) return nucleo::erro(std::string(kItemNaoExiste));
+    if (!f.documentos) return nucleo::erro(std::string(kItemNaoAberto));
     const auto resolvido = resolver_app_da_chave(f.estado(), chave, f.minusculas);
     if (!f.documentos->abrir(*caminho, resolvido ? resolvido->app : std::string()))
-        return erro(std::string(kItemNaoAberto));
-    return Status::sucesso();
+        return nucleo::erro(std::string(kItemNaoAberto));
+    return nucleo::Status::sucesso();
 }
 
-Status abrir_local_do_app(const FontesDeAtalhos& f, const std::string& chave) {
+nucleo::Status abrir_local_do_app(const FontesDeAtalhos& f, const std::string& chave) {
     const auto resolvido = resolver_app_da_chave(f.estado(), chave, f.minusculas);
-    if (!resolvido || resolvido->exe.empty()) return erro(std::string(kSemLocal));
-    if (!arquivo_existe(resolvido->exe)) return erro(std::string(kExecutavelSumiu));
-    if (!f.gerenciador || !f.gerenciador->mostrar_arquivo(resolvido->exe)) return erro(std::string(kLocalNaoAberto));
-    return Status::sucesso();
+    if (!resolvido || resolvido->exe.empty()) return nucleo::erro(std::string(kSemLocal));
+    if (!arquivo_existe(resolvido->exe)) return nucleo::erro(std::string(kExecutavelSumiu));
+    if (!f.gerenciador || !f.gerenciador->mostrar_arquivo(resolvido->exe))
+        return nucleo::erro(std::string(kLocalNaoAberto));
+    return nucleo::Status::sucesso();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

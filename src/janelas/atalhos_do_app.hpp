@@ -18,9 +18,11 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/documentos_do_app.hpp"
 
-namespace trelvo {
-
+namespace trelvo::plataforma {
 class GerenciadorDeArquivos;
+}
+
+namespace trelvo::janelas {
 
 inline constexpr std::string_view kConsultaFalhou = "Não foi possível consultar os atalhos.";
 inline constexpr std::string_view kLeituraFalhou = "Não foi possível ler os atalhos.";
@@ -66,7 +68,7 @@ struct ListaDoApp {
 };
 
 // {"itens":[{"indice","nome","tipo"}],"localDisponivel"}
-Json json_da_lista(const ListaDoApp& l);
+nucleo::Json json_da_lista(const ListaDoApp& l);
 
 // Recent first, then frequent; a path already listed is dropped; at most eight.
 std::vector<plataforma::DocumentoDoApp> juntar_documentos(const plataforma::DocumentosDoApp& d);
@@ -91,15 +93,15 @@ CacheDeAtalhos& cache_de_atalhos();
 
 struct FontesDeAtalhos {
     std::function<EstadoBarra()> estado;
-    plataforma::ListasDeDocumentos* documentos = nullptr;  // none: lists cannot be read
-    GerenciadorDeArquivos* gerenciador = nullptr;          // none: no location can be shown
+    plataforma::ListasDeDocumentos* documentos = nullptr;      // none: lists cannot be read
+    plataforma::GerenciadorDeArquivos* gerenciador = nullptr;  // none: no location can be shown
     Minusculas minusculas;
 };
 
-Resultado<ListaDoApp> atalhos_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
-                                     bool renovar, bool somente_cache);
-Status abrir_atalho_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
-                           std::uint64_t indice);
-Status abrir_local_do_app(const FontesDeAtalhos& f, const std::string& chave);
+nucleo::Resultado<ListaDoApp> atalhos_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
+                                             bool renovar, bool somente_cache);
+nucleo::Status abrir_atalho_do_app(const FontesDeAtalhos& f, CacheDeAtalhos& cache, const std::string& chave,
+                                   std::uint64_t indice);
+nucleo::Status abrir_local_do_app(const FontesDeAtalhos& f, const std::string& chave);
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

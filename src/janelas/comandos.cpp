@@ -10,50 +10,52 @@
 
 namespace trelvo::janelas {
 
-void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado) {
+void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado) {
+    instalar_comandos_atalho(d, std::move(servicos.atalho));
     auto s = std::make_shared<ServicosDeJanelas>(std::move(servicos));
     if (!s->janelas) s->janelas = std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
 
     d.instalar<"estado_barra">([&estado] { return json_do_estado_barra(estado.copiar()); });
 
-    d.instalar<"ativar_janela">([s, &estado](const Chamada<"ativar_janela">& c) -> RespostaComando {
+    d.instalar<"ativar_janela">([s, &estado](const nucleo::Chamada<"ativar_janela">& c) -> nucleo::RespostaComando {
         ativar_janela(*s->janelas, estado.ultima_janela_em_frente, c.arg<"id">());
         return nullptr;
     });
-    d.instalar<"focar_janela">([s](const Chamada<"focar_janela">& c) -> RespostaComando {
+    d.instalar<"focar_janela">([s](const nucleo::Chamada<"focar_janela">& c) -> nucleo::RespostaComando {
         focar_janela(*s->janelas, s->fechar_painel, c.arg<"id">());
         return nullptr;
     });
-    d.instalar<"fechar_janela">([s](const Chamada<"fechar_janela">& c) -> RespostaComando {
+    d.instalar<"fechar_janela">([s](const nucleo::Chamada<"fechar_janela">& c) -> nucleo::RespostaComando {
         fechar_janela(*s->janelas, c.arg<"id">());
         return nullptr;
     });
-    d.instalar<"encerrar_tarefa">([s](const Chamada<"encerrar_tarefa">& c) -> RespostaComando {
+    d.instalar<"encerrar_tarefa">([s](const nucleo::Chamada<"encerrar_tarefa">& c) -> nucleo::RespostaComando {
         if (!s->tarefas) {
-            registrar_aviso_uma_vez("encerrar-tarefa", "janelas", "encerrar tarefa indisponivel");
+            nucleo::registrar_aviso_uma_vez("encerrar-tarefa", "janelas", "encerrar tarefa indisponivel");
             return nullptr;
         }
         const auto fim = encerrar_tarefa(*s->janelas, *s->tarefas, c.arg<"id">());
         if (fim != FimDeEncerrar::nao_listada)
-            registrar_log(fim == FimDeEncerrar::encerrada ? "info" : "aviso", "janelas",
-                          "encerrar tarefa " + std::to_string(c.arg<"id">()) + ": " + std::string(texto_do_fim(fim)));
+            nucleo::registrar_log(
+                fim == FimDeEncerrar::encerrada ? "info" : "aviso", "janelas",
+                "encerrar tarefa " + std::to_string(c.arg<"id">()) + ": " + std::string(texto_do_fim(fim)));
         return nullptr;
     });
-    d.instalar<"abrir_fixado">([s](const Chamada<"abrir_fixado">& c) -> RespostaComando {
+    d.instalar<"abrir_fixado">([s](const nucleo::Chamada<"abrir_fixado">& c) -> nucleo::RespostaComando {
         (void)s->janelas->abrir_fixado_conhecido(c.arg<"atalho">());
         return nullptr;
     });
-    d.instalar<"miniaturas">([s](const Chamada<"miniaturas">& c) -> RespostaComando {
+    d.instalar<"miniaturas">([s](const nucleo::Chamada<"miniaturas">& c) -> nucleo::RespostaComando {
         if (!s->miniaturas || !s->painel_atual) return nullptr;
         // Only the current panel draws previews, into its own window.
         const auto destino = s->painel_atual(c.janela().rotulo);
         if (!destino) return nullptr;
         auto janelas = s->janelas;
         s->miniaturas->mostrar(*destino, c.arg<"lugares">(),
-                               [janelas](plataforma::IdJanela j) { return janelas->janela_listada(j); });
+                               [janelas](nucleo::IdJanela j) { return janelas->janela_listada(j); });
         return nullptr;
     });
-    d.instalar<"fixar_caminho">([s, &estado](const Chamada<"fixar_caminho">& c) -> RespostaComando {
+    d.instalar<"fixar_caminho">([s, &estado](const nucleo::Chamada<"fixar_caminho">& c) -> nucleo::RespostaComando {
         return fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
     });
     struct Fixacao {
@@ -62,53 +64,58 @@ void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas
         std::optional<FontesDeFixarJanela> fontes;
     };
     auto fixacao = std::make_shared<Fixacao>();
-    d.instalar<"fixar_janela">([s, &estado, fixacao](const Chamada<"fixar_janela">& c) -> RespostaComando {
-        std::lock_guard trava(fixacao->m);
-        if (!fixacao->aberta) {
-            fixacao->aberta = true;
-            if (s->abrir_fontes_de_fixar) fixacao->fontes = s->abrir_fontes_de_fixar();
-        }
-        auto& f = fixacao->fontes;
-        if (!f || !f->leitor || !f->catalogo) {
-            registrar_aviso_uma_vez("fixar-janela", "janelas", "fixar janela indisponivel: sem display");
-            return Erro{std::string(kJanelaNaoListada)};
-        }
-        const auto janela = janela_a_fixar(estado.copiar(), c.arg<"id">(), c.arg<"nome">(), *f->leitor, *f->catalogo,
-                                           f->linha_de_comando);
-        if (!janela) return Erro{std::string(kJanelaNaoListada)};
-        const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
-        if (!pino) return Erro{pino.erro()};
-        Json r = Json::object();
-        r["nome"] = pino->nome;
-        r["atalho"] = pino->atalho;
-        r["alvo"] = pino->alvo;
-        r["app"] = pino->app;
-        return r;
-    });
+    d.instalar<"fixar_janela">(
+        [s, &estado, fixacao](const nucleo::Chamada<"fixar_janela">& c) -> nucleo::RespostaComando {
+            std::lock_guard trava(fixacao->m);
+            if (!fixacao->aberta) {
+                fixacao->aberta = true;
+                if (s->abrir_fontes_de_fixar) fixacao->fontes = s->abrir_fontes_de_fixar();
+            }
+            auto& f = fixacao->fontes;
+            if (!f || !f->leitor || !f->catalogo) {
+                nucleo::registrar_aviso_uma_vez("fixar-janela", "janelas", "fixar janela indisponivel: sem display");
+                return nucleo::Erro{std::string(kJanelaNaoListada)};
+            }
+            const auto janela = janela_a_fixar(estado.copiar(), c.arg<"id">(), c.arg<"nome">(), *f->leitor,
+                                               *f->catalogo, f->linha_de_comando);
+            if (!janela) return nucleo::Erro{std::string(kJanelaNaoListada)};
+            const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
+            if (!pino) return nucleo::Erro{pino.erro()};
+            nucleo::Json r = nucleo::Json::object();
+            r["nome"] = pino->nome;
+            r["atalho"] = pino->atalho;
+            r["alvo"] = pino->alvo;
+            r["app"] = pino->app;
+            return r;
+        });
 
-    if (!s->documentos) registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponivel");
-    if (!s->gerenciador) registrar_aviso_uma_vez("local-do-app", "janelas", "gerenciador de arquivos indisponivel");
+    if (!s->documentos)
+        nucleo::registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponivel");
+    if (!s->gerenciador)
+        nucleo::registrar_aviso_uma_vez("local-do-app", "janelas", "gerenciador de arquivos indisponivel");
     auto fontes = std::make_shared<FontesDeAtalhos>();
     fontes->estado = [&estado] { return estado.copiar(); };
     fontes->documentos = s->documentos.get();
     fontes->gerenciador = s->gerenciador.get();
     // The page folds keys with the full Unicode rules: the same here.
     fontes->minusculas = [](std::string_view t) { return plataforma::minusculas(t); };
-    d.instalar<"atalhos_do_app">([s, fontes](const Chamada<"atalhos_do_app">& c) -> RespostaComando {
+    d.instalar<"atalhos_do_app">([s, fontes](const nucleo::Chamada<"atalhos_do_app">& c) -> nucleo::RespostaComando {
         auto r = atalhos_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"renovar">().value_or(false),
                                 c.arg<"somenteCache">().value_or(false));
-        if (!r) return Erro{r.erro()};
+        if (!r) return nucleo::Erro{r.erro()};
         return json_da_lista(*r);
     });
-    d.instalar<"abrir_atalho_do_app">([s, fontes](const Chamada<"abrir_atalho_do_app">& c) -> RespostaComando {
-        if (auto st = abrir_atalho_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"indice">()); !st)
-            return Erro{st.erro()};
-        return nullptr;
-    });
-    d.instalar<"abrir_local_do_app">([s, fontes](const Chamada<"abrir_local_do_app">& c) -> RespostaComando {
-        if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return Erro{st.erro()};
-        return nullptr;
-    });
+    d.instalar<"abrir_atalho_do_app">(
+        [s, fontes](const nucleo::Chamada<"abrir_atalho_do_app">& c) -> nucleo::RespostaComando {
+            if (auto st = abrir_atalho_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"indice">()); !st)
+                return nucleo::Erro{st.erro()};
+            return nullptr;
+        });
+    d.instalar<"abrir_local_do_app">(
+        [s, fontes](const nucleo::Chamada<"abrir_local_do_app">& c) -> nucleo::RespostaComando {
+            if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return nucleo::Erro{st.erro()};
+            return nullptr;
+        });
 }
 
 }  // namespace trelvo::janelas

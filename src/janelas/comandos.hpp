@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "janelas/atalhos.hpp"
 #include "janelas/estado_barra.hpp"
 #include "janelas/miniaturas.hpp"
 #include "plataforma/aplicativos.hpp"
@@ -15,7 +16,7 @@
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/tarefas.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 class Despachante;
 }
 
@@ -45,7 +46,9 @@ struct ServicosDeJanelas {
     std::function<std::optional<FontesDeFixarJanela>()> abrir_fontes_de_fixar;
     // An application's recent documents, and its program shown in its folder.
     std::shared_ptr<plataforma::ListasDeDocumentos> documentos;
-    std::shared_ptr<GerenciadorDeArquivos> gerenciador;
+    std::shared_ptr<plataforma::GerenciadorDeArquivos> gerenciador;
+    // The bar page's Windows+digit shortcut (atalho_do_webview).
+    ServicosAtalhoWebview atalho;
 };
 
 // estado_barra: the JSON of the last published EstadoBarra
@@ -53,6 +56,6 @@ struct ServicosDeJanelas {
 // focar_janela, fechar_janela, encerrar_tarefa, abrir_fixado, miniaturas,
 // fixar_caminho and fixar_janela over the services; atalhos_do_app,
 // abrir_atalho_do_app and abrir_local_do_app over the process's list cache.
-void instalar_comandos(Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado = estado_janelas());
+void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado = estado_janelas());
 
 }  // namespace trelvo::janelas

@@ -5,29 +5,29 @@
 #include "janelas/texto.hpp"
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace {
 
-Json icone_json(const Icone& i) { return i ? Json(*i) : Json(nullptr); }
+nucleo::Json icone_json(const Icone& i) { return i ? nucleo::Json(*i) : nucleo::Json(nullptr); }
 
 }  // namespace
 
-Json json_do_estado_barra(const EstadoBarra& e) {
-    Json fixados = Json::array();
+nucleo::Json json_do_estado_barra(const EstadoBarra& e) {
+    nucleo::Json fixados = nucleo::Json::array();
     for (const auto& f : e.fixados)
-        fixados.push_back(Json{
+        fixados.push_back(nucleo::Json{
             {"nome", f.nome}, {"atalho", f.atalho}, {"alvo", f.alvo}, {"app", f.app}, {"icone", icone_json(f.icone)}});
-    Json janelas = Json::array();
+    nucleo::Json janelas = nucleo::Json::array();
     for (const auto& j : e.janelas)
-        janelas.push_back(Json{{"id", j.id},
-                               {"titulo", j.titulo},
-                               {"exe", j.exe},
-                               {"app", j.app},
-                               {"ativa", j.ativa},
-                               {"icone", icone_json(j.icone)},
-                               {"atencao", j.atencao}});
-    Json out = Json::object();
+        janelas.push_back(nucleo::Json{{"id", j.id},
+                                       {"titulo", j.titulo},
+                                       {"exe", j.exe},
+                                       {"app", j.app},
+                                       {"ativa", j.ativa},
+                                       {"icone", icone_json(j.icone)},
+                                       {"atencao", j.atencao}});
+    nucleo::Json out = nucleo::Json::object();
     out["fixados"] = std::move(fixados);
     out["janelas"] = std::move(janelas);
     return out;
@@ -36,7 +36,7 @@ Json json_do_estado_barra(const EstadoBarra& e) {
 std::string serializar_estado_barra(const EstadoBarra& e) {
     // Texts are made valid UTF-8 where they are read; replace anyway rather
     // than fail a publication.
-    return json_do_estado_barra(e).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json_do_estado_barra(e).dump(-1, ' ', false, nucleo::Json::error_handler_t::replace);
 }
 
 bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_proprio) {
@@ -49,7 +49,7 @@ bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_propr
 }
 
 std::string titulo_da_janela(std::string_view bruto) {
-    return cortar_em_utf16(utf8_com_substituicao(bruto), kMaximoDoTitulo);
+    return cortar_em_utf16(nucleo::utf8_com_substituicao(bruto), kMaximoDoTitulo);
 }
 
 void ordenar_janelas(std::vector<JanelaAberta>& janelas) {
@@ -65,25 +65,25 @@ void ordenar_janelas(std::vector<JanelaAberta>& janelas) {
     for (auto& [_, j] : chaves) janelas.push_back(std::move(j));
 }
 
-void ListaDeAtencao::anotar(plataforma::IdJanela janela, bool pisca) {
+void ListaDeAtencao::anotar(nucleo::IdJanela janela, bool pisca) {
     std::lock_guard lk(m_);
     std::erase(janelas_, janela);
     if (pisca) janelas_.push_back(janela);
 }
 
-bool ListaDeAtencao::contem(plataforma::IdJanela janela) const {
+bool ListaDeAtencao::contem(nucleo::IdJanela janela) const {
     std::lock_guard lk(m_);
     return std::find(janelas_.begin(), janelas_.end(), janela) != janelas_.end();
 }
 
-void ListaDeAtencao::podar(plataforma::IdJanela em_frente, const std::vector<plataforma::IdJanela>& listadas) {
+void ListaDeAtencao::podar(nucleo::IdJanela em_frente, const std::vector<nucleo::IdJanela>& listadas) {
     std::lock_guard lk(m_);
-    std::erase_if(janelas_, [&](plataforma::IdJanela j) {
+    std::erase_if(janelas_, [&](nucleo::IdJanela j) {
         return j == em_frente || std::find(listadas.begin(), listadas.end(), j) == listadas.end();
     });
 }
 
-std::vector<plataforma::IdJanela> ListaDeAtencao::copia() const {
+std::vector<nucleo::IdJanela> ListaDeAtencao::copia() const {
     std::lock_guard lk(m_);
     return janelas_;
 }
@@ -103,7 +103,7 @@ void EstadoJanelas::publicar(EstadoBarra novo) {
     cache_ = std::move(novo);
 }
 
-bool EstadoJanelas::janela_listada(plataforma::IdJanela janela) const {
+bool EstadoJanelas::janela_listada(nucleo::IdJanela janela) const {
     std::lock_guard lk(m_);
     if (!cache_) return false;
     return std::any_of(cache_->janelas.begin(), cache_->janelas.end(),
@@ -117,6 +117,6 @@ EstadoJanelas& estado_janelas() {
 
 EstadoBarra copiar_estado_barra() { return estado_janelas().copiar(); }
 
-void anotar_atencao(plataforma::IdJanela janela, bool pisca) { estado_janelas().atencao.anotar(janela, pisca); }
+void anotar_atencao(nucleo::IdJanela janela, bool pisca) { estado_janelas().atencao.anotar(janela, pisca); }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -13,7 +13,7 @@
 #include "nucleo/json.hpp"
 #include "plataforma/janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // An icon as a "data:image/png;base64," URL; none when no icon could be made.
 using Icone = std::optional<std::string>;
@@ -28,7 +28,7 @@ struct Fixado {
 };
 
 struct JanelaAberta {
-    plataforma::IdJanela id = 0;
+    nucleo::IdJanela id = 0;
     std::string titulo;
     std::string exe;  // the owning process's image; empty when unknown
     std::string app;
@@ -47,7 +47,7 @@ struct EstadoBarra {
 
 // {"fixados":[...],"janelas":[...]}: every field in its order, an absent
 // icon as null.
-Json json_do_estado_barra(const EstadoBarra& e);
+nucleo::Json json_do_estado_barra(const EstadoBarra& e);
 std::string serializar_estado_barra(const EstadoBarra& e);
 
 // Whether a window gets an entry: shown, owned by no window, not a tool
@@ -69,15 +69,15 @@ void ordenar_janelas(std::vector<JanelaAberta>& janelas);
 class ListaDeAtencao {
 public:
     // Removes every occurrence of the window, then appends it when pisca.
-    void anotar(plataforma::IdJanela janela, bool pisca);
-    bool contem(plataforma::IdJanela janela) const;
+    void anotar(nucleo::IdJanela janela, bool pisca);
+    bool contem(nucleo::IdJanela janela) const;
     // Keeps, in order, only the listed windows other than the one in front.
-    void podar(plataforma::IdJanela em_frente, const std::vector<plataforma::IdJanela>& listadas);
-    std::vector<plataforma::IdJanela> copia() const;
+    void podar(nucleo::IdJanela em_frente, const std::vector<nucleo::IdJanela>& listadas);
+    std::vector<nucleo::IdJanela> copia() const;
 
 private:
     mutable std::mutex m_;
-    std::vector<plataforma::IdJanela> janelas_;
+    std::vector<nucleo::IdJanela> janelas_;
 };
 
 // What the window list shares with the rest of the program.
@@ -89,10 +89,10 @@ public:
     // Replaces the published state (the watcher alone).
     void publicar(EstadoBarra novo);
     // Whether a window is in the published list.
-    bool janela_listada(plataforma::IdJanela janela) const;
+    bool janela_listada(nucleo::IdJanela janela) const;
 
     // The last window in front that was not this program's.
-    std::atomic<plataforma::IdJanela> ultima_janela_em_frente{0};
+    std::atomic<nucleo::IdJanela> ultima_janela_em_frente{0};
     ListaDeAtencao atencao;
     // Re-read the pins at the next scan (set by pinning a path).
     std::atomic<bool> reler_fixados{false};
@@ -106,6 +106,6 @@ private:
 EstadoJanelas& estado_janelas();
 EstadoBarra copiar_estado_barra();
 // From the bar's window messages: a window flashed (pisca) or was activated.
-void anotar_atencao(plataforma::IdJanela janela, bool pisca);
+void anotar_atencao(nucleo::IdJanela janela, bool pisca);
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

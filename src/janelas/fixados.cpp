@@ -10,7 +10,7 @@
 #include "nucleo/utilidades.hpp"
 #include "plataforma/versao_windows.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace fs = std::filesystem;
 
@@ -51,9 +51,9 @@ std::optional<Fixado> item_do_registro(std::span<const std::uint8_t> lista, plat
     Fixado f;
     f.atalho = std::string(kPastaDeApps) + *item->id_app;
     f.icone = icones.obter(f.atalho, [&] { return icone_do_item(itens, *item); });
-    f.nome = utf8_com_substituicao(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
-    f.app = utf8_com_substituicao(*item->id_app);
-    f.atalho = utf8_com_substituicao(f.atalho);
+    f.nome = nucleo::utf8_com_substituicao(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
+    f.app = nucleo::utf8_com_substituicao(*item->id_app);
+    f.atalho = nucleo::utf8_com_substituicao(f.atalho);
     return f;
 }
 
@@ -68,10 +68,10 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
         Fixado f;
         f.atalho = std::string(kPastaDeApps) + id;
         f.icone = icones.obter(f.atalho, [&] { return icone_do_app(catalogo, id); });
-        f.nome = utf8_com_substituicao(a->nome.empty() ? id : a->nome);
-        f.alvo = utf8_com_substituicao(a->executavel);
-        f.app = utf8_com_substituicao(id);
-        f.atalho = utf8_com_substituicao(f.atalho);
+        f.nome = nucleo::utf8_com_substituicao(a->nome.empty() ? id : a->nome);
+        f.alvo = nucleo::utf8_com_substituicao(a->executavel);
+        f.app = nucleo::utf8_com_substituicao(id);
+        f.atalho = nucleo::utf8_com_substituicao(f.atalho);
         out.push_back(std::move(f));
     }
     return out;
@@ -171,12 +171,12 @@ std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::Registr
 
 Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativos& catalogo, CacheDeIcones& icones) {
     Fixado f;
-    f.atalho = utf8_com_substituicao(arquivo.string());
-    f.nome = utf8_com_substituicao(nome_sem_extensao(arquivo));
+    f.atalho = nucleo::utf8_com_substituicao(arquivo.string());
+    f.nome = nucleo::utf8_com_substituicao(nome_sem_extensao(arquivo));
     if (const auto lido = catalogo.ler_atalho(arquivo)) {
-        if (!lido->nome.empty()) f.nome = utf8_com_substituicao(lido->nome);
-        f.alvo = utf8_com_substituicao(lido->alvo);
-        f.app = utf8_com_substituicao(lido->app);
+        if (!lido->nome.empty()) f.nome = nucleo::utf8_com_substituicao(lido->nome);
+        f.alvo = nucleo::utf8_com_substituicao(lido->alvo);
+        f.app = nucleo::utf8_com_substituicao(lido->app);
     }
     if (f.alvo.empty() && iguais_sem_caixa_ascii(f.nome, "file explorer")) {
         if (const char* w = std::getenv("WINDIR"); w && *w) {
@@ -231,10 +231,10 @@ std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::ve
 
 VersaoDoSistema versao_do_windows() {
     VersaoDoSistema v;
-    auto versao = ler_valor_versao_windows("DisplayVersion");
-    if (!versao) versao = ler_valor_versao_windows("ReleaseId");
+    auto versao = plataforma::ler_valor_versao_windows("DisplayVersion");
+    if (!versao) versao = plataforma::ler_valor_versao_windows("ReleaseId");
     if (versao && so_versao(*versao)) v.versao = *versao;
-    if (const auto b = numero_build_windows()) v.build = std::to_string(*b);
+    if (const auto b = plataforma::numero_build_windows()) v.build = std::to_string(*b);
     return v;
 }
 
@@ -251,9 +251,9 @@ std::vector<Fixado> PassoDeFixados::ler_fixados(FontesDeFixados& fontes, CacheDe
             // A success in between doesn't clear it: one same failure is logged once.
             if (ultimo_status_ != *status) {
                 const auto v = versao_();
-                registrar_log("aviso", "fixados",
-                              "plano de reserva por atalhos .lnk (" + *status + "), Windows versão " + v.versao +
-                                  ", build " + v.build);
+                nucleo::registrar_log("aviso", "fixados",
+                                      "plano de reserva por atalhos .lnk (" + *status + "), Windows versão " +
+                                          v.versao + ", build " + v.build);
                 ultimo_status_ = *status;
             }
         } else {
@@ -266,4 +266,4 @@ std::vector<Fixado> PassoDeFixados::ler_fixados(FontesDeFixados& fontes, CacheDe
     return mesclar_fixados(std::move(favoritos), atalhos);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

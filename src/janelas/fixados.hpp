@@ -16,7 +16,7 @@
 #include "plataforma/aplicativos.hpp"
 #include "plataforma/favoritos.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // Status texts of one reading of the taskbar's "Favorites" value.
 inline constexpr std::string_view kFavoritosAusentes = "ausente";
@@ -96,4 +96,4 @@ private:
     std::optional<std::string> ultimo_status_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -8,7 +8,7 @@
 
 #include "casca/ponte.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace {
 
@@ -142,8 +142,8 @@ Icone icone_do_item(plataforma::ItensDoShell& itens, const plataforma::ItemDoShe
     return codificar(itens.icone(item, kLadoDoIcone));
 }
 
-Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, plataforma::IdJanela janela) {
+Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, nucleo::IdJanela janela) {
     return codificar(leitor.icone_da_janela(janela, kLadoDoIcone));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

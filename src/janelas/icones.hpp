@@ -12,7 +12,7 @@
 #include "plataforma/favoritos.hpp"
 #include "plataforma/janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // The side the icons are asked in, and the largest they are sent.
 inline constexpr int kLadoDoIcone = 64;
@@ -47,6 +47,6 @@ private:
 Icone icone_do_app(plataforma::CatalogoDeAplicativos& catalogo, std::string_view id);
 Icone icone_do_arquivo(plataforma::CatalogoDeAplicativos& catalogo, std::string_view caminho);
 Icone icone_do_item(plataforma::ItensDoShell& itens, const plataforma::ItemDoShell& item);
-Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, plataforma::IdJanela janela);
+Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, nucleo::IdJanela janela);
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

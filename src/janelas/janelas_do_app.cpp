@@ -3,7 +3,7 @@
 #include "janelas/icones.hpp"
 #include "janelas/texto.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 using plataforma::AlvoDeLancamento;
 
@@ -29,7 +29,7 @@ JanelasDoApp::JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema
                            std::shared_ptr<plataforma::Lancador> lancador)
     : s_(std::move(sistema)), estado_(estado), lancador_(std::move(lancador)) {}
 
-plataforma::Lancamento JanelasDoApp::abrir_nova_janela(IdJanela id) {
+plataforma::Lancamento JanelasDoApp::abrir_nova_janela(nucleo::IdJanela id) {
     const EstadoBarra e = estado_.copiar();
     for (const auto& j : e.janelas) {
         if (j.id != id) continue;
@@ -49,4 +49,4 @@ plataforma::Lancamento JanelasDoApp::abrir_fixado_conhecido(std::string_view ata
     return {};
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -9,7 +9,7 @@
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/lancador.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // What launching a pin runs: an installed application for
 // "shell:AppsFolder\<id>", the launcher file itself for an absolute path
@@ -27,24 +27,26 @@ public:
     JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema, EstadoJanelas& estado,
                  std::shared_ptr<plataforma::Lancador> lancador);
 
-    IdJanela janela_da_frente() override { return s_->janela_da_frente(); }
-    bool e_janela(IdJanela j) override { return s_->e_janela(j); }
-    bool minimizada(IdJanela j) override { return s_->minimizada(j); }
-    void minimizar(IdJanela j) override { s_->minimizar(j); }
-    void restaurar(IdJanela j) override { s_->restaurar(j); }
-    bool trazer_para_frente(IdJanela j) override { return s_->trazer_para_frente(j); }
-    IdJanela proxima_na_ordem_z(IdJanela j) override { return s_->proxima_na_ordem_z(j); }
-    std::uint32_t processo_da_janela(IdJanela j) override { return s_->processo_da_janela(j); }
-    IdJanela janela_do_shell() override { return s_->janela_do_shell(); }
+    nucleo::IdJanela janela_da_frente() override { return s_->janela_da_frente(); }
+    bool e_janela(nucleo::IdJanela j) override { return s_->e_janela(j); }
+    bool minimizada(nucleo::IdJanela j) override { return s_->minimizada(j); }
+    void minimizar(nucleo::IdJanela j) override { s_->minimizar(j); }
+    void restaurar(nucleo::IdJanela j) override { s_->restaurar(j); }
+    bool trazer_para_frente(nucleo::IdJanela j) override { return s_->trazer_para_frente(j); }
+    nucleo::IdJanela proxima_na_ordem_z(nucleo::IdJanela j) override { return s_->proxima_na_ordem_z(j); }
+    std::uint32_t processo_da_janela(nucleo::IdJanela j) override { return s_->processo_da_janela(j); }
+    nucleo::IdJanela janela_do_shell() override { return s_->janela_do_shell(); }
     std::uint32_t processo_atual() override { return s_->processo_atual(); }
     std::uint8_t teclas_windows() override { return s_->teclas_windows(); }
-    bool janela_alternavel(IdJanela j, std::uint32_t proprio) override { return s_->janela_alternavel(j, proprio); }
-    void fechar(IdJanela j) override { s_->fechar(j); }
+    bool janela_alternavel(nucleo::IdJanela j, std::uint32_t proprio) override {
+        return s_->janela_alternavel(j, proprio);
+    }
+    void fechar(nucleo::IdJanela j) override { s_->fechar(j); }
     std::uint32_t processo_do_gerenciador() override { return s_->processo_do_gerenciador(); }
 
-    bool janela_listada(IdJanela j) override { return estado_.janela_listada(j); }
-    void lembrar_janela_ativa(IdJanela j) override { estado_.ultima_janela_em_frente.store(j); }
-    plataforma::Lancamento abrir_nova_janela(IdJanela j) override;
+    bool janela_listada(nucleo::IdJanela j) override { return estado_.janela_listada(j); }
+    void lembrar_janela_ativa(nucleo::IdJanela j) override { estado_.ultima_janela_em_frente.store(j); }
+    plataforma::Lancamento abrir_nova_janela(nucleo::IdJanela j) override;
     plataforma::Lancamento abrir_fixado_conhecido(std::string_view atalho) override;
 
 private:
@@ -53,4 +55,4 @@ private:
     std::shared_ptr<plataforma::Lancador> lancador_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace {
 
@@ -19,7 +19,7 @@ std::int32_t limitar(double v) {
 
 }  // namespace
 
-plataforma::RetanguloMiniatura encaixar_miniatura(const LugarMiniatura& l,
+plataforma::RetanguloMiniatura encaixar_miniatura(const nucleo::LugarMiniatura& l,
                                                   std::optional<plataforma::TamanhoDaFonte> fonte) {
     double fl = l.largura, fa = l.altura;
     if (fonte && fonte->largura > 0 && fonte->altura > 0) {
@@ -43,10 +43,10 @@ MiniaturasDoPainel::MiniaturasDoPainel(plataforma::MiniaturasDoSistema& sistema)
 
 MiniaturasDoPainel::~MiniaturasDoPainel() { sistema_.ao_mudar_de_tamanho(nullptr); }
 
-void MiniaturasDoPainel::mostrar(std::uint64_t destino, const std::vector<LugarMiniatura>& lugares,
-                                 const std::function<bool(IdJanela)>& listada) {
+void MiniaturasDoPainel::mostrar(std::uint64_t destino, const std::vector<nucleo::LugarMiniatura>& lugares,
+                                 const std::function<bool(nucleo::IdJanela)>& listada) {
     descartar();
-    std::vector<std::pair<Registro, LugarMiniatura>> novas;
+    std::vector<std::pair<Registro, nucleo::LugarMiniatura>> novas;
     for (const auto& l : lugares) {
         if (l.largura <= 0 || l.altura <= 0 || !listada(l.id)) continue;
         const auto r = sistema_.registrar(destino, l.id);
@@ -75,4 +75,4 @@ std::size_t MiniaturasDoPainel::registradas() const {
     return registradas_.size();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -10,13 +10,13 @@
 #include "nucleo/despacho/argumentos.hpp"
 #include "plataforma/miniaturas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // The drawn rectangle of a source of that size in the box: scale
 // min(box / source, 1) in double precision, sizes rounded half away from
 // zero, centred with halves truncated toward zero. A source size that is
 // not positive stands for the box's own.
-plataforma::RetanguloMiniatura encaixar_miniatura(const LugarMiniatura& lugar,
+plataforma::RetanguloMiniatura encaixar_miniatura(const nucleo::LugarMiniatura& lugar,
                                                   std::optional<plataforma::TamanhoDaFonte> fonte);
 
 class MiniaturasDoPainel {
@@ -30,8 +30,8 @@ public:
     // Replaces every thumbnail by those of the places, drawn into the
     // panel window `destino`; boxes without a positive size and windows
     // that are not listed (or fail) stay empty.
-    void mostrar(std::uint64_t destino, const std::vector<LugarMiniatura>& lugares,
-                 const std::function<bool(IdJanela)>& listada);
+    void mostrar(std::uint64_t destino, const std::vector<nucleo::LugarMiniatura>& lugares,
+                 const std::function<bool(nucleo::IdJanela)>& listada);
     // Releases them all (the panel closed or was replaced).
     void descartar();
     std::size_t registradas() const;
@@ -43,7 +43,7 @@ private:
 
     plataforma::MiniaturasDoSistema& sistema_;
     mutable std::mutex m_;  // guards registradas_ alone; taken before the facility's own lock
-    std::vector<std::pair<Registro, LugarMiniatura>> registradas_;
+    std::vector<std::pair<Registro, nucleo::LugarMiniatura>> registradas_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -7,7 +7,7 @@
 
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace {
 
@@ -53,7 +53,7 @@ char minuscula_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>
 std::string cortar_em_utf16(std::string_view s, std::size_t unidades) {
     std::size_t usadas = 0, i = 0;
     while (i < s.size()) {
-        std::size_t n = sequencia_utf8(s, i);
+        std::size_t n = nucleo::sequencia_utf8(s, i);
         if (n == 0) n = 1;
         const std::size_t custo = n == 4 ? 2 : 1;
         if (usadas + custo > unidades) break;
@@ -68,7 +68,7 @@ std::string minusculas_unicode(std::string_view s) {
     out.reserve(s.size());
     const locale_t l = locale_unicode();
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = sequencia_utf8(s, i);
+        const std::size_t n = nucleo::sequencia_utf8(s, i);
         if (n == 0) {
             out += s[i++];
             continue;
@@ -99,4 +99,4 @@ bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim) {
     return texto.size() >= fim.size() && iguais_sem_caixa_ascii(texto.substr(texto.size() - fim.size()), fim);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // The longest prefix of whole characters of a valid UTF-8 text that takes at
 // most `unidades` UTF-16 code units.
@@ -18,4 +18,4 @@ std::string minusculas_unicode(std::string_view texto);
 bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b);
 bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim);
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -9,14 +9,14 @@
 #include "nucleo/thread.hpp"
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<bool()>& tomar_pedido) {
     if (pausa_por_tempo && n % kPeriodoDosFixados == 0) return true;
     return tomar_pedido();
 }
 
-FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
+FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, nucleo::Relogio& relogio,
                         std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar) {
     using namespace std::chrono;
     using std::chrono::milliseconds;
@@ -70,14 +70,14 @@ Icone VarreduraDeJanelas::icone(const plataforma::LeituraJanela& l, const std::s
     return icones_.obter(exe, [&] { return icone_do_arquivo(catalogo, exe); });
 }
 
-JanelaAberta VarreduraDeJanelas::campos(const plataforma::LeituraJanela& l, plataforma::IdJanela em_frente) {
+JanelaAberta VarreduraDeJanelas::campos(const plataforma::LeituraJanela& l, nucleo::IdJanela em_frente) {
     JanelaAberta j;
     j.id = l.id;
     j.titulo = titulo_da_janela(l.titulo);
-    j.exe = l.pid != 0 ? utf8_com_substituicao(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
+    j.exe = l.pid != 0 ? nucleo::utf8_com_substituicao(fontes_.janelas->caminho_do_processo(l.pid)) : std::string();
     const std::string app = app_da_janela(l);
     j.icone = icone(l, app, j.exe);
-    j.app = utf8_com_substituicao(app);
+    j.app = nucleo::utf8_com_substituicao(app);
     if (l.id == em_frente) {
         j.ativa = !l.minimizada;
         j.atencao = false;
@@ -96,18 +96,18 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
         apps_.clear();
     }
 
-    const std::vector<plataforma::IdJanela> ids = leitor.janelas();
+    const std::vector<nucleo::IdJanela> ids = leitor.janelas();
     const std::uint32_t proprio = leitor.pid_proprio();
-    if (const plataforma::IdJanela frente = leitor.janela_em_frente(); frente != 0) {
+    if (const nucleo::IdJanela frente = leitor.janela_em_frente(); frente != 0) {
         const auto l = leitor.ler(frente);
         if (l && l->pid != proprio) estado_.ultima_janela_em_frente.exchange(frente);
     }
-    const plataforma::IdJanela em_frente = estado_.ultima_janela_em_frente.load();
+    const nucleo::IdJanela em_frente = estado_.ultima_janela_em_frente.load();
 
     std::vector<JanelaAberta> janelas;
-    std::vector<plataforma::IdJanela> listadas;
-    std::unordered_map<plataforma::IdJanela, bool> pedem;
-    for (const plataforma::IdJanela id : ids) {
+    std::vector<nucleo::IdJanela> listadas;
+    std::unordered_map<nucleo::IdJanela, bool> pedem;
+    for (const nucleo::IdJanela id : ids) {
         // A window that vanished since the list was read is skipped.
         const auto l = leitor.ler(id);
         if (!l || !janela_listavel(*l, proprio)) continue;
@@ -131,19 +131,20 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     EstadoBarra novo{fixados_, std::move(janelas)};
     if (ultimo_ && *ultimo_ == novo) return false;
     estado_.publicar(novo);
-    const Json payload = json_do_estado_barra(novo);
+    const nucleo::Json payload = json_do_estado_barra(novo);
     ultimo_ = std::move(novo);
     try {
-        if (emitir_) emitir_(evento<"estado-barra">(), payload);
+        if (emitir_) emitir_(nucleo::evento<"estado-barra">(), payload);
     } catch (const std::exception& e) {
         // The state is stored; the next change is emitted as usual.
-        registrar_aviso_uma_vez("estado-barra-emitir", "janelas", std::string("estado-barra não emitido: ") + e.what());
+        nucleo::registrar_aviso_uma_vez("estado-barra-emitir", "janelas",
+                                        std::string("estado-barra não emitido: ") + e.what());
     }
     return true;
 }
 
 VigiaEstadoBarra::VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos, VarreduraDeJanelas::Emissor emitir,
-                                   Relogio& relogio)
+                                   nucleo::Relogio& relogio)
     : estado_(estado), recursos_(std::move(recursos)), emitir_(std::move(emitir)), relogio_(relogio) {}
 
 VigiaEstadoBarra::~VigiaEstadoBarra() { parar(); }
@@ -151,7 +152,7 @@ VigiaEstadoBarra::~VigiaEstadoBarra() { parar(); }
 void VigiaEstadoBarra::iniciar() {
     if (thread_.joinable()) return;
     parar_ = false;
-    thread_ = iniciar_thread("estado-barra", "janelas", [this] { vigiar_estado_barra(); });
+    thread_ = nucleo::iniciar_thread("estado-barra", "janelas", [this] { vigiar_estado_barra(); });
 }
 
 void VigiaEstadoBarra::parar() {
@@ -173,7 +174,7 @@ void VigiaEstadoBarra::vigiar_estado_barra() {
     std::uint32_t n = 0;
     bool devidos = true;
     while (!parar_.load()) {
-        executar_protegido("janelas", [&] { varredura.varrer(devidos); });
+        nucleo::executar_protegido("janelas", [&] { varredura.varrer(devidos); });
         const auto fim = pausar_vigia(*recursos_.janelas, relogio_, relogio_.monotonico(), parar_);
         if (fim == FimDaPausa::parada) break;
         if (fim == FimDaPausa::tempo) ++n;
@@ -182,4 +183,4 @@ void VigiaEstadoBarra::vigiar_estado_barra() {
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

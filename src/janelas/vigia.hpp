@@ -21,7 +21,7 @@
 #include "plataforma/favoritos.hpp"
 #include "plataforma/janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // The pause after a scan; a change seen during it ends it early, but never
 // sooner than the interval after the scan, and only once a burst of
@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kPeriodoDosFixados = 8;
 bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<bool()>& tomar_pedido);
 
 enum class FimDaPausa { tempo, mudanca, parada };
-FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, Relogio& relogio,
+FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, nucleo::Relogio& relogio,
                         std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar);
 
 // What the watcher reads.
@@ -51,7 +51,7 @@ struct FontesDoVigia {
 class VarreduraDeJanelas {
 public:
     // Sends a named event to every window.
-    using Emissor = std::function<void(const char* evento, const Json& payload)>;
+    using Emissor = std::function<void(const char* evento, const nucleo::Json& payload)>;
     VarreduraDeJanelas(EstadoJanelas& estado, FontesDoVigia fontes, Emissor emitir);
 
     // One scan; true when the state changed and was published.
@@ -60,7 +60,7 @@ public:
     std::size_t icones_em_cache() const { return icones_.tamanho(); }
 
 private:
-    JanelaAberta campos(const plataforma::LeituraJanela& l, plataforma::IdJanela em_frente);
+    JanelaAberta campos(const plataforma::LeituraJanela& l, nucleo::IdJanela em_frente);
     std::string app_da_janela(const plataforma::LeituraJanela& l);
     Icone icone(const plataforma::LeituraJanela& l, const std::string& app, const std::string& exe);
 
@@ -75,11 +75,11 @@ private:
         std::string classe, instancia, id_aplicativo;  // what it was found from
         std::string app;
     };
-    std::unordered_map<plataforma::IdJanela, Identidade> apps_;
+    std::unordered_map<nucleo::IdJanela, Identidade> apps_;
     // Windows' own icons while they live (only found ones).
-    std::unordered_map<plataforma::IdJanela, std::string> icones_proprios_;
+    std::unordered_map<nucleo::IdJanela, std::string> icones_proprios_;
     // Windows that asked for attention at the last scan.
-    std::unordered_map<plataforma::IdJanela, bool> pediam_atencao_;
+    std::unordered_map<nucleo::IdJanela, bool> pediam_atencao_;
 };
 
 // Everything the watcher thread owns.
@@ -97,7 +97,7 @@ struct RecursosDoVigia {
 class VigiaEstadoBarra {
 public:
     VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos, VarreduraDeJanelas::Emissor emitir,
-                     Relogio& relogio = relogio_padrao());
+                     nucleo::Relogio& relogio = nucleo::relogio_padrao());
     ~VigiaEstadoBarra();
     void iniciar();
     void parar();
@@ -108,9 +108,9 @@ private:
     EstadoJanelas& estado_;
     RecursosDoVigia recursos_;
     VarreduraDeJanelas::Emissor emitir_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
     std::atomic<bool> parar_{false};
     std::thread thread_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -13,7 +13,7 @@
 #include "plataforma/wayland/janelas_wayland.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 namespace {
 
@@ -31,12 +31,12 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     RecursosDoVigia r;
     // On Wayland the compositor's toplevels join XWayland's windows.
     r.janelas = plataforma::wayland::leitor_de_janelas_wayland(plataforma::wayland::toplevels_da_sessao(),
-                                                               abrir_leitor_de_janelas_x11());
+                                                               plataforma::abrir_leitor_de_janelas_x11());
     if (!r.janelas) {
-        registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponivel: sem display");
+        nucleo::registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponivel: sem display");
         return nullptr;
     }
-    r.pasta_de_fixados = trelvo::pasta_de_fixados();
+    r.pasta_de_fixados = trelvo::janelas::pasta_de_fixados();
     r.catalogo = catalogo_com_fixados();
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
@@ -45,14 +45,14 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
 }
 
 std::optional<std::filesystem::path> pasta_de_fixados() {
-    const auto dados = pasta_de_dados();
+    const auto dados = nucleo::pasta_de_dados();
     if (!dados) return std::nullopt;
     return *dados / "fixados";
 }
 
 std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar() {
     janelas::FontesDeFixarJanela f;
-    f.leitor = abrir_leitor_de_janelas_x11();
+    f.leitor = plataforma::abrir_leitor_de_janelas_x11();
     if (!f.leitor) return std::nullopt;
     f.catalogo = catalogo_com_fixados();
     f.linha_de_comando = [](std::uint32_t pid) { return plataforma::linha_de_comando_do_processo(pid); };
@@ -60,18 +60,18 @@ std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar() {
 }
 
 std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {
-    if (auto m = abrir_miniaturas_x11()) return m;
+    if (auto m = plataforma::abrir_miniaturas_x11()) return m;
     return std::make_unique<plataforma::MiniaturasIndisponiveis>();
 }
 
 std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado) {
     std::shared_ptr<plataforma::JanelasDoSistema> sistema = plataforma::wayland::janelas_do_sistema_wayland(
-        plataforma::wayland::toplevels_da_sessao(), abrir_janelas_do_sistema_x11());
+        plataforma::wayland::toplevels_da_sessao(), plataforma::abrir_janelas_do_sistema_x11());
     if (!sistema) {
-        registrar_aviso_uma_vez("janelas-atalho", "janelas", "comandos de janelas indisponiveis: sem display");
+        nucleo::registrar_aviso_uma_vez("janelas-atalho", "janelas", "comandos de janelas indisponiveis: sem display");
         return nullptr;
     }
     return std::make_shared<JanelasDoApp>(std::move(sistema), estado, plataforma::criar_lancador_gio());
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -10,7 +10,7 @@
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/miniaturas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 // Nullptr when there is no display (logged once at "aviso"); the thread is
 // not started yet.
@@ -30,6 +30,6 @@ std::optional<std::filesystem::path> pasta_de_fixados();
 // What pinning a running window reads here: the X11 window list on a
 // connection of its own, the desktop entries (the pinned ones last, as the
 // watcher reads them) and /proc. None without a display.
-std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar();
+std::optional<FontesDeFixarJanela> abrir_fontes_de_fixar();
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -10,7 +10,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 struct ChavePublicaMinisign {
     std::array<std::uint8_t, 8> id{};
@@ -27,15 +27,16 @@ struct AssinaturaMinisign {
 
 // The public key as the settings hold it: the base64 text of the two-line
 // key file (a comment line, then the key line).
-Resultado<ChavePublicaMinisign> ler_chave_publica(std::string_view base64_do_arquivo);
+nucleo::Resultado<ChavePublicaMinisign> ler_chave_publica(std::string_view base64_do_arquivo);
 
 // A signature file's text (four lines).
-Resultado<AssinaturaMinisign> ler_arquivo_de_assinatura(std::string_view texto);
+nucleo::Resultado<AssinaturaMinisign> ler_arquivo_de_assinatura(std::string_view texto);
 // The same given as the base64 text of the file, as the manifest carries it.
-Resultado<AssinaturaMinisign> ler_assinatura_base64(std::string_view base64);
+nucleo::Resultado<AssinaturaMinisign> ler_assinatura_base64(std::string_view base64);
 
 // Checks the key id, the signature of the data and the global signature.
-Status verificar_assinatura(const ChavePublicaMinisign& chave, const AssinaturaMinisign& a, std::string_view dados);
+nucleo::Status verificar_assinatura(const ChavePublicaMinisign& chave, const AssinaturaMinisign& a,
+                                    std::string_view dados);
 
 // The value of the "version:" field of a trusted comment (fields separated
 // by tabs); none when there is no such field.
@@ -43,7 +44,7 @@ std::optional<std::string> versao_do_comentario(std::string_view comentario);
 
 // Everything an installer must pass: a valid signature by the key, whose
 // trusted comment names the version the manifest announced.
-Status verificar_instalador(const ChavePublicaMinisign& chave, std::string_view assinatura_base64,
-                            std::string_view dados, std::string_view versao_anunciada);
+nucleo::Status verificar_instalador(const ChavePublicaMinisign& chave, std::string_view assinatura_base64,
+                                    std::string_view dados, std::string_view versao_anunciada);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

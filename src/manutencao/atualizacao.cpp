@@ -15,57 +15,57 @@
 
 namespace fs = std::filesystem;
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
-void avisar(const std::string& msg) { registrar_log("aviso", "atualizacao", msg); }
+void avisar(const std::string& msg) { nucleo::registrar_log("aviso", "atualizacao", msg); }
 
-Status erro_http(const ResultadoHttp& r) {
-    if (!r) return erro(r.erro().texto);
+nucleo::Status erro_http(const nucleo::ResultadoHttp& r) {
+    if (!r) return nucleo::erro(r.erro().texto);
     const long s = r.resposta().status;
-    if (s < 200 || s > 299) return erro("o servidor respondeu " + std::to_string(s));
-    return Status::sucesso();
+    if (s < 200 || s > 299) return nucleo::erro("o servidor respondeu " + std::to_string(s));
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace
 
-Resultado<ConfigAtualizador> ler_config_atualizador(const Json& config) {
-    if (!config.is_object()) return erro("configuração do atualizador ausente");
+nucleo::Resultado<ConfigAtualizador> ler_config_atualizador(const nucleo::Json& config) {
+    if (!config.is_object()) return nucleo::erro("configuração do atualizador ausente");
     auto chave = config.find("pubkey");
-    if (chave == config.end() || !chave->is_string()) return erro("chave pública do atualizador ausente");
+    if (chave == config.end() || !chave->is_string()) return nucleo::erro("chave pública do atualizador ausente");
     auto c = ler_chave_publica(chave->get_ref<const std::string&>());
-    if (!c) return erro(c.erro());
+    if (!c) return nucleo::erro(c.erro());
     auto endpoints = config.find("endpoints");
     if (endpoints == config.end() || !endpoints->is_array() || endpoints->empty() || !(*endpoints)[0].is_string())
-        return erro("endereço de atualização ausente");
+        return nucleo::erro("endereço de atualização ausente");
     auto url = analisar_url((*endpoints)[0].get_ref<const std::string&>());
-    if (!url) return erro("endereço de atualização inválido");
-    if (url->esquema != "https") return erro("endereço de atualização sem https");
+    if (!url) return nucleo::erro("endereço de atualização inválido");
+    if (url->esquema != "https") return nucleo::erro("endereço de atualização sem https");
     return ConfigAtualizador{*c, *url, pasta_da_url(*url)};
 }
 
 Atualizador::Atualizador(ConfigAtualizador config, AmbienteAtualizador ambiente)
     : config_(std::move(config)), amb_(std::move(ambiente)) {}
 
-AgenteHttp& Atualizador::agente() { return amb_.agente ? *amb_.agente : agente_http(); }
+nucleo::AgenteHttp& Atualizador::agente() { return amb_.agente ? *amb_.agente : nucleo::agente_http(); }
 
-Resultado<std::optional<RegistroAtualizacao>> Atualizador::consultar() {
-    PedidoHttp p;
+nucleo::Resultado<std::optional<RegistroAtualizacao>> Atualizador::consultar() {
+    nucleo::PedidoHttp p;
     p.url = config_.endpoint.texto();
     p.cabecalhos = {{"Accept", "application/json"}};
     p.limite_ms = kTempoDaVerificacao.count();
     p.max_corpo = kLimiteDoManifesto;
     auto r = agente().executar(p);
-    if (auto s = erro_http(r); !s) return erro(s.erro());
+    if (auto s = erro_http(r); !s) return nucleo::erro(s.erro());
     auto lancamento = ler_manifesto(r.resposta().corpo, amb_.alvo);
-    if (!lancamento) return erro(lancamento.erro());
+    if (!lancamento) return nucleo::erro(lancamento.erro());
     const auto nova = ler_versao(lancamento->versao);
     const auto atual = ler_versao(amb_.versao_atual);
-    if (!nova || !atual) return erro("versão inválida");
+    if (!nova || !atual) return nucleo::erro("versão inválida");
     if (comparar_versoes(*nova, *atual) <= 0) return std::optional<RegistroAtualizacao>();
     auto url = analisar_url(lancamento->url);
-    if (!url) return erro("endereço do instalador inválido no manifesto");
+    if (!url) return nucleo::erro("endereço do instalador inválido no manifesto");
     RegistroAtualizacao reg;
     reg.versao = lancamento->versao;
     reg.url = *url;
@@ -76,62 +76,65 @@ Resultado<std::optional<RegistroAtualizacao>> Atualizador::consultar() {
     return std::optional<RegistroAtualizacao>(std::move(reg));
 }
 
-Resultado<std::string> Atualizador::baixar(const RegistroAtualizacao& reg) {
+nucleo::Resultado<std::string> Atualizador::baixar(const RegistroAtualizacao& reg) {
     const std::uint64_t limite = std::min(reg.tamanho.value_or(kLimiteDoInstalador), kLimiteDoInstalador);
-    PedidoHttp p;
+    nucleo::PedidoHttp p;
     p.url = reg.url.texto();
     p.cabecalhos = {{"Accept", "application/octet-stream"}};
     p.limite_ms = reg.tempo_limite.count();
     p.max_corpo = static_cast<std::size_t>(limite);
     auto r = agente().executar(p);
-    if (auto s = erro_http(r); !s) return erro(s.erro());
+    if (auto s = erro_http(r); !s) return nucleo::erro(s.erro());
     std::string corpo = std::move(r.resposta().corpo);
-    if (auto s = verificar_instalador(config_.chave, reg.assinatura, corpo, reg.versao); !s) return erro(s.erro());
+    if (auto s = verificar_instalador(config_.chave, reg.assinatura, corpo, reg.versao); !s)
+        return nucleo::erro(s.erro());
     return corpo;
 }
 
-Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& reg, const std::string& bytes) {
+nucleo::Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& reg, const std::string& bytes) {
     const auto pasta = amb_.pasta_do_instalador ? amb_.pasta_do_instalador() : std::nullopt;
-    if (!pasta) return erro("sem pasta para o instalador");
+    if (!pasta) return nucleo::erro("sem pasta para o instalador");
     std::error_code ec;
     fs::create_directories(*pasta, ec);
-    if (ec || ::chmod(pasta->c_str(), 0700) != 0) return erro("não foi possível preparar a pasta do instalador");
+    if (ec || ::chmod(pasta->c_str(), 0700) != 0)
+        return nucleo::erro("não foi possível preparar a pasta do instalador");
     std::string modelo = (*pasta / "instalador-XXXXXX").string();
     const int fd = ::mkstemp(modelo.data());
-    if (fd < 0) return erro("não foi possível criar o instalador: " + texto_do_erro(errno));
+    if (fd < 0) return nucleo::erro("não foi possível criar o instalador: " + nucleo::texto_do_erro(errno));
     const fs::path caminho = modelo;
     int codigo = 0;
-    Status s = ::fchmod(fd, 0700) != 0             ? Status(erro(texto_do_erro(errno)))
-               : escrever_tudo(fd, bytes, &codigo) ? Status::sucesso()
-                                                   : Status(erro(texto_do_erro(codigo)));
-    if (s && ::fsync(fd) != 0) s = erro(texto_do_erro(errno));
-    if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
+    nucleo::Status s = ::fchmod(fd, 0700) != 0 ? nucleo::Status(nucleo::erro(nucleo::texto_do_erro(errno)))
+                       : nucleo::escrever_tudo(fd, bytes, &codigo)
+                           ? nucleo::Status::sucesso()
+                           : nucleo::Status(nucleo::erro(nucleo::texto_do_erro(codigo)));
+    if (s && ::fsync(fd) != 0) s = nucleo::erro(nucleo::texto_do_erro(errno));
+    if (::close(fd) != 0 && s) s = nucleo::erro(nucleo::texto_do_erro(errno));
     // What runs is the file on disk: it is checked once more as written.
     if (s) {
-        auto lido = ler_arquivo(caminho);
-        if (!lido) s = erro(lido.erro());
+        auto lido = nucleo::ler_arquivo(caminho);
+        if (!lido) s = nucleo::erro(lido.erro());
         else s = verificar_instalador(config_.chave, reg.assinatura, *lido, reg.versao);
     }
     if (!s) {
         ::unlink(caminho.c_str());
-        return erro("não foi possível gravar o instalador: " + s.erro());
+        return nucleo::erro("não foi possível gravar o instalador: " + s.erro());
     }
     return caminho;
 }
 
-Status Atualizador::instalar(const RegistroAtualizacao& reg, const std::string& bytes) {
+nucleo::Status Atualizador::instalar(const RegistroAtualizacao& reg, const std::string& bytes) {
     if (auto s = verificar_instalador(config_.chave, reg.assinatura, bytes, reg.versao); !s) return s;
     auto caminho = gravar_instalador(reg, bytes);
-    if (!caminho) return erro(caminho.erro());
+    if (!caminho) return nucleo::erro(caminho.erro());
     std::vector<std::string> argumentos = kArgumentosDoInstalador;
     argumentos.insert(argumentos.end(), amb_.argumentos.begin(), amb_.argumentos.end());
     if (reg.antes_de_sair) reg.antes_de_sair();
     if (!amb_.iniciar || !amb_.iniciar(*caminho, argumentos)) {
         ::unlink(caminho->c_str());
-        return erro("o instalador não pôde ser iniciado");
+        return nucleo::erro("o instalador não pôde ser iniciado");
     }
     if (amb_.sair) amb_.sair(0);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 std::optional<RegistroAtualizacao> aceitar_lancamento(std::optional<RegistroAtualizacao> r, const Url& pasta) {
@@ -164,7 +167,7 @@ void executar_ciclo(const AmbienteVerificador& amb) {
     if (g.envenenada()) return;
     *g = std::move(*r);
     // Announced under the lock, so a later cycle's answer can't be overtaken.
-    if (amb.anunciar) amb.anunciar(*g ? Json((*g)->versao) : Json(nullptr));
+    if (amb.anunciar) amb.anunciar(*g ? nucleo::Json((*g)->versao) : nucleo::Json(nullptr));
 }
 
 namespace {
@@ -189,14 +192,14 @@ LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
     // the folder or an entry never leads outside it.
     const int dfd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dfd < 0) {
-        if (errno != ENOENT) falhar(onde + " ilegível: " + texto_do_erro(errno));
+        if (errno != ENOENT) falhar(onde + " ilegível: " + nucleo::texto_do_erro(errno));
         return r;
     }
     struct stat sp {};
     if (::fstat(dfd, &sp) != 0) {
         const int e = errno;
         ::close(dfd);
-        falhar(onde + " ilegível: " + texto_do_erro(e));
+        falhar(onde + " ilegível: " + nucleo::texto_do_erro(e));
         return r;
     }
     if (sp.st_uid != ::geteuid()) {
@@ -208,7 +211,7 @@ LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
     if (!d) {
         const int e = errno;
         ::close(dfd);
-        falhar(onde + " ilegível: " + texto_do_erro(e));
+        falhar(onde + " ilegível: " + nucleo::texto_do_erro(e));
         return r;
     }
     std::vector<std::string> nomes;
@@ -216,7 +219,7 @@ LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
         errno = 0;
         const dirent* e = ::readdir(d);
         if (!e) {
-            if (errno != 0) falhar(onde + " ilegível: " + texto_do_erro(errno));
+            if (errno != 0) falhar(onde + " ilegível: " + nucleo::texto_do_erro(errno));
             break;
         }
         const std::string nome = e->d_name;
@@ -225,13 +228,13 @@ LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
     for (const auto& nome : nomes) {
         struct stat st {};
         if (::fstatat(dfd, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) falhar("instalador antigo " + nome + " ilegível: " + texto_do_erro(errno));
+            if (errno != ENOENT) falhar("instalador antigo " + nome + " ilegível: " + nucleo::texto_do_erro(errno));
             continue;
         }
         // The change time can't be set back, so a file of this run stays even with an old write time.
         if (!S_ISREG(st.st_mode) || !antes_de(st.st_mtim, inicio) || !antes_de(st.st_ctim, inicio)) continue;
         if (::unlinkat(dfd, nome.c_str(), 0) != 0) {
-            falhar("não foi possível remover o instalador antigo " + nome + ": " + texto_do_erro(errno));
+            falhar("não foi possível remover o instalador antigo " + nome + ": " + nucleo::texto_do_erro(errno));
             continue;
         }
         r.removidos.push_back(nome);
@@ -240,32 +243,32 @@ LimpezaDeInstaladores remover_instaladores_antigos(const fs::path& pasta,
     if (!r.removidos.empty()) {
         std::string msg = "instaladores antigos removidos:";
         for (const auto& n : r.removidos) msg += " " + n;
-        registrar_log("info", "atualizacao", msg);
+        nucleo::registrar_log("info", "atualizacao", msg);
     }
     return r;
 }
 
 void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador& espera) {
     if (!espera.esperar(amb.primeira)) return;
-    if (amb.antes_da_primeira) executar_protegido("atualizacao", amb.antes_da_primeira);
+    if (amb.antes_da_primeira) nucleo::executar_protegido("atualizacao", amb.antes_da_primeira);
     do {
         // One failed turn is logged; the next one still comes.
-        executar_protegido("atualizacao", [&] { executar_ciclo(amb); });
+        nucleo::executar_protegido("atualizacao", [&] { executar_ciclo(amb); });
     } while (espera.esperar(kIntervaloDeVerificacao));
 }
 
-Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado) {
+nucleo::Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado) {
     if (!estado) return nullptr;
     auto g = estado->pendente.travar();
     if (g.envenenada() || !*g) return nullptr;
     return (*g)->versao;
 }
 
-Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador) {
-    const auto falhou = [] { return Status(erro(std::string(kAtualizacaoFalhou))); };
+nucleo::Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador) {
+    const auto falhou = [] { return nucleo::Status(nucleo::erro(std::string(kAtualizacaoFalhou))); };
     if (rotulo_chamador != "config") return falhou();
     if (!amb.estado || !amb.atualizador) return falhou();
-    if (amb.estado->instalando.exchange(true)) return erro(std::string(kAtualizacaoOcupada));
+    if (amb.estado->instalando.exchange(true)) return nucleo::erro(std::string(kAtualizacaoOcupada));
     struct Liberar {
         std::atomic<bool>& f;
         ~Liberar() { f.store(false); }
@@ -278,20 +281,20 @@ Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& ro
         copia = **g;
     }
     const auto tela_cheia = [&] { return amb.tela_cheia && amb.tela_cheia(); };
-    if (tela_cheia()) return erro(std::string(kAtualizacaoTelaCheia));
+    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia));
     copia.tempo_limite = kTempoDoDownload;
     auto bytes = amb.atualizador->baixar(copia);
     if (!bytes) {
         avisar(bytes.erro());
         return falhou();
     }
-    if (tela_cheia()) return erro(std::string(kAtualizacaoTelaCheia));
+    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia));
     if (auto s = amb.atualizador->instalar(copia, *bytes); !s) {
         if (amb.reaplicar_barra_windows) amb.reaplicar_barra_windows();
         avisar(s.erro());
         return falhou();
     }
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -24,7 +24,7 @@
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 inline constexpr std::chrono::milliseconds kTempoDaVerificacao{20'000};
 inline constexpr std::chrono::milliseconds kTempoDoDownload{300'000};
@@ -50,7 +50,7 @@ struct ConfigAtualizador {
     Url endpoint;
     Url pasta;
 };
-Resultado<ConfigAtualizador> ler_config_atualizador(const Json& config);
+nucleo::Resultado<ConfigAtualizador> ler_config_atualizador(const nucleo::Json& config);
 
 // A release as the check found it. Copies are cheap; installation works on one.
 struct RegistroAtualizacao {
@@ -64,13 +64,13 @@ struct RegistroAtualizacao {
 
 // Managed state while the updater is wired.
 struct Atualizacao {
-    TravaEnvenenavel<std::optional<RegistroAtualizacao>> pendente;
+    nucleo::TravaEnvenenavel<std::optional<RegistroAtualizacao>> pendente;
     std::atomic<bool> instalando{false};
 };
 
 // What the updater uses of the rest of the program.
 struct AmbienteAtualizador {
-    AgenteHttp* agente = nullptr;  // the shared agent when null
+    nucleo::AgenteHttp* agente = nullptr;  // the shared agent when null
     std::string versao_atual;
     std::vector<std::string> argumentos;  // this run's own arguments, handed on to the installer
     AlvoDeAtualizacao alvo = alvo_deste_programa();
@@ -91,17 +91,17 @@ public:
 
     // One check: an error, no newer release, or the newer release. The
     // folder rule is not applied here.
-    Resultado<std::optional<RegistroAtualizacao>> consultar();
+    nucleo::Resultado<std::optional<RegistroAtualizacao>> consultar();
     // The installer's bytes, verified.
-    Resultado<std::string> baixar(const RegistroAtualizacao& r);
+    nucleo::Resultado<std::string> baixar(const RegistroAtualizacao& r);
     // Verifies again, writes the installer to a new private file, verifies
     // that file, runs the before-exit hook, starts the installer and ends the
     // process. Returns only on failure (or when `sair` returns, in tests).
-    Status instalar(const RegistroAtualizacao& r, const std::string& bytes);
+    nucleo::Status instalar(const RegistroAtualizacao& r, const std::string& bytes);
 
 private:
-    Resultado<std::filesystem::path> gravar_instalador(const RegistroAtualizacao& r, const std::string& bytes);
-    AgenteHttp& agente();
+    nucleo::Resultado<std::filesystem::path> gravar_instalador(const RegistroAtualizacao& r, const std::string& bytes);
+    nucleo::AgenteHttp& agente();
 
     ConfigAtualizador config_;
     AmbienteAtualizador amb_;
@@ -131,10 +131,10 @@ private:
 
 struct AmbienteVerificador {
     // One check, the folder rule applied.
-    std::function<Resultado<std::optional<RegistroAtualizacao>>()> ciclo;
+    std::function<nucleo::Resultado<std::optional<RegistroAtualizacao>>()> ciclo;
     std::shared_ptr<Atualizacao> estado;
     // Sends "atualizacao-disponivel" to the settings window.
-    std::function<void(Json)> anunciar;
+    std::function<void(nucleo::Json)> anunciar;
     // Runs once, right before the first check: no installer can be in use then.
     std::function<void()> antes_da_primeira;
     std::chrono::milliseconds primeira = kPrimeiraVerificacao;
@@ -165,7 +165,7 @@ void verificar_atualizacoes(const AmbienteVerificador& amb, EsperaDoVerificador&
 
 // The version text of the stored release, or null (also without updater or
 // with a poisoned lock).
-Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado);
+nucleo::Json atualizacao_disponivel(const std::shared_ptr<Atualizacao>& estado);
 
 // What instalar_atualizacao needs besides the state.
 struct AmbienteInstalacao {
@@ -176,6 +176,6 @@ struct AmbienteInstalacao {
 };
 
 // The command's body: null on success, else one of the codes.
-Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador);
+nucleo::Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::string& rotulo_chamador);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

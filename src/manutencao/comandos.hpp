@@ -11,10 +11,10 @@
 #include "nucleo/despacho/despacho.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 struct ServicosManutencao {
-    std::shared_ptr<EstadoConfig> config;
+    std::shared_ptr<aplicacao::EstadoConfig> config;
     // Updates; both null while the updater is not wired.
     std::function<std::shared_ptr<Atualizacao>()> atualizacao;
     std::function<std::shared_ptr<Atualizador>()> atualizador;
@@ -23,10 +23,10 @@ struct ServicosManutencao {
     // Support.
     FontesDoDiagnostico fontes;
     EnderecosDeSuporte enderecos;
-    std::shared_ptr<GerenciadorDeArquivos> gerenciador;
-    std::function<Status(std::string_view)> abrir;  // addresses with the default handler
+    std::shared_ptr<plataforma::GerenciadorDeArquivos> gerenciador;
+    std::function<nucleo::Status(std::string_view)> abrir;  // addresses with the default handler
 };
 
-void instalar_comandos(Despachante& d, ServicosManutencao s);
+void instalar_comandos(nucleo::Despachante& d, ServicosManutencao s);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -17,11 +17,11 @@
 
 namespace fs = std::filesystem;
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
-Json texto_ou_nulo(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+nucleo::Json texto_ou_nulo(const std::optional<std::string>& v) { return v ? nucleo::Json(*v) : nucleo::Json(nullptr); }
 
 std::optional<std::string> arquitetura(const std::optional<std::string>& maquina) {
     if (!maquina) return std::nullopt;
@@ -32,58 +32,58 @@ std::optional<std::string> arquitetura(const std::optional<std::string>& maquina
 
 }  // namespace
 
-Json resumo_config(const Configuracao& c) {
-    Json r = Json::object();
+nucleo::Json resumo_config(const nucleo::Configuracao& c) {
+    nucleo::Json r = nucleo::Json::object();
     r["consentimentoRespondido"] = c.consentimentoRespondido;
     r["boasVindasConcluida"] = c.boasVindasConcluida.value_or(c.consentimentoRespondido);
-    r["barraWindows"] = texto_enum(c.barraWindows);
-    r["posicao"] = texto_enum(c.posicao);
-    r["formato"] = texto_enum(c.formato);
-    r["tamanho"] = texto_enum(c.tamanho);
-    r["tema"] = texto_enum(c.tema);
-    r["corDestaque"] = texto_enum(c.corDestaque);
-    r["idioma"] = texto_enum(c.idioma);
+    r["barraWindows"] = nucleo::texto_enum(c.barraWindows);
+    r["posicao"] = nucleo::texto_enum(c.posicao);
+    r["formato"] = nucleo::texto_enum(c.formato);
+    r["tamanho"] = nucleo::texto_enum(c.tamanho);
+    r["tema"] = nucleo::texto_enum(c.tema);
+    r["corDestaque"] = nucleo::texto_enum(c.corDestaque);
+    r["idioma"] = nucleo::texto_enum(c.idioma);
     r["vidro"] = c.vidro;
     r["iniciarComWindows"] = c.iniciarComWindows;
-    r["esconderModo"] = texto_enum(c.esconderModo);
+    r["esconderModo"] = nucleo::texto_enum(c.esconderModo);
     return r;
 }
 
-std::string idioma_da_interface(IdiomaConfig idioma, const IdiomaWindows& sistema) {
+std::string idioma_da_interface(nucleo::IdiomaConfig idioma, const aplicacao::IdiomaWindows& sistema) {
     switch (idioma) {
-        case IdiomaConfig::PtBr:
+        case nucleo::IdiomaConfig::PtBr:
             return "pt-BR";
-        case IdiomaConfig::En:
+        case nucleo::IdiomaConfig::En:
             return "en";
-        case IdiomaConfig::Sistema:
+        case nucleo::IdiomaConfig::Sistema:
             break;
     }
-    return idioma_e_portugues(sistema.interface) ? "pt-BR" : "en";
+    return aplicacao::idioma_e_portugues(sistema.interface) ? "pt-BR" : "en";
 }
 
-Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
-    const IdiomaWindows idioma_sistema = f.ler_idioma ? f.ler_idioma() : IdiomaWindows{};
-    const DadosDoSistema so = f.sistema ? f.sistema() : DadosDoSistema{};
+nucleo::Json info_sistema(const FontesDoDiagnostico& f, nucleo::IdiomaConfig idioma) {
+    const aplicacao::IdiomaWindows idioma_sistema = f.ler_idioma ? f.ler_idioma() : aplicacao::IdiomaWindows{};
+    const plataforma::DadosDoSistema so = f.sistema ? f.sistema() : plataforma::DadosDoSistema{};
     auto valor = [&](std::string_view nome) -> std::optional<std::string> {
         return f.valor_versao_windows ? f.valor_versao_windows(nome) : std::nullopt;
     };
     const auto build = f.build_windows ? f.build_windows() : std::nullopt;
 
-    Json app = Json::object();
+    nucleo::Json app = nucleo::Json::object();
     app["nome"] = f.nome_produto;
     app["versao"] = f.versao_app;
     app["idioma"] = idioma_da_interface(idioma, idioma_sistema);
 
     // Windows names itself by its build; elsewhere the distribution's own
     // name, version and kernel stand in the same places.
-    Json so_json = Json::object();
+    nucleo::Json so_json = nucleo::Json::object();
     if (build) so_json["nome"] = *build >= 22000 ? "Windows 11" : "Windows 10";
     else so_json["nome"] = texto_ou_nulo(so.nome);
     auto versao = valor("DisplayVersion");
     if (!versao) versao = valor("ReleaseId");
     if (!versao && !build) versao = so.versao;
     so_json["versao"] = texto_ou_nulo(versao);
-    so_json["build"] = build ? Json(*build) : Json(nullptr);
+    so_json["build"] = build ? nucleo::Json(*build) : nucleo::Json(nullptr);
     auto edicao = valor("EditionID");
     if (!edicao && !build) edicao = so.nucleo;
     so_json["edicao"] = texto_ou_nulo(edicao);
@@ -91,17 +91,17 @@ Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
     so_json["idioma"] = idioma_sistema.interface;
     so_json["formatoRegional"] = idioma_sistema.formato;
 
-    Json monitor = nullptr;
+    nucleo::Json monitor = nullptr;
     if (auto m = f.monitor_principal ? f.monitor_principal() : std::nullopt;
         m && m->largura_px > 0 && m->altura_px > 0) {
-        monitor = Json::object();
+        monitor = nucleo::Json::object();
         monitor["larguraPx"] = m->largura_px;
         monitor["alturaPx"] = m->altura_px;
         const double escala = m->escala * 100.0;
-        monitor["escalaPercentual"] = std::isfinite(escala) ? Json(escala) : Json(nullptr);
+        monitor["escalaPercentual"] = std::isfinite(escala) ? nucleo::Json(escala) : nucleo::Json(nullptr);
     }
 
-    Json r = Json::object();
+    nucleo::Json r = nucleo::Json::object();
     r["app"] = std::move(app);
     r["windows"] = std::move(so_json);
     r["monitorPrincipal"] = std::move(monitor);
@@ -109,7 +109,7 @@ Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma) {
 }
 
 std::string cauda_do_log(std::string_view bytes, std::size_t n) {
-    const std::string texto = utf8_com_substituicao(bytes);
+    const std::string texto = nucleo::utf8_com_substituicao(bytes);
     const auto linhas = dividir_linhas(texto);
     const std::size_t inicio = linhas.size() > n ? linhas.size() - n : 0;
     std::string r;
@@ -120,17 +120,18 @@ std::string cauda_do_log(std::string_view bytes, std::size_t n) {
     return r;
 }
 
-std::string montar_relatorio(const Json& sistema, const Json& resumo, std::string_view cauda) {
-    std::string r = json_bonito(sistema);
+std::string montar_relatorio(const nucleo::Json& sistema, const nucleo::Json& resumo, std::string_view cauda) {
+    std::string r = nucleo::json_bonito(sistema);
     r += "\n\n[config.json]\n";
-    r += json_bonito(resumo);
+    r += nucleo::json_bonito(resumo);
     r += "\n\n[trelvo.log]\n";
     r.append(cauda);
     return r;
 }
 
 std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned long long contador) {
-    std::string carimbo = formatar_utc(static_cast<long long>(unix_segundos(t)));  // 2025-03-07T09:05:02Z
+    std::string carimbo =
+        nucleo::formatar_utc(static_cast<long long>(nucleo::unix_segundos(t)));  // 2025-03-07T09:05:02Z
     for (char& c : carimbo)
         if (c == ':') c = '-';
     std::string nome = "diagnostico-" + carimbo;
@@ -138,42 +139,45 @@ std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned 
     return nome + ".txt";
 }
 
-Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view texto,
-                                     std::chrono::system_clock::time_point t) {
+nucleo::Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view texto,
+                                             std::chrono::system_clock::time_point t) {
     std::error_code ec;
     fs::create_directories(pasta, ec);
-    if (ec) return erro("não foi possível criar a pasta de dados: " + ec.message());
+    if (ec) return nucleo::erro("não foi possível criar a pasta de dados: " + ec.message());
     for (unsigned long long contador = 0;; ++contador) {
         const fs::path caminho = pasta / nome_do_relatorio(t, contador);
         const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return erro("não foi possível criar o diagnóstico: " + texto_do_erro(errno));
+            return nucleo::erro("não foi possível criar o diagnóstico: " + nucleo::texto_do_erro(errno));
         }
         int codigo = 0;
-        Status s = escrever_tudo(fd, texto, &codigo) ? Status::sucesso() : Status(erro(texto_do_erro(codigo)));
-        if (::close(fd) != 0 && s) s = erro(texto_do_erro(errno));
+        nucleo::Status s = nucleo::escrever_tudo(fd, texto, &codigo)
+                               ? nucleo::Status::sucesso()
+                               : nucleo::Status(nucleo::erro(nucleo::texto_do_erro(codigo)));
+        if (::close(fd) != 0 && s) s = nucleo::erro(nucleo::texto_do_erro(errno));
         if (!s) {
             ::unlink(caminho.c_str());
-            return erro("não foi possível gravar o diagnóstico: " + s.erro());
+            return nucleo::erro("não foi possível gravar o diagnóstico: " + s.erro());
         }
         return caminho;
     }
 }
 
-Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& resumo, IdiomaConfig idioma) {
+nucleo::Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, const nucleo::Json& resumo,
+                                              nucleo::IdiomaConfig idioma) {
     const auto pasta = f.pasta_de_dados ? f.pasta_de_dados() : std::nullopt;
-    if (!pasta) return erro("pasta de dados indisponível");
-    const Json sistema = info_sistema(f, idioma);
+    if (!pasta) return nucleo::erro("pasta de dados indisponível");
+    const nucleo::Json sistema = info_sistema(f, idioma);
 
     std::string bytes;
     {
         // The log's own lock: only whole entries, and no rotation under us.
-        std::lock_guard trava(trava_do_log());
+        std::lock_guard trava(nucleo::trava_do_log());
         int codigo = 0;
-        auto lido = ler_arquivo(*pasta / "trelvo.log", &codigo);
+        auto lido = nucleo::ler_arquivo(*pasta / "trelvo.log", &codigo);
         if (lido) bytes = std::move(*lido);
-        else if (codigo != ENOENT) return erro("não foi possível ler o log: " + lido.erro());
+        else if (codigo != ENOENT) return nucleo::erro("não foi possível ler o log: " + lido.erro());
     }
     const std::string texto = redigir(montar_relatorio(sistema, resumo, cauda_do_log(bytes)));
     const auto agora = f.agora ? f.agora() : std::chrono::system_clock::now();
@@ -182,4 +186,4 @@ Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& 
     return gravar_relatorio(*pasta, texto, t);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

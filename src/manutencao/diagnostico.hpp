@@ -16,7 +16,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/sistema_operacional.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 inline constexpr std::size_t kLinhasDoLogNoRelatorio = 300;
 
@@ -31,41 +31,41 @@ struct FontesDoDiagnostico {
     std::string nome_produto;
     std::string versao_app;
     std::function<std::optional<std::filesystem::path>()> pasta_de_dados;
-    std::function<IdiomaWindows()> ler_idioma;
+    std::function<aplicacao::IdiomaWindows()> ler_idioma;
     // A Windows version value by name; none when absent.
     std::function<std::optional<std::string>(std::string_view)> valor_versao_windows;
     std::function<std::optional<std::uint32_t>()> build_windows;
-    std::function<DadosDoSistema()> sistema;
+    std::function<plataforma::DadosDoSistema()> sistema;
     std::function<std::optional<MonitorPrincipal>()> monitor_principal;
     std::function<std::chrono::system_clock::time_point()> agora;
 };
 
 // The twelve settings, in the report's order.
-Json resumo_config(const Configuracao& c);
+nucleo::Json resumo_config(const nucleo::Configuracao& c);
 
 // "pt-BR" or "en": the interface language the configuration's idioma gives.
-std::string idioma_da_interface(IdiomaConfig idioma, const IdiomaWindows& sistema);
+std::string idioma_da_interface(nucleo::IdiomaConfig idioma, const aplicacao::IdiomaWindows& sistema);
 
 // The system section: app, windows (the operating system) and the primary monitor.
-Json info_sistema(const FontesDoDiagnostico& f, IdiomaConfig idioma);
+nucleo::Json info_sistema(const FontesDoDiagnostico& f, nucleo::IdiomaConfig idioma);
 
 // The last `n` lines of the log's bytes (UTF-8 repaired), joined by line feeds.
 std::string cauda_do_log(std::string_view bytes, std::size_t n = kLinhasDoLogNoRelatorio);
 
 // The report text before redaction.
-std::string montar_relatorio(const Json& sistema, const Json& resumo, std::string_view cauda);
+std::string montar_relatorio(const nucleo::Json& sistema, const nucleo::Json& resumo, std::string_view cauda);
 
 // diagnostico-2025-03-07T09-05-02Z.txt, or with "-<n>" before ".txt" for n > 0.
 std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned long long contador);
 
 // Creates a new file in the folder under the first free name and writes the
 // text; an earlier report is never touched. The file's path.
-Resultado<std::filesystem::path> gravar_relatorio(const std::filesystem::path& pasta, std::string_view texto,
-                                                  std::chrono::system_clock::time_point t);
+nucleo::Resultado<std::filesystem::path> gravar_relatorio(const std::filesystem::path& pasta, std::string_view texto,
+                                                          std::chrono::system_clock::time_point t);
 
 // The whole report from a summary and language already copied out of the
 // configuration: gathers, reads the log under the log's lock, redacts, writes.
-Resultado<std::filesystem::path> gerar_diagnostico(const FontesDoDiagnostico& f, const Json& resumo,
-                                                   IdiomaConfig idioma);
+nucleo::Resultado<std::filesystem::path> gerar_diagnostico(const FontesDoDiagnostico& f, const nucleo::Json& resumo,
+                                                           nucleo::IdiomaConfig idioma);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

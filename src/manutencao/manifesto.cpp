@@ -3,7 +3,7 @@
 #include "manutencao/versao.hpp"
 #include "nucleo/json.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 AlvoDeAtualizacao alvo_deste_programa() {
     AlvoDeAtualizacao a;
@@ -39,31 +39,32 @@ int dias_do_mes(int ano, int mes) {
     return mes == 2 && bissexto ? 29 : kDias[mes - 1];
 }
 
-Resultado<std::string> texto_obrigatorio(const Json& objeto, const char* chave, const std::string& onde) {
+nucleo::Resultado<std::string> texto_obrigatorio(const nucleo::Json& objeto, const char* chave,
+                                                 const std::string& onde) {
     auto it = objeto.find(chave);
     if (it == objeto.end() || !it->is_string())
-        return erro("manifesto inválido: " + onde + std::string(chave) + " ausente ou não é texto");
+        return nucleo::erro("manifesto inválido: " + onde + std::string(chave) + " ausente ou não é texto");
     if (it->get_ref<const std::string&>().empty())
-        return erro("manifesto inválido: " + onde + std::string(chave) + " vazio");
+        return nucleo::erro("manifesto inválido: " + onde + std::string(chave) + " vazio");
     return it->get<std::string>();
 }
 
-Resultado<std::optional<std::uint64_t>> tamanho_opcional(const Json& objeto, const std::string& onde) {
+nucleo::Resultado<std::optional<std::uint64_t>> tamanho_opcional(const nucleo::Json& objeto, const std::string& onde) {
     auto it = objeto.find("size");
     if (it == objeto.end() || it->is_null()) return std::optional<std::uint64_t>();
-    if (!it->is_number_unsigned()) return erro("manifesto inválido: " + onde + "size não é um número inteiro");
+    if (!it->is_number_unsigned()) return nucleo::erro("manifesto inválido: " + onde + "size não é um número inteiro");
     return std::optional<std::uint64_t>(it->get<std::uint64_t>());
 }
 
-Resultado<Lancamento> ler_entrada(const Json& objeto, const std::string& onde, std::string versao) {
+nucleo::Resultado<Lancamento> ler_entrada(const nucleo::Json& objeto, const std::string& onde, std::string versao) {
     Lancamento l;
     l.versao = std::move(versao);
     auto url = texto_obrigatorio(objeto, "url", onde);
-    if (!url) return erro(url.erro());
+    if (!url) return nucleo::erro(url.erro());
     auto assinatura = texto_obrigatorio(objeto, "signature", onde);
-    if (!assinatura) return erro(assinatura.erro());
+    if (!assinatura) return nucleo::erro(assinatura.erro());
     auto tamanho = tamanho_opcional(objeto, onde);
-    if (!tamanho) return erro(tamanho.erro());
+    if (!tamanho) return nucleo::erro(tamanho.erro());
     l.url = std::move(*url);
     l.assinatura = std::move(*assinatura);
     l.tamanho = *tamanho;
@@ -96,21 +97,21 @@ bool data_rfc3339_valida(std::string_view s) {
            digitos(s, i + 4, 2, om) && oh <= 23 && om <= 59;
 }
 
-Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualizacao& alvo) {
-    auto doc = ler_json(texto);
-    if (!doc) return erro("manifesto ilegível: " + doc.erro());
-    const Json& m = *doc;
-    if (!m.is_object()) return erro("manifesto inválido: não é um objeto");
+nucleo::Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualizacao& alvo) {
+    auto doc = nucleo::ler_json(texto);
+    if (!doc) return nucleo::erro("manifesto ilegível: " + doc.erro());
+    const nucleo::Json& m = *doc;
+    if (!m.is_object()) return nucleo::erro("manifesto inválido: não é um objeto");
     auto versao = texto_obrigatorio(m, "version", "");
-    if (!versao) return erro(versao.erro());
-    if (!ler_versao(*versao)) return erro("manifesto inválido: version não é uma versão semântica");
+    if (!versao) return nucleo::erro(versao.erro());
+    if (!ler_versao(*versao)) return nucleo::erro("manifesto inválido: version não é uma versão semântica");
     if (auto d = m.find("pub_date"); d != m.end() && !d->is_null()) {
         if (!d->is_string() || !data_rfc3339_valida(d->get_ref<const std::string&>()))
-            return erro("manifesto inválido: pub_date não é uma data RFC 3339");
+            return nucleo::erro("manifesto inválido: pub_date não é uma data RFC 3339");
     }
     auto plataformas = m.find("platforms");
     if (plataformas == m.end() || plataformas->is_null()) return ler_entrada(m, "", std::move(*versao));
-    if (!plataformas->is_object()) return erro("manifesto inválido: platforms não é um objeto");
+    if (!plataformas->is_object()) return nucleo::erro("manifesto inválido: platforms não é um objeto");
     const std::string base = alvo.sistema + "-" + alvo.processador;
     std::vector<std::string> chaves;
     if (alvo.tipo) chaves.push_back(base + "-" + *alvo.tipo);
@@ -118,10 +119,10 @@ Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualiza
     for (const auto& chave : chaves) {
         auto e = plataformas->find(chave);
         if (e == plataformas->end()) continue;
-        if (!e->is_object()) return erro("manifesto inválido: platforms." + chave + " não é um objeto");
+        if (!e->is_object()) return nucleo::erro("manifesto inválido: platforms." + chave + " não é um objeto");
         return ler_entrada(*e, "platforms." + chave + ".", std::move(*versao));
     }
-    return erro("o manifesto não tem entrada para este sistema (" + base + ")");
+    return nucleo::erro("o manifesto não tem entrada para este sistema (" + base + ")");
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -9,7 +9,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 // Which entry of "platforms" this program takes: "<sistema>-<processador>",
 // with "-<tipo>" tried first when the build has an installer kind.
@@ -29,10 +29,10 @@ struct Lancamento {
 
 // The release the manifest announces for this system, or the reason it
 // can't be read.
-Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualizacao& alvo);
+nucleo::Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualizacao& alvo);
 
 // RFC 3339 date and time ("2025-03-07T09:05:02Z", "…+01:00", with an
 // optional fraction of a second).
 bool data_rfc3339_valida(std::string_view texto);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

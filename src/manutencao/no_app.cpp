@@ -31,7 +31,7 @@
 #define TRELVO_SUPORTE_EN ""
 #endif
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
@@ -39,7 +39,7 @@ namespace {
 const std::chrono::system_clock::time_point kInicioDoProcesso = std::chrono::system_clock::now();
 
 std::optional<std::filesystem::path> pasta_do_instalador() {
-    auto p = pasta_de_dados();
+    auto p = nucleo::pasta_de_dados();
     if (!p) return std::nullopt;
     return *p / "atualizacao";
 }
@@ -51,7 +51,7 @@ ManutencaoDoApp::ManutencaoDoApp(std::function<casca::Aplicacao*()> app, OpcoesD
 
 ManutencaoDoApp::~ManutencaoDoApp() { parar(); }
 
-ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<EstadoConfig> config) {
+ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<aplicacao::EstadoConfig> config) {
     ServicosManutencao s;
     s.config = std::move(config);
     auto app = app_;
@@ -65,21 +65,22 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<EstadoConfig> confi
     };
     s.tela_cheia = [] {
         // Linux has no system-wide "presentation" state; the window in front decides.
-        registrar_aviso_uma_vez("estado-notificacao", "atualizacao", "estado de apresentação do sistema indisponivel");
-        auto area = abrir_area_de_trabalho_x11();
-        return aplicativo_em_tela_cheia(estado_da_barra().tela_cheia.load(), std::nullopt, area.get());
+        nucleo::registrar_aviso_uma_vez("estado-notificacao", "atualizacao",
+                                        "estado de apresentação do sistema indisponivel");
+        auto area = plataforma::abrir_area_de_trabalho_x11();
+        return aplicativo_em_tela_cheia(barra::estado_da_barra().tela_cheia.load(), std::nullopt, area.get());
     };
     s.reaplicar_barra_windows = [app] {
-        if (auto* a = app()) reaplicar_barra_windows(*a);
+        if (auto* a = app()) barra::reaplicar_barra_windows(*a);
     };
 
     s.fontes.nome_produto = std::string(contexto::kNomeProduto);
     s.fontes.versao_app = std::string(contexto::kVersao);
-    s.fontes.pasta_de_dados = [] { return pasta_de_dados(); };
-    s.fontes.ler_idioma = [] { return ler_idioma_windows(); };
-    s.fontes.valor_versao_windows = [](std::string_view nome) { return ler_valor_versao_windows(nome); };
-    s.fontes.build_windows = [] { return numero_build_windows(); };
-    s.fontes.sistema = [] { return ler_dados_do_sistema(); };
+    s.fontes.pasta_de_dados = [] { return nucleo::pasta_de_dados(); };
+    s.fontes.ler_idioma = [] { return aplicacao::ler_idioma_windows(); };
+    s.fontes.valor_versao_windows = [](std::string_view nome) { return plataforma::ler_valor_versao_windows(nome); };
+    s.fontes.build_windows = [] { return plataforma::numero_build_windows(); };
+    s.fontes.sistema = [] { return plataforma::ler_dados_do_sistema(); };
     s.fontes.monitor_principal = [app]() -> std::optional<MonitorPrincipal> {
         auto* a = app();
         auto j = a ? a->janela(std::string(contexto::kRotuloPrincipal)) : nullptr;
@@ -90,37 +91,37 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<EstadoConfig> confi
     };
     s.fontes.agora = [] { return std::chrono::system_clock::now(); };
     s.enderecos = {TRELVO_SUPORTE_PT, TRELVO_SUPORTE_EN};
-    s.abrir = [](std::string_view destino) { return abrir_destino(destino); };
-    s.gerenciador = criar_gerenciador_de_arquivos(s.abrir);
+    s.abrir = [](std::string_view destino) { return plataforma::abrir_destino(destino); };
+    s.gerenciador = plataforma::criar_gerenciador_de_arquivos(s.abrir);
     return s;
 }
 
-Status ManutencaoDoApp::registrar_atualizador(const Json& config) {
+nucleo::Status ManutencaoDoApp::registrar_atualizador(const nucleo::Json& config) {
     auto c = ler_config_atualizador(config);
-    if (!c) return erro(c.erro());
+    if (!c) return nucleo::erro(c.erro());
     AmbienteAtualizador amb;
     amb.agente = opcoes_.agente;
     amb.versao_atual = std::string(contexto::kVersao);
-    amb.argumentos = argumentos_do_processo();
-    amb.antes_de_sair = [] { restaurar_barra_windows(); };
+    amb.argumentos = plataforma::argumentos_do_processo();
+    amb.antes_de_sair = [] { barra::restaurar_barra_windows(); };
     amb.pasta_do_instalador = pasta_do_instalador;
     amb.iniciar = [](const std::filesystem::path& programa, const std::vector<std::string>& args) {
-        return processos_do_sistema().iniciar_destacado(programa, args);
+        return plataforma::processos_do_sistema().iniciar_destacado(programa, args);
     };
     amb.sair = [](int codigo) { ::_exit(codigo); };
     std::lock_guard lk(m_);
     atualizador_ = std::make_shared<Atualizador>(std::move(*c), std::move(amb));
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-Status ManutencaoDoApp::verificar_atualizacoes() {
+nucleo::Status ManutencaoDoApp::verificar_atualizacoes() {
     auto* a = app_();
     std::shared_ptr<Atualizador> atualizador;
     {
         std::lock_guard lk(m_);
         atualizador = atualizador_;
     }
-    if (!a || !atualizador) return erro("atualizador não registrado");
+    if (!a || !atualizador) return nucleo::erro("atualizador não registrado");
     auto estado = std::make_shared<Atualizacao>();
     a->gerenciar(estado);
     estado = a->estado<Atualizacao>();
@@ -130,7 +131,8 @@ Status ManutencaoDoApp::verificar_atualizacoes() {
     amb.ciclo = [atualizador] {
         auto r = atualizador->consultar();
         if (!r) return r;
-        return Resultado<std::optional<RegistroAtualizacao>>(aceitar_lancamento(std::move(*r), atualizador->pasta()));
+        return nucleo::Resultado<std::optional<RegistroAtualizacao>>(
+            aceitar_lancamento(std::move(*r), atualizador->pasta()));
     };
     // Before the first check nothing of this run is being downloaded, and the
     // installer that put this copy in place has ended by then.
@@ -138,17 +140,18 @@ Status ManutencaoDoApp::verificar_atualizacoes() {
         if (auto pasta = pasta_do_instalador()) remover_instaladores_antigos(*pasta, kInicioDoProcesso);
     };
     auto app = app_;
-    amb.anunciar = [app](Json versao) {
+    amb.anunciar = [app](nucleo::Json versao) {
         if (auto* aplicacao = app())
-            aplicacao->emitir_para("config", evento<"atualizacao-disponivel">(), std::move(versao));
+            aplicacao->emitir_para("config", nucleo::evento<"atualizacao-disponivel">(), std::move(versao));
     };
     try {
-        thread_ = iniciar_thread("atualizacao", "atualizacao",
-                                 [this, amb = std::move(amb)] { trelvo::verificar_atualizacoes(amb, espera_); });
+        thread_ = nucleo::iniciar_thread("atualizacao", "atualizacao", [this, amb = std::move(amb)] {
+            manutencao::verificar_atualizacoes(amb, espera_);
+        });
     } catch (const std::system_error& e) {
-        return erro(std::string("não foi possível criar a thread de atualização: ") + e.what());
+        return nucleo::erro(std::string("não foi possível criar a thread de atualização: ") + e.what());
     }
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 void ManutencaoDoApp::parar() {
@@ -156,4 +159,4 @@ void ManutencaoDoApp::parar() {
     if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -12,11 +12,11 @@
 #include "casca/casca.hpp"
 #include "manutencao/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 // What an in-process end-to-end test may put in place of the real thing.
 struct OpcoesDaManutencao {
-    AgenteHttp* agente = nullptr;                                   // the updater's requests; null: the shared agent
+    nucleo::AgenteHttp* agente = nullptr;                           // the updater's requests; null: the shared agent
     std::optional<std::chrono::milliseconds> primeira_verificacao;  // none: the usual wait
 };
 
@@ -27,13 +27,13 @@ public:
     ~ManutencaoDoApp();
 
     // For instalar_comandos, over the application's configuration state.
-    ServicosManutencao servicos(std::shared_ptr<EstadoConfig> config);
+    ServicosManutencao servicos(std::shared_ptr<aplicacao::EstadoConfig> config);
 
     // Builds the updater from the context's settings (key, endpoint).
-    Status registrar_atualizador(const Json& config);
+    nucleo::Status registrar_atualizador(const nucleo::Json& config);
     // Puts Atualizacao in the application's managed state and starts the
     // update thread; an error only when the thread can't be started.
-    Status verificar_atualizacoes();
+    nucleo::Status verificar_atualizacoes();
     // Ends the update thread and waits for it.
     void parar();
 
@@ -46,4 +46,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

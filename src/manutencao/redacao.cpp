@@ -11,7 +11,7 @@
 #include "manutencao/texto.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 const std::string_view kPadroesDeRedacao[8] = {
     R"((?i)\b(?:bearer|basic)(?:[ \t]+|\\[trn]))",
@@ -84,7 +84,7 @@ const PadroesDeRedacao& padroes_de_redacao() {
     static const PadroesPcre2* padroes = [] {
         auto* p = new PadroesPcre2();
         if (!p->compilar()) {
-            registrar_log("erro", "suporte", "padrões do diagnóstico inválidos");
+            nucleo::registrar_log("erro", "suporte", "padrões do diagnóstico inválidos");
             std::fputs("padrões do diagnóstico inválidos\n", stderr);
             std::abort();
         }
@@ -104,4 +104,4 @@ std::string redigir(std::string_view texto) {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 // What stands in place of a redacted line.
 inline constexpr std::string_view kLinhaRedigida = "[\u2026]";
@@ -29,4 +29,4 @@ const PadroesDeRedacao& padroes_de_redacao();
 // an empty piece after the last line feed is no line.
 std::string redigir(std::string_view texto);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

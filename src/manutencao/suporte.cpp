@@ -6,7 +6,7 @@
 
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
@@ -52,16 +52,17 @@ std::string link_de_email(std::string_view endereco, std::string_view assunto, s
     return r;
 }
 
-const std::string& endereco_de_suporte(const EnderecosDeSuporte& e, IdiomaConfig idioma, const IdiomaWindows& sistema) {
+const std::string& endereco_de_suporte(const EnderecosDeSuporte& e, nucleo::IdiomaConfig idioma,
+                                       const aplicacao::IdiomaWindows& sistema) {
     switch (idioma) {
-        case IdiomaConfig::PtBr:
+        case nucleo::IdiomaConfig::PtBr:
             return e.portugues;
-        case IdiomaConfig::En:
+        case nucleo::IdiomaConfig::En:
             return e.ingles;
-        case IdiomaConfig::Sistema:
+        case nucleo::IdiomaConfig::Sistema:
             break;
     }
-    return idioma_e_portugues(sistema.interface) ? e.portugues : e.ingles;
+    return aplicacao::idioma_e_portugues(sistema.interface) ? e.portugues : e.ingles;
 }
 
 bool nome_de_relatorio_valido(std::string_view nome) {
@@ -75,7 +76,7 @@ bool nome_de_relatorio_valido(std::string_view nome) {
 
 std::optional<std::filesystem::path> relatorio_revelavel(std::string_view caminho,
                                                          const std::filesystem::path& pasta_de_dados) {
-    if (caminho.empty() || !utf8_valido(caminho) || separador(caminho.back())) return std::nullopt;
+    if (caminho.empty() || !nucleo::utf8_valido(caminho) || separador(caminho.back())) return std::nullopt;
     auto partes = componentes(caminho);
     if (partes.size() < 2) return std::nullopt;
     const std::string nome(partes.back());
@@ -95,4 +96,4 @@ std::optional<std::filesystem::path> relatorio_revelavel(std::string_view caminh
     return arquivo;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -10,7 +10,7 @@
 #include "nucleo/config.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 inline constexpr std::string_view kDiagnosticoIndisponivel = "diagnóstico local indisponível";
 
@@ -27,7 +27,8 @@ struct EnderecosDeSuporte {
     std::string portugues;
     std::string ingles;
 };
-const std::string& endereco_de_suporte(const EnderecosDeSuporte& e, IdiomaConfig idioma, const IdiomaWindows& sistema);
+const std::string& endereco_de_suporte(const EnderecosDeSuporte& e, nucleo::IdiomaConfig idioma,
+                                       const aplicacao::IdiomaWindows& sistema);
 
 // Whether a file name is a report's: "diagnostico-", then digits, "T", "Z"
 // and "-" only, then ".txt".
@@ -39,4 +40,4 @@ bool nome_de_relatorio_valido(std::string_view nome);
 std::optional<std::filesystem::path> relatorio_revelavel(std::string_view caminho,
                                                          const std::filesystem::path& pasta_de_dados);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

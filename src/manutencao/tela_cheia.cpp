@@ -2,9 +2,9 @@
 
 #include "barra/vigia.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
-bool aplicativo_em_tela_cheia(bool flag_da_barra, std::optional<bool> notificacao, AreaDeTrabalho* area) {
+bool aplicativo_em_tela_cheia(bool flag_da_barra, std::optional<bool> notificacao, plataforma::AreaDeTrabalho* area) {
     if (flag_da_barra) return true;
     if (notificacao.value_or(false)) return true;
     if (!area) return false;
@@ -13,11 +13,11 @@ bool aplicativo_em_tela_cheia(bool flag_da_barra, std::optional<bool> notificaca
     const auto info = area->info(*frente);
     if (!info || info->maximizada) return false;
     const auto monitor = area->monitor_da_janela(*frente);
-    if (!janela_de_aplicativo(*info, area->pid_proprio())) return false;
+    if (!barra::janela_de_aplicativo(*info, area->pid_proprio())) return false;
     const auto r = info->moldura ? info->moldura : info->retangulo;
     if (!r || !monitor) return false;
     return r->esquerda <= monitor->esquerda && r->topo <= monitor->topo && r->direita >= monitor->direita &&
            r->base >= monitor->base;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -2,7 +2,7 @@
 
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 std::vector<std::string_view> dividir_linhas(std::string_view texto) {
     std::vector<std::string_view> r;
@@ -19,4 +19,4 @@ std::vector<std::string_view> dividir_linhas(std::string_view texto) {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
@@ -268,4 +268,4 @@ bool dentro_da_pasta(const Url& endereco, const Url& pasta) {
     return endereco.caminho.compare(0, pasta.caminho.size(), pasta.caminho) == 0;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 struct Url {
     std::string esquema;                 // lower case
@@ -35,4 +35,4 @@ Url pasta_da_url(const Url& url);
 // folder's path, byte for byte.
 bool dentro_da_pasta(const Url& endereco, const Url& pasta);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool mesma_versao(std::string_view a, std::string_view b) {
     return sem_v(a) == sem_v(b);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::manutencao {
 
 struct VersaoSemantica {
     std::uint64_t maior = 0, menor = 0, correcao = 0;
@@ -30,4 +30,4 @@ std::string_view sem_v(std::string_view texto);
 // on both sides; as semantic versions when both are, else as plain text.
 bool mesma_versao(std::string_view a, std::string_view b);
 
-}  // namespace trelvo
+}  // namespace trelvo::manutencao

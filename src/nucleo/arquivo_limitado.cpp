@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 std::optional<std::string> ler_arquivo_limitado(const std::filesystem::path& arquivo, std::uintmax_t limite) {
     const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -42,4 +42,4 @@ std::optional<std::string> ler_arquivo_limitado(const std::filesystem::path& arq
     return bytes;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

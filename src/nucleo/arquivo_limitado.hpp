@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // The whole file when it is a regular file of at most `limite` bytes; none
 // otherwise, also when it grew past the limit while being read. Opened
 // without blocking, so a named pipe standing in its place can't hang the call.
 std::optional<std::string> ler_arquivo_limitado(const std::filesystem::path& arquivo, std::uintmax_t limite);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -7,7 +7,7 @@
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace fs = std::filesystem;
 
@@ -202,4 +202,4 @@ void limpar_cache_do_servico(std::string_view widget) {
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

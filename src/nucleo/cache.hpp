@@ -14,7 +14,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // One cached answer, stored compactly with its keys in this order.
 struct Guardado {
@@ -93,4 +93,4 @@ void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome);
 // trava_de_rede so that no request writes meanwhile.
 void limpar_cache_do_servico(std::string_view widget);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -12,7 +12,7 @@
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 const std::vector<std::string>& widgets_padrao() {
     static const std::vector<std::string> v{"midia",      "agenda", "ia-claude", "ia-codex",
@@ -557,4 +557,4 @@ Status gravar_config(const Configuracao& c) {
     return gravar_arquivo_atomico(*caminho, texto);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -13,7 +13,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Enumerations are stored and sent as their texts; the first text is the value 0.
 enum class ModoBarraWindows { Manter, Auto, Oculta };
@@ -178,4 +178,4 @@ Configuracao carregar_config();
 // success or the system's error text.
 Status gravar_config(const Configuracao& c);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

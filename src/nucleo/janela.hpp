@@ -4,11 +4,11 @@
 // in IPC replies and arguments; 0 means none.
 #include <cstdint>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 using IdJanela = std::int64_t;
 
 inline std::int64_t id_janela_para_json(IdJanela j) { return j; }
 inline IdJanela id_janela_de_json(std::int64_t v) { return v; }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

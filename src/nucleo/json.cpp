@@ -7,7 +7,7 @@
 
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 
@@ -392,4 +392,4 @@ std::string json_compacto(const Json& valor) { return valor.dump(-1, ' ', false,
 
 std::string json_bonito(const Json& valor) { return valor.dump(2, ' ', false, Json::error_handler_t::replace); }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -13,7 +13,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 using Json = nlohmann::ordered_json;
 
@@ -71,4 +71,4 @@ Json json_ou_nulo(const std::optional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -16,7 +16,7 @@
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace fs = std::filesystem;
 
@@ -206,4 +206,4 @@ void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, st
     registrar_log("aviso", origem, msg);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

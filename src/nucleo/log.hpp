@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 void registrar_log(std::string_view nivel, std::string_view origem, std::string_view msg);
 
@@ -35,4 +35,4 @@ std::string cortar_caracteres(std::string_view texto, std::size_t maximo);
 // reported the first time only.
 void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, std::string_view msg);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

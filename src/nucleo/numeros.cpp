@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::int64_t inteiro_saturado(double valor) {
     return static_cast<std::int64_t>(valor);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Reads the whole text as a decimal floating-point number: an optional "+"
 // or "-", digits with an optional fraction (at least one digit on either
@@ -22,4 +22,4 @@ std::optional<std::int64_t> ler_inteiro_com_sinal(std::string_view texto);
 // Truncates toward zero; NaN gives 0 and values beyond the range give its ends.
 std::int64_t inteiro_saturado(double valor);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 class SinalDeParada {
 public:
@@ -29,4 +29,4 @@ private:
     std::atomic<bool> parado_{false};
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

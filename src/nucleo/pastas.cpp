@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 std::optional<std::string> variavel(const char* nome) {
@@ -32,4 +32,4 @@ std::optional<std::filesystem::path> pasta_ponto() {
     return *u / ".trelvo";
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

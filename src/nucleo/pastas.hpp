@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // The program's data folder, computed afresh at every use:
 // LOCALAPPDATA/Trelvo when that variable is set and not empty, else
@@ -17,4 +17,4 @@ std::optional<std::filesystem::path> pasta_ponto();
 // The user's home: USERPROFILE, else HOME (a set but empty variable counts as unset).
 std::optional<std::filesystem::path> pasta_do_usuario();
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 void RelogioSistema::dormir(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 
@@ -19,4 +19,4 @@ std::uint64_t unix_segundos(std::chrono::system_clock::time_point t) {
 
 std::uint64_t agora_unix_segundos() { return unix_segundos(std::chrono::system_clock::now()); }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -8,7 +8,7 @@
 
 #include "nucleo/parada.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 class Relogio {
 public:
@@ -72,4 +72,4 @@ private:
     std::chrono::nanoseconds decorrido_{0};
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 struct Erro {
     std::string texto;
@@ -49,4 +49,4 @@ private:
     std::optional<std::string> erro_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

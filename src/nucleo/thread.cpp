@@ -7,7 +7,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 void executar_protegido(const std::string& origem, const std::function<void()>& corpo) {
     try {
@@ -118,4 +118,4 @@ std::size_t GrupoDeThreads::quantas() const {
     return membros_.size();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

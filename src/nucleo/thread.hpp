@@ -13,7 +13,7 @@
 #include "nucleo/parada.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Runs corpo, catching and logging (level "erro", the given origin) whatever
 // escapes it. Use inside loops that must carry on after one failed turn.
@@ -83,4 +83,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

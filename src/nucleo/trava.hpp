@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 inline constexpr std::string_view kTravaEnvenenada = "poisoned lock: another task failed inside";
 
@@ -56,4 +56,4 @@ private:
     std::atomic<bool> envenenada_{false};
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

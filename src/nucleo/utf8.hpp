@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Length of the valid UTF-8 sequence starting at s[i] (1 for ASCII), or 0 when
 // the bytes there are not well-formed UTF-8 (overlong forms, surrogates and
@@ -112,4 +112,4 @@ inline std::string_view aparar_espacos_unicode(std::string_view s) {
     return s.substr(inicio, fim - inicio);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

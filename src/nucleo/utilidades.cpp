@@ -16,7 +16,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace fs = std::filesystem;
 
@@ -221,4 +221,4 @@ std::optional<std::string_view> host_da_url(std::string_view url) {
     return host;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

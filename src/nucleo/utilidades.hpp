@@ -11,7 +11,7 @@
 #include "nucleo/relogio.hpp"  // agora_unix_segundos
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Replaces the file at alvo with bytes: missing folders are created (only
 // the user may enter them), the bytes go to a temporary file beside the
@@ -71,4 +71,4 @@ std::optional<std::string_view> host_da_url(std::string_view url);
 // The system's text for an errno value.
 std::string texto_do_erro(int codigo);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

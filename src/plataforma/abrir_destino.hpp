@@ -8,7 +8,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 inline constexpr std::string_view kDestinoNaoAberto = "o Windows não abriu o destino";
 
@@ -29,6 +29,6 @@ std::optional<PlanoAbertura> planejar_abertura(std::string_view destino, std::op
 std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano);
 
 // Success, or kDestinoNaoAberto for every failure.
-Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros = std::nullopt);
+nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros = std::nullopt);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -31,7 +31,7 @@ public:
     // Calls `mudou` after every change of the colours or of the
     // transparency setting, for the rest of the process; an error when the
     // changes cannot be followed.
-    virtual Status acompanhar(std::function<void()> mudou) = 0;
+    virtual nucleo::Status acompanhar(std::function<void()> mudou) = 0;
 };
 
 // The translucent material of the bar window.
@@ -53,8 +53,8 @@ public:
     virtual ~TemaDoSistema() = default;
     // False when the system offers no theme switch here.
     virtual bool disponivel() = 0;
-    virtual Status escrever_apps(bool escuro) = 0;
-    virtual Status escrever_sistema(bool escuro) = 0;
+    virtual nucleo::Status escrever_apps(bool escuro) = 0;
+    virtual nucleo::Status escrever_sistema(bool escuro) = 0;
     virtual EstadoDoTema ler() = 0;
     // Tells the running programs that the theme changed; may be a no-op
     // where the setting itself notifies them.

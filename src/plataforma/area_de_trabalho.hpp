@@ -10,7 +10,7 @@
 
 #include "nucleo/janela.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Edges, right and bottom exclusive.
 struct Retangulo {
@@ -63,7 +63,7 @@ inline constexpr std::uint32_t kBordaBase = 3;  // ABE_BOTTOM
 // The record exchanged with the shell: the bar window, the callback message
 // (only for registration), the edge and the rectangle.
 struct RegistroAppbar {
-    IdJanela janela = 0;
+    nucleo::IdJanela janela = 0;
     std::uint32_t mensagem = 0;
     std::uint32_t borda = 0;
     Retangulo retangulo;
@@ -77,9 +77,9 @@ public:
     virtual void nova(const RegistroAppbar& r) = 0;
     virtual void consultar_posicao(RegistroAppbar& r) = 0;
     virtual void definir_posicao(RegistroAppbar& r) = 0;
-    virtual void ativar(IdJanela janela) = 0;
-    virtual void posicao_da_janela_mudou(IdJanela janela) = 0;
-    virtual void remover(IdJanela janela) = 0;
+    virtual void ativar(nucleo::IdJanela janela) = 0;
+    virtual void posicao_da_janela_mudou(nucleo::IdJanela janela) = 0;
+    virtual void remover(nucleo::IdJanela janela) = 0;
 };
 
 // What the placement does to the bar window itself.
@@ -87,28 +87,28 @@ class JanelaDaBarra {
 public:
     virtual ~JanelaDaBarra() = default;
     // Dots per inch of the window; 0 when unknown.
-    virtual std::int32_t dpi(IdJanela janela) = 0;
+    virtual std::int32_t dpi(nucleo::IdJanela janela) = 0;
     // The primary monitor in physical pixels; its origin may not be (0, 0).
     virtual Retangulo tela_primaria() = 0;
-    virtual void ocultar(IdJanela janela) = 0;
-    virtual void mostrar_sem_ativar(IdJanela janela) = 0;
+    virtual void ocultar(nucleo::IdJanela janela) = 0;
+    virtual void mostrar_sem_ativar(nucleo::IdJanela janela) = 0;
     // Above every other window, without taking focus. False when refused.
-    virtual bool mover_por_cima(IdJanela janela, const Caixa& c) = 0;
-    virtual bool arredondar_cantos(IdJanela janela, bool redondos) = 0;
+    virtual bool mover_por_cima(nucleo::IdJanela janela, const Caixa& c) = 0;
+    virtual bool arredondar_cantos(nucleo::IdJanela janela, bool redondos) = 0;
     // Marks the window as a dock (before it is first shown) and keeps it off
     // the task list.
-    virtual void marcar_como_barra(IdJanela janela) = 0;
+    virtual void marcar_como_barra(nucleo::IdJanela janela) = 0;
     // A process-wide message identifier for a name (the same name, the same
     // value); 0 when registration fails.
     virtual std::uint32_t registrar_mensagem(const std::string& nome) = 0;
     // Starts delivering other windows' activations and attention requests to
     // the bar window.
-    virtual void registrar_gancho_do_shell(IdJanela janela) = 0;
+    virtual void registrar_gancho_do_shell(nucleo::IdJanela janela) = 0;
 };
 
 // A top-level window as the watchers read it.
 struct InfoJanela {
-    IdJanela id = 0;
+    nucleo::IdJanela id = 0;
     bool visivel = false;
     bool minimizada = false;
     bool maximizada = false;
@@ -137,7 +137,7 @@ struct EventoDaAreaDeTrabalho {
     std::uint32_t id = 0;
     std::uint64_t wparam = 0;
     std::int64_t lparam = 0;
-    IdJanela janela = 0;
+    nucleo::IdJanela janela = 0;
     Caixa caixa;
     // janela_moveu: which of the bar's own requests the reading came after
     // (the listener's count), so that a reading overtaken by a newer request
@@ -149,12 +149,12 @@ struct EventoDaAreaDeTrabalho {
 class AreaDeTrabalho {
 public:
     virtual ~AreaDeTrabalho() = default;
-    virtual std::optional<IdJanela> janela_em_frente() = 0;
-    virtual std::optional<InfoJanela> info(IdJanela janela) = 0;
+    virtual std::optional<nucleo::IdJanela> janela_em_frente() = 0;
+    virtual std::optional<InfoJanela> info(nucleo::IdJanela janela) = 0;
     // Top-level windows, topmost first.
     virtual std::vector<InfoJanela> janelas_de_cima_para_baixo() = 0;
     // The monitor the window is on; none when it is on none.
-    virtual std::optional<Retangulo> monitor_da_janela(IdJanela janela) = 0;
+    virtual std::optional<Retangulo> monitor_da_janela(nucleo::IdJanela janela) = 0;
     virtual Retangulo monitor_primario() = 0;
     // Full image path of a process; empty when it cannot be read.
     virtual std::string caminho_do_processo(std::uint32_t pid) = 0;
@@ -162,4 +162,4 @@ public:
     virtual std::uint32_t pid_proprio() = 0;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

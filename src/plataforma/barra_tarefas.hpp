@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 inline constexpr std::int64_t kBarraAutoOcultar = 1;
 inline constexpr std::int64_t kBarraSempreEmCima = 2;
@@ -36,4 +36,4 @@ public:
 // once at level "aviso").
 BarraTarefas& barra_tarefas_do_sistema();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

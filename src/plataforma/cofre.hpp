@@ -18,9 +18,9 @@ public:
     // running, a locked store, a refused read).
     virtual std::optional<std::string> ler(std::string_view widget, std::string_view nome) = 0;
     // Creates or replaces the item; on failure the store's own message.
-    virtual Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) = 0;
+    virtual nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) = 0;
     // Removes the item; on failure the store's own message.
-    virtual Status apagar(std::string_view widget, std::string_view nome) = 0;
+    virtual nucleo::Status apagar(std::string_view widget, std::string_view nome) = 0;
 };
 
 // What the store reports when the system has none: reads find nothing and
@@ -30,10 +30,12 @@ inline constexpr std::string_view kCofreIndisponivel = "o chaveiro do sistema n√
 class CofreIndisponivel final : public Cofre {
 public:
     std::optional<std::string> ler(std::string_view, std::string_view) override { return std::nullopt; }
-    Status gravar(std::string_view, std::string_view, std::string_view) override {
-        return erro(std::string(kCofreIndisponivel));
+    nucleo::Status gravar(std::string_view, std::string_view, std::string_view) override {
+        return nucleo::erro(std::string(kCofreIndisponivel));
     }
-    Status apagar(std::string_view, std::string_view) override { return erro(std::string(kCofreIndisponivel)); }
+    nucleo::Status apagar(std::string_view, std::string_view) override {
+        return nucleo::erro(std::string(kCofreIndisponivel));
+    }
 };
 
 }  // namespace trelvo::plataforma

@@ -32,10 +32,10 @@ public:
     virtual ~ListasDeDocumentos() = default;
     // The documents of the application known by its identity (desktop id)
     // or its executable; an error when the desktop's list cannot be read.
-    virtual Resultado<DocumentosDoApp> ler(std::string_view app, std::string_view exe) = 0;
+    virtual nucleo::Resultado<DocumentosDoApp> ler(std::string_view app, std::string_view exe) = 0;
     // Opens the document with that application (the default one when the
     // application is unknown); an error when nothing was started.
-    virtual Status abrir(const std::filesystem::path& caminho, std::string_view app) = 0;
+    virtual nucleo::Status abrir(const std::filesystem::path& caminho, std::string_view app) = 0;
 };
 
 // The desktop's recently-used list (recently-used.xbel in the user's data
@@ -56,7 +56,7 @@ inline constexpr std::uintmax_t kMaximoDaListaDeRecentes = 16u << 20;
 // The local files of the recently-used list that still exist, newest first,
 // at most `maximo`; empty when nothing was used yet, an error when the list
 // can't be read (corrupt, too large, not a regular file).
-Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo,
-                                                             const std::filesystem::path& arquivo = {});
+nucleo::Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo,
+                                                                     const std::filesystem::path& arquivo = {});
 
 }  // namespace trelvo::plataforma

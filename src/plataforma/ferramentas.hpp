@@ -41,12 +41,12 @@ public:
     virtual bool programa_existe(const std::string& nome) = 0;
     // Starts argv[0] with the whole argument vector, never through a shell;
     // does not wait for it.
-    virtual Status iniciar(const std::vector<std::string>& argv) = 0;
-    virtual Status energia(AcaoDeEnergia acao) = 0;
+    virtual nucleo::Status iniciar(const std::vector<std::string>& argv) = 0;
+    virtual nucleo::Status energia(AcaoDeEnergia acao) = 0;
     // Shows the desktop (or brings the windows back when it is shown).
-    virtual Status alternar_area_de_trabalho() = 0;
+    virtual nucleo::Status alternar_area_de_trabalho() = 0;
     // Moves to the next keyboard layout.
-    virtual Status proximo_layout() = 0;
+    virtual nucleo::Status proximo_layout() = 0;
     // The short name of the current keyboard layout ("br", "us"); empty when unknown.
     virtual std::string layout_atual() = 0;
 };
@@ -55,7 +55,7 @@ public:
 class Inibidor {
 public:
     virtual ~Inibidor() = default;
-    virtual Status segurar() = 0;
+    virtual nucleo::Status segurar() = 0;
     virtual void soltar() = 0;
 };
 
@@ -64,19 +64,19 @@ class RegistroCamera {
 public:
     virtual ~RegistroCamera() = default;
     virtual std::optional<std::string> ler() = 0;
-    virtual Status gravar(const std::string& valor) = 0;
+    virtual nucleo::Status gravar(const std::string& valor) = 0;
 };
 
 // No consent store on this platform: reads none, refuses writes (logged once).
 class RegistroCameraAusente final : public RegistroCamera {
 public:
     std::optional<std::string> ler() override {
-        registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
         return std::nullopt;
     }
-    Status gravar(const std::string&) override {
-        registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
-        return erro("consentimento da câmera indisponível");
+    nucleo::Status gravar(const std::string&) override {
+        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        return nucleo::erro("consentimento da câmera indisponível");
     }
 };
 

@@ -5,7 +5,9 @@
 namespace trelvo::plataforma {
 
 namespace {
-void avisar() { registrar_aviso_uma_vez("teclado", "atalhos", "estado do teclado e injeção de teclas indisponíveis"); }
+void avisar() {
+    nucleo::registrar_aviso_uma_vez("teclado", "atalhos", "estado do teclado e injeção de teclas indisponíveis");
+}
 }  // namespace
 
 bool TecladoIndisponivel::tecla_baixa(std::uint32_t) {

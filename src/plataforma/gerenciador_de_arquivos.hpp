@@ -7,17 +7,18 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class GerenciadorDeArquivos {
 public:
     virtual ~GerenciadorDeArquivos() = default;
     // Shows the file selected in its folder; success when the desktop took the request.
-    virtual Status mostrar_arquivo(const std::filesystem::path& arquivo) = 0;
+    virtual nucleo::Status mostrar_arquivo(const std::filesystem::path& arquivo) = 0;
 };
 
 // The session's file manager through org.freedesktop.FileManager1.ShowItems
 // (3 s at most); when no one answers, the file's folder opened with `abrir`.
-std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(std::function<Status(std::string_view)> abrir);
+std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(
+    std::function<nucleo::Status(std::string_view)> abrir);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -9,7 +9,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 enum class EstadoInstancia {
     unica,          // we hold the lock now
@@ -30,11 +30,12 @@ std::string tela_da_instancia(const char* display, const char* wayland_display);
 // is a folder of that user (the session's runtime folder), else
 // <tmp>/trelvo-<uid>, created private and refused unless it is a folder of the
 // user that no one else may enter.
-Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid, const std::filesystem::path& run = "/run/user",
-                                                             const std::filesystem::path& tmp = "/tmp");
+nucleo::Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid,
+                                                                     const std::filesystem::path& run = "/run/user",
+                                                                     const std::filesystem::path& tmp = "/tmp");
 
 // Where this process's lock lives: trelvo-<tela>.instancia in that folder
 // (TRELVO_PASTA_DA_INSTANCIA names another folder: the tests' own).
-Resultado<std::filesystem::path> caminho_trava_de_instancia();
+nucleo::Resultado<std::filesystem::path> caminho_trava_de_instancia();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -7,14 +7,14 @@
 
 #include "nucleo/janela.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class JanelaEmFrente {
 public:
     virtual ~JanelaEmFrente() = default;
     // The native id of the window in front; 0 when there is none or it
     // cannot be known.
-    virtual IdJanela em_frente() = 0;
+    virtual nucleo::IdJanela em_frente() = 0;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

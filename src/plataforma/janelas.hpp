@@ -19,8 +19,6 @@
 
 namespace trelvo::plataforma {
 
-using trelvo::IdJanela;
-
 // An image as the system hands it: rows top-down, 4 bytes per pixel in the
 // order B, G, R, A. premultiplicado: the colours are already multiplied by
 // their alpha.
@@ -33,7 +31,7 @@ struct Bitmap {
 
 // One top-level window as read at one moment.
 struct LeituraJanela {
-    IdJanela id = 0;
+    nucleo::IdJanela id = 0;
     bool visivel = false;
     bool tem_dono = false;    // owned by (transient for) another window
     bool ferramenta = false;  // a tool window, kept off task lists
@@ -54,13 +52,13 @@ public:
 
     // The top-level windows in the system's order; empty when the list cannot
     // be read.
-    virtual std::vector<IdJanela> janelas() = 0;
+    virtual std::vector<nucleo::IdJanela> janelas() = 0;
     // None when the window no longer exists or vanished while it was read.
-    virtual std::optional<LeituraJanela> ler(IdJanela janela) = 0;
+    virtual std::optional<LeituraJanela> ler(nucleo::IdJanela janela) = 0;
     // The window in front; 0 when none.
-    virtual IdJanela janela_em_frente() = 0;
+    virtual nucleo::IdJanela janela_em_frente() = 0;
     // The window's own icon in the size closest to lado; none when it has none.
-    virtual std::optional<Bitmap> icone_da_janela(IdJanela janela, int lado) = 0;
+    virtual std::optional<Bitmap> icone_da_janela(nucleo::IdJanela janela, int lado) = 0;
     // Full image path of a process; empty when it cannot be read.
     virtual std::string caminho_do_processo(std::uint32_t pid) = 0;
     virtual std::uint32_t pid_proprio() = 0;

@@ -17,17 +17,17 @@ public:
     virtual ~ConsultaDeJanelas() = default;
     // The rectangle of a visible, not minimised window; none otherwise or
     // when it cannot be read.
-    virtual std::optional<Retangulo> retangulo(IdJanela j) = 0;
+    virtual std::optional<Retangulo> retangulo(nucleo::IdJanela j) = 0;
     // On another desktop or otherwise kept out of sight.
-    virtual bool encoberta(IdJanela j) = 0;
+    virtual bool encoberta(nucleo::IdJanela j) = 0;
     // A top-level window (its own root).
-    virtual bool de_nivel_superior(IdJanela j) = 0;
-    virtual std::vector<IdJanela> janelas_de_nivel_superior() = 0;
+    virtual bool de_nivel_superior(nucleo::IdJanela j) = 0;
+    virtual std::vector<nucleo::IdJanela> janelas_de_nivel_superior() = 0;
 };
 
 // Where the window events go, on the thread that receives them.
 struct AvisosDasJanelas {
-    std::function<void(EventoJanela, IdJanela)> evento;
+    std::function<void(EventoJanela, nucleo::IdJanela)> evento;
     // The bar's own window was mapped, moved or restacked.
     std::function<void()> barra_mudou;
     // The desktop's background or the current desktop changed.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 std::vector<std::string> argumentos_do_processo();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -100,7 +100,7 @@ public:
     // The screen's backlight; none when there is no control.
     virtual std::optional<LuzDaTela> ler() = 0;
     // Sets the device's raw level (0 … maximo).
-    virtual Status definir(const std::string& dispositivo, std::uint32_t nivel) = 0;
+    virtual nucleo::Status definir(const std::string& dispositivo, std::uint32_t nivel) = 0;
 };
 
 class LeitorProcessos {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class MensagensJanelas {
 public:
@@ -23,4 +23,4 @@ public:
     void postar_ao_processo(std::uint32_t, std::uint32_t) override {}
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

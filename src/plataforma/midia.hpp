@@ -52,7 +52,7 @@ public:
     // The cover's bytes when it has between 1 and limite bytes; none when
     // there is no cover, it is larger, or it cannot be read. May be slow.
     virtual std::optional<CapaLida> ler_capa(std::size_t limite) = 0;
-    virtual Status enviar(AcaoDeMidia acao) = 0;
+    virtual nucleo::Status enviar(AcaoDeMidia acao) = 0;
 };
 
 class SessoesDeMidia {
@@ -69,14 +69,14 @@ public:
     virtual ~GerenteDeMidia() = default;
     // The sessions as they are now; an error text when the system's media
     // sessions cannot be reached at all.
-    virtual Resultado<std::unique_ptr<SessoesDeMidia>> pedir() = 0;
+    virtual nucleo::Resultado<std::unique_ptr<SessoesDeMidia>> pedir() = 0;
 };
 
 class TeclasDeMidia {
 public:
     virtual ~TeclasDeMidia() = default;
     // One press and release of the media key for acao.
-    virtual Status pressionar(AcaoDeMidia acao) = 0;
+    virtual nucleo::Status pressionar(AcaoDeMidia acao) = 0;
 };
 
 }  // namespace trelvo::plataforma

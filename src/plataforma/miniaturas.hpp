@@ -25,7 +25,7 @@ public:
     using Registro = std::uint64_t;
     virtual ~MiniaturasDoSistema() = default;
     // A thumbnail of `fonte` inside the window `destino`; none on failure.
-    virtual std::optional<Registro> registrar(std::uint64_t destino, IdJanela fonte) = 0;
+    virtual std::optional<Registro> registrar(std::uint64_t destino, nucleo::IdJanela fonte) = 0;
     virtual std::optional<TamanhoDaFonte> tamanho_da_fonte(Registro r) = 0;
     // Shows it over that rectangle of the destination; false when refused.
     virtual bool mostrar(Registro r, const RetanguloMiniatura& onde) = 0;
@@ -45,8 +45,8 @@ public:
 // once at level "aviso"; the panel's boxes stay empty.
 class MiniaturasIndisponiveis final : public MiniaturasDoSistema {
 public:
-    std::optional<Registro> registrar(std::uint64_t, IdJanela) override {
-        registrar_aviso_uma_vez("miniaturas", "janelas", "miniaturas das janelas indisponiveis neste sistema");
+    std::optional<Registro> registrar(std::uint64_t, nucleo::IdJanela) override {
+        nucleo::registrar_aviso_uma_vez("miniaturas", "janelas", "miniaturas das janelas indisponiveis neste sistema");
         return std::nullopt;
     }
     std::optional<TamanhoDaFonte> tamanho_da_fonte(Registro) override { return std::nullopt; }

@@ -27,14 +27,16 @@ class Notificador {
 public:
     virtual ~Notificador() = default;
     // Success once the server took it; the server's or the bus's text otherwise.
-    virtual Status mostrar(const Notificacao& n) = 0;
+    virtual nucleo::Status mostrar(const Notificacao& n) = 0;
 };
 
 inline constexpr std::string_view kNotificacoesIndisponiveis = "notificações da área de trabalho indisponíveis";
 
 class NotificadorIndisponivel final : public Notificador {
 public:
-    Status mostrar(const Notificacao&) override { return erro(std::string(kNotificacoesIndisponiveis)); }
+    nucleo::Status mostrar(const Notificacao&) override {
+        return nucleo::erro(std::string(kNotificacoesIndisponiveis));
+    }
 };
 
 }  // namespace trelvo::plataforma

@@ -39,7 +39,7 @@ std::optional<std::pair<std::string, std::size_t>> entidade(std::string_view s, 
     if (digitos.empty() || ec != std::errc() || p != digitos.data() + digitos.size()) return std::nullopt;
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
     std::string r;
-    anexar_utf8(r, cp);
+    nucleo::anexar_utf8(r, cp);
     return std::pair{std::move(r), n};
 }
 
@@ -77,7 +77,7 @@ std::string sem_marcacao(std::string_view s) {
 }  // namespace
 
 std::string texto_de_notificacao(std::string_view marcado, std::size_t limite, bool com_marcacao) {
-    const std::string valido = utf8_com_substituicao(marcado, true);
+    const std::string valido = nucleo::utf8_com_substituicao(marcado, true);
     const std::string texto = com_marcacao ? sem_marcacao(valido) : valido;
     // One line: control characters and runs of white space become one space.
     std::string linha;
@@ -96,7 +96,7 @@ std::string texto_de_notificacao(std::string_view marcado, std::size_t limite, b
     if (linha.size() <= limite) return linha;
     std::size_t corte = 0;
     for (std::size_t i = 0; i < linha.size();) {
-        const std::size_t n = sequencia_utf8(linha, i);
+        const std::size_t n = nucleo::sequencia_utf8(linha, i);
         if (i + n > limite) break;
         i += n;
         corte = i;

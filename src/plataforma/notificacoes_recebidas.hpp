@@ -34,7 +34,7 @@ public:
     virtual ~CaixaDeNotificacoes() = default;
     // Starts listening when it isn't yet (again after the bus went away); the
     // reason when the session has no bus or refuses a listener.
-    virtual Status ouvir() = 0;
+    virtual nucleo::Status ouvir() = 0;
     // The notifications kept, oldest first.
     virtual std::vector<NotificacaoRecebida> recebidas() = 0;
 };

@@ -5,21 +5,21 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class Pacote {
 public:
     virtual ~Pacote() = default;
     virtual bool empacotado() = 0;
     // Enables or disables the package's startup task of that id.
-    virtual Status definir_tarefa_de_inicio(const std::string& id, bool ligar) = 0;
+    virtual nucleo::Status definir_tarefa_de_inicio(const std::string& id, bool ligar) = 0;
 };
 
 class PacoteAusente final : public Pacote {
 public:
     bool empacotado() override { return false; }
-    Status definir_tarefa_de_inicio(const std::string&, bool) override {
-        return erro("tarefa de início indisponível: programa sem pacote");
+    nucleo::Status definir_tarefa_de_inicio(const std::string&, bool) override {
+        return nucleo::erro("tarefa de início indisponível: programa sem pacote");
     }
 };
 
@@ -28,4 +28,4 @@ inline Pacote& pacote_do_sistema() {
     return p;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

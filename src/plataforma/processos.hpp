@@ -12,7 +12,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // A process opened for waiting only.
 class ProcessoAberto {
@@ -30,7 +30,8 @@ public:
     virtual std::optional<std::filesystem::path> executavel_atual() = 0;
     // Every running process whose image is the file at caminho (ours included).
     // An error text when the process table cannot be read at all.
-    virtual Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const std::filesystem::path& caminho) = 0;
+    virtual nucleo::Resultado<std::vector<std::uint32_t>> processos_do_arquivo(
+        const std::filesystem::path& caminho) = 0;
     // Opens a process for waiting; null when it cannot be opened (gone, no access, id 0).
     virtual std::unique_ptr<ProcessoAberto> abrir(std::uint32_t pid) = 0;
     // Whether the process's image can still be read (it still exists).
@@ -44,4 +45,4 @@ public:
 // The real processes of this machine.
 Processos& processos_do_sistema();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

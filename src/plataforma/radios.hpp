@@ -30,7 +30,7 @@ public:
     virtual std::vector<Radio> listar() = 0;
     // Whether this process may switch radios at all.
     virtual bool pedir_acesso() = 0;
-    virtual Status definir(const Radio& radio, bool ligar) = 0;
+    virtual nucleo::Status definir(const Radio& radio, bool ligar) = 0;
 };
 
 // The connection profile that carries internet traffic, as the system
@@ -55,14 +55,14 @@ public:
 class AjustesDoSistema {
 public:
     virtual ~AjustesDoSistema() = default;
-    virtual Status abrir(std::string_view pagina) = 0;
+    virtual nucleo::Status abrir(std::string_view pagina) = 0;
 };
 
 // The desktop wallpaper, from an image file.
 class FundoDeTela {
 public:
     virtual ~FundoDeTela() = default;
-    virtual Status definir(const std::string& caminho) = 0;
+    virtual nucleo::Status definir(const std::string& caminho) = 0;
 };
 
 }  // namespace trelvo::plataforma

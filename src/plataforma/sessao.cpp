@@ -67,7 +67,7 @@ const Sessao& sessao_atual() {
         };
         const AmbienteDaSessao a{ler("WAYLAND_DISPLAY"), ler("DISPLAY"), ler("GDK_BACKEND")};
         Sessao r = decidir_sessao(a, a.wayland_display.empty() ? std::nullopt : consultar_compositor());
-        for (const auto& l : r.limites) registrar_aviso_uma_vez("sessao:" + l, "sessao", l);
+        for (const auto& l : r.limites) nucleo::registrar_aviso_uma_vez("sessao:" + l, "sessao", l);
         return r;
     }();
     return s;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 struct DadosDoSistema {
     std::optional<std::string> nome;     // PRETTY_NAME, else NAME
@@ -24,4 +24,4 @@ std::map<std::string, std::string> ler_os_release(std::string_view texto);
 DadosDoSistema ler_dados_do_sistema();
 DadosDoSistema ler_dados_do_sistema(const std::filesystem::path& os_release);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

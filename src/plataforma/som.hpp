@@ -49,30 +49,30 @@ public:
     virtual ~ConexaoDeSom() = default;
 
     // The default device's id; none when the server has no default.
-    virtual Resultado<std::optional<std::string>> padrao(Direcao d) = 0;
+    virtual nucleo::Resultado<std::optional<std::string>> padrao(Direcao d) = 0;
     // Every device of that direction, in the server's order.
-    virtual Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) = 0;
+    virtual nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) = 0;
     // One device by id; none when there is no such device (any more).
-    virtual Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) = 0;
+    virtual nucleo::Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) = 0;
     // Sets the level keeping the balance between channels (the loudest
     // channel becomes escalar).
-    virtual Status definir_volume(Direcao d, const std::string& id, double escalar) = 0;
-    virtual Status definir_mudo(Direcao d, const std::string& id, bool mudo) = 0;
-    virtual Status definir_padrao(Direcao d, const std::string& id) = 0;
+    virtual nucleo::Status definir_volume(Direcao d, const std::string& id, double escalar) = 0;
+    virtual nucleo::Status definir_mudo(Direcao d, const std::string& id, bool mudo) = 0;
+    virtual nucleo::Status definir_padrao(Direcao d, const std::string& id) = 0;
 
     // The streams playing on one output, in the server's order; none when
     // there is no such output (any more).
-    virtual Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) = 0;
+    virtual nucleo::Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) = 0;
     // False when the stream no longer exists (it ended meanwhile).
-    virtual Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) = 0;
-    virtual Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) = 0;
+    virtual nucleo::Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) = 0;
+    virtual nucleo::Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) = 0;
 };
 
 class ServidorDeSom {
 public:
     virtual ~ServidorDeSom() = default;
     // A connection for one call; an error text when the server cannot be reached.
-    virtual Resultado<std::unique_ptr<ConexaoDeSom>> conectar() = 0;
+    virtual nucleo::Resultado<std::unique_ptr<ConexaoDeSom>> conectar() = 0;
 };
 
 }  // namespace trelvo::plataforma

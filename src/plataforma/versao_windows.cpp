@@ -29,13 +29,13 @@ void definir_registro_versao_windows(std::shared_ptr<RegistroVersaoWindows> r) {
 
 }  // namespace trelvo::plataforma
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
                                                     std::string_view nome) {
     if (!registro.disponivel()) {
-        registrar_aviso_uma_vez("versao-windows", "sistema",
-                                "valores de versão do Windows indisponíveis neste sistema");
+        nucleo::registrar_aviso_uma_vez("versao-windows", "sistema",
+                                        "valores de versão do Windows indisponíveis neste sistema");
         return std::nullopt;
     }
     auto bruto = registro.ler_valor(nome);
@@ -78,4 +78,4 @@ std::optional<std::uint32_t> numero_build_windows() {
     return valor;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -30,7 +30,7 @@ void definir_registro_versao_windows(std::shared_ptr<RegistroVersaoWindows> r);
 
 }  // namespace trelvo::plataforma
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // A string value under Windows NT\CurrentVersion, trimmed; none when missing,
 // empty or when the system has no such values (logged once).
@@ -42,4 +42,4 @@ std::optional<std::uint32_t> numero_build_windows();
 // The parsing rule: decimal digits with at most one leading "+", up to 4294967295.
 std::optional<std::uint32_t> numero_build_de_texto(std::optional<std::string_view> texto);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

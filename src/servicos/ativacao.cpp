@@ -62,19 +62,19 @@ bool reconhecer_link_de_reuniao(std::string_view link) {
     return false;
 }
 
-Status entrar_na_reuniao(std::string_view link, const std::function<Status(std::string_view)>& abrir) {
+nucleo::Status entrar_na_reuniao(std::string_view link, const std::function<nucleo::Status(std::string_view)>& abrir) {
     if (!reconhecer_link_de_reuniao(link)) {
-        registrar_log("aviso", "agenda", "link de reunião recusado");
-        return erro(std::string(kLinkRecusado));
+        nucleo::registrar_log("aviso", "agenda", "link de reunião recusado");
+        return nucleo::erro(std::string(kLinkRecusado));
     }
-    if (!abrir) return erro(std::string(kDestinoNaoAberto));
+    if (!abrir) return nucleo::erro(std::string(plataforma::kDestinoNaoAberto));
     return abrir(link);
 }
 
 std::string texto_de_aviso(std::string_view texto) {
     std::string r;
     for (std::size_t i = 0; i < texto.size();) {
-        const std::size_t n = sequencia_utf8(texto, i);
+        const std::size_t n = nucleo::sequencia_utf8(texto, i);
         if (n == 0) {
             ++i;
             continue;
@@ -90,8 +90,8 @@ std::string texto_de_aviso(std::string_view texto) {
     return r;
 }
 
-Resultado<std::string> novo_id_de_aviso() {
-    if (!sodio_pronto()) return erro("libsodium não iniciou");
+nucleo::Resultado<std::string> novo_id_de_aviso() {
+    if (!sodio_pronto()) return nucleo::erro("libsodium não iniciou");
     std::array<unsigned char, 16> b{};
     randombytes_buf(b.data(), b.size());
     static constexpr char kHex[] = "0123456789abcdef";
@@ -108,10 +108,10 @@ std::string endereco_de_aviso(std::string_view id) {
 }
 
 std::string serializar_destinos(const MapaDestinos& mapa) {
-    Json o = Json::object();
+    nucleo::Json o = nucleo::Json::object();
     for (const auto& [id, d] : mapa) {
-        Json v = Json::object();
-        if (d.reuniao) v["acao"] = Json{{"Reuniao", *d.reuniao}};
+        nucleo::Json v = nucleo::Json::object();
+        if (d.reuniao) v["acao"] = nucleo::Json{{"Reuniao", *d.reuniao}};
         else v["acao"] = "App";
         v["expira"] = d.expira;
         o[id] = std::move(v);
@@ -123,14 +123,14 @@ std::optional<MapaDestinos> ler_destinos(std::string_view texto) {
     // Repeated members must spoil the entry, so the reader keeps them all.
     bool repetido = false;
     std::vector<std::vector<std::string>> pilha;
-    Json j = Json::parse(
+    nucleo::Json j = nucleo::Json::parse(
         texto,
-        [&](int profundidade, Json::parse_event_t ev, Json& valor) {
-            if (ev == Json::parse_event_t::object_start) {
+        [&](int profundidade, nucleo::Json::parse_event_t ev, nucleo::Json& valor) {
+            if (ev == nucleo::Json::parse_event_t::object_start) {
                 pilha.emplace_back();
-            } else if (ev == Json::parse_event_t::object_end) {
+            } else if (ev == nucleo::Json::parse_event_t::object_end) {
                 if (!pilha.empty()) pilha.pop_back();
-            } else if (ev == Json::parse_event_t::key && profundidade == 2 && !pilha.empty()) {
+            } else if (ev == nucleo::Json::parse_event_t::key && profundidade == 2 && !pilha.empty()) {
                 const std::string k = valor.get<std::string>();
                 for (const auto& x : pilha.back())
                     if (x == k && (k == "acao" || k == "expira")) repetido = true;
@@ -169,13 +169,14 @@ std::optional<std::string> chave_valida(plataforma::Cofre& chaves) {
 
 }  // namespace
 
-Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view texto) {
-    if (!sodio_pronto()) return erro("libsodium não iniciou");
+nucleo::Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view texto) {
+    if (!sodio_pronto()) return nucleo::erro("libsodium não iniciou");
     auto k = chave_valida(chaves);
     if (!k) {
         std::string nova(crypto_secretbox_KEYBYTES, '\0');
         crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(nova.data()));
-        if (Status s = chaves.gravar(kChaveDestinosWidget, kChaveDestinosNome, nova); !s) return erro(s.erro());
+        if (nucleo::Status s = chaves.gravar(kChaveDestinosWidget, kChaveDestinosNome, nova); !s)
+            return nucleo::erro(s.erro());
         k = std::move(nova);
     }
     std::string saida(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + texto.size(), '\0');
@@ -202,12 +203,12 @@ std::optional<std::string> abrir_selado(plataforma::Cofre& chaves, std::string_v
     return texto;
 }
 
-Resultado<MapaDestinos> ArquivoDeDestinos::carregar() {
+nucleo::Resultado<MapaDestinos> ArquivoDeDestinos::carregar() {
     int codigo = 0;
-    auto bytes = ler_arquivo(arquivo_, &codigo);
+    auto bytes = nucleo::ler_arquivo(arquivo_, &codigo);
     if (!bytes) {
         if (codigo == ENOENT) return MapaDestinos{};
-        return erro(bytes.erro());
+        return nucleo::erro(bytes.erro());
     }
     auto texto = abrir_selado(*chaves_, *bytes);
     if (!texto) return MapaDestinos{};
@@ -216,21 +217,21 @@ Resultado<MapaDestinos> ArquivoDeDestinos::carregar() {
     return std::move(*mapa);
 }
 
-Status ArquivoDeDestinos::registrar(const std::vector<std::pair<std::string, std::optional<std::string>>>& novos,
-                                    std::uint64_t agora_ms) {
+nucleo::Status ArquivoDeDestinos::registrar(
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& novos, std::uint64_t agora_ms) {
     std::lock_guard lk(m_);
     auto mapa = carregar();
-    if (!mapa) return erro(mapa.erro());
+    if (!mapa) return nucleo::erro(mapa.erro());
     for (auto it = mapa->begin(); it != mapa->end();)
         it = it->second.expira <= agora_ms ? mapa->erase(it) : std::next(it);
     const std::uint64_t expira =
         agora_ms > UINT64_MAX - kValidadeDestinoMs ? UINT64_MAX : agora_ms + kValidadeDestinoMs;
     for (const auto& [id, reuniao] : novos) (*mapa)[id] = Destino{reuniao, expira};
     auto selado = selar(*chaves_, serializar_destinos(*mapa));
-    if (!selado) return erro(selado.erro());
+    if (!selado) return nucleo::erro(selado.erro());
     std::error_code ec;
     fs::create_directories(arquivo_.parent_path(), ec);
-    return gravar_arquivo_atomico(arquivo_, *selado, 0600);
+    return nucleo::gravar_arquivo_atomico(arquivo_, *selado, 0600);
 }
 
 std::string entrada_do_protocolo(const fs::path& executavel) {
@@ -238,7 +239,7 @@ std::string entrada_do_protocolo(const fs::path& executavel) {
            "Type=Application\n"
            "Name=Trelvo\n"
            "Exec=" +
-           citar_argumento_exec(executavel.string()) +
+           aplicacao::citar_argumento_exec(executavel.string()) +
            " --aviso-agenda %u\n"
            "MimeType=x-scheme-handler/" +
            std::string(kEsquemaAviso) +
@@ -248,8 +249,8 @@ std::string entrada_do_protocolo(const fs::path& executavel) {
 
 std::function<void(const std::string&)> abrir_aviso_com(fs::path programa) {
     return [programa = std::move(programa)](const std::string& endereco) {
-        if (!processos_do_sistema().iniciar_destacado(programa, {"--aviso-agenda", endereco}))
-            registrar_log("aviso", "agenda", "não foi possível abrir o aviso clicado");
+        if (!plataforma::processos_do_sistema().iniciar_destacado(programa, {"--aviso-agenda", endereco}))
+            nucleo::registrar_log("aviso", "agenda", "não foi possível abrir o aviso clicado");
     };
 }
 
@@ -261,36 +262,39 @@ std::optional<fs::path> pasta_de_aplicativos_do_usuario() {
     return std::nullopt;
 }
 
-Status Avisador::registrar_protocolo() {
+nucleo::Status Avisador::registrar_protocolo() {
     std::lock_guard lk(m_registro_);
-    if (registrado_) return Status::sucesso();
+    if (registrado_) return nucleo::Status::sucesso();
     auto exe = d_.executavel ? d_.executavel() : std::nullopt;
-    if (!exe) return erro("não foi possível saber o caminho do programa");
+    if (!exe) return nucleo::erro("não foi possível saber o caminho do programa");
     auto pasta = d_.pasta_de_aplicativos ? d_.pasta_de_aplicativos() : std::nullopt;
-    if (!pasta) return erro("não há pasta de aplicativos do usuário");
+    if (!pasta) return nucleo::erro("não há pasta de aplicativos do usuário");
     std::error_code ec;
     fs::create_directories(*pasta, ec);
-    if (ec) return erro("não foi possível criar " + pasta->string() + ": " + ec.message());
-    if (Status s = gravar_arquivo_atomico(*pasta / kEntradaDoProtocolo, entrada_do_protocolo(*exe), 0644); !s) return s;
+    if (ec) return nucleo::erro("não foi possível criar " + pasta->string() + ": " + ec.message());
+    if (nucleo::Status s =
+            nucleo::gravar_arquivo_atomico(*pasta / kEntradaDoProtocolo, entrada_do_protocolo(*exe), 0644);
+        !s)
+        return s;
     registrado_ = true;
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-Status Avisador::mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
-                               const std::optional<std::pair<std::string, std::string>>& entrar) {
-    if (Status s = registrar_protocolo(); !s) return s;
+nucleo::Status Avisador::mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
+                                       const std::optional<std::pair<std::string, std::string>>& entrar) {
+    if (nucleo::Status s = registrar_protocolo(); !s) return s;
     const auto corpo = novo_id_de_aviso();
-    if (!corpo) return erro(corpo.erro());
+    if (!corpo) return nucleo::erro(corpo.erro());
     std::vector<std::pair<std::string, std::optional<std::string>>> novos{{*corpo, std::nullopt}};
     std::optional<plataforma::BotaoDeNotificacao> botao;
     if (entrar && reconhecer_link_de_reuniao(entrar->second)) {
         const auto id = novo_id_de_aviso();
-        if (!id) return erro(id.erro());
+        if (!id) return nucleo::erro(id.erro());
         novos.emplace_back(*id, entrar->second);
         botao = plataforma::BotaoDeNotificacao{texto_de_aviso(entrar->first), endereco_de_aviso(*id)};
     }
     // The ids are on disk before anyone can click them.
-    if (Status s = d_.destinos->registrar(novos, d_.agora_ms()); !s) return s;
+    if (nucleo::Status s = d_.destinos->registrar(novos, d_.agora_ms()); !s) return s;
     plataforma::Notificacao n;
     n.tag = tag;
     n.titulo = texto_de_aviso(titulo);

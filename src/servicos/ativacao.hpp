@@ -32,14 +32,14 @@ inline constexpr std::string_view kLinkRecusado = "link de reunião não reconhe
 bool reconhecer_link_de_reuniao(std::string_view link);
 
 // Opens a meeting link with abrir; refuses (and logs) anything else.
-Status entrar_na_reuniao(std::string_view link, const std::function<Status(std::string_view)>& abrir);
+nucleo::Status entrar_na_reuniao(std::string_view link, const std::function<nucleo::Status(std::string_view)>& abrir);
 
 // A toast's text as the notification server may take it: well-formed UTF-8
 // without the characters XML 1.0 does not allow (controls, U+FFFE, U+FFFF).
 std::string texto_de_aviso(std::string_view texto);
 
 // 16 random bytes as 32 lower-case hexadecimal digits.
-Resultado<std::string> novo_id_de_aviso();
+nucleo::Resultado<std::string> novo_id_de_aviso();
 std::string endereco_de_aviso(std::string_view id);
 
 // What one id does until `expira` (milliseconds since 1970).
@@ -60,7 +60,7 @@ std::optional<MapaDestinos> ler_destinos(std::string_view texto);
 // store the page's secret commands never reach.
 inline constexpr std::string_view kChaveDestinosWidget = "agenda";
 inline constexpr std::string_view kChaveDestinosNome = "agenda-entrar";
-Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view texto);
+nucleo::Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view texto);
 // None when there is no key or the bytes were not sealed with it.
 std::optional<std::string> abrir_selado(plataforma::Cofre& chaves, std::string_view bytes);
 
@@ -72,11 +72,11 @@ public:
 
     // Missing, unreadable with the key, or not a map: empty. Another read
     // error: its text.
-    Resultado<MapaDestinos> carregar();
+    nucleo::Resultado<MapaDestinos> carregar();
     // Drops the expired entries, adds these for a day and writes the file
     // again, all under one lock.
-    Status registrar(const std::vector<std::pair<std::string, std::optional<std::string>>>& novos,
-                     std::uint64_t agora_ms);
+    nucleo::Status registrar(const std::vector<std::pair<std::string, std::optional<std::string>>>& novos,
+                             std::uint64_t agora_ms);
 
 private:
     std::filesystem::path arquivo_;
@@ -102,10 +102,10 @@ public:
     };
     explicit Avisador(Dependencias d) : d_(std::move(d)) {}
 
-    Status registrar_protocolo();
+    nucleo::Status registrar_protocolo();
     // entrar: the join button's caption and the meeting link, when there is one.
-    Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
-                         const std::optional<std::pair<std::string, std::string>>& entrar);
+    nucleo::Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
+                                 const std::optional<std::pair<std::string, std::string>>& entrar);
 
 private:
     Dependencias d_;

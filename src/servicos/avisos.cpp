@@ -23,46 +23,46 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t somar(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
 std::uint64_t subtrair(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 
-Resultado<std::string> texto_de(const Json& o, const char* chave) {
+nucleo::Resultado<std::string> texto_de(const nucleo::Json& o, const char* chave) {
     auto it = o.find(chave);
-    if (it == o.end()) return erro(std::string("missing field `") + chave + "`");
-    if (!it->is_string()) return erro(descrever_tipo_invalido(*it, "a string"));
+    if (it == o.end()) return nucleo::erro(std::string("missing field `") + chave + "`");
+    if (!it->is_string()) return nucleo::erro(nucleo::descrever_tipo_invalido(*it, "a string"));
     return it->get<std::string>();
 }
 
-Resultado<Aviso> ler_aviso(const Json& a) {
+nucleo::Resultado<Aviso> ler_aviso(const nucleo::Json& a) {
     Aviso r;
     auto tipo = texto_de(a, "tipo");
-    if (!tipo) return erro(tipo.erro());
+    if (!tipo) return nucleo::erro(tipo.erro());
     if (*tipo == "reuniao") r.tipo = TipoAviso::Reuniao;
     else if (*tipo == "pausa") r.tipo = TipoAviso::Pausa;
     else if (*tipo == "feriado") r.tipo = TipoAviso::Feriado;
-    else return erro("unknown variant `" + *tipo + "`, expected one of `reuniao`, `pausa`, `feriado`");
+    else return nucleo::erro("unknown variant `" + *tipo + "`, expected one of `reuniao`, `pausa`, `feriado`");
     auto inicio = a.find("inicio");
-    if (inicio == a.end()) return erro("missing field `inicio`");
+    if (inicio == a.end()) return nucleo::erro("missing field `inicio`");
     const bool inteiro =
         inicio->is_number_unsigned() || (inicio->is_number_integer() && inicio->get<std::int64_t>() >= 0);
-    if (!inteiro) return erro(descrever_tipo_invalido(*inicio, "u64"));
+    if (!inteiro) return nucleo::erro(nucleo::descrever_tipo_invalido(*inicio, "u64"));
     r.inicio = inicio->get<std::uint64_t>();
-    auto campo = [&](const char* nome, std::string& destino) -> Status {
+    auto campo = [&](const char* nome, std::string& destino) -> nucleo::Status {
         auto t = texto_de(a, nome);
-        if (!t) return erro(t.erro());
+        if (!t) return nucleo::erro(t.erro());
         destino = std::move(*t);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     };
     if (r.tipo != TipoAviso::Pausa) {
         for (auto [nome, destino] : {std::pair{"titulo", &r.titulo}, std::pair{"texto", &r.texto}})
-            if (Status s = campo(nome, *destino); !s) return erro(s.erro());
+            if (nucleo::Status s = campo(nome, *destino); !s) return nucleo::erro(s.erro());
     }
     if (r.tipo == TipoAviso::Reuniao)
-        if (Status s = campo("entrar", r.entrar); !s) return erro(s.erro());
+        if (nucleo::Status s = campo("entrar", r.entrar); !s) return nucleo::erro(s.erro());
     auto link = a.find("link");
     if (r.tipo == TipoAviso::Pausa) {
         std::string l;
-        if (Status s = campo("link", l); !s) return erro(s.erro());
+        if (nucleo::Status s = campo("link", l); !s) return nucleo::erro(s.erro());
         r.link = std::move(l);
     } else if (r.tipo == TipoAviso::Reuniao && link != a.end() && !link->is_null()) {
-        if (!link->is_string()) return erro(descrever_tipo_invalido(*link, "a string"));
+        if (!link->is_string()) return nucleo::erro(nucleo::descrever_tipo_invalido(*link, "a string"));
         r.link = link->get<std::string>();
     }
     return r;
@@ -70,12 +70,12 @@ Resultado<Aviso> ler_aviso(const Json& a) {
 
 }  // namespace
 
-Resultado<std::vector<Pedido>> ler_pedidos(const Json& lista) {
-    if (!lista.is_array()) return erro(descrever_tipo_invalido(lista, "a sequence"));
+nucleo::Resultado<std::vector<Pedido>> ler_pedidos(const nucleo::Json& lista) {
+    if (!lista.is_array()) return nucleo::erro(nucleo::descrever_tipo_invalido(lista, "a sequence"));
     std::vector<Pedido> r;
     for (const auto& e : lista) {
-        const Json* chave = nullptr;
-        const Json* aviso = nullptr;
+        const nucleo::Json* chave = nullptr;
+        const nucleo::Json* aviso = nullptr;
         if (e.is_object() && e.contains("chave") && e.contains("aviso")) {
             chave = &e["chave"];
             aviso = &e["aviso"];
@@ -83,23 +83,23 @@ Resultado<std::vector<Pedido>> ler_pedidos(const Json& lista) {
             chave = &e[0];
             aviso = &e[1];
         } else {
-            return erro(descrever_tipo_invalido(e, "struct Pedido"));
+            return nucleo::erro(nucleo::descrever_tipo_invalido(e, "struct Pedido"));
         }
-        if (!chave->is_string()) return erro(descrever_tipo_invalido(*chave, "a string"));
-        if (!aviso->is_object()) return erro(descrever_tipo_invalido(*aviso, "struct Aviso"));
+        if (!chave->is_string()) return nucleo::erro(nucleo::descrever_tipo_invalido(*chave, "a string"));
+        if (!aviso->is_object()) return nucleo::erro(nucleo::descrever_tipo_invalido(*aviso, "struct Aviso"));
         auto a = ler_aviso(*aviso);
-        if (!a) return erro(a.erro());
+        if (!a) return nucleo::erro(a.erro());
         r.push_back(Pedido{chave->get<std::string>(), std::move(*a)});
     }
     return r;
 }
 
-OpcoesAvisos ler_opcoes_avisos(const Json& agenda) {
+OpcoesAvisos ler_opcoes_avisos(const nucleo::Json& agenda) {
     OpcoesAvisos o;
     if (!agenda.is_object()) return o;
     auto it = agenda.find("avisos");
     if (it != agenda.end() && it->is_object()) {
-        const Json& a = *it;
+        const nucleo::Json& a = *it;
         if (auto r = a.find("reuniao"); r != a.end() && r->is_boolean() && !r->get<bool>()) o.reuniao = false;
         if (auto r = a.find("antecedencia"); r != a.end() && r->is_number_integer()) {
             if (*r == 5) o.antecedencia_ms = 300'000;
@@ -111,8 +111,9 @@ OpcoesAvisos ler_opcoes_avisos(const Json& agenda) {
     // Holidays also need their layer shown: an "ocultas" list without "feriados".
     bool mostrados = false;
     if (auto oc = agenda.find("ocultas"); oc != agenda.end() && oc->is_array()) {
-        mostrados = std::none_of(oc->begin(), oc->end(),
-                                 [](const Json& x) { return x.is_string() && x.get<std::string>() == "feriados"; });
+        mostrados = std::none_of(oc->begin(), oc->end(), [](const nucleo::Json& x) {
+            return x.is_string() && x.get<std::string>() == "feriados";
+        });
     }
     o.feriado = o.feriado && mostrados;
     return o;
@@ -132,9 +133,9 @@ std::string resumo_do_pedido(std::string_view chave) {
 void RegistroDeAvisos::carregar() {
     if (carregado_) return;
     carregado_ = true;
-    auto bytes = ler_arquivo(arquivo_);
+    auto bytes = nucleo::ler_arquivo(arquivo_);
     if (!bytes) return;
-    Json j = Json::parse(*bytes, nullptr, false);
+    nucleo::Json j = nucleo::Json::parse(*bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return;
     std::map<std::string, std::uint64_t> lido;
     for (const auto& [k, v] : j.items()) {
@@ -144,39 +145,39 @@ void RegistroDeAvisos::carregar() {
     mapa_ = std::move(lido);
 }
 
-Status RegistroDeAvisos::gravar() {
-    Json j = Json::object();
+nucleo::Status RegistroDeAvisos::gravar() {
+    nucleo::Json j = nucleo::Json::object();
     for (const auto& [k, v] : mapa_) j[k] = v;
     std::error_code ec;
     std::filesystem::create_directories(arquivo_.parent_path(), ec);
-    return gravar_arquivo_atomico(arquivo_, j.dump());
+    return nucleo::gravar_arquivo_atomico(arquivo_, j.dump());
 }
 
 RegistroDeAvisos::ResultadoDisparo RegistroDeAvisos::disparar(const std::string& resumo, std::uint64_t agora_ms,
-                                                              const std::function<Status()>& agir) {
+                                                              const std::function<nucleo::Status()>& agir) {
     std::lock_guard lk(m_);
     carregar();
     std::erase_if(mapa_, [&](const auto& e) { return subtrair(agora_ms, e.second) > kRetencaoMs; });
     if (mapa_.contains(resumo)) return {Desfecho::JaDisparado, {}};
     // Recorded before acting: a crash in between must not fire it twice.
     mapa_[resumo] = agora_ms;
-    if (Status s = gravar(); !s) {
+    if (nucleo::Status s = gravar(); !s) {
         mapa_.erase(resumo);
         return {Desfecho::Falhou, s.erro()};
     }
     // An action that throws must not leave its digest behind as if it had fired.
-    Status s;
+    nucleo::Status s;
     try {
         s = agir();
     } catch (const std::exception& e) {
-        s = erro(std::string("exceção: ") + e.what());
+        s = nucleo::erro(std::string("exceção: ") + e.what());
     } catch (...) {
-        s = erro("exceção desconhecida");
+        s = nucleo::erro("exceção desconhecida");
     }
     if (s) return {Desfecho::Disparado, {}};
     std::string texto = s.erro();
     mapa_.erase(resumo);
-    if (Status g = gravar(); !g) texto += ". Falha ao atualizar o registro dos avisos: " + g.erro();
+    if (nucleo::Status g = gravar(); !g) texto += ". Falha ao atualizar o registro dos avisos: " + g.erro();
     return {Desfecho::Falhou, std::move(texto)};
 }
 
@@ -188,7 +189,7 @@ std::map<std::string, std::uint64_t> RegistroDeAvisos::copia() {
 
 // ---- one pass
 
-Status TrabalhoDeAvisos::agir(const Pedido& p, const std::string& resumo) {
+nucleo::Status TrabalhoDeAvisos::agir(const Pedido& p, const std::string& resumo) {
     const Aviso& a = p.aviso;
     const std::string tag = resumo.substr(0, 16);
     switch (a.tipo) {
@@ -201,10 +202,10 @@ Status TrabalhoDeAvisos::agir(const Pedido& p, const std::string& resumo) {
             return acoes_.mostrar_aviso(tag, a.titulo, a.texto, std::nullopt);
         case TipoAviso::Pausa:
             // Only a real meeting may touch the user's music.
-            if (!a.link || !reconhecer_link_de_reuniao(*a.link)) return Status::sucesso();
+            if (!a.link || !reconhecer_link_de_reuniao(*a.link)) return nucleo::Status::sucesso();
             return acoes_.pausar_midia();
     }
-    return erro("tipo de aviso desconhecido");
+    return nucleo::erro("tipo de aviso desconhecido");
 }
 
 TrabalhoDeAvisos::Decisao TrabalhoDeAvisos::avaliar(const OpcoesAvisos& op, const Pedido& p, std::uint64_t agora,
@@ -237,7 +238,7 @@ TrabalhoDeAvisos::Decisao TrabalhoDeAvisos::avaliar(const OpcoesAvisos& op, cons
     const std::string resumo = resumo_do_pedido(p.chave);
     const auto r = registro_.disparar(resumo, agora, [&] { return agir(p, resumo); });
     if (r.desfecho != RegistroDeAvisos::Desfecho::Falhou) return Decisao::Largar;
-    registrar_log("aviso", "agenda", "falha ao disparar aviso: " + r.erro);
+    nucleo::registrar_log("aviso", "agenda", "falha ao disparar aviso: " + r.erro);
     const std::uint64_t de_novo = std::min(somar(agora, kNovaTentativaMs), fim);
     proximo = proximo ? std::min(*proximo, de_novo) : de_novo;
     return Decisao::Manter;
@@ -246,13 +247,13 @@ TrabalhoDeAvisos::Decisao TrabalhoDeAvisos::avaliar(const OpcoesAvisos& op, cons
 std::optional<std::uint64_t> TrabalhoDeAvisos::passar(std::uint64_t agora_ms) {
     if (!protocolo_registrado_ &&
         std::any_of(lista_.begin(), lista_.end(), [](const Pedido& p) { return p.aviso.tipo != TipoAviso::Pausa; })) {
-        const Status s = acoes_.registrar_protocolo();
+        const nucleo::Status s = acoes_.registrar_protocolo();
         if (s) protocolo_registrado_ = true;
         else
-            registrar_aviso_uma_vez("agenda-protocolo", "agenda",
-                                    "o endereço dos avisos não foi registrado: " + s.erro());
+            nucleo::registrar_aviso_uma_vez("agenda-protocolo", "agenda",
+                                            "o endereço dos avisos não foi registrado: " + s.erro());
     }
-    const OpcoesAvisos op = ler_opcoes_avisos(opcoes_ ? opcoes_() : Json());
+    const OpcoesAvisos op = ler_opcoes_avisos(opcoes_ ? opcoes_() : nucleo::Json());
     std::optional<std::uint64_t> proximo;
     std::vector<Pedido> mantidos;
     // Copies, so a pass cut short by an exception leaves the list whole.
@@ -266,19 +267,19 @@ std::uint64_t espera_ate(std::uint64_t proximo_ms, std::uint64_t agora_ms) {
     return std::clamp<std::uint64_t>(subtrair(proximo_ms, agora_ms), 1, kEsperaMaximaMs);
 }
 
-Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente) {
+nucleo::Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente) {
     auto sessoes = gerente.pedir();
-    if (!sessoes) return erro(sessoes.erro());
+    if (!sessoes) return nucleo::erro(sessoes.erro());
     std::optional<std::string> falha;
     for (auto& sessao : (*sessoes)->lista()) {
         const auto r = sessao->reproducao();
         if (!r || *r != plataforma::Reproducao::Tocando) continue;
-        const Status s = sessao->enviar(plataforma::AcaoDeMidia::Pausar);
-        if (s) return Status::sucesso();
+        const nucleo::Status s = sessao->enviar(plataforma::AcaoDeMidia::Pausar);
+        if (s) return nucleo::Status::sucesso();
         falha = s.erro();
     }
-    if (falha) return erro(*falha);
-    return Status::sucesso();
+    if (falha) return nucleo::erro(*falha);
+    return nucleo::Status::sucesso();
 }
 
 // ---- the thread
@@ -290,23 +291,23 @@ std::uint64_t CanalAvisos::agora_ms() const {
     return ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
 }
 
-Status CanalAvisos::programar_avisos(Json pedidos) {
+nucleo::Status CanalAvisos::programar_avisos(nucleo::Json pedidos) {
     auto lista = ler_pedidos(pedidos);
-    if (!lista) return erro(texto_erro_argumento("programar_avisos_agenda", "pedidos", lista.erro()));
+    if (!lista) return nucleo::erro(nucleo::texto_erro_argumento("programar_avisos_agenda", "pedidos", lista.erro()));
     std::lock_guard lk(m_);
-    if (fechado_) return erro(std::string(kCanalFechado));
+    if (fechado_) return nucleo::erro(std::string(kCanalFechado));
     if (!iniciado_) {
-        if (lista->empty()) return Status::sucesso();
+        if (lista->empty()) return nucleo::Status::sucesso();
         try {
-            thread_ = iniciar_thread("agenda-avisos", "agenda", [this] { rodar(); });
+            thread_ = nucleo::iniciar_thread("agenda-avisos", "agenda", [this] { rodar(); });
         } catch (const std::system_error& e) {
-            return erro(std::string("não foi possível criar a thread: ") + e.what());
+            return nucleo::erro(std::string("não foi possível criar a thread: ") + e.what());
         }
         iniciado_ = true;
     }
     caixa_.push_back(std::move(*lista));
     cv_.notify_all();
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 void CanalAvisos::parar() {
@@ -339,7 +340,7 @@ void CanalAvisos::rodar() {
         // One failed pass must not end the thread: the channel would stay
         // closed for the rest of the run and every later list would be lost.
         bool falhou = true;
-        executar_protegido("agenda", [&] {
+        nucleo::executar_protegido("agenda", [&] {
             proximo = trabalho.passar(agora_ms());
             falhou = false;
         });

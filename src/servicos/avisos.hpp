@@ -52,7 +52,7 @@ struct Pedido {
 
 // The list as the command receives it ({chave, aviso} objects); the reason
 // of the first bad member otherwise.
-Resultado<std::vector<Pedido>> ler_pedidos(const Json& lista);
+nucleo::Resultado<std::vector<Pedido>> ler_pedidos(const nucleo::Json& lista);
 
 // The agenda widget's options as far as reminders go.
 struct OpcoesAvisos {
@@ -61,7 +61,7 @@ struct OpcoesAvisos {
     bool pausar = false;
     bool feriado = false;  // on, and the holidays layer shown
 };
-OpcoesAvisos ler_opcoes_avisos(const Json& agenda);
+OpcoesAvisos ler_opcoes_avisos(const nucleo::Json& agenda);
 
 // SHA-256 of chave in unpadded URL-safe base64: 43 characters. Its first 16
 // are the toast's tag.
@@ -80,13 +80,14 @@ public:
     };
     // Records the digest, runs agir, and takes the digest back when agir
     // fails; all under one lock, so one reminder never fires twice.
-    ResultadoDisparo disparar(const std::string& resumo, std::uint64_t agora_ms, const std::function<Status()>& agir);
+    ResultadoDisparo disparar(const std::string& resumo, std::uint64_t agora_ms,
+                              const std::function<nucleo::Status()>& agir);
 
     std::map<std::string, std::uint64_t> copia();
 
 private:
-    void carregar();  // m_ held
-    Status gravar();  // m_ held
+    void carregar();          // m_ held
+    nucleo::Status gravar();  // m_ held
 
     std::filesystem::path arquivo_;
     std::mutex m_;
@@ -99,17 +100,17 @@ class AcoesDeAviso {
 public:
     virtual ~AcoesDeAviso() = default;
     // The activation scheme's registration; run until it succeeds once.
-    virtual Status registrar_protocolo() = 0;
-    virtual Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
-                                 const std::optional<std::pair<std::string, std::string>>& entrar) = 0;
+    virtual nucleo::Status registrar_protocolo() = 0;
+    virtual nucleo::Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
+                                         const std::optional<std::pair<std::string, std::string>>& entrar) = 0;
     // Pauses the first playing media session that accepts it; success also
     // when nothing plays.
-    virtual Status pausar_midia() = 0;
+    virtual nucleo::Status pausar_midia() = 0;
 };
 
 // The first playing session that takes the pause is paused, and no other;
 // nothing playing is a success; otherwise the last failure.
-Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente);
+nucleo::Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente);
 
 // The program's actions: toasts through the activation side, the pause
 // through the system's media sessions.
@@ -117,12 +118,12 @@ class AcoesDoPrograma final : public AcoesDeAviso {
 public:
     AcoesDoPrograma(std::shared_ptr<Avisador> avisador, std::shared_ptr<plataforma::GerenteDeMidia> midia)
         : avisador_(std::move(avisador)), midia_(std::move(midia)) {}
-    Status registrar_protocolo() override { return avisador_->registrar_protocolo(); }
-    Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
-                         const std::optional<std::pair<std::string, std::string>>& entrar) override {
+    nucleo::Status registrar_protocolo() override { return avisador_->registrar_protocolo(); }
+    nucleo::Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
+                                 const std::optional<std::pair<std::string, std::string>>& entrar) override {
         return avisador_->mostrar_aviso(tag, titulo, texto, entrar);
     }
-    Status pausar_midia() override { return pausar_midia_tocando(*midia_); }
+    nucleo::Status pausar_midia() override { return pausar_midia_tocando(*midia_); }
 
 private:
     std::shared_ptr<Avisador> avisador_;
@@ -132,7 +133,7 @@ private:
 // The worker's state and one pass over it; the thread's loop only waits.
 class TrabalhoDeAvisos {
 public:
-    TrabalhoDeAvisos(AcoesDeAviso& acoes, RegistroDeAvisos& registro, std::function<Json()> opcoes_da_agenda)
+    TrabalhoDeAvisos(AcoesDeAviso& acoes, RegistroDeAvisos& registro, std::function<nucleo::Json()> opcoes_da_agenda)
         : acoes_(acoes), registro_(registro), opcoes_(std::move(opcoes_da_agenda)) {}
 
     // The newest list replaces the working list whole.
@@ -146,11 +147,11 @@ private:
     enum class Decisao { Manter, Largar };
     Decisao avaliar(const OpcoesAvisos& op, const Pedido& p, std::uint64_t agora_ms,
                     std::optional<std::uint64_t>& proximo);
-    Status agir(const Pedido& p, const std::string& resumo);
+    nucleo::Status agir(const Pedido& p, const std::string& resumo);
 
     AcoesDeAviso& acoes_;
     RegistroDeAvisos& registro_;
-    std::function<Json()> opcoes_;
+    std::function<nucleo::Json()> opcoes_;
     std::vector<Pedido> lista_;
     bool protocolo_registrado_ = false;
 };
@@ -160,18 +161,18 @@ std::uint64_t espera_ate(std::uint64_t proximo_ms, std::uint64_t agora_ms);
 
 // The command's channel to the worker. No thread until the first non-empty
 // list; then every list is posted, and the newest one queued wins.
-class CanalAvisos final : public CanalAgenda {
+class CanalAvisos final : public aplicacao::CanalAgenda {
 public:
     struct Dependencias {
         std::shared_ptr<AcoesDeAviso> acoes;
-        std::filesystem::path arquivo;           // agenda-avisos.json
-        std::function<Json()> opcoes_da_agenda;  // the agenda widget's options, copied under the config lock
-        Relogio* relogio = &relogio_padrao();
+        std::filesystem::path arquivo;                   // agenda-avisos.json
+        std::function<nucleo::Json()> opcoes_da_agenda;  // the agenda widget's options, copied under the config lock
+        nucleo::Relogio* relogio = &nucleo::relogio_padrao();
     };
     explicit CanalAvisos(Dependencias d);
     ~CanalAvisos() override { parar(); }
 
-    Status programar_avisos(Json pedidos) override;
+    nucleo::Status programar_avisos(nucleo::Json pedidos) override;
     // Closes the mailbox and joins the worker; later lists are refused.
     void parar();
 

@@ -9,6 +9,6 @@ namespace trelvo::servicos {
 
 // Installs segredo_definir, segredo_existe, segredo_apagar, abrir_pagina and
 // widget_http over the context.
-void instalar_comandos(Despachante& d, std::shared_ptr<ContextoServicos> ctx);
+void instalar_comandos(nucleo::Despachante& d, std::shared_ptr<ContextoServicos> ctx);
 
 }  // namespace trelvo::servicos

@@ -20,21 +20,21 @@ namespace trelvo::servicos {
 
 struct ContextoServicos {
     std::shared_ptr<plataforma::Cofre> cofre = std::make_shared<plataforma::CofreIndisponivel>();
-    AgenteHttp* agente = &agente_http();
-    Relogio* relogio = &relogio_padrao();
+    nucleo::AgenteHttp* agente = &nucleo::agente_http();
+    nucleo::Relogio* relogio = &nucleo::relogio_padrao();
     EnderecosServicos enderecos = enderecos_padrao();
     // Opens an accepted outside page with the desktop's default handler.
-    std::function<Status(std::string_view)> abrir_destino;
+    std::function<nucleo::Status(std::string_view)> abrir_destino;
     // Sends an event to every window.
-    std::function<void(std::string_view evento, Json payload)> emitir;
+    std::function<void(std::string_view evento, nucleo::Json payload)> emitir;
     // Merges changes into one widget's options, saves and sends "config".
-    std::function<Status(const std::string& widget, const Json& mudancas)> mesclar_opcoes;
+    std::function<nucleo::Status(const std::string& widget, const nucleo::Json& mudancas)> mesclar_opcoes;
     // The sign-in's loopback port and how long it waits for the browser.
     std::uint16_t porta_login = 47813;
     std::chrono::milliseconds prazo_login{300000};
 
     // Unix seconds of the context's clock.
-    std::uint64_t agora() const { return unix_segundos(relogio->agora()); }
+    std::uint64_t agora() const { return nucleo::unix_segundos(relogio->agora()); }
 };
 
 }  // namespace trelvo::servicos

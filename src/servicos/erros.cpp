@@ -24,7 +24,7 @@ std::string texto_sem_conexao(std::string_view descricao) {
     return std::string(kSemConexao) + " (" + std::string(descricao) + ")";
 }
 
-Json catalogo_de_erros() {
+nucleo::Json catalogo_de_erros() {
     struct Linha {
         std::string texto;
         const char* origem;
@@ -65,17 +65,18 @@ Json catalogo_de_erros() {
         {std::string(kNomeDeSegredoInvalido), "segredos", "consulta"},
         {std::string(kPaginaNaoReconhecida), "paginas", "consulta"},
     };
-    Json erros = Json::array();
-    for (const auto& l : linhas) erros.push_back(Json{{"texto", l.texto}, {"origem", l.origem}, {"tipo", l.tipo}});
-    Json modelos = Json::array();
+    nucleo::Json erros = nucleo::Json::array();
+    for (const auto& l : linhas)
+        erros.push_back(nucleo::Json{{"texto", l.texto}, {"origem", l.origem}, {"tipo", l.tipo}});
+    nucleo::Json modelos = nucleo::Json::array();
     modelos.push_back(respondeu("{status}", std::nullopt));
     modelos.push_back(respondeu("{status}", "{motivo}"));
     modelos.push_back(recusado("{status}"));
     modelos.push_back(texto_sem_conexao("{erro}"));
-    return Json{{"erros", erros},
-                {"modelos", modelos},
-                {"motivos", Json{std::string(kMotivoLimite), std::string(kMotivoChaveInvalida),
-                                 std::string(kMotivoApiDesativada)}}};
+    return nucleo::Json{{"erros", erros},
+                        {"modelos", modelos},
+                        {"motivos", nucleo::Json{std::string(kMotivoLimite), std::string(kMotivoChaveInvalida),
+                                                 std::string(kMotivoApiDesativada)}}};
 }
 
 }  // namespace trelvo::servicos

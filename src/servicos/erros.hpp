@@ -49,6 +49,6 @@ std::string texto_sem_conexao(std::string_view descricao);
 // Every text above, with the statuses and reasons the page tells apart, and
 // the kind of error the page must make of each: the fixture of the page's
 // classification tests.
-Json catalogo_de_erros();
+nucleo::Json catalogo_de_erros();
 
 }  // namespace trelvo::servicos

@@ -197,15 +197,15 @@ std::string idioma_do_login(const std::optional<std::string>& idioma) {
     return idioma && *idioma == "en" ? "en" : "pt-BR";
 }
 
-Resultado<std::string> base64url_aleatorio(std::size_t n) {
-    if (!iniciar_sodium()) return erro("gerador de números aleatórios indisponível");
+nucleo::Resultado<std::string> base64url_aleatorio(std::size_t n) {
+    if (!iniciar_sodium()) return nucleo::erro("gerador de números aleatórios indisponível");
     std::vector<unsigned char> b(n);
     randombytes_buf(b.data(), b.size());
     return base64url(b.data(), b.size());
 }
 
-Resultado<std::string> desafio_pkce(std::string_view verificador) {
-    if (!iniciar_sodium()) return erro("SHA-256 indisponível");
+nucleo::Resultado<std::string> desafio_pkce(std::string_view verificador) {
+    if (!iniciar_sodium()) return nucleo::erro("SHA-256 indisponível");
     std::array<unsigned char, crypto_hash_sha256_BYTES> h{};
     crypto_hash_sha256(h.data(), reinterpret_cast<const unsigned char*>(verificador.data()), verificador.size());
     return base64url(h.data(), h.size());
@@ -240,7 +240,7 @@ std::optional<std::string> parametro_da_consulta(std::string_view consulta, std:
                 v += bruto[k];
             }
         }
-        return utf8_com_substituicao(v);
+        return nucleo::utf8_com_substituicao(v);
     }
     return std::nullopt;
 }
@@ -283,28 +283,29 @@ std::string texto_erro_oauth(int categoria, std::string_view widget, std::string
     return std::string(no_idioma(kAjuda[static_cast<std::size_t>(categoria)], idioma));
 }
 
-Resultado<Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& c,
-                              std::string_view codigo, std::string_view verificador, std::string_view idioma) {
+nucleo::Resultado<nucleo::Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& c,
+                                              std::string_view codigo, std::string_view verificador,
+                                              std::string_view idioma) {
     if (!c.proprio) {
-        Json pedido = Json::object();
+        nucleo::Json pedido = nucleo::Json::object();
         pedido["provedor"] = std::string(widget);
         pedido["code"] = std::string(codigo);
         pedido["code_verifier"] = std::string(verificador);
         return postar_intermediario(ctx, "token", pedido);
     }
-    if (!c.provedor.token) return erro(std::string(kContasIndisponiveis));
+    if (!c.provedor.token) return nucleo::erro(std::string(kContasIndisponiveis));
     auto r = postar_formulario(ctx, *c.provedor.token,
                                {{"grant_type", "authorization_code"},
                                 {"client_id", c.cliente},
                                 {"code", std::string(codigo)},
                                 {"redirect_uri", c.retorno},
                                 {"code_verifier", std::string(verificador)}});
-    if (!r) return erro(r.erro());
+    if (!r) return nucleo::erro(r.erro());
     const long status = r->status;
     auto j = ler_resposta_json(*r);
     const bool sucesso = status >= 200 && status <= 299;
     if (sucesso && j && !(j->is_object() && j->contains("error"))) return std::move(j.valor());
-    if (sucesso && !j) return erro(std::string(kRespostaInvalida));
+    if (sucesso && !j) return nucleo::erro(std::string(kRespostaInvalida));
     std::string nome_erro;
     std::optional<std::string> descricao;
     std::vector<std::int64_t> codigos;
@@ -321,7 +322,7 @@ Resultado<Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, co
         if (status == 401) categoria = 4;
         else if (status == 429 || (status >= 500 && status <= 599)) categoria = 7;
     }
-    return erro(std::string(kPrefixoOauth) + texto_erro_oauth(categoria, widget, idioma));
+    return nucleo::erro(std::string(kPrefixoOauth) + texto_erro_oauth(categoria, widget, idioma));
 }
 
 std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto) {
@@ -339,58 +340,59 @@ std::string pagina_de_resposta(std::string_view status, std::string_view idioma,
     return r;
 }
 
-Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
-                                                     const std::optional<std::string>& idioma_pedido) {
+nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
+                                                             const std::optional<std::string>& idioma_pedido) {
     auto cliente = provedor_oauth(ctx, widget);
-    if (!cliente) return erro(cliente.erro());
+    if (!cliente) return nucleo::erro(cliente.erro());
     // One sign-in at a time. Nothing else ever waits on this lock, so the
     // wait for the browser holds up no token load and no other read.
     static std::mutex um_login;
     std::unique_lock login(um_login, std::try_to_lock);
-    if (!login.owns_lock()) return erro(std::string(kConexaoEmAndamento));
+    if (!login.owns_lock()) return nucleo::erro(std::string(kConexaoEmAndamento));
 
     const std::string idioma = idioma_do_login(idioma_pedido);
     const std::string w(widget);
     auto verificador = base64url_aleatorio(32);
-    if (!verificador) return erro(verificador.erro());
+    if (!verificador) return nucleo::erro(verificador.erro());
     auto state = base64url_aleatorio(16);
-    if (!state) return erro(state.erro());
+    if (!state) return nucleo::erro(state.erro());
 
     const std::uint16_t porta = ctx.porta_login;
     auto v4 = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, porta);
-    if (!v4.escuta) return erro(texto_porta_em_uso(porta));
+    if (!v4.escuta) return nucleo::erro(texto_porta_em_uso(porta));
     const bool outlook_proprio = widget == "outlook" && cliente->proprio;
     std::unique_ptr<plataforma::EscutaLocal> v6;
     if (outlook_proprio) {
         auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
         if (a.escuta) v6 = std::move(a.escuta);
         else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso)
-            return erro(texto_porta_em_uso(porta));
+            return nucleo::erro(texto_porta_em_uso(porta));
         // Without IPv6 the flow goes on over 127.0.0.1 alone.
     }
     const std::string caminho = outlook_proprio ? "/" : "/retorno";
 
     auto desafio = desafio_pkce(*verificador);
-    if (!desafio) return erro(desafio.erro());
+    if (!desafio) return nucleo::erro(desafio.erro());
     const std::string url = url_de_autorizacao(*cliente, *state, *desafio);
     if (ctx.abrir_destino) {
-        if (Status s = ctx.abrir_destino(url); !s)
-            registrar_log("aviso", "oauth", w + ": o navegador não abriu: " + s.erro());
+        if (nucleo::Status s = ctx.abrir_destino(url); !s)
+            nucleo::registrar_log("aviso", "oauth", w + ": o navegador não abriu: " + s.erro());
     }
-    registrar_log("info", "oauth", w + ": login aberto no navegador");
+    nucleo::registrar_log("info", "oauth", w + ": login aberto no navegador");
 
     const auto inicio = std::chrono::steady_clock::now();
     for (;;) {
-        if (std::chrono::steady_clock::now() - inicio > ctx.prazo_login) return erro(std::string(kLoginForaDoPrazo));
+        if (std::chrono::steady_clock::now() - inicio > ctx.prazo_login)
+            return nucleo::erro(std::string(kLoginForaDoPrazo));
         // The program is ending: the wait for the browser ends with it.
-        if (ctx.agente && ctx.agente->interrompido()) return erro(std::string(kGrupoParado));
+        if (ctx.agente && ctx.agente->interrompido()) return nucleo::erro(std::string(nucleo::kGrupoParado));
         auto conexao = v4.escuta->aceitar();
         if (!conexao && v6) conexao = v6->aceitar();
         if (!conexao) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        const std::string pedido = utf8_com_substituicao(conexao->ler(4096, std::chrono::seconds(5)));
+        const std::string pedido = nucleo::utf8_com_substituicao(conexao->ler(4096, std::chrono::seconds(5)));
         auto retorno = ler_retorno(pedido, caminho, *state);
         if (!retorno || (vazio_ou_ausente(retorno->erro) && vazio_ou_ausente(retorno->codigo))) {
             responder(*conexao, kStatusNaoEncontrado, idioma, no_idioma(kPaginaNaoEncontrada, idioma));
@@ -401,55 +403,55 @@ Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std:
         v4.escuta.reset();
         v6.reset();
         if (!vazio_ou_ausente(retorno->erro)) {
-            registrar_log("aviso", "oauth", w + ": login recusado");
+            nucleo::registrar_log("aviso", "oauth", w + ": login recusado");
             if (cliente->proprio) {
                 const int categoria = classificar_erro_oauth(widget, *retorno->erro, retorno->descricao, {});
                 const std::string texto = texto_erro_oauth(categoria, widget, idioma);
                 responder(*conexao, kStatusOk, idioma, texto);
-                return erro(std::string(kPrefixoOauth) + texto);
+                return nucleo::erro(std::string(kPrefixoOauth) + texto);
             }
             responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaRecusada, idioma));
-            return erro(std::string(kConexaoNaoAutorizada));
+            return nucleo::erro(std::string(kConexaoNaoAutorizada));
         }
         auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
-        Resultado<Tokens> tokens =
-            troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : Resultado<Tokens>(erro(troca.erro()));
-        const Status gravado = [&]() -> Status {
-            if (!tokens) return erro(tokens.erro());
+        nucleo::Resultado<Tokens> tokens = troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora())
+                                                 : nucleo::Resultado<Tokens>(nucleo::erro(troca.erro()));
+        const nucleo::Status gravado = [&]() -> nucleo::Status {
+            if (!tokens) return nucleo::erro(tokens.erro());
             std::lock_guard trava(trava_oauth());
             return gravar_tokens(ctx, widget, *tokens);
         }();
         if (!gravado) {
-            registrar_log("erro", "oauth", w + ": troca do código falhou");
+            nucleo::registrar_log("erro", "oauth", w + ": troca do código falhou");
             const std::string& e = gravado.erro();
             const bool ajuda = e.substr(0, kPrefixoOauth.size()) == kPrefixoOauth;
             responder(*conexao, kStatusOk, idioma,
                       ajuda ? sem_prefixo_oauth(e) : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
-            return erro(e);
+            return nucleo::erro(e);
         }
         responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
-        registrar_log("info", "oauth", w + ": conta conectada");
+        nucleo::registrar_log("info", "oauth", w + ": conta conectada");
         conexao.reset();
         login.unlock();
-        limpar_cache_do_servico(widget);
+        nucleo::limpar_cache_do_servico(widget);
         return tokens->usuario;
     }
 }
 
-Resultado<Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
-                                        const std::optional<std::string>& idioma) {
+nucleo::Resultado<nucleo::Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
+                                                        const std::optional<std::string>& idioma) {
     auto r = conectar_conta(ctx, widget, idioma);
-    if (!r) return erro(r.erro());
+    if (!r) return nucleo::erro(r.erro());
     const std::optional<std::string>& usuario = *r;
     if (widget == "mercado-livre") {
-        if (!usuario || usuario->empty()) return erro(std::string(kMercadoLivreSemUsuario));
-        if (!ctx.mesclar_opcoes) return erro("configuração indisponível");
-        Json mudancas = Json::object();
+        if (!usuario || usuario->empty()) return nucleo::erro(std::string(kMercadoLivreSemUsuario));
+        if (!ctx.mesclar_opcoes) return nucleo::erro("configuração indisponível");
+        nucleo::Json mudancas = nucleo::Json::object();
         mudancas["usuario"] = *usuario;
-        if (Status s = ctx.mesclar_opcoes(widget, mudancas); !s) return erro(s.erro());
+        if (nucleo::Status s = ctx.mesclar_opcoes(widget, mudancas); !s) return nucleo::erro(s.erro());
     }
-    if (ctx.emitir) ctx.emitir("conta-conectada", Json(widget));
-    return usuario ? Json(*usuario) : Json(nullptr);
+    if (ctx.emitir) ctx.emitir("conta-conectada", nucleo::Json(widget));
+    return usuario ? nucleo::Json(*usuario) : nucleo::Json(nullptr);
 }
 
 }  // namespace trelvo::servicos

@@ -29,9 +29,9 @@ std::string texto_porta_em_uso(std::uint16_t porta);
 std::string idioma_do_login(const std::optional<std::string>& idioma);
 
 // n random bytes as base64url without padding.
-Resultado<std::string> base64url_aleatorio(std::size_t n);
+nucleo::Resultado<std::string> base64url_aleatorio(std::size_t n);
 // base64url without padding of the SHA-256 of the verifier's bytes.
-Resultado<std::string> desafio_pkce(std::string_view verificador);
+nucleo::Resultado<std::string> desafio_pkce(std::string_view verificador);
 
 std::string url_de_autorizacao(const ClienteOauth& c, std::string_view state, std::string_view desafio);
 
@@ -46,21 +46,22 @@ int classificar_erro_oauth(std::string_view widget, std::string_view erro, std::
 std::string texto_erro_oauth(int categoria, std::string_view widget, std::string_view idioma);
 
 // The token response, or an error text ready for the page.
-Resultado<Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& c,
-                              std::string_view codigo, std::string_view verificador, std::string_view idioma);
+nucleo::Resultado<nucleo::Json> trocar_codigo(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& c,
+                                              std::string_view codigo, std::string_view verificador,
+                                              std::string_view idioma);
 
 // The whole loopback answer: status line, headers and the one-line page,
 // the text HTML-escaped.
 std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto);
 
 // The blocking flow: the account's user id, none, or an error text.
-Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
-                                                     const std::optional<std::string>& idioma);
+nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
+                                                             const std::optional<std::string>& idioma);
 
 // The command around the flow: Mercado Livre's seller id into the widget's
 // options, then "conta-conectada" to every window. The user id as a JSON
 // string, or null.
-Resultado<Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
-                                        const std::optional<std::string>& idioma);
+nucleo::Resultado<nucleo::Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
+                                                        const std::optional<std::string>& idioma);
 
 }  // namespace trelvo::servicos

@@ -19,7 +19,7 @@ bool pagina_permitida(const EnderecosServicos& e, std::string_view url) {
     if (url.size() > kMaxUrl) return false;
     for (unsigned char c : url)
         if (c < 33 || c > 126 || kProibidos.find(static_cast<char>(c)) != std::string_view::npos) return false;
-    auto host = host_da_url(url);
+    auto host = nucleo::host_da_url(url);
     if (!host) return false;
     const std::string h = minusculas_ascii(*host);
     for (const auto& p : e.paginas_permitidas)
@@ -27,18 +27,19 @@ bool pagina_permitida(const EnderecosServicos& e, std::string_view url) {
     return false;
 }
 
-Status abrir_pagina(const EnderecosServicos& e, std::string_view url,
-                    const std::function<Status(std::string_view)>& abrir) {
+nucleo::Status abrir_pagina(const EnderecosServicos& e, std::string_view url,
+                            const std::function<nucleo::Status(std::string_view)>& abrir) {
     if (!pagina_permitida(e, url)) {
-        registrar_log("aviso", "suporte", "página recusada");
-        return erro(std::string(kPaginaNaoReconhecida));
+        nucleo::registrar_log("aviso", "suporte", "página recusada");
+        return nucleo::erro(std::string(kPaginaNaoReconhecida));
     }
     if (abrir) {
         // The address was accepted; whether the desktop managed to open it is
         // not reported to the page.
-        if (Status s = abrir(url); !s) registrar_log("aviso", "suporte", "página não aberta: " + s.erro());
+        if (nucleo::Status s = abrir(url); !s)
+            nucleo::registrar_log("aviso", "suporte", "página não aberta: " + s.erro());
     }
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace trelvo::servicos

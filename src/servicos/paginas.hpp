@@ -19,7 +19,7 @@ bool pagina_permitida(const EnderecosServicos& e, std::string_view url);
 // Opens an accepted address with abrir (its failure is not the caller's
 // business: the address was accepted); a refused one is logged without the
 // address and answers kPaginaNaoReconhecida.
-Status abrir_pagina(const EnderecosServicos& e, std::string_view url,
-                    const std::function<Status(std::string_view)>& abrir);
+nucleo::Status abrir_pagina(const EnderecosServicos& e, std::string_view url,
+                            const std::function<nucleo::Status(std::string_view)>& abrir);
 
 }  // namespace trelvo::servicos

@@ -9,16 +9,16 @@
 
 namespace trelvo::servicos {
 
-Json resposta_para_json(const RespostaWidgetHttp& r) {
-    Json j = Json::object();
+nucleo::Json resposta_para_json(const RespostaWidgetHttp& r) {
+    nucleo::Json j = nucleo::Json::object();
     j["corpo"] = r.corpo;
     j["obtidoEm"] = r.obtidoEm;
     j["antigo"] = r.antigo;
-    j["erro"] = json_ou_nulo(r.erro);
+    j["erro"] = nucleo::json_ou_nulo(r.erro);
     return j;
 }
 
-RespostaWidgetHttp resposta_do_cache(const Guardado& g, std::optional<std::string> erro) {
+RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro) {
     RespostaWidgetHttp r;
     r.corpo = g.corpo;
     r.obtidoEm = g.obtidoEm;
@@ -28,7 +28,7 @@ RespostaWidgetHttp resposta_do_cache(const Guardado& g, std::optional<std::strin
 }
 
 std::optional<FalhaAtiva> consultar_falha(std::string_view widget, std::string_view chave, std::uint64_t agora) {
-    auto t = trava_de_falhas().travar();
+    auto t = nucleo::trava_de_falhas().travar();
     auto it = t->falhas.find({std::string(widget), std::string(chave)});
     if (it == t->falhas.end() || it->second.ate <= agora) return std::nullopt;
     return FalhaAtiva{it->second.ate - agora, it->second.erro};
@@ -40,8 +40,8 @@ std::uint64_t espera_apos_falhas(std::uint32_t anteriores) {
 
 std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
                               std::uint64_t agora) {
-    auto t = trava_de_falhas().travar();
-    FalhaHttp& f = t->falhas[{std::string(widget), std::string(chave)}];
+    auto t = nucleo::trava_de_falhas().travar();
+    nucleo::FalhaHttp& f = t->falhas[{std::string(widget), std::string(chave)}];
     const std::uint32_t anteriores = f.falhas;
     f.falhas = anteriores == UINT32_MAX ? anteriores : anteriores + 1;
     f.ate = agora + espera_apos_falhas(anteriores);
@@ -50,15 +50,15 @@ std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, s
 }
 
 void limpar_falhas(std::string_view widget, std::string_view chave) {
-    auto t = trava_de_falhas().travar();
-    remover_cache_da_memoria(*t, widget, chave);
+    auto t = nucleo::trava_de_falhas().travar();
+    nucleo::remover_cache_da_memoria(*t, widget, chave);
 }
 
-void esperar_vez_do_host(Relogio& relogio, const std::string& host) {
+void esperar_vez_do_host(nucleo::Relogio& relogio, const std::string& host) {
     using namespace std::chrono;
     std::optional<steady_clock::duration> passado;
     {
-        auto t = trava_de_falhas().travar();
+        auto t = nucleo::trava_de_falhas().travar();
         auto it = t->ultimo_pedido_por_host.find(host);
         if (it != t->ultimo_pedido_por_host.end()) passado = relogio.monotonico() - it->second;
     }
@@ -66,7 +66,7 @@ void esperar_vez_do_host(Relogio& relogio, const std::string& host) {
         const auto falta = seconds(1) - std::max(*passado, steady_clock::duration::zero());
         relogio.dormir(ceil<milliseconds>(falta));
     }
-    auto t = trava_de_falhas().travar();
+    auto t = nucleo::trava_de_falhas().travar();
     t->ultimo_pedido_por_host[host] = relogio.monotonico();
 }
 
@@ -76,7 +76,7 @@ constexpr std::int64_t kMaiorParte = 1'000'000'000'000'000;  // beyond this no d
 
 // A decimal integer with an optional sign, within kMaiorParte.
 std::optional<std::int64_t> inteiro_com_sinal(std::string_view s) {
-    const auto v = ler_inteiro_com_sinal(s);
+    const auto v = nucleo::ler_inteiro_com_sinal(s);
     if (!v || *v > kMaiorParte || *v < -kMaiorParte) return std::nullopt;
     return v;
 }

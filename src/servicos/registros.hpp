@@ -24,10 +24,10 @@ struct RespostaWidgetHttp {
 };
 
 // {corpo, obtidoEm, antigo, erro}, in this order.
-Json resposta_para_json(const RespostaWidgetHttp& r);
+nucleo::Json resposta_para_json(const RespostaWidgetHttp& r);
 
 // The entry as an answer; stale (antigo) exactly when an error is given.
-RespostaWidgetHttp resposta_do_cache(const Guardado& g, std::optional<std::string> erro);
+RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro);
 
 // An active back-off: the seconds left and the error that caused it.
 struct FalhaAtiva {
@@ -51,7 +51,7 @@ std::uint64_t espera_apos_falhas(std::uint32_t anteriores);
 // Waits until one second has passed since the last request to the host
 // (lower case), then records now as its last request. Sleeps without the
 // registers' lock.
-void esperar_vez_do_host(Relogio& relogio, const std::string& host);
+void esperar_vez_do_host(nucleo::Relogio& relogio, const std::string& host);
 
 // An RFC 7231 date ("Sun, 06 Nov 1994 08:49:37 GMT") as Unix seconds, the
 // zone ignored; none for anything else, a time before 1970 or one past what

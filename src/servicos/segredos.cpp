@@ -24,42 +24,42 @@ bool parte_de_segredo_valida(std::string_view parte) {
     return true;
 }
 
-Resultado<std::string> alvo_do_segredo(std::string_view widget, std::string_view nome) {
-    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+nucleo::Resultado<std::string> alvo_do_segredo(std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return nucleo::erro(std::string(kNomeDeSegredoInvalido));
     return "Trelvo/" + std::string(widget) + "/" + std::string(nome);
 }
 
 std::optional<std::string> ler_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
     if (!nomes_validos(widget, nome)) return std::nullopt;
     auto v = cofre.ler(widget, nome);
-    if (!v || !utf8_valido(*v)) return std::nullopt;
+    if (!v || !nucleo::utf8_valido(*v)) return std::nullopt;
     return v;
 }
 
-Status gravar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
-                      std::string_view valor) {
-    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
+nucleo::Status gravar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
+                              std::string_view valor) {
+    if (!nomes_validos(widget, nome)) return nucleo::erro(std::string(kNomeDeSegredoInvalido));
     return cofre.gravar(widget, nome, valor);
 }
 
-Status apagar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
-    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
-    if (!ler_segredo(cofre, widget, nome)) return Status::sucesso();
+nucleo::Status apagar_segredo(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return nucleo::erro(std::string(kNomeDeSegredoInvalido));
+    if (!ler_segredo(cofre, widget, nome)) return nucleo::Status::sucesso();
     return cofre.apagar(widget, nome);
 }
 
-Status executar_segredo_definir(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
-                                std::string_view valor) {
-    Status s = gravar_segredo(cofre, widget, nome, valor);
-    if (s) invalidar_cache_do_segredo(widget, nome);
+nucleo::Status executar_segredo_definir(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
+                                        std::string_view valor) {
+    nucleo::Status s = gravar_segredo(cofre, widget, nome, valor);
+    if (s) nucleo::invalidar_cache_do_segredo(widget, nome);
     return s;
 }
 
-Status executar_segredo_apagar(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
-    if (!nomes_validos(widget, nome)) return erro(std::string(kNomeDeSegredoInvalido));
-    if (!ler_segredo(cofre, widget, nome)) return Status::sucesso();  // nothing there: the cache stays
-    Status s = cofre.apagar(widget, nome);
-    if (s) invalidar_cache_do_segredo(widget, nome);
+nucleo::Status executar_segredo_apagar(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome) {
+    if (!nomes_validos(widget, nome)) return nucleo::erro(std::string(kNomeDeSegredoInvalido));
+    if (!ler_segredo(cofre, widget, nome)) return nucleo::Status::sucesso();  // nothing there: the cache stays
+    nucleo::Status s = cofre.apagar(widget, nome);
+    if (s) nucleo::invalidar_cache_do_segredo(widget, nome);
     return s;
 }
 

@@ -21,72 +21,72 @@ std::string chave_do_token(std::string_view loja, std::string_view cliente) {
     return std::string(loja) + "\n" + std::string(cliente);
 }
 
-std::int64_t ms_monotonicos(const Relogio& r) {
+std::int64_t ms_monotonicos(const nucleo::Relogio& r) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(r.monotonico().time_since_epoch()).count();
 }
 
 // Both requests are read the same way: the agent's status failures become
 // the shop's status, anything else that kept the answer from us "sem conexão".
-Resultado<std::string> ler_resposta_shopify(const ResultadoHttp& r) {
+nucleo::Resultado<std::string> ler_resposta_shopify(const nucleo::ResultadoHttp& r) {
     if (!r) {
-        const ErroHttp& e = r.erro();
+        const nucleo::ErroHttp& e = r.erro();
         switch (e.tipo) {
-            case ErroHttp::Tipo::status:
-                return erro("a Shopify respondeu " + std::to_string(e.status));
-            case ErroHttp::Tipo::grande_demais:
-            case ErroHttp::Tipo::recusado:
-            case ErroHttp::Tipo::redirecionamentos:
+            case nucleo::ErroHttp::Tipo::status:
+                return nucleo::erro("a Shopify respondeu " + std::to_string(e.status));
+            case nucleo::ErroHttp::Tipo::grande_demais:
+            case nucleo::ErroHttp::Tipo::recusado:
+            case nucleo::ErroHttp::Tipo::redirecionamentos:
                 // The shop answered, but with something we will not read or follow.
-                return erro(std::string(kRespostaInvalidaShopify));
-            case ErroHttp::Tipo::rede:
-            case ErroHttp::Tipo::tempo_esgotado:
-                return erro(std::string(kSemConexao));
+                return nucleo::erro(std::string(kRespostaInvalidaShopify));
+            case nucleo::ErroHttp::Tipo::rede:
+            case nucleo::ErroHttp::Tipo::tempo_esgotado:
+                return nucleo::erro(std::string(kSemConexao));
         }
-        return erro(std::string(kSemConexao));
+        return nucleo::erro(std::string(kSemConexao));
     }
     const std::string& corpo = r.resposta().corpo;
-    if (corpo.size() > kLimiteRespostaShopify || !utf8_valido(corpo))
-        return erro(std::string(kRespostaInvalidaShopify));
+    if (corpo.size() > kLimiteRespostaShopify || !nucleo::utf8_valido(corpo))
+        return nucleo::erro(std::string(kRespostaInvalidaShopify));
     return corpo;
 }
 
-Resultado<Json> ler_json_shopify(const ResultadoHttp& r) {
+nucleo::Resultado<nucleo::Json> ler_json_shopify(const nucleo::ResultadoHttp& r) {
     auto texto = ler_resposta_shopify(r);
-    if (!texto) return erro(texto.erro());
-    Json j = Json::parse(*texto, nullptr, false);
-    if (j.is_discarded()) return erro(std::string(kRespostaInvalidaShopify));
+    if (!texto) return nucleo::erro(texto.erro());
+    nucleo::Json j = nucleo::Json::parse(*texto, nullptr, false);
+    if (j.is_discarded()) return nucleo::erro(std::string(kRespostaInvalidaShopify));
     return j;
 }
 
 // Every hop stays on the shop's own host: the secret and the token go nowhere else.
-PedidoHttp pedido_para_loja(const std::string& host, std::string caminho) {
-    PedidoHttp p;
+nucleo::PedidoHttp pedido_para_loja(const std::string& host, std::string caminho) {
+    nucleo::PedidoHttp p;
     p.metodo = "POST";
     p.url = "https://" + host + std::move(caminho);
     p.max_corpo = kLimiteRespostaShopify;
     p.permitir_redirecionamento = [host](std::string_view destino) {
-        auto h = host_da_url(destino);
+        auto h = nucleo::host_da_url(destino);
         return h && minusculas_ascii(*h) == host;
     };
     return p;
 }
 
-Resultado<std::string> pedir_token(ContextoServicos& ctx, const std::string& host, std::string_view cliente,
-                                   std::string_view segredo) {
-    PedidoHttp p = pedido_para_loja(host, "/admin/oauth/access_token");
+nucleo::Resultado<std::string> pedir_token(ContextoServicos& ctx, const std::string& host, std::string_view cliente,
+                                           std::string_view segredo) {
+    nucleo::PedidoHttp p = pedido_para_loja(host, "/admin/oauth/access_token");
     p.cabecalhos = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}};
     p.corpo = "grant_type=client_credentials&client_id=" + codificar_para_url(cliente) +
               "&client_secret=" + codificar_para_url(segredo);
     auto j = ler_json_shopify(ctx.agente->executar(p));
-    if (!j) return erro(j.erro());
-    if (!j->is_object()) return erro(std::string(kShopifySemToken));
+    if (!j) return nucleo::erro(j.erro());
+    if (!j->is_object()) return nucleo::erro(std::string(kShopifySemToken));
     auto it = j->find("access_token");
-    if (it == j->end() || !it->is_string()) return erro(std::string(kShopifySemToken));
+    if (it == j->end() || !it->is_string()) return nucleo::erro(std::string(kShopifySemToken));
     return it->get<std::string>();
 }
 
-std::string erro_graphql(const Json& primeiro) {
-    const Json::json_pointer ponteiro("/extensions/code");
+std::string erro_graphql(const nucleo::Json& primeiro) {
+    const nucleo::Json::json_pointer ponteiro("/extensions/code");
     if (primeiro.is_object() && primeiro.contains(ponteiro) && primeiro.at(ponteiro).is_string()) {
         const std::string codigo = primeiro.at(ponteiro).get<std::string>();
         if (codigo == "THROTTLED") return "a Shopify respondeu 429";
@@ -96,8 +96,8 @@ std::string erro_graphql(const Json& primeiro) {
     return std::string(kRespostaInvalidaShopify);
 }
 
-const Json* no_em(const Json& j, const char* ponteiro) {
-    const Json::json_pointer p(ponteiro);
+const nucleo::Json* no_em(const nucleo::Json& j, const char* ponteiro) {
+    const nucleo::Json::json_pointer p(ponteiro);
     if (!j.is_object() || !j.contains(p)) return nullptr;
     return &j.at(p);
 }
@@ -105,7 +105,7 @@ const Json* no_em(const Json& j, const char* ponteiro) {
 }  // namespace
 
 std::optional<std::string> normalizar_loja(std::string_view loja, std::string_view dominio) {
-    std::string_view s = aparar_espacos_unicode(loja);
+    std::string_view s = nucleo::aparar_espacos_unicode(loja);
     // Host names ignore letter case, so the suffix is removed in any case too.
     const std::string sufixo = "." + minusculas_ascii(dominio);
     while (!dominio.empty() && s.size() >= sufixo.size() &&
@@ -125,23 +125,23 @@ bool desde_valido(std::string_view desde) {
     return true;
 }
 
-std::optional<PedidoShopify> pedido_shopify(const Json& no) {
+std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no) {
     if (!no.is_object()) return std::nullopt;
     auto quando = no.find("createdAt");
-    const Json* valor = no_em(no, "/totalPriceSet/shopMoney/amount");
-    const Json* moeda = no_em(no, "/totalPriceSet/shopMoney/currencyCode");
+    const nucleo::Json* valor = no_em(no, "/totalPriceSet/shopMoney/amount");
+    const nucleo::Json* moeda = no_em(no, "/totalPriceSet/shopMoney/currencyCode");
     if (quando == no.end() || !quando->is_string() || !valor || !valor->is_string() || !moeda || !moeda->is_string())
         return std::nullopt;
     // The amount keeps its decimal point whatever the desktop's locale.
-    const auto v = ler_decimal(valor->get_ref<const std::string&>());
+    const auto v = nucleo::ler_decimal(valor->get_ref<const std::string&>());
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return PedidoShopify{quando->get<std::string>(), *v, moeda->get<std::string>()};
 }
 
-Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos) {
-    Json r = Json::array();
+nucleo::Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos) {
+    nucleo::Json r = nucleo::Json::array();
     for (const auto& p : pedidos) {
-        Json o = Json::object();
+        nucleo::Json o = nucleo::Json::object();
         o["quando"] = p.quando;
         o["valor"] = p.valor;
         o["moeda"] = p.moeda;
@@ -150,18 +150,18 @@ Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos) {
     return r;
 }
 
-Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
-                                                             std::string_view cliente, std::string_view desde) {
+nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
+                                                                     std::string_view cliente, std::string_view desde) {
     const auto nome = normalizar_loja(loja, ctx.enderecos.dominio_shopify);
-    if (!nome || ctx.enderecos.dominio_shopify.empty()) return erro(std::string(kLojaInvalida));
-    if (!desde_valido(desde)) return erro(std::string(kDataInvalida));
+    if (!nome || ctx.enderecos.dominio_shopify.empty()) return nucleo::erro(std::string(kLojaInvalida));
+    if (!desde_valido(desde)) return nucleo::erro(std::string(kDataInvalida));
     const std::string host = *nome + "." + minusculas_ascii(ctx.enderecos.dominio_shopify);
 
     std::string token;
     {
         // Held through the grant: a call waiting behind another for the same
         // shop finds its fresh token instead of asking again.
-        auto tabela = trava_tokens_de_loja().travar();
+        auto tabela = nucleo::trava_tokens_de_loja().travar();
         const std::string chave = chave_do_token(*nome, cliente);
         const std::int64_t agora = ms_monotonicos(*ctx.relogio);
         auto it = tabela->find(chave);
@@ -171,30 +171,30 @@ Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& c
             token = it->second.token;
         } else {
             const auto segredo = ler_segredo(*ctx.cofre, "shopify", "chave");
-            if (!segredo) return erro(std::string(kContaNaoConectada));
+            if (!segredo) return nucleo::erro(std::string(kContaNaoConectada));
             auto novo = pedir_token(ctx, host, cliente, *segredo);
-            if (!novo) return erro(novo.erro());
+            if (!novo) return nucleo::erro(novo.erro());
             token = *novo;
             const auto expira = agora + static_cast<std::int64_t>(kValidadeTokenShopifySeg) * 1000;
-            (*tabela)[chave] = TokenLoja{token, static_cast<std::uint64_t>(expira < 0 ? 0 : expira)};
+            (*tabela)[chave] = nucleo::TokenLoja{token, static_cast<std::uint64_t>(expira < 0 ? 0 : expira)};
         }
     }
 
     const std::string consulta =
         "{ orders(first: 250, sortKey: CREATED_AT, reverse: true, query: \"created_at:>=" + std::string(desde) +
         " financial_status:paid\") { nodes { createdAt totalPriceSet { shopMoney { amount currencyCode } } } } }";
-    PedidoHttp p = pedido_para_loja(host, "/admin/api/" + std::string(kVersaoApiShopify) + "/graphql.json");
+    nucleo::PedidoHttp p = pedido_para_loja(host, "/admin/api/" + std::string(kVersaoApiShopify) + "/graphql.json");
     p.cabecalhos = {{"Content-Type", "application/json"}};
     p.cabecalhos_de_credencial = {{"X-Shopify-Access-Token", token}};
-    Json corpo = Json::object();
+    nucleo::Json corpo = nucleo::Json::object();
     corpo["query"] = consulta;
     p.corpo = corpo.dump();
     auto j = ler_json_shopify(ctx.agente->executar(p));
-    if (!j) return erro(j.erro());
-    if (const Json* e = no_em(*j, "/errors/0")) return erro(erro_graphql(*e));
+    if (!j) return nucleo::erro(j.erro());
+    if (const nucleo::Json* e = no_em(*j, "/errors/0")) return nucleo::erro(erro_graphql(*e));
 
     std::vector<PedidoShopify> pedidos;
-    const Json* nos = no_em(*j, "/data/orders/nodes");
+    const nucleo::Json* nos = no_em(*j, "/data/orders/nodes");
     if (nos && nos->is_array())
         for (const auto& no : *nos)
             if (auto pedido = pedido_shopify(no)) pedidos.push_back(std::move(*pedido));

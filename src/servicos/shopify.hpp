@@ -43,13 +43,13 @@ std::optional<std::string> normalizar_loja(std::string_view loja, std::string_vi
 bool desde_valido(std::string_view desde);
 
 // The order, or none when one of its three members is missing or malformed.
-std::optional<PedidoShopify> pedido_shopify(const Json& no);
+std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no);
 
-Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos);
+nucleo::Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos);
 
 // The grant (reusing a token younger than 23 hours) and one read of the
 // newest 250 paid orders created on or after `desde`.
-Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
-                                                             std::string_view cliente, std::string_view desde);
+nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
+                                                                     std::string_view cliente, std::string_view desde);
 
 }  // namespace trelvo::servicos

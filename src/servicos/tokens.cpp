@@ -23,7 +23,7 @@ std::string aparar(std::string_view s) {
     return std::string(s);
 }
 
-std::optional<std::uint64_t> natural(const Json& v) {
+std::optional<std::uint64_t> natural(const nucleo::Json& v) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>();
     if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
     return std::nullopt;
@@ -32,18 +32,18 @@ std::optional<std::uint64_t> natural(const Json& v) {
 // Only the address's own host and port: a token or a client's form never
 // travels on to another server.
 std::function<bool(std::string_view)> mesmo_host_que(const std::string& url) {
-    auto host = host_da_url(url);
+    auto host = nucleo::host_da_url(url);
     std::string h = host ? minusculas_ascii(*host) : std::string();
     return [h](std::string_view destino) {
-        auto d = host_da_url(destino);
+        auto d = nucleo::host_da_url(destino);
         return !h.empty() && d && minusculas_ascii(*d) == h;
     };
 }
 
 // A body past the limit is unreadable when the status was a success, and
 // otherwise the status speaks for itself.
-std::string texto_da_falha(const ErroHttp& e) {
-    if (e.tipo == ErroHttp::Tipo::grande_demais)
+std::string texto_da_falha(const nucleo::ErroHttp& e) {
+    if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
         return e.status >= 200 && e.status <= 299 ? std::string(kRespostaInvalida) : texto_erro_http(e.status);
     return texto_erro_http(e);
 }
@@ -56,18 +56,18 @@ std::mutex& trava_oauth() {
 }
 
 std::string tokens_para_json(const Tokens& t) {
-    Json j = Json::object();
+    nucleo::Json j = nucleo::Json::object();
     j["acesso"] = t.acesso;
-    j["renovacao"] = json_ou_nulo(t.renovacao);
+    j["renovacao"] = nucleo::json_ou_nulo(t.renovacao);
     j["expira_em"] = t.expira_em;
-    j["usuario"] = json_ou_nulo(t.usuario);
-    return json_compacto(j);
+    j["usuario"] = nucleo::json_ou_nulo(t.usuario);
+    return nucleo::json_compacto(j);
 }
 
 std::optional<Tokens> tokens_de_json(std::string_view texto) {
-    auto r = ler_json(texto);  // duplicate keys and trailing text are errors
+    auto r = nucleo::ler_json(texto);  // duplicate keys and trailing text are errors
     if (!r || !r->is_object()) return std::nullopt;
-    const Json& j = *r;
+    const nucleo::Json& j = *r;
     Tokens t;
     auto acesso = j.find("acesso");
     if (acesso == j.end() || !acesso->is_string()) return std::nullopt;
@@ -86,9 +86,9 @@ std::optional<Tokens> tokens_de_json(std::string_view texto) {
     return t;
 }
 
-Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget) {
+nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget) {
     const ProvedorOauth* p = provedor_do_widget(ctx.enderecos, widget);
-    if (!p) return erro(std::string(kWidgetSemLogin));
+    if (!p) return nucleo::erro(std::string(kWidgetSemLogin));
     if (widget == "x" || widget == "outlook") {
         auto proprio = ler_segredo(*ctx.cofre, widget, "cliente");
         if (proprio) {
@@ -101,7 +101,8 @@ Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view w
             }
         }
     }
-    if (p->cliente.empty() || ctx.enderecos.intermediario.empty()) return erro(std::string(kContasIndisponiveis));
+    if (p->cliente.empty() || ctx.enderecos.intermediario.empty())
+        return nucleo::erro(std::string(kContasIndisponiveis));
     return ClienteOauth{p->cliente, ctx.enderecos.intermediario + "/retorno/" + std::string(widget), *p, false};
 }
 
@@ -128,68 +129,73 @@ std::string texto_erro_http(long status) {
     return texto_servidor_respondeu(status);
 }
 
-std::string texto_erro_http(const ErroHttp& e) {
-    if (e.tipo == ErroHttp::Tipo::status) return texto_erro_http(e.status);
+std::string texto_erro_http(const nucleo::ErroHttp& e) {
+    if (e.tipo == nucleo::ErroHttp::Tipo::status) return texto_erro_http(e.status);
     return std::string(kSemConexao);
 }
 
-Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::string& url,
-                                          const std::vector<std::pair<std::string, std::string>>& pares) {
+nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
+    ContextoServicos& ctx, const std::string& url, const std::vector<std::pair<std::string, std::string>>& pares) {
     std::string corpo;
     for (const auto& [nome, valor] : pares) {
         if (!corpo.empty()) corpo += '&';
         corpo += codificar_percentual(nome) + "=" + codificar_percentual(valor);
     }
-    PedidoHttp p{"POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(corpo)};
+    nucleo::PedidoHttp p{"POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(corpo)};
     p.falhar_com_status = false;
     p.max_corpo = kLimiteRespostaJson;
     p.permitir_redirecionamento = mesmo_host_que(url);
     auto r = ctx.agente->executar(p);
-    if (!r) return erro(texto_da_falha(r.erro()));
+    if (!r) return nucleo::erro(texto_da_falha(r.erro()));
     return std::move(r.resposta());
 }
 
-Resultado<Json> ler_resposta_json(const RespostaHttp& r) {
-    if (r.corpo.size() > kLimiteRespostaJson || !utf8_valido(r.corpo)) return erro(std::string(kRespostaInvalida));
-    auto j = ler_json(r.corpo);
-    if (!j) return erro(std::string(kRespostaInvalida));
+nucleo::Resultado<nucleo::Json> ler_resposta_json(const nucleo::RespostaHttp& r) {
+    if (r.corpo.size() > kLimiteRespostaJson || !nucleo::utf8_valido(r.corpo))
+        return nucleo::erro(std::string(kRespostaInvalida));
+    auto j = nucleo::ler_json(r.corpo);
+    if (!j) return nucleo::erro(std::string(kRespostaInvalida));
     return std::move(j.valor());
 }
 
-Resultado<Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao, const Json& objeto) {
-    if (ctx.enderecos.intermediario.empty()) return erro(std::string(kContasIndisponiveis));
+nucleo::Resultado<nucleo::Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao,
+                                                     const nucleo::Json& objeto) {
+    if (ctx.enderecos.intermediario.empty()) return nucleo::erro(std::string(kContasIndisponiveis));
     const std::string url = ctx.enderecos.intermediario + "/" + std::string(acao);
-    PedidoHttp p{"POST", url, {{"Content-Type", "application/json"}}, json_compacto(objeto)};
+    nucleo::PedidoHttp p{"POST", url, {{"Content-Type", "application/json"}}, nucleo::json_compacto(objeto)};
     p.falhar_com_status = false;
     p.max_corpo = kLimiteRespostaJson;
     p.permitir_redirecionamento = mesmo_host_que(url);
     auto r = ctx.agente->executar(p);
-    if (!r) return erro(texto_da_falha(r.erro()));
-    if (r.resposta().status < 200 || r.resposta().status > 299) return erro(texto_erro_http(r.resposta().status));
+    if (!r) return nucleo::erro(texto_da_falha(r.erro()));
+    if (r.resposta().status < 200 || r.resposta().status > 299)
+        return nucleo::erro(texto_erro_http(r.resposta().status));
     return ler_resposta_json(r.resposta());
 }
 
-Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior, std::uint64_t agora) {
-    const auto campo = [&](const char* k) -> const Json* {
+nucleo::Resultado<Tokens> tokens_da_resposta(const nucleo::Json& resposta, const std::optional<Tokens>& anterior,
+                                             std::uint64_t agora) {
+    const auto campo = [&](const char* k) -> const nucleo::Json* {
         if (!resposta.is_object()) return nullptr;
         auto it = resposta.find(k);
         return it == resposta.end() ? nullptr : &*it;
     };
     Tokens t;
-    const Json* acesso = campo("access_token");
+    const nucleo::Json* acesso = campo("access_token");
     if (!acesso || !acesso->is_string() || acesso->get_ref<const std::string&>().empty())
-        return erro(std::string(kSemToken));
+        return nucleo::erro(std::string(kSemToken));
     t.acesso = acesso->get<std::string>();
 
-    if (const Json* u = campo("user_id"); u && u->is_string()) t.usuario = u->get<std::string>();
-    else if (u && u->is_number()) t.usuario = json_compacto(*u);
+    if (const nucleo::Json* u = campo("user_id"); u && u->is_string()) t.usuario = u->get<std::string>();
+    else if (u && u->is_number()) t.usuario = nucleo::json_compacto(*u);
     else if (anterior) t.usuario = anterior->usuario;
 
-    if (const Json* r = campo("refresh_token"); r && r->is_string() && !r->get_ref<const std::string&>().empty())
+    if (const nucleo::Json* r = campo("refresh_token");
+        r && r->is_string() && !r->get_ref<const std::string&>().empty())
         t.renovacao = r->get<std::string>();
     else if (anterior) t.renovacao = anterior->renovacao;
 
-    if (const Json* e = campo("expires_in")) {
+    if (const nucleo::Json* e = campo("expires_in")) {
         if (auto n = natural(*e))
             t.expira_em = *n > std::numeric_limits<std::uint64_t>::max() - agora
                               ? std::numeric_limits<std::uint64_t>::max()
@@ -198,30 +204,30 @@ Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<T
     return t;
 }
 
-Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t) {
+nucleo::Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t) {
     return gravar_segredo(*ctx.cofre, widget, "oauth", tokens_para_json(t));
 }
 
 namespace {
 
 // The refresh request and its reading; an error text on failure.
-Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& cliente,
-                          const Tokens& antigo) {
-    Resultado<Json> j = erro(std::string(kContasIndisponiveis));
+nucleo::Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& cliente,
+                                  const Tokens& antigo) {
+    nucleo::Resultado<nucleo::Json> j = nucleo::erro(std::string(kContasIndisponiveis));
     if (cliente.proprio) {
         auto r = postar_formulario(
             ctx, *cliente.provedor.token,
             {{"grant_type", "refresh_token"}, {"client_id", cliente.cliente}, {"refresh_token", *antigo.renovacao}});
-        if (!r) return erro(r.erro());
-        if (r->status < 200 || r->status > 299) return erro(texto_erro_http(r->status));
+        if (!r) return nucleo::erro(r.erro());
+        if (r->status < 200 || r->status > 299) return nucleo::erro(texto_erro_http(r->status));
         j = ler_resposta_json(*r);
     } else {
-        Json pedido = Json::object();
+        nucleo::Json pedido = nucleo::Json::object();
         pedido["provedor"] = std::string(widget);
         pedido["refresh_token"] = *antigo.renovacao;
         j = postar_intermediario(ctx, "renovar", pedido);
     }
-    if (!j) return erro(j.erro());
+    if (!j) return nucleo::erro(j.erro());
     return tokens_da_resposta(*j, antigo, ctx.agora());
 }
 
@@ -229,29 +235,29 @@ bool comeca_com(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 }  // namespace
 
-Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget) {
+nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget) {
     std::lock_guard trava(trava_oauth());
     auto valor = ler_segredo(*ctx.cofre, widget, "oauth");
     auto t = valor ? tokens_de_json(*valor) : std::nullopt;
-    if (!t) return erro(std::string(kContaNaoConectada));
+    if (!t) return nucleo::erro(std::string(kContaNaoConectada));
 
     const std::uint64_t agora = ctx.agora();
     if (t->expira_em == 0 || t->expira_em >= agora + kAntecedenciaDeRenovacao) return t->acesso;
     if (!t->renovacao) {
         if (t->expira_em > agora) return t->acesso;
-        return erro(std::string(kContaExpirou));
+        return nucleo::erro(std::string(kContaExpirou));
     }
 
     auto cliente = provedor_oauth(ctx, widget);
-    if (!cliente) return erro(cliente.erro());
+    if (!cliente) return nucleo::erro(cliente.erro());
     auto novo = renovar(ctx, widget, *cliente, *t);
     if (!novo) {
-        registrar_log("aviso", "oauth", std::string(widget) + ": renovação falhou: " + novo.erro());
-        if (comeca_com(novo.erro(), "recusado")) return erro(std::string(kContaExpirou));
+        nucleo::registrar_log("aviso", "oauth", std::string(widget) + ": renovação falhou: " + novo.erro());
+        if (comeca_com(novo.erro(), "recusado")) return nucleo::erro(std::string(kContaExpirou));
         if (t->expira_em > ctx.agora()) return t->acesso;
-        return erro(novo.erro());
+        return nucleo::erro(novo.erro());
     }
-    if (Status s = gravar_tokens(ctx, widget, *novo); !s) return erro(s.erro());
+    if (nucleo::Status s = gravar_tokens(ctx, widget, *novo); !s) return nucleo::erro(s.erro());
     return novo->acesso;
 }
 

@@ -44,7 +44,7 @@ struct ClienteOauth {
 };
 
 // kWidgetSemLogin, kContasIndisponiveis or the client to use.
-Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget);
+nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget);
 
 // Every byte but A-Z, a-z, 0-9, "-", ".", "_" and "~" as "%XX" (upper case).
 std::string codificar_percentual(std::string_view texto);
@@ -53,33 +53,35 @@ std::string codificar_percentual(std::string_view texto);
 // the server is worded by texto_erro_http; a body over 65,536 bytes is
 // kRespostaInvalida after a success, else the status's text. Redirects may
 // not leave the address's host.
-Resultado<RespostaHttp> postar_formulario(ContextoServicos& ctx, const std::string& url,
-                                          const std::vector<std::pair<std::string, std::string>>& pares);
+nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
+    ContextoServicos& ctx, const std::string& url, const std::vector<std::pair<std::string, std::string>>& pares);
 
 // POST of compact JSON to the relay's action; a status outside 200-299 is an
 // error worded by texto_erro_http, a 2xx answer is read by ler_resposta_json.
-Resultado<Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao, const Json& objeto);
+nucleo::Resultado<nucleo::Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao,
+                                                     const nucleo::Json& objeto);
 
 // The body as JSON (at most 65,536 bytes), or kRespostaInvalida.
-Resultado<Json> ler_resposta_json(const RespostaHttp& r);
+nucleo::Resultado<nucleo::Json> ler_resposta_json(const nucleo::RespostaHttp& r);
 
 // "recusado (400|401|403)", "o servidor respondeu N", or "sem conexão" for
 // a failure without a response.
 std::string texto_erro_http(long status);
-std::string texto_erro_http(const ErroHttp& e);
+std::string texto_erro_http(const nucleo::ErroHttp& e);
 
 // A provider's token response as the record, keeping what the previous one
 // had when the response leaves it out; kSemToken without an access token.
-Resultado<Tokens> tokens_da_resposta(const Json& resposta, const std::optional<Tokens>& anterior, std::uint64_t agora);
+nucleo::Resultado<Tokens> tokens_da_resposta(const nucleo::Json& resposta, const std::optional<Tokens>& anterior,
+                                             std::uint64_t agora);
 
 // Stores the record as the widget's secret "oauth" (without invalidating the
 // cache: this runs under the network lock).
-Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t);
+nucleo::Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t);
 
 // A valid access token of the widget's account, or the reason there is
 // none. Serialised with every other load and with a sign-in's write of its
 // tokens by trava_oauth.
-Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget);
+nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget);
 
 // One process-wide lock for token loads, refreshes and the write of a new
 // sign-in's tokens; never held across the wait for the browser. Lock order:

@@ -47,26 +47,26 @@ struct Endereco {
     const char* aceitar = "application/json";
 };
 
-Resultado<RespostaWidgetHttp> antigo_ou_erro(const std::optional<Guardado>& g, std::string e) {
+nucleo::Resultado<RespostaWidgetHttp> antigo_ou_erro(const std::optional<nucleo::Guardado>& g, std::string e) {
     if (g) return resposta_do_cache(*g, std::move(e));
-    return erro(std::move(e));
+    return nucleo::erro(std::move(e));
 }
 
-Erro nao_permitido(std::string_view widget, std::string_view host) {
-    registrar_log("erro", "rede", std::string(widget) + ": endereço não permitido (" + std::string(host) + ")");
-    return erro(std::string(kEnderecoNaoPermitido));
+nucleo::Erro nao_permitido(std::string_view widget, std::string_view host) {
+    nucleo::registrar_log("erro", "rede", std::string(widget) + ": endereço não permitido (" + std::string(host) + ")");
+    return nucleo::erro(std::string(kEnderecoNaoPermitido));
 }
 
-Resultado<Endereco> endereco_do_pedido(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+nucleo::Resultado<Endereco> endereco_do_pedido(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
     Endereco e;
     if (p.urlSegredo) {
         auto valor = ler_segredo(*ctx.cofre, p.widget, *p.urlSegredo);
-        if (!valor) return erro(std::string(kEnderecoNaoInformado));
+        if (!valor) return nucleo::erro(std::string(kEnderecoNaoInformado));
         std::string_view v = aparar(*valor);
         if (v.size() > 8 && v.substr(0, 9) == "webcal://") e.url = "https://" + std::string(v.substr(9));
         else e.url = std::string(v);
-        auto host = host_da_url(e.url);
-        if (!host) return erro(std::string(kPrecisaHttps));
+        auto host = nucleo::host_da_url(e.url);
+        if (!host) return nucleo::erro(std::string(kPrecisaHttps));
         e.host = std::string(*host);
         // The stored address escapes the host table; a credential still only
         // goes to a host the widget may reach.
@@ -76,8 +76,8 @@ Resultado<Endereco> endereco_do_pedido(ContextoServicos& ctx, const PedidoWidget
         return e;
     }
     e.url = *p.url;
-    auto host = host_da_url(e.url);
-    if (!host) return erro(std::string(kEnderecoInvalido));
+    auto host = nucleo::host_da_url(e.url);
+    if (!host) return nucleo::erro(std::string(kEnderecoInvalido));
     e.host = std::string(*host);
     if (!host_permitido(ctx.enderecos, p.widget, e.host)) return nao_permitido(p.widget, e.host);
     e.chave = chave_do_pedido(e.url, p.corpo);
@@ -90,10 +90,11 @@ void trocar_todos(std::string& s, std::string_view de, std::string_view para) {
 }
 
 // The error text of a status of 400 to 599.
-std::string erro_de_status(std::string_view widget, const RespostaHttp& r) {
+std::string erro_de_status(std::string_view widget, const nucleo::RespostaHttp& r) {
     std::optional<std::string> motivo;
     const bool google = widget == "gmail" || widget == "youtube" || widget == "search-console";
-    if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle && utf8_valido(r.corpo))
+    if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle &&
+        nucleo::utf8_valido(r.corpo))
         motivo = motivo_google(r.corpo);
     if (widget == "github" && r.status == 403) {
         if (r.cabecalho("x-ratelimit-remaining") == std::optional<std::string>("0") || r.cabecalho("retry-after"))
@@ -107,7 +108,7 @@ std::string erro_de_status(std::string_view widget, const RespostaHttp& r) {
 std::string chave_do_pedido(std::string_view url, const std::optional<std::string>& corpo) {
     if (!corpo) return std::string(url);
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(*corpo)));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(nucleo::fnv1a_64(*corpo)));
     return std::string(url) + "\npost:" + hex;
 }
 
@@ -131,7 +132,7 @@ std::string rotulo_github(const EnderecosServicos& e, std::string_view url) {
 }
 
 std::optional<std::string> motivo_google(std::string_view corpo) {
-    auto j = ler_json(corpo);
+    auto j = nucleo::ler_json(corpo);
     if (!j) return std::nullopt;
     static const std::pair<std::string_view, std::string_view> kMotivos[] = {
         {"keyInvalid", kMotivoChaveInvalida},       {"API_KEY_INVALID", kMotivoChaveInvalida},
@@ -140,11 +141,11 @@ std::optional<std::string> motivo_google(std::string_view corpo) {
         {"dailyLimitExceeded", kMotivoLimite},      {"userRateLimitExceeded", kMotivoLimite},
     };
     for (const char* ponteiro : {"/error/errors", "/error/details"}) {
-        const Json::json_pointer jp(ponteiro);
+        const nucleo::Json::json_pointer jp(ponteiro);
         if (!j->contains(jp)) continue;
-        const Json& lista = j->at(jp);
+        const nucleo::Json& lista = j->at(jp);
         if (!lista.is_array()) continue;
-        for (const Json& item : lista) {
+        for (const nucleo::Json& item : lista) {
             if (!item.is_object()) continue;
             auto r = item.find("reason");
             if (r == item.end() || !r->is_string()) continue;
@@ -161,15 +162,15 @@ std::uint64_t expira_em(std::uint64_t agora, std::uint64_t validadeSeg, std::opt
     return std::max(minimo, std::min(*expira, somar_saturando(agora, kMaiorValidadeDoServidor)));
 }
 
-Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
-    if (p.url.has_value() == p.urlSegredo.has_value()) return erro(std::string(kInformeUrlOuSegredo));
+nucleo::Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+    if (p.url.has_value() == p.urlSegredo.has_value()) return nucleo::erro(std::string(kInformeUrlOuSegredo));
     return buscar_widget_http(ctx, p);
 }
 
-Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
     const bool modo_segredo = p.urlSegredo.has_value();
     auto endereco = endereco_do_pedido(ctx, p);
-    if (!endereco) return erro(endereco.erro());
+    if (!endereco) return nucleo::erro(endereco.erro());
     const Endereco& end = *endereco;
     const std::string host = minusculas_ascii(end.host);
     const bool github = p.widget == "github";
@@ -177,25 +178,26 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
 
     const std::uint64_t agora_inicial = ctx.agora();
     const std::uint64_t piso = p.revalidarDesde ? std::min(*p.revalidarDesde, agora_inicial) : 0;
-    const auto fresco = [&](const Guardado& g) { return ctx.agora() < g.expiraEm && g.obtidoEm >= piso; };
+    const auto fresco = [&](const nucleo::Guardado& g) { return ctx.agora() < g.expiraEm && g.obtidoEm >= piso; };
 
     // Fresh answers never wait behind a running request.
     if (!p.validar) {
-        if (auto g = ler_cache_http(p.widget, end.chave); g && fresco(*g)) return resposta_do_cache(*g, std::nullopt);
+        if (auto g = nucleo::ler_cache_http(p.widget, end.chave); g && fresco(*g))
+            return resposta_do_cache(*g, std::nullopt);
     }
 
-    std::lock_guard rede(trava_de_rede());
-    std::optional<Guardado> guardado;
+    std::lock_guard rede(nucleo::trava_de_rede());
+    std::optional<nucleo::Guardado> guardado;
     if (!p.validar) {
         // Read again: a caller that waited for the lock finds what the
         // request before it wrote, so one key makes one request.
-        guardado = ler_cache_http(p.widget, end.chave);
+        guardado = nucleo::ler_cache_http(p.widget, end.chave);
         if (guardado && fresco(*guardado)) return resposta_do_cache(*guardado, std::nullopt);
         if (auto f = consultar_falha(p.widget, end.chave, ctx.agora())) {
             if (github)
-                registrar_log("info", "rede",
-                              "github: leitura de " + rotulo + " em espera após falha (" +
-                                  std::to_string(f->restantes) + "s restantes): " + f->erro);
+                nucleo::registrar_log("info", "rede",
+                                      "github: leitura de " + rotulo + " em espera após falha (" +
+                                          std::to_string(f->restantes) + "s restantes): " + f->erro);
             return antigo_ou_erro(guardado, f->erro);
         }
     }
@@ -215,10 +217,10 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
 
     esperar_vez_do_host(*ctx.relogio, host);
 
-    PedidoHttp pedido;
+    nucleo::PedidoHttp pedido;
     pedido.url = end.url;
     if (pedido.url.find(kMarcaSegredo) != std::string::npos) {
-        if (!credencial) return erro(std::string(kContaNaoConectada));
+        if (!credencial) return nucleo::erro(std::string(kContaNaoConectada));
         trocar_todos(pedido.url, kMarcaSegredo, codificar_para_url(*credencial));
     } else if (credencial) {
         auto c = cabecalho_de_credencial(p.widget, *credencial);
@@ -230,7 +232,7 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
         const EnderecosServicos* e = &ctx.enderecos;
         const std::string widget = p.widget;
         pedido.permitir_redirecionamento = [e, widget](std::string_view destino) {
-            auto h = host_da_url(destino);
+            auto h = nucleo::host_da_url(destino);
             return h && host_permitido(*e, widget, *h);
         };
     }
@@ -248,15 +250,15 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
     auto r = ctx.agente->executar(pedido);
     std::string falha;
     if (!r) {
-        const ErroHttp& e = r.erro();
-        if (e.tipo == ErroHttp::Tipo::status) falha = texto_servidor_respondeu(e.status);
-        else if (e.tipo == ErroHttp::Tipo::grande_demais)
+        const nucleo::ErroHttp& e = r.erro();
+        if (e.tipo == nucleo::ErroHttp::Tipo::status) falha = texto_servidor_respondeu(e.status);
+        else if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
             falha = e.status >= 400 && e.status <= 599 ? texto_servidor_respondeu(e.status)
                                                        : std::string(kRespostaInvalida);
         else if (modo_segredo || credencial || github) falha = std::string(kSemConexao);
         else falha = texto_sem_conexao(e.descricao);
     } else {
-        const RespostaHttp& resposta = r.resposta();
+        const nucleo::RespostaHttp& resposta = r.resposta();
         const long s = resposta.status;
         if (s >= 400 && s <= 599) {
             falha = erro_de_status(p.widget, resposta);
@@ -269,24 +271,24 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
                 } else {
                     limpar_falhas(p.widget, end.chave);
                     const std::uint64_t agora = ctx.agora();
-                    Guardado g = *guardado;
+                    nucleo::Guardado g = *guardado;
                     g.obtidoEm = agora;
                     g.expiraEm = expira_em(agora, p.validadeSeg, expira);
-                    gravar_cache_http(p.widget, g);
+                    nucleo::gravar_cache_http(p.widget, g);
                     return resposta_do_cache(g, std::nullopt);
                 }
-            } else if (!utf8_valido(resposta.corpo)) {
+            } else if (!nucleo::utf8_valido(resposta.corpo)) {
                 falha = std::string(kRespostaInvalida);
             } else {
                 limpar_falhas(p.widget, end.chave);
                 const std::uint64_t agora = ctx.agora();
-                Guardado g;
+                nucleo::Guardado g;
                 g.url = end.chave;
                 g.obtidoEm = agora;
                 g.expiraEm = expira_em(agora, p.validadeSeg, expira);
                 if (auto m = resposta.cabecalho("last-modified"); m && valor_legivel(*m)) g.modificado = *m;
                 g.corpo = resposta.corpo;
-                gravar_cache_http(p.widget, g);
+                nucleo::gravar_cache_http(p.widget, g);
                 return resposta_do_cache(g, std::nullopt);
             }
         }
@@ -294,10 +296,12 @@ Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const Pe
 
     const std::uint32_t n = registrar_falha(p.widget, end.chave, falha, ctx.agora());
     if (github)
-        registrar_log("aviso", "rede",
-                      "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo + ", falha " +
-                          std::to_string(n) + " em nova requisição: " + falha);
-    else registrar_log("aviso", "rede", p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
+        nucleo::registrar_log("aviso", "rede",
+                              "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo +
+                                  ", falha " + std::to_string(n) + " em nova requisição: " + falha);
+    else
+        nucleo::registrar_log("aviso", "rede",
+                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
     return antigo_ou_erro(guardado, std::move(falha));
 }
 

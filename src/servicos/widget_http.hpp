@@ -28,9 +28,9 @@ struct PedidoWidgetHttp {
 };
 
 // The command: exactly one of url and urlSegredo, then the engine.
-Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p);
+nucleo::Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p);
 // The engine; the caller has checked url and urlSegredo.
-Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p);
+nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p);
 
 // The cache key of a URL read: the URL, or with a body the URL, a line feed,
 // "post:" and the body's FNV-1a hash in 16 hex digits.

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace {
 
@@ -43,15 +43,16 @@ fs::path caminho_de_lado(const fs::path& p) {
 
 }  // namespace
 
-Json discos_para_json(const std::vector<Disco>& discos) {
-    Json r = Json::array();
+nucleo::Json discos_para_json(const std::vector<Disco>& discos) {
+    nucleo::Json r = nucleo::Json::array();
     for (const auto& d : discos) {
-        Json j = Json::object();
+        nucleo::Json j = nucleo::Json::object();
         j["letra"] = d.letra;
         j["nome"] = d.nome;
         j["livre"] = d.livre;
         j["total"] = d.total;
-        j["perdaPorDia"] = d.perdaPorDia && std::isfinite(*d.perdaPorDia) ? Json(*d.perdaPorDia) : Json(nullptr);
+        j["perdaPorDia"] =
+            d.perdaPorDia && std::isfinite(*d.perdaPorDia) ? nucleo::Json(*d.perdaPorDia) : nucleo::Json(nullptr);
         j["diasDeHistorico"] = d.diasDeHistorico;
         r.push_back(std::move(j));
     }
@@ -110,32 +111,32 @@ std::string chave_do_dia(std::chrono::system_clock::time_point t) {
 }
 
 std::string historico_para_json(const HistoricoDiscos& h) {
-    Json discos = Json::object();
+    nucleo::Json discos = nucleo::Json::object();
     for (const auto& [volume, dias] : h) {
-        Json d = Json::object();
+        nucleo::Json d = nucleo::Json::object();
         for (const auto& [dia, livre] : dias) d[dia] = livre;
         discos[volume] = std::move(d);
     }
-    Json j = Json::object();
+    nucleo::Json j = nucleo::Json::object();
     j["discos"] = std::move(discos);
-    return json_compacto(j);
+    return nucleo::json_compacto(j);
 }
 
-Resultado<HistoricoDiscos> historico_de_json(std::string_view texto) {
-    OpcoesLeituraJson op;
+nucleo::Resultado<HistoricoDiscos> historico_de_json(std::string_view texto) {
+    nucleo::OpcoesLeituraJson op;
     op.aceitar_bom = true;
     op.duplicadas_sao_erro = false;
-    auto j = ler_json(texto, op);
-    if (!j) return erro(j.erro());
-    if (!j->is_object()) return erro("o histórico não é um objeto");
+    auto j = nucleo::ler_json(texto, op);
+    if (!j) return nucleo::erro(j.erro());
+    if (!j->is_object()) return nucleo::erro("o histórico não é um objeto");
     auto it = j->find("discos");
-    if (it == j->end() || !it->is_object()) return erro("o histórico não tem o objeto \"discos\"");
+    if (it == j->end() || !it->is_object()) return nucleo::erro("o histórico não tem o objeto \"discos\"");
     HistoricoDiscos h;
     for (const auto& [volume, dias] : it->items()) {
-        if (!dias.is_object()) return erro("os dias de " + volume + " não são um objeto");
+        if (!dias.is_object()) return nucleo::erro("os dias de " + volume + " não são um objeto");
         auto& mapa = h[volume];
         for (const auto& [dia, livre] : dias.items()) {
-            if (!livre.is_number_unsigned()) return erro("valor inválido em " + volume + " " + dia);
+            if (!livre.is_number_unsigned()) return nucleo::erro("valor inválido em " + volume + " " + dia);
             mapa[dia] = livre.get<std::uint64_t>();
         }
     }
@@ -143,7 +144,7 @@ Resultado<HistoricoDiscos> historico_de_json(std::string_view texto) {
 }
 
 std::optional<fs::path> caminho_historico_discos() {
-    auto dados = pasta_de_dados();
+    auto dados = nucleo::pasta_de_dados();
     if (!dados) return std::nullopt;
     return *dados / kArquivo;
 }
@@ -152,7 +153,7 @@ ServicoDiscos::Lido ServicoDiscos::ler_arquivo_historico(const std::optional<fs:
     Lido r;
     if (!caminho) return r;
     int codigo = 0;
-    auto texto = ler_arquivo(*caminho, &codigo);
+    auto texto = nucleo::ler_arquivo(*caminho, &codigo);
     if (!texto) {
         if (codigo == ENOENT || codigo == ENOTDIR) return r;
         r.ilegivel = true;
@@ -197,28 +198,30 @@ void ServicoDiscos::gravar(const std::optional<fs::path>& caminho, const Histori
     if (ultima_tentativa_ && agora >= *ultima_tentativa_ && agora - *ultima_tentativa_ < kIntervaloDeGravacao) return;
     ultima_tentativa_ = agora;
     if (!caminho) {
-        registrar_aviso_uma_vez("discos-historico", "sistema",
-                                "sem pasta de dados: o histórico dos discos não é gravado");
+        nucleo::registrar_aviso_uma_vez("discos-historico", "sistema",
+                                        "sem pasta de dados: o histórico dos discos não é gravado");
         return;
     }
     if (lido.ilegivel) {
         // Replaced only once its bytes are safe beside it.
         if (!lido.bytes) {
-            registrar_log("aviso", "sistema",
-                          std::string(kArquivo) + " não pôde ser lido e fica como está: " + lido.motivo);
+            nucleo::registrar_log("aviso", "sistema",
+                                  std::string(kArquivo) + " não pôde ser lido e fica como está: " + lido.motivo);
             return;
         }
-        const Status copia = gravar_arquivo_atomico(caminho_de_lado(*caminho), *lido.bytes);
+        const nucleo::Status copia = nucleo::gravar_arquivo_atomico(caminho_de_lado(*caminho), *lido.bytes);
         if (!copia) {
-            registrar_log("aviso", "sistema",
-                          std::string(kArquivo) + " ilegível não pôde ser copiado e fica como está: " + copia.erro());
+            nucleo::registrar_log(
+                "aviso", "sistema",
+                std::string(kArquivo) + " ilegível não pôde ser copiado e fica como está: " + copia.erro());
             return;
         }
-        registrar_log("aviso", "sistema",
-                      std::string(kArquivo) + " ilegível, guardado como " + kArquivo + ".corrompido: " + lido.motivo);
+        nucleo::registrar_log(
+            "aviso", "sistema",
+            std::string(kArquivo) + " ilegível, guardado como " + kArquivo + ".corrompido: " + lido.motivo);
     }
-    const Status s = gravar_arquivo_atomico(*caminho, historico_para_json(h));
-    if (!s) registrar_log("aviso", "sistema", std::string("falha ao gravar ") + kArquivo + ": " + s.erro());
+    const nucleo::Status s = nucleo::gravar_arquivo_atomico(*caminho, historico_para_json(h));
+    if (!s) nucleo::registrar_log("aviso", "sistema", std::string("falha ao gravar ") + kArquivo + ": " + s.erro());
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -17,7 +17,7 @@
 #include "nucleo/relogio.hpp"
 #include "plataforma/medidores.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct Disco {
     std::string letra;  // the mount point stands for the drive letter
@@ -28,7 +28,7 @@ struct Disco {
     std::uint32_t diasDeHistorico = 0;
 };
 
-Json discos_para_json(const std::vector<Disco>& discos);
+nucleo::Json discos_para_json(const std::vector<Disco>& discos);
 
 // Local date (2026-12-13) → free bytes that day; keys ascending.
 using MapaDeDias = std::map<std::string, std::uint64_t>;
@@ -60,7 +60,7 @@ std::string chave_do_dia(std::chrono::system_clock::time_point t);
 std::string historico_para_json(const HistoricoDiscos& h);
 // The file's text; an error when it is not a history (not UTF-8 or JSON, no
 // "discos" object, a day's value that is not a whole number of bytes).
-Resultado<HistoricoDiscos> historico_de_json(std::string_view texto);
+nucleo::Resultado<HistoricoDiscos> historico_de_json(std::string_view texto);
 
 // data folder/discos-historico.json; creates nothing.
 std::optional<std::filesystem::path> caminho_historico_discos();
@@ -69,7 +69,7 @@ class ServicoDiscos {
 public:
     static constexpr std::chrono::seconds kIntervaloDeGravacao{600};
 
-    ServicoDiscos(plataforma::LeitorDiscos& leitor, Relogio& relogio,
+    ServicoDiscos(plataforma::LeitorDiscos& leitor, nucleo::Relogio& relogio,
                   std::function<std::optional<std::filesystem::path>()> caminho = caminho_historico_discos)
         : leitor_(leitor), relogio_(relogio), caminho_(std::move(caminho)) {}
 
@@ -89,11 +89,11 @@ private:
     void gravar(const std::optional<std::filesystem::path>& caminho, const HistoricoDiscos& h, const Lido& lido);
 
     plataforma::LeitorDiscos& leitor_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
     std::function<std::optional<std::filesystem::path>()> caminho_;
 
     std::mutex m_gravacao_;
     std::optional<std::chrono::steady_clock::time_point> ultima_tentativa_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -2,7 +2,7 @@
 
 #include "plataforma/linux/medidores_linux.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 SistemaDaMaquina criar_sistema_da_maquina() {
     SistemaDaMaquina s;
@@ -15,8 +15,8 @@ SistemaDaMaquina criar_sistema_da_maquina() {
     l.brilho = std::make_shared<plataforma::ControleBrilhoLinux>("/", plataforma::OpcoesDbusEnergia{});
     l.processos = std::make_shared<plataforma::ProcessosLinux>();
     l.discos = std::make_shared<plataforma::DiscosLinux>();
-    s.widgets = std::make_shared<WidgetsDoSistema>(std::move(l), relogio_padrao());
+    s.widgets = std::make_shared<WidgetsDoSistema>(std::move(l), nucleo::relogio_padrao());
     return s;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

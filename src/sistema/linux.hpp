@@ -6,7 +6,7 @@
 #include "plataforma/gio/energia_dbus.hpp"
 #include "sistema/sistema.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct SistemaDaMaquina {
     std::shared_ptr<plataforma::VigiaPerfilEnergia> perfil;
@@ -15,4 +15,4 @@ struct SistemaDaMaquina {
 
 SistemaDaMaquina criar_sistema_da_maquina();
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace trelvo {
+namespace trelvo::sistema {
 
-Json json_float32(float v) {
+nucleo::Json json_float32(float v) {
     if (!std::isfinite(v)) return nullptr;
     char buf[32];
     auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -18,31 +18,31 @@ Json json_float32(float v) {
     return d;
 }
 
-Json json_double(double v) {
+nucleo::Json json_double(double v) {
     if (!std::isfinite(v)) return nullptr;
     return v;
 }
 
-Json bateria_para_json(const std::optional<Bateria>& b) {
+nucleo::Json bateria_para_json(const std::optional<Bateria>& b) {
     if (!b) return nullptr;
-    Json j = Json::object();
+    nucleo::Json j = nucleo::Json::object();
     j["pct"] = b->pct;
     j["carregando"] = b->carregando;
     j["naTomada"] = b->naTomada;
-    j["minutos"] = json_ou_nulo(b->minutos);
+    j["minutos"] = nucleo::json_ou_nulo(b->minutos);
     j["economia"] = b->economia;
     return j;
 }
 
-Json medidas_para_json(const Medidas& m) {
-    Json j = Json::object();
+nucleo::Json medidas_para_json(const Medidas& m) {
+    nucleo::Json j = nucleo::Json::object();
     j["cpu"] = json_float32(m.cpu);
     j["memoria"] = json_float32(m.memoria);
     j["memoriaUsada"] = m.memoriaUsada;
     j["memoriaTotal"] = m.memoriaTotal;
     j["baixando"] = json_double(m.baixando);
     j["enviando"] = json_double(m.enviando);
-    Json h = Json::array(), r = Json::array(), e = Json::array();
+    nucleo::Json h = nucleo::Json::array(), r = nucleo::Json::array(), e = nucleo::Json::array();
     for (float v : m.historico) h.push_back(json_float32(v));
     for (double v : m.historicoRecebido) r.push_back(json_double(v));
     for (double v : m.historicoEnviado) e.push_back(json_double(v));
@@ -164,4 +164,4 @@ void AmostradorMedidas::copiar_historico(Medidas& r) {
     r.historicoEnviado = hist_enviado_;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

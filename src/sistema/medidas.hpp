@@ -12,7 +12,7 @@
 #include "nucleo/relogio.hpp"
 #include "plataforma/medidores.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct Bateria {
     std::uint8_t pct = 0;
@@ -35,14 +35,14 @@ struct Medidas {
     std::optional<Bateria> bateria;
 };
 
-Json bateria_para_json(const std::optional<Bateria>& b);
-Json medidas_para_json(const Medidas& m);
+nucleo::Json bateria_para_json(const std::optional<Bateria>& b);
+nucleo::Json medidas_para_json(const Medidas& m);
 
 // A 32-bit float as the JSON number that reads back to it in its shortest
 // form (12.3f is written 12.3); null when not finite.
-Json json_float32(float v);
+nucleo::Json json_float32(float v);
 // A double; null when not finite.
-Json json_double(double v);
+nucleo::Json json_double(double v);
 
 // One battery reading; none without a battery.
 std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil);
@@ -56,7 +56,7 @@ public:
     static constexpr std::chrono::milliseconds kReuso{700};
 
     AmostradorMedidas(plataforma::LeitorMedidas& leitor, plataforma::LeitorBateria& bateria,
-                      plataforma::PerfilEnergia& perfil, Relogio& relogio)
+                      plataforma::PerfilEnergia& perfil, nucleo::Relogio& relogio)
         : leitor_(leitor), bateria_(bateria), perfil_(perfil), relogio_(relogio) {}
 
     // One sample, or the stored one when it is younger than kReuso (with a
@@ -79,7 +79,7 @@ private:
     plataforma::LeitorMedidas& leitor_;
     plataforma::LeitorBateria& bateria_;
     plataforma::PerfilEnergia& perfil_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
 
     std::mutex m_estado_;  // held for a whole sample, the first wait included
     std::optional<Estado> estado_;
@@ -95,4 +95,4 @@ private:
 std::pair<double, double> taxas_de_rede(const plataforma::ContadoresPorInterface& antes,
                                         const plataforma::ContadoresPorInterface& agora, double segundos);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

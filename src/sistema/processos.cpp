@@ -4,12 +4,12 @@
 
 #include "sistema/medidas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace {
 
-Json processo_para_json(const Processo& p) {
-    Json j = Json::object();
+nucleo::Json processo_para_json(const Processo& p) {
+    nucleo::Json j = nucleo::Json::object();
     j["nome"] = p.nome;
     j["cpu"] = json_float32(p.cpu);
     j["memoria"] = p.memoria;
@@ -29,10 +29,10 @@ bool do_sistema(const std::string& nome) {
 
 }  // namespace
 
-Json processos_para_json(const ProcessosNoTopo& p) {
-    Json j = Json::object();
-    j["porCpu"] = Json::array();
-    j["porMemoria"] = Json::array();
+nucleo::Json processos_para_json(const ProcessosNoTopo& p) {
+    nucleo::Json j = nucleo::Json::object();
+    j["porCpu"] = nucleo::Json::array();
+    j["porMemoria"] = nucleo::Json::array();
     for (const auto& x : p.porCpu) j["porCpu"].push_back(processo_para_json(x));
     for (const auto& x : p.porMemoria) j["porMemoria"].push_back(processo_para_json(x));
     return j;
@@ -96,4 +96,4 @@ ProcessosNoTopo AmostradorProcessos::amostrar() {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -13,7 +13,7 @@
 #include "nucleo/relogio.hpp"
 #include "plataforma/medidores.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct Processo {
     std::string nome;
@@ -27,7 +27,7 @@ struct ProcessosNoTopo {
     std::vector<Processo> porMemoria;
 };
 
-Json processos_para_json(const ProcessosNoTopo& p);
+nucleo::Json processos_para_json(const ProcessosNoTopo& p);
 
 // Stable sorts, highest first.
 void ordenar_por_cpu(std::vector<Processo>& v);
@@ -43,13 +43,14 @@ public:
     // shorter interval makes the shares meaningless.
     static constexpr std::chrono::milliseconds kReuso{700};
 
-    AmostradorProcessos(plataforma::LeitorProcessos& leitor, Relogio& relogio) : leitor_(leitor), relogio_(relogio) {}
+    AmostradorProcessos(plataforma::LeitorProcessos& leitor, nucleo::Relogio& relogio)
+        : leitor_(leitor), relogio_(relogio) {}
 
     ProcessosNoTopo amostrar();
 
 private:
     plataforma::LeitorProcessos& leitor_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
 
     std::mutex m_;  // held for a whole sample
     std::optional<std::map<std::uint32_t, std::uint64_t>> anterior_;
@@ -57,4 +58,4 @@ private:
     std::optional<ProcessosNoTopo> ultima_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

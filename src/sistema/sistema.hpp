@@ -13,7 +13,7 @@
 #include "sistema/medidas.hpp"
 #include "sistema/processos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct LeitoresDoSistema {
     std::shared_ptr<plataforma::LeitorMedidas> medidas;
@@ -30,16 +30,16 @@ struct LeitoresDoSistema {
 class WidgetsDoSistema {
 public:
     WidgetsDoSistema(
-        LeitoresDoSistema leitores, Relogio& relogio,
+        LeitoresDoSistema leitores, nucleo::Relogio& relogio,
         std::function<std::optional<std::filesystem::path>()> caminho_historico = caminho_historico_discos);
 
-    Json medidas(bool historico);
-    Json bateria();
-    Json temperatura();
+    nucleo::Json medidas(bool historico);
+    nucleo::Json bateria();
+    nucleo::Json temperatura();
     // The level after setting nivel (when given); an error text when setting failed.
-    Resultado<Json> brilho(std::optional<std::uint8_t> nivel);
-    Json processos();
-    Json discos();
+    nucleo::Resultado<nucleo::Json> brilho(std::optional<std::uint8_t> nivel);
+    nucleo::Json processos();
+    nucleo::Json discos();
 
 private:
     LeitoresDoSistema l_;
@@ -48,6 +48,6 @@ private:
     ServicoDiscos discos_;
 };
 
-void instalar_comandos(Despachante& d, std::shared_ptr<WidgetsDoSistema> s);
+void instalar_comandos_widgets(nucleo::Despachante& d, std::shared_ptr<WidgetsDoSistema> s);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::optional<double> ler_temperatura(plataforma::LeitorTemperatura& leitor) {
     std::optional<double> maior;
@@ -19,12 +19,12 @@ std::optional<std::uint8_t> ler_brilho(plataforma::ControleBrilho& controle) {
     return static_cast<std::uint8_t>(std::clamp(pct, 0.0, 100.0));
 }
 
-Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel) {
+nucleo::Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel) {
     auto luz = controle.ler();
-    if (!luz || luz->maximo == 0) return erro(kSemControleDeBrilho);
+    if (!luz || luz->maximo == 0) return nucleo::erro(kSemControleDeBrilho);
     const double pct = std::min<double>(nivel, 100);
     const auto bruto = static_cast<std::uint32_t>(std::lround(pct * luz->maximo / 100.0));
     return controle.definir(luz->dispositivo, bruto);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

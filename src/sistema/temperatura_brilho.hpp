@@ -6,7 +6,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/medidores.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr double kTemperaturaMinima = -30.0;  // both bounds excluded
 inline constexpr double kTemperaturaMaxima = 150.0;
@@ -21,6 +21,6 @@ std::optional<std::uint8_t> ler_brilho(plataforma::ControleBrilho& controle);
 inline constexpr const char* kSemControleDeBrilho = "tela sem controle de brilho";
 
 // Sets the level in percent (above 100 counts as 100).
-Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel);
+nucleo::Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

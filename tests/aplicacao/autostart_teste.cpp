@@ -7,6 +7,7 @@
 #include "plataforma/falsos/pacote_falso.hpp"
 
 using namespace trelvo;
+using namespace trelvo::aplicacao;
 namespace fs = std::filesystem;
 
 TEST(Autostart, CitacaoDoExec) {
@@ -36,7 +37,7 @@ protected:
     }
     fs::path entrada() { return *tmp_ / "autostart" / "trelvo.desktop"; }
     teste::PastaTemporaria tmp_;
-    PacoteFalso pacote_;
+    plataforma::PacoteFalso pacote_;
     std::optional<fs::path> exe_ = fs::path("/home/ana maria/$app \"x\"/trelvo");
 };
 

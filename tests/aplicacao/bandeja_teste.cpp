@@ -7,7 +7,7 @@
 #include "casca/falsa.hpp"
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 namespace {
 
 using casca::EventoBandeja;
@@ -16,7 +16,7 @@ class AcoesGravadas final : public AcoesDeConfig {
 public:
     std::atomic<int> com_foco{0};
     void preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) override {}
-    Status abrir_janela_config(casca::Aplicacao&, bool) override { return Status::sucesso(); }
+    nucleo::Status abrir_janela_config(casca::Aplicacao&, bool) override { return nucleo::Status::sucesso(); }
     void abrir_config_com_foco(casca::Aplicacao&) override {
         com_foco++;
         abrindo_config().store(false);
@@ -26,15 +26,15 @@ public:
 // An application with the configuration in managed state and a tray; the
 // opening threads are held back until the test runs them.
 struct Bancada {
-    teste::PastaDeDados pasta;
-    std::shared_ptr<TravaEnvenenavel<Configuracao>> config;
+    nucleo::teste::PastaDeDados pasta;
+    std::shared_ptr<nucleo::TravaEnvenenavel<nucleo::Configuracao>> config;
     std::shared_ptr<casca::AplicacaoFalsa> app;
     std::shared_ptr<AcoesGravadas> acoes = std::make_shared<AcoesGravadas>();
     std::vector<std::function<void()>> threads;
     bool portugues_do_sistema = true;
 
-    explicit Bancada(Configuracao c = config_padrao(), bool gerenciar = true) {
-        config = std::make_shared<TravaEnvenenavel<Configuracao>>(c);
+    explicit Bancada(nucleo::Configuracao c = nucleo::config_padrao(), bool gerenciar = true) {
+        config = std::make_shared<nucleo::TravaEnvenenavel<nucleo::Configuracao>>(c);
         casca::Construcao k;
         k.contexto.info = {"Velunor", "0.9.0", "com.quenmarlabs.trelvo"};
         k.contexto.icone_padrao = casca::Imagem{1, 1, {0, 0, 0, 0}};
@@ -42,8 +42,8 @@ struct Bancada {
         app = casca::AplicacaoFalsa::criar(std::move(k)).valor();
         abrindo_config().store(false);
         definir_dependencias_bandeja({
-            [this](IdiomaConfig i) {
-                return i == IdiomaConfig::PtBr || (i == IdiomaConfig::Sistema && portugues_do_sistema);
+            [this](nucleo::IdiomaConfig i) {
+                return i == nucleo::IdiomaConfig::PtBr || (i == nucleo::IdiomaConfig::Sistema && portugues_do_sistema);
             },
             acoes,
             [this](std::function<void()> f) { threads.push_back(std::move(f)); },
@@ -62,7 +62,7 @@ struct Bancada {
             if (e.nome == "mostrar-barra" && e.payload.is_null() && !e.alvo) ++n;
         return n;
     }
-    void mudar(std::function<void(Configuracao&)> f) {
+    void mudar(std::function<void(nucleo::Configuracao&)> f) {
         auto g = config->travar();
         f(*g);
     }
@@ -72,9 +72,9 @@ using Menu = std::vector<std::pair<std::string, std::string>>;
 
 TEST(Bandeja, TabelaDoMenu) {
     struct C {
-        IdiomaConfig idioma;
+        nucleo::IdiomaConfig idioma;
         bool sistema_pt;
-        ModoEsconder esconder;
+        nucleo::ModoEsconder esconder;
         Menu esperado;
     };
     const Menu pt{{"bandeja-config", "Configurações"}, {"-", ""}, {"bandeja-sair", "Sair do Velunor"}};
@@ -84,15 +84,15 @@ TEST(Bandeja, TabelaDoMenu) {
         return m;
     };
     const std::vector<C> casos{
-        {IdiomaConfig::PtBr, false, ModoEsconder::Nunca, pt},
-        {IdiomaConfig::En, true, ModoEsconder::Nunca, en},
-        {IdiomaConfig::PtBr, false, ModoEsconder::Sempre, com("Mostrar barra", pt)},
-        {IdiomaConfig::En, true, ModoEsconder::Cobrindo, com("Show dock", en)},
-        {IdiomaConfig::Sistema, true, ModoEsconder::Cobrindo, com("Mostrar barra", pt)},
-        {IdiomaConfig::Sistema, false, ModoEsconder::Sempre, com("Show dock", en)},
+        {nucleo::IdiomaConfig::PtBr, false, nucleo::ModoEsconder::Nunca, pt},
+        {nucleo::IdiomaConfig::En, true, nucleo::ModoEsconder::Nunca, en},
+        {nucleo::IdiomaConfig::PtBr, false, nucleo::ModoEsconder::Sempre, com("Mostrar barra", pt)},
+        {nucleo::IdiomaConfig::En, true, nucleo::ModoEsconder::Cobrindo, com("Show dock", en)},
+        {nucleo::IdiomaConfig::Sistema, true, nucleo::ModoEsconder::Cobrindo, com("Mostrar barra", pt)},
+        {nucleo::IdiomaConfig::Sistema, false, nucleo::ModoEsconder::Sempre, com("Show dock", en)},
     };
     for (const auto& c : casos) {
-        Configuracao cfg = config_padrao();
+        nucleo::Configuracao cfg = nucleo::config_padrao();
         cfg.idioma = c.idioma;
         cfg.esconderModo = c.esconder;
         Bancada b(cfg);
@@ -108,20 +108,20 @@ TEST(Bandeja, TabelaDoMenu) {
 }
 
 TEST(Bandeja, MenuSegueAConfiguracao) {
-    Configuracao cfg = config_padrao();
-    cfg.idioma = IdiomaConfig::PtBr;
+    nucleo::Configuracao cfg = nucleo::config_padrao();
+    cfg.idioma = nucleo::IdiomaConfig::PtBr;
     Bancada b(cfg);
     ASSERT_TRUE(criar_bandeja(*b.app).ok());
-    b.mudar([](Configuracao& c) {
-        c.idioma = IdiomaConfig::En;
-        c.esconderModo = ModoEsconder::Cobrindo;
+    b.mudar([](nucleo::Configuracao& c) {
+        c.idioma = nucleo::IdiomaConfig::En;
+        c.esconderModo = nucleo::ModoEsconder::Cobrindo;
     });
     ASSERT_TRUE(atualizar_menu_bandeja(*b.app).ok());
     EXPECT_EQ(b.menu(), (Menu{{"bandeja-mostrar", "Show dock"},
                               {"bandeja-config", "Settings"},
                               {"-", ""},
                               {"bandeja-sair", "Quit Velunor"}}));
-    b.mudar([](Configuracao& c) { c.esconderModo = ModoEsconder::Nunca; });
+    b.mudar([](nucleo::Configuracao& c) { c.esconderModo = nucleo::ModoEsconder::Nunca; });
     ASSERT_TRUE(atualizar_menu_bandeja(*b.app).ok());
     EXPECT_EQ(b.menu().size(), 3u);
 }
@@ -138,9 +138,9 @@ TEST(Bandeja, SemIconeOuComConfiguracaoEnvenenada) {
     }
     {
         // Poisoned: built as "sistema" and "nunca"; a left click opens the settings.
-        Configuracao cfg = config_padrao();
-        cfg.idioma = IdiomaConfig::En;
-        cfg.esconderModo = ModoEsconder::Sempre;
+        nucleo::Configuracao cfg = nucleo::config_padrao();
+        cfg.idioma = nucleo::IdiomaConfig::En;
+        cfg.esconderModo = nucleo::ModoEsconder::Sempre;
         Bancada b(cfg);
         b.config->travar().envenenar();
         ASSERT_TRUE(criar_bandeja(*b.app).ok());
@@ -157,23 +157,23 @@ TEST(Bandeja, RoteamentoDosCliques) {
     using B = EventoBandeja::Botao;
     using T = EventoBandeja::Tipo;
     struct C {
-        ModoEsconder modo;
+        nucleo::ModoEsconder modo;
         EventoBandeja evento;
         int aberturas;
         int mostrar;
     };
     const std::vector<C> casos{
-        {ModoEsconder::Nunca, {B::esquerdo, T::solto}, 1, 0},
-        {ModoEsconder::Sempre, {B::esquerdo, T::solto}, 0, 1},
-        {ModoEsconder::Cobrindo, {B::esquerdo, T::solto}, 0, 1},
-        {ModoEsconder::Nunca, {B::esquerdo, T::pressionado}, 0, 0},
-        {ModoEsconder::Nunca, {B::esquerdo, T::duplo}, 0, 0},
-        {ModoEsconder::Sempre, {B::direito, T::solto}, 0, 0},
-        {ModoEsconder::Nunca, {B::direito, T::pressionado}, 0, 0},
-        {ModoEsconder::Nunca, {B::meio, T::solto}, 0, 0},
+        {nucleo::ModoEsconder::Nunca, {B::esquerdo, T::solto}, 1, 0},
+        {nucleo::ModoEsconder::Sempre, {B::esquerdo, T::solto}, 0, 1},
+        {nucleo::ModoEsconder::Cobrindo, {B::esquerdo, T::solto}, 0, 1},
+        {nucleo::ModoEsconder::Nunca, {B::esquerdo, T::pressionado}, 0, 0},
+        {nucleo::ModoEsconder::Nunca, {B::esquerdo, T::duplo}, 0, 0},
+        {nucleo::ModoEsconder::Sempre, {B::direito, T::solto}, 0, 0},
+        {nucleo::ModoEsconder::Nunca, {B::direito, T::pressionado}, 0, 0},
+        {nucleo::ModoEsconder::Nunca, {B::meio, T::solto}, 0, 0},
     };
     for (const auto& c : casos) {
-        Configuracao cfg = config_padrao();
+        nucleo::Configuracao cfg = nucleo::config_padrao();
         cfg.esconderModo = c.modo;
         Bancada b(cfg);
         ASSERT_TRUE(criar_bandeja(*b.app).ok());
@@ -198,8 +198,8 @@ TEST(Bandeja, ItensDoMenu) {
         {"outro", 0, 0, std::nullopt},
     };
     for (const auto& c : casos) {
-        Configuracao cfg = config_padrao();
-        cfg.esconderModo = ModoEsconder::Sempre;
+        nucleo::Configuracao cfg = nucleo::config_padrao();
+        cfg.esconderModo = nucleo::ModoEsconder::Sempre;
         Bancada b(cfg);
         ASSERT_TRUE(criar_bandeja(*b.app).ok());
         b.app->bandeja_falsa("velunor")->escolher(c.item);
@@ -233,7 +233,7 @@ TEST(Bandeja, AberturaQueFalhaLiberaOGuarda) {
     class AcoesQueFalham final : public AcoesDeConfig {
     public:
         void preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) override {}
-        Status abrir_janela_config(casca::Aplicacao&, bool) override { return erro("x"); }
+        nucleo::Status abrir_janela_config(casca::Aplicacao&, bool) override { return nucleo::erro("x"); }
         void abrir_config_com_foco(casca::Aplicacao&) override { throw std::runtime_error("falhou"); }
     };
     Bancada b;
@@ -269,9 +269,9 @@ TEST(AppGlobal, EmitirBool) {
     auto ev = b.app->eventos();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].nome, "tela-cheia");
-    EXPECT_EQ(ev[0].payload, Json(true));
+    EXPECT_EQ(ev[0].payload, nucleo::Json(true));
     EXPECT_FALSE(ev[0].alvo.has_value());
-    EXPECT_EQ(ev[1].payload, Json(false));
+    EXPECT_EQ(ev[1].payload, nucleo::Json(false));
     EXPECT_EQ(pedir_saida_pelo_app_global(0), SaidaPeloApp::pedida);
     EXPECT_EQ(b.app->codigo_de_saida(), 0);
     esquecer_app_global();
@@ -280,4 +280,4 @@ TEST(AppGlobal, EmitirBool) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -14,6 +14,7 @@
 #include "nucleo/pastas.hpp"
 
 using namespace trelvo;
+using namespace trelvo::aplicacao;
 using casca::AplicacaoFalsa;
 using Valor = casca::RespostaIpc::Valor;
 
@@ -25,7 +26,7 @@ struct DespachoNaCasca : ::testing::Test {
     std::shared_ptr<AplicacaoFalsa> app;
 
     void SetUp() override {
-        Configuracao c = config_padrao();
+        nucleo::Configuracao c = nucleo::config_padrao();
         c.widgetsIniciaisAutomaticos = true;
         estado = std::make_shared<EstadoConfig>(c);
         // Effects with empty slots: start with the session is left out here.
@@ -45,13 +46,13 @@ struct DespachoNaCasca : ::testing::Test {
     }
     void TearDown() override { despacho->app->ligar(nullptr); }
 
-    Valor invocar(const std::string& rotulo, const std::string& comando, Json args = Json::object()) {
+    Valor invocar(const std::string& rotulo, const std::string& comando, nucleo::Json args = nucleo::Json::object()) {
         auto f = app->invocar(rotulo, comando, std::move(args));
         EXPECT_EQ(f.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         return f.get();
     }
-    std::vector<Json> eventos_config() {
-        std::vector<Json> r;
+    std::vector<nucleo::Json> eventos_config() {
+        std::vector<nucleo::Json> r;
         for (const auto& e : app->eventos())
             if (e.nome == "config") r.push_back(e.payload);
         return r;
@@ -67,22 +68,23 @@ TEST_F(DespachoNaCasca, ChamadasDaPaginaRecebemUmaResposta) {
 
     struct Caso {
         const char* comando;
-        Json args;
+        nucleo::Json args;
         Valor::Tipo tipo;
-        Json valor;  // JSON reply or error text
+        nucleo::Json valor;  // JSON reply or error text
     };
     const Caso casos[] = {
-        {"nao_existe", Json::object(), Valor::Tipo::erro, "Command nao_existe not found"},
-        {"Ler_config", Json::object(), Valor::Tipo::erro, "Command Ler_config not found"},
-        {"bateria", Json::object(), Valor::Tipo::erro, "comando ainda não disponível: bateria"},
-        {"agenda_aviso_destino_teste", Json{{"argumento", "x"}}, Valor::Tipo::json, false},
-        {"programar_avisos_agenda", Json{{"pedidos", Json::array()}}, Valor::Tipo::erro,
+        {"nao_existe", nucleo::Json::object(), Valor::Tipo::erro, "Command nao_existe not found"},
+        {"Ler_config", nucleo::Json::object(), Valor::Tipo::erro, "Command Ler_config not found"},
+        {"bateria", nucleo::Json::object(), Valor::Tipo::erro, "comando ainda não disponível: bateria"},
+        {"agenda_aviso_destino_teste", nucleo::Json{{"argumento", "x"}}, Valor::Tipo::json, false},
+        {"programar_avisos_agenda", nucleo::Json{{"pedidos", nucleo::Json::array()}}, Valor::Tipo::erro,
          "comando ainda não disponível: programar_avisos_agenda"},
-        {"agir_por_atalho", Json{{"ids", Json::array({5})}, {"fixado", nullptr}, {"nova", false}}, Valor::Tipo::json,
-         Json::parse(R"({"acao":"sem_janela","hwnd":null,"antes":{"frente":0,"ativa":null,"minimizada":null},
+        {"agir_por_atalho", nucleo::Json{{"ids", nucleo::Json::array({5})}, {"fixado", nullptr}, {"nova", false}},
+         Valor::Tipo::json,
+         nucleo::Json::parse(R"({"acao":"sem_janela","hwnd":null,"antes":{"frente":0,"ativa":null,"minimizada":null},
              "depois":{"frente":0,"ativa":null,"minimizada":null},"winAntesAtivacao":null,
              "setForegroundWindow":null,"focarJanela":null,"shellExecute":null,"focoAposMinimizar":[],"ok":false})")},
-        {"aplicar_ocultar_barra", Json{{"oculta", true}, {"modo", "sempre"}, {"ocultaSemTeclaWindows", false}},
+        {"aplicar_ocultar_barra", nucleo::Json{{"oculta", true}, {"modo", "sempre"}, {"ocultaSemTeclaWindows", false}},
          Valor::Tipo::json, nullptr},
     };
     for (const auto& c : casos) {
@@ -96,33 +98,33 @@ TEST_F(DespachoNaCasca, ChamadasDaPaginaRecebemUmaResposta) {
 }
 
 TEST_F(DespachoNaCasca, AssincronoRespondeDeOutraThread) {
-    despacho->despachante->instalar<"discos">([] { return RespostaComando(Json("pronto")); });
+    despacho->despachante->instalar<"discos">([] { return nucleo::RespostaComando(nucleo::Json("pronto")); });
     auto v = invocar("config", "discos");
     EXPECT_EQ(v.tipo, Valor::Tipo::json);
     EXPECT_EQ(v.json, "pronto");
 }
 
 TEST_F(DespachoNaCasca, GravarWidgetsEscreveOArquivoEAvisaAsJanelas) {
-    auto v = invocar("config", "salvar_widgets", Json{{"widgets", Json::array({"clima", "relogio"})}});
+    auto v = invocar("config", "salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array({"clima", "relogio"})}});
     ASSERT_EQ(v.tipo, Valor::Tipo::json) << v.erro;
-    auto caminho = caminho_config();
+    auto caminho = nucleo::caminho_config();
     ASSERT_TRUE(caminho);
     std::ifstream f(*caminho);
     std::stringstream ss;
     ss << f.rdbuf();
-    auto lido = config_de_json(ss.str());
+    auto lido = nucleo::config_de_json(ss.str());
     ASSERT_TRUE(lido.ok()) << lido.erro();
     EXPECT_EQ(lido->widgets, (std::vector<std::string>{"clima", "relogio"}));
     auto eventos = eventos_config();
     ASSERT_EQ(eventos.size(), 1u);
     EXPECT_FALSE(eventos[0].contains("larguraMonitorBoasVindas"));
-    EXPECT_EQ(eventos[0]["widgets"], Json::array({"clima", "relogio"}));
+    EXPECT_EQ(eventos[0]["widgets"], nucleo::Json::array({"clima", "relogio"}));
 
     // Start with Windows is not there yet: the record is saved and announced,
     // and the reply says so.
-    Configuracao c = lido.valor();
+    nucleo::Configuracao c = lido.valor();
     c.iniciarComWindows = true;
-    v = invocar("config", "salvar_config", Json{{"config", config_para_valor(c)}});
+    v = invocar("config", "salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(c)}});
     EXPECT_EQ(v.tipo, Valor::Tipo::erro);
     EXPECT_EQ(v.erro, "início com o Windows ainda não disponível");
     EXPECT_TRUE(estado->travar()->iniciarComWindows);
@@ -139,7 +141,7 @@ TEST_F(DespachoNaCasca, SairPedeASaidaComZero) {
 TEST(ChamadaDaCasca, RotuloVazioEhChamadaSemJanela) {
     casca::ChamadaIpc c;
     c.comando = "fechar_painel";
-    c.args = Json::object();
+    c.args = nucleo::Json::object();
     auto d = chamada_da_casca(c);
     EXPECT_FALSE(d.janela.has_value());
     c.rotulo = "painel-2";
@@ -153,18 +155,20 @@ TEST(ChamadaDaCasca, RotuloVazioEhChamadaSemJanela) {
 // With the system's effects, a saved iniciarComWindows switches start with the
 // session (in this test's own configuration folder).
 TEST(DespachoDoSistema, IniciarComWindowsCriaERemoveAEntrada) {
-    auto estado = std::make_shared<EstadoConfig>(config_padrao());
+    auto estado = std::make_shared<EstadoConfig>(nucleo::config_padrao());
     auto despacho = criar_despacho(estado);
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(xdg, nullptr);
     const auto pasta = std::filesystem::path(xdg) / "autostart";
     for (bool ligar : {true, false}) {
         SCOPED_TRACE(ligar);
-        Configuracao c = config_padrao();
+        nucleo::Configuracao c = nucleo::config_padrao();
         c.iniciarComWindows = ligar;
-        auto r = std::make_shared<teste::RespostaGravada>();
-        atender_chamada(*despacho->despachante, ChamadaDespacho{"salvar_config", Json{{"config", config_para_valor(c)}},
-                                                                JanelaChamadora{"config", 1}, r});
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(
+            *despacho->despachante,
+            nucleo::ChamadaDespacho{"salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(c)}},
+                                    nucleo::JanelaChamadora{"config", 1}, r});
         EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
         EXPECT_EQ(std::filesystem::exists(pasta) && !std::filesystem::is_empty(pasta), ligar);
     }
@@ -176,18 +180,18 @@ namespace {
 // notes the thread it ran on.
 class EfeitosComPortao final : public EfeitosConfig {
 public:
-    Status gravar_config(const Configuracao& c) override {
+    nucleo::Status gravar_config(const nucleo::Configuracao& c) override {
         std::unique_lock lk(m_);
         threads_.push_back(std::this_thread::get_id());
         // Bounded, so that a write on the caller's thread fails the test
         // instead of hanging it.
         cv_.wait_for(lk, std::chrono::seconds(5), [this] { return aberto_; });
         gravados_.push_back(c.widgets);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     void ligar_tempo_de_tela(bool) override {}
-    Status atualizar_menu_bandeja() override { return Status::sucesso(); }
-    Status definir_inicio_com_windows(bool) override { return Status::sucesso(); }
+    nucleo::Status atualizar_menu_bandeja() override { return nucleo::Status::sucesso(); }
+    nucleo::Status definir_inicio_com_windows(bool) override { return nucleo::Status::sucesso(); }
 
     void abrir() {
         {
@@ -224,7 +228,7 @@ struct Respondido {
 // (and the flush to disk) to the writer and returns at once; each reply and
 // its "config" event follow the write, in the order the page asked.
 TEST(GravacaoDaConfig, ForaDaThreadPrincipalENaOrdemDosPedidos) {
-    auto estado = std::make_shared<EstadoConfig>(config_padrao());
+    auto estado = std::make_shared<EstadoConfig>(nucleo::config_padrao());
     auto efeitos = std::make_shared<EfeitosComPortao>();
     auto despacho = criar_despacho(estado, efeitos);
     casca::Construcao k;
@@ -246,7 +250,7 @@ TEST(GravacaoDaConfig, ForaDaThreadPrincipalENaOrdemDosPedidos) {
         auto f = p->get_future();
         casca::ChamadaIpc c;
         c.comando = "salvar_widgets";
-        c.args = Json{{"widgets", widgets}};
+        c.args = nucleo::Json{{"widgets", widgets}};
         c.rotulo = "config";
         c.resposta = std::make_shared<casca::RespostaIpc>([p, contar_config](Valor v) {
             p->set_value({std::move(v), contar_config()});

@@ -6,36 +6,37 @@
 #include "aplicacao/fixture_comandos.hpp"
 
 using namespace trelvo;
-using teste::ComandosNucleo;
-using teste::config_base;
+using namespace trelvo::aplicacao;
+using trelvo::aplicacao::teste::ComandosNucleo;
+using trelvo::aplicacao::teste::config_base;
 
 namespace {
 
-using Mudanca = std::function<void(Configuracao&)>;
-using Roteiro = std::function<void(teste::Gravador&)>;
+using Mudanca = std::function<void(nucleo::Configuracao&)>;
+using Roteiro = std::function<void(trelvo::aplicacao::teste::Gravador&)>;
 using Lista = std::vector<std::string>;
 
-bool tem_largura(const Json& j) { return j.contains("larguraMonitorBoasVindas"); }
+bool tem_largura(const nucleo::Json& j) { return j.contains("larguraMonitorBoasVindas"); }
 
 }  // namespace
 
 TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
     struct Caso {
         const char* nome;
-        Mudanca antes;    // the held record
-        Mudanca novo;     // the record sent, from the held one
-        Roteiro roteiro;  // scripted failures
-        Lista efeitos;    // up to the reply
-        Lista postados;   // what the event loop then runs
-        Json resposta;    // null, or the error text
+        Mudanca antes;          // the held record
+        Mudanca novo;           // the record sent, from the held one
+        Roteiro roteiro;        // scripted failures
+        Lista efeitos;          // up to the reply
+        Lista postados;         // what the event loop then runs
+        nucleo::Json resposta;  // null, or the error text
         bool novo_em_vigor;
     };
-    const Mudanca nada = [](Configuracao&) {};
-    const Roteiro normal = [](teste::Gravador&) {};
+    const Mudanca nada = [](nucleo::Configuracao&) {};
+    const Roteiro normal = [](aplicacao::teste::Gravador&) {};
     const Caso casos[] = {
         {"só o tema",
          nada,
-         [](Configuracao& c) { c.tema = Tema::Escuro; },
+         [](nucleo::Configuracao& c) { c.tema = nucleo::Tema::Escuro; },
          normal,
          {"gravar", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
@@ -43,25 +44,25 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"ganha tempo-de-tela",
          nada,
-         [](Configuracao& c) { c.widgets.push_back("tempo-de-tela"); },
+         [](nucleo::Configuracao& c) { c.widgets.push_back("tempo-de-tela"); },
          normal,
          {"gravar", "tempo-de-tela on", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
          nullptr,
          true},
         {"perde tempo-de-tela",
-         [](Configuracao& c) {
+         [](nucleo::Configuracao& c) {
              c.widgets = {"relogio", "tempo-de-tela"};
          },
-         [](Configuracao& c) { c.widgets = {"relogio"}; },
+         [](nucleo::Configuracao& c) { c.widgets = {"relogio"}; },
          normal,
          {"gravar", "tempo-de-tela off", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
          nullptr,
          true},
         {"mantém tempo-de-tela",
-         [](Configuracao& c) { c.widgets = {"tempo-de-tela"}; },
-         [](Configuracao& c) {
+         [](nucleo::Configuracao& c) { c.widgets = {"tempo-de-tela"}; },
+         [](nucleo::Configuracao& c) {
              c.widgets = {"tempo-de-tela", "clima"};
          },
          normal,
@@ -71,7 +72,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"idioma",
          nada,
-         [](Configuracao& c) { c.idioma = IdiomaConfig::En; },
+         [](nucleo::Configuracao& c) { c.idioma = nucleo::IdiomaConfig::En; },
          normal,
          {"gravar", "bandeja", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
@@ -79,17 +80,17 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"modo de esconder, bandeja falha",
          nada,
-         [](Configuracao& c) { c.esconderModo = ModoEsconder::Sempre; },
-         [](teste::Gravador& g) { g.falha_bandeja = "sem bandeja"; },
+         [](nucleo::Configuracao& c) { c.esconderModo = nucleo::ModoEsconder::Sempre; },
+         [](aplicacao::teste::Gravador& g) { g.falha_bandeja = "sem bandeja"; },
          {"gravar", "bandeja", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
          nullptr,
          true},
         {"sem consentimento",
          nada,
-         [](Configuracao& c) {
+         [](nucleo::Configuracao& c) {
              c.consentimentoRespondido = false;
-             c.barraWindows = ModoBarraWindows::Oculta;
+             c.barraWindows = nucleo::ModoBarraWindows::Oculta;
          },
          normal,
          {"gravar", "barra-windows manter", "postar", "evento config"},
@@ -98,7 +99,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"tamanho grande",
          nada,
-         [](Configuracao& c) { c.tamanho = TamanhoBarra::Grande; },
+         [](nucleo::Configuracao& c) { c.tamanho = nucleo::TamanhoBarra::Grande; },
          normal,
          {"gravar", "barra-windows auto", "postar", "postar", "evento config"},
          {"vidro true", "altura 64"},
@@ -106,9 +107,9 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"posição base e tamanho pequeno",
          nada,
-         [](Configuracao& c) {
-             c.posicao = PosicaoBarra::Base;
-             c.tamanho = TamanhoBarra::Pequena;
+         [](nucleo::Configuracao& c) {
+             c.posicao = nucleo::PosicaoBarra::Base;
+             c.tamanho = nucleo::TamanhoBarra::Pequena;
          },
          normal,
          {"gravar", "barra-windows auto", "postar", "postar", "postar", "evento config"},
@@ -117,7 +118,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          true},
         {"vidro desligado",
          nada,
-         [](Configuracao& c) { c.vidro = false; },
+         [](nucleo::Configuracao& c) { c.vidro = false; },
          normal,
          {"gravar", "barra-windows auto", "postar", "evento config"},
          {"vidro false"},
@@ -126,7 +127,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
         {"transparência do sistema desligada",
          nada,
          nada,
-         [](teste::Gravador& g) { g.transparencia = false; },
+         [](aplicacao::teste::Gravador& g) { g.transparencia = false; },
          {"gravar", "barra-windows auto", "postar", "evento config"},
          {"vidro false"},
          nullptr,
@@ -134,22 +135,22 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
         {"transparência ilegível conta como ligada",
          nada,
          nada,
-         [](teste::Gravador& g) { g.transparencia = std::nullopt; },
+         [](aplicacao::teste::Gravador& g) { g.transparencia = std::nullopt; },
          {"gravar", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
          nullptr,
          true},
         {"laço recusa os posts",
          nada,
-         [](Configuracao& c) { c.tamanho = TamanhoBarra::Grande; },
-         [](teste::Gravador& g) { g.recusar_posts = true; },
+         [](nucleo::Configuracao& c) { c.tamanho = nucleo::TamanhoBarra::Grande; },
+         [](aplicacao::teste::Gravador& g) { g.recusar_posts = true; },
          {"gravar", "barra-windows auto", "postar recusado", "postar recusado", "evento config"},
          {},
          nullptr,
          true},
         {"iniciar com o Windows",
          nada,
-         [](Configuracao& c) { c.iniciarComWindows = true; },
+         [](nucleo::Configuracao& c) { c.iniciarComWindows = true; },
          normal,
          {"gravar", "barra-windows auto", "postar", "inicio true", "evento config"},
          {"vidro true"},
@@ -158,16 +159,16 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
         // The record is saved and in force, so the windows still hear of it.
         {"início com o Windows falha",
          nada,
-         [](Configuracao& c) { c.iniciarComWindows = true; },
-         [](teste::Gravador& g) { g.falha_inicio = "sem acesso ao registro"; },
+         [](nucleo::Configuracao& c) { c.iniciarComWindows = true; },
+         [](aplicacao::teste::Gravador& g) { g.falha_inicio = "sem acesso ao registro"; },
          {"gravar", "barra-windows auto", "postar", "inicio true", "evento config"},
          {"vidro true"},
          "sem acesso ao registro",
          true},
         {"gravação falha",
          nada,
-         [](Configuracao& c) { c.tamanho = TamanhoBarra::Grande; },
-         [](teste::Gravador& g) { g.falha_gravar = "disco cheio"; },
+         [](nucleo::Configuracao& c) { c.tamanho = nucleo::TamanhoBarra::Grande; },
+         [](aplicacao::teste::Gravador& g) { g.falha_gravar = "disco cheio"; },
          {"gravar"},
          {},
          "disco cheio",
@@ -176,14 +177,14 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         g->reiniciar();
-        Configuracao antes = config_base();
+        nucleo::Configuracao antes = config_base();
         c.antes(antes);
         definir(antes);
-        Configuracao novo = antes;
+        nucleo::Configuracao novo = antes;
         c.novo(novo);
         c.roteiro(*g);
 
-        auto r = chamar("salvar_config", Json{{"config", config_para_valor(novo)}});
+        auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(novo)}});
         EXPECT_EQ(r.tipo, c.resposta.is_null() ? "ok" : "erro");
         EXPECT_EQ(r.valor, c.resposta);
         EXPECT_EQ(g->tomar_efeitos(), c.efeitos);
@@ -194,7 +195,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
             ASSERT_EQ(g->gravados.size(), 1u);
             EXPECT_EQ(g->gravados[0], novo);
             ASSERT_EQ(g->eventos_config.size(), 1u);
-            EXPECT_EQ(g->eventos_config[0], config_para_valor(novo));
+            EXPECT_EQ(g->eventos_config[0], nucleo::config_para_valor(novo));
         } else {
             EXPECT_TRUE(g->eventos_config.empty());
         }
@@ -205,16 +206,16 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
 // completes and every window hears of it.
 TEST_F(ComandosNucleo, EfeitoQueFalhaNaoInterrompeAGravacao) {
     g->lancar_na_barra_windows = true;
-    Configuracao novo = config_base();
-    novo.tamanho = TamanhoBarra::Pequena;
-    auto r = chamar("salvar_config", Json{{"config", config_para_valor(novo)}});
+    nucleo::Configuracao novo = config_base();
+    novo.tamanho = nucleo::TamanhoBarra::Pequena;
+    auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(novo)}});
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_EQ(g->tomar_efeitos(), (Lista{"gravar", "barra-windows auto", "postar", "postar", "evento config"}));
     EXPECT_EQ(atual(), novo);
 }
 
 TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
-    auto r = chamar("salvar_config", Json{{"config", Json{{"tema", "Sistema"}}}});
+    auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::Json{{"tema", "Sistema"}}}});
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_EQ(r.valor.get<std::string>().rfind("invalid args `config` for command `salvar_config`: ", 0), 0u)
         << r.valor;
@@ -222,7 +223,7 @@ TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
     EXPECT_EQ(atual(), config_base());
 
     // A record without the welcome fields is normalised before it is saved.
-    auto ok = chamar("salvar_config", Json{{"config", Json::object()}});
+    auto ok = chamar("salvar_config", nucleo::Json{{"config", nucleo::Json::object()}});
     EXPECT_EQ(ok.tipo, "ok");
     EXPECT_EQ(atual().boasVindasConcluida, std::optional<bool>(false));
     EXPECT_TRUE(atual().widgetsIniciaisAutomaticos);
@@ -230,11 +231,11 @@ TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
 
 TEST_F(ComandosNucleo, TravaEnvenenadaRecusaTodaGravacao) {
     estado->travar().envenenar();
-    const std::pair<const char*, Json> chamadas[] = {
-        {"salvar_config", Json{{"config", config_para_valor(config_base())}}},
-        {"salvar_widgets", Json{{"widgets", Json::array()}}},
-        {"salvar_boas_vindas", Json{{"ajustes", Json::object()}}},
-        {"salvar_opcoes_widget", Json{{"widget", "clima"}, {"mudancas", Json::object()}}},
+    const std::pair<const char*, nucleo::Json> chamadas[] = {
+        {"salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(config_base())}}},
+        {"salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array()}}},
+        {"salvar_boas_vindas", nucleo::Json{{"ajustes", nucleo::Json::object()}}},
+        {"salvar_opcoes_widget", nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json::object()}}},
     };
     for (const auto& [nome, args] : chamadas) {
         SCOPED_TRACE(nome);
@@ -243,13 +244,13 @@ TEST_F(ComandosNucleo, TravaEnvenenadaRecusaTodaGravacao) {
         EXPECT_EQ(r.valor, "poisoned lock: another task failed inside");
     }
     EXPECT_TRUE(g->tomar_efeitos().empty());
-    EXPECT_FALSE(mesclar_opcoes_widget(ctx, "clima", Json::object()).ok());
+    EXPECT_FALSE(mesclar_opcoes_widget(ctx, "clima", nucleo::Json::object()).ok());
 
     // Reading still answers, with the default record.
-    Configuracao padrao = config_padrao();
-    auto r = chamar("ler_config", Json::object());
+    nucleo::Configuracao padrao = nucleo::config_padrao();
+    auto r = chamar("ler_config", nucleo::Json::object());
     EXPECT_EQ(r.tipo, "ok");
-    EXPECT_EQ(r.valor, config_para_valor(padrao));
+    EXPECT_EQ(r.valor, nucleo::config_para_valor(padrao));
 }
 
 TEST_F(ComandosNucleo, LarguraDoMonitorSoEnquantoOsWidgetsSaoAutomaticos) {
@@ -265,12 +266,12 @@ TEST_F(ComandosNucleo, LarguraDoMonitorSoEnquantoOsWidgetsSaoAutomaticos) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::to_string(c.automaticos) + " " + std::to_string(c.largura.value_or(-1)));
-        Configuracao base = config_base();
+        nucleo::Configuracao base = config_base();
         base.widgetsIniciaisAutomaticos = c.automaticos;
         base.larguraMonitorBoasVindas = 999.0;  // never held for real; must not leak out
         definir(base);
         g->largura = c.largura;
-        auto lida = chamar("ler_config", Json::object()).valor;
+        auto lida = chamar("ler_config", nucleo::Json::object()).valor;
         EXPECT_EQ(tem_largura(lida), c.esperada.has_value());
         if (c.esperada) {
             EXPECT_EQ(lida["larguraMonitorBoasVindas"], *c.esperada);
@@ -283,14 +284,14 @@ TEST_F(ComandosNucleo, LarguraDoMonitorSoEnquantoOsWidgetsSaoAutomaticos) {
 }
 
 TEST_F(ComandosNucleo, SalvarWidgets) {
-    Configuracao base = config_base();
+    nucleo::Configuracao base = config_base();
     base.widgetsIniciaisAutomaticos = true;
     definir(base);
-    auto r = chamar("salvar_widgets", Json{{"widgets", Json::array({"clima", "x", "clima"})}});
+    auto r = chamar("salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array({"clima", "x", "clima"})}});
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_EQ(atual().widgets, (Lista{"clima", "x", "clima"}));
     EXPECT_FALSE(atual().widgetsIniciaisAutomaticos);
-    r = chamar("salvar_widgets", Json{{"widgets", Json::array()}});
+    r = chamar("salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array()}});
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_TRUE(atual().widgets.empty());
     EXPECT_EQ(g->eventos_config.size(), 2u);
@@ -300,63 +301,66 @@ TEST_F(ComandosNucleo, SalvarWidgets) {
 TEST_F(ComandosNucleo, RegrasDeSalvarBoasVindas) {
     const Lista sugeridos{"relogio", "clima"};
     // A first start: nothing answered yet, the automatic widget list in force.
-    const Mudanca inicio = [](Configuracao& c) {
-        c = config_padrao();
+    const Mudanca inicio = [](nucleo::Configuracao& c) {
+        c = nucleo::config_padrao();
         c.widgetsIniciaisAutomaticos = true;
     };
     struct Caso {
         const char* nome;
         Mudanca antes;
-        Json ajustes;
+        nucleo::Json ajustes;
         Mudanca esperado;  // from the held record
         const char* barra_windows;
     };
     const Caso casos[] = {
-        {"só a barra do Windows", inicio, Json{{"barraWindows", "auto"}},
-         [](Configuracao& c) {
-             c.barraWindows = ModoBarraWindows::Auto;
+        {"só a barra do Windows", inicio, nucleo::Json{{"barraWindows", "auto"}},
+         [](nucleo::Configuracao& c) {
+             c.barraWindows = nucleo::ModoBarraWindows::Auto;
              c.consentimentoRespondido = true;
          },
          "auto"},
         {"posição, tamanho e cidade", inicio,
-         Json{{"posicao", "base"}, {"tamanho", "grande"}, {"cidade", Json{{"nome", "Lisboa"}, {"pais", "PT"}}}},
-         [](Configuracao& c) {
-             c.posicao = PosicaoBarra::Base;
-             c.tamanho = TamanhoBarra::Grande;
-             c.cidade = cidade_padrao();
+         nucleo::Json{
+             {"posicao", "base"}, {"tamanho", "grande"}, {"cidade", nucleo::Json{{"nome", "Lisboa"}, {"pais", "PT"}}}},
+         [](nucleo::Configuracao& c) {
+             c.posicao = nucleo::PosicaoBarra::Base;
+             c.tamanho = nucleo::TamanhoBarra::Grande;
+             c.cidade = nucleo::cidade_padrao();
              c.cidade.nome = "Lisboa";
              c.cidade.pais = "PT";
              c.cidade.uf = "";
          },
          "manter"},
-        {"concluir com sugestão", inicio, Json{{"concluir", true}, {"widgetsSugeridos", Json(sugeridos)}},
-         [&](Configuracao& c) {
+        {"concluir com sugestão", inicio,
+         nucleo::Json{{"concluir", true}, {"widgetsSugeridos", nucleo::Json(sugeridos)}},
+         [&](nucleo::Configuracao& c) {
              c.widgets = sugeridos;
              c.widgetsIniciaisAutomaticos = false;
              c.boasVindasConcluida = true;
          },
          "manter"},
-        {"sugestão sem concluir é ignorada", inicio, Json{{"widgetsSugeridos", Json(sugeridos)}}, [](Configuracao&) {},
-         "manter"},
+        {"sugestão sem concluir é ignorada", inicio, nucleo::Json{{"widgetsSugeridos", nucleo::Json(sugeridos)}},
+         [](nucleo::Configuracao&) {}, "manter"},
         {"sugestão com widgets já escolhidos é ignorada",
-         [&](Configuracao& c) {
+         [&](nucleo::Configuracao& c) {
              inicio(c);
              c.widgetsIniciaisAutomaticos = false;
              c.widgets = {"notas"};
          },
-         Json{{"concluir", true}, {"widgetsSugeridos", Json(sugeridos)}},
-         [](Configuracao& c) { c.boasVindasConcluida = true; }, "manter"},
-        {"já concluída: nada se aplica", [](Configuracao& c) { c = config_base(); },
-         Json{{"barraWindows", "oculta"}, {"posicao", "base"}, {"concluir", true}}, [](Configuracao&) {}, "auto"},
+         nucleo::Json{{"concluir", true}, {"widgetsSugeridos", nucleo::Json(sugeridos)}},
+         [](nucleo::Configuracao& c) { c.boasVindasConcluida = true; }, "manter"},
+        {"já concluída: nada se aplica", [](nucleo::Configuracao& c) { c = config_base(); },
+         nucleo::Json{{"barraWindows", "oculta"}, {"posicao", "base"}, {"concluir", true}},
+         [](nucleo::Configuracao&) {}, "auto"},
         {"sem boasVindasConcluida, decide o consentimento",
-         [](Configuracao& c) {
+         [](nucleo::Configuracao& c) {
              c = config_base();
              c.boasVindasConcluida = std::nullopt;
          },
-         Json{{"tamanho", "grande"}}, [](Configuracao&) {}, "auto"},
-        {"consentimento e concluir juntos", inicio, Json{{"barraWindows", "oculta"}, {"concluir", true}},
-         [](Configuracao& c) {
-             c.barraWindows = ModoBarraWindows::Oculta;
+         nucleo::Json{{"tamanho", "grande"}}, [](nucleo::Configuracao&) {}, "auto"},
+        {"consentimento e concluir juntos", inicio, nucleo::Json{{"barraWindows", "oculta"}, {"concluir", true}},
+         [](nucleo::Configuracao& c) {
+             c.barraWindows = nucleo::ModoBarraWindows::Oculta;
              c.consentimentoRespondido = true;
              c.widgetsIniciaisAutomaticos = false;
              c.boasVindasConcluida = true;
@@ -366,13 +370,13 @@ TEST_F(ComandosNucleo, RegrasDeSalvarBoasVindas) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         g->reiniciar();
-        Configuracao antes;
+        nucleo::Configuracao antes;
         c.antes(antes);
         definir(antes);
-        Configuracao esperado = antes;
+        nucleo::Configuracao esperado = antes;
         c.esperado(esperado);
 
-        auto r = chamar("salvar_boas_vindas", Json{{"ajustes", c.ajustes}});
+        auto r = chamar("salvar_boas_vindas", nucleo::Json{{"ajustes", c.ajustes}});
         EXPECT_EQ(r.tipo, "ok") << r.valor;
         EXPECT_EQ(atual(), esperado);
         // Saved and announced every time, also when nothing changed.
@@ -384,7 +388,7 @@ TEST_F(ComandosNucleo, RegrasDeSalvarBoasVindas) {
                   efeitos.end());
     }
 
-    auto r = chamar("salvar_boas_vindas", Json{{"ajustes", Json{{"concluir", nullptr}}}});
+    auto r = chamar("salvar_boas_vindas", nucleo::Json{{"ajustes", nucleo::Json{{"concluir", nullptr}}}});
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_EQ(r.valor.get<std::string>().rfind("invalid args `ajustes` for command `salvar_boas_vindas`: ", 0), 0u);
 }
@@ -409,15 +413,16 @@ TEST_F(ComandosNucleo, MesclarOpcoesDeWidget) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         g->reiniciar();
-        Configuracao antes = config_base();
-        antes.opcoesWidgets["agenda"] = Json{{"k", 1}};
-        if (c.entrada) antes.opcoesWidgets["clima"] = Json::parse(*c.entrada);
+        nucleo::Configuracao antes = config_base();
+        antes.opcoesWidgets["agenda"] = nucleo::Json{{"k", 1}};
+        if (c.entrada) antes.opcoesWidgets["clima"] = nucleo::Json::parse(*c.entrada);
         definir(antes);
-        auto r = chamar("salvar_opcoes_widget", Json{{"widget", "clima"}, {"mudancas", Json::parse(c.mudancas)}});
+        auto r = chamar("salvar_opcoes_widget",
+                        nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json::parse(c.mudancas)}});
         EXPECT_EQ(r.tipo, "ok");
         const auto depois = atual();
-        EXPECT_EQ(json_compacto(depois.opcoesWidgets.at("clima")), c.esperado);
-        EXPECT_EQ(depois.opcoesWidgets.at("agenda"), (Json{{"k", 1}}));
+        EXPECT_EQ(nucleo::json_compacto(depois.opcoesWidgets.at("clima")), c.esperado);
+        EXPECT_EQ(depois.opcoesWidgets.at("agenda"), (nucleo::Json{{"k", 1}}));
         // Only the save and the event: no taskbar mode, no posts, no tray.
         EXPECT_EQ(g->tomar_efeitos(), (Lista{"gravar", "evento config"}));
     }
@@ -426,19 +431,19 @@ TEST_F(ComandosNucleo, MesclarOpcoesDeWidget) {
     g->reiniciar();
     g->falha_gravar = "somente leitura";
     const auto antes = atual();
-    auto r = chamar("salvar_opcoes_widget", Json{{"widget", "clima"}, {"mudancas", Json{{"novo", 1}}}});
+    auto r = chamar("salvar_opcoes_widget", nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json{{"novo", 1}}}});
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_EQ(r.valor, "somente leitura");
     EXPECT_EQ(atual(), antes);
     EXPECT_TRUE(g->eventos_config.empty());
 
-    r = chamar("salvar_opcoes_widget", Json{{"widget", "clima"}, {"mudancas", Json::array()}});
+    r = chamar("salvar_opcoes_widget", nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json::array()}});
     EXPECT_EQ(r.valor,
               "invalid args `mudancas` for command `salvar_opcoes_widget`: invalid type: sequence, expected a map");
 }
 
 TEST_F(ComandosNucleo, WidgetEmUso) {
-    Configuracao c = config_base();
+    nucleo::Configuracao c = config_base();
     c.widgets = {"relogio", "clima"};
     definir(c);
     struct Caso {

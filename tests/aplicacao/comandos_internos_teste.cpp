@@ -7,8 +7,9 @@
 #include "nucleo/pastas.hpp"
 
 using namespace trelvo;
+using namespace trelvo::aplicacao;
 using plataforma::JanelasAtalhoFalsas;
-using teste::ComandosNucleo;
+using trelvo::aplicacao::teste::ComandosNucleo;
 
 namespace {
 
@@ -227,9 +228,9 @@ TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
         g->reiniciar();
         *janelas = JanelasAtalhoFalsas{};
         c.montar(*janelas);
-        auto r = chamar("agir_por_atalho", Json::parse(c.args), "main");
+        auto r = chamar("agir_por_atalho", nucleo::Json::parse(c.args), "main");
         ASSERT_EQ(r.tipo, "ok") << r.valor;
-        EXPECT_EQ(json_compacto(r.valor), json_compacto(Json::parse(c.resposta)));
+        EXPECT_EQ(nucleo::json_compacto(r.valor), nucleo::json_compacto(nucleo::Json::parse(c.resposta)));
         EXPECT_EQ(janelas->operacoes, c.operacoes);
         EXPECT_EQ(g->tomar_efeitos(), c.painel_fechado ? Lista{"fechar-painel false"} : Lista{});
     }
@@ -242,7 +243,7 @@ TEST_F(ComandosNucleo, ComandosSimplesDoDespacho) {
         const char* args;
         const char* rotulo;
         const char* tipo;
-        Json valor;
+        nucleo::Json valor;
         Lista efeitos;    // on the recording fakes, up to the reply
         Lista postados;   // what the event loop then runs
         Lista operacoes;  // asked of the windows
@@ -310,7 +311,7 @@ TEST_F(ComandosNucleo, ComandosSimplesDoDespacho) {
          "{}",
          "main",
          "ok",
-         Json::parse(R"({"interface":"pt-PT","formato":"en-GB","hora24":true,"segundos":false})"),
+         nucleo::Json::parse(R"({"interface":"pt-PT","formato":"en-GB","hora24":true,"segundos":false})"),
          {},
          {},
          {}},
@@ -328,7 +329,7 @@ TEST_F(ComandosNucleo, ComandosSimplesDoDespacho) {
         SCOPED_TRACE(std::string(c.nome) + " " + c.args);
         g->reiniciar();
         janelas->operacoes.clear();
-        auto r = chamar(c.nome, Json::parse(c.args), c.rotulo);
+        auto r = chamar(c.nome, nucleo::Json::parse(c.args), c.rotulo);
         EXPECT_EQ(r.tipo, c.tipo);
         EXPECT_EQ(r.valor, c.valor);
         EXPECT_EQ(g->tomar_efeitos(), c.efeitos);
@@ -338,36 +339,37 @@ TEST_F(ComandosNucleo, ComandosSimplesDoDespacho) {
     }
     // The reminder list reaches the worker in its object form.
     g->reiniciar();
-    chamar("programar_avisos_agenda", Json::parse(R"({"pedidos":[["k",{"tipo":"pausa"}]]})"), "main");
+    chamar("programar_avisos_agenda", nucleo::Json::parse(R"({"pedidos":[["k",{"tipo":"pausa"}]]})"), "main");
     ASSERT_EQ(g->avisos.size(), 1u);
-    EXPECT_EQ(g->avisos[0], Json::parse(R"([{"chave":"k","aviso":{"tipo":"pausa"}}])"));
+    EXPECT_EQ(g->avisos[0], nucleo::Json::parse(R"([{"chave":"k","aviso":{"tipo":"pausa"}}])"));
     // The worker's own error text is the reply.
     g->falha_agenda = "sending on a closed channel";
-    EXPECT_EQ(chamar("programar_avisos_agenda", Json::parse(R"({"pedidos":[]})"), "main").valor,
+    EXPECT_EQ(chamar("programar_avisos_agenda", nucleo::Json::parse(R"({"pedidos":[]})"), "main").valor,
               "sending on a closed channel");
 }
 
 TEST_F(ComandosNucleo, SemCanalDaAgendaOComandoAindaNaoExiste) {
-    Despachante outro{pool};
+    nucleo::Despachante outro{pool};
     auto sem_agenda = ctx;
     sem_agenda.agenda = nullptr;
-    instalar_comandos_do_nucleo(outro, sem_agenda);
-    auto r = std::make_shared<teste::RespostaGravada>();
-    atender_chamada(outro, ChamadaDespacho{"programar_avisos_agenda", Json{{"pedidos", Json::array()}},
-                                           JanelaChamadora{"main", 1}, r});
+    instalar_comandos(outro, sem_agenda);
+    auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+    nucleo::atender_chamada(
+        outro, nucleo::ChamadaDespacho{"programar_avisos_agenda", nucleo::Json{{"pedidos", nucleo::Json::array()}},
+                                       nucleo::JanelaChamadora{"main", 1}, r});
     EXPECT_EQ(r->unico().valor, "comando ainda não disponível: programar_avisos_agenda");
 }
 
 TEST_F(ComandosNucleo, WidgetLogEscreveNoLog) {
-    auto r = chamar("widget_log", Json{{"widget", "clima<b>"}, {"nivel", "Aviso"}, {"msg", "linha\nquebrada"}});
+    auto r = chamar("widget_log", nucleo::Json{{"widget", "clima<b>"}, {"nivel", "Aviso"}, {"msg", "linha\nquebrada"}});
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_EQ(r.valor, nullptr);
-    auto pasta = pasta_de_dados();
+    auto pasta = nucleo::pasta_de_dados();
     ASSERT_TRUE(pasta);
     std::ifstream f(*pasta / "trelvo.log");
     std::string linha, ultima;
     while (std::getline(f, linha)) ultima = linha;
-    auto j = Json::parse(ultima);
+    auto j = nucleo::Json::parse(ultima);
     EXPECT_EQ(j["origem"], "widget:climab");
     EXPECT_EQ(j["nivel"], "info");
     EXPECT_EQ(j["msg"], "linha\nquebrada");

@@ -6,29 +6,29 @@
 #include "aplicacao/apoio.hpp"
 #include "aplicacao/gravador_setup.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 namespace {
 
 using teste::AmbienteSetupGravador;
 
-const Json kAtualizadorValido =
-    Json{{"endpoints", {"https://atualiza.exemplo.test/app/download/latest.json"}}, {"pubkey", "chave"}};
+const nucleo::Json kAtualizadorValido =
+    nucleo::Json{{"endpoints", {"https://atualiza.exemplo.test/app/download/latest.json"}}, {"pubkey", "chave"}};
 
-Status rodar(AmbienteSetupGravador& a, const Configuracao& c) {
+nucleo::Status rodar(AmbienteSetupGravador& a, const nucleo::Configuracao& c) {
     std::atomic<bool> uma_vez{false};
     return configurar_app(a, c, uma_vez);
 }
 
 TEST(ConfigurarApp, PrimeiraPartidaNaOrdem) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     AmbienteSetupGravador a;
     a.captura_possivel = true;
     a.atualizador = kAtualizadorValido;
-    Configuracao c = config_padrao();  // welcome not done, consent not answered
+    nucleo::Configuracao c = nucleo::config_padrao();  // welcome not done, consent not answered
     c.iniciarComWindows = true;
-    c.barraWindows = ModoBarraWindows::Oculta;
-    c.posicao = PosicaoBarra::Base;
-    c.tamanho = TamanhoBarra::Grande;
+    c.barraWindows = nucleo::ModoBarraWindows::Oculta;
+    c.posicao = nucleo::PosicaoBarra::Base;
+    c.tamanho = nucleo::TamanhoBarra::Grande;
     ASSERT_TRUE(rodar(a, c).ok());
     const std::vector<std::string> esperado{
         "iniciar_linha_instalada",
@@ -69,7 +69,7 @@ TEST(ConfigurarApp, PrimeiraPartidaNaOrdem) {
 
 struct Caso {
     const char* nome;
-    std::function<void(Configuracao&, AmbienteSetupGravador&)> preparar;
+    std::function<void(nucleo::Configuracao&, AmbienteSetupGravador&)> preparar;
     std::vector<std::string> presentes;
     std::vector<std::string> ausentes;
 };
@@ -80,12 +80,12 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
         {"consentimento respondido aplica o modo",
          [](auto& c, auto&) {
              c.consentimentoRespondido = true;
-             c.barraWindows = ModoBarraWindows::Auto;
+             c.barraWindows = nucleo::ModoBarraWindows::Auto;
          },
          {"aplicar_barra_windows auto"},
          {"aplicar_barra_windows manter"}},
         {"sem consentimento fica em manter",
-         [](auto& c, auto&) { c.barraWindows = ModoBarraWindows::Oculta; },
+         [](auto& c, auto&) { c.barraWindows = nucleo::ModoBarraWindows::Oculta; },
          {"aplicar_barra_windows manter"},
          {"aplicar_barra_windows oculta"}},
         // Autostart refresh: on only, and only for an installed, unpackaged copy.
@@ -113,7 +113,10 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
          {"ligar_tempo_de_tela true"},
          {"ligar_tempo_de_tela false"}},
         // Height and edge.
-        {"pequena no topo", [](auto& c, auto&) { c.tamanho = TamanhoBarra::Pequena; }, {"altura 44", "borda 0"}, {}},
+        {"pequena no topo",
+         [](auto& c, auto&) { c.tamanho = nucleo::TamanhoBarra::Pequena; },
+         {"altura 44", "borda 0"},
+         {}},
         {"reconstrucao reposiciona a barra registrada",
          [](auto&, auto& a) { a.registrada = true; },
          {"posicionar_barra_registrada"},
@@ -184,7 +187,7 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
         {"endpoints vazios",
          [](auto&, auto& a) {
              a.atualizador = kAtualizadorValido;
-             a.atualizador["endpoints"] = Json::array();
+             a.atualizador["endpoints"] = nucleo::Json::array();
          },
          {},
          {"registrar_atualizador"}},
@@ -235,9 +238,9 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        teste::PastaDeDados pasta;
+        nucleo::teste::PastaDeDados pasta;
         AmbienteSetupGravador a;
-        Configuracao c = config_padrao();
+        nucleo::Configuracao c = nucleo::config_padrao();
         caso.preparar(c, a);
         ASSERT_TRUE(rodar(a, c).ok());
         for (const auto& p : caso.presentes) EXPECT_TRUE(a.chamou(p)) << p;
@@ -267,14 +270,14 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
     };
     for (const auto& f : casos) {
         SCOPED_TRACE(f.chamada);
-        teste::PastaDeDados pasta;
+        nucleo::teste::PastaDeDados pasta;
         AmbienteSetupGravador a;
         a.atualizador = kAtualizadorValido;
-        Configuracao c = config_padrao();
+        nucleo::Configuracao c = nucleo::config_padrao();
         c.iniciarComWindows = true;
         if (f.chamada == "existe_janela_principal") a.janela_existe = false;
         else a.falhas[f.chamada] = f.fatal ? f.erro_esperado : "falhou: " + f.chamada;
-        const Status s = rodar(a, c);
+        const nucleo::Status s = rodar(a, c);
         if (f.fatal) {
             ASSERT_FALSE(s.ok());
             EXPECT_EQ(s.erro(), f.erro_esperado);
@@ -297,11 +300,11 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
 }
 
 TEST(ConfigurarApp, ThreadsDaBarraUmaVezPorProcesso) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     std::atomic<bool> uma_vez{false};
     AmbienteSetupGravador a, b;
-    ASSERT_TRUE(configurar_app(a, config_padrao(), uma_vez).ok());
-    ASSERT_TRUE(configurar_app(b, config_padrao(), uma_vez).ok());
+    ASSERT_TRUE(configurar_app(a, nucleo::config_padrao(), uma_vez).ok());
+    ASSERT_TRUE(configurar_app(b, nucleo::config_padrao(), uma_vez).ok());
     EXPECT_TRUE(a.chamou("iniciar_threads_da_barra"));
     EXPECT_FALSE(b.chamou("iniciar_threads_da_barra"));
     // Everything else runs on every build.
@@ -311,7 +314,7 @@ TEST(ConfigurarApp, ThreadsDaBarraUmaVezPorProcesso) {
 
 TEST(ConfigurarApp, BaseDeAtualizacao) {
     struct C {
-        Json endpoints;
+        nucleo::Json endpoints;
         std::optional<std::string> base;
     };
     const std::vector<C> casos{
@@ -323,7 +326,7 @@ TEST(ConfigurarApp, BaseDeAtualizacao) {
         {{"https:///latest.json"}, std::nullopt},
         {{"https://a b.test/x"}, std::nullopt},
         {{1}, std::nullopt},
-        {Json::array(), std::nullopt},
+        {nucleo::Json::array(), std::nullopt},
         {"https://a.test/", std::nullopt},
     };
     for (const auto& c : casos) {
@@ -339,4 +342,4 @@ TEST(ConfigurarApp, BaseDeAtualizacao) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

@@ -10,14 +10,14 @@
 
 #include "aplicacao/servicos.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::aplicacao::teste {
 
 class Gravador final : public AppDespacho, public ServicosBarra, public EfeitosConfig, public CanalAgenda {
 public:
     std::vector<std::string> efeitos;
-    std::vector<Json> eventos_config;
-    std::vector<Configuracao> gravados;
-    std::vector<Json> avisos;
+    std::vector<nucleo::Json> eventos_config;
+    std::vector<nucleo::Configuracao> gravados;
+    std::vector<nucleo::Json> avisos;
     std::deque<std::function<void()>> postados;
 
     // Scripted answers.
@@ -34,7 +34,7 @@ public:
         nota("sair " + std::to_string(codigo));
         codigo_saida = codigo;
     }
-    void emitir(std::string evento, Json payload) override {
+    void emitir(std::string evento, nucleo::Json payload) override {
         nota("evento " + evento);
         if (evento == "config") eventos_config.push_back(std::move(payload));
     }
@@ -55,14 +55,16 @@ public:
     }
 
     // ServicosBarra
-    void aplicar_ocultacao(bool oculta, ModoEsconder modo) override {
-        nota(std::string("ocultacao ") + (oculta ? "true " : "false ") + std::string(texto_enum(modo)));
+    void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) override {
+        nota(std::string("ocultacao ") + (oculta ? "true " : "false ") + std::string(nucleo::texto_enum(modo)));
     }
     void aplicar_vidro(bool ligar) override { nota(std::string("vidro ") + (ligar ? "true" : "false")); }
-    void aplicar_posicao_da_barra(PosicaoBarra p) override { nota("posicao " + std::string(texto_enum(p))); }
+    void aplicar_posicao_da_barra(nucleo::PosicaoBarra p) override {
+        nota("posicao " + std::string(nucleo::texto_enum(p)));
+    }
     void aplicar_altura_da_barra(int altura) override { nota("altura " + std::to_string(altura)); }
-    void aplicar_barra_windows(ModoBarraWindows m) override {
-        nota("barra-windows " + std::string(texto_enum(m)));
+    void aplicar_barra_windows(nucleo::ModoBarraWindows m) override {
+        nota("barra-windows " + std::string(nucleo::texto_enum(m)));
         if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");
     }
     void fechar_painel_atual(bool condicional) override {
@@ -72,29 +74,29 @@ public:
     std::optional<bool> transparencia_do_sistema() override { return transparencia; }
 
     // EfeitosConfig
-    Status gravar_config(const Configuracao& c) override {
+    nucleo::Status gravar_config(const nucleo::Configuracao& c) override {
         nota("gravar");
-        if (falha_gravar) return erro(*falha_gravar);
+        if (falha_gravar) return nucleo::erro(*falha_gravar);
         gravados.push_back(c);
         return {};
     }
     void ligar_tempo_de_tela(bool ligar) override { nota(std::string("tempo-de-tela ") + (ligar ? "on" : "off")); }
-    Status atualizar_menu_bandeja() override {
+    nucleo::Status atualizar_menu_bandeja() override {
         nota("bandeja");
-        if (falha_bandeja) return erro(*falha_bandeja);
+        if (falha_bandeja) return nucleo::erro(*falha_bandeja);
         return {};
     }
-    Status definir_inicio_com_windows(bool ligar) override {
+    nucleo::Status definir_inicio_com_windows(bool ligar) override {
         nota(std::string("inicio ") + (ligar ? "true" : "false"));
-        if (falha_inicio) return erro(*falha_inicio);
+        if (falha_inicio) return nucleo::erro(*falha_inicio);
         return {};
     }
 
     // CanalAgenda
-    Status programar_avisos(Json pedidos) override {
+    nucleo::Status programar_avisos(nucleo::Json pedidos) override {
         nota("avisos");
         avisos.push_back(std::move(pedidos));
-        if (falha_agenda) return erro(*falha_agenda);
+        if (falha_agenda) return nucleo::erro(*falha_agenda);
         return {};
     }
 
@@ -130,4 +132,4 @@ private:
     std::mutex m_;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::aplicacao::teste

@@ -7,6 +7,7 @@
 #include "plataforma/linux/idioma_linux.hpp"
 
 using namespace trelvo;
+using namespace trelvo::aplicacao;
 
 TEST(Idioma, PadraoDeHoraCurta) {
     struct Caso {
@@ -32,32 +33,32 @@ TEST(Idioma, EscolhaDoPortugues) {
 
     plataforma::FonteIdiomaFalsa fonte;
     struct Regra {
-        IdiomaConfig idioma;
+        nucleo::IdiomaConfig idioma;
         std::optional<std::string> interface;
         bool portugues;
     };
     const Regra regras[] = {
-        {IdiomaConfig::PtBr, "en-US", true},     {IdiomaConfig::En, "pt-BR", false},
-        {IdiomaConfig::Sistema, "pt-PT", true},  {IdiomaConfig::Sistema, "pt-BR", true},
-        {IdiomaConfig::Sistema, "en-GB", false}, {IdiomaConfig::Sistema, std::nullopt, false},
+        {nucleo::IdiomaConfig::PtBr, "en-US", true},     {nucleo::IdiomaConfig::En, "pt-BR", false},
+        {nucleo::IdiomaConfig::Sistema, "pt-PT", true},  {nucleo::IdiomaConfig::Sistema, "pt-BR", true},
+        {nucleo::IdiomaConfig::Sistema, "en-GB", false}, {nucleo::IdiomaConfig::Sistema, std::nullopt, false},
     };
     for (const auto& r : regras) {
         fonte.interface = r.interface;
-        EXPECT_EQ(usar_portugues(r.idioma, fonte), r.portugues) << texto_enum(r.idioma);
+        EXPECT_EQ(usar_portugues(r.idioma, fonte), r.portugues) << nucleo::texto_enum(r.idioma);
     }
 }
 
 TEST(Idioma, LeituraDoSistema) {
     plataforma::FonteIdiomaFalsa fonte;
     // Every call failing still answers.
-    EXPECT_EQ(json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
+    EXPECT_EQ(nucleo::json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
               R"({"interface":"","formato":"","hora24":null,"segundos":false})");
 
     fonte.interface = "pt-BR";
     fonte.locale = "en-GB";
     fonte.hora_curta = "HH:mm";
     fonte.segundos = 1;
-    EXPECT_EQ(json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
+    EXPECT_EQ(nucleo::json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
               R"({"interface":"pt-BR","formato":"en-GB","hora24":true,"segundos":true})");
     fonte.segundos = 0;
     fonte.hora_curta = "h:mm tt";

@@ -10,7 +10,7 @@
 #include "aplicacao/saida.hpp"
 #include "plataforma/falsos/gancho_teclado_falso.hpp"
 
-namespace trelvo {
+namespace trelvo::aplicacao {
 namespace {
 
 // The exit's surroundings as a recorder; the bar slot is a real atomic so
@@ -19,7 +19,7 @@ class AmbienteSaidaGravador final : public AmbienteSaida {
 public:
     std::mutex m;
     std::vector<std::string> chamadas;
-    std::atomic<IdJanela> janela_da_barra{0x2a};
+    std::atomic<nucleo::IdJanela> janela_da_barra{0x2a};
     std::atomic<int> remocoes{0};
     std::optional<std::int64_t> estado_salvo;
     RegistroDoGancho registro;
@@ -58,7 +58,7 @@ TEST(Saida, OrdemDosPassosEEventosIgnorados) {
          {"tempo_de_tela false", "remover_appbar", "limpar_oculta", "mostrar_barras true", "parar_tarefas"}},
     };
     for (const auto& c : casos) {
-        teste::PastaDeDados pasta;
+        nucleo::teste::PastaDeDados pasta;
         AmbienteSaidaGravador a;
         a.estado_salvo = c.estado;
         for (auto t : {casca::TipoEventoExecucao::pronto, casca::TipoEventoExecucao::saida_pedida})
@@ -91,7 +91,7 @@ TEST(Saida, CorridaComOGanchoFatalRemoveUmaVez) {
 }
 
 TEST(Saida, ParaAThreadDoGancho) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     AmbienteSaidaGravador a;
     plataforma::GanchoTecladoFalso gancho;
     ASSERT_TRUE(iniciar_thread_do_gancho(
@@ -113,7 +113,7 @@ TEST(Saida, ParaAThreadDoGancho) {
 }
 
 TEST(Saida, GanchoJaTerminadoERecusado) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     {
         // The thread ended by itself after announcing: joined, no post, no line.
         AmbienteSaidaGravador a;
@@ -214,7 +214,7 @@ TEST(Saida, MensagemAoGanchoAcordaASuaBomba) {
 }
 
 TEST(Saida, GanchoIndisponivelAvisaUmaVez) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     RegistroDoGancho r;
     plataforma::GanchoTecladoIndisponivel g;
     ASSERT_TRUE(
@@ -228,4 +228,4 @@ TEST(Saida, GanchoIndisponivelAvisaUmaVez) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::aplicacao

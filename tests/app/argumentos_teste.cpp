@@ -3,6 +3,7 @@
 #include "app/argumentos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::app;
 
 TEST(Argumentos, ModoPeloPrimeiroArgumento) {
     struct Caso {

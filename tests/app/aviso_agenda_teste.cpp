@@ -10,6 +10,7 @@
 #include "plataforma/falsos/notificador_falso.hpp"
 
 using namespace trelvo;
+using namespace trelvo::app;
 
 namespace {
 
@@ -25,10 +26,10 @@ public:
         entradas.erase(it);
         return d;
     }
-    Status entrar_na_reuniao(const std::string& link) override {
+    nucleo::Status entrar_na_reuniao(const std::string& link) override {
         abertos.push_back(link);
-        if (!falha.empty()) return erro(falha);
-        return Status::sucesso();
+        if (!falha.empty()) return nucleo::erro(falha);
+        return nucleo::Status::sucesso();
     }
 };
 
@@ -115,9 +116,9 @@ TEST(AvisoAgenda, EnderecoIdaEVoltaPeloArquivoSelado) {
 
     std::vector<std::string> abertos;
     DestinosDoArquivo leitor(std::make_shared<servicos::ArquivoDeDestinos>(arquivo, chaves),
-                             [&](std::string_view l) -> Status {
+                             [&](std::string_view l) -> nucleo::Status {
                                  abertos.emplace_back(l);
-                                 return Status::sucesso();
+                                 return nucleo::Status::sucesso();
                              });
     const auto clicar = [&](const std::string& endereco, std::uint64_t quando) {
         return modo_aviso_agenda({"trelvo", "--aviso-agenda", endereco}, leitor, static_cast<std::int64_t>(quando));

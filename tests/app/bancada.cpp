@@ -148,7 +148,7 @@ private:
 
 // A process may end while its file is read: what was read then is empty.
 std::string ler(const std::string& caminho) {
-    auto r = trelvo::ler_arquivo(caminho);
+    auto r = trelvo::nucleo::ler_arquivo(caminho);
     return r ? *r : std::string();
 }
 
@@ -302,10 +302,10 @@ struct Marcos {
     std::mutex m;
     std::condition_variable cv;
     std::map<std::string, Relogio::time_point> quando;
-    std::optional<trelvo::Json> ida_e_volta;
-    trelvo::Json webgl;
+    std::optional<trelvo::nucleo::Json> ida_e_volta;
+    trelvo::nucleo::Json webgl;
     // The idle probe's findings, and the bridge's traffic while it runs.
-    std::map<std::string, trelvo::Json> sonda;  // by window
+    std::map<std::string, trelvo::nucleo::Json> sonda;  // by window
     bool contando = false;
     std::map<std::string, long> comandos, eventos;
     // The longest run of each command's body on the main thread, in ms.
@@ -313,7 +313,7 @@ struct Marcos {
     std::map<std::string, double> no_principal_ms;
     // The bar page's own marks, in its clock, with its clock's reading when
     // it reported the bar painted.
-    std::optional<trelvo::Json> etapas_da_pagina;
+    std::optional<trelvo::nucleo::Json> etapas_da_pagina;
 
     void marcar(const std::string& chave) {
         {
@@ -393,7 +393,7 @@ std::string script_pintura(const std::string& seletor) {
     return R"JS((() => {
   const N = window.__TRELVO__;
   const seletor = )JS" +
-           trelvo::Json(seletor).dump() + R"JS(;
+           trelvo::nucleo::Json(seletor).dump() + R"JS(;
   let visto = false;
   const olhar = () => {
     if (visto || !document.querySelector(seletor)) return visto;
@@ -513,7 +513,7 @@ struct Opcoes {
     int aberturas = 3;
     int imersao_s = 60;
     int passo_imersao_ms = 3000;  // one opening begun every step
-    std::optional<casca::Aceleracao> aceleracao;
+    std::optional<trelvo::casca::Aceleracao> aceleracao;
     bool camadas = false;
     std::optional<unsigned> limite_memoria_mib;
     double intervalo_memoria_s = 30;
@@ -529,7 +529,7 @@ struct Abertura {
 
 class Medicao {
 public:
-    Medicao(casca::Aplicacao& app, Marcos& marcos, const Opcoes& op) : app_(app), marcos_(marcos), op_(op) {}
+    Medicao(trelvo::casca::Aplicacao& app, Marcos& marcos, const Opcoes& op) : app_(app), marcos_(marcos), op_(op) {}
 
     int codigo() const { return codigo_; }
 
@@ -556,9 +556,10 @@ private:
         if (op_.modo == "partida") return std::nullopt;
         if (auto f = sondar_webgl()) return f;
 
-        auto paineis = trelvo::paineis_do_app(app_);
+        auto paineis = trelvo::barra::paineis_do_app(app_);
         if (!paineis) return "serviço de painéis ausente";
-        (void)app_.ouvir("painel-abrir", [this](const casca::EventoApp&) { marcos_.marcar_de_novo("painel-abrir"); });
+        (void)app_.ouvir("painel-abrir",
+                         [this](const trelvo::casca::EventoApp&) { marcos_.marcar_de_novo("painel-abrir"); });
         if (!esperar_reserva(*paineis)) return "o painel reserva não ficou pronto";
         std::this_thread::sleep_for(3s);
 
@@ -718,7 +719,7 @@ private:
                     return std::string("a etapa ") + ordem[i] + " veio antes de " + ordem[i - 1];
         if (!marcos_.etapas_da_pagina) return "a página não relatou suas etapas";
         const auto& e = *marcos_.etapas_da_pagina;
-        const auto& pagina = e.value("pagina", trelvo::Json::object());
+        const auto& pagina = e.value("pagina", trelvo::nucleo::Json::object());
         if (!e.contains("agora") || !e["agora"].is_number() || !e.contains("origem") || !e["origem"].is_number() ||
             !pagina.is_object())
             return "etapas da página ilegíveis: " + e.dump();
@@ -758,7 +759,7 @@ private:
         return cond();
     }
 
-    bool esperar_reserva(trelvo::ServicoPaineis& p) {
+    bool esperar_reserva(trelvo::barra::ServicoPaineis& p) {
         return trelvo_esperar(
             [&] {
                 auto r = p.painel_reserva();
@@ -828,7 +829,7 @@ private:
     // the bridge's traffic; stopped, reports both, the busiest first.
     std::optional<std::string> sondar_ociosa(bool iniciar, const std::vector<std::string>& rotulos) {
         if (iniciar) {
-            ouvinte_ = app_.ouvir("", [this](const casca::EventoApp& e) {
+            ouvinte_ = app_.ouvir("", [this](const trelvo::casca::EventoApp& e) {
                 std::lock_guard lk(marcos_.m);
                 if (marcos_.contando) ++marcos_.eventos[e.nome];
             });
@@ -859,7 +860,7 @@ private:
                 r += (i ? ", " : "") + v[i].second + " " + std::to_string(v[i].first);
             return r.empty() ? std::string("none") : r;
         };
-        const auto de_json = [](const trelvo::Json& o) {
+        const auto de_json = [](const trelvo::nucleo::Json& o) {
             std::map<std::string, long> m;
             if (o.is_object())
                 for (const auto& [k, v] : o.items()) m[k] = v.is_number() ? v.get<long>() : 0;
@@ -876,10 +877,10 @@ private:
                  std::to_string(r.value("temporizadores", 0)) + " timers, " + std::to_string(r.value("intervalos", 0)) +
                  " intervals asked for, " + std::to_string(r.value("mutacoes", 0)) + " DOM changes in " +
                  std::to_string(op_.ocioso_s) +
-                 " s; asked from: " + contagem(de_json(r.value("origens", trelvo::Json()))) +
-                 "; DOM changes by element: " + contagem(de_json(r.value("alvos", trelvo::Json()))));
+                 " s; asked from: " + contagem(de_json(r.value("origens", trelvo::nucleo::Json()))) +
+                 "; DOM changes by element: " + contagem(de_json(r.value("alvos", trelvo::nucleo::Json()))));
             std::string animacoes;
-            for (const auto& a : r.value("animacoes", trelvo::Json::array()))
+            for (const auto& a : r.value("animacoes", trelvo::nucleo::Json::array()))
                 animacoes += (animacoes.empty() ? "" : ", ") + a.get<std::string>();
             nota("idle, animations running in " + pagina +
                  " at the end: " + (animacoes.empty() ? std::string("none") : animacoes));
@@ -963,7 +964,7 @@ private:
     // of which one reading is mostly pure white is a white window. A window
     // shown before its page was ready is counted apart: it shows the panel's
     // colour without its content.
-    Resultado abrir_e_fechar(trelvo::ServicoPaineis& p, const Abertura& ab, bool esperar_calma = true) {
+    Resultado abrir_e_fechar(trelvo::barra::ServicoPaineis& p, const Abertura& ab, bool esperar_calma = true) {
         Resultado r;
         if (!esperar_reserva(p)) return falha("sem painel reserva");
         if (esperar_calma) std::this_thread::sleep_for(1500ms);
@@ -1019,7 +1020,7 @@ private:
         return r;
     }
 
-    casca::Aplicacao& app_;
+    trelvo::casca::Aplicacao& app_;
     Marcos& marcos_;
     const Opcoes& op_;
     Tela tela_;
@@ -1043,9 +1044,9 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--passo-imersao") o.passo_imersao_ms = std::max(0, std::atoi(v));
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
-        else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = casca::Aceleracao::sempre;
-        else if (k == "--aceleracao" && std::string(v) == "nunca") o.aceleracao = casca::Aceleracao::nunca;
-        else if (k == "--aceleracao" && std::string(v) == "padrao") o.aceleracao = casca::Aceleracao::padrao;
+        else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = trelvo::casca::Aceleracao::sempre;
+        else if (k == "--aceleracao" && std::string(v) == "nunca") o.aceleracao = trelvo::casca::Aceleracao::nunca;
+        else if (k == "--aceleracao" && std::string(v) == "padrao") o.aceleracao = trelvo::casca::Aceleracao::padrao;
         else if (k == "--limite-memoria" && std::atoi(v) > 0)
             o.limite_memoria_mib = static_cast<unsigned>(std::atoi(v));
         else if (k == "--intervalo-memoria" && std::atof(v) > 0) o.intervalo_memoria_s = std::atof(v);
@@ -1210,14 +1211,14 @@ int main(int argc, char** argv) {
     const fs::path config = op->pasta / "Trelvo" / "config.json";
     if (!fs::exists(config)) {
         std::ofstream f(config);
-        trelvo::Json c = trelvo::Json::parse(
+        trelvo::nucleo::Json c = trelvo::nucleo::Json::parse(
             R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter"})");
         if (op->widgets) c["widgets"] = *op->widgets;
         f << c.dump();
     }
 
     Marcos marcos;
-    casca::gtk::OpcoesGtk og;
+    trelvo::casca::gtk::OpcoesGtk og;
     og.aceleracao_forcada = op->aceleracao;
     og.composicao_em_camadas = op->camadas;
     og.limite_memoria_web_mib = op->limite_memoria_mib;
@@ -1226,16 +1227,16 @@ int main(int argc, char** argv) {
     og.ao_carregar = [&marcos](const std::string& rotulo, const char* etapa) {
         marcos.marcar(rotulo.empty() ? std::string(etapa) : std::string(etapa) + ":" + rotulo);
     };
-    trelvo::PecasDaPartida p = trelvo::montar_programa(
-        [og, &marcos](casca::Construcao c) {
+    trelvo::app::PecasDaPartida p = trelvo::app::montar_programa(
+        [og, &marcos](trelvo::casca::Construcao c) {
             marcos.marcar("construir");
             // GTK's own start apart from the web views' (it happens once).
-            if (casca::gtk::iniciar_gtk()) marcos.marcar("gtk");
-            return casca::gtk::criar_aplicacao(std::move(c), og);
+            if (trelvo::casca::gtk::iniciar_gtk()) marcos.marcar("gtk");
+            return trelvo::casca::gtk::criar_aplicacao(std::move(c), og);
         },
-        [] { return contexto::criar_contexto(); });
+        [] { return trelvo::contexto::criar_contexto(); });
     auto gerar = p.gerar_contexto;
-    p.gerar_contexto = [gerar, &marcos]() -> trelvo::Resultado<casca::Contexto> {
+    p.gerar_contexto = [gerar, &marcos]() -> trelvo::nucleo::Resultado<trelvo::casca::Contexto> {
         auto c = gerar();
         marcos.marcar("contexto");
         if (c)
@@ -1244,10 +1245,11 @@ int main(int argc, char** argv) {
         return c;
     };
     auto despachante = p.despachante;
-    p.despachante = [despachante, &marcos](std::shared_ptr<trelvo::ConfigGerenciada> g) -> casca::ManipuladorIpc {
-        casca::ManipuladorIpc interno = despachante(std::move(g));
+    p.despachante = [despachante,
+                     &marcos](std::shared_ptr<trelvo::app::ConfigGerenciada> g) -> trelvo::casca::ManipuladorIpc {
+        trelvo::casca::ManipuladorIpc interno = despachante(std::move(g));
         marcos.marcar("despachante");
-        return [interno, &marcos](casca::ChamadaIpc ch) {
+        return [interno, &marcos](trelvo::casca::ChamadaIpc ch) {
             if (ch.comando == "bancada_nada") return ch.resposta->ok(nullptr);
             if (ch.comando == "bancada_marco") {
                 if (ch.args.contains("pagina")) {
@@ -1293,22 +1295,22 @@ int main(int argc, char** argv) {
                 marcos.marcar("comando:main");
                 marcos.marcar("comando:main:" + ch.comando);
                 if (ch.comando == "ler_config" || ch.comando == "idioma_windows")
-                    ch.resposta = std::make_shared<casca::RespostaIpc>([original = ch.resposta,
-                                                                        chave = "resposta:main:" + ch.comando,
-                                                                        &marcos](casca::RespostaIpc::Valor v) {
-                        marcos.marcar(chave);
-                        switch (v.tipo) {
-                            case casca::RespostaIpc::Valor::Tipo::json:
-                                original->ok(std::move(v.json));
-                                break;
-                            case casca::RespostaIpc::Valor::Tipo::erro:
-                                original->erro(std::move(v.erro));
-                                break;
-                            case casca::RespostaIpc::Valor::Tipo::bytes:
-                                original->bytes(std::move(v.bytes));
-                                break;
-                        }
-                    });
+                    ch.resposta = std::make_shared<trelvo::casca::RespostaIpc>(
+                        [original = ch.resposta, chave = "resposta:main:" + ch.comando,
+                         &marcos](trelvo::casca::RespostaIpc::Valor v) {
+                            marcos.marcar(chave);
+                            switch (v.tipo) {
+                                case trelvo::casca::RespostaIpc::Valor::Tipo::json:
+                                    original->ok(std::move(v.json));
+                                    break;
+                                case trelvo::casca::RespostaIpc::Valor::Tipo::erro:
+                                    original->erro(std::move(v.erro));
+                                    break;
+                                case trelvo::casca::RespostaIpc::Valor::Tipo::bytes:
+                                    original->bytes(std::move(v.bytes));
+                                    break;
+                            }
+                        });
             }
             bool no_principal;
             {
@@ -1317,8 +1319,8 @@ int main(int argc, char** argv) {
             }
             // An asynchronous command's time here is its hand-off to the pool, not its body.
             std::string comando = no_principal ? ch.comando : std::string();
-            if (const auto* d = no_principal ? trelvo::procurar_comando(comando) : nullptr;
-                d && d->modo == trelvo::Modo::Assincrono)
+            if (const auto* d = no_principal ? trelvo::nucleo::procurar_comando(comando) : nullptr;
+                d && d->modo == trelvo::nucleo::Modo::Assincrono)
                 comando += " (hand-off)";
             const auto t = Relogio::now();
             interno(std::move(ch));
@@ -1333,7 +1335,8 @@ int main(int argc, char** argv) {
     std::thread condutor;
     std::unique_ptr<Medicao> medicao;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         marcos.marcar("configurar-fim");
@@ -1347,12 +1350,12 @@ int main(int argc, char** argv) {
                 g_poll_original = g_main_context_get_poll_func(nullptr);
                 g_main_context_set_poll_func(nullptr, poll_medido);
             }))
-            return trelvo::erro("a fila da thread principal recusou a marca do laço");
+            return trelvo::nucleo::erro("a fila da thread principal recusou a marca do laço");
         medicao = std::make_unique<Medicao>(app, marcos, *op);
         condutor = std::thread([&] { medicao->executar(); });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     if (codigo != 0) std::printf("falha o programa saiu com %d\n", codigo);
     return codigo != 0 ? codigo : (medicao ? medicao->codigo() : 1);

@@ -57,12 +57,12 @@ constexpr const char* kRelatar = R"JS(
 )JS";
 
 // The last report of the page, if any.
-std::optional<trelvo::Json> relato(const fs::path& dados) {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object() || e.value("origem", "") != "widget:teste-barra") continue;
-        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (m.is_object()) r = std::move(m);
     }
     return r;
@@ -78,23 +78,24 @@ bool config_visivel() {
 
 struct Execucao {
     int codigo = -1;
-    std::optional<trelvo::Json> visto;
+    std::optional<trelvo::nucleo::Json> visto;
     bool abriu_config = false;
 };
 
 // Starts the bar with `config`, asks the page for reports until `pronto` accepts one, then runs
 // `agir` (on a thread of its own) and quits.
-Execucao executar(const std::string& config, const std::function<bool(const trelvo::Json&)>& pronto,
-                  const std::function<bool(const trelvo::Json&)>& agir) {
+Execucao executar(const std::string& config, const std::function<bool(const trelvo::nucleo::Json&)>& pronto,
+                  const std::function<bool(const trelvo::nucleo::Json&)>& agir) {
     Execucao x;
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json", config);
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &x, &pronto, &agir, dados] {
@@ -112,11 +113,11 @@ Execucao executar(const std::string& config, const std::function<bool(const trel
                 },
                 90s);
             if (x.visto && pronto(*x.visto)) x.abriu_config = agir(*x.visto);
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    x.codigo = trelvo::partida_normal(p);
+    x.codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     return x;
 }
@@ -129,8 +130,9 @@ TEST(PontaAPonta, BarraCheiaAbreAsConfiguracoesPelaPontaDireita) {
         R"("posicao":"topo","tamanho":"media","widgets":["ia-claude","ia-codex","midia","agenda","linha-do-dia",)"
         R"("desempenho","relogios-mundo","hora-mundo","tarefas","notas","clima-horas","cripto","volume","relogio"]})";
     const auto x = executar(
-        config, [](const trelvo::Json& r) { return r.value("ladrilhos", 0) >= 14 && r.value("transborda", 0) > 0; },
-        [](const trelvo::Json& r) {
+        config,
+        [](const trelvo::nucleo::Json& r) { return r.value("ladrilhos", 0) >= 14 && r.value("transborda", 0) > 0; },
+        [](const trelvo::nucleo::Json& r) {
             const int y = static_cast<int>(r.value("altura", 54.0) / 2);
             teste::saida_de("xdotool mousemove " + std::to_string(r.value("largura", 1920) - 6) + " " +
                             std::to_string(y) + " click 1");
@@ -151,18 +153,18 @@ TEST(PontaAPonta, LadrilhosDeIaPequenosMostramAsDuasLinhas) {
         R"("tamanho":"pequena","widgets":["ia-claude","ia-codex"]})";
     const auto x = executar(
         config,
-        [](const trelvo::Json& r) {
+        [](const trelvo::nucleo::Json& r) {
             // Both tiles there, with the state texts the back end's answer brings.
             if (!r.contains("ia") || r["ia"].size() != 2) return false;
             for (const auto& t : r["ia"])
                 if (t.value("texto", "").find("Sessão") == std::string::npos) return false;
             return true;
         },
-        [](const trelvo::Json&) { return false; });
+        [](const trelvo::nucleo::Json&) { return false; });
     ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
     ASSERT_EQ((*x.visto)["ia"].size(), 2u) << x.visto->dump();
     for (const auto& t : (*x.visto)["ia"])
-        EXPECT_EQ(t["linhas"], trelvo::Json::parse("[true,true]")) << "uma linha fora da barra: " << t.dump();
+        EXPECT_EQ(t["linhas"], trelvo::nucleo::Json::parse("[true,true]")) << "uma linha fora da barra: " << t.dump();
     EXPECT_EQ(x.codigo, 0);
 }
 
@@ -204,8 +206,8 @@ TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
     std::vector<std::array<int, 4>> vistas;
     int py = 0;
     const auto x = executar(
-        config, [](const trelvo::Json& r) { return r.value("ladrilhos", 0) >= 1; },
-        [&](const trelvo::Json& r) {
+        config, [](const trelvo::nucleo::Json& r) { return r.value("ladrilhos", 0) >= 1; },
+        [&](const trelvo::nucleo::Json& r) {
             // Over the settings button at the bar's right end; a small move asks for the tooltip again.
             py = 1080 - static_cast<int>(r.value("altura", 54.0) / 2);
             const int px = r.value("largura", 1920) - 6;

@@ -70,13 +70,13 @@ std::map<std::string, std::string> ambiente_de(const fs::path& raiz) {
 
 // config.json as saved (written atomically, so never read half-written);
 // null while absent or unreadable.
-trelvo::Json config_salva(const fs::path& arquivo) {
+trelvo::nucleo::Json config_salva(const fs::path& arquivo) {
     if (!fs::exists(arquivo)) return nullptr;
-    auto j = trelvo::Json::parse(teste::ler_arquivo(arquivo), nullptr, false);
-    return j.is_discarded() ? trelvo::Json(nullptr) : j;
+    auto j = trelvo::nucleo::Json::parse(teste::ler_arquivo(arquivo), nullptr, false);
+    return j.is_discarded() ? trelvo::nucleo::Json(nullptr) : j;
 }
 
-bool boas_vindas_gravadas(const trelvo::Json& c, const std::string& cidade) {
+bool boas_vindas_gravadas(const trelvo::nucleo::Json& c, const std::string& cidade) {
     return c.is_object() && c.value("boasVindasConcluida", false) && c.contains("cidade") && c["cidade"].is_object() &&
            c["cidade"].value("nome", "") == cidade;
 }
@@ -90,11 +90,12 @@ TEST(PontaAPonta, BoasVindasConcluidaGravaACidadeEscolhida) {
     const fs::path arquivo = *tmp / "Trelvo" / "config.json";
     ASSERT_FALSE(fs::exists(arquivo));
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     std::atomic<bool> abriu{false};
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &abriu, arquivo] {
@@ -111,14 +112,14 @@ TEST(PontaAPonta, BoasVindasConcluidaGravaACidadeEscolhida) {
                 if (auto j = config()) j->avaliar_script(kConcluirBoasVindas);
                 teste::esperar_ate([&] { return boas_vindas_gravadas(config_salva(arquivo), "Curitiba"); }, 1s);
             }
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     EXPECT_TRUE(abriu.load()) << "as Configurações não abriram";
-    const trelvo::Json salvo = config_salva(arquivo);
+    const trelvo::nucleo::Json salvo = config_salva(arquivo);
     ASSERT_TRUE(salvo.is_object()) << "config.json ausente ou ilegível";
     EXPECT_EQ(salvo.value("boasVindasConcluida", false), true) << salvo.dump(2);
     ASSERT_TRUE(salvo.contains("cidade") && salvo["cidade"].is_object()) << salvo.dump(2);

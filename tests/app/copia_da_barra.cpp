@@ -8,16 +8,16 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 
-namespace trelvo {
+namespace trelvo::app {
 
 int iniciar_barra(int, char**) {
-    aplicar_barra_windows(ModoBarraWindows::Oculta);
-    const bool recebeu = esperar_mensagem_em_janela(kMensagemFecharParaInstalador, std::chrono::seconds(60),
-                                                    [] { std::cout << "pronto" << std::endl; });
-    restaurar_barra_windows();
+    barra::aplicar_barra_windows(nucleo::ModoBarraWindows::Oculta);
+    const bool recebeu = plataforma::esperar_mensagem_em_janela(kMensagemFecharParaInstalador, std::chrono::seconds(60),
+                                                                [] { std::cout << "pronto" << std::endl; });
+    barra::restaurar_barra_windows();
     return recebeu ? 0 : 4;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::app
 
-int main(int argc, char** argv) { return trelvo::executar_app(argc, argv); }
+int main(int argc, char** argv) { return trelvo::app::executar_app(argc, argv); }

@@ -8,6 +8,7 @@
 #include "plataforma/falsos/processos_falsos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::app;
 
 namespace {
 
@@ -16,7 +17,7 @@ const std::filesystem::path kGuardiao = "/opt/trelvo/trelvo-guardiao";
 
 struct Cenario {
     const char* nome;
-    std::function<void(trelvo::ProcessosFalsos&, MensagensFalsas&)> preparar;
+    std::function<void(trelvo::plataforma::ProcessosFalsos&, plataforma::MensagensFalsas&)> preparar;
     bool sucesso;
     std::vector<std::uint32_t> esperados;  // processes waited for, in order
     std::vector<std::uint32_t> avisados;   // processes sent the close message
@@ -91,15 +92,15 @@ TEST(Instalador, EntregaAoInstalador) {
         SCOPED_TRACE(c.nome);
         teste::PastaTemporaria tmp;
         setenv("LOCALAPPDATA", tmp->c_str(), 1);
-        trelvo::ProcessosFalsos proc;
-        MensagensFalsas msg;
+        plataforma::ProcessosFalsos proc;
+        plataforma::MensagensFalsas msg;
         c.preparar(proc, msg);
-        BarraTarefasSimulada::criar(tmp / "barra.json", 0, true, 0);
-        BarraTarefasSimulada barra(tmp / "barra.json");
-        OpcoesBarraWindows op;
+        plataforma::BarraTarefasSimulada::criar(tmp / "barra.json", 0, true, 0);
+        plataforma::BarraTarefasSimulada barra(tmp / "barra.json");
+        barra::OpcoesBarraWindows op;
         op.barra = &barra;
         op.processos = &proc;
-        BarraWindows bw(op);
+        barra::BarraWindows bw(op);
         EXPECT_EQ(fechar_para_instalador({proc, msg, bw, [] { return false; }}), c.sucesso);
         std::vector<std::uint32_t> esperados;
         for (auto& e : proc.esperas) {
@@ -129,19 +130,19 @@ TEST(Instalador, RestauraOEstadoQueSobrouSoSemOutraCopia) {
         SCOPED_TRACE(outra ? "outra cópia segura a trava" : "nenhuma cópia");
         teste::PastaTemporaria tmp;
         setenv("LOCALAPPDATA", tmp->c_str(), 1);
-        trelvo::ProcessosFalsos proc;
-        MensagensFalsas msg;
-        BarraTarefasSimulada::criar(tmp / "barra.json", 1, false, 0);
-        BarraTarefasSimulada barra(tmp / "barra.json");
+        plataforma::ProcessosFalsos proc;
+        plataforma::MensagensFalsas msg;
+        plataforma::BarraTarefasSimulada::criar(tmp / "barra.json", 1, false, 0);
+        plataforma::BarraTarefasSimulada barra(tmp / "barra.json");
         const auto estado = tmp / "barra-windows.estado";
         teste::escrever_arquivo(estado, "2");
-        OpcoesBarraWindows op;
+        barra::OpcoesBarraWindows op;
         op.barra = &barra;
         op.processos = &proc;
         op.caminho_estado = [estado] { return std::optional(estado); };
-        BarraWindows bw(op);
+        barra::BarraWindows bw(op);
         EXPECT_TRUE(fechar_para_instalador({proc, msg, bw, [outra] { return outra; }}));
-        auto f = BarraTarefasSimulada::ler(tmp / "barra.json");
+        auto f = plataforma::BarraTarefasSimulada::ler(tmp / "barra.json");
         EXPECT_EQ(f.visivel, !outra);
         EXPECT_EQ(f.estado, outra ? 1 : 2);
         EXPECT_EQ(std::filesystem::exists(estado), outra);

@@ -7,7 +7,7 @@
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 namespace fs = std::filesystem;
-using trelvo::BarraTarefasSimulada;
+using trelvo::plataforma::BarraTarefasSimulada;
 
 TEST(InstaladorX11, CopiaEmExecucaoFechaEABarraVolta) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);

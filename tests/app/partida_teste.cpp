@@ -8,13 +8,14 @@
 #include "casca/falsa.hpp"
 
 using namespace trelvo;
+using namespace trelvo::app;
 
 namespace {
 
 struct Registro {
     std::size_t pilha = 0;
     std::thread::id thread_do_contexto;
-    std::optional<Configuracao> recebida;
+    std::optional<nucleo::Configuracao> recebida;
     std::shared_ptr<ConfigGerenciada> gerenciada;
     std::shared_ptr<ConfigGerenciada> do_despachante;
     std::vector<casca::TipoEventoExecucao> eventos;
@@ -23,18 +24,18 @@ struct Registro {
     std::optional<casca::FundoInicial> fundo;
 };
 
-Configuracao config_de_teste() {
-    Configuracao c = config_padrao();
-    c.barraWindows = ModoBarraWindows::Oculta;
+nucleo::Configuracao config_de_teste() {
+    nucleo::Configuracao c = nucleo::config_padrao();
+    c.barraWindows = nucleo::ModoBarraWindows::Oculta;
     c.iniciarComWindows = true;
-    c.tema = Tema::Claro;
+    c.tema = nucleo::Tema::Claro;
     return c;
 }
 
 PecasDaPartida pecas(Registro& r) {
     PecasDaPartida p;
     p.carregar_config = config_de_teste;
-    p.gerar_contexto = [&r]() -> Resultado<casca::Contexto> {
+    p.gerar_contexto = [&r]() -> nucleo::Resultado<casca::Contexto> {
         pthread_attr_t a;
         pthread_getattr_np(pthread_self(), &a);
         pthread_attr_getstacksize(&a, &r.pilha);
@@ -45,21 +46,21 @@ PecasDaPartida pecas(Registro& r) {
         return c;
     };
     // The shell's first panel colour comes from the loaded record.
-    p.fundo_inicial = [](const Configuracao& c) {
-        return std::optional(casca::FundoInicial{{1, 1, 1}, {2, 2, 2}, c.tema == Tema::Escuro});
+    p.fundo_inicial = [](const nucleo::Configuracao& c) {
+        return std::optional(casca::FundoInicial{{1, 1, 1}, {2, 2, 2}, c.tema == nucleo::Tema::Escuro});
     };
-    p.construir = [&r](casca::Construcao c) -> Resultado<std::shared_ptr<casca::Aplicacao>> {
+    p.construir = [&r](casca::Construcao c) -> nucleo::Resultado<std::shared_ptr<casca::Aplicacao>> {
         r.construiu = true;
         r.fundo = c.fundo_inicial;
         auto app = casca::AplicacaoFalsa::criar(std::move(c));
-        if (!app) return erro(app.erro());
+        if (!app) return nucleo::erro(app.erro());
         return std::shared_ptr<casca::Aplicacao>(app.valor());
     };
-    p.configurar_app = [&r](casca::Aplicacao& app, const Configuracao& c) {
+    p.configurar_app = [&r](casca::Aplicacao& app, const nucleo::Configuracao& c) {
         r.recebida = c;
         r.gerenciada = app.estado<ConfigGerenciada>();
         app.sair(0);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     };
     p.despachante = [&r](std::shared_ptr<ConfigGerenciada> c) -> casca::ManipuladorIpc {
         r.do_despachante = c;
@@ -98,16 +99,20 @@ TEST(PartidaNormal, Falhas) {
         std::string fatal;  // empty: none
     } casos[] = {
         {"contexto falhou",
-         [](auto& p) { p.gerar_contexto = [] { return Resultado<casca::Contexto>(erro("sem recursos")); }; }, false,
-         ""},
+         [](auto& p) {
+             p.gerar_contexto = [] { return nucleo::Resultado<casca::Contexto>(nucleo::erro("sem recursos")); };
+         },
+         false, ""},
         {"contexto lançou",
          [](auto& p) {
-             p.gerar_contexto = []() -> Resultado<casca::Contexto> { throw std::runtime_error("quebrou"); };
+             p.gerar_contexto = []() -> nucleo::Resultado<casca::Contexto> { throw std::runtime_error("quebrou"); };
          },
          false, ""},
         {"configuração falhou",
          [](auto& p) {
-             p.configurar_app = [](casca::Aplicacao&, const Configuracao&) { return Status(erro("janela ausente")); };
+             p.configurar_app = [](casca::Aplicacao&, const nucleo::Configuracao&) {
+                 return nucleo::Status(nucleo::erro("janela ausente"));
+             };
          },
          true, "erro ao iniciar a Trelvo: janela ausente"},
         {"sem casca", [](auto& p) { p.construir = nullptr; }, false,

@@ -36,7 +36,7 @@ bool config_visivel() { return janela_visivel("Configurações do Velunor") || j
 std::vector<std::string> erros_no_log(const fs::path& dados) {
     std::vector<std::string> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!j.is_object() || j.value("nivel", "") == "erro") r.push_back(l);
     }
     return r;
@@ -62,7 +62,7 @@ std::string linha_sem_corpo_esperada() {
 std::vector<std::string> linhas_sem_corpo(const fs::path& dados) {
     std::vector<std::string> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (j.is_object() && j.value("origem", "") == "ipc" && j.value("msg", "").starts_with("comandos sem corpo"))
             r.push_back(j.value("msg", ""));
     }
@@ -140,11 +140,12 @@ TEST(PontaAPonta, SairPelaBandeja) {
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread observador;
     std::atomic<bool> viu_tudo{false};
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         // The tray's quit item, chosen once both windows are on screen. No
@@ -153,11 +154,11 @@ TEST(PontaAPonta, SairPelaBandeja) {
         observador = std::thread([&app, &viu_tudo] {
             const bool ok = teste::esperar_ate([] { return janela_visivel("Velunor") && config_visivel(); }, 90s);
             viu_tudo = ok;
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (observador.joinable()) observador.join();
     EXPECT_TRUE(viu_tudo.load());
     EXPECT_EQ(codigo, 0);

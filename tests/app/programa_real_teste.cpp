@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using trelvo::BarraTarefasSimulada;
+using trelvo::plataforma::BarraTarefasSimulada;
 
 TEST(ProgramaReal, OcultaSegundaCopiaEGuardiao) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);

@@ -53,17 +53,17 @@ void pastas_do_usuario(const fs::path& tmp) {
     ::setenv("XDG_DATA_HOME", (tmp / "dados").c_str(), 1);
 }
 
-trelvo::PecasDaPartida programa_na_casca_falsa(trelvo::OpcoesDoPrograma opcoes = {}) {
-    return trelvo::montar_programa(
-        [](casca::Construcao c) -> trelvo::Resultado<std::shared_ptr<casca::Aplicacao>> {
-            auto a = casca::AplicacaoFalsa::criar(std::move(c));
-            if (!a) return trelvo::erro(a.erro());
-            return std::shared_ptr<casca::Aplicacao>(*a);
+trelvo::app::PecasDaPartida programa_na_casca_falsa(trelvo::app::OpcoesDoPrograma opcoes = {}) {
+    return trelvo::app::montar_programa(
+        [](trelvo::casca::Construcao c) -> trelvo::nucleo::Resultado<std::shared_ptr<trelvo::casca::Aplicacao>> {
+            auto a = trelvo::casca::AplicacaoFalsa::criar(std::move(c));
+            if (!a) return trelvo::nucleo::erro(a.erro());
+            return std::shared_ptr<trelvo::casca::Aplicacao>(*a);
         },
-        []() -> trelvo::Resultado<casca::Contexto> {
-            casca::Contexto c;
+        []() -> trelvo::nucleo::Resultado<trelvo::casca::Contexto> {
+            trelvo::casca::Contexto c;
             c.info = {"Velunor", "0.9.0", "teste"};
-            casca::OpcoesJanela principal;
+            trelvo::casca::OpcoesJanela principal;
             principal.rotulo = "main";
             c.janelas.push_back(principal);
             return c;
@@ -76,25 +76,27 @@ trelvo::PecasDaPartida programa_na_casca_falsa(trelvo::OpcoesDoPrograma opcoes =
 TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
     teste::PastaTemporaria tmp;
     pastas_do_usuario(*tmp);
-    trelvo::PecasDaPartida p = programa_na_casca_falsa();
+    trelvo::app::PecasDaPartida p = programa_na_casca_falsa();
     auto configurar = p.configurar_app;
     std::vector<std::string> durante;
-    std::optional<casca::RespostaIpc::Valor> aberto;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    std::optional<trelvo::casca::RespostaIpc::Valor> aberto;
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
-        auto& falsa = static_cast<casca::AplicacaoFalsa&>(app);
+        auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
         // From the bar's page, on the main thread, as a click on a tile does.
-        auto f = falsa.invocar("main", "abrir_painel",
-                               trelvo::Json{{"widget", "relogio"}, {"centro", 120}, {"largura", 300}, {"altura", 200}});
+        auto f = falsa.invocar(
+            "main", "abrir_painel",
+            trelvo::nucleo::Json{{"widget", "relogio"}, {"centro", 120}, {"largura", 300}, {"altura", 200}});
         aberto = f.get();
         durante = threads_do_app();
         app.sair(0);
         return s;
     };
-    EXPECT_EQ(trelvo::partida_normal(p), 0);
+    EXPECT_EQ(trelvo::app::partida_normal(p), 0);
     ASSERT_TRUE(aberto);
-    EXPECT_EQ(aberto->tipo, casca::RespostaIpc::Valor::Tipo::json) << aberto->erro;
+    EXPECT_EQ(aberto->tipo, trelvo::casca::RespostaIpc::Valor::Tipo::json) << aberto->erro;
     // The opening was in flight: its tasks were asleep when the bar quit.
     EXPECT_FALSE(durante.empty());
     EXPECT_EQ(threads_do_app(), std::vector<std::string>{});
@@ -112,30 +114,32 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
         ++recebidos;
         return trelvo::teste::RespostaTeste{200, {}, "{}", std::chrono::seconds(60)};
     });
-    trelvo::ConfigAgenteHttp config = trelvo::config_agente_padrao();
+    trelvo::nucleo::ConfigAgenteHttp config = trelvo::nucleo::config_agente_padrao();
     config.proxy = "";
-    config.teste = trelvo::OpcoesTesteHttp{servidor.conectar_a(), servidor.ca_pem()};
-    const auto agente = trelvo::criar_agente_curl(config);
-    trelvo::OpcoesDoPrograma opcoes;
+    config.teste = trelvo::nucleo::OpcoesTesteHttp{servidor.conectar_a(), servidor.ca_pem()};
+    const auto agente = trelvo::nucleo::criar_agente_curl(config);
+    trelvo::app::OpcoesDoPrograma opcoes;
     opcoes.agente_servicos = agente.get();
-    trelvo::PecasDaPartida p = programa_na_casca_falsa(opcoes);
+    trelvo::app::PecasDaPartida p = programa_na_casca_falsa(opcoes);
 
     auto configurar = p.configurar_app;
-    std::future<casca::RespostaIpc::Valor> resposta;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    std::future<trelvo::casca::RespostaIpc::Valor> resposta;
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
-        auto& falsa = static_cast<casca::AplicacaoFalsa&>(app);
-        resposta = falsa.invocar("main", "widget_http",
-                                 trelvo::Json{{"widget", "clima"},
-                                              {"url", "https://api.met.no/weatherapi/locationforecast/2.0/compact"},
-                                              {"validadeSeg", 600}});
+        auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
+        resposta =
+            falsa.invocar("main", "widget_http",
+                          trelvo::nucleo::Json{{"widget", "clima"},
+                                               {"url", "https://api.met.no/weatherapi/locationforecast/2.0/compact"},
+                                               {"validadeSeg", 600}});
         for (int i = 0; i < 2000 && recebidos.load() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         app.sair(0);
         return s;
     };
-    EXPECT_EQ(trelvo::partida_normal(p), 0);
+    EXPECT_EQ(trelvo::app::partida_normal(p), 0);
     EXPECT_EQ(recebidos.load(), 1);
     ASSERT_TRUE(resposta.valid());
     // Answered before the exit returned, with the cut, not the agent's 15 s limit.

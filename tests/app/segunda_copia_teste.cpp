@@ -13,7 +13,7 @@ namespace {
 // The lock a copy on that display takes, in the test's own lock folder.
 fs::path trava(const fs::path& tmp, const char* display) {
     return tmp / "run" /
-           ("trelvo-" + trelvo::tela_da_instancia(display, std::getenv("WAYLAND_DISPLAY")) + ".instancia");
+           ("trelvo-" + trelvo::plataforma::tela_da_instancia(display, std::getenv("WAYLAND_DISPLAY")) + ".instancia");
 }
 
 }  // namespace
@@ -27,11 +27,12 @@ TEST(SegundaCopia, SaiComUmaLinhaSemMexerEmNada) {
         "{\"barraWindows\": \"oculta\", \"consentimentoRespondido\": true,}";  // not even valid
     teste::escrever_arquivo(config, conteudo);
     const auto antes = fs::last_write_time(config);
-    trelvo::BarraTarefasSimulada::criar(barra, 0, true, 1);
+    trelvo::plataforma::BarraTarefasSimulada::criar(barra, 0, true, 1);
     const std::string barra_antes = teste::ler_arquivo(barra);
 
     // The first copy, on the same display.
-    ASSERT_EQ(trelvo::tomar_trava_de_instancia(trava(*tmp, std::getenv("DISPLAY"))), trelvo::EstadoInstancia::unica);
+    ASSERT_EQ(trelvo::plataforma::tomar_trava_de_instancia(trava(*tmp, std::getenv("DISPLAY"))),
+              trelvo::plataforma::EstadoInstancia::unica);
 
     for (const char* extra : {"", "--Restaurar"}) {
         SCOPED_TRACE(extra);
@@ -86,10 +87,11 @@ TEST(ModosDoPrograma, CodigosDeSaida) {
         teste::PastaTemporaria tmp;
         const fs::path barra = *tmp / "barra.json";
         const fs::path estado = *tmp / "Trelvo" / "barra-windows.estado";
-        trelvo::BarraTarefasSimulada::criar(barra, 1, false, 0);
+        trelvo::plataforma::BarraTarefasSimulada::criar(barra, 1, false, 0);
         teste::escrever_arquivo(estado, "2");
         // A bar is running.
-        ASSERT_EQ(trelvo::tomar_trava_de_instancia(trava(*tmp, "")), trelvo::EstadoInstancia::unica);
+        ASSERT_EQ(trelvo::plataforma::tomar_trava_de_instancia(trava(*tmp, "")),
+                  trelvo::plataforma::EstadoInstancia::unica);
         std::vector<std::string> argv{TRELVO_EXE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         teste::Filho f(argv, {{"LOCALAPPDATA", tmp->string()},
@@ -97,7 +99,7 @@ TEST(ModosDoPrograma, CodigosDeSaida) {
                               {"DISPLAY", ""},
                               {"TRELVO_BARRA_SIMULADA", barra.string()}});
         EXPECT_EQ(f.esperar(), c.codigo);
-        auto foto = trelvo::BarraTarefasSimulada::ler(barra);
+        auto foto = trelvo::plataforma::BarraTarefasSimulada::ler(barra);
         EXPECT_EQ(foto.visivel, c.restaura);
         EXPECT_EQ(foto.estado, c.restaura ? 2 : 1);
         EXPECT_EQ(fs::exists(estado), !c.restaura);

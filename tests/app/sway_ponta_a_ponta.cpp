@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using trelvo::Json;
+using trelvo::nucleo::Json;
 
 constexpr const char* kLerBarra = R"JS(
 (() => {
@@ -102,7 +102,7 @@ struct Visto {
     std::mutex m;
     std::condition_variable cv;
     Json barra = Json::object();
-    std::vector<Json> cartoes;
+    std::vector<trelvo::nucleo::Json> cartoes;
 };
 
 const Json* peca(const Json& barra, const std::string& titulo, int* quantas = nullptr) {
@@ -131,25 +131,26 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
     auto visto = std::make_shared<Visto>();
     std::atomic<bool> passou{false};
     std::string falha;
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
-        app.ouvir("teste-barra", [visto](const casca::EventoApp& e) {
+        app.ouvir("teste-barra", [visto](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(visto->m);
             visto->barra = e.payload;
             visto->cv.notify_all();
         });
-        app.ouvir("cartao-aberto", [visto](const casca::EventoApp& e) {
+        app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(visto->m);
             visto->cartoes.push_back(e.payload);
             visto->cv.notify_all();
         });
         condutor = std::thread([&app, visto, &passou, &falha] {
             const auto sair = [&app] {
-                app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
             };
             const auto falhar = [&](const std::string& o_que) {
                 falha = o_que;
@@ -182,7 +183,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             if (cores_distintas(pixels(0, 0, 1920, 54)) < 2) return falhar("nada pintado na faixa da barra");
 
             // Native and X11 windows on the strip, once each.
-            trelvo::Cliente x11;
+            trelvo::janelas::Cliente x11;
             x11.criar("criar x TrelvoTeste trelvo-teste Janela do cliente");
             abrir_cliente("foot --app-id=trelvo-pe-b --title='Pe B' sleep 300");
             if (!ver([](const Json& b) {
@@ -225,7 +226,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             if (auto j = app.janela("main")) j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
             if (!ultimo_cartao([](const Json& cartao) { return cartao.value("aberto", false); }))
                 return falhar("o painel não abriu");
-            std::shared_ptr<casca::Janela> painel;
+            std::shared_ptr<trelvo::casca::Janela> painel;
             teste::esperar_ate(
                 [&] {
                     for (const auto& r : app.rotulos()) {
@@ -239,8 +240,8 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             if (!painel) return falhar("nenhum painel à mostra");
             const auto pos_lida = painel->posicao_externa();
             const auto tam_lido = painel->tamanho_interno();
-            const casca::Posicao pos = pos_lida.ok() ? *pos_lida : casca::Posicao{};
-            const casca::Tamanho tam = tam_lido.ok() ? *tam_lido : casca::Tamanho{};
+            const trelvo::casca::Posicao pos = pos_lida.ok() ? *pos_lida : trelvo::casca::Posicao{};
+            const trelvo::casca::Tamanho tam = tam_lido.ok() ? *tam_lido : trelvo::casca::Tamanho{};
             // Below the bar by the panels' gap, inside the bar's ends.
             if (pos.y != 54 + 8 || pos.x < 8 || pos.x + tam.largura > 1920 - 8)
                 return falhar("painel fora do ladrilho: " + std::to_string(pos.x) + "," + std::to_string(pos.y) + " " +
@@ -259,7 +260,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_EQ(codigo, 0);

@@ -50,19 +50,20 @@ std::uint64_t le(const std::vector<std::uint8_t>& b, std::size_t de, int n) {
 }
 
 // The frame newer than `versao` the page would get; none for an empty reply.
-std::optional<Quadro> pedir_quadro(casca::Aplicacao& app, const casca::ManipuladorIpc& ipc, std::uint64_t versao) {
-    auto prometido = std::make_shared<std::promise<casca::RespostaIpc::Valor>>();
+std::optional<Quadro> pedir_quadro(trelvo::casca::Aplicacao& app, const trelvo::casca::ManipuladorIpc& ipc,
+                                   std::uint64_t versao) {
+    auto prometido = std::make_shared<std::promise<trelvo::casca::RespostaIpc::Valor>>();
     auto futuro = prometido->get_future();
-    casca::ChamadaIpc c;
+    trelvo::casca::ChamadaIpc c;
     c.comando = "vidro_quadro";
     c.args = {{"versao", versao}};
     c.rotulo = "main";
-    c.resposta = std::make_shared<casca::RespostaIpc>(
-        [prometido](casca::RespostaIpc::Valor v) { prometido->set_value(std::move(v)); });
+    c.resposta = std::make_shared<trelvo::casca::RespostaIpc>(
+        [prometido](trelvo::casca::RespostaIpc::Valor v) { prometido->set_value(std::move(v)); });
     if (!app.no_principal([ipc, c = std::move(c)]() mutable { ipc(std::move(c)); })) return std::nullopt;
     if (futuro.wait_for(10s) != std::future_status::ready) return std::nullopt;
     const auto v = futuro.get();
-    EXPECT_EQ(v.tipo, casca::RespostaIpc::Valor::Tipo::bytes) << v.erro;
+    EXPECT_EQ(v.tipo, trelvo::casca::RespostaIpc::Valor::Tipo::bytes) << v.erro;
     if (v.bytes.size() <= 16) return std::nullopt;
     Quadro q{le(v.bytes, 0, 8),
              static_cast<std::uint32_t>(le(v.bytes, 8, 4)),
@@ -119,23 +120,24 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
     pintar_fundo();
     pid_t xcompmgr = 0;
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
-    casca::ManipuladorIpc ipc;
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
+    trelvo::casca::ManipuladorIpc ipc;
     auto despachante = p.despachante;
-    p.despachante = [&](std::shared_ptr<trelvo::ConfigGerenciada> c) {
+    p.despachante = [&](std::shared_ptr<trelvo::app::ConfigGerenciada> c) {
         ipc = despachante(std::move(c));
         return ipc;
     };
     std::thread observador;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         observador = std::thread([&app, &ipc, d, scr, &pintar_fundo, &xcompmgr] {
             // The start-up burst without a compositing manager: windows keep no
             // contents of their own, so every capture fails and no frame shows.
             const bool tentou =
-                teste::esperar_ate([] { return trelvo::x11::conexoes_da_captura_vidro_x11() > 0; }, 60s);
+                teste::esperar_ate([] { return trelvo::plataforma::x11::conexoes_da_captura_vidro_x11() > 0; }, 60s);
             EXPECT_TRUE(tentou) << "the glass worker never captured";
             std::this_thread::sleep_for(2500ms);
             EXPECT_FALSE(pedir_quadro(app, ipc, 0).has_value()) << "a frame without a compositing manager";
@@ -183,16 +185,17 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
                 XDestroyWindow(d, janela);
                 XSync(d, False);
             }
-            EXPECT_EQ(trelvo::x11::conexoes_da_captura_vidro_x11(), 1u) << "every burst on the same X connection";
+            EXPECT_EQ(trelvo::plataforma::x11::conexoes_da_captura_vidro_x11(), 1u)
+                << "every burst on the same X connection";
             app.no_principal([&app] { app.sair(0); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (observador.joinable()) observador.join();
     EXPECT_EQ(codigo, 0);
     for (const auto& l : teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         EXPECT_TRUE(j.is_object() && j.value("nivel", "") != "erro") << l;
     }
 

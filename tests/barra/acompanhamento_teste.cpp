@@ -8,35 +8,35 @@
 
 #include "plataforma/x11/acompanhamento_da_barra.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using namespace std::chrono_literals;
-using Instante = AcompanhamentoDaBarra::Instante;
+using Instante = plataforma::AcompanhamentoDaBarra::Instante;
 
-constexpr Caixa kLugar{0, 0, 1920, 54};
-constexpr Caixa kCentro{560, 518, 800, 44};  // where a manager first maps a new window
-constexpr Caixa kLonge{100, 100, 300, 30};
+constexpr plataforma::Caixa kLugar{0, 0, 1920, 54};
+constexpr plataforma::Caixa kCentro{560, 518, 800, 44};  // where a manager first maps a new window
+constexpr plataforma::Caixa kLonge{100, 100, 300, 30};
 
 struct Anuncio {
     int ms;
-    Caixa alvo;
+    plataforma::Caixa alvo;
 };
 struct Pedido {
     int ms;
-    Caixa alvo;
+    plataforma::Caixa alvo;
 };
 struct Mudou {
     int ms;
 };
 struct Leitura {
     int ms;
-    std::optional<Caixa> caixa;  // none: not viewable
-    std::optional<Caixa> relatada;
+    std::optional<plataforma::Caixa> caixa;  // none: not viewable
+    std::optional<plataforma::Caixa> relatada;
 };
 using Passo = std::variant<Anuncio, Pedido, Mudou, Leitura>;
 
-std::string texto(const std::optional<Caixa>& c) {
+std::string texto(const std::optional<plataforma::Caixa>& c) {
     if (!c) return "nada";
     return std::to_string(c->x) + "," + std::to_string(c->y) + " " + std::to_string(c->largura) + "x" +
            std::to_string(c->altura);
@@ -50,8 +50,8 @@ TEST(AcompanhamentoDaBarra, SoRelataOQueOGerenteFezDepoisDeResponder) {
     const Caso casos[] = {
         {"a partida: o mapeamento e o tamanho antigo não contam, a resposta conta",
          {Anuncio{0, kLugar}, Mudou{5}, Leitura{45, kCentro, std::nullopt}, Pedido{60, kLugar},
-          Leitura{60, kCentro, std::nullopt}, Mudou{70}, Leitura{110, Caixa{0, 0, 800, 44}, std::nullopt}, Mudou{120},
-          Leitura{160, kLugar, kLugar}}},
+          Leitura{60, kCentro, std::nullopt}, Mudou{70}, Leitura{110, plataforma::Caixa{0, 0, 800, 44}, std::nullopt},
+          Mudou{120}, Leitura{160, kLugar, kLugar}}},
         {"o gerente recusa: passado o prazo, o lugar dele é relatado",
          {Pedido{0, kLugar}, Leitura{0, kLonge, std::nullopt}, Mudou{10}, Leitura{50, kLonge, std::nullopt},
           Leitura{1000, kLonge, kLonge}}},
@@ -70,7 +70,7 @@ TEST(AcompanhamentoDaBarra, SoRelataOQueOGerenteFezDepoisDeResponder) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        AcompanhamentoDaBarra a;
+        plataforma::AcompanhamentoDaBarra a;
         const Instante t0{};
         int i = 0;
         for (const auto& p : c.passos) {
@@ -89,28 +89,28 @@ TEST(AcompanhamentoDaBarra, SoRelataOQueOGerenteFezDepoisDeResponder) {
 }
 
 TEST(AcompanhamentoDaBarra, HoraDaProximaLeitura) {
-    AcompanhamentoDaBarra a;
+    plataforma::AcompanhamentoDaBarra a;
     const Instante t0{};
     EXPECT_FALSE(a.proxima_leitura());
     // A burst of events is read once it is quiet.
     a.mudou(t0);
     a.mudou(t0 + 30ms);
-    EXPECT_EQ(a.proxima_leitura(), t0 + 30ms + AcompanhamentoDaBarra::kQuieto);
+    EXPECT_EQ(a.proxima_leitura(), t0 + 30ms + plataforma::AcompanhamentoDaBarra::kQuieto);
     EXPECT_EQ(a.leitura(kLugar, t0 + 70ms), kLugar);
     EXPECT_FALSE(a.proxima_leitura());
     // A request is read at once, and again at its deadline while unanswered.
     a.pedido(kLonge, t0 + 100ms);
     EXPECT_EQ(a.proxima_leitura(), t0 + 100ms);
     EXPECT_FALSE(a.leitura(kLugar, t0 + 100ms));
-    EXPECT_EQ(a.proxima_leitura(), t0 + 100ms + AcompanhamentoDaBarra::kPrazoDeResposta);
+    EXPECT_EQ(a.proxima_leitura(), t0 + 100ms + plataforma::AcompanhamentoDaBarra::kPrazoDeResposta);
     // An announced request is only waited for.
-    AcompanhamentoDaBarra b;
+    plataforma::AcompanhamentoDaBarra b;
     b.anunciado(kLugar, t0);
-    EXPECT_EQ(b.proxima_leitura(), t0 + AcompanhamentoDaBarra::kPrazoDoAnuncio);
+    EXPECT_EQ(b.proxima_leitura(), t0 + plataforma::AcompanhamentoDaBarra::kPrazoDoAnuncio);
 }
 
 TEST(AcompanhamentoDaBarra, UmPedidoNovoTornaVelhoOQueFoiLidoAntes) {
-    AcompanhamentoDaBarra a;
+    plataforma::AcompanhamentoDaBarra a;
     const Instante t0{};
     a.mudou(t0);
     ASSERT_TRUE(a.leitura(kLonge, t0 + 40ms));
@@ -128,4 +128,4 @@ TEST(AcompanhamentoDaBarra, UmPedidoNovoTornaVelhoOQueFoiLidoAntes) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -4,17 +4,17 @@
 #include "plataforma/falsos/appbar_simulada.hpp"
 #include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::barra::teste {
 
 struct Banca {
-    static constexpr IdJanela kBarra = 7;
+    static constexpr nucleo::IdJanela kBarra = 7;
     EstadoDaBarra estado;
-    AppbarSimulada shell;
-    JanelaDaBarraFalsa janela;
+    plataforma::AppbarSimulada shell;
+    plataforma::JanelaDaBarraFalsa janela;
     AmbienteBarra ambiente{&shell, &janela};
 
-    Banca() { shell.definir_barra_de_tarefas(kBordaBase, 48); }
-    void definir_tela(Retangulo t) {
+    Banca() { shell.definir_barra_de_tarefas(plataforma::kBordaBase, 48); }
+    void definir_tela(plataforma::Retangulo t) {
         janela.tela = t;
         shell.definir_tela(t);
     }
@@ -23,8 +23,9 @@ struct Banca {
 };
 
 // A visible application window of another process with the given frame.
-inline InfoJanela janela_de_app(IdJanela id, std::uint32_t pid, std::string classe, Retangulo moldura) {
-    InfoJanela j;
+inline plataforma::InfoJanela janela_de_app(nucleo::IdJanela id, std::uint32_t pid, std::string classe,
+                                            plataforma::Retangulo moldura) {
+    plataforma::InfoJanela j;
     j.id = id;
     j.visivel = true;
     j.pid = pid;
@@ -34,4 +35,4 @@ inline InfoJanela janela_de_app(IdJanela id, std::uint32_t pid, std::string clas
     return j;
 }
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::barra::teste

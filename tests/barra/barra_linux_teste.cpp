@@ -5,7 +5,7 @@
 #include "plataforma/falsos/appbar_simulada.hpp"
 #include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using casca::AplicacaoFalsa;
@@ -16,7 +16,7 @@ struct BancaCasca {
     std::shared_ptr<AplicacaoFalsa> app;
     std::shared_ptr<casca::JanelaFalsa> janela;
     EstadoDaBarra estado;
-    AppbarSimulada* shell = nullptr;
+    plataforma::AppbarSimulada* shell = nullptr;
     std::unique_ptr<BarraLinux> barra;
 
     explicit BancaCasca(double escala, GanchosDaBarra ganchos = {}) {
@@ -34,12 +34,14 @@ struct BancaCasca {
         OpcoesBarraLinux op;
         op.ganchos = std::move(ganchos);
         op.criar_shell = [this] {
-            auto s = std::make_unique<AppbarSimulada>();
+            auto s = std::make_unique<plataforma::AppbarSimulada>();
             shell = s.get();
-            return std::unique_ptr<ShellAppbar>(std::move(s));
+            return std::unique_ptr<plataforma::ShellAppbar>(std::move(s));
         };
-        op.abrir_area = [] { return std::unique_ptr<AreaDeTrabalho>(std::make_unique<AreaDeTrabalhoFalsa>()); };
-        op.criar_janela_x11 = [] { return std::unique_ptr<JanelaDaBarra>(); };
+        op.abrir_area = [] {
+            return std::unique_ptr<plataforma::AreaDeTrabalho>(std::make_unique<plataforma::AreaDeTrabalhoFalsa>());
+        };
+        op.criar_janela_x11 = [] { return std::unique_ptr<plataforma::JanelaDaBarra>(); };
         op.ouvir_area_de_trabalho = false;
         op.instalar_gdk = false;
         auto r = iniciar_barra_linux(*app, janela, estado, true, std::move(op));
@@ -78,7 +80,8 @@ TEST(BarraNaCasca, ComandoPassaPelaFilaPrincipal) {
     BancaCasca b(2.0);
     b.janela->limpar_operacoes();
     Postador postar = [&](std::function<void()> f) { return b.app->no_principal(std::move(f)); };
-    auto r = comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, true, postar, b.estado, b.barra->ambiente());
+    auto r =
+        comando_aplicar_ocultar_barra(true, nucleo::ModoEsconder::Sempre, true, postar, b.estado, b.barra->ambiente());
     ASSERT_TRUE(r.is_null());
     EXPECT_TRUE(b.janela->operacoes().empty());  // not before the main thread runs it
     b.app->processar_fila();
@@ -95,11 +98,11 @@ TEST(BarraNaCasca, TelaCheiaEInstaladorChegamAAplicacao) {
     };
     BancaCasca b(1.0, g);
     app = b.app.get();
-    const IdJanela id = *b.janela->janela_nativa();
+    const nucleo::IdJanela id = *b.janela->janela_nativa();
     auto& ctx = b.barra->contexto();
     b.janela->limpar_operacoes();
 
-    EventoDaAreaDeTrabalho aviso(EventoDaAreaDeTrabalho::Tipo::mensagem);
+    plataforma::EventoDaAreaDeTrabalho aviso(plataforma::EventoDaAreaDeTrabalho::Tipo::mensagem);
     aviso.id = b.estado.mensagem_appbar.load();
     aviso.wparam = kAbnFullScreenApp;
     aviso.lparam = 1;
@@ -109,7 +112,7 @@ TEST(BarraNaCasca, TelaCheiaEInstaladorChegamAAplicacao) {
     const auto ev = b.eventos();
     EXPECT_NE(std::find(ev.begin(), ev.end(), "tela-cheia=true"), ev.end());
 
-    EventoDaAreaDeTrabalho instalador(EventoDaAreaDeTrabalho::Tipo::mensagem);
+    plataforma::EventoDaAreaDeTrabalho instalador(plataforma::EventoDaAreaDeTrabalho::Tipo::mensagem);
     instalador.id = b.estado.mensagem_instalador.load();
     tratar_evento_da_area_de_trabalho(ctx, id, instalador);
     EXPECT_EQ(b.app->codigo_de_saida(), 0);
@@ -130,7 +133,7 @@ TEST(BarraNaCasca, SemJanelaNativaOuSemAreaDeTrabalho) {
     auto app = *AplicacaoFalsa::criar(c);
     EstadoDaBarra e;
     OpcoesBarraLinux op;
-    op.criar_shell = [] { return std::unique_ptr<ShellAppbar>(); };
+    op.criar_shell = [] { return std::unique_ptr<plataforma::ShellAppbar>(); };
     op.instalar_gdk = false;
     op.ouvir_area_de_trabalho = false;
     auto r = iniciar_barra_linux(*app, app->janela("main"), e, false, op);
@@ -143,4 +146,4 @@ TEST(BarraNaCasca, SemJanelaNativaOuSemAreaDeTrabalho) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

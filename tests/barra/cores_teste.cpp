@@ -7,7 +7,7 @@
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "plataforma/falsos/aparencia_falsa.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::barra::teste {
 namespace {
 
 using plataforma::CoresDeDestaque;
@@ -16,7 +16,7 @@ using plataforma::CorRgb;
 TEST(CoresSistema, formato_e_json) {
     EXPECT_EQ(formatar_cor({0, 120, 212}), "#0078d4");
     EXPECT_EQ(formatar_cor({255, 171, 0}), "#ffab00");
-    EXPECT_EQ(json_compacto(cores_para_json(CoresSistema{"#0078d4", "#99ebff", true})),
+    EXPECT_EQ(nucleo::json_compacto(cores_para_json(CoresSistema{"#0078d4", "#99ebff", true})),
               R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":true})");
     EXPECT_EQ(cores_para_json(std::nullopt), nullptr);
 }
@@ -25,7 +25,7 @@ struct Acompanhamento : ::testing::Test {
     std::shared_ptr<plataforma::AparenciaFalsa> aparencia = std::make_shared<plataforma::AparenciaFalsa>();
     plataforma::MaterialFalso material;
     EstadoMaterial estado;
-    std::vector<Json> emitidos;
+    std::vector<nucleo::Json> emitidos;
 
     void SetUp() override {
         estado.janela.store(&material);
@@ -37,7 +37,7 @@ struct Acompanhamento : ::testing::Test {
 };
 
 TEST_F(Acompanhamento, emite_so_quando_algo_muda) {
-    ASSERT_TRUE(acompanhar_cores_sistema(aparencia, estado, [&](Json j) { emitidos.push_back(std::move(j)); }));
+    ASSERT_TRUE(acompanhar_cores_sistema(aparencia, estado, [&](nucleo::Json j) { emitidos.push_back(std::move(j)); }));
     ASSERT_TRUE(aparencia->mudou);
 
     struct Caso {
@@ -74,7 +74,7 @@ TEST_F(Acompanhamento, emite_so_quando_algo_muda) {
             EXPECT_TRUE(emitidos.empty()) << c.o_que;
         } else {
             ASSERT_EQ(emitidos.size(), 1u) << c.o_que;
-            EXPECT_EQ(json_compacto(emitidos[0]), c.esperado) << c.o_que;
+            EXPECT_EQ(nucleo::json_compacto(emitidos[0]), c.esperado) << c.o_que;
         }
     }
     // Every change handed the transparency to the material (unset reads as on).
@@ -101,7 +101,8 @@ TEST_F(Acompanhamento, material) {
 
 TEST_F(Acompanhamento, sem_acompanhar) {
     aparencia->falha_ao_acompanhar = "sem GTK";
-    const Status s = acompanhar_cores_sistema(aparencia, estado, [&](Json j) { emitidos.push_back(std::move(j)); });
+    const nucleo::Status s =
+        acompanhar_cores_sistema(aparencia, estado, [&](nucleo::Json j) { emitidos.push_back(std::move(j)); });
     EXPECT_FALSE(s);
     EXPECT_TRUE(emitidos.empty());
 }
@@ -181,7 +182,7 @@ TEST(TemaWindows, tabela) {
         auto r = tema_windows(t, c.escuro, c.sistema);
         if (c.resposta) {
             ASSERT_TRUE(r.ok()) << c.o_que << ": " << r.erro();
-            EXPECT_EQ(json_compacto(r.valor()), c.resposta) << c.o_que;
+            EXPECT_EQ(nucleo::json_compacto(r.valor()), c.resposta) << c.o_que;
         } else {
             ASSERT_FALSE(r.ok()) << c.o_que;
             EXPECT_EQ(r.erro(), kTemaRecusado) << c.o_que;
@@ -198,29 +199,30 @@ TEST(TemaWindows, tabela) {
 }
 
 TEST(ComandosCores, pelo_despachante) {
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
     auto aparencia = std::make_shared<plataforma::AparenciaFalsa>();
     auto tema = std::make_shared<plataforma::TemaFalso>();
     EstadoMaterial estado;
     instalar_comandos_cores(d, ServicosCores{aparencia, tema, &estado, nullptr});
-    auto chamar = [&](const std::string& nome, Json args) {
-        auto r = std::make_shared<RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), JanelaChamadora{"main", 1}, r});
+    auto chamar = [&](const std::string& nome, nucleo::Json args) {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(d,
+                                nucleo::ChamadaDespacho{nome, std::move(args), nucleo::JanelaChamadora{"main", 1}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     };
-    EXPECT_EQ(chamar("cores_sistema", Json::object()).valor, nullptr);
+    EXPECT_EQ(chamar("cores_sistema", nucleo::Json::object()).valor, nullptr);
     aparencia->cores = CoresDeDestaque{{0, 120, 212}, {0, 120, 212}};
-    EXPECT_EQ(json_compacto(chamar("cores_sistema", Json::object()).valor),
+    EXPECT_EQ(nucleo::json_compacto(chamar("cores_sistema", nucleo::Json::object()).valor),
               R"({"claro":"#0078d4","escuro":"#0078d4","transparencia":true})");
 
-    auto r = chamar("tema_windows", Json::parse(R"({"escuro":true})"));
-    EXPECT_EQ(json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true})");
-    r = chamar("tema_windows", Json::parse(R"({"escuro":"sim"})"));
+    auto r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":true})"));
+    EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true})");
+    r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":"sim"})"));
     EXPECT_EQ(r.tipo, "erro") << "a non-boolean is the dispatcher's argument error";
     tema->falha_apps = true;
-    r = chamar("tema_windows", Json::parse(R"({"escuro":false})"));
+    r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":false})"));
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_EQ(r.valor, kTemaRecusado);
 
@@ -228,8 +230,8 @@ TEST(ComandosCores, pelo_despachante) {
     ServicosCores sem_principal{aparencia, tema, &estado,
                                 [](auto) -> std::optional<std::optional<CoresSistema>> { return std::nullopt; }};
     instalar_comandos_cores(d, sem_principal);
-    EXPECT_EQ(chamar("cores_sistema", Json::object()).valor, nullptr);
+    EXPECT_EQ(chamar("cores_sistema", nucleo::Json::object()).valor, nullptr);
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::barra::teste

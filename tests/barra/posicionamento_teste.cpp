@@ -5,7 +5,7 @@
 #include "banca.hpp"
 #include "barra/procedimento.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using teste::Banca;
@@ -28,7 +28,8 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
     for (const auto& d : kPorDpi)
         for (int tam = 0; tam < 3; ++tam)
             for (bool base : {false, true})
-                for (auto modo : {ModoEsconder::Nunca, ModoEsconder::Sempre, ModoEsconder::Cobrindo})
+                for (auto modo :
+                     {nucleo::ModoEsconder::Nunca, nucleo::ModoEsconder::Sempre, nucleo::ModoEsconder::Cobrindo})
                     for (bool recolhida : {false, true})
                         for (int pilula : {0, 800, 5000})
                             for (bool cheia : {false, true}) {
@@ -46,16 +47,17 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
                                 b.registrar(base);
 
                                 const int B = d.alturas[tam];
-                                const bool esconde = modo != ModoEsconder::Nunca;
+                                const bool esconde = modo != nucleo::ModoEsconder::Nunca;
                                 const int R = esconde ? d.faixa : B;
-                                const Retangulo reserva =
-                                    base ? Retangulo{0, kTarefas - R, kW, kTarefas} : Retangulo{0, 0, kW, R};
+                                const plataforma::Retangulo reserva =
+                                    base ? plataforma::Retangulo{0, kTarefas - R, kW, kTarefas}
+                                         : plataforma::Retangulo{0, 0, kW, R};
                                 EXPECT_EQ(b.shell.reserva(Banca::kBarra), reserva);
                                 const int y = base ? kTarefas - B : 0;
-                                EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (Caixa{0, y, kW, B}));
+                                EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (plataforma::Caixa{0, y, kW, B}));
                                 EXPECT_EQ(b.estado.dpi_da_barra.load(), d.dpi);
 
-                                Caixa esperada{0, y, kW, B};
+                                plataforma::Caixa esperada{0, y, kW, B};
                                 if (esconde && recolhida && !cheia) {
                                     esperada = {0, base ? kTarefas - d.faixa : 0, kW, d.faixa};
                                 } else if (pilula > 0) {
@@ -82,7 +84,7 @@ TEST(Posicionamento, DpiDesconhecidoOuBaixoContaComo96) {
         Banca b;
         b.janela.valor_dpi = dpi;
         b.registrar();
-        EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (Caixa{0, 0, 1920, 54}));
+        EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (plataforma::Caixa{0, 0, 1920, 54}));
         EXPECT_EQ(b.estado.dpi_da_barra.load(), 96);
     }
 }
@@ -90,8 +92,8 @@ TEST(Posicionamento, DpiDesconhecidoOuBaixoContaComo96) {
 TEST(Posicionamento, MonitorPrimarioForaDaOrigem) {
     struct Caso {
         bool base;
-        Retangulo reserva;
-        Caixa barra;
+        plataforma::Retangulo reserva;
+        plataforma::Caixa barra;
     };
     const Caso casos[] = {
         {false, {1920, -200, 3200, -146}, {1920, -200, 1280, 54}},
@@ -110,12 +112,12 @@ TEST(Posicionamento, MonitorPrimarioForaDaOrigem) {
 TEST(Posicionamento, OShellEmpurraParaForaDeOutraBarra) {
     Banca b;
     b.shell.nova({99, 0xC100, 0, {}});
-    RegistroAppbar outra{99, 0, kBordaTopo, {0, 0, 1920, 30}};
+    plataforma::RegistroAppbar outra{99, 0, plataforma::kBordaTopo, {0, 0, 1920, 30}};
     b.shell.definir_posicao(outra);
     b.registrar(false);
-    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (Retangulo{0, 30, 1920, 84}));
-    EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (Caixa{0, 30, 1920, 54}));
-    EXPECT_EQ(b.shell.area_de_trabalho(), (Retangulo{0, 84, 1920, 1032}));
+    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (plataforma::Retangulo{0, 30, 1920, 84}));
+    EXPECT_EQ(b.estado.retangulo_da_barra.ler(), (plataforma::Caixa{0, 30, 1920, 54}));
+    EXPECT_EQ(b.shell.area_de_trabalho(), (plataforma::Retangulo{0, 84, 1920, 1032}));
     // The other bar hears that the space changed.
     ASSERT_FALSE(b.shell.avisos.empty());
     EXPECT_EQ(b.shell.avisos.back().janela, 99u);
@@ -142,7 +144,7 @@ TEST(Posicionamento, RegistroNaOrdemEPrimeiraColocacaoMostra) {
 
 TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     Banca b;
-    b.estado.modo_esconder = ModoEsconder::Sempre;
+    b.estado.modo_esconder = nucleo::ModoEsconder::Sempre;
     b.registrar();
     std::vector<std::string> linhas;
     auto passo = [&](bool cheia, bool recolhida) {
@@ -155,7 +157,7 @@ TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     passo(false, false);
     passo(true, false);
     passo(true, true);  // hidden even when collapsed; the reservation stays
-    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (Retangulo{0, 0, 1920, 2}));
+    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (plataforma::Retangulo{0, 0, 1920, 2}));
     passo(false, true);
     passo(false, false);
     passo(true, false);
@@ -181,25 +183,25 @@ TEST(Posicionamento, MoverRecusadoEIgnorado) {
     Banca b;
     b.janela.recusar_mover = true;
     b.registrar();
-    EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (Caixa{0, 0, 1920, 54}));
+    EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (plataforma::Caixa{0, 0, 1920, 54}));
 }
 
 TEST(Ganchos, AntesDoRegistroEDepoisDaLimpezaSoGuardam) {
     Banca b;
     aplicar_altura_da_barra(b.estado, b.ambiente, 64);
     aplicar_posicao_da_barra(b.estado, b.ambiente, true);
-    aplicar_ocultacao(b.estado, b.ambiente, true, false, ModoEsconder::Cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, true, false, nucleo::ModoEsconder::Cobrindo);
     aplicar_largura_flutuante(b.estado, b.ambiente, 600);
     EXPECT_TRUE(b.shell.chamadas.empty());
     EXPECT_TRUE(b.janela.chamadas.empty());
     EXPECT_EQ(b.estado.altura_px.load(), 64);
     EXPECT_TRUE(b.estado.na_base.load());
     EXPECT_TRUE(b.estado.recolhida.load());
-    EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::Cobrindo);
+    EXPECT_EQ(b.estado.modo_esconder.load(), nucleo::ModoEsconder::Cobrindo);
     EXPECT_EQ(b.estado.largura_pilula.load(), 600);
 
     b.registrar(false);
-    EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (Caixa{0, 0, 1920, 2}));  // stored values applied
+    EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (plataforma::Caixa{0, 0, 1920, 2}));  // stored values applied
     EXPECT_TRUE(limpar_barra(b.estado, b.shell, {}));
     EXPECT_FALSE(b.shell.registrada(Banca::kBarra));
     const auto chamadas = b.shell.chamadas.size();
@@ -253,7 +255,7 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
         };
         const auto r =
             std::string(c.comando) == "ocultar"
-                ? comando_aplicar_ocultar_barra(true, ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
+                ? comando_aplicar_ocultar_barra(true, nucleo::ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
                 : comando_largura_flutuante(c.largura, postar, b.estado, b.ambiente);
         EXPECT_TRUE(r.is_null());
         ASSERT_EQ(fila.size(), 1u);
@@ -261,8 +263,8 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
         fila[0]();
         if (std::string(c.comando) == "ocultar") {
             EXPECT_TRUE(b.estado.recolhida.load());
-            EXPECT_EQ(b.estado.modo_esconder.load(), ModoEsconder::Sempre);
-            EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (Caixa{0, 0, 1920, 2}));
+            EXPECT_EQ(b.estado.modo_esconder.load(), nucleo::ModoEsconder::Sempre);
+            EXPECT_EQ(b.estado.retangulo_da_janela.ler(), (plataforma::Caixa{0, 0, 1920, 2}));
         } else {
             EXPECT_EQ(b.estado.largura_pilula.load(), std::max(0, c.largura));
         }
@@ -272,16 +274,16 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
 TEST(Comandos, PostagemRecusadaAindaResponde) {
     Banca b;
     Postador recusa = [](std::function<void()>) { return false; };
-    EXPECT_TRUE(
-        comando_aplicar_ocultar_barra(false, ModoEsconder::Nunca, false, recusa, b.estado, b.ambiente).is_null());
+    EXPECT_TRUE(comando_aplicar_ocultar_barra(false, nucleo::ModoEsconder::Nunca, false, recusa, b.estado, b.ambiente)
+                    .is_null());
 }
 
 TEST(Comandos, FaixaCoberta) {
     EstadoDaBarra e;
-    EXPECT_EQ(*comando_faixa_coberta(e), Json(false));
+    EXPECT_EQ(*comando_faixa_coberta(e), nucleo::Json(false));
     e.barra_coberta = true;
-    EXPECT_EQ(*comando_faixa_coberta(e), Json(true));
+    EXPECT_EQ(*comando_faixa_coberta(e), nucleo::Json(true));
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

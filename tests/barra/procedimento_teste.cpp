@@ -5,14 +5,14 @@
 #include "banca.hpp"
 #include "barra/procedimento.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using teste::Banca;
 
 // The bar registered, with every outside hook writing to one trace.
 struct BancaMensagens : Banca {
-    AreaDeTrabalhoFalsa area;
+    plataforma::AreaDeTrabalhoFalsa area;
     ContextoProcedimento ctx;
     std::vector<std::string> rastro;
     GanchosDaBarra::Saida saida = GanchosDaBarra::Saida::pedida;
@@ -31,12 +31,14 @@ struct BancaMensagens : Banca {
         g.reaplicar_barra_windows = [this] { rastro.push_back("reaplicar barra do windows"); };
         g.restaurar_barra_windows = [this] { rastro.push_back("restaurar barra do windows"); };
         g.desligar_oculta = [this] { rastro.push_back("desligar oculta"); };
-        g.anotar_atencao = [this](IdJanela j, bool a) {
+        g.anotar_atencao = [this](nucleo::IdJanela j, bool a) {
             rastro.push_back("atenção " + std::to_string(j) + (a ? " piscando" : " ativada"));
         };
         g.vidro_acompanhando = [this] { return vidro; };
         g.acordar_vidro = [this] { rastro.push_back("acordar vidro"); };
-        g.remapear_janelas_sobre_barra = [this](IdJanela j) { rastro.push_back("remapear " + std::to_string(j)); };
+        g.remapear_janelas_sobre_barra = [this](nucleo::IdJanela j) {
+            rastro.push_back("remapear " + std::to_string(j));
+        };
         g.emitir = [this](const std::string& ev, bool v) { rastro.push_back(ev + "=" + (v ? "true" : "false")); };
         registrar(true);
         shell.chamadas.clear();
@@ -192,7 +194,7 @@ TEST(Mensagens, InstaladorSemEntregaEncerraOProcesso) {
 TEST(Mensagens, RegraDeFixarPosicao) {
     struct Caso {
         const char* nome;
-        Caixa colocada;
+        plataforma::Caixa colocada;
         PosicaoJanela pedido, resultado;
     };
     const Caso casos[] = {
@@ -233,7 +235,7 @@ TEST(Mensagens, ExplorerReiniciadoRegistraDeNovoEDesfazTelaCheiaDoShell) {
     EXPECT_FALSE(b.estado.tela_cheia_do_shell.load());
     EXPECT_FALSE(b.estado.tela_cheia.load());
     EXPECT_TRUE(b.estado.barra_visivel.load());
-    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (Retangulo{0, 978, 1920, 1032}));
+    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (plataforma::Retangulo{0, 978, 1920, 1032}));
     EXPECT_EQ(b.janela.chamadas.back(), "mover 7 (0,978,1920,54)");
 }
 
@@ -265,24 +267,24 @@ TEST(Limpeza, RemoveUmaVezMesmoComCorrida) {
     const std::vector<std::string> rastro{"desligar oculta", "restaurar barra do windows", "desligar oculta",
                                           "restaurar barra do windows"};
     EXPECT_EQ(b.rastro, rastro);
-    EXPECT_EQ(b.shell.area_de_trabalho(), (Retangulo{0, 0, 1920, 1032}));
+    EXPECT_EQ(b.shell.area_de_trabalho(), (plataforma::Retangulo{0, 0, 1920, 1032}));
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
-    using T = EventoDaAreaDeTrabalho::Tipo;
+    using T = plataforma::EventoDaAreaDeTrabalho::Tipo;
     struct Caso {
         const char* nome;
-        EventoDaAreaDeTrabalho evento;
+        plataforma::EventoDaAreaDeTrabalho evento;
         std::vector<std::string> rastro;
     };
-    auto ev = [](T t, IdJanela j = 0, Caixa c = {}) {
-        EventoDaAreaDeTrabalho e(t);
+    auto ev = [](T t, nucleo::IdJanela j = 0, plataforma::Caixa c = {}) {
+        plataforma::EventoDaAreaDeTrabalho e(t);
         e.janela = j;
         e.caixa = c;
         return e;
@@ -329,11 +331,11 @@ TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
     }
     // A registered message goes through as it came.
     BancaMensagens b;
-    EventoDaAreaDeTrabalho e(T::mensagem);
+    plataforma::EventoDaAreaDeTrabalho e(T::mensagem);
     e.id = b.estado.mensagem_instalador.load();
     tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, e);
     EXPECT_EQ(b.rastro, std::vector<std::string>{"pedir saída"});
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -2,32 +2,32 @@
 
 #include "plataforma/x11/x11_barra.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 TEST(Struts, ReservaPorBorda) {
     struct Caso {
         const char* nome;
-        Retangulo reserva;
+        plataforma::Retangulo reserva;
         std::uint32_t borda;
         std::array<long, 12> struts;
     };
     const Caso casos[] = {
-        {"topo", {0, 0, 1920, 54}, kBordaTopo, {0, 0, 54, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
-        {"base", {0, 1026, 1920, 1080}, kBordaBase, {0, 0, 0, 54, 0, 0, 0, 0, 0, 0, 0, 1919}},
+        {"topo", {0, 0, 1920, 54}, plataforma::kBordaTopo, {0, 0, 54, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
+        {"base", {0, 1026, 1920, 1080}, plataforma::kBordaBase, {0, 0, 0, 54, 0, 0, 0, 0, 0, 0, 0, 1919}},
         {"topo do monitor à direita, mais baixo",
          {1920, 200, 3200, 202},
-         kBordaTopo,
+         plataforma::kBordaTopo,
          {0, 0, 202, 0, 0, 0, 0, 0, 1920, 3199, 0, 0}},
         {"base de um monitor mais baixo que a raiz",
          {0, 700, 1280, 720},
-         kBordaBase,
+         plataforma::kBordaBase,
          {0, 0, 0, 380, 0, 0, 0, 0, 0, 0, 0, 1279}},
-        {"reserva vazia", {0, 0, 1920, 0}, kBordaTopo, {}},
+        {"reserva vazia", {0, 0, 1920, 0}, plataforma::kBordaTopo, {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(struts_da_reserva(c.reserva, c.borda, 3200, 1080), c.struts);
+        EXPECT_EQ(plataforma::struts_da_reserva(c.reserva, c.borda, 3200, 1080), c.struts);
     }
 }
 
@@ -37,26 +37,34 @@ TEST(Struts, AfastaDeOutrasDocas) {
     const std::array<long, 12> topo_outro_monitor{0, 0, 30, 0, 0, 0, 0, 0, 1920, 3199, 0, 0};
     struct Caso {
         const char* nome;
-        Retangulo proposta;
+        plataforma::Retangulo proposta;
         std::uint32_t borda;
         std::vector<std::array<long, 12>> outras;
-        Retangulo resultado;
+        plataforma::Retangulo resultado;
     };
     const Caso casos[] = {
-        {"sem outras", {0, 0, 1920, 54}, kBordaTopo, {}, {0, 0, 1920, 54}},
-        {"abaixo do painel do topo", {0, 0, 1920, 54}, kBordaTopo, {painel_topo, painel_base}, {0, 30, 1920, 84}},
+        {"sem outras", {0, 0, 1920, 54}, plataforma::kBordaTopo, {}, {0, 0, 1920, 54}},
+        {"abaixo do painel do topo",
+         {0, 0, 1920, 54},
+         plataforma::kBordaTopo,
+         {painel_topo, painel_base},
+         {0, 30, 1920, 84}},
         {"acima do painel da base",
          {0, 1026, 1920, 1080},
-         kBordaBase,
+         plataforma::kBordaBase,
          {painel_topo, painel_base},
          {0, 986, 1920, 1040}},
-        {"painel de outro monitor não conta", {0, 0, 1920, 54}, kBordaTopo, {topo_outro_monitor}, {0, 0, 1920, 54}},
+        {"painel de outro monitor não conta",
+         {0, 0, 1920, 54},
+         plataforma::kBordaTopo,
+         {topo_outro_monitor},
+         {0, 0, 1920, 54}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(afastar_de_outras_reservas(c.proposta, c.borda, c.outras, 1080), c.resultado);
+        EXPECT_EQ(plataforma::afastar_de_outras_reservas(c.proposta, c.borda, c.outras, 1080), c.resultado);
     }
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -7,7 +7,7 @@
 #include "barra/vidro.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::barra::teste {
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,32 +54,32 @@ TEST(QuadroDoVidro, formato_e_versoes) {
 }
 
 // Windows as the tests lay them out.
-struct JanelasFalsas : ConsultaDeJanelas {
+struct JanelasFalsas : plataforma::ConsultaDeJanelas {
     struct J {
-        std::optional<Retangulo> r;
+        std::optional<plataforma::Retangulo> r;
         bool encoberta = false;
         bool raiz = true;
     };
-    std::map<IdJanela, J> js;
-    std::optional<Retangulo> retangulo(IdJanela j) override {
+    std::map<nucleo::IdJanela, J> js;
+    std::optional<plataforma::Retangulo> retangulo(nucleo::IdJanela j) override {
         auto it = js.find(j);
         return it == js.end() ? std::nullopt : it->second.r;
     }
-    bool encoberta(IdJanela j) override { return js.count(j) && js[j].encoberta; }
-    bool de_nivel_superior(IdJanela j) override { return !js.count(j) || js[j].raiz; }
-    std::vector<IdJanela> janelas_de_nivel_superior() override {
-        std::vector<IdJanela> v;
+    bool encoberta(nucleo::IdJanela j) override { return js.count(j) && js[j].encoberta; }
+    bool de_nivel_superior(nucleo::IdJanela j) override { return !js.count(j) || js[j].raiz; }
+    std::vector<nucleo::IdJanela> janelas_de_nivel_superior() override {
+        std::vector<nucleo::IdJanela> v;
         for (auto& [id, _] : js) v.push_back(id);
         return v;
     }
 };
 
 TEST(JanelasSobreBarra, acordares) {
-    constexpr IdJanela kBarra = 1;
+    constexpr nucleo::IdJanela kBarra = 1;
     JanelasFalsas jf;
-    jf.js[kBarra] = {Retangulo{0, 0, 1920, 54}};
-    jf.js[10] = {Retangulo{100, 30, 500, 400}};   // over the bar at start
-    jf.js[11] = {Retangulo{100, 300, 500, 600}};  // below it
+    jf.js[kBarra] = {plataforma::Retangulo{0, 0, 1920, 54}};
+    jf.js[10] = {plataforma::Retangulo{100, 30, 500, 400}};   // over the bar at start
+    jf.js[11] = {plataforma::Retangulo{100, 300, 500, 600}};  // below it
     EstadoVidro e;
     int acordares = 0;
     JanelasSobreBarra t(jf, e, [&] { ++acordares; });
@@ -91,9 +91,9 @@ TEST(JanelasSobreBarra, acordares) {
         int acordares;
         std::size_t sobrepostas;
     };
-    const auto mover = [&](IdJanela j, Retangulo r) {
+    const auto mover = [&](nucleo::IdJanela j, plataforma::Retangulo r) {
         jf.js[j].r = r;
-        t.evento_de_janela(EventoJanela::movida, j);
+        t.evento_de_janela(plataforma::EventoJanela::movida, j);
     };
     const std::vector<Caso> casos = {
         // Switching on offers a wake-up for the new map and one for the switch; the channel keeps one.
@@ -131,35 +131,38 @@ TEST(JanelasSobreBarra, acordares) {
          0, 1},
         {"a child window is ignored",
          [&] {
-             jf.js[12] = {Retangulo{0, 0, 50, 50}, false, false};
-             t.evento_de_janela(EventoJanela::mostrada, 12);
+             jf.js[12] = {plataforma::Retangulo{0, 0, 50, 50}, false, false};
+             t.evento_de_janela(plataforma::EventoJanela::mostrada, 12);
          },
          0, 1},
-        {"the bar's own events are ignored", [&] { t.evento_de_janela(EventoJanela::movida, kBarra); }, 0, 1},
+        {"the bar's own events are ignored", [&] { t.evento_de_janela(plataforma::EventoJanela::movida, kBarra); }, 0,
+         1},
         {"a cloaked window leaves",
          [&] {
              jf.js[10].encoberta = true;
-             t.evento_de_janela(EventoJanela::encoberta, 10);
+             t.evento_de_janela(plataforma::EventoJanela::encoberta, 10);
          },
          1, 0},
-        {"it stays out while cloaked", [&] { t.evento_de_janela(EventoJanela::movida, 10); }, 0, 0},
+        {"it stays out while cloaked", [&] { t.evento_de_janela(plataforma::EventoJanela::movida, 10); }, 0, 0},
         {"uncloaked, it is back",
          [&] {
              jf.js[10].encoberta = false;
-             t.evento_de_janela(EventoJanela::descoberta, 10);
+             t.evento_de_janela(plataforma::EventoJanela::descoberta, 10);
          },
          1, 1},
-        {"the foreground changes", [&] { t.evento_de_janela(EventoJanela::em_frente, 99); }, 1, 1},
-        {"a window not over the bar is destroyed", [&] { t.evento_de_janela(EventoJanela::destruida, 11); }, 0, 1},
+        {"the foreground changes", [&] { t.evento_de_janela(plataforma::EventoJanela::em_frente, 99); }, 1, 1},
+        {"a window not over the bar is destroyed", [&] { t.evento_de_janela(plataforma::EventoJanela::destruida, 11); },
+         0, 1},
         {"the bar keeps its rectangle", [&] { t.remapear_janelas_sobre_barra(kBarra); }, 0, 1},
         {"the bar moves to the bottom",
          [&] {
-             jf.js[kBarra].r = Retangulo{0, 1026, 1920, 1080};
+             jf.js[kBarra].r = plataforma::Retangulo{0, 1026, 1920, 1080};
              t.remapear_janelas_sobre_barra(kBarra);
          },
          1, 0},
         {"switched off: map cleared, one wake-up", [&] { t.acompanhar_janelas(false); }, 1, 0},
-        {"off: the foreground wakes nothing", [&] { t.evento_de_janela(EventoJanela::em_frente, 99); }, 0, 0},
+        {"off: the foreground wakes nothing", [&] { t.evento_de_janela(plataforma::EventoJanela::em_frente, 99); }, 0,
+         0},
         {"off: a move wakes nothing",
          [&] {
              mover(10, {0, 1000, 100, 1070});
@@ -281,12 +284,12 @@ TEST(AgendaDoVidro, resumo_de_sessenta_segundos) {
     EXPECT_TRUE(s.resumos[1].starts_with("copias=2 falhas=0 inicio_ms=1060000")) << s.resumos[1];
 }
 
-struct CapturaFalsa : CapturaDoVidro {
-    std::deque<std::optional<Retangulo>> retangulos;
+struct CapturaFalsa : plataforma::CapturaDoVidro {
+    std::deque<std::optional<plataforma::Retangulo>> retangulos;
     bool exclui = true, falha = false;
     std::vector<bool> exclusoes;
     int copias = 0;
-    std::optional<Retangulo> retangulo_da_barra() override {
+    std::optional<plataforma::Retangulo> retangulo_da_barra() override {
         auto r = retangulos.front();
         if (retangulos.size() > 1) retangulos.pop_front();
         return r;
@@ -295,7 +298,8 @@ struct CapturaFalsa : CapturaDoVidro {
         exclusoes.push_back(x);
         return exclui;
     }
-    std::optional<std::vector<std::uint8_t>> capturar(const Retangulo&, std::uint32_t l, std::uint32_t a) override {
+    std::optional<std::vector<std::uint8_t>> capturar(const plataforma::Retangulo&, std::uint32_t l,
+                                                      std::uint32_t a) override {
         ++copias;
         if (falha) return std::nullopt;
         return std::vector<std::uint8_t>(std::size_t{l} * a * 4, static_cast<std::uint8_t>(copias));
@@ -303,14 +307,14 @@ struct CapturaFalsa : CapturaDoVidro {
 };
 
 TEST(CapturaDoVidro, uma_captura) {
-    const Retangulo barra{0, 0, 1920, 54};
+    const plataforma::Retangulo barra{0, 0, 1920, 54};
     EstadoVidro e;
     e.rastreio_ligado = true;
     int esperas = 0;
     const auto esperar = [&] { ++esperas; };
     struct Caso {
         const char* o_que;
-        std::deque<std::optional<Retangulo>> retangulos;
+        std::deque<std::optional<plataforma::Retangulo>> retangulos;
         bool exclui, falha;
         ResultadoCaptura esperado;
         std::vector<bool> exclusoes;
@@ -319,7 +323,7 @@ TEST(CapturaDoVidro, uma_captura) {
     const std::vector<Caso> casos = {
         {"copied", {barra}, true, false, ResultadoCaptura::copiada, {true, false}, 1},
         {"the bar moved during the wait: discarded, not counted",
-         {barra, Retangulo{0, 1026, 1920, 1080}},
+         {barra, plataforma::Retangulo{0, 1026, 1920, 1080}},
          true,
          false,
          ResultadoCaptura::pulada,
@@ -346,26 +350,27 @@ TEST(CapturaDoVidro, uma_captura) {
 }
 
 TEST(ComandosVidro, pelo_despachante) {
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
     EstadoVidro e;
     instalar_comandos_vidro(d, ServicosVidro{&e});
-    auto chamar = [&](const std::string& nome, Json args) {
-        auto r = std::make_shared<RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), JanelaChamadora{"main", 1}, r});
+    auto chamar = [&](const std::string& nome, nucleo::Json args) {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(d,
+                                nucleo::ChamadaDespacho{nome, std::move(args), nucleo::JanelaChamadora{"main", 1}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     };
-    EXPECT_EQ(chamar("vidro_depurar", Json::object()).valor, false);
-    auto r = chamar("vidro_foto", Json::parse(R"({"pngBase64":"iVBORw0KGgo="})"));
+    EXPECT_EQ(chamar("vidro_depurar", nucleo::Json::object()).valor, false);
+    auto r = chamar("vidro_foto", nucleo::Json::parse(R"({"pngBase64":"iVBORw0KGgo="})"));
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_EQ(r.valor, "só na depuração");
-    r = chamar("vidro_foto", Json::object());
+    r = chamar("vidro_foto", nucleo::Json::object());
     EXPECT_EQ(r.tipo, "erro");
     EXPECT_NE(r.valor, "só na depuração") << "a missing argument is the argument error";
     for (const char* ruim : {R"({"versao":-1})", R"({"versao":1.5})"})
-        EXPECT_EQ(chamar("vidro_quadro", Json::parse(ruim)).tipo, "erro") << ruim;
+        EXPECT_EQ(chamar("vidro_quadro", nucleo::Json::parse(ruim)).tipo, "erro") << ruim;
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::barra::teste

@@ -4,7 +4,7 @@
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using teste::Banca;
@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 // The watcher with the main thread played inline: a post runs the
 // full-screen rule at once.
 struct BancaVigia : Banca {
-    AreaDeTrabalhoFalsa area;
+    plataforma::AreaDeTrabalhoFalsa area;
     std::vector<std::string> eventos;
     int postagens = 0;
     EmissorBool emitir = [this](const std::string& ev, bool v) {
@@ -51,13 +51,13 @@ TEST(TelaCheia, Sequencias) {
     };
     struct Caso {
         const char* nome;
-        std::function<void(AreaDeTrabalhoFalsa&)> preparar;
+        std::function<void(plataforma::AreaDeTrabalhoFalsa&)> preparar;
         std::vector<Passo> passos;
     };
-    const auto cobrindo = [](AreaDeTrabalhoFalsa& a) {
+    const auto cobrindo = [](plataforma::AreaDeTrabalhoFalsa& a) {
         a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
     };
-    const auto janela_comum = [](AreaDeTrabalhoFalsa& a) {
+    const auto janela_comum = [](plataforma::AreaDeTrabalhoFalsa& a) {
         a.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
     };
     const std::vector<Caso> casos = {
@@ -65,28 +65,28 @@ TEST(TelaCheia, Sequencias) {
          cobrindo,
          {{ciclo, false}, {ciclo, true}, {ciclo, true}, {sem_frente, true}, {ciclo, true}, {ciclo, false}}},
         {"moldura maior que o monitor também conta",
-         [](AreaDeTrabalhoFalsa& a) {
+         [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.adicionar(janela_de_app(40, 500, "jogo", {-8, -8, 1928, 1088}));
          },
          {{ciclo, false}, {ciclo, true}}},
         {"maximizada nunca, nem com o aviso do shell",
-         [](AreaDeTrabalhoFalsa& a) {
+         [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})).maximizada = true;
          },
          {{liga, false}, {ciclo, false}, {ciclo, false}, {ciclo, false}}},
         {"em outro monitor",
-         [](AreaDeTrabalhoFalsa& a) {
+         [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.monitores.push_back({1920, 0, 3840, 1080});
              a.adicionar(janela_de_app(40, 500, "jogo", {1920, 0, 3840, 1080}));
          },
          {{ciclo, false}, {ciclo, false}, {ciclo, false}}},
         {"janela do próprio programa",
-         [](AreaDeTrabalhoFalsa& a) {
+         [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.adicionar(janela_de_app(40, 100, "trelvo", {0, 0, 1920, 1080}));
          },
          {{ciclo, false}, {ciclo, false}}},
         {"área de trabalho do shell",
-         [](AreaDeTrabalhoFalsa& a) {
+         [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.adicionar(janela_de_app(40, 500, "Progman", {0, 0, 1920, 1080}));
          },
          {{ciclo, false}, {ciclo, false}}},
@@ -178,7 +178,7 @@ TEST(TelaCheia, LinhaDeLogNomeiaProcessoEClasse) {
 }
 
 TEST(Vigia, SemBarraRegistradaNaoFazNada) {
-    AreaDeTrabalhoFalsa area;
+    plataforma::AreaDeTrabalhoFalsa area;
     EstadoDaBarra e;
     int eventos = 0, postagens = 0;
     area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
@@ -229,32 +229,32 @@ TEST(Vigia, MenuIniciar) {
 }
 
 TEST(Cobertura, JanelasSobreAFaixa) {
-    const Retangulo faixa{0, 0, 1920, 54};
+    const plataforma::Retangulo faixa{0, 0, 1920, 54};
     struct Caso {
         const char* nome;
-        std::function<void(InfoJanela&)> mudar;
+        std::function<void(plataforma::InfoJanela&)> mudar;
         bool cobre;
     };
     const Caso casos[] = {
-        {"janela de aplicativo sobre a faixa", [](InfoJanela&) {}, true},
+        {"janela de aplicativo sobre a faixa", [](plataforma::InfoJanela&) {}, true},
         {"encostada sem sobrepor",
-         [](InfoJanela& j) {
-             j.moldura = Retangulo{0, 54, 800, 600};
+         [](plataforma::InfoJanela& j) {
+             j.moldura = plataforma::Retangulo{0, 54, 800, 600};
          },
          false},
         {"um pixel sobre a faixa",
-         [](InfoJanela& j) {
-             j.moldura = Retangulo{0, 53, 800, 600};
+         [](plataforma::InfoJanela& j) {
+             j.moldura = plataforma::Retangulo{0, 53, 800, 600};
          },
          true},
-        {"em outra área de trabalho", [](InfoJanela& j) { j.encoberta = true; }, false},
-        {"minimizada", [](InfoJanela& j) { j.minimizada = true; }, false},
-        {"invisível", [](InfoJanela& j) { j.visivel = false; }, false},
-        {"do próprio programa", [](InfoJanela& j) { j.pid = 100; }, false},
-        {"processo desconhecido", [](InfoJanela& j) { j.pid = 0; }, false},
-        {"classe do shell", [](InfoJanela& j) { j.classe = "Shell_TrayWnd"; }, false},
-        {"classe parecida não é do shell", [](InfoJanela& j) { j.classe = "shell_traywnd"; }, true},
-        {"moldura ilegível", [](InfoJanela& j) { j.moldura.reset(); }, false},
+        {"em outra área de trabalho", [](plataforma::InfoJanela& j) { j.encoberta = true; }, false},
+        {"minimizada", [](plataforma::InfoJanela& j) { j.minimizada = true; }, false},
+        {"invisível", [](plataforma::InfoJanela& j) { j.visivel = false; }, false},
+        {"do próprio programa", [](plataforma::InfoJanela& j) { j.pid = 100; }, false},
+        {"processo desconhecido", [](plataforma::InfoJanela& j) { j.pid = 0; }, false},
+        {"classe do shell", [](plataforma::InfoJanela& j) { j.classe = "Shell_TrayWnd"; }, false},
+        {"classe parecida não é do shell", [](plataforma::InfoJanela& j) { j.classe = "shell_traywnd"; }, true},
+        {"moldura ilegível", [](plataforma::InfoJanela& j) { j.moldura.reset(); }, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -272,16 +272,16 @@ TEST(Cobertura, EventoSoNoModoCobrindo) {
     BancaVigia b;
     b.area.adicionar(janela_de_app(40, 500, "editor", {100, 20, 900, 700}));
     b.vigia.ciclo();  // mode "nunca": nothing
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Cobrindo);
     b.vigia.ciclo();
     EXPECT_TRUE(b.estado.barra_coberta.load());
-    EXPECT_EQ(*comando_faixa_coberta(b.estado), Json(true));
+    EXPECT_EQ(*comando_faixa_coberta(b.estado), nucleo::Json(true));
     b.vigia.ciclo();
-    b.area.achar(40)->moldura = Retangulo{100, 200, 900, 700};
+    b.area.achar(40)->moldura = plataforma::Retangulo{100, 200, 900, 700};
     b.vigia.ciclo();
-    b.area.achar(40)->moldura = Retangulo{100, 20, 900, 700};
+    b.area.achar(40)->moldura = plataforma::Retangulo{100, 20, 900, 700};
     b.vigia.ciclo();
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Sempre);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Sempre);
     b.vigia.ciclo();
     b.vigia.ciclo();
     const std::vector<std::string> eventos{"faixa-coberta=true", "faixa-coberta=false", "faixa-coberta=true",
@@ -291,13 +291,13 @@ TEST(Cobertura, EventoSoNoModoCobrindo) {
 }
 
 TEST(Pulso, ZonaDeRevelacao) {
-    const Caixa topo{0, 0, 1920, 54}, base{0, 1026, 1920, 54};
+    const plataforma::Caixa topo{0, 0, 1920, 54}, base{0, 1026, 1920, 54};
     struct Caso {
         const char* nome;
-        Caixa barra;
+        plataforma::Caixa barra;
         bool na_base, faixa;
         double escala;
-        Ponto p;
+        plataforma::Ponto p;
         bool dentro;
     };
     const Caso casos[] = {
@@ -356,72 +356,72 @@ TEST(Pulso, Debounce) {
 
 // Records each shortcut step and lets the fake clock run its wait.
 struct PassoGravado final : PassoDeAtalhos {
-    explicit PassoGravado(RelogioFalso& r) : relogio(r) {}
+    explicit PassoGravado(nucleo::RelogioFalso& r) : relogio(r) {}
     void executar(bool tecla, std::chrono::milliseconds espera) override {
         chamadas.emplace_back(tecla, static_cast<int>(espera.count()));
         relogio.avancar(espera);
     }
-    RelogioFalso& relogio;
+    nucleo::RelogioFalso& relogio;
     std::vector<std::pair<bool, int>> chamadas;
 };
 
 TEST(Pulso, CiclosComRelogioInjetado) {
     BancaVigia b;
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     PassoGravado passo(relogio);
     PulsoDaBarra pulso(b.estado, b.area, passo, relogio, b.emitir);
 
     // Mode "nunca": only the shortcut step, with the long wait.
-    b.area.posicao_ponteiro = Ponto{10, 1};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 1};
     for (int i = 0; i < 3; ++i) pulso.ciclo();
     EXPECT_TRUE(b.eventos.empty());
     EXPECT_EQ(passo.chamadas, (std::vector<std::pair<bool, int>>(3, {false, 500})));
 
     // Collapsed at the top at 96 DPI: the top 2 px.
-    aplicar_ocultacao(b.estado, b.ambiente, true, true, ModoEsconder::Sempre);
+    aplicar_ocultacao(b.estado, b.ambiente, true, true, nucleo::ModoEsconder::Sempre);
     passo.chamadas.clear();
-    b.area.posicao_ponteiro = Ponto{10, 300};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 300};
     pulso.ciclo();  // first reading at once
-    b.area.posicao_ponteiro = Ponto{10, 1};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 1};
     for (int i = 0; i < 3; ++i) pulso.ciclo();  // 80 ms inside
-    b.area.posicao_ponteiro = Ponto{10, 300};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 300};
     pulso.ciclo();
-    b.area.posicao_ponteiro = Ponto{10, 0};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 0};
     for (int i = 0; i < 5; ++i) pulso.ciclo();  // 160 ms inside
     EXPECT_EQ(passo.chamadas.front(), (std::pair<bool, int>{true, 40}));
     const std::vector<std::string> eventos{"ponteiro-borda=false", "ponteiro-borda=true"};
     EXPECT_EQ(b.eventos, eventos);
 
     // Shown bar: the zone grows by 12 px; leaving takes 400 ms.
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Sempre);
-    b.area.posicao_ponteiro = Ponto{10, 65};
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Sempre);
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 65};
     for (int i = 0; i < 20; ++i) pulso.ciclo();
     EXPECT_EQ(b.eventos.size(), 2u);
-    b.area.posicao_ponteiro = Ponto{10, 66};
+    b.area.posicao_ponteiro = plataforma::Ponto{10, 66};
     for (int i = 0; i < 10; ++i) pulso.ciclo();  // 360 ms
     EXPECT_EQ(b.eventos.size(), 2u);
     pulso.ciclo();
     EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
 
     // Back to "nunca" resets: the next hide mode emits the reading at once.
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Nunca);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Nunca);
     pulso.ciclo();
-    aplicar_ocultacao(b.estado, b.ambiente, false, false, ModoEsconder::Cobrindo);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Cobrindo);
     pulso.ciclo();
     EXPECT_EQ(b.eventos.back(), "ponteiro-borda=false");
     EXPECT_EQ(b.eventos.size(), 4u);
 }
 
 TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     PassoGravado passo(relogio);
     EstadoDaBarra e;
-    AreaDeTrabalhoFalsa area;
+    plataforma::AreaDeTrabalhoFalsa area;
     std::vector<std::string> eventos;
     PulsoDaBarra pulso(e, area, passo, relogio, [&](const std::string& ev, bool) { eventos.push_back(ev); });
-    e.modo_esconder = ModoEsconder::Sempre;
+    e.modo_esconder = nucleo::ModoEsconder::Sempre;
     pulso.ciclo();  // no pointer
-    area.posicao_ponteiro = Ponto{0, 0};
+    area.posicao_ponteiro = plataforma::Ponto{0, 0};
     pulso.ciclo();  // no placement yet
     EXPECT_TRUE(eventos.empty());
     EXPECT_EQ(passo.chamadas.size(), 2u);
@@ -432,11 +432,11 @@ TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
 
 TEST(Threads, VigiaEPulsoRodamEParam) {
     BancaVigia b;
-    RelogioSistema relogio;
+    nucleo::RelogioSistema relogio;
     std::atomic<bool> parar{false};
     std::atomic<int> eventos{0};
-    b.estado.modo_esconder = ModoEsconder::Sempre;
-    auto fabrica = [] { return std::unique_ptr<AreaDeTrabalho>(); };  // no display: empty desktop
+    b.estado.modo_esconder = nucleo::ModoEsconder::Sempre;
+    auto fabrica = [] { return std::unique_ptr<plataforma::AreaDeTrabalho>(); };  // no display: empty desktop
     PassoDeAtalhosEspera passo(relogio);
     auto t1 = iniciar_vigia_da_barra(
         b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
@@ -449,9 +449,9 @@ TEST(Threads, VigiaEPulsoRodamEParam) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
@@ -474,7 +474,7 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
         teste::Banca b;
         b.registrar(false);
         b.estado.barra_visivel = c.visivel;
-        AreaDeTrabalhoFalsa area;
+        plataforma::AreaDeTrabalhoFalsa area;
         auto j = teste::janela_de_app(teste::Banca::kBarra, 100, "trelvo", {0, 0, 1920, 54});
         j.visivel = c.mapeada;
         area.adicionar(j);
@@ -488,12 +488,12 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
 
 // The window's monitor, shared by the X11 desktop and its fake.
 TEST(MonitorDeMaiorArea, EscolheOMonitorComMaisDaJanela) {
-    const std::vector<Retangulo> dois = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+    const std::vector<plataforma::Retangulo> dois = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
     struct Caso {
         const char* nome;
-        Retangulo janela;
-        std::vector<Retangulo> monitores;
-        std::optional<Retangulo> esperado;
+        plataforma::Retangulo janela;
+        std::vector<plataforma::Retangulo> monitores;
+        std::optional<plataforma::Retangulo> esperado;
     };
     const Caso casos[] = {
         {"inteira no primeiro", {100, 100, 500, 500}, dois, dois[0]},
@@ -502,10 +502,11 @@ TEST(MonitorDeMaiorArea, EscolheOMonitorComMaisDaJanela) {
         {"só encostando na borda", {3840, 0, 4000, 500}, dois, std::nullopt},
         {"fora de todos", {-500, -500, -100, -100}, dois, std::nullopt},
         {"sem monitores", {0, 0, 100, 100}, {}, std::nullopt},
-        {"maior que o monitor", {-10, -10, 1930, 1090}, {{0, 0, 1920, 1080}}, Retangulo{0, 0, 1920, 1080}},
+        {"maior que o monitor", {-10, -10, 1930, 1090}, {{0, 0, 1920, 1080}}, plataforma::Retangulo{0, 0, 1920, 1080}},
     };
-    for (const auto& c : casos) EXPECT_EQ(monitor_de_maior_area(c.janela, c.monitores), c.esperado) << c.nome;
+    for (const auto& c : casos)
+        EXPECT_EQ(plataforma::monitor_de_maior_area(c.janela, c.monitores), c.esperado) << c.nome;
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

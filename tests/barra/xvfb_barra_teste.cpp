@@ -22,24 +22,24 @@
 #include "plataforma/x11/x11_janela_simples.hpp"
 #include "plataforma/x11/x11_ouvinte.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 namespace {
 
 using namespace std::chrono_literals;
 using teste::descrever;
 using teste::gerenciador_da_execucao;
 
-constexpr Retangulo kTela{0, 0, 1920, 1080};
+constexpr plataforma::Retangulo kTela{0, 0, 1920, 1080};
 
 // A window manager that has just announced itself may still drop the first
 // map requests: wait until it manages a probe window.
 class GerenteDeJanelasPronto : public testing::Environment {
 public:
     void SetUp() override {
-        auto area = abrir_area_de_trabalho_x11();
+        auto area = plataforma::abrir_area_de_trabalho_x11();
         ASSERT_TRUE(area) << "sem display";
         for (int tentativa = 0; tentativa < 10; ++tentativa) {
-            auto sonda = JanelaX11Simples::criar("sonda", "sonda", {0, 0, 50, 50});
+            auto sonda = plataforma::JanelaX11Simples::criar("sonda", "sonda", {0, 0, 50, 50});
             ASSERT_TRUE(sonda);
             sonda->mostrar();
             for (int i = 0; i < 50; ++i) {
@@ -55,25 +55,25 @@ const auto* const gerente = testing::AddGlobalTestEnvironment(new GerenteDeJanel
 
 // Counts the bar's moves, so that a test can tell the pin rule's from the
 // placements.
-class JanelaContada final : public JanelaDaBarra {
+class JanelaContada final : public plataforma::JanelaDaBarra {
 public:
-    explicit JanelaContada(std::unique_ptr<JanelaDaBarra> j) : j_(std::move(j)) {}
-    std::int32_t dpi(IdJanela j) override { return j_->dpi(j); }
-    Retangulo tela_primaria() override { return j_->tela_primaria(); }
-    void ocultar(IdJanela j) override { j_->ocultar(j); }
-    void mostrar_sem_ativar(IdJanela j) override { j_->mostrar_sem_ativar(j); }
-    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+    explicit JanelaContada(std::unique_ptr<plataforma::JanelaDaBarra> j) : j_(std::move(j)) {}
+    std::int32_t dpi(nucleo::IdJanela j) override { return j_->dpi(j); }
+    plataforma::Retangulo tela_primaria() override { return j_->tela_primaria(); }
+    void ocultar(nucleo::IdJanela j) override { j_->ocultar(j); }
+    void mostrar_sem_ativar(nucleo::IdJanela j) override { j_->mostrar_sem_ativar(j); }
+    bool mover_por_cima(nucleo::IdJanela j, const plataforma::Caixa& c) override {
         ++movimentos;
         return j_->mover_por_cima(j, c);
     }
-    bool arredondar_cantos(IdJanela j, bool r) override { return j_->arredondar_cantos(j, r); }
-    void marcar_como_barra(IdJanela j) override { j_->marcar_como_barra(j); }
+    bool arredondar_cantos(nucleo::IdJanela j, bool r) override { return j_->arredondar_cantos(j, r); }
+    void marcar_como_barra(nucleo::IdJanela j) override { j_->marcar_como_barra(j); }
     std::uint32_t registrar_mensagem(const std::string& n) override { return j_->registrar_mensagem(n); }
-    void registrar_gancho_do_shell(IdJanela j) override { j_->registrar_gancho_do_shell(j); }
+    void registrar_gancho_do_shell(nucleo::IdJanela j) override { j_->registrar_gancho_do_shell(j); }
     int movimentos = 0;
 
 private:
-    std::unique_ptr<JanelaDaBarra> j_;
+    std::unique_ptr<plataforma::JanelaDaBarra> j_;
 };
 
 // The bar window, its X11 shell and listener, and a main loop played by the
@@ -81,15 +81,15 @@ private:
 class BarraReal : public testing::Test {
 protected:
     void SetUp() override {
-        shell_ = criar_shell_appbar_x11();
-        area_ = abrir_area_de_trabalho_x11();
-        barra_ = JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 10, 10});
+        shell_ = plataforma::criar_shell_appbar_x11();
+        area_ = plataforma::abrir_area_de_trabalho_x11();
+        barra_ = plataforma::JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 10, 10});
         ASSERT_TRUE(shell_ && area_ && barra_) << "sem display";
-        ouvinte_ =
-            iniciar_ouvinte_x11(id(), [this](const EventoDaAreaDeTrabalho& e) { postar([this, e] { tratar(e); }); });
+        ouvinte_ = plataforma::iniciar_ouvinte_x11(
+            id(), [this](const plataforma::EventoDaAreaDeTrabalho& e) { postar([this, e] { tratar(e); }); });
         ASSERT_TRUE(ouvinte_);
-        janela_ = std::make_unique<JanelaContada>(
-            criar_janela_da_barra_x11(nullptr, {}, [this](const Caixa& c) { ouvinte_->pedido_da_barra(c); }));
+        janela_ = std::make_unique<JanelaContada>(plataforma::criar_janela_da_barra_x11(
+            nullptr, {}, [this](const plataforma::Caixa& c) { ouvinte_->pedido_da_barra(c); }));
         ambiente_ = {shell_.get(), janela_.get()};
         ctx_.estado = &estado_;
         ctx_.ambiente = &ambiente_;
@@ -99,15 +99,16 @@ protected:
             anotar("saída pedida");
             return GanchosDaBarra::Saida::pedida;
         };
-        ctx_.ganchos.anotar_atencao = [this](IdJanela j, bool piscando) {
+        ctx_.ganchos.anotar_atencao = [this](nucleo::IdJanela j, bool piscando) {
             anotar((piscando ? "piscando " : "ativada ") + std::to_string(j));
         };
         if (gerenciador_da_execucao().publica_area_de_trabalho) {
-            ASSERT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; })) << "área de trabalho inicial";
+            ASSERT_TRUE(esperar([] { return plataforma::area_de_trabalho_ewmh() == kTela; }))
+                << "área de trabalho inicial";
         }
         // The watcher runs from the start, as in the program.
         threads_.push_back(iniciar_vigia_da_barra(
-            estado_, [] { return abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
+            estado_, [] { return plataforma::abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
             [this] {
                 postar([this] {
                     if (estado_.janela_da_barra.load())
@@ -136,14 +137,15 @@ protected:
         if (shell_) limpar_barra(estado_, *shell_, {});
         // The next test starts from the whole screen again.
         if (gerenciador_da_execucao().publica_area_de_trabalho)
-            esperar([] { return area_de_trabalho_ewmh() == kTela; });
+            esperar([] { return plataforma::area_de_trabalho_ewmh() == kTela; });
     }
 
-    void tratar(const EventoDaAreaDeTrabalho& e) {
+    void tratar(const plataforma::EventoDaAreaDeTrabalho& e) {
         if (!ouvinte_->relato_em_dia(e)) return;
         const int antes = janela_->movimentos;
         tratar_evento_da_area_de_trabalho(ctx_, id(), e);
-        if (e.tipo == EventoDaAreaDeTrabalho::Tipo::janela_moveu && janela_->movimentos > antes) ++fixacoes_;
+        if (e.tipo == plataforma::EventoDaAreaDeTrabalho::Tipo::janela_moveu && janela_->movimentos > antes)
+            ++fixacoes_;
     }
     void anotar(const std::string& s) {
         std::lock_guard lk(m_);
@@ -157,7 +159,7 @@ protected:
         std::lock_guard lk(m_);
         fila_.push_back(std::move(f));
     }
-    IdJanela id() const { return barra_->id(); }
+    nucleo::IdJanela id() const { return barra_->id(); }
 
     // Runs the main loop until the condition holds or `voltas` × 20 ms pass.
     bool esperar(const std::function<bool()>& condicao, int voltas = 250) {
@@ -172,15 +174,15 @@ protected:
                 }
                 f();
             }
-            if (barra_) barra_->processar_eventos([this](const EventoDaAreaDeTrabalho& e) { tratar(e); });
+            if (barra_) barra_->processar_eventos([this](const plataforma::EventoDaAreaDeTrabalho& e) { tratar(e); });
             if (condicao()) return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
     }
 
-    std::optional<InfoJanela> info_da_barra() { return area_->info(id()); }
-    bool barra_em(const Retangulo& r) {
+    std::optional<plataforma::InfoJanela> info_da_barra() { return area_->info(id()); }
+    bool barra_em(const plataforma::Retangulo& r) {
         auto i = info_da_barra();
         return i && i->visivel && i->retangulo == r;
     }
@@ -188,16 +190,17 @@ protected:
         auto i = info_da_barra();
         if (!i) return "barra ilegível";
         return "visível=" + std::to_string(i->visivel) + " ret=" + descrever(i->retangulo) +
-               " área=" + descrever(area_de_trabalho_ewmh());
+               " área=" + descrever(plataforma::area_de_trabalho_ewmh());
     }
 
     // The strip is kept free: the published work area where the manager
     // publishes one, and under every manager a new maximised window.
-    void conferir_faixa_livre(const Retangulo& livre, bool base) {
+    void conferir_faixa_livre(const plataforma::Retangulo& livre, bool base) {
         if (gerenciador_da_execucao().publica_area_de_trabalho) {
-            EXPECT_TRUE(esperar([&] { return area_de_trabalho_ewmh() == livre; })) << descrever_barra();
+            EXPECT_TRUE(esperar([&] { return plataforma::area_de_trabalho_ewmh() == livre; })) << descrever_barra();
         } else {
-            EXPECT_FALSE(area_de_trabalho_ewmh()) << "este gerenciador passou a publicar a área de trabalho";
+            EXPECT_FALSE(plataforma::area_de_trabalho_ewmh())
+                << "este gerenciador passou a publicar a área de trabalho";
         }
         const auto maximizada = teste::lugar_de_janela_maximizada();
         EXPECT_TRUE(teste::ocupa_area_livre(maximizada, livre, base))
@@ -205,11 +208,11 @@ protected:
     }
 
     EstadoDaBarra estado_;
-    std::unique_ptr<ShellAppbar> shell_;
+    std::unique_ptr<plataforma::ShellAppbar> shell_;
     std::unique_ptr<JanelaContada> janela_;
-    std::unique_ptr<AreaDeTrabalho> area_;
-    std::unique_ptr<JanelaX11Simples> barra_;
-    std::unique_ptr<OuvinteDaAreaDeTrabalho> ouvinte_;
+    std::unique_ptr<plataforma::AreaDeTrabalho> area_;
+    std::unique_ptr<plataforma::JanelaX11Simples> barra_;
+    std::unique_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte_;
     AmbienteBarra ambiente_;
     ContextoProcedimento ctx_;
     std::mutex m_;
@@ -217,7 +220,7 @@ protected:
     std::vector<std::string> notas_;
     std::atomic<bool> parar_{false};
     std::vector<std::thread> threads_;
-    RelogioSistema relogio_;
+    nucleo::RelogioSistema relogio_;
     int fixacoes_ = 0;  // moves back by the pin rule
     bool movida_por_outro_ = false;
 };
@@ -226,8 +229,8 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAFaixaFicaLivre) {
     struct Caso {
         bool base;
         int tamanho;
-        Retangulo livre;
-        Retangulo barra;
+        plataforma::Retangulo livre;
+        plataforma::Retangulo barra;
     };
     const Caso casos[] = {
         {false, 1, {0, 54, 1920, 1080}, {0, 0, 1920, 54}},
@@ -242,7 +245,7 @@ TEST_F(BarraReal, DocaNaBordaEscolhidaEAFaixaFicaLivre) {
         EXPECT_TRUE(barra_em(c.barra)) << descrever_barra();
         EXPECT_TRUE(limpar_barra(estado_, *shell_, {}));
         if (gerenciador_da_execucao().publica_area_de_trabalho) {
-            EXPECT_TRUE(esperar([] { return area_de_trabalho_ewmh() == kTela; }));
+            EXPECT_TRUE(esperar([] { return plataforma::area_de_trabalho_ewmh() == kTela; }));
         }
     }
 }
@@ -272,12 +275,12 @@ TEST_F(BarraReal, OuvinteDormeEnquantoNadaMuda) {
 }
 
 TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {
-    aplicar_ocultacao(estado_, ambiente_, true, true, ModoEsconder::Sempre);
+    aplicar_ocultacao(estado_, ambiente_, true, true, nucleo::ModoEsconder::Sempre);
     registrar_appbar(estado_, ambiente_, id(), false);
     EXPECT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 2}); })) << descrever_barra();
     conferir_faixa_livre({0, 2, 1920, 1080}, false);
     // Shown again at full height over the windows, the reservation unchanged.
-    aplicar_ocultacao(estado_, ambiente_, false, false, ModoEsconder::Sempre);
+    aplicar_ocultacao(estado_, ambiente_, false, false, nucleo::ModoEsconder::Sempre);
     EXPECT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
 }
 
@@ -286,7 +289,8 @@ TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     ASSERT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
 
     // Another process's game, going full screen.
-    auto jogo = JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, static_cast<std::uint32_t>(::getppid()));
+    auto jogo = plataforma::JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600},
+                                                    static_cast<std::uint32_t>(::getppid()));
     ASSERT_TRUE(jogo);
     jogo->mostrar();
     jogo->pedir_tela_cheia(true);
@@ -306,18 +310,18 @@ TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
 
 TEST_F(BarraReal, MensagensDaJanela) {
     registrar_appbar(estado_, ambiente_, id(), true);
-    const Retangulo lugar{0, 1026, 1920, 1080};
+    const plataforma::Retangulo lugar{0, 1026, 1920, 1080};
     ASSERT_TRUE(esperar([&] { return barra_em(lugar); })) << descrever_barra();
 
     // The installer's request, sent by another copy of the program.
-    auto& mensagens = mensagens_do_sistema();
+    auto& mensagens = plataforma::mensagens_do_sistema();
     mensagens.postar_ao_processo(static_cast<std::uint32_t>(::getpid()),
                                  mensagens.registrar("Trelvo.fechar-para-instalador"));
     EXPECT_TRUE(esperar([&] { return anotado("saída pedida"); }));
 
     // Another window activated, then asking for attention.
-    auto outra =
-        JanelaX11Simples::criar("Outra", "outra", {300, 300, 400, 300}, static_cast<std::uint32_t>(::getppid()));
+    auto outra = plataforma::JanelaX11Simples::criar("Outra", "outra", {300, 300, 400, 300},
+                                                     static_cast<std::uint32_t>(::getppid()));
     ASSERT_TRUE(outra);
     outra->mostrar();
     outra->ativar();
@@ -328,14 +332,14 @@ TEST_F(BarraReal, MensagensDaJanela) {
 
 TEST_F(BarraReal, QuemMoveABarraAVeVoltar) {
     registrar_appbar(estado_, ambiente_, id(), true);
-    const Retangulo lugar{0, 1026, 1920, 1080};
+    const plataforma::Retangulo lugar{0, 1026, 1920, 1080};
     ASSERT_TRUE(esperar([&] { return barra_em(lugar); })) << descrever_barra();
     esperar([] { return false; }, 10);
     ASSERT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido";
 
     // Another program moves and shrinks it (a tiling manager may keep the
     // dock's place and take only the height).
-    auto outro = criar_janela_da_barra_x11(nullptr);
+    auto outro = plataforma::criar_janela_da_barra_x11(nullptr);
     ASSERT_TRUE(outro);
     movida_por_outro_ = true;
     outro->mover_por_cima(id(), {100, 100, 300, 30});
@@ -346,10 +350,10 @@ TEST_F(BarraReal, QuemMoveABarraAVeVoltar) {
 // server's notices: after every change it answers as a view that reads it all
 // again, and a cycle on a desktop where nothing changed sends no request.
 TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
-    auto direta = abrir_area_de_trabalho_x11();
-    auto acompanhada = abrir_area_de_trabalho_x11_acompanhada();
+    auto direta = plataforma::abrir_area_de_trabalho_x11();
+    auto acompanhada = plataforma::abrir_area_de_trabalho_x11_acompanhada();
     ASSERT_TRUE(direta && acompanhada) << "sem display";
-    auto barra = JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 1920, 54});
+    auto barra = plataforma::JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 1920, 54});
     ASSERT_TRUE(barra);
     barra->mostrar();
     const auto pid_outro = static_cast<std::uint32_t>(::getppid());
@@ -357,9 +361,9 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     // What the watcher reads, as one text: the window in front with its
     // full-screen reading, the windows over the bar's strip and every window
     // of the stacking list.
-    auto ler = [&](AreaDeTrabalho& a) {
+    auto ler = [&](plataforma::AreaDeTrabalho& a) {
         std::string s;
-        auto linha = [&](const InfoJanela& j) {
+        auto linha = [&](const plataforma::InfoJanela& j) {
             s += std::to_string(j.id) + " vis=" + std::to_string(j.visivel) + " min=" + std::to_string(j.minimizada) +
                  " max=" + std::to_string(j.maximizada) + " enc=" + std::to_string(j.encoberta) +
                  " pid=" + std::to_string(j.pid) + " classe=" + j.classe + " ret=" + descrever(j.retangulo) +
@@ -398,26 +402,26 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
         }
         EXPECT_EQ(lida, antes);
     };
-    auto em_frente = [](IdJanela j) {
+    auto em_frente = [](nucleo::IdJanela j) {
         return [j](const std::string& s) { return s.starts_with("frente=" + std::to_string(j) + " "); };
     };
 
     conferir("só a barra", [](const std::string&) { return true; });
 
-    auto comum = JanelaX11Simples::criar("Editor", "editor", {200, 200, 600, 400}, pid_outro);
+    auto comum = plataforma::JanelaX11Simples::criar("Editor", "editor", {200, 200, 600, 400}, pid_outro);
     ASSERT_TRUE(comum);
     comum->mostrar();
     comum->ativar();
     conferir("janela comum em frente", em_frente(comum->id()));
 
-    auto maximizada = JanelaX11Simples::criar("Planilha", "planilha", {300, 300, 400, 300}, pid_outro);
+    auto maximizada = plataforma::JanelaX11Simples::criar("Planilha", "planilha", {300, 300, 400, 300}, pid_outro);
     ASSERT_TRUE(maximizada);
     maximizada->maximizar();
     maximizada->mostrar();
     maximizada->ativar();
     conferir("janela maximizada em frente", em_frente(maximizada->id()));
 
-    auto jogo = JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, pid_outro);
+    auto jogo = plataforma::JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, pid_outro);
     ASSERT_TRUE(jogo);
     jogo->mostrar();
     jogo->pedir_tela_cheia(true);
@@ -439,9 +443,9 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     EstadoDaBarra estado;
     estado.janela_da_barra.store(barra->id());
     estado.barra_visivel.store(true);
-    estado.modo_esconder.store(ModoEsconder::Cobrindo);
+    estado.modo_esconder.store(nucleo::ModoEsconder::Cobrindo);
     estado.retangulo_da_barra.gravar({0, 0, 1920, 54});
-    auto pedidos_por_ciclo = [&](AreaDeTrabalhoX11& a) {
+    auto pedidos_por_ciclo = [&](plataforma::AreaDeTrabalhoX11& a) {
         VigiaDaBarra vigia(
             estado, a, {}, [] {}, [] {});
         vigia.ciclo();
@@ -463,4 +467,4 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -24,6 +24,7 @@
 #include "plataforma/x11/x11_janela_simples.hpp"
 
 using namespace trelvo;
+using namespace trelvo::barra;
 using namespace std::chrono_literals;
 
 namespace {
@@ -67,7 +68,7 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PastaTemporaria dados;
     ::setenv("LOCALAPPDATA", dados->c_str(), 1);
-    const auto& gerenciador = teste::gerenciador_da_execucao();
+    const auto& gerenciador = trelvo::teste::gerenciador_da_execucao();
     std::printf("gerenciador: %s\n", gerenciador.nome.c_str());
 
     EstadoDaBarra estado;
@@ -92,8 +93,8 @@ int main() {
     main.focada = true;
     c.contexto.janelas.push_back(main);
     c.ao_comando = [](casca::ChamadaIpc ch) { ch.resposta->erro("sem comandos"); };
-    c.configurar = [&](casca::Aplicacao& app) -> Status {
-        estado.altura_px = altura_para_tamanho(TamanhoBarra::Media);
+    c.configurar = [&](casca::Aplicacao& app) -> nucleo::Status {
+        estado.altura_px = altura_para_tamanho(nucleo::TamanhoBarra::Media);
         OpcoesBarraLinux op;
         op.ganchos.pedir_saida = [&] {
             saida_pedida = true;
@@ -101,29 +102,29 @@ int main() {
         };
         op.ganchos.restaurar_barra_windows = [&] { barra_windows_restaurada = true; };
         auto r = iniciar_barra_linux(app, app.janela("main"), estado, false, std::move(op));
-        if (!r.ok()) return erro(r.erro());
+        if (!r.ok()) return nucleo::erro(r.erro());
         barra = std::move(r.valor());
-        const IdJanela id = *app.janela("main")->janela_nativa();
+        const nucleo::IdJanela id = *app.janela("main")->janela_nativa();
         const auto log = *dados / "Trelvo" / "trelvo.log";
         std::thread([&app, &saida_pedida, &estado, &gerenciador, id, log] {
-            auto area = abrir_area_de_trabalho_x11();
+            auto area = plataforma::abrir_area_de_trabalho_x11();
             auto no_lugar = [&] {
                 auto i = area->info(id);
-                return i && i->visivel && i->retangulo == Retangulo{0, 0, 1920, 54};
+                return i && i->visivel && i->retangulo == plataforma::Retangulo{0, 0, 1920, 54};
             };
             verificar(area && esperar(no_lugar), "a janela da barra ocupa a faixa do topo");
-            const Retangulo livre{0, 54, 1920, 1080};
+            const plataforma::Retangulo livre{0, 54, 1920, 1080};
             if (gerenciador.publica_area_de_trabalho) {
-                verificar(esperar([&] { return area_de_trabalho_ewmh() == livre; }),
+                verificar(esperar([&] { return plataforma::area_de_trabalho_ewmh() == livre; }),
                           "a área de trabalho perde a altura da barra no topo");
             }
-            const auto maximizada = teste::lugar_de_janela_maximizada();
-            verificar(teste::ocupa_area_livre(maximizada, livre, false),
-                      "uma janela maximizada fica fora da faixa: " + teste::descrever(maximizada));
+            const auto maximizada = trelvo::teste::lugar_de_janela_maximizada();
+            verificar(trelvo::teste::ocupa_area_livre(maximizada, livre, false),
+                      "uma janela maximizada fica fora da faixa: " + trelvo::teste::descrever(maximizada));
 
             // Another program's window going full screen in front.
-            auto jogo =
-                JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600}, static_cast<std::uint32_t>(::getppid()));
+            auto jogo = plataforma::JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600},
+                                                            static_cast<std::uint32_t>(::getppid()));
             jogo->mostrar();
             jogo->pedir_tela_cheia(true);
             jogo->ativar();
@@ -136,7 +137,7 @@ int main() {
             verificar(esperar([&] { return !estado.tela_cheia.load() && no_lugar(); }),
                       "a barra volta à faixa quando a tela cheia acaba");
 
-            auto& m = mensagens_do_sistema();
+            auto& m = plataforma::mensagens_do_sistema();
             m.postar_ao_processo(static_cast<std::uint32_t>(::getpid()), m.registrar("Trelvo.fechar-para-instalador"));
             verificar(esperar([&] { return saida_pedida.load(); }), "o pedido do instalador chega pela conexão do GTK");
 
@@ -150,7 +151,7 @@ int main() {
             std::this_thread::sleep_for(5s);
             app.sair(3);  // SIGTERM did not end the loop
         }).detach();
-        return Status{};
+        return nucleo::Status{};
     };
 
     casca::gtk::OpcoesGtk og;

@@ -6,7 +6,7 @@
 
 #include "casca/dicas.hpp"
 
-namespace casca {
+namespace trelvo::casca {
 namespace {
 
 TEST(LugarDaDica, NaTelaENuncaSobreOutraJanela) {
@@ -66,4 +66,4 @@ TEST(LugarDaDica, NaTelaENuncaSobreOutraJanela) {
 }
 
 }  // namespace
-}  // namespace casca
+}  // namespace trelvo::casca

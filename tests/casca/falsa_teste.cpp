@@ -6,7 +6,7 @@
 
 #include "casca/ponte.hpp"
 
-using namespace casca;
+using namespace trelvo::casca;
 
 namespace {
 
@@ -18,7 +18,7 @@ Construcao construcao_basica() {
     main.visivel = false;
     c.contexto.janelas.push_back(main);
     c.ao_comando = [](ChamadaIpc ch) {
-        if (ch.comando == "eco") ch.resposta->ok(Json{{"rotulo", ch.rotulo}, {"args", ch.args}});
+        if (ch.comando == "eco") ch.resposta->ok(trelvo::nucleo::Json{{"rotulo", ch.rotulo}, {"args", ch.args}});
         else if (ch.comando == "bytes") ch.resposta->bytes({9, 8});
         else if (ch.comando == "lento") std::thread([r = ch.resposta] { r->ok("tarde"); }).detach();
         else if (ch.comando != "mudo") ch.resposta->erro("comando desconhecido: " + ch.comando);
@@ -34,7 +34,7 @@ TEST(AplicacaoFalsaTeste, ConstroiJanelasDeclaradasEFalhaDeConfiguracao) {
     bool configurou = false;
     c.configurar = [&](Aplicacao& app) {
         configurou = app.janela("main") != nullptr && *app.estado<int>() == 42;
-        return Status{};
+        return trelvo::nucleo::Status{};
     };
     auto app = AplicacaoFalsa::criar(c);
     ASSERT_TRUE(app.ok());
@@ -43,7 +43,9 @@ TEST(AplicacaoFalsaTeste, ConstroiJanelasDeclaradasEFalhaDeConfiguracao) {
     EXPECT_EQ((*app)->info().nome, "Velunor");
 
     auto c2 = construcao_basica();
-    c2.configurar = [](Aplicacao&) -> Status { return trelvo::erro("janela principal ausente"); };
+    c2.configurar = [](Aplicacao&) -> trelvo::nucleo::Status {
+        return trelvo::nucleo::erro("janela principal ausente");
+    };
     auto falha = AplicacaoFalsa::criar(c2);
     ASSERT_FALSE(falha.ok());
     EXPECT_EQ(falha.erro(), "janela principal ausente");
@@ -56,7 +58,7 @@ TEST(AplicacaoFalsaTeste, JanelasPorRotuloDeQualquerThreadEFechamento) {
     o.largura = 280;
     o.altura = 200;
     o.visivel = false;
-    Resultado<std::shared_ptr<Janela>> criada = trelvo::erro("");
+    trelvo::nucleo::Resultado<std::shared_ptr<Janela>> criada = trelvo::nucleo::erro("");
     std::thread([&] { criada = app->criar_janela(o); }).join();
     ASSERT_TRUE(criada.ok());
     auto repetida = app->criar_janela(o);
@@ -117,8 +119,8 @@ TEST(AplicacaoFalsaTeste, EventosParaTodasParaUmRotuloEOuvintes) {
 
 TEST(AplicacaoFalsaTeste, InvocarRespondeJsonErroBytesEDeOutraThread) {
     auto app = *AplicacaoFalsa::criar(construcao_basica());
-    auto eco = app->invocar("main", "eco", Json{{"a", 1}}).get();
-    EXPECT_EQ(eco.json, (Json{{"rotulo", "main"}, {"args", {{"a", 1}}}}));
+    auto eco = app->invocar("main", "eco", trelvo::nucleo::Json{{"a", 1}}).get();
+    EXPECT_EQ(eco.json, (trelvo::nucleo::Json{{"rotulo", "main"}, {"args", {{"a", 1}}}}));
     auto err = app->invocar("main", "nada").get();
     EXPECT_EQ(err.tipo, RespostaIpc::Valor::Tipo::erro);
     EXPECT_EQ(err.erro, "comando desconhecido: nada");

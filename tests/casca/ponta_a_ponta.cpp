@@ -23,7 +23,7 @@
 #include <X11/Xutil.h>
 #undef Status
 
-using namespace casca;
+using namespace trelvo::casca;
 
 namespace {
 
@@ -59,11 +59,11 @@ public:
 struct Estado {
     std::mutex m;
     std::set<std::string> prontos;
-    std::map<std::string, Json> resultados;            // case -> value
-    std::map<std::string, std::vector<Json>> eventos;  // label -> events seen
-    std::map<std::string, Json> apresentacoes;         // label -> "pronto" args
+    std::map<std::string, trelvo::nucleo::Json> resultados;            // case -> value
+    std::map<std::string, std::vector<trelvo::nucleo::Json>> eventos;  // label -> events seen
+    std::map<std::string, trelvo::nucleo::Json> apresentacoes;         // label -> "pronto" args
     std::map<std::string, std::vector<std::string>> janela_eventos;
-    std::map<std::string, Json> tamanhos;  // label -> last size its page saw
+    std::map<std::string, trelvo::nucleo::Json> tamanhos;  // label -> last size its page saw
     bool cenario_iniciado = false;
     int falhas = 0;
     std::mutex mc;
@@ -152,7 +152,7 @@ int main() {
             estado->tamanhos[ch.rotulo] = ch.args;
             ch.resposta->ok(nullptr);
         } else if (ch.comando == "eco") {
-            ch.resposta->ok(Json{{"args", ch.args}, {"rotulo", ch.rotulo}});
+            ch.resposta->ok(trelvo::nucleo::Json{{"args", ch.args}, {"rotulo", ch.rotulo}});
         } else if (ch.comando == "falha") {
             ch.resposta->erro("algo deu errado");
         } else if (ch.comando == "bytes") {
@@ -230,8 +230,8 @@ int main() {
           N.emitir('x', 1).then(() => N.invocar('resultado', { caso: 'outra-emitir', v: 'aceito' }),
                                 e => N.invocar('resultado', { caso: 'outra-emitir', v: e }));
         })");
-        a.emitir("para-todos", Json{{"n", 1}});
-        a.emitir_para("main", "so-main", Json{{"n", 2}});
+        a.emitir("para-todos", trelvo::nucleo::Json{{"n", 1}});
+        a.emitir_para("main", "so-main", trelvo::nucleo::Json{{"n", 2}});
 
         // A window created from another thread, hidden, answers its queries.
         std::thread([&, estado] {
@@ -318,7 +318,8 @@ int main() {
                     verificar(*estado, x0 == -32000 && or0,
                               "oculta mapeada fica fora da tela: x=" + std::to_string(x0));
                     verificar(*estado, *(*p4)->visivel() == false, "oculta mapeada conta como invisível");
-                    verificar(*estado, estado->tamanhos["painel-4"] == Json{{"largura", 333}, {"altura", 222}},
+                    verificar(*estado,
+                              estado->tamanhos["painel-4"] == trelvo::nucleo::Json{{"largura", 333}, {"altura", 222}},
                               "página da oculta mapeada vê o novo tamanho: " + estado->tamanhos["painel-4"].dump());
                     verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}),
                               "posição pedida enquanto oculta");
@@ -364,7 +365,7 @@ int main() {
             {
                 std::lock_guard lk(estado->m);
                 verificar(*estado, p0.ok() && p5.ok() && p6.ok() && p7.ok(), "janelas da cor de fundo criadas");
-                const Json& escuro = estado->resultados["esquema-escuro"];
+                const trelvo::nucleo::Json& escuro = estado->resultados["esquema-escuro"];
                 verificar(
                     *estado, escuro.is_boolean() && c0 == (escuro == true ? 0x654321 : 0x0a0b0c),
                     "antes de qualquer página dizer a sua, a cor dada para o esquema que as páginas veem (escuro: " +
@@ -388,20 +389,22 @@ int main() {
         for (auto rotulo : {"main", "painel-1", "outra"}) {
             auto& ap = e.apresentacoes[rotulo];
             verificar(e,
-                      ap["rotulo"] == rotulo && ap["app"] == Json{{"nome", "Velunor"}, {"versao", "0.9.0"}} &&
+                      ap["rotulo"] == rotulo &&
+                          ap["app"] == trelvo::nucleo::Json{{"nome", "Velunor"}, {"versao", "0.9.0"}} &&
                           ap["congelado"] == true,
                       std::string("ponte com rótulo e app em ") + rotulo);
         }
-        verificar(e, r["json"] == Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}},
+        verificar(e, r["json"] == trelvo::nucleo::Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}},
                   "resposta JSON: " + r["json"].dump());
-        verificar(e, r["json-sem-args"]["args"] == Json::object(), "argumentos ausentes viram {}");
-        verificar(e, r["erro"] == Json{{"texto", "algo deu errado"}, {"tipo", "string"}},
+        verificar(e, r["json-sem-args"]["args"] == trelvo::nucleo::Json::object(), "argumentos ausentes viram {}");
+        verificar(e, r["erro"] == trelvo::nucleo::Json{{"texto", "algo deu errado"}, {"tipo", "string"}},
                   "texto de erro: " + r["erro"].dump());
-        verificar(e, r["bytes"] == Json{{"buffer", true}, {"v", {0, 1, 254, 255}}}, "bytes: " + r["bytes"].dump());
+        verificar(e, r["bytes"] == trelvo::nucleo::Json{{"buffer", true}, {"v", {0, 1, 254, 255}}},
+                  "bytes: " + r["bytes"].dump());
         verificar(e, r["mudo"] == "sem resposta", "comando sem resposta: " + r["mudo"].dump());
         verificar(e, r["desconhecido"] == "comando desconhecido: nada", "comando desconhecido");
         verificar(e, r["escala"] == 1, "consulta escala: " + r["escala"].dump());
-        verificar(e, r["tamanho"] == Json{{"largura", 400}, {"altura", 200}},
+        verificar(e, r["tamanho"] == trelvo::nucleo::Json{{"largura", 400}, {"altura", 200}},
                   "consulta tamanho: " + r["tamanho"].dump());
         verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920,
                   "consulta monitor: " + r["monitor"].dump());
@@ -433,7 +436,8 @@ int main() {
                   "evento entre páginas");
         verificar(e, e.eventos["outra"].empty(), "rótulo fora da lista não recebe eventos");
         for (auto& ev : e.eventos["main"])
-            if (ev["evento"] == "para-todos") verificar(e, ev["payload"] == Json{{"n", 1}}, "payload do evento");
+            if (ev["evento"] == "para-todos")
+                verificar(e, ev["payload"] == trelvo::nucleo::Json{{"n", 1}}, "payload do evento");
         auto viu = [&](const char* rotulo, const char* ev) {
             auto& v = e.janela_eventos[rotulo];
             return std::find(v.begin(), v.end(), ev) != v.end();

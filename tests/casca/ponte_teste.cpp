@@ -4,7 +4,7 @@
 
 #include <thread>
 
-using namespace casca;
+using namespace trelvo::casca;
 
 TEST(PonteMensagem, LeituraDeCadaTipoEErros) {
     struct Caso {
@@ -38,7 +38,7 @@ TEST(PonteMensagem, LeituraDeCadaTipoEErros) {
         }
     }
     auto m = ler_mensagem_ponte(R"({"id":2,"tipo":"invocar","comando":"x"})");
-    EXPECT_EQ(m->args, Json::object());
+    EXPECT_EQ(m->args, trelvo::nucleo::Json::object());
     auto e = ler_mensagem_ponte(R"({"id":3,"tipo":"emitir","evento":"e","alvo":null})");
     EXPECT_FALSE(e->alvo.has_value());
     EXPECT_TRUE(e->payload.is_null());
@@ -52,18 +52,18 @@ TEST(PonteScripts, RespostasEventosEBase64) {
     for (const auto& [dados, esperado] : b64) EXPECT_EQ(base64(dados), esperado);
 
     using V = RespostaIpc::Valor;
-    EXPECT_EQ(script_de_resposta(5, V{V::Tipo::json, Json{{"a", "é"}}, {}, {}}),
+    EXPECT_EQ(script_de_resposta(5, V{V::Tipo::json, trelvo::nucleo::Json{{"a", "é"}}, {}, {}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(5,true,{"a":"\u00e9"},false);)");
     EXPECT_EQ(script_de_resposta(6, V{V::Tipo::erro, nullptr, "falhou \"x\"</script>", {}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(6,false,"falhou \"x\"</script>",false);)");
     EXPECT_EQ(script_de_resposta(7, V{V::Tipo::bytes, nullptr, {}, {1, 2, 3}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(7,true,"AQID",true);)");
-    EXPECT_EQ(script_de_evento("config", Json{{"x", 1}}, std::nullopt),
+    EXPECT_EQ(script_de_evento("config", trelvo::nucleo::Json{{"x", 1}}, std::nullopt),
               R"(window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__("config",{"x":1},null);)");
     EXPECT_EQ(script_de_evento("e", nullptr, std::string("main")),
               R"(window.__TRELVO_EVENTO__ && window.__TRELVO_EVENTO__("e",null,"main");)");
     // Line separators and invalid UTF-8 never break the script.
-    auto s = json_para_script(Json(std::string("a\u2028b\xff")));
+    auto s = json_para_script(trelvo::nucleo::Json(std::string("a\u2028b\xff")));
     EXPECT_EQ(s.find('\xe2'), std::string::npos);
     EXPECT_EQ(s.find('\xff'), std::string::npos);
 

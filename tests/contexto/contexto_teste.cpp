@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace contexto;
+using namespace trelvo::contexto;
 
 TEST(Contexto, IdentidadeEJanelaPrincipal) {
     auto c = criar_contexto();
@@ -41,7 +41,7 @@ TEST(Contexto, AtualizadorEmOrdemComChaveMinisign) {
     EXPECT_TRUE(url.ends_with("/velunor/download/latest.json"));
     EXPECT_EQ(a["pubkey"].get<std::string>().size(), 152u);
     EXPECT_EQ(a["requireSignedVersion"], true);
-    EXPECT_EQ(a["windows"], (casca::Json{{"installMode", "passive"}}));
+    EXPECT_EQ(a["windows"], (trelvo::nucleo::Json{{"installMode", "passive"}}));
 }
 
 TEST(Contexto, IconePadraoTransparenteComTracosVerdes) {

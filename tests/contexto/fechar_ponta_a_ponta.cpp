@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using trelvo::Json;
+using trelvo::nucleo::Json;
 
 struct Widget {
     std::string id;
@@ -70,20 +70,20 @@ bool guardado(const Json& c, const Widget& w, const std::string& texto) {
 // One start of the program, driven from a thread of its own while the program runs.
 class Rodada {
 public:
-    Rodada(casca::Aplicacao& app, fs::path arquivo) : app_(app), arquivo_(std::move(arquivo)) {
-        ouvinte_ = app_.ouvir("teste-estado", [this](const casca::EventoApp& e) {
+    Rodada(trelvo::casca::Aplicacao& app, fs::path arquivo) : app_(app), arquivo_(std::move(arquivo)) {
+        ouvinte_ = app_.ouvir("teste-estado", [this](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(m_);
             estado_ = e.payload;
             ++n_estado_;
             cv_.notify_all();
         });
-        ouvinte_resposta_ = app_.ouvir("teste-abrir", [this](const casca::EventoApp& e) {
+        ouvinte_resposta_ = app_.ouvir("teste-abrir", [this](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(m_);
             if (e.payload.is_object() && e.payload["n"].is_number_integer())
                 respostas_.insert(e.payload["n"].get<long>());
             cv_.notify_all();
         });
-        ouvinte_cartao_ = app_.ouvir("cartao-aberto", [this](const casca::EventoApp& e) {
+        ouvinte_cartao_ = app_.ouvir("cartao-aberto", [this](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(m_);
             if (e.payload.is_object() && e.payload.value("aberto", false) && e.payload["widget"].is_string())
                 aberturas_.push_back(e.payload["widget"].get<std::string>());
@@ -103,14 +103,14 @@ public:
         if (!ok) ++falhas_;
     }
 
-    std::shared_ptr<casca::Janela> visivel(const std::string& rotulo) {
+    std::shared_ptr<trelvo::casca::Janela> visivel(const std::string& rotulo) {
         auto j = app_.janela(rotulo);
         return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
     }
     // The newest visible panel other than those in `fora` (panels are numbered as they are
     // created, and the one being opened is always newer than the one it replaces).
-    std::shared_ptr<casca::Janela> painel_visivel(const std::set<std::string>& fora = {}) {
-        std::shared_ptr<casca::Janela> p;
+    std::shared_ptr<trelvo::casca::Janela> painel_visivel(const std::set<std::string>& fora = {}) {
+        std::shared_ptr<trelvo::casca::Janela> p;
         long maior = -1;
         for (const auto& r : app_.rotulos()) {
             if (r.rfind("painel-", 0) != 0 || fora.count(r)) continue;
@@ -133,15 +133,15 @@ public:
         return n;
     }
 
-    std::shared_ptr<casca::Janela> barra() {
-        std::shared_ptr<casca::Janela> b;
+    std::shared_ptr<trelvo::casca::Janela> barra() {
+        std::shared_ptr<trelvo::casca::Janela> b;
         teste::esperar_ate([&] { return (b = visivel("main")) != nullptr; }, 60s);
         return b;
     }
 
     // Whether the page runs what it is sent: a script sent before the page has loaded is lost,
     // so the question repeats (it is harmless) until one answer comes.
-    bool pagina_responde(const std::shared_ptr<casca::Janela>& b) {
+    bool pagina_responde(const std::shared_ptr<trelvo::casca::Janela>& b) {
         const auto fim = std::chrono::steady_clock::now() + 60s;
         long primeiro;
         {
@@ -167,7 +167,7 @@ public:
     // the new panel has its time to show (a repeat would close it again: a second click on the
     // same tile closes its panel). A repeat goes only once the previous request has been
     // answered: on a loaded machine the page can hold two requests and run them back to back.
-    std::shared_ptr<casca::Janela> abrir(const Widget& w) {
+    std::shared_ptr<trelvo::casca::Janela> abrir(const Widget& w) {
         auto b = barra();
         if (!b) return nullptr;
         std::set<std::string> antes;
@@ -207,14 +207,14 @@ public:
             if (!respondido) break;
         }
         if (!anunciado) return nullptr;
-        std::shared_ptr<casca::Janela> p;
+        std::shared_ptr<trelvo::casca::Janela> p;
         teste::esperar_ate([&] { return (p = painel_visivel(antes)) != nullptr; }, 30s);
         return p;
     }
 
     // What the panel's page shows: whether its window has the focus, whether the field has it,
     // and the text of the list.
-    Json estado(const std::shared_ptr<casca::Janela>& p, const Widget& w) {
+    Json estado(const std::shared_ptr<trelvo::casca::Janela>& p, const Widget& w) {
         std::uint64_t antes;
         {
             std::lock_guard lk(m_);
@@ -232,7 +232,7 @@ public:
 
     // The panel and its field have the keyboard (X focus on the panel window too).
     // On failure, `visto` tells what was seen last.
-    bool pronto_para_digitar(const std::shared_ptr<casca::Janela>& p, const Widget& w, std::string& visto) {
+    bool pronto_para_digitar(const std::shared_ptr<trelvo::casca::Janela>& p, const Widget& w, std::string& visto) {
         const auto nativa = p->janela_nativa();
         return teste::esperar_ate(
             [&] {
@@ -246,7 +246,7 @@ public:
             30s);
     }
 
-    bool fechada(const std::shared_ptr<casca::Janela>& p) {
+    bool fechada(const std::shared_ptr<trelvo::casca::Janela>& p) {
         return teste::esperar_ate([&] { return app_.janela(p->rotulo()) == nullptr; }, 10s);
     }
 
@@ -273,8 +273,8 @@ public:
     // Opens the panel, waits until its field has the keyboard, and types the text (and the keys
     // that commit it) followed at once by `fechar` (an xdotool command, so that the close comes
     // within milliseconds of the last key). Returns the panel.
-    std::shared_ptr<casca::Janela> digitar(const Widget& w, const std::string& texto, const std::string& fechar,
-                                           const std::string& caso) {
+    std::shared_ptr<trelvo::casca::Janela> digitar(const Widget& w, const std::string& texto, const std::string& fechar,
+                                                   const std::string& caso) {
         auto p = abrir(w);
         verificar(p != nullptr, caso + ": o painel de " + w.id + " abriu");
         if (!p) return nullptr;
@@ -291,10 +291,10 @@ public:
         return p;
     }
 
-    casca::Aplicacao& app() { return app_; }
+    trelvo::casca::Aplicacao& app() { return app_; }
 
 private:
-    casca::Aplicacao& app_;
+    trelvo::casca::Aplicacao& app_;
     fs::path arquivo_;
     std::uint64_t ouvinte_ = 0;
     std::uint64_t ouvinte_cartao_ = 0;
@@ -311,7 +311,8 @@ private:
 
 // The three ways a panel closes while the program runs, for one widget; then another window in
 // front of nothing more. `outra` is another program's window that can take the focus.
-void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro, trelvo::JanelaX11Simples& outra) {
+void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro,
+                           trelvo::plataforma::JanelaX11Simples& outra) {
     {
         const std::string t = w.id + " esc";
         auto p = r.digitar(w, t, "key Escape", w.id + "/Escape");
@@ -333,7 +334,7 @@ void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro, trel
                                                    aspas(outro.id) + ", centro: 700, largura: 320, altura: 400 })");
             r.verificar(r.fechada(p), w.id + "/troca: o painel deu lugar ao de " + outro.id);
             // The new panel is closed once it shows, so that it doesn't stand in for the next one.
-            std::shared_ptr<casca::Janela> novo;
+            std::shared_ptr<trelvo::casca::Janela> novo;
             teste::esperar_ate([&] { return (novo = r.painel_visivel({p->rotulo()})) != nullptr; }, 30s);
             r.verificar(novo != nullptr, w.id + "/troca: o painel de " + outro.id + " apareceu");
             // A panel shown before its page runs scripts would drop the request: ask once it answers.
@@ -351,11 +352,12 @@ void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro, trel
 // Runs the program in this process with `roteiro` on a thread of its own; the exit code of the
 // program is checked too. Returns the number of failures.
 int rodar_programa(const fs::path& arquivo, const std::function<void(Rodada&)>& roteiro) {
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     int falhas = 0;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &falhas, &roteiro, arquivo] {
@@ -365,20 +367,20 @@ int rodar_programa(const fs::path& arquivo, const std::function<void(Rodada&)>& 
                 roteiro(r);
             } catch (const std::exception& e) {
                 r.verificar(false, std::string("exceção: ") + e.what());
-                app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
             }
             falhas = r.falhas();
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     std::printf("%s o programa saiu com %d\n", codigo == 0 ? "ok  " : "FALHA", codigo);
     return falhas + (codigo == 0 ? 0 : 1);
 }
 
 void sair_pela_bandeja(Rodada& r) {
-    r.app().no_principal([&app = r.app()] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+    r.app().no_principal([&app = r.app()] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
 }
 
 // Types in the widget's panel and ends the program with SIGTERM right after the last key.
@@ -396,7 +398,7 @@ int primeira_rodada(const fs::path& arquivo) {
     // The three closes of a running program, for both widgets; then SIGTERM right after a to-do
     // is typed.
     return rodar_programa(arquivo, [&](Rodada& r) {
-        auto outra = trelvo::JanelaX11Simples::criar("outra", "outra", {100, 300, 500, 400});
+        auto outra = trelvo::plataforma::JanelaX11Simples::criar("outra", "outra", {100, 300, 500, 400});
         r.verificar(outra != nullptr, "outra janela criada");
         if (!outra) return sair_pela_bandeja(r);
         outra->mostrar();

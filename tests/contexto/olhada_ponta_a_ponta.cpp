@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using trelvo::Json;
+using trelvo::nucleo::Json;
 
 // The screen position of a window's inside, from xwininfo.
 std::optional<std::pair<int, int>> origem_na_tela(const std::string& titulo) {
@@ -44,8 +44,8 @@ std::optional<std::pair<int, int>> origem_na_tela(const std::string& titulo) {
 // What the pages report through the "teste-estado" event, newest last.
 class Relatos {
 public:
-    explicit Relatos(casca::Aplicacao& app) : app_(app) {
-        id_ = app_.ouvir("teste-estado", [this](const casca::EventoApp& e) {
+    explicit Relatos(trelvo::casca::Aplicacao& app) : app_(app) {
+        id_ = app_.ouvir("teste-estado", [this](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(m_);
             ultimo_ = e.payload;
             ++n_;
@@ -54,7 +54,7 @@ public:
     }
     ~Relatos() { app_.deixar_de_ouvir(id_); }
     // Runs the script (which ends by emitting "teste-estado") and waits for its report.
-    Json pedir(const std::shared_ptr<casca::Janela>& j, const std::string& js) {
+    Json pedir(const std::shared_ptr<trelvo::casca::Janela>& j, const std::string& js) {
         std::unique_lock lk(m_);
         const auto antes = n_;
         lk.unlock();
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    casca::Aplicacao& app_;
+    trelvo::casca::Aplicacao& app_;
     std::uint64_t id_ = 0;
     std::mutex m_;
     std::condition_variable cv_;
@@ -73,12 +73,12 @@ private:
     std::uint64_t n_ = 0;
 };
 
-std::shared_ptr<casca::Janela> visivel(casca::Aplicacao& app, const std::string& rotulo) {
+std::shared_ptr<trelvo::casca::Janela> visivel(trelvo::casca::Aplicacao& app, const std::string& rotulo) {
     auto j = app.janela(rotulo);
     return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
 }
 
-std::shared_ptr<casca::Janela> olhada_visivel(casca::Aplicacao& app) {
+std::shared_ptr<trelvo::casca::Janela> olhada_visivel(trelvo::casca::Aplicacao& app) {
     for (const auto& r : app.rotulos())
         if (r.rfind("painel-", 0) == 0)
             if (auto j = visivel(app, r)) return j;
@@ -121,8 +121,9 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
     // The other program: a process of its own owns the window, as the bar leaves its own windows out.
     teste::Filho outro({"/bin/sleep", "600"}, {});
     ASSERT_GT(outro.pid(), 0);
-    auto janela = trelvo::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste",
-                                                  {200, 200, 640, 420}, static_cast<std::uint32_t>(outro.pid()));
+    auto janela =
+        trelvo::plataforma::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste",
+                                                    {200, 200, 640, 420}, static_cast<std::uint32_t>(outro.pid()));
     ASSERT_NE(janela, nullptr);
     janela->mostrar();
 
@@ -133,15 +134,16 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
         visto[k] = std::move(v);
     };
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &anotar] {
             Relatos relatos(app);
-            std::shared_ptr<casca::Janela> barra;
+            std::shared_ptr<trelvo::casca::Janela> barra;
             Json peca;
             if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
                 teste::esperar_ate(
@@ -161,7 +163,7 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
                 teste::saida_de("xdotool mousemove 900 100");
                 std::this_thread::sleep_for(200ms);
                 teste::saida_de("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-                std::shared_ptr<casca::Janela> olhada;
+                std::shared_ptr<trelvo::casca::Janela> olhada;
                 teste::esperar_ate([&] { return (olhada = olhada_visivel(app)) != nullptr; }, 10s);
                 if (olhada) {
                     Json o;
@@ -176,11 +178,11 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
                     anotar("fechou", teste::esperar_ate([&] { return olhada_visivel(app) == nullptr; }, 10s));
                 }
             }
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
 
     ASSERT_TRUE(visto["peca"].is_object() && visto["peca"].contains("x"))

@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using trelvo::Json;
+using trelvo::nucleo::Json;
 
 // The pages' answers to the test's scripts, each tagged with the number the test gave it. A
 // window is shown before its page runs what it is sent, so an answer is what tells the test
 // that a script ran.
 class Respostas {
 public:
-    explicit Respostas(casca::Aplicacao& app) : app_(app) {
-        ouvinte_ = app_.ouvir("teste-resposta", [this](const casca::EventoApp& e) {
+    explicit Respostas(trelvo::casca::Aplicacao& app) : app_(app) {
+        ouvinte_ = app_.ouvir("teste-resposta", [this](const trelvo::casca::EventoApp& e) {
             if (!e.payload.is_object() || !e.payload["n"].is_number_integer()) return;
             std::lock_guard lk(m_);
             recebidas_[e.payload["n"].get<long>()] = e.payload;
@@ -62,7 +62,7 @@ public:
 
     // Whether the window's page runs what it is sent: a script sent before the page has loaded
     // is lost, so the (harmless) question repeats until one answer comes.
-    bool pagina_responde(casca::Janela& janela) {
+    bool pagina_responde(trelvo::casca::Janela& janela) {
         const long primeiro = novo();
         long n = primeiro;
         const auto fim = std::chrono::steady_clock::now() + 60s;
@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    casca::Aplicacao& app_;
+    trelvo::casca::Aplicacao& app_;
     std::uint64_t ouvinte_ = 0;
     std::mutex m_;
     std::condition_variable cv_;
@@ -152,11 +152,12 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
              R"("widgets":["temporizador","cronometro"]})";
     }
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     Relato relato;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &relato, arquivo] {
@@ -165,14 +166,14 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
                 auto j = app.janela(rotulo);
                 return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
             };
-            auto painel = [&]() -> std::shared_ptr<casca::Janela> {
+            auto painel = [&]() -> std::shared_ptr<trelvo::casca::Janela> {
                 for (const auto& r : app.rotulos())
                     if (r.rfind("painel-", 0) == 0)
                         if (auto j = visivel(r)) return j;
                 return nullptr;
             };
             [&] {
-                std::shared_ptr<casca::Janela> barra;
+                std::shared_ptr<trelvo::casca::Janela> barra;
                 relato.barra = teste::esperar_ate([&] { return (barra = visivel("main")) != nullptr; }, 60s) &&
                                respostas.pagina_responde(*barra);
                 if (!relato.barra) return;
@@ -183,7 +184,7 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
                 const auto abriu = respostas.esperar(n_abrir, 60s);
                 relato.pedido_aceito = abriu && abriu->value("ok", false);
                 if (!relato.pedido_aceito) return;
-                std::shared_ptr<casca::Janela> aberto;
+                std::shared_ptr<trelvo::casca::Janela> aberto;
                 relato.painel = teste::esperar_ate([&] { return (aberto = painel()) != nullptr; }, 60s);
                 if (!relato.painel) return;
                 relato.paginas_respondem = respostas.pagina_responde(*aberto);
@@ -199,11 +200,11 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
                 // Late echoes of either save must not undo the other.
                 std::this_thread::sleep_for(1s);
             }();
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     ASSERT_TRUE(relato.barra) << "a página da barra não respondeu";
     ASSERT_TRUE(relato.pedido_aceito) << "o pedido do painel do cronômetro falhou";

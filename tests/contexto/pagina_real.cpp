@@ -10,19 +10,19 @@
 #include "contexto/contexto.hpp"
 #include "contexto/recursos.hpp"
 
-using namespace casca;
+using namespace trelvo::casca;
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string chunks, leitor_de_agendas;
-    for (const auto& r : contexto::recursos_embutidos()) {
+    for (const auto& r : trelvo::contexto::recursos_embutidos()) {
         std::string_view c = r.caminho;
         if (c.starts_with("/assets/municipios-") || c.starts_with("/assets/cidades-mundo-"))
             chunks += std::string(chunks.empty() ? "" : ",") + "'." + std::string(c) + "'";
         if (c.starts_with("/assets/logica-trabalhador-")) leitor_de_agendas = "." + std::string(c);
     }
     Construcao c;
-    c.contexto = contexto::criar_contexto();
+    c.contexto = trelvo::contexto::criar_contexto();
     c.contexto.janelas[0].visivel = true;
     c.contexto.janelas[0].scripts_iniciais.push_back(R"(
       window.__inicial = document.readyState;

@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-using namespace contexto;
+using namespace trelvo::contexto;
 namespace fs = std::filesystem;
 
 namespace {

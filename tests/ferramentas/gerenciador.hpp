@@ -34,19 +34,19 @@ inline const Gerenciador& gerenciador_da_execucao() {
 // the screen (maximised; a tiling manager fills the free area anyway): its
 // frame, decorations included, once it has stopped moving. None when it
 // never shows.
-inline std::optional<Retangulo> lugar_de_janela_maximizada() {
+inline std::optional<plataforma::Retangulo> lugar_de_janela_maximizada() {
     using namespace std::chrono_literals;
-    auto area = abrir_area_de_trabalho_x11();
-    auto janela = JanelaX11Simples::criar("Outro programa", "outro", {300, 300, 400, 300});
+    auto area = plataforma::abrir_area_de_trabalho_x11();
+    auto janela = plataforma::JanelaX11Simples::criar("Outro programa", "outro", {300, 300, 400, 300});
     if (!area || !janela) return std::nullopt;
     janela->maximizar();
     janela->mostrar();
-    std::optional<Retangulo> ultimo;
+    std::optional<plataforma::Retangulo> ultimo;
     int iguais = 0;
     for (int i = 0; i < 250 && iguais < 10; ++i) {
         std::this_thread::sleep_for(20ms);
         auto info = area->info(janela->id());
-        std::optional<Retangulo> agora;
+        std::optional<plataforma::Retangulo> agora;
         if (info && info->visivel) agora = info->moldura;
         iguais = agora && agora == ultimo ? iguais + 1 : 0;
         ultimo = agora;
@@ -58,7 +58,8 @@ inline std::optional<Retangulo> lugar_de_janela_maximizada() {
 // left beside a bar at the top or bottom edge: inside it, and up against the
 // bar's side but for the decorations a manager may leave out of the frame it
 // publishes (i3 publishes none for tiled windows).
-inline bool ocupa_area_livre(const std::optional<Retangulo>& janela, const Retangulo& livre, bool barra_na_base) {
+inline bool ocupa_area_livre(const std::optional<plataforma::Retangulo>& janela, const plataforma::Retangulo& livre,
+                             bool barra_na_base) {
     constexpr int kDecoracao = 40;
     if (!janela) return false;
     const auto& j = *janela;
@@ -68,7 +69,7 @@ inline bool ocupa_area_livre(const std::optional<Retangulo>& janela, const Retan
     return dentro && folga <= kDecoracao && j.largura() >= livre.largura() - kDecoracao;
 }
 
-inline std::string descrever(const std::optional<Retangulo>& r) {
+inline std::string descrever(const std::optional<plataforma::Retangulo>& r) {
     if (!r) return "nenhum";
     return "(" + std::to_string(r->esquerda) + "," + std::to_string(r->topo) + "," + std::to_string(r->direita) + "," +
            std::to_string(r->base) + ")";

@@ -20,14 +20,15 @@ struct RodadaDoPrograma {
     bool viu = false;  // whether pronto held before the time ran out
 };
 
-inline RodadaDoPrograma rodar_ate_a_barra_relatar(trelvo::PecasDaPartida p, std::string script,
+inline RodadaDoPrograma rodar_ate_a_barra_relatar(trelvo::app::PecasDaPartida p, std::string script,
                                                   std::function<bool()> pronto,
                                                   std::chrono::seconds limite = std::chrono::seconds(90)) {
     using namespace std::chrono_literals;
     std::thread condutor;
     std::atomic<bool> viu{false};
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &viu, &script, &pronto, limite] {
@@ -38,12 +39,12 @@ inline RodadaDoPrograma rodar_ate_a_barra_relatar(trelvo::PecasDaPartida p, std:
                     return esperar_ate(pronto, 1s);
                 },
                 limite);
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
     RodadaDoPrograma r;
-    r.codigo = trelvo::partida_normal(p);
+    r.codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     r.viu = viu.load();
     return r;

@@ -44,15 +44,15 @@ int main(int argc, char** argv) {
     const std::string guardiao = argv[1];
     const std::string modo = argv[2];
     if (argc > 3 && std::string(argv[3]) == "fatal") {
-        instalar_gancho_fatal();
-        adicionar_limpeza_fatal([] {
+        app::instalar_gancho_fatal();
+        app::adicionar_limpeza_fatal([] {
             std::ofstream(std::string(std::getenv("LOCALAPPDATA")) + "/limpeza.txt", std::ios::app) << "barra\n";
         });
     }
-    OpcoesBarraWindows op;
+    barra::OpcoesBarraWindows op;
     op.programa_guardiao = [guardiao] { return std::optional<std::filesystem::path>(guardiao); };
-    instalar_barra_windows(std::make_unique<BarraWindows>(op));
-    aplicar_barra_windows(*modo_barra_windows_de_texto(modo));
+    barra::instalar_barra_windows(std::make_unique<barra::BarraWindows>(op));
+    barra::aplicar_barra_windows(*barra::modo_barra_windows_de_texto(modo));
 
     long g = 0;
     for (int i = 0; i < 1000 && (g = achar_guardiao()) == 0; ++i)
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
 
     for (std::string cmd; std::getline(std::cin, cmd);) {
         if (cmd == "sair") {
-            restaurar_barra_windows();
+            barra::restaurar_barra_windows();
             return 0;
-        } else if (auto m = modo_barra_windows_de_texto(cmd)) {
-            aplicar_barra_windows(*m);
+        } else if (auto m = barra::modo_barra_windows_de_texto(cmd)) {
+            barra::aplicar_barra_windows(*m);
         } else if (cmd == "excecao-thread") {
             std::thread([] { throw std::runtime_error("falha de teste"); }).join();
         } else if (cmd == "excecao-protegida") {
-            iniciar_thread("teste", "teste", [] { throw std::runtime_error("falha contida"); }).join();
+            nucleo::iniciar_thread("teste", "teste", [] { throw std::runtime_error("falha contida"); }).join();
         } else if (cmd == "terminar") {
             std::terminate();
         } else if (cmd == "segv") {

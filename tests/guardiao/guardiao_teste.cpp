@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using trelvo::BarraTarefasSimulada;
+using trelvo::plataforma::BarraTarefasSimulada;
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
         return f;
     }
     void esperar_guardiao() {
-        if (auto p = trelvo::processos_do_sistema().abrir(static_cast<std::uint32_t>(guardiao_))) {
+        if (auto p = trelvo::plataforma::processos_do_sistema().abrir(static_cast<std::uint32_t>(guardiao_))) {
             EXPECT_TRUE(p->esperar(std::chrono::milliseconds(10000)));
         }
     }

@@ -18,30 +18,30 @@ class ModosTeste : public ::testing::Test {
 public:
     void SetUp() override {
         setenv("LOCALAPPDATA", tmp_->c_str(), 1);
-        BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
+        plataforma::BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
         processos_.processos[55] = {};
         processos_.exe = "/opt/trelvo/trelvo";
         processos_.falhar_inicio = false;
-        OpcoesBarraWindows op;
+        barra::OpcoesBarraWindows op;
         op.barra = &barra_;
         op.processos = &processos_;
         op.caminho_estado = [this] { return std::optional(estado_); };
-        bw_ = std::make_unique<BarraWindows>(op);
+        bw_ = std::make_unique<barra::BarraWindows>(op);
     }
-    int rodar(Argumentos a) {
+    int rodar(app::Argumentos a) {
         a.insert(a.begin(), "/opt/trelvo/trelvo-guardiao");
-        return executar_guardiao(a, *bw_, processos_, relogio_);
+        return app::executar_guardiao(a, *bw_, processos_, relogio_);
     }
-    BarraTarefasSimulada::Foto foto() { return BarraTarefasSimulada::ler(arq_barra_); }
+    plataforma::BarraTarefasSimulada::Foto foto() { return plataforma::BarraTarefasSimulada::ler(arq_barra_); }
     std::string log() { return teste::ler_arquivo(*tmp_ / "Trelvo" / "trelvo.log"); }
 
     teste::PastaTemporaria tmp_;
     fs::path arq_barra_ = *tmp_ / "barra.json";
     fs::path estado_ = *tmp_ / "barra-windows.estado";
-    BarraTarefasSimulada barra_{arq_barra_};
-    trelvo::ProcessosFalsos processos_;
-    RelogioFalso relogio_;
-    std::unique_ptr<BarraWindows> bw_;
+    plataforma::BarraTarefasSimulada barra_{arq_barra_};
+    trelvo::plataforma::ProcessosFalsos processos_;
+    nucleo::RelogioFalso relogio_;
+    std::unique_ptr<barra::BarraWindows> bw_;
 };
 
 }  // namespace
@@ -83,7 +83,7 @@ TEST_F(ModosTeste, GuardiaoRestauraOEstadoDoArquivo) {
     } casos[] = {{"3", 3}, {" +3\n", 3}, {"3a", -1}, {"", -1}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
-        BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
+        plataforma::BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
         teste::escrever_arquivo(estado_, c.arquivo);
         EXPECT_EQ(rodar({"--guardiao", "+55", "7"}), 0);
         if (c.esperado < 0) {
@@ -99,7 +99,7 @@ TEST_F(ModosTeste, GuardiaoRestauraOEstadoDoArquivo) {
 
 TEST_F(ModosTeste, LancarGuardiao) {
     struct Caso {
-        Argumentos args;
+        app::Argumentos args;
         bool tem_exe;
         bool inicia;
     } casos[] = {
@@ -125,7 +125,7 @@ TEST_F(ModosTeste, GuardiaoRegistraOQueFalhou) {
     struct Caso {
         const char* nome;
         std::function<void(ModosTeste&)> preparar;
-        Argumentos args;
+        app::Argumentos args;
         int codigo;
         std::string nivel, trecho;
     };
@@ -172,9 +172,9 @@ TEST_F(ModosTeste, GuardiaoRegistraOQueFalhou) {
 }
 
 TEST_F(ModosTeste, FalhaQueEscapaDoGuardiaoERegistradaESai1) {
-    const Argumentos args{"/opt/trelvo/trelvo-guardiao", "--restaurar"};
-    const int codigo = programa_guardiao(
-        args, []() -> BarraWindows& { throw std::runtime_error("barra do Windows inacessível"); }, processos_,
+    const app::Argumentos args{"/opt/trelvo/trelvo-guardiao", "--restaurar"};
+    const int codigo = app::programa_guardiao(
+        args, []() -> barra::BarraWindows& { throw std::runtime_error("barra do Windows inacessível"); }, processos_,
         relogio_);
     EXPECT_EQ(codigo, 1);
     auto linhas = teste::linhas(log());
@@ -183,8 +183,8 @@ TEST_F(ModosTeste, FalhaQueEscapaDoGuardiaoERegistradaESai1) {
     EXPECT_NE(linhas[0].find("falha no guardião: barra do Windows inacessível"), std::string::npos);
 
     // Nothing escaping: the modes' own code.
-    EXPECT_EQ(programa_guardiao(
-                  args, [this]() -> BarraWindows& { return *bw_; }, processos_, relogio_),
+    EXPECT_EQ(app::programa_guardiao(
+                  args, [this]() -> barra::BarraWindows& { return *bw_; }, processos_, relogio_),
               0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ModosTeste, Restaurar) {
     EXPECT_EQ(f.estado, 1);
     EXPECT_EQ(log(), "");
 
-    BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
+    plataforma::BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
     teste::escrever_arquivo(estado_, "0");
     bw_->oculta_ligada = true;
     EXPECT_EQ(rodar({"--restaurar"}), 0);

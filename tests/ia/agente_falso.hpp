@@ -7,9 +7,9 @@
 
 #include "nucleo/http/agente_http.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::ia::teste {
 
-class AgenteFalso final : public AgenteHttp {
+class AgenteFalso final : public nucleo::AgenteHttp {
 public:
     struct Resposta {
         long status = 200;
@@ -19,20 +19,20 @@ public:
         std::lock_guard lk(m_);
         respostas_[caminho] = std::move(r);
     }
-    ResultadoHttp executar(const PedidoHttp& p) override {
+    nucleo::ResultadoHttp executar(const nucleo::PedidoHttp& p) override {
         std::lock_guard lk(m_);
         pedidos_.push_back(p);
         const auto barra = p.url.find('/', p.url.find("://") + 3);
         auto it = respostas_.find(barra == std::string::npos ? "/" : p.url.substr(barra));
-        if (it == respostas_.end()) return ErroHttp{ErroHttp::Tipo::rede, 0, "sem conexão"};
+        if (it == respostas_.end()) return nucleo::ErroHttp{nucleo::ErroHttp::Tipo::rede, 0, "sem conexão"};
         if (it->second.status >= 400)
-            return ErroHttp{ErroHttp::Tipo::status, it->second.status, "o servidor respondeu"};
-        RespostaHttp r;
+            return nucleo::ErroHttp{nucleo::ErroHttp::Tipo::status, it->second.status, "o servidor respondeu"};
+        nucleo::RespostaHttp r;
         r.status = it->second.status;
         r.corpo = it->second.corpo;
         return r;
     }
-    std::vector<PedidoHttp> pedidos() {
+    std::vector<nucleo::PedidoHttp> pedidos() {
         std::lock_guard lk(m_);
         return pedidos_;
     }
@@ -47,7 +47,7 @@ public:
 private:
     std::mutex m_;
     std::map<std::string, Resposta> respostas_;
-    std::vector<PedidoHttp> pedidos_;
+    std::vector<nucleo::PedidoHttp> pedidos_;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::ia::teste

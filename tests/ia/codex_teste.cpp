@@ -8,7 +8,7 @@
 #include "ia/codex.hpp"
 #include "ia/fixture_ia.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +207,4 @@ TEST(JanelasCodex, Classificacao) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -8,10 +8,10 @@
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "nucleo/relogio.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
-using teste::RespostaGravada;
+using trelvo::nucleo::teste::RespostaGravada;
 
 class ComandosIaTeste : public ::testing::Test {
 protected:
@@ -20,23 +20,26 @@ protected:
         op.uso.em_uso = [](std::string_view) { return true; };
         op.uso.lugares = [this] { return casa_.lugares(); };
         op.uso.relogio = &relogio_;
-        op.emitir = [this](std::string evento, Json payload) { eventos_.push_back({evento, payload}); };
-        op.executavel = [this]() -> Resultado<std::filesystem::path> { return casa_.raiz / "sem-linha" / "trelvo"; };
+        op.emitir = [this](std::string evento, nucleo::Json payload) { eventos_.push_back({evento, payload}); };
+        op.executavel = [this]() -> nucleo::Resultado<std::filesystem::path> {
+            return casa_.raiz / "sem-linha" / "trelvo";
+        };
         modulo_ = instalar_comandos(d_, std::move(op));
     }
 
     RespostaGravada::Item chamar(const std::string& nome, const char* args = "{}") {
         auto r = std::make_shared<RespostaGravada>();
-        atender_chamada(d_, ChamadaDespacho{nome, Json::parse(args), JanelaChamadora{"main", 1}, r});
+        nucleo::atender_chamada(
+            d_, nucleo::ChamadaDespacho{nome, nucleo::Json::parse(args), nucleo::JanelaChamadora{"main", 1}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     }
 
     teste::CasaFixture casa_;
-    RelogioFalso relogio_;
-    std::vector<std::pair<std::string, Json>> eventos_;
-    PoolBloqueante pool_{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
-    Despachante d_{pool_};
+    nucleo::RelogioFalso relogio_;
+    std::vector<std::pair<std::string, nucleo::Json>> eventos_;
+    nucleo::PoolBloqueante pool_{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d_{pool_};
     std::shared_ptr<ModuloIa> modulo_;
 };
 
@@ -53,7 +56,7 @@ TEST_F(ComandosIaTeste, IaUsoEReiniciosSemanais) {
     auto r = chamar("ia_uso", R"({"servico":"codex","forcar":false,"parada":true})");
     ASSERT_EQ(r.tipo, "ok");
     EXPECT_EQ(r.valor["codexInstalado"], true);
-    EXPECT_EQ(r.valor["codex"]["cincoHoras"], (Json{{"pct", 12.0}, {"zeraEm", nullptr}}));
+    EXPECT_EQ(r.valor["codex"]["cincoHoras"], (nucleo::Json{{"pct", 12.0}, {"zeraEm", nullptr}}));
     EXPECT_EQ(r.valor["codex"]["semana"]["zeraEm"], 1749000000);
     EXPECT_EQ(r.valor.size(), 15u);
     EXPECT_EQ(r.valor.begin().key(), "claudeInstalado");
@@ -64,7 +67,7 @@ TEST_F(ComandosIaTeste, IaUsoEReiniciosSemanais) {
     chamar("ia_uso", R"({"servico":"codex","forcar":false,"parada":false})");
     EXPECT_EQ(eventos_.size(), 1u);
 
-    EXPECT_EQ(chamar("ia_reinicios_semanais").valor, (Json{{"claude", nullptr}, {"codex", 1749000000}}));
+    EXPECT_EQ(chamar("ia_reinicios_semanais").valor, (nucleo::Json{{"claude", nullptr}, {"codex", 1749000000}}));
 }
 
 TEST_F(ComandosIaTeste, InstalacaoRespondeOTextoDoErro) {
@@ -80,4 +83,4 @@ TEST_F(ComandosIaTeste, InstalacaoRespondeOTextoDoErro) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

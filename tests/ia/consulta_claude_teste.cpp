@@ -12,12 +12,12 @@
 #include "nucleo/relogio.hpp"
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
-using teste::PedidoRecebido;
-using teste::RespostaTeste;
-using teste::ServidorHttps;
+using trelvo::teste::PedidoRecebido;
+using trelvo::teste::RespostaTeste;
+using trelvo::teste::ServidorHttps;
 
 constexpr const char* kToken = "sk-ant-oat01-segredo";
 
@@ -51,11 +51,11 @@ protected:
     ConsultaClaudeTeste()
         : servidor_({"uso.claude.test", "outro.claude.test"},
                     [this](const PedidoRecebido& p) { return responder(p); }) {
-        ConfigAgenteHttp c = config_agente_padrao();
+        nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
         c.proxy = "";
         c.limite_ms = 5000;
-        c.teste = OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
-        agente_ = criar_agente_curl(c);
+        c.teste = nucleo::OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
+        agente_ = nucleo::criar_agente_curl(c);
         relogio_.definir_parede(std::chrono::system_clock::time_point(std::chrono::milliseconds(1748736000123)));
     }
 
@@ -75,13 +75,13 @@ protected:
         return consultar_uso_remoto(kToken, EndpointClaude{*agente_, base}, em_uso, relogio_);
     }
 
-    std::vector<PedidoRecebido> pedidos() const { return servidor_.pedidos(); }
+    std::vector<trelvo::teste::PedidoRecebido> pedidos() const { return servidor_.pedidos(); }
 
     Rotas rotas_;
     bool uso_redireciona_ = false;
     ServidorHttps servidor_;
-    std::unique_ptr<AgenteHttp> agente_;
-    RelogioFalso relogio_;
+    std::unique_ptr<nucleo::AgenteHttp> agente_;
+    nucleo::RelogioFalso relogio_;
 };
 
 TEST_F(ConsultaClaudeTeste, SucessoMontaLeituraModelosExtraEPlano) {
@@ -213,7 +213,7 @@ TEST(ConsultaClaudeLimite, OAgenteCortaUmCorpoGrandeAntesDeLeLoInteiro) {
     // reply as it arrives instead of holding it whole first.
     teste::AgenteFalso agente;
     agente.responder("/api/oauth/usage", {200, R"({"five_hour":{"utilization":1}})"});
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     consultar_uso_remoto(
         kToken, EndpointClaude{agente, "https://uso.claude.test"}, [](std::string_view) { return true; }, relogio);
     const auto pedidos = agente.pedidos();
@@ -270,8 +270,8 @@ TEST(AparaEspacosUnicode, Tabela) {
         {"a b", "a b"},          {"\u200Babc", "\u200Babc"},  // zero width space is no white space
         {"abc\xFF ", "abc\xFF"},                              // a broken byte stops nothing at the other end
     };
-    for (const auto& c : casos) EXPECT_EQ(aparar_espacos_unicode(c.entrada), c.esperado) << c.entrada;
+    for (const auto& c : casos) EXPECT_EQ(nucleo::aparar_espacos_unicode(c.entrada), c.esperado) << c.entrada;
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -9,7 +9,7 @@
 #include "ferramentas/pasta_temporaria.hpp"
 #include "ia/lugares.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::ia::teste {
 
 inline void escrever(const std::filesystem::path& p, std::string_view texto) {
     std::filesystem::create_directories(p.parent_path());
@@ -41,4 +41,4 @@ struct CasaFixture {
     }
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::ia::teste

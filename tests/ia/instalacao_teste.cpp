@@ -14,7 +14,7 @@
 #include "ia/uso.hpp"
 #include "nucleo/relogio.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ using teste::ler;
 
 const std::string kInstalada = R"({"type": "command", "command": "~/.trelvo/trelvo-linha"})";
 
-std::string bonito(std::string_view compacto) { return json_bonito(*ler_json(compacto)); }
+std::string bonito(std::string_view compacto) { return nucleo::json_bonito(*nucleo::ler_json(compacto)); }
 
 class InstalacaoTeste : public ::testing::Test {
 protected:
@@ -164,7 +164,7 @@ TEST_F(InstalacaoTeste, ErrosDeLugar) {
     EXPECT_FALSE(fs::exists(settings()));
 
     l = locais();
-    l.executavel = erro("sem caminho");
+    l.executavel = nucleo::erro("sem caminho");
     EXPECT_EQ(ia_claude_ligar(l).erro(), "sem caminho");
 
     l = locais();
@@ -208,8 +208,8 @@ TEST_F(InstalacaoTeste, AtualizacaoNaPartida) {
 }
 
 TEST(DescreverResultado, FormaDoLog) {
-    EXPECT_EQ(descrever_resultado("ligar no Claude Code: ", Status::sucesso()), "ligar no Claude Code: Ok(())");
-    EXPECT_EQ(descrever_resultado("desligar do Claude Code: ", Status(erro("a \"b\" c\\d"))),
+    EXPECT_EQ(descrever_resultado("ligar no Claude Code: ", nucleo::Status::sucesso()), "ligar no Claude Code: Ok(())");
+    EXPECT_EQ(descrever_resultado("desligar do Claude Code: ", nucleo::Status(nucleo::erro("a \"b\" c\\d"))),
               R"(desligar do Claude Code: Err("a \"b\" c\\d"))");
 }
 
@@ -250,7 +250,7 @@ TEST_F(InstalacaoTeste, ClaudeCodeRodaACopiaInstalada) {
     DependenciasUsoIa d;
     d.em_uso = [](std::string_view) { return true; };
     d.lugares = [this] { return casa_.lugares(); };
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     d.relogio = &relogio;
     ServicoUsoIa uso(d);
     auto u = uso.coletar_uso_ia(ServicoIa::claude, false, false).uso;
@@ -268,4 +268,4 @@ TEST_F(InstalacaoTeste, ClaudeCodeRodaACopiaInstalada) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

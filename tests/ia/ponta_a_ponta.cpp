@@ -41,28 +41,28 @@ std::map<std::string, std::string> ambiente_de(const fs::path& raiz) {
             {"XDG_RUNTIME_DIR", (raiz / "run").string()}};
 }
 
-std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
-    std::vector<trelvo::Json> r;
+std::vector<trelvo::nucleo::Json> entradas_do_log(const fs::path& dados) {
+    std::vector<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (j.is_object()) r.push_back(std::move(j));
     }
     return r;
 }
 
 // The tile's latest report.
-std::optional<trelvo::Json> relato(const fs::path& dados) {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& e : entradas_do_log(dados))
         if (e.value("origem", "") == "widget:teste-ia") {
-            auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+            auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
             if (m.is_object()) r = std::move(m);
         }
     return r;
 }
 
 // The tile shows figures (before the first reply it shows dashes).
-bool com_numeros(const std::optional<trelvo::Json>& r) { return r && (*r)["medidores"].size() == 2; }
+bool com_numeros(const std::optional<trelvo::nucleo::Json>& r) { return r && (*r)["medidores"].size() == 2; }
 
 TEST(PontaAPonta, LadrilhoDoCodexMostraASessaoMaisRecente) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
@@ -86,14 +86,14 @@ TEST(PontaAPonta, LadrilhoDoCodexMostraASessaoMaisRecente) {
             R"({"payload":{"type":"token_count","rate_limits":{"primary":{"used_percent":12.4,"window_minutes":300},"secondary":{"used_percent":40,"window_minutes":10080}}}})" +
             "\n" + R"({"payload":{"type":"token_count","rate_li)");
 
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarLadrilho,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(), kRelatarLadrilho,
                                                          [&] { return com_numeros(relato(dados)); });
     const int codigo = rodada.codigo;
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
     const auto r = relato(dados);
     ASSERT_TRUE(r);
-    EXPECT_EQ((*r)["pct"], (trelvo::Json{"12%", "40%"}));
-    EXPECT_EQ((*r)["medidores"], (trelvo::Json{"12", "40"}));
+    EXPECT_EQ((*r)["pct"], (trelvo::nucleo::Json{"12%", "40%"}));
+    EXPECT_EQ((*r)["medidores"], (trelvo::nucleo::Json{"12", "40"}));
     EXPECT_EQ(codigo, 0);
     for (const auto& e : entradas_do_log(dados)) {
         EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();

@@ -5,7 +5,7 @@
 #include "ia/registros_remotos.hpp"
 #include "servicos/datas.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -44,7 +44,7 @@ TEST(LerDataHora, Tabela) {
         {"2025-06-01T12:30:00+05", k1Jun2025 + 7 * 3600 + 30 * 60},
         {"2025-06-01T12:30:00+05:30[America/Sao_Paulo]", k1Jun2025 + 7 * 3600},
         {"2025-06-01T12:30:60Z", meio_dia_e_meia + 60},
-        {"2025-02-30T00:00:00Z", (dias_da_data(2025, 3, 2)) * 86400},
+        {"2025-02-30T00:00:00Z", (servicos::dias_da_data(2025, 3, 2)) * 86400},
         {"1970-01-01T00:00:00Z", 0},
         {"1969-12-31T23:59:59Z", -1},
         // refused
@@ -71,7 +71,7 @@ TEST(LerDataHora, Tabela) {
     for (const auto& c : casos) EXPECT_EQ(ler_data_hora(c.texto), c.esperado) << c.texto;
 }
 
-JanelaRemota remota(std::optional<double> u, std::optional<double> up, Json r) {
+JanelaRemota remota(std::optional<double> u, std::optional<double> up, nucleo::Json r) {
     return JanelaRemota{u, up, std::move(r)};
 }
 
@@ -97,8 +97,8 @@ TEST(ConverterJanelaRemota, Tabela) {
         {"data", remota(1, {}, "2025-06-01T00:00:00Z"), Janela{1, k1Jun2025}},
         {"data sem zona", remota(1, {}, "2025-06-01T00:00:00"), Janela{1, {}}},
         {"verdadeiro", remota(1, {}, true), Janela{1, {}}},
-        {"objeto", remota(1, {}, Json::object({{"a", 1}})), Janela{1, {}}},
-        {"lista", remota(1, {}, Json::array({1})), Janela{1, {}}},
+        {"objeto", remota(1, {}, nucleo::Json::object({{"a", 1}})), Janela{1, {}}},
+        {"lista", remota(1, {}, nucleo::Json::array({1})), Janela{1, {}}},
     };
     for (const auto& c : casos) EXPECT_EQ(converter_janela_remota(c.r), c.esperada) << c.nome;
 }
@@ -206,4 +206,4 @@ TEST(LerPerfilRemoto, ContaEOrganizacao) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

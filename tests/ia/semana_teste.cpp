@@ -7,7 +7,7 @@
 #include "ia/fixture_ia.hpp"
 #include "ia/semana.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
 using teste::escrever;
@@ -83,14 +83,14 @@ TEST_F(SemanaTeste, JanelaDaSemanaELimite) {
     EXPECT_EQ(pontos[0].em, 1001);
 
     // 3,000 points plus one keep the newest 3,000.
-    Json cheio = Json::array();
+    nucleo::Json cheio = nucleo::Json::array();
     for (int i = 0; i < 3000; ++i) cheio.push_back({{"em", kZera - 500000 + i}, {"pct", 1.0}});
     escrever(arquivo(), cheio.dump());
     pontos = registrar_semana(consulta(9), arquivo(), kZera - 1000);
     ASSERT_EQ(pontos.size(), 3000u);
     EXPECT_EQ(pontos.front().em, kZera - 500000 + 1);
     EXPECT_EQ(pontos.back(), (LeituraSemana{kZera - 1000, 9}));
-    EXPECT_EQ(ler_json(ler(arquivo()))->size(), 3000u);
+    EXPECT_EQ(nucleo::ler_json(ler(arquivo()))->size(), 3000u);
 }
 
 TEST_F(SemanaTeste, ArquivoEstragadoContaComoVazio) {
@@ -114,12 +114,12 @@ TEST_F(SemanaTeste, AtualizacoesSimultaneasNaoPerdemPontos) {
                 const int n = t * kPorThread + i;
                 registrar_semana(consulta(n), arquivo(), kZera - 100000 + n);
                 // The file is never seen half written.
-                ASSERT_TRUE(ler_json(ler(arquivo()))) << n;
+                ASSERT_TRUE(nucleo::ler_json(ler(arquivo()))) << n;
             }
         });
     }
     for (auto& t : ts) t.join();
-    auto final = ler_json(ler(arquivo()));
+    auto final = nucleo::ler_json(ler(arquivo()));
     ASSERT_TRUE(final);
     EXPECT_EQ(final->size(), std::size_t(kThreads * kPorThread));
     // No temporary file is left behind.
@@ -128,4 +128,4 @@ TEST_F(SemanaTeste, AtualizacoesSimultaneasNaoPerdemPontos) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

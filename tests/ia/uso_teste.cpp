@@ -10,7 +10,7 @@
 #include "ia/uso.hpp"
 #include "nucleo/relogio.hpp"
 
-namespace trelvo {
+namespace trelvo::ia {
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,9 +20,9 @@ constexpr std::int64_t kAgoraMs = 1748736000000;  // 2025-06-01T00:00:00Z
 constexpr std::int64_t kReinicio = 1749000000;
 
 std::string uso_json(double semana, std::optional<std::int64_t> reinicio = kReinicio) {
-    Json s = {{"utilization", semana}};
+    nucleo::Json s = {{"utilization", semana}};
     if (reinicio) s["resets_at"] = *reinicio;
-    Json u = {{"five_hour", {{"utilization", 10}}}, {"seven_day", s}};
+    nucleo::Json u = {{"five_hour", {{"utilization", 10}}}, {"seven_day", s}};
     return u.dump();
 }
 
@@ -44,7 +44,7 @@ protected:
                 return em_uso_hook_ ? em_uso_hook_(w) : em_uso_.count(std::string(w)) > 0;
             };
             d.lugares = [this] { return lugares_ ? *lugares_ : casa_.lugares(); };
-            d.agente = [this]() -> AgenteHttp& { return agente_; };
+            d.agente = [this]() -> nucleo::AgenteHttp& { return agente_; };
             d.base_claude = "https://uso.claude.test";
             d.relogio = &relogio_;
             servico_ = std::make_unique<ServicoUsoIa>(d);
@@ -61,7 +61,7 @@ protected:
 
     teste::CasaFixture casa_;
     teste::AgenteFalso agente_;
-    RelogioFalso relogio_;
+    nucleo::RelogioFalso relogio_;
     std::set<std::string> em_uso_{"ia-claude", "ia-codex"};
     std::function<bool(std::string_view)> em_uso_hook_;
     std::optional<LugaresIa> lugares_;
@@ -74,11 +74,11 @@ TEST_F(UsoIaTeste, RespostaVaziaSemWidgetECadaServicoSoOSeu) {
         R"("claudeSemCredencial":false,"claudeErro":null,"claudeTentarEm":null,"claudePlano":null,)"
         R"("claudeAssinatura":null,"claudeExtra":null,"claudeModelos":[],"claudeHistorico":[],)"
         R"("codexInstalado":false,"codex":null,"codexMotivo":null})";
-    EXPECT_EQ(json_compacto(para_json(UsoIa{})), vazia);
+    EXPECT_EQ(nucleo::json_compacto(para_json(UsoIa{})), vazia);
 
     em_uso_.clear();
-    EXPECT_EQ(json_compacto(para_json(claude())), vazia);
-    EXPECT_EQ(json_compacto(para_json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso)), vazia);
+    EXPECT_EQ(nucleo::json_compacto(para_json(claude())), vazia);
+    EXPECT_EQ(nucleo::json_compacto(para_json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso)), vazia);
     EXPECT_EQ(agente_.pedidos().size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(casa_.dados));
 
@@ -97,7 +97,7 @@ TEST_F(UsoIaTeste, RespostaVaziaSemWidgetECadaServicoSoOSeu) {
     EXPECT_EQ(x["codexMotivo"], "ausente");
     EXPECT_EQ(x["claudeInstalado"], false);
     EXPECT_TRUE(x["claude"].is_null());
-    EXPECT_EQ(x["claudeHistorico"], Json::array());
+    EXPECT_EQ(x["claudeHistorico"], nucleo::Json::array());
 }
 
 TEST_F(UsoIaTeste, IntervalosEntreConsultas) {
@@ -285,7 +285,7 @@ TEST_F(UsoIaTeste, ReiniciosSemanaisMudamUmaVezPorValor) {
     agente_.responder("/api/oauth/usage", {200, uso_json(40, std::nullopt)});
     EXPECT_TRUE(chamar());
     EXPECT_FALSE(chamar());
-    EXPECT_EQ(json_compacto(para_json(servico().reinicios_semanais())), R"({"claude":null,"codex":null})");
+    EXPECT_EQ(nucleo::json_compacto(para_json(servico().reinicios_semanais())), R"({"claude":null,"codex":null})");
     agente_.responder("/api/oauth/usage", {200, uso_json(40, kReinicio + 604800)});
     EXPECT_TRUE(chamar());
     // A widget taken off the bar reports nothing.
@@ -318,4 +318,4 @@ TEST_F(UsoIaTeste, ChamadaMaisAntigaNaoSobrescreveAMaisNova) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::ia

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,9 +39,9 @@ void tres_janelas(JanelasAtalhoFalsas& w) {
 TEST(AtivarJanela, AlternaEntreMinimizarEAtivar) {
     struct Caso {
         const char* nome;
-        IdJanela id, ultima;
+        nucleo::IdJanela id, ultima;
         Lista operacoes;
-        IdJanela ultima_depois;
+        nucleo::IdJanela ultima_depois;
     };
     const Caso casos[] = {
         {"a última em frente minimiza e é esquecida", 20, 20, {"minimizar 20"}, 0},
@@ -54,7 +54,7 @@ TEST(AtivarJanela, AlternaEntreMinimizarEAtivar) {
         SCOPED_TRACE(c.nome);
         JanelasAtalhoFalsas w;
         tres_janelas(w);
-        std::atomic<IdJanela> ultima{c.ultima};
+        std::atomic<nucleo::IdJanela> ultima{c.ultima};
         ativar_janela(w, ultima, c.id);
         EXPECT_EQ(w.operacoes, c.operacoes);
         EXPECT_EQ(ultima.load(), c.ultima_depois);
@@ -62,7 +62,7 @@ TEST(AtivarJanela, AlternaEntreMinimizarEAtivar) {
     // The toggle: a second click on the minimised window brings it back.
     JanelasAtalhoFalsas w;
     tres_janelas(w);
-    std::atomic<IdJanela> ultima{20};
+    std::atomic<nucleo::IdJanela> ultima{20};
     ativar_janela(w, ultima, 20);
     ativar_janela(w, ultima, 20);
     EXPECT_EQ(w.operacoes, (Lista{"minimizar 20", "restaurar 20", "frente 20 ok"}));
@@ -78,7 +78,7 @@ TEST(ComandosDeJanela, SoAgemEmJanelasListadas) {
     int paineis_fechados = 0;
     const auto fechar_painel = [&] { ++paineis_fechados; };
 
-    for (IdJanela id : {40, 99}) {
+    for (nucleo::IdJanela id : {40, 99}) {
         focar_janela(w, fechar_painel, id);
         fechar_janela(w, id);
         EXPECT_EQ(encerrar_tarefa(w, t, id), FimDeEncerrar::nao_listada);
@@ -215,7 +215,7 @@ TEST_F(Fixar, Tabela) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caminho);
         reler = false;
-        const Status s = fixar_caminho(c.caminho, pasta, reler);
+        const nucleo::Status s = fixar_caminho(c.caminho, pasta, reler);
         if (c.erro) {
             ASSERT_FALSE(s.ok());
             EXPECT_EQ(s.erro(), *c.erro);
@@ -229,7 +229,7 @@ TEST_F(Fixar, Tabela) {
     EXPECT_EQ(fixar_caminho(programa.string(), std::nullopt, reler).erro(), kSemPastaDeFixados);
 
     // A quoted program gets an entry named after its stem, started in its folder.
-    const Status primeiro = fixar_caminho(" \"" + programa.string() + "\" ", pasta, reler);
+    const nucleo::Status primeiro = fixar_caminho(" \"" + programa.string() + "\" ", pasta, reler);
     ASSERT_TRUE(primeiro.ok()) << primeiro.erro();
     EXPECT_TRUE(reler.load());
     // The same again, and a desktop entry twice: each replaces the pin of
@@ -396,4 +396,4 @@ TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -46,7 +46,7 @@ void png(const fs::path& p, int lado, std::uint8_t vermelho = 200) {
     Bitmap b;
     b.largura = b.altura = lado;
     for (int i = 0; i < lado * lado; ++i) b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
-    const auto url = bitmap_para_png(b, false);
+    const auto url = janelas::bitmap_para_png(b, false);
     ASSERT_TRUE(url);
     const auto bytes = de_base64(std::string_view(*url).substr(std::string_view("data:image/png;base64,").size()));
     fs::create_directories(p.parent_path());

@@ -10,7 +10,7 @@
 #include "janelas/janelas_do_app.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using plataforma::JanelasAtalhoFalsas;
@@ -82,8 +82,10 @@ TEST(AtalhoNoApp, MesmaTabelaDeDecisoesDoDespacho) {
 
         int paineis = 0;
         const auto fechar = [&] { ++paineis; };
-        const Json esperado = resultado_atalho_json(agir_por_atalho(direto, fechar, c.ids, c.fixado, c.nova));
-        const Json obtido = resultado_atalho_json(agir_por_atalho(app, fechar, c.ids, c.fixado, c.nova));
+        const nucleo::Json esperado =
+            aplicacao::resultado_atalho_json(aplicacao::agir_por_atalho(direto, fechar, c.ids, c.fixado, c.nova));
+        const nucleo::Json obtido =
+            aplicacao::resultado_atalho_json(aplicacao::agir_por_atalho(app, fechar, c.ids, c.fixado, c.nova));
         EXPECT_EQ(obtido, esperado);
         EXPECT_EQ(obtido["acao"], c.acao);
         EXPECT_EQ(sistema->frente, direto.frente);
@@ -96,4 +98,4 @@ TEST(AtalhoNoApp, MesmaTabelaDeDecisoesDoDespacho) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -13,7 +13,7 @@
 namespace trelvo::janelas {
 namespace {
 
-constexpr IdJanela kBarra = 77;
+constexpr nucleo::IdJanela kBarra = 77;
 
 struct Webview : ::testing::Test {
     EstadoGancho gancho;
@@ -23,15 +23,15 @@ struct Webview : ::testing::Test {
     int injecoes = 0;
     std::uint32_t tick = 4000;
     std::vector<std::string> eventos, linhas;
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
 
     void SetUp() override {
         ServicosAtalhoWebview s;
         s.amb.gancho = &gancho;
         s.amb.tick = [this] { return tick++; };
         s.amb.teclas_windows = [this] { return windows; };
-        s.amb.emitir = [this](const char* e, const Json& p) -> std::optional<bool> {
+        s.amb.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             eventos.push_back(std::string(e) + " " + p.dump());
             return true;
         };
@@ -42,15 +42,16 @@ struct Webview : ::testing::Test {
         s.barra_windows_alterada = &substitui;
         s.janela_da_frente = [this] { return frente; };
         s.injetar_tecla_neutra = [this] { return ++injecoes, 2u; };
-        instalar_atalho_do_webview(d, std::move(s));
+        instalar_comandos_atalho(d, std::move(s));
     }
 
-    Json chamar(int n, bool nova, const std::string& rotulo = "main") {
-        auto r = std::make_shared<teste::RespostaGravada>();
-        Json args = Json::object();
+    nucleo::Json chamar(int n, bool nova, const std::string& rotulo = "main") {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::Json args = nucleo::Json::object();
         args["n"] = n;
         args["nova"] = nova;
-        atender_chamada(d, ChamadaDespacho{"atalho_do_webview", args, JanelaChamadora{rotulo, kBarra}, r});
+        nucleo::atender_chamada(
+            d, nucleo::ChamadaDespacho{"atalho_do_webview", args, nucleo::JanelaChamadora{rotulo, kBarra}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico().valor;
     }

@@ -8,7 +8,7 @@
 #include "plataforma/falsos/listas_de_documentos_falsas.hpp"
 #include "plataforma/texto_unicode.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ std::string min(std::string_view t) { return plataforma::minusculas(t); }
 Fixado pino(std::string atalho, std::string alvo, std::string app) {
     return Fixado{.nome = "p", .atalho = std::move(atalho), .alvo = std::move(alvo), .app = std::move(app)};
 }
-JanelaAberta janela(plataforma::IdJanela id, std::string exe, std::string app) {
+JanelaAberta janela(nucleo::IdJanela id, std::string exe, std::string app) {
     return JanelaAberta{.id = id, .titulo = "t", .exe = std::move(exe), .app = std::move(app)};
 }
 
@@ -94,7 +94,7 @@ protected:
     fs::path programa;
     EstadoBarra estado;
     plataforma::ListasDeDocumentosFalsas listas;
-    GerenciadorDeArquivosFalso gerenciador;
+    plataforma::GerenciadorDeArquivosFalso gerenciador;
     FontesDeAtalhos fontes;
     CacheDeAtalhos cache;
 };
@@ -151,7 +151,7 @@ TEST_F(ComandosDeAtalhos, FalhasDaoOTextoCertoENaoMexemNoCache) {
     fs::remove(*pasta / "a.txt");
     EXPECT_EQ(abrir_atalho_do_app(fontes, cache, "editor.desktop", 0).erro(), kItemNaoExiste);
     std::ofstream(*pasta / "a.txt") << "x";
-    listas.resposta_ao_abrir = erro("sem aplicativo");
+    listas.resposta_ao_abrir = nucleo::erro("sem aplicativo");
     EXPECT_EQ(abrir_atalho_do_app(fontes, cache, "editor.desktop", 0).erro(), kItemNaoAberto);
 }
 
@@ -163,7 +163,7 @@ TEST_F(ComandosDeAtalhos, LocalDoProgramaNoGerenciador) {
     EXPECT_EQ(abrir_local_do_app(fontes, "ninguem").erro(), kSemLocal);
     estado.janelas.push_back(janela(6, "", "semprograma.desktop"));
     EXPECT_EQ(abrir_local_do_app(fontes, "semprograma.desktop").erro(), kSemLocal);
-    gerenciador.resposta = erro("sem gerenciador");
+    gerenciador.resposta = nucleo::erro("sem gerenciador");
     EXPECT_EQ(abrir_local_do_app(fontes, "editor.desktop").erro(), kLocalNaoAberto);
     fs::remove(programa);
     EXPECT_EQ(abrir_local_do_app(fontes, "editor.desktop").erro(), kExecutavelSumiu);
@@ -171,4 +171,4 @@ TEST_F(ComandosDeAtalhos, LocalDoProgramaNoGerenciador) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

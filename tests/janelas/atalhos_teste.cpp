@@ -19,7 +19,7 @@ using std::chrono::seconds;
 struct Cenario {
     EstadoGancho gancho;
     CanalGancho canal;
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     std::uint8_t windows = 0;
     std::uint32_t tick = 100000;
     bool app = true;
@@ -36,7 +36,7 @@ struct Cenario {
         a.contador = [] { return std::int64_t{0}; };
         a.tick = [this] { return tick; };
         a.teclas_windows = [this] { return windows; };
-        a.emitir = [this](const char* e, const Json& p) -> std::optional<bool> {
+        a.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             if (!app) return std::nullopt;
             eventos.push_back(std::string(e) + " " + p.dump());
             return true;

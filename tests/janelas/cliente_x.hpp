@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::janelas {
 
 class Cliente {
 public:
@@ -56,7 +56,7 @@ public:
         return r;
     }
     // The id of a window it creates.
-    plataforma::IdJanela criar(const std::string& linha) {
+    nucleo::IdJanela criar(const std::string& linha) {
         const std::string r = pedir(linha);
         EXPECT_TRUE(r.starts_with("janela ")) << r;
         return r.starts_with("janela ") ? std::stoll(r.substr(7)) : 0;
@@ -69,4 +69,4 @@ private:
     FILE* leitura_ = nullptr;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -5,7 +5,7 @@
 
 #include "janelas/estado_barra.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using plataforma::LeituraJanela;
@@ -90,11 +90,11 @@ TEST(OrdemDasJanelas, PorExecutavelSemCaixaDepoisPorId) {
         {1, "t", "/usr/bin/éditor"},
     };
     ordenar_janelas(v);
-    std::vector<plataforma::IdJanela> ids;
+    std::vector<nucleo::IdJanela> ids;
     for (const auto& j : v) ids.push_back(j.id);
     // The empty executable first, a proper prefix before the longer name,
     // non-ASCII capitals folded too.
-    EXPECT_EQ(ids, (std::vector<plataforma::IdJanela>{5, 10, 11, 12, 40, 30, 1, 2}));
+    EXPECT_EQ(ids, (std::vector<nucleo::IdJanela>{5, 10, 11, 12, 40, 30, 1, 2}));
 }
 
 TEST(ListaDeAtencao, AnotaMoveParaOFimEPoda) {
@@ -102,13 +102,13 @@ TEST(ListaDeAtencao, AnotaMoveParaOFimEPoda) {
     l.anotar(1, true);
     l.anotar(2, true);
     l.anotar(1, true);
-    EXPECT_EQ(l.copia(), (std::vector<plataforma::IdJanela>{2, 1}));
+    EXPECT_EQ(l.copia(), (std::vector<nucleo::IdJanela>{2, 1}));
     l.anotar(2, false);
     EXPECT_FALSE(l.contem(2));
     l.anotar(3, true);
     l.anotar(4, true);
     l.podar(3, {1, 3});
-    EXPECT_EQ(l.copia(), (std::vector<plataforma::IdJanela>{1})) << "the window in front and unlisted ones go";
+    EXPECT_EQ(l.copia(), (std::vector<nucleo::IdJanela>{1})) << "the window in front and unlisted ones go";
 }
 
 TEST(EstadoJanelas, CopiaVaziaAntesDaPrimeiraPublicacao) {
@@ -124,4 +124,4 @@ TEST(EstadoJanelas, CopiaVaziaAntesDaPrimeiraPublicacao) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -11,7 +11,7 @@
 #include "nucleo/pastas.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using namespace plataforma;
@@ -253,7 +253,7 @@ TEST(OrdemDosAtalhos, PorNomeSemCaixaEstavel) {
 }
 
 std::string ler_log() {
-    std::ifstream f(*pasta_de_dados() / "trelvo.log");
+    std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
@@ -320,4 +320,4 @@ TEST(VersaoDoSistema, DesconhecidaSemRegistro) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

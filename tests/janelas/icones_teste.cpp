@@ -8,7 +8,7 @@
 #include "plataforma/linux/png.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using plataforma::Bitmap;
@@ -189,14 +189,14 @@ TEST(IconeArgbDaJanela, MaisPertoDe64) {
         {"só o cabeçalho", {64}, 0},
     };
     for (const auto& c : casos) {
-        const auto b = x11::escolher_icone_argb(c.valor, 64);
+        const auto b = plataforma::x11::escolher_icone_argb(c.valor, 64);
         EXPECT_EQ(b ? b->largura : 0, c.largura) << c.nome;
     }
-    const auto b = x11::escolher_icone_argb(entrada(1, 1, 0x80FF0000), 64);
+    const auto b = plataforma::x11::escolher_icone_argb(entrada(1, 1, 0x80FF0000), 64);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bgra, (std::vector<std::uint8_t>{0x00, 0x00, 0xFF, 0x80})) << "ARGB to B, G, R, A; straight alpha";
     EXPECT_FALSE(b->premultiplicado);
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

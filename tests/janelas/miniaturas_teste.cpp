@@ -6,7 +6,7 @@
 
 #include "janelas/miniaturas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using plataforma::RetanguloMiniatura;
@@ -15,7 +15,7 @@ using plataforma::TamanhoDaFonte;
 TEST(EncaixarMiniatura, Tabela) {
     struct Caso {
         const char* nome;
-        LugarMiniatura lugar;
+        nucleo::LugarMiniatura lugar;
         std::optional<TamanhoDaFonte> fonte;
         RetanguloMiniatura esperado;
     };
@@ -41,13 +41,13 @@ TEST(EncaixarMiniatura, Tabela) {
 
 class MiniaturasFalsas final : public plataforma::MiniaturasDoSistema {
 public:
-    std::map<IdJanela, TamanhoDaFonte> janelas;  // the ones that can be shown
-    std::map<Registro, IdJanela> vivas;
+    std::map<nucleo::IdJanela, TamanhoDaFonte> janelas;  // the ones that can be shown
+    std::map<Registro, nucleo::IdJanela> vivas;
     std::map<Registro, RetanguloMiniatura> onde;
     std::set<std::uint64_t> destinos;
     Registro proximo = 1;
 
-    std::optional<Registro> registrar(std::uint64_t destino, IdJanela fonte) override {
+    std::optional<Registro> registrar(std::uint64_t destino, nucleo::IdJanela fonte) override {
         if (!janelas.count(fonte)) return std::nullopt;
         destinos.insert(destino);
         vivas[proximo] = fonte;
@@ -71,7 +71,7 @@ TEST(MiniaturasDoPainel, CadaChamadaSubstituiAsAnterioresEPulaCaixasVazias) {
     MiniaturasFalsas sistema;
     sistema.janelas = {{1, {1920, 1080}}, {2, {100, 50}}, {3, {640, 480}}};
     MiniaturasDoPainel m(sistema);
-    const auto listada = [](IdJanela j) { return j != 3; };
+    const auto listada = [](nucleo::IdJanela j) { return j != 3; };
 
     m.mostrar(
         77, {{1, 10, 10, 208, 156}, {2, 0, 0, 0, 100}, {3, 0, 0, 100, 100}, {9, 0, 0, 100, 100}, {2, 300, 0, 208, 156}},
@@ -96,7 +96,7 @@ TEST(MiniaturasDoPainel, UmaFonteQueMudaDeTamanhoEEncaixadaDeNovoNaSuaCaixa) {
     {
         MiniaturasDoPainel m(sistema);
         ASSERT_TRUE(sistema.aviso);
-        m.mostrar(77, {{1, 10, 10, 208, 156}, {2, 300, 0, 208, 156}}, [](IdJanela) { return true; });
+        m.mostrar(77, {{1, 10, 10, 208, 156}, {2, 300, 0, 208, 156}}, [](nucleo::IdJanela) { return true; });
         const auto primeira = sistema.vivas.begin()->first;
         EXPECT_EQ(sistema.onde.at(primeira), (RetanguloMiniatura{10, 29, 218, 146}));
 
@@ -113,4 +113,4 @@ TEST(MiniaturasDoPainel, UmaFonteQueMudaDeTamanhoEEncaixadaDeNovoNaSuaCaixa) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

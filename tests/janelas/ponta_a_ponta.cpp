@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using trelvo::Json;
+using trelvo::nucleo::Json;
 
 constexpr const char* kLerPecas = R"JS(
 (() => {
@@ -86,14 +86,15 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
     std::atomic<int> eventos_estado{0};
     std::atomic<bool> passou{false};
     std::string falha;
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
-        app.ouvir("estado-barra", [&](const casca::EventoApp&) { ++eventos_estado; });
-        app.ouvir("teste-pecas", [pecas](const casca::EventoApp& e) {
+        app.ouvir("estado-barra", [&](const trelvo::casca::EventoApp&) { ++eventos_estado; });
+        app.ouvir("teste-pecas", [pecas](const trelvo::casca::EventoApp& e) {
             std::lock_guard lk(pecas->m);
             pecas->ultimas = e.payload;
             ++pecas->leituras;
@@ -117,12 +118,12 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                 return true;
             };
             const auto sair = [&app] {
-                app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
             };
             if (!ver("a faixa com o fixado", [](const Json& v) { return peca(v, "Cliente fixado") != nullptr; }))
                 return sair();
             {
-                trelvo::Cliente cliente;
+                trelvo::janelas::Cliente cliente;
                 cliente.criar("criar a TrelvoTeste trelvo-teste Janela do cliente");
                 cliente.criar("criar b Solta solta Documento - Editor Solto");
                 const bool ok = ver("as janelas do cliente",
@@ -172,7 +173,7 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_GE(eventos_estado.load(), 6);

@@ -8,7 +8,7 @@
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using namespace plataforma;
@@ -19,7 +19,7 @@ struct Varredura : ::testing::Test {
     CatalogoFalso catalogo;
     RegistroFavoritosFalso registro;
     ItensDoShellFalsos itens;
-    std::vector<Json> emitidos;
+    std::vector<nucleo::Json> emitidos;
     std::optional<VarreduraDeJanelas> v;
 
     void SetUp() override {
@@ -29,7 +29,7 @@ struct Varredura : ::testing::Test {
         f.fixados.itens = &itens;
         f.fixados.catalogo = &catalogo;
         registro.valor = std::vector<std::uint8_t>{0xFF};
-        v.emplace(estado, f, [this](const char* evento, const Json& j) {
+        v.emplace(estado, f, [this](const char* evento, const nucleo::Json& j) {
             EXPECT_STREQ(evento, "estado-barra");
             emitidos.push_back(j);
         });
@@ -40,7 +40,7 @@ struct Varredura : ::testing::Test {
         v->varrer(fixados);
         return emitidos.size() - antes;
     }
-    JanelaAberta publicada(IdJanela id) {
+    JanelaAberta publicada(nucleo::IdJanela id) {
         for (const auto& j : estado.copiar().janelas)
             if (j.id == id) return j;
         ADD_FAILURE() << "janela " << id << " não listada";
@@ -71,12 +71,12 @@ TEST_F(Varredura, EmiteSoQuandoAlgoMuda) {
 }
 
 TEST_F(Varredura, ComandoEstadoBarraAntesEDepoisDaPrimeiraVarredura) {
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
     janelas::instalar_comandos(d, {}, estado);
     const auto chamar = [&] {
-        auto r = std::make_shared<teste::RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{"estado_barra", Json::object(), std::nullopt, r});
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(d, nucleo::ChamadaDespacho{"estado_barra", nucleo::Json::object(), std::nullopt, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     };
@@ -298,7 +298,7 @@ TEST(PausaDoVigia, MudancaAcordaCedoMasNuncaAntesDoIntervalo) {
         {580, FimDaPausa::tempo, 600},    // settling would pass the pause
     };
     for (const auto& c : casos) {
-        RelogioFalso relogio;
+        nucleo::RelogioFalso relogio;
         LeitorDeJanelasFalso leitor;
         leitor.relogio = &relogio;
         if (c.mudanca_ms) leitor.mudancas.push_back(milliseconds(*c.mudanca_ms));
@@ -307,7 +307,7 @@ TEST(PausaDoVigia, MudancaAcordaCedoMasNuncaAntesDoIntervalo) {
         EXPECT_EQ(pausar_vigia(leitor, relogio, inicio, parar), c.fim) << c.duracao_ms;
         EXPECT_EQ(relogio.monotonico() - inicio, milliseconds(c.duracao_ms));
     }
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     LeitorDeJanelasFalso leitor;
     leitor.relogio = &relogio;
     std::atomic<bool> parar{true};
@@ -327,7 +327,7 @@ TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
     std::mutex m;
     std::condition_variable cv;
     int emitidos = 0;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json&) {
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json&) {
         std::lock_guard lk(m);
         ++emitidos;
         cv.notify_all();
@@ -343,4 +343,4 @@ TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

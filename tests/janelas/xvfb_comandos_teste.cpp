@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 using namespace std::chrono_literals;
@@ -38,7 +38,7 @@ bool ate(const std::function<bool()>& ok, std::chrono::milliseconds limite = 3s)
 
 TEST(ComandosDeJanelasNoX, AtivaMinimizaRestauraEFechaUmClienteDeOutroProcesso) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-    std::shared_ptr<plataforma::JanelasDoSistema> x = abrir_janelas_do_sistema_x11();
+    std::shared_ptr<plataforma::JanelasDoSistema> x = plataforma::abrir_janelas_do_sistema_x11();
     ASSERT_TRUE(x);
     Cliente cliente;
     const auto um = cliente.criar("criar um TrelvoTeste trelvo-teste Primeira");
@@ -124,7 +124,7 @@ private:
 };
 
 TEST(MiniaturasNoX, SoComGerenciadorDeComposicaoComOsPixelsDaJanela) {
-    auto miniaturas = abrir_miniaturas_x11();
+    auto miniaturas = plataforma::abrir_miniaturas_x11();
     ASSERT_TRUE(miniaturas);
     Cliente cliente;
     const auto janela = cliente.criar("criar fonte TrelvoTeste trelvo-teste Fonte");
@@ -195,4 +195,4 @@ TEST(MiniaturasNoX, SoComGerenciadorDeComposicaoComOsPixelsDaJanela) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -108,7 +108,7 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     janelas.frente = 1;
     std::mutex m;
     std::vector<std::string> eventos, acoes, linhas;
-    RelogioSistema relogio;
+    nucleo::RelogioSistema relogio;
     AmbientePasso ap;
     ap.gancho = &g;
     ap.canal = &canal;
@@ -117,11 +117,11 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     ap.contador = contador_de_desempenho;
     ap.tick = tick_do_sistema;
     ap.teclas_windows = [&] { return teclas_windows(*teclado); };
-    ap.emitir = [&](const char* e, const Json& p) -> std::optional<bool> {
+    ap.emitir = [&](const char* e, const nucleo::Json& p) -> std::optional<bool> {
         std::lock_guard lk(m);
         eventos.push_back(std::string(e) + " " + p.dump());
         if (std::string(e) == "atalho-barra")
-            acoes.push_back(agir_por_atalho(janelas, {}, {40}, std::nullopt, p["nova"].get<bool>()).acao);
+            acoes.push_back(aplicacao::agir_por_atalho(janelas, {}, {40}, std::nullopt, p["nova"].get<bool>()).acao);
         return true;
     };
     ap.registrar = [&](std::string_view, const std::string& l) {

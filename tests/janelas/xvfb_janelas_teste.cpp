@@ -27,7 +27,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,9 +36,9 @@ using namespace std::chrono_literals;
 struct Eventos {
     std::mutex m;
     std::condition_variable cv;
-    std::vector<Json> lista;
+    std::vector<nucleo::Json> lista;
 
-    void chegou(const Json& j) {
+    void chegou(const nucleo::Json& j) {
         std::lock_guard lk(m);
         lista.push_back(j);
         cv.notify_all();
@@ -48,10 +48,10 @@ struct Eventos {
         return lista.size();
     }
     // The first event from `desde` on that satisfies the condition.
-    std::optional<Json> esperar(const std::function<bool(const Json&)>& ok, std::size_t desde = 0,
-                                std::chrono::milliseconds ate = 10s) {
+    std::optional<nucleo::Json> esperar(const std::function<bool(const nucleo::Json&)>& ok, std::size_t desde = 0,
+                                        std::chrono::milliseconds ate = 10s) {
         std::unique_lock lk(m);
-        std::optional<Json> achado;
+        std::optional<nucleo::Json> achado;
         cv.wait_for(lk, ate, [&] {
             for (std::size_t i = desde; i < lista.size(); ++i)
                 if (ok(lista[i])) {
@@ -64,7 +64,7 @@ struct Eventos {
     }
 };
 
-const Json* janela(const Json& estado, plataforma::IdJanela id) {
+const nucleo::Json* janela(const nucleo::Json& estado, nucleo::IdJanela id) {
     for (const auto& j : estado["janelas"])
         if (j["id"] == id) return &j;
     return nullptr;
@@ -104,14 +104,14 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     op.pastas = {*tmp / "applications"};
     op.bases_de_icones = {*tmp / "icons"};
     RecursosDoVigia r;
-    r.janelas = abrir_leitor_de_janelas_x11();
+    r.janelas = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(r.janelas);
     r.catalogo = plataforma::criar_catalogo_xdg(op);
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     EstadoJanelas estado;
     Eventos eventos;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json& j) { eventos.chegou(j); });
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json& j) { eventos.chegou(j); });
 
     // A window of this very process: never listed.
     Display* d = XOpenDisplay(nullptr);
@@ -125,7 +125,7 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     XSync(d, False);
 
     vigia.iniciar();
-    ASSERT_TRUE(eventos.esperar([](const Json&) { return true; })) << "the first scan publishes";
+    ASSERT_TRUE(eventos.esperar([](const nucleo::Json&) { return true; })) << "the first scan publishes";
 
     Cliente cliente;
     const auto exe = fs::canonical(TRELVO_CLIENTE_X).string();
@@ -134,57 +134,59 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     cliente.criar("ferramenta f Paleta");
     cliente.criar("dona d a Diálogo de A");
 
-    auto e = eventos.esperar([&](const Json& j) { return janela(j, a) && janela(j, b); });
+    auto e = eventos.esperar([&](const nucleo::Json& j) { return janela(j, a) && janela(j, b); });
     ASSERT_TRUE(e) << "both windows listed";
     {
-        const Json& ja = *janela(*e, a);
+        const nucleo::Json& ja = *janela(*e, a);
         EXPECT_EQ(ja["titulo"], "Primeiro título");
         EXPECT_EQ(ja["exe"], exe);
         EXPECT_EQ(ja["app"], "trelvo-teste.desktop");
         EXPECT_TRUE(ja["icone"].is_string()) << "the application's icon from the theme";
-        const Json& jb = *janela(*e, b);
+        const nucleo::Json& jb = *janela(*e, b);
         EXPECT_EQ(jb["app"], "");
         ASSERT_TRUE(jb["icone"].is_string()) << "the window's own icon";
         EXPECT_NE(jb["icone"], ja["icone"]);
         for (const auto& j : (*e)["janelas"]) {
-            EXPECT_NE(j["id"], static_cast<plataforma::IdJanela>(propria));
+            EXPECT_NE(j["id"], static_cast<nucleo::IdJanela>(propria));
             EXPECT_NE(j["titulo"], "Paleta");
             EXPECT_NE(j["titulo"], "Diálogo de A");
         }
     }
     // Settled: nothing changes, nothing is emitted (a loaded machine may still be
     // delivering the last change's event for a moment).
-    eventos.esperar([](const Json&) { return false; }, 0, 1000ms);
+    eventos.esperar([](const nucleo::Json&) { return false; }, 0, 1000ms);
     const auto parado = eventos.quantos();
-    eventos.esperar([](const Json&) { return false; }, 0, 1300ms);
+    eventos.esperar([](const nucleo::Json&) { return false; }, 0, 1300ms);
     EXPECT_EQ(eventos.quantos(), parado) << "no event without a change";
 
     auto n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("titulo a Segundo título"), "ok");
     EXPECT_TRUE(eventos.esperar(
-        [&](const Json& j) { return janela(j, a) && (*janela(j, a))["titulo"] == "Segundo título"; }, n))
+        [&](const nucleo::Json& j) { return janela(j, a) && (*janela(j, a))["titulo"] == "Segundo título"; }, n))
         << "renamed";
 
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("ativar a"), "ok");
-    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == true; }, n))
+    EXPECT_TRUE(
+        eventos.esperar([&](const nucleo::Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == true; }, n))
         << "active";
 
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("atencao b 1"), "ok");
-    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return janela(j, b) && (*janela(j, b))["atencao"] == true; }, n))
+    EXPECT_TRUE(
+        eventos.esperar([&](const nucleo::Json& j) { return janela(j, b) && (*janela(j, b))["atencao"] == true; }, n))
         << "attention";
 
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("minimizar a"), "ok");
-    e = eventos.esperar([&](const Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == false; }, n);
+    e = eventos.esperar([&](const nucleo::Json& j) { return janela(j, a) && (*janela(j, a))["ativa"] == false; }, n);
     ASSERT_TRUE(e) << "minimised";
     EXPECT_EQ((*janela(*e, a))["titulo"], "Segundo título") << "still listed";
 
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("ativar b"), "ok");
     EXPECT_TRUE(eventos.esperar(
-        [&](const Json& j) {
+        [&](const nucleo::Json& j) {
             return janela(j, b) && (*janela(j, b))["ativa"] == true && (*janela(j, b))["atencao"] == false;
         },
         n))
@@ -192,7 +194,7 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
 
     n = eventos.quantos();
     ASSERT_EQ(cliente.pedir("fechar a"), "ok");
-    EXPECT_TRUE(eventos.esperar([&](const Json& j) { return !janela(j, a) && janela(j, b); }, n)) << "removed";
+    EXPECT_TRUE(eventos.esperar([&](const nucleo::Json& j) { return !janela(j, a) && janela(j, b); }, n)) << "removed";
 
     vigia.parar();
     XDestroyWindow(d, propria);
@@ -220,7 +222,7 @@ TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
         return plataforma::criar_catalogo_xdg(op);
     };
     RecursosDoVigia r;
-    r.janelas = abrir_leitor_de_janelas_x11();
+    r.janelas = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(r.janelas);
     r.catalogo = catalogo();
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
@@ -228,24 +230,24 @@ TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
     r.pasta_de_fixados = pasta;
     EstadoJanelas estado;
     Eventos eventos;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const Json& j) { eventos.chegou(j); });
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json& j) { eventos.chegou(j); });
     vigia.iniciar();
 
     Cliente cliente({"--perfil", "um perfil"});
     const std::string programa = TRELVO_CLIENTE_X;
     const auto a = cliente.criar("criar a TrelvoTeste trelvo-teste Instalado");
     const auto b = cliente.criar("criar b PinoTeste pino-teste Sem lançador");
-    const auto e = eventos.esperar([&](const Json& j) { return janela(j, a) && janela(j, b); });
+    const auto e = eventos.esperar([&](const nucleo::Json& j) { return janela(j, a) && janela(j, b); });
     ASSERT_TRUE(e) << "both windows listed";
     EXPECT_EQ((*janela(*e, a))["app"], "trelvo-teste.desktop");
     EXPECT_EQ((*janela(*e, b))["app"], "") << "no launcher claims it yet";
 
-    auto leitor = abrir_leitor_de_janelas_x11();
+    auto leitor = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(leitor);
     auto cat = catalogo();
     const auto linha = [](std::uint32_t pid) { return plataforma::linha_de_comando_do_processo(pid); };
     struct Caso {
-        plataforma::IdJanela id;
+        nucleo::IdJanela id;
         const char* nome;
         std::string arquivo;
         std::string texto;
@@ -270,8 +272,8 @@ TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), c.texto);
         // The watcher reads the pin and gives the window the pin's identity.
         const auto depois = eventos.esperar(
-            [&](const Json& x) {
-                const Json* w = janela(x, c.id);
+            [&](const nucleo::Json& x) {
+                const nucleo::Json* w = janela(x, c.id);
                 if (!w || (*w)["app"] != c.app) return false;
                 for (const auto& p : x["fixados"])
                     if (p["atalho"] == pino->atalho) return p["app"] == c.app;
@@ -287,10 +289,10 @@ TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
 // failed scan: many windows come and go under a scanning reader.
 TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-    auto leitor = abrir_leitor_de_janelas_x11();
+    auto leitor = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(leitor);
     Cliente cliente;
-    std::vector<plataforma::IdJanela> nossas;
+    std::vector<nucleo::IdJanela> nossas;
     for (int i = 0; i < 20; ++i)
         nossas.push_back(cliente.criar("criar j" + std::to_string(i) + " Muitas muitas Janela " + std::to_string(i)));
     const auto listadas = [&] {
@@ -314,4 +316,4 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

@@ -32,7 +32,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::janelas {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,7 +111,7 @@ public:
         for (std::size_t i = 0; i < maquinas.size(); ++i) {
             Window w = None;
             EXPECT_EQ(::read(ids[0], &w, sizeof w), static_cast<ssize_t>(sizeof w));
-            janelas_.push_back(static_cast<plataforma::IdJanela>(w));
+            janelas_.push_back(static_cast<nucleo::IdJanela>(w));
         }
         ::close(ids[0]);
     }
@@ -121,12 +121,12 @@ public:
         ::waitpid(pid_, &estado, 0);
     }
     pid_t pid() const { return pid_; }
-    plataforma::IdJanela janela(std::size_t i) const { return janelas_.at(i); }
+    nucleo::IdJanela janela(std::size_t i) const { return janelas_.at(i); }
 
 private:
     pid_t pid_ = 0;
     int fim_ = -1;
-    std::vector<plataforma::IdJanela> janelas_;
+    std::vector<nucleo::IdJanela> janelas_;
 };
 
 class SemLancamentos final : public plataforma::Lancador {
@@ -138,16 +138,16 @@ TEST(ProcessoDoClienteNoX, OGerenciadorDeJanelasENomeadoPeloServidorENuncaEncerr
     ClienteSemPid cliente({""});  // first: it inherits no connection of ours
     const pid_t gerenciador = processo_do_gerenciador_da_execucao();
     ASSERT_GT(gerenciador, 0) << "the manager com-xvfb started";
-    x11::Conexao conexao;
+    plataforma::x11::Conexao conexao;
     ASSERT_TRUE(conexao);
     Display* d = conexao.get();
     const Window verificacao = janela_de_verificacao(d);
     ASSERT_NE(verificacao, static_cast<Window>(None));
 
-    std::shared_ptr<plataforma::JanelasDoSistema> x = abrir_janelas_do_sistema_x11();
+    std::shared_ptr<plataforma::JanelasDoSistema> x = plataforma::abrir_janelas_do_sistema_x11();
     ASSERT_TRUE(x);
     EXPECT_EQ(x->processo_do_gerenciador(), static_cast<std::uint32_t>(gerenciador));
-    EXPECT_EQ(x->processo_da_janela(static_cast<plataforma::IdJanela>(verificacao)),
+    EXPECT_EQ(x->processo_da_janela(static_cast<nucleo::IdJanela>(verificacao)),
               static_cast<std::uint32_t>(gerenciador))
         << "its check window, whether or not it carries _NET_WM_PID";
 
@@ -156,19 +156,18 @@ TEST(ProcessoDoClienteNoX, OGerenciadorDeJanelasENomeadoPeloServidorENuncaEncerr
     // client beside it is ended, so the refusal is the manager's.
     const auto outra = cliente.janela(0);
     EstadoJanelas estado;
-    estado.publicar(EstadoBarra{
-        {}, {JanelaAberta{.id = static_cast<plataforma::IdJanela>(verificacao)}, JanelaAberta{.id = outra}}});
+    estado.publicar(
+        EstadoBarra{{}, {JanelaAberta{.id = static_cast<nucleo::IdJanela>(verificacao)}, JanelaAberta{.id = outra}}});
     JanelasDoApp app(x, estado, std::make_shared<SemLancamentos>());
     plataforma::TarefasFalsas renomeadas;
     renomeadas.processos[static_cast<std::uint32_t>(gerenciador)] = {"/opt/gerenciador-renomeado", 1, 2};
     renomeadas.processos[static_cast<std::uint32_t>(cliente.pid())] = {"/opt/cliente", 1, 3};
-    EXPECT_EQ(encerrar_tarefa(app, renomeadas, static_cast<plataforma::IdJanela>(verificacao)),
-              FimDeEncerrar::protegido);
+    EXPECT_EQ(encerrar_tarefa(app, renomeadas, static_cast<nucleo::IdJanela>(verificacao)), FimDeEncerrar::protegido);
     EXPECT_EQ(encerrar_tarefa(app, renomeadas, outra), FimDeEncerrar::encerrada);
     EXPECT_EQ(renomeadas.encerrados, std::vector<std::uint32_t>{static_cast<std::uint32_t>(cliente.pid())});
 
     // And through the system's own end task the manager lives on.
-    EXPECT_EQ(encerrar_tarefa(app, plataforma::tarefas_do_sistema(), static_cast<plataforma::IdJanela>(verificacao)),
+    EXPECT_EQ(encerrar_tarefa(app, plataforma::tarefas_do_sistema(), static_cast<nucleo::IdJanela>(verificacao)),
               FimDeEncerrar::protegido);
     // An ended manager's windows go with its connection.
     std::this_thread::sleep_for(200ms);
@@ -182,13 +181,13 @@ TEST(ProcessoDoClienteNoX, UmaJanelaSemPidTemOProcessoQueACriouSoSeForDestaMaqui
     const auto esperado = static_cast<std::uint32_t>(cliente.pid());
 
     // The window commands' reading.
-    auto x = abrir_janelas_do_sistema_x11();
+    auto x = plataforma::abrir_janelas_do_sistema_x11();
     ASSERT_TRUE(x);
     EXPECT_EQ(x->processo_da_janela(local), esperado);
     EXPECT_EQ(x->processo_da_janela(remota), 0u) << "another machine's client: the local process is its carrier";
 
     // The window list's reading.
-    auto lista = abrir_leitor_de_janelas_x11();
+    auto lista = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(lista);
     const auto l = lista->ler(local);
     ASSERT_TRUE(l);
@@ -228,7 +227,7 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     {
-        x11::ProcessoDoCliente processo(d);
+        plataforma::x11::ProcessoDoCliente processo(d);
         EXPECT_FALSE(processo.disponivel());
     }
     // This test stands for a manager that names no process on its check window.
@@ -239,11 +238,11 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&verificacao), 1);
     XSync(d, False);
 
-    auto x = abrir_janelas_do_sistema_x11();
+    auto x = plataforma::abrir_janelas_do_sistema_x11();
     ASSERT_TRUE(x);
     EXPECT_EQ(x->processo_do_gerenciador(), 0u);
     EXPECT_EQ(x->processo_do_gerenciador(), 0u);
-    EXPECT_EQ(x->processo_da_janela(static_cast<plataforma::IdJanela>(verificacao)), 0u);
+    EXPECT_EQ(x->processo_da_janela(static_cast<nucleo::IdJanela>(verificacao)), 0u);
     x.reset();
     XCloseDisplay(d);
     ::setenv("DISPLAY", anterior.c_str(), 1);
@@ -262,4 +261,4 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::janelas

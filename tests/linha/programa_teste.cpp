@@ -20,7 +20,7 @@
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/json.hpp"
 
-namespace trelvo {
+namespace trelvo::linha {
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,7 +97,8 @@ protected:
 
     void comando_anterior(std::string_view comando) {
         fs::create_directories(ponto_);
-        escrever(ponto_ / "linha-anterior.json", json_compacto(Json{{"type", "command"}, {"command", comando}}));
+        escrever(ponto_ / "linha-anterior.json",
+                 nucleo::json_compacto(nucleo::Json{{"type", "command"}, {"command", comando}}));
     }
 
     static std::int64_t agora_ms() {
@@ -301,7 +302,7 @@ TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {
             if (!f) continue;
             std::string t(std::istreambuf_iterator<char>(f), {});
             ++leituras;
-            if (!ler_json(t)) {
+            if (!nucleo::ler_json(t)) {
                 ++invalidas;
                 ultima_invalida = t;
             }
@@ -318,11 +319,11 @@ TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {
     fim = true;
     leitor.join();
     EXPECT_EQ(invalidas.load(), 0) << ultima_invalida.substr(0, 200);
-    auto final = ler_json(ler(ponto_ / "claude.json"));
+    auto final = nucleo::ler_json(ler(ponto_ / "claude.json"));
     ASSERT_TRUE(final);
     EXPECT_TRUE((*final)["entrada"]["rate_limits"]["five_hour"]["used_percentage"].is_number());
     EXPECT_EQ(std::distance(fs::directory_iterator(ponto_), fs::directory_iterator()), 1);
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::linha

@@ -14,15 +14,17 @@
 #include "plataforma/processos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 
 int main() {
-    ConfigAgenteHttp c = config_agente_padrao();
+    nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
     c.proxy = "";
-    c.teste = OpcoesTesteHttp{{std::getenv("TESTE_CONECTAR")}, teste::ler_tudo(std::getenv("TESTE_CA"))};
-    auto agente = criar_agente_curl(c);
-    auto config =
-        ler_config_atualizador(Json{{"endpoints", {"https://atualizacoes.exemplo.test/velunor/download/latest.json"}},
-                                    {"pubkey", std::getenv("TESTE_PUBKEY")}});
+    c.teste =
+        nucleo::OpcoesTesteHttp{{std::getenv("TESTE_CONECTAR")}, manutencao::teste::ler_tudo(std::getenv("TESTE_CA"))};
+    auto agente = nucleo::criar_agente_curl(c);
+    auto config = ler_config_atualizador(
+        nucleo::Json{{"endpoints", {"https://atualizacoes.exemplo.test/velunor/download/latest.json"}},
+                     {"pubkey", std::getenv("TESTE_PUBKEY")}});
     if (!config) {
         std::fprintf(stderr, "%s\n", config.erro().c_str());
         return 3;
@@ -31,13 +33,13 @@ int main() {
     amb.agente = agente.get();
     amb.versao_atual = "0.9.0";
     amb.alvo = {"linux", "x86_64", std::nullopt};
-    amb.argumentos = argumentos_do_processo();
-    amb.antes_de_sair = [] { restaurar_barra_windows(); };
+    amb.argumentos = plataforma::argumentos_do_processo();
+    amb.antes_de_sair = [] { barra::restaurar_barra_windows(); };
     amb.pasta_do_instalador = []() -> std::optional<std::filesystem::path> {
-        return *pasta_de_dados() / "atualizacao";
+        return *nucleo::pasta_de_dados() / "atualizacao";
     };
     amb.iniciar = [](const std::filesystem::path& p, const std::vector<std::string>& a) {
-        return processos_do_sistema().iniciar_destacado(p, a);
+        return plataforma::processos_do_sistema().iniciar_destacado(p, a);
     };
     amb.sair = [](int codigo) { ::_exit(codigo); };
     auto atualizador = std::make_shared<Atualizador>(*config, amb);
@@ -47,7 +49,8 @@ int main() {
     v.ciclo = [&] {
         auto r = atualizador->consultar();
         if (!r) return r;
-        return Resultado<std::optional<RegistroAtualizacao>>(aceitar_lancamento(std::move(*r), atualizador->pasta()));
+        return nucleo::Resultado<std::optional<RegistroAtualizacao>>(
+            aceitar_lancamento(std::move(*r), atualizador->pasta()));
     };
     executar_ciclo(v);
     if (!atualizacao_disponivel(v.estado).is_string()) return 4;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace trelvo::teste {
+namespace trelvo::manutencao::teste {
 
 inline std::string ler_tudo(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -31,4 +31,4 @@ inline bool esperar(const std::function<bool()>& condicao, std::chrono::millisec
     return true;
 }
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::manutencao::teste

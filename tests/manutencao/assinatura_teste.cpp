@@ -7,6 +7,7 @@
 #include "manutencao/minisign.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 
 namespace {
 
@@ -14,20 +15,21 @@ class Assinaturas : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(sodium_init() >= 0, true);
-        chave = teste::gerar_chave(*tmp, "a");
-        outra = teste::gerar_chave(*tmp, "b");
+        chave = trelvo::manutencao::teste::gerar_chave(*tmp, "a");
+        outra = trelvo::manutencao::teste::gerar_chave(*tmp, "b");
         instalador = *tmp / "instalador.bin";
-        teste::gravar_tudo(instalador, std::string("#!/bin/sh\necho instalador\n") + std::string(4096, 'x'));
-        dados = teste::ler_tudo(instalador);
+        trelvo::manutencao::teste::gravar_tudo(instalador,
+                                               std::string("#!/bin/sh\necho instalador\n") + std::string(4096, 'x'));
+        dados = trelvo::manutencao::teste::ler_tudo(instalador);
     }
-    ChavePublicaMinisign chave_publica(const teste::ChaveMinisign& c) {
+    ChavePublicaMinisign chave_publica(const trelvo::manutencao::teste::ChaveMinisign& c) {
         auto k = ler_chave_publica(c.pubkey());
         EXPECT_TRUE(k) << k.erro();
         return *k;
     }
 
     PastaTemporaria tmp;
-    teste::ChaveMinisign chave, outra;
+    trelvo::manutencao::teste::ChaveMinisign chave, outra;
     std::filesystem::path instalador;
     std::string dados;
 };
@@ -37,8 +39,8 @@ protected:
 TEST_F(Assinaturas, AsDuasFormasDoMinisignConferem) {
     const auto k = chave_publica(chave);
     for (bool legado : {false, true}) {
-        const auto sig =
-            teste::assinar(chave, instalador, "timestamp:1700000000\tfile:instalador.bin\tversion:1.2.3", legado);
+        const auto sig = manutencao::teste::assinar(chave, instalador,
+                                                    "timestamp:1700000000\tfile:instalador.bin\tversion:1.2.3", legado);
         auto a = ler_assinatura_base64(sig);
         ASSERT_TRUE(a) << a.erro();
         EXPECT_EQ(a->pre_hash, !legado);
@@ -51,8 +53,8 @@ TEST_F(Assinaturas, AsDuasFormasDoMinisignConferem) {
 
 TEST_F(Assinaturas, AdulteracoesSaoRecusadas) {
     const auto k = chave_publica(chave);
-    const auto sig = teste::assinar(chave, instalador, "timestamp:1\tversion:1.2.3");
-    const auto arquivo_sig = teste::ler_tudo(instalador.string() + ".minisig");
+    const auto sig = manutencao::teste::assinar(chave, instalador, "timestamp:1\tversion:1.2.3");
+    const auto arquivo_sig = manutencao::teste::ler_tudo(instalador.string() + ".minisig");
 
     std::string virado = dados;
     virado[virado.size() / 2] ^= 0x01;
@@ -71,30 +73,30 @@ TEST_F(Assinaturas, AdulteracoesSaoRecusadas) {
     ASSERT_FALSE(s);
     EXPECT_NE(s.erro().find("id"), std::string::npos) << s.erro();
     // Signed by the other key altogether.
-    const auto sig_outra = teste::assinar(outra, instalador, "version:1.2.3");
+    const auto sig_outra = manutencao::teste::assinar(outra, instalador, "version:1.2.3");
     EXPECT_FALSE(verificar_instalador(k, sig_outra, dados, "1.2.3")) << "outra chave";
 
     // A trusted comment changed after signing breaks the global signature.
     std::string trocado = arquivo_sig;
     trocado.replace(trocado.find("version:1.2.3"), 13, "version:9.9.9");
-    EXPECT_FALSE(verificar_instalador(k, teste::base64(trocado), dados, "9.9.9")) << "comentário trocado";
+    EXPECT_FALSE(verificar_instalador(k, manutencao::teste::base64(trocado), dados, "9.9.9")) << "comentário trocado";
 
     // Unsigned or garbled.
-    for (const auto& ruim : {std::string(), std::string("nada"), teste::base64("untrusted comment: x\n"),
-                             teste::base64(arquivo_sig.substr(0, arquivo_sig.size() / 2))})
+    for (const auto& ruim : {std::string(), std::string("nada"), manutencao::teste::base64("untrusted comment: x\n"),
+                             manutencao::teste::base64(arquivo_sig.substr(0, arquivo_sig.size() / 2))})
         EXPECT_FALSE(verificar_instalador(k, ruim, dados, "1.2.3")) << "sem assinatura: " << ruim;
 }
 
 TEST_F(Assinaturas, AVersaoAssinadaPrecisaSerAAnunciada) {
     const auto k = chave_publica(chave);
-    const auto outra_versao = teste::assinar(chave, instalador, "timestamp:1\tversion:1.2.2");
+    const auto outra_versao = manutencao::teste::assinar(chave, instalador, "timestamp:1\tversion:1.2.2");
     EXPECT_FALSE(verificar_instalador(k, outra_versao, dados, "1.2.3"));
-    const auto sem_versao = teste::assinar(chave, instalador, "timestamp:1\tfile:instalador.bin");
+    const auto sem_versao = manutencao::teste::assinar(chave, instalador, "timestamp:1\tfile:instalador.bin");
     auto s = verificar_instalador(k, sem_versao, dados, "1.2.3");
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), "a assinatura não diz para qual versão foi feita");
     // "version:" must be a whole field.
-    const auto embutida = teste::assinar(chave, instalador, "timestamp:1 version:1.2.3");
+    const auto embutida = manutencao::teste::assinar(chave, instalador, "timestamp:1 version:1.2.3");
     EXPECT_FALSE(verificar_instalador(k, embutida, dados, "1.2.3"));
 }
 
@@ -104,7 +106,8 @@ TEST_F(Assinaturas, ChavesPublicas) {
     EXPECT_TRUE(ler_chave_publica(
         "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
         "YlJ4R0xEVHo0bnYyR0xVZGRZbVU4bis1dFVYL21rTA=="));
-    for (const auto& ruim : {std::string(""), std::string("   "), std::string("não é base64"),
-                             teste::base64("untrusted comment: x\nRWQ=\n"), teste::base64("só uma linha")})
+    for (const auto& ruim :
+         {std::string(""), std::string("   "), std::string("não é base64"),
+          manutencao::teste::base64("untrusted comment: x\nRWQ=\n"), manutencao::teste::base64("só uma linha")})
         EXPECT_FALSE(ler_chave_publica(ruim)) << ruim;
 }

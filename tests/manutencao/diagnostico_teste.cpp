@@ -12,6 +12,7 @@
 #include "nucleo/log.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,10 +28,12 @@ FontesDoDiagnostico fontes_fixas(const fs::path& pasta) {
     f.nome_produto = "Velunor";
     f.versao_app = "0.9.0";
     f.pasta_de_dados = [pasta] { return std::optional(pasta); };
-    f.ler_idioma = [] { return IdiomaWindows{"pt-PT", "pt-PT", true, false}; };
+    f.ler_idioma = [] { return aplicacao::IdiomaWindows{"pt-PT", "pt-PT", true, false}; };
     f.valor_versao_windows = [](std::string_view) { return std::optional<std::string>(); };
     f.build_windows = [] { return std::optional<std::uint32_t>(); };
-    f.sistema = [] { return DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"}; };
+    f.sistema = [] {
+        return plataforma::DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"};
+    };
     f.monitor_principal = [] { return std::optional(MonitorPrincipal{2560, 1440, 1.5}); };
     f.agora = [] { return instante(1741338302); };  // 2025-03-07T09:05:02Z
     return f;
@@ -127,29 +130,29 @@ TEST(Redacao, LinhasSensiveisESeguras) {
 TEST(Diagnostico, RelatorioIgualAoArquivoDeReferencia) {
     PastaTemporaria tmp;
     fs::copy_file(kDados / "trelvo.log", *tmp / "trelvo.log");
-    auto config = config_de_json(teste::ler_tudo(kDados / "config.json"));
+    auto config = nucleo::config_de_json(manutencao::teste::ler_tudo(kDados / "config.json"));
     ASSERT_TRUE(config) << config.erro();
     auto caminho = gerar_diagnostico(fontes_fixas(*tmp), resumo_config(*config), config->idioma);
     ASSERT_TRUE(caminho) << caminho.erro();
     EXPECT_EQ(*caminho, *tmp / "diagnostico-2025-03-07T09-05-02Z.txt");
-    EXPECT_EQ(teste::ler_tudo(*caminho), teste::ler_tudo(kDados / "diagnostico-esperado.txt"));
+    EXPECT_EQ(manutencao::teste::ler_tudo(*caminho), manutencao::teste::ler_tudo(kDados / "diagnostico-esperado.txt"));
 }
 
 TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
     PastaTemporaria tmp;
     auto f = fontes_fixas(*tmp);
     // Idioma "sistema" follows the system's first display language.
-    EXPECT_EQ(info_sistema(f, IdiomaConfig::Sistema)["app"]["idioma"], "pt-BR");
-    f.ler_idioma = [] { return IdiomaWindows{"en-US", "pt-BR", std::nullopt, false}; };
-    EXPECT_EQ(info_sistema(f, IdiomaConfig::Sistema)["app"]["idioma"], "en");
-    EXPECT_EQ(info_sistema(f, IdiomaConfig::PtBr)["app"]["idioma"], "pt-BR");
+    EXPECT_EQ(info_sistema(f, nucleo::IdiomaConfig::Sistema)["app"]["idioma"], "pt-BR");
+    f.ler_idioma = [] { return aplicacao::IdiomaWindows{"en-US", "pt-BR", std::nullopt, false}; };
+    EXPECT_EQ(info_sistema(f, nucleo::IdiomaConfig::Sistema)["app"]["idioma"], "en");
+    EXPECT_EQ(info_sistema(f, nucleo::IdiomaConfig::PtBr)["app"]["idioma"], "pt-BR");
     // The Windows build names the system.
     for (auto [build, nome] : {std::pair{22000u, "Windows 11"}, std::pair{19045u, "Windows 10"}}) {
         f.build_windows = [b = build] { return std::optional<std::uint32_t>(b); };
         f.valor_versao_windows = [](std::string_view n) {
             return n == "DisplayVersion" ? std::optional<std::string>("23H2") : std::nullopt;
         };
-        const Json so = info_sistema(f, IdiomaConfig::En)["windows"];
+        const nucleo::Json so = info_sistema(f, nucleo::IdiomaConfig::En)["windows"];
         EXPECT_EQ(so["nome"], nome);
         EXPECT_EQ(so["build"], build);
         EXPECT_EQ(so["versao"], "23H2");
@@ -157,16 +160,16 @@ TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
     }
     // Without any of it: nulls and empty texts.
     FontesDoDiagnostico vazia;
-    const Json s = info_sistema(vazia, IdiomaConfig::Sistema);
+    const nucleo::Json s = info_sistema(vazia, nucleo::IdiomaConfig::Sistema);
     EXPECT_EQ(
         s["windows"].dump(),
         R"({"nome":null,"versao":null,"build":null,"edicao":null,"arquitetura":null,"idioma":"","formatoRegional":""})");
     EXPECT_EQ(s["monitorPrincipal"], nullptr);
     f.monitor_principal = [] { return std::optional(MonitorPrincipal{1920, 1080, 1.25}); };
-    EXPECT_EQ(json_bonito(info_sistema(f, IdiomaConfig::En)["monitorPrincipal"]),
+    EXPECT_EQ(nucleo::json_bonito(info_sistema(f, nucleo::IdiomaConfig::En)["monitorPrincipal"]),
               "{\n  \"larguraPx\": 1920,\n  \"alturaPx\": 1080,\n  \"escalaPercentual\": 125.0\n}");
 
-    Configuracao c;
+    nucleo::Configuracao c;
     c.consentimentoRespondido = true;
     c.boasVindasConcluida.reset();
     EXPECT_EQ(resumo_config(c)["boasVindasConcluida"], true);
@@ -188,13 +191,13 @@ TEST(Diagnostico, CaudaDoLog) {
 TEST(Diagnostico, LogVazioOuAusenteERelatoriosNoMesmoSegundo) {
     PastaTemporaria tmp;
     const auto f = fontes_fixas(*tmp);
-    const Json resumo = resumo_config(Configuracao{});
-    auto primeiro = gerar_diagnostico(f, resumo, IdiomaConfig::En);  // no trelvo.log
-    teste::gravar_tudo(*tmp / "trelvo.log", "");
-    auto segundo = gerar_diagnostico(f, resumo, IdiomaConfig::En);
+    const nucleo::Json resumo = resumo_config(nucleo::Configuracao{});
+    auto primeiro = gerar_diagnostico(f, resumo, nucleo::IdiomaConfig::En);  // no trelvo.log
+    manutencao::teste::gravar_tudo(*tmp / "trelvo.log", "");
+    auto segundo = gerar_diagnostico(f, resumo, nucleo::IdiomaConfig::En);
     ASSERT_TRUE(primeiro && segundo);
     for (const auto& c : {*primeiro, *segundo}) {
-        const auto t = teste::ler_tudo(c);
+        const auto t = manutencao::teste::ler_tudo(c);
         EXPECT_EQ(t.substr(t.size() - 14), "\n[trelvo.log]\n") << c;
     }
     EXPECT_EQ(primeiro->filename(), "diagnostico-2025-03-07T09-05-02Z.txt");
@@ -212,13 +215,14 @@ TEST(Diagnostico, LogVazioOuAusenteERelatoriosNoMesmoSegundo) {
     std::sort(nomes.begin(), nomes.end());
     EXPECT_EQ(std::unique(nomes.begin(), nomes.end()), nomes.end());
     EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "erro"), 0);
-    EXPECT_EQ(teste::ler_tudo(*tmp / "diagnostico-2025-03-07T09-05-02Z.txt"), teste::ler_tudo(*primeiro));
+    EXPECT_EQ(manutencao::teste::ler_tudo(*tmp / "diagnostico-2025-03-07T09-05-02Z.txt"),
+              manutencao::teste::ler_tudo(*primeiro));
 
     // A log that can't be read for another reason is an error and writes nothing.
     fs::remove(*tmp / "trelvo.log");
     fs::create_directory(*tmp / "trelvo.log");
     const auto antes = std::distance(fs::directory_iterator(*tmp), fs::directory_iterator());
-    EXPECT_FALSE(gerar_diagnostico(f, resumo, IdiomaConfig::En));
+    EXPECT_FALSE(gerar_diagnostico(f, resumo, nucleo::IdiomaConfig::En));
     EXPECT_EQ(std::distance(fs::directory_iterator(*tmp), fs::directory_iterator()), antes);
 }
 
@@ -228,7 +232,7 @@ TEST(Diagnostico, NomesDosRelatorios) {
 }
 
 TEST(Diagnostico, SistemaPeloOsReleaseEPeloUname) {
-    const auto campos = ler_os_release(
+    const auto campos = plataforma::ler_os_release(
         "# comentário\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME='Debian'\nVERSION_ID=12\n"
         "ESCAPADO=\"a \\\"b\\\" \\\\c\"\nsem igual\n=sem chave\n  ID=debian  \r\nABERTO=\"sem fim\n");
     EXPECT_EQ(campos.at("PRETTY_NAME"), "Debian GNU/Linux 12 (bookworm)");
@@ -240,13 +244,13 @@ TEST(Diagnostico, SistemaPeloOsReleaseEPeloUname) {
     EXPECT_EQ(campos.size(), 5u);
 
     PastaTemporaria tmp;
-    teste::gravar_tudo(*tmp / "os-release", "NAME=\"Exemplo OS\"\nVERSION_ID=\"3.1\"\n");
-    const auto d = ler_dados_do_sistema(*tmp / "os-release");
+    manutencao::teste::gravar_tudo(*tmp / "os-release", "NAME=\"Exemplo OS\"\nVERSION_ID=\"3.1\"\n");
+    const auto d = plataforma::ler_dados_do_sistema(*tmp / "os-release");
     EXPECT_EQ(d.nome, "Exemplo OS");
     EXPECT_EQ(d.versao, "3.1");
     ASSERT_TRUE(d.nucleo && d.maquina);
     EXPECT_EQ(d.nucleo->rfind("Linux ", 0), 0u);
-    const auto sem = ler_dados_do_sistema(*tmp / "não existe");
+    const auto sem = plataforma::ler_dados_do_sistema(*tmp / "não existe");
     EXPECT_FALSE(sem.nome);
     EXPECT_FALSE(sem.versao);
 }

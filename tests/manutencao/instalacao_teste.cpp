@@ -24,6 +24,7 @@
 extern char** environ;
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -35,10 +36,11 @@ class Instalacao : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
-        chave = teste::gerar_chave(*tmp, "k");
+        chave = trelvo::manutencao::teste::gerar_chave(*tmp, "k");
         publicar("1.0.0", kInstalador, "timestamp:1\tversion:1.0.0");
         agente = servidor.agente();
-        auto config = ler_config_atualizador(Json{{"endpoints", {teste::kEndpoint}}, {"pubkey", chave.pubkey()}});
+        auto config = ler_config_atualizador(
+            nucleo::Json{{"endpoints", {trelvo::manutencao::teste::kEndpoint}}, {"pubkey", chave.pubkey()}});
         ASSERT_TRUE(config) << config.erro();
         AmbienteAtualizador aa;
         aa.agente = agente.get();
@@ -51,7 +53,7 @@ protected:
             chamadas.push_back("iniciar");
             iniciado = p;
             argumentos = args;
-            conteudo_iniciado = teste::ler_tudo(p);
+            conteudo_iniciado = trelvo::manutencao::teste::ler_tudo(p);
             return iniciar_ok;
         };
         aa.sair = [this](int codigo) { chamadas.push_back("sair " + std::to_string(codigo)); };
@@ -67,10 +69,11 @@ protected:
     void publicar(const std::string& versao, const std::string& bytes, const std::string& comentario,
                   std::optional<std::uint64_t> tamanho = std::nullopt) {
         const auto arquivo = *tmp / "instalador.sh";
-        teste::gravar_tudo(arquivo, bytes);
-        const auto assinatura = teste::assinar(chave, arquivo, comentario);
+        trelvo::manutencao::teste::gravar_tudo(arquivo, bytes);
+        const auto assinatura = trelvo::manutencao::teste::assinar(chave, arquivo, comentario);
         servidor.definir("/velunor/download/instalador.sh", {200, {}, bytes});
-        Json entrada{{"url", std::string(teste::kPastaDownload) + "instalador.sh"}, {"signature", assinatura}};
+        nucleo::Json entrada{{"url", std::string(trelvo::manutencao::teste::kPastaDownload) + "instalador.sh"},
+                             {"signature", assinatura}};
         if (tamanho) entrada["size"] = *tamanho;
         servidor.manifesto({{"version", versao}, {"platforms", {{"linux-x86_64", entrada}}}});
     }
@@ -79,13 +82,13 @@ protected:
         ASSERT_TRUE(r && *r) << (r ? "sem lançamento" : r.erro());
         *amb.estado->pendente.travar() = **r;
     }
-    std::string log() { return teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"); }
+    std::string log() { return trelvo::manutencao::teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"); }
     std::size_t downloads() { return servidor.pedidos_de("/velunor/download/instalador.sh"); }
 
     PastaTemporaria tmp;
-    teste::ChaveMinisign chave;
-    teste::ServidorDeAtualizacao servidor;
-    std::unique_ptr<AgenteHttp> agente;
+    trelvo::manutencao::teste::ChaveMinisign chave;
+    trelvo::manutencao::teste::ServidorDeAtualizacao servidor;
+    std::unique_ptr<nucleo::AgenteHttp> agente;
     std::shared_ptr<Atualizador> atualizador;
     AmbienteInstalacao amb;
     std::vector<bool> tela_cheia{false};
@@ -192,7 +195,7 @@ TEST_F(Instalacao, SegundaChamadaDuranteODownloadEstaOcupada) {
         auto s = instalar_atualizacao(amb, "config");
         primeira = s ? "ok" : s.erro();
     });
-    ASSERT_TRUE(teste::esperar([&] { return amb.estado->instalando.load(); }, 5s));
+    ASSERT_TRUE(manutencao::teste::esperar([&] { return amb.estado->instalando.load(); }, 5s));
     EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "ocupado");
     t.join();
     EXPECT_EQ(primeira, "ok");
@@ -205,14 +208,14 @@ TEST_F(Instalacao, SegundaChamadaDuranteODownloadEstaOcupada) {
 TEST_F(Instalacao, EntregaCompletaEmOutroProcesso) {
     const fs::path barra = *tmp / "barra.json";
     const fs::path saida = *tmp / "registro-do-instalador.txt";
-    BarraTarefasSimulada::criar(barra, 1, false, 1);
-    teste::gravar_tudo(*tmp / "Trelvo" / "barra-windows.estado", "2");
+    plataforma::BarraTarefasSimulada::criar(barra, 1, false, 1);
+    manutencao::teste::gravar_tudo(*tmp / "Trelvo" / "barra-windows.estado", "2");
     const std::string script =
         "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ---; cat \"$TRELVO_BARRA_SIMULADA\"; } "
         "> \"$SAIDA_DO_INSTALADOR.tmp\" && mv \"$SAIDA_DO_INSTALADOR.tmp\" \"$SAIDA_DO_INSTALADOR\"\n";
     publicar("1.0.0", script, "timestamp:1\tversion:1.0.0");
     const fs::path ca = *tmp / "ca.pem";
-    teste::gravar_tudo(ca, servidor.https().ca_pem());
+    manutencao::teste::gravar_tudo(ca, servidor.https().ca_pem());
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -233,13 +236,13 @@ TEST_F(Instalacao, EntregaCompletaEmOutroProcesso) {
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0) << "o processo termina com 0 depois de iniciar o instalador";
 
-    ASSERT_TRUE(teste::esperar([&] { return fs::exists(saida); }, 10s)) << "o instalador não rodou";
-    const std::string registro = teste::ler_tudo(saida);
+    ASSERT_TRUE(manutencao::teste::esperar([&] { return fs::exists(saida); }, 10s)) << "o instalador não rodou";
+    const std::string registro = manutencao::teste::ler_tudo(saida);
     const auto corte = registro.find("---\n");
     ASSERT_NE(corte, std::string::npos) << registro;
     EXPECT_EQ(registro.substr(0, corte), "/P\n/UPDATE\n--exemplo\ndois termos\n");
     // The taskbar the installer found: back in its saved state and shown.
-    const Json barra_vista = Json::parse(registro.substr(corte + 4));
+    const nucleo::Json barra_vista = nucleo::Json::parse(registro.substr(corte + 4));
     EXPECT_EQ(barra_vista.value("estado", -1), 2) << barra_vista.dump();
     EXPECT_EQ(barra_vista.value("visivel", false), true) << barra_vista.dump();
     EXPECT_FALSE(fs::exists(*tmp / "Trelvo" / "barra-windows.estado"));
@@ -253,18 +256,18 @@ TEST(InstaladoresAntigos, SoOsArquivosDeExecucoesAnterioresSaem) {
     ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
     const fs::path pasta = *tmp / "atualizacao";
     const fs::path fora = *tmp / "fora";
-    teste::gravar_tudo(pasta / "instalador-a1b2c3", "antigo");
-    teste::gravar_tudo(pasta / "instalador-d4e5f6", "antigo");
-    teste::gravar_tudo(pasta / "sub" / "instalador-g7h8i9", "antigo, numa sub-pasta");
-    teste::gravar_tudo(fora / "instalador-fora", "antigo, fora da pasta");
+    manutencao::teste::gravar_tudo(pasta / "instalador-a1b2c3", "antigo");
+    manutencao::teste::gravar_tudo(pasta / "instalador-d4e5f6", "antigo");
+    manutencao::teste::gravar_tudo(pasta / "sub" / "instalador-g7h8i9", "antigo, numa sub-pasta");
+    manutencao::teste::gravar_tudo(fora / "instalador-fora", "antigo, fora da pasta");
     fs::create_symlink(fora / "instalador-fora", pasta / "atalho-arquivo");
     fs::create_symlink(fora, pasta / "atalho-pasta");
     std::this_thread::sleep_for(30ms);  // the file system's clock is coarser than the wall clock
     const auto inicio = std::chrono::system_clock::now();
     std::this_thread::sleep_for(30ms);
-    teste::gravar_tudo(pasta / "instalador-j1k2l3", "desta execução");
+    manutencao::teste::gravar_tudo(pasta / "instalador-j1k2l3", "desta execução");
     // Written now but dated back, as a copy that keeps its times would be.
-    teste::gravar_tudo(pasta / "instalador-datado", "desta execução");
+    manutencao::teste::gravar_tudo(pasta / "instalador-datado", "desta execução");
     const timespec antigo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (pasta / "instalador-datado").c_str(), antigo, 0), 0);
 
@@ -289,14 +292,14 @@ TEST(InstaladoresAntigos, SoOsArquivosDeExecucoesAnterioresSaem) {
     };
     for (const auto& c : casos) EXPECT_EQ(fs::exists(fs::symlink_status(c.caminho)), c.resta) << c.caminho;
 
-    const std::string log = teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
+    const std::string log = manutencao::teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
     EXPECT_NE(log.find(R"("nivel":"info","origem":"atualizacao")"), std::string::npos) << log;
     EXPECT_NE(log.find("instaladores antigos removidos: instalador-"), std::string::npos) << log;
     EXPECT_EQ(log.find("aviso"), std::string::npos) << log;
 
     // A second pass finds nothing more to remove and logs nothing.
     EXPECT_TRUE(remover_instaladores_antigos(pasta, inicio).removidos.empty());
-    EXPECT_EQ(teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"), log);
+    EXPECT_EQ(manutencao::teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"), log);
     ::unsetenv("LOCALAPPDATA");
 }
 
@@ -318,7 +321,7 @@ TEST(InstaladoresAntigos, PastaIlegivelERelatadaSemRemoverNada) {
          "ilegível"},
         {"a pasta é um arquivo",
          [](const fs::path& raiz) {
-             teste::gravar_tudo(raiz / "atualizacao", "não é pasta");
+             manutencao::teste::gravar_tudo(raiz / "atualizacao", "não é pasta");
              return raiz / "atualizacao";
          },
          "ilegível"},
@@ -337,12 +340,12 @@ TEST(InstaladoresAntigos, PastaIlegivelERelatadaSemRemoverNada) {
         if (c.nome == "pasta sem permissão de leitura" && ::geteuid() == 0) continue;
         PastaTemporaria tmp;
         ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
-        teste::gravar_tudo(*tmp / "outra" / "instalador-antigo", "antigo");
+        manutencao::teste::gravar_tudo(*tmp / "outra" / "instalador-antigo", "antigo");
         const fs::path pasta = c.preparar(*tmp);
         const auto r = remover_instaladores_antigos(pasta, std::chrono::system_clock::now() + 1h);
         EXPECT_TRUE(r.removidos.empty());
         EXPECT_TRUE(fs::exists(*tmp / "outra" / "instalador-antigo"));
-        const std::string log = teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
+        const std::string log = manutencao::teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log");
         if (c.falha.empty()) {
             EXPECT_TRUE(r.falhas.empty());
             EXPECT_EQ(log, "");

@@ -8,7 +8,7 @@
 
 #include "manutencao/apoio.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::manutencao::teste {
 
 inline std::string base64(const std::string& s) {
     std::string r(sodium_base64_ENCODED_LEN(s.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -45,4 +45,4 @@ inline std::string assinar(const ChaveMinisign& c, const std::filesystem::path& 
     return base64(ler_tudo(sig));
 }
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::manutencao::teste

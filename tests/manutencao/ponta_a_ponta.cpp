@@ -70,7 +70,7 @@ constexpr const char* kConduzir = R"JS(
 
 std::string relatado(const std::string& log, const std::string& prefixo) {
     for (const auto& l : teste::linhas(log)) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (j.is_discarded() || j.value("origem", "") != "widget:teste") continue;
         const auto msg = j.value("msg", "");
         if (msg.rfind(prefixo, 0) == 0) return msg.substr(prefixo.size());
@@ -90,21 +90,22 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
         R"({"consentimentoRespondido":true,"boasVindasConcluida":true,"idioma":"pt-BR","widgets":["relogio"]})");
     const fs::path log = dados / "trelvo.log";
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         // A release on offer, as a check would have left it (no updater is
         // wired here, so installing it is refused).
-        auto estado = std::make_shared<trelvo::Atualizacao>();
-        trelvo::RegistroAtualizacao r;
+        auto estado = std::make_shared<trelvo::manutencao::Atualizacao>();
+        trelvo::manutencao::RegistroAtualizacao r;
         r.versao = "9.9.9";
         *estado->pendente.travar() = r;
         app.gerenciar(estado);
         condutor = std::thread([&app, log] {
-            (void)trelvo::abrir_janela_config(app, false);
+            (void)trelvo::barra::abrir_janela_config(app, false);
             auto config = [&app] {
                 auto j = app.janela("config");
                 return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
@@ -123,11 +124,11 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
                     teste::esperar_ate([&] { return !relatado(teste::ler_arquivo(log), "aviso sumiu: ").empty(); }, 1s);
                 }
             }
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     EXPECT_EQ(codigo, 0);
 
@@ -205,31 +206,32 @@ TEST(PontaAPonta, DISABLED_ProgramaQueSeAtualiza) {
     const char* ca = std::getenv("TESTE_CA");
     const char* pubkey = std::getenv("TESTE_PUBKEY");
     if (!conectar || !ca || !pubkey) GTEST_SKIP() << "run by PontaAPonta.AtualizacaoNoProgramaReal";
-    trelvo::ConfigAgenteHttp c = trelvo::config_agente_padrao();
+    trelvo::nucleo::ConfigAgenteHttp c = trelvo::nucleo::config_agente_padrao();
     c.proxy = "";
-    c.teste = trelvo::OpcoesTesteHttp{{conectar}, teste::ler_arquivo(ca)};
-    const auto agente = trelvo::criar_agente_curl(c);
+    c.teste = trelvo::nucleo::OpcoesTesteHttp{{conectar}, teste::ler_arquivo(ca)};
+    const auto agente = trelvo::nucleo::criar_agente_curl(c);
 
-    trelvo::OpcoesDoPrograma o;
+    trelvo::app::OpcoesDoPrograma o;
     o.manutencao.agente = agente.get();
     o.manutencao.primeira_verificacao = 500ms;
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa(o);
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa(o);
     auto gerar = p.gerar_contexto;
     p.gerar_contexto = [gerar, chave = std::string(pubkey)]() {
         auto ctx = gerar();
         if (ctx) {
-            ctx->atualizador["endpoints"] = {trelvo::teste::kEndpoint};
+            ctx->atualizador["endpoints"] = {trelvo::manutencao::teste::kEndpoint};
             ctx->atualizador["pubkey"] = chave;
         }
         return ctx;
     };
     std::thread condutor;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& cfg) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& cfg) -> trelvo::nucleo::Status {
         auto s = configurar(app, cfg);
         if (!s) return s;
         condutor = std::thread([&app] {
-            (void)trelvo::abrir_janela_config(app, false);
+            (void)trelvo::barra::abrir_janela_config(app, false);
             teste::esperar_ate(
                 [&] {
                     if (auto j = app.janela("config")) j->avaliar_script(kInstalar);
@@ -237,11 +239,11 @@ TEST(PontaAPonta, DISABLED_ProgramaQueSeAtualiza) {
                     return false;
                 },
                 90s);
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     ADD_FAILURE() << "o programa saiu pelo caminho normal (código " << codigo << ") sem passar ao instalador";
 }
@@ -262,7 +264,7 @@ TEST(PontaAPonta, AtualizacaoNoProgramaReal) {
     teste::escrever_arquivo(dados / "atualizacao" / "instalador-anterior", "#!/bin/sh\n");
     fs::permissions(dados / "atualizacao", fs::perms::owner_all);
     // A taskbar the program hides as its configuration asks.
-    trelvo::BarraTarefasSimulada::criar(barra, 2, true, 1);
+    trelvo::plataforma::BarraTarefasSimulada::criar(barra, 2, true, 1);
 
     // The program as installed: beside it its guardian and the uninstaller the updater looks for.
     const fs::path programa = *tmp / "programa";
@@ -278,13 +280,14 @@ TEST(PontaAPonta, AtualizacaoNoProgramaReal) {
         "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ---; "
         "cat \"$TRELVO_BARRA_SIMULADA\"; } > \"$SAIDA_DO_INSTALADOR.tmp\" && "
         "mv \"$SAIDA_DO_INSTALADOR.tmp\" \"$SAIDA_DO_INSTALADOR\"\n";
-    const auto chave = trelvo::teste::gerar_chave(*tmp, "k");
+    const auto chave = trelvo::manutencao::teste::gerar_chave(*tmp, "k");
     teste::escrever_arquivo(*tmp / "instalador.sh", instalador);
-    const auto assinatura = trelvo::teste::assinar(chave, *tmp / "instalador.sh", "timestamp:1\tversion:1.0.0");
-    trelvo::teste::ServidorDeAtualizacao servidor;
+    const auto assinatura =
+        trelvo::manutencao::teste::assinar(chave, *tmp / "instalador.sh", "timestamp:1\tversion:1.0.0");
+    trelvo::manutencao::teste::ServidorDeAtualizacao servidor;
     servidor.definir("/velunor/download/instalador.sh", {200, {}, instalador});
-    const trelvo::Json entrada{{"url", std::string(trelvo::teste::kPastaDownload) + "instalador.sh"},
-                               {"signature", assinatura}};
+    const trelvo::nucleo::Json entrada{
+        {"url", std::string(trelvo::manutencao::teste::kPastaDownload) + "instalador.sh"}, {"signature", assinatura}};
     servidor.manifesto({{"version", "1.0.0"}, {"platforms", {{"linux-x86_64", entrada}, {"linux-aarch64", entrada}}}});
     teste::escrever_arquivo(*tmp / "ca.pem", servidor.https().ca_pem());
 
@@ -315,7 +318,7 @@ TEST(PontaAPonta, AtualizacaoNoProgramaReal) {
     // The taskbar as the installer found it: back in its saved state and shown.
     std::string vista;
     for (auto l = corte + 1; l != registro.end(); ++l) vista += *l + "\n";
-    const auto barra_vista = trelvo::Json::parse(vista, nullptr, false);
+    const auto barra_vista = trelvo::nucleo::Json::parse(vista, nullptr, false);
     EXPECT_EQ(barra_vista.value("estado", -1), 2) << vista;
     EXPECT_EQ(barra_vista.value("visivel", false), true) << vista;
     EXPECT_FALSE(fs::exists(dados / "barra-windows.estado"));
@@ -324,7 +327,7 @@ TEST(PontaAPonta, AtualizacaoNoProgramaReal) {
     // once by the hand-off, and nothing after it (its exit steps, which
     // would show the taskbar again, did not run).
     std::vector<std::string> chamadas;
-    for (const auto& c : trelvo::BarraTarefasSimulada::ler(barra).chamadas)
+    for (const auto& c : trelvo::plataforma::BarraTarefasSimulada::ler(barra).chamadas)
         if (c.rfind(pid + " ", 0) == 0) chamadas.push_back(c.substr(pid.size() + 1));
     ASSERT_FALSE(chamadas.empty());
     EXPECT_EQ(chamadas.back(), "mostrar_todas") << testing::PrintToString(chamadas);

@@ -8,6 +8,7 @@
 #include "manutencao/versao.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 
 TEST(Versoes, LeituraEPrecedencia) {
     for (const char* valida : {"0.9.0", "v1.2.3", "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-0.3.7", "1.0.0+20130313144700",
@@ -184,18 +185,18 @@ TEST(ConfigDoAtualizador, ChaveEEnderecoValidados) {
     const std::string chave =
         "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwQ0E0NkNBM0NEQTE4RApSV1NOb2MyamJLUU10ZUNvb2o0RWdDQlFj"
         "YlJ4R0xEVHo0bnYyR0xVZGRZbVU4bis1dFVYL21rTA==";
-    auto ok = ler_config_atualizador(
-        Json{{"endpoints", {"https://Atualizacoes.exemplo.test/velunor/download/latest.json"}}, {"pubkey", chave}});
+    auto ok = ler_config_atualizador(nucleo::Json{
+        {"endpoints", {"https://Atualizacoes.exemplo.test/velunor/download/latest.json"}}, {"pubkey", chave}});
     ASSERT_TRUE(ok) << ok.erro();
     EXPECT_EQ(ok->pasta.texto(), "https://atualizacoes.exemplo.test/velunor/download/");
-    const Json ruins[] = {
-        Json{{"endpoints", {"http://a.test/latest.json"}}, {"pubkey", chave}},
-        Json{{"endpoints", {"latest.json"}}, {"pubkey", chave}},
-        Json{{"endpoints", Json::array()}, {"pubkey", chave}},
-        Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", "  "}},
-        Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", 1}},
-        Json{{"endpoints", {"https://a.test/latest.json"}}},
-        Json(nullptr),
+    const nucleo::Json ruins[] = {
+        nucleo::Json{{"endpoints", {"http://a.test/latest.json"}}, {"pubkey", chave}},
+        nucleo::Json{{"endpoints", {"latest.json"}}, {"pubkey", chave}},
+        nucleo::Json{{"endpoints", nucleo::Json::array()}, {"pubkey", chave}},
+        nucleo::Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", "  "}},
+        nucleo::Json{{"endpoints", {"https://a.test/latest.json"}}, {"pubkey", 1}},
+        nucleo::Json{{"endpoints", {"https://a.test/latest.json"}}},
+        nucleo::Json(nullptr),
     };
     for (const auto& r : ruins) EXPECT_FALSE(ler_config_atualizador(r)) << r.dump();
 }

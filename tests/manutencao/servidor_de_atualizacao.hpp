@@ -10,7 +10,7 @@
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::manutencao::teste {
 
 inline constexpr const char* kHostAtualizacao = "atualizacoes.exemplo.test";
 inline constexpr const char* kEndpoint = "https://atualizacoes.exemplo.test/velunor/download/latest.json";
@@ -18,30 +18,31 @@ inline constexpr const char* kPastaDownload = "https://atualizacoes.exemplo.test
 
 class ServidorDeAtualizacao {
 public:
-    ServidorDeAtualizacao() : servidor_({kHostAtualizacao}, [this](const PedidoRecebido& p) { return responder(p); }) {}
+    ServidorDeAtualizacao()
+        : servidor_({kHostAtualizacao}, [this](const trelvo::teste::PedidoRecebido& p) { return responder(p); }) {}
 
-    void definir(const std::string& caminho, RespostaTeste r) {
+    void definir(const std::string& caminho, trelvo::teste::RespostaTeste r) {
         std::lock_guard lk(m_);
         rotas_[caminho] = std::move(r);
     }
-    void manifesto(const trelvo::Json& m) { definir("/velunor/download/latest.json", {200, {}, m.dump()}); }
-    std::vector<PedidoRecebido> pedidos() const { return servidor_.pedidos(); }
+    void manifesto(const nucleo::Json& m) { definir("/velunor/download/latest.json", {200, {}, m.dump()}); }
+    std::vector<trelvo::teste::PedidoRecebido> pedidos() const { return servidor_.pedidos(); }
     std::size_t pedidos_de(const std::string& caminho) const {
         std::size_t n = 0;
         for (const auto& p : servidor_.pedidos()) n += p.alvo == caminho;
         return n;
     }
-    const ServidorHttps& https() const { return servidor_; }
+    const trelvo::teste::ServidorHttps& https() const { return servidor_; }
 
-    std::unique_ptr<trelvo::AgenteHttp> agente() const {
-        trelvo::ConfigAgenteHttp c = trelvo::config_agente_padrao();
+    std::unique_ptr<nucleo::AgenteHttp> agente() const {
+        nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
         c.proxy = "";
-        c.teste = trelvo::OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
-        return trelvo::criar_agente_curl(c);
+        c.teste = nucleo::OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
+        return nucleo::criar_agente_curl(c);
     }
 
 private:
-    RespostaTeste responder(const PedidoRecebido& p) {
+    trelvo::teste::RespostaTeste responder(const trelvo::teste::PedidoRecebido& p) {
         std::lock_guard lk(m_);
         auto it = rotas_.find(p.alvo);
         if (it == rotas_.end()) return {404, {}, "não há"};
@@ -49,8 +50,8 @@ private:
     }
 
     std::mutex m_;
-    std::map<std::string, RespostaTeste> rotas_;
-    ServidorHttps servidor_;
+    std::map<std::string, trelvo::teste::RespostaTeste> rotas_;
+    trelvo::teste::ServidorHttps servidor_;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::manutencao::teste

@@ -5,16 +5,17 @@
 #include "plataforma/falsos/area_de_trabalho_falsa.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 
 TEST(TelaCheia, JanelaEmFrenteCobrindoOMonitor) {
-    const Retangulo monitor{0, 0, 1920, 1080};
+    const plataforma::Retangulo monitor{0, 0, 1920, 1080};
     struct Caso {
         const char* nome;
-        InfoJanela janela;
+        plataforma::InfoJanela janela;
         bool esperado;
     };
-    auto janela = [](Retangulo r) {
-        InfoJanela j;
+    auto janela = [](plataforma::Retangulo r) {
+        plataforma::InfoJanela j;
         j.id = 7;
         j.visivel = true;
         j.pid = 42;
@@ -47,14 +48,14 @@ TEST(TelaCheia, JanelaEmFrenteCobrindoOMonitor) {
     casos.push_back({"cobrindo o segundo monitor", segundo, true});
 
     for (const auto& c : casos) {
-        AreaDeTrabalhoFalsa area;
+        plataforma::AreaDeTrabalhoFalsa area;
         area.monitores = {monitor, {1920, 0, 3840, 1080}};
         area.adicionar(c.janela);
         area.frente = c.janela.id;
         EXPECT_EQ(aplicativo_em_tela_cheia(false, std::nullopt, &area), c.esperado) << c.nome;
     }
 
-    AreaDeTrabalhoFalsa vazia;
+    plataforma::AreaDeTrabalhoFalsa vazia;
     EXPECT_FALSE(aplicativo_em_tela_cheia(false, std::nullopt, &vazia));
     EXPECT_FALSE(aplicativo_em_tela_cheia(false, false, nullptr));
     // The bar's own flag, or the system's presentation state, settles it.

@@ -11,6 +11,7 @@
 #include "nucleo/relogio.hpp"
 
 using namespace trelvo;
+using namespace trelvo::manutencao;
 using namespace std::chrono_literals;
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // Each wait moves the fake clock on at once; after `limite` waits the thread is told to end.
 class EsperaNoRelogio final : public EsperaDoVerificador {
 public:
-    EsperaNoRelogio(RelogioFalso& r, int limite) : relogio_(r), limite_(limite) {}
+    EsperaNoRelogio(nucleo::RelogioFalso& r, int limite) : relogio_(r), limite_(limite) {}
     bool esperar(std::chrono::milliseconds t) override {
         esperas.push_back(t);
         relogio_.avancar(t);
@@ -27,14 +28,14 @@ public:
     std::vector<std::chrono::milliseconds> esperas;
 
 private:
-    RelogioFalso& relogio_;
+    nucleo::RelogioFalso& relogio_;
     int limite_;
 };
 
 RegistroAtualizacao lancamento(const std::string& versao) {
     RegistroAtualizacao r;
     r.versao = versao;
-    r.url = *analisar_url(std::string(teste::kPastaDownload) + "instalador.sh");
+    r.url = *analisar_url(std::string(trelvo::manutencao::teste::kPastaDownload) + "instalador.sh");
     return r;
 }
 
@@ -42,20 +43,20 @@ class ComLog : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("LOCALAPPDATA", tmp->c_str(), 1); }
     void TearDown() override { ::unsetenv("LOCALAPPDATA"); }
-    std::string log() { return teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"); }
+    std::string log() { return trelvo::manutencao::teste::ler_tudo(*tmp / "Trelvo" / "trelvo.log"); }
     PastaTemporaria tmp;
 };
 
 }  // namespace
 
 TEST(VerificadorDeAtualizacoes, TrintaSegundosDepoisSeisHorasAposOFimDoCiclo) {
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     const auto inicio = relogio.monotonico();
     std::vector<std::chrono::seconds> ciclos;
     std::vector<std::string> passos;
     AmbienteVerificador amb;
     amb.estado = std::make_shared<Atualizacao>();
-    amb.ciclo = [&]() -> Resultado<std::optional<RegistroAtualizacao>> {
+    amb.ciclo = [&]() -> nucleo::Resultado<std::optional<RegistroAtualizacao>> {
         ciclos.push_back(std::chrono::duration_cast<std::chrono::seconds>(relogio.monotonico() - inicio));
         passos.push_back("ciclo");
         relogio.avancar(5s);  // the request itself takes time
@@ -82,18 +83,18 @@ TEST(VerificadorDeAtualizacoes, TrintaSegundosDepoisSeisHorasAposOFimDoCiclo) {
 }
 
 TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {
-    std::vector<Resultado<std::optional<RegistroAtualizacao>>> respostas{
+    std::vector<nucleo::Resultado<std::optional<RegistroAtualizacao>>> respostas{
         std::optional<RegistroAtualizacao>(lancamento("1.1.0")),
-        Erro{"sem conexão (tempo esgotado)"},
+        nucleo::Erro{"sem conexão (tempo esgotado)"},
         std::optional<RegistroAtualizacao>(lancamento("1.2.0")),
         std::optional<RegistroAtualizacao>(),
     };
     std::size_t i = 0;
-    std::vector<Json> anunciados;
+    std::vector<nucleo::Json> anunciados;
     AmbienteVerificador amb;
     amb.estado = std::make_shared<Atualizacao>();
     amb.ciclo = [&] { return respostas[i++]; };
-    amb.anunciar = [&](Json v) { anunciados.push_back(v); };
+    amb.anunciar = [&](nucleo::Json v) { anunciados.push_back(v); };
 
     EXPECT_EQ(atualizacao_disponivel(amb.estado), nullptr);
     executar_ciclo(amb);
@@ -107,7 +108,7 @@ TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {
     EXPECT_EQ(atualizacao_disponivel(amb.estado), "1.2.0");
     executar_ciclo(amb);
     EXPECT_EQ(atualizacao_disponivel(amb.estado), nullptr);
-    EXPECT_EQ(anunciados, (std::vector<Json>{"1.1.0", "1.2.0", nullptr}));
+    EXPECT_EQ(anunciados, (std::vector<nucleo::Json>{"1.1.0", "1.2.0", nullptr}));
 
     // A poisoned lock: nothing stored, nothing announced, the command answers null.
     respostas = {std::optional<RegistroAtualizacao>(lancamento("2.0.0"))};
@@ -125,34 +126,36 @@ TEST_F(ComLog, CadaCicloGuardaEAnunciaOuRegistraAFalha) {
 TEST(VerificadorDeAtualizacoes, ConsultaAoServidorEARegraDaPasta) {
     PastaTemporaria tmp;
     ::setenv("LOCALAPPDATA", tmp->c_str(), 1);
-    auto chave = teste::gerar_chave(*tmp, "k");
-    teste::ServidorDeAtualizacao servidor;
+    auto chave = manutencao::teste::gerar_chave(*tmp, "k");
+    manutencao::teste::ServidorDeAtualizacao servidor;
     auto agente = servidor.agente();
-    auto config = ler_config_atualizador(Json{{"endpoints", {teste::kEndpoint}}, {"pubkey", chave.pubkey()}});
+    auto config =
+        ler_config_atualizador(nucleo::Json{{"endpoints", {manutencao::teste::kEndpoint}}, {"pubkey", chave.pubkey()}});
     ASSERT_TRUE(config) << config.erro();
-    EXPECT_EQ(config->pasta.texto(), teste::kPastaDownload);
+    EXPECT_EQ(config->pasta.texto(), manutencao::teste::kPastaDownload);
     AmbienteAtualizador aa;
     aa.agente = agente.get();
     aa.versao_atual = "0.9.0";
     aa.alvo = {"linux", "x86_64", std::nullopt};
     auto atualizador = std::make_shared<Atualizador>(*config, aa);
 
-    std::vector<Json> anunciados;
+    std::vector<nucleo::Json> anunciados;
     AmbienteVerificador amb;
     amb.estado = std::make_shared<Atualizacao>();
     amb.ciclo = [&] {
         auto r = atualizador->consultar();
         if (!r) return r;
-        return Resultado<std::optional<RegistroAtualizacao>>(aceitar_lancamento(std::move(*r), atualizador->pasta()));
+        return nucleo::Resultado<std::optional<RegistroAtualizacao>>(
+            aceitar_lancamento(std::move(*r), atualizador->pasta()));
     };
-    amb.anunciar = [&](Json v) { anunciados.push_back(v); };
+    amb.anunciar = [&](nucleo::Json v) { anunciados.push_back(v); };
 
     struct Caso {
         std::string versao;
         std::string url;
-        Json esperado;
+        nucleo::Json esperado;
     };
-    const std::string pasta = teste::kPastaDownload;
+    const std::string pasta = manutencao::teste::kPastaDownload;
     const Caso casos[] = {
         {"1.0.0", pasta + "Velunor_1.0.0.sh", "1.0.0"},
         {"0.9.0", pasta + "Velunor_0.9.0.sh", nullptr},
@@ -183,9 +186,10 @@ TEST(VerificadorDeAtualizacoes, ConsultaAoServidorEARegraDaPasta) {
     servidor.manifesto({{"version", "1.1.0"}, {"url", pasta + "a.sh"}, {"signature", "x"}});
     executar_ciclo(amb);
     const auto n = anunciados.size();
-    for (auto r : {teste::RespostaTeste{500, {}, "erro"}, teste::RespostaTeste{200, {}, "{não é json"},
-                   teste::RespostaTeste{200, {}, R"({"version":"2.0.0","pub_date":"ontem","url":"x","signature":"x"})"},
-                   teste::RespostaTeste{200, {}, std::string(2 << 20, ' ')}}) {
+    for (auto r :
+         {trelvo::teste::RespostaTeste{500, {}, "erro"}, trelvo::teste::RespostaTeste{200, {}, "{não é json"},
+          trelvo::teste::RespostaTeste{200, {}, R"({"version":"2.0.0","pub_date":"ontem","url":"x","signature":"x"})"},
+          trelvo::teste::RespostaTeste{200, {}, std::string(2 << 20, ' ')}}) {
         servidor.definir("/velunor/download/latest.json", r);
         executar_ciclo(amb);
         EXPECT_EQ(atualizacao_disponivel(amb.estado), "1.1.0") << r.status;

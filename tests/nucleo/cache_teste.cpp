@@ -5,7 +5,8 @@
 #include "pasta_de_teste.hpp"
 
 using namespace trelvo;
-using teste::PastaDeDados;
+using namespace trelvo::nucleo;
+using trelvo::nucleo::teste::PastaDeDados;
 namespace fs = std::filesystem;
 
 TEST(Cache, HashENomes) {
@@ -67,7 +68,7 @@ TEST(Cache, GravacaoELeituraNoDisco) {
     const Guardado g{"https://x.test/a?b=\"1\"", 100, 200, std::nullopt, "{\"a\":\"ç\n\"}"};
     gravar_cache_http("clima", g);
     const fs::path arquivo = *caminho_cache("clima", g.url);
-    EXPECT_EQ(teste::ler(arquivo),
+    EXPECT_EQ(nucleo::teste::ler(arquivo),
               R"({"url":"https://x.test/a?b=\"1\"","obtidoEm":100,"expiraEm":200,"modificado":null,)"
               R"("corpo":"{\"a\":\"ç\n\"}"})");
     EXPECT_EQ(ler_cache_http("clima", g.url), g);
@@ -83,13 +84,13 @@ TEST(Cache, GravacaoELeituraNoDisco) {
     // An entry copied under another key's name answers for nobody; a cut file is no entry.
     fs::copy_file(arquivo, *caminho_cache("clima", "k2"));
     EXPECT_EQ(ler_cache_http("clima", "k2"), std::nullopt);
-    const std::string texto = teste::ler(arquivo);
-    teste::escrever(arquivo, texto.substr(0, texto.size() / 2));
+    const std::string texto = nucleo::teste::ler(arquivo);
+    nucleo::teste::escrever(arquivo, texto.substr(0, texto.size() / 2));
     EXPECT_EQ(ler_cache_http("clima", g.url), std::nullopt);
 
     // An invalid identifier writes nothing.
     gravar_cache_http("../fora", g);
-    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"cache"});
+    EXPECT_EQ(nucleo::teste::nomes_em(pasta.dados()), std::vector<std::string>{"cache"});
 }
 
 class CacheLimpeza : public ::testing::Test {
@@ -144,8 +145,8 @@ TEST_F(CacheLimpeza, ChaveDoServicoLimpaTudoDoWidget) {
         "shopify-0123456789abcdeg.json",   // not hexadecimal
         "shopify-0123456789abcdef.json.tmp", "shopifyy-0123456789abcdef.json",
     };
-    for (const auto& n : intocados) teste::escrever(cache / n, "x");
-    teste::escrever(cache / "shopify-0123456789ABCDEF.json", "maiúsculas contam");
+    for (const auto& n : intocados) nucleo::teste::escrever(cache / n, "x");
+    nucleo::teste::escrever(cache / "shopify-0123456789ABCDEF.json", "maiúsculas contam");
     falha("shopify", "https://loja.test/1");
     falha("shopify", "outra");
     falha("stripe", "https://s.test/");
@@ -177,7 +178,7 @@ TEST_F(CacheLimpeza, SemPastaDeCacheNadaECriado) {
     EXPECT_FALSE(fs::exists(pasta.dados()));
     // An identifier that could leave the folder touches no file.
     const fs::path fora = pasta.raiz() / "fora-0123456789abcdef.json";
-    teste::escrever(fora, "x");
+    nucleo::teste::escrever(fora, "x");
     limpar_cache_do_servico("../fora");
     invalidar_cache_do_segredo("../fora", "chave");
     EXPECT_TRUE(fs::exists(fora));

@@ -9,7 +9,8 @@
 #include "pasta_de_teste.hpp"
 
 using namespace trelvo;
-using teste::PastaDeDados;
+using namespace trelvo::nucleo;
+using trelvo::nucleo::teste::PastaDeDados;
 namespace fs = std::filesystem;
 
 namespace {
@@ -386,7 +387,7 @@ protected:
     PastaDeDados pasta;
     fs::path config() const { return pasta.dados() / "config.json"; }
     fs::path corrompido() const { return pasta.dados() / "config.json.corrompido"; }
-    std::string log() const { return teste::ler(pasta.dados() / "trelvo.log"); }
+    std::string log() const { return nucleo::teste::ler(pasta.dados() / "trelvo.log"); }
 };
 
 TEST_F(ConfigArquivo, SemArquivoUsaOPadraoSemGravarNada) {
@@ -398,20 +399,20 @@ TEST_F(ConfigArquivo, SemArquivoUsaOPadraoSemGravarNada) {
 
     // The first save creates the folder and the file, with nothing left beside it.
     ASSERT_TRUE(gravar_config(c).ok());
-    EXPECT_EQ(teste::ler(config()), config_para_json_bonito(c));
+    EXPECT_EQ(nucleo::teste::ler(config()), config_para_json_bonito(c));
     ASSERT_TRUE(gravar_config(config_completa()).ok());
-    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(nucleo::teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
     EXPECT_EQ(carregar_config().widgets, config_completa().widgets);
 }
 
 TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
     const std::string bom = "\xEF\xBB\xBF";
     for (const std::string& conteudo : {std::string(R"({"tema":"Sistema"})"), bom, std::string(), bom + "{} x"}) {
-        teste::escrever(corrompido(), "cópia antiga");
-        teste::escrever(config(), conteudo);
+        nucleo::teste::escrever(corrompido(), "cópia antiga");
+        nucleo::teste::escrever(config(), conteudo);
         EXPECT_EQ(carregar_config(), config_padrao());
-        EXPECT_EQ(teste::ler(corrompido()), conteudo);
-        EXPECT_EQ(teste::ler(config()), kPadraoBonito);
+        EXPECT_EQ(nucleo::teste::ler(corrompido()), conteudo);
+        EXPECT_EQ(nucleo::teste::ler(config()), kPadraoBonito);
     }
     EXPECT_NE(log().find(R"("nivel":"aviso","origem":"config",)"
                          R"("pid":)"),
@@ -422,28 +423,28 @@ TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
 
 TEST_F(ConfigArquivo, ArquivoValidoComMarcaEMigracao) {
     const std::string texto = R"({"consentimentoRespondido":true,"widgets":["ia","clima"],"tema":"escuro"})";
-    teste::escrever(config(), "\xEF\xBB\xBF" + texto);
+    nucleo::teste::escrever(config(), "\xEF\xBB\xBF" + texto);
     Configuracao c = carregar_config();
     EXPECT_EQ(c.tema, Tema::Escuro);
     EXPECT_EQ(c.boasVindasConcluida, std::optional<bool>(true));
     EXPECT_EQ(c.widgets, (std::vector<std::string>{"ia-claude", "ia-codex", "clima"}));
     // Loading writes nothing; the next save drops the mark.
-    EXPECT_EQ(teste::ler(config()), "\xEF\xBB\xBF" + texto);
+    EXPECT_EQ(nucleo::teste::ler(config()), "\xEF\xBB\xBF" + texto);
     EXPECT_FALSE(fs::exists(corrompido()));
     EXPECT_FALSE(fs::exists(pasta.dados() / "trelvo.log"));
     ASSERT_TRUE(gravar_config(c).ok());
-    EXPECT_EQ(teste::ler(config()).substr(0, 2), "{\n");
+    EXPECT_EQ(nucleo::teste::ler(config()).substr(0, 2), "{\n");
 
     // Two octets that look like the start of a mark are just an unreadable text.
-    teste::escrever(config(), "\xEF\xBB");
+    nucleo::teste::escrever(config(), "\xEF\xBB");
     EXPECT_EQ(carregar_config(), config_padrao());
-    EXPECT_EQ(teste::ler(corrompido()), "\xEF\xBB");
+    EXPECT_EQ(nucleo::teste::ler(corrompido()), "\xEF\xBB");
 }
 
 TEST_F(ConfigArquivo, ArquivoQueNaoSeLeNuncaESobrescrito) {
     // A folder in the place of the file: it can be neither read nor copied.
     fs::create_directories(config() / "dentro");
-    teste::escrever(config() / "dentro" / "dado", "do usuário");
+    nucleo::teste::escrever(config() / "dentro" / "dado", "do usuário");
     EXPECT_EQ(carregar_config(), config_padrao());
     EXPECT_NE(log().find("config.json ilegível, usando o padrão: "), std::string::npos);
     EXPECT_NE(log().find("falha ao copiar config.json ilegível: "), std::string::npos);
@@ -452,27 +453,27 @@ TEST_F(ConfigArquivo, ArquivoQueNaoSeLeNuncaESobrescrito) {
     auto s = gravar_config(config_padrao());
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.erro().find("nada foi gravado"), std::string::npos);
-    EXPECT_EQ(teste::ler(config() / "dentro" / "dado"), "do usuário");
+    EXPECT_EQ(nucleo::teste::ler(config() / "dentro" / "dado"), "do usuário");
 
     // Once the obstacle is gone saving works again.
     fs::remove_all(config());
     EXPECT_TRUE(gravar_config(config_padrao()).ok());
-    EXPECT_EQ(teste::ler(config()), kPadraoBonito);
+    EXPECT_EQ(nucleo::teste::ler(config()), kPadraoBonito);
 }
 
 TEST_F(ConfigArquivo, FalhasDeGravacaoDeixamTudoComoEstava) {
     // The data folder cannot be created: a file stands in its place.
-    teste::escrever(pasta.dados(), "arquivo");
+    nucleo::teste::escrever(pasta.dados(), "arquivo");
     auto s = gravar_config(config_padrao());
     ASSERT_FALSE(s.ok());
     EXPECT_FALSE(s.erro().empty());
-    EXPECT_EQ(teste::ler(pasta.dados()), "arquivo");
+    EXPECT_EQ(nucleo::teste::ler(pasta.dados()), "arquivo");
     fs::remove(pasta.dados());
 
     // The move is refused (config.json is a non-empty folder): no temporary file remains.
     fs::create_directories(config() / "x");
     EXPECT_FALSE(gravar_config(config_padrao()).ok());
-    EXPECT_EQ(teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(nucleo::teste::nomes_em(pasta.dados()), std::vector<std::string>{"config.json"});
 }
 
 TEST_F(ConfigArquivo, PipeNoLugarDoArquivoNaoPrendeAPartida) {
@@ -480,7 +481,7 @@ TEST_F(ConfigArquivo, PipeNoLugarDoArquivoNaoPrendeAPartida) {
     ASSERT_EQ(::mkfifo(config().c_str(), 0600), 0);
     auto carga = std::async(std::launch::async, [] { return carregar_config(); });
     const bool a_tempo = carga.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    if (!a_tempo) teste::escrever(config(), "");  // lets a blocked reader go, so the test ends
+    if (!a_tempo) trelvo::nucleo::teste::escrever(config(), "");  // lets a blocked reader go, so the test ends
     EXPECT_TRUE(a_tempo);
     EXPECT_EQ(carga.get(), config_padrao());
     EXPECT_NE(log().find("config.json ilegível, usando o padrão: não é um arquivo comum"), std::string::npos);
@@ -492,7 +493,7 @@ TEST_F(ConfigArquivo, PipeNoLugarDoArquivoNaoPrendeAPartida) {
 TEST_F(ConfigArquivo, OQueALeituraRecusariaNaoEGravado) {
     Configuracao c = config_completa();
     ASSERT_TRUE(gravar_config(c).ok());
-    const std::string gravado = teste::ler(config());
+    const std::string gravado = trelvo::nucleo::teste::ler(config());
     // Widget options nested deeper than the reader goes: refused with the reader's own reason.
     Json fundo = "x";
     for (int i = 0; i < 200; ++i) fundo = Json::array({fundo});
@@ -500,6 +501,6 @@ TEST_F(ConfigArquivo, OQueALeituraRecusariaNaoEGravado) {
     auto s = gravar_config(c);
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.erro().find("aninhamento profundo demais na linha"), std::string::npos) << s.erro();
-    EXPECT_EQ(teste::ler(config()), gravado);
+    EXPECT_EQ(trelvo::nucleo::teste::ler(config()), gravado);
     EXPECT_EQ(carregar_config().opcoesWidgets, config_completa().opcoesWidgets);
 }

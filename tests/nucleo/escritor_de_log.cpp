@@ -7,6 +7,6 @@
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const int quantas = std::atoi(argv[2]);
-    for (int i = 0; i < quantas; ++i) trelvo::registrar_log("info", argv[1], "entrada " + std::to_string(i));
+    for (int i = 0; i < quantas; ++i) trelvo::nucleo::registrar_log("info", argv[1], "entrada " + std::to_string(i));
     return 0;
 }

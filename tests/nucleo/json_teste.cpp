@@ -3,6 +3,7 @@
 #include "nucleo/json.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 
 TEST(Json, LeituraEstrita) {
     struct Caso {

@@ -3,6 +3,7 @@
 #include "nucleo/log.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 
 TEST(Log, FormataLinhas) {
     struct Caso {
@@ -42,7 +43,7 @@ namespace {
 
 std::vector<std::string> linhas(const fs::path& p) {
     std::vector<std::string> r;
-    std::string texto = teste::ler(p);
+    std::string texto = trelvo::nucleo::teste::ler(p);
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
         const auto fim = texto.find('\n', inicio);
@@ -65,7 +66,7 @@ std::string enchimento(std::size_t n) {
 }  // namespace
 
 TEST(LogArquivo, CriaAPastaEEscreveLinhasJson) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     registrar_log("aviso", "config", "linha 1\nlinha 2 \xFF fim");
     registrar_log("Erro", "barra-windows", "ç");
     const auto ls = linhas(pasta.dados() / "trelvo.log");
@@ -84,33 +85,33 @@ TEST(LogArquivo, CriaAPastaEEscreveLinhasJson) {
 }
 
 TEST(LogArquivo, RotacaoNoLimiteExato) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     const fs::path log = pasta.dados() / "trelvo.log";
     const fs::path anterior = pasta.dados() / "trelvo.log.1";
-    teste::escrever(anterior, "geração antiga\n");
+    nucleo::teste::escrever(anterior, "geração antiga\n");
 
     // Exactly 1 MiB: appended to.
-    teste::escrever(log, enchimento(1048576));
+    nucleo::teste::escrever(log, enchimento(1048576));
     registrar_log("info", "t", "a");
     EXPECT_EQ(fs::file_size(log), 1048576u + linhas(log).back().size() + 1);
-    EXPECT_EQ(teste::ler(anterior), "geração antiga\n");
+    EXPECT_EQ(nucleo::teste::ler(anterior), "geração antiga\n");
 
     // One byte more: moved aside first, replacing the older generation.
-    teste::escrever(log, enchimento(1048577));
+    nucleo::teste::escrever(log, enchimento(1048577));
     registrar_log("info", "t", "b");
-    EXPECT_EQ(teste::ler(anterior), enchimento(1048577));
+    EXPECT_EQ(nucleo::teste::ler(anterior), enchimento(1048577));
     const auto ls = linhas(log);
     ASSERT_EQ(ls.size(), 1u);
     EXPECT_EQ(ler_json(ls[0])->at("msg"), "b");
 }
 
 TEST(LogArquivo, VariasThreadsEOutroProcessoRodamUmaVezSo) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     const fs::path log = pasta.dados() / "trelvo.log";
     const fs::path anterior = pasta.dados() / "trelvo.log.1";
     const std::string cheio = enchimento(1048576);
-    teste::escrever(log, cheio);
-    teste::escrever(anterior, "geração antiga\n");
+    nucleo::teste::escrever(log, cheio);
+    nucleo::teste::escrever(anterior, "geração antiga\n");
 
     constexpr int kThreads = 4, kPorThread = 300, kDoOutro = 600;
     pid_t filho = 0;
@@ -130,7 +131,7 @@ TEST(LogArquivo, VariasThreadsEOutroProcessoRodamUmaVezSo) {
 
     // The full file was moved aside exactly once, with the one entry that
     // found it at exactly 1 MiB; everything else is whole lines in the new file.
-    const std::string velho = teste::ler(anterior);
+    const std::string velho = nucleo::teste::ler(anterior);
     ASSERT_EQ(velho.substr(0, cheio.size()), cheio);
     const auto ls_velho = linhas(anterior);
     const auto ls_novo = linhas(log);
@@ -171,7 +172,7 @@ TEST(LogArquivo, RegistroDoFrontEnd) {
     EXPECT_EQ(cortar_caracteres("abc", 500), "abc");
     EXPECT_EQ(cortar_caracteres("a😀b", 2), "a😀");
 
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     widget_log("clima<b>", "aviso", longa);
     const auto ls = linhas(pasta.dados() / "trelvo.log");
     ASSERT_EQ(ls.size(), 1u);
@@ -185,11 +186,11 @@ TEST(LogArquivo, OutroProcessoEsperaARotacaoEmCurso) {
     // This test plays a writer of another process that holds the log while it
     // rotates it. The child must wait, see that the name now leads to a new
     // file and write there, leaving the generation moved aside intact.
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     const fs::path log = pasta.dados() / "trelvo.log";
     const fs::path anterior = pasta.dados() / "trelvo.log.1";
     const std::string cheio = enchimento(1048577);
-    teste::escrever(log, cheio);
+    nucleo::teste::escrever(log, cheio);
     const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -220,14 +221,14 @@ TEST(LogArquivo, OutroProcessoEsperaARotacaoEmCurso) {
     // Rotate as a writer would, with our own entry in the new file.
     ASSERT_EQ(::rename(log.c_str(), anterior.c_str()), 0);
     const std::string nossa = linha_de_log("info", "rotacao", 1, "nossa", 0);
-    teste::escrever(log, nossa + "\n");
+    nucleo::teste::escrever(log, nossa + "\n");
     ::close(fd);
     if (!terminou) {
         ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
     }
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 
-    EXPECT_EQ(teste::ler(anterior), cheio);
+    EXPECT_EQ(nucleo::teste::ler(anterior), cheio);
     const auto ls = linhas(log);
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(ls[0], nossa);

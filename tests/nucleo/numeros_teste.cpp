@@ -6,7 +6,7 @@
 
 #include "nucleo/numeros.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -102,4 +102,4 @@ TEST(InteiroSaturado, TruncaESatura) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

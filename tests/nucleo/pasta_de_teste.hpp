@@ -12,7 +12,7 @@
 
 #include "ferramentas/pasta_temporaria.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::nucleo::teste {
 
 class PastaDeDados {
 public:
@@ -44,4 +44,4 @@ inline std::vector<std::string> nomes_em(const std::filesystem::path& pasta) {
     return r;
 }
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::nucleo::teste

@@ -12,6 +12,7 @@
 #include "pasta_de_teste.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 using namespace std::chrono_literals;
 
 TEST(GrupoDeThreads, PararCortaOsSonosEJuntaTodas) {
@@ -68,7 +69,7 @@ TEST(GrupoDeThreads, RelogiosRespeitamOSinal) {
 }
 
 TEST(FilaSerial, UmaDepoisDaOutraETerminaOQueRecebeuAoParar) {
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     std::mutex m;
     std::vector<int> feitas;
     std::vector<std::thread::id> threads;
@@ -96,5 +97,5 @@ TEST(FilaSerial, UmaDepoisDaOutraETerminaOQueRecebeuAoParar) {
         EXPECT_NE(t, std::this_thread::get_id());
         EXPECT_EQ(t, threads.front());
     }
-    EXPECT_NE(teste::ler(pasta.dados() / "trelvo.log").find("falha na thread: falhou"), std::string::npos);
+    EXPECT_NE(nucleo::teste::ler(pasta.dados() / "trelvo.log").find("falha na thread: falhou"), std::string::npos);
 }

@@ -4,7 +4,7 @@
 
 #include "nucleo/utf8.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 namespace {
 
 const std::string kSub = "\xEF\xBF\xBD";
@@ -38,4 +38,4 @@ TEST(Utf8ComSubstituicao, SemNulParaTextosC) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -15,7 +15,8 @@ using namespace std::string_literals;
 #include "pasta_de_teste.hpp"
 
 using namespace trelvo;
-using teste::PastaDeDados;
+using namespace trelvo::nucleo;
+using trelvo::nucleo::teste::PastaDeDados;
 namespace fs = std::filesystem;
 
 TEST(Utilidades, HostDaUrl) {
@@ -72,8 +73,8 @@ TEST(Utilidades, GravacaoAtomica) {
     const fs::path alvo = pasta.raiz() / "nova" / "funda" / "agenda.json";
     ASSERT_TRUE(gravar_arquivo_atomico(alvo, "um", 0600).ok());
     ASSERT_TRUE(gravar_arquivo_atomico(alvo, std::string("dois\0três", 9), 0600).ok());
-    EXPECT_EQ(teste::ler(alvo), std::string("dois\0três", 9));
-    EXPECT_EQ(teste::nomes_em(alvo.parent_path()), std::vector<std::string>{"agenda.json"});
+    EXPECT_EQ(nucleo::teste::ler(alvo), std::string("dois\0três", 9));
+    EXPECT_EQ(nucleo::teste::nomes_em(alvo.parent_path()), std::vector<std::string>{"agenda.json"});
     struct stat st {};
     ASSERT_EQ(::stat(alvo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -89,10 +90,10 @@ TEST(Utilidades, GravacaoAtomica) {
         EXPECT_FALSE(s.erro().empty());
     }
     EXPECT_EQ(descritores_abertos(), antes);
-    EXPECT_EQ(teste::nomes_em(pasta.raiz()), (std::vector<std::string>{"nova", "ocupado.json"}));
+    EXPECT_EQ(nucleo::teste::nomes_em(pasta.raiz()), (std::vector<std::string>{"nova", "ocupado.json"}));
 
     // A parent that is a file cannot become a folder.
-    teste::escrever(pasta.raiz() / "arquivo", "x");
+    nucleo::teste::escrever(pasta.raiz() / "arquivo", "x");
     EXPECT_FALSE(gravar_arquivo_atomico(pasta.raiz() / "arquivo" / "a.json", "y", 0666).ok());
 }
 
@@ -132,10 +133,10 @@ TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
         });
     }
     for (auto& t : ts) t.join();
-    const std::string final = teste::ler(alvo);
+    const std::string final = nucleo::teste::ler(alvo);
     ASSERT_EQ(final.size(), 200000u);
     EXPECT_EQ(final, std::string(200000, final[0]));
-    EXPECT_EQ(teste::nomes_em(pasta.raiz()), std::vector<std::string>{"estado.json"});
+    EXPECT_EQ(nucleo::teste::nomes_em(pasta.raiz()), std::vector<std::string>{"estado.json"});
 }
 
 namespace {
@@ -199,7 +200,7 @@ TEST(Utilidades, TemporariosDeEscritasMortasSaemNaProximaGravacaoOuPartida) {
         {"config." + morto + "-3.json", true},  //
     };
     auto plantar = [&](const fs::path& pasta_) {
-        for (const auto& c : casos) teste::escrever(pasta_ / c.nome, "meio escrito");
+        for (const auto& c : casos) trelvo::nucleo::teste::escrever(pasta_ / c.nome, "meio escrito");
         const std::time_t duas_horas_atras = std::time(nullptr) - 7200;
         const struct timespec t[2] = {{duas_horas_atras, 0}, {duas_horas_atras, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (pasta_ / ("semana." + vivo + "-9.tmp")).c_str(), t, 0), 0);
@@ -208,7 +209,7 @@ TEST(Utilidades, TemporariosDeEscritasMortasSaemNaProximaGravacaoOuPartida) {
         for (const auto& c : casos)
             if (c.fica) alem.push_back(c.nome);
         std::sort(alem.begin(), alem.end());
-        EXPECT_EQ(teste::nomes_em(pasta_), alem);
+        EXPECT_EQ(trelvo::nucleo::teste::nomes_em(pasta_), alem);
     };
 
     // The next write into the folder...
@@ -229,7 +230,7 @@ TEST(Utilidades, LerArquivoSoArquivosComunsSemBloquear) {
     PastaDeDados pasta;
     const fs::path fifo = pasta.raiz() / "config.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    teste::escrever(pasta.raiz() / "grande", std::string(2000, 'x'));
+    trelvo::nucleo::teste::escrever(pasta.raiz() / "grande", std::string(2000, 'x'));
     struct Caso {
         fs::path caminho;
         std::uintmax_t limite;

@@ -103,7 +103,7 @@ TEST(CofreComReserva, ChaveiroPrimeiroArquivoSoQuandoEleRecusa) {
     ASSERT_TRUE(c->gravar("agenda", "k", "da-reserva").ok());
     EXPECT_EQ(arquivos->ler("agenda", "k"), "da-reserva");
     EXPECT_EQ(c->ler("agenda", "k"), "da-reserva");
-    const std::string log = teste::ler_arquivo(*pasta_de_dados() / "trelvo.log");
+    const std::string log = teste::ler_arquivo(*nucleo::pasta_de_dados() / "trelvo.log");
     EXPECT_EQ(teste::ocorrencias(log, "sem chaveiro: chave em arquivo"), 1u) << log;
 
     // The keyring back: it takes the key, and the file copy goes.

@@ -2,7 +2,7 @@
 
 #include "plataforma/abrir_destino.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 namespace {
 
 using T = PlanoAbertura::Tipo;
@@ -64,4 +64,4 @@ TEST(AbrirDestino, FalhaDaUmTextoSo) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

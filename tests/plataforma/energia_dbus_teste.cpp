@@ -16,7 +16,7 @@
 #include "plataforma/gio/energia_dbus.hpp"
 
 using namespace trelvo::plataforma;
-using trelvo::Status;
+using trelvo::nucleo::Status;
 using namespace std::chrono_literals;
 
 namespace {

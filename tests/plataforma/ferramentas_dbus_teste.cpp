@@ -193,7 +193,7 @@ TEST(ManterAcordadoNoBarramento, UmaMetadeBastaSemNenhumaFalhaComAsDuasRazoes) {
     {
         Pares p;
         auto inibidor = criar_inibidor_dbus(enderecos());
-        const trelvo::Status s = inibidor->segurar();
+        const trelvo::nucleo::Status s = inibidor->segurar();
         ASSERT_FALSE(s);
         EXPECT_NE(s.erro().find("logind: "), std::string::npos) << s.erro();
         EXPECT_NE(s.erro().find("protetor de tela: "), std::string::npos) << s.erro();
@@ -234,21 +234,21 @@ TEST(AcoesDeEnergiaNoBarramento, CadaAcaoChegaAoServicoFalsoComSeusArgumentos) {
     EXPECT_EQ(p.sessao.lista().size(), 1u);
 
     p.logind.recusar = true;
-    const trelvo::Status s = acao_de_energia(AcaoDeEnergia::suspender, enderecos());
+    const trelvo::nucleo::Status s = acao_de_energia(AcaoDeEnergia::suspender, enderecos());
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), "recusado pelo teste");
 }
 
 TEST(AcoesDeEnergiaNoBarramento, SemOServicoOuSemResposta) {
     Pares p;
-    const trelvo::Status sem = acao_de_energia(AcaoDeEnergia::sair_da_conta, enderecos());
+    const trelvo::nucleo::Status sem = acao_de_energia(AcaoDeEnergia::sair_da_conta, enderecos());
     ASSERT_FALSE(sem);
     EXPECT_NE(sem.erro().find("org.gnome.SessionManager"), std::string::npos) << sem.erro();
 
     p.logind.calar = true;
     p.subir_logind();
     const auto inicio = std::chrono::steady_clock::now();
-    const trelvo::Status calado = acao_de_energia(AcaoDeEnergia::desligar, enderecos(300ms));
+    const trelvo::nucleo::Status calado = acao_de_energia(AcaoDeEnergia::desligar, enderecos(300ms));
     ASSERT_FALSE(calado);
     EXPECT_EQ(calado.erro(), "o serviço não respondeu a tempo");
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);

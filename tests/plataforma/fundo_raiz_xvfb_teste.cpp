@@ -146,7 +146,7 @@ TEST(FundoDaRaiz, ImagemRuimOuGrandeDemaisDeixaOFundoComoEstava) {
     };
     for (const auto c : {Caso{"corrompida.jpg", "imagem"}, Caso{"enorme.png", "grande demais (20000×20000)"},
                          Caso{"nao-existe.png", "imagem ilegível"}}) {
-        const Status s = definir_fundo_da_raiz((*tmp / c.arquivo).string());
+        const nucleo::Status s = definir_fundo_da_raiz((*tmp / c.arquivo).string());
         ASSERT_FALSE(s.ok()) << c.arquivo;
         EXPECT_NE(s.erro().find(c.erro), std::string::npos) << c.arquivo << ": " << s.erro();
         EXPECT_EQ(t.propriedade("_XROOTPMAP_ID"), antes) << c.arquivo;

@@ -10,6 +10,7 @@
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::plataforma;
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(GerenciadorDeArquivos, ShowItemsNoBarramentoSenaoAPasta) {
     std::vector<std::string> abertos;
     auto g = criar_gerenciador_de_arquivos([&](std::string_view a) {
         abertos.emplace_back(a);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     });
     {
         GerenciadorNoBarramento fm;

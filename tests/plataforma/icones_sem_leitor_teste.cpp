@@ -41,7 +41,7 @@ TEST(IconesSemLeitor, SvgEXpmAusentesDitosUmaVez) {
     }
     EXPECT_TRUE(ler_arquivo_de_icone(*tmp / "a.png", 64));
 
-    std::ifstream f(*pasta_de_dados() / "trelvo.log");
+    std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
     std::ostringstream log;
     log << f.rdbuf();
     EXPECT_EQ(teste::ocorrencias(log.str(), "\"msg\":\"ícones svg indisponíveis"), 1u) << log.str();

@@ -7,6 +7,7 @@
 #include "plataforma/gio/relogio_gsettings.hpp"
 
 using namespace trelvo;
+using namespace trelvo::plataforma;
 
 TEST(IdiomaGsettings, RelogioDoGnome) {
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -29,7 +30,7 @@ TEST(IdiomaGsettings, RelogioDoGnome) {
     g_settings_set_string(s, "clock-format", "12h");
     g_settings_set_boolean(s, "clock-show-seconds", TRUE);
     plataforma::instalar_fonte_idioma_gsettings();
-    const IdiomaWindows i = ler_idioma_windows();
+    const aplicacao::IdiomaWindows i = aplicacao::ler_idioma_windows();
     EXPECT_EQ(i.hora24, false);
     EXPECT_TRUE(i.segundos);
     g_object_unref(s);

@@ -76,7 +76,7 @@ TEST(InibidorX11, SemTelaDizPorque) {
     const std::string tela = antes ? antes : "";
     ::setenv("DISPLAY", ":9999", 1);
     auto inibidor = criar_inibidor_x11();
-    const Status s = inibidor->segurar();
+    const nucleo::Status s = inibidor->segurar();
     ::setenv("DISPLAY", tela.c_str(), 1);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.erro(), "sem tela X11");

@@ -131,7 +131,7 @@ TEST(OuvinteDeNotificacoes, SemBarramentoDizPorque) {
     OpcoesOuvinte op;
     op.endereco_do_barramento = "unix:path=/nao/existe/barramento";
     auto caixa = criar_caixa_de_notificacoes_dbus(op);
-    const Status s = caixa->ouvir();
+    const nucleo::Status s = caixa->ouvir();
     ASSERT_FALSE(s.ok());
     EXPECT_FALSE(s.erro().empty());
     EXPECT_TRUE(caixa->recebidas().empty());

@@ -8,6 +8,7 @@
 #include "plataforma/instancia.hpp"
 
 using namespace trelvo;
+using namespace trelvo::plataforma;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "plataforma/gio/tema_gsettings.hpp"
 
 using namespace trelvo;
+using namespace trelvo::plataforma;
 
 TEST(TemaGsettings, esquema_de_cores) {
     ::setenv("GSETTINGS_BACKEND", "memory", 1);

@@ -6,6 +6,7 @@
 
 using namespace std::string_literals;
 using namespace trelvo;
+using namespace trelvo::plataforma;
 
 TEST(VersaoWindows, Valores) {
     plataforma::RegistroVersaoFalso registro;

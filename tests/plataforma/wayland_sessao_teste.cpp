@@ -10,7 +10,7 @@
 namespace {
 
 using namespace trelvo::plataforma;
-using trelvo::IdJanela;
+using trelvo::nucleo::IdJanela;
 using wayland::JanelaX11Lida;
 using wayland::Toplevel;
 
@@ -104,10 +104,10 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
     }
 }
 
-constexpr IdJanela kT1 = wayland::kBaseIdToplevel + 1, kT2 = wayland::kBaseIdToplevel + 2,
-                   kT3 = wayland::kBaseIdToplevel + 3;
+constexpr trelvo::nucleo::IdJanela kT1 = wayland::kBaseIdToplevel + 1, kT2 = wayland::kBaseIdToplevel + 2,
+                                   kT3 = wayland::kBaseIdToplevel + 3;
 
-Toplevel toplevel(IdJanela id, std::string titulo, std::string app_id) {
+Toplevel toplevel(trelvo::nucleo::IdJanela id, std::string titulo, std::string app_id) {
     Toplevel t;
     t.id = id;
     t.titulo = std::move(titulo);
@@ -120,8 +120,8 @@ TEST(Sessao, ListaMesclaToplevelsComJanelasDoXWayland) {
         const char* nome;
         std::vector<Toplevel> toplevels;
         std::vector<JanelaX11Lida> x11;
-        std::vector<IdJanela> esperada;
-        std::vector<std::pair<IdJanela, IdJanela>> espelhos;
+        std::vector<trelvo::nucleo::IdJanela> esperada;
+        std::vector<std::pair<trelvo::nucleo::IdJanela, trelvo::nucleo::IdJanela>> espelhos;
     };
     const std::vector<Caso> casos = {
         {"so-nativas", {toplevel(kT1, "a", "foot"), toplevel(kT2, "b", "foot")}, {}, {kT1, kT2}, {}},
@@ -152,7 +152,7 @@ TEST(Sessao, ListaMesclaToplevelsComJanelasDoXWayland) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        std::vector<std::pair<IdJanela, IdJanela>> espelhos;
+        std::vector<std::pair<trelvo::nucleo::IdJanela, trelvo::nucleo::IdJanela>> espelhos;
         EXPECT_EQ(wayland::mesclar_listas(c.toplevels, c.x11, &espelhos), c.esperada);
         EXPECT_EQ(espelhos, c.espelhos);
     }

@@ -32,7 +32,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::plataforma {
 namespace {
 
 bool ate(const std::function<bool()>& f) {
@@ -147,7 +147,7 @@ TEST(CapturaVidroX11, fundo_e_janelas_sem_a_barra) {
     XMapRaised(d, barra);
     XSync(d, False);
 
-    auto captura = x11::criar_captura_vidro_x11(static_cast<IdJanela>(barra));
+    auto captura = x11::criar_captura_vidro_x11(static_cast<nucleo::IdJanela>(barra));
     ASSERT_TRUE(ate([&] { return captura->retangulo_da_barra().has_value(); }));
     const auto r = *captura->retangulo_da_barra();
     EXPECT_EQ(r, (Retangulo{0, 0, 400, 40}));
@@ -174,7 +174,7 @@ TEST(CapturaVidroX11, fundo_e_janelas_sem_a_barra) {
         SCOPED_TRACE(k.nome);
         const std::uint64_t partilhadas = lidas(x11::LeituraDaTela::memoria_partilhada),
                             pelo_soquete = lidas(x11::LeituraDaTela::soquete);
-        auto c = x11::criar_captura_vidro_x11(static_cast<IdJanela>(barra), k.leitura);
+        auto c = x11::criar_captura_vidro_x11(static_cast<nucleo::IdJanela>(barra), k.leitura);
         std::optional<std::vector<std::uint8_t>> px;
         const bool certo = ate([&] {
             px = c->capturar(r, 200, 20);
@@ -259,9 +259,9 @@ TEST(ConsultaDeJanelasX11, molduras_areas_e_janelas_escondidas) {
     definir(d, raiz, "_NET_CURRENT_DESKTOP", "CARDINAL", {1});
     XSync(d, False);
 
-    auto c = x11::criar_consulta_de_janelas_x11(static_cast<IdJanela>(barra));
+    auto c = x11::criar_consulta_de_janelas_x11(static_cast<nucleo::IdJanela>(barra));
     ASSERT_NE(c, nullptr);
-    const auto id = [](Window w) { return static_cast<IdJanela>(w); };
+    const auto id = [](Window w) { return static_cast<nucleo::IdJanela>(w); };
     const auto topo = c->janelas_de_nivel_superior();
     EXPECT_NE(std::find(topo.begin(), topo.end(), id(barra)), topo.end()) << "the bar's frame stands for the bar";
     EXPECT_EQ(std::find(topo.begin(), topo.end(), id(moldura_da_barra)), topo.end());
@@ -400,7 +400,7 @@ TEST(CapturaVidroX11, uma_conexao_que_sobrevive_ao_servidor) {
     const int soquetes = soquetes_abertos();
     const std::uint64_t antes = x11::conexoes_da_captura_vidro_x11();
 
-    auto captura = x11::criar_captura_vidro_x11(static_cast<IdJanela>(barra));
+    auto captura = x11::criar_captura_vidro_x11(static_cast<nucleo::IdJanela>(barra));
     for (int i = 0; i < 40; ++i) {
         const auto r = captura->retangulo_da_barra();
         ASSERT_EQ(r, (Retangulo{0, 0, 400, 40})) << i;
@@ -483,7 +483,7 @@ void capturar_sem_memoria_partilhada(const std::vector<std::string>& extras, con
 
     const std::uint64_t partilhadas = x11::leituras_da_captura_vidro_x11(x11::LeituraDaTela::memoria_partilhada),
                         pelo_soquete = x11::leituras_da_captura_vidro_x11(x11::LeituraDaTela::soquete);
-    auto captura = x11::criar_captura_vidro_x11(static_cast<IdJanela>(barra));
+    auto captura = x11::criar_captura_vidro_x11(static_cast<nucleo::IdJanela>(barra));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(ate([&] {
             const auto px = captura->capturar(Retangulo{0, 0, 400, 40}, 200, 20);
@@ -493,7 +493,7 @@ void capturar_sem_memoria_partilhada(const std::vector<std::string>& extras, con
     EXPECT_EQ(x11::leituras_da_captura_vidro_x11(x11::LeituraDaTela::memoria_partilhada), partilhadas);
     EXPECT_GE(x11::leituras_da_captura_vidro_x11(x11::LeituraDaTela::soquete) - pelo_soquete, 3u);
     std::vector<std::string> avisos;
-    for (const auto& l : teste::linhas(teste::ler_arquivo(*pasta_de_dados() / "trelvo.log")))
+    for (const auto& l : teste::linhas(teste::ler_arquivo(*nucleo::pasta_de_dados() / "trelvo.log")))
         if (l.find("pelo soquete do X") != std::string::npos) avisos.push_back(l);
     ASSERT_EQ(avisos.size(), 1u) << "said once, whatever the number of captures and causes";
     EXPECT_NE(avisos[0].find(R"("nivel":"aviso")"), std::string::npos) << avisos[0];
@@ -508,7 +508,7 @@ void capturar_sem_memoria_partilhada(const std::vector<std::string>& extras, con
 
 TEST(CapturaVidroX11, sem_a_extensao_le_pelo_soquete) {
     capturar_sem_memoria_partilhada({"-extension", "MIT-SHM"}, {});
-    const std::string log = teste::ler_arquivo(*pasta_de_dados() / "trelvo.log");
+    const std::string log = teste::ler_arquivo(*nucleo::pasta_de_dados() / "trelvo.log");
     EXPECT_NE(log.find("MIT-SHM"), std::string::npos) << log;
 }
 
@@ -521,4 +521,4 @@ TEST(CapturaVidroX11, segmento_recusado_le_pelo_soquete) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -148,7 +148,7 @@ TEST_F(Tela, LayoutsDoTecladoEmOrdemEDandoAVolta) {
 
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     EXPECT_TRUE(esperar_ate([&] { return t->layout_atual() == "de"; })) << t->layout_atual();
-    const trelvo::Status s = t->proximo_layout();
+    const trelvo::nucleo::Status s = t->proximo_layout();
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), "só há um layout de teclado");
 }

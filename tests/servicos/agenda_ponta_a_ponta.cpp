@@ -61,12 +61,12 @@ std::string feed(const std::string& uid, const std::string& titulo, std::time_t 
            "\r\nDTEND:" + utc(ate) + "\r\nSUMMARY:" + titulo + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-std::optional<trelvo::Json> relato(const fs::path& dados) {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object() || e.value("origem", "") != "widget:teste-agenda") continue;
-        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (m.is_object()) r = std::move(m);
     }
     return r;
@@ -82,7 +82,7 @@ struct Rodada {
 };
 
 Rodada rodar(const std::string& agendas, trelvo::teste::ServidorHttps::Manipulador responder, std::string passo,
-             std::function<bool(const trelvo::Json&)> pronto) {
+             std::function<bool(const trelvo::nucleo::Json&)> pronto) {
     teste::PastaTemporaria tmp;
     fs::create_directories(*tmp / "run");
     fs::permissions(*tmp / "run", fs::perms::owner_all);
@@ -97,18 +97,19 @@ Rodada rodar(const std::string& agendas, trelvo::teste::ServidorHttps::Manipulad
             agendas + "}}}");
 
     trelvo::teste::ServidorHttps servico({"agenda.trabalho.test", "cal.casa.test"}, std::move(responder));
-    trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
+    trelvo::nucleo::ConfigAgenteHttp ca = trelvo::nucleo::config_agente_padrao();
     ca.proxy = "";
-    ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
-    const auto agente = trelvo::criar_agente_curl(ca);
+    ca.teste = trelvo::nucleo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
+    const auto agente = trelvo::nucleo::criar_agente_curl(ca);
 
-    trelvo::OpcoesDoPrograma o;
+    trelvo::app::OpcoesDoPrograma o;
     o.agente_servicos = agente.get();
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa(o);
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa(o);
     std::thread condutor;
     std::atomic<bool> viu{false};
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &viu, &passo, &pronto, dados] {
@@ -124,12 +125,12 @@ Rodada rodar(const std::string& agendas, trelvo::teste::ServidorHttps::Manipulad
                         2s);
                 },
                 120s);
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
     Rodada r;
-    r.codigo = trelvo::partida_normal(p);
+    r.codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     r.viu = viu.load();
     r.log = teste::ler_arquivo(dados / "trelvo.log");
@@ -151,7 +152,7 @@ TEST(PontaAPonta, AgendaLeDuasAgendasGuardadasComoSegredos) {
                        return {404, {}, ""};
                    },
                    std::string(kGuardarLinks) + kRelatar,
-                   [](const trelvo::Json& rel) { return rel["barras"] == 2 && rel["rotulo"] == "Consulta"; });
+                   [](const trelvo::nucleo::Json& rel) { return rel["barras"] == 2 && rel["rotulo"] == "Consulta"; });
     ASSERT_TRUE(r.viu) << r.log;
     EXPECT_EQ(r.codigo, 0);
 
@@ -224,17 +225,17 @@ TEST(PontaAPonta, FeedHostilNaoPrendeAPaginaNemPerdeOBomEvento) {
                        if (p.alvo == "/feed/hostil.ics") return {200, {{"Content-Type", "text/calendar"}}, hostil};
                        return {404, {}, ""};
                    },
-                   kLigarFeedHostil, [](const trelvo::Json& rel) { return rel["rotulo"] == "Planejamento"; });
+                   kLigarFeedHostil, [](const trelvo::nucleo::Json& rel) { return rel["rotulo"] == "Planejamento"; });
     ASSERT_TRUE(r.viu) << r.log;
     EXPECT_EQ(r.codigo, 0);
     // The feed is read in a worker: the page never stops for anything like the seconds it costs.
-    std::optional<trelvo::Json> fim;
+    std::optional<trelvo::nucleo::Json> fim;
     std::vector<std::string> avisos, erros;
     for (const auto& l : teste::linhas(r.log)) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object()) continue;
         if (e.value("origem", "") == "widget:teste-agenda")
-            fim = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+            fim = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (e.value("origem", "") == "widget:agenda" && e.value("nivel", "") == "aviso")
             avisos.push_back(e.value("msg", ""));
         if (e.value("nivel", "") == "erro") erros.push_back(l);

@@ -16,7 +16,7 @@
 #include "plataforma/falsos/cofre_falso.hpp"
 #include "servicos/contexto.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::servicos::teste {
 
 // 2025-01-01T00:00:00Z.
 inline constexpr std::uint64_t kInicio = 1735689600;
@@ -49,12 +49,12 @@ inline servicos::EnderecosServicos enderecos_de_teste() {
     return e;
 }
 
-inline std::unique_ptr<AgenteHttp> agente_para(const ServidorHttps& s) {
-    ConfigAgenteHttp c = config_agente_padrao();
+inline std::unique_ptr<nucleo::AgenteHttp> agente_para(const trelvo::teste::ServidorHttps& s) {
+    nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
     c.proxy = "";
     c.limite_ms = 10000;
-    c.teste = OpcoesTesteHttp{s.conectar_a(), s.ca_pem()};
-    return criar_agente_curl(c);
+    c.teste = nucleo::OpcoesTesteHttp{s.conectar_a(), s.ca_pem()};
+    return nucleo::criar_agente_curl(c);
 }
 
 // Every host the tests use, served by one server.
@@ -65,16 +65,16 @@ inline std::vector<std::string> hosts_de_teste() {
 }
 
 struct ContextoDeTeste {
-    PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     std::shared_ptr<plataforma::CofreFalso> cofre = std::make_shared<plataforma::CofreFalso>();
-    RelogioFalso relogio{std::chrono::system_clock::time_point(std::chrono::seconds(kInicio))};
-    std::unique_ptr<AgenteHttp> agente;
+    nucleo::RelogioFalso relogio{std::chrono::system_clock::time_point(std::chrono::seconds(kInicio))};
+    std::unique_ptr<nucleo::AgenteHttp> agente;
     servicos::ContextoServicos ctx;
 
-    explicit ContextoDeTeste(const ServidorHttps* servidor = nullptr) {
+    explicit ContextoDeTeste(const trelvo::teste::ServidorHttps* servidor = nullptr) {
         {
             // The registers live for the whole process: each test starts clean.
-            auto t = trava_de_falhas().travar();
+            auto t = nucleo::trava_de_falhas().travar();
             t->falhas.clear();
             t->ultimo_pedido_por_host.clear();
         }
@@ -87,7 +87,7 @@ struct ContextoDeTeste {
 
     std::uint64_t agora() const { return ctx.agora(); }
     void avancar(std::chrono::milliseconds ms) { relogio.avancar(ms); }
-    std::string log() const { return ler(pasta.dados() / "trelvo.log"); }
+    std::string log() const { return nucleo::teste::ler(pasta.dados() / "trelvo.log"); }
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::servicos::teste

@@ -205,9 +205,9 @@ TEST(Ativacao, AbrirReuniaoSoAbreLinksDeReuniao) {
     PastaTemporaria dados;
     ::setenv("LOCALAPPDATA", dados->c_str(), 1);
     std::vector<std::string> abertos;
-    const auto abrir = [&](std::string_view l) -> Status {
+    const auto abrir = [&](std::string_view l) -> nucleo::Status {
         abertos.emplace_back(l);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     };
     EXPECT_TRUE(entrar_na_reuniao("https://meet.google.com/abc", abrir).ok());
     auto r = entrar_na_reuniao("https://exemplo.com/reuniao", abrir);

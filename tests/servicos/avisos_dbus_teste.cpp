@@ -19,6 +19,7 @@
 #include "servicos/ativacao.hpp"
 
 using namespace trelvo;
+using namespace trelvo::servicos;
 using namespace std::chrono_literals;
 
 namespace {

@@ -36,10 +36,10 @@ constexpr const char* kProgramarAviso = R"JS(
 })();
 )JS";
 
-std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
-    std::vector<trelvo::Json> r;
+std::vector<trelvo::nucleo::Json> entradas_do_log(const fs::path& dados) {
+    std::vector<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (j.is_object()) r.push_back(std::move(j));
     }
     return r;
@@ -61,7 +61,7 @@ TEST(PontaAPonta, AvisoDeReuniaoSemChaveiro) {
                             R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
                             R"("barraWindows":"manter","widgets":["relogio"]})");
 
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kProgramarAviso,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(), kProgramarAviso,
                                                          [&] { return toasts_mostrados() >= 1; });
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
     EXPECT_EQ(rodada.codigo, 0);

@@ -27,12 +27,12 @@ struct Mostrado {
 
 class AcoesFalsas final : public AcoesDeAviso {
 public:
-    Status registrar_protocolo() override {
+    nucleo::Status registrar_protocolo() override {
         ++registros;
-        return registro_falha ? erro("sem pasta") : Status::sucesso();
+        return registro_falha ? nucleo::erro("sem pasta") : nucleo::Status::sucesso();
     }
-    Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
-                         const std::optional<std::pair<std::string, std::string>>& entrar) override {
+    nucleo::Status mostrar_aviso(const std::string& tag, const std::string& titulo, const std::string& texto,
+                                 const std::optional<std::pair<std::string, std::string>>& entrar) override {
         std::lock_guard lk(m);
         ++tentativas;
         if (lancar > 0) {
@@ -41,15 +41,15 @@ public:
         }
         if (falhas > 0) {
             --falhas;
-            return erro("servidor recusou");
+            return nucleo::erro("servidor recusou");
         }
         mostrados.push_back({tag, titulo, texto, entrar});
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
-    Status pausar_midia() override {
+    nucleo::Status pausar_midia() override {
         std::lock_guard lk(m);
         ++pausas;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     std::size_t quantos() {
         std::lock_guard lk(m);
@@ -63,26 +63,27 @@ public:
     bool registro_falha = false;
 };
 
-Json reuniao(std::string chave, std::uint64_t inicio, std::optional<std::string> link = kZoom) {
-    Json a = {{"tipo", "reuniao"},
-              {"inicio", inicio},
-              {"titulo", "Planejamento"},
-              {"texto", "Começa às 10:00"},
-              {"entrar", "Entrar"}};
+nucleo::Json reuniao(std::string chave, std::uint64_t inicio, std::optional<std::string> link = kZoom) {
+    nucleo::Json a = {{"tipo", "reuniao"},
+                      {"inicio", inicio},
+                      {"titulo", "Planejamento"},
+                      {"texto", "Começa às 10:00"},
+                      {"entrar", "Entrar"}};
     if (link) a["link"] = *link;
-    return Json{{"chave", std::move(chave)}, {"aviso", std::move(a)}};
+    return nucleo::Json{{"chave", std::move(chave)}, {"aviso", std::move(a)}};
 }
-Json pausa(std::string chave, std::uint64_t inicio, std::string link = kZoom) {
-    return Json{{"chave", std::move(chave)}, {"aviso", {{"tipo", "pausa"}, {"inicio", inicio}, {"link", link}}}};
+nucleo::Json pausa(std::string chave, std::uint64_t inicio, std::string link = kZoom) {
+    return nucleo::Json{{"chave", std::move(chave)},
+                        {"aviso", {{"tipo", "pausa"}, {"inicio", inicio}, {"link", link}}}};
 }
-Json feriado(std::string chave, std::uint64_t inicio) {
-    return Json{
+nucleo::Json feriado(std::string chave, std::uint64_t inicio) {
+    return nucleo::Json{
         {"chave", std::move(chave)},
         {"aviso", {{"tipo", "feriado"}, {"inicio", inicio}, {"titulo", "Amanhã é feriado"}, {"texto", "Natal"}}}};
 }
 
-std::vector<Pedido> lista(std::initializer_list<Json> itens) {
-    auto r = ler_pedidos(Json(itens));
+std::vector<Pedido> lista(std::initializer_list<nucleo::Json> itens) {
+    auto r = ler_pedidos(nucleo::Json(itens));
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.erro());
     return r.ok() ? *r : std::vector<Pedido>{};
 }
@@ -91,7 +92,7 @@ std::vector<Pedido> lista(std::initializer_list<Json> itens) {
 struct Bancada {
     PastaTemporaria pasta;
     AcoesFalsas acoes;
-    Json opcoes = nullptr;
+    nucleo::Json opcoes = nullptr;
     std::unique_ptr<RegistroDeAvisos> registro = std::make_unique<RegistroDeAvisos>(arquivo());
     TrabalhoDeAvisos trabalho{acoes, *registro, [this] { return opcoes; }};
     std::filesystem::path arquivo() const { return *pasta / "agenda-avisos.json"; }
@@ -102,22 +103,22 @@ struct Bancada {
 TEST(Avisos, LerPedidos) {
     struct Caso {
         const char* nome;
-        Json lista;
+        nucleo::Json lista;
         const char* erro;  // nullptr: accepted
     } casos[] = {
-        {"os três tipos", Json::array({reuniao("a", 1), pausa("b", 2), feriado("c", 3)}), nullptr},
-        {"reunião sem link", Json::array({reuniao("a", 1, std::nullopt)}), nullptr},
-        {"par em lista", Json::array({Json::array({"a", reuniao("a", 1)["aviso"]})}), nullptr},
-        {"tipo desconhecido", Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "x"}, {"inicio", 1}}}}}),
+        {"os três tipos", nucleo::Json::array({reuniao("a", 1), pausa("b", 2), feriado("c", 3)}), nullptr},
+        {"reunião sem link", nucleo::Json::array({reuniao("a", 1, std::nullopt)}), nullptr},
+        {"par em lista", nucleo::Json::array({nucleo::Json::array({"a", reuniao("a", 1)["aviso"]})}), nullptr},
+        {"tipo desconhecido", nucleo::Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "x"}, {"inicio", 1}}}}}),
          "unknown variant `x`"},
-        {"início negativo", Json::array({reuniao("a", 1)}), "expected u64"},
-        {"início fracionário", Json::array({reuniao("a", 1)}), "expected u64"},
-        {"pausa sem link", Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "pausa"}, {"inicio", 1}}}}}),
+        {"início negativo", nucleo::Json::array({reuniao("a", 1)}), "expected u64"},
+        {"início fracionário", nucleo::Json::array({reuniao("a", 1)}), "expected u64"},
+        {"pausa sem link", nucleo::Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "pausa"}, {"inicio", 1}}}}}),
          "missing field `link`"},
         {"feriado sem texto",
-         Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "feriado"}, {"inicio", 1}, {"titulo", "t"}}}}}),
+         nucleo::Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "feriado"}, {"inicio", 1}, {"titulo", "t"}}}}}),
          "missing field `texto`"},
-        {"link que não é texto", Json::array({reuniao("a", 1)}), "expected a string"},
+        {"link que não é texto", nucleo::Json::array({reuniao("a", 1)}), "expected a string"},
     };
     casos[4].lista[0]["aviso"]["inicio"] = -5;
     casos[5].lista[0]["aviso"]["inicio"] = 1.5;
@@ -132,7 +133,7 @@ TEST(Avisos, LerPedidos) {
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.erro().find(c.erro), std::string::npos) << r.erro();
     }
-    auto r = ler_pedidos(Json::array({reuniao("a", 1, std::nullopt)}));
+    auto r = ler_pedidos(nucleo::Json::array({reuniao("a", 1, std::nullopt)}));
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE((*r)[0].aviso.link.has_value());
 }
@@ -158,7 +159,7 @@ TEST(Avisos, OpcoesDaAgenda) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.json);
-        const auto o = ler_opcoes_avisos(Json::parse(c.json));
+        const auto o = ler_opcoes_avisos(nucleo::Json::parse(c.json));
         EXPECT_EQ(o.reuniao, c.reuniao);
         EXPECT_EQ(o.antecedencia_ms, c.antecedencia);
         EXPECT_EQ(o.pausar, c.pausar);
@@ -177,7 +178,7 @@ TEST(Avisos, JanelasDeDisparo) {
     struct Caso {
         const char* nome;
         const char* opcoes;
-        Json pedido;
+        nucleo::Json pedido;
         std::uint64_t agora;
         bool dispara;
         std::optional<std::uint64_t> proximo;
@@ -207,7 +208,7 @@ TEST(Avisos, JanelasDeDisparo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Bancada b;
-        b.opcoes = Json::parse(c.opcoes);
+        b.opcoes = nucleo::Json::parse(c.opcoes);
         b.trabalho.receber(lista({c.pedido}));
         EXPECT_EQ(b.trabalho.passar(c.agora), c.proximo);
         EXPECT_EQ(b.acoes.tentativas + b.acoes.pausas, c.dispara ? 1 : 0);
@@ -230,7 +231,7 @@ TEST(Avisos, DisparaUmaSoVezMesmoComNovaListaOuOutroProcesso) {
     b.trabalho.passar(kInicio - 200'000);
     RegistroDeAvisos outro(b.arquivo());
     AcoesFalsas acoes2;
-    TrabalhoDeAvisos depois(acoes2, outro, [] { return Json(); });
+    TrabalhoDeAvisos depois(acoes2, outro, [] { return nucleo::Json(); });
     depois.receber(lista({reuniao("r", kInicio)}));
     depois.passar(kInicio - 100'000);
     EXPECT_EQ(b.acoes.quantos() + acoes2.quantos(), 1u);
@@ -244,7 +245,7 @@ TEST(Avisos, DisparaUmaSoVezMesmoComNovaListaOuOutroProcesso) {
 TEST(Avisos, RegistroEsqueceDepoisDe90Dias) {
     constexpr std::uint64_t dia = 86'400'000;
     Bancada b;
-    b.opcoes = Json::parse(R"({"avisos":{"feriado":true},"ocultas":[]})");
+    b.opcoes = nucleo::Json::parse(R"({"avisos":{"feriado":true},"ocultas":[]})");
     b.trabalho.receber(lista({feriado("natal", kInicio)}));
     b.trabalho.passar(kInicio);
     // 90 days later the same key is still remembered; a day more and it fires again.
@@ -320,7 +321,7 @@ TEST(Avisos, AcaoQueLancaNaoFicaComoDisparada) {
 
 TEST(Avisos, PausaSoComLinkDeReuniao) {
     Bancada b;
-    b.opcoes = Json::parse(R"({"avisos":{"pausarMusica":true}})");
+    b.opcoes = nucleo::Json::parse(R"({"avisos":{"pausarMusica":true}})");
     b.trabalho.receber(lista({pausa("p1", kInicio, "https://exemplo.com/x"), pausa("p2", kInicio, kZoom)}));
     EXPECT_FALSE(b.trabalho.passar(kInicio + 1));
     EXPECT_EQ(b.acoes.pausas, 1);  // the non-meeting link fired without touching the media
@@ -351,7 +352,7 @@ TEST(Avisos, EsperaEntre1e5000ms) {
 
 TEST(Avisos, PausaAPrimeiraSessaoQueAceita) {
     using namespace trelvo::plataforma;
-    auto tocando = [](Status resposta) {
+    auto tocando = [](nucleo::Status resposta) {
         auto r = std::make_shared<ReprodutorFalso>();
         r->reproducao = Reproducao::Tocando;
         r->resposta = std::move(resposta);
@@ -360,9 +361,9 @@ TEST(Avisos, PausaAPrimeiraSessaoQueAceita) {
     GerenteDeMidiaFalso g;
     auto parado = std::make_shared<ReprodutorFalso>();
     parado->reproducao = Reproducao::Pausada;
-    auto recusa = tocando(erro("recusou"));
-    auto aceita = tocando(Status::sucesso());
-    auto outro = tocando(Status::sucesso());
+    auto recusa = tocando(nucleo::erro("recusou"));
+    auto aceita = tocando(nucleo::Status::sucesso());
+    auto outro = tocando(nucleo::Status::sucesso());
     g.reprodutores = {parado, recusa, aceita, outro};
     EXPECT_TRUE(pausar_midia_tocando(g).ok());
     EXPECT_TRUE(parado->comandos().empty());
@@ -372,7 +373,7 @@ TEST(Avisos, PausaAPrimeiraSessaoQueAceita) {
 
     g.reprodutores = {parado};
     EXPECT_TRUE(pausar_midia_tocando(g).ok());
-    g.reprodutores = {tocando(erro("a")), tocando(erro("b"))};
+    g.reprodutores = {tocando(nucleo::erro("a")), tocando(nucleo::erro("b"))};
     auto r = pausar_midia_tocando(g);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.erro(), "b");
@@ -387,29 +388,29 @@ TEST(Avisos, ThreadSobreviveAFalhaEContinuaServindo) {
     ::setenv("LOCALAPPDATA", pasta->c_str(), 1);
     auto acoes = std::make_shared<AcoesFalsas>();
     std::atomic<int> leituras{0};
-    const auto opcoes = [&]() -> Json {
+    const auto opcoes = [&]() -> nucleo::Json {
         if (++leituras == 1) throw std::runtime_error("configuração sumiu");
         return nullptr;
     };
-    RelogioFalso relogio(std::chrono::system_clock::time_point(std::chrono::milliseconds(kInicio - 300'000)));
+    nucleo::RelogioFalso relogio(std::chrono::system_clock::time_point(std::chrono::milliseconds(kInicio - 300'000)));
     CanalAvisos canal({acoes, *pasta / "agenda-avisos.json", opcoes, &relogio});
 
-    EXPECT_TRUE(canal.programar_avisos(Json::array()).ok());
-    auto ruim = canal.programar_avisos(Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "x"}}}}}));
+    EXPECT_TRUE(canal.programar_avisos(nucleo::Json::array()).ok());
+    auto ruim = canal.programar_avisos(nucleo::Json::array({{{"chave", "a"}, {"aviso", {{"tipo", "x"}}}}}));
     ASSERT_FALSE(ruim.ok());
     EXPECT_NE(ruim.erro().find("invalid args `pedidos` for command `programar_avisos_agenda`"), std::string::npos);
 
-    ASSERT_TRUE(canal.programar_avisos(Json::array({reuniao("a", kInicio)})).ok());
+    ASSERT_TRUE(canal.programar_avisos(nucleo::Json::array({reuniao("a", kInicio)})).ok());
     ASSERT_TRUE(teste::esperar_ate([&] { return leituras >= 1; }, 5s));
     // The failed pass was logged and the thread still takes the next list.
-    ASSERT_TRUE(canal.programar_avisos(Json::array({reuniao("b", kInicio)})).ok());
+    ASSERT_TRUE(canal.programar_avisos(nucleo::Json::array({reuniao("b", kInicio)})).ok());
     ASSERT_TRUE(teste::esperar_ate([&] { return acoes->quantos() >= 1; }, 10s));
     EXPECT_EQ(acoes->mostrados[0].tag, resumo_do_pedido("b").substr(0, 16));
     const auto log = teste::ler_arquivo(*pasta / "Trelvo" / "trelvo.log");
     EXPECT_NE(log.find("configuração sumiu"), std::string::npos);
 
     canal.parar();
-    auto fechado = canal.programar_avisos(Json::array({reuniao("c", kInicio)}));
+    auto fechado = canal.programar_avisos(nucleo::Json::array({reuniao("c", kInicio)}));
     ASSERT_FALSE(fechado.ok());
     EXPECT_EQ(fechado.erro(), kCanalFechado);
 }

@@ -69,7 +69,7 @@ std::vector<Item> itens_guardados(const std::string& widget, const std::string& 
 
 TEST(ChaveiroReal, GuardaEncontraEApaga) {
     if (!com_chaveiro()) GTEST_SKIP() << "runs under tests/ferramentas/com-chaveiro";
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     auto cofre = plataforma::criar_cofre_libsecret();
 
     EXPECT_FALSE(executar_segredo_existe(*cofre, "stripe", "chave"));
@@ -103,12 +103,12 @@ TEST(ChaveiroReal, GuardaEncontraEApaga) {
     EXPECT_EQ(ler_segredo(*cofre, "gmail", "chave"), "outra");        // the other owner's stays
     EXPECT_TRUE(executar_segredo_apagar(*cofre, "stripe", "chave"));  // absent: nothing to do
     // Nothing about the store went to the log.
-    EXPECT_EQ(teste::ler(pasta.dados() / "trelvo.log").find("sk_test"), std::string::npos);
+    EXPECT_EQ(nucleo::teste::ler(pasta.dados() / "trelvo.log").find("sk_test"), std::string::npos);
 }
 
 TEST(ChaveiroReal, SemServicoNadaExisteEGravarFalha) {
     if (com_chaveiro()) GTEST_SKIP() << "a Secret Service is running";
-    teste::PastaDeDados pasta;
+    nucleo::teste::PastaDeDados pasta;
     auto cofre = plataforma::criar_cofre_libsecret();
     EXPECT_FALSE(executar_segredo_existe(*cofre, "stripe", "chave"));
     EXPECT_FALSE(ler_segredo(*cofre, "gmail", "oauth"));
@@ -118,7 +118,7 @@ TEST(ChaveiroReal, SemServicoNadaExisteEGravarFalha) {
     EXPECT_EQ(s.erro().find("valor-muito-secreto"), std::string::npos) << s.erro();
     EXPECT_TRUE(executar_segredo_apagar(*cofre, "stripe", "chave"));  // nothing found, nothing done
     // The missing facility is said once.
-    const std::string log = teste::ler(pasta.dados() / "trelvo.log");
+    const std::string log = nucleo::teste::ler(pasta.dados() / "trelvo.log");
     const auto primeira = log.find("chaveiro do sistema indisponível");
     ASSERT_NE(primeira, std::string::npos) << log;
     EXPECT_EQ(log.find("chaveiro do sistema indisponível", primeira + 1), std::string::npos);
@@ -130,7 +130,7 @@ TEST(ChaveiroReal, SemServicoNadaExisteEGravarFalha) {
 // process a click starts later finds it.
 TEST(ChaveiroReal, ChaveDosAvisosComOuSemChaveiro) {
     namespace fs = std::filesystem;
-    teste::PastaDeDados pasta;
+    trelvo::nucleo::teste::PastaDeDados pasta;
     const fs::path chaves = pasta.dados() / plataforma::kPastaDasChaves;
     const fs::path arquivo = pasta.dados() / kArquivoDestinos;
     ArquivoDeDestinos bar(arquivo, plataforma::criar_cofre_de_chaves(chaves));
@@ -146,7 +146,7 @@ TEST(ChaveiroReal, ChaveDosAvisosComOuSemChaveiro) {
     std::error_code ec;
     for (fs::directory_iterator it(chaves, ec), fim; !ec && it != fim; it.increment(ec))
         arquivos_de_chave.push_back(it->path());
-    const std::string log = teste::ler(pasta.dados() / "trelvo.log");
+    const std::string log = nucleo::teste::ler(pasta.dados() / "trelvo.log");
     if (com_chaveiro()) {
         EXPECT_TRUE(arquivos_de_chave.empty());
         EXPECT_EQ(log.find("sem chaveiro do sistema"), std::string::npos) << log;
@@ -160,7 +160,7 @@ TEST(ChaveiroReal, ChaveDosAvisosComOuSemChaveiro) {
     ASSERT_TRUE(bar.registrar({{"id-2", std::nullopt}}, 2000));
     ASSERT_TRUE(clique.carregar());
     EXPECT_EQ(clique.carregar()->size(), 3u);
-    const std::string depois = teste::ler(pasta.dados() / "trelvo.log");
+    const std::string depois = nucleo::teste::ler(pasta.dados() / "trelvo.log");
     const auto primeira = depois.find("sem chaveiro do sistema");
     ASSERT_NE(primeira, std::string::npos) << depois;
     EXPECT_EQ(depois.find("sem chaveiro do sistema", primeira + 1), std::string::npos);
@@ -173,23 +173,24 @@ TEST(ChaveiroReal, ContaConectadaGuardaOsTokensNoChaveiro) {
     if (!com_chaveiro()) GTEST_SKIP() << "runs under tests/ferramentas/com-chaveiro";
     std::mutex m;
     std::string proxima = R"({"access_token":"at-1","refresh_token":"rt-1","expires_in":3600,"user_id":"u-9"})";
-    teste::ServidorHttps provedor(teste::hosts_de_teste(), [&](const teste::PedidoRecebido&) {
+    trelvo::teste::ServidorHttps provedor(servicos::teste::hosts_de_teste(), [&](const trelvo::teste::PedidoRecebido&) {
         std::lock_guard lk(m);
-        return teste::RespostaTeste{200, {{"Content-Type", "application/json"}}, proxima};
+        return trelvo::teste::RespostaTeste{200, {{"Content-Type", "application/json"}}, proxima};
     });
-    teste::ContextoDeTeste t(&provedor);
+    servicos::teste::ContextoDeTeste t(&provedor);
     t.ctx.cofre = plataforma::criar_cofre_libsecret();
     ASSERT_TRUE(executar_segredo_definir(*t.ctx.cofre, "x", "cliente", "meu-cliente"));
-    t.ctx.porta_login = teste::porta_livre();
+    t.ctx.porta_login = servicos::teste::porta_livre();
     t.ctx.prazo_login = std::chrono::seconds(20);
-    teste::NavegadorFalso nav(t.ctx.porta_login, [](const std::string& url) {
-        return std::vector<std::string>{teste::get("/retorno?state=" + teste::da_url(url, "state") + "&code=c1")};
+    servicos::teste::NavegadorFalso nav(t.ctx.porta_login, [](const std::string& url) {
+        return std::vector<std::string>{
+            servicos::teste::get("/retorno?state=" + servicos::teste::da_url(url, "state") + "&code=c1")};
     });
     t.ctx.abrir_destino = nav.abridor();
 
     auto r = executar_oauth_conectar(t.ctx, "x", std::nullopt);
     ASSERT_TRUE(r) << r.erro();
-    EXPECT_EQ(*r, Json("u-9"));
+    EXPECT_EQ(*r, nucleo::Json("u-9"));
     EXPECT_NE(nav.respostas().at(0).find("Conta conectada."), std::string::npos);
     auto itens = itens_guardados("x", "oauth");
     ASSERT_EQ(itens.size(), 1u);

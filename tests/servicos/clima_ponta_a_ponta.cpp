@@ -63,7 +63,7 @@ std::time_t de_carimbo(const std::string& s) {
 // The recording with its steps moved so that its first step is the current
 // hour, as the service would answer now.
 std::string previsao_de_agora() {
-    auto j = trelvo::Json::parse(teste::ler_arquivo(TRELVO_PREVISAO_CLIMA));
+    auto j = trelvo::nucleo::Json::parse(teste::ler_arquivo(TRELVO_PREVISAO_CLIMA));
     auto& passos = j["properties"]["timeseries"];
     const std::time_t agora = std::time(nullptr);
     const std::time_t desvio = (agora - agora % 3600) - de_carimbo(passos[0]["time"].get<std::string>());
@@ -71,18 +71,18 @@ std::string previsao_de_agora() {
     return j.dump();
 }
 
-std::optional<trelvo::Json> relato(const fs::path& dados) {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object() || e.value("origem", "") != "widget:teste-clima") continue;
-        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (m.is_object()) r = std::move(m);
     }
     return r;
 }
 
-bool mostra_previsao(const std::optional<trelvo::Json>& r) {
+bool mostra_previsao(const std::optional<trelvo::nucleo::Json>& r) {
     return r && (*r)["clima"].is_string() && (*r)["clima"] != "—" && (*r)["texto"].is_string();
 }
 
@@ -104,14 +104,14 @@ TEST(PontaAPonta, LadrilhoDoClimaMostraATemperaturaServida) {
                                                  return {200, {{"Content-Type", "application/json"}}, corpo};
                                              return {404, {}, "{}"};
                                          });
-    trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
+    trelvo::nucleo::ConfigAgenteHttp ca = trelvo::nucleo::config_agente_padrao();
     ca.proxy = "";
-    ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
-    const auto agente = trelvo::criar_agente_curl(ca);
+    ca.teste = trelvo::nucleo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
+    const auto agente = trelvo::nucleo::criar_agente_curl(ca);
 
-    trelvo::OpcoesDoPrograma o;
+    trelvo::app::OpcoesDoPrograma o;
     o.agente_servicos = agente.get();
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(o), kRelatar,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(o), kRelatar,
                                                          [&] { return mostra_previsao(relato(dados)); });
     const int codigo = rodada.codigo;
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");

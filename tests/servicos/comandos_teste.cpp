@@ -7,35 +7,36 @@
 
 using namespace trelvo;
 using namespace trelvo::servicos;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::nucleo::teste::RespostaGravada;
+using trelvo::servicos::teste::ContextoDeTeste;
 using trelvo::teste::PedidoRecebido;
-using trelvo::teste::RespostaGravada;
 using trelvo::teste::RespostaTeste;
 using trelvo::teste::ServidorHttps;
 
 namespace {
 
 struct Comandos : ::testing::Test {
-    ServidorHttps servidor{teste::hosts_de_teste(), [](const PedidoRecebido& p) {
+    ServidorHttps servidor{trelvo::servicos::teste::hosts_de_teste(), [](const PedidoRecebido& p) {
                                return RespostaTeste{200, {}, "{\"alvo\":\"" + p.alvo + "\"}"};
                            }};
     ContextoDeTeste t{&servidor};
     std::vector<std::string> abertos;
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
 
     void SetUp() override {
         auto ctx = std::make_shared<ContextoServicos>(t.ctx);
         ctx->abrir_destino = [this](std::string_view u) {
             abertos.emplace_back(u);
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
         instalar_comandos(d, ctx);
     }
 
-    RespostaGravada::Item chamar(const std::string& nome, Json args) {
+    RespostaGravada::Item chamar(const std::string& nome, nucleo::Json args) {
         auto r = std::make_shared<RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), JanelaChamadora{"main", 1}, r});
+        nucleo::atender_chamada(d,
+                                nucleo::ChamadaDespacho{nome, std::move(args), nucleo::JanelaChamadora{"main", 1}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     }
@@ -73,11 +74,12 @@ TEST_F(Comandos, SegredosPaginasEWidgetHttp) {
                                     {"segredo", nullptr},
                                     {"corpo", nullptr}});
     ASSERT_EQ(r.tipo, "ok") << r.valor;
-    EXPECT_EQ(json_compacto(r.valor), R"({"corpo":"{\"alvo\":\"/v1?a=1\"}","obtidoEm":)" + std::to_string(t.agora()) +
-                                          R"(,"antigo":false,"erro":null})");
+    EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"corpo":"{\"alvo\":\"/v1?a=1\"}","obtidoEm":)" +
+                                                  std::to_string(t.agora()) + R"(,"antigo":false,"erro":null})");
     EXPECT_EQ(chamar("widget_http", {{"widget", "clima"}, {"validadeSeg", 60}}).valor, kInformeUrlOuSegredo);
     // Arguments the command layer refuses before the engine runs.
-    for (const Json& validade : {Json(-1), Json(1.5), Json("60"), Json(nullptr)}) {
+    for (const nucleo::Json& validade :
+         {nucleo::Json(-1), nucleo::Json(1.5), nucleo::Json("60"), nucleo::Json(nullptr)}) {
         auto e =
             chamar("widget_http", {{"widget", "clima"}, {"url", "https://api.clima.test/"}, {"validadeSeg", validade}});
         EXPECT_EQ(e.tipo, "erro") << validade;

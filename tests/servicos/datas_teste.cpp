@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace trelvo {
+namespace trelvo::servicos {
 namespace {
 
 TEST(DiasDaData, Tabela) {
@@ -17,4 +17,4 @@ TEST(DiasDaData, Tabela) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::servicos

@@ -41,18 +41,18 @@ constexpr const char* kRelatar = R"JS(
 
 const std::string kCaminho = "/dados/serie/bcdata.sgs.1/dados/ultimos/20?formato=json";
 
-std::optional<trelvo::Json> relato(const fs::path& dados) {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object() || e.value("origem", "") != "widget:teste-dolar") continue;
-        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (m.is_object()) r = std::move(m);
     }
     return r;
 }
 
-bool mostra_cotacao(const std::optional<trelvo::Json>& r) {
+bool mostra_cotacao(const std::optional<trelvo::nucleo::Json>& r) {
     return r && (*r)["valor"].is_string() && (*r)["valor"] != "—";
 }
 
@@ -72,21 +72,22 @@ TEST(PontaAPonta, LadrilhoDoDolarMostraACotacaoServida) {
         R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
         R"("tamanho":"grande","widgets":["dolar"]})");
 
-    const std::string corpo = trelvo::Json::parse(teste::ler_arquivo(TRELVO_RESPOSTAS_DINHEIRO))["dolar"].dump();
+    const std::string corpo =
+        trelvo::nucleo::Json::parse(teste::ler_arquivo(TRELVO_RESPOSTAS_DINHEIRO))["dolar"].dump();
     trelvo::teste::ServidorHttps servico({"api.bcb.gov.br"},
                                          [&](const trelvo::teste::PedidoRecebido& p) -> trelvo::teste::RespostaTeste {
                                              if (p.metodo == "GET" && p.alvo == kCaminho)
                                                  return {200, {{"Content-Type", "application/json"}}, corpo};
                                              return {404, {}, "{}"};
                                          });
-    trelvo::ConfigAgenteHttp ca = trelvo::config_agente_padrao();
+    trelvo::nucleo::ConfigAgenteHttp ca = trelvo::nucleo::config_agente_padrao();
     ca.proxy = "";
-    ca.teste = trelvo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
-    const auto agente = trelvo::criar_agente_curl(ca);
+    ca.teste = trelvo::nucleo::OpcoesTesteHttp{servico.conectar_a(), servico.ca_pem()};
+    const auto agente = trelvo::nucleo::criar_agente_curl(ca);
 
-    trelvo::OpcoesDoPrograma o;
+    trelvo::app::OpcoesDoPrograma o;
     o.agente_servicos = agente.get();
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(o), kRelatar,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(o), kRelatar,
                                                          [&] { return mostra_cotacao(relato(dados)); });
     const int codigo = rodada.codigo;
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");

@@ -13,12 +13,12 @@ using namespace trelvo::servicos;
 // The page classifies the back end's error texts; this file is what both
 // sides test against. TRELVO_GERAR_FIXTURES=1 rewrites it from the code.
 TEST(Erros, FixtureDaPaginaIgualAoCodigo) {
-    const std::string esperado = json_bonito(catalogo_de_erros()) + "\n";
+    const std::string esperado = nucleo::json_bonito(catalogo_de_erros()) + "\n";
     const char* caminho = TRELVO_FIXTURE_ERROS;
     if (const char* g = std::getenv("TRELVO_GERAR_FIXTURES"); g && std::string(g) == "1") {
         std::ofstream(caminho, std::ios::binary | std::ios::trunc) << esperado;
     }
-    EXPECT_EQ(teste::ler(caminho), esperado)
+    EXPECT_EQ(nucleo::teste::ler(caminho), esperado)
         << caminho << " differs from the code's error texts; run this test with TRELVO_GERAR_FIXTURES=1";
 }
 
@@ -27,7 +27,7 @@ TEST(Erros, StatusSeguemOPadraoDaPagina) {
     const std::regex padrao(
         R"(^(?:(?:o servidor|a Shopify) respondeu (\d{3})(?: \((limite|chave inválida|API desativada)\))?|recusado \((\d{3})\))$)");
     // Named: a range over a member of the temporary would outlive it.
-    const Json catalogo = catalogo_de_erros();
+    const nucleo::Json catalogo = catalogo_de_erros();
     for (const auto& e : catalogo["erros"]) {
         const std::string t = e["texto"].get<std::string>();
         const bool status = t.rfind("o servidor respondeu", 0) == 0 || t.rfind("recusado", 0) == 0;

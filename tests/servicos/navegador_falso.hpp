@@ -20,7 +20,7 @@
 #include "plataforma/escuta_local.hpp"
 #include "servicos/oauth.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::servicos::teste {
 
 // A free loopback port right now.
 inline std::uint16_t porta_livre() {
@@ -74,8 +74,8 @@ public:
     ~NavegadorFalso() { esperar(); }
 
     // The opener to put in ContextoServicos::abrir_destino.
-    std::function<Status(std::string_view)> abridor() {
-        return [this](std::string_view url) -> Status {
+    std::function<nucleo::Status(std::string_view)> abridor() {
+        return [this](std::string_view url) -> nucleo::Status {
             std::lock_guard lk(m_);
             url_ = std::string(url);
             auto pedidos = roteiro_(url_);
@@ -86,7 +86,7 @@ public:
                     respostas_.push_back(std::move(r));
                 }
             });
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
     }
 
@@ -117,4 +117,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::servicos::teste

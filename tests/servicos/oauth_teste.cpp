@@ -18,10 +18,10 @@
 
 using namespace trelvo;
 using namespace trelvo::servicos;
-using trelvo::teste::ContextoDeTeste;
-using trelvo::teste::da_url;
-using trelvo::teste::get;
-using trelvo::teste::NavegadorFalso;
+using trelvo::servicos::teste::ContextoDeTeste;
+using trelvo::servicos::teste::da_url;
+using trelvo::servicos::teste::get;
+using trelvo::servicos::teste::NavegadorFalso;
 using trelvo::teste::PedidoRecebido;
 using trelvo::teste::RespostaTeste;
 using trelvo::teste::ServidorHttps;
@@ -44,7 +44,7 @@ struct Provedores {
     RespostaTeste proxima{200,
                           {{"Content-Type", "application/json"}},
                           R"({"access_token":"at-1","refresh_token":"rt-1","expires_in":3600})"};
-    ServidorHttps servidor{teste::hosts_de_teste(), [this](const PedidoRecebido&) {
+    ServidorHttps servidor{trelvo::servicos::teste::hosts_de_teste(), [this](const PedidoRecebido&) {
                                std::lock_guard lk(m);
                                return proxima;
                            }};
@@ -58,11 +58,13 @@ struct Provedores {
 struct Login {
     Provedores p;
     ContextoDeTeste t{&p.servidor};
-    std::vector<std::pair<std::string, Json>> eventos;
+    std::vector<std::pair<std::string, nucleo::Json>> eventos;
     explicit Login(std::chrono::milliseconds prazo = std::chrono::seconds(20)) {
-        t.ctx.porta_login = teste::porta_livre();
+        t.ctx.porta_login = trelvo::servicos::teste::porta_livre();
         t.ctx.prazo_login = prazo;
-        t.ctx.emitir = [this](std::string_view e, Json j) { eventos.emplace_back(std::string(e), std::move(j)); };
+        t.ctx.emitir = [this](std::string_view e, nucleo::Json j) {
+            eventos.emplace_back(std::string(e), std::move(j));
+        };
     }
     std::uint16_t porta() const { return t.ctx.porta_login; }
 };
@@ -192,7 +194,7 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
 
     auto r = executar_oauth_conectar(l.t.ctx, "gmail", "pt-BR");
     ASSERT_TRUE(r) << r.erro();
-    EXPECT_EQ(*r, Json("42"));
+    EXPECT_EQ(*r, nucleo::Json("42"));
     const auto respostas = nav.respostas();
     ASSERT_EQ(respostas.size(), 9u);
     for (std::size_t i = 0; i < 7; ++i) {
@@ -216,7 +218,7 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].host, "ponte.test");
     EXPECT_EQ(pedidos[0].alvo, "/functions/v1/oauth/token");
-    auto corpo = Json::parse(pedidos[0].corpo);
+    auto corpo = nucleo::Json::parse(pedidos[0].corpo);
     EXPECT_EQ(corpo["provedor"], "gmail");
     EXPECT_EQ(corpo["code"], "codigo 1");
     EXPECT_EQ(*desafio_pkce(corpo["code_verifier"].get<std::string>()), da_url(url, "code_challenge"));
@@ -226,7 +228,7 @@ TEST(OauthFluxo, ClienteEmbutidoTrocaPeloIntermediarioDepoisDosPedidosAlheios) {
                                                     std::to_string(l.t.agora() + 3600) + R"(,"usuario":"42"})");
     ASSERT_EQ(l.eventos.size(), 1u);
     EXPECT_EQ(l.eventos[0].first, "conta-conectada");
-    EXPECT_EQ(l.eventos[0].second, Json("gmail"));
+    EXPECT_EQ(l.eventos[0].second, nucleo::Json("gmail"));
     const std::string log = l.t.log();
     EXPECT_NE(log.find("gmail: login aberto no navegador"), std::string::npos);
     EXPECT_NE(log.find("gmail: conta conectada"), std::string::npos);
@@ -275,7 +277,7 @@ TEST(OauthFluxo, ClienteProprioTrocaNoProvedorERenovaDepois) {
     l.t.ctx.abrir_destino = nav.abridor();
     auto r = executar_oauth_conectar(l.t.ctx, "x", std::nullopt);
     ASSERT_TRUE(r) << r.erro();
-    EXPECT_EQ(*r, Json(nullptr));
+    EXPECT_EQ(*r, nucleo::Json(nullptr));
     const std::string url = nav.url();
     EXPECT_EQ(da_url(url, "redirect_uri"), "http://127.0.0.1:" + std::to_string(l.porta()) + "/retorno");
     auto pedidos = l.p.servidor.pedidos();
@@ -368,7 +370,7 @@ TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
         std::promise<void> aberto;
         l.t.ctx.abrir_destino = [&](std::string_view) {
             aberto.set_value();
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
         auto primeiro = std::async(std::launch::async, [&] { return conectar_conta(l.t.ctx, "gmail", std::nullopt); });
         aberto.get_future().wait();
@@ -390,7 +392,7 @@ TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
         std::promise<void> aberto;
         l.t.ctx.abrir_destino = [&](std::string_view) {
             aberto.set_value();
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
         auto espera = std::async(std::launch::async, [&] { return conectar_conta(l.t.ctx, "gmail", std::nullopt); });
         aberto.get_future().wait();
@@ -410,7 +412,7 @@ TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
         bool abriu = false;
         l.t.ctx.abrir_destino = [&](std::string_view) {
             abriu = true;
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
         auto r = conectar_conta(l.t.ctx, "gmail", std::nullopt);
         ASSERT_FALSE(r);
@@ -436,10 +438,10 @@ TEST(OauthFluxo, MercadoLivreGuardaOVendedorNasOpcoes) {
         Login l;
         for (auto& p : l.t.ctx.enderecos.provedores)
             if (p.widget == "mercado-livre") p.cliente = "cliente-ml";
-        std::vector<std::pair<std::string, Json>> mescladas;
-        l.t.ctx.mesclar_opcoes = [&](const std::string& w, const Json& j) {
+        std::vector<std::pair<std::string, nucleo::Json>> mescladas;
+        l.t.ctx.mesclar_opcoes = [&](const std::string& w, const nucleo::Json& j) {
             mescladas.emplace_back(w, j);
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
         l.p.responder(200, c.resposta);
         NavegadorFalso nav(l.porta(),
@@ -455,10 +457,10 @@ TEST(OauthFluxo, MercadoLivreGuardaOVendedorNasOpcoes) {
             EXPECT_TRUE(l.eventos.empty());
         } else {
             ASSERT_TRUE(r) << r.erro();
-            EXPECT_EQ(*r, Json("123"));
+            EXPECT_EQ(*r, nucleo::Json("123"));
             ASSERT_EQ(mescladas.size(), 1u);
             EXPECT_EQ(mescladas[0].first, "mercado-livre");
-            EXPECT_EQ(mescladas[0].second, Json::parse(R"({"usuario":"123"})"));
+            EXPECT_EQ(mescladas[0].second, nucleo::Json::parse(R"({"usuario":"123"})"));
             EXPECT_EQ(l.eventos.size(), 1u);
         }
     }
@@ -469,7 +471,7 @@ TEST(OauthFluxo, WidgetSemLoginNaoAbreNada) {
     bool abriu = false;
     l.t.ctx.abrir_destino = [&](std::string_view) {
         abriu = true;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     };
     EXPECT_EQ(conectar_conta(l.t.ctx, "clima", std::nullopt).erro(), kWidgetSemLogin);
     EXPECT_EQ(conectar_conta(l.t.ctx, "outlook", std::nullopt).erro(), kContasIndisponiveis);

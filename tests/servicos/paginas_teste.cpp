@@ -6,7 +6,7 @@
 
 using namespace trelvo;
 using namespace trelvo::servicos;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::servicos::teste::ContextoDeTeste;
 
 TEST(Paginas, SoEnderecosHttpsDaListaAbrem) {
     ContextoDeTeste t;
@@ -40,9 +40,9 @@ TEST(Paginas, SoEnderecosHttpsDaListaAbrem) {
         std::vector<std::string> abertos;
         auto abrir = [&](std::string_view u) {
             abertos.emplace_back(u);
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         };
-        Status s = abrir_pagina(t.ctx.enderecos, c.url, abrir);
+        nucleo::Status s = abrir_pagina(t.ctx.enderecos, c.url, abrir);
         EXPECT_EQ(s.ok(), c.abre) << c.url;
         if (c.abre) {
             ASSERT_EQ(abertos.size(), 1u) << c.url;
@@ -60,7 +60,7 @@ TEST(Paginas, SoEnderecosHttpsDaListaAbrem) {
     EXPECT_EQ(log.find("stripe.com/\""), std::string::npos);
 
     // The desktop failing to open an accepted page is not the page's error.
-    auto falha = [](std::string_view) { return Status(erro("o Windows não abriu o destino")); };
+    auto falha = [](std::string_view) { return nucleo::Status(nucleo::erro("o Windows não abriu o destino")); };
     EXPECT_TRUE(abrir_pagina(t.ctx.enderecos, "https://github.com/", falha));
 }
 

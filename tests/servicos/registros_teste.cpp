@@ -7,8 +7,8 @@
 using namespace trelvo;
 using namespace trelvo::servicos;
 using namespace std::chrono_literals;
-using trelvo::teste::ContextoDeTeste;
-using trelvo::teste::kInicio;
+using trelvo::servicos::teste::ContextoDeTeste;
+using trelvo::servicos::teste::kInicio;
 
 TEST(Registros, EsperaDobraAteUmaHora) {
     ContextoDeTeste t;

@@ -42,12 +42,12 @@ std::string hora_local(std::time_t t) {
     return b;
 }
 
-std::vector<trelvo::Json> relatos(const fs::path& dados) {
-    std::vector<trelvo::Json> r;
+std::vector<trelvo::nucleo::Json> relatos(const fs::path& dados) {
+    std::vector<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto e = trelvo::Json::parse(l, nullptr, false);
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (!e.is_object() || e.value("origem", "") != "widget:teste-relogio") continue;
-        auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
         if (m.is_object() && m["hora"].is_string()) r.push_back(std::move(m));
     }
     return r;
@@ -66,13 +66,14 @@ TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
                             R"("barraWindows":"manter","widgets":["relogio","agenda"],)"
                             R"("opcoesWidgets":{"relogio":{"formato":"24h","segundos":"nao"}}})");
 
-    trelvo::PecasDaPartida p = trelvo::pecas_do_programa();
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     std::thread condutor;
     std::atomic<bool> viu{false};
     std::set<std::string> aceitas;
     std::mutex m;
     auto configurar = p.configurar_app;
-    p.configurar_app = [&](casca::Aplicacao& app, const trelvo::Configuracao& c) -> trelvo::Status {
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
         auto s = configurar(app, c);
         if (!s) return s;
         condutor = std::thread([&app, &viu, &aceitas, &m, dados] {
@@ -95,11 +96,11 @@ TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
                         1s);
                 },
                 90s);
-            app.no_principal([&app] { trelvo::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
     };
-    const int codigo = trelvo::partida_normal(p);
+    const int codigo = trelvo::app::partida_normal(p);
     if (condutor.joinable()) condutor.join();
     ASSERT_TRUE(viu.load()) << teste::ler_arquivo(dados / "trelvo.log");
     const auto r = relatos(dados);

@@ -7,7 +7,7 @@
 
 using namespace trelvo;
 using namespace trelvo::servicos;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::servicos::teste::ContextoDeTeste;
 
 TEST(Segredos, RegraDosNomes) {
     struct Caso {
@@ -86,8 +86,9 @@ TEST(Segredos, GuardarTestarEApagar) {
 
 namespace {
 
-Guardado entrada(std::string chave) {
-    return Guardado{std::move(chave), teste::kInicio, teste::kInicio + 600, {}, "{}"};
+nucleo::Guardado entrada(std::string chave) {
+    return nucleo::Guardado{
+        std::move(chave), trelvo::servicos::teste::kInicio, trelvo::servicos::teste::kInicio + 600, {}, "{}"};
 }
 
 }  // namespace
@@ -97,39 +98,39 @@ TEST(Segredos, OsComandosDescartamOQueDependiaDoSegredo) {
     auto& cofre = *t.cofre;
     const std::string url = "https://api.stripe.test/v1/balance";
     auto preparar = [&] {
-        gravar_cache_http("stripe", entrada(url));
-        gravar_cache_http("stripe", entrada("segredo:painel"));
-        gravar_cache_http("agenda", entrada("segredo:casa"));
-        auto f = trava_de_falhas().travar();
-        f->falhas[{"stripe", url}] = FalhaHttp{2, teste::kInicio + 100, "sem conexão"};
-        f->falhas[{"agenda", "segredo:casa"}] = FalhaHttp{1, teste::kInicio + 100, "sem conexão"};
+        nucleo::gravar_cache_http("stripe", entrada(url));
+        nucleo::gravar_cache_http("stripe", entrada("segredo:painel"));
+        nucleo::gravar_cache_http("agenda", entrada("segredo:casa"));
+        auto f = nucleo::trava_de_falhas().travar();
+        f->falhas[{"stripe", url}] = nucleo::FalhaHttp{2, servicos::teste::kInicio + 100, "sem conexão"};
+        f->falhas[{"agenda", "segredo:casa"}] = nucleo::FalhaHttp{1, servicos::teste::kInicio + 100, "sem conexão"};
     };
     auto ha_falha = [](const char* w, const std::string& k) {
-        return trava_de_falhas().travar()->falhas.count({w, k}) == 1;
+        return nucleo::trava_de_falhas().travar()->falhas.count({w, k}) == 1;
     };
 
     // Another secret name drops only its own entry and failure record.
     preparar();
     ASSERT_TRUE(executar_segredo_definir(cofre, "agenda", "casa", "https://calendario.test/a.ics"));
-    EXPECT_FALSE(ler_cache_http("agenda", "segredo:casa"));
+    EXPECT_FALSE(nucleo::ler_cache_http("agenda", "segredo:casa"));
     EXPECT_FALSE(ha_falha("agenda", "segredo:casa"));
-    EXPECT_TRUE(ler_cache_http("stripe", url));
+    EXPECT_TRUE(nucleo::ler_cache_http("stripe", url));
     EXPECT_TRUE(ha_falha("stripe", url));
 
     // The service's key drops every cached read of that widget, no other's.
     preparar();
     ASSERT_TRUE(executar_segredo_definir(cofre, "stripe", "chave", "sk"));
-    EXPECT_FALSE(ler_cache_http("stripe", url));
-    EXPECT_FALSE(ler_cache_http("stripe", "segredo:painel"));
+    EXPECT_FALSE(nucleo::ler_cache_http("stripe", url));
+    EXPECT_FALSE(nucleo::ler_cache_http("stripe", "segredo:painel"));
     EXPECT_FALSE(ha_falha("stripe", url));
-    EXPECT_TRUE(ler_cache_http("agenda", "segredo:casa"));
+    EXPECT_TRUE(nucleo::ler_cache_http("agenda", "segredo:casa"));
 
     // So does deleting it; deleting a secret that isn't there leaves the cache.
     preparar();
     ASSERT_TRUE(executar_segredo_apagar(cofre, "stripe", "oauth"));
-    EXPECT_TRUE(ler_cache_http("stripe", url));
+    EXPECT_TRUE(nucleo::ler_cache_http("stripe", url));
     ASSERT_TRUE(executar_segredo_apagar(cofre, "stripe", "chave"));
-    EXPECT_FALSE(ler_cache_http("stripe", url));
+    EXPECT_FALSE(nucleo::ler_cache_http("stripe", url));
 
     // A store that refuses: its message, and nothing invalidated.
     preparar();
@@ -137,6 +138,6 @@ TEST(Segredos, OsComandosDescartamOQueDependiaDoSegredo) {
     auto r = executar_segredo_definir(cofre, "stripe", "chave", "sk");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro(), *cofre.erro_gravar);
-    EXPECT_TRUE(ler_cache_http("stripe", url));
+    EXPECT_TRUE(nucleo::ler_cache_http("stripe", url));
     EXPECT_TRUE(ha_falha("stripe", url));
 }

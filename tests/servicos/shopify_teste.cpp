@@ -15,7 +15,7 @@
 using namespace trelvo;
 using namespace trelvo::servicos;
 using namespace std::chrono_literals;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::servicos::teste::ContextoDeTeste;
 using trelvo::teste::PedidoRecebido;
 using trelvo::teste::RespostaTeste;
 using trelvo::teste::ServidorHttps;
@@ -59,7 +59,7 @@ struct Loja : ::testing::Test {
 
     void SetUp() override {
         t.ctx.enderecos.dominio_shopify = "lojas.test";
-        trava_tokens_de_loja().travar()->clear();
+        nucleo::trava_tokens_de_loja().travar()->clear();
         ASSERT_TRUE(gravar_segredo(*t.cofre, "shopify", "chave", "segredo & não=claro"));
     }
     void responder_token(std::function<RespostaTeste(const PedidoRecebido&)> f) {
@@ -74,8 +74,8 @@ struct Loja : ::testing::Test {
         responder_graphql([=](const PedidoRecebido&) { return RespostaTeste{status, {}, corpo}; });
     }
 
-    Resultado<std::vector<PedidoShopify>> buscar(std::string_view loja = " Minha-Loja ",
-                                                 std::string_view cliente = "cliente-1") {
+    nucleo::Resultado<std::vector<PedidoShopify>> buscar(std::string_view loja = " Minha-Loja ",
+                                                         std::string_view cliente = "cliente-1") {
         return buscar_pedidos_shopify(t.ctx, loja, cliente, "2026-11-15");
     }
     std::vector<std::string> caminhos() const {
@@ -85,7 +85,7 @@ struct Loja : ::testing::Test {
     }
 };
 
-std::string erro_de(const Resultado<std::vector<PedidoShopify>>& r) { return r ? "(pedidos)" : r.erro(); }
+std::string erro_de(const nucleo::Resultado<std::vector<PedidoShopify>>& r) { return r ? "(pedidos)" : r.erro(); }
 
 }  // namespace
 
@@ -124,8 +124,9 @@ TEST_F(Loja, ConcessaoDeClienteELeituraDosPedidos) {
     const std::vector<PedidoShopify> esperado = {{"2026-12-14T10:00:00Z", 12.5, "BRL"},
                                                  {"2026-12-11T07:00:00Z", 3, "USD"}};
     EXPECT_EQ(*r, esperado);
-    EXPECT_EQ(json_compacto(pedidos_para_json(*r)), R"([{"quando":"2026-12-14T10:00:00Z","valor":12.5,"moeda":"BRL"},)"
-                                                    R"({"quando":"2026-12-11T07:00:00Z","valor":3.0,"moeda":"USD"}])");
+    EXPECT_EQ(nucleo::json_compacto(pedidos_para_json(*r)),
+              R"([{"quando":"2026-12-14T10:00:00Z","valor":12.5,"moeda":"BRL"},)"
+              R"({"quando":"2026-12-11T07:00:00Z","valor":3.0,"moeda":"USD"}])");
 
     const auto pedidos = servidor.pedidos();
     ASSERT_EQ(pedidos.size(), 2u);
@@ -143,7 +144,7 @@ TEST_F(Loja, ConcessaoDeClienteELeituraDosPedidos) {
     EXPECT_EQ(leitura.alvo, kCaminhoGraphql);
     EXPECT_EQ(leitura.cabecalhos.at("x-shopify-access-token"), "tok-1");
     EXPECT_EQ(leitura.cabecalhos.at("content-type"), "application/json");
-    EXPECT_EQ(Json::parse(leitura.corpo).at("query"),
+    EXPECT_EQ(nucleo::Json::parse(leitura.corpo).at("query"),
               "{ orders(first: 250, sortKey: CREATED_AT, reverse: true, query: \"created_at:>=2026-11-15 "
               "financial_status:paid\") { nodes { createdAt totalPriceSet { shopMoney { amount currencyCode } } } } }");
 }
@@ -154,8 +155,8 @@ TEST(PedidoShopify, ValorLidoComPontoDecimalEmQualquerLocale) {
     trelvo::teste::NumerosEmPortugues pt;
     ASSERT_TRUE(pt.ativo()) << "pt_BR.UTF-8 is missing (scripts/instalar generates it)";
     const auto no = [](const std::string& valor) {
-        return Json{{"createdAt", "2026-12-14T10:00:00Z"},
-                    {"totalPriceSet", {{"shopMoney", {{"amount", valor}, {"currencyCode", "BRL"}}}}}};
+        return nucleo::Json{{"createdAt", "2026-12-14T10:00:00Z"},
+                            {"totalPriceSet", {{"shopMoney", {{"amount", valor}, {"currencyCode", "BRL"}}}}}};
     };
     const struct {
         const char* valor;
@@ -218,7 +219,7 @@ TEST_F(Loja, FalhasDaConcessao) {
     for (const auto& c : casos) {
         responder_token([&](const PedidoRecebido&) { return c.resposta; });
         EXPECT_EQ(erro_de(buscar()), c.erro) << c.resposta.corpo.substr(0, 40);
-        EXPECT_TRUE(trava_tokens_de_loja().travar()->empty()) << "nada guardado";
+        EXPECT_TRUE(nucleo::trava_tokens_de_loja().travar()->empty()) << "nada guardado";
     }
     for (const auto& p : servidor.pedidos()) {
         EXPECT_NE(p.host.rfind("fora.test", 0), 0u) << "o segredo saiu da loja";
@@ -267,22 +268,23 @@ TEST_F(Loja, EntradaRecusadaSemRedeESemConexao) {
         ServidorHttps fechado({kHostLoja}, [](const PedidoRecebido&) { return RespostaTeste{}; });
         destino = fechado.conectar_a();
     }
-    ConfigAgenteHttp c = config_agente_padrao();
+    nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
     c.proxy = "";
-    c.teste = OpcoesTesteHttp{destino, servidor.ca_pem()};
-    auto agente = criar_agente_curl(c);
+    c.teste = nucleo::OpcoesTesteHttp{destino, servidor.ca_pem()};
+    auto agente = nucleo::criar_agente_curl(c);
     t.ctx.agente = agente.get();
     EXPECT_EQ(erro_de(buscar()), kSemConexao);
 }
 
 // Through the dispatcher: the command runs on the pool and answers the array.
 TEST_F(Loja, ComandoResponde) {
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
     instalar_comandos(d, std::make_shared<ContextoServicos>(t.ctx));
-    auto chamar = [&](Json args) {
-        auto r = std::make_shared<teste::RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{"shopify_pedidos", std::move(args), JanelaChamadora{"main", 1}, r});
+    auto chamar = [&](nucleo::Json args) {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(
+            d, nucleo::ChamadaDespacho{"shopify_pedidos", std::move(args), nucleo::JanelaChamadora{"main", 1}, r});
         EXPECT_TRUE(r->esperar());
         return r->unico();
     };

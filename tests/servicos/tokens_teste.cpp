@@ -9,7 +9,7 @@
 
 using namespace trelvo;
 using namespace trelvo::servicos;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::servicos::teste::ContextoDeTeste;
 using trelvo::teste::PedidoRecebido;
 using trelvo::teste::RespostaTeste;
 using trelvo::teste::ServidorHttps;
@@ -69,7 +69,7 @@ TEST(Tokens, RespostaDoServidorViraRegistro) {
         {R"([])", antes, std::nullopt},
     };
     for (const auto& c : casos) {
-        auto r = tokens_da_resposta(*ler_json(c.resposta), c.anterior, 1000);
+        auto r = tokens_da_resposta(*nucleo::ler_json(c.resposta), c.anterior, 1000);
         if (c.tokens) {
             ASSERT_TRUE(r.ok()) << c.resposta;
             EXPECT_EQ(*r, *c.tokens) << c.resposta;
@@ -120,7 +120,7 @@ namespace {
 struct Provedor {
     std::mutex m;
     RespostaTeste proxima{200, {}, R"({"access_token":"novo","expires_in":3600})"};
-    ServidorHttps servidor{teste::hosts_de_teste(), [this](const PedidoRecebido&) {
+    ServidorHttps servidor{trelvo::servicos::teste::hosts_de_teste(), [this](const PedidoRecebido&) {
                                std::lock_guard lk(m);
                                return proxima;
                            }};

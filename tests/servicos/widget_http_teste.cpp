@@ -13,7 +13,7 @@
 using namespace trelvo;
 using namespace trelvo::servicos;
 using namespace std::chrono_literals;
-using trelvo::teste::ContextoDeTeste;
+using trelvo::servicos::teste::ContextoDeTeste;
 using trelvo::teste::PedidoRecebido;
 using trelvo::teste::RespostaTeste;
 using trelvo::teste::ServidorHttps;
@@ -26,7 +26,7 @@ using Rota = std::function<RespostaTeste(const PedidoRecebido&)>;
 struct Servico {
     std::mutex m;
     Rota rota = [](const PedidoRecebido&) { return RespostaTeste{200, {}, "ok"}; };
-    ServidorHttps servidor{teste::hosts_de_teste(), [this](const PedidoRecebido& p) {
+    ServidorHttps servidor{trelvo::servicos::teste::hosts_de_teste(), [this](const PedidoRecebido& p) {
                                Rota r;
                                {
                                    std::lock_guard lk(m);
@@ -60,7 +60,7 @@ PedidoWidgetHttp ler_segredo_url(std::string widget, std::string nome) {
     return p;
 }
 
-std::string erro_de(const Resultado<RespostaWidgetHttp>& r) { return r ? std::string("(resposta)") : r.erro(); }
+std::string erro_de(const nucleo::Resultado<RespostaWidgetHttp>& r) { return r ? std::string("(resposta)") : r.erro(); }
 
 }  // namespace
 
@@ -230,7 +230,7 @@ TEST(WidgetHttp, EnderecosRecusados) {
         EXPECT_EQ(erro_de(executar_widget_http(t.ctx, c.pedido)), c.erro) << c.pedido.url.value_or("");
     // None of them reached the network or counts as a failure.
     EXPECT_TRUE(s.pedidos().empty());
-    EXPECT_TRUE(trava_de_falhas().travar()->falhas.empty());
+    EXPECT_TRUE(nucleo::trava_de_falhas().travar()->falhas.empty());
     EXPECT_NE(t.log().find("clima: endereço não permitido (api.github.test)"), std::string::npos);
 
     // A host in other letter case is the same host; the log writes it in lower case.
@@ -250,7 +250,7 @@ TEST(WidgetHttp, EnderecoGuardadoNumSegredo) {
     EXPECT_EQ(r->corpo, "calendario.test/privado/abc.ics");
     EXPECT_EQ(s.pedidos().back().cabecalhos["accept"], "text/calendar, text/plain, */*");
     // Cached under the secret's name, not under the private address.
-    EXPECT_TRUE(ler_cache_http("agenda", "segredo:casa"));
+    EXPECT_TRUE(nucleo::ler_cache_http("agenda", "segredo:casa"));
 
     // A credential goes with a stored address only to the widget's own hosts.
     t.cofre->por("agenda", "token", "tk");
@@ -279,7 +279,7 @@ TEST(WidgetHttp, ValidadeRevalidacaoE304) {
     auto r = executar_widget_http(t.ctx, ler_url("clima", url, 1800));
     ASSERT_TRUE(r) << r.erro();
     EXPECT_EQ(*r, (RespostaWidgetHttp{"v1", inicio, false, std::nullopt}));
-    auto g = ler_cache_http("clima", url);
+    auto g = nucleo::ler_cache_http("clima", url);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->expiraEm, inicio + 3 * 3600);
     EXPECT_EQ(g->modificado, modificado);
@@ -300,7 +300,7 @@ TEST(WidgetHttp, ValidadeRevalidacaoE304) {
     // 304: body and date kept, fetched now, the life starts over.
     EXPECT_EQ(r->corpo, "v1");
     EXPECT_EQ(r->obtidoEm, t.agora());
-    g = ler_cache_http("clima", url);
+    g = nucleo::ler_cache_http("clima", url);
     EXPECT_EQ(g->corpo, "v1");
     EXPECT_EQ(g->modificado, modificado);
     EXPECT_EQ(g->obtidoEm, t.agora());
@@ -314,8 +314,8 @@ TEST(WidgetHttp, ValidadeRevalidacaoE304) {
     t.avancar(1801s);
     s.responder(200, "v2", {{"Expires", "Thu, 01 Jan 1970 00:00:00 GMT"}});
     EXPECT_EQ(executar_widget_http(t.ctx, ler_url("clima", url, 1800))->corpo, "v2");
-    EXPECT_EQ(ler_cache_http("clima", url)->expiraEm, t.agora() + 1800);
-    EXPECT_FALSE(ler_cache_http("clima", url)->modificado);
+    EXPECT_EQ(nucleo::ler_cache_http("clima", url)->expiraEm, t.agora() + 1800);
+    EXPECT_FALSE(nucleo::ler_cache_http("clima", url)->modificado);
 
     // A validation read ignores the fresh entry and sends no If-Modified-Since...
     auto validar = ler_url("clima", url, 1800);
@@ -542,12 +542,12 @@ TEST(WidgetHttp, SemConexao) {
     Servico s;
     ContextoDeTeste t(&s.servidor);
     // A host of the table whose connections are refused.
-    ConfigAgenteHttp c = config_agente_padrao();
+    nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
     c.proxy = "";
-    c.teste = OpcoesTesteHttp{
+    c.teste = nucleo::OpcoesTesteHttp{
         {"api.clima.test:443:127.0.0.1:1", "api.stripe.test:443:127.0.0.1:1", "api.github.test:443:127.0.0.1:1"},
         s.servidor.ca_pem()};
-    auto recusa = criar_agente_curl(c);
+    auto recusa = nucleo::criar_agente_curl(c);
     t.ctx.agente = recusa.get();
     t.cofre->por("stripe", "chave", "sk");
 

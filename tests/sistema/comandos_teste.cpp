@@ -13,31 +13,32 @@
 #include "sistema/sistema.hpp"
 
 using namespace trelvo;
+using namespace trelvo::sistema;
 using namespace trelvo::plataforma;
 using namespace std::chrono_literals;
 
 namespace {
 
-class Canal final : public CanalResposta {
+class Canal final : public nucleo::CanalResposta {
 public:
-    void ok(Json v) override { guardar("ok", std::move(v)); }
+    void ok(nucleo::Json v) override { guardar("ok", std::move(v)); }
     void erro(std::string t) override { guardar("erro", std::move(t)); }
     void bytes(std::vector<std::uint8_t>) override { guardar("bytes", nullptr); }
-    std::pair<std::string, Json> esperar() {
+    std::pair<std::string, nucleo::Json> esperar() {
         std::unique_lock lk(m_);
         cv_.wait_for(lk, 20s, [&] { return r_.has_value(); });
-        return r_.value_or(std::pair<std::string, Json>{"nenhuma", nullptr});
+        return r_.value_or(std::pair<std::string, nucleo::Json>{"nenhuma", nullptr});
     }
 
 private:
-    void guardar(std::string tipo, Json v) {
+    void guardar(std::string tipo, nucleo::Json v) {
         std::lock_guard lk(m_);
         r_.emplace(std::move(tipo), std::move(v));
         cv_.notify_all();
     }
     std::mutex m_;
     std::condition_variable cv_;
-    std::optional<std::pair<std::string, Json>> r_;
+    std::optional<std::pair<std::string, nucleo::Json>> r_;
 };
 
 struct Quebrado final : LeitorMedidas, LeitorBateria, LeitorProcessos, LeitorDiscos, LeitorTemperatura, ControleBrilho {
@@ -51,7 +52,7 @@ struct Quebrado final : LeitorMedidas, LeitorBateria, LeitorProcessos, LeitorDis
     std::vector<Volume> volumes() override { falhar(); }
     std::vector<double> temperaturas() override { falhar(); }
     std::optional<LuzDaTela> ler() override { falhar(); }
-    Status definir(const std::string&, std::uint32_t) override { falhar(); }
+    nucleo::Status definir(const std::string&, std::uint32_t) override { falhar(); }
 };
 
 struct Comandos : ::testing::Test {
@@ -63,25 +64,26 @@ struct Comandos : ::testing::Test {
     std::shared_ptr<BrilhoFalso> brilho = std::make_shared<BrilhoFalso>();
     std::shared_ptr<ProcessosFalsos> processos = std::make_shared<ProcessosFalsos>();
     std::shared_ptr<DiscosFalsos> discos = std::make_shared<DiscosFalsos>();
-    RelogioFalso relogio;
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
+    nucleo::RelogioFalso relogio;
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
 
     void SetUp() override {
         ::setenv("LOCALAPPDATA", pasta->c_str(), 1);
         instalar(LeitoresDoSistema{medidas, bateria, perfil, temperatura, brilho, processos, discos});
     }
     void instalar(LeitoresDoSistema l) {
-        instalar_comandos(d, std::make_shared<WidgetsDoSistema>(std::move(l), relogio,
-                                                                [this] { return std::optional(*pasta / "h.json"); }));
+        instalar_comandos_widgets(d, std::make_shared<WidgetsDoSistema>(
+                                         std::move(l), relogio, [this] { return std::optional(*pasta / "h.json"); }));
     }
     void quebrar() {
         auto q = std::make_shared<Quebrado>();
         instalar(LeitoresDoSistema{q, q, perfil, q, q, q, q});
     }
-    std::pair<std::string, Json> chamar(const std::string& nome, Json args = Json::object()) {
+    std::pair<std::string, nucleo::Json> chamar(const std::string& nome, nucleo::Json args = nucleo::Json::object()) {
         auto c = std::make_shared<Canal>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), JanelaChamadora{"main", 1}, c});
+        nucleo::atender_chamada(d,
+                                nucleo::ChamadaDespacho{nome, std::move(args), nucleo::JanelaChamadora{"main", 1}, c});
         return c->esperar();
     }
     std::string log() {
@@ -114,17 +116,17 @@ TEST_F(Comandos, MedidasEBateria) {
     EXPECT_EQ(r["memoriaUsada"], 750);
     EXPECT_EQ(r["historico"].size(), 1u);
     EXPECT_EQ(r["bateria"]["pct"], 50);
-    EXPECT_EQ(chamar("bateria"), (std::pair<std::string, Json>{"ok", r["bateria"]}));
-    EXPECT_EQ(chamar("medidas", Json::object()).first, "erro");  // historico is required
+    EXPECT_EQ(chamar("bateria"), (std::pair<std::string, nucleo::Json>{"ok", r["bateria"]}));
+    EXPECT_EQ(chamar("medidas", nucleo::Json::object()).first, "erro");  // historico is required
 
     bateria->estado.reset();
-    EXPECT_EQ(chamar("bateria"), (std::pair<std::string, Json>{"ok", nullptr}));
+    EXPECT_EQ(chamar("bateria"), (std::pair<std::string, nucleo::Json>{"ok", nullptr}));
 }
 
 TEST_F(Comandos, Temperatura) {
     struct Caso {
         std::vector<double> leituras;
-        Json esperado;
+        nucleo::Json esperado;
     };
     const Caso casos[] = {
         {{50.05, 60.05}, 60.05},
@@ -135,12 +137,13 @@ TEST_F(Comandos, Temperatura) {
     };
     for (const auto& c : casos) {
         temperatura->valores = c.leituras;
-        EXPECT_EQ(chamar("temperatura"), (std::pair<std::string, Json>{"ok", c.esperado})) << Json(c.leituras).dump();
+        EXPECT_EQ(chamar("temperatura"), (std::pair<std::string, nucleo::Json>{"ok", c.esperado}))
+            << nucleo::Json(c.leituras).dump();
     }
 }
 
 TEST_F(Comandos, Brilho) {
-    using R = std::pair<std::string, Json>;
+    using R = std::pair<std::string, nucleo::Json>;
     EXPECT_EQ(chamar("brilho"), (R{"ok", nullptr}));
     EXPECT_EQ(chamar("brilho", {{"nivel", 10}}), (R{"erro", "tela sem controle de brilho"}));
     EXPECT_TRUE(brilho->pedidos.empty());
@@ -163,21 +166,21 @@ TEST_F(Comandos, ProcessosEDiscos) {
     processos->lista = std::vector<AmostraProcesso>{{"code", 1, 0, 10}};
     discos->lista = {{"/", "Sistema", 1, 2}};
     EXPECT_EQ(
-        json_compacto(chamar("processos").second),
+        nucleo::json_compacto(chamar("processos").second),
         R"({"porCpu":[{"nome":"code","cpu":0.0,"memoria":10}],"porMemoria":[{"nome":"code","cpu":0.0,"memoria":10}]})");
-    EXPECT_EQ(json_compacto(chamar("discos").second),
+    EXPECT_EQ(nucleo::json_compacto(chamar("discos").second),
               R"([{"letra":"/","nome":"Sistema","livre":1,"total":2,"perdaPorDia":null,"diasDeHistorico":1}])");
 }
 
 // A reading that fails as a whole gives the empty answer and a log line.
 TEST_F(Comandos, FalhaInteiraDaOValorVazioENoLog) {
     quebrar();
-    using R = std::pair<std::string, Json>;
+    using R = std::pair<std::string, nucleo::Json>;
     EXPECT_EQ(chamar("medidas", {{"historico", true}}), (R{"ok", medidas_para_json(Medidas{})}));
     EXPECT_EQ(chamar("bateria"), (R{"ok", nullptr}));
     EXPECT_EQ(chamar("temperatura"), (R{"ok", nullptr}));
-    EXPECT_EQ(chamar("processos"), (R{"ok", Json::parse(R"({"porCpu":[],"porMemoria":[]})")}));
-    EXPECT_EQ(chamar("discos"), (R{"ok", Json::array()}));
+    EXPECT_EQ(chamar("processos"), (R{"ok", nucleo::Json::parse(R"({"porCpu":[],"porMemoria":[]})")}));
+    EXPECT_EQ(chamar("discos"), (R{"ok", nucleo::Json::array()}));
     EXPECT_EQ(chamar("brilho"), (R{"erro", "leitor quebrou"}));
     const std::string l = log();
     for (const char* c : {"medidas: leitor quebrou", "bateria: leitor quebrou", "discos: leitor quebrou"})

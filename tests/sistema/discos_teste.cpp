@@ -12,6 +12,7 @@
 #include "sistema/discos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::sistema;
 using namespace trelvo::plataforma;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -83,7 +84,7 @@ struct Historico : ::testing::Test {
     PastaTemporaria pasta;
     fs::path arquivo = *pasta / "Trelvo" / "discos-historico.json";
     DiscosFalsos leitor;
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     ServicoDiscos s{leitor, relogio, [this] { return std::optional(arquivo); }};
 
     void SetUp() override {
@@ -122,7 +123,7 @@ TEST_F(Historico, UmValorPorDiaEOVirarDoDia) {
     EXPECT_EQ(d[0].diasDeHistorico, 3u);
     EXPECT_DOUBLE_EQ(*d[0].perdaPorDia, 5);
     EXPECT_EQ(ler(arquivo), R"({"discos":{"/":{"2026-12-13":95,"2026-12-14":90,"2026-12-15":85}}})");
-    EXPECT_EQ(json_compacto(discos_para_json(d)),
+    EXPECT_EQ(nucleo::json_compacto(discos_para_json(d)),
               R"([{"letra":"/","nome":"","livre":85,"total":1000,"perdaPorDia":5.0,"diasDeHistorico":3}])");
 }
 

@@ -14,6 +14,7 @@
 #include "sistema/relogio_de_teste.hpp"
 
 using namespace trelvo;
+using namespace trelvo::sistema;
 using namespace trelvo::plataforma;
 using namespace std::chrono_literals;
 
@@ -25,7 +26,7 @@ struct AmostradorDeMedidas : ::testing::Test {
     MedidasFalsas leitor;
     BateriaFalsa bateria;
     PerfilEnergiaFalso perfil;
-    teste::RelogioDeTeste relogio;
+    trelvo::sistema::teste::RelogioDeTeste relogio;
     AmostradorMedidas a{leitor, bateria, perfil, relogio};
 
     void SetUp() override {
@@ -185,7 +186,7 @@ TEST(AmostradorComArvore, InterfaceQueVoltaOuQueChegaNaoGeraPico) {
     MedidasLinux leitor(a.raiz());
     BateriaFalsa bateria;
     PerfilEnergiaFalso perfil;
-    teste::RelogioDeTeste relogio;
+    trelvo::sistema::teste::RelogioDeTeste relogio;
     AmostradorMedidas am(leitor, bateria, perfil, relogio);
 
     relogio.ao_dormir = [&](auto) { interface("eth0", "up", 5001000, 100500); };
@@ -268,7 +269,7 @@ TEST(LerBateria, Registro) {
         b.estado = c.estado;
         PerfilEnergiaFalso p;
         p.valor = c.economia;
-        EXPECT_EQ(json_compacto(bateria_para_json(ler_bateria(b, p))), c.json);
+        EXPECT_EQ(nucleo::json_compacto(bateria_para_json(ler_bateria(b, p))), c.json);
     }
 }
 
@@ -280,7 +281,7 @@ TEST(MedidasJson, ChavesEmOrdemFloatsCurtosENaoFinitosComoNull) {
     m.memoriaTotal = 18;
     m.baixando = 1536.5;
     m.enviando = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(json_compacto(medidas_para_json(m)),
+    EXPECT_EQ(nucleo::json_compacto(medidas_para_json(m)),
               R"({"cpu":12.3,"memoria":33.333332,"memoriaUsada":6,"memoriaTotal":18,"baixando":1536.5,)"
               R"("enviando":null,"historico":[],"historicoRecebido":[],"historicoEnviado":[],"bateria":null})");
     m.historico = {0.1f, std::numeric_limits<float>::quiet_NaN()};

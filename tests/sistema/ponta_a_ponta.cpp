@@ -45,21 +45,21 @@ std::map<std::string, std::string> ambiente_de(const fs::path& raiz) {
             {"XDG_RUNTIME_DIR", (raiz / "run").string()}};
 }
 
-std::vector<trelvo::Json> entradas_do_log(const fs::path& dados) {
-    std::vector<trelvo::Json> r;
+std::vector<trelvo::nucleo::Json> entradas_do_log(const fs::path& dados) {
+    std::vector<trelvo::nucleo::Json> r;
     for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
-        auto j = trelvo::Json::parse(l, nullptr, false);
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
         if (j.is_object()) r.push_back(std::move(j));
     }
     return r;
 }
 
 // The latest report of that name.
-std::optional<trelvo::Json> relato(const fs::path& dados, const std::string& quem = "teste-sistema") {
-    std::optional<trelvo::Json> r;
+std::optional<trelvo::nucleo::Json> relato(const fs::path& dados, const std::string& quem = "teste-sistema") {
+    std::optional<trelvo::nucleo::Json> r;
     for (const auto& e : entradas_do_log(dados))
         if (e.value("origem", "") == "widget:" + quem) {
-            auto m = trelvo::Json::parse(e.value("msg", ""), nullptr, false);
+            auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
             if (m.is_object()) r = std::move(m);
         }
     return r;
@@ -88,7 +88,7 @@ TEST(PontaAPonta, LadrilhoDeDesempenhoMostraOsNumerosDestaMaquina) {
                             R"("barraWindows":"manter","widgets":["desempenho"],)"
                             R"("opcoesWidgets":{"desempenho":{"rede":true,"formato":"detalhado"}}})");
 
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarLadrilho,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(), kRelatarLadrilho,
                                                          [&] { return relato(dados).has_value(); });
     const int codigo = rodada.codigo;
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
@@ -145,7 +145,7 @@ TEST(PontaAPonta, LadrilhoDeRecentesNomeiaOArquivoMaisNovoDoDesktop) {
                             R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
                             R"("barraWindows":"manter","widgets":["recentes"]})");
 
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarRecentes,
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(), kRelatarRecentes,
                                                          [&] { return relato(dados, "teste-recentes").has_value(); });
     ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
     const std::string texto = (*relato(dados, "teste-recentes"))["texto"].get<std::string>();
@@ -184,7 +184,7 @@ TEST(PontaAPonta, NotificacaoDeOutroProgramaApareceNoWidget) {
                             R"("barraWindows":"manter","widgets":["notificacoes"]})");
 
     bool enviou = false;
-    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::pecas_do_programa(), kRelatarNotificacoes, [&] {
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(), kRelatarNotificacoes, [&] {
         const auto r = relato(dados, "teste-notificacoes");
         if (!r) return false;
         if (!enviou) {

@@ -10,6 +10,7 @@
 #include "sistema/processos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::sistema;
 using namespace trelvo::plataforma;
 using namespace std::chrono_literals;
 
@@ -30,7 +31,7 @@ std::vector<std::pair<std::string, std::uint64_t>> por_memoria(const ProcessosNo
 
 struct AmostradorDeProcessos : ::testing::Test {
     ProcessosFalsos leitor;
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     AmostradorProcessos a{leitor, relogio};
     void lista(std::vector<AmostraProcesso> v) { leitor.lista = std::move(v); }
 };
@@ -124,7 +125,7 @@ TEST(ProcessosJson, Formato) {
     ProcessosNoTopo p;
     p.porCpu = {{"code", 12.345f, 5}};
     p.porMemoria = {{"code", 12.345f, 5}, {"bash", 0, 1}};
-    EXPECT_EQ(json_compacto(processos_para_json(p)),
+    EXPECT_EQ(nucleo::json_compacto(processos_para_json(p)),
               R"({"porCpu":[{"nome":"code","cpu":12.345,"memoria":5}],)"
               R"("porMemoria":[{"nome":"code","cpu":12.345,"memoria":5},{"nome":"bash","cpu":0.0,"memoria":1}]})");
     EXPECT_EQ(tronco_do_nome("a.exe"), "a");
@@ -150,7 +151,7 @@ TEST(AmostradorComArvore, ProcessosDoMesmoExecutavelFormamUmGrupo) {
     processo(12, "/usr/lib/firefox-esr/firefox-esr", 100, 2000);
     processo(13, "/usr/lib/firefox-esr/firefox-esr", 100, 500);
     ProcessosLinux leitor({a.raiz(), 100, 4096});
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     AmostradorProcessos am(leitor, relogio);
     am.amostrar();
     relogio.avancar(1s);

@@ -5,9 +5,9 @@
 
 #include "nucleo/relogio.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 
-class RelogioDeTeste final : public Relogio {
+class RelogioDeTeste final : public nucleo::Relogio {
 public:
     std::chrono::system_clock::time_point agora() const override { return base.agora(); }
     std::chrono::steady_clock::time_point monotonico() const override { return base.monotonico(); }
@@ -15,15 +15,15 @@ public:
         if (ao_dormir) ao_dormir(ms);
         base.avancar(ms);
     }
-    bool dormir(std::chrono::milliseconds ms, const SinalDeParada& sinal) override {
+    bool dormir(std::chrono::milliseconds ms, const nucleo::SinalDeParada& sinal) override {
         if (sinal.parado()) return false;
         dormir(ms);
         return !sinal.parado();
     }
     void avancar(std::chrono::milliseconds ms) { base.avancar(ms); }
 
-    RelogioFalso base;
+    nucleo::RelogioFalso base;
     std::function<void(std::chrono::milliseconds)> ao_dormir;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

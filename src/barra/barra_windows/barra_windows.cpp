@@ -14,42 +14,42 @@
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 namespace fs = std::filesystem;
 
-std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view t) {
-    return enum_de_texto<ModoBarraWindows>(t);
+std::optional<nucleo::ModoBarraWindows> modo_barra_windows_de_texto(std::string_view t) {
+    return nucleo::enum_de_texto<nucleo::ModoBarraWindows>(t);
 }
 
-std::string_view texto_do_modo(ModoBarraWindows m) { return texto_enum(m); }
+std::string_view texto_do_modo(nucleo::ModoBarraWindows m) { return nucleo::texto_enum(m); }
 
-std::string_view nome_do_modo_no_log(ModoBarraWindows m) {
+std::string_view nome_do_modo_no_log(nucleo::ModoBarraWindows m) {
     switch (m) {
-        case ModoBarraWindows::Auto:
+        case nucleo::ModoBarraWindows::Auto:
             return "Auto";
-        case ModoBarraWindows::Oculta:
+        case nucleo::ModoBarraWindows::Oculta:
             return "Oculta";
         default:
             return "Manter";
     }
 }
 
-ModoBarraWindows modo_efetivo(bool consentimento_respondido, ModoBarraWindows barra_windows) {
-    return consentimento_respondido ? barra_windows : ModoBarraWindows::Manter;
+nucleo::ModoBarraWindows modo_efetivo(bool consentimento_respondido, nucleo::ModoBarraWindows barra_windows) {
+    return consentimento_respondido ? barra_windows : nucleo::ModoBarraWindows::Manter;
 }
 
 std::optional<std::int64_t> interpretar_estado_salvo(std::string_view t) {
     constexpr std::string_view branco = " \t\n\r\v\f";
     const auto ini = t.find_first_not_of(branco);
     if (ini == std::string_view::npos) return std::nullopt;
-    return ler_inteiro_com_sinal(t.substr(ini, t.find_last_not_of(branco) - ini + 1));
+    return nucleo::ler_inteiro_com_sinal(t.substr(ini, t.find_last_not_of(branco) - ini + 1));
 }
 
 namespace {
 
 std::optional<fs::path> caminho_estado_padrao() {
-    auto d = pasta_de_dados();
+    auto d = nucleo::pasta_de_dados();
     if (!d) return std::nullopt;
     return *d / "barra-windows.estado";
 }
@@ -58,11 +58,11 @@ std::optional<fs::path> caminho_estado_padrao() {
 
 BarraWindows::BarraWindows(OpcoesBarraWindows opcoes)
     : op_(std::move(opcoes)),
-      barra_(op_.barra ? *op_.barra : barra_tarefas_do_sistema()),
-      processos_(op_.processos ? *op_.processos : processos_do_sistema()) {
+      barra_(op_.barra ? *op_.barra : plataforma::barra_tarefas_do_sistema()),
+      processos_(op_.processos ? *op_.processos : plataforma::processos_do_sistema()) {
     if (!op_.caminho_estado) op_.caminho_estado = caminho_estado_padrao;
     if (!op_.programa_guardiao) {
-        Processos* p = &processos_;
+        plataforma::Processos* p = &processos_;
         op_.programa_guardiao = [p]() -> std::optional<fs::path> {
             auto exe = p->executavel_atual();
             if (!exe) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<std::int64_t> BarraWindows::ler_estado_salvo() {
     auto c = caminho_estado();
     if (!c) return std::nullopt;
     // A state is a short number; anything long is not one.
-    auto texto = ler_arquivo(*c, nullptr, 127);
+    auto texto = nucleo::ler_arquivo(*c, nullptr, 127);
     if (!texto) return std::nullopt;
     return interpretar_estado_salvo(*texto);
 }
@@ -102,7 +102,8 @@ void BarraWindows::mostrar_sem_trava(bool mostrar) {
 void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
 
 void BarraWindows::restaurar_estado_sem_trava(std::int64_t estado) {
-    registrar_log("info", "barra-windows", "restaurar barra do Windows (estado " + std::to_string(estado) + ")");
+    nucleo::registrar_log("info", "barra-windows",
+                          "restaurar barra do Windows (estado " + std::to_string(estado) + ")");
     if (barra_.existe()) barra_.definir_estado(estado);
     mostrar_sem_trava(true);
     if (auto c = caminho_estado()) {
@@ -135,10 +136,10 @@ void BarraWindows::restaurar_no_panico() {
     restaurar_sem_trava();
 }
 
-void BarraWindows::aplicar(ModoBarraWindows modo) {
+void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
     try {
         std::lock_guard lk(trava_);
-        if (modo == ModoBarraWindows::Manter) {
+        if (modo == nucleo::ModoBarraWindows::Manter) {
             alterada = false;
             oculta_ligada = false;
             if (auto e = ler_estado_salvo()) restaurar_estado_sem_trava(*e);
@@ -148,17 +149,17 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
         std::int64_t estado = 0;
         if (salvo) estado = *salvo;
         else if (barra_.existe()) estado = barra_.ler_estado().value_or(0);
-        registrar_log("info", "barra-windows",
-                      "barra do Windows: modo " + std::string(nome_do_modo_no_log(modo)) + " (estado original " +
-                          std::to_string(estado) + ")");
+        nucleo::registrar_log("info", "barra-windows",
+                              "barra do Windows: modo " + std::string(nome_do_modo_no_log(modo)) +
+                                  " (estado original " + std::to_string(estado) + ")");
 
         // Without the saved state nothing could give the taskbar back later,
         // so a failed write leaves it exactly as it is.
         const auto caminho = caminho_estado();
-        Status gravado = caminho ? gravar_arquivo_atomico(*caminho, std::to_string(estado), 0600)
-                                 : Status(erro("pasta de dados indisponível"));
+        nucleo::Status gravado = caminho ? nucleo::gravar_arquivo_atomico(*caminho, std::to_string(estado), 0600)
+                                         : nucleo::Status(nucleo::erro("pasta de dados indisponível"));
         if (!gravado) {
-            registrar_log(
+            nucleo::registrar_log(
                 "erro", "barra-windows",
                 "não foi possível salvar o estado da barra do Windows; ela fica como está: " + gravado.erro());
             // Still changed only if an earlier apply changed it and its state is on disk.
@@ -173,13 +174,14 @@ void BarraWindows::aplicar(ModoBarraWindows modo) {
                     *programa, {"--lancar-guardiao", std::to_string(processos_.pid_atual()), std::to_string(estado)});
             }
         }
-        if (barra_.existe()) barra_.definir_estado(estado | kBarraAutoOcultar);
+        if (barra_.existe()) barra_.definir_estado(estado | plataforma::kBarraAutoOcultar);
         alterada = true;
-        oculta_ligada = (modo == ModoBarraWindows::Oculta);
-        mostrar_sem_trava(modo != ModoBarraWindows::Oculta);
-        if (modo == ModoBarraWindows::Oculta && !mantenedor_iniciado.exchange(true)) iniciar_mantenedor();
+        oculta_ligada = (modo == nucleo::ModoBarraWindows::Oculta);
+        mostrar_sem_trava(modo != nucleo::ModoBarraWindows::Oculta);
+        if (modo == nucleo::ModoBarraWindows::Oculta && !mantenedor_iniciado.exchange(true)) iniciar_mantenedor();
     } catch (const std::exception& e) {
-        registrar_log("erro", "barra-windows", std::string("falha ao aplicar o modo da barra do Windows: ") + e.what());
+        nucleo::registrar_log("erro", "barra-windows",
+                              std::string("falha ao aplicar o modo da barra do Windows: ") + e.what());
     }
 }
 
@@ -190,11 +192,11 @@ void BarraWindows::passo_do_mantenedor() {
 }
 
 void BarraWindows::iniciar_mantenedor() {
-    mantenedor_ = iniciar_thread("barra-windows", "barra-windows", [this] {
+    mantenedor_ = nucleo::iniciar_thread("barra-windows", "barra-windows", [this] {
         std::unique_lock lk(m_parar_);
         while (!parar_) {
             lk.unlock();
-            executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
+            nucleo::executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
             lk.lock();
             cv_parar_.wait_for(lk, op_.intervalo_mantenedor, [this] { return parar_; });
         }
@@ -220,11 +222,11 @@ void instalar_barra_windows(std::unique_ptr<BarraWindows> nova) {
     instancia_atual = nova.release();
 }
 
-void aplicar_barra_windows(ModoBarraWindows modo) { barra_windows().aplicar(modo); }
+void aplicar_barra_windows(nucleo::ModoBarraWindows modo) { barra_windows().aplicar(modo); }
 void restaurar_barra_windows() { barra_windows().restaurar(); }
 void restaurar_estado_barra_windows(std::int64_t estado) { barra_windows().restaurar_estado(estado); }
 void mostrar_barras_windows(bool mostrar) { barra_windows().mostrar_barras(mostrar); }
 std::optional<std::int64_t> ler_estado_salvo() { return barra_windows().ler_estado_salvo(); }
 std::optional<fs::path> caminho_estado_barra_windows() { return barra_windows().caminho_estado(); }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -18,16 +18,16 @@
 #include "plataforma/barra_tarefas.hpp"
 #include "plataforma/processos.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // ModoBarraWindows ("manter", "auto", "oculta") is the configuration's.
 // Its text; none for anything else.
-std::optional<ModoBarraWindows> modo_barra_windows_de_texto(std::string_view texto);
-std::string_view texto_do_modo(ModoBarraWindows modo);
+std::optional<nucleo::ModoBarraWindows> modo_barra_windows_de_texto(std::string_view texto);
+std::string_view texto_do_modo(nucleo::ModoBarraWindows modo);
 // "Manter", "Auto", "Oculta", as the log names them.
-std::string_view nome_do_modo_no_log(ModoBarraWindows modo);
+std::string_view nome_do_modo_no_log(nucleo::ModoBarraWindows modo);
 // The mode the configuration asks for: none but "manter" before the user answered the consent.
-ModoBarraWindows modo_efetivo(bool consentimento_respondido, ModoBarraWindows barra_windows);
+nucleo::ModoBarraWindows modo_efetivo(bool consentimento_respondido, nucleo::ModoBarraWindows barra_windows);
 
 // The saved state's text: white space around it, an optional sign and decimal
 // digits within the signed 64-bit range; anything else is none.
@@ -37,8 +37,8 @@ std::optional<std::int64_t> interpretar_estado_salvo(std::string_view texto);
 inline constexpr std::string_view kProgramaGuardiao = "trelvo-guardiao";
 
 struct OpcoesBarraWindows {
-    BarraTarefas* barra = nullptr;   // the system's when null
-    Processos* processos = nullptr;  // the system's when null
+    plataforma::BarraTarefas* barra = nullptr;   // the system's when null
+    plataforma::Processos* processos = nullptr;  // the system's when null
     // barra-windows.estado; the data folder's when not given.
     std::function<std::optional<std::filesystem::path>()> caminho_estado;
     // The program started as guardian; by default the guardian beside our own
@@ -56,7 +56,7 @@ public:
     BarraWindows& operator=(const BarraWindows&) = delete;
 
     // Applies a mode. Never fails for the caller.
-    void aplicar(ModoBarraWindows modo);
+    void aplicar(nucleo::ModoBarraWindows modo);
     // Gives the taskbar back: the saved state when there is one, else just shows it.
     void restaurar();
     // The same from the fatal-error path: it only tries the lock for a
@@ -88,8 +88,8 @@ private:
     void iniciar_mantenedor();
 
     OpcoesBarraWindows op_;
-    BarraTarefas& barra_;
-    Processos& processos_;
+    plataforma::BarraTarefas& barra_;
+    plataforma::Processos& processos_;
     std::timed_mutex trava_;
     std::mutex m_parar_;
     std::condition_variable cv_parar_;
@@ -104,11 +104,11 @@ BarraWindows& barra_windows();
 void instalar_barra_windows(std::unique_ptr<BarraWindows> instancia);
 
 // The operations under the names the rest of the program uses.
-void aplicar_barra_windows(ModoBarraWindows modo);
+void aplicar_barra_windows(nucleo::ModoBarraWindows modo);
 void restaurar_barra_windows();
 void restaurar_estado_barra_windows(std::int64_t estado);
 void mostrar_barras_windows(bool mostrar);
 std::optional<std::int64_t> ler_estado_salvo();
 std::optional<std::filesystem::path> caminho_estado_barra_windows();
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -2,12 +2,12 @@
 
 #include "nucleo/trava.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 void reaplicar_barra_windows(const casca::Aplicacao& app, BarraWindows& barra) {
-    auto estado = app.estado<TravaEnvenenavel<Configuracao>>();
+    auto estado = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
     if (!estado) return;
-    ModoBarraWindows modo;
+    nucleo::ModoBarraWindows modo;
     {
         auto g = estado->travar_saudavel();
         if (!g) return;
@@ -18,4 +18,4 @@ void reaplicar_barra_windows(const casca::Aplicacao& app, BarraWindows& barra) {
 
 void reaplicar_barra_windows(const casca::Aplicacao& app) { reaplicar_barra_windows(app, barra_windows()); }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -4,7 +4,7 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "casca/casca.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // Reads consentimentoRespondido and barraWindows under the configuration's
 // lock, releases it, then applies the mode (only "manter" before consent).
@@ -12,4 +12,4 @@ namespace trelvo {
 void reaplicar_barra_windows(const casca::Aplicacao& app, BarraWindows& barra);
 void reaplicar_barra_windows(const casca::Aplicacao& app);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -3,7 +3,7 @@
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op) {
     if (auto existente = app.estado<ServicoPaineis>()) return existente;
@@ -18,9 +18,9 @@ void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds at
     if (auto s = paineis_do_app(app)) s->preparar_painel_reserva(atraso);
 }
 
-Status abrir_janela_config(casca::Aplicacao& app, bool cidade) {
+nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) {
     auto s = paineis_do_app(app);
-    if (!s) return erro("painéis não instalados");
+    if (!s) return nucleo::erro("painéis não instalados");
     return s->abrir_janela_config(cidade);
 }
 
@@ -32,18 +32,18 @@ void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_con
         }
     } fim{abrindo_config};
     if (auto s = paineis_do_app(app)) s->abrir_config_com_foco();
-    else registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
+    else nucleo::registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
 }
 
-void instalar_comandos_paineis(Despachante& d, std::shared_ptr<ServicoPaineis> p) {
-    d.instalar<"cartao_aberto">([p]() -> RespostaComando { return serializar_cartao(p->cartao_aberto()); });
+void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPaineis> p) {
+    d.instalar<"cartao_aberto">([p]() -> nucleo::RespostaComando { return serializar_cartao(p->cartao_aberto()); });
 
-    d.instalar<"painel_abertura">([p](const Chamada<"painel_abertura">& c) -> RespostaComando {
+    d.instalar<"painel_abertura">([p](const nucleo::Chamada<"painel_abertura">& c) -> nucleo::RespostaComando {
         auto a = p->abertura_pendente(c.janela().rotulo);
-        return a ? serializar_abertura(*a) : Json(nullptr);
+        return a ? serializar_abertura(*a) : nucleo::Json(nullptr);
     });
 
-    d.instalar<"abrir_painel">([p](const Chamada<"abrir_painel">& c) -> RespostaComando {
+    d.instalar<"abrir_painel">([p](const nucleo::Chamada<"abrir_painel">& c) -> nucleo::RespostaComando {
         PedidoPainel pedido;
         pedido.widget = c.arg<"widget">();
         pedido.centro = c.arg<"centro">();
@@ -54,37 +54,37 @@ void instalar_comandos_paineis(Despachante& d, std::shared_ptr<ServicoPaineis> p
         return p->abrir_painel(pedido);
     });
 
-    d.instalar<"fechar_painel">([p](const Chamada<"fechar_painel">& c) -> RespostaComando {
+    d.instalar<"fechar_painel">([p](const nucleo::Chamada<"fechar_painel">& c) -> nucleo::RespostaComando {
         p->fechar_painel(c.janela().rotulo, c.arg<"esc">().value_or(false));
         return nullptr;
     });
 
-    d.instalar<"fechar_olhada">([p]() -> RespostaComando {
+    d.instalar<"fechar_olhada">([p]() -> nucleo::RespostaComando {
         p->fechar_olhada();
         return nullptr;
     });
 
-    d.instalar<"mouse_no_painel">([p](const Chamada<"mouse_no_painel">& c) -> RespostaComando {
+    d.instalar<"mouse_no_painel">([p](const nucleo::Chamada<"mouse_no_painel">& c) -> nucleo::RespostaComando {
         p->mouse_no_painel(c.arg<"dentro">());
         return nullptr;
     });
 
-    d.instalar<"focar_barra">([p]() -> RespostaComando { return p->focar_barra(); });
+    d.instalar<"focar_barra">([p]() -> nucleo::RespostaComando { return p->focar_barra(); });
 
-    d.instalar<"ajustar_painel">([p](const Chamada<"ajustar_painel">& c) -> RespostaComando {
+    d.instalar<"ajustar_painel">([p](const nucleo::Chamada<"ajustar_painel">& c) -> nucleo::RespostaComando {
         auto r = p->ajustar_painel(c.janela().rotulo, c.arg<"altura">(), c.arg<"largura">());
-        if (!r) return Erro{r.erro()};
-        return Json(*r);
+        if (!r) return nucleo::Erro{r.erro()};
+        return nucleo::Json(*r);
     });
 
-    d.instalar<"painel_pronto">([p](const Chamada<"painel_pronto">& c) -> RespostaComando {
+    d.instalar<"painel_pronto">([p](const nucleo::Chamada<"painel_pronto">& c) -> nucleo::RespostaComando {
         p->painel_pronto(c.janela().rotulo);
         return nullptr;
     });
 
-    d.instalar<"abrir_config">([p](const Chamada<"abrir_config">& c) -> RespostaComando {
+    d.instalar<"abrir_config">([p](const nucleo::Chamada<"abrir_config">& c) -> nucleo::RespostaComando {
         return p->abrir_janela_config(c.arg<"cidade">().value_or(false));
     });
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -10,9 +10,11 @@
 #include "barra/paineis/painel.hpp"
 #include "casca/casca.hpp"
 
-namespace trelvo {
-
+namespace trelvo::nucleo {
 class Despachante;
+}
+
+namespace trelvo::barra {
 
 // Builds the service and keeps it in the application's managed state (an
 // existing one is kept and returned).
@@ -26,7 +28,7 @@ void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds at
 
 // Opens the settings window ("config") or brings it forward; with cidade it
 // switches to the city section. Closes the current panel first.
-Status abrir_janela_config(casca::Aplicacao& app, bool cidade);
+nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade);
 
 // The tray's thread body: opens the settings window and insists, every
 // 150 ms for up to 2 s, that it comes to the front. Clears *abrindo_config
@@ -36,6 +38,6 @@ void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_con
 // Installs the bodies of cartao_aberto, painel_abertura, abrir_painel,
 // fechar_painel, fechar_olhada, mouse_no_painel, focar_barra, ajustar_painel,
 // painel_pronto and abrir_config.
-void instalar_comandos_paineis(Despachante& d, std::shared_ptr<ServicoPaineis> paineis);
+void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPaineis> paineis);
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -9,7 +9,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 namespace {
 
@@ -27,17 +27,17 @@ bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && comeca_com(
 
 // ---------------------------------------------------------------- records
 
-Json serializar_cartao(const CartaoAberto& c) {
-    Json j = Json::object();
+nucleo::Json serializar_cartao(const CartaoAberto& c) {
+    nucleo::Json j = nucleo::Json::object();
     j["geracao"] = c.geracao;
     j["aberto"] = c.aberto;
     j["esc"] = c.esc;
-    j["widget"] = c.widget ? Json(*c.widget) : Json(nullptr);
+    j["widget"] = c.widget ? nucleo::Json(*c.widget) : nucleo::Json(nullptr);
     return j;
 }
 
-Json serializar_abertura(const AberturaPainel& a) {
-    Json j = Json::object();
+nucleo::Json serializar_abertura(const AberturaPainel& a) {
+    nucleo::Json j = nucleo::Json::object();
     j["widget"] = a.widget;
     if (a.menu_app) j["menuApp"] = *a.menu_app;
     return j;
@@ -50,11 +50,11 @@ bool widget_valido(std::string_view w) {
     });
 }
 
-casca::FundoInicial fundo_inicial_dos_paineis(Tema tema) {
+casca::FundoInicial fundo_inicial_dos_paineis(nucleo::Tema tema) {
     casca::FundoInicial f{kFundoPainelClaro, kFundoPainelEscuro, std::nullopt};
     // "sistema" follows the desktop's preference, as the page's style sheet does.
-    if (tema == Tema::Claro) f.escuro_escolhido = false;
-    if (tema == Tema::Escuro) f.escuro_escolhido = true;
+    if (tema == nucleo::Tema::Claro) f.escuro_escolhido = false;
+    if (tema == nucleo::Tema::Escuro) f.escuro_escolhido = true;
     return f;
 }
 
@@ -65,15 +65,15 @@ double escala_da_barra(const EstadoDaBarra& barra) {
     return std::max<std::int32_t>(96, barra.dpi_da_barra.load()) / 96.0;
 }
 
-double posicao_x_do_painel(const Caixa& barra, std::int32_t centro, double w, double s) {
+double posicao_x_do_painel(const plataforma::Caixa& barra, std::int32_t centro, double w, double s) {
     const double L = barra.x / s, W = barra.largura / s;
     const double xmin = L + kFolgaPainel;
     const double xmax = std::max(xmin, L + W - w - kFolgaPainel);
     return std::min(xmax, std::max(xmin, centro / s + L - w / 2));
 }
 
-RetanguloDip posicao_do_painel(const Caixa& barra, bool na_base, double s, std::int32_t centro, double largura,
-                               double altura) {
+RetanguloDip posicao_do_painel(const plataforma::Caixa& barra, bool na_base, double s, std::int32_t centro,
+                               double largura, double altura) {
     RetanguloDip r;
     r.largura = std::min(kLarguraMaximaPainel, std::max(kLarguraMinimaPainel, largura));
     r.altura = std::min(kAlturaMaximaPainel, std::max(kAlturaMinimaPainel, altura));
@@ -87,7 +87,7 @@ std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, doub
     return {m.y / s, m.altura / s};
 }
 
-double altura_ajustada(double altura, const Caixa& barra, bool na_base, double s,
+double altura_ajustada(double altura, const plataforma::Caixa& barra, bool na_base, double s,
                        const std::optional<casca::Monitor>& monitor) {
     double espaco = kAlturaMaximaPainel;
     if (monitor) {
@@ -104,7 +104,7 @@ double largura_ajustada(double largura) { return std::min(360.0, std::max(200.0,
 // ---------------------------------------------------------------- service
 
 ServicoPaineis::ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op)
-    : app_(app), barra_(barra), op_(std::move(op)), relogio_(op_.relogio ? op_.relogio : &relogio_padrao()) {}
+    : app_(app), barra_(barra), op_(std::move(op)), relogio_(op_.relogio ? op_.relogio : &nucleo::relogio_padrao()) {}
 
 void ServicoPaineis::iniciar(std::string nome, std::function<void()> corpo) {
     if (op_.iniciar_tarefa) {
@@ -112,24 +112,25 @@ void ServicoPaineis::iniciar(std::string nome, std::function<void()> corpo) {
         return;
     }
     const std::string qual = nome;
-    Status s = iniciar_tarefa(app_, std::move(nome), std::string(kOrigem), std::move(corpo));
+    nucleo::Status s = aplicacao::iniciar_tarefa(app_, std::move(nome), std::string(kOrigem), std::move(corpo));
     // Refused during the exit steps: nothing is left to do for a panel then.
-    if (!s && !tarefas_do_app(app_)->parado()) registrar_log("aviso", kOrigem, qual + ": " + s.erro());
+    if (!s && !aplicacao::tarefas_do_app(app_)->parado())
+        nucleo::registrar_log("aviso", kOrigem, qual + ": " + s.erro());
 }
 
 bool ServicoPaineis::esperar(std::chrono::milliseconds tempo) {
-    return relogio().dormir(tempo, tarefas_do_app(app_)->sinal());
+    return relogio().dormir(tempo, aplicacao::tarefas_do_app(app_)->sinal());
 }
 
-IdJanela ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
+nucleo::IdJanela ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
 
 void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo) {
-    registrar_log("info", kOrigem,
-                  "cartao-aberto origem=" + std::string(origem) + " " + rotulo +
-                      " geracao=" + std::to_string(p.cartao.geracao) + " aberto=" + texto_bool(p.cartao.aberto) +
-                      " esc=" + texto_bool(p.cartao.esc));
+    nucleo::registrar_log("info", kOrigem,
+                          "cartao-aberto origem=" + std::string(origem) + " " + rotulo +
+                              " geracao=" + std::to_string(p.cartao.geracao) +
+                              " aberto=" + texto_bool(p.cartao.aberto) + " esc=" + texto_bool(p.cartao.esc));
     try {
-        app_.emitir(evento<"cartao-aberto">(), serializar_cartao(p.cartao));
+        app_.emitir(nucleo::evento<"cartao-aberto">(), serializar_cartao(p.cartao));
     } catch (...) {
         // A lost announcement is not worth failing the change for.
     }
@@ -218,8 +219,9 @@ std::optional<std::string> ServicoPaineis::assunto_do_painel_aberto() {
 
 // ---------------------------------------------------------------- windows
 
-Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo, double largura,
-                                                                              double altura, double x, double y) {
+nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo,
+                                                                                      double largura, double altura,
+                                                                                      double x, double y) {
     casca::OpcoesJanela o;
     o.rotulo = rotulo;
     o.pagina = "index.html";
@@ -242,7 +244,7 @@ Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(co
     // window shows the panel's own colour, never a white rectangle.
     o.fundo_da_pagina = true;
     auto r = app_.criar_janela(std::move(o));
-    if (!r) return erro(r.erro());
+    if (!r) return nucleo::erro(r.erro());
     std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
     (*r)->ao_evento([fraco, rotulo](casca::EventoJanela e) {
         if (auto s = fraco.lock()) s->ao_evento_de_janela(rotulo, e);
@@ -252,7 +254,7 @@ Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(co
 
 void ServicoPaineis::fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
     if (!janela) return;
-    registrar_log("info", kOrigem, "fechar " + janela->rotulo() + " origem=" + std::string(motivo));
+    nucleo::registrar_log("info", kOrigem, "fechar " + janela->rotulo() + " origem=" + std::string(motivo));
     (void)janela->fechar();
 }
 
@@ -273,12 +275,12 @@ void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>&
 
 // ---------------------------------------------------------------- opening
 
-Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
-    if (!widget_valido(p.widget)) return erro("widget inválido");
-    if (comeca_com(p.widget, "menu-") && !p.menu_app) return erro("menu do app sem dados");
+nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
+    if (!widget_valido(p.widget)) return nucleo::erro("widget inválido");
+    if (comeca_com(p.widget, "menu-") && !p.menu_app) return nucleo::erro("menu do app sem dados");
 
     auto abertura = trava_de_abertura_.travar();
-    if (abertura.envenenada()) return erro(std::string(kTravaEnvenenada));
+    if (abertura.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
 
     auto atual = janela_do_painel_atual();
     bool mesmo = false;
@@ -287,10 +289,10 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         mesmo = a && a->widget == p.widget;
     }
     if (mesmo) {
-        if (p.olhada) return Status::sucesso();
+        if (p.olhada) return nucleo::Status::sucesso();
         if (painel_e_olhada_.exchange(false)) {
             (void)atual->focar();  // the peek on screen becomes the panel
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
     }
 
@@ -301,18 +303,18 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
             const auto quando = (**g)->second;
             if (agora < quando || agora - quando < kSupressaoReabertura) {
                 if (eh_menu_da_barra(p.widget))
-                    registrar_log("info", kOrigem, "reabertura suprimida por 400 ms widget=" + p.widget);
-                return Status::sucesso();
+                    nucleo::registrar_log("info", kOrigem, "reabertura suprimida por 400 ms widget=" + p.widget);
+                return nucleo::Status::sucesso();
             }
         }
     }
 
     if (atual) {
         if (p.olhada) {
-            if (!painel_e_olhada_.load()) return Status::sucesso();  // a peek only replaces a peek
+            if (!painel_e_olhada_.load()) return nucleo::Status::sucesso();  // a peek only replaces a peek
         } else if (mesmo) {
             fechar_painel_por(atual, "abrir (mesmo widget)");
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
     }
 
@@ -337,14 +339,14 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     if (!janela) {
         const std::string novo = "painel-" + std::to_string(++contador_de_paineis_);
         auto c = criar_janela_painel(novo, lugar.largura, lugar.altura, lugar.x, lugar.y);
-        if (!c) return erro(c.erro());
+        if (!c) return nucleo::erro(c.erro());
         janela = *c;
     }
     const std::string rotulo = janela->rotulo();
 
     {
         auto g = painel_.travar();
-        if (g.envenenada()) return erro(std::string(kTravaEnvenenada));
+        if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
         painel_e_olhada_.exchange(p.olhada);
         ponteiro_no_painel_.exchange(false);
         g->rotulo = rotulo;
@@ -356,9 +358,9 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         g->cartao.aberto = true;
         g->cartao.esc = false;
         emitir_cartao_aberto(*g, "abrir", rotulo);
-        registrar_log("info", kOrigem,
-                      "abrir " + rotulo + " geracao=" + std::to_string(g->cartao.geracao) + " widget=" + p.widget +
-                          " reserva=" + texto_bool(reserva));
+        nucleo::registrar_log("info", kOrigem,
+                              "abrir " + rotulo + " geracao=" + std::to_string(g->cartao.geracao) +
+                                  " widget=" + p.widget + " reserva=" + texto_bool(reserva));
     }
 
     if (reserva) {
@@ -375,8 +377,8 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     FasePainel fase_notada;
     {
         auto g = painel_.travar();
-        if (g.envenenada()) return erro(std::string(kTravaEnvenenada));
-        if (g->rotulo != rotulo) return Status::sucesso();  // destroyed meanwhile
+        if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
+        if (g->rotulo != rotulo) return nucleo::Status::sucesso();  // destroyed meanwhile
         fase_notada = g->fase;
         {
             auto a = aberturas_pendentes_.travar_saudavel();
@@ -389,18 +391,18 @@ Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     if (fase_notada == FasePainel::fechamento_pendente) {
         fechar_painel_por(janela, "abrir (fechamento pendente)");
         iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     try {
-        app_.emitir_para(rotulo, evento<"painel-abrir">(), serializar_abertura(ab));
+        app_.emitir_para(rotulo, nucleo::evento<"painel-abrir">(), serializar_abertura(ab));
     } catch (...) {
         // The page still gets its subject through painel_abertura.
     }
     const bool menu = comeca_com(p.widget, "menu-") || p.widget == "barra-menu" || comeca_com(p.widget, "barra-menu-");
     if (!menu) iniciar("painel-refocar", [self, rotulo] { self->refocar_painel_depois(rotulo); });
     iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 void ServicoPaineis::refocar_painel_depois(const std::string& rotulo) {
@@ -423,7 +425,7 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
     const std::string rotulo = "painel-" + std::to_string(++contador_de_paineis_);
     auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000);
     if (!c) {
-        registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
+        nucleo::registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
         return;
     }
     auto g = painel_reserva_.travar_saudavel();
@@ -469,40 +471,40 @@ void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc)
         if (auto j = achar_janela_painel(rotulo_chamador)) fechar_painel_por(j, "fechar_da_janela");
 }
 
-Status ServicoPaineis::focar_barra() {
+nucleo::Status ServicoPaineis::focar_barra() {
     auto j = app_.janela("main");
-    if (!j) return erro("barra não encontrada");
+    if (!j) return nucleo::erro("barra não encontrada");
     return j->focar();
 }
 
-Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotulo, double altura,
-                                                 std::optional<double> largura) {
+nucleo::Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotulo, double altura,
+                                                         std::optional<double> largura) {
     const std::string invalido = "painel ou altura inválida";
     {
         auto g = painel_.travar_saudavel();
-        if (!g || (*g)->rotulo != rotulo || !std::isfinite(altura)) return erro(invalido);
+        if (!g || (*g)->rotulo != rotulo || !std::isfinite(altura)) return nucleo::erro(invalido);
     }
     auto j = achar_janela_painel(rotulo);
-    if (!j) return erro(invalido);
+    if (!j) return nucleo::erro(invalido);
     auto es = j->escala();
-    if (!es) return erro(es.erro());
+    if (!es) return nucleo::erro(es.erro());
     const double s = *es > 0 ? *es : 1.0;
     auto tam = j->tamanho_interno();
-    if (!tam) return erro(tam.erro());
+    if (!tam) return nucleo::erro(tam.erro());
     const double cw = tam->largura / s, ch = tam->altura / s;
 
     double nw = cw;
     std::optional<AberturaPainel> ab;
     if (largura) {
-        if (!std::isfinite(*largura)) return erro("largura inválida");
+        if (!std::isfinite(*largura)) return nucleo::erro("largura inválida");
         ab = abertura_pendente(rotulo);
-        if (!ab || !eh_menu_da_barra(ab->widget)) return erro("só o menu do widget ajusta a largura");
+        if (!ab || !eh_menu_da_barra(ab->widget)) return nucleo::erro("só o menu do widget ajusta a largura");
         nw = largura_ajustada(*largura);
     }
 
     std::optional<casca::Monitor> monitor;
     if (auto m = j->monitor_atual()) monitor = *m;
-    const Caixa barra = barra_.retangulo_da_barra.ler();
+    const plataforma::Caixa barra = barra_.retangulo_da_barra.ler();
     const bool na_base = barra_.na_base.load();
     const double nh = altura_ajustada(altura, barra, na_base, s, monitor);
     if (std::abs(nh - ch) <= 0.5 && std::abs(nw - cw) <= 0.5) return ch;
@@ -512,13 +514,13 @@ Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotulo, doub
         x = posicao_x_do_painel(barra, ab->centro, nw, s);
     } else {
         auto pos = j->posicao_externa();
-        if (!pos) return erro(pos.erro());
+        if (!pos) return nucleo::erro(pos.erro());
         x = pos->x / s;
     }
     const double T = barra.y / s, H = barra.altura / s;
     const double y = na_base ? T - nh - kFolgaPainel : T + H + kFolgaPainel;
-    if (auto st = j->definir_tamanho(nw, nh); !st) return erro(st.erro());
-    if (auto st = j->definir_posicao(x, y); !st) return erro(st.erro());
+    if (auto st = j->definir_tamanho(nw, nh); !st) return nucleo::erro(st.erro());
+    if (auto st = j->definir_posicao(x, y); !st) return nucleo::erro(st.erro());
     return nh;
 }
 
@@ -588,10 +590,10 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
     if (!janela) return;
     auto nativa = janela->janela_nativa();
     if (!nativa) return;
-    std::optional<std::pair<IdJanela, std::chrono::steady_clock::time_point>> candidata;
+    std::optional<std::pair<nucleo::IdJanela, std::chrono::steady_clock::time_point>> candidata;
     for (int i = 0; i < 8; ++i) {
         if (!esperar(50ms)) return;
-        const IdJanela f = em_frente();
+        const nucleo::IdJanela f = em_frente();
         if (f == 0) {
             if (!painel_atual_com_foco(rotulo)) return;
             candidata.reset();
@@ -611,7 +613,8 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
     }
 }
 
-void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, IdJanela na_frente) {
+void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela,
+                                              nucleo::IdJanela na_frente) {
     if (!janela || !painel_atual_com_foco(janela->rotulo())) return;
     const auto f = em_frente();
     if (f != 0 && f == na_frente) fechar_painel_por(janela, "confirmar_perda_de_foco");
@@ -620,19 +623,19 @@ void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janel
 // ---------------------------------------------------------------- settings window
 
 bool ServicoPaineis::usar_portugues_no_titulo() {
-    IdiomaConfig idioma = IdiomaConfig::Sistema;
+    nucleo::IdiomaConfig idioma = nucleo::IdiomaConfig::Sistema;
     if (op_.config) {
         auto g = op_.config->travar();  // read even when poisoned
         idioma = g->idioma;
     }
-    return op_.usar_portugues ? op_.usar_portugues(idioma) : usar_portugues(idioma);
+    return op_.usar_portugues ? op_.usar_portugues(idioma) : aplicacao::usar_portugues(idioma);
 }
 
-Status ServicoPaineis::abrir_janela_config(bool cidade) {
+nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
     fechar_painel_atual(false);
     if (auto j = app_.janela("config")) {
         (void)j->restaurar();
-        Status foco = j->focar();
+        nucleo::Status foco = j->focar();
         if (cidade) {
             auto s = j->avaliar_script(std::string(kScriptCidade));
             if (!s) return s;
@@ -652,12 +655,13 @@ Status ServicoPaineis::abrir_janela_config(bool cidade) {
     o.soltar_arquivos = false;
     if (cidade) o.scripts_iniciais.emplace_back(kScriptCidade);
     auto r = app_.criar_janela(std::move(o));
-    if (!r) return erro(r.erro());
+    if (!r) return nucleo::erro(r.erro());
     return (*r)->focar();
 }
 
 void ServicoPaineis::abrir_config_com_foco() {
-    if (auto s = abrir_janela_config(false); !s) registrar_log("aviso", "bandeja", "abrir Configurações: " + s.erro());
+    if (auto s = abrir_janela_config(false); !s)
+        nucleo::registrar_log("aviso", "bandeja", "abrir Configurações: " + s.erro());
     const auto inicio = relogio().monotonico();
     for (int tentativa = 0;;) {
         auto j = app_.janela("config");
@@ -665,17 +669,18 @@ void ServicoPaineis::abrir_config_com_foco() {
         bool na_frente = false;
         if (auto n = j->janela_nativa(); n && *n != 0) na_frente = em_frente() == *n;
         const auto passado = relogio().monotonico() - inicio;
-        registrar_log("info", "bandeja",
-                      "Configurações foco: tentativa=" + std::to_string(tentativa) + " ms=" +
-                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(passado).count()) +
-                          " na_frente=" + texto_bool(na_frente));
+        nucleo::registrar_log(
+            "info", "bandeja",
+            "Configurações foco: tentativa=" + std::to_string(tentativa) +
+                " ms=" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(passado).count()) +
+                " na_frente=" + texto_bool(na_frente));
         if (na_frente || passado >= 2s) return;
         ++tentativa;
         if (auto f = j->focar(); !f)
-            registrar_log("aviso", "bandeja",
-                          "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
+            nucleo::registrar_log("aviso", "bandeja",
+                                  "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
         if (!esperar(150ms)) return;
     }
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

@@ -30,7 +30,7 @@
 #include "nucleo/trava.hpp"
 #include "plataforma/janela_em_frente.hpp"
 
-namespace trelvo {
+namespace trelvo::barra {
 
 // ---------------------------------------------------------------- records
 
@@ -44,15 +44,15 @@ struct CartaoAberto {
     bool operator==(const CartaoAberto&) const = default;
 };
 // {"geracao", "aberto", "esc", "widget"} in that order; widget null when absent.
-Json serializar_cartao(const CartaoAberto& c);
+nucleo::Json serializar_cartao(const CartaoAberto& c);
 
 struct AberturaPainel {
     std::string widget;
-    std::optional<Json> menu_app;  // passed through untouched
-    std::int32_t centro = 0;       // physical px from the bar window's left edge; not serialized
+    std::optional<nucleo::Json> menu_app;  // passed through untouched
+    std::int32_t centro = 0;               // physical px from the bar window's left edge; not serialized
 };
 // {"widget", "menuApp"}; menuApp left out when absent.
-Json serializar_abertura(const AberturaPainel& a);
+nucleo::Json serializar_abertura(const AberturaPainel& a);
 
 struct PainelAtual {
     std::optional<std::string> rotulo;
@@ -78,12 +78,12 @@ double escala_da_barra(const EstadoDaBarra& barra);
 
 // Left edge of a panel of width w centred on its tile, kept 8 DIPs inside
 // both ends of the bar and pinned to the left end on a bar narrower than it.
-double posicao_x_do_painel(const Caixa& barra, std::int32_t centro, double w, double s);
+double posicao_x_do_painel(const plataforma::Caixa& barra, std::int32_t centro, double w, double s);
 
 // Where a panel of the wished size goes: clamped size, beside the tile,
 // 8 DIPs above a bottom bar or below a top bar.
-RetanguloDip posicao_do_painel(const Caixa& barra, bool na_base, double s, std::int32_t centro, double largura,
-                               double altura);
+RetanguloDip posicao_do_painel(const plataforma::Caixa& barra, bool na_base, double s, std::int32_t centro,
+                               double largura, double altura);
 
 // The monitor's top and height in DIPs.
 std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, double s);
@@ -91,7 +91,7 @@ std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, doub
 // The height a panel gets for its measured content: rounded up, at least 80,
 // at most the room to the far edge of the monitor minus 16 (that room held
 // between 80 and 600; 600 when the monitor is unknown).
-double altura_ajustada(double altura, const Caixa& barra, bool na_base, double s,
+double altura_ajustada(double altura, const plataforma::Caixa& barra, bool na_base, double s,
                        const std::optional<casca::Monitor>& monitor);
 // A menu's width: rounded up and held between 200 and 360.
 double largura_ajustada(double largura);
@@ -108,7 +108,7 @@ bool widget_valido(std::string_view w);
 // shows before any panel page has loaded.
 inline constexpr casca::Cor kFundoPainelClaro{0xfb, 0xfb, 0xfb};
 inline constexpr casca::Cor kFundoPainelEscuro{0x27, 0x27, 0x27};
-casca::FundoInicial fundo_inicial_dos_paineis(Tema tema);
+casca::FundoInicial fundo_inicial_dos_paineis(nucleo::Tema tema);
 
 // ---------------------------------------------------------------- service
 
@@ -118,12 +118,12 @@ struct PedidoPainel {
     double largura = 0;
     double altura = 0;
     bool olhada = false;
-    std::optional<Json> menu_app;
+    std::optional<nucleo::Json> menu_app;
 };
 
 struct OpcoesPaineis {
-    Relogio* relogio = nullptr;                 // the process's clock when none
-    std::shared_ptr<JanelaEmFrente> em_frente;  // none: never a window in front
+    nucleo::Relogio* relogio = nullptr;                     // the process's clock when none
+    std::shared_ptr<plataforma::JanelaEmFrente> em_frente;  // none: never a window in front
     // Releases the live thumbnails shown in the current panel; called with
     // PainelAtual held (see the lock order above).
     std::function<void()> descartar_miniaturas;
@@ -132,10 +132,10 @@ struct OpcoesPaineis {
     // by hand.
     std::function<void(std::string nome, std::function<void()> corpo)> iniciar_tarefa;
     // The configuration, for the settings window's language.
-    std::shared_ptr<TravaEnvenenavel<Configuracao>> config;
+    std::shared_ptr<nucleo::TravaEnvenenavel<nucleo::Configuracao>> config;
     // Whether the back end's texts are Portuguese for a configured language;
     // the system's answer when empty.
-    std::function<bool(IdiomaConfig)> usar_portugues;
+    std::function<bool(nucleo::IdiomaConfig)> usar_portugues;
 };
 
 class ServicoPaineis : public std::enable_shared_from_this<ServicoPaineis> {
@@ -143,17 +143,18 @@ public:
     ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op);
 
     // ---- commands (reply null unless said)
-    Status abrir_painel(const PedidoPainel& p);
+    nucleo::Status abrir_painel(const PedidoPainel& p);
     CartaoAberto cartao_aberto();
     std::optional<AberturaPainel> abertura_pendente(const std::string& rotulo);
     void fechar_painel(const std::string& rotulo_chamador, bool esc);
     void fechar_olhada() { fechar_painel_atual(true); }
     void mouse_no_painel(bool dentro) { ponteiro_no_painel_.exchange(dentro); }
-    Status focar_barra();
+    nucleo::Status focar_barra();
     // The height now applied, in DIPs.
-    Resultado<double> ajustar_painel(const std::string& rotulo_chamador, double altura, std::optional<double> largura);
+    nucleo::Resultado<double> ajustar_painel(const std::string& rotulo_chamador, double altura,
+                                             std::optional<double> largura);
     void painel_pronto(const std::string& rotulo_chamador);
-    Status abrir_janela_config(bool cidade);
+    nucleo::Status abrir_janela_config(bool cidade);
 
     // ---- operations
     void fechar_painel_atual(bool condicional);
@@ -168,15 +169,15 @@ public:
     void marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela);
     void mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela);
     void fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
-    Resultado<std::shared_ptr<casca::Janela>> criar_janela_painel(const std::string& rotulo, double largura,
-                                                                  double altura, double x, double y);
+    nucleo::Resultado<std::shared_ptr<casca::Janela>> criar_janela_painel(const std::string& rotulo, double largura,
+                                                                          double altura, double x, double y);
     // Thread bodies.
     void preparar_painel_reserva(std::chrono::milliseconds atraso);
     void refocar_painel_depois(const std::string& rotulo);
     void vigiar_perda_de_foco(const std::string& rotulo);
     void abrir_config_com_foco();
     // Main-thread step of the focus-loss confirmation.
-    void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, IdJanela na_frente);
+    void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, nucleo::IdJanela na_frente);
     // The listener every panel window carries.
     void ao_evento_de_janela(const std::string& rotulo, casca::EventoJanela e);
 
@@ -187,7 +188,7 @@ public:
     bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
     FasePainel fase();
     std::optional<std::string> rotulo_atual();
-    IdJanela em_frente();
+    nucleo::IdJanela em_frente();
 
 private:
     void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
@@ -195,20 +196,21 @@ private:
     void iniciar(std::string nome, std::function<void()> corpo);
     // Sleeps on the service's clock; false when the exit steps cut it short.
     bool esperar(std::chrono::milliseconds tempo);
-    Relogio& relogio() { return *relogio_; }
+    nucleo::Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
     bool usar_portugues_no_titulo();
 
     casca::Aplicacao& app_;
     EstadoDaBarra& barra_;
     OpcoesPaineis op_;
-    Relogio* relogio_;
+    nucleo::Relogio* relogio_;
 
-    TravaEnvenenavel<bool> trava_de_abertura_;
-    TravaEnvenenavel<PainelAtual> painel_;
-    TravaEnvenenavel<std::vector<std::pair<std::string, AberturaPainel>>> aberturas_pendentes_;
-    TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>> ultimo_fechamento_;
-    TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
+    nucleo::TravaEnvenenavel<bool> trava_de_abertura_;
+    nucleo::TravaEnvenenavel<PainelAtual> painel_;
+    nucleo::TravaEnvenenavel<std::vector<std::pair<std::string, AberturaPainel>>> aberturas_pendentes_;
+    nucleo::TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>>
+        ultimo_fechamento_;
+    nucleo::TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
 
     std::atomic<std::uint32_t> contador_de_paineis_{0};
     std::atomic<bool> painel_e_olhada_{false};
@@ -220,4 +222,4 @@ private:
 inline constexpr std::string_view kScriptCidade =
     "window.__TRELVO_CONFIG_CIDADE__ = true; window.dispatchEvent(new Event('config-cidade'));";
 
-}  // namespace trelvo
+}  // namespace trelvo::barra

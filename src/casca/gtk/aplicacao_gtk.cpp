@@ -8,7 +8,7 @@
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 std::vector<std::string> AplicacaoGtk::rotulos() const {
     std::lock_guard lk(m_);
@@ -17,16 +17,16 @@ std::vector<std::string> AplicacaoGtk::rotulos() const {
     return r;
 }
 
-Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela(OpcoesJanela o) {
+nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela(OpcoesJanela o) {
     if (na_thread_principal()) return criar_janela_aqui(std::move(o));
-    auto p = std::make_shared<std::promise<Resultado<std::shared_ptr<Janela>>>>();
+    auto p = std::make_shared<std::promise<nucleo::Resultado<std::shared_ptr<Janela>>>>();
     auto f = p->get_future();
     if (!no_principal([this, p, o = std::move(o)]() mutable { p->set_value(criar_janela_aqui(std::move(o))); }))
-        return trelvo::erro(kEncerrada);
+        return nucleo::erro(kEncerrada);
     try {
         return f.get();
     } catch (const std::future_error&) {
-        return trelvo::erro(kEncerrada);  // dropped at shutdown
+        return nucleo::erro(kEncerrada);  // dropped at shutdown
     }
 }
 
@@ -37,24 +37,24 @@ std::uint64_t AplicacaoGtk::ouvir(std::string evento, std::function<void(const E
     return id;
 }
 
-Resultado<std::shared_ptr<Bandeja>> AplicacaoGtk::criar_bandeja(OpcoesBandeja o) {
+nucleo::Resultado<std::shared_ptr<Bandeja>> AplicacaoGtk::criar_bandeja(OpcoesBandeja o) {
     if (!na_thread_principal()) {
-        auto p = std::make_shared<std::promise<Resultado<std::shared_ptr<Bandeja>>>>();
+        auto p = std::make_shared<std::promise<nucleo::Resultado<std::shared_ptr<Bandeja>>>>();
         auto f = p->get_future();
         if (!no_principal([this, p, o = std::move(o)]() mutable { p->set_value(criar_bandeja(std::move(o))); }))
-            return trelvo::erro(kEncerrada);
+            return nucleo::erro(kEncerrada);
         try {
             return f.get();
         } catch (const std::future_error&) {
-            return trelvo::erro(kEncerrada);
+            return nucleo::erro(kEncerrada);
         }
     }
     std::lock_guard lk(m_);
-    if (bandejas_.count(o.id)) return trelvo::erro("já existe uma bandeja com o id " + o.id);
+    if (bandejas_.count(o.id)) return nucleo::erro("já existe uma bandeja com o id " + o.id);
     auto id = o.id;
     auto b = std::make_shared<BandejaGtk>(fila_, std::move(o));
     auto s = b->construir();
-    if (!s) return trelvo::erro(s.erro());
+    if (!s) return nucleo::erro(s.erro());
     bandejas_[id] = b;
     return std::shared_ptr<Bandeja>(b);
 }
@@ -86,7 +86,7 @@ int AplicacaoGtk::executar(std::function<void(Aplicacao&, const EventoExecucao&)
     // steps can join those threads.
     fila_->encerrar();
     if (ao_evento_)
-        trelvo::executar_protegido(kOrigemLog, [&] { ao_evento_(*this, {TipoEventoExecucao::saida, codigo_}); });
+        nucleo::executar_protegido(kOrigemLog, [&] { ao_evento_(*this, {TipoEventoExecucao::saida, codigo_}); });
     return codigo_;
 }
 
@@ -122,7 +122,7 @@ void AplicacaoGtk::entregar(const EventoApp& e) {
         auto js = script_de_evento(e.nome, e.payload, e.alvo);
         for (auto& j : alvos) j->avaliar(js);
     }
-    for (auto& f : ouvintes) trelvo::executar_protegido(kOrigemLog, [&] { f(e); });
+    for (auto& f : ouvintes) nucleo::executar_protegido(kOrigemLog, [&] { f(e); });
 }
 
 void AplicacaoGtk::entregar_depois(EventoApp e) {
@@ -133,11 +133,11 @@ void AplicacaoGtk::entregar_depois(EventoApp e) {
     });
 }
 
-Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela_aqui(OpcoesJanela o) {
-    if (o.rotulo.empty()) return trelvo::erro("rótulo de janela vazio");
+nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela_aqui(OpcoesJanela o) {
+    if (o.rotulo.empty()) return nucleo::erro("rótulo de janela vazio");
     {
         std::lock_guard lk(m_);
-        if (janelas_.count(o.rotulo)) return trelvo::erro("já existe uma janela com o rótulo " + o.rotulo);
+        if (janelas_.count(o.rotulo)) return nucleo::erro("já existe uma janela com o rótulo " + o.rotulo);
     }
     if (opcoes_.aceleracao_forcada) o.aceleracao = *opcoes_.aceleracao_forcada;
     auto j = std::make_shared<JanelaGtk>(*this, fila_, std::move(o));
@@ -151,7 +151,7 @@ Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela_aqui(OpcoesJanela 
             }
     }
     auto s = j->construir(contexto_web_, relacionada, ctx_.info);
-    if (!s) return trelvo::erro(s.erro());
+    if (!s) return nucleo::erro(s.erro());
     marcar_carga(j->rotulo(), "janela");
     std::lock_guard lk(m_);
     janelas_[j->rotulo()] = j;
@@ -167,7 +167,7 @@ void AplicacaoGtk::cb_esquema(WebKitURISchemeRequest* req, gpointer p) {
         try {
             r = app->ctx_.recursos->buscar(std::string_view(uri).substr(kOrigem.size()));
         } catch (const std::exception& e) {
-            trelvo::registrar_log("erro", kOrigemLog, std::string("falha ao servir ") + uri + ": " + e.what());
+            nucleo::registrar_log("erro", kOrigemLog, std::string("falha ao servir ") + uri + ": " + e.what());
         }
     }
     auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -204,11 +204,11 @@ void AplicacaoGtk::cb_esquema(WebKitURISchemeRequest* req, gpointer p) {
     g_object_unref(fluxo);
 }
 
-Status AplicacaoGtk::iniciar() {
+nucleo::Status AplicacaoGtk::iniciar() {
     WebKitWebsiteDataManager* dados = nullptr;
     std::optional<std::filesystem::path> pasta = opcoes_.pasta_web;
     if (!pasta && opcoes_.usar_pasta_de_dados)
-        if (auto base = trelvo::pasta_de_dados()) pasta = *base / "webview";
+        if (auto base = nucleo::pasta_de_dados()) pasta = *base / "webview";
     if (pasta) {
         auto base = pasta->string();
         auto cache = (*pasta / "cache").string();
@@ -244,7 +244,7 @@ Status AplicacaoGtk::iniciar() {
 
     for (const auto& o : ctx_.janelas) {
         auto j = criar_janela_aqui(o);
-        if (!j) return trelvo::erro(j.erro());
+        if (!j) return nucleo::erro(j.erro());
     }
     if (ctx_.icone_padrao)
         if (GdkPixbuf* p = pixbuf_de(*ctx_.icone_padrao)) {
@@ -254,4 +254,4 @@ Status AplicacaoGtk::iniciar() {
     return {};
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -13,7 +13,7 @@
 #include "casca/gtk/fila_principal.hpp"
 #include "casca/gtk/janela_gtk.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 // The application: the web context and its asset scheme, the windows by
 // label, the trays, the listeners of events and the run loop.
@@ -27,11 +27,11 @@ public:
           fila_(std::make_shared<FilaPrincipal>()) {}
     ~AplicacaoGtk() override { fila_->encerrar(); }
 
-    Status iniciar();
+    nucleo::Status iniciar();
 
     const InfoApp& info() const override { return ctx_.info; }
     const std::optional<Imagem>& icone_padrao() const override { return ctx_.icone_padrao; }
-    const Json& atualizador() const override { return ctx_.atualizador; }
+    const nucleo::Json& atualizador() const override { return ctx_.atualizador; }
 
     std::shared_ptr<Janela> janela(const std::string& rotulo) const override { return janela_gtk(rotulo); }
     std::shared_ptr<JanelaGtk> janela_gtk(const std::string& rotulo) const {
@@ -41,15 +41,15 @@ public:
     }
     std::vector<std::string> rotulos() const override;
 
-    Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela o) override;
+    nucleo::Resultado<std::shared_ptr<Janela>> criar_janela(OpcoesJanela o) override;
 
     bool no_principal(std::function<void()> f) override { return fila_->postar(std::move(f)); }
     bool na_thread_principal() const override { return std::this_thread::get_id() == g_thread_principal; }
 
-    void emitir(std::string evento, Json payload) override {
+    void emitir(std::string evento, nucleo::Json payload) override {
         entregar_depois(EventoApp{std::move(evento), std::move(payload), std::nullopt, ""});
     }
-    void emitir_para(std::string rotulo, std::string evento, Json payload) override {
+    void emitir_para(std::string rotulo, std::string evento, nucleo::Json payload) override {
         entregar_depois(EventoApp{std::move(evento), std::move(payload), std::move(rotulo), ""});
     }
     std::uint64_t ouvir(std::string evento, std::function<void(const EventoApp&)> f) override;
@@ -58,7 +58,7 @@ public:
         std::erase_if(ouvintes_, [id](auto& t) { return std::get<0>(t) == id; });
     }
 
-    Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja o) override;
+    nucleo::Resultado<std::shared_ptr<Bandeja>> criar_bandeja(OpcoesBandeja o) override;
     std::shared_ptr<Bandeja> bandeja(const std::string& id) const override {
         std::lock_guard lk(m_);
         auto it = bandejas_.find(id);
@@ -88,7 +88,7 @@ public:
     // Tells the options' watcher of a step of the views' loading; called
     // from GTK's signals, so nothing it throws may cross them.
     void marcar_carga(const std::string& rotulo, const char* etapa) const {
-        if (opcoes_.ao_carregar) trelvo::executar_protegido(kOrigemLog, [&] { opcoes_.ao_carregar(rotulo, etapa); });
+        if (opcoes_.ao_carregar) nucleo::executar_protegido(kOrigemLog, [&] { opcoes_.ao_carregar(rotulo, etapa); });
     }
 
 protected:
@@ -97,7 +97,7 @@ protected:
 private:
     void entregar_depois(EventoApp e);
 
-    Resultado<std::shared_ptr<Janela>> criar_janela_aqui(OpcoesJanela o);
+    nucleo::Resultado<std::shared_ptr<Janela>> criar_janela_aqui(OpcoesJanela o);
 
     static void cb_esquema(WebKitURISchemeRequest* req, gpointer p);
 
@@ -120,4 +120,4 @@ private:
     int codigo_ = 0;
 };
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

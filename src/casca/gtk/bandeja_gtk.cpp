@@ -2,11 +2,11 @@
 
 #include "nucleo/thread.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
-Status BandejaGtk::construir() {
+nucleo::Status BandejaGtk::construir() {
     icone_ = gtk_status_icon_new();
-    if (!icone_) return trelvo::erro("não foi possível criar o ícone da bandeja");
+    if (!icone_) return nucleo::erro("não foi possível criar o ícone da bandeja");
     if (o_.imagem) aplicar_imagem(*o_.imagem);
     else gtk_status_icon_set_from_icon_name(icone_, "application-x-executable");
     gtk_status_icon_set_tooltip_text(icone_, o_.dica.c_str());
@@ -18,14 +18,14 @@ Status BandejaGtk::construir() {
     return {};
 }
 
-Status BandejaGtk::definir_menu(Menu menu) {
+nucleo::Status BandejaGtk::definir_menu(Menu menu) {
     return postar([menu = std::move(menu)](BandejaGtk& b) mutable {
         b.o_.menu = std::move(menu);
         b.montar_menu();
     });
 }
 
-Status BandejaGtk::definir_dica(std::string dica) {
+nucleo::Status BandejaGtk::definir_dica(std::string dica) {
     return postar([dica = std::move(dica)](BandejaGtk& b) {
         b.o_.dica = dica;
         gtk_status_icon_set_tooltip_text(b.icone_, dica.c_str());
@@ -67,7 +67,7 @@ gboolean BandejaGtk::cb_botao(GtkStatusIcon*, GdkEventButton* ev, gpointer p) {
              : ev->type == GDK_2BUTTON_PRESS ? EventoBandeja::Tipo::duplo
                                              : EventoBandeja::Tipo::pressionado;
     if (ev->button > 3) return FALSE;
-    if (b->o_.ao_clicar) trelvo::executar_protegido(kOrigemLog, [&] { b->o_.ao_clicar(e); });
+    if (b->o_.ao_clicar) nucleo::executar_protegido(kOrigemLog, [&] { b->o_.ao_clicar(e); });
     return FALSE;
 }
 
@@ -82,7 +82,7 @@ void BandejaGtk::cb_item(GtkMenuItem* item, gpointer p) {
     auto* b = static_cast<BandejaGtk*>(p);
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "trelvo-id"));
     std::string s = id ? id : "";
-    if (b->o_.ao_escolher) trelvo::executar_protegido(kOrigemLog, [&] { b->o_.ao_escolher(s); });
+    if (b->o_.ao_escolher) nucleo::executar_protegido(kOrigemLog, [&] { b->o_.ao_escolher(s); });
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

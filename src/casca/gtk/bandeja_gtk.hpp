@@ -6,7 +6,7 @@
 #include "casca/gtk/comum.hpp"
 #include "casca/gtk/fila_principal.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 // The tray icon and its menu.
 class BandejaGtk : public Bandeja {
@@ -17,19 +17,19 @@ public:
         if (icone_) g_object_unref(icone_);
     }
 
-    Status construir();
+    nucleo::Status construir();
 
     const std::string& id() const override { return o_.id; }
-    Status definir_menu(Menu menu) override;
-    Status definir_dica(std::string dica) override;
-    Status definir_imagem(Imagem imagem) override {
+    nucleo::Status definir_menu(Menu menu) override;
+    nucleo::Status definir_dica(std::string dica) override;
+    nucleo::Status definir_imagem(Imagem imagem) override {
         return postar([imagem = std::move(imagem)](BandejaGtk& b) { b.aplicar_imagem(imagem); });
     }
 
 private:
-    Status postar(std::function<void(BandejaGtk&)> op) {
+    nucleo::Status postar(std::function<void(BandejaGtk&)> op) {
         // The tray lives as long as the application; the queue is dropped with it.
-        if (!fila_->postar([this, op = std::move(op)] { op(*this); })) return trelvo::erro(kEncerrada);
+        if (!fila_->postar([this, op = std::move(op)] { op(*this); })) return nucleo::erro(kEncerrada);
         return {};
     }
     void aplicar_imagem(const Imagem& img);
@@ -44,4 +44,4 @@ private:
     GtkWidget* menu_ = nullptr;
 };
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

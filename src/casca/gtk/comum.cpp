@@ -1,6 +1,6 @@
 #include "casca/gtk/comum.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 std::thread::id g_thread_principal;
 std::optional<GdkRGBA> g_ultimo_fundo_de_pagina;
@@ -45,4 +45,4 @@ GdkPixbuf* pixbuf_de(const Imagem& img) {
     return p;
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

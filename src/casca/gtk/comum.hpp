@@ -19,7 +19,7 @@
 #include "casca/gtk.hpp"
 #include "nucleo/thread.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 inline constexpr const char* kOrigemLog = "casca";
 inline constexpr const char* kJanelaDestruida = "janela destruída";
@@ -27,8 +27,8 @@ inline constexpr const char* kJanelaDestruida = "janela destruída";
 // The native id of a window without an X window (GDK's Wayland backend):
 // one of our own, above every X id and below the ids of other clients'
 // Wayland toplevels, new for each window.
-inline trelvo::IdJanela id_sem_x11() {
-    static std::atomic<trelvo::IdJanela> proximo{(trelvo::IdJanela{1} << 40) + 1};
+inline nucleo::IdJanela id_sem_x11() {
+    static std::atomic<nucleo::IdJanela> proximo{(nucleo::IdJanela{1} << 40) + 1};
     return proximo.fetch_add(1);
 }
 inline constexpr const char* kEncerrada = "aplicação encerrada";
@@ -49,4 +49,4 @@ Monitor monitor_de(GdkMonitor* mon);
 // A new pixbuf of the image (the caller unrefs it); null when the image is malformed.
 GdkPixbuf* pixbuf_de(const Imagem& img);
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -5,7 +5,7 @@
 #include "casca/dicas.hpp"
 #include "casca/gtk/comum.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 namespace {
 
@@ -68,4 +68,4 @@ void guiar_dicas() {
     (void)feito;
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -2,9 +2,9 @@
 // Keeps the program's tooltips on screen and off its other windows
 // (casca/dicas.hpp): every tooltip window the toolkit places is placed again.
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 // Once, on the main thread, after the toolkit started.
 void guiar_dicas();
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

@@ -2,7 +2,7 @@
 
 #include "nucleo/thread.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 bool FilaPrincipal::postar(std::function<void()> f) {
     bool agendar = false;
@@ -37,8 +37,8 @@ gboolean FilaPrincipal::drenar(gpointer p) {
         lote.swap(self.fila_);
         self.agendada_ = false;
     }
-    for (auto& f : lote) trelvo::executar_protegido(kOrigemLog, f);
+    for (auto& f : lote) nucleo::executar_protegido(kOrigemLog, f);
     return G_SOURCE_REMOVE;
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

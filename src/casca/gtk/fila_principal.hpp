@@ -6,7 +6,7 @@
 
 #include "casca/gtk/comum.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 // Shared by the application and every reply in flight, so that a reply that
 // arrives after the application is gone is simply dropped.
@@ -28,4 +28,4 @@ private:
     bool encerrada_ = false;
 };
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

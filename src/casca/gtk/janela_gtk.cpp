@@ -7,9 +7,9 @@
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
-Status JanelaGtk::mostrar() {
+nucleo::Status JanelaGtk::mostrar() {
     return postar([](JanelaGtk& j) {
         j.desestacionar();
         gtk_window_set_focus_on_map(j.w_, TRUE);
@@ -19,7 +19,7 @@ Status JanelaGtk::mostrar() {
     });
 }
 
-Status JanelaGtk::mostrar_sem_foco() {
+nucleo::Status JanelaGtk::mostrar_sem_foco() {
     return postar([](JanelaGtk& j) {
         j.desestacionar();
         if (!gtk_widget_get_visible(GTK_WIDGET(j.w_))) {
@@ -31,7 +31,7 @@ Status JanelaGtk::mostrar_sem_foco() {
     });
 }
 
-Status JanelaGtk::esconder() {
+nucleo::Status JanelaGtk::esconder() {
     return postar([](JanelaGtk& j) {
         if (j.o_.oculta_mapeada) j.estacionar();
         else gtk_widget_hide(GTK_WIDGET(j.w_));
@@ -39,14 +39,14 @@ Status JanelaGtk::esconder() {
     });
 }
 
-Status JanelaGtk::restaurar() {
+nucleo::Status JanelaGtk::restaurar() {
     return postar([](JanelaGtk& j) {
         gtk_window_deiconify(j.w_);
         gtk_window_unmaximize(j.w_);
     });
 }
 
-Status JanelaGtk::definir_posicao(double x, double y) {
+nucleo::Status JanelaGtk::definir_posicao(double x, double y) {
     return postar([x, y](JanelaGtk& j) {
         // A hidden window is placed right before it is shown: its page's
         // colour may have changed with the theme since it loaded.
@@ -59,10 +59,10 @@ Status JanelaGtk::definir_posicao(double x, double y) {
     });
 }
 
-Status JanelaGtk::definir_tipo_doca(bool sim) {
+nucleo::Status JanelaGtk::definir_tipo_doca(bool sim) {
     // A layer surface docks by its layer, not by a type hint.
     if (camada_) return {};
-    if (auto v = visivel(); v.ok() && *v) return trelvo::erro("janela já visível");
+    if (auto v = visivel(); v.ok() && *v) return nucleo::erro("janela já visível");
     return postar([sim](JanelaGtk& j) {
         if (gtk_widget_get_mapped(GTK_WIDGET(j.w_)) && !j.estacionada_) return;
         bool estava = j.estacionada_;
@@ -136,7 +136,7 @@ void JanelaGtk::ler_fundo_da_pagina() {
             JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(o), r, &e);
             if (e) {
                 // A page between loads has no body to ask; the next load asks again.
-                trelvo::registrar_log("info", kOrigemLog, std::string("cor de fundo da página: ") + e->message);
+                nucleo::registrar_log("info", kOrigemLog, std::string("cor de fundo da página: ") + e->message);
                 g_error_free(e);
                 return;
             }
@@ -160,7 +160,7 @@ void JanelaGtk::disparar(EventoJanela e) {
         std::lock_guard lk(m_);
         copia = ouvintes_;
     }
-    for (auto& f : copia) trelvo::executar_protegido(kOrigemLog, [&] { f(e); });
+    for (auto& f : copia) nucleo::executar_protegido(kOrigemLog, [&] { f(e); });
 }
 
 void JanelaGtk::trazer_para_frente() {
@@ -333,8 +333,8 @@ void JanelaGtk::ancorar(int x, int y) {
     gtk_layer_set_exclusive_zone(w_, zona > 0 ? zona : 0);
 }
 
-Status JanelaGtk::definir_reserva(double reserva) {
-    if (!camada_ || o_.camada != Camada::barra) return trelvo::erro("janela fora de uma camada");
+nucleo::Status JanelaGtk::definir_reserva(double reserva) {
+    if (!camada_ || o_.camada != Camada::barra) return nucleo::erro("janela fora de uma camada");
     return postar([reserva](JanelaGtk& j) {
         j.reserva_ = reserva > 0 ? reserva : 0;
         if (j.posicao_pedida_) j.ancorar(j.posicao_pedida_->first, j.posicao_pedida_->second);
@@ -351,16 +351,16 @@ void JanelaGtk::contar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
         avaliar("window." + std::string(kFuncaoTeclasEntregues) + "?.(" + std::to_string(teclas_entregues_) + ")");
 }
 
-Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
-    if (destruida()) return trelvo::erro(kJanelaDestruida);
+nucleo::Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
+    if (destruida()) return nucleo::erro(kJanelaDestruida);
     if (!fila_->postar([self = shared_from_this(), op = std::move(op)] {
             if (!self->destruida() && self->w_) op(*self);
         }))
-        return trelvo::erro(kEncerrada);
+        return nucleo::erro(kEncerrada);
     return {};
 }
 
-Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info) {
+nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info) {
     ucm_ = webkit_user_content_manager_new();
     // The scripts check the page's origin themselves (the injection allow
     // list does not take custom schemes).
@@ -403,13 +403,13 @@ Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, c
                                        "settings", cfg, nullptr));
     }
     g_object_unref(cfg);
-    if (!view) return trelvo::erro("não foi possível criar a webview");
+    if (!view) return nucleo::erro("não foi possível criar a webview");
     v_ = WEBKIT_WEB_VIEW(view);
     app_.marcar_carga(o_.rotulo, "vista");
     g_signal_connect(v_, "decide-policy", G_CALLBACK(cb_politica), this);
     g_signal_connect(v_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason r, gpointer p) {
-                         trelvo::registrar_log("erro", kOrigemLog,
+                         nucleo::registrar_log("erro", kOrigemLog,
                                                "processo web terminou em " + static_cast<JanelaGtk*>(p)->o_.rotulo +
                                                    (r == WEBKIT_WEB_PROCESS_CRASHED ? " (falha)" : " (memória)"));
                      }),
@@ -615,7 +615,7 @@ struct Descarga {
     void concluir() {
         if (auto f = std::move(depois)) {
             depois = nullptr;
-            trelvo::executar_protegido(kOrigemLog, f);
+            nucleo::executar_protegido(kOrigemLog, f);
         }
     }
     void soltar() {
@@ -646,7 +646,7 @@ void JanelaGtk::descarregar(std::function<void()> depois) {
             auto* pendente = static_cast<Descarga*>(p);
             pendente->timer = 0;
             if (pendente->depois)
-                trelvo::registrar_log("aviso", kOrigemLog,
+                nucleo::registrar_log("aviso", kOrigemLog,
                                       "a página de " + pendente->rotulo + " não confirmou a gravação em " +
                                           std::to_string(kEsperaDescargaMs) + " ms; fechando assim mesmo");
             pendente->concluir();
@@ -662,7 +662,7 @@ void JanelaGtk::descarregar(std::function<void()> depois) {
             GError* e = nullptr;
             JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &e);
             if (e) {
-                trelvo::registrar_log("aviso", kOrigemLog,
+                nucleo::registrar_log("aviso", kOrigemLog,
                                       "gravação pendente da página de " + pendente->rotulo + " falhou: " + e->message);
                 g_error_free(e);
             }
@@ -688,7 +688,7 @@ void JanelaGtk::cb_mensagem(WebKitUserContentManager*, WebKitJavascriptResult* r
     char* s = jsc_value_to_string(v);
     std::string texto = s ? s : "";
     g_free(s);
-    trelvo::executar_protegido(kOrigemLog, [&] { j->ao_mensagem(texto); });
+    nucleo::executar_protegido(kOrigemLog, [&] { j->ao_mensagem(texto); });
 }
 
 void JanelaGtk::ao_mensagem(const std::string& texto) {
@@ -746,7 +746,7 @@ gboolean JanelaGtk::cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitP
     auto* j = static_cast<JanelaGtk*>(p);
     if (t == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(d);
-        trelvo::registrar_log("aviso", kOrigemLog, "nova janela recusada em " + j->o_.rotulo);
+        nucleo::registrar_log("aviso", kOrigemLog, "nova janela recusada em " + j->o_.rotulo);
         return TRUE;
     }
     if (t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -756,7 +756,7 @@ gboolean JanelaGtk::cb_politica(WebKitWebView*, WebKitPolicyDecision* d, WebKitP
         const char* uri = webkit_uri_request_get_uri(req);
         if (!uri || !url_da_origem(uri)) {
             webkit_policy_decision_ignore(d);
-            trelvo::registrar_log("aviso", kOrigemLog,
+            nucleo::registrar_log("aviso", kOrigemLog,
                                   std::string("navegação recusada em ") + j->o_.rotulo + ": " + (uri ? uri : ""));
             return TRUE;
         }
@@ -795,25 +795,25 @@ void JanelaGtk::ligar_soltar_arquivos() {
             return TRUE;
         }),
         this);
-    g_signal_connect(
-        w, "drag-data-received",
-        G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint, guint t,
-                       gpointer p) {
-            if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
-            g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
-            g_signal_stop_emission_by_name(ww, "drag-data-received");
-            auto* j = static_cast<JanelaGtk*>(p);
-            const guchar* bruto = gtk_selection_data_get_data(dados);
-            gint n = gtk_selection_data_get_length(dados);
-            std::vector<std::string> caminhos;
-            if (bruto && n > 0)
-                caminhos = caminhos_de_lista_de_uris(
-                    std::string_view(reinterpret_cast<const char*>(bruto), static_cast<std::size_t>(n)));
-            gtk_drag_finish(ctx, !caminhos.empty(), FALSE, t);
-            if (caminhos.empty()) return;
-            j->app_.emitir_para(j->o_.rotulo, "arquivos-soltos", Json{{"caminhos", caminhos}, {"x", x}, {"y", y}});
-        }),
-        this);
+    g_signal_connect(w, "drag-data-received",
+                     G_CALLBACK(+[](GtkWidget* ww, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* dados, guint,
+                                    guint t, gpointer p) {
+                         if (!g_object_get_data(G_OBJECT(ww), "trelvo-soltando")) return;
+                         g_object_set_data(G_OBJECT(ww), "trelvo-soltando", nullptr);
+                         g_signal_stop_emission_by_name(ww, "drag-data-received");
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         const guchar* bruto = gtk_selection_data_get_data(dados);
+                         gint n = gtk_selection_data_get_length(dados);
+                         std::vector<std::string> caminhos;
+                         if (bruto && n > 0)
+                             caminhos = caminhos_de_lista_de_uris(
+                                 std::string_view(reinterpret_cast<const char*>(bruto), static_cast<std::size_t>(n)));
+                         gtk_drag_finish(ctx, !caminhos.empty(), FALSE, t);
+                         if (caminhos.empty()) return;
+                         j->app_.emitir_para(j->o_.rotulo, "arquivos-soltos",
+                                             nucleo::Json{{"caminhos", caminhos}, {"x", x}, {"y", y}});
+                     }),
+                     this);
 }
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

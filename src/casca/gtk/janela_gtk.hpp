@@ -12,7 +12,7 @@
 #include "casca/gtk/fila_principal.hpp"
 #include "casca/ponte.hpp"
 
-namespace casca::gtk {
+namespace trelvo::casca::gtk {
 
 class AplicacaoGtk;
 
@@ -23,55 +23,55 @@ public:
         : app_(app), fila_(std::move(fila)), o_(std::move(o)) {}
 
     // Main thread: builds the window and its web view (related to `relacionada`).
-    Status construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info);
+    nucleo::Status construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info);
 
     const std::string& rotulo() const override { return o_.rotulo; }
-    Resultado<double> escala() const override {
+    nucleo::Resultado<double> escala() const override {
         return ler<double>([](const Cache& c) { return c.escala; });
     }
-    Resultado<Tamanho> tamanho_interno() const override {
+    nucleo::Resultado<Tamanho> tamanho_interno() const override {
         return ler<Tamanho>([](const Cache& c) { return c.interno; });
     }
-    Resultado<Posicao> posicao_externa() const override {
+    nucleo::Resultado<Posicao> posicao_externa() const override {
         return ler<Posicao>([](const Cache& c) { return c.externa; });
     }
-    Resultado<std::optional<Monitor>> monitor_atual() const override {
+    nucleo::Resultado<std::optional<Monitor>> monitor_atual() const override {
         return ler<std::optional<Monitor>>([](const Cache& c) { return c.atual; });
     }
-    Resultado<std::optional<Monitor>> monitor_primario() const override {
+    nucleo::Resultado<std::optional<Monitor>> monitor_primario() const override {
         return ler<std::optional<Monitor>>([](const Cache& c) { return c.primario; });
     }
-    Resultado<bool> visivel() const override {
+    nucleo::Resultado<bool> visivel() const override {
         return ler<bool>([](const Cache& c) { return c.visivel; });
     }
-    Resultado<trelvo::IdJanela> janela_nativa() const override {
-        return ler<trelvo::IdJanela>([](const Cache& c) { return c.nativa; });
+    nucleo::Resultado<nucleo::IdJanela> janela_nativa() const override {
+        return ler<nucleo::IdJanela>([](const Cache& c) { return c.nativa; });
     }
 
-    Status mostrar() override;
-    Status mostrar_sem_foco() override;
-    Status esconder() override;
-    Status focar() override {
+    nucleo::Status mostrar() override;
+    nucleo::Status mostrar_sem_foco() override;
+    nucleo::Status esconder() override;
+    nucleo::Status focar() override {
         return postar([](JanelaGtk& j) { j.trazer_para_frente(); });
     }
-    Status restaurar() override;
-    Status fechar() override {
+    nucleo::Status restaurar() override;
+    nucleo::Status fechar() override {
         return postar([](JanelaGtk& j) { j.fechar_depois_de_descarregar(); });
     }
-    Status definir_tamanho(double largura, double altura) override {
+    nucleo::Status definir_tamanho(double largura, double altura) override {
         return postar([largura, altura](JanelaGtk& j) { j.redimensionar(largura, altura); });
     }
-    Status definir_posicao(double x, double y) override;
-    Status definir_sempre_no_topo(bool sim) override {
+    nucleo::Status definir_posicao(double x, double y) override;
+    nucleo::Status definir_sempre_no_topo(bool sim) override {
         // A layer surface is above the windows by its layer.
         return postar([sim](JanelaGtk& j) {
             if (!j.camada_) gtk_window_set_keep_above(j.w_, sim);
         });
     }
-    Status definir_tipo_doca(bool sim) override;
-    Status definir_reserva(double reserva) override;
+    nucleo::Status definir_tipo_doca(bool sim) override;
+    nucleo::Status definir_reserva(double reserva) override;
     bool em_camada() const override { return camada_; }
-    Status avaliar_script(std::string js) override {
+    nucleo::Status avaliar_script(std::string js) override {
         return postar([js = std::move(js)](JanelaGtk& j) { j.avaliar(js); });
     }
     void ao_evento(std::function<void(EventoJanela)> ouvinte) override {
@@ -116,12 +116,12 @@ private:
     };
 
     template <typename T, typename F>
-    Resultado<T> ler(F f) const {
+    nucleo::Resultado<T> ler(F f) const {
         std::lock_guard lk(m_);
-        if (c_.destruida) return trelvo::erro(kJanelaDestruida);
+        if (c_.destruida) return nucleo::erro(kJanelaDestruida);
         return T(f(c_));
     }
-    Status postar(std::function<void(JanelaGtk&)> op);
+    nucleo::Status postar(std::function<void(JanelaGtk&)> op);
     void disparar(EventoJanela e);
     void trazer_para_frente();
     void redimensionar(double largura, double altura);
@@ -170,4 +170,4 @@ private:
     std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
 };
 
-}  // namespace casca::gtk
+}  // namespace trelvo::casca::gtk

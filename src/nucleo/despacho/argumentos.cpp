@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 
@@ -322,4 +322,4 @@ Resultado<ArgumentosLidos> ler_argumentos(std::string_view comando, std::span<co
     return ArgumentosLidos(std::move(valores));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

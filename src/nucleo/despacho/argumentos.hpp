@@ -14,7 +14,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 enum class TipoArgumento : std::uint8_t {
     Texto,
@@ -126,7 +126,7 @@ decltype(auto) valor_como(const ValorArgumento& v) {
     else if constexpr (T == NumeroOpcional) return detalhe::opcional_de<double>(v);
     else if constexpr (T == ModoEsconder)
         // The reader accepted only the three texts.
-        return enum_de_texto<trelvo::ModoEsconder>(std::get<std::string>(v)).value_or(trelvo::ModoEsconder::Nunca);
+        return enum_de_texto<nucleo::ModoEsconder>(std::get<std::string>(v)).value_or(nucleo::ModoEsconder::Nunca);
     else if constexpr (T == JsonOpcional) return detalhe::opcional_de<Json>(v);
     else if constexpr (T == ObjetoJson || T == RegistroConfig || T == RegistroBoasVindas || T == ListaPedidos)
         return std::get<Json>(v);
@@ -142,4 +142,4 @@ decltype(auto) valor_como(const ValorArgumento& v) {
 Resultado<ArgumentosLidos> ler_argumentos(std::string_view comando, std::span<const DeclaracaoArgumento> decl,
                                           const Json& args);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -5,7 +5,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 
@@ -155,4 +155,4 @@ void atender_chamada(Despachante& d, ChamadaDespacho chamada) {
     if (!d.despachar(std::move(chamada)) && resposta) resposta->erro(texto_comando_nao_encontrado(nome));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -21,7 +21,7 @@
 #include "nucleo/janela.hpp"
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 // Where a call's reply goes; the shell's reply object sits behind it.
 class CanalResposta {
@@ -183,4 +183,4 @@ bool despachar_comando(Despachante& d, ChamadaDespacho chamada);
 // rejection for a name that no command has.
 void atender_chamada(Despachante& d, ChamadaDespacho chamada);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -9,7 +9,7 @@
 
 #include "nucleo/despacho/tabela.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 struct DeclaracaoEvento {
     std::string_view nome;
@@ -52,4 +52,4 @@ consteval const char* evento() {
     return kEventos[indice_do_evento(N.vista())].nome.data();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -14,7 +14,7 @@
 #include "nucleo/despacho/tabela.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 namespace {
 
 std::string_view nome_do_tipo(TipoArgumento t) {
@@ -210,6 +210,6 @@ int executar(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::nucleo
 
-int main(int argc, char** argv) { return trelvo::executar(argc, argv); }
+int main(int argc, char** argv) { return trelvo::nucleo::executar(argc, argv); }

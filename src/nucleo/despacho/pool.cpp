@@ -2,7 +2,7 @@
 
 #include "nucleo/thread.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 PoolBloqueante::PoolBloqueante() : PoolBloqueante(Opcoes{}) {}
 
@@ -112,4 +112,4 @@ std::size_t PoolBloqueante::ociosas() const {
     return ociosas_;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 class PoolBloqueante {
 public:
@@ -62,4 +62,4 @@ private:
     bool parando_ = false;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string_view nome_do_dono(Dono d) {
     return "?";
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

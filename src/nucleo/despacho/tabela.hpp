@@ -11,7 +11,7 @@
 
 #include "nucleo/despacho/argumentos.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 enum class Modo : std::uint8_t { Sincrono, Assincrono };
 
@@ -317,4 +317,4 @@ consteval std::size_t indice_do_argumento(std::size_t comando, std::string_view 
     return kMaxArgumentos;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

@@ -17,7 +17,7 @@
 #define TRELVO_VERSAO "0.9.0"
 #endif
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 std::optional<std::string> RespostaHttp::cabecalho(std::string_view nome) const {
     std::string baixo(nome);
@@ -398,4 +398,4 @@ AgenteHttp& agente_http() {
     return *agente;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

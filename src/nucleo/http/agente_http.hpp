@@ -13,7 +13,7 @@
 
 #include "nucleo/resultado.hpp"
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 struct PedidoHttp {
     std::string metodo = "GET";
@@ -129,6 +129,6 @@ template <typename Ler>
 ProxyDoAmbiente proxy_do_ambiente(Ler ler);
 bool endereco_de_proxy_valido(const std::string& texto);
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo
 
 #include "nucleo/http/agente_http_proxy.inl"

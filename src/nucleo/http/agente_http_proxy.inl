@@ -1,6 +1,6 @@
 #pragma once
 
-namespace trelvo {
+namespace trelvo::nucleo {
 
 template <typename Ler>
 ProxyDoAmbiente proxy_do_ambiente(Ler ler) {
@@ -22,4 +22,4 @@ ProxyDoAmbiente proxy_do_ambiente(Ler ler) {
     return p;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::nucleo

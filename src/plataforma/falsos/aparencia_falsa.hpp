@@ -18,10 +18,10 @@ public:
 
     std::optional<CoresDeDestaque> cores_de_destaque() override { return cores; }
     std::optional<bool> transparencia() override { return efeito_transparencia; }
-    Status acompanhar(std::function<void()> f) override {
-        if (falha_ao_acompanhar) return erro(*falha_ao_acompanhar);
+    nucleo::Status acompanhar(std::function<void()> f) override {
+        if (falha_ao_acompanhar) return nucleo::erro(*falha_ao_acompanhar);
         mudou = std::move(f);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 };
 
@@ -44,15 +44,15 @@ public:
     int anuncios = 0;
 
     bool disponivel() override { return existe; }
-    Status escrever_apps(bool escuro) override {
-        if (falha_apps) return erro("acesso negado");
+    nucleo::Status escrever_apps(bool escuro) override {
+        if (falha_apps) return nucleo::erro("acesso negado");
         valores.apps_escuro = escuro;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
-    Status escrever_sistema(bool escuro) override {
-        if (falha_sistema) return erro("acesso negado");
+    nucleo::Status escrever_sistema(bool escuro) override {
+        if (falha_sistema) return nucleo::erro("acesso negado");
         valores.sistema_escuro = escuro;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     EstadoDoTema ler() override { return valores; }
     void anunciar() override { ++anuncios; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -37,7 +37,7 @@ void AppbarSimulada::nova(const RegistroAppbar& r) {
 
 // Pushes the proposal clear of the taskbar and of bars registered earlier on
 // the same edge, and inside the screen horizontally.
-void AppbarSimulada::ajustar(IdJanela janela, RegistroAppbar& r) const {
+void AppbarSimulada::ajustar(nucleo::IdJanela janela, RegistroAppbar& r) const {
     auto& ret = r.retangulo;
     ret.esquerda = std::max(ret.esquerda, tela_.esquerda);
     ret.direita = std::min(ret.direita, tela_.direita);
@@ -87,13 +87,13 @@ void AppbarSimulada::definir_posicao(RegistroAppbar& r) {
     if (mudou) avisar_outras(r.janela, 1, 0);
 }
 
-void AppbarSimulada::ativar(IdJanela janela) { chamadas.push_back("ativar janela=" + std::to_string(janela)); }
+void AppbarSimulada::ativar(nucleo::IdJanela janela) { chamadas.push_back("ativar janela=" + std::to_string(janela)); }
 
-void AppbarSimulada::posicao_da_janela_mudou(IdJanela janela) {
+void AppbarSimulada::posicao_da_janela_mudou(nucleo::IdJanela janela) {
     chamadas.push_back("janela mudou janela=" + std::to_string(janela));
 }
 
-void AppbarSimulada::remover(IdJanela janela) {
+void AppbarSimulada::remover(nucleo::IdJanela janela) {
     const bool havia = barras_.erase(janela) != 0;
     chamadas.push_back("remover janela=" + std::to_string(janela) + (havia ? "" : " (não registrada)"));
     if (havia) avisar_outras(janela, 1, 0);
@@ -106,13 +106,13 @@ void AppbarSimulada::anunciar_tela_cheia(bool ligada) {
 
 void AppbarSimulada::reiniciar_explorer() {
     chamadas.push_back("explorer reiniciado");
-    std::vector<IdJanela> antigas;
+    std::vector<nucleo::IdJanela> antigas;
     for (const auto& [id, b] : barras_) antigas.push_back(id);
     barras_.clear();
     for (auto id : antigas) avisos.push_back({id, true, 0, 0, 0});
 }
 
-Retangulo AppbarSimulada::reserva(IdJanela janela) const {
+Retangulo AppbarSimulada::reserva(nucleo::IdJanela janela) const {
     auto it = barras_.find(janela);
     if (it == barras_.end() || !it->second.posicionada) return {};
     return it->second.retangulo;
@@ -132,9 +132,9 @@ Retangulo AppbarSimulada::area_de_trabalho() const {
     return a;
 }
 
-void AppbarSimulada::avisar_outras(IdJanela exceto, std::uint64_t wparam, std::int64_t lparam) {
+void AppbarSimulada::avisar_outras(nucleo::IdJanela exceto, std::uint64_t wparam, std::int64_t lparam) {
     for (const auto& [id, b] : barras_)
         if (id != exceto) avisos.push_back({id, false, b.mensagem, wparam, lparam});
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

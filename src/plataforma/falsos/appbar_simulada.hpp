@@ -8,14 +8,14 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class AppbarSimulada final : public ShellAppbar {
 public:
     // A notice sent to a bar window: an application-bar notification through
     // the bar's callback message, or the broadcast after an Explorer restart.
     struct Aviso {
-        IdJanela janela = 0;
+        nucleo::IdJanela janela = 0;
         bool taskbar_criada = false;
         std::uint32_t mensagem = 0;
         std::uint64_t wparam = 0;
@@ -32,18 +32,18 @@ public:
     void nova(const RegistroAppbar& r) override;
     void consultar_posicao(RegistroAppbar& r) override;
     void definir_posicao(RegistroAppbar& r) override;
-    void ativar(IdJanela janela) override;
-    void posicao_da_janela_mudou(IdJanela janela) override;
-    void remover(IdJanela janela) override;
+    void ativar(nucleo::IdJanela janela) override;
+    void posicao_da_janela_mudou(nucleo::IdJanela janela) override;
+    void remover(nucleo::IdJanela janela) override;
 
     // Shell-side events.
     void anunciar_tela_cheia(bool ligada);
     void reiniciar_explorer();
 
-    bool registrada(IdJanela janela) const { return barras_.count(janela) != 0; }
+    bool registrada(nucleo::IdJanela janela) const { return barras_.count(janela) != 0; }
     // The reservation a bar holds; an empty rectangle before its first
     // position.
-    Retangulo reserva(IdJanela janela) const;
+    Retangulo reserva(nucleo::IdJanela janela) const;
     // The screen minus every reservation and the taskbar (when not hidden).
     Retangulo area_de_trabalho() const;
 
@@ -58,15 +58,15 @@ private:
         bool posicionada = false;
         std::uint64_t ordem = 0;
     };
-    void ajustar(IdJanela janela, RegistroAppbar& r) const;
-    void avisar_outras(IdJanela exceto, std::uint64_t wparam, std::int64_t lparam);
+    void ajustar(nucleo::IdJanela janela, RegistroAppbar& r) const;
+    void avisar_outras(nucleo::IdJanela exceto, std::uint64_t wparam, std::int64_t lparam);
 
     Retangulo tela_;
     std::uint32_t borda_tarefas_ = kBordaBase;
     std::int32_t espessura_tarefas_ = 48;
     bool tarefas_auto_ = false;
-    std::map<IdJanela, Barra> barras_;
+    std::map<nucleo::IdJanela, Barra> barras_;
     std::uint64_t proxima_ordem_ = 1;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

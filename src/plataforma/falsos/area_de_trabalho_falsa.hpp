@@ -7,7 +7,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class JanelaDaBarraFalsa final : public JanelaDaBarra {
 public:
@@ -18,26 +18,26 @@ public:
     bool falhar_registro = false;
     std::vector<std::string> chamadas;
 
-    std::int32_t dpi(IdJanela) override { return valor_dpi; }
+    std::int32_t dpi(nucleo::IdJanela) override { return valor_dpi; }
     Retangulo tela_primaria() override { return tela; }
-    void ocultar(IdJanela j) override { chamadas.push_back("ocultar " + std::to_string(j)); }
-    void mostrar_sem_ativar(IdJanela j) override { chamadas.push_back("mostrar " + std::to_string(j)); }
-    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+    void ocultar(nucleo::IdJanela j) override { chamadas.push_back("ocultar " + std::to_string(j)); }
+    void mostrar_sem_ativar(nucleo::IdJanela j) override { chamadas.push_back("mostrar " + std::to_string(j)); }
+    bool mover_por_cima(nucleo::IdJanela j, const Caixa& c) override {
         chamadas.push_back("mover " + std::to_string(j) + " (" + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
                            std::to_string(c.largura) + "," + std::to_string(c.altura) + ")");
         return !recusar_mover;
     }
-    bool arredondar_cantos(IdJanela j, bool redondos) override {
+    bool arredondar_cantos(nucleo::IdJanela j, bool redondos) override {
         chamadas.push_back(std::string("cantos ") + (redondos ? "redondos " : "retos ") + std::to_string(j));
         return !recusar_cantos;
     }
-    void marcar_como_barra(IdJanela j) override { chamadas.push_back("marcar barra " + std::to_string(j)); }
+    void marcar_como_barra(nucleo::IdJanela j) override { chamadas.push_back("marcar barra " + std::to_string(j)); }
     std::uint32_t registrar_mensagem(const std::string& nome) override {
         if (falhar_registro) return 0;
         auto [it, novo] = mensagens.emplace(nome, 0xC000u + static_cast<std::uint32_t>(mensagens.size()));
         return it->second;
     }
-    void registrar_gancho_do_shell(IdJanela j) override { chamadas.push_back("gancho " + std::to_string(j)); }
+    void registrar_gancho_do_shell(nucleo::IdJanela j) override { chamadas.push_back("gancho " + std::to_string(j)); }
 
     std::map<std::string, std::uint32_t> mensagens;
 };
@@ -45,7 +45,7 @@ public:
 class AreaDeTrabalhoFalsa final : public AreaDeTrabalho {
 public:
     std::vector<InfoJanela> janelas;  // topmost first
-    std::optional<IdJanela> frente;
+    std::optional<nucleo::IdJanela> frente;
     std::vector<Retangulo> monitores{{0, 0, 1920, 1080}};  // the first is the primary
     std::map<std::uint32_t, std::string> processos;
     std::optional<Ponto> posicao_ponteiro;
@@ -55,19 +55,19 @@ public:
         janelas.insert(janelas.begin(), std::move(j));
         return janelas.front();
     }
-    InfoJanela* achar(IdJanela id) {
+    InfoJanela* achar(nucleo::IdJanela id) {
         for (auto& j : janelas)
             if (j.id == id) return &j;
         return nullptr;
     }
 
-    std::optional<IdJanela> janela_em_frente() override { return frente; }
-    std::optional<InfoJanela> info(IdJanela id) override {
+    std::optional<nucleo::IdJanela> janela_em_frente() override { return frente; }
+    std::optional<InfoJanela> info(nucleo::IdJanela id) override {
         if (auto* j = achar(id)) return *j;
         return std::nullopt;
     }
     std::vector<InfoJanela> janelas_de_cima_para_baixo() override { return janelas; }
-    std::optional<Retangulo> monitor_da_janela(IdJanela id) override {
+    std::optional<Retangulo> monitor_da_janela(nucleo::IdJanela id) override {
         auto* j = achar(id);
         if (!j) return std::nullopt;
         const auto r = j->moldura ? *j->moldura : j->retangulo ? *j->retangulo : Retangulo{};
@@ -82,4 +82,4 @@ public:
     std::uint32_t pid_proprio() override { return pid; }
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

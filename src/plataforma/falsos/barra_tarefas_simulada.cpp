@@ -14,7 +14,7 @@
 
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace fs = std::filesystem;
 using JsonBarra = nlohmann::ordered_json;
@@ -51,7 +51,7 @@ std::optional<JsonBarra> ler_json(const fs::path& arquivo) {
 
 void gravar_json(const fs::path& arquivo, const JsonBarra& j) {
     // A lost change would make the tests read a taskbar that was never set.
-    if (Status s = gravar_arquivo_atomico(arquivo, j.dump(2)); !s)
+    if (nucleo::Status s = nucleo::gravar_arquivo_atomico(arquivo, j.dump(2)); !s)
         throw std::runtime_error("barra simulada: " + s.erro());
 }
 
@@ -142,4 +142,4 @@ void BarraTarefasSimulada::definir_visivel(const fs::path& arquivo, bool visivel
     gravar_json(arquivo, *j);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

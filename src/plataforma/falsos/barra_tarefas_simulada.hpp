@@ -9,7 +9,7 @@
 
 #include "plataforma/barra_tarefas.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // A taskbar whose state lives in a JSON file guarded by a lock file beside it
 // ("<file>.trava"), so that several processes act on one taskbar. Every
@@ -43,4 +43,4 @@ private:
     std::filesystem::path arquivo_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

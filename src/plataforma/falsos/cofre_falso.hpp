@@ -23,19 +23,19 @@ public:
         if (it == itens.end()) return std::nullopt;
         return it->second;
     }
-    Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
+    nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
         std::lock_guard lk(m_);
         ++gravacoes;
-        if (erro_gravar) return erro(*erro_gravar);
+        if (erro_gravar) return nucleo::erro(*erro_gravar);
         itens[Chave(widget, nome)] = std::string(valor);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
-    Status apagar(std::string_view widget, std::string_view nome) override {
+    nucleo::Status apagar(std::string_view widget, std::string_view nome) override {
         std::lock_guard lk(m_);
         ++remocoes;
-        if (erro_apagar) return erro(*erro_apagar);
+        if (erro_apagar) return nucleo::erro(*erro_apagar);
         itens.erase(Chave(widget, nome));
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     // Direct access for the test's own set-up and checks.

@@ -42,25 +42,25 @@ public:
     std::vector<std::string> pedidos;
 
     bool programa_existe(const std::string& nome) override { return programas.count(nome) > 0; }
-    Status iniciar(const std::vector<std::string>& argv) override {
+    nucleo::Status iniciar(const std::vector<std::string>& argv) override {
         std::string l = "iniciar";
         for (const auto& a : argv) l += " " + a;
         pedidos.push_back(l);
-        if (!argv.empty() && falham.count(argv[0])) return erro("não iniciou " + argv[0]);
-        return Status::sucesso();
+        if (!argv.empty() && falham.count(argv[0])) return nucleo::erro("não iniciou " + argv[0]);
+        return nucleo::Status::sucesso();
     }
-    Status energia(AcaoDeEnergia a) override {
+    nucleo::Status energia(AcaoDeEnergia a) override {
         static const char* const nomes[] = {"desligar", "reiniciar", "suspender", "sair_da_conta"};
         pedidos.push_back(std::string("energia ") + nomes[static_cast<int>(a)]);
-        return falha_energia ? Status(erro(*falha_energia)) : Status::sucesso();
+        return falha_energia ? nucleo::Status(nucleo::erro(*falha_energia)) : nucleo::Status::sucesso();
     }
-    Status alternar_area_de_trabalho() override {
+    nucleo::Status alternar_area_de_trabalho() override {
         pedidos.push_back("area");
-        return falha_area ? Status(erro(*falha_area)) : Status::sucesso();
+        return falha_area ? nucleo::Status(nucleo::erro(*falha_area)) : nucleo::Status::sucesso();
     }
-    Status proximo_layout() override {
+    nucleo::Status proximo_layout() override {
         pedidos.push_back("layout");
-        return falha_layout ? Status(erro(*falha_layout)) : Status::sucesso();
+        return falha_layout ? nucleo::Status(nucleo::erro(*falha_layout)) : nucleo::Status::sucesso();
     }
     std::string layout_atual() override { return layout; }
 };
@@ -68,12 +68,12 @@ public:
 // Counts holds and releases; can be made to refuse.
 class InibidorFalso final : public Inibidor {
 public:
-    Status segurar() override {
+    nucleo::Status segurar() override {
         std::lock_guard lk(m_);
         ++segurou;
-        if (falha) return erro(*falha);
+        if (falha) return nucleo::erro(*falha);
         seguro = true;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     void soltar() override {
         std::lock_guard lk(m_);
@@ -109,10 +109,10 @@ public:
     std::optional<std::string> valor;
     bool recusa_gravar = false;
     std::optional<std::string> ler() override { return valor; }
-    Status gravar(const std::string& v) override {
-        if (recusa_gravar) return erro("acesso negado");
+    nucleo::Status gravar(const std::string& v) override {
+        if (recusa_gravar) return nucleo::erro("acesso negado");
         valor = v;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 };
 

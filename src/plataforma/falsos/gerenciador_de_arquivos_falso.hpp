@@ -6,20 +6,20 @@
 
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class GerenciadorDeArquivosFalso final : public GerenciadorDeArquivos {
 public:
-    Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
+    nucleo::Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
         std::lock_guard lk(m_);
         pedidos.push_back(arquivo);
         return resposta;
     }
     std::vector<std::filesystem::path> pedidos;
-    Status resposta = Status::sucesso();
+    nucleo::Status resposta = nucleo::Status::sucesso();
 
 private:
     std::mutex m_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -6,11 +6,11 @@
 
 #include "plataforma/janela_em_frente.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class JanelaEmFrenteFalsa final : public JanelaEmFrente {
 public:
-    IdJanela em_frente() override {
+    nucleo::IdJanela em_frente() override {
         std::lock_guard lk(m_);
         if (!roteiro_.empty()) {
             auto v = roteiro_.front();
@@ -19,21 +19,21 @@ public:
         }
         return atual_;
     }
-    void definir(IdJanela id) {
+    void definir(nucleo::IdJanela id) {
         std::lock_guard lk(m_);
         roteiro_.clear();
         atual_ = id;
     }
     // One answer per later question; the last one stays.
-    void roteiro(std::deque<IdJanela> r) {
+    void roteiro(std::deque<nucleo::IdJanela> r) {
         std::lock_guard lk(m_);
         roteiro_ = std::move(r);
     }
 
 private:
     std::mutex m_;
-    IdJanela atual_ = 0;
-    std::deque<IdJanela> roteiro_;
+    nucleo::IdJanela atual_ = 0;
+    std::deque<nucleo::IdJanela> roteiro_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -14,7 +14,7 @@ namespace trelvo::plataforma {
 class JanelasAtalhoFalsas final : public JanelasAtalho {
 public:
     struct Janela {
-        IdJanela id = 0;
+        nucleo::IdJanela id = 0;
         std::uint32_t processo = 100;
         bool minimizada = false;
         bool alternavel = true;     // passes the switchable test (also needs: not minimised, other process)
@@ -26,23 +26,23 @@ public:
     std::vector<Janela> janelas;  // Z order, top first
     // Windows that closed, as the window list still knows them until its next reading.
     std::vector<Janela> fechadas;
-    IdJanela frente = 0;
-    IdJanela shell = 0;  // the desktop's own window (not in `janelas`)
+    nucleo::IdJanela frente = 0;
+    nucleo::IdJanela shell = 0;  // the desktop's own window (not in `janelas`)
     std::uint32_t processo_shell = 50;
     std::uint32_t proprio = 7;  // this program's process
     std::uint8_t teclas = 0;
     std::map<std::string, Lancamento> fixados;  // shortcut -> launch
     // After a minimise, the system puts this window in front (0: none).
-    IdJanela frente_apos_minimizar = 0;
+    nucleo::IdJanela frente_apos_minimizar = 0;
     bool recusar_minimizar = false;
     // A window that disappears after it was checked this many times.
-    std::map<IdJanela, int> some_apos_verificacoes;
-    IdJanela lembrada = 0;
+    std::map<nucleo::IdJanela, int> some_apos_verificacoes;
+    nucleo::IdJanela lembrada = 0;
     std::uint32_t gerenciador = 0;
     std::vector<std::string> operacoes;
 
-    IdJanela janela_da_frente() override { return frente; }
-    bool e_janela(IdJanela j) override {
+    nucleo::IdJanela janela_da_frente() override { return frente; }
+    bool e_janela(nucleo::IdJanela j) override {
         if (j == shell && shell != 0) return true;
         auto* w = achar(j);
         if (!w) return false;
@@ -55,22 +55,22 @@ public:
         }
         return true;
     }
-    bool minimizada(IdJanela j) override {
+    bool minimizada(nucleo::IdJanela j) override {
         auto* w = achar(j);
         return w && w->minimizada;
     }
-    void minimizar(IdJanela j) override {
+    void minimizar(nucleo::IdJanela j) override {
         operacoes.push_back("minimizar " + std::to_string(j));
         auto* w = achar(j);
         if (!w || recusar_minimizar) return;
         w->minimizada = true;
         if (frente == j) frente = frente_apos_minimizar;
     }
-    void restaurar(IdJanela j) override {
+    void restaurar(nucleo::IdJanela j) override {
         operacoes.push_back("restaurar " + std::to_string(j));
         if (auto* w = achar(j)) w->minimizada = false;
     }
-    bool trazer_para_frente(IdJanela j) override {
+    bool trazer_para_frente(nucleo::IdJanela j) override {
         Janela* w = achar(j);
         bool ok = (w != nullptr) || (j == shell && shell != 0);
         if (w && w->recusas_de_frente > 0) {
@@ -81,35 +81,35 @@ public:
         if (ok) frente = j;
         return ok;
     }
-    IdJanela proxima_na_ordem_z(IdJanela j) override {
+    nucleo::IdJanela proxima_na_ordem_z(nucleo::IdJanela j) override {
         if (j == shell) return 0;
         auto it = std::find_if(janelas.begin(), janelas.end(), [&](const Janela& w) { return w.id == j; });
         if (it == janelas.end() || ++it == janelas.end()) return shell;  // the desktop lies at the bottom
         return it->id;
     }
-    std::uint32_t processo_da_janela(IdJanela j) override {
+    std::uint32_t processo_da_janela(nucleo::IdJanela j) override {
         if (j == shell && shell != 0) return processo_shell;
         auto* w = achar(j);
         return w ? w->processo : 0;
     }
-    IdJanela janela_do_shell() override { return shell; }
+    nucleo::IdJanela janela_do_shell() override { return shell; }
     std::uint32_t processo_atual() override { return proprio; }
     std::uint8_t teclas_windows() override { return teclas; }
-    bool janela_listada(IdJanela j) override {
+    bool janela_listada(nucleo::IdJanela j) override {
         auto* w = achar(j);
         return w && w->listada;
     }
-    bool janela_alternavel(IdJanela j, std::uint32_t processo_proprio) override {
+    bool janela_alternavel(nucleo::IdJanela j, std::uint32_t processo_proprio) override {
         auto* w = achar(j);
         return w && w->alternavel && !w->minimizada && w->processo != 0 && w->processo != processo_proprio;
     }
-    void fechar(IdJanela j) override { operacoes.push_back("fechar " + std::to_string(j)); }
+    void fechar(nucleo::IdJanela j) override { operacoes.push_back("fechar " + std::to_string(j)); }
     std::uint32_t processo_do_gerenciador() override { return gerenciador; }
-    void lembrar_janela_ativa(IdJanela j) override {
+    void lembrar_janela_ativa(nucleo::IdJanela j) override {
         operacoes.push_back("lembrar " + std::to_string(j));
         lembrada = j;
     }
-    Lancamento abrir_nova_janela(IdJanela j) override {
+    Lancamento abrir_nova_janela(nucleo::IdJanela j) override {
         operacoes.push_back("nova " + std::to_string(j));
         auto* w = achar(j);
         if (!w)
@@ -123,12 +123,12 @@ public:
         return it == fixados.end() ? Lancamento{} : it->second;
     }
 
-    Janela* achar(IdJanela j) {
+    Janela* achar(nucleo::IdJanela j) {
         for (auto& w : janelas)
             if (w.id == j) return &w;
         return nullptr;
     }
-    void remover(IdJanela j) {
+    void remover(nucleo::IdJanela j) {
         if (auto* w = achar(j)) fechadas.push_back(*w);
         std::erase_if(janelas, [&](const Janela& w) { return w.id == j; });
         if (frente == j) frente = 0;

@@ -22,25 +22,25 @@ namespace trelvo::plataforma {
 class LeitorDeJanelasFalso final : public LeitorDeJanelas {
 public:
     std::vector<LeituraJanela> lista;  // in the system's order
-    IdJanela frente = 0;
+    nucleo::IdJanela frente = 0;
     std::uint32_t proprio = 7;
     std::map<std::uint32_t, std::string> exes;
-    std::map<IdJanela, Bitmap> icones;
+    std::map<nucleo::IdJanela, Bitmap> icones;
     // Named by the list but gone by the time they are read.
-    std::set<IdJanela> somem_ao_ler;
+    std::set<nucleo::IdJanela> somem_ao_ler;
     // Each wait takes the next entry: a change after that long, or none.
     std::deque<std::optional<std::chrono::milliseconds>> mudancas;
-    RelogioFalso* relogio = nullptr;  // waits advance it
+    nucleo::RelogioFalso* relogio = nullptr;  // waits advance it
     int pedidos_de_icone = 0;
     std::atomic<int> acordares{0};
 
-    LeituraJanela& janela(IdJanela id) {
+    LeituraJanela& janela(nucleo::IdJanela id) {
         for (auto& j : lista)
             if (j.id == id) return j;
         return lista.emplace_back(LeituraJanela{.id = id});
     }
     // A plain listable window of another process.
-    LeituraJanela& nova(IdJanela id, std::string titulo, std::uint32_t pid, std::string exe = {}) {
+    LeituraJanela& nova(nucleo::IdJanela id, std::string titulo, std::uint32_t pid, std::string exe = {}) {
         auto& j = janela(id);
         j.visivel = true;
         j.titulo = std::move(titulo);
@@ -48,23 +48,23 @@ public:
         if (!exe.empty()) exes[pid] = std::move(exe);
         return j;
     }
-    void remover(IdJanela id) {
+    void remover(nucleo::IdJanela id) {
         std::erase_if(lista, [&](const LeituraJanela& j) { return j.id == id; });
     }
 
-    std::vector<IdJanela> janelas() override {
-        std::vector<IdJanela> out;
+    std::vector<nucleo::IdJanela> janelas() override {
+        std::vector<nucleo::IdJanela> out;
         for (const auto& j : lista) out.push_back(j.id);
         return out;
     }
-    std::optional<LeituraJanela> ler(IdJanela id) override {
+    std::optional<LeituraJanela> ler(nucleo::IdJanela id) override {
         if (somem_ao_ler.count(id)) return std::nullopt;
         for (const auto& j : lista)
             if (j.id == id) return j;
         return std::nullopt;
     }
-    IdJanela janela_em_frente() override { return frente; }
-    std::optional<Bitmap> icone_da_janela(IdJanela id, int) override {
+    nucleo::IdJanela janela_em_frente() override { return frente; }
+    std::optional<Bitmap> icone_da_janela(nucleo::IdJanela id, int) override {
         ++pedidos_de_icone;
         auto it = icones.find(id);
         return it == icones.end() ? std::nullopt : std::optional<Bitmap>(it->second);

@@ -17,13 +17,13 @@ public:
         std::string app;
     };
 
-    Resultado<DocumentosDoApp> ler(std::string_view app, std::string_view exe) override {
+    nucleo::Resultado<DocumentosDoApp> ler(std::string_view app, std::string_view exe) override {
         std::lock_guard lk(m_);
         leituras.emplace_back(std::string(app), std::string(exe));
-        if (falha) return erro(*falha);
+        if (falha) return nucleo::erro(*falha);
         return documentos;
     }
-    Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
+    nucleo::Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
         std::lock_guard lk(m_);
         aberturas.push_back({caminho, std::string(app)});
         return resposta_ao_abrir;
@@ -31,7 +31,7 @@ public:
 
     DocumentosDoApp documentos;
     std::optional<std::string> falha;
-    Status resposta_ao_abrir = Status::sucesso();
+    nucleo::Status resposta_ao_abrir = nucleo::Status::sucesso();
     std::vector<std::pair<std::string, std::string>> leituras;  // (app, exe)
     std::vector<Abertura> aberturas;
 

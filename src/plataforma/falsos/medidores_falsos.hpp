@@ -69,11 +69,11 @@ public:
     std::vector<std::pair<std::string, std::uint32_t>> pedidos;
 
     std::optional<LuzDaTela> ler() override { return luz; }
-    Status definir(const std::string& dispositivo, std::uint32_t nivel) override {
+    nucleo::Status definir(const std::string& dispositivo, std::uint32_t nivel) override {
         pedidos.emplace_back(dispositivo, nivel);
-        if (falha) return erro(*falha);
+        if (falha) return nucleo::erro(*falha);
         if (luz && luz->dispositivo == dispositivo) luz->nivel = nivel;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 };
 

@@ -9,7 +9,7 @@
 
 #include "plataforma/mensagens.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Records what was posted; registration can be made to fail.
 class MensagensFalsas final : public MensagensJanelas {
@@ -32,4 +32,4 @@ private:
     std::map<std::string, std::uint32_t, std::less<>> valores_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -22,13 +22,13 @@ struct ReprodutorFalso {
     std::optional<LinhaDoTempo> linha;
     std::optional<CapaLida> capa;
     std::function<void()> ao_ler_capa;  // runs inside every cover read
-    Status resposta = Status::sucesso();
+    nucleo::Status resposta = nucleo::Status::sucesso();
     std::atomic<int> leituras_de_capa{0};
 
     // What a player that never answers looks like after its time-outs.
     static std::shared_ptr<ReprodutorFalso> sem_resposta(std::string texto_do_prazo) {
         auto r = std::make_shared<ReprodutorFalso>();
-        r->resposta = Erro{std::move(texto_do_prazo)};
+        r->resposta = nucleo::Erro{std::move(texto_do_prazo)};
         return r;
     }
 
@@ -53,9 +53,9 @@ public:
     std::shared_ptr<ReprodutorFalso> atual;
     std::atomic<int> pedidos{0};
 
-    Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
+    nucleo::Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
         ++pedidos;
-        if (erro) return Erro{*erro};
+        if (erro) return nucleo::Erro{*erro};
         return std::unique_ptr<SessoesDeMidia>(std::make_unique<Sessoes>(reprodutores, atual));
     }
 
@@ -74,7 +74,7 @@ private:
             if (!r_->capa || r_->capa->bytes.empty() || r_->capa->bytes.size() > limite) return std::nullopt;
             return r_->capa;
         }
-        Status enviar(AcaoDeMidia a) override {
+        nucleo::Status enviar(AcaoDeMidia a) override {
             r_->receber(a);
             return r_->resposta;
         }
@@ -102,8 +102,8 @@ private:
 
 class TeclasDeMidiaFalsas final : public TeclasDeMidia {
 public:
-    Status resposta = Status::sucesso();
-    Status pressionar(AcaoDeMidia a) override {
+    nucleo::Status resposta = nucleo::Status::sucesso();
+    nucleo::Status pressionar(AcaoDeMidia a) override {
         std::lock_guard lk(m_);
         pressionadas_.push_back(a);
         return resposta;

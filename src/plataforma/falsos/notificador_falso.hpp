@@ -11,15 +11,15 @@ namespace trelvo::plataforma {
 
 class NotificadorFalso final : public Notificador {
 public:
-    Status mostrar(const Notificacao& n) override {
+    nucleo::Status mostrar(const Notificacao& n) override {
         std::lock_guard lk(m_);
         ++tentativas_;
         if (falhas_ > 0) {
             --falhas_;
-            return erro("servidor de notificações recusou");
+            return nucleo::erro("servidor de notificações recusou");
         }
         mostradas_.push_back(n);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
     // The next n calls fail.
     void falhar(int n) {

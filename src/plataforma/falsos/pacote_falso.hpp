@@ -5,7 +5,7 @@
 
 #include "plataforma/pacote.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class PacoteFalso final : public Pacote {
 public:
@@ -15,13 +15,13 @@ public:
     int pedidos = 0;
     bool ligada = false;
     bool empacotado() override { return com_pacote; }
-    Status definir_tarefa_de_inicio(const std::string& id, bool ligar) override {
+    nucleo::Status definir_tarefa_de_inicio(const std::string& id, bool ligar) override {
         ++pedidos;
         ultima_tarefa = id;
-        if (!falha.empty()) return erro(falha);
+        if (!falha.empty()) return nucleo::erro(falha);
         ligada = ligar;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

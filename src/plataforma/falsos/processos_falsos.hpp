@@ -9,7 +9,7 @@
 
 #include "plataforma/processos.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 struct ProcessoFalso {
     bool abrivel = true;  // can be opened for waiting
@@ -35,8 +35,8 @@ public:
 
     std::uint32_t pid_atual() override { return pid; }
     std::optional<std::filesystem::path> executavel_atual() override { return exe; }
-    Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const std::filesystem::path& c) override {
-        if (falha_na_lista) return erro(*falha_na_lista);
+    nucleo::Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const std::filesystem::path& c) override {
+        if (falha_na_lista) return nucleo::erro(*falha_na_lista);
         auto it = por_arquivo.find(c);
         return it == por_arquivo.end() ? std::vector<std::uint32_t>{} : it->second;
     }
@@ -72,4 +72,4 @@ private:
     std::mutex m_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

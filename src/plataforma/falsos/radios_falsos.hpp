@@ -27,10 +27,10 @@ public:
         ++pedidos_de_acesso;
         return acesso;
     }
-    Status definir(const Radio& r, bool ligar) override {
+    nucleo::Status definir(const Radio& r, bool ligar) override {
         std::lock_guard lk(m_);
         for (const auto& [i, texto] : falhas)
-            if (i == r.indice) return erro(texto);
+            if (i == r.indice) return nucleo::erro(texto);
         trocas.emplace_back(r.indice, ligar);
         for (auto& x : radios)
             if (x.indice == r.indice && x.estado != EstadoDeRadio::desativado)
@@ -52,9 +52,9 @@ class AjustesFalsos final : public AjustesDoSistema {
 public:
     std::vector<std::string> abertas;
     std::optional<std::string> falha;
-    Status abrir(std::string_view pagina) override {
+    nucleo::Status abrir(std::string_view pagina) override {
         abertas.emplace_back(pagina);
-        if (falha) return erro(*falha);
+        if (falha) return nucleo::erro(*falha);
         return {};
     }
 };
@@ -63,8 +63,8 @@ class FundoFalso final : public FundoDeTela {
 public:
     std::vector<std::string> definidos;
     std::optional<std::string> falha;
-    Status definir(const std::string& caminho) override {
-        if (falha) return erro(*falha);
+    nucleo::Status definir(const std::string& caminho) override {
+        if (falha) return nucleo::erro(*falha);
         definidos.push_back(caminho);
         return {};
     }

@@ -42,9 +42,9 @@ public:
     std::vector<std::string> mudancas;
     int conexoes = 0;
 
-    Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
+    nucleo::Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
         std::lock_guard lk(m_);
-        if (erro_ao_conectar) return Erro{*erro_ao_conectar};
+        if (erro_ao_conectar) return nucleo::Erro{*erro_ao_conectar};
         ++conexoes;
         return std::unique_ptr<ConexaoDeSom>(std::make_unique<Conexao>(shared_from_this()));
     }
@@ -72,69 +72,69 @@ private:
     public:
         explicit Conexao(std::shared_ptr<SomFalso> s) : s_(std::move(s)) {}
 
-        Resultado<std::optional<std::string>> padrao(Direcao d) override {
+        nucleo::Resultado<std::optional<std::string>> padrao(Direcao d) override {
             auto lk = s_->operar("padrao");
-            if (auto e = s_->falha("padrao")) return Erro{*e};
+            if (auto e = s_->falha("padrao")) return nucleo::Erro{*e};
             return d == Direcao::Saida ? s_->estado.saida_padrao : s_->estado.entrada_padrao;
         }
-        Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
+        nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
             auto lk = s_->operar("dispositivos");
-            if (auto e = s_->falha("dispositivos")) return Erro{*e};
+            if (auto e = s_->falha("dispositivos")) return nucleo::Erro{*e};
             return d == Direcao::Saida ? s_->estado.saidas : s_->estado.entradas;
         }
-        Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
+        nucleo::Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
             auto lk = s_->operar("dispositivo");
-            if (auto e = s_->falha("dispositivo")) return Erro{*e};
+            if (auto e = s_->falha("dispositivo")) return nucleo::Erro{*e};
             auto* x = s_->achar(d, id);
             return x ? std::optional<DispositivoDeSom>(*x) : std::nullopt;
         }
-        Status definir_volume(Direcao d, const std::string& id, double escalar) override {
+        nucleo::Status definir_volume(Direcao d, const std::string& id, double escalar) override {
             auto lk = s_->operar("definir_volume");
             s_->registrar("definir_volume " + nome(d) + " " + id + " " + numero(escalar));
-            if (auto e = s_->falha("definir_volume")) return Erro{*e};
+            if (auto e = s_->falha("definir_volume")) return nucleo::Erro{*e};
             auto* x = s_->achar(d, id);
-            if (!x) return Erro{"No such entity"};
+            if (!x) return nucleo::Erro{"No such entity"};
             x->escalar = escalar;
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
-        Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
+        nucleo::Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
             auto lk = s_->operar("definir_mudo");
             s_->registrar("definir_mudo " + nome(d) + " " + id + " " + (mudo ? "true" : "false"));
-            if (auto e = s_->falha("definir_mudo")) return Erro{*e};
+            if (auto e = s_->falha("definir_mudo")) return nucleo::Erro{*e};
             auto* x = s_->achar(d, id);
-            if (!x) return Erro{"No such entity"};
+            if (!x) return nucleo::Erro{"No such entity"};
             x->mudo = mudo;
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
-        Status definir_padrao(Direcao d, const std::string& id) override {
+        nucleo::Status definir_padrao(Direcao d, const std::string& id) override {
             auto lk = s_->operar("definir_padrao");
             s_->registrar("definir_padrao " + nome(d) + " " + id);
-            if (auto e = s_->falha("definir_padrao")) return Erro{*e};
+            if (auto e = s_->falha("definir_padrao")) return nucleo::Erro{*e};
             (d == Direcao::Saida ? s_->estado.saida_padrao : s_->estado.entrada_padrao) = id;
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
-        Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
+        nucleo::Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
             auto lk = s_->operar("sessoes");
-            if (auto e = s_->falha("sessoes")) return Erro{*e};
+            if (auto e = s_->falha("sessoes")) return nucleo::Erro{*e};
             if (!s_->achar(Direcao::Saida, saida)) return std::optional<std::vector<SessaoLida>>();
             std::vector<SessaoLida> r;
             for (const auto& s : s_->estado.sessoes)
                 if (s.saida == saida) r.push_back(s.lida);
             return std::optional<std::vector<SessaoLida>>(std::move(r));
         }
-        Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+        nucleo::Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
             auto lk = s_->operar("definir_volume_da_sessao");
             s_->registrar("definir_volume_da_sessao " + std::to_string(indice) + " " + numero(escalar));
-            if (auto e = s_->falha("definir_volume_da_sessao")) return Erro{*e};
+            if (auto e = s_->falha("definir_volume_da_sessao")) return nucleo::Erro{*e};
             auto* s = s_->achar_sessao(indice);
             if (!s) return false;
             s->lida.escalar = escalar;
             return true;
         }
-        Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+        nucleo::Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
             auto lk = s_->operar("definir_mudo_da_sessao");
             s_->registrar("definir_mudo_da_sessao " + std::to_string(indice) + " " + (mudo ? "true" : "false"));
-            if (auto e = s_->falha("definir_mudo_da_sessao")) return Erro{*e};
+            if (auto e = s_->falha("definir_mudo_da_sessao")) return nucleo::Erro{*e};
             auto* s = s_->achar_sessao(indice);
             if (!s) return false;
             s->lida.mudo = mudo;

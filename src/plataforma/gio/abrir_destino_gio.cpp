@@ -4,7 +4,7 @@
 
 #include "plataforma/abrir_destino.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -61,13 +61,13 @@ std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano) {
     return {"xdg-open", alvo};
 }
 
-Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros) {
+nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros) {
     auto plano = planejar_abertura(destino, parametros);
-    if (!plano) return erro(std::string(kDestinoNaoAberto));
+    if (!plano) return nucleo::erro(std::string(kDestinoNaoAberto));
     if (plano->tipo == PlanoAbertura::Tipo::programa) {
         std::vector<std::string> argv{plano->alvo};
         argv.insert(argv.end(), plano->argumentos.begin(), plano->argumentos.end());
-        return lancar(argv) ? Status::sucesso() : erro(std::string(kDestinoNaoAberto));
+        return lancar(argv) ? nucleo::Status::sucesso() : nucleo::erro(std::string(kDestinoNaoAberto));
     }
     std::string uri = plano->alvo;
     if (plano->tipo == PlanoAbertura::Tipo::caminho) {
@@ -78,11 +78,11 @@ Status abrir_destino(std::string_view destino, std::optional<std::string_view> p
         g_object_unref(f);
     }
     GError* e = nullptr;
-    if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return Status::sucesso();
+    if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return nucleo::Status::sucesso();
     if (e) g_error_free(e);
     // No default handler known to GIO: the desktop's own opener.
-    if (lancar(argv_xdg_open(*plano))) return Status::sucesso();
-    return erro(std::string(kDestinoNaoAberto));
+    if (lancar(argv_xdg_open(*plano))) return nucleo::Status::sucesso();
+    return nucleo::erro(std::string(kDestinoNaoAberto));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

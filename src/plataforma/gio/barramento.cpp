@@ -15,12 +15,12 @@ std::string texto_do_erro_dbus(GError* e, const char* padrao) {
     return t;
 }
 
-Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
+nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
     GError* e = nullptr;
     std::string a = endereco.value_or("");
     if (a.empty()) {
         gchar* g = g_dbus_address_get_for_bus_sync(tipo, nullptr, &e);
-        if (!g) return erro(texto_do_erro_dbus(e, "sem endereço do barramento"));
+        if (!g) return nucleo::erro(texto_do_erro_dbus(e, "sem endereço do barramento"));
         a = g;
         g_free(g);
     }
@@ -29,7 +29,7 @@ Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &e);
-    if (!c) return erro(texto_do_erro_dbus(e, "o barramento recusou a conexão"));
+    if (!c) return nucleo::erro(texto_do_erro_dbus(e, "o barramento recusou a conexão"));
     g_dbus_connection_set_exit_on_close(c, FALSE);
     return c;
 }

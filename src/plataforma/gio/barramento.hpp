@@ -12,7 +12,7 @@ namespace trelvo::plataforma {
 
 // A private connection to the bus at `endereco` (none or empty: the
 // session's or the system's own, by `tipo`); the caller unrefs it.
-Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
+nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
 
 // The error's text for people (the remote error's name stripped), freeing it;
 // `padrao` when there is none.

@@ -16,12 +16,12 @@ public:
 
     std::optional<std::string> ler() override { return g_settings_get_boolean(g_, kChave) ? "Deny" : "Allow"; }
 
-    Status gravar(const std::string& valor) override {
+    nucleo::Status gravar(const std::string& valor) override {
         const bool bloquear = valor != "Allow";
         if (!g_settings_set_boolean(g_, kChave, bloquear))
-            return erro("a configuração da câmera não aceitou a mudança");
+            return nucleo::erro("a configuração da câmera não aceitou a mudança");
         g_settings_sync();
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
 private:

@@ -66,17 +66,17 @@ struct Marcas {
 
 // The list read with bounded work: none when there is no list yet; an error
 // when it can't be read or parsed.
-Resultado<std::unique_ptr<Marcas>> carregar_marcas(const std::filesystem::path& arquivo) {
+nucleo::Resultado<std::unique_ptr<Marcas>> carregar_marcas(const std::filesystem::path& arquivo) {
     struct stat st {};
     if (::stat(arquivo.c_str(), &st) != 0 && errno == ENOENT) return std::unique_ptr<Marcas>();  // nothing used yet
-    auto bytes = ler_arquivo_limitado(arquivo, kMaximoDaListaDeRecentes);
-    if (!bytes) return erro("lista de recentes ilegível ou grande demais");
+    auto bytes = nucleo::ler_arquivo_limitado(arquivo, kMaximoDaListaDeRecentes);
+    if (!bytes) return nucleo::erro("lista de recentes ilegível ou grande demais");
     auto m = std::make_unique<Marcas>();
     GError* e = nullptr;
     if (!g_bookmark_file_load_from_data(m->b, bytes->data(), bytes->size(), &e)) {
         std::string texto = e && e->message ? e->message : "lista de recentes ilegível";
         g_clear_error(&e);
-        return erro(texto);
+        return nucleo::erro(texto);
     }
     return m;
 }
@@ -92,9 +92,9 @@ class ListasXbel final : public ListasDeDocumentos {
 public:
     explicit ListasXbel(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
 
-    Resultado<DocumentosDoApp> ler(std::string_view app_v, std::string_view exe_v) override {
+    nucleo::Resultado<DocumentosDoApp> ler(std::string_view app_v, std::string_view exe_v) override {
         auto carregadas = carregar_marcas(lista_padrao(arquivo_));
-        if (!carregadas) return erro(carregadas.erro());
+        if (!carregadas) return nucleo::erro(carregadas.erro());
         if (!*carregadas) return DocumentosDoApp{};
         GBookmarkFile* marcas = (*carregadas)->b;
         const std::string app(app_v), exe(exe_v);
@@ -123,7 +123,7 @@ public:
         return r;
     }
 
-    Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
+    nucleo::Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
         GFile* f = g_file_new_for_path(caminho.c_str());
         GError* e = nullptr;
         bool ok = false;
@@ -146,7 +146,7 @@ public:
         g_object_unref(f);
         std::string texto = e ? e->message : "o item não foi aberto";
         g_clear_error(&e);
-        return ok ? Status::sucesso() : Status(erro(texto));
+        return ok ? nucleo::Status::sucesso() : nucleo::Status(nucleo::erro(texto));
     }
 
 private:
@@ -202,9 +202,10 @@ std::unique_ptr<ListasDeDocumentos> criar_listas_de_documentos(std::filesystem::
     return std::make_unique<ListasXbel>(std::move(arquivo));
 }
 
-Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo, const std::filesystem::path& arquivo) {
+nucleo::Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo,
+                                                                     const std::filesystem::path& arquivo) {
     auto carregadas = carregar_marcas(lista_padrao(arquivo));
-    if (!carregadas) return erro(carregadas.erro());
+    if (!carregadas) return nucleo::erro(carregadas.erro());
     std::vector<ArquivoRecente> r;
     if (!*carregadas) return r;
     GBookmarkFile* marcas = (*carregadas)->b;

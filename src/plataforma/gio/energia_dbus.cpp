@@ -102,22 +102,22 @@ gboolean encerrar_laco(gpointer laco) {
 
 }  // namespace
 
-Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel) {
+nucleo::Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel) {
     GError* e = nullptr;
     GDBusConnection* c = conectar(op, &e);
-    if (!c) return erro(texto_do_erro(e));
+    if (!c) return nucleo::erro(texto_do_erro(e));
     GVariant* r = g_dbus_connection_call_sync(c, kLogind, kSessao, kInterfaceSessao, "SetBrightness",
                                               g_variant_new("(ssu)", "backlight", dispositivo.c_str(), nivel), nullptr,
                                               G_DBUS_CALL_FLAGS_NONE, limite_ms(op), nullptr, &e);
     g_object_unref(c);
-    if (!r) return erro(texto_do_erro(e));
+    if (!r) return nucleo::erro(texto_do_erro(e));
     g_variant_unref(r);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 std::optional<LuzDaTela> ControleBrilhoLinux::ler() { return ler_luz_da_tela(raiz_); }
 
-Status ControleBrilhoLinux::definir(const std::string& dispositivo, std::uint32_t nivel) {
+nucleo::Status ControleBrilhoLinux::definir(const std::string& dispositivo, std::uint32_t nivel) {
     return definir_brilho_logind(op_, dispositivo, nivel);
 }
 
@@ -125,15 +125,15 @@ VigiaPerfilEnergia::VigiaPerfilEnergia(OpcoesDbusEnergia op) : op_(std::move(op)
 
 VigiaPerfilEnergia::~VigiaPerfilEnergia() { parar(); }
 
-Status VigiaPerfilEnergia::iniciar() {
+nucleo::Status VigiaPerfilEnergia::iniciar() {
     std::lock_guard lk(m_);
-    if (thread_.joinable() || parado_) return Status::sucesso();
+    if (thread_.joinable() || parado_) return nucleo::Status::sucesso();
     try {
-        thread_ = iniciar_thread("perfil-energia", "sistema", [this] { executar(); });
+        thread_ = nucleo::iniciar_thread("perfil-energia", "sistema", [this] { executar(); });
     } catch (const std::system_error& e) {
-        return erro(std::string("não foi possível criar a thread do perfil de energia: ") + e.what());
+        return nucleo::erro(std::string("não foi possível criar a thread do perfil de energia: ") + e.what());
     }
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 void VigiaPerfilEnergia::parar() {
@@ -166,7 +166,7 @@ void VigiaPerfilEnergia::perfil(const std::string& nome) {
 void VigiaPerfilEnergia::sem_perfil(const std::string& motivo) {
     estado_.store(-1);
     versao_.fetch_add(1);
-    registrar_aviso_uma_vez("perfil-energia", "sistema", "economia de energia indisponivel: " + motivo);
+    nucleo::registrar_aviso_uma_vez("perfil-energia", "sistema", "economia de energia indisponivel: " + motivo);
 }
 
 void VigiaPerfilEnergia::executar() {

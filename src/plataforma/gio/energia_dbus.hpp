@@ -23,7 +23,7 @@ struct OpcoesDbusEnergia {
 // SetBrightness on the caller's own session object
 // (/org/freedesktop/login1/session/auto), which logind allows to the active
 // session without a password. A failure gives the bus's text.
-Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel);
+nucleo::Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel);
 
 // The backlight read under /sys (raiz) and set through logind.
 class ControleBrilhoLinux final : public ControleBrilho {
@@ -31,7 +31,7 @@ public:
     ControleBrilhoLinux(std::filesystem::path raiz, OpcoesDbusEnergia op)
         : raiz_(std::move(raiz)), op_(std::move(op)) {}
     std::optional<LuzDaTela> ler() override;
-    Status definir(const std::string& dispositivo, std::uint32_t nivel) override;
+    nucleo::Status definir(const std::string& dispositivo, std::uint32_t nivel) override;
 
 private:
     std::filesystem::path raiz_;
@@ -49,7 +49,7 @@ public:
     VigiaPerfilEnergia& operator=(const VigiaPerfilEnergia&) = delete;
 
     // Starts the watching thread (once); an error text when it can't start.
-    Status iniciar();
+    nucleo::Status iniciar();
     // Stops and joins it; also done by the destructor.
     void parar();
 

@@ -14,20 +14,20 @@ namespace trelvo::plataforma {
 
 namespace {
 
-Status chamar(const std::string& endereco, GBusType tipo, const char* nome, const char* objeto, const char* interface,
-              const char* metodo, GVariant* args, std::chrono::milliseconds limite) {
+nucleo::Status chamar(const std::string& endereco, GBusType tipo, const char* nome, const char* objeto,
+                      const char* interface, const char* metodo, GVariant* args, std::chrono::milliseconds limite) {
     auto c = conectar_barramento(endereco, tipo);
     if (!c) {
         if (args) g_variant_unref(g_variant_ref_sink(args));
-        return erro(c.erro());
+        return nucleo::erro(c.erro());
     }
     GError* e = nullptr;
     GVariant* r = g_dbus_connection_call_sync(*c, nome, objeto, interface, metodo, args, nullptr,
                                               G_DBUS_CALL_FLAGS_NONE, static_cast<int>(limite.count()), nullptr, &e);
     g_object_unref(*c);
-    if (!r) return erro(texto_do_erro_dbus(e));
+    if (!r) return nucleo::erro(texto_do_erro_dbus(e));
     g_variant_unref(r);
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
 constexpr const char* kLogind = "org.freedesktop.login1";
@@ -39,7 +39,7 @@ public:
     explicit InibidorDbus(EnderecosDbus e) : e_(std::move(e)) {}
     ~InibidorDbus() override { soltar(); }
 
-    Status segurar() override {
+    nucleo::Status segurar() override {
         std::lock_guard lk(m_);
         std::string falhas;
         if (fd_ < 0) {
@@ -49,10 +49,11 @@ public:
             if (auto s = inibir_protetor(); !s)
                 falhas += (falhas.empty() ? "" : "; ") + std::string("protetor de tela: ") + s.erro();
         }
-        if (fd_ < 0 && !cookie_) return erro(falhas);
+        if (fd_ < 0 && !cookie_) return nucleo::erro(falhas);
         if (!falhas.empty())
-            registrar_aviso_uma_vez("manter-acordado-parcial", "sistema", "manter acordado em parte: " + falhas);
-        return Status::sucesso();
+            nucleo::registrar_aviso_uma_vez("manter-acordado-parcial", "sistema",
+                                            "manter acordado em parte: " + falhas);
+        return nucleo::Status::sucesso();
     }
 
     void soltar() override {
@@ -68,7 +69,7 @@ public:
                 "UnInhibit", g_variant_new("(u)", *cookie_), nullptr, G_DBUS_CALL_FLAGS_NONE,
                 static_cast<int>(e_.limite.count()), nullptr, &e);
             if (r) g_variant_unref(r);
-            else registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro_dbus(e));
+            else nucleo::registrar_log("aviso", "sistema", "manter acordado: " + texto_do_erro_dbus(e));
         }
         cookie_.reset();
         // The screen saver also drops the hold when our connection closes.
@@ -79,9 +80,9 @@ public:
     }
 
 private:
-    Status travar_logind() {
+    nucleo::Status travar_logind() {
         auto c = conectar_barramento(e_.sistema, G_BUS_TYPE_SYSTEM);
-        if (!c) return erro(c.erro());
+        if (!c) return nucleo::erro(c.erro());
         GError* e = nullptr;
         GUnixFDList* fds = nullptr;
         GVariant* r = g_dbus_connection_call_with_unix_fd_list_sync(
@@ -89,7 +90,7 @@ private:
             g_variant_new("(ssss)", "idle:sleep", "Trelvo", "Manter acordado", "block"), G_VARIANT_TYPE("(h)"),
             G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &fds, nullptr, &e);
         g_object_unref(*c);
-        if (!r) return erro(texto_do_erro_dbus(e));
+        if (!r) return nucleo::erro(texto_do_erro_dbus(e));
         gint32 indice = -1;
         g_variant_get(r, "(h)", &indice);
         g_variant_unref(r);
@@ -107,15 +108,15 @@ private:
             g_free(todos);
             g_object_unref(fds);
         }
-        if (fd < 0) return erro("logind não entregou a trava");
+        if (fd < 0) return nucleo::erro("logind não entregou a trava");
         fd_ = fd;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
-    Status inibir_protetor() {
+    nucleo::Status inibir_protetor() {
         if (!sessao_) {
             auto c = conectar_barramento(e_.sessao, G_BUS_TYPE_SESSION);
-            if (!c) return erro(c.erro());
+            if (!c) return nucleo::erro(c.erro());
             sessao_ = *c;
         }
         GError* e = nullptr;
@@ -123,12 +124,12 @@ private:
             sessao_, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
             "Inhibit", g_variant_new("(ss)", "Trelvo", "Manter acordado"), G_VARIANT_TYPE("(u)"),
             G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e_.limite.count()), nullptr, &e);
-        if (!r) return erro(texto_do_erro_dbus(e));
+        if (!r) return nucleo::erro(texto_do_erro_dbus(e));
         guint32 cookie = 0;
         g_variant_get(r, "(u)", &cookie);
         g_variant_unref(r);
         cookie_ = cookie;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     EnderecosDbus e_;
@@ -147,8 +148,8 @@ bool programa_no_path(const std::string& nome) {
     return achou;
 }
 
-Status iniciar_programa(const std::vector<std::string>& argv) {
-    if (argv.empty()) return erro("nada a iniciar");
+nucleo::Status iniciar_programa(const std::vector<std::string>& argv) {
+    if (argv.empty()) return nucleo::erro("nada a iniciar");
     std::vector<gchar*> v;
     for (const auto& a : argv) v.push_back(const_cast<gchar*>(a.c_str()));
     v.push_back(nullptr);
@@ -158,12 +159,12 @@ Status iniciar_programa(const std::vector<std::string>& argv) {
     if (!g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, nullptr, &e)) {
         std::string t = e && e->message ? e->message : "falha ao iniciar";
         if (e) g_error_free(e);
-        return erro(t);
+        return nucleo::erro(t);
     }
-    return Status::sucesso();
+    return nucleo::Status::sucesso();
 }
 
-Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
+nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
     switch (acao) {
         case AcaoDeEnergia::desligar:
             return chamar(e.sistema, G_BUS_TYPE_SYSTEM, kLogind, kLogindObjeto, kLogindGerente, "PowerOff",
@@ -179,7 +180,7 @@ Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
             return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.gnome.SessionManager", "/org/gnome/SessionManager",
                           "org.gnome.SessionManager", "Logout", g_variant_new("(u)", 1u), e.limite);
     }
-    return erro("ação de energia desconhecida");
+    return nucleo::erro("ação de energia desconhecida");
 }
 
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e) { return std::make_shared<InibidorDbus>(std::move(e)); }

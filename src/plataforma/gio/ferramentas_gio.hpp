@@ -21,8 +21,8 @@ struct EnderecosDbus {
 bool programa_no_path(const std::string& nome);
 // Starts the program (searched on the PATH) without a shell and without
 // waiting; its output goes to /dev/null.
-Status iniciar_programa(const std::vector<std::string>& argv);
-Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e = {});
+nucleo::Status iniciar_programa(const std::vector<std::string>& argv);
+nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e = {});
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e = {});
 
 }  // namespace trelvo::plataforma

@@ -2,7 +2,7 @@
 
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -10,10 +10,10 @@ constexpr int kLimiteMs = 3000;
 
 class GerenciadorDBus final : public GerenciadorDeArquivos {
 public:
-    explicit GerenciadorDBus(std::function<Status(std::string_view)> abrir) : abrir_(std::move(abrir)) {}
+    explicit GerenciadorDBus(std::function<nucleo::Status(std::string_view)> abrir) : abrir_(std::move(abrir)) {}
 
-    Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
-        if (mostrar_pelo_dbus(arquivo)) return Status::sucesso();
+    nucleo::Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
+        if (mostrar_pelo_dbus(arquivo)) return nucleo::Status::sucesso();
         // No file manager on the bus: its folder, with the desktop's opener.
         return abrir_(arquivo.parent_path().string());
     }
@@ -46,13 +46,14 @@ private:
         return true;
     }
 
-    std::function<Status(std::string_view)> abrir_;
+    std::function<nucleo::Status(std::string_view)> abrir_;
 };
 
 }  // namespace
 
-std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(std::function<Status(std::string_view)> abrir) {
+std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(
+    std::function<nucleo::Status(std::string_view)> abrir) {
     return std::make_unique<GerenciadorDBus>(std::move(abrir));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

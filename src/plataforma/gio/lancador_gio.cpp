@@ -13,8 +13,9 @@ namespace trelvo::plataforma {
 namespace {
 
 void registrar_falha(const AlvoDeLancamento& alvo, GError* e) {
-    registrar_log("aviso", "janelas",
-                  "não foi possível abrir " + alvo.valor + ": " + (e && e->message ? e->message : "erro desconhecido"));
+    nucleo::registrar_log(
+        "aviso", "janelas",
+        "não foi possível abrir " + alvo.valor + ": " + (e && e->message ? e->message : "erro desconhecido"));
     if (e) g_error_free(e);
 }
 

@@ -185,7 +185,7 @@ std::optional<CapaLida> ler_arquivo_de_capa(const std::string& url, std::size_t 
     g_free(nome);
     if (!local) return std::nullopt;
     std::optional<CapaLida> r;
-    auto bytes = ler_arquivo_limitado(caminho, limite);
+    auto bytes = nucleo::ler_arquivo_limitado(caminho, limite);
     if (bytes && !bytes->empty()) {
         // Only an image goes to the page, told by its bytes whatever the file is named.
         gboolean incerto = FALSE;
@@ -250,7 +250,7 @@ public:
         return url ? ler_arquivo_de_capa(*url, limite) : std::nullopt;
     }
 
-    Status enviar(AcaoDeMidia acao) override {
+    nucleo::Status enviar(AcaoDeMidia acao) override {
         const char* metodo = acao == AcaoDeMidia::Alternar  ? "PlayPause"
                              : acao == AcaoDeMidia::Proxima ? "Next"
                              : acao == AcaoDeMidia::Pausar  ? "Pause"
@@ -260,11 +260,11 @@ public:
                                                   nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, limite_ms_, nullptr, &e);
         if (r) {
             g_variant_unref(r);
-            return Status::sucesso();
+            return nucleo::Status::sucesso();
         }
         std::string m = mensagem(e);
         g_clear_error(&e);
-        return Erro{std::move(m)};
+        return nucleo::Erro{std::move(m)};
     }
 
 private:
@@ -345,16 +345,16 @@ class GerenteMpris final : public GerenteDeMidia {
 public:
     explicit GerenteMpris(OpcoesMpris op) : limite_ms_(static_cast<int>(op.limite.count())) {}
 
-    Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
+    nucleo::Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
         auto bus = barramento();
-        if (!bus) return Erro{bus.erro()};
+        if (!bus) return nucleo::Erro{bus.erro()};
         return std::unique_ptr<SessoesDeMidia>(std::make_unique<SessoesMpris>(std::move(*bus), limite_ms_));
     }
 
 private:
     // One private connection, made on first use and again after it closed.
     // The lock is never held while connecting.
-    Resultado<Barramento> barramento() {
+    nucleo::Resultado<Barramento> barramento() {
         {
             std::lock_guard lk(m_);
             if (bus_ && !g_dbus_connection_is_closed(bus_.get())) return bus_;
@@ -366,15 +366,15 @@ private:
         return bus_;
     }
 
-    Resultado<Barramento> conectar() {
+    nucleo::Resultado<Barramento> conectar() {
         // Without a bus in the environment, GIO would try to launch one.
-        if (!ha_barramento_de_sessao()) return Erro{std::string(kSemBarramento)};
+        if (!ha_barramento_de_sessao()) return nucleo::Erro{std::string(kSemBarramento)};
         GError* e = nullptr;
         gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
         if (!endereco) {
             std::string m = mensagem(e);
             g_clear_error(&e);
-            return Erro{std::move(m)};
+            return nucleo::Erro{std::move(m)};
         }
         struct Espera {
             GDBusConnection* c = nullptr;
@@ -414,7 +414,7 @@ private:
             std::string m =
                 g_error_matches(w.e, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? std::string(kSemBarramento) : mensagem(w.e);
             g_clear_error(&w.e);
-            return Erro{std::move(m)};
+            return nucleo::Erro{std::move(m)};
         }
         g_dbus_connection_set_exit_on_close(w.c, FALSE);
         return Barramento(w.c, [](GDBusConnection* c) { g_object_unref(c); });

@@ -72,12 +72,12 @@ public:
         g_main_context_unref(ctx_);
     }
 
-    Status mostrar(const Notificacao& n) override {
+    nucleo::Status mostrar(const Notificacao& n) override {
         GDBusConnection* c = nullptr;
         guint32 substitui = 0;
         {
             std::lock_guard lk(m_);
-            if (!conexao_) return erro(std::string(kNotificacoesIndisponiveis) + ": " + erro_de_conexao_);
+            if (!conexao_) return nucleo::erro(std::string(kNotificacoesIndisponiveis) + ": " + erro_de_conexao_);
             c = conexao_;
             if (auto it = tags_.find(n.tag); it != tags_.end()) substitui = it->second;
         }
@@ -102,7 +102,7 @@ public:
         if (!r) {
             std::string m = mensagem(e);
             g_clear_error(&e);
-            return erro(std::move(m));
+            return nucleo::erro(std::move(m));
         }
         guint32 id = 0;
         g_variant_get(r, "(u)", &id);
@@ -114,7 +114,7 @@ public:
         a.clear();
         a[kAcaoCorpo] = n.endereco;
         if (n.botao) a[kAcaoBotao] = n.botao->endereco;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
 private:

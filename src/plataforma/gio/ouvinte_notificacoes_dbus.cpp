@@ -143,15 +143,15 @@ public:
         fechar();
     }
 
-    Status ouvir() override {
+    nucleo::Status ouvir() override {
         std::lock_guard lk(m_);
-        if (c_ && !g_dbus_connection_is_closed(c_) && !estado_->servidor_mudou) return Status::sucesso();
+        if (c_ && !g_dbus_connection_is_closed(c_) && !estado_->servidor_mudou) return nucleo::Status::sucesso();
         fechar();
-        Status s = conectar();
+        nucleo::Status s = conectar();
         if (!s) {
             fechar();
-            registrar_aviso_uma_vez("notificacoes-monitor", "sistema",
-                                    "notificações do sistema indisponíveis: " + s.erro());
+            nucleo::registrar_aviso_uma_vez("notificacoes-monitor", "sistema",
+                                            "notificações do sistema indisponíveis: " + s.erro());
         }
         return s;
     }
@@ -159,9 +159,9 @@ public:
     std::vector<NotificacaoRecebida> recebidas() override { return estado_->registro.lista(); }
 
 private:
-    Status conectar() {
+    nucleo::Status conectar() {
         auto c = conectar_barramento(op_.endereco_do_barramento, G_BUS_TYPE_SESSION);
-        if (!c) return erro("sem barramento de sessão: " + c.erro());
+        if (!c) return nucleo::erro("sem barramento de sessão: " + c.erro());
         c_ = *c;
         GError* e = nullptr;
         estado_->servidor_mudou = false;
@@ -203,9 +203,9 @@ private:
         GVariant* r = g_dbus_connection_call_sync(
             c_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
             g_variant_new("(asu)", &regras, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, limite, nullptr, &e);
-        if (!r) return erro(texto_do_erro_dbus(e, "o barramento recusou o monitor"));
+        if (!r) return nucleo::erro(texto_do_erro_dbus(e, "o barramento recusou o monitor"));
         g_variant_unref(r);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     void fechar() {

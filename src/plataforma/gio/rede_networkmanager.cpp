@@ -45,8 +45,8 @@ public:
                                                                          [](GDBusConnection* x) { g_object_unref(x); });
         Variante primaria = propriedade(c, kCaminho, kNome, "PrimaryConnection");
         if (!primaria) {
-            registrar_aviso_uma_vez("networkmanager", "sistema",
-                                    "NetworkManager indisponível: conexão atual desconhecida");
+            nucleo::registrar_aviso_uma_vez("networkmanager", "sistema",
+                                            "NetworkManager indisponível: conexão atual desconhecida");
             return std::nullopt;
         }
         if (!g_variant_is_of_type(primaria.v, G_VARIANT_TYPE_OBJECT_PATH)) return std::nullopt;
@@ -59,7 +59,7 @@ public:
             p.internet = g_variant_get_uint32(v.v) == kConectividadeTotal;
         if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Id");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_STRING))
-            p.nome = utf8_com_substituicao(g_variant_get_string(v.v, nullptr));
+            p.nome = nucleo::utf8_com_substituicao(g_variant_get_string(v.v, nullptr));
         if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Type");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_STRING)) {
             const std::string_view tipo = g_variant_get_string(v.v, nullptr);
@@ -83,8 +83,8 @@ private:
         if (c_) return static_cast<GDBusConnection*>(g_object_ref(c_));
         auto c = conectar_barramento(endereco_, G_BUS_TYPE_SYSTEM);
         if (!c) {
-            registrar_aviso_uma_vez("networkmanager-barramento", "sistema",
-                                    "barramento do sistema indisponível: " + c.erro());
+            nucleo::registrar_aviso_uma_vez("networkmanager-barramento", "sistema",
+                                            "barramento do sistema indisponível: " + c.erro());
             return nullptr;
         }
         c_ = *c;
@@ -117,7 +117,7 @@ private:
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTESTRING)) {
             gsize n = 0;
             const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(v.v, &n, 1));
-            p.ssid = utf8_com_substituicao(std::string(bytes ? bytes : "", n));
+            p.ssid = nucleo::utf8_com_substituicao(std::string(bytes ? bytes : "", n));
         }
         if (Variante v = propriedade(c, caminho.c_str(), kPonto, "Strength");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_BYTE))
@@ -132,12 +132,13 @@ private:
 
 class AjustesGnome final : public AjustesDoSistema {
 public:
-    Status abrir(std::string_view pagina) override {
+    nucleo::Status abrir(std::string_view pagina) override {
         const char* painel = pagina == "wifi" ? "wifi" : pagina == "bluetooth" ? "bluetooth" : "network";
         gchar* programa = g_find_program_in_path("gnome-control-center");
         if (!programa) {
-            registrar_aviso_uma_vez("ajustes-de-rede", "sistema", "configurações de rede indisponíveis neste sistema");
-            return erro("configurações de rede indisponíveis");
+            nucleo::registrar_aviso_uma_vez("ajustes-de-rede", "sistema",
+                                            "configurações de rede indisponíveis neste sistema");
+            return nucleo::erro("configurações de rede indisponíveis");
         }
         const gchar* argv[] = {programa, painel, nullptr};
         GError* e = nullptr;
@@ -149,7 +150,7 @@ public:
         if (!ok) {
             std::string texto = e ? e->message : "falha ao abrir as configurações";
             if (e) g_error_free(e);
-            return erro(texto);
+            return nucleo::erro(texto);
         }
         return {};
     }
@@ -157,14 +158,14 @@ public:
 
 class FundoGsettings final : public FundoDeTela {
 public:
-    Status definir(const std::string& caminho) override {
+    nucleo::Status definir(const std::string& caminho) override {
         GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
         GSettingsSchema* esquema =
             fonte ? g_settings_schema_source_lookup(fonte, "org.gnome.desktop.background", TRUE) : nullptr;
         if (!esquema) {
-            registrar_aviso_uma_vez("papel-gsettings", "papel",
-                                    "papel de parede indisponível: sem org.gnome.desktop.background");
-            return erro("papel de parede indisponível neste sistema");
+            nucleo::registrar_aviso_uma_vez("papel-gsettings", "papel",
+                                            "papel de parede indisponível: sem org.gnome.desktop.background");
+            return nucleo::erro("papel de parede indisponível neste sistema");
         }
         const bool escuro = g_settings_schema_has_key(esquema, "picture-uri-dark");
         g_settings_schema_unref(esquema);
@@ -173,7 +174,7 @@ public:
         if (!uri) {
             std::string texto = e ? e->message : "caminho inválido";
             if (e) g_error_free(e);
-            return erro(texto);
+            return nucleo::erro(texto);
         }
         GSettings* s = g_settings_new("org.gnome.desktop.background");
         bool ok = g_settings_set_string(s, "picture-uri", uri);
@@ -181,7 +182,7 @@ public:
         g_settings_sync();
         g_object_unref(s);
         g_free(uri);
-        if (!ok) return erro("o sistema não aceitou o papel de parede");
+        if (!ok) return nucleo::erro("o sistema não aceitou o papel de parede");
         return {};
     }
 };

@@ -27,18 +27,18 @@ public:
 
     bool disponivel() override { return s_ != nullptr; }
 
-    Status escrever_apps(bool escuro) override {
-        if (!s_) return erro("esquema org.gnome.desktop.interface ausente");
+    nucleo::Status escrever_apps(bool escuro) override {
+        if (!s_) return nucleo::erro("esquema org.gnome.desktop.interface ausente");
         if (!g_settings_set_string(s_, kChave, escuro ? "prefer-dark" : "default"))
-            return erro("color-scheme não pôde ser gravado");
+            return nucleo::erro("color-scheme não pôde ser gravado");
         g_settings_sync();
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     // The desktop's own surfaces follow the one scheme written for the applications.
-    Status escrever_sistema(bool) override {
-        if (!s_) return erro("esquema org.gnome.desktop.interface ausente");
-        return Status::sucesso();
+    nucleo::Status escrever_sistema(bool) override {
+        if (!s_) return nucleo::erro("esquema org.gnome.desktop.interface ausente");
+        return nucleo::Status::sucesso();
     }
 
     EstadoDoTema ler() override {

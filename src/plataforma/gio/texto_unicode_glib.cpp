@@ -9,7 +9,7 @@ namespace {
 
 template <typename F>
 std::string mapear(std::string_view texto, F f) {
-    const std::string v = utf8_com_substituicao(texto, true);
+    const std::string v = nucleo::utf8_com_substituicao(texto, true);
     gchar* m = f(v.data(), static_cast<gssize>(v.size()));
     std::string r = m ? std::string(m) : v;
     g_free(m);

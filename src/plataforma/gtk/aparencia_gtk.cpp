@@ -37,14 +37,14 @@ public:
     // The desktop has no transparency-effects setting.
     std::optional<bool> transparencia() override { return std::nullopt; }
 
-    Status acompanhar(std::function<void()> mudou) override {
+    nucleo::Status acompanhar(std::function<void()> mudou) override {
         GtkSettings* s = gtk_settings_get_default();
-        if (!s) return erro("sem as configurações do GTK");
+        if (!s) return nucleo::erro("sem as configurações do GTK");
         // Lives as long as the process, as the subscription does.
         auto* f = new std::function<void()>(std::move(mudou));
         g_signal_connect(s, "notify::gtk-theme-name", G_CALLBACK(ao_mudar), f);
         g_signal_connect(s, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(ao_mudar), f);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 };
 

@@ -65,7 +65,7 @@ public:
         if (e) {
             // A missing service is a missing facility: said once, then every
             // secret simply reads as absent.
-            registrar_aviso_uma_vez("chaveiro", "segredos", "chaveiro do sistema indisponível: " + mensagem(e));
+            nucleo::registrar_aviso_uma_vez("chaveiro", "segredos", "chaveiro do sistema indisponível: " + mensagem(e));
             g_error_free(e);
             if (v) secret_value_unref(v);
             return std::nullopt;
@@ -78,7 +78,7 @@ public:
         return r;
     }
 
-    Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
+    nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
         const std::string w(widget), n(nome);
         const std::string rotulo = prefixo_ + w + "/" + n;
         SecretValue* v = secret_value_new(valor.data(), static_cast<gssize>(valor.size()), "text/plain");
@@ -90,21 +90,21 @@ public:
         if (!ok || e) {
             std::string m = mensagem(e);
             if (e) g_error_free(e);
-            return erro(std::move(m));
+            return nucleo::erro(std::move(m));
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
-    Status apagar(std::string_view widget, std::string_view nome) override {
+    nucleo::Status apagar(std::string_view widget, std::string_view nome) override {
         const std::string w(widget), n(nome);
         GError* e = nullptr;
         secret_password_clear_sync(esquema_, nullptr, &e, "widget", w.c_str(), "nome", n.c_str(), nullptr);
         if (e) {
             std::string m = mensagem(e);
             g_error_free(e);
-            return erro(std::move(m));
+            return nucleo::erro(std::move(m));
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
 private:

@@ -92,8 +92,8 @@ std::optional<Bitmap> decodificar(const std::string& bytes, FormatoDeIcone forma
     if (!leitor) {
         const std::string motivo = erro ? erro->message : "?";
         if (erro) g_error_free(erro);
-        registrar_aviso_uma_vez(std::string("icones-") + tipo, "janelas",
-                                std::string("ícones ") + tipo + " indisponíveis: " + motivo);
+        nucleo::registrar_aviso_uma_vez(std::string("icones-") + tipo, "janelas",
+                                        std::string("ícones ") + tipo + " indisponíveis: " + motivo);
         return std::nullopt;
     }
     Pedido pedido{lado, formato == FormatoDeIcone::svg};
@@ -124,7 +124,7 @@ std::optional<Bitmap> ler_arquivo_de_icone(const fs::path& arquivo, int lado) {
     const auto formato = formato_de_icone(arquivo);
     if (!formato || lado < 1) return std::nullopt;
     if (*formato == FormatoDeIcone::png) return ler_arquivo_png(arquivo);
-    const auto bytes = ler_arquivo_limitado(arquivo, kMaiorArquivoDeIcone);
+    const auto bytes = nucleo::ler_arquivo_limitado(arquivo, kMaiorArquivoDeIcone);
     if (!bytes || bytes->empty()) return std::nullopt;
     if (*formato == FormatoDeIcone::xpm) {
         const auto lados = lados_do_xpm(*bytes);

@@ -5,7 +5,7 @@
 #include "plataforma/barra_tarefas.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -26,8 +26,8 @@ public:
 
 private:
     static void avisar() {
-        registrar_aviso_uma_vez("barra-windows-indisponivel", "barra-windows",
-                                "barra do Windows indisponível neste sistema");
+        nucleo::registrar_aviso_uma_vez("barra-windows-indisponivel", "barra-windows",
+                                        "barra do Windows indisponível neste sistema");
     }
 };
 
@@ -42,4 +42,4 @@ BarraTarefas& barra_tarefas_do_sistema() {
     return *barra;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

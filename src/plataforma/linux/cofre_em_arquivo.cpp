@@ -37,9 +37,9 @@ public:
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaximoDaChave)) {
             if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
                 // Others could have read it: a new key replaces it at the next write.
-                registrar_aviso_uma_vez("chave-aberta-" + arquivo->filename().string(), "plataforma",
-                                        "chave ignorada: " + arquivo->filename().string() +
-                                            " não é só do dono (permissões ou dono errados)");
+                nucleo::registrar_aviso_uma_vez("chave-aberta-" + arquivo->filename().string(), "plataforma",
+                                                "chave ignorada: " + arquivo->filename().string() +
+                                                    " não é só do dono (permissões ou dono errados)");
             } else {
                 std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
                 ssize_t lido = 0;
@@ -52,22 +52,22 @@ public:
         return r;
     }
 
-    Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
+    nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
         const auto arquivo = caminho(widget, nome);
-        if (!arquivo) return erro("nome de chave inválido");
+        if (!arquivo) return nucleo::erro("nome de chave inválido");
         std::error_code ec;
         std::filesystem::create_directories(pasta_, ec);
-        if (ec) return erro(ec.message());
+        if (ec) return nucleo::erro(ec.message());
         // The folder too is its owner's only.
         ::chmod(pasta_.c_str(), 0700);
-        return gravar_arquivo_atomico(*arquivo, valor, 0600);
+        return nucleo::gravar_arquivo_atomico(*arquivo, valor, 0600);
     }
 
-    Status apagar(std::string_view widget, std::string_view nome) override {
+    nucleo::Status apagar(std::string_view widget, std::string_view nome) override {
         const auto arquivo = caminho(widget, nome);
-        if (!arquivo) return erro("nome de chave inválido");
-        if (::unlink(arquivo->c_str()) != 0 && errno != ENOENT) return erro(std::strerror(errno));
-        return Status::sucesso();
+        if (!arquivo) return nucleo::erro("nome de chave inválido");
+        if (::unlink(arquivo->c_str()) != 0 && errno != ENOENT) return nucleo::erro(std::strerror(errno));
+        return nucleo::Status::sucesso();
     }
 
 private:
@@ -93,21 +93,21 @@ public:
         return reserva_->ler(widget, nome);
     }
 
-    Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
-        const Status s = principal_->gravar(widget, nome, valor);
+    nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
+        const nucleo::Status s = principal_->gravar(widget, nome, valor);
         if (s) {
             // One place only: a copy left behind would be read no more but stay on disk.
             (void)reserva_->apagar(widget, nome);
             return s;
         }
-        registrar_aviso_uma_vez("cofre-reserva-" + origem_, origem_, aviso_ + " (" + s.erro() + ")");
+        nucleo::registrar_aviso_uma_vez("cofre-reserva-" + origem_, origem_, aviso_ + " (" + s.erro() + ")");
         return reserva_->gravar(widget, nome, valor);
     }
 
-    Status apagar(std::string_view widget, std::string_view nome) override {
-        const Status a = principal_->apagar(widget, nome);
-        const Status b = reserva_->apagar(widget, nome);
-        return a || b ? Status::sucesso() : a;
+    nucleo::Status apagar(std::string_view widget, std::string_view nome) override {
+        const nucleo::Status a = principal_->apagar(widget, nome);
+        const nucleo::Status b = reserva_->apagar(widget, nome);
+        return a || b ? nucleo::Status::sucesso() : a;
     }
 
 private:

@@ -84,7 +84,9 @@ std::vector<std::string> variantes(const std::string& idioma) {
     return out;
 }
 
-std::optional<std::string> ler_texto(const fs::path& arquivo) { return ler_arquivo_limitado(arquivo, kMaiorEntrada); }
+std::optional<std::string> ler_texto(const fs::path& arquivo) {
+    return nucleo::ler_arquivo_limitado(arquivo, kMaiorEntrada);
+}
 
 bool executavel(const fs::path& p) {
     std::error_code ec;

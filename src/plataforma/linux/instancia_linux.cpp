@@ -10,12 +10,12 @@
 #include "nucleo/utilidades.hpp"
 #include "plataforma/instancia.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace fs = std::filesystem;
 
 EstadoInstancia tomar_trava_de_instancia(const fs::path& caminho) {
-    if (caminho.has_parent_path() && !criar_pastas(caminho.parent_path())) return EstadoInstancia::falhou;
+    if (caminho.has_parent_path() && !nucleo::criar_pastas(caminho.parent_path())) return EstadoInstancia::falhou;
     int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return EstadoInstancia::falhou;
     int r;
@@ -47,27 +47,27 @@ std::string tela_da_instancia(const char* display, const char* wayland_display) 
     return nome;
 }
 
-Resultado<fs::path> pasta_da_trava_de_instancia(uid_t uid, const fs::path& run, const fs::path& tmp) {
+nucleo::Resultado<fs::path> pasta_da_trava_de_instancia(uid_t uid, const fs::path& run, const fs::path& tmp) {
     struct stat st {};
     const fs::path sessao = run / std::to_string(uid);
     if (::lstat(sessao.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) return sessao;
     const fs::path propria = tmp / ("trelvo-" + std::to_string(uid));
     if (::mkdir(propria.c_str(), 0700) != 0 && errno != EEXIST)
-        return erro(propria.string() + ": " + texto_do_erro(errno));
+        return nucleo::erro(propria.string() + ": " + nucleo::texto_do_erro(errno));
     // A folder someone else made in its place must not decide which copy runs.
-    if (::lstat(propria.c_str(), &st) != 0) return erro(propria.string() + ": " + texto_do_erro(errno));
+    if (::lstat(propria.c_str(), &st) != 0) return nucleo::erro(propria.string() + ": " + nucleo::texto_do_erro(errno));
     if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
-        return erro(propria.string() + " não é uma pasta só deste usuário");
+        return nucleo::erro(propria.string() + " não é uma pasta só deste usuário");
     return propria;
 }
 
-Resultado<fs::path> caminho_trava_de_instancia() {
+nucleo::Resultado<fs::path> caminho_trava_de_instancia() {
     const std::string nome =
         "trelvo-" + tela_da_instancia(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) + ".instancia";
     if (const char* teste = std::getenv("TRELVO_PASTA_DA_INSTANCIA"); teste && *teste) return fs::path(teste) / nome;
     auto pasta = pasta_da_trava_de_instancia(::getuid());
-    if (!pasta) return erro(pasta.erro());
+    if (!pasta) return nucleo::erro(pasta.erro());
     return *pasta / nome;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -3,7 +3,7 @@
 
 #include "plataforma/linha_de_comando.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 std::vector<std::string> argumentos_do_processo() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -20,4 +20,4 @@ std::vector<std::string> argumentos_do_processo() {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

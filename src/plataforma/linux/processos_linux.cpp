@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace fs = std::filesystem;
 
@@ -70,11 +70,11 @@ public:
         return fs::path(*l);
     }
 
-    Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const fs::path& caminho) override {
+    nucleo::Resultado<std::vector<std::uint32_t>> processos_do_arquivo(const fs::path& caminho) override {
         struct stat alvo {};
         const bool tem_alvo = ::stat(caminho.c_str(), &alvo) == 0;
         DIR* d = ::opendir("/proc");
-        if (!d) return erro(std::string("não foi possível listar os processos: ") + std::strerror(errno));
+        if (!d) return nucleo::erro(std::string("não foi possível listar os processos: ") + std::strerror(errno));
         std::vector<std::uint32_t> achados;
         while (dirent* e = ::readdir(d)) {
             char* fim = nullptr;
@@ -142,7 +142,7 @@ public:
         posix_spawnattr_destroy(&atributos);
         if (r != 0) return false;
         // The child is ours until it ends; reap it so that it leaves no zombie.
-        iniciar_thread("colher-filho", "processos", [pid] {
+        nucleo::iniciar_thread("colher-filho", "processos", [pid] {
             int st = 0;
             while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
         }).detach();
@@ -157,4 +157,4 @@ Processos& processos_do_sistema() {
     return p;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -60,9 +60,9 @@ public:
 
     bool pedir_acesso() override { return ::access(dispositivo_.c_str(), W_OK) == 0; }
 
-    Status definir(const Radio& radio, bool ligar) override {
+    nucleo::Status definir(const Radio& radio, bool ligar) override {
         const int fd = ::open(dispositivo_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return erro(std::strerror(errno));
+        if (fd < 0) return nucleo::erro(std::strerror(errno));
         std::array<unsigned char, kTamanhoEvento> ev{};
         std::memcpy(ev.data(), &radio.indice, 4);  // host byte order, as the kernel reads it
         ev[4] = 0;                                 // type: unused for a change by index
@@ -74,8 +74,8 @@ public:
         while (n < 0 && errno == EINTR);
         const int e = errno;
         ::close(fd);
-        if (n < 0) return erro(std::strerror(e));
-        if (static_cast<std::size_t>(n) != ev.size()) return erro("escrita incompleta no rfkill");
+        if (n < 0) return nucleo::erro(std::strerror(e));
+        if (static_cast<std::size_t>(n) != ev.size()) return nucleo::erro("escrita incompleta no rfkill");
         return {};
     }
 

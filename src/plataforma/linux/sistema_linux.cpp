@@ -5,7 +5,7 @@
 
 #include "plataforma/sistema_operacional.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 std::map<std::string, std::string> ler_os_release(std::string_view texto) {
     std::map<std::string, std::string> r;
@@ -70,4 +70,4 @@ DadosDoSistema ler_dados_do_sistema() {
     return ler_dados_do_sistema(std::filesystem::exists(etc, ec) ? etc : std::filesystem::path("/usr/lib/os-release"));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -205,15 +205,15 @@ public:
         if (ml_) pa_mainloop_free(ml_);
     }
 
-    Status abrir() {
+    nucleo::Status abrir() {
         ml_ = pa_mainloop_new();
-        if (!ml_) return Erro{std::string(kSomIndisponivel)};
+        if (!ml_) return nucleo::Erro{std::string(kSomIndisponivel)};
         pa_proplist* pl = pa_proplist_new();
         pa_proplist_sets(pl, PA_PROP_APPLICATION_NAME, "Trelvo");
         pa_proplist_sets(pl, PA_PROP_APPLICATION_ID, "trelvo");
         ctx_ = pa_context_new_with_proplist(pa_mainloop_get_api(ml_), "Trelvo", pl);
         pa_proplist_free(pl);
-        if (!ctx_) return Erro{std::string(kSomIndisponivel)};
+        if (!ctx_) return nucleo::Erro{std::string(kSomIndisponivel)};
         if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return falha_da_conexao();
         return girar([this] { return pa_context_get_state(ctx_) == PA_CONTEXT_READY; });
     }
@@ -226,32 +226,33 @@ public:
         return pa_context_get_state(ctx_) == PA_CONTEXT_READY;
     }
 
-    Resultado<std::optional<std::string>> padrao(Direcao d) override {
+    nucleo::Resultado<std::optional<std::string>> padrao(Direcao d) override {
         Servidor k;
-        if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s) return Erro{s.erro()};
+        if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s)
+            return nucleo::Erro{s.erro()};
         return d == Direcao::Saida ? k.saida : k.entrada;
     }
 
-    Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
+    nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_list(ctx_, ao_sink, &k)
                                                : pa_context_get_source_info_list(ctx_, ao_fonte, &k);
-        if (auto s = esperar(op, k.fim); !s) return Erro{s.erro()};
-        if (k.erro) return Erro{pa_strerror(k.erro)};
+        if (auto s = esperar(op, k.fim); !s) return nucleo::Erro{s.erro()};
+        if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         return std::move(k.itens);
     }
 
-    Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
+    nucleo::Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
         auto k = um_dispositivo(d, id);
-        if (!k) return Erro{k.erro()};
+        if (!k) return nucleo::Erro{k.erro()};
         if (k->itens.empty()) return std::optional<DispositivoDeSom>();
         return std::optional<DispositivoDeSom>(std::move(k->itens.front()));
     }
 
-    Status definir_volume(Direcao d, const std::string& id, double escalar) override {
+    nucleo::Status definir_volume(Direcao d, const std::string& id, double escalar) override {
         auto k = um_dispositivo(d, id);
-        if (!k) return Erro{k.erro()};
-        if (k->itens.empty()) return Erro{pa_strerror(PA_ERR_NOENTITY)};
+        if (!k) return nucleo::Erro{k.erro()};
+        if (k->itens.empty()) return nucleo::Erro{pa_strerror(PA_ERR_NOENTITY)};
         pa_cvolume v = k->volumes.front();
         pa_cvolume_scale(&v, para_volume(escalar));
         Sucesso r;
@@ -261,7 +262,7 @@ public:
         return resultado(op, r);
     }
 
-    Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
+    nucleo::Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
         Sucesso r;
         pa_operation* op = d == Direcao::Saida
                                ? pa_context_set_sink_mute_by_name(ctx_, id.c_str(), mudo, ao_sucesso, &r)
@@ -269,22 +270,22 @@ public:
         return resultado(op, r);
     }
 
-    Status definir_padrao(Direcao d, const std::string& id) override {
+    nucleo::Status definir_padrao(Direcao d, const std::string& id) override {
         Sucesso r;
         pa_operation* op = d == Direcao::Saida ? pa_context_set_default_sink(ctx_, id.c_str(), ao_sucesso, &r)
                                                : pa_context_set_default_source(ctx_, id.c_str(), ao_sucesso, &r);
         return resultado(op, r);
     }
 
-    Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
+    nucleo::Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
         auto s = um_dispositivo(Direcao::Saida, saida);
-        if (!s) return Erro{s.erro()};
+        if (!s) return nucleo::Erro{s.erro()};
         if (s->itens.empty()) return std::optional<std::vector<SessaoLida>>();
         const std::uint32_t indice = s->indices.front();
         Coleta<SessaoLida> k;
         if (auto st = esperar(pa_context_get_sink_input_info_list(ctx_, ao_fluxo, &k), k.fim); !st)
-            return Erro{st.erro()};
-        if (k.erro) return Erro{pa_strerror(k.erro)};
+            return nucleo::Erro{st.erro()};
+        if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         std::vector<SessaoLida> r;
         const auto eventos = entrada_dos_eventos();
         if (eventos) {
@@ -301,20 +302,20 @@ public:
         return std::optional<std::vector<SessaoLida>>(std::move(r));
     }
 
-    Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+    nucleo::Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
         if (indice == kSessaoSonsDoSistema) return gravar_eventos(escalar, std::nullopt);
         Coleta<SessaoLida> k;
         if (auto s = esperar(pa_context_get_sink_input_info(ctx_, indice, ao_fluxo, &k), k.fim); !s)
-            return Erro{s.erro()};
+            return nucleo::Erro{s.erro()};
         if (k.erro == PA_ERR_NOENTITY || (k.erro == 0 && k.itens.empty())) return false;
-        if (k.erro) return Erro{pa_strerror(k.erro)};
+        if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         pa_cvolume v = k.volumes.front();
         pa_cvolume_scale(&v, para_volume(escalar));
         Sucesso r;
         return resultado_da_sessao(pa_context_set_sink_input_volume(ctx_, indice, &v, ao_sucesso, &r), r);
     }
 
-    Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+    nucleo::Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
         if (indice == kSessaoSonsDoSistema) return gravar_eventos(std::nullopt, mudo);
         Sucesso r;
         return resultado_da_sessao(pa_context_set_sink_input_mute(ctx_, indice, mudo, ao_sucesso, &r), r);
@@ -335,7 +336,7 @@ private:
     }
 
     // Writes the event streams' entry, applied at once to those playing.
-    Resultado<bool> gravar_eventos(std::optional<double> escalar, std::optional<bool> mudo) {
+    nucleo::Resultado<bool> gravar_eventos(std::optional<double> escalar, std::optional<bool> mudo) {
         auto e = entrada_dos_eventos();
         if (!e) return false;
         if (!e->achou || !pa_channel_map_valid(&e->mapa) ||
@@ -358,8 +359,8 @@ private:
 
     // Runs the loop until pronto() holds; a time-out or a connection that
     // died breaks the connection for good.
-    Status girar(const std::function<bool()>& pronto) {
-        if (quebra_) return Erro{*quebra_};
+    nucleo::Status girar(const std::function<bool()>& pronto) {
+        if (quebra_) return nucleo::Erro{*quebra_};
         const auto fim = Relogio::now() + limite_;
         while (!pronto()) {
             const pa_context_state_t estado = pa_context_get_state(ctx_);
@@ -370,49 +371,49 @@ private:
                 pa_mainloop_dispatch(ml_) < 0)
                 return quebrar(std::string(kSomIndisponivel));
         }
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     // Waits for an operation; one that did not finish is cancelled, so its
     // callback never reaches the caller's stack afterwards.
-    Status esperar(pa_operation* op, const bool& fim) {
-        if (!op) return Erro{pa_strerror(pa_context_errno(ctx_))};
-        Status s = girar([&] { return fim; });
+    nucleo::Status esperar(pa_operation* op, const bool& fim) {
+        if (!op) return nucleo::Erro{pa_strerror(pa_context_errno(ctx_))};
+        nucleo::Status s = girar([&] { return fim; });
         if (!fim) pa_operation_cancel(op);
         pa_operation_unref(op);
         return s;
     }
 
-    Resultado<Coleta<DispositivoDeSom>> um_dispositivo(Direcao d, const std::string& id) {
+    nucleo::Resultado<Coleta<DispositivoDeSom>> um_dispositivo(Direcao d, const std::string& id) {
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_by_name(ctx_, id.c_str(), ao_sink, &k)
                                                : pa_context_get_source_info_by_name(ctx_, id.c_str(), ao_fonte, &k);
-        if (auto s = esperar(op, k.fim); !s) return Erro{s.erro()};
+        if (auto s = esperar(op, k.fim); !s) return nucleo::Erro{s.erro()};
         if (k.erro == PA_ERR_NOENTITY) k.itens.clear();
-        else if (k.erro) return Erro{pa_strerror(k.erro)};
+        else if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         return k;
     }
 
-    Status resultado(pa_operation* op, Sucesso& r) {
+    nucleo::Status resultado(pa_operation* op, Sucesso& r) {
         if (auto s = esperar(op, r.fim); !s) return s;
-        if (!r.ok) return Erro{pa_strerror(r.erro)};
-        return Status::sucesso();
+        if (!r.ok) return nucleo::Erro{pa_strerror(r.erro)};
+        return nucleo::Status::sucesso();
     }
 
-    Resultado<bool> resultado_da_sessao(pa_operation* op, Sucesso& r) {
-        if (auto s = esperar(op, r.fim); !s) return Erro{s.erro()};
+    nucleo::Resultado<bool> resultado_da_sessao(pa_operation* op, Sucesso& r) {
+        if (auto s = esperar(op, r.fim); !s) return nucleo::Erro{s.erro()};
         if (r.ok) return true;
         if (r.erro == PA_ERR_NOENTITY) return false;
-        return Erro{pa_strerror(r.erro)};
+        return nucleo::Erro{pa_strerror(r.erro)};
     }
 
-    Status falha_da_conexao() const {
-        return Erro{std::string(kSomIndisponivel) + ": " + pa_strerror(pa_context_errno(ctx_))};
+    nucleo::Status falha_da_conexao() const {
+        return nucleo::Erro{std::string(kSomIndisponivel) + ": " + pa_strerror(pa_context_errno(ctx_))};
     }
 
-    Status quebrar(std::string texto) {
+    nucleo::Status quebrar(std::string texto) {
         quebra_ = std::move(texto);
-        return Erro{*quebra_};
+        return nucleo::Erro{*quebra_};
     }
 
     std::chrono::milliseconds limite_;
@@ -426,23 +427,25 @@ class ConexaoEmprestada final : public ConexaoDeSom {
 public:
     ConexaoEmprestada(std::unique_lock<std::mutex> vez, ConexaoPulse& c) : vez_(std::move(vez)), c_(c) {}
 
-    Resultado<std::optional<std::string>> padrao(Direcao d) override { return c_.padrao(d); }
-    Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override { return c_.dispositivos(d); }
-    Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
+    nucleo::Resultado<std::optional<std::string>> padrao(Direcao d) override { return c_.padrao(d); }
+    nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override { return c_.dispositivos(d); }
+    nucleo::Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
         return c_.dispositivo(d, id);
     }
-    Status definir_volume(Direcao d, const std::string& id, double escalar) override {
+    nucleo::Status definir_volume(Direcao d, const std::string& id, double escalar) override {
         return c_.definir_volume(d, id, escalar);
     }
-    Status definir_mudo(Direcao d, const std::string& id, bool mudo) override { return c_.definir_mudo(d, id, mudo); }
-    Status definir_padrao(Direcao d, const std::string& id) override { return c_.definir_padrao(d, id); }
-    Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
+    nucleo::Status definir_mudo(Direcao d, const std::string& id, bool mudo) override {
+        return c_.definir_mudo(d, id, mudo);
+    }
+    nucleo::Status definir_padrao(Direcao d, const std::string& id) override { return c_.definir_padrao(d, id); }
+    nucleo::Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
         return c_.sessoes(saida);
     }
-    Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
+    nucleo::Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
         return c_.definir_volume_da_sessao(indice, escalar);
     }
-    Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
+    nucleo::Resultado<bool> definir_mudo_da_sessao(std::uint32_t indice, bool mudo) override {
         return c_.definir_mudo_da_sessao(indice, mudo);
     }
 
@@ -459,12 +462,12 @@ class ServidorPulse final : public ServidorDeSom {
 public:
     explicit ServidorPulse(OpcoesPulse op) : op_(op) {}
 
-    Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
+    nucleo::Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
         std::unique_lock vez(m_);
         if (!guardada_ || !guardada_->utilizavel()) {
             guardada_.reset();
             auto c = std::make_unique<ConexaoPulse>(op_.limite);
-            if (auto s = c->abrir(); !s) return Erro{s.erro()};
+            if (auto s = c->abrir(); !s) return nucleo::Erro{s.erro()};
             guardada_ = std::move(c);
         }
         return std::unique_ptr<ConexaoDeSom>(std::make_unique<ConexaoEmprestada>(std::move(vez), *guardada_));

@@ -31,13 +31,14 @@ LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_pr
     return l;
 }
 
-std::vector<IdJanela> mesclar_listas(const std::vector<Toplevel>& toplevels, const std::vector<JanelaX11Lida>& x11,
-                                     std::vector<std::pair<IdJanela, IdJanela>>* espelhos) {
+std::vector<nucleo::IdJanela> mesclar_listas(const std::vector<Toplevel>& toplevels,
+                                             const std::vector<JanelaX11Lida>& x11,
+                                             std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>>* espelhos) {
     std::vector<bool> usada(x11.size(), false);
-    std::vector<IdJanela> r;
+    std::vector<nucleo::IdJanela> r;
     r.reserve(toplevels.size() + x11.size());
     for (const auto& t : toplevels) {
-        IdJanela id = t.id;
+        nucleo::IdJanela id = t.id;
         if (!t.app_id.empty()) {
             for (std::size_t i = 0; i < x11.size(); ++i) {
                 const auto& x = x11[i];
@@ -68,21 +69,21 @@ public:
         if (x11_) t_->deixar_de_ouvir(ouvinte_);
     }
 
-    std::vector<IdJanela> janelas() override {
-        std::vector<std::pair<IdJanela, IdJanela>> espelhos;
+    std::vector<nucleo::IdJanela> janelas() override {
+        std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>> espelhos;
         auto r = mesclar_listas(t_->lista(), janelas_x11(), &espelhos);
         std::lock_guard lk(m_);
         espelhos_ = std::move(espelhos);
         return r;
     }
-    std::optional<LeituraJanela> ler(IdJanela j) override {
+    std::optional<LeituraJanela> ler(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) return x11_ ? x11_->ler(j) : std::nullopt;
         const auto t = t_->ler(j);
         if (!t) return std::nullopt;
         return leitura_do_toplevel(*t, program_invocation_short_name, pid_proprio());
     }
-    IdJanela janela_em_frente() override {
-        if (const IdJanela a = t_->ativa(); a != 0) {
+    nucleo::IdJanela janela_em_frente() override {
+        if (const nucleo::IdJanela a = t_->ativa(); a != 0) {
             std::lock_guard lk(m_);
             for (const auto& [w, x] : espelhos_)
                 if (w == a) return x;
@@ -90,7 +91,7 @@ public:
         }
         return x11_ ? x11_->janela_em_frente() : 0;
     }
-    std::optional<Bitmap> icone_da_janela(IdJanela j, int lado) override {
+    std::optional<Bitmap> icone_da_janela(nucleo::IdJanela j, int lado) override {
         if (e_toplevel_wayland(j) || !x11_) return std::nullopt;
         return x11_->icone_da_janela(j, lado);
     }
@@ -118,7 +119,7 @@ private:
     std::vector<JanelaX11Lida> janelas_x11() {
         std::vector<JanelaX11Lida> r;
         if (!x11_) return r;
-        for (const IdJanela id : x11_->janelas())
+        for (const nucleo::IdJanela id : x11_->janelas())
             if (const auto l = x11_->ler(id)) r.push_back({id, l->titulo, l->classe, l->instancia});
         return r;
     }
@@ -128,7 +129,7 @@ private:
     std::uint64_t ouvinte_ = 0;
     std::uint64_t visto_ = 0;  // the watcher's thread
     std::mutex m_;
-    std::vector<std::pair<IdJanela, IdJanela>> espelhos_;  // toplevel -> the X window it stands for
+    std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>> espelhos_;  // toplevel -> the X window it stands for
 };
 
 class JanelasMistas final : public JanelasDoSistema {
@@ -136,44 +137,45 @@ public:
     JanelasMistas(std::shared_ptr<Toplevels> t, std::unique_ptr<JanelasDoSistema> x11)
         : t_(std::move(t)), x11_(std::move(x11)) {}
 
-    IdJanela janela_da_frente() override {
+    nucleo::IdJanela janela_da_frente() override {
         // XWayland names a window in front only while one of its own is:
         // then the toplevel in front stands for it.
         if (x11_)
-            if (const IdJanela x = x11_->janela_da_frente(); x != 0) return x;
+            if (const nucleo::IdJanela x = x11_->janela_da_frente(); x != 0) return x;
         return t_->ativa();
     }
-    bool e_janela(IdJanela j) override {
+    bool e_janela(nucleo::IdJanela j) override {
         if (e_toplevel_wayland(j)) return t_->ler(j).has_value();
         return x11_ && x11_->e_janela(j);
     }
-    bool minimizada(IdJanela j) override {
+    bool minimizada(nucleo::IdJanela j) override {
         if (e_toplevel_wayland(j)) {
             const auto t = t_->ler(j);
             return t && t->minimizada;
         }
         return x11_ && x11_->minimizada(j);
     }
-    void minimizar(IdJanela j) override {
+    void minimizar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
             if (x11_) x11_->minimizar(j);
         } else if (!t_->minimizar(j)) {
-            registrar_aviso_uma_vez("wayland-minimizar", "janelas",
-                                    "minimizar janelas nativas indisponível: o compositor não oferece o pedido");
+            nucleo::registrar_aviso_uma_vez(
+                "wayland-minimizar", "janelas",
+                "minimizar janelas nativas indisponível: o compositor não oferece o pedido");
         }
     }
-    void restaurar(IdJanela j) override {
+    void restaurar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
             if (x11_) x11_->restaurar(j);
         } else {
             (void)t_->restaurar(j);
         }
     }
-    bool trazer_para_frente(IdJanela j) override {
+    bool trazer_para_frente(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) return x11_ && x11_->trazer_para_frente(j);
         if (!t_->ativar(j)) {
-            registrar_aviso_uma_vez("wayland-ativar", "janelas",
-                                    "ativar janelas nativas indisponível: o compositor não oferece o pedido");
+            nucleo::registrar_aviso_uma_vez("wayland-ativar", "janelas",
+                                            "ativar janelas nativas indisponível: o compositor não oferece o pedido");
             return false;
         }
         // Counts once the compositor says so.
@@ -185,27 +187,27 @@ public:
         }
         return t_->ativa() == j;
     }
-    IdJanela proxima_na_ordem_z(IdJanela j) override {
+    nucleo::IdJanela proxima_na_ordem_z(nucleo::IdJanela j) override {
         return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->proxima_na_ordem_z(j);
     }
-    std::uint32_t processo_da_janela(IdJanela j) override {
+    std::uint32_t processo_da_janela(nucleo::IdJanela j) override {
         return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->processo_da_janela(j);
     }
-    IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
+    nucleo::IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
     std::uint32_t processo_atual() override { return pid_do_processo(); }
     std::uint8_t teclas_windows() override { return x11_ ? x11_->teclas_windows() : 0; }
-    bool janela_alternavel(IdJanela j, std::uint32_t processo_proprio) override {
+    bool janela_alternavel(nucleo::IdJanela j, std::uint32_t processo_proprio) override {
         if (!e_toplevel_wayland(j)) return x11_ && x11_->janela_alternavel(j, processo_proprio);
         const auto t = t_->ler(j);
         if (!t || t->minimizada || t->pai != 0 || t->titulo.empty()) return false;
         return leitura_do_toplevel(*t, program_invocation_short_name, processo_proprio).pid != processo_proprio;
     }
-    void fechar(IdJanela j) override {
+    void fechar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
             if (x11_) x11_->fechar(j);
         } else if (!t_->fechar(j)) {
-            registrar_aviso_uma_vez("wayland-fechar", "janelas",
-                                    "fechar janelas nativas indisponível: o compositor não oferece o pedido");
+            nucleo::registrar_aviso_uma_vez("wayland-fechar", "janelas",
+                                            "fechar janelas nativas indisponível: o compositor não oferece o pedido");
         }
     }
     std::uint32_t processo_do_gerenciador() override { return x11_ ? x11_->processo_do_gerenciador() : 0; }

@@ -31,10 +31,11 @@ LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_pr
 // window (same title, app_id its class or instance) replaced by that
 // window's id, then the X windows no toplevel stood for.
 struct JanelaX11Lida {
-    IdJanela id = 0;
+    nucleo::IdJanela id = 0;
     std::string titulo, classe, instancia;
 };
-std::vector<IdJanela> mesclar_listas(const std::vector<Toplevel>& toplevels, const std::vector<JanelaX11Lida>& x11,
-                                     std::vector<std::pair<IdJanela, IdJanela>>* espelhos = nullptr);
+std::vector<nucleo::IdJanela> mesclar_listas(
+    const std::vector<Toplevel>& toplevels, const std::vector<JanelaX11Lida>& x11,
+    std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>>* espelhos = nullptr);
 
 }  // namespace trelvo::plataforma::wayland

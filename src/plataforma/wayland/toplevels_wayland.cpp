@@ -72,7 +72,7 @@ public:
         // The globals, then the toplevels already mapped with their state.
         if (!ida_e_volta(d_, kLimiteDaConexao) || (!wlr_ && !ext_)) return false;
         if (!ida_e_volta(d_, kLimiteDaConexao)) return false;
-        leitor_ = iniciar_thread("toplevels-wayland", "janelas", [this] { ler(); });
+        leitor_ = nucleo::iniciar_thread("toplevels-wayland", "janelas", [this] { ler(); });
         return true;
     }
 
@@ -82,38 +82,38 @@ public:
         std::lock_guard lk(m_);
         return publicadas_;
     }
-    std::optional<Toplevel> ler(IdJanela j) override {
+    std::optional<Toplevel> ler(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         for (const auto& t : publicadas_)
             if (t.id == j) return t;
         return std::nullopt;
     }
-    IdJanela ativa() override {
+    nucleo::IdJanela ativa() override {
         std::lock_guard lk(m_);
         for (const auto& t : publicadas_)
             if (t.ativa) return t.id;
         return 0;
     }
-    bool ativar(IdJanela j) override {
+    bool ativar(nucleo::IdJanela j) override {
         return pedir(j, [this](Alca& a) {
             if (!seat_) return false;
             zwlr_foreign_toplevel_handle_v1_activate(a.wlr, seat_);
             return true;
         });
     }
-    bool minimizar(IdJanela j) override {
+    bool minimizar(nucleo::IdJanela j) override {
         return pedir(j, [](Alca& a) {
             zwlr_foreign_toplevel_handle_v1_set_minimized(a.wlr);
             return true;
         });
     }
-    bool restaurar(IdJanela j) override {
+    bool restaurar(nucleo::IdJanela j) override {
         return pedir(j, [](Alca& a) {
             zwlr_foreign_toplevel_handle_v1_unset_minimized(a.wlr);
             return true;
         });
     }
-    bool fechar(IdJanela j) override {
+    bool fechar(nucleo::IdJanela j) override {
         return pedir(j, [](Alca& a) {
             zwlr_foreign_toplevel_handle_v1_close(a.wlr);
             return true;
@@ -144,7 +144,7 @@ private:
     // The reading thread dispatches; requests go out from any thread
     // (libwayland locks its connection) while m_ keeps the handle alive.
     template <typename F>
-    bool pedir(IdJanela j, F&& f) {
+    bool pedir(nucleo::IdJanela j, F&& f) {
         std::lock_guard lk(m_);
         if (fonte_ != FonteDeToplevels::wlr) return false;
         for (auto& a : alcas_) {
@@ -158,8 +158,9 @@ private:
     void ler() {
         while (!parar_) {
             if (!despachar_ate(d_, std::chrono::milliseconds(60000), acordar_fd_)) {
-                registrar_aviso_uma_vez("toplevels-wayland-perdido", "janelas",
-                                        "conexão com o compositor Wayland perdida: a lista de janelas nativas para");
+                nucleo::registrar_aviso_uma_vez(
+                    "toplevels-wayland-perdido", "janelas",
+                    "conexão com o compositor Wayland perdida: a lista de janelas nativas para");
                 std::lock_guard lk(m_);
                 publicadas_.clear();
                 ++geracao_;
@@ -202,7 +203,7 @@ private:
         if (alcas_.size() >= kMaxToplevels) return nullptr;
         auto a = std::make_unique<Alca>();
         a->dono = this;
-        a->pendente.id = kBaseIdToplevel + static_cast<IdJanela>(++contador_);
+        a->pendente.id = kBaseIdToplevel + static_cast<nucleo::IdJanela>(++contador_);
         alcas_.push_back(std::move(a));
         return alcas_.back().get();
     }
@@ -216,7 +217,7 @@ private:
         }
         publicar();
     }
-    IdJanela id_de(zwlr_foreign_toplevel_handle_v1* h) {
+    nucleo::IdJanela id_de(zwlr_foreign_toplevel_handle_v1* h) {
         if (!h) return 0;
         std::lock_guard lk(m_);
         for (const auto& a : alcas_)
@@ -256,7 +257,8 @@ private:
         zwlr_foreign_toplevel_handle_v1_add_listener(h, &kAlcaWlr, a);
     }
     static void wlr_fim(void* p, zwlr_foreign_toplevel_manager_v1*) {
-        registrar_aviso_uma_vez("toplevels-wayland-fim", "janelas", "o compositor parou a lista de janelas nativas");
+        nucleo::registrar_aviso_uma_vez("toplevels-wayland-fim", "janelas",
+                                        "o compositor parou a lista de janelas nativas");
         (void)p;
     }
     static constexpr zwlr_foreign_toplevel_manager_v1_listener kGerenteWlr{wlr_toplevel, wlr_fim};
@@ -323,7 +325,8 @@ private:
         ext_foreign_toplevel_handle_v1_add_listener(h, &kAlcaExt, a);
     }
     static void ext_fim(void*, ext_foreign_toplevel_list_v1*) {
-        registrar_aviso_uma_vez("toplevels-wayland-fim", "janelas", "o compositor parou a lista de janelas nativas");
+        nucleo::registrar_aviso_uma_vez("toplevels-wayland-fim", "janelas",
+                                        "o compositor parou a lista de janelas nativas");
     }
     static constexpr ext_foreign_toplevel_list_v1_listener kListaExt{ext_toplevel, ext_fim};
 
@@ -375,8 +378,8 @@ std::shared_ptr<Toplevels> abrir_toplevels(FonteDeToplevels fonte) {
     if (fonte == FonteDeToplevels::nenhuma) return nullptr;
     auto t = std::make_shared<ToplevelsWayland>(fonte);
     if (!t->conectar()) {
-        registrar_aviso_uma_vez("toplevels-wayland", "janelas",
-                                "lista de janelas nativas do Wayland indisponível: o compositor não respondeu");
+        nucleo::registrar_aviso_uma_vez("toplevels-wayland", "janelas",
+                                        "lista de janelas nativas do Wayland indisponível: o compositor não respondeu");
         return nullptr;
     }
     return t;

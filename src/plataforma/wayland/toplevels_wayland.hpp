@@ -21,14 +21,14 @@ namespace trelvo::plataforma::wayland {
 
 // Ids of Wayland toplevels: above every X window id (29 bits), each handle
 // a new one for the life of the process.
-inline constexpr IdJanela kBaseIdToplevel = IdJanela{1} << 41;
-inline bool e_toplevel_wayland(IdJanela j) { return j >= kBaseIdToplevel; }
+inline constexpr nucleo::IdJanela kBaseIdToplevel = nucleo::IdJanela{1} << 41;
+inline bool e_toplevel_wayland(nucleo::IdJanela j) { return j >= kBaseIdToplevel; }
 
 struct Toplevel {
-    IdJanela id = 0;
+    nucleo::IdJanela id = 0;
     std::string titulo;
     std::string app_id;
-    IdJanela pai = 0;  // the toplevel it belongs to (a dialog's parent); 0 none
+    nucleo::IdJanela pai = 0;  // the toplevel it belongs to (a dialog's parent); 0 none
     bool ativa = false;
     bool minimizada = false;
     bool maximizada = false;
@@ -43,14 +43,14 @@ public:
     // In the order the compositor announced them (oldest first), complete
     // ones only (their first done came).
     virtual std::vector<Toplevel> lista() = 0;
-    virtual std::optional<Toplevel> ler(IdJanela j) = 0;
+    virtual std::optional<Toplevel> ler(nucleo::IdJanela j) = 0;
     // The activated toplevel; 0 when none is (or the protocol doesn't say).
-    virtual IdJanela ativa() = 0;
+    virtual nucleo::IdJanela ativa() = 0;
     // Requests; false when the window is unknown or the protocol has no such request.
-    virtual bool ativar(IdJanela j) = 0;
-    virtual bool minimizar(IdJanela j) = 0;
-    virtual bool restaurar(IdJanela j) = 0;
-    virtual bool fechar(IdJanela j) = 0;
+    virtual bool ativar(nucleo::IdJanela j) = 0;
+    virtual bool minimizar(nucleo::IdJanela j) = 0;
+    virtual bool restaurar(nucleo::IdJanela j) = 0;
+    virtual bool fechar(nucleo::IdJanela j) = 0;
     // Counts every change of the list; waits at most `ate` for it to pass
     // `visto`, or for acordar(). Returns the count.
     virtual std::uint64_t esperar_mudanca(std::uint64_t visto, std::chrono::milliseconds ate) = 0;

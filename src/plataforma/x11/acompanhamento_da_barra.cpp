@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 void AcompanhamentoDaBarra::pedido(const Caixa& alvo, Instante t) {
     ++geracao_;
@@ -39,4 +39,4 @@ std::optional<Caixa> AcompanhamentoDaBarra::leitura(const std::optional<Caixa>& 
     return caixa;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -16,7 +16,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class AcompanhamentoDaBarra {
 public:
@@ -53,4 +53,4 @@ private:
     std::uint64_t geracao_ = 0;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

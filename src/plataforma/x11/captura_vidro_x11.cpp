@@ -17,7 +17,7 @@
 // After Xlib, whose types it uses.
 #include <X11/extensions/XShm.h>
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -62,8 +62,8 @@ std::string sem_memoria_partilhada(Display* d) {
 }
 
 void avisar_leitura_pelo_soquete(const std::string& motivo) {
-    registrar_aviso_uma_vez("vidro-memoria-partilhada", "vidro",
-                            "a captura do vidro lê a tela pelo soquete do X: " + motivo);
+    nucleo::registrar_aviso_uma_vez("vidro-memoria-partilhada", "vidro",
+                                    "a captura do vidro lê a tela pelo soquete do X: " + motivo);
 }
 
 // One pixel per item, 0xRRGGBB in the low 24 bits; the top byte means nothing.
@@ -86,7 +86,8 @@ void transferir(const XImage* img, int w, int h, Tela& tela, int largura, int dx
 
 class CapturaVidroX11 final : public plataforma::CapturaDoVidro {
 public:
-    CapturaVidroX11(IdJanela barra, LeituraDaTela leitura) : barra_(static_cast<Window>(barra)), leitura_(leitura) {}
+    CapturaVidroX11(nucleo::IdJanela barra, LeituraDaTela leitura)
+        : barra_(static_cast<Window>(barra)), leitura_(leitura) {}
     ~CapturaVidroX11() override {
         if (!d_) return;
         soltar_segmento(!conexao_perdida(d_));
@@ -296,7 +297,7 @@ std::uint64_t conexoes_da_captura_vidro_x11() { return aberturas().load(); }
 
 std::uint64_t leituras_da_captura_vidro_x11(LeituraDaTela por) { return leituras(por).load(); }
 
-std::unique_ptr<plataforma::CapturaDoVidro> criar_captura_vidro_x11(IdJanela barra, LeituraDaTela leitura) {
+std::unique_ptr<plataforma::CapturaDoVidro> criar_captura_vidro_x11(nucleo::IdJanela barra, LeituraDaTela leitura) {
     return std::make_unique<CapturaVidroX11>(barra, leitura);
 }
 
@@ -305,4 +306,4 @@ bool captura_vidro_x11_possivel() {
     return static_cast<bool>(c);
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

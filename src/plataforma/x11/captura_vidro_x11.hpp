@@ -9,7 +9,7 @@
 #include "nucleo/janela.hpp"
 #include "plataforma/captura_vidro.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 // How the capture gets the screen's pixels: through a shared-memory segment
 // kept with the connection when the server offers MIT-SHM to a client on
@@ -20,7 +20,7 @@ enum class LeituraDaTela { memoria_partilhada, soquete };
 // Keeps one X connection for its life, reopened after the server went away;
 // its calls may come from any thread, one at a time.
 std::unique_ptr<plataforma::CapturaDoVidro> criar_captura_vidro_x11(
-    IdJanela barra, LeituraDaTela leitura = LeituraDaTela::memoria_partilhada);
+    nucleo::IdJanela barra, LeituraDaTela leitura = LeituraDaTela::memoria_partilhada);
 
 // X connections every capture of this process has opened so far.
 std::uint64_t conexoes_da_captura_vidro_x11();
@@ -33,4 +33,4 @@ std::uint64_t leituras_da_captura_vidro_x11(LeituraDaTela por);
 // checks them and fails without them.
 bool captura_vidro_x11_possivel();
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

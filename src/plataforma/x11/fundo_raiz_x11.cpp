@@ -74,26 +74,26 @@ void desenhar(XImage* tela, GdkPixbuf* img, const Retangulo& m, const Canal cs[3
 
 }  // namespace
 
-Status definir_fundo_da_raiz(const std::string& caminho) {
+nucleo::Status definir_fundo_da_raiz(const std::string& caminho) {
     gint iw = 0, ih = 0;
     GdkPixbufFormat* formato = gdk_pixbuf_get_file_info(caminho.c_str(), &iw, &ih);
-    if (!formato || iw <= 0 || ih <= 0) return erro("imagem ilegível");
+    if (!formato || iw <= 0 || ih <= 0) return nucleo::erro("imagem ilegível");
     gchar* nome = gdk_pixbuf_format_get_name(formato);
     const bool jpeg = g_strcmp0(nome, "jpeg") == 0;
     g_free(nome);
     const auto pixels = static_cast<std::uint64_t>(iw) * static_cast<std::uint64_t>(ih);
     if (pixels > (jpeg ? kPixelsMaximosDoFundoJpeg : kPixelsMaximosDoFundo))
-        return erro("imagem grande demais (" + std::to_string(iw) + "×" + std::to_string(ih) + ")");
+        return nucleo::erro("imagem grande demais (" + std::to_string(iw) + "×" + std::to_string(ih) + ")");
 
     Display* d = x11::abrir_conexao();
-    if (!d) return erro("sem tela X11");
+    if (!d) return nucleo::erro("sem tela X11");
     std::unique_ptr<Display, void (*)(Display*)> conexao(d, [](Display* x) { x11::fechar_conexao(x); });
     const int tela = DefaultScreen(d);
     const Window raiz = RootWindow(d, tela);
     Visual* visual = DefaultVisual(d, tela);
     const int profundidade = DefaultDepth(d, tela);
     if (visual->c_class != TrueColor || profundidade < 15)
-        return erro("a tela não tem cores verdadeiras (profundidade " + std::to_string(profundidade) + ")");
+        return nucleo::erro("a tela não tem cores verdadeiras (profundidade " + std::to_string(profundidade) + ")");
     const int w = DisplayWidth(d, tela), h = DisplayHeight(d, tela);
     const auto mons = x11::monitores(d);
 
@@ -109,16 +109,16 @@ Status definir_fundo_da_raiz(const std::string& caminho) {
     if (!img.p) {
         std::string m = e && e->message ? e->message : "imagem ilegível";
         g_clear_error(&e);
-        return erro(m);
+        return nucleo::erro(m);
     }
     XImage* imagem = XCreateImage(d, visual, static_cast<unsigned>(profundidade), ZPixmap, 0, nullptr,
                                   static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
-    if (!imagem) return erro("sem memória para o papel de parede");
+    if (!imagem) return nucleo::erro("sem memória para o papel de parede");
     imagem->data =
         static_cast<char*>(calloc(static_cast<std::size_t>(imagem->bytes_per_line), static_cast<std::size_t>(h)));
     if (!imagem->data) {
         XDestroyImage(imagem);
-        return erro("sem memória para o papel de parede");
+        return nucleo::erro("sem memória para o papel de parede");
     }
     const Canal cs[3] = {canal_da_mascara(visual->red_mask), canal_da_mascara(visual->green_mask),
                          canal_da_mascara(visual->blue_mask)};
@@ -145,7 +145,7 @@ Status definir_fundo_da_raiz(const std::string& caminho) {
         XFreePixmap(d, pm);
         XSetCloseDownMode(d, DestroyAll);
         XSync(d, False);
-        return erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
+        return nucleo::erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
     }
 
     const Atom xroot = x11::atomo(d, "_XROOTPMAP_ID");
@@ -165,8 +165,8 @@ Status definir_fundo_da_raiz(const std::string& caminho) {
     XUngrabServer(d);
     XSync(d, False);
     if (const int codigo = x11::tomar_primeiro_erro(d); codigo != 0)
-        return erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
-    return Status::sucesso();
+        return nucleo::erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace trelvo::plataforma

@@ -17,6 +17,6 @@ inline constexpr std::uint64_t kPixelsMaximosDoFundo = 50'000'000;
 inline constexpr std::uint64_t kPixelsMaximosDoFundoJpeg = 200'000'000;
 
 // Each monitor of DISPLAY shows the image scaled to cover it, centred and cropped.
-Status definir_fundo_da_raiz(const std::string& caminho);
+nucleo::Status definir_fundo_da_raiz(const std::string& caminho);
 
 }  // namespace trelvo::plataforma

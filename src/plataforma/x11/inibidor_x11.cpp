@@ -17,11 +17,11 @@ class InibidorX11 final : public Inibidor {
 public:
     ~InibidorX11() override { soltar(); }
 
-    Status segurar() override {
+    nucleo::Status segurar() override {
         std::lock_guard lk(m_);
-        if (d_) return Status::sucesso();
+        if (d_) return nucleo::Status::sucesso();
         Display* d = x11::abrir_conexao_duravel();
-        if (!d) return erro("sem tela X11");
+        if (!d) return nucleo::erro("sem tela X11");
         int evento = 0, falha = 0;
         bool algum = false;
         if (XScreenSaverQueryExtension(d, &evento, &falha)) {
@@ -41,10 +41,10 @@ public:
         XSync(d, False);
         if (!algum) {
             x11::fechar_conexao(d);
-            return erro("o servidor X não tem protetor de tela nem DPMS");
+            return nucleo::erro("o servidor X não tem protetor de tela nem DPMS");
         }
         d_ = d;
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     void soltar() override {

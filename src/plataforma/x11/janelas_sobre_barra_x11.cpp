@@ -4,7 +4,7 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
     }
     ~ConsultaX11() override { fechar_conexao(d_); }
 
-    std::optional<Retangulo> retangulo(IdJanela j) override {
+    std::optional<Retangulo> retangulo(nucleo::IdJanela j) override {
         const Window w = static_cast<Window>(j);
         XWindowAttributes a;
         if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable || a.c_class != InputOutput)
@@ -44,20 +44,20 @@ public:
         return retangulo_na_raiz(d_, w);
     }
 
-    bool encoberta(IdJanela j) override {
+    bool encoberta(nucleo::IdJanela j) override {
         const auto area = ler_cardinal(d_, cliente(static_cast<Window>(j)), a_area_);
         const auto atual = ler_cardinal(d_, raiz_, a_area_atual_);
         // 0xFFFFFFFF: on every desktop.
         return area && atual && (*area & 0xFFFFFFFFul) != 0xFFFFFFFFul && *area != *atual;
     }
 
-    bool de_nivel_superior(IdJanela j) override {
+    bool de_nivel_superior(nucleo::IdJanela j) override {
         const Window w = static_cast<Window>(j);
         return w == barra_ || (w != raiz_ && topo(d_, raiz_, w) == w);
     }
 
-    std::vector<IdJanela> janelas_de_nivel_superior() override {
-        std::vector<IdJanela> r;
+    std::vector<nucleo::IdJanela> janelas_de_nivel_superior() override {
+        std::vector<nucleo::IdJanela> r;
         Window rr = None, pai = None, *filhos = nullptr;
         unsigned int n = 0;
         if (!XQueryTree(d_, raiz_, &rr, &pai, &filhos, &n)) return r;
@@ -102,10 +102,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<plataforma::ConsultaDeJanelas> criar_consulta_de_janelas_x11(IdJanela barra) {
+std::unique_ptr<plataforma::ConsultaDeJanelas> criar_consulta_de_janelas_x11(nucleo::IdJanela barra) {
     Display* d = abrir_conexao();
     if (!d) return nullptr;
     return std::make_unique<ConsultaX11>(d, static_cast<Window>(barra));
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

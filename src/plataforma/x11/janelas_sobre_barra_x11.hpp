@@ -8,9 +8,9 @@
 
 #include "plataforma/janelas_sobre_barra.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 // On a connection of its own, for one thread; nullptr when there is no display.
-std::unique_ptr<plataforma::ConsultaDeJanelas> criar_consulta_de_janelas_x11(IdJanela barra);
+std::unique_ptr<plataforma::ConsultaDeJanelas> criar_consulta_de_janelas_x11(nucleo::IdJanela barra);
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

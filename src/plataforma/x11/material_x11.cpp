@@ -4,13 +4,13 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
 class MaterialX11 final : public plataforma::MaterialDaJanela {
 public:
-    explicit MaterialX11(plataforma::IdJanela j) : janela_(j) {}
+    explicit MaterialX11(nucleo::IdJanela j) : janela_(j) {}
 
     bool aplicar(bool ligar) override {
         if (!ligar) return true;
@@ -25,13 +25,13 @@ public:
     }
 
 private:
-    plataforma::IdJanela janela_;
+    nucleo::IdJanela janela_;
 };
 
 }  // namespace
 
-std::unique_ptr<plataforma::MaterialDaJanela> criar_material_x11(plataforma::IdJanela janela) {
+std::unique_ptr<plataforma::MaterialDaJanela> criar_material_x11(nucleo::IdJanela janela) {
     return std::make_unique<MaterialX11>(janela);
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

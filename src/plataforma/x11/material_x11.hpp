@@ -6,10 +6,10 @@
 #include "plataforma/aparencia.hpp"
 #include "plataforma/janelas.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 // Accepted when the screen has a compositing manager and the window an
 // RGBA visual; switching off needs nothing.
-std::unique_ptr<plataforma::MaterialDaJanela> criar_material_x11(plataforma::IdJanela janela);
+std::unique_ptr<plataforma::MaterialDaJanela> criar_material_x11(nucleo::IdJanela janela);
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

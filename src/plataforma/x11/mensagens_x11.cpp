@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -183,4 +183,4 @@ MensagensJanelas& mensagens_do_sistema() {
     return m;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -4,7 +4,7 @@
 
 #include "plataforma/mensagens.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Messages over the X display named by DISPLAY; with no display they cannot
 // be registered. Windows are found through _NET_CLIENT_LIST and _NET_WM_PID.
@@ -16,4 +16,4 @@ MensagensJanelas& mensagens_do_sistema();
 bool esperar_mensagem_em_janela(std::string_view nome, std::chrono::milliseconds limite,
                                 const std::function<void()>& pronta);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -5,7 +5,7 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -63,7 +63,7 @@ private:
             if (avisos_.barra_mudou) avisos_.barra_mudou();
             return;
         }
-        if (avisos_.evento) avisos_.evento(ev, static_cast<IdJanela>(w));
+        if (avisos_.evento) avisos_.evento(ev, static_cast<nucleo::IdJanela>(w));
     }
 
     void tratar(const XEvent& e) {
@@ -101,7 +101,7 @@ private:
             case PropertyNotify:
                 if (e.xproperty.window != raiz_) break;
                 if (e.xproperty.atom == a_ativa_) {
-                    if (avisos_.evento) avisos_.evento(EventoJanela::em_frente, static_cast<IdJanela>(raiz_));
+                    if (avisos_.evento) avisos_.evento(EventoJanela::em_frente, static_cast<nucleo::IdJanela>(raiz_));
                 } else if (e.xproperty.atom == a_fundo_ || e.xproperty.atom == a_area_atual_) {
                     if (avisos_.fundo_mudou) avisos_.fundo_mudou();
                 }
@@ -121,7 +121,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FiltroDaRaiz> instalar_filtro_da_raiz(IdJanela barra, plataforma::AvisosDasJanelas avisos) {
+std::unique_ptr<FiltroDaRaiz> instalar_filtro_da_raiz(nucleo::IdJanela barra, plataforma::AvisosDasJanelas avisos) {
     GdkDisplay* g = gdk_display_get_default();
     if (!g || !GDK_IS_X11_DISPLAY(g)) return nullptr;
     GdkWindow* raiz = gdk_get_default_root_window();
@@ -129,4 +129,4 @@ std::unique_ptr<FiltroDaRaiz> instalar_filtro_da_raiz(IdJanela barra, plataforma
     return std::make_unique<FiltroGdk>(GDK_DISPLAY_XDISPLAY(g), raiz, static_cast<Window>(barra), std::move(avisos));
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -7,7 +7,7 @@
 
 #include "plataforma/janelas_sobre_barra.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 class FiltroDaRaiz {
 public:
@@ -16,6 +16,6 @@ public:
 
 // nullptr without GTK's X display. Events of the bar's own top-level window
 // (its frame under a reparenting manager) go to `barra_mudou` only.
-std::unique_ptr<FiltroDaRaiz> instalar_filtro_da_raiz(IdJanela barra, plataforma::AvisosDasJanelas avisos);
+std::unique_ptr<FiltroDaRaiz> instalar_filtro_da_raiz(nucleo::IdJanela barra, plataforma::AvisosDasJanelas avisos);
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -13,13 +13,13 @@ namespace {
 
 class TeclasX11 final : public TeclasDeMidia {
 public:
-    Status pressionar(AcaoDeMidia acao) override {
+    nucleo::Status pressionar(AcaoDeMidia acao) override {
         Display* d = XOpenDisplay(nullptr);
-        if (!d) return Erro{"teclas de mídia indisponíveis: sem tela X"};
+        if (!d) return nucleo::Erro{"teclas de mídia indisponíveis: sem tela X"};
         int evento = 0, erro = 0, maior = 0, menor = 0;
-        Status r = Status::sucesso();
+        nucleo::Status r = nucleo::Status::sucesso();
         if (!XTestQueryExtension(d, &evento, &erro, &maior, &menor)) {
-            r = Erro{"teclas de mídia indisponíveis: sem XTest"};
+            r = nucleo::Erro{"teclas de mídia indisponíveis: sem XTest"};
         } else {
             const KeySym tecla = acao == AcaoDeMidia::Alternar  ? XF86XK_AudioPlay
                                  : acao == AcaoDeMidia::Proxima ? XF86XK_AudioNext
@@ -27,7 +27,7 @@ public:
                                                                 : XF86XK_AudioPrev;
             const KeyCode codigo = XKeysymToKeycode(d, tecla);
             if (codigo == 0) {
-                r = Erro{"teclas de mídia indisponíveis: o teclado não tem a tecla"};
+                r = nucleo::Erro{"teclas de mídia indisponíveis: o teclado não tem a tecla"};
             } else {
                 XTestFakeKeyEvent(d, codigo, True, CurrentTime);
                 XTestFakeKeyEvent(d, codigo, False, CurrentTime);

@@ -8,7 +8,7 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -51,7 +51,7 @@ public:
 
     std::uint64_t pedidos_enviados() override { return static_cast<std::uint64_t>(NextRequest(d_)) - 1; }
 
-    std::optional<IdJanela> janela_em_frente() override {
+    std::optional<nucleo::IdJanela> janela_em_frente() override {
         std::optional<unsigned long> w;
         if (acompanhar_) {
             atualizar();
@@ -61,10 +61,10 @@ public:
             w = x11::ler_cardinal(d_, raiz_, a_ativa_);
         }
         if (!w || *w == None) return std::nullopt;
-        return static_cast<IdJanela>(*w);
+        return static_cast<nucleo::IdJanela>(*w);
     }
 
-    std::optional<InfoJanela> info(IdJanela id) override {
+    std::optional<InfoJanela> info(nucleo::IdJanela id) override {
         if (id == 0) return std::nullopt;
         const Window w = static_cast<Window>(id);
         if (!acompanhar_) {
@@ -109,7 +109,7 @@ public:
         return out;
     }
 
-    std::optional<Retangulo> monitor_da_janela(IdJanela id) override {
+    std::optional<Retangulo> monitor_da_janela(nucleo::IdJanela id) override {
         const auto j = info(id);
         if (!j || !j->moldura) return std::nullopt;
         return monitor_de_maior_area(*j->moldura, monitores());
@@ -164,7 +164,7 @@ private:
         return p;
     }
 
-    static InfoJanela montar(IdJanela id, const Atributos& a, const Propriedades& p,
+    static InfoJanela montar(nucleo::IdJanela id, const Atributos& a, const Propriedades& p,
                              std::optional<unsigned long> desktop_atual) {
         InfoJanela j;
         j.id = id;
@@ -346,4 +346,4 @@ std::unique_ptr<AreaDeTrabalhoX11> abrir_area_de_trabalho_x11() { return abrir(f
 
 std::unique_ptr<AreaDeTrabalhoX11> abrir_area_de_trabalho_x11_acompanhada() { return abrir(true); }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -5,7 +5,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class AreaDeTrabalhoX11 : public AreaDeTrabalho {
 public:
@@ -24,4 +24,4 @@ std::unique_ptr<AreaDeTrabalhoX11> abrir_area_de_trabalho_x11();
 // display can be opened.
 std::unique_ptr<AreaDeTrabalhoX11> abrir_area_de_trabalho_x11_acompanhada();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

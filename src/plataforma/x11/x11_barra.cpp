@@ -7,7 +7,7 @@
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 std::array<long, 12> struts_da_reserva(const Retangulo& r, std::uint32_t borda, std::int32_t,
                                        std::int32_t altura_raiz) {
@@ -65,7 +65,7 @@ public:
         if (!registradas_.count(r.janela)) return;
         std::vector<std::array<long, 12>> outras;
         for (auto w : x11::ler_cardinais(d_, DefaultRootWindow(d_), a_clientes_)) {
-            if (static_cast<IdJanela>(w) == r.janela) continue;
+            if (static_cast<nucleo::IdJanela>(w) == r.janela) continue;
             const auto v = x11::ler_cardinais(d_, static_cast<Window>(w), a_parcial_);
             if (v.size() < 12) continue;
             std::array<long, 12> s{};
@@ -87,10 +87,10 @@ public:
         XFlush(d_);
     }
 
-    void ativar(IdJanela) override {}
-    void posicao_da_janela_mudou(IdJanela) override {}
+    void ativar(nucleo::IdJanela) override {}
+    void posicao_da_janela_mudou(nucleo::IdJanela) override {}
 
-    void remover(IdJanela janela) override {
+    void remover(nucleo::IdJanela janela) override {
         registradas_.erase(janela);
         const Window w = static_cast<Window>(janela);
         XDeleteProperty(d_, w, a_parcial_);
@@ -104,7 +104,7 @@ private:
 
     Display* d_;
     Atom a_parcial_, a_strut_, a_clientes_;
-    std::set<IdJanela> registradas_;
+    std::set<nucleo::IdJanela> registradas_;
 };
 
 class JanelaDaBarraX11 final : public JanelaDaBarra {
@@ -116,7 +116,7 @@ public:
         if (propria_) x11::fechar_conexao(d_);
     }
 
-    std::int32_t dpi(IdJanela) override {
+    std::int32_t dpi(nucleo::IdJanela) override {
         int e = 1;
         if (escala_) {
             e = escala_();
@@ -128,12 +128,12 @@ public:
 
     Retangulo tela_primaria() override { return x11::monitores(d_).front(); }
 
-    void ocultar(IdJanela j) override {
+    void ocultar(nucleo::IdJanela j) override {
         XUnmapWindow(d_, static_cast<Window>(j));
         XFlush(d_);
     }
 
-    void mostrar_sem_ativar(IdJanela j) override {
+    void mostrar_sem_ativar(nucleo::IdJanela j) override {
         const Window w = static_cast<Window>(j);
         XWindowAttributes a;
         if (XGetWindowAttributes(d_, w, &a) && a.map_state != IsUnmapped) return;
@@ -145,7 +145,7 @@ public:
         XFlush(d_);
     }
 
-    bool mover_por_cima(IdJanela j, const Caixa& c) override {
+    bool mover_por_cima(nucleo::IdJanela j, const Caixa& c) override {
         if (c.largura <= 0 || c.altura <= 0) return false;
         const Window w = static_cast<Window>(j);
         // The bar's size is not the user's to change, and a window manager
@@ -168,14 +168,14 @@ public:
         return true;
     }
 
-    bool arredondar_cantos(IdJanela, bool redondos) override {
+    bool arredondar_cantos(nucleo::IdJanela, bool redondos) override {
         if (redondos)
-            registrar_aviso_uma_vez("x11-cantos", "appbar",
-                                    "cantos arredondados indisponíveis; a pílula fica com cantos retos");
+            nucleo::registrar_aviso_uma_vez("x11-cantos", "appbar",
+                                            "cantos arredondados indisponíveis; a pílula fica com cantos retos");
         return false;
     }
 
-    void marcar_como_barra(IdJanela j) override {
+    void marcar_como_barra(nucleo::IdJanela j) override {
         const Window w = static_cast<Window>(j);
         XWindowAttributes a;
         // The window manager reads the type only when the window is mapped.
@@ -198,7 +198,7 @@ public:
         return a == None ? 0 : x11::kBaseMensagens + static_cast<std::uint32_t>(a);
     }
 
-    void registrar_gancho_do_shell(IdJanela) override {
+    void registrar_gancho_do_shell(nucleo::IdJanela) override {
         // Activations and attention come from the root's property changes.
         const Window raiz = DefaultRootWindow(d_);
         XWindowAttributes a;
@@ -232,4 +232,4 @@ std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::fun
     return std::make_unique<JanelaDaBarraX11>(d, propria, std::move(escala), std::move(pedido_enviado));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

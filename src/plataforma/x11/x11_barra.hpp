@@ -7,7 +7,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // _NET_WM_STRUT_PARTIAL for a reservation along the top or bottom edge of a
 // root window of the given size: left, right, top, bottom, then the start
@@ -34,4 +34,4 @@ std::unique_ptr<ShellAppbar> criar_shell_appbar_x11();
 std::unique_ptr<JanelaDaBarra> criar_janela_da_barra_x11(void* display, std::function<int()> escala = {},
                                                          std::function<void(const Caixa&)> pedido_enviado = {});
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

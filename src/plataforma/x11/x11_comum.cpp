@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::string caminho_do_processo(std::uint32_t pid) {
     return s;
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

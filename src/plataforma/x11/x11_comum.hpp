@@ -12,7 +12,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 // Opens a connection of our own (XInitThreads first); errors on it are
 // ignored instead of ending the process. nullptr when there is no display.
@@ -64,4 +64,4 @@ std::string caminho_do_processo(std::uint32_t pid);
 // Registered message identifiers live above the standard ones.
 inline constexpr std::uint32_t kBaseMensagens = 0xC000;
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -7,7 +7,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -18,7 +18,7 @@ public:
         if (d_) XCloseDisplay(d_);
     }
 
-    IdJanela em_frente() override {
+    nucleo::IdJanela em_frente() override {
         std::lock_guard lk(m_);
         if (!abrir()) return 0;
         Atom tipo = None;
@@ -31,9 +31,10 @@ public:
         if (r == Success && tipo == XA_WINDOW && formato == 32 && n == 1 && dados)
             id = static_cast<std::uint64_t>(reinterpret_cast<unsigned long*>(dados)[0]);
         else
-            registrar_aviso_uma_vez("x11-janela-ativa", "painel",
-                                    "o gerenciador de janelas não publica a janela ativa; os painéis não fecham "
-                                    "ao perder o foco");
+            nucleo::registrar_aviso_uma_vez(
+                "x11-janela-ativa", "painel",
+                "o gerenciador de janelas não publica a janela ativa; os painéis não fecham "
+                "ao perder o foco");
         if (dados) XFree(dados);
         return id;
     }
@@ -45,8 +46,8 @@ private:
         tentou_ = true;
         d_ = XOpenDisplay(nome_.empty() ? nullptr : nome_.c_str());
         if (!d_) {
-            registrar_aviso_uma_vez("x11-janela-ativa-display", "painel",
-                                    "sem display X11: a janela em frente é desconhecida");
+            nucleo::registrar_aviso_uma_vez("x11-janela-ativa-display", "painel",
+                                            "sem display X11: a janela em frente é desconhecida");
             return false;
         }
         ativa_ = XInternAtom(d_, "_NET_ACTIVE_WINDOW", False);
@@ -66,4 +67,4 @@ std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_x11(const std::string& di
     return std::make_shared<JanelaEmFrenteX11>(display);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

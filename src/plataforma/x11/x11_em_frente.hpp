@@ -6,11 +6,11 @@
 
 #include "plataforma/janela_em_frente.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Opens its own connection to the display (DISPLAY when empty). Without a
 // display, or under a window manager that does not publish the active
 // window, every answer is 0 (logged once at level "aviso").
 std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_x11(const std::string& display = {});
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -22,7 +22,8 @@ protected:
         tentou_ = true;
         auto c = std::make_unique<x11::Conexao>();
         if (!*c) {
-            registrar_aviso_uma_vez(chave, "sistema", std::string("sem display X11: ") + chave + " indisponivel");
+            nucleo::registrar_aviso_uma_vez(chave, "sistema",
+                                            std::string("sem display X11: ") + chave + " indisponivel");
             return nullptr;
         }
         c_ = std::move(c);
@@ -43,7 +44,8 @@ public:
         if (!d) return std::nullopt;
         int ev = 0, er = 0;
         if (!XScreenSaverQueryExtension(d, &ev, &er)) {
-            registrar_aviso_uma_vez("x11-ocioso", "sistema", "tempo ocioso indisponivel (sem a extensão XScreenSaver)");
+            nucleo::registrar_aviso_uma_vez("x11-ocioso", "sistema",
+                                            "tempo ocioso indisponivel (sem a extensão XScreenSaver)");
             return std::nullopt;
         }
         XScreenSaverInfo* info = XScreenSaverAllocInfo();
@@ -73,10 +75,10 @@ public:
 
 class TecladoEAreaX11Real final : public TecladoEAreaX11, ConexaoPreguicosa {
 public:
-    Status alternar_area_de_trabalho() override {
+    nucleo::Status alternar_area_de_trabalho() override {
         std::lock_guard lk(m_);
         Display* d = abrir("área de trabalho");
-        if (!d) return erro("sem display");
+        if (!d) return nucleo::erro("sem display");
         const Window raiz = DefaultRootWindow(d);
         const Atom mostrando = x11::atomo(d, "_NET_SHOWING_DESKTOP");
         const auto atual = x11::ler_cardinal(d, raiz, mostrando);
@@ -87,23 +89,23 @@ public:
         e.xclient.format = 32;
         e.xclient.data.l[0] = (atual && *atual) ? 0 : 1;
         if (!XSendEvent(d, raiz, False, SubstructureRedirectMask | SubstructureNotifyMask, &e))
-            return erro("o servidor X recusou a mensagem");
+            return nucleo::erro("o servidor X recusou a mensagem");
         XFlush(d);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
-    Status proximo_layout() override {
+    nucleo::Status proximo_layout() override {
         std::lock_guard lk(m_);
         Display* d = abrir("teclado");
-        if (!d) return erro("sem display");
+        if (!d) return nucleo::erro("sem display");
         XkbStateRec st{};
-        if (XkbGetState(d, XkbUseCoreKbd, &st) != Success) return erro("estado do teclado ilegível");
+        if (XkbGetState(d, XkbUseCoreKbd, &st) != Success) return nucleo::erro("estado do teclado ilegível");
         const int n = static_cast<int>(layouts(d).size());
-        if (n < 2) return erro("só há um layout de teclado");
+        if (n < 2) return nucleo::erro("só há um layout de teclado");
         if (!XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>((st.group + 1) % n)))
-            return erro("o servidor X recusou");
+            return nucleo::erro("o servidor X recusou");
         XFlush(d);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     }
 
     std::string layout_atual() override {

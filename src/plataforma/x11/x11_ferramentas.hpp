@@ -15,8 +15,8 @@ std::shared_ptr<PrimeiroPlano> criar_primeiro_plano_x11();
 class TecladoEAreaX11 {
 public:
     virtual ~TecladoEAreaX11() = default;
-    virtual Status alternar_area_de_trabalho() = 0;
-    virtual Status proximo_layout() = 0;
+    virtual nucleo::Status alternar_area_de_trabalho() = 0;
+    virtual nucleo::Status proximo_layout() = 0;
     virtual std::string layout_atual() = 0;
 };
 std::shared_ptr<TecladoEAreaX11> criar_teclado_e_area_x11();

@@ -286,9 +286,9 @@ private:
         if (const int e = x11::tomar_primeiro_erro(d_); e != 0) {
             soltar_capturas();
             recusada_ = true;
-            registrar_log("aviso", "atalhos",
-                          "outro programa já captura Super+dígito (erro X " + std::to_string(e) +
-                              "); o gancho só observa as teclas");
+            nucleo::registrar_log("aviso", "atalhos",
+                                  "outro programa já captura Super+dígito (erro X " + std::to_string(e) +
+                                      "); o gancho só observa as teclas");
         }
     }
 
@@ -332,7 +332,8 @@ public:
     std::uint32_t injetar_tecla_neutra() override {
         std::lock_guard lk(m_);
         if (mapa_.neutra == 0) {
-            registrar_aviso_uma_vez("tecla-neutra", "atalhos", "o teclado não tem código livre para a tecla neutra");
+            nucleo::registrar_aviso_uma_vez("tecla-neutra", "atalhos",
+                                            "o teclado não tem código livre para a tecla neutra");
             return 0;
         }
         const auto kc = static_cast<unsigned int>(mapa_.neutra);

@@ -10,7 +10,7 @@
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Sessao {
 
 gboolean sinal(gpointer dados) {
     auto* s = static_cast<Sessao*>(dados);
-    registrar_log("info", "appbar", "fim da sessão (sinal)");
+    nucleo::registrar_log("info", "appbar", "fim da sessão (sinal)");
     if (s->fim) s->fim();
     if (s->sair) s->sair();
     return G_SOURCE_CONTINUE;
@@ -61,7 +61,7 @@ void preparar_desligamento(GDBusConnection*, const gchar*, const gchar*, const g
     gboolean desligando = FALSE;
     if (g_variant_is_of_type(params, G_VARIANT_TYPE("(b)"))) g_variant_get(params, "(b)", &desligando);
     if (!desligando) return;
-    registrar_log("info", "appbar", "fim da sessão (desligamento)");
+    nucleo::registrar_log("info", "appbar", "fim da sessão (desligamento)");
     auto* s = static_cast<Sessao*>(dados);
     if (s->fim) s->fim();
 }
@@ -70,8 +70,8 @@ void barramento_pronto(GObject*, GAsyncResult* res, gpointer dados) {
     GError* erro = nullptr;
     GDBusConnection* c = g_bus_get_finish(res, &erro);
     if (!c) {
-        registrar_aviso_uma_vez("logind", "appbar",
-                                std::string("barramento do sistema indisponível: ") + (erro ? erro->message : "?"));
+        nucleo::registrar_aviso_uma_vez(
+            "logind", "appbar", std::string("barramento do sistema indisponível: ") + (erro ? erro->message : "?"));
         if (erro) g_error_free(erro);
         return;
     }
@@ -107,4 +107,4 @@ void instalar_fim_de_sessao(std::function<void()> fim, std::function<void()> sai
     g_bus_get(G_BUS_TYPE_SYSTEM, nullptr, barramento_pronto, s);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -8,7 +8,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 void instalar_filtro_gdk(std::function<void(const EventoDaAreaDeTrabalho&)> aviso);
 
@@ -20,4 +20,4 @@ void instalar_fim_de_sessao(std::function<void()> fim, std::function<void()> sai
 // sent so far (a round trip on GTK's connection).
 void sincronizar_conexao_gdk();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

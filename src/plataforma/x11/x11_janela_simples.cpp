@@ -4,7 +4,7 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 struct JanelaX11Simples::Dados {
     Display* d = nullptr;
@@ -52,7 +52,7 @@ std::unique_ptr<JanelaX11Simples> JanelaX11Simples::criar(const std::string& tit
     return std::unique_ptr<JanelaX11Simples>(new JanelaX11Simples(std::move(dados)));
 }
 
-IdJanela JanelaX11Simples::id() const { return d_->w; }
+nucleo::IdJanela JanelaX11Simples::id() const { return d_->w; }
 
 void JanelaX11Simples::mostrar() {
     XMapRaised(d_->d, d_->w);
@@ -147,4 +147,4 @@ std::optional<Retangulo> area_de_trabalho_ewmh() {
                      static_cast<std::int32_t>(a[0] + a[2]), static_cast<std::int32_t>(a[1] + a[3])};
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -8,7 +8,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class JanelaX11Simples {
 public:
@@ -18,7 +18,7 @@ public:
                                                    std::uint32_t pid = 0);
     ~JanelaX11Simples();
 
-    IdJanela id() const;
+    nucleo::IdJanela id() const;
     void mostrar();
     void fechar();
     // Asks the window manager for full screen (EWMH) and to activate it.
@@ -41,4 +41,4 @@ private:
 // desktop); none without an EWMH window manager.
 std::optional<Retangulo> area_de_trabalho_ewmh();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -14,7 +14,7 @@
 #include "plataforma/x11/x11_comum.hpp"
 #include "plataforma/x11/x11_leitura_janela.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace x11 {
 
@@ -56,7 +56,7 @@ std::optional<plataforma::Bitmap> escolher_icone_argb(const std::vector<unsigned
 
 namespace {
 
-using plataforma::IdJanela;
+using nucleo::IdJanela;
 
 class LeitorDeJanelasX11 final : public plataforma::LeitorDeJanelas {
 public:
@@ -73,7 +73,7 @@ public:
         x11::fechar_conexao(d_);
     }
 
-    std::vector<IdJanela> janelas() override {
+    std::vector<nucleo::IdJanela> janelas() override {
         processar();
         if (lista_suja_) {
             const auto lista = x11::ler_cardinais(d_, raiz_, a_.clientes);
@@ -96,13 +96,13 @@ public:
             lista_suja_ = false;
             XFlush(d_);
         }
-        std::vector<IdJanela> out;
+        std::vector<nucleo::IdJanela> out;
         out.reserve(lista_.size());
-        for (Window w : lista_) out.push_back(static_cast<IdJanela>(w));
+        for (Window w : lista_) out.push_back(static_cast<nucleo::IdJanela>(w));
         return out;
     }
 
-    std::optional<plataforma::LeituraJanela> ler(IdJanela id) override {
+    std::optional<plataforma::LeituraJanela> ler(nucleo::IdJanela id) override {
         processar();
         const Window w = static_cast<Window>(id);
         if (id <= 0) return std::nullopt;
@@ -125,16 +125,16 @@ public:
         return l;
     }
 
-    IdJanela janela_em_frente() override {
+    nucleo::IdJanela janela_em_frente() override {
         processar();
         if (ativa_suja_) {
             ativa_ = x11::ler_cardinal(d_, raiz_, a_.ativa).value_or(None);
             ativa_suja_ = false;
         }
-        return static_cast<IdJanela>(ativa_);
+        return static_cast<nucleo::IdJanela>(ativa_);
     }
 
-    std::optional<plataforma::Bitmap> icone_da_janela(IdJanela id, int lado) override {
+    std::optional<plataforma::Bitmap> icone_da_janela(nucleo::IdJanela id, int lado) override {
         processar();
         auto it = registros_.find(static_cast<Window>(id));
         if (it == registros_.end() || it->second.sumiu) return std::nullopt;
@@ -269,4 +269,4 @@ std::unique_ptr<plataforma::LeitorDeJanelas> abrir_leitor_de_janelas_x11() {
     return std::make_unique<LeitorDeJanelasX11>(d);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

@@ -9,7 +9,7 @@
 
 #include "plataforma/janelas.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Nullptr when no display can be opened.
 std::unique_ptr<plataforma::LeitorDeJanelas> abrir_leitor_de_janelas_x11();
@@ -25,4 +25,4 @@ std::optional<plataforma::Bitmap> escolher_icone_argb(const std::vector<unsigned
 
 }  // namespace x11
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

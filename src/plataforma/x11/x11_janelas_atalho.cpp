@@ -12,7 +12,7 @@
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_leitura_janela.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -44,26 +44,26 @@ public:
     }
     ~JanelasX11() override { x11::fechar_conexao(d_); }
 
-    IdJanela janela_da_frente() override {
+    nucleo::IdJanela janela_da_frente() override {
         std::lock_guard lk(m_);
         return frente();
     }
-    bool e_janela(IdJanela j) override {
+    bool e_janela(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         return existe(j);
     }
-    bool minimizada(IdJanela j) override {
+    bool minimizada(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         return iconica(j);
     }
-    void minimizar(IdJanela j) override {
+    void minimizar(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         if (!existe(j)) return;
         XIconifyWindow(d_, janela(j), DefaultScreen(d_));
         XSync(d_, False);
         esperar([&] { return iconica(j); });
     }
-    void restaurar(IdJanela j) override {
+    void restaurar(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         if (!existe(j)) return;
         // Mapping an iconic client asks its manager to show it again.
@@ -71,35 +71,36 @@ public:
         XSync(d_, False);
         esperar([&] { return !iconica(j); });
     }
-    bool trazer_para_frente(IdJanela j) override {
+    bool trazer_para_frente(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         if (!existe(j)) return false;
         mensagem(j, a_.ativa, {kFonteUsuario, static_cast<long>(hora_do_servidor()), static_cast<long>(frente())});
         return esperar([&] { return frente() == j; });
     }
-    void fechar(IdJanela j) override {
+    void fechar(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         if (!existe(j)) return;
         mensagem(j, fechar_, {static_cast<long>(hora_do_servidor()), kFonteUsuario, 0});
     }
-    IdJanela proxima_na_ordem_z(IdJanela j) override {
+    nucleo::IdJanela proxima_na_ordem_z(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         // Bottom to top: the one below is the one before.
         const auto pilha = x11::ler_cardinais(d_, raiz_, pilha_);
         const auto it = std::find(pilha.begin(), pilha.end(), static_cast<unsigned long>(j));
         if (it == pilha.end() || it == pilha.begin()) return 0;
-        return static_cast<IdJanela>(*(it - 1));
+        return static_cast<nucleo::IdJanela>(*(it - 1));
     }
-    std::uint32_t processo_da_janela(IdJanela j) override {
+    std::uint32_t processo_da_janela(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         const auto l = ler(j);
         return l ? l->leitura.pid : 0;
     }
-    IdJanela janela_do_shell() override {
+    nucleo::IdJanela janela_do_shell() override {
         std::lock_guard lk(m_);
         for (unsigned long w : x11::ler_cardinais(d_, raiz_, pilha_)) {
             const auto tipos = x11::ler_cardinais(d_, static_cast<Window>(w), a_.tipo);
-            if (std::find(tipos.begin(), tipos.end(), tipo_desktop_) != tipos.end()) return static_cast<IdJanela>(w);
+            if (std::find(tipos.begin(), tipos.end(), tipo_desktop_) != tipos.end())
+                return static_cast<nucleo::IdJanela>(w);
         }
         return 0;
     }
@@ -114,7 +115,7 @@ public:
         };
         return static_cast<std::uint8_t>((apertada(XK_Super_L) ? 1 : 0) | (apertada(XK_Super_R) ? 2 : 0));
     }
-    bool janela_alternavel(IdJanela j, std::uint32_t proprio) override {
+    bool janela_alternavel(nucleo::IdJanela j, std::uint32_t proprio) override {
         std::lock_guard lk(m_);
         const auto r = ler(j);
         if (!r) return false;
@@ -128,33 +129,34 @@ public:
         const auto marca = x11::ler_cardinal(d_, raiz_, suporte_);
         if (!marca) return 0;  // no manager that says so
         // Its check window's _NET_WM_PID, else its creator as the server knows it.
-        const auto l = ler(static_cast<IdJanela>(*marca));
+        const auto l = ler(static_cast<nucleo::IdJanela>(*marca));
         if (l && l->leitura.pid != 0) return l->leitura.pid;
         if (processo_.disponivel())
-            registrar_aviso_uma_vez("x11-processo-do-gerenciador", "janelas",
-                                    "processo do gerenciador de janelas desconhecido; encerrar tarefa o protege só "
-                                    "pelo nome");
+            nucleo::registrar_aviso_uma_vez(
+                "x11-processo-do-gerenciador", "janelas",
+                "processo do gerenciador de janelas desconhecido; encerrar tarefa o protege só "
+                "pelo nome");
         else
-            registrar_aviso_uma_vez("x11-processo-do-gerenciador-sem-xres", "janelas",
-                                    "processo do gerenciador de janelas desconhecido (o servidor X não tem a "
-                                    "extensão X-Resource); encerrar tarefa o protege só pelo nome");
+            nucleo::registrar_aviso_uma_vez("x11-processo-do-gerenciador-sem-xres", "janelas",
+                                            "processo do gerenciador de janelas desconhecido (o servidor X não tem a "
+                                            "extensão X-Resource); encerrar tarefa o protege só pelo nome");
         return 0;
     }
 
 private:
-    static Window janela(IdJanela j) { return static_cast<Window>(j); }
+    static Window janela(nucleo::IdJanela j) { return static_cast<Window>(j); }
 
-    bool existe(IdJanela j) {
+    bool existe(nucleo::IdJanela j) {
         if (j <= 0) return false;
         XWindowAttributes at{};
         return XGetWindowAttributes(d_, janela(j), &at) != 0;
     }
-    IdJanela frente() {
+    nucleo::IdJanela frente() {
         const auto f = x11::ler_cardinal(d_, raiz_, a_.ativa);
-        return f ? static_cast<IdJanela>(*f) : 0;
+        return f ? static_cast<nucleo::IdJanela>(*f) : 0;
     }
     // Iconic by ICCCM's WM_STATE, or hidden by the manager's own state.
-    bool iconica(IdJanela j) {
+    bool iconica(nucleo::IdJanela j) {
         if (j <= 0) return false;
         const auto estado = x11::ler_propriedade(d_, janela(j), a_.wm_state, 2);
         if (estado && estado->tipo == a_.wm_state && !estado->itens.empty() && estado->itens[0] == IconicState)
@@ -162,11 +164,11 @@ private:
         const auto r = ler(j);
         return r && r->leitura.minimizada;
     }
-    std::optional<x11::LeituraX11> ler(IdJanela j) {
+    std::optional<x11::LeituraX11> ler(nucleo::IdJanela j) {
         if (j <= 0) return std::nullopt;
         return x11::ler_janela(d_, janela(j), a_, host_, &processo_);
     }
-    void mensagem(IdJanela j, Atom tipo, std::initializer_list<long> dados) {
+    void mensagem(nucleo::IdJanela j, Atom tipo, std::initializer_list<long> dados) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = janela(j);
@@ -214,4 +216,4 @@ std::unique_ptr<plataforma::JanelasDoSistema> abrir_janelas_do_sistema_x11() {
     return std::make_unique<JanelasX11>(d);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

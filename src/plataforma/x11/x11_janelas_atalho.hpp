@@ -9,9 +9,9 @@
 
 #include "plataforma/janelas_atalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Nullptr when no display can be opened.
 std::unique_ptr<plataforma::JanelasDoSistema> abrir_janelas_do_sistema_x11();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

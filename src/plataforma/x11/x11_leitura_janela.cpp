@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -118,7 +118,7 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
 
     LeituraX11 r;
     auto& l = r.leitura;
-    l.id = static_cast<plataforma::IdJanela>(w);
+    l.id = static_cast<nucleo::IdJanela>(w);
     if (!wm_state->itens.empty() && wm_state->tipo == a.wm_state)
         l.visivel = wm_state->itens[0] == NormalState || wm_state->itens[0] == IconicState;
     else l.visivel = atrib.map_state == IsViewable;
@@ -181,4 +181,4 @@ std::string nome_da_maquina() {
     return host;
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -11,7 +11,7 @@
 #include "plataforma/x11/x11_comum.hpp"
 #include "plataforma/x11/x11_processo_do_cliente.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 struct AtomosDeJanela {
     explicit AtomosDeJanela(Display* d);
@@ -58,4 +58,4 @@ bool encoberta(std::optional<unsigned long> desktop, std::optional<unsigned long
 
 std::string nome_da_maquina();
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
@@ -51,7 +51,7 @@ public:
         const std::string selecao = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d_));
         compositor_ = x11::atomo(d_, selecao.c_str());
         acordar_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = iniciar_thread("miniaturas", "janelas", [this] { acompanhar(); });
+        thread_ = nucleo::iniciar_thread("miniaturas", "janelas", [this] { acompanhar(); });
     }
     ~MiniaturasX11() override {
         encerrar();
@@ -75,12 +75,12 @@ public:
         aviso_ = std::move(f);
     }
 
-    std::optional<Registro> registrar(std::uint64_t destino, IdJanela fonte) override {
+    std::optional<Registro> registrar(std::uint64_t destino, nucleo::IdJanela fonte) override {
         std::lock_guard lk(m_);
         if (encerrada_) return std::nullopt;
         if (!extensoes_ || XGetSelectionOwner(d_, compositor_) == None) {
-            registrar_aviso_uma_vez("miniaturas", "janelas",
-                                    "miniaturas das janelas indisponiveis: sem gerenciador de composição");
+            nucleo::registrar_aviso_uma_vez("miniaturas", "janelas",
+                                            "miniaturas das janelas indisponiveis: sem gerenciador de composição");
             return std::nullopt;
         }
         XWindowAttributes at{};
@@ -230,7 +230,7 @@ private:
             if (mudaram.empty()) continue;
             std::lock_guard lk(m_aviso_);
             if (!aviso_) continue;
-            for (const Registro r : mudaram) executar_protegido("janelas", [&] { aviso_(r); });
+            for (const Registro r : mudaram) nucleo::executar_protegido("janelas", [&] { aviso_(r); });
         }
     }
 
@@ -286,4 +286,4 @@ std::unique_ptr<plataforma::MiniaturasDoSistema> abrir_miniaturas_x11() {
     return std::make_unique<MiniaturasX11>(d);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

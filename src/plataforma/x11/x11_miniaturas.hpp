@@ -6,10 +6,10 @@
 
 #include "plataforma/miniaturas.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 // Nullptr when no display can be opened. Without a compositing manager (or
 // the extensions) every registration fails, logged once at "aviso".
 std::unique_ptr<plataforma::MiniaturasDoSistema> abrir_miniaturas_x11();
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

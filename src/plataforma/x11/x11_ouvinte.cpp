@@ -16,13 +16,13 @@
 #include <set>
 #include <thread>
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 namespace {
 
 class OuvinteX11 final : public OuvinteDaAreaDeTrabalho {
 public:
-    OuvinteX11(Display* d, IdJanela barra, std::function<void(const EventoDaAreaDeTrabalho&)> aviso)
+    OuvinteX11(Display* d, nucleo::IdJanela barra, std::function<void(const EventoDaAreaDeTrabalho&)> aviso)
         : d_(d),
           raiz_(DefaultRootWindow(d)),
           barra_(static_cast<Window>(barra)),
@@ -40,7 +40,7 @@ public:
         acompanhar_clientes();
         // In force before the bar's first request, which other connections send.
         XSync(d, False);
-        thread_ = iniciar_thread("ouvinte-x11", "appbar", [this] { laco(); });
+        thread_ = nucleo::iniciar_thread("ouvinte-x11", "appbar", [this] { laco(); });
     }
 
     ~OuvinteX11() override {
@@ -96,9 +96,9 @@ private:
             } else {
                 XEvent ev;
                 XNextEvent(d_, &ev);
-                executar_protegido("appbar", [&] { tratar(ev); });
+                nucleo::executar_protegido("appbar", [&] { tratar(ev); });
             }
-            executar_protegido("appbar", [&] { ler_a_barra_se_for_hora(); });
+            nucleo::executar_protegido("appbar", [&] { ler_a_barra_se_for_hora(); });
         }
     }
 
@@ -241,11 +241,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OuvinteDaAreaDeTrabalho> iniciar_ouvinte_x11(IdJanela barra,
+std::unique_ptr<OuvinteDaAreaDeTrabalho> iniciar_ouvinte_x11(nucleo::IdJanela barra,
                                                              std::function<void(const EventoDaAreaDeTrabalho&)> aviso) {
     Display* d = x11::abrir_conexao();
     if (!d) return nullptr;
     return std::make_unique<OuvinteX11>(d, barra, std::move(aviso));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

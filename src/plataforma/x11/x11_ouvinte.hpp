@@ -10,7 +10,7 @@
 
 #include "plataforma/area_de_trabalho.hpp"
 
-namespace trelvo {
+namespace trelvo::plataforma {
 
 class OuvinteDaAreaDeTrabalho {
 public:
@@ -26,7 +26,7 @@ public:
 };
 
 // nullptr when no display can be opened.
-std::unique_ptr<OuvinteDaAreaDeTrabalho> iniciar_ouvinte_x11(IdJanela barra,
+std::unique_ptr<OuvinteDaAreaDeTrabalho> iniciar_ouvinte_x11(nucleo::IdJanela barra,
                                                              std::function<void(const EventoDaAreaDeTrabalho&)> aviso);
 
-}  // namespace trelvo
+}  // namespace trelvo::plataforma

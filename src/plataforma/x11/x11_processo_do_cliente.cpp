@@ -3,7 +3,7 @@
 #include <X11/extensions/XRes.h>
 #include <unistd.h>
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::uint32_t ProcessoDoCliente::operator()(Window w) const {
     return pid;
 }
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

@@ -7,7 +7,7 @@
 
 #include "plataforma/x11/x11_comum.hpp"
 
-namespace trelvo::x11 {
+namespace trelvo::plataforma::x11 {
 
 class ProcessoDoCliente {
 public:
@@ -25,4 +25,4 @@ private:
     bool disponivel_ = false;
 };
 
-}  // namespace trelvo::x11
+}  // namespace trelvo::plataforma::x11

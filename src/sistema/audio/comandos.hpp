@@ -11,29 +11,31 @@
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 class SomDoSistema {
 public:
     SomDoSistema(std::shared_ptr<plataforma::ServidorDeSom> servidor, FontesDoMixer fontes);
 
-    Resultado<Json> volume_saidas();
-    Resultado<Json> volume_saida_definir(const std::string& id);
-    Resultado<Json> volume(bool microfone);
-    Resultado<Json> volume_definir(bool microfone, std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
-    Resultado<Json> mixer();
-    Resultado<Json> mixer_definir(std::uint32_t pid, std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
+    nucleo::Resultado<nucleo::Json> volume_saidas();
+    nucleo::Resultado<nucleo::Json> volume_saida_definir(const std::string& id);
+    nucleo::Resultado<nucleo::Json> volume(bool microfone);
+    nucleo::Resultado<nucleo::Json> volume_definir(bool microfone, std::optional<std::uint8_t> nivel,
+                                                   std::optional<bool> mudo);
+    nucleo::Resultado<nucleo::Json> mixer();
+    nucleo::Resultado<nucleo::Json> mixer_definir(std::uint32_t pid, std::optional<std::uint8_t> nivel,
+                                                  std::optional<bool> mudo);
 
     MixerDeSom& mixer_de_som() { return mixer_; }
 
 private:
     template <typename F>
-    Resultado<Json> com_conexao(F f);
+    nucleo::Resultado<nucleo::Json> com_conexao(F f);
 
     std::shared_ptr<plataforma::ServidorDeSom> servidor_;
     MixerDeSom mixer_;
 };
 
-void instalar_comandos(Despachante& d, std::shared_ptr<SomDoSistema> som);
+void instalar_comandos_som(nucleo::Despachante& d, std::shared_ptr<SomDoSistema> som);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

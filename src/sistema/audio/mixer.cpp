@@ -6,14 +6,14 @@
 #include "plataforma/texto_unicode.hpp"
 #include "sistema/audio/saidas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 using plataforma::ConexaoDeSom;
 using plataforma::Direcao;
 
 std::string capitalizar_primeira_letra(std::string_view texto) {
     if (texto.empty()) return {};
-    const std::size_t n = std::max<std::size_t>(1, sequencia_utf8(texto, 0));
+    const std::size_t n = std::max<std::size_t>(1, nucleo::sequencia_utf8(texto, 0));
     return plataforma::maiusculas(texto.substr(0, n)) + std::string(texto.substr(n));
 }
 
@@ -24,13 +24,13 @@ std::string nome_do_executavel(std::string_view caminho) {
     return capitalizar_primeira_letra(nome);
 }
 
-Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(ConexaoDeSom& c) {
+nucleo::Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(ConexaoDeSom& c) {
     auto padrao = c.padrao(Direcao::Saida);
-    if (!padrao || !padrao->has_value()) return Erro{std::string(kNenhumaSaida)};
+    if (!padrao || !padrao->has_value()) return nucleo::Erro{std::string(kNenhumaSaida)};
     auto sessoes = c.sessoes(**padrao);
-    if (!sessoes) return Erro{sessoes.erro()};
+    if (!sessoes) return nucleo::Erro{sessoes.erro()};
     // The default output went away during the call.
-    if (!sessoes->has_value()) return Erro{std::string(kNenhumaSaida)};
+    if (!sessoes->has_value()) return nucleo::Erro{std::string(kNenhumaSaida)};
     std::vector<ParDeSessao> r;
     for (const auto& s : **sessoes) {
         if (s.sons_do_sistema) r.push_back({0, s});
@@ -56,9 +56,9 @@ std::optional<std::string> MixerDeSom::icone(const std::string& caminho) {
     return g->emplace(caminho, std::move(feito)).first->second;
 }
 
-Resultado<std::vector<SessaoDeSom>> MixerDeSom::ler_mixer(ConexaoDeSom& c) {
+nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::ler_mixer(ConexaoDeSom& c) {
     auto pares = listar_sessoes_de_audio(c);
-    if (!pares) return Erro{pares.erro()};
+    if (!pares) return nucleo::Erro{pares.erro()};
     std::vector<SessaoDeSom> r;
     std::set<std::uint32_t> vistos;
     for (const auto& p : *pares) {
@@ -86,33 +86,33 @@ Resultado<std::vector<SessaoDeSom>> MixerDeSom::ler_mixer(ConexaoDeSom& c) {
     return ordenada;
 }
 
-Resultado<std::vector<SessaoDeSom>> MixerDeSom::definir_volume_do_app(ConexaoDeSom& c, std::uint32_t pid,
-                                                                      std::optional<std::uint8_t> nivel,
-                                                                      std::optional<bool> mudo) {
+nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::definir_volume_do_app(ConexaoDeSom& c, std::uint32_t pid,
+                                                                              std::optional<std::uint8_t> nivel,
+                                                                              std::optional<bool> mudo) {
     auto pares = listar_sessoes_de_audio(c);
-    if (!pares) return Erro{pares.erro()};
+    if (!pares) return nucleo::Erro{pares.erro()};
     for (const auto& p : *pares) {
         if (p.pid != pid) continue;
         if (nivel) {
             auto r = c.definir_volume_da_sessao(p.sessao.indice, escalar_do_nivel(*nivel));
-            if (!r) return Erro{r.erro()};
+            if (!r) return nucleo::Erro{r.erro()};
             if (!*r) continue;  // the stream ended meanwhile
         }
         if (mudo) {
             auto r = c.definir_mudo_da_sessao(p.sessao.indice, *mudo);
-            if (!r) return Erro{r.erro()};
+            if (!r) return nucleo::Erro{r.erro()};
         }
     }
     return ler_mixer(c);
 }
 
-Json serializar_mixer(const std::vector<SessaoDeSom>& lista) {
-    Json r = Json::array();
+nucleo::Json serializar_mixer(const std::vector<SessaoDeSom>& lista) {
+    nucleo::Json r = nucleo::Json::array();
     for (const auto& s : lista) {
-        Json o = Json::object();
+        nucleo::Json o = nucleo::Json::object();
         o["pid"] = s.pid;
         o["nome"] = s.nome;
-        o["icone"] = json_ou_nulo(s.icone);
+        o["icone"] = nucleo::json_ou_nulo(s.icone);
         o["nivel"] = s.nivel;
         o["mudo"] = s.mudo;
         r.push_back(std::move(o));
@@ -120,4 +120,4 @@ Json serializar_mixer(const std::vector<SessaoDeSom>& lista) {
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -16,7 +16,7 @@
 #include "nucleo/trava.hpp"
 #include "plataforma/som.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct SessaoDeSom {
     std::uint32_t pid = 0;             // 0 for the system sounds
@@ -49,7 +49,7 @@ std::string nome_do_executavel(std::string_view caminho);
 
 // The sessions of the default output, in the server's order; several
 // sessions of one process each give a pair.
-Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(plataforma::ConexaoDeSom& c);
+nucleo::Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(plataforma::ConexaoDeSom& c);
 
 class MixerDeSom {
 public:
@@ -57,12 +57,12 @@ public:
 
     // One entry per process, the first session speaking for it, sorted by
     // the lower-cased name (the system sounds first).
-    Resultado<std::vector<SessaoDeSom>> ler_mixer(plataforma::ConexaoDeSom& c);
+    nucleo::Resultado<std::vector<SessaoDeSom>> ler_mixer(plataforma::ConexaoDeSom& c);
     // Sets every session of the process; a session that ended meanwhile is
     // passed over. No automatic unmute: a muted application stays muted.
-    Resultado<std::vector<SessaoDeSom>> definir_volume_do_app(plataforma::ConexaoDeSom& c, std::uint32_t pid,
-                                                              std::optional<std::uint8_t> nivel,
-                                                              std::optional<bool> mudo);
+    nucleo::Resultado<std::vector<SessaoDeSom>> definir_volume_do_app(plataforma::ConexaoDeSom& c, std::uint32_t pid,
+                                                                      std::optional<std::uint8_t> nivel,
+                                                                      std::optional<bool> mudo);
 
     std::size_t icones_guardados();
 
@@ -72,9 +72,9 @@ private:
     FontesDoMixer fontes_;
     // Program path to its icon (or to none), kept for the life of the
     // process. Held only to look up and to store: an icon is made outside it.
-    TravaEnvenenavel<std::map<std::string, std::optional<std::string>>> icones_;
+    nucleo::TravaEnvenenavel<std::map<std::string, std::optional<std::string>>> icones_;
 };
 
-Json serializar_mixer(const std::vector<SessaoDeSom>& lista);
+nucleo::Json serializar_mixer(const std::vector<SessaoDeSom>& lista);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

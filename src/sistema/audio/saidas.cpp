@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 using plataforma::ConexaoDeSom;
 using plataforma::Direcao;
@@ -63,78 +63,78 @@ std::string_view sem_dispositivo(bool microfone) { return microfone ? kNenhumMic
 
 // The default device of the speakers or of the microphone, as it is now. A
 // capture device that only echoes an output is no microphone.
-Resultado<DispositivoDeSom> dispositivo_padrao(ConexaoDeSom& c, bool microfone) {
+nucleo::Resultado<DispositivoDeSom> dispositivo_padrao(ConexaoDeSom& c, bool microfone) {
     const Direcao d = microfone ? Direcao::Entrada : Direcao::Saida;
     auto id = c.padrao(d);
-    if (!id || !id->has_value()) return Erro{std::string(sem_dispositivo(microfone))};
+    if (!id || !id->has_value()) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
     auto x = c.dispositivo(d, **id);
-    if (!x) return Erro{x.erro()};
-    if (!x->has_value() || (microfone && (*x)->monitor)) return Erro{std::string(sem_dispositivo(microfone))};
+    if (!x) return nucleo::Erro{x.erro()};
+    if (!x->has_value() || (microfone && (*x)->monitor)) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
     return std::move(**x);
 }
 
-Resultado<EstadoDoVolume> estado_de(const DispositivoDeSom& d) {
-    if (!d.escalar) return Erro{std::string(kVolumeIlegivel)};
+nucleo::Resultado<EstadoDoVolume> estado_de(const DispositivoDeSom& d) {
+    if (!d.escalar) return nucleo::Erro{std::string(kVolumeIlegivel)};
     return EstadoDoVolume{nivel_do_escalar(*d.escalar), d.mudo.value_or(false)};
 }
 
 }  // namespace
 
-Resultado<std::vector<SaidaDeSom>> listar_saidas_de_som(ConexaoDeSom& c) {
+nucleo::Resultado<std::vector<SaidaDeSom>> listar_saidas_de_som(ConexaoDeSom& c) {
     // Without a default the list still comes, with nothing marked.
     auto padrao = c.padrao(Direcao::Saida);
     const std::optional<std::string> id_padrao = padrao ? *padrao : std::nullopt;
     auto lista = c.dispositivos(Direcao::Saida);
-    if (!lista) return Erro{lista.erro()};
+    if (!lista) return nucleo::Erro{lista.erro()};
     std::vector<SaidaDeSom> r;
     r.reserve(lista->size());
     for (const auto& d : *lista) r.push_back(saida_de(d, id_padrao));
     return r;
 }
 
-Resultado<std::vector<SaidaDeSom>> definir_saida_padrao(ConexaoDeSom& c, const std::string& id) {
+nucleo::Resultado<std::vector<SaidaDeSom>> definir_saida_padrao(ConexaoDeSom& c, const std::string& id) {
     auto lista = listar_saidas_de_som(c);
     if (!lista) return lista;
     if (std::none_of(lista->begin(), lista->end(), [&](const SaidaDeSom& s) { return s.id == id; }))
-        return Erro{std::string(kSaidaDesconhecida)};
+        return nucleo::Erro{std::string(kSaidaDesconhecida)};
     // The server has one default output for every use.
-    if (auto s = c.definir_padrao(Direcao::Saida, id); !s) return Erro{s.erro()};
+    if (auto s = c.definir_padrao(Direcao::Saida, id); !s) return nucleo::Erro{s.erro()};
     return listar_saidas_de_som(c);
 }
 
-Resultado<EstadoDoVolume> ler_volume_padrao(ConexaoDeSom& c, bool microfone) {
+nucleo::Resultado<EstadoDoVolume> ler_volume_padrao(ConexaoDeSom& c, bool microfone) {
     auto d = dispositivo_padrao(c, microfone);
-    if (!d) return Erro{d.erro()};
+    if (!d) return nucleo::Erro{d.erro()};
     return estado_de(*d);
 }
 
-Resultado<EstadoDoVolume> definir_volume_padrao(ConexaoDeSom& c, bool microfone, std::optional<std::uint8_t> nivel,
-                                                std::optional<bool> mudo) {
+nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(ConexaoDeSom& c, bool microfone,
+                                                        std::optional<std::uint8_t> nivel, std::optional<bool> mudo) {
     auto d = dispositivo_padrao(c, microfone);
-    if (!d) return Erro{d.erro()};
+    if (!d) return nucleo::Erro{d.erro()};
     const Direcao dir = microfone ? Direcao::Entrada : Direcao::Saida;
     if (nivel) {
-        if (auto s = c.definir_volume(dir, d->id, escalar_do_nivel(*nivel)); !s) return Erro{s.erro()};
+        if (auto s = c.definir_volume(dir, d->id, escalar_do_nivel(*nivel)); !s) return nucleo::Erro{s.erro()};
     }
     if (nivel && *nivel != 0 && !mudo) {
         // A failed unmute shows in the state read back.
         (void)c.definir_mudo(dir, d->id, false);
     } else if (mudo) {
-        if (auto s = c.definir_mudo(dir, d->id, *mudo); !s) return Erro{s.erro()};
+        if (auto s = c.definir_mudo(dir, d->id, *mudo); !s) return nucleo::Erro{s.erro()};
     }
     auto depois = c.dispositivo(dir, d->id);
-    if (!depois) return Erro{depois.erro()};
-    if (!depois->has_value()) return Erro{std::string(sem_dispositivo(microfone))};
+    if (!depois) return nucleo::Erro{depois.erro()};
+    if (!depois->has_value()) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
     return estado_de(**depois);
 }
 
-Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas) {
-    Json r = Json::array();
+nucleo::Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas) {
+    nucleo::Json r = nucleo::Json::array();
     for (const auto& s : saidas) {
-        Json o = Json::object();
+        nucleo::Json o = nucleo::Json::object();
         o["id"] = s.id;
         o["nome"] = s.nome;
-        o["adaptador"] = json_ou_nulo(s.adaptador);
+        o["adaptador"] = nucleo::json_ou_nulo(s.adaptador);
         o["tipo"] = std::string(texto_do_tipo(s.tipo));
         o["padrao"] = s.padrao;
         r.push_back(std::move(o));
@@ -142,11 +142,11 @@ Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas) {
     return r;
 }
 
-Json serializar_estado_do_volume(const EstadoDoVolume& e) {
-    Json o = Json::object();
+nucleo::Json serializar_estado_do_volume(const EstadoDoVolume& e) {
+    nucleo::Json o = nucleo::Json::object();
     o["nivel"] = e.nivel;
     o["mudo"] = e.mudo;
     return o;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

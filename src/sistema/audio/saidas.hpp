@@ -12,7 +12,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/som.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::string_view kSaidaDesconhecida = "Saída desconhecida";
 inline constexpr std::string_view kNenhumMicrofone = "Nenhum microfone";
@@ -47,15 +47,15 @@ double escalar_do_nivel(std::uint8_t nivel);
 // Whether a text holds anything but white space.
 bool tem_texto(std::string_view s);
 
-Resultado<std::vector<SaidaDeSom>> listar_saidas_de_som(plataforma::ConexaoDeSom& c);
-Resultado<std::vector<SaidaDeSom>> definir_saida_padrao(plataforma::ConexaoDeSom& c, const std::string& id);
-Resultado<EstadoDoVolume> ler_volume_padrao(plataforma::ConexaoDeSom& c, bool microfone);
+nucleo::Resultado<std::vector<SaidaDeSom>> listar_saidas_de_som(plataforma::ConexaoDeSom& c);
+nucleo::Resultado<std::vector<SaidaDeSom>> definir_saida_padrao(plataforma::ConexaoDeSom& c, const std::string& id);
+nucleo::Resultado<EstadoDoVolume> ler_volume_padrao(plataforma::ConexaoDeSom& c, bool microfone);
 // A non-zero level unmutes unless the same call says mudo; a level of 0
 // never unmutes.
-Resultado<EstadoDoVolume> definir_volume_padrao(plataforma::ConexaoDeSom& c, bool microfone,
-                                                std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
+nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(plataforma::ConexaoDeSom& c, bool microfone,
+                                                        std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
 
-Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas);
-Json serializar_estado_do_volume(const EstadoDoVolume& e);
+nucleo::Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas);
+nucleo::Json serializar_estado_do_volume(const EstadoDoVolume& e);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

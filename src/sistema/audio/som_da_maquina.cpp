@@ -8,7 +8,7 @@
 #include "plataforma/linux/aplicativos_xdg.hpp"
 #include "plataforma/pulse/som_pulse.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::function<std::optional<std::string>(const std::string&)> icones_dos_program
         if (!cat->c)
             cat->c =
                 plataforma::criar_catalogo_xdg(plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings()));
-        return icone_do_arquivo(*cat->c, caminho);
+        return janelas::icone_do_arquivo(*cat->c, caminho);
     };
 }
 
@@ -38,4 +38,4 @@ std::shared_ptr<SomDoSistema> som_da_maquina() {
     return std::make_shared<SomDoSistema>(plataforma::criar_servidor_pulse(), std::move(f));
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -5,8 +5,8 @@
 
 #include "sistema/audio/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::shared_ptr<SomDoSistema> som_da_maquina();
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -7,7 +7,7 @@
 #include "sistema/conexoes/notificacoes.hpp"
 #include "sistema/conexoes/papel.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct ServicosDeConexoes {
     std::shared_ptr<ConexoesDoSistema> conexoes;
@@ -15,6 +15,6 @@ struct ServicosDeConexoes {
     std::shared_ptr<PapelDeParede> papel;
 };
 
-void instalar_comandos(Despachante& d, ServicosDeConexoes s);
+void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

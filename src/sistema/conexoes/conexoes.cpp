@@ -4,7 +4,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 using plataforma::EstadoDeRadio;
 using plataforma::TipoDeRadio;
@@ -42,15 +42,15 @@ std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede
     return r;
 }
 
-Json serializar_conexoes(const Conexoes& c) {
-    Json j = Json::object();
-    j["wifi"] = c.wifi ? Json(*c.wifi) : Json(nullptr);
-    j["bluetooth"] = c.bluetooth ? Json(*c.bluetooth) : Json(nullptr);
+nucleo::Json serializar_conexoes(const Conexoes& c) {
+    nucleo::Json j = nucleo::Json::object();
+    j["wifi"] = c.wifi ? nucleo::Json(*c.wifi) : nucleo::Json(nullptr);
+    j["bluetooth"] = c.bluetooth ? nucleo::Json(*c.bluetooth) : nucleo::Json(nullptr);
     if (c.rede) {
-        Json r = Json::object();
+        nucleo::Json r = nucleo::Json::object();
         r["tipo"] = c.rede->tipo;
         r["nome"] = c.rede->nome;
-        r["sinal"] = c.rede->sinal ? Json(*c.rede->sinal) : Json(nullptr);
+        r["sinal"] = c.rede->sinal ? nucleo::Json(*c.rede->sinal) : nucleo::Json(nullptr);
         r["internet"] = c.rede->internet;
         j["rede"] = std::move(r);
     } else {
@@ -83,36 +83,36 @@ bool ConexoesDoSistema::acesso_aos_radios() {
     return acesso_;
 }
 
-Resultado<Conexoes> ConexoesDoSistema::definir_radio(std::string_view qual, bool ligar) {
+nucleo::Resultado<Conexoes> ConexoesDoSistema::definir_radio(std::string_view qual, bool ligar) {
     TipoDeRadio tipo;
     if (qual == "wifi") tipo = TipoDeRadio::wifi;
     else if (qual == "bluetooth") tipo = TipoDeRadio::bluetooth;
-    else return erro(std::string(kRadioDesconhecido));
-    if (!acesso_aos_radios()) return erro(std::string(kRadioRecusado));
+    else return nucleo::erro(std::string(kRadioDesconhecido));
+    if (!acesso_aos_radios()) return nucleo::erro(std::string(kRadioRecusado));
     for (const auto& r : radios_->listar()) {
         if (r.tipo != tipo) continue;
         // Radios switched before a failure stay switched.
-        if (const Status s = radios_->definir(r, ligar); !s) return erro(s.erro());
+        if (const nucleo::Status s = radios_->definir(r, ligar); !s) return nucleo::erro(s.erro());
     }
     return ler_conexoes();
 }
 
-Resultado<std::optional<bool>> ConexoesDoSistema::definir_modo_aviao(std::optional<bool> ligar) {
+nucleo::Resultado<std::optional<bool>> ConexoesDoSistema::definir_modo_aviao(std::optional<bool> ligar) {
     if (!ligar) return estado_modo_aviao();
-    if (!acesso_aos_radios()) return erro(std::string(kRadiosRecusados));
+    if (!acesso_aos_radios()) return nucleo::erro(std::string(kRadiosRecusados));
     for (const auto& r : radios_->listar())
-        if (const Status s = radios_->definir(r, !*ligar); !s)
-            registrar_log("aviso", "sistema", "modo avião: um rádio não mudou: " + s.erro());
+        if (const nucleo::Status s = radios_->definir(r, !*ligar); !s)
+            nucleo::registrar_log("aviso", "sistema", "modo avião: um rádio não mudou: " + s.erro());
     return estado_modo_aviao();
 }
 
-Status ConexoesDoSistema::abrir_ajustes(std::string_view qual) {
-    if (qual != "wifi" && qual != "bluetooth" && qual != "rede") return erro(std::string(kPaginaDesconhecida));
+nucleo::Status ConexoesDoSistema::abrir_ajustes(std::string_view qual) {
+    if (qual != "wifi" && qual != "bluetooth" && qual != "rede") return nucleo::erro(std::string(kPaginaDesconhecida));
     // The reply is the same whether the page opened or not; the layer logs
     // a missing settings program once.
-    if (const Status s = ajustes_->abrir(qual); !s)
-        registrar_log("aviso", "sistema", "ajustes de " + std::string(qual) + ": " + s.erro());
+    if (const nucleo::Status s = ajustes_->abrir(qual); !s)
+        nucleo::registrar_log("aviso", "sistema", "ajustes de " + std::string(qual) + ": " + s.erro());
     return {};
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

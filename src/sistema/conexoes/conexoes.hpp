@@ -12,7 +12,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/radios.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::string_view kRadioDesconhecido = "rádio desconhecido";
 inline constexpr std::string_view kRadioRecusado = "O Windows não deixou mudar o rádio.";
@@ -37,7 +37,7 @@ int barras_de_sinal(int forca);
 // null when no radio has that kind; true when one of them is on.
 std::optional<bool> estado_dos_radios(const std::vector<plataforma::Radio>& radios, plataforma::TipoDeRadio tipo);
 std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede>& perfil);
-Json serializar_conexoes(const Conexoes& c);
+nucleo::Json serializar_conexoes(const Conexoes& c);
 
 class ConexoesDoSistema {
 public:
@@ -46,9 +46,9 @@ public:
 
     Conexoes ler_conexoes();
     std::optional<bool> estado_modo_aviao();
-    Resultado<Conexoes> definir_radio(std::string_view qual, bool ligar);
-    Resultado<std::optional<bool>> definir_modo_aviao(std::optional<bool> ligar);
-    Status abrir_ajustes(std::string_view qual);
+    nucleo::Resultado<Conexoes> definir_radio(std::string_view qual, bool ligar);
+    nucleo::Resultado<std::optional<bool>> definir_modo_aviao(std::optional<bool> ligar);
+    nucleo::Status abrir_ajustes(std::string_view qual);
 
 private:
     // Asked once per process, the first time a switch needs it.
@@ -61,4 +61,4 @@ private:
     bool acesso_ = false;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -7,8 +7,8 @@
 
 #include "sistema/conexoes/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 ServicosDeConexoes conexoes_da_maquina(std::function<bool(std::string_view)> widget_em_uso);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -4,7 +4,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 bool eh_whatsapp(std::string_view texto) {
     std::string m(texto);
@@ -13,12 +13,12 @@ bool eh_whatsapp(std::string_view texto) {
     return m.find("whatsapp") != std::string::npos;
 }
 
-Json serializar_notificacoes(const EstadoNotificacoes& e) {
-    Json j = Json::object();
+nucleo::Json serializar_notificacoes(const EstadoNotificacoes& e) {
+    nucleo::Json j = nucleo::Json::object();
     j["estado"] = e.estado;
-    Json lista = Json::array();
+    nucleo::Json lista = nucleo::Json::array();
     for (const auto& n : e.lista) {
-        Json x = Json::object();
+        nucleo::Json x = nucleo::Json::object();
         x["app"] = n.app;
         x["titulo"] = n.titulo;
         x["texto"] = n.texto;
@@ -36,8 +36,9 @@ public:
     explicit OuvinteDaCaixa(std::shared_ptr<plataforma::CaixaDeNotificacoes> caixa) : caixa_(std::move(caixa)) {}
 
     std::optional<AcessoNotificacoes> acesso(bool) override {
-        if (const Status s = caixa_->ouvir(); !s) {
-            registrar_aviso_uma_vez("notificacoes-ouvinte", "notificacoes", "notificações indisponíveis: " + s.erro());
+        if (const nucleo::Status s = caixa_->ouvir(); !s) {
+            nucleo::registrar_aviso_uma_vez("notificacoes-ouvinte", "notificacoes",
+                                            "notificações indisponíveis: " + s.erro());
             return std::nullopt;
         }
         return AcessoNotificacoes::permitido;
@@ -108,4 +109,4 @@ EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional
     return e;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

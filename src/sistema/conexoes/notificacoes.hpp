@@ -14,7 +14,7 @@
 #include "nucleo/json.hpp"
 #include "plataforma/notificacoes_recebidas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::size_t kMaxNotificacoes = 50;
 
@@ -56,7 +56,7 @@ struct EstadoNotificacoes {
 };
 
 bool eh_whatsapp(std::string_view texto);
-Json serializar_notificacoes(const EstadoNotificacoes& e);
+nucleo::Json serializar_notificacoes(const EstadoNotificacoes& e);
 
 struct FontesDeNotificacoes {
     std::function<bool(std::string_view)> em_uso;  // the widget is on the bar or open
@@ -67,4 +67,4 @@ struct FontesDeNotificacoes {
 
 EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional<std::string> widget, bool pedir);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

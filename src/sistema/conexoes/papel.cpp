@@ -10,12 +10,12 @@
 #error "TRELVO_HOST_DAS_FOTOS: the photo service's image host is a build setting"
 #endif
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::string_view host_das_fotos() { return TRELVO_HOST_DAS_FOTOS; }
 
 bool url_do_host(std::string_view url, std::string_view host) {
-    const auto h = host_da_url(url);
+    const auto h = nucleo::host_da_url(url);
     if (!h || h->size() != host.size()) return false;
     for (std::size_t i = 0; i < host.size(); ++i) {
         auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -24,52 +24,52 @@ bool url_do_host(std::string_view url, std::string_view host) {
     return true;
 }
 
-PapelDeParede::PapelDeParede(AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,
+PapelDeParede::PapelDeParede(nucleo::AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,
                              std::function<std::optional<std::filesystem::path>()> pasta_de_dados, std::string host)
     : agente_(agente), fundo_(std::move(fundo)), pasta_de_dados_(std::move(pasta_de_dados)), host_(std::move(host)) {}
 
-Resultado<std::string> PapelDeParede::baixar_foto_do_papel(std::string_view url, std::size_t limite) {
-    if (!url_do_host(url, host_)) return erro(std::string(kImagemForaDoServico));
-    PedidoHttp p;
+nucleo::Resultado<std::string> PapelDeParede::baixar_foto_do_papel(std::string_view url, std::size_t limite) {
+    if (!url_do_host(url, host_)) return nucleo::erro(std::string(kImagemForaDoServico));
+    nucleo::PedidoHttp p;
     p.url = std::string(url);
     // A larger body is refused, not used cut short.
     p.max_corpo = limite;
     const std::string host = host_;
     p.permitir_redirecionamento = [host](std::string_view destino) { return url_do_host(destino, host); };
-    ResultadoHttp r = agente_.executar(p);
+    nucleo::ResultadoHttp r = agente_.executar(p);
     if (r) return std::move(r.resposta().corpo);
-    const ErroHttp& e = r.erro();
+    const nucleo::ErroHttp& e = r.erro();
     switch (e.tipo) {
-        case ErroHttp::Tipo::recusado:
-            return erro(std::string(kImagemForaDoServico));
-        case ErroHttp::Tipo::grande_demais:
-            return erro("download falhou (imagem maior que " + std::to_string(limite) + " bytes)");
-        case ErroHttp::Tipo::status:
-            return erro("download falhou (" + e.descricao + ")");
+        case nucleo::ErroHttp::Tipo::recusado:
+            return nucleo::erro(std::string(kImagemForaDoServico));
+        case nucleo::ErroHttp::Tipo::grande_demais:
+            return nucleo::erro("download falhou (imagem maior que " + std::to_string(limite) + " bytes)");
+        case nucleo::ErroHttp::Tipo::status:
+            return nucleo::erro("download falhou (" + e.descricao + ")");
         default:
-            return erro("sem conexão (" + e.descricao + ")");
+            return nucleo::erro("sem conexão (" + e.descricao + ")");
     }
 }
 
-Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
+nucleo::Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
     auto bytes = baixar_foto_do_papel(url, kLimitePapel);
-    if (!bytes) return erro(bytes.erro());
+    if (!bytes) return nucleo::erro(bytes.erro());
     const auto pasta = pasta_de_dados_();
-    if (!pasta) return erro("pasta de dados indisponível");
+    if (!pasta) return nucleo::erro("pasta de dados indisponível");
     std::error_code ec;
     std::filesystem::create_directories(*pasta, ec);  // the write below reports a failure
     const std::filesystem::path arquivo = *pasta / kArquivoDoPapel;
     std::lock_guard lk(aplicando_);
-    if (const Status s = gravar_arquivo_atomico(arquivo, *bytes); !s) return s;
-    if (const Status s = fundo_->definir(arquivo.string()); !s) return s;
-    registrar_log("info", "papel", "papel de parede trocado");
+    if (const nucleo::Status s = nucleo::gravar_arquivo_atomico(arquivo, *bytes); !s) return s;
+    if (const nucleo::Status s = fundo_->definir(arquivo.string()); !s) return s;
+    nucleo::registrar_log("info", "papel", "papel de parede trocado");
     return {};
 }
 
-Resultado<std::string> PapelDeParede::miniatura_do_papel(std::string_view url) {
+nucleo::Resultado<std::string> PapelDeParede::miniatura_do_papel(std::string_view url) {
     auto bytes = baixar_foto_do_papel(url, kLimiteMiniatura);
-    if (!bytes) return erro(bytes.erro());
+    if (!bytes) return nucleo::erro(bytes.erro());
     return "data:image/jpeg;base64," + base64(*bytes);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

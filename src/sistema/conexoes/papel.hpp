@@ -15,7 +15,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/radios.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::size_t kLimitePapel = 26214400;     // 25 MiB
 inline constexpr std::size_t kLimiteMiniatura = 2097152;  // 2 MiB
@@ -30,16 +30,16 @@ bool url_do_host(std::string_view url, std::string_view host);
 
 class PapelDeParede {
 public:
-    PapelDeParede(AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,
+    PapelDeParede(nucleo::AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,
                   std::function<std::optional<std::filesystem::path>()> pasta_de_dados,
                   std::string host = std::string(host_das_fotos()));
 
-    Resultado<std::string> baixar_foto_do_papel(std::string_view url, std::size_t limite);
-    Status aplicar_papel_de_parede(std::string_view url);
-    Resultado<std::string> miniatura_do_papel(std::string_view url);
+    nucleo::Resultado<std::string> baixar_foto_do_papel(std::string_view url, std::size_t limite);
+    nucleo::Status aplicar_papel_de_parede(std::string_view url);
+    nucleo::Resultado<std::string> miniatura_do_papel(std::string_view url);
 
 private:
-    AgenteHttp& agente_;
+    nucleo::AgenteHttp& agente_;
     std::shared_ptr<plataforma::FundoDeTela> fundo_;
     std::function<std::optional<std::filesystem::path>()> pasta_de_dados_;
     std::string host_;
@@ -48,4 +48,4 @@ private:
     std::mutex aplicando_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

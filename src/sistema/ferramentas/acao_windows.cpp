@@ -5,7 +5,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace {
 
@@ -76,7 +76,7 @@ const std::vector<std::string>& palavras_das_acoes() {
     return p;
 }
 
-Status AcoesWindows::rodar(const DestinoDaAcao& d) {
+nucleo::Status AcoesWindows::rodar(const DestinoDaAcao& d) {
     switch (d.tipo) {
         case Tipo::energia:
             return s_.energia(d.energia);
@@ -85,34 +85,34 @@ Status AcoesWindows::rodar(const DestinoDaAcao& d) {
         case Tipo::layout:
             return s_.proximo_layout();
         case Tipo::icones:
-            return erro("área de trabalho indisponível");
+            return nucleo::erro("área de trabalho indisponível");
         case Tipo::programa:
             break;
     }
-    const auto casa = pasta_do_usuario();
+    const auto casa = nucleo::pasta_do_usuario();
     for (const auto& c : d.candidatos) {
         if (!s_.programa_existe(c.front())) continue;
         Argv argv = c;
         for (auto& a : argv)
             if (a == "{casa}") {
-                if (!casa) return erro("pasta do usuário desconhecida");
+                if (!casa) return nucleo::erro("pasta do usuário desconhecida");
                 a = casa->string();
             }
         return s_.iniciar(argv);
     }
-    return erro(std::string(kSemEquivalente));
+    return nucleo::erro(std::string(kSemEquivalente));
 }
 
-Status AcoesWindows::executar(std::string_view qual) {
+nucleo::Status AcoesWindows::executar(std::string_view qual) {
     const auto d = destino_da_acao(qual);
     if (!d) {
-        registrar_log("erro", "acao_windows", "destino desconhecido: erro");
-        return erro(std::string(kAcaoDesconhecida));
+        nucleo::registrar_log("erro", "acao_windows", "destino desconhecido: erro");
+        return nucleo::erro(std::string(kAcaoDesconhecida));
     }
-    const Status s = rodar(*d);
-    if (s) registrar_log("info", "acao_windows", std::string(qual) + ": ok");
-    else registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
-    return Status::sucesso();
+    const nucleo::Status s = rodar(*d);
+    if (s) nucleo::registrar_log("info", "acao_windows", std::string(qual) + ": ok");
+    else nucleo::registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
+    return nucleo::Status::sucesso();
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -11,7 +11,7 @@
 #include "nucleo/resultado.hpp"
 #include "plataforma/ferramentas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::string_view kAcaoDesconhecida = "ação desconhecida";
 inline constexpr std::string_view kSemEquivalente = "sem equivalente neste sistema";
@@ -34,11 +34,11 @@ public:
     explicit AcoesWindows(plataforma::AcoesDoSistema& sistema) : s_(sistema) {}
     // Null for every word of the table, whatever the outcome (logged with
     // origin "acao_windows"); kAcaoDesconhecida otherwise.
-    Status executar(std::string_view qual);
+    nucleo::Status executar(std::string_view qual);
 
 private:
-    Status rodar(const DestinoDaAcao& d);
+    nucleo::Status rodar(const DestinoDaAcao& d);
     plataforma::AcoesDoSistema& s_;
 };
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

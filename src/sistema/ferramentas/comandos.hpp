@@ -8,7 +8,7 @@
 #include "sistema/ferramentas/pequenas.hpp"
 #include "sistema/ferramentas/tempo_de_tela.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 struct Ferramentas {
     std::shared_ptr<plataforma::PrimeiroPlano> primeiro_plano;
@@ -27,7 +27,7 @@ struct Ferramentas {
     std::function<std::optional<std::vector<plataforma::ArquivoRecente>>()> recentes = [] {
         return std::optional<std::vector<plataforma::ArquivoRecente>>();
     };
-    std::function<Status(const std::filesystem::path&)> abrir;
+    std::function<nucleo::Status(const std::filesystem::path&)> abrir;
     std::function<bool()> empacotado = [] { return false; };
 
     // Stops the sampler (after its last save) and the keep-awake worker
@@ -35,6 +35,6 @@ struct Ferramentas {
     void parar();
 };
 
-void instalar_comandos(Despachante& d, std::shared_ptr<Ferramentas> f);
+void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferramentas> f);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

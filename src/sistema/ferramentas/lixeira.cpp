@@ -12,7 +12,7 @@
 
 #include "nucleo/log.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace fs = std::filesystem;
 
@@ -125,4 +125,4 @@ void remover_sem_seguir(const fs::path& caminho, std::error_code& ec) {
         ec = std::error_code(errno ? errno : EIO, std::generic_category());
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -10,7 +10,7 @@
 
 #include "sistema/ferramentas/pequenas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 // The Trash folders of one volume's top folder that are really this user's:
 // real folders (no links), owned by uid, the shared .Trash sticky.
@@ -29,4 +29,4 @@ ConteudoLixeira medir_lixeiras(const std::vector<std::filesystem::path>& lixeira
 // stays. The emptying of a Trash removes its entries with it.
 void remover_sem_seguir(const std::filesystem::path& caminho, std::error_code& ec);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

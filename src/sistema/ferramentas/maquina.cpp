@@ -13,7 +13,7 @@
 #include "plataforma/x11/x11_ferramentas.hpp"
 #include "sistema/ferramentas/lixeira.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace {
 
@@ -21,10 +21,10 @@ class AcoesDoSistemaLinux final : public plataforma::AcoesDoSistema {
 public:
     AcoesDoSistemaLinux() : x_(plataforma::criar_teclado_e_area_x11()) {}
     bool programa_existe(const std::string& nome) override { return plataforma::programa_no_path(nome); }
-    Status iniciar(const std::vector<std::string>& argv) override { return plataforma::iniciar_programa(argv); }
-    Status energia(plataforma::AcaoDeEnergia a) override { return plataforma::acao_de_energia(a); }
-    Status alternar_area_de_trabalho() override { return x_->alternar_area_de_trabalho(); }
-    Status proximo_layout() override { return x_->proximo_layout(); }
+    nucleo::Status iniciar(const std::vector<std::string>& argv) override { return plataforma::iniciar_programa(argv); }
+    nucleo::Status energia(plataforma::AcaoDeEnergia a) override { return plataforma::acao_de_energia(a); }
+    nucleo::Status alternar_area_de_trabalho() override { return x_->alternar_area_de_trabalho(); }
+    nucleo::Status proximo_layout() override { return x_->proximo_layout(); }
     std::string layout_atual() override { return x_->layout_atual(); }
 
 private:
@@ -35,7 +35,7 @@ std::optional<std::vector<plataforma::ArquivoRecente>> recentes_do_desktop() {
     // Enough files for twelve names after the ones that can't be opened.
     auto r = plataforma::ler_arquivos_recentes(64);
     if (r) return std::move(*r);
-    registrar_aviso_uma_vez("recentes-xbel", "sistema", "lista de arquivos recentes ilegível: " + r.erro());
+    nucleo::registrar_aviso_uma_vez("recentes-xbel", "sistema", "lista de arquivos recentes ilegível: " + r.erro());
     return std::vector<plataforma::ArquivoRecente>{};
 }
 
@@ -57,13 +57,13 @@ std::shared_ptr<Ferramentas> ferramentas_da_maquina() {
     TempoDeTela::Opcoes op;
     op.arquivo = caminho_tempo_de_tela().value_or("tempo-de-tela.json");
     op.pid_proprio = static_cast<std::uint32_t>(::getpid());
-    f->tempo_de_tela = std::make_shared<TempoDeTela>(*f->primeiro_plano, relogio_padrao(), std::move(op));
+    f->tempo_de_tela = std::make_shared<TempoDeTela>(*f->primeiro_plano, nucleo::relogio_padrao(), std::move(op));
     f->acordado = std::make_shared<ManterAcordado>(*f->inibidor);
-    f->abrir = [](const std::filesystem::path& p) { return abrir_destino(p.string()); };
+    f->abrir = [](const std::filesystem::path& p) { return plataforma::abrir_destino(p.string()); };
     f->recentes = recentes_do_desktop;
     f->lixeiras = lixeiras_da_maquina;
-    f->empacotado = [] { return pacote_do_sistema().empacotado(); };
+    f->empacotado = [] { return plataforma::pacote_do_sistema().empacotado(); };
     return f;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

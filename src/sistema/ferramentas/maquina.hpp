@@ -5,8 +5,8 @@
 
 #include "sistema/ferramentas/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::shared_ptr<Ferramentas> ferramentas_da_maquina();
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -11,7 +11,7 @@
 #include "nucleo/thread.hpp"
 #include "sistema/ferramentas/lixeira.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,8 @@ bool ManterAcordado::pedir(std::optional<bool> ligar) {
     if (!ligar) return flag_;
     flag_ = *ligar;
     ++geracao_;
-    if (!thread_.joinable() && !parar_) thread_ = iniciar_thread("manter-acordado", "sistema", [this] { executar(); });
+    if (!thread_.joinable() && !parar_)
+        thread_ = nucleo::iniciar_thread("manter-acordado", "sistema", [this] { executar(); });
     cv_.notify_all();
     return flag_;
 }
@@ -49,8 +50,8 @@ void ManterAcordado::executar() {
             bool seguro = false;
             if (alvo) {
                 // A refused hold is tried again at the next request.
-                const Status s = inibidor_.segurar();
-                if (!s) registrar_log("erro", "sistema", "manter acordado: " + s.erro());
+                const nucleo::Status s = inibidor_.segurar();
+                if (!s) nucleo::registrar_log("erro", "sistema", "manter acordado: " + s.erro());
                 seguro = s.ok();
             } else {
                 inibidor_.soltar();
@@ -79,17 +80,17 @@ void ManterAcordado::parar() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-Status InibidoresJuntos::segurar() {
+nucleo::Status InibidoresJuntos::segurar() {
     std::string falhas;
     bool algum = false;
     for (const auto& i : todos_) {
-        if (const Status s = i->segurar(); s) algum = true;
+        if (const nucleo::Status s = i->segurar(); s) algum = true;
         else falhas += (falhas.empty() ? "" : "; ") + s.erro();
     }
-    if (!algum) return erro(falhas);
+    if (!algum) return nucleo::erro(falhas);
     if (!falhas.empty())
-        registrar_aviso_uma_vez("manter-acordado-parte", "sistema", "manter acordado em parte: " + falhas);
-    return Status::sucesso();
+        nucleo::registrar_aviso_uma_vez("manter-acordado-parte", "sistema", "manter acordado em parte: " + falhas);
+    return nucleo::Status::sucesso();
 }
 
 void InibidoresJuntos::soltar() {
@@ -105,15 +106,15 @@ std::optional<bool> ler_consentimento_camera(plataforma::RegistroCamera& r) {
     return baixo == "allow";
 }
 
-Resultado<Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar) {
+nucleo::Resultado<nucleo::Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar) {
     if (liberar) {
-        if (const Status s = r.gravar(*liberar ? "Allow" : "Deny"); !s) {
-            registrar_log("erro", "sistema", "camera: " + s.erro());
-            return erro(std::string(kCameraNaoMudou));
+        if (const nucleo::Status s = r.gravar(*liberar ? "Allow" : "Deny"); !s) {
+            nucleo::registrar_log("erro", "sistema", "camera: " + s.erro());
+            return nucleo::erro(std::string(kCameraNaoMudou));
         }
     }
     const auto c = ler_consentimento_camera(r);
-    return c ? Json(*c) : Json(nullptr);
+    return c ? nucleo::Json(*c) : nucleo::Json(nullptr);
 }
 
 namespace {
@@ -156,7 +157,7 @@ void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
     const auto arquivos = raiz / "files";
     // A Trash whose folders are links elsewhere is not ours to empty.
     if (fs::is_symlink(raiz, ec) || fs::is_symlink(arquivos, ec) || fs::is_symlink(raiz / "info", ec)) {
-        registrar_log("erro", "sistema", "lixeira: a pasta da lixeira é um atalho; nada foi apagado");
+        nucleo::registrar_log("erro", "sistema", "lixeira: a pasta da lixeira é um atalho; nada foi apagado");
         return;
     }
     std::vector<fs::path> entradas;
@@ -175,7 +176,8 @@ void esvaziar_lixeira(const fs::path& raiz, const RemoverTudo& remover) {
     }
     fs::remove(raiz / "directorysizes", ec);
     if (falhas)
-        registrar_log("erro", "sistema", "lixeira: " + std::to_string(falhas) + " itens não puderam ser apagados");
+        nucleo::registrar_log("erro", "sistema",
+                              "lixeira: " + std::to_string(falhas) + " itens não puderam ser apagados");
 }
 
 std::optional<fs::path> pasta_da_lixeira() {
@@ -217,22 +219,23 @@ std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRe
     return r;
 }
 
-Json recentes_para_json(const std::vector<ItemRecente>& itens) {
-    Json a = Json::array();
-    for (const auto& i : itens) a.push_back(Json{{"nome", i.nome}, {"quando", i.quando}});
+nucleo::Json recentes_para_json(const std::vector<ItemRecente>& itens) {
+    nucleo::Json a = nucleo::Json::array();
+    for (const auto& i : itens) a.push_back(nucleo::Json{{"nome", i.nome}, {"quando", i.quando}});
     return a;
 }
 
-Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos, std::string_view nome,
-                     const std::function<Status(const fs::path&)>& abrir) {
-    if (nome_recusado(nome)) return erro("nome inválido");
-    if (!arquivos) return erro("sem pasta");
+nucleo::Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos,
+                             std::string_view nome, const std::function<nucleo::Status(const fs::path&)>& abrir) {
+    if (nome_recusado(nome)) return nucleo::erro("nome inválido");
+    if (!arquivos) return nucleo::erro("sem pasta");
     const auto lista = listados(*arquivos);
     const auto it = std::find_if(lista.begin(), lista.end(), [&](auto* a) { return a->nome == nome; });
     std::error_code ec;
-    if (it == lista.end() || !fs::exists((*it)->caminho, ec)) return erro("não está mais nos recentes");
-    if (const Status s = abrir((*it)->caminho); !s) registrar_log("erro", "sistema", "abrir_recente: " + s.erro());
-    return Status::sucesso();
+    if (it == lista.end() || !fs::exists((*it)->caminho, ec)) return nucleo::erro("não está mais nos recentes");
+    if (const nucleo::Status s = abrir((*it)->caminho); !s)
+        nucleo::registrar_log("erro", "sistema", "abrir_recente: " + s.erro());
+    return nucleo::Status::sucesso();
 }
 
 std::string idioma_do_layout(std::string_view layout) {
@@ -247,4 +250,4 @@ std::string idioma_do_layout(std::string_view layout) {
     return std::string(layout);
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -18,7 +18,7 @@
 #include "plataforma/documentos_do_app.hpp"
 #include "plataforma/ferramentas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 // The flag behind manter_acordado and the worker that holds or releases the
 // desktop's inhibitor when it changes. The worker starts with the first
@@ -57,7 +57,7 @@ private:
 class InibidoresJuntos final : public plataforma::Inibidor {
 public:
     explicit InibidoresJuntos(std::vector<std::shared_ptr<plataforma::Inibidor>> todos) : todos_(std::move(todos)) {}
-    Status segurar() override;
+    nucleo::Status segurar() override;
     void soltar() override;
 
 private:
@@ -70,7 +70,7 @@ inline constexpr std::string_view kCameraNaoMudou = "O Windows não deixou mudar
 // unreadable or longer than 15 characters.
 std::optional<bool> ler_consentimento_camera(plataforma::RegistroCamera& r);
 // The consent read back after writing liberar, when given.
-Resultado<Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar);
+nucleo::Resultado<nucleo::Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar);
 
 // The freedesktop Trash: items are the entries of files/, their size the
 // bytes of everything under them (links not followed).
@@ -96,15 +96,16 @@ inline constexpr std::size_t kMaximoDeRecentes = 12;
 // One item per name (its newest file); a name abrir_recente would refuse is
 // left out, so every item listed can be opened.
 std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRecente>& arquivos);
-Json recentes_para_json(const std::vector<ItemRecente>& itens);
+nucleo::Json recentes_para_json(const std::vector<ItemRecente>& itens);
 // Opens the file of the listed item called nome: a name with a path
 // separator, a colon, "..", a NUL or a control character is refused; none
 // (no list to read) is "sem pasta"; a name no longer listed is refused too.
-Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos, std::string_view nome,
-                     const std::function<Status(const std::filesystem::path&)>& abrir);
+nucleo::Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos,
+                             std::string_view nome,
+                             const std::function<nucleo::Status(const std::filesystem::path&)>& abrir);
 
 // The language of a keyboard layout's short name ("br" -> "pt-BR"); the
 // name itself when unknown, "" for "".
 std::string idioma_do_layout(std::string_view layout);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

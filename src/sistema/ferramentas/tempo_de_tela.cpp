@@ -11,7 +11,7 @@
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ HoraLocal hora_local(std::chrono::system_clock::time_point t) {
 }
 
 std::optional<fs::path> caminho_tempo_de_tela() {
-    auto d = pasta_de_dados();
+    auto d = nucleo::pasta_de_dados();
     if (!d) return std::nullopt;
     return *d / "tempo-de-tela.json";
 }
@@ -35,12 +35,12 @@ std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view t
     // A key given twice anywhere makes the file unreadable.
     std::vector<std::set<std::string>> chaves;
     bool repetida = false;
-    Json j = Json::parse(
+    nucleo::Json j = nucleo::Json::parse(
         texto,
-        [&](int, Json::parse_event_t ev, Json& v) {
-            if (ev == Json::parse_event_t::object_start) chaves.emplace_back();
-            else if (ev == Json::parse_event_t::object_end && !chaves.empty()) chaves.pop_back();
-            else if (ev == Json::parse_event_t::key && !chaves.empty() &&
+        [&](int, nucleo::Json::parse_event_t ev, nucleo::Json& v) {
+            if (ev == nucleo::Json::parse_event_t::object_start) chaves.emplace_back();
+            else if (ev == nucleo::Json::parse_event_t::object_end && !chaves.empty()) chaves.pop_back();
+            else if (ev == nucleo::Json::parse_event_t::key && !chaves.empty() &&
                      !chaves.back().insert(v.get<std::string>()).second)
                 repetida = true;
             return true;
@@ -72,14 +72,14 @@ std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view t
 }
 
 std::string escrever_registro_tempo_de_tela(const RegistroTempoDeTela& r) {
-    Json j = Json::object();
-    j["dias"] = Json::object();
+    nucleo::Json j = nucleo::Json::object();
+    j["dias"] = nucleo::Json::object();
     for (const auto& [dia, apps] : r.dias) {
-        Json a = Json::object();
+        nucleo::Json a = nucleo::Json::object();
         for (const auto& [nome, seg] : apps) a[nome] = seg;
         j["dias"][dia] = std::move(a);
     }
-    j["horas"] = Json::object();
+    j["horas"] = nucleo::Json::object();
     for (const auto& [dia, h] : r.horas) j["horas"][dia] = h;
     return j.dump();
 }
@@ -91,7 +91,7 @@ std::string nome_do_programa(std::string_view caminho) {
     return std::string(nome);
 }
 
-TempoDeTela::TempoDeTela(plataforma::PrimeiroPlano& fonte, Relogio& relogio, Opcoes op)
+TempoDeTela::TempoDeTela(plataforma::PrimeiroPlano& fonte, nucleo::Relogio& relogio, Opcoes op)
     : fonte_(fonte), relogio_(relogio), op_(std::move(op)) {}
 
 TempoDeTela::~TempoDeTela() { parar(); }
@@ -102,7 +102,7 @@ void TempoDeTela::ligar(bool ligar) {
         if (proximo_tique_) return;
         proximo_tique_ = relogio_.monotonico() + kPassoTempoDeTela;
         if (op_.thread && !thread_.joinable() && !parar_)
-            thread_ = iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
+            thread_ = nucleo::iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
         cv_.notify_one();
         return;
     }
@@ -145,7 +145,7 @@ void TempoDeTela::executar() {
             try {
                 amostrar_travado();
             } catch (const std::exception& e) {
-                registrar_log("erro", "sistema", std::string("tempo de tela: ") + e.what());
+                nucleo::registrar_log("erro", "sistema", std::string("tempo de tela: ") + e.what());
             }
         }
         if (proximo_tique_ && tiques_pendentes_ > 11) gravar_travado();
@@ -182,7 +182,7 @@ void TempoDeTela::carregar_travado() {
     if (carregado_) return;
     carregado_ = true;
     int codigo = 0;
-    auto texto = ler_arquivo(op_.arquivo, &codigo);
+    auto texto = nucleo::ler_arquivo(op_.arquivo, &codigo);
     if (!texto) return;  // a missing file is an empty history
     if (auto r = ler_registro_tempo_de_tela(*texto)) {
         reg_ = std::move(*r);
@@ -193,8 +193,12 @@ void TempoDeTela::carregar_travado() {
     ao_lado.replace_extension("ilegivel.json");
     std::error_code ec;
     fs::rename(op_.arquivo, ao_lado, ec);
-    if (ec) registrar_log("erro", "sistema", "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
-    else registrar_log("aviso", "sistema", "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
+    if (ec)
+        nucleo::registrar_log("erro", "sistema",
+                              "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
+    else
+        nucleo::registrar_log("aviso", "sistema",
+                              "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
 }
 
 void TempoDeTela::gravar_travado() {
@@ -204,11 +208,11 @@ void TempoDeTela::gravar_travado() {
     if (ec) return;  // retried at the next wake while sampling, and at switch-off
     auto tmp = op_.arquivo;
     tmp.replace_extension("tmp");
-    if (!gravar_por_temporario(op_.arquivo, tmp, escrever_registro_tempo_de_tela(reg_))) return;
+    if (!nucleo::gravar_por_temporario(op_.arquivo, tmp, escrever_registro_tempo_de_tela(reg_))) return;
     tiques_pendentes_ = 0;
 }
 
-Json TempoDeTela::consultar(bool apagar) {
+nucleo::Json TempoDeTela::consultar(bool apagar) {
     if (apagar) {
         std::lock_guard lk(m_);
         reg_ = {};
@@ -244,15 +248,15 @@ Json TempoDeTela::consultar(bool apagar) {
         hora_agora = std::clamp(agora.hora, 0, 23);
     }
     std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    Json r = Json::object();
+    nucleo::Json r = nucleo::Json::object();
     r["total"] = total;
-    r["apps"] = Json::array();
-    for (const auto& [nome, seg] : apps) r["apps"].push_back(Json{{"nome", nome}, {"segundos", seg}});
-    r["dias"] = Json::array();
-    for (const auto& [dia, seg] : dias) r["dias"].push_back(Json::array({dia, seg}));
+    r["apps"] = nucleo::Json::array();
+    for (const auto& [nome, seg] : apps) r["apps"].push_back(nucleo::Json{{"nome", nome}, {"segundos", seg}});
+    r["dias"] = nucleo::Json::array();
+    for (const auto& [dia, seg] : dias) r["dias"].push_back(nucleo::Json::array({dia, seg}));
     r["horas"] = horas;
     r["horaAgora"] = hora_agora;
     return r;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -19,7 +19,7 @@
 #include "nucleo/relogio.hpp"
 #include "plataforma/ferramentas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::chrono::seconds kPassoTempoDeTela{5};
 inline constexpr std::uint64_t kOciosoMaximoMs = 120000;
@@ -57,7 +57,7 @@ public:
         // over a fake clock: a thread on that clock would race it.
         bool thread = true;
     };
-    TempoDeTela(plataforma::PrimeiroPlano& fonte, Relogio& relogio, Opcoes op);
+    TempoDeTela(plataforma::PrimeiroPlano& fonte, nucleo::Relogio& relogio, Opcoes op);
     ~TempoDeTela();
     TempoDeTela(const TempoDeTela&) = delete;
     TempoDeTela& operator=(const TempoDeTela&) = delete;
@@ -71,7 +71,7 @@ public:
     void parar();
 
     // The reply of tempo_de_tela; apagar wipes the history first.
-    Json consultar(bool apagar);
+    nucleo::Json consultar(bool apagar);
 
     // One sample now, as the thread takes it when its time comes (tests drive
     // this with their fake clock and foreground).
@@ -84,7 +84,7 @@ private:
     void gravar_travado();    // m_ held
 
     plataforma::PrimeiroPlano& fonte_;
-    Relogio& relogio_;
+    nucleo::Relogio& relogio_;
     Opcoes op_;
     std::mutex m_;
     std::condition_variable cv_;
@@ -98,4 +98,4 @@ private:
 
 std::optional<std::filesystem::path> caminho_tempo_de_tela();
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

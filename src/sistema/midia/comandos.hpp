@@ -5,8 +5,8 @@
 #include "nucleo/despacho/despacho.hpp"
 #include "sistema/midia/midia.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
-void instalar_comandos(Despachante& d, std::shared_ptr<MidiaDoSistema> midia);
+void instalar_comandos_midia(nucleo::Despachante& d, std::shared_ptr<MidiaDoSistema> midia);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -8,7 +8,7 @@
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 using plataforma::AcaoDeMidia;
 using plataforma::Reproducao;
@@ -99,7 +99,7 @@ MidiaDoSistema::Escolha MidiaDoSistema::sessao_de_midia_atual() {
     if (!pedido) {
         // Polled every second or so: each distinct failure is logged once.
         const std::string msg = "gerente de mídia indisponível: " + pedido.erro();
-        registrar_aviso_uma_vez(msg, "midia", msg);
+        nucleo::registrar_aviso_uma_vez(msg, "midia", msg);
         return e;
     }
     e.sessoes = std::move(*pedido);
@@ -175,30 +175,30 @@ std::optional<MidiaAgora> MidiaDoSistema::ler_midia_agora() {
     return m;
 }
 
-Status MidiaDoSistema::enviar_comando_de_midia(std::string_view acao) {
+nucleo::Status MidiaDoSistema::enviar_comando_de_midia(std::string_view acao) {
     const auto a = acao_de_midia(acao);
-    if (!a) return Erro{std::string(kComandoDesconhecido)};
+    if (!a) return nucleo::Erro{std::string(kComandoDesconhecido)};
     auto e = sessao_de_midia_atual();
     if (e.sessao) return e.sessao->enviar(*a);
     // Whether a player took the key cannot be known; the reply is the same.
-    if (auto s = teclas_->pressionar(*a); !s) registrar_aviso_uma_vez("teclas-de-midia", "midia", s.erro());
-    return Status::sucesso();
+    if (auto s = teclas_->pressionar(*a); !s) nucleo::registrar_aviso_uma_vez("teclas-de-midia", "midia", s.erro());
+    return nucleo::Status::sucesso();
 }
 
-Json serializar_midia_agora(const std::optional<MidiaAgora>& m) {
+nucleo::Json serializar_midia_agora(const std::optional<MidiaAgora>& m) {
     if (!m) return nullptr;
-    Json o = Json::object();
+    nucleo::Json o = nucleo::Json::object();
     o["titulo"] = m->titulo;
     o["artista"] = m->artista;
     o["album"] = m->album;
     o["app"] = m->app;
     o["tocando"] = m->tocando;
-    o["capa"] = json_ou_nulo(m->capa);
-    o["posicao"] = json_ou_nulo(m->posicao);
-    o["duracao"] = json_ou_nulo(m->duracao);
+    o["capa"] = nucleo::json_ou_nulo(m->capa);
+    o["posicao"] = nucleo::json_ou_nulo(m->posicao);
+    o["duracao"] = nucleo::json_ou_nulo(m->duracao);
     o["podeVoltar"] = m->pode_voltar;
     o["podeAvancar"] = m->pode_avancar;
     return o;
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

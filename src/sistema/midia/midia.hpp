@@ -14,7 +14,7 @@
 #include "nucleo/trava.hpp"
 #include "plataforma/midia.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 inline constexpr std::string_view kComandoDesconhecido = "comando desconhecido";
 inline constexpr std::size_t kLimiteDaCapa = 2097152;  // 2 MiB
@@ -46,7 +46,7 @@ public:
 
     // None when nothing suitable plays.
     std::optional<MidiaAgora> ler_midia_agora();
-    Status enviar_comando_de_midia(std::string_view acao);
+    nucleo::Status enviar_comando_de_midia(std::string_view acao);
 
 private:
     struct Escolha {
@@ -67,9 +67,9 @@ private:
         std::optional<std::string> capa;
         std::set<std::string> lendo;
     };
-    TravaEnvenenavel<CacheDaCapa> capa_;
+    nucleo::TravaEnvenenavel<CacheDaCapa> capa_;
 };
 
-Json serializar_midia_agora(const std::optional<MidiaAgora>& m);
+nucleo::Json serializar_midia_agora(const std::optional<MidiaAgora>& m);
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

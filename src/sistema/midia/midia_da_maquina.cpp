@@ -3,10 +3,10 @@
 #include "plataforma/gio/midia_mpris.hpp"
 #include "plataforma/x11/teclas_de_midia_x11.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::shared_ptr<MidiaDoSistema> midia_da_maquina() {
     return std::make_shared<MidiaDoSistema>(plataforma::criar_gerente_mpris(), plataforma::criar_teclas_de_midia_x11());
 }
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

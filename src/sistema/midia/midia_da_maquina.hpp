@@ -4,8 +4,8 @@
 
 #include "sistema/midia/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 
 std::shared_ptr<MidiaDoSistema> midia_da_maquina();
 
-}  // namespace trelvo
+}  // namespace trelvo::sistema

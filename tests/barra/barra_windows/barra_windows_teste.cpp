@@ -10,14 +10,15 @@
 #include "plataforma/falsos/processos_falsos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::barra;
 using teste::esperar_ate;
-using Foto = BarraTarefasSimulada::Foto;
+using Foto = plataforma::BarraTarefasSimulada::Foto;
 
 namespace {
 
 // The simulated taskbar with hooks that run just before an operation, to
 // place another thread's work in the middle of ours.
-class BarraComGatilho final : public BarraTarefas {
+class BarraComGatilho final : public plataforma::BarraTarefas {
 public:
     explicit BarraComGatilho(std::filesystem::path a) : real_(std::move(a)) {}
     std::function<void()> antes_de_definir, antes_de_esconder;
@@ -38,16 +39,16 @@ private:
     static void disparar(std::function<void()>& f) {
         if (auto g = std::exchange(f, nullptr)) g();
     }
-    BarraTarefasSimulada real_;
+    plataforma::BarraTarefasSimulada real_;
 };
 
 class BarraWindowsTeste : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LOCALAPPDATA", tmp_->c_str(), 1);
-        BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
+        plataforma::BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
     }
-    std::unique_ptr<BarraWindows> criar(BarraTarefas* barra = nullptr, std::filesystem::path estado = {}) {
+    std::unique_ptr<BarraWindows> criar(plataforma::BarraTarefas* barra = nullptr, std::filesystem::path estado = {}) {
         OpcoesBarraWindows op;
         op.barra = barra ? barra : &simulada_;
         op.processos = &processos_;
@@ -57,7 +58,7 @@ protected:
         op.intervalo_mantenedor = std::chrono::hours(1);
         return std::make_unique<BarraWindows>(op);
     }
-    Foto foto() { return BarraTarefasSimulada::ler(arq_barra_); }
+    Foto foto() { return plataforma::BarraTarefasSimulada::ler(arq_barra_); }
     std::string log() { return teste::ler_arquivo(*tmp_ / "Trelvo" / "trelvo.log"); }
     std::vector<std::string> mudancas() {
         // Calls that change the taskbar (reads left out).
@@ -70,8 +71,8 @@ protected:
     teste::PastaTemporaria tmp_;
     std::filesystem::path arq_barra_ = *tmp_ / "barra.json";
     std::filesystem::path arq_estado_ = *tmp_ / "dados" / "barra-windows.estado";
-    BarraTarefasSimulada simulada_{arq_barra_};
-    trelvo::ProcessosFalsos processos_;
+    plataforma::BarraTarefasSimulada simulada_{arq_barra_};
+    trelvo::plataforma::ProcessosFalsos processos_;
 };
 
 }  // namespace
@@ -102,8 +103,8 @@ TEST(EstadoSalvo, LeituraDoTexto) {
 
 TEST_F(BarraWindowsTeste, AutoDuasVezesGuardaOMesmoEstadoELancaOGuardiaoUmaVez) {
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Auto);
-    bw->aplicar(ModoBarraWindows::Auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
     EXPECT_EQ(teste::ler_arquivo(arq_estado_), "2");
     auto f = foto();
     EXPECT_EQ(f.estado, 3);  // prior state plus auto-hide
@@ -120,14 +121,14 @@ TEST_F(BarraWindowsTeste, AutoDuasVezesGuardaOMesmoEstadoELancaOGuardiaoUmaVez) 
 
 TEST_F(BarraWindowsTeste, OcultaDepoisAutoMostraAsBarrasEGuardaOPrimeiroEstado) {
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Oculta);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
     auto f = foto();
     EXPECT_FALSE(f.visivel);
     EXPECT_EQ(f.estado, 3);
     EXPECT_TRUE(bw->oculta_ligada);
     EXPECT_TRUE(bw->mantenedor_iniciado);
 
-    bw->aplicar(ModoBarraWindows::Auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
     f = foto();
     EXPECT_TRUE(f.visivel);
     EXPECT_EQ(f.secundarias, std::vector<bool>{true});
@@ -136,15 +137,15 @@ TEST_F(BarraWindowsTeste, OcultaDepoisAutoMostraAsBarrasEGuardaOPrimeiroEstado) 
     EXPECT_EQ(teste::ler_arquivo(arq_estado_), "2");
 
     // The keeper no longer hides it.
-    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, true);
     bw->passo_do_mantenedor();
     EXPECT_TRUE(foto().visivel);
 }
 
 TEST_F(BarraWindowsTeste, ManterRestauraEApagaOArquivo) {
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Oculta);
-    bw->aplicar(ModoBarraWindows::Manter);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
+    bw->aplicar(nucleo::ModoBarraWindows::Manter);
     auto f = foto();
     EXPECT_TRUE(f.visivel);
     EXPECT_EQ(f.estado, 2);
@@ -156,8 +157,8 @@ TEST_F(BarraWindowsTeste, ManterRestauraEApagaOArquivo) {
 
 TEST_F(BarraWindowsTeste, ManterSemArquivoNaoMexeEmNada) {
     auto bw = criar();
-    BarraTarefasSimulada::definir_visivel(arq_barra_, false);
-    bw->aplicar(ModoBarraWindows::Manter);
+    plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, false);
+    bw->aplicar(nucleo::ModoBarraWindows::Manter);
     EXPECT_TRUE(foto().chamadas.empty());
     EXPECT_FALSE(foto().visivel);
     EXPECT_TRUE(processos_.iniciados.empty());
@@ -166,9 +167,9 @@ TEST_F(BarraWindowsTeste, ManterSemArquivoNaoMexeEmNada) {
 TEST_F(BarraWindowsTeste, ArquivoDeUmaExecucaoQueCaiuGuardaOEstadoOriginal) {
     // A crashed run left the taskbar auto-hidden and its prior state on disk.
     teste::escrever_arquivo(arq_estado_, " 0\n");
-    BarraTarefasSimulada::criar(arq_barra_, 1, true, 0);
+    plataforma::BarraTarefasSimulada::criar(arq_barra_, 1, true, 0);
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
     EXPECT_EQ(teste::ler_arquivo(arq_estado_), "0");
     bw->restaurar();
     EXPECT_EQ(foto().estado, 0);
@@ -178,7 +179,7 @@ TEST_F(BarraWindowsTeste, ArquivoDeUmaExecucaoQueCaiuGuardaOEstadoOriginal) {
 TEST_F(BarraWindowsTeste, SemBarraDoWindowsOEstadoEZero) {
     std::filesystem::remove(arq_barra_);
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Oculta);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
     EXPECT_EQ(teste::ler_arquivo(arq_estado_), "0");
     bw->passo_do_mantenedor();
     bw->restaurar();
@@ -190,7 +191,7 @@ TEST_F(BarraWindowsTeste, EstadoQueNaoPodeSerGravadoDeixaABarraComoEsta) {
     // The data folder's place is taken by a file: the state can't be saved.
     teste::escrever_arquivo(*tmp_ / "ocupado", "x");
     auto bw = criar(nullptr, *tmp_ / "ocupado" / "barra-windows.estado");
-    for (auto modo : {ModoBarraWindows::Auto, ModoBarraWindows::Oculta}) {
+    for (auto modo : {nucleo::ModoBarraWindows::Auto, nucleo::ModoBarraWindows::Oculta}) {
         bw->aplicar(modo);
         EXPECT_TRUE(mudancas().empty());
         auto f = foto();
@@ -205,8 +206,8 @@ TEST_F(BarraWindowsTeste, EstadoQueNaoPodeSerGravadoDeixaABarraComoEsta) {
 
 TEST_F(BarraWindowsTeste, MantenedorEscondeDeNovoABarraQueReapareceu) {
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Oculta);
-    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
+    plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, true);
     bw->passo_do_mantenedor();
     EXPECT_FALSE(foto().visivel);
 }
@@ -219,8 +220,8 @@ TEST_F(BarraWindowsTeste, ThreadDoMantenedorEscondeABarra) {
     op.programa_guardiao = [] { return std::optional<std::filesystem::path>(); };
     op.intervalo_mantenedor = std::chrono::milliseconds(10);
     BarraWindows bw(op);
-    bw.aplicar(ModoBarraWindows::Oculta);
-    BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+    bw.aplicar(nucleo::ModoBarraWindows::Oculta);
+    plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, true);
     EXPECT_TRUE(esperar_ate([&] { return !foto().visivel; }, std::chrono::seconds(5)));
     bw.restaurar();
     EXPECT_TRUE(foto().visivel);
@@ -235,7 +236,7 @@ TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
     } casos[] = {{"mantenedor", true}, {"aplicar", false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
+        plataforma::BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
         std::filesystem::remove(arq_estado_);
         BarraComGatilho gatilho(arq_barra_);
         auto bw = criar(&gatilho);
@@ -251,13 +252,13 @@ TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
             esperar_ate([&] { return restaurou.load(); }, std::chrono::milliseconds(300));
         };
         if (c.pelo_mantenedor) {
-            bw->aplicar(ModoBarraWindows::Oculta);
-            BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+            bw->aplicar(nucleo::ModoBarraWindows::Oculta);
+            plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, true);
             gatilho.antes_de_esconder = no_meio;
             bw->passo_do_mantenedor();
         } else {
             gatilho.antes_de_definir = no_meio;
-            bw->aplicar(ModoBarraWindows::Oculta);
+            bw->aplicar(nucleo::ModoBarraWindows::Oculta);
         }
         restaurador.join();
         auto f = foto();
@@ -270,7 +271,7 @@ TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
 
 TEST_F(BarraWindowsTeste, RestauracaoDePanicoNaoEsperaATrava) {
     auto bw = criar();
-    bw->aplicar(ModoBarraWindows::Oculta);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
     std::lock_guard preso(bw->trava());  // the failing thread held it
     bw->restaurar_no_panico();
     auto f = foto();

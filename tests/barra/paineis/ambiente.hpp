@@ -10,7 +10,7 @@
 #include "casca/falsa.hpp"
 #include "plataforma/falsos/janela_em_frente_falsa.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::barra::teste {
 
 struct Tarefa {
     std::string nome;
@@ -18,13 +18,13 @@ struct Tarefa {
 };
 
 struct AmbientePaineis {
-    RelogioFalso relogio;
-    std::shared_ptr<JanelaEmFrenteFalsa> frente = std::make_shared<JanelaEmFrenteFalsa>();
+    nucleo::RelogioFalso relogio;
+    std::shared_ptr<plataforma::JanelaEmFrenteFalsa> frente = std::make_shared<plataforma::JanelaEmFrenteFalsa>();
     EstadoDaBarra barra;
     std::shared_ptr<casca::AplicacaoFalsa> app;
     std::shared_ptr<ServicoPaineis> p;
-    std::shared_ptr<TravaEnvenenavel<Configuracao>> config =
-        std::make_shared<TravaEnvenenavel<Configuracao>>(Configuracao{});
+    std::shared_ptr<nucleo::TravaEnvenenavel<nucleo::Configuracao>> config =
+        std::make_shared<nucleo::TravaEnvenenavel<nucleo::Configuracao>>(nucleo::Configuracao{});
     bool portugues_do_sistema = true;
     std::function<void()> ao_descartar;  // runs inside descartar_miniaturas
     int descartes = 0;
@@ -33,7 +33,7 @@ struct AmbientePaineis {
     std::vector<Tarefa> tarefas;
 
     // A full-width top bar 1920 x 54 at 96 DPI unless told otherwise.
-    explicit AmbientePaineis(Caixa ret = {0, 0, 1920, 54}, bool na_base = false, int dpi = 96) {
+    explicit AmbientePaineis(plataforma::Caixa ret = {0, 0, 1920, 54}, bool na_base = false, int dpi = 96) {
         casca::Construcao c;
         c.contexto.info = {"Velunor", "1.0.0", "app.velunor"};
         casca::OpcoesJanela main;
@@ -59,8 +59,8 @@ struct AmbientePaineis {
             tarefas.push_back({std::move(nome), std::move(corpo)});
         };
         op.config = config;
-        op.usar_portugues = [this](IdiomaConfig i) {
-            return i == IdiomaConfig::PtBr || (i == IdiomaConfig::Sistema && portugues_do_sistema);
+        op.usar_portugues = [this](nucleo::IdiomaConfig i) {
+            return i == nucleo::IdiomaConfig::PtBr || (i == nucleo::IdiomaConfig::Sistema && portugues_do_sistema);
         };
         p = instalar_paineis(*app, barra, std::move(op));
     }
@@ -89,8 +89,8 @@ struct AmbientePaineis {
         return static_cast<int>(escolhidas.size());
     }
 
-    Status abrir(const std::string& widget, bool olhada = false, std::int32_t centro = 960, double largura = 300,
-                 double altura = 200, std::optional<Json> menu = std::nullopt) {
+    nucleo::Status abrir(const std::string& widget, bool olhada = false, std::int32_t centro = 960,
+                         double largura = 300, double altura = 200, std::optional<nucleo::Json> menu = std::nullopt) {
         PedidoPainel pedido{widget, centro, largura, altura, olhada, std::move(menu)};
         auto s = p->abrir_painel(pedido);
         app->processar_fila();
@@ -98,13 +98,13 @@ struct AmbientePaineis {
     }
     std::shared_ptr<casca::JanelaFalsa> janela(const std::string& rotulo) { return app->janela_falsa(rotulo); }
     // The "cartao-aberto" payloads announced so far.
-    std::vector<Json> cartoes() {
-        std::vector<Json> v;
+    std::vector<nucleo::Json> cartoes() {
+        std::vector<nucleo::Json> v;
         for (auto& e : app->eventos())
             if (e.nome == "cartao-aberto") v.push_back(e.payload);
         return v;
     }
-    IdJanela nativa(const std::string& rotulo) { return janela(rotulo)->janela_nativa().valor(); }
+    nucleo::IdJanela nativa(const std::string& rotulo) { return janela(rotulo)->janela_nativa().valor(); }
     bool tem_operacao(const std::string& rotulo, const std::string& op) {
         auto j = janela(rotulo);
         if (!j) return false;
@@ -113,4 +113,4 @@ struct AmbientePaineis {
     }
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::barra::teste

@@ -10,7 +10,7 @@
 
 #include "barra/paineis/ambiente.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::barra::teste {
 namespace {
 
 using namespace std::chrono_literals;
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 struct CasoLugar {
     const char* nome;
-    Caixa barra;
+    plataforma::Caixa barra;
     bool na_base;
     int dpi;
     std::int32_t centro;
@@ -87,8 +87,8 @@ TEST(Posicionamento, fundo_inicial_e_a_cor_da_pagina_para_o_tema) {
     EXPECT_EQ(hex(kFundoPainelEscuro), fundo_do_bloco(":root")) << "paleta escura, a padrão";
     EXPECT_EQ(hex(kFundoPainelClaro), fundo_do_bloco(":root[data-tema='claro']")) << "paleta clara";
 
-    const std::pair<Tema, std::optional<bool>> casos[] = {
-        {Tema::Escuro, true}, {Tema::Claro, false}, {Tema::Sistema, std::nullopt}};
+    const std::pair<nucleo::Tema, std::optional<bool>> casos[] = {
+        {nucleo::Tema::Escuro, true}, {nucleo::Tema::Claro, false}, {nucleo::Tema::Sistema, std::nullopt}};
     for (const auto& [tema, escuro] : casos) {
         const auto fi = fundo_inicial_dos_paineis(tema);
         EXPECT_EQ(fi.escuro_escolhido, escuro) << static_cast<int>(tema);
@@ -98,13 +98,14 @@ TEST(Posicionamento, fundo_inicial_e_a_cor_da_pagina_para_o_tema) {
 }
 
 TEST(Registros, formatos_json) {
-    EXPECT_EQ(json_compacto(serializar_cartao(CartaoAberto{})),
+    EXPECT_EQ(nucleo::json_compacto(serializar_cartao(CartaoAberto{})),
               R"({"geracao":0,"aberto":false,"esc":false,"widget":null})");
-    EXPECT_EQ(json_compacto(serializar_cartao(CartaoAberto{7, true, true, "clima"})),
+    EXPECT_EQ(nucleo::json_compacto(serializar_cartao(CartaoAberto{7, true, true, "clima"})),
               R"({"geracao":7,"aberto":true,"esc":true,"widget":"clima"})");
-    EXPECT_EQ(json_compacto(serializar_abertura(AberturaPainel{"clima", std::nullopt, 5})), R"({"widget":"clima"})");
-    Json menu = Json::parse(R"({"z":1,"a":[true,null]})");
-    EXPECT_EQ(json_compacto(serializar_abertura(AberturaPainel{"menu-x", menu, 5})),
+    EXPECT_EQ(nucleo::json_compacto(serializar_abertura(AberturaPainel{"clima", std::nullopt, 5})),
+              R"({"widget":"clima"})");
+    nucleo::Json menu = nucleo::Json::parse(R"({"z":1,"a":[true,null]})");
+    EXPECT_EQ(nucleo::json_compacto(serializar_abertura(AberturaPainel{"menu-x", menu, 5})),
               R"({"widget":"menu-x","menuApp":{"z":1,"a":[true,null]}})");
 }
 
@@ -185,15 +186,16 @@ TEST(Abertura, recusas_e_anuncios) {
     EXPECT_EQ(amb.app->rotulos(), std::vector<std::string>{"main"});
 
     // A menu with data: announced with its data, no delayed re-focus.
-    Json dados = Json::parse(R"({"app":"x"})");
+    nucleo::Json dados = nucleo::Json::parse(R"({"app":"x"})");
     ASSERT_TRUE(amb.abrir("menu-abc", false, 960, 300, 200, dados));
-    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":1,"aberto":true,"esc":false,"widget":"menu-abc"})");
+    EXPECT_EQ(nucleo::json_compacto(amb.cartoes().back()),
+              R"({"geracao":1,"aberto":true,"esc":false,"widget":"menu-abc"})");
     auto j = amb.janela("painel-1");
     ASSERT_TRUE(j);
     auto recebidos = j->eventos_recebidos();
     ASSERT_FALSE(recebidos.empty());
     EXPECT_EQ(recebidos.back().nome, "painel-abrir");
-    EXPECT_EQ(json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
+    EXPECT_EQ(nucleo::json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
     EXPECT_EQ(amb.nomes_das_tarefas(), std::vector<std::string>{"painel-reserva"});
     // Not shown by the opening; created hidden, undecorated, on top, off the taskbar.
     const auto& o = j->opcoes();
@@ -355,7 +357,7 @@ TEST(Fechamento, janela_destruida_durante_a_abertura) {
     ASSERT_TRUE(amb.abrir("midia"));
     EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "no subject is recorded for a window already gone";
     EXPECT_FALSE(amb.p->rotulo_atual());
-    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
+    EXPECT_EQ(nucleo::json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
     auto nomes = amb.nomes_das_tarefas();
     EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 1) << "only the first opening ended";
 }
@@ -374,7 +376,7 @@ TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
     // Escape from its own page.
     amb.p->fechar_painel("painel-1", true);
     amb.app->processar_fila();
-    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
+    EXPECT_EQ(nucleo::json_compacto(amb.cartoes().back()), R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
 
     // A peek stays while the pointer is inside it.
     ASSERT_TRUE(amb.abrir("midia", true));
@@ -422,7 +424,7 @@ TEST(Destruicao, atual_substituido_e_reserva) {
     EXPECT_EQ(u->second.time_since_epoch(), std::chrono::steady_clock::duration(100ms));
     EXPECT_EQ(amb.descartes, 2);
     EXPECT_FALSE(amb.p->rotulo_atual());
-    EXPECT_EQ(json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
+    EXPECT_EQ(nucleo::json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
     EXPECT_FALSE(amb.p->assunto_do_painel_aberto());
 }
 
@@ -442,7 +444,7 @@ TEST(Destruicao, assunto_do_painel_aberto) {
 struct CasoAjuste {
     const char* nome;
     const char* widget;
-    Caixa barra;
+    plataforma::Caixa barra;
     bool na_base;
     double escala;
     std::optional<casca::Monitor> monitor;
@@ -602,7 +604,7 @@ TEST(Ajuste, so_o_painel_atual) {
 
 struct CasoFoco {
     const char* nome;
-    std::deque<IdJanela> frente;  // answers at each poll (0 = none, 1 = the panel, else another window)
+    std::deque<nucleo::IdJanela> frente;  // answers at each poll (0 = none, 1 = the panel, else another window)
     bool fecha;
 };
 
@@ -626,7 +628,7 @@ TEST(PerdaDeFoco, vigia) {
         amb.app->processar_fila();
         ASSERT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
 
-        std::deque<IdJanela> roteiro;
+        std::deque<nucleo::IdJanela> roteiro;
         for (auto v : c.frente) roteiro.push_back(v == 1 ? eu : v);
         amb.frente->roteiro(roteiro);
         j->disparar(casca::EventoJanela::foco_perdido);
@@ -675,7 +677,7 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
         const char* nome;
         bool existe;
         bool cidade;
-        IdiomaConfig idioma;
+        nucleo::IdiomaConfig idioma;
         bool sistema_pt;
         std::vector<std::string> ops;      // on the existing window
         std::vector<std::string> scripts;  // initial scripts of a new window
@@ -683,22 +685,43 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
     };
     const std::string script = "script " + std::string(kScriptCidade);
     const Caso casos[] = {
-        {"nova em português", false, false, IdiomaConfig::PtBr, false, {"focar"}, {}, "Configurações do Velunor"},
+        {"nova em português",
+         false,
+         false,
+         nucleo::IdiomaConfig::PtBr,
+         false,
+         {"focar"},
+         {},
+         "Configurações do Velunor"},
         {"nova em inglês pela cidade",
          false,
          true,
-         IdiomaConfig::En,
+         nucleo::IdiomaConfig::En,
          true,
          {"focar"},
          {std::string(kScriptCidade)},
          "Settings · Velunor"},
-        {"sistema em português", false, false, IdiomaConfig::Sistema, true, {"focar"}, {}, "Configurações do Velunor"},
-        {"sistema em outra língua", false, false, IdiomaConfig::Sistema, false, {"focar"}, {}, "Settings · Velunor"},
-        {"existente vem à frente", true, false, IdiomaConfig::PtBr, true, {"restaurar", "focar"}, {}, nullptr},
+        {"sistema em português",
+         false,
+         false,
+         nucleo::IdiomaConfig::Sistema,
+         true,
+         {"focar"},
+         {},
+         "Configurações do Velunor"},
+        {"sistema em outra língua",
+         false,
+         false,
+         nucleo::IdiomaConfig::Sistema,
+         false,
+         {"focar"},
+         {},
+         "Settings · Velunor"},
+        {"existente vem à frente", true, false, nucleo::IdiomaConfig::PtBr, true, {"restaurar", "focar"}, {}, nullptr},
         {"existente troca para a cidade",
          true,
          true,
-         IdiomaConfig::PtBr,
+         nucleo::IdiomaConfig::PtBr,
          true,
          {"restaurar", "focar", script},
          {},
@@ -762,4 +785,4 @@ TEST(JanelaConfig, falhas_e_bandeja) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::barra::teste

@@ -32,6 +32,7 @@
 #include "plataforma/x11/x11_janela_simples.hpp"
 
 using namespace trelvo;
+using namespace trelvo::barra;
 using namespace std::chrono_literals;
 
 namespace {
@@ -62,9 +63,9 @@ struct Estado {
     std::mutex m;
     std::condition_variable cv;
     std::map<std::string, bool> carregadas;
-    std::map<std::string, std::vector<Json>> eventos;  // label -> {evento, payload}
-    std::map<std::string, Json> resultados;
-    std::map<std::string, Json> tamanhos;
+    std::map<std::string, std::vector<nucleo::Json>> eventos;  // label -> {evento, payload}
+    std::map<std::string, nucleo::Json> resultados;
+    std::map<std::string, nucleo::Json> tamanhos;
     int falhas = 0;
 
     template <typename F>
@@ -85,14 +86,14 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PastaTemporaria dados;
     ::setenv("LOCALAPPDATA", dados->c_str(), 1);
-    std::printf("gerenciador: %s\n", teste::gerenciador_da_execucao().nome.c_str());
+    std::printf("gerenciador: %s\n", trelvo::teste::gerenciador_da_execucao().nome.c_str());
     auto estado = std::make_shared<Estado>();
     EstadoDaBarra barra;
-    barra.altura_px = altura_para_tamanho(TamanhoBarra::Media);
+    barra.altura_px = altura_para_tamanho(nucleo::TamanhoBarra::Media);
     std::unique_ptr<BarraLinux> barra_linux;
 
-    PoolBloqueante pool;
-    Despachante despachante(pool);
+    nucleo::PoolBloqueante pool;
+    nucleo::Despachante despachante(pool);
 
     casca::Construcao c;
     c.contexto.info = {"Velunor", "0.9.0", "app.velunor.teste"};
@@ -110,16 +111,16 @@ int main() {
     main.fora_da_barra_de_tarefas = true;
     main.focada = true;
     c.contexto.janelas.push_back(main);
-    c.configurar = [&](casca::Aplicacao& a) -> Status {
+    c.configurar = [&](casca::Aplicacao& a) -> nucleo::Status {
         OpcoesBarraLinux ob;
         auto r = iniciar_barra_linux(a, a.janela("main"), barra, false, std::move(ob));
-        if (!r) return erro(r.erro());
+        if (!r) return nucleo::erro(r.erro());
         barra_linux = std::move(r.valor());
-        return Status{};
+        return nucleo::Status{};
     };
     c.ao_comando = [estado, &despachante](casca::ChamadaIpc ch) {
         if (ch.comando.rfind("teste_", 0) != 0) {
-            atender_chamada(despachante, chamada_da_casca(std::move(ch)));
+            nucleo::atender_chamada(despachante, aplicacao::chamada_da_casca(std::move(ch)));
             return;
         }
         {
@@ -145,12 +146,12 @@ int main() {
     std::mutex mt;
     std::vector<std::thread> tarefas;
     OpcoesPaineis op;
-    op.em_frente = criar_janela_em_frente_x11();
+    op.em_frente = plataforma::criar_janela_em_frente_x11();
     op.iniciar_tarefa = [&](std::string nome, std::function<void()> corpo) {
         std::lock_guard lk(mt);
-        tarefas.push_back(iniciar_thread(std::move(nome), "painel", std::move(corpo)));
+        tarefas.push_back(nucleo::iniciar_thread(std::move(nome), "painel", std::move(corpo)));
     };
-    op.usar_portugues = [](IdiomaConfig) { return true; };
+    op.usar_portugues = [](nucleo::IdiomaConfig) { return true; };
     auto frente = op.em_frente;
     auto paineis = instalar_paineis(*app, barra, std::move(op));
     instalar_comandos_paineis(despachante, paineis);
@@ -171,15 +172,16 @@ int main() {
         auto carregada = [&](const std::string& r) { return e.esperar([&] { return e.carregadas[r]; }, 30000ms); };
         e.verificar(carregada("main"), "página da barra carregada");
         auto barra_janela = app->janela("main");
-        const IdJanela id_barra = barra_janela->janela_nativa().valor();
-        auto area = abrir_area_de_trabalho_x11();
+        const nucleo::IdJanela id_barra = barra_janela->janela_nativa().valor();
+        auto area = plataforma::abrir_area_de_trabalho_x11();
         bool docada = false;
         for (int i = 0; i < 100 && !docada; ++i) {
             auto info = area->info(id_barra);
-            docada = info && info->visivel && info->retangulo == Retangulo{0, 0, 1920, 54};
+            docada = info && info->visivel && info->retangulo == plataforma::Retangulo{0, 0, 1920, 54};
             if (!docada) std::this_thread::sleep_for(50ms);
         }
-        e.verificar(docada && barra.retangulo_da_barra.ler() == Caixa{0, 0, 1920, 54}, "barra docada no topo");
+        e.verificar(docada && barra.retangulo_da_barra.ler() == plataforma::Caixa{0, 0, 1920, 54},
+                    "barra docada no topo");
 
         // The spare panel is built hidden and its page loads while it waits.
         preparar_painel_reserva(*app, 0ms);
@@ -229,7 +231,8 @@ int main() {
             std::printf("     abertura=%s ajuste=%s erro=%s\n", e.resultados["abertura"].dump().c_str(),
                         e.resultados["ajuste"].dump().c_str(), e.resultados["erro"].dump().c_str());
         }
-        e.verificar(e.resultados["abertura"] == Json::parse(R"({"widget":"clima"})"), "painel_abertura dá o assunto");
+        e.verificar(e.resultados["abertura"] == nucleo::Json::parse(R"({"widget":"clima"})"),
+                    "painel_abertura dá o assunto");
         e.verificar(e.resultados["ajuste"] == 250, "ajustar_painel aplica 250");
 
         // Shown beside its tile, at its page's size, in front.
@@ -246,15 +249,15 @@ int main() {
                     "tamanho do painel " + (t ? std::to_string(t->largura) + "x" + std::to_string(t->altura) : ""));
         // Where the window manager has put it once it answered (a manager may
         // first map it elsewhere and then take the position asked again).
-        std::optional<Retangulo> na_tela;
+        std::optional<plataforma::Retangulo> na_tela;
         for (int i = 0; i < 100; ++i) {
             auto info = area->info(painel->janela_nativa().valor());
             na_tela = info ? info->retangulo : std::nullopt;
-            if (na_tela == Retangulo{810, 62, 1110, 312}) break;
+            if (na_tela == plataforma::Retangulo{810, 62, 1110, 312}) break;
             std::this_thread::sleep_for(50ms);
         }
-        e.verificar(na_tela == Retangulo{810, 62, 1110, 312},
-                    "na tela, logo abaixo da barra: " + teste::descrever(na_tela));
+        e.verificar(na_tela == plataforma::Retangulo{810, 62, 1110, 312},
+                    "na tela, logo abaixo da barra: " + trelvo::teste::descrever(na_tela));
         std::optional<casca::Posicao> p;
         for (int i = 0; i < 40; ++i) {
             auto r = painel->posicao_externa();
@@ -265,7 +268,7 @@ int main() {
         e.verificar(p && std::abs(p->x - 810) <= 2 && std::abs(p->y - 62) <= 2,
                     "painel ao lado do bloco " + (p ? std::to_string(p->x) + "," + std::to_string(p->y) : ""));
         e.verificar(e.esperar([&] {
-            return e.tamanhos["painel-1"] == Json{{"largura", 300}, {"altura", 250}};
+            return e.tamanhos["painel-1"] == nucleo::Json{{"largura", 300}, {"altura", 250}};
         }),
                     "a página do painel vê o novo tamanho");
 
@@ -280,7 +283,8 @@ int main() {
         e.verificar(e.esperar([&] {
             auto& v = e.eventos["main"];
             return !v.empty() && v.back()["evento"] == "cartao-aberto" &&
-                   v.back()["payload"] == Json::parse(R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
+                   v.back()["payload"] ==
+                       nucleo::Json::parse(R"({"geracao":1,"aberto":false,"esc":true,"widget":null})");
         }),
                     "a barra recebe o cartão fechado com Escape");
 
@@ -303,8 +307,8 @@ int main() {
             }
             e.verificar(focado, "segundo painel focado");
             // Another program's window comes to the front and stays there.
-            auto outra = JanelaX11Simples::criar("Outro programa", "outro", {300, 300, 400, 300},
-                                                 static_cast<std::uint32_t>(::getppid()));
+            auto outra = plataforma::JanelaX11Simples::criar("Outro programa", "outro", {300, 300, 400, 300},
+                                                             static_cast<std::uint32_t>(::getppid()));
             outra->mostrar();
             outra->ativar();
             bool fechou = false;
@@ -333,7 +337,7 @@ int main() {
 
     int codigo = app->executar([&](casca::Aplicacao&, const casca::EventoExecucao& ev) {
         if (ev.tipo == casca::TipoEventoExecucao::pronto)
-            roteiro = iniciar_thread("roteiro", "teste", [&] { cenario(); });
+            roteiro = nucleo::iniciar_thread("roteiro", "teste", [&] { cenario(); });
     });
     if (roteiro.joinable()) roteiro.join();
     std::vector<std::thread> restantes;

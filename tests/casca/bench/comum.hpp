@@ -15,16 +15,16 @@
 
 namespace bancada {
 
-class RecursosSimples : public casca::FonteDeRecursos {
+class RecursosSimples : public trelvo::casca::FonteDeRecursos {
 public:
     explicit RecursosSimples(std::string script) : script_(std::move(script)) {}
-    std::optional<casca::Recurso> buscar(std::string_view caminho) const override {
+    std::optional<trelvo::casca::Recurso> buscar(std::string_view caminho) const override {
         auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
         if (caminho == "/index.html")
-            return casca::Recurso{bytes("<!doctype html><html><head><meta charset=\"utf-8\">"
-                                        "<script src=\"./s.js\"></script></head><body>sonda</body></html>"),
-                                  "text/html"};
-        if (caminho == "/s.js") return casca::Recurso{bytes(script_), "text/javascript"};
+            return trelvo::casca::Recurso{bytes("<!doctype html><html><head><meta charset=\"utf-8\">"
+                                                "<script src=\"./s.js\"></script></head><body>sonda</body></html>"),
+                                          "text/html"};
+        if (caminho == "/s.js") return trelvo::casca::Recurso{bytes(script_), "text/javascript"};
         return std::nullopt;
     }
 
@@ -96,8 +96,9 @@ inline std::vector<Processo> arvore_de_processos(pid_t raiz) {
 
 // Builds the GTK application and runs it; app is set first because the
 // callbacks reach the application through it. 1 when it cannot be built.
-inline int executar_gtk(casca::Construcao c, casca::gtk::OpcoesGtk og, std::shared_ptr<casca::Aplicacao>& app) {
-    auto criado = casca::gtk::criar_aplicacao(std::move(c), std::move(og));
+inline int executar_gtk(trelvo::casca::Construcao c, trelvo::casca::gtk::OpcoesGtk og,
+                        std::shared_ptr<trelvo::casca::Aplicacao>& app) {
+    auto criado = trelvo::casca::gtk::criar_aplicacao(std::move(c), std::move(og));
     if (!criado) {
         std::fprintf(stderr, "%s\n", criado.erro().c_str());
         return 1;

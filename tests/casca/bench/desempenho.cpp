@@ -12,7 +12,7 @@
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
 
-using namespace casca;
+using namespace trelvo::casca;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,7 +33,7 @@ long medir(const char* quando) {
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Construcao c;
-    c.contexto = contexto::criar_contexto();
+    c.contexto = trelvo::contexto::criar_contexto();
     c.contexto.janelas[0].visivel = true;
     c.contexto.janelas[0].scripts_iniciais.push_back(R"(
       window.__medirIdaEVolta = async (n) => {

@@ -11,7 +11,7 @@
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 
-using namespace casca;
+using namespace trelvo::casca;
 using namespace std::chrono_literals;
 
 int main(int argc, char** argv) {

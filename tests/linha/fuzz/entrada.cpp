@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     (void)comando_anterior(texto);
     auto limites = limites_para_gravar(texto);
     if (!limites) return 0;
-    auto lido = ler_json(conteudo_claude_json(1, *limites));
+    auto lido = nucleo::ler_json(conteudo_claude_json(1, *limites));
     if (!lido || !lido->is_object() || (*lido)["entrada"]["rate_limits"] != *limites) __builtin_trap();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace trelvo;
+    using namespace trelvo::manutencao;
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
     // A key's text, a line feed, a signature's: both parts come from the input.
     const auto corte = texto.find('\x01');

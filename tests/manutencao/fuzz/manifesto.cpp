@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace trelvo;
+    using namespace trelvo::manutencao;
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
     auto l = ler_manifesto(texto, alvo_deste_programa());
     (void)data_rfc3339_valida(texto);

@@ -9,8 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace trelvo;
+    using namespace trelvo::manutencao;
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
-    (void)host_da_url(texto);
+    (void)nucleo::host_da_url(texto);
     auto u = analisar_url(texto);
     if (!u) return 0;
     const std::string escrito = u->texto();

@@ -24,7 +24,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Alocacao, CasarNomesNaoAloca) {
     std::vector<std::string> nomes;
-    for (const auto& c : trelvo::tabela_de_comandos()) nomes.emplace_back(c.nome);
+    for (const auto& c : trelvo::nucleo::tabela_de_comandos()) nomes.emplace_back(c.nome);
     for (const char* outro : {"", "sai", "LER_CONFIG", "ler_config ", "agenda_aviso_destino_testes"})
         nomes.emplace_back(outro);
     nomes.emplace_back(400, 'x');
@@ -32,7 +32,7 @@ TEST(Alocacao, CasarNomesNaoAloca) {
     const long antes = g_alocacoes.load();
     std::size_t achados = 0;
     for (const auto& n : nomes)
-        if (trelvo::procurar_comando(n)) ++achados;
+        if (trelvo::nucleo::procurar_comando(n)) ++achados;
     EXPECT_EQ(g_alocacoes.load(), antes);
-    EXPECT_EQ(achados, trelvo::kTotalComandos);
+    EXPECT_EQ(achados, trelvo::nucleo::kTotalComandos);
 }

@@ -6,6 +6,7 @@
 #include "nucleo/despacho/tabela.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "nucleo/despacho/eventos.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 
 void instalar(Despachante& d) {
 #if CASO == 0

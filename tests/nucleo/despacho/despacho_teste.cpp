@@ -12,7 +12,8 @@
 #include "nucleo/despacho/resposta_gravada.hpp"
 
 using namespace trelvo;
-using teste::RespostaGravada;
+using namespace trelvo::nucleo;
+using trelvo::nucleo::teste::RespostaGravada;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "nucleo/despacho/despacho.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::nucleo::teste {
 
 class RespostaGravada final : public CanalResposta {
 public:
@@ -46,4 +46,4 @@ private:
     std::vector<Item> itens_;
 };
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::nucleo::teste

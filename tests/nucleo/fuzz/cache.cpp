@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace trelvo;
+    using namespace trelvo::nucleo;
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
     // The key the file should hold: the text's first line, as a reader would ask it.
     const std::string_view chave = texto.substr(0, texto.find('\n'));

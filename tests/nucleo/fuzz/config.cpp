@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace trelvo;
+    using namespace trelvo::nucleo;
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
     (void)ler_ajustes_boas_vindas_texto(texto);
     auto c = config_de_json(texto);

@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     if (tamanho == 0) return 0;
     using namespace trelvo;
+    using namespace trelvo::nucleo;
     // The first byte picks the reader's options.
     const std::uint8_t bits = dados[0];
     const std::string_view texto(reinterpret_cast<const char*>(dados) + 1, tamanho - 1);

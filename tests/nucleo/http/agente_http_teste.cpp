@@ -8,10 +8,11 @@
 #include "nucleo/http/agente_http.hpp"
 
 using namespace trelvo;
+using namespace trelvo::nucleo;
 using namespace std::chrono_literals;
-using teste::PedidoRecebido;
-using teste::RespostaTeste;
-using teste::ServidorHttps;
+using trelvo::teste::PedidoRecebido;
+using trelvo::teste::RespostaTeste;
+using trelvo::teste::ServidorHttps;
 
 namespace {
 

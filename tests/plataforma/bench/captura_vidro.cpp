@@ -32,10 +32,11 @@ int falhar(const char* msg) {
 
 int main(int argc, char** argv) {
     using namespace trelvo;
-    x11::LeituraDaTela leitura = x11::LeituraDaTela::memoria_partilhada;
+    using namespace trelvo::plataforma;
+    plataforma::x11::LeituraDaTela leitura = plataforma::x11::LeituraDaTela::memoria_partilhada;
     int n = 500;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--soquete") leitura = x11::LeituraDaTela::soquete;
+        if (std::string(argv[i]) == "--soquete") leitura = plataforma::x11::LeituraDaTela::soquete;
         else n = std::max(1, std::atoi(argv[i]));
     }
     Display* d = XOpenDisplay(nullptr);
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     {
-        auto captura = x11::criar_captura_vidro_x11(static_cast<IdJanela>(barra), leitura);
+        auto captura = plataforma::x11::criar_captura_vidro_x11(static_cast<nucleo::IdJanela>(barra), leitura);
         const auto r = captura->retangulo_da_barra();
         if (!r) return falhar("a barra não tem retângulo");
         const auto w = static_cast<std::uint32_t>(r->largura() / 2), h = static_cast<std::uint32_t>(r->altura() / 2);
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
                     "captura de %dx%d -> %ux%u pelo %s, %d vezes: média %.3f ms, mediana %.3f ms, p95 %.3f ms "
                     "(carga %.1f)\n",
                     r->largura(), r->altura(), w, h,
-                    leitura == x11::LeituraDaTela::soquete ? "soquete" : "segmento partilhado", n, soma / n,
+                    leitura == plataforma::x11::LeituraDaTela::soquete ? "soquete" : "segmento partilhado", n, soma / n,
                     ms[ms.size() / 2], ms[ms.size() * 95 / 100], carga[0]);
             }
         }

@@ -9,7 +9,7 @@
 #include "plataforma/falsos/som_falso.hpp"
 #include "sistema/audio/comandos.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 
 using plataforma::Direcao;
 using plataforma::DispositivoDeSom;
@@ -50,6 +50,6 @@ inline std::shared_ptr<SomFalso> servidor_comum() {
     return s;
 }
 
-inline std::string texto(const Resultado<Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
+inline std::string texto(const nucleo::Resultado<nucleo::Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
 
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

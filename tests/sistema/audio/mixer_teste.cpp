@@ -13,7 +13,7 @@
 #include "nucleo/pastas.hpp"
 #include "sistema/audio/apoio.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 TEST(Mixer, NomeDoExecutavel) {
@@ -287,7 +287,7 @@ TEST(MixerLog, ServidorAusenteSeDizUmaVez) {
         EXPECT_FALSE(som.mixer());
         EXPECT_FALSE(som.volume(false));
     }
-    std::ifstream in(*pasta_de_dados() / "trelvo.log");
+    std::ifstream in(*nucleo::pasta_de_dados() / "trelvo.log");
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string log = ss.str();
@@ -299,4 +299,4 @@ TEST(MixerLog, ServidorAusenteSeDizUmaVez) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -29,7 +29,7 @@
 
 extern char** environ;
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,7 +137,7 @@ protected:
     }
 };
 
-std::string texto(const Resultado<Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
+std::string texto(const nucleo::Resultado<nucleo::Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
 
 TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
     iniciar_servidor();
@@ -166,7 +166,7 @@ TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
     gravar_wav(tmp / "silencio.wav", 20);
     const pid_t tocador = iniciar({"paplay", (tmp / "silencio.wav").string()}, ambiente, tmp / "paplay.log");
     ASSERT_GT(tocador, 0);
-    Json lista;
+    nucleo::Json lista;
     for (int i = 0; i < 200 && (lista.empty() || !lista.is_array()); ++i) {
         auto r = som.mixer();
         if (r && !r->empty()) lista = *r;
@@ -282,4 +282,4 @@ TEST_F(ServidorPulseReal, ServidorQueNaoRespondeEsperaSoOPrazo) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -6,7 +6,7 @@
 
 #include "sistema/audio/apoio.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 SomDoSistema som_de(std::shared_ptr<SomFalso> s) { return SomDoSistema(std::move(s), FontesDoMixer{}); }
@@ -272,4 +272,4 @@ TEST(Saidas, MudancaDoVolume) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

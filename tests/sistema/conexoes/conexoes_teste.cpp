@@ -13,7 +13,7 @@
 #include "sistema/conexoes/conexoes.hpp"
 #include "sistema/conexoes/notificacoes.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 using plataforma::EstadoDeRadio;
@@ -91,7 +91,7 @@ TEST(Conexoes, RedeAtualPorTipoDeConexao) {
         Montagem m;
         m.radios->radios = {{0, W, L}};
         m.rede->perfil = k.p;
-        const Json j = serializar_conexoes(m.c.ler_conexoes());
+        const nucleo::Json j = serializar_conexoes(m.c.ler_conexoes());
         EXPECT_EQ(j["rede"].dump(), k.json) << k.nome;
         EXPECT_EQ(j.begin().key(), "wifi");
     }
@@ -172,7 +172,7 @@ TEST(Conexoes, PaginasDeAjustes) {
     m.ajustes->falha = "configurações de rede indisponíveis";
     EXPECT_TRUE(m.c.abrir_ajustes("rede"));  // the page's result isn't the reply
     EXPECT_EQ(m.ajustes->abertas, (std::vector<std::string>{"wifi", "bluetooth", "rede", "rede"}));
-    const Status s = m.c.abrir_ajustes("Rede");
+    const nucleo::Status s = m.c.abrir_ajustes("Rede");
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), kPaginaDesconhecida);
     EXPECT_EQ(m.ajustes->abertas.size(), 4u);
@@ -228,7 +228,7 @@ TEST(Rfkill, SemRfkillNaoHaRadiosNemAcesso) {
     auto r = plataforma::criar_radios_rfkill(*t / "nada", *t / "sem-dispositivo");
     EXPECT_TRUE(r->listar().empty());
     EXPECT_FALSE(r->pedir_acesso());
-    const Status s = r->definir(Radio{0, W, D}, true);
+    const nucleo::Status s = r->definir(Radio{0, W, D}, true);
     ASSERT_FALSE(s);
     EXPECT_FALSE(s.erro().empty());
     Montagem m;  // and the commands read that as no radios at all
@@ -311,10 +311,10 @@ public:
     std::optional<std::string> falha;
     std::vector<plataforma::NotificacaoRecebida> lista;
     int ouviu = 0;
-    Status ouvir() override {
+    nucleo::Status ouvir() override {
         ++ouviu;
-        if (falha) return erro(*falha);
-        return Status::sucesso();
+        if (falha) return nucleo::erro(*falha);
+        return nucleo::Status::sucesso();
     }
     std::vector<plataforma::NotificacaoRecebida> recebidas() override { return lista; }
 };
@@ -346,4 +346,4 @@ TEST(Notificacoes, OuvinteDaSessaoNaoPrecisaDePacote) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -16,7 +16,7 @@
 #include "plataforma/gio/rede_networkmanager.hpp"
 #include "sistema/conexoes/conexoes.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 using namespace std::chrono_literals;
@@ -154,7 +154,7 @@ private:
     std::thread t_;
 };
 
-Json rede_lida(plataforma::Rede& rede) {
+nucleo::Json rede_lida(plataforma::Rede& rede) {
     ConexoesDoSistema c(std::make_shared<plataforma::RadiosFalsos>(),
                         std::shared_ptr<plataforma::Rede>(&rede, [](auto*) {}),
                         std::make_shared<plataforma::AjustesFalsos>());
@@ -216,7 +216,7 @@ TEST(NetworkManager, BarramentoDoSistemaQueCaiNaoEncerraOProcesso) {
             (void)rede->perfil_de_internet();  // connected; no NetworkManager there
             g_test_dbus_down(bus);
             // The reader notices the closed connection and fails to open another.
-            const auto log = *pasta_de_dados() / "trelvo.log";
+            const auto log = *nucleo::pasta_de_dados() / "trelvo.log";
             const bool notou = ::teste::esperar_ate(
                 [&] {
                     (void)rede->perfil_de_internet();
@@ -229,4 +229,4 @@ TEST(NetworkManager, BarramentoDoSistemaQueCaiNaoEncerraOProcesso) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -11,7 +11,7 @@
 #include "plataforma/gio/rede_networkmanager.hpp"
 #include "sistema/conexoes/papel.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 constexpr const char* kHost = "images.unsplash.com";
@@ -30,14 +30,14 @@ std::string chave(const char* nome) {
     return r;
 }
 
-RespostaTeste responder(const PedidoRecebido& p) {
+trelvo::teste::RespostaTeste responder(const trelvo::teste::PedidoRecebido& p) {
     if (p.alvo == "/foto-1.jpg") return {200, {}, "\xFF\xD8 primeira foto"};
     if (p.alvo == "/foto-2.jpg") return {200, {}, "\xFF\xD8 segunda foto"};
     if (p.alvo == "/png") return {200, {}, "\x89PNG\r\n"};
     if (p.alvo == "/enorme") return {200, {}, std::string(kLimitePapel + 1, 'x')};
     if (p.alvo == "/miniatura-enorme") return {200, {}, std::string(kLimiteMiniatura + 1, 'x')};
     if (p.alvo == "/cortada") {
-        RespostaTeste r{200, {}, "metade"};
+        trelvo::teste::RespostaTeste r{200, {}, "metade"};
         r.tamanho_anunciado = 4096;
         return r;
     }
@@ -55,10 +55,10 @@ protected:
     Papel()
         : servidor_({kHost, "outro.exemplo.test"}, responder),
           agente_([&] {
-              ConfigAgenteHttp c = config_agente_padrao();
+              nucleo::ConfigAgenteHttp c = nucleo::config_agente_padrao();
               c.proxy = "";
-              c.teste = OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
-              return criar_agente_curl(c);
+              c.teste = nucleo::OpcoesTesteHttp{servidor_.conectar_a(), servidor_.ca_pem()};
+              return nucleo::criar_agente_curl(c);
           }()),
           papel_(
               *agente_, plataforma::criar_fundo_gsettings(), [&] { return std::optional(*pasta_ / "dados"); }, kHost) {}
@@ -67,8 +67,8 @@ protected:
     std::string url(const char* caminho) const { return std::string("https://") + kHost + caminho; }
 
     PastaTemporaria pasta_;
-    ServidorHttps servidor_;
-    std::unique_ptr<AgenteHttp> agente_;
+    trelvo::teste::ServidorHttps servidor_;
+    std::unique_ptr<nucleo::AgenteHttp> agente_;
     PapelDeParede papel_;
 };
 
@@ -80,7 +80,7 @@ TEST_F(Papel, AplicaGravaOArquivoEODesktopApontaParaEle) {
     EXPECT_EQ(chave("picture-uri-dark"), uri);
     g_free(uri);
     // A redirect that stays on the image host (any letter case) is followed.
-    const Status s = papel_.aplicar_papel_de_parede(url("/dentro"));
+    const nucleo::Status s = papel_.aplicar_papel_de_parede(url("/dentro"));
     ASSERT_TRUE(s) << s.erro();
     EXPECT_EQ(ler(arquivo()), "\xFF\xD8 segunda foto");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*pasta_ / "dados"), {}), 1);  // no temporary left
@@ -103,12 +103,12 @@ TEST_F(Papel, DownloadRecusadoNaoTocaNoArquivoNemNoDesktop) {
         {"https://images.unsplash.com.exemplo.test/foto-2.jpg", "imagem fora do Unsplash"},
     };
     for (const auto& k : casos) {
-        const Status s = papel_.aplicar_papel_de_parede(k.url);
+        const nucleo::Status s = papel_.aplicar_papel_de_parede(k.url);
         ASSERT_FALSE(s) << k.url;
         EXPECT_EQ(s.erro(), k.erro) << k.url;
     }
     // A body cut short by the connection is an error, never a photo.
-    const Status cortada = papel_.aplicar_papel_de_parede(url("/cortada"));
+    const nucleo::Status cortada = papel_.aplicar_papel_de_parede(url("/cortada"));
     ASSERT_FALSE(cortada);
     EXPECT_EQ(cortada.erro().rfind("sem conexão (", 0), 0u) << cortada.erro();
     EXPECT_EQ(ler(arquivo()), "\xFF\xD8 primeira foto");
@@ -137,4 +137,4 @@ TEST(PapelHost, SoOHostDasFotosDaBuild) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -11,11 +11,11 @@
 #include "plataforma/falsos/ferramentas_falsas.hpp"
 #include "sistema/ferramentas/comandos.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 namespace {
 
 std::string log_do_teste() {
-    std::ifstream f(*pasta_de_dados() / "trelvo.log");
+    std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
@@ -58,7 +58,7 @@ TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
     EXPECT_TRUE(a.executar("eventos"));  // nothing on this system does it
     EXPECT_TRUE(a.executar("icones"));
     for (const char* fora : {"Som", "som ", "", "rm -rf"}) {
-        const Status r = a.executar(fora);
+        const nucleo::Status r = a.executar(fora);
         ASSERT_FALSE(r) << fora;
         EXPECT_EQ(r.erro(), "ação desconhecida");
     }
@@ -87,50 +87,50 @@ TEST(ComandosDasFerramentas, ArgumentosDaTabelaChegamAosCorpos) {
     auto inibidor = std::make_shared<plataforma::InibidorFalso>();
     auto camera = std::make_shared<plataforma::RegistroCameraFalso>();
     auto fonte = std::make_shared<plataforma::PrimeiroPlanoFalso>();
-    RelogioFalso relogio;
+    nucleo::RelogioFalso relogio;
     f->acoes = acoes;
     f->inibidor = inibidor;
     f->camera = camera;
     f->primeiro_plano = fonte;
     TempoDeTela::Opcoes op;
-    op.arquivo = *pasta_de_dados() / "tempo-de-tela.json";
+    op.arquivo = *nucleo::pasta_de_dados() / "tempo-de-tela.json";
     f->tempo_de_tela = std::make_shared<TempoDeTela>(*fonte, relogio, op);
     f->acordado = std::make_shared<ManterAcordado>(*inibidor);
     f->lixeiras = [] { return std::vector<std::filesystem::path>(); };
     f->recentes = [] { return std::optional<std::vector<plataforma::ArquivoRecente>>(); };
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
-    instalar_comandos(d, f);
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
+    instalar_comandos_ferramentas(d, f);
 
-    const auto chamar = [&](const std::string& nome, Json args) {
-        auto r = std::make_shared<teste::RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), std::nullopt, r});
+    const auto chamar = [&](const std::string& nome, nucleo::Json args) {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(d, nucleo::ChamadaDespacho{nome, std::move(args), std::nullopt, r});
         EXPECT_TRUE(r->esperar());
         auto i = r->unico();
         return i.tipo == "ok" ? i.valor.dump() : i.tipo + ": " + i.valor.get<std::string>();
     };
     EXPECT_EQ(chamar("acao_windows", {{"qual", "area-de-trabalho"}}), "null");
     EXPECT_EQ(chamar("acao_windows", {{"qual", "Som"}}), "erro: ação desconhecida");
-    EXPECT_TRUE(chamar("acao_windows", Json::object()).starts_with("erro: invalid args `qual`"));
-    EXPECT_EQ(chamar("tempo_de_tela", Json::object()).substr(0, 33), R"({"total":0,"apps":[],"dias":[],"h)");
+    EXPECT_TRUE(chamar("acao_windows", nucleo::Json::object()).starts_with("erro: invalid args `qual`"));
+    EXPECT_EQ(chamar("tempo_de_tela", nucleo::Json::object()).substr(0, 33), R"({"total":0,"apps":[],"dias":[],"h)");
     EXPECT_TRUE(chamar("tempo_de_tela", {{"apagar", "sim"}}).starts_with("erro: invalid args"));
-    EXPECT_EQ(chamar("manter_acordado", Json::object()), "false");
+    EXPECT_EQ(chamar("manter_acordado", nucleo::Json::object()), "false");
     EXPECT_FALSE(f->acordado->iniciado());
     EXPECT_EQ(chamar("manter_acordado", {{"ligar", true}}), "true");
-    EXPECT_EQ(chamar("camera", Json::object()), "null");
+    EXPECT_EQ(chamar("camera", nucleo::Json::object()), "null");
     EXPECT_EQ(chamar("camera", {{"liberar", false}}), "false");
     camera->recusa_gravar = true;
     EXPECT_EQ(chamar("camera", {{"liberar", true}}), "erro: O Windows não deixou mudar a câmera.");
-    EXPECT_EQ(chamar("lixeira", Json::object()), R"({"itens":0,"bytes":0})");
-    EXPECT_EQ(chamar("recentes", Json::object()), "[]");
+    EXPECT_EQ(chamar("lixeira", nucleo::Json::object()), R"({"itens":0,"bytes":0})");
+    EXPECT_EQ(chamar("recentes", nucleo::Json::object()), "[]");
     EXPECT_EQ(chamar("abrir_recente", {{"nome", "Notas"}}), "erro: sem pasta");
-    EXPECT_EQ(chamar("teclado", Json::object()), R"("pt-BR")");
-    EXPECT_EQ(chamar("app_empacotado", Json::object()), "false");
-    EXPECT_EQ(chamar("icones_area", Json::object()), "null");
-    EXPECT_EQ(chamar("menu_iniciar", Json::object()), "null");
+    EXPECT_EQ(chamar("teclado", nucleo::Json::object()), R"("pt-BR")");
+    EXPECT_EQ(chamar("app_empacotado", nucleo::Json::object()), "false");
+    EXPECT_EQ(chamar("icones_area", nucleo::Json::object()), "null");
+    EXPECT_EQ(chamar("menu_iniciar", nucleo::Json::object()), "null");
     f->parar();
     EXPECT_FALSE(inibidor->segurando());
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -9,7 +9,7 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ TEST(RemoverSemSeguir, PastaFundaDemaisFica) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::sistema

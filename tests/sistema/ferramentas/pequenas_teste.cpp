@@ -7,7 +7,7 @@
 #include "plataforma/falsos/ferramentas_falsas.hpp"
 #include "sistema/ferramentas/pequenas.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +66,7 @@ TEST(ManterAcordado, VariosInibidoresSeguramSeAlgumSegura) {
         servico->recusar(c.falha_servico);
         x->recusar(c.falha_x);
         InibidoresJuntos juntos({servico, x});
-        const Status s = juntos.segurar();
+        const nucleo::Status s = juntos.segurar();
         EXPECT_EQ(s.ok(), c.segura);
         if (!c.segura) {
             EXPECT_EQ(s.erro(), "sem serviço de proteção de tela; sem display");
@@ -200,7 +200,7 @@ TEST(Recentes, AbreSoUmArquivoDaListaComNomeSimples) {
     std::vector<fs::path> abertos;
     const auto abrir = [&](const fs::path& p) {
         abertos.push_back(p);
-        return Status::sucesso();
+        return nucleo::Status::sucesso();
     };
     const std::pair<std::string, std::string> casos[] = {
         {"../segredo", "nome inválido"},
@@ -216,7 +216,7 @@ TEST(Recentes, AbreSoUmArquivoDaListaComNomeSimples) {
         {"sumiu", "não está mais nos recentes"},
     };
     for (const auto& [nome, texto] : casos) {
-        const Status s = abrir_recente(arquivos, nome, abrir);
+        const nucleo::Status s = abrir_recente(arquivos, nome, abrir);
         ASSERT_FALSE(s) << nome;
         EXPECT_EQ(s.erro(), texto) << nome;
     }
@@ -234,4 +234,4 @@ TEST(Teclado, IdiomaDoLayout) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -10,7 +10,7 @@
 #include "plataforma/falsos/ferramentas_falsas.hpp"
 #include "sistema/ferramentas/tempo_de_tela.hpp"
 
-namespace trelvo {
+namespace trelvo::sistema {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ std::string ler(const fs::path& p) {
 struct Cenario {
     PastaTemporaria pasta;
     plataforma::PrimeiroPlanoFalso fonte;
-    RelogioFalso relogio{kInicio};
+    nucleo::RelogioFalso relogio{kInicio};
     std::unique_ptr<TempoDeTela> t;
     fs::path arquivo() const { return *pasta / "dados" / "tempo-de-tela.json"; }
     Cenario() { recriar(); }
@@ -83,12 +83,12 @@ TEST(TempoDeTela, SoContaQuemEstaNaFrenteComAlguemNaMaquina) {
         Cenario s;
         s.fonte.definir(c.janela, c.ocioso);
         s.t->amostrar();
-        const Json r = s.t->consultar(false);
+        const nucleo::Json r = s.t->consultar(false);
         if (c.esperado.empty()) {
             EXPECT_EQ(r["total"], 0);
             EXPECT_TRUE(r["apps"].empty());
         } else {
-            EXPECT_EQ(r["apps"].dump(), Json::array({{{"nome", c.esperado}, {"segundos", 5}}}).dump());
+            EXPECT_EQ(r["apps"].dump(), nucleo::Json::array({{{"nome", c.esperado}, {"segundos", 5}}}).dump());
         }
     }
 }
@@ -100,17 +100,17 @@ TEST(TempoDeTela, RespostaOrdenaAppsEDivideOsDiasEAsHoras) {
     s.amostras(1, "/usr/bin/b");
     s.relogio.avancar(1h);  // 10:00
     s.amostras(2, "/usr/bin/b");
-    const Json r = s.t->consultar(false);
+    const nucleo::Json r = s.t->consultar(false);
     EXPECT_EQ(r.dump(), R"({"total":40,"apps":[{"nome":"b","segundos":15},{"nome":"code","segundos":15},)"
                         R"({"nome":"firefox","segundos":10}],"dias":[["2025-03-14",40]],)"
                         R"("horas":[0,0,0,0,0,0,0,0,0,30,10,0,0,0,0,0,0,0,0,0,0,0,0,0],"horaAgora":10})");
 
     // The next day: today is empty, the earlier day still listed.
     s.relogio.avancar(24h);
-    const Json amanha = s.t->consultar(false);
+    const nucleo::Json amanha = s.t->consultar(false);
     EXPECT_EQ(amanha["total"], 0);
     EXPECT_TRUE(amanha["apps"].empty());
-    EXPECT_EQ(amanha["horas"], Json(std::vector<int>(24, 0)));
+    EXPECT_EQ(amanha["horas"], nucleo::Json(std::vector<int>(24, 0)));
     EXPECT_EQ(amanha["dias"].dump(), R"([["2025-03-14",40]])");
 }
 
@@ -120,7 +120,7 @@ TEST(TempoDeTela, GuardaSeteDiasPorAppEDoisPorHora) {
         s.amostras(1, "/usr/bin/code");
         s.relogio.avancar(24h);
     }
-    const Json r = s.t->consultar(false);
+    const nucleo::Json r = s.t->consultar(false);
     ASSERT_EQ(r["dias"].size(), 7u);
     EXPECT_EQ(r["dias"][0][0], "2025-03-15");  // the 14th left on the eighth day
     s.t->ligar(false);                         // nothing was switched on: still saves what is pending
@@ -177,10 +177,10 @@ TEST(TempoDeTela, LeArquivoSemHorasEApagaOHistorico) {
     Cenario s;
     teste::escrever_arquivo(s.arquivo(),
                             R"( {"dias":{"2025-03-13":{"x":10},"2025-03-14":{"Code":915,"chrome":340}},"outra":1} )");
-    Json r = s.t->consultar(false);
+    nucleo::Json r = s.t->consultar(false);
     EXPECT_EQ(r["total"], 1255);
     EXPECT_EQ(r["apps"][0]["nome"], "Code");
-    EXPECT_EQ(r["horas"], Json(std::vector<int>(24, 0)));
+    EXPECT_EQ(r["horas"], nucleo::Json(std::vector<int>(24, 0)));
     EXPECT_EQ(r["dias"].dump(), R"([["2025-03-13",10],["2025-03-14",1255]])");
 
     s.t->ligar(true);
@@ -202,7 +202,7 @@ TEST(TempoDeTela, ThreadAmostraEParaComUltimaGravacao) {
     PastaTemporaria pasta;
     plataforma::PrimeiroPlanoFalso fonte;
     fonte.definir(JanelaDeUso{10, "/usr/bin/code", false});
-    RelogioSistema relogio;
+    nucleo::RelogioSistema relogio;
     TempoDeTela::Opcoes op;
     op.arquivo = *pasta / "tempo-de-tela.json";
     TempoDeTela t(fonte, relogio, op);
@@ -217,4 +217,4 @@ TEST(TempoDeTela, ThreadAmostraEParaComUltimaGravacao) {
 }
 
 }  // namespace
-}  // namespace trelvo
+}  // namespace trelvo::sistema

@@ -9,7 +9,7 @@
 #include "plataforma/falsos/midia_falsa.hpp"
 #include "sistema/midia/comandos.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 using namespace plataforma;
@@ -147,7 +147,7 @@ TEST_F(Midia, CamposDaResposta) {
         c.mudar(*r);
         gerente->reprodutores = {r};
         gerente->atual = r;
-        const Json j = serializar_midia_agora(midia.ler_midia_agora());
+        const nucleo::Json j = serializar_midia_agora(midia.ler_midia_agora());
         ASSERT_TRUE(j.is_object()) << c.nome;
         const std::string visto = j["posicao"].dump() + " " + j["duracao"].dump() + " " + j["tocando"].dump() + " " +
                                   j["podeVoltar"].dump() + " " + j["app"].get<std::string>() + " " +
@@ -246,25 +246,37 @@ TEST_F(Midia, Comandos) {
         const char* nome;
         std::string acao;
         bool com_sessao;
-        Status resposta;
+        nucleo::Status resposta;
         std::string esperado;
         std::vector<AcaoDeMidia> na_sessao, teclas_apertadas;
     };
     const Caso casos[] = {
-        {"alternar com sessão", "alternar", true, Status::sucesso(), "null", {AcaoDeMidia::Alternar}, {}},
-        {"próxima com sessão", "proxima", true, Status::sucesso(), "null", {AcaoDeMidia::Proxima}, {}},
-        {"anterior com sessão", "anterior", true, Status::sucesso(), "null", {AcaoDeMidia::Anterior}, {}},
+        {"alternar com sessão", "alternar", true, nucleo::Status::sucesso(), "null", {AcaoDeMidia::Alternar}, {}},
+        {"próxima com sessão", "proxima", true, nucleo::Status::sucesso(), "null", {AcaoDeMidia::Proxima}, {}},
+        {"anterior com sessão", "anterior", true, nucleo::Status::sucesso(), "null", {AcaoDeMidia::Anterior}, {}},
         {"a sessão recusa",
          "proxima",
          true,
-         Erro{"Operação não permitida"},
+         nucleo::Erro{"Operação não permitida"},
          "erro: Operação não permitida",
          {AcaoDeMidia::Proxima},
          {}},
-        {"sem sessão: tecla de mídia", "alternar", false, Status::sucesso(), "null", {}, {AcaoDeMidia::Alternar}},
-        {"sem sessão: próxima", "proxima", false, Status::sucesso(), "null", {}, {AcaoDeMidia::Proxima}},
-        {"palavra desconhecida", "pausar", true, Status::sucesso(), "erro: comando desconhecido", {}, {}},
-        {"palavra desconhecida sem sessão", "Alternar", false, Status::sucesso(), "erro: comando desconhecido", {}, {}},
+        {"sem sessão: tecla de mídia",
+         "alternar",
+         false,
+         nucleo::Status::sucesso(),
+         "null",
+         {},
+         {AcaoDeMidia::Alternar}},
+        {"sem sessão: próxima", "proxima", false, nucleo::Status::sucesso(), "null", {}, {AcaoDeMidia::Proxima}},
+        {"palavra desconhecida", "pausar", true, nucleo::Status::sucesso(), "erro: comando desconhecido", {}, {}},
+        {"palavra desconhecida sem sessão",
+         "Alternar",
+         false,
+         nucleo::Status::sucesso(),
+         "erro: comando desconhecido",
+         {},
+         {}},
     };
     for (const auto& c : casos) {
         auto gerente = std::make_shared<GerenteDeMidiaFalso>();
@@ -286,7 +298,7 @@ TEST_F(Midia, GerenteIndisponivelCaiNaTecla) {
     EXPECT_TRUE(midia.enviar_comando_de_midia("anterior"));
     EXPECT_EQ(teclas->pressionadas(), std::vector<AcaoDeMidia>{AcaoDeMidia::Anterior});
     // No key to press: the reply is still null; the absence goes to the log.
-    teclas->resposta = Erro{"teclas de mídia indisponíveis: sem tela X"};
+    teclas->resposta = nucleo::Erro{"teclas de mídia indisponíveis: sem tela X"};
     EXPECT_TRUE(midia.enviar_comando_de_midia("alternar"));
 }
 
@@ -295,30 +307,30 @@ TEST(ComandosDeMidia, PelaTabelaDoDespacho) {
     auto teclas = std::make_shared<TeclasDeMidiaFalsas>();
     auto r = reprodutor("Faixa", Reproducao::Tocando);
     gerente->reprodutores = {r};
-    PoolBloqueante pool{PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
-    Despachante d{pool};
-    instalar_comandos(d, std::make_shared<MidiaDoSistema>(gerente, teclas));
-    const auto chamar = [&](const std::string& nome, Json args) {
-        auto resp = std::make_shared<RespostaGravada>();
-        atender_chamada(d, ChamadaDespacho{nome, std::move(args), std::nullopt, resp});
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 4, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
+    instalar_comandos_midia(d, std::make_shared<MidiaDoSistema>(gerente, teclas));
+    const auto chamar = [&](const std::string& nome, nucleo::Json args) {
+        auto resp = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(d, nucleo::ChamadaDespacho{nome, std::move(args), std::nullopt, resp});
         EXPECT_TRUE(resp->esperar());
         auto i = resp->unico();
         return i.tipo == "ok" ? i.valor.dump() : i.tipo + ": " + i.valor.get<std::string>();
     };
-    EXPECT_EQ(chamar("midia_agora", Json::object()),
+    EXPECT_EQ(chamar("midia_agora", nucleo::Json::object()),
               R"({"titulo":"Faixa","artista":"Artista","album":"Álbum","app":"Spotify","tocando":true,"capa":null,)"
               R"("posicao":null,"duracao":null,"podeVoltar":true,"podeAvancar":false})");
     EXPECT_EQ(chamar("midia_comando", {{"acao", "alternar"}}), "null");
     EXPECT_EQ(chamar("midia_comando", {{"acao", "pausar"}}), "erro: comando desconhecido");
-    EXPECT_TRUE(chamar("midia_comando", Json::object()).starts_with("erro: invalid args `acao`"));
+    EXPECT_TRUE(chamar("midia_comando", nucleo::Json::object()).starts_with("erro: invalid args `acao`"));
     EXPECT_EQ(r->comandos(), std::vector<AcaoDeMidia>{AcaoDeMidia::Alternar});
     // A reading that throws answers null, never an error.
     r->ao_ler_capa = [] { throw std::runtime_error("falha no meio"); };
     r->propriedades->titulo = "Outra";
-    EXPECT_EQ(chamar("midia_agora", Json::object()), "null");
+    EXPECT_EQ(chamar("midia_agora", nucleo::Json::object()), "null");
     r->ao_ler_capa = nullptr;
-    EXPECT_EQ(chamar("midia_agora", Json::object()).find("Outra") != std::string::npos, true);
+    EXPECT_EQ(chamar("midia_agora", nucleo::Json::object()).find("Outra") != std::string::npos, true);
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

@@ -15,7 +15,7 @@
 #include "plataforma/gio/midia_mpris.hpp"
 #include "sistema/midia/midia.hpp"
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 using namespace std::chrono_literals;
@@ -242,4 +242,4 @@ TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste

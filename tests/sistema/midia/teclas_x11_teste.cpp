@@ -12,7 +12,7 @@
 #include <chrono>
 #include <vector>
 
-namespace trelvo::teste {
+namespace trelvo::sistema::teste {
 namespace {
 
 using plataforma::AcaoDeMidia;
@@ -57,4 +57,4 @@ TEST(TeclasDeMidia, CadaAcaoApertaESoltaSuaTecla) {
 }
 
 }  // namespace
-}  // namespace trelvo::teste
+}  // namespace trelvo::sistema::teste
