@@ -245,13 +245,30 @@ describe('volume panel', () => {
     m.desmontar();
   });
 
-  it('says it is loading before the first read and when no app plays', async () => {
-    const m = await montarCom(
-      { volume: () => Promise.reject('Nenhuma saída de som'), volume_saidas: () => [], mixer: () => [] },
-      painel('volume'),
-    );
-    expect(texto(m.el.querySelector('.som-aviso'))).toBe('Carregando…');
+  // Before the first read it loads; a read that failed says why instead of loading for ever.
+  it.each([
+    ['volume', 'pending', 'Carregando…'],
+    ['volume', 'Nenhuma saída de som', 'Nenhuma saída de som encontrada'],
+    [
+      'volume',
+      'servidor de som indisponível: Connection refused',
+      'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
+    ],
+    ['volume', 'outra falha', 'Sem leitura'],
+    ['mixer', 'pending', 'Carregando…'],
+    [
+      'mixer',
+      'servidor de som indisponível: Connection refused',
+      'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
+    ],
+  ])('the %s panel with its read %j says %j', async (id, leitura, esperado) => {
+    const ler = () => (leitura === 'pending' ? new Promise(() => {}) : Promise.reject(leitura));
+    const m = await montarCom({ volume: ler, volume_saidas: ler, mixer: ler }, painel(id));
+    expect(texto(m.el.querySelector('.som-aviso'))).toBe(esperado);
     m.desmontar();
+  });
+
+  it('says so when no app plays', async () => {
     const n = await montarCom({ mixer: () => [] }, painel('mixer'));
     expect(texto(n.el.querySelector('.som-aviso'))).toBe('Nenhum app está usando o som agora.');
     n.desmontar();

@@ -297,9 +297,19 @@ function LinhaMixer({
   );
 }
 
+/** What a panel shows while it has no reading: loading, or why the last read failed. */
+function AvisoSemLeitura({ falha }: { falha: string | null }) {
+  const motivo = falha === null ? null : motivoSemSom(falha);
+  return (
+    <p class="som-aviso" title={falha ?? undefined}>
+      {falha === null ? t('comum.carregando') : motivo ? t(motivo) : t('comum.semLeitura')}
+    </p>
+  );
+}
+
 export function ListaMixer() {
-  const { lista, mudar } = useMixer(2000);
-  if (!lista) return <p class="som-aviso">{t('comum.carregando')}</p>;
+  const { lista, mudar, falha } = useMixer(2000);
+  if (!lista) return <AvisoSemLeitura falha={falha} />;
   if (lista.length === 0) return <p class="som-aviso">{t('ferramentas.semSomLongo')}</p>;
   return (
     <ul class="mixer-lista">
@@ -319,7 +329,7 @@ export function PainelMixer() {
 }
 
 export function PainelVolume() {
-  const { estado, fila, atualizar } = useVolume(1000);
+  const { estado, fila, atualizar, falha } = useVolume(1000);
   const saidas = useSaidas(atualizar);
   const padrao = saidas.lista?.find((s) => s.padrao) ?? null;
   const grupo = `s${useId()}`;
@@ -327,7 +337,7 @@ export function PainelVolume() {
     <div class="volume-painel">
       <CabecalhoPainel titulo={nomeVolume()} icone={<Icone nome="som" tamanho={20} />} contexto={padrao?.nome} />
       {!estado ? (
-        <p class="som-aviso">{t('comum.carregando')}</p>
+        <AvisoSemLeitura falha={falha} />
       ) : (
         <div class="volume-corpo">
           <CartaoDoNivel estado={estado} fila={fila} />
