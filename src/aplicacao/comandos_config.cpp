@@ -82,6 +82,7 @@ nucleo::RespostaComando substituir_config(const ContextoComandos& ctx, EstadoCon
     **g = novo;
     g.reset();  // everything below runs without the mutex
 
+    if (velho.idioma != novo.idioma) sem_falhar("idioma", [&] { ctx.barra->aplicar_idioma(); });
     if (velho.idioma != novo.idioma || velho.esconderModo != novo.esconderModo) {
         sem_falhar("bandeja", [&] {
             if (nucleo::Status s = ctx.efeitos->atualizar_menu_bandeja(); !s)

@@ -44,6 +44,8 @@ public:
     virtual void aplicar_altura_da_barra(int altura) = 0;
     // On the caller's thread; failures never reach the caller.
     virtual void aplicar_barra_windows(nucleo::ModoBarraWindows modo) = 0;
+    // The texts the shell shows outside the pages (window titles) follow the saved language.
+    virtual void aplicar_idioma() = 0;
     virtual void fechar_painel_atual(bool condicional) = 0;
     // The subject of the current panel while it is open (not still opening,
     // no close asked); none otherwise, also when its locks are poisoned.

@@ -215,6 +215,9 @@ public:
             [&](barra::BarraLinux& b) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), b.ambiente(), px); });
     }
     void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
+    void aplicar_idioma() override {
+        if (auto p = programa().paineis) p->aplicar_idioma();
+    }
     void fechar_painel_atual(bool condicional) override {
         if (auto p = programa().paineis) p->fechar_painel_atual(condicional);
     }

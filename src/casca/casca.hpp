@@ -196,6 +196,7 @@ public:
     virtual nucleo::Status definir_tamanho(double largura, double altura) = 0;  // logical
     virtual nucleo::Status definir_posicao(double x, double y) = 0;             // logical
     virtual nucleo::Status definir_sempre_no_topo(bool sim) = 0;
+    virtual nucleo::Status definir_titulo(std::string titulo) = 0;
     // The dock type hint; the window manager reads it when the window is
     // mapped, so it is refused while the window is shown.
     virtual nucleo::Status definir_tipo_doca(bool sim) = 0;

@@ -148,6 +148,7 @@ nucleo::Status JanelaFalsa::definir_posicao(double x, double y) {
     return s;
 }
 nucleo::Status JanelaFalsa::definir_sempre_no_topo(bool sim) { return registrar(sim ? "topo 1" : "topo 0"); }
+nucleo::Status JanelaFalsa::definir_titulo(std::string titulo) { return registrar("titulo " + titulo); }
 nucleo::Status JanelaFalsa::definir_tipo_doca(bool sim) {
     {
         std::lock_guard lk(m_);

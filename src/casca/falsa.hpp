@@ -37,6 +37,7 @@ public:
     nucleo::Status definir_tamanho(double largura, double altura) override;
     nucleo::Status definir_posicao(double x, double y) override;
     nucleo::Status definir_sempre_no_topo(bool sim) override;
+    nucleo::Status definir_titulo(std::string titulo) override;
     nucleo::Status definir_tipo_doca(bool sim) override;
     nucleo::Status avaliar_script(std::string js) override;
     void ao_evento(std::function<void(EventoJanela)> ouvinte) override;

@@ -74,7 +74,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
          nada,
          [](nucleo::Configuracao& c) { c.idioma = nucleo::IdiomaConfig::En; },
          normal,
-         {"gravar", "bandeja", "barra-windows auto", "postar", "evento config"},
+         {"gravar", "idioma", "bandeja", "barra-windows auto", "postar", "evento config"},
          {"vidro true"},
          nullptr,
          true},

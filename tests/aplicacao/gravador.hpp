@@ -67,6 +67,7 @@ public:
         nota("barra-windows " + std::string(nucleo::texto_enum(m)));
         if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");
     }
+    void aplicar_idioma() override { nota("idioma"); }
     void fechar_painel_atual(bool condicional) override {
         nota(std::string("fechar-painel ") + (condicional ? "true" : "false"));
     }

@@ -1,7 +1,8 @@
 // The running bar under Xvfb (run by com-xvfb, 1920 × 1080, openbox) as a user with a full bar
 // sees it: with more widgets than fit, a click at the bar's right end still opens the settings;
 // at the small size the AI tiles show both their rows inside the bar; at the bottom, a tooltip of
-// the bar shows above the pointer, on the screen. The page reports what it
+// the bar shows above the pointer, on the screen; the open settings window's title follows a
+// language switch. The page reports what it
 // shows through widget_log; the clicks are real pointer events (xdotool).
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ struct Execucao {
 // Starts the bar with `config`, asks the page for reports until `pronto` accepts one, then runs
 // `agir` (on a thread of its own) and quits.
 Execucao executar(const std::string& config, const std::function<bool(const trelvo::nucleo::Json&)>& pronto,
-                  const std::function<bool(const trelvo::nucleo::Json&)>& agir) {
+                  const std::function<bool(trelvo::casca::Aplicacao&, const trelvo::nucleo::Json&)>& agir) {
     Execucao x;
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
@@ -112,7 +113,7 @@ Execucao executar(const std::string& config, const std::function<bool(const trel
                         1s);
                 },
                 90s);
-            if (x.visto && pronto(*x.visto)) x.abriu_config = agir(*x.visto);
+            if (x.visto && pronto(*x.visto)) x.abriu_config = agir(app, *x.visto);
             app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
         });
         return s;
@@ -132,7 +133,7 @@ TEST(PontaAPonta, BarraCheiaAbreAsConfiguracoesPelaPontaDireita) {
     const auto x = executar(
         config,
         [](const trelvo::nucleo::Json& r) { return r.value("ladrilhos", 0) >= 14 && r.value("transborda", 0) > 0; },
-        [](const trelvo::nucleo::Json& r) {
+        [](trelvo::casca::Aplicacao&, const trelvo::nucleo::Json& r) {
             const int y = static_cast<int>(r.value("altura", 54.0) / 2);
             teste::saida_de("xdotool mousemove " + std::to_string(r.value("largura", 1920) - 6) + " " +
                             std::to_string(y) + " click 1");
@@ -160,7 +161,7 @@ TEST(PontaAPonta, LadrilhosDeIaPequenosMostramAsDuasLinhas) {
                 if (t.value("texto", "").find("Sessão") == std::string::npos) return false;
             return true;
         },
-        [](const trelvo::nucleo::Json&) { return false; });
+        [](trelvo::casca::Aplicacao&, const trelvo::nucleo::Json&) { return false; });
     ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
     ASSERT_EQ((*x.visto)["ia"].size(), 2u) << x.visto->dump();
     for (const auto& t : (*x.visto)["ia"])
@@ -207,7 +208,7 @@ TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
     int py = 0;
     const auto x = executar(
         config, [](const trelvo::nucleo::Json& r) { return r.value("ladrilhos", 0) >= 1; },
-        [&](const trelvo::nucleo::Json& r) {
+        [&](trelvo::casca::Aplicacao&, const trelvo::nucleo::Json& r) {
             // Over the settings button at the bar's right end; a small move asks for the tooltip again.
             py = 1080 - static_cast<int>(r.value("altura", 54.0) / 2);
             const int px = r.value("largura", 1920) - 6;
@@ -232,6 +233,66 @@ TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
         EXPECT_LE(v[1] + v[3], 1080) << "a dica sai da tela por baixo: y=" << v[1] << " altura=" << v[3];
         EXPECT_LE(v[1] + v[3], py) << "a dica não fica acima do ponteiro (y=" << py << ")";
     }
+    EXPECT_EQ(x.codigo, 0);
+}
+
+// The window's _NET_WM_NAME, as a window manager or a taskbar reads it.
+std::string nome_da_janela(unsigned long id) {
+    std::string r;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return r;
+    Atom tipo = 0;
+    int formato = 0;
+    unsigned long itens = 0, resto = 0;
+    unsigned char* v = nullptr;
+    if (XGetWindowProperty(d, id, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &tipo, &formato, &itens, &resto, &v) == Success &&
+        v) {
+        r.assign(reinterpret_cast<const char*>(v), itens);
+        XFree(v);
+    }
+    XCloseDisplay(d);
+    return r;
+}
+
+TEST(PontaAPonta, TituloDasConfiguracoesSegueOIdioma) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    const std::string config =
+        R"({"idioma":"en","consentimentoRespondido":true,"boasVindasConcluida":true,"barraWindows":"manter",)"
+        R"("widgets":["relogio"]})";
+    std::string antes, depois;
+    const auto x = executar(
+        config, [](const trelvo::nucleo::Json& r) { return r.value("ladrilhos", 0) >= 1; },
+        [&](trelvo::casca::Aplicacao& app, const trelvo::nucleo::Json& r) {
+            teste::saida_de("xdotool mousemove " + std::to_string(r.value("largura", 1920) - 6) + " " +
+                            std::to_string(static_cast<int>(r.value("altura", 54.0) / 2)) + " click 1");
+            std::shared_ptr<trelvo::casca::Janela> janela;
+            unsigned long id = 0;
+            const auto nome = [&] { return nome_da_janela(id); };
+            if (!teste::esperar_ate(
+                    [&] {
+                        janela = app.janela("config");
+                        if (!janela) return false;
+                        const auto n = janela->janela_nativa();
+                        id = n ? static_cast<unsigned long>(*n) : 0;
+                        return id != 0 && !(antes = nome()).empty();
+                    },
+                    30s))
+                return false;
+            // The switch the language control makes, sent again until the page has loaded to run it.
+            const std::string mudar =
+                "window.__TRELVO__.invocar('ler_config').then((c) => "
+                "window.__TRELVO__.invocar('salvar_config', { config: { ...c, idioma: 'pt-BR' } }))";
+            return teste::esperar_ate(
+                [&] {
+                    janela->avaliar_script(mudar);
+                    return teste::esperar_ate([&] { return (depois = nome()) == "Configurações do Velunor"; }, 1s);
+                },
+                60s);
+        });
+    ASSERT_TRUE(x.visto.has_value()) << "a página não relatou";
+    EXPECT_EQ(antes, "Settings · Velunor");
+    EXPECT_TRUE(x.abriu_config) << "o título ficou \"" << depois << "\" depois da troca para português";
     EXPECT_EQ(x.codigo, 0);
 }
 

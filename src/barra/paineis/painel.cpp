@@ -622,13 +622,20 @@ void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janel
 
 // ---------------------------------------------------------------- settings window
 
-bool ServicoPaineis::usar_portugues_no_titulo() {
+std::string ServicoPaineis::titulo_da_config() {
     nucleo::IdiomaConfig idioma = nucleo::IdiomaConfig::Sistema;
     if (op_.config) {
         auto g = op_.config->travar();  // read even when poisoned
         idioma = g->idioma;
     }
-    return op_.usar_portugues ? op_.usar_portugues(idioma) : aplicacao::usar_portugues(idioma);
+    const bool pt = op_.usar_portugues ? op_.usar_portugues(idioma) : aplicacao::usar_portugues(idioma);
+    return (pt ? "Configurações do " : "Settings · ") + app_.info().nome;
+}
+
+void ServicoPaineis::aplicar_idioma() {
+    if (auto j = app_.janela("config"))
+        if (auto s = j->definir_titulo(titulo_da_config()); !s)
+            nucleo::registrar_log("aviso", kOrigem, "título das Configurações: " + s.erro());
 }
 
 nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
@@ -645,7 +652,7 @@ nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
     casca::OpcoesJanela o;
     o.rotulo = "config";
     o.pagina = "index.html";
-    o.titulo = (usar_portugues_no_titulo() ? "Configurações do " : "Settings · ") + app_.info().nome;
+    o.titulo = titulo_da_config();
     o.largura = 760;
     o.altura = 600;
     o.largura_minima = 640;

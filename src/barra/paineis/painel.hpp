@@ -155,6 +155,8 @@ public:
                                              std::optional<double> largura);
     void painel_pronto(const std::string& rotulo_chamador);
     nucleo::Status abrir_janela_config(bool cidade);
+    // Retitles the open settings window in the saved language.
+    void aplicar_idioma();
 
     // ---- operations
     void fechar_painel_atual(bool condicional);
@@ -198,7 +200,7 @@ private:
     bool esperar(std::chrono::milliseconds tempo);
     nucleo::Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
-    bool usar_portugues_no_titulo();
+    std::string titulo_da_config();
 
     casca::Aplicacao& app_;
     EstadoDaBarra& barra_;

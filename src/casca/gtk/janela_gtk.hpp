@@ -68,6 +68,9 @@ public:
             if (!j.camada_) gtk_window_set_keep_above(j.w_, sim);
         });
     }
+    nucleo::Status definir_titulo(std::string titulo) override {
+        return postar([titulo = std::move(titulo)](JanelaGtk& j) { gtk_window_set_title(j.w_, titulo.c_str()); });
+    }
     nucleo::Status definir_tipo_doca(bool sim) override;
     nucleo::Status definir_reserva(double reserva) override;
     bool em_camada() const override { return camada_; }

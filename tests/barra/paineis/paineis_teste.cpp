@@ -759,6 +759,25 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
     }
 }
 
+TEST(JanelaConfig, titulo_segue_o_idioma_com_a_janela_aberta) {
+    AmbientePaineis amb;
+    amb.config->travar()->idioma = nucleo::IdiomaConfig::PtBr;
+    amb.p->aplicar_idioma();
+    EXPECT_FALSE(amb.janela("config")) << "no window is opened to be retitled";
+
+    amb.config->travar()->idioma = nucleo::IdiomaConfig::En;
+    ASSERT_TRUE(amb.p->abrir_janela_config(false));
+    amb.janela("config")->limpar_operacoes();
+    for (const auto& [idioma, titulo] : {std::pair{nucleo::IdiomaConfig::PtBr, "titulo Configurações do Velunor"},
+                                         std::pair{nucleo::IdiomaConfig::En, "titulo Settings · Velunor"}}) {
+        amb.config->travar()->idioma = idioma;
+        amb.p->aplicar_idioma();
+        amb.app->processar_fila();
+        EXPECT_EQ(amb.janela("config")->operacoes(), std::vector<std::string>{titulo});
+        amb.janela("config")->limpar_operacoes();
+    }
+}
+
 TEST(JanelaConfig, falhas_e_bandeja) {
     AmbientePaineis amb;
     amb.app->falhar_proxima_criacao("não deu");
