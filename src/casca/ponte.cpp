@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "nucleo/json.hpp"
+
 namespace trelvo::casca {
 
 bool rotulo_com_permissao(std::string_view rotulo) {
@@ -24,6 +26,8 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     s += ";\n  const APP = Object.freeze(";
     s += json_para_script(nucleo::Json{{"nome", info.nome}, {"versao", info.versao}});
     s += R"JS();
+  const MAIOR = )JS" +
+         std::to_string(kMaiorMensagemDaPonte) + R"JS(;
   const pendentes = new Map();
   let proximo = 1;
   let sumidouro = null;
@@ -31,9 +35,13 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
   const enviar = (m) => new Promise((resolver, rejeitar) => {
     const id = proximo++;
     pendentes.set(id, { resolver, rejeitar });
-    m.id = id;
     try {
-      canal.postMessage(JSON.stringify(m));
+      // The id goes first: the back end answers even a message it refuses.
+      const texto = JSON.stringify({ id, ...m });
+      // A UTF-16 unit is at most three UTF-8 bytes: only a long text is measured.
+      const bytes = texto.length * 3 > MAIOR ? new TextEncoder().encode(texto).length : 0;
+      if (bytes > MAIOR) throw new Error('mensagem grande demais para a ponte: ' + bytes + ' bytes');
+      canal.postMessage(texto);
     } catch (e) {
       pendentes.delete(id);
       rejeitar(String(e && e.message ? e.message : e));
@@ -82,20 +90,45 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     return s;
 }
 
-std::optional<double> id_da_mensagem(std::string_view texto) {
-    auto j = nucleo::Json::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    auto it = j.find("id");
-    if (it == j.end() || !it->is_number()) return std::nullopt;
-    double id = it->get<double>();
+namespace {
+
+// A usable id: a positive finite number.
+std::optional<double> id_valido(const nucleo::Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double id = v.get<double>();
     if (!std::isfinite(id) || id <= 0) return std::nullopt;
     return id;
 }
 
+}  // namespace
+
+std::optional<double> id_da_mensagem(std::string_view texto) {
+    // The bridge writes the id first, so a message refused before it is read
+    // still has one to answer: {"id":<number>, ...
+    constexpr std::string_view kComeco = R"({"id":)";
+    if (!texto.starts_with(kComeco)) return std::nullopt;
+    const std::string_view resto = texto.substr(kComeco.size(), 32);
+    const auto fim = resto.find_first_of(",}");
+    if (fim == std::string_view::npos) return std::nullopt;
+    auto v = nucleo::ler_json(resto.substr(0, fim));
+    return v ? id_valido(*v) : std::nullopt;
+}
+
 nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
-    auto j = nucleo::Json::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return nucleo::erro("mensagem da página inválida");
-    auto id = id_da_mensagem(texto);
+    if (texto.size() > kMaiorMensagemDaPonte)
+        return nucleo::erro("mensagem da página grande demais: " + std::to_string(texto.size()) +
+                            " bytes, o limite é " + std::to_string(kMaiorMensagemDaPonte));
+    // The foundation's reader: its depth is bounded, so neither the parse nor
+    // a copy of the tree can run the stack out. A repeated key keeps the later
+    // value, as the page's own parser would.
+    nucleo::OpcoesLeituraJson o;
+    o.duplicadas_sao_erro = false;
+    auto lido = nucleo::ler_json(texto, o);
+    if (!lido) return nucleo::erro("mensagem da página inválida: " + lido.erro());
+    nucleo::Json& j = *lido;
+    if (!j.is_object()) return nucleo::erro("mensagem da página inválida");
+    auto id_lido = j.find("id");
+    auto id = id_lido == j.end() ? std::nullopt : id_valido(*id_lido);
     if (!id) return nucleo::erro("mensagem da página sem id");
     auto tipo = j.find("tipo");
     if (tipo == j.end() || !tipo->is_string()) return nucleo::erro("mensagem da página sem tipo");
@@ -115,14 +148,14 @@ nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
         auto a = j.find("args");
         if (a == j.end() || a->is_null()) m.args = nucleo::Json::object();
         else if (!a->is_object()) return nucleo::erro("argumentos devem ser um objeto");
-        else m.args = *a;
+        else m.args = std::move(*a);
     } else if (t == "emitir") {
         m.tipo = MensagemPonte::Tipo::emitir;
         auto e = texto_de("evento");
         if (!e || e->empty()) return nucleo::erro("evento ausente");
         m.evento = *e;
         auto p = j.find("payload");
-        m.payload = p == j.end() ? nucleo::Json(nullptr) : *p;
+        m.payload = p == j.end() ? nucleo::Json(nullptr) : std::move(*p);
         auto a = j.find("alvo");
         if (a != j.end() && !a->is_null()) {
             if (!a->is_string()) return nucleo::erro("alvo deve ser um rótulo");

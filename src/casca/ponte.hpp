@@ -27,12 +27,16 @@ struct MensagemPonte {
     std::string nome;                 // consultar
 };
 
-// Parses one message of the page; an error text for anything malformed.
-// A message without a usable id cannot be answered: id 0 in the error case
-// tells the caller to drop it.
+// The largest message the page may send, in bytes; the bridge's script
+// refuses a larger one before it leaves the page.
+inline constexpr std::size_t kMaiorMensagemDaPonte = 16u << 20;
+
+// Parses one message of the page, bounded in size and depth before anything
+// else; an error text for anything malformed or too large.
 nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto);
-// The id of a message, when it has one, so that a malformed call still gets
-// its rejection.
+// The id a message begins with ({"id":N,...}, as the bridge writes it) without
+// reading the rest, so that a refused call still gets its rejection; a
+// message without one can't be answered.
 std::optional<double> id_da_mensagem(std::string_view texto);
 
 std::string script_de_resposta(double id, const RespostaIpc::Valor& v);

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -120,26 +121,15 @@ std::string serializar_destinos(const MapaDestinos& mapa) {
 }
 
 std::optional<MapaDestinos> ler_destinos(std::string_view texto) {
-    // Repeated members must spoil the entry, so the reader keeps them all.
-    bool repetido = false;
-    std::vector<std::vector<std::string>> pilha;
-    nucleo::Json j = nucleo::Json::parse(
-        texto,
-        [&](int profundidade, nucleo::Json::parse_event_t ev, nucleo::Json& valor) {
-            if (ev == nucleo::Json::parse_event_t::object_start) {
-                pilha.emplace_back();
-            } else if (ev == nucleo::Json::parse_event_t::object_end) {
-                if (!pilha.empty()) pilha.pop_back();
-            } else if (ev == nucleo::Json::parse_event_t::key && profundidade == 2 && !pilha.empty()) {
-                const std::string k = valor.get<std::string>();
-                for (const auto& x : pilha.back())
-                    if (x == k && (k == "acao" || k == "expira")) repetido = true;
-                pilha.back().push_back(k);
-            }
-            return true;
-        },
-        false);
-    if (j.is_discarded() || !j.is_object() || repetido) return std::nullopt;
+    // A repeated "acao" or "expira" spoils the entry; other repeats keep the later value.
+    nucleo::OpcoesLeituraJson o;
+    o.duplicadas_sao_erro = false;
+    auto doc = nucleo::ler_json_documento(texto, o);
+    if (!doc || !doc->valor.is_object()) return std::nullopt;
+    for (const auto& d : doc->duplicadas)
+        if ((d.chave == "acao" || d.chave == "expira") && std::count(d.objeto.begin(), d.objeto.end(), '/') == 1)
+            return std::nullopt;
+    const nucleo::Json& j = doc->valor;
     MapaDestinos r;
     for (const auto& [id, v] : j.items()) {
         if (!v.is_object()) return std::nullopt;

@@ -135,8 +135,11 @@ void RegistroDeAvisos::carregar() {
     carregado_ = true;
     auto bytes = nucleo::ler_arquivo(arquivo_);
     if (!bytes) return;
-    nucleo::Json j = nucleo::Json::parse(*bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return;
+    nucleo::OpcoesLeituraJson o;
+    o.duplicadas_sao_erro = false;
+    auto arquivo = nucleo::ler_json(*bytes, o);
+    if (!arquivo || !arquivo->is_object()) return;
+    const nucleo::Json& j = *arquivo;
     std::map<std::string, std::uint64_t> lido;
     for (const auto& [k, v] : j.items()) {
         if (!v.is_number_unsigned()) return;

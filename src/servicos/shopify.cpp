@@ -53,9 +53,11 @@ nucleo::Resultado<std::string> ler_resposta_shopify(const nucleo::ResultadoHttp&
 nucleo::Resultado<nucleo::Json> ler_json_shopify(const nucleo::ResultadoHttp& r) {
     auto texto = ler_resposta_shopify(r);
     if (!texto) return nucleo::erro(texto.erro());
-    nucleo::Json j = nucleo::Json::parse(*texto, nullptr, false);
-    if (j.is_discarded()) return nucleo::erro(std::string(kRespostaInvalidaShopify));
-    return j;
+    nucleo::OpcoesLeituraJson o;
+    o.duplicadas_sao_erro = false;
+    auto j = nucleo::ler_json(*texto, o);
+    if (!j) return nucleo::erro(std::string(kRespostaInvalidaShopify));
+    return std::move(*j);
 }
 
 // Every hop stays on the shop's own host: the secret and the token go nowhere else.

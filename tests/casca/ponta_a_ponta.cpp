@@ -218,6 +218,12 @@ int main() {
           N.consultar('tamanhoInterno').then(v => r('tamanho', v));
           N.consultar('monitorPrimario').then(v => r('monitor', v));
           N.consultar('xyz').catch(e => r('consulta-ruim', e));
+          // A message nested far deeper than the reader goes (only a page
+          // that writes to the channel itself can make one): refused, and
+          // the bridge goes on answering.
+          window.webkit.messageHandlers.trelvo.postMessage(
+            '{"id":1e9,"tipo":"invocar","comando":"eco","args":{"a":' + '['.repeat(1e6) + ']'.repeat(1e6) + '}}');
+          N.invocar('eco', { depois: 1 }).then(v => r('depois-do-fundo', v.args));
           fetch('./nada.js').then(x => r('404', x.status), e => r('404', String(e)));
           fetch('./index.html?x=1').then(x => r('query', x.status), e => r('query', String(e)));
           fetch('./teste.js').then(x => r('mime', x.headers.get('content-type')));
@@ -409,6 +415,8 @@ int main() {
         verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920,
                   "consulta monitor: " + r["monitor"].dump());
         verificar(e, r["consulta-ruim"] == "consulta desconhecida: xyz", "consulta desconhecida");
+        verificar(e, r["depois-do-fundo"] == trelvo::nucleo::Json{{"depois", 1}},
+                  "depois de uma mensagem funda demais, a ponte responde: " + r["depois-do-fundo"].dump());
         verificar(e, r["404"] == 404, "caminho desconhecido não encontrado: " + r["404"].dump());
         verificar(e, r["query"] == 404, "query string não encontrada: " + r["query"].dump());
         verificar(e, r["mime"] == "text/javascript", "tipo MIME: " + r["mime"].dump());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 
 using namespace trelvo::casca;
@@ -17,7 +19,8 @@ TEST(PonteMensagem, LeituraDeCadaTipoEErros) {
         {R"({"id":3,"tipo":"emitir","evento":"e","payload":[1],"alvo":"main"})", nullptr},
         {R"({"id":4,"tipo":"consultar","nome":"escala"})", nullptr},
         {R"([1,2])", "mensagem da página inválida"},
-        {R"({"id":1,"tipo":"invocar",)", "mensagem da página inválida"},
+        {R"({"id":1,"tipo":"invocar",)",
+         "mensagem da página inválida: fim do texto inesperado dentro de um objeto na linha 1, coluna 26"},
         {R"({"tipo":"invocar","comando":"x"})", "mensagem da página sem id"},
         {R"({"id":-1,"tipo":"invocar","comando":"x"})", "mensagem da página sem id"},
         {R"({"id":1,"comando":"x"})", "mensagem da página sem tipo"},
@@ -43,6 +46,42 @@ TEST(PonteMensagem, LeituraDeCadaTipoEErros) {
     EXPECT_FALSE(e->alvo.has_value());
     EXPECT_TRUE(e->payload.is_null());
     EXPECT_EQ(id_da_mensagem(R"({"id":7,"tipo":"nada"})"), 7.0);
+}
+
+// What a hostile page could send: bounded in size and depth before it is
+// read, refused with an error its id still answers, and never a crash.
+TEST(PonteMensagem, TamanhoEProfundidadeLimitados) {
+    auto funda = [](std::size_t n) {
+        return R"({"id":9,"tipo":"invocar","comando":"x","args":{"a":)" + std::string(n, '[') + std::string(n, ']') +
+               "}}";
+    };
+    std::string grande = R"({"id":8,"tipo":"invocar","comando":"x","args":{"a":")";
+    grande += std::string(kMaiorMensagemDaPonte, 'x') + "\"}}";
+    struct Caso {
+        std::string texto;
+        std::optional<double> id;
+        const char* erro;  // the start of the error; nullptr = ok
+    } casos[] = {
+        {funda(120), 9, nullptr},
+        {funda(50'000), 9, "mensagem da página inválida: aninhamento profundo demais"},
+        {grande, 8, "mensagem da página grande demais"},
+        {R"({"id":3,"tipo":"invocar","comando":"x","comando":"y"})", 3, nullptr},
+        {R"({"tipo":"invocar","id":4,"comando":"x"})", std::nullopt, nullptr},  // read, but no id in front
+        {R"({"id":1e999,"tipo":"invocar","comando":"x"})", std::nullopt, "mensagem da página inválida"},
+        {R"({"id":"5","tipo":"invocar","comando":"x"})", std::nullopt, "mensagem da página sem id"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.substr(0, 60));
+        EXPECT_EQ(id_da_mensagem(c.texto), c.id);
+        auto r = ler_mensagem_ponte(c.texto);
+        if (c.erro) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.erro().rfind(c.erro, 0), 0u) << r.erro();
+        } else {
+            ASSERT_TRUE(r.ok()) << r.erro();
+        }
+    }
+    EXPECT_EQ(ler_mensagem_ponte(casos[3].texto)->comando, "y");
 }
 
 TEST(PonteScripts, RespostasEventosEBase64) {

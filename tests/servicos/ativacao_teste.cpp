@@ -97,6 +97,13 @@ TEST(Ativacao, FormatoDoMapaDeDestinos) {
     EXPECT_EQ(ler_destinos(texto), m);
     // Other members are ignored; a repeated, missing or unknown action spoils the whole text.
     EXPECT_EQ(ler_destinos(R"({"aa":{"expira":5,"acao":"App","x":1}})"), (MapaDestinos{{"aa", {std::nullopt, 5}}}));
+    // A repeat below an entry is not the entry's own.
+    EXPECT_EQ(ler_destinos(R"({"aa":{"expira":5,"acao":"App","x":{"acao":1,"acao":2}}})"),
+              (MapaDestinos{{"aa", {std::nullopt, 5}}}));
+    // Nested deeper than the foundation's reader goes: refused as a whole, even where the member is ignored.
+    const std::string fundo =
+        R"({"aa":{"acao":"App","expira":5,"x":)" + std::string(200, '[') + std::string(200, ']') + "}}";
+    EXPECT_FALSE(ler_destinos(fundo).has_value());
     for (const char* ruim : {R"({"aa":{"acao":"App","acao":"App","expira":5}})", R"({"aa":{"acao":"App"}})",
                              R"({"aa":{"acao":"Outra","expira":5}})", R"({"aa":{"acao":"App","expira":-5}})",
                              R"({"aa":{"acao":{"Reuniao":1},"expira":5}})", "[]", "{"})

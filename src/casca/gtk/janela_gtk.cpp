@@ -696,8 +696,15 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     // The bridge answers only our own pages, whatever reached the channel.
     const char* uri = webkit_web_view_get_uri(v_);
     if (!uri || !url_da_origem(uri)) return;
-    auto id = id_da_mensagem(texto);
-    if (!id) return;
+    auto m = ler_mensagem_ponte(texto);
+    // A refused message is answered by the id it begins with; one without an
+    // id can't be answered at all.
+    const auto id = m ? std::optional<double>(m->id) : id_da_mensagem(texto);
+    if (!id) {
+        nucleo::registrar_aviso_uma_vez("ponte-sem-id", kOrigemLog,
+                                        "mensagem da página sem id descartada: " + m.erro());
+        return;
+    }
     std::weak_ptr<JanelaGtk> fraca = shared_from_this();
     auto fila = fila_;
     auto responder = [fraca, fila, id = *id](RespostaIpc::Valor v) {
@@ -710,7 +717,6 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
         if (std::this_thread::get_id() == g_thread_principal) entregar();
         else fila->postar(std::move(entregar));
     };
-    auto m = ler_mensagem_ponte(texto);
     if (!m) {
         responder(RespostaIpc::Valor{RespostaIpc::Valor::Tipo::erro, nullptr, m.erro(), {}});
         return;

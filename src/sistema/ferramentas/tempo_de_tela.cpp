@@ -32,22 +32,11 @@ std::optional<fs::path> caminho_tempo_de_tela() {
 
 std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view texto) {
     if (texto.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-    // A key given twice anywhere makes the file unreadable.
-    std::vector<std::set<std::string>> chaves;
-    bool repetida = false;
-    nucleo::Json j = nucleo::Json::parse(
-        texto,
-        [&](int, nucleo::Json::parse_event_t ev, nucleo::Json& v) {
-            if (ev == nucleo::Json::parse_event_t::object_start) chaves.emplace_back();
-            else if (ev == nucleo::Json::parse_event_t::object_end && !chaves.empty()) chaves.pop_back();
-            else if (ev == nucleo::Json::parse_event_t::key && !chaves.empty() &&
-                     !chaves.back().insert(v.get<std::string>()).second)
-                repetida = true;
-            return true;
-        },
-        false);
-    if (repetida || j.is_discarded() || !j.is_object() || !j.contains("dias") || !j["dias"].is_object())
-        return std::nullopt;
+    // A key given twice anywhere makes the file unreadable (the reader's default).
+    auto lido = nucleo::ler_json(texto);
+    if (!lido || !lido->is_object()) return std::nullopt;
+    nucleo::Json& j = *lido;
+    if (!j.contains("dias") || !j["dias"].is_object()) return std::nullopt;
     RegistroTempoDeTela r;
     for (const auto& [dia, apps] : j["dias"].items()) {
         if (!apps.is_object()) return std::nullopt;
