@@ -27,6 +27,38 @@ std::optional<std::string> RespostaHttp::cabecalho(std::string_view nome) const 
     return std::nullopt;
 }
 
+namespace {
+
+std::string aparar(std::string_view s) {
+    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+}  // namespace
+
+bool LeitorDeCabecalhos::linha(std::string_view linha) {
+    if (grande_demais_) return false;
+    const bool status = linha.substr(0, 5) == "HTTP/";
+    if (status) {
+        resposta_.cabecalhos.clear();
+        bytes_ = 0;
+    }
+    bytes_ += linha.size();
+    if (bytes_ > limite_) {
+        grande_demais_ = true;
+        return false;
+    }
+    const auto dois_pontos = linha.find(':');
+    if (dois_pontos != std::string_view::npos && !status) {
+        std::string nome(linha.substr(0, dois_pontos));
+        for (char& ch : nome) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        resposta_.cabecalhos.emplace_back(std::move(nome), aparar(linha.substr(dois_pontos + 1)));
+    }
+    return true;
+}
+
 std::string user_agent_padrao() { return std::string("Trelvo/") + TRELVO_VERSAO + " " + TRELVO_EMAIL_SUPORTE; }
 
 bool endereco_de_proxy_valido(const std::string& texto) {
@@ -94,9 +126,7 @@ private:
 
 struct Coleta {
     RespostaHttp* resposta;
-    std::size_t limite_cabecalho;
-    std::size_t bytes_cabecalho = 0;
-    bool cabecalho_grande = false;
+    LeitorDeCabecalhos cabecalhos;
     std::optional<std::size_t> limite_corpo;
     bool corpo_grande = false;
 };
@@ -111,33 +141,8 @@ std::size_t ao_escrever(char* p, std::size_t t, std::size_t n, void* u) {
     return t * n;
 }
 
-std::string aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::size_t ao_cabecalho(char* p, std::size_t t, std::size_t n, void* u) {
-    auto* c = static_cast<Coleta*>(u);
-    std::string_view linha(p, t * n);
-    if (linha.substr(0, 5) == "HTTP/") {
-        // A new response (after a 100 Continue): start over.
-        c->resposta->cabecalhos.clear();
-        c->bytes_cabecalho = 0;
-    }
-    c->bytes_cabecalho += linha.size();
-    if (c->bytes_cabecalho > c->limite_cabecalho) {
-        c->cabecalho_grande = true;
-        return 0;
-    }
-    const auto dois_pontos = linha.find(':');
-    if (dois_pontos != std::string_view::npos && linha.substr(0, 5) != "HTTP/") {
-        std::string nome(linha.substr(0, dois_pontos));
-        for (char& ch : nome) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        c->resposta->cabecalhos.emplace_back(std::move(nome), aparar(linha.substr(dois_pontos + 1)));
-    }
-    return t * n;
+    return static_cast<Coleta*>(u)->cabecalhos.linha(std::string_view(p, t * n)) ? t * n : 0;
 }
 
 ErroHttp erro_http(ErroHttp::Tipo tipo, std::string texto, std::string descricao) {
@@ -286,7 +291,7 @@ private:
             return s;
         }
         RespostaHttp resposta;
-        Coleta coleta{&resposta, c_.max_cabecalho};
+        Coleta coleta{&resposta, LeitorDeCabecalhos(resposta, c_.max_cabecalho)};
         coleta.limite_corpo = pedido.max_corpo;
         curl_slist* cabecalhos = nullptr;
         curl_slist* conectar = nullptr;
@@ -353,7 +358,7 @@ private:
             return s;
         }
         if (r != CURLE_OK) {
-            s.erro = traduzir(r, coleta.cabecalho_grande);
+            s.erro = traduzir(r, coleta.cabecalhos.grande_demais());
             return s;
         }
         resposta.status = status;

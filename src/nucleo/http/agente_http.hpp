@@ -45,6 +45,25 @@ struct RespostaHttp {
     std::optional<std::string> cabecalho(std::string_view nome) const;
 };
 
+// Collects the header lines of the responses of one call, as the server sends
+// them, into a response: a status line starts over (a 100 Continue comes
+// before the real answer); names go to lower case, values lose the blanks
+// around them. Once one response's header passes `limite` bytes every later
+// line is refused.
+class LeitorDeCabecalhos {
+public:
+    LeitorDeCabecalhos(RespostaHttp& resposta, std::size_t limite) : resposta_(resposta), limite_(limite) {}
+    // False when the line is refused: the header has grown too large.
+    bool linha(std::string_view linha);
+    bool grande_demais() const { return grande_demais_; }
+
+private:
+    RespostaHttp& resposta_;
+    std::size_t limite_;
+    std::size_t bytes_ = 0;
+    bool grande_demais_ = false;
+};
+
 struct ErroHttp {
     enum class Tipo { rede, tempo_esgotado, status, redirecionamentos, recusado, grande_demais };
     Tipo tipo = Tipo::rede;
