@@ -560,7 +560,7 @@ private:
         if (!paineis) return "serviço de painéis ausente";
         (void)app_.ouvir("painel-abrir",
                          [this](const trelvo::casca::EventoApp&) { marcos_.marcar_de_novo("painel-abrir"); });
-        if (!esperar_reserva(*paineis)) return "o painel reserva não ficou pronto";
+        if (!esperar_reserva(*paineis, true)) return "o painel reserva não ficou pronto";
         std::this_thread::sleep_for(3s);
 
         // Idle: the default bar, the spare panel hidden, nothing open.
@@ -759,11 +759,14 @@ private:
         return cond();
     }
 
-    bool esperar_reserva(trelvo::barra::ServicoPaineis& p) {
+    // The spare window, and with `carregada` its page loaded too (a spare in a process that is
+    // starting takes longer than one in a running process); the openings don't wait for the page, as
+    // a user's click doesn't.
+    bool esperar_reserva(trelvo::barra::ServicoPaineis& p, bool carregada = false) {
         return trelvo_esperar(
             [&] {
                 auto r = p.painel_reserva();
-                return r && app_.janela(*r) != nullptr;
+                return r && app_.janela(*r) != nullptr && (!carregada || marcos_.ver("carga-concluida:" + *r));
             },
             30s);
     }
