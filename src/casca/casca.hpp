@@ -160,6 +160,11 @@ struct OpcoesJanela {
     bool fundo_da_pagina = false;
     Aceleracao aceleracao = Aceleracao::padrao;
     Camada camada = Camada::nenhuma;
+    // Windows of one group share a web process; the first window of a group
+    // (or the first after its last one closed) starts a new one, and a
+    // process goes away with the last window of its group. The empty group
+    // is the program's own.
+    std::string processo;
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 

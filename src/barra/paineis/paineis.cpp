@@ -40,6 +40,7 @@ void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPa
 
     d.instalar<"painel_abertura">([p](const nucleo::Chamada<"painel_abertura">& c) -> nucleo::RespostaComando {
         auto a = p->abertura_pendente(c.janela().rotulo);
+        if (!a) p->pagina_sem_assunto(c.janela().rotulo);
         return a ? serializar_abertura(*a) : nucleo::Json(nullptr);
     });
 

@@ -18,6 +18,10 @@ using namespace std::chrono_literals;
 constexpr std::string_view kOrigem = "painel";
 constexpr auto kSupressaoReabertura = 400ms;
 constexpr auto kAtrasoReserva = 1500ms;
+// After a close, the panels idle this long before their next web process starts.
+constexpr auto kAtrasoRenovacao = 300ms;
+// A new process's spare whose page never asked for its subject is given up after this long.
+constexpr auto kEsperaDaReservaSeguinte = 60s;
 
 const char* texto_bool(bool b) { return b ? "true" : "false"; }
 
@@ -192,6 +196,12 @@ std::optional<std::string> ServicoPaineis::painel_reserva() {
     return g ? **g : std::nullopt;
 }
 
+std::optional<std::string> ServicoPaineis::reserva_seguinte() {
+    auto g = reserva_seguinte_.travar_saudavel();
+    if (!g || !**g) return std::nullopt;
+    return (**g)->rotulo;
+}
+
 std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ServicoPaineis::ultimo_fechamento() {
     auto g = ultimo_fechamento_.travar_saudavel();
     return g ? **g : std::nullopt;
@@ -219,9 +229,9 @@ std::optional<std::string> ServicoPaineis::assunto_do_painel_aberto() {
 
 // ---------------------------------------------------------------- windows
 
-nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(const std::string& rotulo,
-                                                                                      double largura, double altura,
-                                                                                      double x, double y) {
+nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_painel(
+    const std::string& rotulo, double largura, double altura, double x, double y,
+    std::optional<std::uint32_t> processo) {
     casca::OpcoesJanela o;
     o.rotulo = rotulo;
     o.pagina = "index.html";
@@ -243,6 +253,8 @@ nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_p
     // Shown before its page painted (the 700 ms re-focus, a re-map), the
     // window shows the panel's own colour, never a white rectangle.
     o.fundo_da_pagina = true;
+    // Apart from the bar's, so that the panels' process can be replaced.
+    o.processo = "paineis-" + std::to_string(processo.value_or(processo_dos_paineis_.load()));
     auto r = app_.criar_janela(std::move(o));
     if (!r) return nucleo::erro(r.erro());
     std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
@@ -343,6 +355,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         janela = *c;
     }
     const std::string rotulo = janela->rotulo();
+    aberturas_no_processo_.fetch_add(1);
 
     {
         auto g = painel_.travar();
@@ -428,8 +441,85 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
         nucleo::registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
         return;
     }
-    auto g = painel_reserva_.travar_saudavel();
-    if (g) **g = rotulo;
+    bool a_mais = false;
+    {
+        auto g = painel_reserva_.travar_saudavel();
+        if (!g) return;
+        // The spare of a new process took the place meanwhile: this one is not needed.
+        a_mais = **g && achar_janela_painel(***g);
+        if (!a_mais) **g = rotulo;
+    }
+    if (a_mais) {
+        fechar_painel_por(*c, "reserva a mais");
+        return;
+    }
+    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis && !rotulo_atual()) {
+        auto self = shared_from_this();
+        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
+    }
+}
+
+void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atraso) {
+    if (!esperar(atraso)) return;
+    if (aberturas_no_processo_.load() < kAberturasPorProcessoDePaineis) return;
+    if (rotulo_atual()) return;                                             // its close tries again
+    if (auto r = painel_reserva(); !r || !achar_janela_painel(*r)) return;  // the spare's build tries again
+    const auto agora = relogio().monotonico();
+    std::string rotulo;
+    std::shared_ptr<casca::Janela> parada;
+    std::uint32_t processo = 0;
+    {
+        auto g = reserva_seguinte_.travar_saudavel();
+        if (!g) return;
+        if (**g) {
+            auto j = achar_janela_painel((**g)->rotulo);
+            if (j && agora - (**g)->desde < kEsperaDaReservaSeguinte) return;  // on its way
+            parada = std::move(j);
+        }
+        // Named before its window exists: its page may ask for its subject at once.
+        rotulo = "painel-" + std::to_string(++contador_de_paineis_);
+        processo = ++ultimo_processo_;
+        **g = ReservaSeguinte{rotulo, processo, agora};
+    }
+    if (parada) fechar_painel_por(parada, "processo novo sem página");
+
+    nucleo::registrar_log("info", kOrigem, "novo processo dos painéis " + std::to_string(processo) + " com " + rotulo);
+    auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000, processo);
+    if (!c) {
+        nucleo::registrar_log("aviso", kOrigem, "novo processo dos painéis: " + c.erro());
+        auto g = reserva_seguinte_.travar_saudavel();
+        if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
+    }
+}
+
+void ServicoPaineis::pagina_sem_assunto(const std::string& rotulo) {
+    std::uint32_t processo = 0;
+    {
+        auto g = reserva_seguinte_.travar_saudavel();
+        if (!g || !**g || (**g)->rotulo != rotulo) return;
+        processo = (**g)->processo;
+        (**g).reset();
+    }
+    auto self = shared_from_this();
+    iniciar("painel-renovar", [self, rotulo, processo] { self->trocar_de_processo(rotulo, processo); });
+}
+
+void ServicoPaineis::trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo) {
+    // No opening takes the old spare while it is replaced.
+    auto abertura = trava_de_abertura_.travar();
+    if (abertura.envenenada()) return;
+    if (!achar_janela_painel(nova_reserva)) return;
+    std::optional<std::string> antiga;
+    {
+        auto g = painel_reserva_.travar_saudavel();
+        if (!g) return;
+        antiga = std::exchange(**g, nova_reserva);
+    }
+    processo_dos_paineis_.store(processo);
+    aberturas_no_processo_.store(0);
+    // The old process ends with this spare, or with the panel open in it.
+    if (antiga)
+        if (auto j = achar_janela_painel(*antiga)) fechar_painel_por(j, "processo renovado");
 }
 
 // ---------------------------------------------------------------- sizing and closing
@@ -563,10 +653,18 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         auto g = painel_reserva_.travar_saudavel();
         if (g && **g == rotulo) (**g).reset();
     }
+    {
+        auto g = reserva_seguinte_.travar_saudavel();
+        if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
+    }
     auto g = painel_.travar_saudavel();
     if (!g) return;
     auto& p = **g;
     if (p.rotulo != rotulo) return;  // a replaced panel or the spare
+    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) {
+        auto self = shared_from_this();
+        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
+    }
     if (removida) {
         auto u = ultimo_fechamento_.travar_saudavel();
         if (u) {

@@ -171,10 +171,18 @@ public:
     void marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela);
     void mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela);
     void fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
+    // In the panels' current web process unless `processo` names another group.
     nucleo::Resultado<std::shared_ptr<casca::Janela>> criar_janela_painel(const std::string& rotulo, double largura,
-                                                                          double altura, double x, double y);
+                                                                          double altura, double x, double y,
+                                                                          std::optional<std::uint32_t> processo = {});
+    // A panel page with nothing to show asked for its subject: its page has loaded.
+    void pagina_sem_assunto(const std::string& rotulo);
     // Thread bodies.
     void preparar_painel_reserva(std::chrono::milliseconds atraso);
+    // After enough openings, with no panel open and a spare at hand, starts the spare that takes the
+    // panels to a new web process; it replaces the spare once its page has loaded.
+    void renovar_processo_dos_paineis(std::chrono::milliseconds atraso);
+    void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
     void refocar_painel_depois(const std::string& rotulo);
     void vigiar_perda_de_foco(const std::string& rotulo);
     void abrir_config_com_foco();
@@ -185,6 +193,8 @@ public:
 
     // ---- for tests and the neighbours
     std::optional<std::string> painel_reserva();
+    // The spare being made ready in the panels' next web process.
+    std::optional<std::string> reserva_seguinte();
     std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ultimo_fechamento();
     bool painel_e_olhada() const { return painel_e_olhada_.load(); }
     bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
@@ -213,12 +223,26 @@ private:
     nucleo::TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>>
         ultimo_fechamento_;
     nucleo::TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
+    struct ReservaSeguinte {
+        std::string rotulo;
+        std::uint32_t processo = 0;
+        std::chrono::steady_clock::time_point desde;
+    };
+    nucleo::TravaEnvenenavel<std::optional<ReservaSeguinte>> reserva_seguinte_;
 
     std::atomic<std::uint32_t> contador_de_paineis_{0};
     std::atomic<bool> painel_e_olhada_{false};
     std::atomic<bool> ponteiro_no_painel_{false};
     std::atomic<bool> reserva_em_preparo_{false};
+    std::atomic<std::uint32_t> processo_dos_paineis_{0};  // the group of the panels' web process
+    std::atomic<std::uint32_t> aberturas_no_processo_{0};
+    std::atomic<std::uint32_t> ultimo_processo_{0};  // the last group started
 };
+
+// The panels' web process keeps part of every page it has held (some 0.3 MiB an opening, never
+// given back): after this many openings, once the panels are idle, a spare is made ready in a new
+// process and takes the old spare's place, and the old process goes with its last panel.
+inline constexpr std::uint32_t kAberturasPorProcessoDePaineis = 12;
 
 // The city request run in the settings page.
 inline constexpr std::string_view kScriptCidade =

@@ -145,7 +145,7 @@ nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela_aqui(Opcoe
     {
         std::lock_guard lk(m_);
         for (auto& [k, v] : janelas_)
-            if (v->view()) {
+            if (v->view() && v->processo() == j->processo()) {
                 relacionada = v->view();
                 break;
             }

@@ -101,6 +101,7 @@ public:
         return c_.destruida;
     }
     WebKitWebView* view() const { return v_; }
+    const std::string& processo() const { return o_.processo; }
     std::uint64_t nativa() const {
         std::lock_guard lk(m_);
         return c_.nativa;

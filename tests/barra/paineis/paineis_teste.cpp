@@ -305,6 +305,147 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_EQ(amb.p->painel_reserva(), "painel-6") << "the failed build used up its label";
 }
 
+// The panels' web process is never the bar's, and is replaced once the panels are idle after a
+// number of openings: a spare is made ready in a new process, takes the old spare's place once its
+// page has loaded, and the old spare closes, so that what a process keeps of the pages it held goes
+// with it. No opening waits for the new process.
+struct RenovacaoDoProcesso : ::testing::Test {
+    AmbientePaineis amb;
+    std::string ultimo_processo;  // of the last panel abrir_pela_reserva opened
+    std::string processo(const std::string& rotulo) {
+        auto j = amb.janela(rotulo);
+        return j ? j->opcoes().processo : "(closed)";
+    }
+    // Opens a panel on the spare and returns its label; `fechar` closes it again.
+    std::string abrir_pela_reserva(bool fechar = true) {
+        amb.rodar("painel-reserva");
+        amb.p->preparar_painel_reserva(0ms);
+        const auto reserva = amb.p->painel_reserva();
+        EXPECT_TRUE(reserva);
+        EXPECT_TRUE(amb.abrir("clima"));
+        EXPECT_EQ(amb.p->rotulo_atual(), reserva) << "the opening took the spare";
+        ultimo_processo = processo(reserva.value_or(""));
+        if (fechar) {
+            amb.p->fechar_painel_atual(false);
+            amb.app->processar_fila();
+        }
+        amb.relogio.avancar(1s);
+        return reserva.value_or("");
+    }
+    void abrir_ate_renovar() {
+        for (std::uint32_t i = 0; i < kAberturasPorProcessoDePaineis; ++i) {
+            abrir_pela_reserva();
+            EXPECT_FALSE(ultimo_processo.empty()) << "a panel in the bar's process";
+            if (i + 1 < kAberturasPorProcessoDePaineis) {
+                EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "renewed after " << i + 1 << " openings";
+            }
+        }
+        amb.p->preparar_painel_reserva(0ms);
+    }
+};
+
+TEST_F(RenovacaoDoProcesso, a_nova_reserva_substitui_a_antiga_quando_carregada) {
+    abrir_ate_renovar();
+    const std::string primeiro = ultimo_processo;
+    const auto antiga = amb.p->painel_reserva();
+    ASSERT_TRUE(antiga);
+    EXPECT_EQ(processo(*antiga), primeiro);
+    EXPECT_GE(amb.rodar("painel-renovar"), 1);
+    const auto nova = amb.p->reserva_seguinte();
+    ASSERT_TRUE(nova);
+    EXPECT_NE(processo(*nova), primeiro) << "the new spare starts a process of its own";
+    EXPECT_EQ(amb.p->painel_reserva(), antiga) << "the old spare serves until the new page has loaded";
+
+    amb.p->pagina_sem_assunto(*antiga);  // the old spare asking changes nothing
+    EXPECT_EQ(amb.rodar("painel-renovar"), 0);
+    amb.p->pagina_sem_assunto(*nova);
+    EXPECT_EQ(amb.rodar("painel-renovar"), 1);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.p->painel_reserva(), nova);
+    EXPECT_FALSE(amb.p->reserva_seguinte());
+    EXPECT_EQ(processo(*antiga), "(closed)") << "the old process goes with its spare";
+
+    // The new process serves the following openings; a panel made without a spare joins it.
+    const auto depois = abrir_pela_reserva();
+    EXPECT_EQ(depois, *nova);
+    EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "the count starts again";
+    ASSERT_TRUE(amb.abrir("midia"));
+    EXPECT_EQ(processo(*amb.p->rotulo_atual()), ultimo_processo);
+}
+
+TEST_F(RenovacaoDoProcesso, nunca_com_um_painel_aberto) {
+    for (std::uint32_t i = 0; i + 1 < kAberturasPorProcessoDePaineis; ++i) abrir_pela_reserva();
+    const auto aberto = abrir_pela_reserva(false);
+    amb.p->preparar_painel_reserva(0ms);
+    amb.rodar("painel-renovar");
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process while a panel shows";
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.rodar("painel-renovar"), 1) << "the close brings the renewal";
+    EXPECT_TRUE(amb.p->reserva_seguinte());
+}
+
+// An opening while the new page loads takes the old spare; the spare built after it in the old
+// process closes when the new one takes its place, and the open panel stays.
+TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
+    abrir_ate_renovar();
+    const auto antiga = amb.p->painel_reserva();
+    amb.rodar("painel-renovar");
+    const auto nova = amb.p->reserva_seguinte();
+    ASSERT_TRUE(nova);
+    const auto aberto = abrir_pela_reserva(false);
+    EXPECT_EQ(aberto, antiga);
+    amb.p->preparar_painel_reserva(0ms);
+    const auto extra = amb.p->painel_reserva();
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(processo(*extra), processo(aberto)) << "not built in a process still starting";
+
+    amb.p->pagina_sem_assunto(*nova);
+    amb.rodar("painel-renovar");
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.p->painel_reserva(), nova);
+    EXPECT_EQ(processo(*extra), "(closed)");
+    EXPECT_EQ(processo(aberto), ultimo_processo) << "the open panel stays in the old process";
+    EXPECT_EQ(amb.p->rotulo_atual(), aberto);
+}
+
+// One new spare at a time; one whose page never asks for its subject is given up after a minute.
+TEST_F(RenovacaoDoProcesso, nova_reserva_sem_pagina_da_lugar_a_outra) {
+    abrir_ate_renovar();
+    amb.rodar("painel-renovar");
+    const auto nova = amb.p->reserva_seguinte();
+    ASSERT_TRUE(nova);
+    amb.p->renovar_processo_dos_paineis(0ms);
+    EXPECT_EQ(amb.p->reserva_seguinte(), nova) << "replaced while on its way";
+    amb.relogio.avancar(61s);
+    amb.p->renovar_processo_dos_paineis(0ms);
+    amb.app->processar_fila();
+    const auto outra = amb.p->reserva_seguinte();
+    ASSERT_TRUE(outra);
+    EXPECT_NE(outra, nova);
+    EXPECT_EQ(processo(*nova), "(closed)");
+    amb.p->pagina_sem_assunto(*outra);
+    amb.rodar("painel-renovar");
+    EXPECT_EQ(amb.p->painel_reserva(), outra);
+}
+
+// A new spare that goes away before its page loaded lets a later close try again.
+TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
+    abrir_ate_renovar();
+    amb.rodar("painel-renovar");
+    const auto nova = amb.p->reserva_seguinte();
+    ASSERT_TRUE(nova);
+    (void)amb.janela(*nova)->fechar();
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->reserva_seguinte());
+    amb.p->pagina_sem_assunto(*nova);
+    EXPECT_EQ(amb.rodar("painel-renovar"), 0);
+    abrir_pela_reserva();
+    amb.rodar("painel-reserva");  // the spare comes first
+    EXPECT_GE(amb.rodar("painel-renovar"), 1);
+    EXPECT_TRUE(amb.p->reserva_seguinte());
+}
+
 // ---------------------------------------------------------------- closes
 
 TEST(Fechamento, pedido_durante_a_abertura) {
