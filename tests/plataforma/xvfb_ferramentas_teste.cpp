@@ -58,12 +58,14 @@ protected:
         return r;
     }
 
-    // A mapped top-level window of this process, optionally typed, made the active one.
-    Window janela_ativa(const char* tipo = nullptr) {
+    // A mapped top-level window of this process, optionally typed and
+    // without _NET_WM_PID, made the active one.
+    Window janela_ativa(const char* tipo = nullptr, bool com_pid = true) {
         Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 10, 10, 200, 120, 0, 0, 0);
         const long pid = ::getpid();
-        XChangeProperty(d_, w, atomo("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        if (com_pid)
+            XChangeProperty(d_, w, atomo("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&pid), 1);
         if (tipo) {
             const Atom t = atomo(tipo);
             XChangeProperty(d_, w, atomo("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
@@ -106,6 +108,19 @@ TEST_F(Tela, JanelaEmFrenteComSeuProgramaEAAreaDeTrabalho) {
     EXPECT_TRUE(j->area_de_trabalho);
 
     XDestroyWindow(d_, fundo);
+    XDestroyWindow(d_, w);
+    XSync(d_, False);
+}
+
+// Many toolkits publish no _NET_WM_PID: the server still knows the process
+// behind the connection that made the window.
+TEST_F(Tela, JanelaSemPidTemSeuProgramaPeloServidor) {
+    auto plano = criar_primeiro_plano_x11();
+    const Window w = janela_ativa(nullptr, false);
+    const auto j = plano->janela();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->pid, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(j->caminho, std::filesystem::read_symlink("/proc/self/exe").string());
     XDestroyWindow(d_, w);
     XSync(d_, False);
 }

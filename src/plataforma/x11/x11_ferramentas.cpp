@@ -4,9 +4,11 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <mutex>
+#include <optional>
 
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_comum.hpp"
+#include "plataforma/x11/x11_processo_do_cliente.hpp"
 #undef Status  // Xlib's macro; ours is the type
 
 namespace trelvo::plataforma {
@@ -65,12 +67,20 @@ public:
         const Window w = static_cast<Window>(*ativa);
         JanelaDeUso j;
         if (auto pid = x11::ler_cardinal(d, w, x11::atomo(d, "_NET_WM_PID"))) j.pid = static_cast<std::uint32_t>(*pid);
+        // Many programs publish no _NET_WM_PID; the server knows the client's process.
+        if (!j.pid) {
+            if (!processo_) processo_.emplace(d);
+            j.pid = (*processo_)(w);
+        }
         if (j.pid) j.caminho = x11::caminho_do_processo(j.pid);
         const Atom desktop = x11::atomo(d, "_NET_WM_WINDOW_TYPE_DESKTOP");
         for (auto t : x11::ler_cardinais(d, w, x11::atomo(d, "_NET_WM_WINDOW_TYPE")))
             if (t == desktop) j.area_de_trabalho = true;
         return j;
     }
+
+private:
+    std::optional<x11::ProcessoDoCliente> processo_;  // on the connection of abrir
 };
 
 class TecladoEAreaX11Real final : public TecladoEAreaX11, ConexaoPreguicosa {

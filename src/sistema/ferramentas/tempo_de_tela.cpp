@@ -9,6 +9,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
+#include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo::sistema {
@@ -77,7 +78,9 @@ std::string nome_do_programa(std::string_view caminho) {
     const auto barra = caminho.find_last_of("/\\");
     std::string_view nome = barra == std::string_view::npos ? caminho : caminho.substr(barra + 1);
     if (nome.ends_with(".exe") || nome.ends_with(".EXE")) nome.remove_suffix(4);
-    return std::string(nome);
+    // File names are bytes: one in another encoding still counts, under a
+    // name the history file and the page can carry.
+    return nucleo::utf8_com_substituicao(nome, true);
 }
 
 TempoDeTela::TempoDeTela(plataforma::PrimeiroPlano& fonte, nucleo::Relogio& relogio, Opcoes op)
@@ -137,7 +140,13 @@ void TempoDeTela::executar() {
                 nucleo::registrar_log("erro", "sistema", std::string("tempo de tela: ") + e.what());
             }
         }
-        if (proximo_tique_ && tiques_pendentes_ > 11) gravar_travado();
+        if (proximo_tique_ && tiques_pendentes_ > 11) {
+            try {
+                gravar_travado();
+            } catch (const std::exception& e) {
+                nucleo::registrar_log("erro", "sistema", std::string("tempo de tela não gravado: ") + e.what());
+            }
+        }
     }
 }
 

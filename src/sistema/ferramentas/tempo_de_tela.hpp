@@ -44,7 +44,8 @@ std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view t
 std::string escrever_registro_tempo_de_tela(const RegistroTempoDeTela& r);
 
 // The name credited for a program path: the last component without a final
-// ".exe" or ".EXE"; empty when nothing is left.
+// ".exe" or ".EXE", bytes outside UTF-8 replaced by U+FFFD; empty when
+// nothing is left.
 std::string nome_do_programa(std::string_view caminho);
 
 class TempoDeTela {

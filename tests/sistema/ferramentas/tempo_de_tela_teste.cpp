@@ -77,6 +77,7 @@ TEST(TempoDeTela, SoContaQuemEstaNaFrenteComAlguemNaMaquina) {
         {"caminho ilegível", JanelaDeUso{10, "", false}, 0, ""},
         {"só o .EXE maiúsculo sai", JanelaDeUso{10, "C:\\Jogos\\GAME.EXE", false}, 0, "GAME"},
         {"outras caixas ficam", JanelaDeUso{10, "C:\\tmp\\Setup.Exe", false}, 0, "Setup.Exe"},
+        {"nome fora do UTF-8 reparado", JanelaDeUso{10, "/opt/jogo\xFF\xC3(", false}, 0, "jogo\uFFFD\uFFFD("},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -146,6 +147,24 @@ TEST(TempoDeTela, GravaACadaDozeAmostrasEAoDesligar) {
     EXPECT_EQ(s.t->consultar(false)["total"], 70);
     EXPECT_TRUE(fs::exists(s.arquivo()));
     EXPECT_FALSE(fs::exists(s.arquivo().parent_path() / "tempo-de-tela.tmp"));
+}
+
+// A program file named in Latin-1 must not stop the saves of the day.
+TEST(TempoDeTela, NomeForaDoUtf8NaoImpedeAGravacao) {
+    Cenario s;
+    s.t->ligar(true);
+    s.amostras(6, "/usr/bin/code");
+    s.amostras(6,
+               "/opt/ca\xE7"
+               "a");
+    ASSERT_TRUE(fs::exists(s.arquivo()));
+    const auto salvo = ler_registro_tempo_de_tela(ler(s.arquivo()));
+    ASSERT_TRUE(salvo);
+    EXPECT_EQ(salvo->dias.at("2025-03-14").at("code"), 30u);
+    EXPECT_EQ(salvo->dias.at("2025-03-14")
+                  .at("ca\uFFFD"
+                      "a"),
+              30u);
 }
 
 TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
