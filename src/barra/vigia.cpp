@@ -35,7 +35,7 @@ bool eh_menu_iniciar(const std::string& caminho_do_processo) {
 }
 
 bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio) {
-    if (j.id == 0 || !j.visivel || j.minimizada) return false;
+    if (j.id == 0 || !j.visivel || j.minimizada || j.area_de_trabalho) return false;
     if (j.pid == 0 || j.pid == pid_proprio) return false;
     return std::find(kClassesDoShell.begin(), kClassesDoShell.end(), j.classe) == kClassesDoShell.end();
 }

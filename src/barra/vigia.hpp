@@ -26,7 +26,8 @@ extern const std::vector<std::string> kHospedesDoMenuIniciar;
 std::string nome_do_arquivo(const std::string& caminho);
 bool eh_menu_iniciar(const std::string& caminho_do_processo);
 
-// Visible, not minimised, of another (known) process, and not a shell class.
+// Visible, not minimised, of another (known) process, neither the desktop
+// window nor a shell class.
 bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio);
 
 // Whether an application window that is not on another desktop overlaps the

@@ -115,6 +115,7 @@ struct InfoJanela {
     bool encoberta = false;  // on another virtual desktop
     std::uint32_t pid = 0;
     std::string classe;
+    bool area_de_trabalho = false;       // the desktop itself (icons and wallpaper), never an application
     std::optional<Retangulo> moldura;    // frame bounds, decorations included
     std::optional<Retangulo> retangulo;  // plain window rectangle
 };

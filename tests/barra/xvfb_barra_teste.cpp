@@ -15,12 +15,18 @@
 #include "barra/appbar.hpp"
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
+#include "ferramentas/apoio.hpp"
 #include "ferramentas/gerenciador.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_barra.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 #include "plataforma/x11/x11_ouvinte.hpp"
+
+// Xlib after everything else: its macros (Status, None, Bool) clash with C++ names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Status
 
 namespace trelvo::barra {
 namespace {
@@ -464,6 +470,48 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     EXPECT_EQ(pedidos_por_ciclo(*acompanhada), 0u) << "a leitura direta faz " << diretos << " pedidos por ciclo";
     std::cout << "pedidos por ciclo ocioso do vigia: " << diretos << " lendo tudo, " << pedidos_por_ciclo(*acompanhada)
               << " acompanhando\n";
+}
+
+// The desktop window (icons and wallpaper, as xfdesktop or a file manager
+// draws it) covers the whole screen but is no application: not full screen,
+// not over the bar's strip, while a plain window of the same size is.
+TEST(AreaAcompanhada, AreaDeTrabalhoNaoEhTelaCheiaNemCobreAFaixa) {
+    if (gerenciador_da_execucao().nome == "i3") GTEST_SKIP() << "i3 divide a tela entre as janelas: nenhuma a cobre";
+    auto direta = plataforma::abrir_area_de_trabalho_x11();
+    auto acompanhada = plataforma::abrir_area_de_trabalho_x11_acompanhada();
+    ASSERT_TRUE(direta && acompanhada) << "sem display";
+    auto barra = plataforma::JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 1920, 54});
+    ASSERT_TRUE(barra);
+    barra->mostrar();
+    const auto pid_outro = static_cast<std::uint32_t>(::getppid());
+    auto fundo = plataforma::JanelaX11Simples::criar("Área de trabalho", "xfdesktop", {0, 0, 1920, 1080}, pid_outro);
+    auto comum = plataforma::JanelaX11Simples::criar("Jogo", "jogo", {0, 0, 1920, 1080}, pid_outro);
+    ASSERT_TRUE(fundo && comum);
+    {
+        Display* d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        const Atom tipo = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        XChangeProperty(d, static_cast<Window>(fundo->id()), XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&tipo), 1);
+        XCloseDisplay(d);
+    }
+    fundo->mostrar();
+    comum->mostrar();
+    for (plataforma::AreaDeTrabalhoX11* a : {direta.get(), acompanhada.get()}) {
+        auto cobre = [&](nucleo::IdJanela id) {
+            const auto i = a->info(id);
+            return i && i->visivel && i->pid == pid_outro && i->moldura && i->moldura->esquerda <= 0 &&
+                   i->moldura->direita >= 1920 && i->moldura->base >= 1080;
+        };
+        ASSERT_TRUE(::teste::esperar_ate([&] { return cobre(fundo->id()) && cobre(comum->id()); }, 10s))
+            << "as janelas não cobriram a tela";
+        EXPECT_FALSE(leitura_de_tela_cheia(*a, barra->id(), fundo->id()));
+        EXPECT_TRUE(leitura_de_tela_cheia(*a, barra->id(), comum->id()));
+        std::vector<plataforma::InfoJanela> pilha;
+        for (const auto& j : a->janelas_de_cima_para_baixo())
+            if (j.id != comum->id()) pilha.push_back(j);
+        EXPECT_FALSE(procurar_janela_sobre_faixa(pilha, {0, 0, 1920, 54}, a->pid_proprio()));
+    }
 }
 
 }  // namespace

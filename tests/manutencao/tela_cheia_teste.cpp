@@ -37,6 +37,9 @@ TEST(TelaCheia, JanelaEmFrenteCobrindoOMonitor) {
     auto shell = janela(monitor);
     shell.classe = "Progman";
     casos.push_back({"do shell", shell, false});
+    auto area_de_trabalho = janela(monitor);
+    area_de_trabalho.area_de_trabalho = true;
+    casos.push_back({"a janela da área de trabalho", area_de_trabalho, false});
     auto minimizada = janela(monitor);
     minimizada.minimizada = true;
     casos.push_back({"minimizada", minimizada, false});

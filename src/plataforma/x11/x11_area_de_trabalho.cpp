@@ -21,6 +21,7 @@ struct Propriedades {
     std::uint32_t pid = 0;
     std::string classe;
     std::vector<unsigned long> extensoes;
+    bool area_de_trabalho = false;
 };
 
 // Map state and place in root coordinates.
@@ -46,6 +47,8 @@ public:
         a_extensoes_ = x11::atomo(d, "_NET_FRAME_EXTENTS");
         a_pilha_ = x11::atomo(d, "_NET_CLIENT_LIST_STACKING");
         a_wm_state_ = x11::atomo(d, "WM_STATE");
+        a_tipo_ = x11::atomo(d, "_NET_WM_WINDOW_TYPE");
+        a_tipo_desktop_ = x11::atomo(d, "_NET_WM_WINDOW_TYPE_DESKTOP");
     }
     ~LeitorX11() override { x11::fechar_conexao(d_); }
 
@@ -161,6 +164,8 @@ private:
             if (dica.res_class) XFree(dica.res_class);
         }
         p.extensoes = x11::ler_cardinais(d_, w, a_extensoes_);
+        const auto tipos = x11::ler_cardinais(d_, w, a_tipo_);
+        p.area_de_trabalho = std::find(tipos.begin(), tipos.end(), a_tipo_desktop_) != tipos.end();
         return p;
     }
 
@@ -174,6 +179,7 @@ private:
         j.encoberta = p.desktop && desktop_atual && *p.desktop != 0xFFFFFFFFul && *p.desktop != *desktop_atual;
         j.pid = p.pid;
         j.classe = p.classe;
+        j.area_de_trabalho = p.area_de_trabalho;
         j.retangulo = a.retangulo;
         if (j.retangulo) {
             Retangulo m = *j.retangulo;
@@ -249,7 +255,7 @@ private:
                 }
                 if (a == a_wm_state_ && pilha_da_arvore_) pilha_.reset();
                 if (a == a_estado_ || a == a_wm_state_ || a == a_desktop_ || a == a_pid_ || a == XA_WM_CLASS ||
-                    a == a_extensoes_) {
+                    a == a_extensoes_ || a == a_tipo_) {
                     if (auto it = janelas_.find(e.xproperty.window); it != janelas_.end())
                         it->second.propriedades.reset();
                 }
@@ -320,6 +326,7 @@ private:
     Display* d_;
     Window raiz_;
     const bool acompanhar_;
+    Atom a_tipo_ = None, a_tipo_desktop_ = None;
     Atom a_ativa_, a_estado_, a_oculta_, a_max_v_, a_max_h_, a_pid_, a_desktop_, a_desktop_atual_, a_extensoes_,
         a_pilha_, a_wm_state_;
 
