@@ -195,24 +195,35 @@ janelas::AmbientePasso ambiente_dos_atalhos() {
     return a;
 }
 
+// Runs f on the main thread while the application runs.
+bool no_principal(std::function<void()> f) {
+    auto* a = programa().app.load();
+    return a && a->no_principal(std::move(f));
+}
+
+// The docked bar's environment; none before docking and after the exit.
+barra::AmbienteBarra* ambiente_docado() {
+    auto& p = programa();
+    return p.barra ? &p.barra->ambiente() : nullptr;
+}
+
 // The bar's hooks for the configuration commands, over the docked bar once
 // the setup registered it.
 class ServicosBarraDoApp final : public aplicacao::ServicosBarra {
 public:
     void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) override {
-        com_barra([&](barra::BarraLinux& b) {
-            barra::aplicar_ocultacao(barra::estado_da_barra(), b.ambiente(), oculta, false, modo);
+        com_barra([&](barra::AmbienteBarra& a) {
+            barra::aplicar_ocultacao(barra::estado_da_barra(), a, oculta, false, modo);
         });
     }
     void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
     void aplicar_posicao_da_barra(nucleo::PosicaoBarra p) override {
-        com_barra([&](barra::BarraLinux& b) {
-            barra::aplicar_posicao_da_barra(barra::estado_da_barra(), b.ambiente(), barra::eh_base(p));
+        com_barra([&](barra::AmbienteBarra& a) {
+            barra::aplicar_posicao_da_barra(barra::estado_da_barra(), a, barra::eh_base(p));
         });
     }
     void aplicar_altura_da_barra(int px) override {
-        com_barra(
-            [&](barra::BarraLinux& b) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), b.ambiente(), px); });
+        com_barra([&](barra::AmbienteBarra& a) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), a, px); });
     }
     void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
     void aplicar_idioma() override {
@@ -228,11 +239,13 @@ public:
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
 
 private:
-    // The hooks run on the main thread, as the bar does.
+    // The hooks run on the main thread, as the bar does. Before the bar is
+    // docked they only store, and its first placement applies the values.
     template <typename F>
     void com_barra(F f) {
-        auto& p = programa();
-        if (p.barra) f(*p.barra);
+        barra::AmbienteBarra sem_barra;
+        barra::AmbienteBarra* a = ambiente_docado();
+        f(a ? *a : sem_barra);
     }
 };
 
@@ -267,15 +280,6 @@ std::optional<std::optional<barra::CoresSistema>> ler_cores_no_principal(
 
 void emitir_cores(nucleo::Json payload) {
     if (auto* a = programa().app.load()) a->emitir(nucleo::evento<"cores-sistema">(), std::move(payload));
-}
-
-// The docked bar and its thread's post, while both exist.
-std::optional<barra::BarraDocada> barra_docada() {
-    auto& p = programa();
-    auto* a = p.app.load();
-    if (!p.barra || !a) return std::nullopt;
-    return barra::BarraDocada{&p.barra->ambiente(),
-                              [a](std::function<void()> f) { return a->no_principal(std::move(f)); }};
 }
 
 janelas::ServicosAtalhoWebview servicos_do_atalho() {
@@ -726,7 +730,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
                 *prog.despacho->despachante,
                 barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_gsettings(),
                                                             &barra::estado_material(), ler_cores_no_principal},
-                                       barra::ServicosVidro{}, prog.paineis, barra_docada});
+                                       barra::ServicosVidro{}, prog.paineis, no_principal, ambiente_docado});
             janelas::instalar_comandos(*prog.despacho->despachante, servicos_de_janelas());
             manutencao::instalar_comandos(
                 *prog.despacho->despachante,

@@ -131,7 +131,7 @@ namespace {
 
 void reposicionar_se_registrada(EstadoDaBarra& estado, AmbienteBarra& ambiente) {
     const auto j = estado.janela_da_barra.load();
-    if (j != 0) posicionar_barra(estado, ambiente, j);
+    if (j != 0 && ambiente.janela) posicionar_barra(estado, ambiente, j);
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
     largura = std::max<std::int32_t>(0, largura);
     if (estado.largura_pilula.exchange(largura) == largura) return;
     const auto j = estado.janela_da_barra.load();
-    if (j == 0) return;
+    if (j == 0 || !ambiente.janela) return;
     (void)ambiente.janela->arredondar_cantos(j, largura > 0);  // a refusal is ignored
     posicionar_barra(estado, ambiente, j);
 }
@@ -171,9 +171,14 @@ nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder mod
     return nucleo::Json(nullptr);
 }
 
-nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
-                                       AmbienteBarra& ambiente) {
-    if (postar) (void)postar([&estado, &ambiente, largura] { aplicar_largura_flutuante(estado, ambiente, largura); });
+nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar,
+                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaBarra& estado) {
+    if (postar)
+        (void)postar([&estado, docado = std::move(ambiente_docado), largura] {
+            AmbienteBarra sem_barra;
+            AmbienteBarra* a = docado ? docado() : nullptr;
+            aplicar_largura_flutuante(estado, a ? *a : sem_barra, largura);
+        });
     return nucleo::Json(nullptr);
 }
 

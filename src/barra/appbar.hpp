@@ -64,7 +64,8 @@ std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma:
 // shows it. `altura_px` must already hold the configured height.
 void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base);
 
-// Main-thread hooks: store, then re-place when a bar is registered.
+// Main-thread hooks: store, then re-place when a bar is registered (an
+// environment without a window only stores).
 void aplicar_altura_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px);
 void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool base);
 void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool oculta_sem_tecla_windows,
@@ -75,8 +76,9 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
 // the main thread and answer null.
 nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder modo, bool oculta_sem_tecla_windows,
                                            const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente);
-nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar, EstadoDaBarra& estado,
-                                       AmbienteBarra& ambiente);
+// ambiente_docado is asked when the post runs; none (or no docked bar) only stores.
+nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar,
+                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaBarra& estado);
 nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaBarra& estado);
 
 }  // namespace trelvo::barra

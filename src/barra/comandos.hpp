@@ -17,19 +17,16 @@ class Despachante;
 
 namespace trelvo::barra {
 
-// The docked bar and the post to its thread.
-struct BarraDocada {
-    AmbienteBarra* ambiente = nullptr;
-    Postador postar;
-};
-
 struct ServicosDaBarra {
     ServicosCores cores;
     ServicosVidro vidro;
     std::shared_ptr<ServicoPaineis> paineis;
-    // None while no bar is docked or no application runs: largura_flutuante
-    // then answers "barra não encontrada".
-    std::function<std::optional<BarraDocada>()> barra_docada;
+    // Runs a closure on the main thread; false when no application runs.
+    Postador no_principal;
+    // The docked bar's environment, asked on the main thread; none before
+    // the bar is docked and after the exit: largura_flutuante then only
+    // stores its width, which the first placement applies.
+    std::function<AmbienteBarra*()> ambiente_docado;
 };
 
 // The bodies of the colour, material and glass commands, the panels' (see

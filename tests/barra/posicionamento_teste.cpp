@@ -256,7 +256,8 @@ TEST(Comandos, AplicarOcultarBarraELarguraFlutuante) {
         const auto r =
             std::string(c.comando) == "ocultar"
                 ? comando_aplicar_ocultar_barra(true, nucleo::ModoEsconder::Sempre, false, postar, b.estado, b.ambiente)
-                : comando_largura_flutuante(c.largura, postar, b.estado, b.ambiente);
+                : comando_largura_flutuante(
+                      c.largura, postar, [&] { return &b.ambiente; }, b.estado);
         EXPECT_TRUE(r.is_null());
         ASSERT_EQ(fila.size(), 1u);
         EXPECT_EQ(b.estado.largura_pilula.load(), 0);  // nothing before the main thread runs it
