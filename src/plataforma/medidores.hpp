@@ -46,6 +46,7 @@ struct LuzDaTela {
     std::string dispositivo;  // name under the backlight class
     std::uint32_t nivel = 0;
     std::uint32_t maximo = 0;  // above 0
+    std::uint32_t minimo = 0;  // the lowest level that keeps the panel lit
 };
 
 struct AmostraProcesso {

@@ -20,7 +20,9 @@ std::optional<std::uint8_t> ler_brilho(plataforma::ControleBrilho& controle);
 
 inline constexpr const char* kSemControleDeBrilho = "tela sem controle de brilho";
 
-// Sets the level in percent (above 100 counts as 100).
+// Sets the level in percent (above 100 counts as 100): at least one raw
+// level away from the current one when the percent moved, never below the
+// backlight's lowest lit level.
 nucleo::Status definir_brilho(plataforma::ControleBrilho& controle, std::uint8_t nivel);
 
 }  // namespace trelvo::sistema

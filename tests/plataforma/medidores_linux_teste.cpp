@@ -191,6 +191,7 @@ TEST(LuzDaTela, PresenteFirmwareAntesDeRawEAusente) {
     EXPECT_EQ(l->dispositivo, "intel_backlight");
     EXPECT_EQ(l->nivel, 48000u);
     EXPECT_EQ(l->maximo, 96000u);
+    EXPECT_EQ(l->minimo, 1u);  // 0 on a raw backlight switches the panel off
 
     a.arquivo("sys/class/backlight/acpi_video0/type", "firmware\n")
         .arquivo("sys/class/backlight/acpi_video0/max_brightness", "15\n")
@@ -202,6 +203,7 @@ TEST(LuzDaTela, PresenteFirmwareAntesDeRawEAusente) {
     ASSERT_TRUE(l);
     EXPECT_EQ(l->dispositivo, "acpi_video0");
     EXPECT_EQ(l->nivel, 9u);
+    EXPECT_EQ(l->minimo, 0u);
 }
 
 TEST(ProcessosLinux, NomesDoExecutavelTemposEMemoria) {

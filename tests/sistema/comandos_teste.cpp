@@ -162,6 +162,36 @@ TEST_F(Comandos, Brilho) {
     EXPECT_EQ(chamar("brilho", {{"nivel", 256}}).first, "erro");  // not an 8-bit level
 }
 
+// A wheel step of 5 on a backlight of few levels rounds back to the level it
+// left: it moves one level its way instead. A raw backlight goes dark at 0:
+// its lowest level kept lit is 1.
+TEST_F(Comandos, BrilhoComPoucosNiveisAndaUmNivelENaoApagaATela) {
+    struct Caso {
+        const char* nome;
+        LuzDaTela luz;
+        int pedido;
+        std::uint32_t bruto;  // what reaches the device
+        int resposta;
+    } casos[] = {
+        {"sobe um nível de sete", {"acpi_video0", 3, 7, 0}, 48, 4, 57},
+        {"desce um nível de sete", {"acpi_video0", 3, 7, 0}, 38, 2, 29},
+        {"o mesmo nível não anda", {"acpi_video0", 3, 7, 0}, 43, 3, 43},
+        {"no topo fica", {"acpi_video0", 7, 7, 0}, 100, 7, 100},
+        {"firmware desce a 0", {"acpi_video0", 1, 7, 0}, 9, 0, 0},
+        {"raw para no 1 pela roda", {"intel_backlight", 1, 7, 1}, 9, 1, 14},
+        {"raw para no 1 pelo controle", {"intel_backlight", 48000, 96000, 1}, 0, 1, 0},
+        {"muitos níveis arredondam", {"acpi_video0", 40, 255, 0}, 50, 128, 50},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        brilho->luz = c.luz;
+        brilho->pedidos.clear();
+        EXPECT_EQ(chamar("brilho", {{"nivel", c.pedido}}), (std::pair<std::string, nucleo::Json>{"ok", c.resposta}));
+        ASSERT_EQ(brilho->pedidos.size(), 1u);
+        EXPECT_EQ(brilho->pedidos[0].second, c.bruto);
+    }
+}
+
 TEST_F(Comandos, ProcessosEDiscos) {
     processos->lista = std::vector<AmostraProcesso>{{"code", 1, 0, 10}};
     discos->lista = {{"/", "Sistema", 1, 2}};

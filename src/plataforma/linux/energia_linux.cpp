@@ -137,8 +137,9 @@ std::optional<LuzDaTela> ler_luz_da_tela(const fs::path& raiz) {
         const int o = ordem(sys::ler_linha(p / "type").value_or(""));
         if (o >= ordem_melhor) continue;
         ordem_melhor = o;
+        // A raw backlight is the panel's own register: 0 switches it off.
         melhor = LuzDaTela{p.filename().string(), static_cast<std::uint32_t>(std::min(*nivel, *maximo)),
-                           static_cast<std::uint32_t>(*maximo)};
+                           static_cast<std::uint32_t>(*maximo), o == 2 ? 1u : 0u};
     }
     return melhor;
 }
