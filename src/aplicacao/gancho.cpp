@@ -161,8 +161,7 @@ void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoT
                 gancho.remover();
                 return;
             case MensagemGancho::reinstalar:
-                gancho.remover();
-                instalar();
+                instalar();  // the old hook stays until the new one is in
                 break;
         }
     }

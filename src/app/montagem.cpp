@@ -32,6 +32,7 @@
 #include "ia/comandos.hpp"
 #include "janelas/atalhos.hpp"
 #include "janelas/comandos.hpp"
+#include "janelas/diagnostico_de_entrada.hpp"
 #include "janelas/gancho_do_programa.hpp"
 #include "janelas/vigia_linux.hpp"
 #include "manutencao/no_app.hpp"
@@ -62,6 +63,7 @@
 #include "plataforma/x11/raiz_gdk.hpp"
 #include "plataforma/x11/x11_em_frente.hpp"
 #include "plataforma/x11/x11_gancho_teclado.hpp"
+#include "plataforma/x11/x11_janelas.hpp"
 #include "servicos/avisos.hpp"
 #include "servicos/comandos.hpp"
 #include "sistema/audio/som_da_maquina.hpp"
@@ -534,6 +536,17 @@ public:
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
         }
+        janelas::EntradaNoInicio entrada;
+        entrada.barra = estado_.janela_da_barra.load();
+        {
+            auto registro = aplicacao::registro_do_gancho().travar();
+            if (*registro) entrada.tid_gancho = (*registro)->id;
+        }
+        entrada.tid_principal = static_cast<std::uint32_t>(::gettid());
+        const auto leitor = plataforma::abrir_leitor_de_janelas_x11();
+        janelas::registrar_entrada_no_inicio(
+            leitor.get(), entrada,
+            [](std::string_view nivel, const std::string& texto) { nucleo::registrar_log(nivel, "atalhos", texto); });
         return nucleo::Status::sucesso();
     }
     static void resincronizar_gancho_inicial() {

@@ -76,15 +76,22 @@ bool GanchoComRegistros::instalar(std::string& erro) {
     r.tickInicio = inicio;
     r.tidInstalou = tid;
     r.tidBombeia = tid;
-    r.anteriorRemovido = instalado_;
+    // The base puts the new hook in before removing the old one; a refused
+    // one leaves the old hook in force.
+    r.anteriorRemovido = ok && instalado_;
     r.houveFalha = ok ? 0 : 1;
     if (ok) resincronizar_gancho(g_, estado_das_teclas(teclado_));
     r.tickFim = tick_do_sistema();
     anotar_reinstalacao(g_, r);
-    instalado_ = ok;
+    instalado_ = instalado_ || ok;
     return ok;
 }
 
-void GanchoComRegistros::remover() { base_->remover(); }
+void GanchoComRegistros::remover() {
+    base_->remover();
+    if (!instalado_) return;
+    instalado_ = false;
+    if (!g_.fila.empurrar(Texto{0, 0, "gancho de teclado removido"})) g_.eventos_perdidos.fetch_add(1);
+}
 
 }  // namespace trelvo::janelas

@@ -23,6 +23,8 @@ class GanchoTeclado {
 public:
     virtual ~GanchoTeclado() = default;
     // Installs the hook for the calling thread; an error text when refused.
+    // Over a hook in force, the new one is put in before the old one goes,
+    // and a refusal leaves the old one working.
     virtual bool instalar(std::string& erro) = 0;
     virtual void remover() = 0;
     // A hook that delivers its events through the hook thread's own

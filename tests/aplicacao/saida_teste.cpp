@@ -8,10 +8,13 @@
 #include "aplicacao/apoio.hpp"
 #include "aplicacao/gancho.hpp"
 #include "aplicacao/saida.hpp"
+#include "ferramentas/apoio.hpp"
 #include "plataforma/falsos/gancho_teclado_falso.hpp"
 
 namespace trelvo::aplicacao {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The exit's surroundings as a recorder; the bar slot is a real atomic so
 // that races behave as in the program.
@@ -106,7 +109,7 @@ TEST(Saida, ParaAThreadDoGancho) {
     ASSERT_TRUE(postar_ao_gancho(id, MensagemGancho::reinstalar));
     limpar_ao_sair(a, kSaida);  // posts "parar" and joins
     EXPECT_EQ(gancho.instalado.load(), 2);
-    EXPECT_EQ(gancho.removido.load(), 2);
+    EXPECT_EQ(gancho.removido.load(), 1);  // the new hook replaced the old one; the stop removed it
     EXPECT_FALSE(a.registro.travar()->has_value());
     EXPECT_FALSE(postar_ao_gancho(id, MensagemGancho::parar));
     EXPECT_TRUE(teste::linhas_de(pasta, "atalhos").empty());
@@ -209,7 +212,7 @@ TEST(Saida, MensagemAoGanchoAcordaASuaBomba) {
     ASSERT_TRUE(postar_ao_gancho((*r.travar())->id, MensagemGancho::reinstalar));
     while (g.instalado.load() < 2) std::this_thread::yield();
     parar_thread_do_gancho(r);
-    EXPECT_EQ(g.removido.load(), 2);  // the reinstallation's and the stop's
+    EXPECT_EQ(g.removido.load(), 1);  // the stop's: the reinstallation replaced the hook
     EXPECT_EQ(g.esgotados.load(), 0);
 }
 
@@ -225,6 +228,24 @@ TEST(Saida, GanchoIndisponivelAvisaUmaVez) {
     auto linhas = teste::linhas_de(pasta, "atalhos");
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].nivel, "aviso");
+}
+
+// A reinstallation the system refuses leaves the hook in force: the keys
+// still reach the bar. Its refusal spends the process's one warning: it
+// runs after the test that counts that warning.
+TEST(Saida, ReinstalacaoRecusadaMantemOGancho) {
+    RegistroDoGancho r;
+    plataforma::GanchoTecladoFalso gancho;
+    ASSERT_TRUE(iniciar_thread_do_gancho(
+        r, [&](std::promise<std::uint32_t> p) { executar_gancho_teclado(std::move(p), gancho); }));
+    ASSERT_TRUE(::teste::esperar_ate([&] { return gancho.ativo.load(); }, 10s));
+    gancho.recusar = true;
+    ASSERT_TRUE(postar_ao_gancho((*r.travar())->id, MensagemGancho::reinstalar));
+    ASSERT_TRUE(::teste::esperar_ate([&] { return gancho.tentativas.load() == 2; }, 10s));
+    EXPECT_TRUE(gancho.ativo.load());
+    EXPECT_EQ(gancho.removido.load(), 0);
+    parar_thread_do_gancho(r);
+    EXPECT_FALSE(gancho.ativo.load());
 }
 
 }  // namespace

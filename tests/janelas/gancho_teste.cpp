@@ -241,8 +241,8 @@ TEST(Gancho, FilaEntreDuasThreadsNaoPerdeNemRepete) {
 }
 
 // The hook's installations as the observer sees them: the first one, then
-// reinstallations that read the keyboard again, a refused one, and one that
-// finds the ring full.
+// reinstallations that read the keyboard again, a refused one that keeps the
+// old hook, the removal, and one that finds the ring full.
 TEST(Gancho, SequenciasDeReinstalacao) {
     EstadoGancho g;
     Ambiente a;
@@ -261,8 +261,7 @@ TEST(Gancho, SequenciasDeReinstalacao) {
     EXPECT_TRUE(falso->entregar({kMsgKeyDown, '3', 0, 0, 2}));
     drenar(g);
     teclado.apertar('5', true);
-    gancho.remover();
-    ASSERT_TRUE(gancho.instalar(erro));
+    ASSERT_TRUE(gancho.instalar(erro));  // over the hook in force: the new one first
     e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
     const auto r = std::get<Reinstalacao>(*e);
@@ -275,12 +274,24 @@ TEST(Gancho, SequenciasDeReinstalacao) {
     // A 3 typed now is an ordinary key.
     EXPECT_FALSE(falso->entregar({kMsgKeyDown, '3', 0, 0, 3}));
 
+    // A refused reinstallation keeps the old hook working.
     falso->recusar = true;
-    gancho.remover();
     EXPECT_FALSE(gancho.instalar(erro));
     e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
     EXPECT_EQ(std::get<Reinstalacao>(*e).houveFalha, 1u);
+    EXPECT_FALSE(std::get<Reinstalacao>(*e).anteriorRemovido);
+    EXPECT_TRUE(falso->ativo.load());
+    EXPECT_EQ(falso->removido.load(), 0);
+
+    // Removed: a line says so, once.
+    gancho.remover();
+    gancho.remover();
+    e = g.fila.retirar();
+    ASSERT_TRUE(e && std::holds_alternative<Texto>(*e));
+    EXPECT_EQ(std::get<Texto>(*e).houveFalha, 0u);
+    EXPECT_STREQ(std::get<Texto>(*e).texto, "gancho de teclado removido");
+    EXPECT_FALSE(g.fila.retirar());
 
     // Back again, from no hook: nothing was removed; the ring is full.
     falso->recusar = false;

@@ -15,19 +15,26 @@ class GanchoTecladoFalso final : public GanchoTeclado {
 public:
     GanchoTecladoFalso() = default;
     explicit GanchoTecladoFalso(ProcedimentoGancho p) : procedimento_(std::move(p)) {}
-    std::atomic<int> instalado{0}, removido{0};
+    // Successful installs, removals by remover(), every install asked for.
+    std::atomic<int> instalado{0}, removido{0}, tentativas{0};
     std::atomic<bool> recusar{false};
+    std::atomic<bool> ativo{false};  // a hook is in force
     bool instalar(std::string& erro) override {
+        tentativas++;
         if (recusar) {
             erro = "gancho recusado";
             return false;
         }
         instalado++;
+        ativo = true;  // a hook in force is replaced by the new one
         return true;
     }
-    void remover() override { removido++; }
+    void remover() override {
+        removido++;
+        ativo = false;
+    }
     // As the system would deliver it; false when no hook is installed.
-    bool entregar(const EventoTeclado& e) { return procedimento_ && instalado > removido && procedimento_(e); }
+    bool entregar(const EventoTeclado& e) { return procedimento_ && ativo && procedimento_(e); }
 
 private:
     ProcedimentoGancho procedimento_;

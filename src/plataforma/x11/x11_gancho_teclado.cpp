@@ -109,33 +109,37 @@ public:
     }
 
     bool instalar(std::string& erro) override {
-        remover();
-        d_ = x11::abrir_conexao();
-        if (!d_) {
+        // The new connection listens before the old one goes: a refusal
+        // leaves the hook in force, and no key falls between the two.
+        Display* novo = x11::abrir_conexao();
+        if (!novo) {
             erro = "gancho de teclado indisponível: sem tela X";
             return false;
         }
-        int evento = 0, falha = 0;
+        int opcode = 0, evento = 0, falha = 0;
         int maior = 2, menor = 2;
-        if (!XQueryExtension(d_, "XInputExtension", &opcode_, &evento, &falha) ||
-            XIQueryVersion(d_, &maior, &menor) != Success) {
+        if (!XQueryExtension(novo, "XInputExtension", &opcode, &evento, &falha) ||
+            XIQueryVersion(novo, &maior, &menor) != Success) {
             erro = "gancho de teclado indisponível: sem XInput2";
-            remover();
+            x11::fechar_conexao(novo);
             return false;
         }
-        mapa_.ler(d_);
-        ler_dispositivos_xtest();
         std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
         XISetMask(bits.data(), XI_RawKeyPress);
         XISetMask(bits.data(), XI_RawKeyRelease);
         XIEventMask m{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-        XISelectEvents(d_, DefaultRootWindow(d_), &m, 1);
-        XSync(d_, False);
-        if (const int e = x11::tomar_primeiro_erro(d_); e != 0) {
+        XISelectEvents(novo, DefaultRootWindow(novo), &m, 1);
+        XSync(novo, False);
+        if (const int e = x11::tomar_primeiro_erro(novo); e != 0) {
             erro = "gancho de teclado indisponível: XInput2 recusou os eventos (erro X " + std::to_string(e) + ")";
-            remover();
+            x11::fechar_conexao(novo);
             return false;
         }
+        remover();
+        d_ = novo;
+        opcode_ = opcode;
+        mapa_.ler(d_);
+        ler_dispositivos_xtest();
         return true;
     }
 
