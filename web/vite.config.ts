@@ -4,6 +4,8 @@ import { defineConfig } from 'vitest/config';
 // The bundle is embedded in the executable: fixed folder, hashed names, no public dir.
 export default defineConfig({
   base: './',
+  // The system whose facilities the page's texts name: the Linux build unless told otherwise.
+  define: { __TRELVO_SISTEMA__: JSON.stringify(process.env.TRELVO_SISTEMA === 'windows' ? 'windows' : 'linux') },
   publicDir: false,
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
   // Workers load as modules from the page's own scheme (the security policy allows 'self' only).

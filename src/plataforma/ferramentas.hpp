@@ -12,6 +12,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/resultado.hpp"
+#include "plataforma/desktop.hpp"
 
 namespace trelvo::plataforma {
 
@@ -33,15 +34,42 @@ public:
 
 enum class AcaoDeEnergia { desligar, reiniciar, suspender, sair_da_conta };
 
+// A method without arguments of a service on the session bus.
+struct MetodoDbus {
+    std::string servico, caminho, interface, metodo;
+};
+
 // The desktop's side of the quick actions.
 class AcoesDoSistema {
 public:
     virtual ~AcoesDoSistema() = default;
+    virtual Desktop desktop() = 0;
     // Whether a program of that name is on the PATH (or that absolute path exists).
     virtual bool programa_existe(const std::string& nome) = 0;
-    // Starts argv[0] with the whole argument vector, never through a shell;
-    // does not wait for it.
+    // Starts argv[0] with the whole argument vector, never through a shell.
+    // A program that ends with a failure at once (within a moment) is an
+    // error with its exit code; one still running or done with 0 succeeded.
     virtual nucleo::Status iniciar(const std::vector<std::string>& argv) = 0;
+    // Whether a process of this user runs a program of that name.
+    virtual bool processo_rodando(const std::string& nome) = 0;
+    // Whether a name has an owner on the session bus (time-limited).
+    virtual bool servico_presente(const std::string& nome) = 0;
+    // Calls the method and waits (time-limited) for its reply.
+    virtual nucleo::Status chamar(const MetodoDbus& m) = 0;
+    // Presses the keys (X keysym names) in order and releases them in the
+    // reverse order, as a user does.
+    virtual nucleo::Status tocar_teclas(const std::vector<std::string>& teclas) = 0;
+    // The key that opens the desktop's launcher in its settings (GNOME's
+    // overlay-key); none when unset or unreadable.
+    virtual std::optional<std::string> tecla_do_lancador() = 0;
+    // Asks the running panel for an action with the root window's client
+    // message (`mensagem` "_MATE_PANEL_ACTION" or "_GNOME_PANEL_ACTION",
+    // `acao` the action's atom name).
+    virtual nucleo::Status pedir_ao_painel(const std::string& mensagem, const std::string& acao) = 0;
+    // Whether the session has a file manager to show folders in.
+    virtual bool gerenciador_de_arquivos() = 0;
+    // Shows a folder (a URI such as file:///home/ana or trash:///) in it.
+    virtual nucleo::Status mostrar_pasta(const std::string& uri) = 0;
     virtual nucleo::Status energia(AcaoDeEnergia acao) = 0;
     // Shows the desktop (or brings the windows back when it is shown).
     virtual nucleo::Status alternar_area_de_trabalho() = 0;

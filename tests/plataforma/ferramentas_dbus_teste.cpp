@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,6 +254,93 @@ TEST(AcoesDeEnergiaNoBarramento, SemOServicoOuSemResposta) {
     ASSERT_FALSE(calado);
     EXPECT_EQ(calado.erro(), "o serviço não respondeu a tempo");
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
+}
+
+// The desktop's launcher, its run dialog and its file manager as the quick
+// actions reach them: a name that has an owner (or that the bus would start)
+// is present, a method call is answered or fails with the service's words
+// or its silence, and folders go to FileManager1.
+void registrar(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+               GDBusMethodInvocation* inv, gpointer dados) {
+    auto* r = static_cast<Registro*>(dados);
+    std::lock_guard lk(r->m);
+    gchar* args = g_variant_print(p, FALSE);
+    r->chamadas.push_back(std::string(metodo) + " " + args);
+    g_free(args);
+    if (!responder_ou_nao(r, inv)) return;
+    g_dbus_method_invocation_return_value(inv, nullptr);
+}
+const GDBusInterfaceVTable kRegistrar{registrar, nullptr, nullptr, {}};
+
+constexpr const char* kXmlPlasma = R"(<node><interface name="org.kde.PlasmaShell">
+  <method name="activateLauncherMenu"/>
+</interface></node>)";
+constexpr const char* kXmlGerenciador = R"(<node><interface name="org.freedesktop.FileManager1">
+  <method name="ShowFolders"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
+</interface></node>)";
+
+TEST(SessaoNoBarramento, ServicoPresenteChamadoComRespostaRecusaOuSilencio) {
+    Registro plasma;
+    const MetodoDbus m{"org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "activateLauncherMenu"};
+    EXPECT_FALSE(servico_da_sessao("org.kde.plasmashell", enderecos()));
+    const trelvo::nucleo::Status ausente = chamar_na_sessao(m, enderecos());
+    ASSERT_FALSE(ausente);
+    {
+        Servico s("org.kde.plasmashell", "/PlasmaShell", kXmlPlasma, &kRegistrar, &plasma);
+        EXPECT_TRUE(servico_da_sessao("org.kde.plasmashell", enderecos()));
+        EXPECT_TRUE(chamar_na_sessao(m, enderecos()));
+        EXPECT_EQ(plasma.lista(), std::vector<std::string>{"activateLauncherMenu ()"});
+        plasma.recusar = true;
+        const trelvo::nucleo::Status recusado = chamar_na_sessao(m, enderecos());
+        ASSERT_FALSE(recusado);
+        EXPECT_EQ(recusado.erro(), "recusado pelo teste");
+        plasma.recusar = false;
+        plasma.calar = true;
+        const auto inicio = std::chrono::steady_clock::now();
+        const trelvo::nucleo::Status calado = chamar_na_sessao(m, enderecos(300ms));
+        ASSERT_FALSE(calado);
+        EXPECT_EQ(calado.erro(), "o serviço não respondeu a tempo");
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
+    }
+    // The shell went away: absent again.
+    EXPECT_TRUE(esperar_ate([] { return !servico_da_sessao("org.kde.plasmashell", enderecos()); }));
+}
+
+TEST(SessaoNoBarramento, PastasVaoAoGerenciadorDeArquivos) {
+    Registro fm;
+    Servico s("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kXmlGerenciador, &kRegistrar, &fm);
+    EXPECT_TRUE(ha_gerenciador_de_arquivos(enderecos()));
+    EXPECT_TRUE(mostrar_pasta_na_sessao("trash:///", enderecos()));
+    EXPECT_EQ(fm.lista(), std::vector<std::string>{"ShowFolders (['trash:///'], '')"});
+}
+
+// A launcher that fails at once is an error with its code; one that keeps
+// running, or is done with 0, started.
+TEST(ProgramasIniciados, FalhaImediataEhErroOResto_Nao) {
+    const trelvo::nucleo::Status falhou = iniciar_e_conferir({"sh", "-c", "exit 3"});
+    ASSERT_FALSE(falhou);
+    EXPECT_EQ(falhou.erro(), "sh terminou com o código 3");
+    EXPECT_TRUE(iniciar_e_conferir({"true"}));
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_TRUE(iniciar_e_conferir({"sleep", "3"}, 200ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2s);
+    EXPECT_FALSE(iniciar_e_conferir({"programa-que-nao-existe-em-lugar-nenhum"}));
+}
+
+TEST(ProgramasIniciados, ProcessoDoUsuarioPeloNome) {
+    PastaTemporaria proc;
+    auto processo = [&](const char* pid, const char* comm) {
+        std::filesystem::create_directories(*proc / pid);
+        std::ofstream(*proc / pid / "comm") << comm << "\n";
+    };
+    processo("120", "xfce4-panel");
+    processo("7", "mate-panel");
+    std::filesystem::create_directories(*proc / "self");
+    EXPECT_TRUE(processo_do_usuario("xfce4-panel", proc->string()));
+    EXPECT_TRUE(processo_do_usuario("mate-panel", proc->string()));
+    EXPECT_FALSE(processo_do_usuario("xfce4-pane", proc->string()));
+    EXPECT_FALSE(processo_do_usuario("plasmashell", proc->string()));
+    EXPECT_FALSE(processo_do_usuario("xfce4-panel", (*proc / "nada").string()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The small tools' X11 side on a private X server with a window manager: the
 // window in front and its program, the desktop window, the idle time, the
-// desktop shown and hidden, and the keyboard layouts of XKB.
+// desktop shown and hidden, the keyboard layouts of XKB, keys pressed
+// through XTest and the panels' action message.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "plataforma/x11/x11_ferramentas.hpp"
 
@@ -166,6 +169,59 @@ TEST_F(Tela, LayoutsDoTecladoEmOrdemEDandoAVolta) {
     const trelvo::nucleo::Status s = t->proximo_layout();
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), "só há um layout de teclado");
+}
+
+// Keys reach the focused window in the order a user presses them, and the
+// panels' action message reaches whoever watches the root window (as
+// MATE's and GNOME Flashback's panels do).
+TEST_F(Tela, TeclasChegamNaOrdemDeQuemAperta) {
+    auto t = criar_teclado_e_area_x11();
+    const Window w = janela_ativa();
+    XSelectInput(d_, w, KeyPressMask | KeyReleaseMask);
+    // A window manager maps it in its own time; focus needs it on screen.
+    ASSERT_TRUE(esperar_ate([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
+    }));
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XSync(d_, False);
+    ASSERT_TRUE(t->tocar_teclas({"Alt_L", "F2"}));
+    std::vector<std::string> vistas;
+    ASSERT_TRUE(esperar_ate([&] {
+        while (XPending(d_)) {
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type != KeyPress && e.type != KeyRelease) continue;
+            const char* nome = XKeysymToString(XLookupKeysym(&e.xkey, 0));
+            vistas.push_back(std::string(e.type == KeyPress ? "+" : "-") + (nome ? nome : "?"));
+        }
+        return vistas.size() >= 4;
+    })) << vistas.size();
+    EXPECT_EQ(vistas, (std::vector<std::string>{"+Alt_L", "+F2", "-F2", "-Alt_L"}));
+
+    const trelvo::nucleo::Status s = t->tocar_teclas({"Super_L", "TeclaQueNaoExiste"});
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.erro(), "a tecla TeclaQueNaoExiste não existe neste teclado");
+}
+
+TEST_F(Tela, MensagemDeAcaoAoPainelNaJanelaRaiz) {
+    auto t = criar_teclado_e_area_x11();
+    XSelectInput(d_, DefaultRootWindow(d_), StructureNotifyMask);
+    XSync(d_, False);
+    ASSERT_TRUE(t->pedir_ao_painel("_MATE_PANEL_ACTION", "_MATE_PANEL_ACTION_MAIN_MENU"));
+    bool chegou = false;
+    ASSERT_TRUE(esperar_ate([&] {
+        while (XPending(d_)) {
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == atomo("_MATE_PANEL_ACTION")) {
+                EXPECT_EQ(e.xclient.window, DefaultRootWindow(d_));
+                EXPECT_EQ(static_cast<Atom>(e.xclient.data.l[0]), atomo("_MATE_PANEL_ACTION_MAIN_MENU"));
+                chegou = true;
+            }
+        }
+        return chegou;
+    }));
 }
 
 }  // namespace

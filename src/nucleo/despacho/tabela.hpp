@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 95;
+inline constexpr std::size_t kTotalComandos = 96;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -78,7 +78,8 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Dono::Barra},
     {"abrir_recente", 1, {{"nome", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"abrir_reuniao", 1, {{"url", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Servicos},
-    {"acao_windows", 1, {{"qual", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
+    {"acao_windows", 1, {{"qual", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
+    {"acoes_windows_disponiveis", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"agenda_aviso_destino_teste", 1, {{"argumento", T::Texto}}, Recebe::Janela, Modo::Sincrono, Dono::Despacho},
     {"agenda_aviso_historico", 1, {{"limpar", T::Booleano}}, Recebe::Nada, Modo::Assincrono, Dono::Servicos},
     {"agenda_aviso_teste",
@@ -156,7 +157,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"lixeira", 1, {{"esvaziar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"manter_acordado", 1, {{"ligar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"medidas", 1, {{"historico", T::Booleano}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
-    {"menu_iniciar", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
+    {"menu_iniciar", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"midia_agora", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"midia_comando", 1, {{"acao", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"miniaturas", 1, {{"lugares", T::ListaLugares}}, Recebe::Janela, Modo::Sincrono, Dono::Janelas},

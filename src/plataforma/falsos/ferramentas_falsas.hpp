@@ -32,21 +32,54 @@ private:
 };
 
 // Records every request, in order, as one line: "iniciar a b", "energia
-// desligar", "area", "layout".
+// desligar", "area", "layout", "chamar servico caminho interface metodo",
+// "teclas Alt_L F2", "painel mensagem acao", "pasta uri".
 class AcoesDoSistemaFalsas final : public AcoesDoSistema {
 public:
+    Desktop area = Desktop::outro;
     std::set<std::string> programas;  // what programa_existe finds
-    std::set<std::string> falham;     // programs whose start fails
+    std::set<std::string> falham;     // programs, services and the "teclas" and "painel" requests that fail
+    std::set<std::string> processos;  // running programs
+    std::set<std::string> servicos;   // names with an owner on the bus
+    std::optional<std::string> tecla_lancador;
+    bool com_gerenciador = false;
     std::optional<std::string> falha_energia, falha_area, falha_layout;
     std::string layout = "br";
     std::vector<std::string> pedidos;
 
+    Desktop desktop() override { return area; }
     bool programa_existe(const std::string& nome) override { return programas.count(nome) > 0; }
     nucleo::Status iniciar(const std::vector<std::string>& argv) override {
         std::string l = "iniciar";
         for (const auto& a : argv) l += " " + a;
         pedidos.push_back(l);
         if (!argv.empty() && falham.count(argv[0])) return nucleo::erro("não iniciou " + argv[0]);
+        return nucleo::Status::sucesso();
+    }
+    bool processo_rodando(const std::string& nome) override { return processos.count(nome) > 0; }
+    bool servico_presente(const std::string& nome) override { return servicos.count(nome) > 0; }
+    nucleo::Status chamar(const MetodoDbus& m) override {
+        pedidos.push_back("chamar " + m.servico + " " + m.caminho + " " + m.interface + " " + m.metodo);
+        if (falham.count(m.servico)) return nucleo::erro("o serviço " + m.servico + " não respondeu");
+        return nucleo::Status::sucesso();
+    }
+    nucleo::Status tocar_teclas(const std::vector<std::string>& teclas) override {
+        std::string l = "teclas";
+        for (const auto& t : teclas) l += " " + t;
+        pedidos.push_back(l);
+        if (falham.count("teclas")) return nucleo::erro("o servidor X recusou as teclas");
+        return nucleo::Status::sucesso();
+    }
+    std::optional<std::string> tecla_do_lancador() override { return tecla_lancador; }
+    nucleo::Status pedir_ao_painel(const std::string& mensagem, const std::string& acao) override {
+        pedidos.push_back("painel " + mensagem + " " + acao);
+        if (falham.count("painel")) return nucleo::erro("o servidor X recusou a mensagem");
+        return nucleo::Status::sucesso();
+    }
+    bool gerenciador_de_arquivos() override { return com_gerenciador; }
+    nucleo::Status mostrar_pasta(const std::string& uri) override {
+        pedidos.push_back("pasta " + uri);
+        if (falham.count("pasta")) return nucleo::erro("o gerenciador de arquivos não respondeu");
         return nucleo::Status::sucesso();
     }
     nucleo::Status energia(AcaoDeEnergia a) override {

@@ -1,9 +1,16 @@
 #include "plataforma/gio/ferramentas_gio.hpp"
 
+#include <dirent.h>
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -162,6 +169,163 @@ nucleo::Status iniciar_programa(const std::vector<std::string>& argv) {
         return nucleo::erro(t);
     }
     return nucleo::Status::sucesso();
+}
+
+namespace {
+
+// Reaps a child still running when its watch ended, from the default main
+// context (the program's main loop), so that it leaves no zombie.
+void colher_depois(GPid pid) {
+    g_child_watch_add(
+        pid, [](GPid p, gint, gpointer) { g_spawn_close_pid(p); }, nullptr);
+}
+
+}  // namespace
+
+nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv, std::chrono::milliseconds janela) {
+    if (argv.empty()) return nucleo::erro("nada a iniciar");
+    std::vector<gchar*> v;
+    for (const auto& a : argv) v.push_back(const_cast<gchar*>(a.c_str()));
+    v.push_back(nullptr);
+    GError* e = nullptr;
+    GPid pid = 0;
+    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD);
+    if (!g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, &pid, &e)) {
+        std::string t = e && e->message ? e->message : "falha ao iniciar";
+        if (e) g_error_free(e);
+        return nucleo::erro(t);
+    }
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        int r;
+        do r = ::poll(&p, 1, static_cast<int>(janela.count()));
+        while (r < 0 && errno == EINTR);
+        ::close(fd);
+        if (r > 0) {
+            int st = 0;
+            pid_t w;
+            do w = ::waitpid(pid, &st, 0);
+            while (w < 0 && errno == EINTR);
+            if (w == pid && WIFEXITED(st) && WEXITSTATUS(st) != 0)
+                return nucleo::erro(argv[0] + " terminou com o código " + std::to_string(WEXITSTATUS(st)));
+            if (w == pid && WIFSIGNALED(st))
+                return nucleo::erro(argv[0] + " terminou pelo sinal " + std::to_string(WTERMSIG(st)));
+            return nucleo::Status::sucesso();
+        }
+    }
+    colher_depois(pid);
+    return nucleo::Status::sucesso();
+}
+
+bool processo_do_usuario(const std::string& nome, const std::string& raiz_proc) {
+    DIR* d = ::opendir(raiz_proc.c_str());
+    if (!d) return false;
+    const uid_t eu = ::getuid();
+    bool achou = false;
+    while (dirent* ent = ::readdir(d)) {
+        const char* n = ent->d_name;
+        if (*n < '1' || *n > '9') continue;
+        const std::string pasta = raiz_proc + "/" + n;
+        struct stat st {};
+        if (::stat(pasta.c_str(), &st) != 0 || st.st_uid != eu) continue;
+        std::ifstream f(pasta + "/comm");
+        std::string comm;
+        if (std::getline(f, comm) && comm == nome) {
+            achou = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return achou;
+}
+
+bool servico_da_sessao(const std::string& nome, const EnderecosDbus& e) {
+    auto c = conectar_barramento(e.sessao, G_BUS_TYPE_SESSION);
+    if (!c) return false;
+    auto perguntar = [&](const char* metodo, const GVariantType* tipo, GVariant* args) -> GVariant* {
+        GError* er = nullptr;
+        GVariant* r = g_dbus_connection_call_sync(*c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", metodo, args, tipo, G_DBUS_CALL_FLAGS_NONE,
+                                                  static_cast<int>(e.limite.count()), nullptr, &er);
+        g_clear_error(&er);
+        return r;
+    };
+    bool presente = false;
+    if (GVariant* r = perguntar("NameHasOwner", G_VARIANT_TYPE("(b)"), g_variant_new("(s)", nome.c_str()))) {
+        gboolean b = FALSE;
+        g_variant_get(r, "(b)", &b);
+        presente = b;
+        g_variant_unref(r);
+    }
+    if (!presente) {
+        if (GVariant* r = perguntar("ListActivatableNames", G_VARIANT_TYPE("(as)"), nullptr)) {
+            GVariantIter* it = nullptr;
+            const gchar* n = nullptr;
+            g_variant_get(r, "(as)", &it);
+            while (g_variant_iter_next(it, "&s", &n))
+                if (nome == n) presente = true;
+            g_variant_iter_free(it);
+            g_variant_unref(r);
+        }
+    }
+    g_object_unref(*c);
+    return presente;
+}
+
+nucleo::Status chamar_na_sessao(const MetodoDbus& m, const EnderecosDbus& e) {
+    return chamar(e.sessao, G_BUS_TYPE_SESSION, m.servico.c_str(), m.caminho.c_str(), m.interface.c_str(),
+                  m.metodo.c_str(), nullptr, e.limite);
+}
+
+std::optional<std::string> tecla_do_lancador_gnome() {
+    GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
+    // g_settings_new aborts on a missing schema or key, so look them up first.
+    GSettingsSchema* schema = fonte ? g_settings_schema_source_lookup(fonte, "org.gnome.mutter", TRUE) : nullptr;
+    if (!schema) return std::nullopt;
+    std::optional<std::string> r;
+    if (g_settings_schema_has_key(schema, "overlay-key")) {
+        GSettings* s = g_settings_new_full(schema, nullptr, nullptr);
+        gchar* v = g_settings_get_string(s, "overlay-key");
+        if (v && *v) r = v;
+        g_free(v);
+        g_object_unref(s);
+    }
+    g_settings_schema_unref(schema);
+    return r;
+}
+
+bool ha_gerenciador_de_arquivos(const EnderecosDbus& e) {
+    if (servico_da_sessao("org.freedesktop.FileManager1", e)) return true;
+    GAppInfo* a = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!a) return false;
+    g_object_unref(a);
+    return true;
+}
+
+nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDbus& e) {
+    if (servico_da_sessao("org.freedesktop.FileManager1", e)) {
+        auto c = conectar_barramento(e.sessao, G_BUS_TYPE_SESSION);
+        if (c) {
+            const gchar* uris[] = {uri.c_str(), nullptr};
+            GError* er = nullptr;
+            GVariant* r = g_dbus_connection_call_sync(
+                *c, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+                "ShowFolders", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                static_cast<int>(e.limite.count()), nullptr, &er);
+            g_object_unref(*c);
+            if (r) {
+                g_variant_unref(r);
+                return nucleo::Status::sucesso();
+            }
+            nucleo::registrar_log("aviso", "sistema",
+                                  "FileManager1 não mostrou " + uri + ": " + texto_do_erro_dbus(er));
+        }
+    }
+    GError* er = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &er)) return nucleo::Status::sucesso();
+    return nucleo::erro(texto_do_erro_dbus(er));
 }
 
 nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {

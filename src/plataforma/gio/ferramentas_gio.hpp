@@ -5,6 +5,7 @@
 // Inhibit). Every bus call has a time limit.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ bool programa_no_path(const std::string& nome);
 // Starts the program (searched on the PATH) without a shell and without
 // waiting; its output goes to /dev/null.
 nucleo::Status iniciar_programa(const std::vector<std::string>& argv);
+// The same, watching it for `janela`: a program that ends with a failure
+// within it is an error with its exit code (a launcher with nothing to
+// launch, a settings centre outside its desktop).
+nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv,
+                                  std::chrono::milliseconds janela = std::chrono::milliseconds(500));
+// Whether a process of this user runs a program whose name (comm) is `nome`.
+bool processo_do_usuario(const std::string& nome, const std::string& raiz_proc = "/proc");
+// Whether the name has an owner on the session bus, or the bus starts one on demand.
+bool servico_da_sessao(const std::string& nome, const EnderecosDbus& e = {});
+nucleo::Status chamar_na_sessao(const MetodoDbus& m, const EnderecosDbus& e = {});
+// GNOME's overlay key (org.gnome.mutter overlay-key), when that schema is installed and the key set.
+std::optional<std::string> tecla_do_lancador_gnome();
+// Whether folders can be shown: the session's FileManager1, or a default
+// application for folders.
+bool ha_gerenciador_de_arquivos(const EnderecosDbus& e = {});
+// FileManager1.ShowFolders, else the default application for the URI.
+nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDbus& e = {});
 nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e = {});
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e = {});
 

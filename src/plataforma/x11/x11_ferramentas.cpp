@@ -1,6 +1,7 @@
 #include "plataforma/x11/x11_ferramentas.hpp"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/scrnsaver.h>
 
 #include <mutex>
@@ -114,6 +115,44 @@ public:
         if (n < 2) return nucleo::erro("só há um layout de teclado");
         if (!XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>((st.group + 1) % n)))
             return nucleo::erro("o servidor X recusou");
+        XFlush(d);
+        return nucleo::Status::sucesso();
+    }
+
+    nucleo::Status tocar_teclas(const std::vector<std::string>& teclas) override {
+        std::lock_guard lk(m_);
+        Display* d = abrir("teclas");
+        if (!d) return nucleo::erro("sem display");
+        int ev = 0, er = 0, maior = 0, menor = 0;
+        if (!XTestQueryExtension(d, &ev, &er, &maior, &menor))
+            return nucleo::erro("o servidor X não tem a extensão XTEST");
+        std::vector<KeyCode> codigos;
+        for (const auto& t : teclas) {
+            const KeySym k = XStringToKeysym(t.c_str());
+            const KeyCode c = k == NoSymbol ? 0 : XKeysymToKeycode(d, k);
+            if (c == 0) return nucleo::erro("a tecla " + t + " não existe neste teclado");
+            codigos.push_back(c);
+        }
+        for (KeyCode c : codigos) XTestFakeKeyEvent(d, c, True, CurrentTime);
+        for (auto it = codigos.rbegin(); it != codigos.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+        XSync(d, False);
+        return nucleo::Status::sucesso();
+    }
+
+    nucleo::Status pedir_ao_painel(const std::string& mensagem, const std::string& acao) override {
+        std::lock_guard lk(m_);
+        Display* d = abrir("painel");
+        if (!d) return nucleo::erro("sem display");
+        const Window raiz = DefaultRootWindow(d);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = raiz;
+        e.xclient.message_type = x11::atomo(d, mensagem.c_str());
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(x11::atomo(d, acao.c_str()));
+        e.xclient.data.l[1] = CurrentTime;
+        if (!XSendEvent(d, raiz, False, StructureNotifyMask, &e))
+            return nucleo::erro("o servidor X recusou a mensagem");
         XFlush(d);
         return nucleo::Status::sucesso();
     }

@@ -21,10 +21,15 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
         if (const nucleo::Status s = a.executar(c.arg<"qual">()); !s) return nucleo::Erro{s.erro()};
         return nucleo::Json(nullptr);
     });
-    d.instalar<"menu_iniciar">([]() -> nucleo::RespostaComando {
-        nucleo::registrar_aviso_uma_vez("menu-iniciar", "acao_windows", "menu iniciar indisponivel");
-        return nucleo::Json(nullptr);
+    d.instalar<"acoes_windows_disponiveis">([f]() -> nucleo::RespostaComando {
+        nucleo::Json r = nucleo::Json::object();
+        for (const auto& [palavra, ok] : AcoesWindows(*f->acoes).disponiveis()) r[palavra] = ok;
+        return r;
     });
+    // True when the desktop's launcher was asked to open; false tells the
+    // page to open the bar's own menu instead.
+    d.instalar<"menu_iniciar">(
+        [f]() -> nucleo::RespostaComando { return nucleo::Json(AcoesWindows(*f->acoes).abrir_lancador()); });
     d.instalar<"icones_area">([]() -> nucleo::RespostaComando {
         nucleo::registrar_aviso_uma_vez("icones-area", "acao_windows", "ícones da área de trabalho indisponivel");
         return nucleo::Json(nullptr);

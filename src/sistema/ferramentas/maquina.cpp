@@ -19,9 +19,22 @@ namespace {
 
 class AcoesDoSistemaLinux final : public plataforma::AcoesDoSistema {
 public:
-    AcoesDoSistemaLinux() : x_(plataforma::criar_teclado_e_area_x11()) {}
+    AcoesDoSistemaLinux() : x_(plataforma::criar_teclado_e_area_x11()), desktop_(plataforma::desktop_da_sessao()) {}
+    plataforma::Desktop desktop() override { return desktop_; }
     bool programa_existe(const std::string& nome) override { return plataforma::programa_no_path(nome); }
-    nucleo::Status iniciar(const std::vector<std::string>& argv) override { return plataforma::iniciar_programa(argv); }
+    nucleo::Status iniciar(const std::vector<std::string>& argv) override {
+        return plataforma::iniciar_e_conferir(argv);
+    }
+    bool processo_rodando(const std::string& nome) override { return plataforma::processo_do_usuario(nome); }
+    bool servico_presente(const std::string& nome) override { return plataforma::servico_da_sessao(nome); }
+    nucleo::Status chamar(const plataforma::MetodoDbus& m) override { return plataforma::chamar_na_sessao(m); }
+    nucleo::Status tocar_teclas(const std::vector<std::string>& teclas) override { return x_->tocar_teclas(teclas); }
+    std::optional<std::string> tecla_do_lancador() override { return plataforma::tecla_do_lancador_gnome(); }
+    nucleo::Status pedir_ao_painel(const std::string& mensagem, const std::string& acao) override {
+        return x_->pedir_ao_painel(mensagem, acao);
+    }
+    bool gerenciador_de_arquivos() override { return plataforma::ha_gerenciador_de_arquivos(); }
+    nucleo::Status mostrar_pasta(const std::string& uri) override { return plataforma::mostrar_pasta_na_sessao(uri); }
     nucleo::Status energia(plataforma::AcaoDeEnergia a) override { return plataforma::acao_de_energia(a); }
     nucleo::Status alternar_area_de_trabalho() override { return x_->alternar_area_de_trabalho(); }
     nucleo::Status proximo_layout() override { return x_->proximo_layout(); }
@@ -29,6 +42,7 @@ public:
 
 private:
     std::shared_ptr<plataforma::TecladoEAreaX11> x_;
+    const plataforma::Desktop desktop_;
 };
 
 std::optional<std::vector<plataforma::ArquivoRecente>> recentes_do_desktop() {

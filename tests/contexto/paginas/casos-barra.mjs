@@ -139,6 +139,20 @@ export default function registrar({ caso, abrir, igual }) {
   });
 
   comBarra(
+    'Start button: with no launcher in the session a click opens the bar’s own menu at once',
+    { extra: 'menu_iniciar: () => false,' },
+    async (p) => {
+      await p.pagina.locator('.iniciar').click();
+      await esperarChamadas(p, 'abrir_painel', 1);
+      igual(
+        (await chamadas(p, 'abrir_painel')).map((a) => [a.widget, a.largura, a.altura, a.olhada]),
+        [['atalhos-do-windows', 280, 592, false]],
+        'menu da barra',
+      );
+    },
+  );
+
+  comBarra(
     'Tab goes from the right-most tile to settings and wraps to Start; Shift+Tab goes back',
     { config: comBotao },
     async (p) => {

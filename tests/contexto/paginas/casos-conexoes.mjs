@@ -34,7 +34,7 @@ export default function registrar({ caso, abrir, igual }) {
       const indisponiveis = await p.pagina.evaluate(() =>
         [...document.querySelectorAll('.ladrilho-indisponivel .ladrilho-valor')].map((x) => x.textContent),
       );
-      igual(indisponiveis, ['Na versão da Store', 'Na versão da Store'], 'notificações sem acesso');
+      igual(indisponiveis, ['Indisponível neste sistema', 'Indisponível neste sistema'], 'notificações sem acesso');
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
@@ -55,7 +55,7 @@ export default function registrar({ caso, abrir, igual }) {
         {
           rede: 'Sem internet · sinal 3 de 5',
           linhas: ['Casa', 'Wi-Fi', 'Bluetooth'],
-          rodape: 'Rede e internet no Windows',
+          rodape: 'Configurações de rede',
         },
         'painel',
       );

@@ -5,11 +5,13 @@ import { instalarPonteFalsa, type OpcoesPonteFalsa, type PonteFalsa } from '../.
 import { reiniciarPonte } from '../../../web/src/ponte';
 import { reiniciarIdioma } from '../../../web/src/idioma';
 import { esquecerLojaDaJanela } from '../../../web/src/config/loja';
+import { esquecerAcoes } from '../../../web/src/ladrilho/disponiveis';
 
 export function prepararPonte(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
   reiniciarPonte();
   esquecerLojaDaJanela();
   reiniciarIdioma();
+  esquecerAcoes();
   return instalarPonteFalsa(opcoes);
 }
 

@@ -16,6 +16,12 @@ import {
   traduzirComPadrao,
   traduzirPlural,
 } from '../../../web/src/idioma';
+import {
+  doSistema,
+  sistemaDaPagina,
+  textosDoSistema,
+  type ChaveDoSistema,
+} from '../../../web/src/idioma/textos/sistema';
 import { fontesDoCodigo } from './fontes';
 // Every area of the page registers its texts when its module loads: load them all.
 import '../../../web/src/janelas/RaizApp';
@@ -183,5 +189,31 @@ describe('dictionaries', () => {
       ([k, t]) => nomes(t!).join() !== nomes((ptBR as Record<string, string>)[k]).join(),
     );
     expect(diferentes).toEqual([]);
+  });
+});
+
+describe('texts that name the system', () => {
+  it('the Linux build names no Windows facility in either language', () => {
+    expect(sistemaDaPagina).toBe('linux');
+    const windows = /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer/;
+    const achados = [...Object.entries(ptBR), ...Object.entries(en)]
+      .filter(([, t]) => t !== undefined && windows.test(t))
+      .map(([k, t]) => `${k}: ${t}`);
+    expect(achados).toEqual([]);
+  });
+
+  it.each(['windows', 'linux'] as const)('keeps %s’s texts with the same placeholders in both languages', (s) => {
+    const nomes = (t: string) => [...t.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).join();
+    for (const chave of Object.keys(textosDoSistema) as ChaveDoSistema[]) {
+      expect(nomes(doSistema(chave, 'en', s)), chave).toBe(nomes(doSistema(chave, 'pt', s)));
+      expect(nomes(doSistema(chave, 'pt', s)), chave).toBe(nomes(doSistema(chave, 'pt', 'windows')));
+    }
+  });
+
+  it('the settings window of the Linux build says so in its words', () => {
+    usarIdioma('pt-BR');
+    expect(traduzir('config.barra.iniciar')).toBe('Iniciar ao entrar na sessão');
+    usarIdioma('en');
+    expect(traduzir('config.aparencia.igualWindows')).toBe('Same as the system');
   });
 });

@@ -42,7 +42,8 @@ const Esperado kEsperados[] = {
      "widget:Texto centro:I32 largura:Numero altura:Numero olhada:BooleanoOpcional menuApp:JsonOpcional", "async", ""},
     {"abrir_recente", "nome:Texto", "sync", ""},
     {"abrir_reuniao", "url:Texto", "async", ""},
-    {"acao_windows", "qual:Texto", "sync", ""},
+    {"acao_windows", "qual:Texto", "async", ""},
+    {"acoes_windows_disponiveis", "", "async", ""},
     {"agenda_aviso_destino_teste", "argumento:Texto", "sync", "janela"},
     {"agenda_aviso_historico", "limpar:Booleano", "async", ""},
     {"agenda_aviso_teste", "titulo:Texto texto:Texto entrar:Texto", "sync", "janela"},
@@ -85,7 +86,7 @@ const Esperado kEsperados[] = {
     {"lixeira", "esvaziar:BooleanoOpcional", "async", ""},
     {"manter_acordado", "ligar:BooleanoOpcional", "sync", ""},
     {"medidas", "historico:Booleano", "async", ""},
-    {"menu_iniciar", "", "sync", ""},
+    {"menu_iniciar", "", "async", ""},
     {"midia_agora", "", "async", ""},
     {"midia_comando", "acao:Texto", "async", ""},
     {"miniaturas", "lugares:ListaLugares", "sync", "janela"},
@@ -138,8 +139,8 @@ const Esperado kEsperados[] = {
 
 TEST(Tabela, NomesArgumentosEModosSaoOsCombinados) {
     const auto tabela = tabela_de_comandos();
-    ASSERT_EQ(tabela.size(), 95u);
-    ASSERT_EQ(std::size(kEsperados), 95u);
+    ASSERT_EQ(tabela.size(), 96u);
+    ASSERT_EQ(std::size(kEsperados), 96u);
     for (std::size_t i = 0; i < tabela.size(); ++i) {
         const auto& c = tabela[i];
         const auto& e = kEsperados[i];

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "ferramentas/apoio.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
@@ -19,32 +21,104 @@ std::string log_do_teste() {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-TEST(AcaoWindows, CadaPalavraPedeSoAoFalsoOQueLheCorresponde) {
-    plataforma::AcoesDoSistemaFalsas s;
-    s.programas = {"gnome-control-center", "gio",   "xdg-open", "gnome-system-monitor",
-                   "gnome-terminal",       "xterm", "baobab",   "gnome-screenshot"};
-    AcoesWindows a(s);
-    const std::pair<const char*, const char*> casos[] = {
-        {"som", "iniciar gnome-control-center sound"},
-        {"discos", "iniciar baobab"},
-        {"armazenamento", "iniciar baobab"},
-        {"lixeira", "iniciar gio open trash:///"},
-        {"captura", "iniciar gnome-screenshot --interactive"},
-        {"gerenciador", "iniciar gnome-system-monitor"},
-        {"terminal", "iniciar gnome-terminal"},  // the first of the list that exists
-        {"area-de-trabalho", "area"},
-        {"trocar-teclado", "layout"},
-        {"desligar", "energia desligar"},
-        {"reiniciar", "energia reiniciar"},
-        {"suspender", "energia suspender"},
-        {"sair-conta", "energia sair_da_conta"},
+using plataforma::Desktop;
+
+// A session as the fake describes it: its desktop, what is installed, the
+// services on its bus and the programs running.
+struct Sessao {
+    Desktop desktop = Desktop::outro;
+    std::set<std::string> programas, servicos, processos;
+    bool gerenciador = false;
+    std::optional<std::string> tecla;
+};
+
+void montar(plataforma::AcoesDoSistemaFalsas& s, const Sessao& e) {
+    s.area = e.desktop;
+    s.programas = e.programas;
+    s.servicos = e.servicos;
+    s.processos = e.processos;
+    s.com_gerenciador = e.gerenciador;
+    s.tecla_lancador = e.tecla;
+}
+
+TEST(AcaoWindows, CadaDesktopUsaAsSuasFerramentasAntes) {
+    const std::set<std::string> tudo = {"gnome-control-center",
+                                        "systemsettings",
+                                        "xfce4-settings-manager",
+                                        "pavucontrol",
+                                        "x-terminal-emulator",
+                                        "konsole",
+                                        "gnome-terminal",
+                                        "baobab",
+                                        "gnome-screenshot",
+                                        "spectacle",
+                                        "xdg-open",
+                                        "rofi",
+                                        "xfce4-appfinder",
+                                        "gnome-system-monitor",
+                                        "xfce4-taskmanager"};
+    const std::string casa = nucleo::pasta_do_usuario()->string();
+    struct Caso {
+        const char* nome;
+        Sessao sessao;
+        const char* qual;
+        std::string pedido;
     };
-    for (const auto& [qual, pedido] : casos) {
-        SCOPED_TRACE(qual);
-        s.pedidos.clear();
-        EXPECT_TRUE(a.executar(qual));
-        EXPECT_EQ(s.pedidos, std::vector<std::string>{pedido});
+    const Caso casos[] = {
+        {"GNOME", {Desktop::gnome, tudo}, "som", "iniciar gnome-control-center sound"},
+        {"KDE", {Desktop::kde, tudo}, "som", "iniciar systemsettings kcm_pulseaudio"},
+        // GNOME's settings centre refuses to run outside GNOME.
+        {"openbox", {Desktop::outro, tudo}, "som", "iniciar pavucontrol"},
+        {"Xfce", {Desktop::xfce, tudo}, "configuracoes", "iniciar xfce4-settings-manager"},
+        {"openbox", {Desktop::outro, tudo}, "configuracoes", "iniciar xfce4-settings-manager"},
+        {"KDE", {Desktop::kde, tudo}, "terminal", "iniciar konsole"},
+        {"openbox", {Desktop::outro, tudo}, "terminal", "iniciar x-terminal-emulator"},
+        {"Xfce", {Desktop::xfce, tudo}, "gerenciador", "iniciar xfce4-taskmanager"},
+        {"KDE", {Desktop::kde, tudo}, "captura", "iniciar spectacle --region"},
+        {"openbox", {Desktop::outro, tudo}, "discos", "iniciar baobab"},
+        {"openbox", {Desktop::outro, tudo}, "armazenamento", "iniciar baobab"},
+        {"gerenciador de arquivos", {Desktop::outro, {}, {}, {}, true}, "explorer", "pasta file://" + casa},
+        {"sem gerenciador", {Desktop::outro, tudo}, "explorer", "iniciar xdg-open " + casa},
+        {"gerenciador de arquivos", {Desktop::outro, {}, {}, {}, true}, "lixeira", "pasta trash:///"},
+        {"GNOME Shell", {Desktop::gnome, tudo, {"org.gnome.Shell"}}, "executar", "teclas Alt_L F2"},
+        {"Plasma",
+         {Desktop::kde, tudo, {"org.kde.krunner"}},
+         "executar",
+         "chamar org.kde.krunner /App org.kde.krunner.App display"},
+        {"MATE",
+         {Desktop::mate, {}, {}, {"mate-panel"}},
+         "executar",
+         "painel _MATE_PANEL_ACTION _MATE_PANEL_ACTION_RUN_DIALOG"},
+        {"openbox", {Desktop::outro, tudo}, "executar", "iniciar xfce4-appfinder --collapsed"},
+        {"i3 com rofi", {Desktop::outro, {"rofi"}}, "executar", "iniciar rofi -show run"},
+        {"i3 com rofi", {Desktop::outro, {"rofi"}}, "busca", "iniciar rofi -show drun"},
+        {"GNOME Shell", {Desktop::gnome, {}, {"org.gnome.Shell"}, {}, false, "Super_L"}, "busca", "teclas Super_L"},
+        {"sessão vazia", {}, "area-de-trabalho", "area"},
+        {"sessão vazia", {}, "trocar-teclado", "layout"},
+        {"sessão vazia", {}, "desligar", "energia desligar"},
+        {"sessão vazia", {}, "reiniciar", "energia reiniciar"},
+        {"sessão vazia", {}, "suspender", "energia suspender"},
+        {"sessão vazia", {}, "sair-conta", "energia sair_da_conta"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + " " + c.qual);
+        plataforma::AcoesDoSistemaFalsas s;
+        montar(s, c.sessao);
+        AcoesWindows a(s);
+        EXPECT_TRUE(a.executar(c.qual));
+        EXPECT_EQ(s.pedidos, std::vector<std::string>{c.pedido});
     }
+}
+
+TEST(AcaoWindows, UmCaminhoQueFalhaDaVezAoSeguinte) {
+    plataforma::AcoesDoSistemaFalsas s;
+    montar(s, {Desktop::gnome, {"gnome-terminal", "x-terminal-emulator", "xterm"}});
+    s.falham = {"gnome-terminal", "x-terminal-emulator"};
+    AcoesWindows a(s);
+    EXPECT_TRUE(a.executar("terminal"));
+    EXPECT_EQ(s.pedidos, (std::vector<std::string>{"iniciar gnome-terminal", "iniciar x-terminal-emulator",
+                                                   "iniciar gnome-terminal", "iniciar xterm"}));
+    EXPECT_NE(log_do_teste().find("terminal: ok"), std::string::npos);
 }
 
 TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
@@ -55,19 +129,102 @@ TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
     AcoesWindows a(s);
     EXPECT_TRUE(a.executar("terminal"));
     EXPECT_TRUE(a.executar("desligar"));
-    EXPECT_TRUE(a.executar("eventos"));  // nothing on this system does it
-    EXPECT_TRUE(a.executar("icones"));
     for (const char* fora : {"Som", "som ", "", "rm -rf"}) {
         const nucleo::Status r = a.executar(fora);
         ASSERT_FALSE(r) << fora;
         EXPECT_EQ(r.erro(), "ação desconhecida");
     }
     const std::string log = log_do_teste();
-    for (const char* linha :
-         {"terminal: erro (não iniciou gnome-terminal)", "desligar: erro (Interactive authentication required.)",
-          "eventos: erro (sem equivalente neste sistema)", "icones: erro (área de trabalho indisponível)",
-          "destino desconhecido: erro"})
+    for (const char* linha : {"terminal: erro (não iniciou gnome-terminal)",
+                              "desligar: erro (Interactive authentication required.)", "destino desconhecido: erro"})
         EXPECT_NE(log.find(linha), std::string::npos) << linha;
+}
+
+// What nothing on this session serves is not an error at every click: one
+// warning, and the page learns it beforehand to say so in the item.
+TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
+    plataforma::AcoesDoSistemaFalsas s;
+    montar(s, {Desktop::outro, {"pavucontrol"}});
+    AcoesWindows a(s);
+    const auto d = a.disponiveis();
+    EXPECT_EQ(d.size(), palavras_das_acoes().size());
+    EXPECT_TRUE(d.at("som"));
+    EXPECT_TRUE(d.at("area-de-trabalho"));
+    EXPECT_TRUE(d.at("desligar"));
+    for (const char* w : {"eventos", "camera", "configuracoes", "executar", "busca", "apps", "explorer", "icones"})
+        EXPECT_FALSE(d.at(w)) << w;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a.executar("eventos"));
+        EXPECT_TRUE(a.executar("icones"));
+    }
+    EXPECT_TRUE(s.pedidos.empty());
+    const std::string log = log_do_teste();
+    std::size_t n = 0;
+    for (const auto& l : ::teste::linhas(log))
+        if (l.find("eventos: sem equivalente neste sistema") != std::string::npos) {
+            ++n;
+            EXPECT_NE(l.find("\"aviso\""), std::string::npos) << l;
+        }
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(log.find("eventos: erro"), std::string::npos);
+    EXPECT_EQ(log.find("icones: erro"), std::string::npos);
+}
+
+// The Start button: the desktop's own launcher where the session has one,
+// else the bar's menu (false), never nothing.
+TEST(AcaoWindows, LancadorDoDesktopOuOMenuDaBarra) {
+    struct Caso {
+        const char* nome;
+        Sessao sessao;
+        std::set<std::string> falham;
+        std::vector<std::string> pedidos;
+        bool abriu;
+    };
+    const Caso casos[] = {
+        {"Plasma",
+         {Desktop::kde, {}, {"org.kde.plasmashell"}},
+         {},
+         {"chamar org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell activateLauncherMenu"},
+         true},
+        {"GNOME Shell", {Desktop::gnome, {}, {"org.gnome.Shell"}, {}, false, "Super_L"}, {}, {"teclas Super_L"}, true},
+        {"GNOME Shell sem tecla", {Desktop::gnome, {}, {"org.gnome.Shell"}}, {}, {}, false},
+        {"Cinnamon", {Desktop::cinnamon, {}, {"org.Cinnamon"}}, {}, {"teclas Super_L"}, true},
+        {"MATE",
+         {Desktop::mate, {}, {}, {"mate-panel"}},
+         {},
+         {"painel _MATE_PANEL_ACTION _MATE_PANEL_ACTION_MAIN_MENU"},
+         true},
+        {"Xfce",
+         {Desktop::xfce, {"xfce4-popup-whiskermenu", "xfce4-popup-applicationsmenu"}, {}, {"xfce4-panel"}},
+         {},
+         {"iniciar xfce4-popup-whiskermenu"},
+         true},
+        {"Xfce sem o menu Whisker no painel",
+         {Desktop::xfce, {"xfce4-popup-whiskermenu", "xfce4-popup-applicationsmenu"}, {}, {"xfce4-panel"}},
+         {"xfce4-popup-whiskermenu"},
+         {"iniciar xfce4-popup-whiskermenu", "iniciar xfce4-popup-applicationsmenu"},
+         true},
+        {"Xfce sem painel", {Desktop::xfce, {"xfce4-popup-whiskermenu"}}, {}, {}, false},
+        {"openbox", {Desktop::outro, {"xterm", "rofi"}}, {}, {}, false},
+        {"Plasma que não responde",
+         {Desktop::kde, {}, {"org.kde.plasmashell"}},
+         {"org.kde.plasmashell"},
+         {"chamar org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell activateLauncherMenu"},
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        plataforma::AcoesDoSistemaFalsas s;
+        montar(s, c.sessao);
+        s.falham = c.falham;
+        AcoesWindows a(s);
+        EXPECT_EQ(a.abrir_lancador(), c.abriu);
+        EXPECT_EQ(s.pedidos, c.pedidos);
+    }
+    const std::string log = log_do_teste();
+    EXPECT_NE(log.find("sem lançador de aplicativos nesta sessão"), std::string::npos);
+    EXPECT_NE(log.find("o lançador de aplicativos não abriu (o serviço org.kde.plasmashell não respondeu)"),
+              std::string::npos);
 }
 
 TEST(AcaoWindows, TodasAsPalavrasDaTabelaExistem) {
@@ -127,7 +284,14 @@ TEST(ComandosDasFerramentas, ArgumentosDaTabelaChegamAosCorpos) {
     EXPECT_EQ(chamar("teclado", nucleo::Json::object()), R"("pt-BR")");
     EXPECT_EQ(chamar("app_empacotado", nucleo::Json::object()), "false");
     EXPECT_EQ(chamar("icones_area", nucleo::Json::object()), "null");
-    EXPECT_EQ(chamar("menu_iniciar", nucleo::Json::object()), "null");
+    // Nothing on the fake opens a launcher: the page opens the bar's own menu.
+    EXPECT_EQ(chamar("menu_iniciar", nucleo::Json::object()), "false");
+    acoes->servicos = {"org.kde.plasmashell"};
+    EXPECT_EQ(chamar("menu_iniciar", nucleo::Json::object()), "true");
+    const nucleo::Json disp = nucleo::Json::parse(chamar("acoes_windows_disponiveis", nucleo::Json::object()));
+    EXPECT_EQ(disp.size(), palavras_das_acoes().size());
+    EXPECT_EQ(disp.value("area-de-trabalho", false), true);
+    EXPECT_EQ(disp.value("eventos", true), false);
     f->parar();
     EXPECT_FALSE(inibidor->segurando());
 }

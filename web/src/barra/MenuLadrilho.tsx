@@ -2,6 +2,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Configuracao } from '../config/tipos';
 import { Icone } from '../icones/Icone';
+import { itemIndisponivel, useAcoesConhecidas } from '../ladrilho/disponiveis';
 import type { ItemMenu } from '../ladrilho/itens';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { eventoEditarBarra, eventoGaleriaBarra, pedirPainelDoMenu } from '../ladrilho/paineis';
@@ -48,6 +49,8 @@ function ItensProprios({
 }
 
 export function MenuLadrilho({ widget, config }: { widget?: DefinicaoWidget | null; config: Configuracao }) {
+  // Items of quick actions nothing here serves turn disabled once the back end says so.
+  useAcoesConhecidas();
   if (widget?.useAcoesMenu)
     return (
       <ItensProprios
@@ -68,6 +71,7 @@ function ListaMenu({
   config: Configuracao;
   proprios: ItemMenu[];
 }) {
+  const respostas = useAcoesConhecidas();
   const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
   const [falha, setFalha] = useState<string | null>(null);
   const copiando = useRef(false);
@@ -127,6 +131,7 @@ function ListaMenu({
       texto: t('barra.gerenciador'),
       atalho: { texto: t('menu.tecla.gerenciador'), tecla: 'Control+Shift+Escape' },
       agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
+      ...itemIndisponivel('gerenciador'),
     });
     itens.push(separador);
     itens.push({
@@ -138,7 +143,8 @@ function ListaMenu({
     });
   }
 
-  teclasDoMenu(menu, itens.find((i) => i !== separador)?.id);
+  // Again when quick actions turn disabled, so that the focus lands on an item that acts.
+  teclasDoMenu(menu, `${itens.find((i) => i !== separador)?.id} ${respostas}`);
 
   const escolher = (i: ItemVisto) => {
     if (!i.proprio) {
@@ -206,7 +212,7 @@ function ListaMenu({
                 tabIndex={-1}
                 class={i.perigo ? 'perigo' : undefined}
                 data-acao={i.id || undefined}
-                title={i.texto}
+                title={i.nota ? `${i.texto} (${i.nota})` : i.texto}
                 disabled={i.desabilitado}
                 aria-keyshortcuts={i.atalho?.tecla}
                 onClick={() => escolher(i)}
@@ -217,6 +223,7 @@ function ListaMenu({
                     ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia')
                     : i.texto}
                 </span>
+                {i.nota && <span class="menu-app-nota">{i.nota}</span>}
                 {i.atalho && <kbd aria-hidden="true">{i.atalho.texto}</kbd>}
               </button>
             </li>

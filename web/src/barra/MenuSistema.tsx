@@ -1,6 +1,7 @@
 // The Start button's own menu: quick ways into Windows, power actions behind a confirmation, quit.
 import { useRef, useState } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
+import { acaoDisponivel, notaIndisponivel, textoIndisponivel, useAcoesConhecidas } from '../ladrilho/disponiveis';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
 import { t, type ChaveBarra } from './traduzir';
@@ -47,6 +48,8 @@ export const itensEnergia: ItemEnergia[] = [
 const acaoWindows = (qual: string) => () => agirEFechar(() => invoke('acao_windows', { qual }));
 
 function Item(p: { icone: NomeIcone; texto: string; agir: () => unknown; perigo?: boolean; qual?: string }) {
+  // Nothing on this system serves it: the item stays, disabled, and says so.
+  const nota = p.qual && !acaoDisponivel(p.qual) ? notaIndisponivel() : null;
   return (
     <li role="none">
       <button
@@ -55,10 +58,13 @@ function Item(p: { icone: NomeIcone; texto: string; agir: () => unknown; perigo?
         tabIndex={-1}
         class={p.perigo ? 'perigo' : undefined}
         data-acao-windows={p.qual}
+        disabled={nota !== null}
+        title={nota ? `${p.texto}: ${textoIndisponivel()}` : undefined}
         onClick={() => void p.agir()}
       >
         <Icone nome={p.icone} tamanho={16} />
         <span class="menu-app-nome">{p.texto}</span>
+        {nota && <span class="menu-app-nota">{nota}</span>}
       </button>
     </li>
   );
@@ -71,8 +77,10 @@ export function MenuSistema() {
   const [energia, setEnergia] = useState(false);
   const [pendente, setPendente] = useState<ItemEnergia | null>(null);
   const menu = useRef<HTMLDivElement>(null);
+  const respostas = useAcoesConhecidas();
   const vista = pendente ? pendente.qual : energia ? 'energia' : 'principal';
-  teclasDoMenu(menu, vista);
+  // Again when the answer disables items, so that the focus lands on one that acts.
+  teclasDoMenu(menu, `${vista} ${respostas}`);
 
   if (pendente) {
     const pergunta = t(pendente.pergunta);
@@ -91,7 +99,7 @@ export function MenuSistema() {
       <div class="menu-app menu-sistema" ref={menu} key={vista}>
         <ul role="menu" aria-label={t('sistema.energia')}>
           <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
-          <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} />
+          <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} qual="energia" />
           {itensEnergia.map((i) => (
             <Item key={i.qual} icone={i.icone} texto={t(i.texto)} perigo agir={() => setPendente(i)} />
           ))}

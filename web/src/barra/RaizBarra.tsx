@@ -78,10 +78,15 @@ export function RaizBarra() {
         onClick={(e) => {
           const botao = e.currentTarget;
           // Where the system's Start menu can't open, the bar's own menu of shortcuts does instead.
-          invoke('menu_iniciar').catch((erro: unknown) => {
-            registrarFalha('barra', 'menu_iniciar')(erro);
-            if (botao.isConnected) abrirMenuIniciar(botao);
-          });
+          invoke('menu_iniciar').then(
+            (abriu) => {
+              if (abriu === false && botao.isConnected) abrirMenuIniciar(botao);
+            },
+            (erro: unknown) => {
+              registrarFalha('barra', 'menu_iniciar')(erro);
+              if (botao.isConnected) abrirMenuIniciar(botao);
+            },
+          );
         }}
         onContextMenu={(e) => {
           e.preventDefault();

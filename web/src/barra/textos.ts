@@ -1,9 +1,10 @@
 // Texts of the bar and its menus (pt-BR master and English), registered once by traduzir.ts.
+import { doSistema } from '../idioma/textos/sistema';
 
 export const pt = {
   'a11y.barra': 'Barra do {produto}',
   'a11y.apps': 'Aplicativos',
-  'a11y.atalhosWindows': 'Atalhos do Windows',
+  'a11y.atalhosWindows': doSistema('a11y.atalhosWindows', 'pt'),
   'barra.iniciar': 'Menu Iniciar',
   'barra.configuracoes': 'Configurações',
   'barra.galeria': 'Galeria de widgets',
@@ -24,7 +25,7 @@ export const pt = {
   'sistema.apps': 'Aplicativos',
   'sistema.pesquisar': 'Pesquisar',
   'sistema.executar': 'Executar',
-  'sistema.explorer': 'Explorador de Arquivos',
+  'sistema.explorer': doSistema('sistema.explorer', 'pt'),
   'sistema.configuracoes': 'Configurações',
   'sistema.sistema': 'Sistema',
   'sistema.dispositivos': 'Dispositivos',
@@ -50,7 +51,7 @@ export const pt = {
 export const en: { [K in keyof typeof pt]?: string } = {
   'a11y.barra': '{produto} bar',
   'a11y.apps': 'Apps',
-  'a11y.atalhosWindows': 'Windows shortcuts',
+  'a11y.atalhosWindows': doSistema('a11y.atalhosWindows', 'en'),
   'barra.iniciar': 'Start menu',
   'barra.configuracoes': 'Settings',
   'barra.galeria': 'Widget gallery',
@@ -71,7 +72,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.apps': 'Apps',
   'sistema.pesquisar': 'Search',
   'sistema.executar': 'Run',
-  'sistema.explorer': 'File Explorer',
+  'sistema.explorer': doSistema('sistema.explorer', 'en'),
   'sistema.configuracoes': 'Settings',
   'sistema.sistema': 'System',
   'sistema.dispositivos': 'Devices',

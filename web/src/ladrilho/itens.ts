@@ -5,6 +5,7 @@ import type { ItemMenu } from '../registro/tipos';
 import { traduzir, type ChaveTexto } from '../idioma';
 import { recarregarWidget, useLeitura } from '../leitura/leitura';
 import { invoke } from '../ponte';
+import { itemIndisponivel } from './disponiveis';
 import { opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 
@@ -85,7 +86,7 @@ export function itensAbrirCalendario(assunto = 'relogio'): ItemMenu[] {
 }
 
 export function itemAcaoWindows(id: string, icone: NomeIcone, chave: ChaveTexto, qual: string): ItemMenu {
-  return { id, icone, texto: traduzir(chave), agir: () => invoke('acao_windows', { qual }) };
+  return { id, icone, texto: traduzir(chave), agir: () => invoke('acao_windows', { qual }), ...itemIndisponivel(qual) };
 }
 
 export function itensEnergia(): ItemMenu[] {

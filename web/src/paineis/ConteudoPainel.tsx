@@ -7,6 +7,7 @@ import { Galeria } from '../galeria/Galeria';
 import { Icone } from '../icones/Icone';
 import { traduzir, type ChaveTexto } from '../idioma';
 import { useAcaoComFalha } from '../ladrilho/acao';
+import { acaoWindows } from '../ladrilho/disponiveis';
 import { PainelDoWidget } from '../ladrilho/LadrilhoWidget';
 import { pedirPainelDoMenu } from '../ladrilho/paineis';
 import { invoke } from '../ponte';
@@ -84,11 +85,7 @@ function RodapePainel({ rotulo, acao }: { rotulo: string; acao: string }) {
           {falha}
         </p>
       )}
-      <BotaoPainel
-        tipo="sutil"
-        className="painel-rodape"
-        onClick={() => void executar(() => invoke('acao_windows', { qual: acao }))}
-      >
+      <BotaoPainel tipo="sutil" className="painel-rodape" onClick={() => void executar(() => acaoWindows(acao))}>
         {traduzir(rotulo as ChaveTexto)}
         <Icone nome="direita" tamanho={14} />
       </BotaoPainel>

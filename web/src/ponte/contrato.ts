@@ -51,8 +51,10 @@ export interface ArgumentosDosComandos {
   abrir_recente: { nome: string };
   /** serviços online e agenda · async */
   abrir_reuniao: { url: string };
-  /** widgets do sistema · sync */
+  /** widgets do sistema · async */
   acao_windows: { qual: string };
+  /** widgets do sistema · async */
+  acoes_windows_disponiveis: SemArgumentos;
   /** despacho · sync · from a window only */
   agenda_aviso_destino_teste: { argumento: string };
   /** serviços online e agenda · async */
@@ -137,7 +139,7 @@ export interface ArgumentosDosComandos {
   manter_acordado: { ligar?: boolean | null };
   /** widgets do sistema · async */
   medidas: { historico: boolean };
-  /** widgets do sistema · sync */
+  /** widgets do sistema · async */
   menu_iniciar: SemArgumentos;
   /** widgets do sistema · async */
   midia_agora: SemArgumentos;
@@ -240,6 +242,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   abrir_recente: [['nome', 'Texto']],
   abrir_reuniao: [['url', 'Texto']],
   acao_windows: [['qual', 'Texto']],
+  acoes_windows_disponiveis: [],
   agenda_aviso_destino_teste: [['argumento', 'Texto']],
   agenda_aviso_historico: [['limpar', 'Booleano']],
   agenda_aviso_teste: [['titulo', 'Texto'], ['texto', 'Texto'], ['entrar', 'Texto']],

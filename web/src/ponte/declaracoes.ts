@@ -34,6 +34,9 @@ export interface RespostasDosComandos {
   abrir_config: null;
   abrir_painel: null;
   abrir_reuniao: null;
+  acao_windows: null;
+  /** Whether this session has a way to serve each quick action, by its word. */
+  acoes_windows_disponiveis: Record<string, boolean>;
   agenda_aviso_destino_teste: boolean;
   agenda_aviso_historico: null;
   agenda_aviso_teste: null;
@@ -48,6 +51,8 @@ export interface RespostasDosComandos {
   fechar_painel: null;
   focar_barra: null;
   largura_flutuante: null;
+  /** True (or null) when the system's launcher opened; false: the bar's own menu opens instead. */
+  menu_iniciar: boolean | null;
   mouse_no_painel: null;
   nova_janela: null;
   painel_pronto: null;

@@ -16,6 +16,8 @@ export interface ItemMenu {
   painel?: string;
   copiar?: string | null;
   desabilitado?: boolean;
+  /** A short text after the item's own, such as why it is disabled. */
+  nota?: string;
   atalho?: { texto: string; tecla: string };
 }
 

@@ -66,6 +66,8 @@ export { historicoDeValores, useConsulta, type Consulta } from '../leitura/consu
 export {
   Anel,
   BotaoAcao,
+  acaoWindows,
+  itemIndisponivel,
   ControleLadrilho,
   Ladrilho,
   LadrilhoCarregando,
@@ -94,6 +96,7 @@ export {
   type EstadoOpcoes,
 } from '../painel';
 export { emit, invoke, listen } from '../ponte';
+export { doSistema } from '../idioma/textos/sistema';
 export { mensagemDe, registrarFalha, registrarLog } from '../log';
 export { useLeitura, recarregarWidget } from '../leitura/leitura';
 export { erroParaLog, tipoDoErro, apresentarErro } from '../leitura/erros';

@@ -37,14 +37,18 @@ describe('widget strip layout', () => {
 });
 
 describe('Start button', () => {
+  const menuDaBarra = [['atalhos-do-windows', 280, 592]];
   it.each([
-    ['opens the system Start menu', () => null, []],
+    ['the desktop’s launcher opened: nothing more', () => true, [], false],
+    ['the system Start menu opened (null): nothing more', () => null, [], false],
+    ['no launcher in this session: the bar’s own menu opens at once', () => false, menuDaBarra, false],
     [
-      'opens the bar’s own menu where the system one fails, and logs why',
+      'a failed command: the bar’s own menu opens, and the page logs why',
       () => Promise.reject('comando ainda não disponível: menu_iniciar'),
-      [['atalhos-do-windows', 280, 592]],
+      menuDaBarra,
+      true,
     ],
-  ])('%s', async (_n, resposta, abertos) => {
+  ])('%s', async (_n, resposta, abertos, registra) => {
     const b = await montarBarra(config, { menu_iniciar: resposta });
     act(() => b.el.querySelector<HTMLButtonElement>('.iniciar')!.click());
     await esperar();
@@ -52,7 +56,7 @@ describe('Start button', () => {
     expect(menus(b)).toEqual(abertos);
     const logs = b.ponte.chamadasDe('widget_log').filter((a) => String(a.msg).startsWith('menu_iniciar'));
     expect(logs).toEqual(
-      abertos.length
+      registra
         ? [{ widget: 'barra', nivel: 'aviso', msg: 'menu_iniciar: comando ainda não disponível: menu_iniciar' }]
         : [],
     );

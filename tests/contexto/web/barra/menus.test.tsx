@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
 import { MenuSistema } from '../../../../web/src/barra/MenuSistema';
 import { aplicarIdioma } from '../../../../web/src/idioma';
-import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
+import { itemAcaoWindows, type ItemMenu } from '../../../../web/src/ladrilho/itens';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
@@ -230,6 +230,33 @@ describe('tile menu actions', () => {
   });
 });
 
+describe('quick actions nothing on this system serves', () => {
+  it.each([
+    ['the bar menu', () => <MenuLadrilho widget={null} config={{}} />, 'gerenciador', 'gerenciador'],
+    [
+      'a tile menu',
+      () => (
+        <MenuLadrilho
+          widget={widget({
+            useAcoesMenu: () => [itemAcaoWindows('abrir-energia', 'carregando', 'bateria.abrirEnergia', 'energia')],
+          })}
+          config={{}}
+        />
+      ),
+      'abrir-energia',
+      'energia',
+    ],
+  ])('%s: the item is disabled with its note, and the focus skips it', async (_n, vista, id, qual) => {
+    ponte.definir('acoes_windows_disponiveis', () => ({ [qual]: false }));
+    const m = montar(vista());
+    await esperar();
+    const b = m.el.querySelector<HTMLButtonElement>(`[data-acao="${id}"]`)!;
+    expect(b.disabled).toBe(true);
+    expect(b.querySelector('.menu-app-nota')?.textContent).toBe('Não instalado');
+    expect(document.activeElement).not.toBe(b);
+  });
+});
+
 describe('Start-button menu', () => {
   const textos = (el: HTMLElement) => [...el.querySelectorAll('[role="menuitem"]')].map((b) => b.textContent);
   const escolher = (el: HTMLElement, texto: string) =>
@@ -241,7 +268,7 @@ describe('Start-button menu', () => {
     const m = montar(<MenuSistema />);
     const menu = m.el.querySelector('.menu-app.menu-sistema')!;
     expect(menu.getAttribute('role')).toBe('menu');
-    expect(menu.getAttribute('aria-label')).toBe('Atalhos do Windows');
+    expect(menu.getAttribute('aria-label')).toBe('Atalhos do sistema');
     expect(menu.querySelectorAll('[role="group"]').length).toBe(4);
     expect([...m.el.querySelectorAll('[data-acao-windows]')].map((b) => b.getAttribute('data-acao-windows'))).toEqual([
       'apps',
@@ -263,9 +290,27 @@ describe('Start-button menu', () => {
     expect(document.activeElement?.textContent).toBe('Aplicativos');
   });
 
+  it('an item nothing on this system serves is disabled and says so; the focus starts on one that acts', async () => {
+    ponte.definir('acoes_windows_disponiveis', () => ({ apps: false, busca: true, eventos: false }));
+    const m = montar(<MenuSistema />);
+    await esperar();
+    const botao = (qual: string) => m.el.querySelector<HTMLButtonElement>(`[data-acao-windows="${qual}"]`)!;
+    for (const qual of ['apps', 'eventos']) {
+      expect(botao(qual).disabled).toBe(true);
+      expect(botao(qual).querySelector('.menu-app-nota')?.textContent).toBe('Não instalado');
+      expect(botao(qual).title).toMatch(/: Não disponível neste sistema$/);
+    }
+    expect(botao('busca').disabled).toBe(false);
+    expect(botao('busca').querySelector('.menu-app-nota')).toBeNull();
+    expect(document.activeElement?.textContent).toBe('Pesquisar');
+    escolher(m.el, 'Visualizador de EventosNão instalado');
+    await esperar();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+  });
+
   it('a shortcut runs its action and closes the panel', async () => {
     const m = montar(<MenuSistema />);
-    escolher(m.el, 'Explorador de Arquivos');
+    escolher(m.el, 'Gerenciador de Arquivos');
     await esperar();
     expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'explorer' }]);
     expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);

@@ -139,7 +139,7 @@ describe('saving', () => {
     montar(<JanelaConfig />);
     await esperar();
     const ativos = [...document.querySelectorAll('.segmentos .ativo')].map((b) => b.textContent);
-    expect(ativos).toEqual(['Igual ao Windows']);
+    expect(ativos).toEqual(['Igual ao sistema']);
     expect(document.querySelector<HTMLInputElement>('[role="switch"]')!.checked).toBe(true);
     expect(document.querySelector<HTMLSelectElement>('select')!.value).toBe('sistema');
   });
@@ -149,7 +149,7 @@ describe('saving', () => {
     montar(<JanelaConfig />);
     await esperar();
     const linha = [...document.querySelectorAll('.item')].find(
-      (i) => i.querySelector('.item-titulo')?.textContent === 'Barra do Windows',
+      (i) => i.querySelector('.item-titulo')?.textContent === 'Outros painéis da tela',
     )!;
     expect(linha.querySelector('small')?.textContent).toBe('Some enquanto o Velunor estiver aberto.');
   });

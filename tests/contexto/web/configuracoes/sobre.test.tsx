@@ -81,7 +81,7 @@ describe('SobreSuporte', () => {
     const { el } = montar(<SobreSuporte />);
     expect(el.querySelector('h2')?.textContent).toBe('Sobre');
     const itens = [...el.querySelectorAll('.cartao > .item')].map((i) => i.querySelector('.item-titulo')?.textContent);
-    expect(itens).toEqual(['Velunor 0.9.0', 'Suporte', 'A barra do Windows sumiu?', 'Créditos']);
+    expect(itens).toEqual(['Velunor 0.9.0', 'Suporte', 'Um painel do sistema sumiu?', 'Créditos']);
     expect(el.querySelector('.item small')?.textContent).toBe('Quenmar Labs');
     expect(el.textContent).toContain(`${suporte.portugues} · resposta em até 2 dias úteis.`);
     expect(el.textContent).toContain('“Sair do Velunor”');
@@ -147,7 +147,7 @@ describe('SobreSuporte', () => {
     await esperar();
     act(() => botao(el, 'Abrir pasta')!.click());
     await esperar();
-    expect(alerta()).toBe('Não foi possível mostrar o diagnóstico no Explorador.');
+    expect(alerta()).toBe('Não foi possível mostrar o diagnóstico no gerenciador de arquivos.');
     act(() => botao(el, 'Escrever para o suporte')!.click());
     await esperar();
     expect(alerta()).toBe('Não foi possível abrir o aplicativo de e-mail padrão.');

@@ -163,7 +163,7 @@ describe('gallery cards', () => {
   });
 
   it.each<[string, unknown, string]>([
-    ['unpackaged', false, 'Na versão da Store'],
+    ['unpackaged', false, 'Indisponível neste sistema'],
     ['packaged', true, 'Notificações5Exemplo'],
     ['unknown (failed)', new Error('x'), ''],
   ])('the notification preview when %s', async (_, empacotado, esperado) => {

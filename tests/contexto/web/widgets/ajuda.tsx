@@ -10,6 +10,7 @@ import {
 } from '../../../../web/src/ponte/falsa';
 import { reiniciarPonte } from '../../../../web/src/ponte';
 import { esquecerLojaDaJanela } from '../../../../web/src/config/loja';
+import { esquecerAcoes } from '../../../../web/src/ladrilho/disponiveis';
 import { registroWidgets } from '../../../../web/src/widgets';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 
@@ -44,6 +45,7 @@ export async function montar(
   let atual: Configuracao = structuredClone(inicial);
   const salvos: Configuracao[] = [];
   reiniciarPonte();
+  esquecerAcoes();
   esquecerLojaDaJanela();
   // Like the back end: a save stores the record, then every window hears it as "config".
   const guardar = (c: Configuracao) => {
@@ -124,6 +126,7 @@ export function texto(el: Element | null | undefined): string {
 // (and the widgets' log), with no configuration record.
 export async function montarCom(comandos: Record<string, Tratador>, conteudo: ComponentChildren) {
   reiniciarPonte();
+  esquecerAcoes();
   const ponte = instalarPonteFalsa({ comandos: { widget_log: () => null, ...comandos } });
   const el = document.createElement('div');
   document.body.appendChild(el);

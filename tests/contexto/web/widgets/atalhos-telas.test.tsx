@@ -30,7 +30,7 @@ describe('atalhos do sistema', () => {
     ['terminal', 'terminal', 'Abrir o terminal', 'Open the terminal'],
     ['area-de-trabalho', 'area-de-trabalho', 'Mostrar a área de trabalho', 'Show desktop'],
     ['captura', 'captura', 'Capturar uma parte da tela', 'Capture part of the screen'],
-    ['busca', 'busca', 'Pesquisar no Windows', 'Search Windows'],
+    ['busca', 'busca', 'Pesquisar no computador', 'Search this computer'],
     ['gerenciador', 'gerenciador', 'Abrir o Gerenciador de Tarefas', 'Open Task Manager'],
     ['nao-perturbe', 'nao-perturbe', 'Abrir Não perturbe', 'Open Do not disturb'],
     ['luz-noturna', 'luz-noturna', 'Abrir Luz noturna', 'Open Night light'],

@@ -90,9 +90,9 @@ describe('connection widgets', () => {
     );
     const antes = m.ponte.chamadasDe('conexoes').length;
     await clicar(m.el.querySelectorAll('[role="switch"]')[1]);
-    expect(texto(m.el.querySelector('.conexoes-erro'))).toBe('O Windows não conseguiu alterar o rádio.');
+    expect(texto(m.el.querySelector('.conexoes-erro'))).toBe('O sistema não conseguiu alterar o rádio.');
     expect(m.el.querySelector('[role="switch"]')!.getAttribute('title')).toBe(
-      'O Windows não conseguiu alterar o rádio.',
+      'O sistema não conseguiu alterar o rádio.',
     );
     expect(m.ponte.chamadasDe('conexoes').length).toBe(antes + 1);
     m.desmontar();

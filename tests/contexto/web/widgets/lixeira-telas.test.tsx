@@ -96,7 +96,7 @@ describe('lixeira', () => {
       return null;
     }
     const menu = await montarCom({ acao_windows: () => null }, h(Menu, {}));
-    expect(itens.map((i) => [i.id, i.texto])).toEqual([['abrir-lixeira', 'Open in File Explorer']]);
+    expect(itens.map((i) => [i.id, i.texto])).toEqual([['abrir-lixeira', 'Open in the file manager']]);
     menu.desmontar();
   });
 });

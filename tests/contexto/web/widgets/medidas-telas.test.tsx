@@ -204,6 +204,20 @@ describe('processes', () => {
     expect(texto(m.el.querySelector('[role="alert"]'))).toBe('comando ainda não disponível: acao_windows');
     m.desmontar();
   });
+
+  it('panel: with no task manager on this system the button is disabled and says so', async () => {
+    idioma('en');
+    const m = await com('processos-cpu', 'Painel', {
+      processos: () => lista,
+      acoes_windows_disponiveis: () => ({ gerenciador: false }),
+      acao_windows: () => null,
+    });
+    await assentar();
+    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Open Task Manager')!;
+    expect(botao.disabled).toBe(true);
+    expect(texto(botao.nextElementSibling)).toBe('Not available on this system');
+    m.desmontar();
+  });
 });
 
 describe('disks', () => {
@@ -271,6 +285,18 @@ describe('battery and energy saver', () => {
     }
   });
 
+  it('energy saver: with nothing on this system to open, a press says so on the tile and asks nothing', async () => {
+    const m = await com('economia', 'Compacto', {
+      bateria: () => bateria,
+      acoes_windows_disponiveis: () => ({ economia: false }),
+    });
+    await act(async () => m.el.querySelector<HTMLButtonElement>('button.economia')!.click());
+    await assentar();
+    expect(m.ponte.chamadasDe('acao_windows')).toEqual([]);
+    expect(texto(m.el.querySelector('[role="alert"]'))).toBe('Não disponível neste sistema');
+    m.desmontar();
+  });
+
   it('energy saver: on, and a refused action shows on the tile', async () => {
     const m = await com('economia', 'Compacto', {
       bateria: () => bateria,
@@ -297,7 +323,7 @@ describe('temperature and brightness', () => {
   it('temperature: unavailable, value, alert from 85 and the copy item', async () => {
     const nada = await com('temperatura', 'Compacto', { temperatura: () => null });
     expect(nada.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe(
-      'Este PC não informa a temperatura ao Windows.',
+      'Este computador não informa a temperatura.',
     );
     nada.desmontar();
     const m = await com('temperatura', 'Compacto', { temperatura: () => 85.4 });

@@ -20,10 +20,10 @@ describe('notification widgets', () => {
     );
     const tiles = [...m.el.querySelectorAll('.ladrilho-indisponivel')];
     expect(tiles.map((t) => texto(t.querySelector('.ladrilho-valor')))).toEqual([
-      'Na versão da Store',
-      'Na versão da Store',
+      'Indisponível neste sistema',
+      'Indisponível neste sistema',
     ]);
-    expect(texto(m.el.querySelector('.notificacoes-aviso'))).toContain('Microsoft Store');
+    expect(texto(m.el.querySelector('.notificacoes-aviso'))).toContain('não deixa o Velunor ler as notificações');
     expect(m.ponte.chamadasDe('notificacoes').every((a) => a.pedir === undefined)).toBe(true);
     expect(
       m.ponte

@@ -1,4 +1,5 @@
 // Texts shared by the page's frame: tiles, menus, panels and number units.
+import { doSistema } from './sistema';
 export const pt = {
   'comum.carregando': 'Carregando…',
   'comum.semLeitura': 'Sem leitura',
@@ -16,6 +17,8 @@ export const pt = {
   'menu.widget.conectar': 'Conectar…',
   'menu.widget.abrirNavegador': 'Abrir no navegador',
   'menu.widget.abrirCalendario': 'Abrir calendário',
+  'acao.indisponivel': 'Não disponível neste sistema',
+  'acao.naoInstalado': 'Não instalado',
   'a11y.nomeValor': '{nome}, {valor}',
   'a11y.mudo': 'Mudo',
   'a11y.setasDoLadrilho': 'Use as setas esquerda e direita para percorrer os comandos.',
@@ -29,7 +32,7 @@ export const pt = {
   'bateria.naTomada': 'Na tomada',
   'bateria.semBateria': 'Sem bateria',
   'bateria.semBateriaDica': 'Este PC não tem bateria.',
-  'bateria.abrirEnergia': 'Energia e bateria no Windows',
+  'bateria.abrirEnergia': doSistema('bateria.abrirEnergia', 'pt'),
   'contas.conectar': 'Conectar',
   'desempenho.taxaBytes': '{n} B/s',
   'desempenho.taxaQuilo': '{n} KB/s',
@@ -54,6 +57,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'menu.widget.conectar': 'Connect…',
   'menu.widget.abrirNavegador': 'Open in browser',
   'menu.widget.abrirCalendario': 'Open calendar',
+  'acao.indisponivel': 'Not available on this system',
+  'acao.naoInstalado': 'Not installed',
   'a11y.nomeValor': '{nome}, {valor}',
   'a11y.mudo': 'Mute',
   'a11y.setasDoLadrilho': 'Use the Left and Right Arrow keys to move between controls.',
@@ -67,7 +72,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'bateria.naTomada': 'Plugged in',
   'bateria.semBateria': 'No battery',
   'bateria.semBateriaDica': 'This PC has no battery.',
-  'bateria.abrirEnergia': 'Power & battery in Windows',
+  'bateria.abrirEnergia': doSistema('bateria.abrirEnergia', 'en'),
   'contas.conectar': 'Connect',
   'desempenho.taxaBytes': '{n} B/s',
   'desempenho.taxaQuilo': '{n} KB/s',

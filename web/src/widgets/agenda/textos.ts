@@ -1,5 +1,5 @@
 // Texts of the agenda, the calendar panel and the day and clock widgets (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'relogio.dataCurta': '{semana}, {dia} {mes}',
@@ -62,7 +62,7 @@ export const pt = {
   'agenda.guia.abrirIcloud': 'Abrir o iCloud',
   'agenda.nome': 'Nome',
   'agenda.linkIcal': 'Link iCal',
-  'agenda.privacidade': 'O link fica guardado no cofre do Windows e não é mostrado de novo.',
+  'agenda.privacidade': doSistema('agenda.privacidade', 'pt'),
   'agenda.linkPrefixo': 'O link precisa começar com https:// ou webcal://.',
   'agenda.linkMalformado': 'Este link não parece um endereço válido.',
   'agenda.linkParecePagina': 'Este link parece uma página, não uma agenda iCal.',
@@ -229,7 +229,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'agenda.guia.abrirIcloud': 'Open iCloud',
   'agenda.nome': 'Name',
   'agenda.linkIcal': 'iCal link',
-  'agenda.privacidade': 'The link is kept in the Windows credential store and never shown again.',
+  'agenda.privacidade': doSistema('agenda.privacidade', 'en'),
   'agenda.linkPrefixo': 'The link must start with https:// or webcal://.',
   'agenda.linkMalformado': 'This link does not look like a valid address.',
   'agenda.linkParecePagina': 'This link looks like a web page, not an iCal calendar.',

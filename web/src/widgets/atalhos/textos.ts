@@ -1,11 +1,11 @@
 // Texts of the one-click shortcut tiles and keep-awake (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'ferramentas.abrirTerminal': 'Abrir o terminal',
   'computador.areaDeTrabalho': 'Mostrar a área de trabalho',
   'computador.captura': 'Capturar uma parte da tela',
-  'computador.busca': 'Pesquisar no Windows',
+  'computador.busca': doSistema('computador.busca', 'pt'),
   'computador.naoPerturbe': 'Abrir Não perturbe',
   'computador.luzNoturna': 'Abrir Luz noturna',
   'computador.hotspot': 'Abrir Ponto de acesso móvel',
@@ -18,7 +18,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ferramentas.abrirTerminal': 'Open the terminal',
   'computador.areaDeTrabalho': 'Show desktop',
   'computador.captura': 'Capture part of the screen',
-  'computador.busca': 'Search Windows',
+  'computador.busca': doSistema('computador.busca', 'en'),
   'computador.naoPerturbe': 'Open Do not disturb',
   'computador.luzNoturna': 'Open Night light',
   'computador.hotspot': 'Open Mobile hotspot',

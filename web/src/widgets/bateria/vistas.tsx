@@ -9,7 +9,7 @@ import {
   LinhaPainel,
   SecaoPainel,
   nomeDoWidget,
-  invoke,
+  acaoWindows,
   useConsulta,
   type PropsCompacto,
 } from '../base';
@@ -178,7 +178,7 @@ export function CompactoEconomia(_: PropsCompacto) {
       titulo={t('computador.economia')}
       ativo={ligada}
       className="economia"
-      agir={() => invoke('acao_windows', { qual: 'economia' })}
+      agir={() => acaoWindows('economia')}
     >
       <Ladrilho
         icone={<Icone nome={ligada ? 'folhaCheia' : 'folha'} />}

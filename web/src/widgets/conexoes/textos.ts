@@ -1,5 +1,5 @@
 // Texts of the connection, radio and airplane-mode widgets (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'conexoes.rotulo': 'Rede',
@@ -11,11 +11,11 @@ export const pt = {
   'conexoes.wifi': 'Wi-Fi',
   'conexoes.bluetooth': 'Bluetooth',
   'conexoes.sinal': 'sinal {n} de 5',
-  'conexoes.ajustesWifi': 'Redes Wi-Fi no Windows',
+  'conexoes.ajustesWifi': doSistema('conexoes.ajustesWifi', 'pt'),
   'conexoes.ajustesBluetooth': 'Bluetooth e dispositivos',
-  'conexoes.ajustesRede': 'Rede e internet no Windows',
+  'conexoes.ajustesRede': doSistema('conexoes.ajustesRede', 'pt'),
   'conexoes.semRadios': 'Este PC não tem Wi-Fi nem Bluetooth.',
-  'conexoes.erroRadio': 'O Windows não conseguiu alterar o rádio.',
+  'conexoes.erroRadio': doSistema('conexoes.erroRadio', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -28,11 +28,11 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'conexoes.wifi': 'Wi-Fi',
   'conexoes.bluetooth': 'Bluetooth',
   'conexoes.sinal': 'signal {n} of 5',
-  'conexoes.ajustesWifi': 'Wi-Fi networks in Windows',
+  'conexoes.ajustesWifi': doSistema('conexoes.ajustesWifi', 'en'),
   'conexoes.ajustesBluetooth': 'Bluetooth & devices',
-  'conexoes.ajustesRede': 'Network & internet in Windows',
+  'conexoes.ajustesRede': doSistema('conexoes.ajustesRede', 'en'),
   'conexoes.semRadios': 'This PC has no Wi-Fi or Bluetooth.',
-  'conexoes.erroRadio': "Windows couldn't change the radio state.",
+  'conexoes.erroRadio': doSistema('conexoes.erroRadio', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

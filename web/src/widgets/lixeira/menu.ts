@@ -1,5 +1,5 @@
 // The Trash tile's menu: open it in the file manager.
-import { invoke, type ItemMenu } from '../base';
+import { acaoWindows, itemIndisponivel, type ItemMenu } from '../base';
 import { t } from './textos';
 
 export function useAcoesMenuLixeira(): ItemMenu[] {
@@ -8,7 +8,8 @@ export function useAcoesMenuLixeira(): ItemMenu[] {
       id: 'abrir-lixeira',
       icone: 'lixeira',
       texto: t('menu.widget.abrirNoExplorador'),
-      agir: () => invoke('acao_windows', { qual: 'lixeira' }),
+      agir: () => acaoWindows('lixeira'),
+      ...itemIndisponivel('lixeira'),
     },
   ];
 }

@@ -1,5 +1,5 @@
 // Texts of the Trash widget (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'computador.vazia': 'Vazia',
@@ -10,7 +10,7 @@ export const pt = {
   'computador.cancelar': 'Cancelar',
   'computador.abrirLixeira': 'Abrir',
   'computador.esvaziar': 'Esvaziar',
-  'menu.widget.abrirNoExplorador': 'Abrir no Explorador',
+  'menu.widget.abrirNoExplorador': doSistema('menu.widget.abrirNoExplorador', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -22,7 +22,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'computador.cancelar': 'Cancel',
   'computador.abrirLixeira': 'Open',
   'computador.esvaziar': 'Empty',
-  'menu.widget.abrirNoExplorador': 'Open in File Explorer',
+  'menu.widget.abrirNoExplorador': doSistema('menu.widget.abrirNoExplorador', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

@@ -5,6 +5,7 @@ import {
   Icone,
   Ladrilho,
   formatoAtual,
+  acaoWindows,
   invoke,
   nomeDoWidget,
   registrarFalha,
@@ -62,9 +63,7 @@ export function PainelLixeira(_: PropsCompacto) {
           </>
         ) : (
           <>
-            <BotaoPainel
-              onClick={() => void invoke('acao_windows', { qual: 'lixeira' }).catch(registrarFalha('lixeira', 'abrir'))}
-            >
+            <BotaoPainel onClick={() => void acaoWindows('lixeira').catch(registrarFalha('lixeira', 'abrir'))}>
               {t('computador.abrirLixeira')}
             </BotaoPainel>
             <button

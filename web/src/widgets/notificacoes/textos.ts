@@ -1,11 +1,10 @@
 // Texts of the notification widgets (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
-  'notificacoes.soInstalado':
-    'O Windows só entrega as notificações para o Velunor instalado pela Microsoft Store (pacote MSIX).',
+  'notificacoes.soInstalado': doSistema('notificacoes.soInstalado', 'pt'),
   'notificacoes.negado': 'O acesso às notificações está negado. Libere em Configurações → Privacidade → Notificações.',
-  'notificacoes.explica': 'Para mostrar suas notificações aqui, o Windows pede sua permissão. Elas não saem do PC.',
+  'notificacoes.explica': doSistema('notificacoes.explica', 'pt'),
   'notificacoes.permitir': 'Permitir',
   'notificacoes.nenhuma': 'Nenhuma notificação.',
   'notificacoes.nadaNovo': 'Nada novo',
@@ -15,10 +14,9 @@ export const pt = {
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
-  'notificacoes.soInstalado':
-    'Windows only shares notifications with Velunor installed from the Microsoft Store (MSIX package).',
+  'notificacoes.soInstalado': doSistema('notificacoes.soInstalado', 'en'),
   'notificacoes.negado': 'Notification access is denied. Allow it in Settings → Privacy → Notifications.',
-  'notificacoes.explica': 'To show your notifications here, Windows asks for your permission. They stay on your PC.',
+  'notificacoes.explica': doSistema('notificacoes.explica', 'en'),
   'notificacoes.permitir': 'Allow',
   'notificacoes.nenhuma': 'No notifications.',
   'notificacoes.nadaNovo': 'Nothing new',

@@ -8,6 +8,7 @@ import {
   Icone,
   Ladrilho,
   SecaoPainel,
+  acaoWindows,
   invoke,
   mensagemDe,
   nomeDoWidget,
@@ -151,7 +152,7 @@ export function useSaidas(depois: () => void): Saidas {
 }
 
 export function abrirConfiguracoesDeSom(): void {
-  invoke('acao_windows', { qual: 'som' }).catch((e: unknown) =>
+  acaoWindows('som').catch((e: unknown) =>
     registrarLog('volume', 'aviso', `abrir as configurações de som falhou: ${mensagemDe(e)}`),
   );
 }

@@ -1,14 +1,14 @@
 // Texts of the light/dark switch (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
-  'computador.temaClaro': 'Mudar o Windows para o tema claro',
-  'computador.temaEscuro': 'Mudar o Windows para o tema escuro',
+  'computador.temaClaro': doSistema('computador.temaClaro', 'pt'),
+  'computador.temaEscuro': doSistema('computador.temaEscuro', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
-  'computador.temaClaro': 'Switch Windows to light mode',
-  'computador.temaEscuro': 'Switch Windows to dark mode',
+  'computador.temaClaro': doSistema('computador.temaClaro', 'en'),
+  'computador.temaEscuro': doSistema('computador.temaEscuro', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

@@ -1,12 +1,12 @@
 // Texts of the temperature tile (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
-  'ferramentas.semTemperatura': 'Este PC não informa a temperatura ao Windows.',
+  'ferramentas.semTemperatura': doSistema('ferramentas.semTemperatura', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
-  'ferramentas.semTemperatura': "This PC doesn't report its temperature to Windows.",
+  'ferramentas.semTemperatura': doSistema('ferramentas.semTemperatura', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

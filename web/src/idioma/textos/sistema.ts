@@ -1,0 +1,144 @@
+// Texts that name a facility of the operating system: the Windows build's words and the Linux build's
+// counterpart, each in Portuguese and English. The page shows those of the system it was built for
+// (`__TRELVO_SISTEMA__`, set by the build); the dictionaries take them from here by key.
+
+export type Sistema = 'windows' | 'linux';
+type Par = readonly [pt: string, en: string];
+
+export const sistemaDaPagina: Sistema = __TRELVO_SISTEMA__;
+
+export const textosDoSistema = {
+  'notificacoes.soInstaladoCurto': {
+    windows: ['Na versão da Store', 'In the Store version'],
+    linux: ['Indisponível neste sistema', 'Not available on this system'],
+  },
+  'notificacoes.soInstalado': {
+    windows: [
+      'O Windows só entrega as notificações para o Velunor instalado pela Microsoft Store (pacote MSIX).',
+      'Windows only shares notifications with Velunor installed from the Microsoft Store (MSIX package).',
+    ],
+    linux: [
+      'Este sistema não deixa o Velunor ler as notificações.',
+      "This system doesn't let Velunor read your notifications.",
+    ],
+  },
+  'notificacoes.explica': {
+    windows: [
+      'Para mostrar suas notificações aqui, o Windows pede sua permissão. Elas não saem do PC.',
+      'To show your notifications here, Windows asks for your permission. They stay on your PC.',
+    ],
+    linux: [
+      'Para mostrar suas notificações aqui, o Velunor precisa da sua permissão. Elas não saem do computador.',
+      'To show your notifications here, Velunor needs your permission. They stay on your computer.',
+    ],
+  },
+  'config.barra.windows': {
+    windows: ['Barra do Windows', 'Windows taskbar'],
+    linux: ['Outros painéis da tela', 'Other panels on screen'],
+  },
+  'config.barra.iniciar': {
+    windows: ['Iniciar com o Windows', 'Start with Windows'],
+    linux: ['Iniciar ao entrar na sessão', 'Start when I log in'],
+  },
+  'config.aparencia.igualWindows': {
+    windows: ['Igual ao Windows', 'Same as Windows'],
+    linux: ['Igual ao sistema', 'Same as the system'],
+  },
+  'config.aparencia.idiomaDescricao': {
+    windows: ['O {produto} segue o idioma do Windows.', '{produto} follows your Windows display language.'],
+    linux: ['O {produto} segue o idioma do sistema.', '{produto} follows your system language.'],
+  },
+  'config.sairNota': {
+    windows: ['A barra do Windows volta ao normal.', 'The Windows taskbar returns to normal.'],
+    linux: ['Os outros painéis voltam ao normal.', 'The other panels return to normal.'],
+  },
+  'config.sobre.erroPasta': {
+    windows: [
+      'Não foi possível mostrar o diagnóstico no Explorador.',
+      'Could not show the diagnostic report in File Explorer.',
+    ],
+    linux: [
+      'Não foi possível mostrar o diagnóstico no gerenciador de arquivos.',
+      'Could not show the diagnostic report in the file manager.',
+    ],
+  },
+  'config.sobre.sumiu': {
+    windows: ['A barra do Windows sumiu?', 'Windows taskbar missing?'],
+    linux: ['Um painel do sistema sumiu?', 'A system panel is missing?'],
+  },
+  'config.sobre.sumiuDescricao': {
+    windows: [
+      'Abra o {produto} e use “Sair do {produto}”. Se a barra não voltar, reinicie o Windows Explorer no Gerenciador de Tarefas.',
+      'Open {produto} and use “Quit {produto}”. If the taskbar does not come back, restart Windows Explorer in Task Manager.',
+    ],
+    linux: [
+      'Abra o {produto} e use “Sair do {produto}”. Se o painel não voltar, saia da sessão e entre de novo.',
+      'Open {produto} and use “Quit {produto}”. If the panel does not come back, log out and back in.',
+    ],
+  },
+  'config.boasVindas.pergunta': {
+    windows: ['O que fazer com a barra de tarefas do Windows?', 'What should happen to the Windows taskbar?'],
+    linux: ['O que fazer com os outros painéis da tela?', 'What should happen to the other panels on screen?'],
+  },
+  'a11y.atalhosWindows': {
+    windows: ['Atalhos do Windows', 'Windows shortcuts'],
+    linux: ['Atalhos do sistema', 'System shortcuts'],
+  },
+  'sistema.explorer': {
+    windows: ['Explorador de Arquivos', 'File Explorer'],
+    linux: ['Gerenciador de Arquivos', 'File Manager'],
+  },
+  'bateria.abrirEnergia': {
+    windows: ['Energia e bateria no Windows', 'Power & battery in Windows'],
+    linux: ['Configurações de energia', 'Power settings'],
+  },
+  'agenda.privacidade': {
+    windows: [
+      'O link fica guardado no cofre do Windows e não é mostrado de novo.',
+      'The link is kept in the Windows credential store and never shown again.',
+    ],
+    linux: [
+      'O link fica guardado no chaveiro do sistema e não é mostrado de novo.',
+      'The link is kept in the system keyring and never shown again.',
+    ],
+  },
+  'computador.busca': {
+    windows: ['Pesquisar no Windows', 'Search Windows'],
+    linux: ['Pesquisar no computador', 'Search this computer'],
+  },
+  'conexoes.ajustesWifi': {
+    windows: ['Redes Wi-Fi no Windows', 'Wi-Fi networks in Windows'],
+    linux: ['Configurações de Wi-Fi', 'Wi-Fi settings'],
+  },
+  'conexoes.ajustesRede': {
+    windows: ['Rede e internet no Windows', 'Network & internet in Windows'],
+    linux: ['Configurações de rede', 'Network settings'],
+  },
+  'conexoes.erroRadio': {
+    windows: ['O Windows não conseguiu alterar o rádio.', "Windows couldn't change the radio state."],
+    linux: ['O sistema não conseguiu alterar o rádio.', "The system couldn't change the radio state."],
+  },
+  'menu.widget.abrirNoExplorador': {
+    windows: ['Abrir no Explorador', 'Open in File Explorer'],
+    linux: ['Abrir no gerenciador de arquivos', 'Open in the file manager'],
+  },
+  'computador.temaClaro': {
+    windows: ['Mudar o Windows para o tema claro', 'Switch Windows to light mode'],
+    linux: ['Mudar o sistema para o tema claro', 'Switch the system to light mode'],
+  },
+  'computador.temaEscuro': {
+    windows: ['Mudar o Windows para o tema escuro', 'Switch Windows to dark mode'],
+    linux: ['Mudar o sistema para o tema escuro', 'Switch the system to dark mode'],
+  },
+  'ferramentas.semTemperatura': {
+    windows: ['Este PC não informa a temperatura ao Windows.', "This PC doesn't report its temperature to Windows."],
+    linux: ['Este computador não informa a temperatura.', "This computer doesn't report its temperature."],
+  },
+} as const satisfies Record<string, Record<Sistema, Par>>;
+
+export type ChaveDoSistema = keyof typeof textosDoSistema;
+
+/** The text of `chave` for this build's system, in Portuguese or English. */
+export function doSistema(chave: ChaveDoSistema, lingua: 'pt' | 'en', sistema: Sistema = sistemaDaPagina): string {
+  return textosDoSistema[chave][sistema][lingua === 'pt' ? 0 : 1];
+}
