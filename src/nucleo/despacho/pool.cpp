@@ -58,10 +58,23 @@ void PoolBloqueante::recolher_terminados() {
     }
 }
 
+void PoolBloqueante::juntar_terminados(std::unique_lock<std::mutex>& lk) {
+    std::list<Trabalhador> fim;
+    for (auto it = trabalhadores_.begin(); it != trabalhadores_.end();) {
+        const auto proximo = std::next(it);
+        if (it->terminou) fim.splice(fim.end(), trabalhadores_, it);
+        it = proximo;
+    }
+    if (fim.empty()) return;
+    lk.unlock();
+    for (auto& w : fim)
+        if (w.t.joinable()) w.t.join();
+    lk.lock();
+}
+
 bool PoolBloqueante::executar(std::function<void()> tarefa) {
     std::unique_lock lk(m_);
     if (parando_) return false;
-    recolher_terminados();
     fila_.push_back(std::move(tarefa));
     // Every task in line needs an idle thread of its own.
     if (fila_.size() > ociosas_ && vivos_ < op_.maximo) {
@@ -89,6 +102,7 @@ void PoolBloqueante::laco(std::list<Trabalhador>::iterator eu) {
             executar_protegido("ipc", tarefa);
             tarefa = nullptr;  // the task's captures are released outside the lock
             lk.lock();
+            juntar_terminados(lk);
             continue;
         }
         if (parando_) break;

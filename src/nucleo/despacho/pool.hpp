@@ -50,6 +50,10 @@ private:
     void laco(std::list<Trabalhador>::iterator eu);
     void iniciar_trabalhador();  // with m_ held
     void recolher_terminados();  // with m_ held
+    // Joins the threads that left their loop with m_ released: a worker does
+    // it between tasks, so whoever hands a task in (the main thread) never
+    // waits for a thread's end.
+    void juntar_terminados(std::unique_lock<std::mutex>& lk);
 
     Opcoes op_;
     mutable std::mutex m_;

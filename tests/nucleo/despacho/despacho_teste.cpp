@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <latch>
+#include <optional>
 #include <semaphore>
 #include <stdexcept>
 #include <thread>
@@ -240,6 +242,35 @@ TEST(PoolBloqueante, ThreadsExtrasTerminamQuandoOciosas) {
     std::latch feito(1);
     EXPECT_TRUE(pool.executar([&] { feito.count_down(); }));
     feito.wait();
+}
+
+// A thread that left its loop may still be ending (its thread-locals going);
+// handing in a task never waits for it: the main thread hands commands in.
+TEST(PoolBloqueante, EntregarNaoEsperaThreadQueTermina) {
+    PoolBloqueante pool{PoolBloqueante::Opcoes{0, 8, std::chrono::milliseconds(1)}};
+    std::promise<void> entregue;
+    auto visto = std::make_shared<std::atomic<bool>>(false);
+    struct AoSair {
+        std::shared_future<void> f;
+        std::shared_ptr<std::atomic<bool>> visto;
+        ~AoSair() { visto->store(f.wait_for(std::chrono::seconds(5)) == std::future_status::ready); }
+    };
+    std::shared_future<void> f = entregue.get_future().share();
+    std::latch rodou(1);
+    pool.executar([&] {
+        thread_local std::optional<AoSair> ao_sair;
+        ao_sair.emplace(f, visto);
+        rodou.count_down();
+    });
+    rodou.wait();
+    for (int i = 0; i < 5000 && pool.threads() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(pool.threads(), 0u);  // the thread left its loop and is ending
+    std::latch feito(1);
+    EXPECT_TRUE(pool.executar([&] { feito.count_down(); }));
+    entregue.set_value();
+    feito.wait();
+    EXPECT_EQ(pool.parar(std::chrono::seconds(10)), 0u);
+    EXPECT_TRUE(*visto);
 }
 
 // Every argument type reaches the body in its C++ form, bound at compile time
