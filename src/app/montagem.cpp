@@ -124,6 +124,9 @@ struct Programa {
     janelas::CanalGancho canal_gancho;
     std::unique_ptr<janelas::PassoDeAtalhosDoGancho> passo_atalhos;  // set at setup, before the pulse
     std::thread observador;
+    // What the sound server and the media players announce, as events to the
+    // pages, which read again instead of asking on a timer; stopped at exit.
+    std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
 };
 
 Programa& programa() {
@@ -720,6 +723,11 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         prog.sistema = sistema::criar_sistema_da_maquina();
         prog.ferramentas = sistema::ferramentas_da_maquina();
         prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
+        const auto avisar = [app = prog.despacho->app](const char* evento) {
+            return [app, evento] { app->emitir(evento, nullptr); };
+        };
+        prog.vigias_do_sistema.push_back(sistema::vigiar_som_da_maquina(avisar(nucleo::evento<"som-mudou">())));
+        prog.vigias_do_sistema.push_back(sistema::vigiar_midia_da_maquina(avisar(nucleo::evento<"midia-mudou">())));
         return prog.despacho->manipulador();
     };
     p.configurar_app = [opcoes](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
@@ -796,6 +804,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         if (prog.avisos) nucleo::executar_protegido("saida", [&] { prog.avisos->parar(); });
         // The sampler saves once more; keep-awake lets the machine sleep again.
         if (prog.ferramentas) nucleo::executar_protegido("saida", [&] { prog.ferramentas->parar(); });
+        nucleo::executar_protegido("saida", [&] { prog.vigias_do_sistema.clear(); });
     };
     return p;
 }

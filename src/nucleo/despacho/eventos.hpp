@@ -33,6 +33,8 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"conta-conectada", Dono::Servicos},
     {"ia-reinicios-semanais", Dono::Ia},
     {"atualizacao-disponivel", Dono::Manutencao},
+    {"som-mudou", Dono::Sistema},    // read the sound commands again
+    {"midia-mudou", Dono::Sistema},  // read midia_agora again
 };
 
 namespace detalhe {

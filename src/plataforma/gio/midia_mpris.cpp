@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nucleo/arquivo_limitado.hpp"
+#include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::plataforma {
 
@@ -429,6 +432,118 @@ private:
 
 std::shared_ptr<GerenteDeMidia> criar_gerente_mpris(OpcoesMpris opcoes) {
     return std::make_shared<GerenteMpris>(opcoes);
+}
+
+namespace {
+
+// Players announce their changes on the bus: a player coming or going (its
+// name's owner), its properties (state, track, volume) and a jump in its
+// position. A burst of notices (a new track changes several properties) is
+// told once, 100 ms after its first.
+class VigiaMpris final : public Vigia {
+public:
+    explicit VigiaMpris(AoMudar ao_mudar) : ao_mudar_(std::move(ao_mudar)) {
+        ctx_ = g_main_context_new();
+        loop_ = g_main_loop_new(ctx_, FALSE);
+        cancelar_ = g_cancellable_new();
+        thread_ = nucleo::iniciar_thread("vigia-midia", "sistema", [this] { executar(); });
+    }
+
+    ~VigiaMpris() override {
+        g_cancellable_cancel(cancelar_);
+        g_main_context_invoke(
+            ctx_,
+            [](gpointer l) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
+        if (thread_.joinable()) thread_.join();
+        g_object_unref(cancelar_);
+        g_main_loop_unref(loop_);
+        g_main_context_unref(ctx_);
+    }
+
+private:
+    void executar() {
+        g_main_context_push_thread_default(ctx_);
+        GError* e = nullptr;
+        gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancelar_, &e);
+        GDBusConnection* bus =
+            endereco ? g_dbus_connection_new_for_address_sync(
+                           endereco,
+                           static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                           nullptr, cancelar_, &e)
+                     : nullptr;
+        g_free(endereco);
+        if (!bus) {
+            if (!g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                nucleo::registrar_aviso_uma_vez("vigia-midia", "sistema",
+                                                std::string("os reprodutores não são vigiados: ") + mensagem(e));
+            g_clear_error(&e);
+            g_main_context_pop_thread_default(ctx_);
+            return;
+        }
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        const guint dono = g_dbus_connection_signal_subscribe(
+            bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+            "org.mpris.MediaPlayer2", G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE, &VigiaMpris::ao_sinal, this, nullptr);
+        const guint propriedades = g_dbus_connection_signal_subscribe(
+            bus, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", kCaminho, nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE, &VigiaMpris::ao_sinal, this, nullptr);
+        const guint salto =
+            g_dbus_connection_signal_subscribe(bus, nullptr, kPlayer, "Seeked", kCaminho, nullptr,
+                                               G_DBUS_SIGNAL_FLAGS_NONE, &VigiaMpris::ao_sinal, this, nullptr);
+        // The bus going away ends the watch: the session is ending.
+        const gulong fechou = g_signal_connect_swapped(bus, "closed", G_CALLBACK(g_main_loop_quit), loop_);
+        if (!g_cancellable_is_cancelled(cancelar_)) {
+            // What was read before the subscription may be stale already.
+            ao_mudar_();
+            g_main_loop_run(loop_);
+        }
+        g_signal_handler_disconnect(bus, fechou);
+        for (const guint s : {dono, propriedades, salto}) g_dbus_connection_signal_unsubscribe(bus, s);
+        if (espera_) g_source_destroy(espera_);
+        if (espera_) g_source_unref(espera_);
+        espera_ = nullptr;
+        g_object_unref(bus);
+        // Unsubscribing hands the callbacks' last references to this context.
+        while (g_main_context_iteration(ctx_, FALSE)) {}
+        g_main_context_pop_thread_default(ctx_);
+    }
+
+    static void ao_sinal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                         gpointer u) {
+        auto* v = static_cast<VigiaMpris*>(u);
+        if (v->espera_) return;
+        v->espera_ = g_timeout_source_new(100);
+        g_source_set_callback(
+            v->espera_,
+            [](gpointer dado) -> gboolean {
+                auto* vigia = static_cast<VigiaMpris*>(dado);
+                g_source_unref(vigia->espera_);
+                vigia->espera_ = nullptr;
+                vigia->ao_mudar_();
+                return G_SOURCE_REMOVE;
+            },
+            v, nullptr);
+        g_source_attach(v->espera_, v->ctx_);
+    }
+
+    const AoMudar ao_mudar_;
+    GMainContext* ctx_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    GCancellable* cancelar_ = nullptr;
+    GSource* espera_ = nullptr;  // the burst's pending notice; the watcher's thread only
+    std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<Vigia> vigiar_reprodutores_mpris(AoMudar ao_mudar) {
+    if (!ha_barramento_de_sessao()) return nullptr;
+    return std::make_unique<VigiaMpris>(std::move(ao_mudar));
 }
 
 }  // namespace trelvo::plataforma

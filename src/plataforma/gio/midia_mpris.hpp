@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "plataforma/midia.hpp"
+#include "plataforma/vigia.hpp"
 
 namespace trelvo::plataforma {
 
@@ -20,5 +21,10 @@ struct OpcoesMpris {
 };
 
 std::shared_ptr<GerenteDeMidia> criar_gerente_mpris(OpcoesMpris opcoes = {});
+
+// Calls ao_mudar once it listens, then when a player comes or goes, changes its state or track, or
+// jumps in its position. None without a session bus: then nothing announces
+// the players and their readers ask on a period.
+std::unique_ptr<Vigia> vigiar_reprodutores_mpris(AoMudar ao_mudar);
 
 }  // namespace trelvo::plataforma

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "plataforma/som.hpp"
+#include "plataforma/vigia.hpp"
 
 namespace trelvo::plataforma {
 
@@ -21,5 +22,12 @@ struct OpcoesPulse {
 
 // Never starts a server of its own: with none running, conectar fails.
 std::shared_ptr<ServidorDeSom> criar_servidor_pulse(OpcoesPulse opcoes = {});
+
+// Calls ao_mudar once connected and listening (so also when the server
+// comes: its socket appears in the runtime folder), when a device, a
+// default, a level or a stream changes, and when the server goes. A server
+// named by PULSE_SERVER, whose coming nothing local announces, is tried again
+// after 1 s, doubling up to 32 s.
+std::unique_ptr<Vigia> vigiar_servidor_pulse(AoMudar ao_mudar);
 
 }  // namespace trelvo::plataforma

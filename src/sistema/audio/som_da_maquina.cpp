@@ -38,4 +38,8 @@ std::shared_ptr<SomDoSistema> som_da_maquina() {
     return std::make_shared<SomDoSistema>(plataforma::criar_servidor_pulse(), std::move(f));
 }
 
+std::unique_ptr<plataforma::Vigia> vigiar_som_da_maquina(plataforma::AoMudar ao_mudar) {
+    return plataforma::vigiar_servidor_pulse(std::move(ao_mudar));
+}
+
 }  // namespace trelvo::sistema

@@ -1,4 +1,5 @@
-// The bar left alone: its polls go on, but only what their answers changed reaches the screen,
+// The bar left alone: its polls go on (media waits for the players' announcement and is read
+// only at start), but only what their answers changed reaches the screen,
 // in one step, with no animation and no animation frame asked for; without a picture behind the
 // bar, the glass sets no WebGL up.
 const config = {
@@ -72,7 +73,8 @@ export default function ({ caso, abrir, igual }) {
             );
         }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
       });
-      // Up to 12:01:01: every poll of both widgets and the clock's minute.
+      const midiaAntes = await p.pagina.evaluate(() => window.__ponte.chamadasDe('midia_agora').length);
+      // Up to 12:01:01: every poll of the metrics and the clock's minute.
       for (let i = 0; i < 29; i++) await p.pagina.clock.runFor(2000);
       const r = await p.pagina.evaluate(() => ({
         mudancas: window.__mudancas,
@@ -86,7 +88,7 @@ export default function ({ caso, abrir, igual }) {
         // The clock shows the city's time (São Paulo by default): only its minutes are known here.
         minuto: document.querySelector('.rl-relogio-agora').textContent.slice(-2),
       }));
-      igual([r.leituras >= 30, r.midia >= 40], [true, true], `leituras ${r.leituras}, mídia ${r.midia}`);
+      igual([r.leituras >= 30, r.midia], [true, midiaAntes], `leituras ${r.leituras}, mídia ${r.midia}`);
       igual([r.textos, r.minuto], [['37%', '50%'], '01'], 'o que a barra mostra');
       igual(
         r.mudancas,

@@ -87,8 +87,12 @@ export default function registrar({ caso, abrir, igual }) {
         getComputedStyle(document.querySelector('.volume-roda')).getPropertyValue('--volume-fracao'),
       );
       igual(fracao.trim(), '0.42', 'preenchimento');
-      // The microphone unplugged: the next read finds none and the switch gives way to an inert tile.
-      await p.pagina.evaluate(() => (window.__semMicrofone = true));
+      // The microphone unplugged: the server announces it, the read finds none and the switch gives
+      // way to an inert tile.
+      await p.pagina.evaluate(() => {
+        window.__semMicrofone = true;
+        window.__ponte.dispararEvento('som-mudou');
+      });
       await p.pagina.waitForSelector('.ladrilho.microfone.ladrilho-indisponivel', { timeout: 5000 });
       const semMicrofone = await p.pagina.evaluate(() => {
         const l = document.querySelector('.ladrilho.microfone');

@@ -1,6 +1,6 @@
 import { act } from 'preact/test-utils';
 import type { Configuracao } from '../../../web/src/config/tipos';
-import { historicoDeValores, useConsulta, type Consulta } from '../../../web/src/leitura/consulta';
+import { historicoDeValores, useConsulta, type Aviso, type Consulta } from '../../../web/src/leitura/consulta';
 import { erroParaLog } from '../../../web/src/leitura/erros';
 import { lerWidget, recarregarWidget, useLeitura, type Leitura } from '../../../web/src/leitura/leitura';
 import type { ContextoBusca } from '../../../web/src/leitura/tipos';
@@ -281,7 +281,7 @@ describe('polling a command', () => {
     aoFalhar,
   }: {
     args?: { qual: string };
-    periodo?: number;
+    periodo?: number | Aviso;
     aoFalhar?: (e: unknown) => void;
   }) {
     consulta = useConsulta('conexoes_ajustes', args, periodo, aoFalhar);
@@ -305,6 +305,34 @@ describe('polling a command', () => {
     await avancar(999);
     expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
     await avancar(1);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
+  });
+
+  it('with an event instead of a period, reads at start and at each event, one more when it came mid-read', async () => {
+    const { pendentes, ponte } = ponteDeChamadasAdiadas();
+    const m = montar(<Sonda periodo={{ aviso: 'som-mudou' }} />);
+    await esperar();
+    pendentes[0].resolver(1);
+    await esperar();
+    await avancar(60_000);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(1);
+    act(() => ponte.dispararEvento('som-mudou'));
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
+    // Two events while that read runs: it may predate them, so one more read follows it, not two.
+    act(() => ponte.dispararEvento('som-mudou'));
+    act(() => ponte.dispararEvento('som-mudou'));
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(2);
+    pendentes[1].resolver(2);
+    await esperar();
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
+    pendentes[2].resolver(3);
+    await esperar();
+    expect(consulta.valor).toBe(3);
+    // Another event is not this query's; after the view is gone its event reads nothing.
+    act(() => ponte.dispararEvento('midia-mudou'));
+    m.desmontar();
+    act(() => ponte.dispararEvento('som-mudou'));
+    await avancar(60_000);
     expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
   });
 

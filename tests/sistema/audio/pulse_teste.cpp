@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -279,6 +281,41 @@ TEST_F(ServidorPulseReal, ServidorQueNaoRespondeEsperaSoOPrazo) {
     EXPECT_EQ(texto(som.mixer()), "erro: o servidor de som não respondeu");
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
     ::close(s);
+}
+
+// The watcher is told when the server comes (its socket appears: no server
+// ran when it started), when a level changes and when the server goes, and
+// again when a new server comes.
+TEST_F(ServidorPulseReal, VigiaOuveOServidorChegarMudarESair) {
+    std::mutex m;
+    std::condition_variable cv;
+    int avisos = 0;
+    auto vigia = plataforma::vigiar_servidor_pulse([&] {
+        std::lock_guard lk(m);
+        ++avisos;
+        cv.notify_all();
+    });
+    ASSERT_TRUE(vigia);
+    const auto lidos = [&] {
+        std::lock_guard lk(m);
+        return avisos;
+    };
+    const auto esperar_depois = [&](int n) {
+        std::unique_lock lk(m);
+        return cv.wait_for(lk, 20s, [&] { return avisos > n; });
+    };
+    iniciar_servidor();
+    EXPECT_TRUE(esperar_depois(0)) << "a chegada do servidor";
+    int n = lidos();
+    ::teste::saida_de("pactl set-sink-volume null 40%");
+    EXPECT_TRUE(esperar_depois(n)) << "o volume";
+    n = lidos();
+    encerrar(servidor);
+    servidor = -1;
+    EXPECT_TRUE(esperar_depois(n)) << "a saída do servidor";
+    n = lidos();
+    iniciar_servidor();
+    EXPECT_TRUE(esperar_depois(n)) << "a volta do servidor";
 }
 
 }  // namespace

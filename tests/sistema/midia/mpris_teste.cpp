@@ -69,6 +69,16 @@ public:
         std::lock_guard lk(m_);
         return estado_;
     }
+    // What a player sends when its state changes.
+    void anunciar_estado() {
+        GVariantBuilder b;
+        g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+        g_variant_builder_add(&b, "{sv}", "PlaybackStatus", g_variant_new_string(estado().status.c_str()));
+        g_dbus_connection_emit_signal(
+            c_, nullptr, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+            g_variant_new("(sa{sv}as)", "org.mpris.MediaPlayer2.Player", &b, nullptr), nullptr);
+        g_dbus_connection_flush_sync(c_, nullptr, nullptr);
+    }
 
 private:
     void rodar() {
@@ -82,6 +92,7 @@ private:
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
         g_free(endereco);
+        c_ = c;
         GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(kXml, nullptr);
         std::vector<guint> registros;
         if (mudo_) {
@@ -164,6 +175,7 @@ private:
     bool mudo_;
     std::thread t_;
     GMainLoop* laco_ = nullptr;
+    GDBusConnection* c_ = nullptr;
     std::mutex m_;
     std::condition_variable cv_;
     bool pronto_ = false;
@@ -239,6 +251,44 @@ TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
     EXPECT_FALSE(m);
     EXPECT_TRUE(midia.enviar_comando_de_midia("alternar"));
     EXPECT_EQ(teclas->pressionadas(), std::vector<plataforma::AcaoDeMidia>{plataforma::AcaoDeMidia::Alternar});
+}
+
+// The watcher is told once it listens, when a player comes, when it announces a new state
+// and when it goes.
+TEST(Mpris, VigiaOuveReprodutorChegarMudarESair) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
+    std::mutex m;
+    std::condition_variable cv;
+    int avisos = 0;
+    auto vigia = plataforma::vigiar_reprodutores_mpris([&] {
+        std::lock_guard lk(m);
+        ++avisos;
+        cv.notify_all();
+    });
+    ASSERT_TRUE(vigia);
+    const auto esperar_mais = [&](const char* o_que, auto&& agir) {
+        int n = 0;
+        {
+            std::lock_guard lk(m);
+            n = avisos;
+        }
+        agir();
+        std::unique_lock lk(m);
+        EXPECT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > n; })) << o_que;
+    };
+    {
+        // Once subscribed it tells: what was read before may be stale.
+        std::unique_lock lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > 0; })) << "a inscrição";
+    }
+    std::unique_ptr<ReprodutorNoBarramento> tocador;
+    esperar_mais("a chegada do reprodutor",
+                 [&] { tocador = std::make_unique<ReprodutorNoBarramento>("org.mpris.MediaPlayer2.vigiado", false); });
+    esperar_mais("o novo estado", [&] {
+        tocador->mudar([](auto& e) { e.status = "Paused"; });
+        tocador->anunciar_estado();
+    });
+    esperar_mais("a saída do reprodutor", [&] { tocador.reset(); });
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Polling of one back-end command, and a short history of the polled values.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { mensagemDe, registrarFalha } from '../log';
-import { invokeComArgumentos, type ArgumentosDe, type NomeComando, type RespostaDe } from '../ponte';
+import {
+  invokeComArgumentos,
+  listen,
+  type ArgumentosDe,
+  type NomeComando,
+  type NomeEvento,
+  type RespostaDe,
+} from '../ponte';
 
 // The last answer each query had in this window, so a view mounted again (a new language, edit
 // mode) starts from it instead of an empty tile while its first answer is on the way.
@@ -45,7 +52,15 @@ function textoDaResposta(r: unknown): string | undefined {
 }
 
 /**
- * Polls `comando` every `periodo` ms. A failed read keeps the last value; `aoFalhar` hears each
+ * Instead of a period: the back end's event that tells when the answer may have changed (the
+ * desktop announces it), so an idle desktop costs no read at all.
+ */
+export interface Aviso {
+  aviso: NomeEvento;
+}
+
+/**
+ * Polls `comando` every `periodo` ms, or reads it again at each `periodo.aviso` event. A failed read keeps the last value; `aoFalhar` hears each
  * failure (after it is logged) for a view that shows some errors as a state of their own. An
  * answer equal to the last keeps the same value and renders nothing, unless the view reads
  * `lidoEm`: a bar polls all day and most answers don't change.
@@ -53,7 +68,7 @@ function textoDaResposta(r: unknown): string | undefined {
 export function useConsulta<N extends NomeComando>(
   comando: N,
   args: ArgumentosDe<N>,
-  periodo = 1000,
+  periodo: number | Aviso = 1000,
   aoFalhar?: (erro: unknown) => void,
 ): Consulta<RespostaDe<N>> {
   type T = RespostaDe<N>;
@@ -84,9 +99,13 @@ export function useConsulta<N extends NomeComando>(
   const falhou = useRef(aoFalhar);
   falhou.current = aoFalhar;
 
+  const ms = typeof periodo === 'number' ? periodo : 0;
+  const aviso = typeof periodo === 'number' ? null : periodo.aviso;
   useEffect(() => {
     let atual = true;
     let emVoo = false;
+    // Announced while a read was on its way: that read may predate the change, so one more follows.
+    let deNovo = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const a = JSON.parse(chaveArgs) as ArgumentosDe<N>;
     const registrar = registrarFalha('consulta', comando);
@@ -121,18 +140,31 @@ export function useConsulta<N extends NomeComando>(
         .finally(() => {
           emVoo = false;
           if (!atual) return;
+          if (deNovo) {
+            deNovo = false;
+            consultar(true);
+            return;
+          }
+          if (aviso) return;
           // Regular polls fall on multiples of the period, so the bar's widgets answer in one frame
           // instead of one repaint each; a refresh asked for moves the next poll a whole period.
-          timer = setTimeout(consultar, pedido ? periodo : periodo - (Date.now() % periodo));
+          timer = setTimeout(consultar, pedido ? ms : ms - (Date.now() % ms));
         });
     };
     pedir.current = () => consultar(true);
+    const pararDeOuvir = aviso
+      ? listen(aviso, () => {
+          if (emVoo) deNovo = true;
+          else consultar(true);
+        })
+      : undefined;
     consultar();
     return () => {
       atual = false;
       clearTimeout(timer);
+      pararDeOuvir?.();
     };
-  }, [comando, chaveArgs, chave, periodo]);
+  }, [comando, chaveArgs, chave, ms, aviso]);
 
   const atualizar = useRef(() => pedir.current()).current;
   const setValor = useRef((v: T | null) => {

@@ -349,6 +349,8 @@ export const eventosDoBackEnd = [
   'conta-conectada',
   'ia-reinicios-semanais',
   'atualizacao-disponivel',
+  'som-mudou',
+  'midia-mudou',
 ] as const;
 
 export type NomeEventoDoBackEnd = (typeof eventosDoBackEnd)[number];

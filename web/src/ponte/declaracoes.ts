@@ -82,6 +82,10 @@ export interface EventosDoBackEnd {
   'conta-conectada': string;
   'ia-reinicios-semanais': null;
   'atualizacao-disponivel': string | null;
+  /** What the sound commands answer may have changed: a device, a default, a level, a stream, the server. */
+  'som-mudou': null;
+  /** What midia_agora answers may have changed: a player came, went, changed state or track, or jumped. */
+  'midia-mudou': null;
 }
 
 /** Events that only pages send each other. */

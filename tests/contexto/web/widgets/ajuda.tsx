@@ -103,6 +103,12 @@ export async function assentar() {
   }
 }
 
+/** The back end's event (a change the desktop announced), then the views' reads and renders. */
+export async function avisar(ponte: PonteFalsa, evento: 'som-mudou' | 'midia-mudou') {
+  act(() => ponte.dispararEvento(evento));
+  await assentar();
+}
+
 /** Moves the fake clock and lets the views render. */
 export async function passar(ms: number) {
   await act(async () => {

@@ -3,7 +3,7 @@ import { act } from 'preact/test-utils';
 import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import type { MidiaAgora } from '../../../../web/src/widgets/midia/logica';
-import { assentar, definicao, idioma, passar, texto, montarCom } from './ajuda';
+import { assentar, avisar, definicao, idioma, passar, texto, montarCom } from './ajuda';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['midia', 'midia-capa', 'midia-linha'] };
 
@@ -93,8 +93,7 @@ describe('media tiles', () => {
     await passar(350);
     expect(m.ponte.chamadasDe('midia_agora').length).toBe(leituras + 1);
     await passar(1150);
-    // The regular 1.5 s poll and the extra read 1500 ms after the command can merge into one.
-    expect(m.ponte.chamadasDe('midia_agora').length).toBeGreaterThanOrEqual(leituras + 2);
+    expect(m.ponte.chamadasDe('midia_agora')).toHaveLength(leituras + 2);
     m.desmontar();
   });
 
@@ -106,7 +105,7 @@ describe('media tiles', () => {
     expect(l.querySelector('.widget-abre')!.getAttribute('aria-label')).toBe('Capa do que toca, Canção de teste');
     expect(l.querySelectorAll('.controle-ladrilho')).toHaveLength(1);
     atual = null;
-    await passar(1500);
+    await avisar(m.ponte, 'midia-mudou');
     expect(m.el.querySelectorAll('.controle-ladrilho')).toHaveLength(0);
     expect(m.el.querySelector('.ladrilho-icone svg')).not.toBeNull();
     m.desmontar();

@@ -4,7 +4,7 @@ import { tabelaIcones } from '../../../../web/src/icones/Icone';
 import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import type { EstadoDoVolume, SaidaDeSom, SessaoDeSom } from '../../../../web/src/widgets/som/logica';
-import { assentar, definicao, idioma, passar, texto, montarCom } from './ajuda';
+import { assentar, avisar, definicao, idioma, passar, texto, montarCom } from './ajuda';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['volume', 'microfone', 'mixer'] };
 
@@ -42,7 +42,10 @@ describe('volume tile and menu', () => {
     const m = await montarCom({ volume: () => estado ?? Promise.reject('Nenhuma saída de som') }, tile('volume'));
     expect(m.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Nenhuma saída de som encontrada');
     estado = { nivel: 40, mudo: false };
-    await passar(1500);
+    await passar(60_000);
+    // Nothing is read on a timer: the server's announcement brings the level.
+    expect(texto(m.el.querySelector('.ladrilho-valor'))).not.toBe('40%');
+    await avisar(m.ponte, 'som-mudou');
     const l = m.el.querySelector('.ladrilho.volume')!;
     expect(texto(l.querySelector('.ladrilho-valor'))).toBe('40%');
     expect(texto(l.querySelector('.ladrilho-rotulo'))).toBe('Volume');
@@ -121,7 +124,7 @@ describe('volume tile and menu', () => {
       ['abrir-som', 'som', 'Configurações de som', false],
     ]);
     estado = { nivel: 40, mudo: true };
-    await passar(1500);
+    await avisar(m.ponte, 'som-mudou');
     expect(menu()[0]).toEqual(['alternar-mudo', 'som', 'Ligar o som', false]);
     await act(async () => {
       itens[0].agir!();
@@ -219,7 +222,8 @@ describe('volume panel', () => {
         volume_saidas: () => [],
         volume_definir: (a) => ({ nivel: a.nivel as number, mudo: a.mudo as boolean }),
         mixer: () => sessoes,
-        mixer_definir: () => Promise.reject('Nenhum app com esse processo'),
+        mixer_definir: () =>
+          new Promise((_, rejeitar) => setTimeout(() => rejeitar('Nenhum app com esse processo'), 100)),
       },
       painel('volume'),
     );
@@ -237,10 +241,12 @@ describe('volume panel', () => {
 
     await clicar(m.el.querySelectorAll('.mixer-mudo')[1]);
     const linha = m.el.querySelectorAll('.mixer-linha')[1];
-    // Shown at once; the failed request is left to the next poll.
+    // Shown at once; after the request failed the list is read again.
     expect(texto(linha.querySelector('.mixer-nivel'))).toBe('—');
     expect(m.ponte.chamadasDe('mixer_definir')).toEqual([{ pid: 42, mudo: true }]);
-    await passar(2000);
+    const leituras = m.ponte.chamadasDe('mixer').length;
+    await passar(100);
+    expect(m.ponte.chamadasDe('mixer')).toHaveLength(leituras + 1);
     expect(texto(m.el.querySelectorAll('.mixer-linha')[1].querySelector('.mixer-nivel'))).toBe('55');
     m.desmontar();
   });
@@ -336,7 +342,7 @@ describe('microphone and mixer tiles', () => {
       for (const [i, [r, forma]] of leituras.entries()) {
         resposta = r;
         if (typeof r !== 'string') lido = r;
-        await passar(2000);
+        await avisar(m.ponte, 'som-mudou');
         const l = m.el.querySelector('.ladrilho.microfone');
         const interruptor = m.el.querySelector('[role="switch"]');
         const visto = interruptor
@@ -387,7 +393,7 @@ describe('microphone and mixer tiles', () => {
       'é',
     ]);
     lista = [];
-    await passar(4000);
+    await avisar(m.ponte, 'som-mudou');
     expect(texto(m.el.querySelector('.ladrilho-valor .fraco'))).toBe('Nenhum app com som');
     m.desmontar();
   });

@@ -5,7 +5,7 @@ import { enviarComandoDeMidia, useMidia } from './vistas';
 import { t } from './textos';
 
 export function useAcoesMidia(): ItemMenu[] {
-  const m = useMidia(1500);
+  const m = useMidia();
   const v = m.valor;
   const item = (
     id: string,

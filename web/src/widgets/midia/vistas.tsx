@@ -1,5 +1,5 @@
 // What plays now: the tile with cover, title and controls, the cover-only tile, the tile with
-// a progress line, and the panel the three share; each view polls for itself.
+// a progress line, and the panel the three share; each view reads for itself.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
   BotaoPainel,
@@ -37,8 +37,9 @@ export interface Midia {
   comando: (acao: AcaoDeMidia) => void;
 }
 
-export function useMidia(periodo: number): Midia {
-  const consulta = useConsulta('midia_agora', {}, periodo);
+/** What plays now, read again at each change the players announce. */
+export function useMidia(): Midia {
+  const consulta = useConsulta('midia_agora', {}, { aviso: 'midia-mudou' });
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
   useEffect(() => {
     const lista = timers.current;
@@ -123,7 +124,7 @@ function Ondas() {
 }
 
 export function CompactoMidia() {
-  const m = useMidia(1500);
+  const m = useMidia();
   const v = m.valor;
   if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
   const quem = m.tocandoAlgo ? quemToca(v) : '';
@@ -169,7 +170,7 @@ export function CompactoMidia() {
 }
 
 export function CompactoCapa() {
-  const m = useMidia(1500);
+  const m = useMidia();
   const v = m.valor;
   if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
   return (
@@ -201,7 +202,7 @@ function LinhaDoTempo({ fracao }: { fracao: number | null }) {
 }
 
 export function CompactoLinha() {
-  const m = useMidia(1000);
+  const m = useMidia();
   const v = m.valor;
   const posicao = usePosicao(m);
   if (!v) return <LadrilhoCarregando nome="musica" falha={m.falha} />;
@@ -228,7 +229,7 @@ export function CompactoLinha() {
 }
 
 export function PainelMidia() {
-  const m = useMidia(1000);
+  const m = useMidia();
   const v = m.valor;
   const posicao = usePosicao(m);
   if (!v) return <p class="midia-painel midia-aviso">{t('comum.carregando')}</p>;

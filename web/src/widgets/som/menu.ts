@@ -11,7 +11,7 @@ export const itemAbrirSom = (): ItemMenu => ({
 });
 
 export function useAcoesVolume(): ItemMenu[] {
-  const { estado, fila } = useVolume(1500);
+  const { estado, fila } = useVolume();
   const mudo = estado?.mudo ?? false;
   return [
     {

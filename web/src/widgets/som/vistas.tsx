@@ -1,5 +1,5 @@
 // The sound widgets' views: the volume tile and panel, the microphone switch and the
-// per-application list, with the polled state each view keeps for itself.
+// per-application list, with the state each view reads for itself.
 import type { JSX } from 'preact';
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
 import {
@@ -31,6 +31,9 @@ import {
 } from './logica';
 import { t } from './textos';
 
+// Every sound read follows the server's announcements instead of a timer.
+const avisoDeSom = { aviso: 'som-mudou' } as const;
+
 export interface Volume {
   /** The state shown: the queue's while it sends, else the polled one. */
   estado: EstadoDoVolume | null;
@@ -41,9 +44,9 @@ export interface Volume {
   falha: string | null;
 }
 
-/** The default output's volume, polled every `periodo` ms, with this view's own queue. */
-export function useVolume(periodo: number): Volume {
-  const consulta = useConsulta('volume', {}, periodo);
+/** The default output's volume, read again at each change the server announces, with this view's own queue. */
+export function useVolume(): Volume {
+  const consulta = useConsulta('volume', {}, avisoDeSom);
   const [otimista, setOtimista] = useState<EstadoDoVolume | null>(null);
   const polled = useRef(consulta);
   polled.current = consulta;
@@ -83,7 +86,7 @@ export interface Microfone {
  */
 export function useMicrofone(): Microfone {
   const [semMicrofone, setSemMicrofone] = useState(false);
-  const consulta = useConsulta('volume', { microfone: true }, 2000, (erro) => {
+  const consulta = useConsulta('volume', { microfone: true }, avisoDeSom, (erro) => {
     if (mensagemDe(erro) !== SEM_MICROFONE) return;
     consulta.setValor(null);
     setSemMicrofone(true);
@@ -108,14 +111,15 @@ export interface Mixer {
 }
 
 /** The applications playing sound; every change is sent at once and its reply replaces the list. */
-export function useMixer(periodo: number): Mixer {
-  const consulta = useConsulta('mixer', {}, periodo);
+export function useMixer(): Mixer {
+  const consulta = useConsulta('mixer', {}, avisoDeSom);
   const mudar = (pid: number, m: MudancaDeVolume) => {
     if (consulta.valor) consulta.setValor(aplicarNoMixer(consulta.valor, pid, m));
-    // A failure is corrected by the next poll.
-    invoke('mixer_definir', { pid, ...m }).then(consulta.setValor, (e: unknown) =>
-      registrarLog('mixer', 'aviso', `mixer_definir falhou: ${mensagemDe(e)}`),
-    );
+    // After a failure the list is read again: what the server has is shown.
+    invoke('mixer_definir', { pid, ...m }).then(consulta.setValor, (e: unknown) => {
+      registrarLog('mixer', 'aviso', `mixer_definir falhou: ${mensagemDe(e)}`);
+      consulta.atualizar();
+    });
   };
   return { lista: consulta.valor, mudar, falha: consulta.falha };
 }
@@ -127,7 +131,7 @@ export interface Saidas {
 
 /** The outputs; switches are chained, each after the previous one ended, and each polls the volume again. */
 export function useSaidas(depois: () => void): Saidas {
-  const consulta = useConsulta('volume_saidas', {}, 3000);
+  const consulta = useConsulta('volume_saidas', {}, avisoDeSom);
   const cadeia = useRef<Promise<void>>(Promise.resolve());
   const vivo = useRef(true);
   useEffect(
@@ -171,7 +175,7 @@ function aoRodar(fila: FilaDeVolume) {
 }
 
 export function CompactoVolume() {
-  const { estado, fila, falha } = useVolume(1500);
+  const { estado, fila, falha } = useVolume();
   if (!estado) {
     const motivo = falha === null ? null : motivoSemSom(falha);
     if (!motivo) return <LadrilhoCarregando nome="som" falha={falha} />;
@@ -309,7 +313,7 @@ function AvisoSemLeitura({ falha }: { falha: string | null }) {
 }
 
 export function ListaMixer() {
-  const { lista, mudar, falha } = useMixer(2000);
+  const { lista, mudar, falha } = useMixer();
   if (!lista) return <AvisoSemLeitura falha={falha} />;
   if (lista.length === 0) return <p class="som-aviso">{t('ferramentas.semSomLongo')}</p>;
   return (
@@ -330,7 +334,7 @@ export function PainelMixer() {
 }
 
 export function PainelVolume() {
-  const { estado, fila, atualizar, falha } = useVolume(1000);
+  const { estado, fila, atualizar, falha } = useVolume();
   const saidas = useSaidas(atualizar);
   const padrao = saidas.lista?.find((s) => s.padrao) ?? null;
   const grupo = `s${useId()}`;
@@ -407,7 +411,7 @@ export function CompactoMicrofone() {
 }
 
 export function CompactoMixer() {
-  const { lista, falha } = useMixer(4000);
+  const { lista, falha } = useMixer();
   if (!lista) return <LadrilhoCarregando nome="somBaixo" falha={falha} />;
   return (
     <Ladrilho
