@@ -27,6 +27,146 @@ std::thread iniciar_thread(std::string nome, std::string origem, std::function<v
     });
 }
 
+namespace {
+
+struct Avulsa {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> terminou;
+    std::unique_ptr<Trabalhador> dono;  // an abandoned worker, kept for its body
+};
+
+struct Colhedor {
+    std::mutex m;
+    std::vector<Avulsa> avulsas;
+};
+
+// Never destroyed: a loose thread may still run when the process ends.
+Colhedor& colhedor() {
+    static Colhedor* c = new Colhedor();
+    return *c;
+}
+
+void entregar_ao_colhedor(std::thread t, std::shared_ptr<std::atomic<bool>> terminou,
+                          std::unique_ptr<Trabalhador> dono = nullptr) {
+    auto& c = colhedor();
+    std::lock_guard lk(c.m);
+    c.avulsas.push_back({std::move(t), std::move(terminou), std::move(dono)});
+}
+
+// A thread whose flag is set once its body returned (or threw).
+std::thread iniciar_marcada(std::string nome, std::string origem, std::function<void()> corpo,
+                            std::shared_ptr<std::atomic<bool>> terminou) {
+    return iniciar_thread(std::move(nome), std::move(origem),
+                          [corpo = std::move(corpo), terminou = std::move(terminou)] {
+                              struct Fim {
+                                  std::atomic<bool>& f;
+                                  ~Fim() { f.store(true); }
+                              } fim{*terminou};
+                              corpo();
+                          });
+}
+
+}  // namespace
+
+std::size_t colher_avulsas() {
+    std::vector<Avulsa> prontas;
+    std::size_t restam = 0;
+    {
+        auto& c = colhedor();
+        std::lock_guard lk(c.m);
+        for (auto it = c.avulsas.begin(); it != c.avulsas.end();) {
+            if (it->terminou->load() && it->thread.get_id() != std::this_thread::get_id()) {
+                prontas.push_back(std::move(*it));
+                it = c.avulsas.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        restam = c.avulsas.size();
+    }
+    for (auto& a : prontas) a.thread.join();
+    return restam;
+}
+
+bool iniciar_avulsa(std::string nome, std::string origem, std::function<void()> corpo) {
+    colher_avulsas();
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    try {
+        entregar_ao_colhedor(iniciar_marcada(std::move(nome), origem, std::move(corpo), terminou), terminou);
+    } catch (const std::system_error& e) {
+        registrar_log("erro", origem, std::string("não foi possível criar a thread: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+Status Trabalhador::iniciar(std::function<void()> corpo) {
+    colher_avulsas();
+    std::lock_guard lk(m_);
+    if (sinal_.parado()) return erro(std::string(kTrabalhadorParado));
+    if (thread_.joinable()) return erro(nome_ + ": já iniciado");
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    try {
+        thread_ = iniciar_marcada(nome_, origem_, std::move(corpo), terminou);
+    } catch (const std::system_error& e) {
+        registrar_log("erro", origem_, nome_ + ": não foi possível criar a thread: " + e.what());
+        return erro(std::string("não foi possível criar a thread: ") + e.what());
+    }
+    terminou_ = std::move(terminou);
+    return Status::sucesso();
+}
+
+void Trabalhador::acordar() {
+    sinal_.acordar();
+    if (ao_acordar_ && rodando()) ao_acordar_();
+}
+
+void Trabalhador::parar() {
+    // Only the first stop wakes the body: a later one (the destructor's, after
+    // the owner's) must not reach what the owner already took down.
+    const bool primeira = sinal_.parar();
+    if (primeira && ao_acordar_ && rodando()) ao_acordar_();
+    std::thread t;
+    {
+        std::lock_guard lk(m_);
+        if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return;
+        t.swap(thread_);
+    }
+    t.join();
+}
+
+bool Trabalhador::rodando() const {
+    std::lock_guard lk(m_);
+    return thread_.joinable();
+}
+
+bool Trabalhador::terminou() const {
+    std::lock_guard lk(m_);
+    return terminou_ && terminou_->load();
+}
+
+Trabalhador::~Trabalhador() {
+    parar();
+    // Destroyed by its own body: the thread ends when that returns.
+    std::lock_guard lk(m_);
+    if (thread_.joinable()) entregar_ao_colhedor(std::move(thread_), std::move(terminou_));
+}
+
+void abandonar(std::unique_ptr<Trabalhador> t) {
+    if (!t) return;
+    const bool primeira = t->sinal_.parar();
+    if (primeira && t->ao_acordar_) t->ao_acordar_();
+    t->ao_acordar_ = nullptr;  // what it reaches belongs to the owner that gave up
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> terminou;
+    {
+        std::lock_guard lk(t->m_);
+        thread.swap(t->thread_);
+        terminou.swap(t->terminou_);
+    }
+    if (thread.joinable()) entregar_ao_colhedor(std::move(thread), std::move(terminou), std::move(t));
+}
+
 Status GrupoDeThreads::iniciar(std::string nome, std::string origem, std::function<void()> corpo) {
     std::lock_guard lk(m_);
     if (sinal_.parado()) return erro(std::string(kGrupoParado));

@@ -1,6 +1,8 @@
 #pragma once
-// Every thread of ours starts through iniciar_thread: what escapes its body
-// is caught and logged, and the thread ends quietly.
+// Every thread of ours is a Trabalhador, held and joined by its owner: what
+// escapes its body is caught and logged, and the thread ends quietly.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -19,7 +21,70 @@ namespace trelvo::nucleo {
 // escapes it. Use inside loops that must carry on after one failed turn.
 void executar_protegido(const std::string& origem, const std::function<void()>& corpo);
 
+// The bare start of a thread of ours (named, its failures logged). Only the
+// types below use it.
 std::thread iniciar_thread(std::string nome, std::string origem, std::function<void()> corpo);
+
+// One thread and its owner. The body runs once, in its own thread, and
+// paces itself with dormir_por, which returns false once the owner stopped
+// it. parar (or the destructor) raises the stop, wakes the thread and joins
+// it. A body that waits on something other than dormir_por (a descriptor, a
+// GLib loop) names in ao_acordar how to cut that wait short.
+class Trabalhador {
+public:
+    Trabalhador(std::string nome, std::string origem) : nome_(std::move(nome)), origem_(std::move(origem)) {}
+    Trabalhador(const Trabalhador&) = delete;
+    Trabalhador& operator=(const Trabalhador&) = delete;
+    ~Trabalhador();
+
+    // Starts the thread. An error when it already started or was stopped
+    // (kTrabalhadorParado), or when the thread could not be created.
+    Status iniciar(std::function<void()> corpo);
+    // Called, from the caller's thread, by acordar and by the first parar while
+    // the thread runs; set before iniciar.
+    void ao_acordar(std::function<void()> f) { ao_acordar_ = std::move(f); }
+
+    // In the body: sleeps for the time, until acordar or until parar; false
+    // once stopped. A wake-up that comes while the body is busy ends the next
+    // sleep at once, so none is lost.
+    bool dormir_por(std::chrono::milliseconds d) { return sinal_.dormir(d); }
+    bool dormir_ate(std::chrono::steady_clock::time_point fim) { return sinal_.dormir_ate(fim); }
+    void acordar();
+    bool parado() const { return sinal_.parado(); }
+    // For the clocks' sleep (Relogio::dormir), which a fake clock drives.
+    const SinalDeParada& sinal() const { return sinal_; }
+
+    // Raises the stop, wakes the body and joins the thread. From the body
+    // itself it only raises the stop: the owner joins later.
+    void parar();
+    // The thread was started and not yet joined.
+    bool rodando() const;
+    // The body was started and has returned (the thread may not be joined yet).
+    bool terminou() const;
+
+private:
+    friend void abandonar(std::unique_ptr<Trabalhador> t);
+    const std::string nome_, origem_;
+    std::function<void()> ao_acordar_;
+    SinalDeParada sinal_;
+    mutable std::mutex m_;
+    std::thread thread_;                           // under m_
+    std::shared_ptr<std::atomic<bool>> terminou_;  // under m_; set when the body returned
+};
+
+inline constexpr std::string_view kTrabalhadorParado = "o trabalho foi encerrado";
+
+// A thread whose end nobody waits for (a child's reaping, a body stuck
+// where no stop reaches): kept by the process and joined once it ended,
+// when another thread starts or colher_avulsas runs. False when the thread
+// could not be created.
+bool iniciar_avulsa(std::string nome, std::string origem, std::function<void()> corpo);
+// A worker whose owner gives up waiting for it: its stop is raised, and it
+// is kept (its body may still look at it) until its thread ended and is
+// joined with the loose ones.
+void abandonar(std::unique_ptr<Trabalhador> t);
+// Joins the loose threads that ended; how many are still running.
+std::size_t colher_avulsas();
 
 // Threads that end together: each is started through iniciar_thread, sees
 // the group's stop signal, and is joined by parar_e_juntar (or the

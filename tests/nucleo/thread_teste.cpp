@@ -1,11 +1,16 @@
-// Threads that end together and the serial worker.
+// The worker, the loose threads, threads that end together and the serial
+// worker.
 #include "nucleo/thread.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "nucleo/relogio.hpp"
@@ -98,4 +103,145 @@ TEST(FilaSerial, UmaDepoisDaOutraETerminaOQueRecebeuAoParar) {
         EXPECT_EQ(t, threads.front());
     }
     EXPECT_NE(nucleo::teste::ler(pasta.dados() / "trelvo.log").find("falha na thread: falhou"), std::string::npos);
+}
+
+// Waits (up to a generous limit) for a condition another thread makes true.
+template <class F>
+static bool esperar_ate(F&& f, std::chrono::milliseconds limite = 20s) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() > fim) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+TEST(Trabalhador, PararCortaOSonoJuntaERecusaNovoInicio) {
+    Trabalhador t("dorme", "teste");
+    std::atomic<int> voltas{0};
+    std::atomic<bool> saiu_parado{false};
+    ASSERT_TRUE(t.iniciar([&] {
+                     while (t.dormir_por(std::chrono::hours(1))) ++voltas;
+                     saiu_parado = t.parado();
+                 }).ok());
+    EXPECT_TRUE(t.rodando());
+    // Started once only.
+    auto dupla = t.iniciar([] {});
+    ASSERT_FALSE(dupla.ok());
+    EXPECT_NE(dupla.erro(), kTrabalhadorParado);
+
+    const auto inicio = std::chrono::steady_clock::now();
+    t.parar();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+    EXPECT_FALSE(t.rodando());  // joined
+    EXPECT_EQ(voltas.load(), 0);
+    EXPECT_TRUE(saiu_parado.load());
+    t.parar();  // twice is harmless
+
+    auto tarde = t.iniciar([] {});
+    ASSERT_FALSE(tarde.ok());
+    EXPECT_EQ(tarde.erro(), kTrabalhadorParado);
+    EXPECT_FALSE(t.dormir_por(1h));  // stopped: no sleep at all
+}
+
+TEST(Trabalhador, AcordarCortaUmSonoENaoSePerdeQuandoOCorpoEstaOcupado) {
+    Trabalhador t("acorda", "teste");
+    std::atomic<int> voltas{0};
+    std::atomic<bool> ocupado{false}, liberar{false};
+    ASSERT_TRUE(t.iniciar([&] {
+                     while (t.dormir_por(std::chrono::hours(1))) {
+                         ++voltas;
+                         if (voltas == 1) {
+                             ocupado = true;
+                             while (!liberar) std::this_thread::sleep_for(1ms);
+                         }
+                     }
+                 }).ok());
+    t.acordar();
+    ASSERT_TRUE(esperar_ate([&] { return ocupado.load(); }));
+    // A wake-up while the body works ends its next sleep at once.
+    t.acordar();
+    liberar = true;
+    ASSERT_TRUE(esperar_ate([&] { return voltas.load() == 2; }));
+    // Two wake-ups that came together count as one: the body sleeps again.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(voltas.load(), 2);
+    t.parar();
+}
+
+TEST(Trabalhador, AoAcordarCortaUmaEsperaNumDescritor) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::atomic<int> despertares{0};
+    {
+        Trabalhador t("descritor", "teste");
+        t.ao_acordar([&] {
+            const char c = 'x';
+            ASSERT_EQ(::write(fds[1], &c, 1), 1);
+        });
+        ASSERT_TRUE(t.iniciar([&] {
+                         for (;;) {
+                             pollfd p{fds[0], POLLIN, 0};
+                             (void)::poll(&p, 1, -1);  // no time limit: only the pipe ends it
+                             char c;
+                             (void)!::read(fds[0], &c, 1);
+                             if (t.parado()) return;
+                             ++despertares;
+                         }
+                     }).ok());
+        t.acordar();
+        ASSERT_TRUE(esperar_ate([&] { return despertares.load() == 1; }));
+    }  // the destructor stops and joins it
+    EXPECT_EQ(despertares.load(), 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST(Trabalhador, DestruidoPeloProprioCorpoOuAbandonadoTerminaEEJuntado) {
+    nucleo::teste::PastaDeDados pasta;
+    // A body that destroys its own owner.
+    auto dono = std::make_unique<Trabalhador>("proprio", "teste");
+    auto* bruto = dono.get();
+    std::atomic<bool> feito{false};
+    ASSERT_TRUE(bruto
+                    ->iniciar([&] {
+                        dono.reset();
+                        feito = true;
+                    })
+                    .ok());
+    ASSERT_TRUE(esperar_ate([&] { return feito.load(); }));
+
+    // A worker stuck where no stop reaches: its owner gives up on it, and its
+    // body may still ask whether it was stopped.
+    std::atomic<bool> soltar{false}, viu_parado{false};
+    auto preso = std::make_unique<Trabalhador>("preso", "teste");
+    auto* p = preso.get();
+    ASSERT_TRUE(p->iniciar([&, p] {
+                     while (!soltar) std::this_thread::sleep_for(1ms);
+                     viu_parado = p->parado();
+                 }).ok());
+    const auto inicio = std::chrono::steady_clock::now();
+    abandonar(std::move(preso));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+    soltar = true;
+    EXPECT_TRUE(esperar_ate([] { return colher_avulsas() == 0u; }));
+    EXPECT_TRUE(viu_parado.load());
+
+    // A loose thread runs and is joined once it ended.
+    std::atomic<bool> rodou{false};
+    ASSERT_TRUE(iniciar_avulsa("avulsa", "teste", [&] { rodou = true; }));
+    EXPECT_TRUE(esperar_ate([] { return colher_avulsas() == 0u; }));
+    EXPECT_TRUE(rodou.load());
+}
+
+TEST(Trabalhador, OQueEscapaDoCorpoVaiAoLog) {
+    nucleo::teste::PastaDeDados pasta;
+    Trabalhador t("falha", "teste");
+    ASSERT_TRUE(t.iniciar([] { throw std::runtime_error("corpo caiu"); }).ok());
+    ASSERT_TRUE(esperar_ate([&] {
+        return nucleo::teste::ler(pasta.dados() / "trelvo.log").find("falha na thread: corpo caiu") !=
+               std::string::npos;
+    }));
+    t.parar();
+    EXPECT_FALSE(t.rodando());
 }

@@ -1,0 +1,66 @@
+#pragma once
+// What runs from the program's start to its exit, and the list that starts
+// such things in order and stops them in reverse.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nucleo/resultado.hpp"
+
+namespace trelvo::nucleo {
+
+class Servico {
+public:
+    virtual ~Servico() = default;
+    // An error leaves nothing running; the service is then not stopped.
+    virtual Status iniciar() = 0;
+    // Stops what iniciar started and joins its threads; safe to call twice.
+    virtual void parar() = 0;
+};
+
+// A service made of two functions, for the composition root's small pieces.
+class ServicoDeFuncoes final : public Servico {
+public:
+    ServicoDeFuncoes(std::function<Status()> iniciar, std::function<void()> parar)
+        : iniciar_(std::move(iniciar)), parar_(std::move(parar)) {}
+    Status iniciar() override { return iniciar_ ? iniciar_() : Status::sucesso(); }
+    void parar() override {
+        if (parar_) parar_();
+    }
+
+private:
+    std::function<Status()> iniciar_;
+    std::function<void()> parar_;
+};
+
+// Services started in the order they were added and stopped in the reverse
+// order. One that fails to start is logged ("erro", its name) and the rest
+// start all the same; only the started ones are stopped.
+class Servicos {
+public:
+    Servicos() = default;
+    Servicos(const Servicos&) = delete;
+    Servicos& operator=(const Servicos&) = delete;
+    ~Servicos() { parar_todos(); }
+
+    // The service must outlive this list, or be stopped before it goes.
+    void adicionar(std::string nome, Servico& s);
+    // Starts those added since the last call; how many failed.
+    std::size_t iniciar_todos();
+    // Stops the started ones, the last started first.
+    void parar_todos();
+    // Names of the running services, in start order.
+    std::vector<std::string> em_execucao() const;
+
+private:
+    struct Item {
+        std::string nome;
+        Servico* servico = nullptr;
+    };
+    mutable std::mutex m_;
+    std::vector<Item> pendentes_;  // under m_
+    std::vector<Item> iniciados_;  // under m_
+};
+
+}  // namespace trelvo::nucleo

@@ -1,0 +1,80 @@
+// The services' start in order and stop in reverse.
+#include "nucleo/servico.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pasta_de_teste.hpp"
+
+using namespace trelvo::nucleo;
+
+namespace {
+
+struct Diario {
+    std::vector<std::string> linhas;
+};
+
+// A service that writes its start and stop to the diary; its start may fail
+// (with an error or by throwing) and its stop may throw.
+std::unique_ptr<ServicoDeFuncoes> servico(Diario& d, std::string nome, std::string falha_ao_iniciar = {},
+                                          bool parar_lanca = false) {
+    return std::make_unique<ServicoDeFuncoes>(
+        [&d, nome, falha_ao_iniciar]() -> Status {
+            d.linhas.push_back("+" + nome);
+            if (falha_ao_iniciar == "lanca") throw std::runtime_error(nome + " lançou");
+            if (!falha_ao_iniciar.empty()) return erro(falha_ao_iniciar);
+            return Status::sucesso();
+        },
+        [&d, nome, parar_lanca] {
+            d.linhas.push_back("-" + nome);
+            if (parar_lanca) throw std::runtime_error(nome + " não parou");
+        });
+}
+
+}  // namespace
+
+TEST(Servicos, IniciamEmOrdemParamAoContrarioEUmaFalhaNaoDerrubaAsOutras) {
+    trelvo::nucleo::teste::PastaDeDados pasta;
+    Diario d;
+    auto a = servico(d, "a");
+    auto b = servico(d, "b", "sem servidor");
+    auto c = servico(d, "c", {}, /*parar_lanca=*/true);
+    auto e = servico(d, "e", "lanca");
+    auto f = servico(d, "f");
+    {
+        Servicos s;
+        s.adicionar("a", *a);
+        s.adicionar("b", *b);
+        s.adicionar("c", *c);
+        s.adicionar("e", *e);
+        EXPECT_EQ(s.iniciar_todos(), 2u);
+        // Added later: started by the next call, stopped first.
+        s.adicionar("f", *f);
+        EXPECT_EQ(s.iniciar_todos(), 0u);
+        EXPECT_EQ(s.em_execucao(), (std::vector<std::string>{"a", "c", "f"}));
+        s.parar_todos();
+        EXPECT_TRUE(s.em_execucao().empty());
+        s.parar_todos();  // a second stop stops nothing again
+    }                     // nor does the destructor
+    EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "+c", "+e", "+f", "-f", "-c", "-a"}));
+    const auto log = trelvo::nucleo::teste::ler(pasta.dados() / "trelvo.log");
+    for (const char* trecho : {"b: sem servidor", "e: e lançou", "c não parou"})
+        EXPECT_NE(log.find(trecho), std::string::npos) << trecho;
+}
+
+TEST(Servicos, ODestrutorParaOsIniciados) {
+    Diario d;
+    auto a = servico(d, "a");
+    auto b = servico(d, "b");
+    {
+        Servicos s;
+        s.adicionar("a", *a);
+        s.adicionar("b", *b);
+        s.iniciar_todos();
+    }
+    EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "-b", "-a"}));
+}
