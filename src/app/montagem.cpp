@@ -764,7 +764,8 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
                         [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](std::string_view w) {
                             auto despacho = fraco.lock();
                             return despacho && aplicacao::widget_em_uso(despacho->contexto, w);
-                        }),
+                        },
+                        prog.agente_servicos ? *prog.agente_servicos : nucleo::agente_http()),
                     prog.ferramentas, sistema::som_da_maquina(), sistema::midia_da_maquina()});
         }
         if (prog.sistema.perfil)

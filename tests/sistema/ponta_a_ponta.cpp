@@ -1,7 +1,9 @@
 // The running bar under Xvfb (run by com-xvfb): the system tiles on the real
 // bar page show what this machine's own facilities hold (its figures, the
-// desktop's recently-used list). The page reports what a tile shows through
-// widget_log.
+// desktop's recently-used list, another program's notification), and a
+// photo applied under the window manager becomes the root window's
+// background. The page reports what it saw through widget_log.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,8 +17,15 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/dunst.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/servidor_https.hpp"
+#include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
+// Last: Xlib defines None, Bool and Status as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
 
 namespace fs = std::filesystem;
 
@@ -203,6 +212,98 @@ TEST(PontaAPonta, NotificacaoDeOutroProgramaApareceNoWidget) {
     EXPECT_EQ(rodada.codigo, 0);
     for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
     dunst.parar();
+}
+
+// Applies a photo once, then reports how the command answered.
+constexpr const char* kAplicarPapel = R"JS(
+(() => {
+  if (window.__papelPedido) return;
+  window.__papelPedido = true;
+  const relatar = (r) =>
+    window.__TRELVO__.invocar('widget_log', { widget: 'teste-papel', nivel: 'info', msg: JSON.stringify(r) });
+  window.__TRELVO__.invocar('papel_aplicar', { url: 'https://images.unsplash.com/photo-1?w=1920&q=80' }).then(
+    () => relatar({ ok: true }),
+    (e) => relatar({ ok: false, erro: String(e && e.message ? e.message : e) }),
+  );
+})();
+)JS";
+
+std::string png_de_uma_cor(int w, int h, guint32 rgba) {
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+    gdk_pixbuf_fill(pb, rgba);
+    gchar* buf = nullptr;
+    gsize n = 0;
+    EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pb, &buf, &n, "png", nullptr, nullptr));
+    std::string r(buf, n);
+    g_free(buf);
+    g_object_unref(pb);
+    return r;
+}
+
+int sem_erro_x(Display*, XErrorEvent*) { return 0; }
+
+// The colour at the middle of the root window's published pixmap; none
+// without one.
+std::optional<unsigned long> cor_do_fundo_da_raiz() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return std::nullopt;
+    XSetErrorHandler(sem_erro_x);
+    std::optional<unsigned long> r;
+    Atom tipo = None;
+    int formato = 0;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_XROOTPMAP_ID", False), 0, 1, False, XA_PIXMAP,
+                           &tipo, &formato, &n, &resto, &dados) == Success &&
+        dados && n == 1 && formato == 32) {
+        const Pixmap p = *reinterpret_cast<Pixmap*>(dados);
+        const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+        if (XImage* img = XGetImage(d, p, w / 2, h / 2, 1, 1, AllPlanes, ZPixmap)) {
+            r = XGetPixel(img, 0, 0);
+            XDestroyImage(img);
+        }
+    }
+    if (dados) XFree(dados);
+    XCloseDisplay(d);
+    return r;
+}
+
+TEST(PontaAPonta, PapelAplicadoSobOGerenciadorViraOFundoDaRaiz) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    // A bare window manager: no desktop of its own draws the background.
+    for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY"}) ::unsetenv(v);
+    teste::PastaTemporaria tmp;
+    usar_ambiente(*tmp);
+    const std::string foto = png_de_uma_cor(64, 48, 0xC8'1E'5A'FFu);
+    trelvo::teste::ServidorHttps servidor({"images.unsplash.com"}, [&](const trelvo::teste::PedidoRecebido& p) {
+        if (p.alvo.rfind("/photo-1?", 0) == 0) return trelvo::teste::RespostaTeste{200, {}, foto};
+        return trelvo::teste::RespostaTeste{404, {}, ""};
+    });
+    trelvo::nucleo::ConfigAgenteHttp c = trelvo::nucleo::config_agente_padrao();
+    c.proxy = "";
+    c.teste = trelvo::nucleo::OpcoesTesteHttp{servidor.conectar_a(), servidor.ca_pem()};
+    const auto agente = trelvo::nucleo::criar_agente_curl(c);
+    trelvo::app::OpcoesDoPrograma op;
+    op.agente_servicos = agente.get();
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true,)"
+                            R"("barraWindows":"manter","widgets":["papel"]})");
+
+    const auto rodada = teste::rodar_ate_a_barra_relatar(trelvo::app::pecas_do_programa(op), kAplicarPapel,
+                                                         [&] { return relato(dados, "teste-papel").has_value(); });
+    ASSERT_TRUE(rodada.viu) << teste::ler_arquivo(dados / "trelvo.log");
+    const auto r = *relato(dados, "teste-papel");
+    ASSERT_TRUE(r["ok"].get<bool>()) << r.dump() << teste::ler_arquivo(dados / "trelvo.log");
+    EXPECT_EQ(teste::ler_arquivo(dados / "papel-de-parede.jpg"), foto);
+    const auto cor = cor_do_fundo_da_raiz();
+    ASSERT_TRUE(cor.has_value()) << "sem _XROOTPMAP_ID";
+    // A 24-bit TrueColor root: red, green and blue in the usual masks.
+    EXPECT_NEAR(static_cast<int>((*cor >> 16) & 0xFF), 0xC8, 2);
+    EXPECT_NEAR(static_cast<int>((*cor >> 8) & 0xFF), 0x1E, 2);
+    EXPECT_NEAR(static_cast<int>(*cor & 0xFF), 0x5A, 2);
+    EXPECT_EQ(rodada.codigo, 0);
+    for (const auto& e : entradas_do_log(dados)) EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
 }
 
 }  // namespace

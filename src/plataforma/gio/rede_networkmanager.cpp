@@ -156,43 +156,11 @@ public:
     }
 };
 
-class FundoGsettings final : public FundoDeTela {
-public:
-    nucleo::Status definir(const std::string& caminho) override {
-        GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
-        GSettingsSchema* esquema =
-            fonte ? g_settings_schema_source_lookup(fonte, "org.gnome.desktop.background", TRUE) : nullptr;
-        if (!esquema) {
-            nucleo::registrar_aviso_uma_vez("papel-gsettings", "papel",
-                                            "papel de parede indisponível: sem org.gnome.desktop.background");
-            return nucleo::erro("papel de parede indisponível neste sistema");
-        }
-        const bool escuro = g_settings_schema_has_key(esquema, "picture-uri-dark");
-        g_settings_schema_unref(esquema);
-        GError* e = nullptr;
-        gchar* uri = g_filename_to_uri(caminho.c_str(), nullptr, &e);
-        if (!uri) {
-            std::string texto = e ? e->message : "caminho inválido";
-            if (e) g_error_free(e);
-            return nucleo::erro(texto);
-        }
-        GSettings* s = g_settings_new("org.gnome.desktop.background");
-        bool ok = g_settings_set_string(s, "picture-uri", uri);
-        if (ok && escuro) ok = g_settings_set_string(s, "picture-uri-dark", uri);
-        g_settings_sync();
-        g_object_unref(s);
-        g_free(uri);
-        if (!ok) return nucleo::erro("o sistema não aceitou o papel de parede");
-        return {};
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<Rede> criar_rede_networkmanager(std::string endereco, int limite_ms) {
     return std::make_unique<RedeNetworkManager>(std::move(endereco), limite_ms);
 }
 std::unique_ptr<AjustesDoSistema> criar_ajustes_gnome() { return std::make_unique<AjustesGnome>(); }
-std::unique_ptr<FundoDeTela> criar_fundo_gsettings() { return std::make_unique<FundoGsettings>(); }
 
 }  // namespace trelvo::plataforma

@@ -1,7 +1,6 @@
 #pragma once
 // The primary connection from NetworkManager over D-Bus; the desktop's
-// network and Bluetooth settings (gnome-control-center); the wallpaper
-// through GSettings org.gnome.desktop.background.
+// network and Bluetooth settings (gnome-control-center).
 #include <memory>
 #include <string>
 
@@ -14,8 +13,5 @@ namespace trelvo::plataforma {
 std::unique_ptr<Rede> criar_rede_networkmanager(std::string endereco = {}, int limite_ms = 1000);
 
 std::unique_ptr<AjustesDoSistema> criar_ajustes_gnome();
-
-// Unavailable (an error) when the schema isn't installed.
-std::unique_ptr<FundoDeTela> criar_fundo_gsettings();
 
 }  // namespace trelvo::plataforma

@@ -8,7 +8,7 @@
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "ferramentas/servidor_https.hpp"
-#include "plataforma/gio/rede_networkmanager.hpp"
+#include "plataforma/gio/fundo_do_desktop.hpp"
 #include "sistema/conexoes/papel.hpp"
 
 namespace trelvo::sistema::teste {
@@ -61,7 +61,8 @@ protected:
               return nucleo::criar_agente_curl(c);
           }()),
           papel_(
-              *agente_, plataforma::criar_fundo_gsettings(), [&] { return std::optional(*pasta_ / "dados"); }, kHost) {}
+              *agente_, plataforma::criar_fundo_do_desktop({plataforma::Desktop::gnome, {}, {}, 5000}),
+              [&] { return std::optional(*pasta_ / "dados"); }, kHost) {}
 
     std::filesystem::path arquivo() const { return *pasta_ / "dados" / std::string(kArquivoDoPapel); }
     std::string url(const char* caminho) const { return std::string("https://") + kHost + caminho; }
