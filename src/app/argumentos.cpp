@@ -21,6 +21,7 @@ ModoUnico escolher_modo(const Argumentos& args) {
     const std::string& m = args[1];
     if (m == "--fechar-para-instalador") return ModoUnico::FecharParaInstalador;
     if (m == "--aviso-agenda") return ModoUnico::AvisoAgenda;
+    if (m == "--avisos-pendentes") return ModoUnico::AvisosPendentes;
     if (m == "--guardiao") return ModoUnico::Guardiao;
     if (m == "--lancar-guardiao") return ModoUnico::LancarGuardiao;
     if (m == "--restaurar") return ModoUnico::Restaurar;

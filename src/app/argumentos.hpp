@@ -13,7 +13,15 @@ using Argumentos = std::vector<std::string>;
 // argv as texts; an argument that is not valid UTF-8 becomes the empty text.
 Argumentos decodificar_argumentos(int argc, const char* const* argv);
 
-enum class ModoUnico { Nenhum, FecharParaInstalador, AvisoAgenda, Guardiao, LancarGuardiao, Restaurar };
+enum class ModoUnico {
+    Nenhum,
+    FecharParaInstalador,
+    AvisoAgenda,
+    AvisosPendentes,
+    Guardiao,
+    LancarGuardiao,
+    Restaurar
+};
 
 // The mode named by element 1 (exact, case-sensitive); Nenhum means a normal start.
 ModoUnico escolher_modo(const Argumentos& args);

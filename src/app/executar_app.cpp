@@ -16,8 +16,11 @@
 #include "nucleo/relogio.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/abrir_destino.hpp"
+#include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
+#include "plataforma/processos.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
+#include "servicos/ativacao.hpp"
 
 namespace trelvo::app {
 
@@ -50,6 +53,17 @@ int executar_app(int argc, char** argv) {
                                        [](std::string_view link) { return plataforma::abrir_destino(link); });
             if (modo_aviso_agenda(args, destinos, agora_ms()) == DesfechoAviso::Terminar) return 0;
             break;
+        }
+        case ModoUnico::AvisosPendentes: {
+            // The bar has ended: its toasts still on screen are answered here
+            // until they close, their server leaves or their day is over.
+            auto pendentes = ler_pendentes(args);
+            auto exe = plataforma::processos_do_sistema().executavel_atual();
+            if (pendentes.empty() || !exe) return 0;
+            const auto abrir = servicos::abrir_aviso_com(*exe);
+            if (const nucleo::Status s = plataforma::esperar_cliques_pendentes(std::move(pendentes), abrir, {}); !s)
+                nucleo::registrar_log("aviso", "agenda", "os avisos deixados na tela não serão atendidos: " + s.erro());
+            return 0;
         }
         case ModoUnico::Guardiao:
         case ModoUnico::LancarGuardiao:

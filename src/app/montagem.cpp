@@ -19,6 +19,7 @@
 #include "aplicacao/gancho.hpp"
 #include "aplicacao/saida.hpp"
 #include "aplicacao/tarefas.hpp"
+#include "app/aviso_agenda.hpp"
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
 #include "barra/barra_wayland.hpp"
@@ -116,7 +117,9 @@ struct Programa {
     std::shared_ptr<sistema::Ferramentas> ferramentas;        // set with the dispatcher; its threads stop at exit
     std::shared_ptr<plataforma::JanelasAtalho> janelas;       // set with the dispatcher; may be empty
     std::shared_ptr<servicos::CanalAvisos> avisos;            // the reminder worker's channel
-    std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;  // set with the dispatcher
+    std::shared_ptr<plataforma::Notificador> notificador;  // its toasts; those left on screen are handed over at exit
+    std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;  // who takes them over
+    std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;     // set with the dispatcher
     std::shared_ptr<janelas::MiniaturasDoPainel> miniaturas;
     // The keyboard shortcuts: the key state and masking keystroke, the
     // observer's channel to the step the edge pulse runs, and the observer.
@@ -359,16 +362,34 @@ public:
         }
         return real_->mostrar(n);
     }
+    std::vector<plataforma::NotificacaoPendente> pendentes() override {
+        std::lock_guard lk(m_);
+        return real_ ? real_->pendentes() : std::vector<plataforma::NotificacaoPendente>{};
+    }
 
 private:
     std::mutex m_;
     std::shared_ptr<plataforma::Notificador> real_;
 };
 
-std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<ConfigGerenciada> config) {
+// The toasts still on screen outlive the bar: a process of ours answers
+// their clicks from now on.
+void entregar_avisos_pendentes(const std::vector<plataforma::NotificacaoPendente>& pendentes,
+                               const std::function<std::optional<std::filesystem::path>()>& programa) {
+    auto args = argumentos_dos_pendentes(pendentes);
+    if (args.empty() || !programa) return;
+    auto exe = programa();
+    args.insert(args.begin(), "--avisos-pendentes");
+    if (!exe || !plataforma::processos_do_sistema().iniciar_destacado(*exe, args))
+        nucleo::registrar_log("aviso", "agenda", "os avisos deixados na tela não serão atendidos depois da saída");
+}
+
+std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<ConfigGerenciada> config,
+                                                             std::shared_ptr<plataforma::Notificador>& notificador) {
     const auto pasta = nucleo::pasta_de_dados().value_or(std::filesystem::temp_directory_path() / "Trelvo");
     servicos::Avisador::Dependencias av;
-    av.notificador = std::make_shared<NotificadorDoPrograma>();
+    notificador = std::make_shared<NotificadorDoPrograma>();
+    av.notificador = notificador;
     av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(
         pasta / servicos::kArquivoDestinos, plataforma::criar_cofre_de_chaves(pasta / plataforma::kPastaDasChaves));
     av.agora_ms = [] {
@@ -702,7 +723,8 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
         prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
         prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
-        prog.avisos = criar_canal_de_avisos(config);
+        prog.avisos = criar_canal_de_avisos(config, prog.notificador);
+        prog.programa_dos_avisos = opcoes.programa_dos_avisos;
         prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos,
                                                   std::make_shared<ServicosBarraDoApp>(), prog.janelas, prog.avisos);
         prog.ia = ia::instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
@@ -803,6 +825,9 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         if (prog.manutencao) nucleo::executar_protegido("saida", [&] { prog.manutencao->parar(); });
         if (prog.sistema.perfil) prog.sistema.perfil->parar();
         if (prog.avisos) nucleo::executar_protegido("saida", [&] { prog.avisos->parar(); });
+        if (prog.notificador)
+            nucleo::executar_protegido(
+                "saida", [&] { entregar_avisos_pendentes(prog.notificador->pendentes(), prog.programa_dos_avisos); });
         // The sampler saves once more; keep-awake lets the machine sleep again.
         if (prog.ferramentas) nucleo::executar_protegido("saida", [&] { prog.ferramentas->parar(); });
         nucleo::executar_protegido("saida", [&] { prog.vigias_do_sistema.clear(); });

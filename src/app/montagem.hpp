@@ -2,8 +2,10 @@
 // The pieces of the running bar put together: the shell, the application
 // context, the dispatcher, the setup step and the exit over the real
 // subsystems, with the absent ones in their unavailable form.
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/partida_normal.hpp"
 #include "manutencao/no_app.hpp"
@@ -22,6 +24,10 @@ struct OpcoesDoPrograma {
     nucleo::AgenteHttp* agente_servicos = nullptr;
     // The updater's agent and the wait before its first check.
     manutencao::OpcoesDaManutencao manutencao;
+    // The program that answers the clicks on the reminder toasts still on
+    // screen at exit, started with "--avisos-pendentes"; empty: they are not
+    // handed over (a test's process is no such program).
+    std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;
 };
 
 using ConstrutorDaCasca = std::function<nucleo::Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;

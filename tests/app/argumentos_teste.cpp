@@ -14,6 +14,7 @@ TEST(Argumentos, ModoPeloPrimeiroArgumento) {
         {{}, ModoUnico::Nenhum},
         {{"trelvo", "--fechar-para-instalador"}, ModoUnico::FecharParaInstalador},
         {{"trelvo", "--aviso-agenda", "x"}, ModoUnico::AvisoAgenda},
+        {{"trelvo", "--avisos-pendentes", "1", "default", "x"}, ModoUnico::AvisosPendentes},
         {{"trelvo", "--guardiao"}, ModoUnico::Guardiao},
         {{"trelvo", "--lancar-guardiao", "1", "2"}, ModoUnico::LancarGuardiao},
         {{"trelvo", "--restaurar", "extra"}, ModoUnico::Restaurar},

@@ -143,3 +143,54 @@ TEST(AvisoAgenda, EnderecoIdaEVoltaPeloArquivoSelado) {
     EXPECT_EQ(clicar(n.botao->endereco, agora + 1), DesfechoAviso::Terminar);
     EXPECT_EQ(abertos.size(), 2u);
 }
+
+// The toasts on screen at exit go to "--avisos-pendentes" as operands and
+// come back the same; nothing but our own ids, actions and activation
+// addresses passes either way, and only the newest toasts are handed over.
+TEST(AvisoAgenda, PendentesIdaEVoltaPelosArgumentos) {
+    using plataforma::NotificacaoPendente;
+    const std::string outro = "velunor-aviso-desktop://aviso/ffeeddccbbaa99887766554433221100";
+    const std::vector<NotificacaoPendente> pendentes = {
+        {3, {{"default", kEndereco}, {"entrar", outro}}},
+        {4, {{"default", outro}}},
+        // Never handed over: an id 0, an unknown action, an address of no toast.
+        {0, {{"default", kEndereco}}},
+        {5, {{"apagar", kEndereco}, {"default", "https://exemplo.test/x"}, {"entrar", kEndereco + "; rm -rf ~"}}},
+    };
+    const auto args = argumentos_dos_pendentes(pendentes);
+    EXPECT_EQ(args, (std::vector<std::string>{"3", "default", kEndereco, "3", "entrar", outro, "4", "default", outro}));
+    Argumentos linha = {"trelvo", "--avisos-pendentes"};
+    linha.insert(linha.end(), args.begin(), args.end());
+    EXPECT_EQ(ler_pendentes(linha), (std::vector<NotificacaoPendente>{pendentes[0], pendentes[1]}));
+
+    struct Caso {
+        const char* nome;
+        Argumentos args;
+        std::vector<NotificacaoPendente> esperado;
+    } casos[] = {
+        {"nada", {"trelvo", "--avisos-pendentes"}, {}},
+        {"trio incompleto", {"trelvo", "--avisos-pendentes", "3", "default"}, {}},
+        {"id com sinal", {"trelvo", "--avisos-pendentes", "+3", "default", kEndereco}, {}},
+        {"id negativo", {"trelvo", "--avisos-pendentes", "-3", "default", kEndereco}, {}},
+        {"id com resto", {"trelvo", "--avisos-pendentes", "3x", "default", kEndereco}, {}},
+        {"id grande demais", {"trelvo", "--avisos-pendentes", "4294967296", "default", kEndereco}, {}},
+        {"ação desconhecida", {"trelvo", "--avisos-pendentes", "3", "--aviso-agenda", kEndereco}, {}},
+        {"endereço com mais", {"trelvo", "--avisos-pendentes", "3", "default", kEndereco + "/../x"}, {}},
+        {"um ruim e um bom",
+         {"trelvo", "--avisos-pendentes", "3", "default", "x", "4", "entrar", kEndereco},
+         {{4, {{"entrar", kEndereco}}}}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ler_pendentes(c.args), c.esperado) << c.nome;
+
+    // Forty toasts: the newest kMaxAvisosPendentes, both ways.
+    std::vector<NotificacaoPendente> muitos;
+    for (std::uint32_t id = 1; id <= 40; ++id) muitos.push_back({id, {{"default", kEndereco}}});
+    Argumentos todos = {"trelvo", "--avisos-pendentes"};
+    for (const auto& a : argumentos_dos_pendentes(muitos)) todos.push_back(a);
+    const auto lidos = ler_pendentes(todos);
+    ASSERT_EQ(lidos.size(), kMaxAvisosPendentes);
+    EXPECT_EQ(lidos.front().id, 40 - kMaxAvisosPendentes + 1);
+    EXPECT_EQ(lidos.back().id, 40u);
+    for (std::uint32_t id = 1; id <= 40; ++id) todos.insert(todos.end(), {std::to_string(id), "default", kEndereco});
+    EXPECT_EQ(ler_pendentes(todos).size(), kMaxAvisosPendentes);
+}

@@ -311,12 +311,14 @@ TEST(FundoDoDesktop, ScriptDoPlasmaNaoDeixaOCaminhoVirarCodigo) {
     js << "const saida = [];\nglobalThis.injetado = false;\n";
     for (const auto& k : casos) {
         js << "(function () {\n"
-              "const telas = [0, 1].map(() => ({ cfg: {}, writeConfig(k, v) { this.cfg[this.currentConfigGroup.join('/') "
+              "const telas = [0, 1].map(() => ({ cfg: {}, writeConfig(k, v) { "
+              "this.cfg[this.currentConfigGroup.join('/') "
               "+ "
               "'/' + k] = v; } }));\n"
               "function desktops() { return telas; }\n"
            << script_do_plasma(k.entrada)
-           << "saida.push(telas.map((d) => d.wallpaperPlugin + ' ' + Buffer.from(d.cfg['Wallpaper/org.kde.image/General/"
+           << "saida.push(telas.map((d) => d.wallpaperPlugin + ' ' + "
+              "Buffer.from(d.cfg['Wallpaper/org.kde.image/General/"
               "Image'], 'utf8').toString('hex')).join(' '));\n"
               "})();\n";
     }

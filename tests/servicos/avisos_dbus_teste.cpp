@@ -1,10 +1,12 @@
 // Reminder toasts against a notification server of this test on a private
-// D-Bus daemon: what the server receives, and a click on the join button
-// starting the program with "--aviso-agenda" and the button's address.
+// D-Bus daemon: what the server receives, a click on the join button
+// starting the program with "--aviso-agenda" and the button's address, and
+// the toasts left on screen answered after the bar has ended.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -84,6 +86,7 @@ public:
         g_dbus_connection_flush_sync(c, nullptr, nullptr);
     }
     void clicar(guint32 id, const char* acao) { emitir(conexao_, "ActionInvoked", g_variant_new("(us)", id, acao)); }
+    void emitir_do_servidor(const char* sinal, GVariant* parametros) { emitir(conexao_, sinal, parametros); }
 
 private:
     static void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
@@ -220,4 +223,132 @@ TEST(AvisosNoBarramento, AvisoComBotaoEClicarEntrarAbreOPrograma) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].substitui, r[0].id);
     EXPECT_EQ(r[1].acoes, (std::vector<std::string>{"default", "Planejamento"}));
+}
+
+// The toasts the bar leaves on screen when it ends are answered by another
+// process of ours: each click on one of them, from the server only, until
+// they are closed, the server leaves or their time is up.
+TEST(AvisosNoBarramento, AvisosDeixadosNaTelaSaoAtendidosDepoisDaSaida) {
+    PastaTemporaria pasta;
+    ::setenv("LOCALAPPDATA", pasta->c_str(), 1);
+    const auto programa = programa_que_anota(*pasta);
+    ServidorDeNotificacoes servidor;
+    auto chaves = std::make_shared<plataforma::CofreFalso>();
+    auto destinos = std::make_shared<servicos::ArquivoDeDestinos>(*pasta / "agenda-entrar.bin", chaves);
+    std::vector<plataforma::NotificacaoPendente> pendentes;
+    {
+        plataforma::OpcoesNotificador op;
+        op.endereco_do_barramento = BarramentoDeTeste::endereco;
+        auto notificador = plataforma::criar_notificador_freedesktop(op);
+        servicos::Avisador avisador({notificador, destinos, [] { return std::uint64_t{1'800'000'000'000}; },
+                                     [&] { return *pasta / "apps"; }, [&] { return programa; }});
+        ASSERT_TRUE(
+            avisador
+                .mostrar_aviso("a", "Planejamento", "Começa às 10:00",
+                               std::make_pair(std::string("Entrar"), std::string("https://empresa.zoom.us/j/7")))
+                .ok());
+        ASSERT_TRUE(avisador.mostrar_aviso("b", "Almoço", "Começa às 12:00", std::nullopt).ok());
+        pendentes = notificador->pendentes();
+    }  // the bar ends; its toasts stay on screen
+    const auto r = servidor.recebidas();
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(pendentes.size(), 2u);
+    EXPECT_EQ(pendentes[0].id, r[0].id);
+    ASSERT_EQ(pendentes[0].acoes.size(), 2u);
+    ASSERT_EQ(pendentes[1].acoes.size(), 1u);
+    const std::string corpo_b = pendentes[1].acoes[0].second;
+    std::string entrar_a;
+    for (const auto& [acao, endereco] : pendentes[0].acoes)
+        if (acao == "entrar") entrar_a = endereco;
+    ASSERT_FALSE(entrar_a.empty());
+
+    std::mutex m;
+    std::vector<std::string> ativados;
+    auto vistos = [&] {
+        std::lock_guard lk(m);
+        return ativados;
+    };
+    auto contem = [&](const std::string& e) {
+        const auto v = vistos();
+        return std::find(v.begin(), v.end(), e) != v.end();
+    };
+    std::atomic<bool> terminou{false};
+    plataforma::OpcoesDaEspera espera;
+    espera.endereco_do_barramento = BarramentoDeTeste::endereco;
+    nucleo::Status status = nucleo::erro("não terminou");
+    std::thread t([&] {
+        status = plataforma::esperar_cliques_pendentes(
+            pendentes,
+            [&](const std::string& e) {
+                std::lock_guard lk(m);
+                ativados.push_back(e);
+            },
+            espera);
+        terminou = true;
+    });
+    // Clicks on B's body until the waiter listens (earlier ones reach nobody).
+    ASSERT_TRUE(teste::esperar_ate(
+        [&] {
+            servidor.clicar(r[1].id, "default");
+            return teste::esperar_ate([&] { return contem(corpo_b); }, 100ms);
+        },
+        10s));
+    // Anyone but the server, an unknown toast or an unknown action: nothing.
+    GDBusConnection* intruso = conectar();
+    servidor.emitir(intruso, "ActionInvoked", g_variant_new("(us)", r[0].id, "entrar"));
+    g_object_unref(intruso);
+    servidor.clicar(r[0].id + 100, "entrar");
+    servidor.clicar(r[0].id, "apagar-tudo");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(contem(entrar_a));
+    servidor.clicar(r[0].id, "entrar");
+    ASSERT_TRUE(teste::esperar_ate([&] { return contem(entrar_a); }, 10s));
+    for (const auto& e : vistos()) EXPECT_TRUE(e == corpo_b || e == entrar_a) << e;
+    EXPECT_FALSE(terminou.load());
+    // Both closed: nothing is left to answer.
+    servidor.emitir_do_servidor("NotificationClosed", g_variant_new("(uu)", r[0].id, 2u));
+    servidor.emitir_do_servidor("NotificationClosed", g_variant_new("(uu)", r[1].id, 2u));
+    EXPECT_TRUE(teste::esperar_ate([&] { return terminou.load(); }, 10s));
+    t.join();
+    EXPECT_TRUE(status.ok()) << status.erro();
+}
+
+TEST(AvisosNoBarramento, EsperaAcabaSemServidorOuNoPrazo) {
+    const std::vector<plataforma::NotificacaoPendente> pendentes = {
+        {7, {{"default", "velunor-aviso-desktop://aviso/00112233445566778899aabbccddeeff"}}}};
+    plataforma::OpcoesDaEspera espera;
+    espera.endereco_do_barramento = BarramentoDeTeste::endereco;
+    int cliques = 0;
+    // No server on the bus: its notifications are gone with it.
+    EXPECT_TRUE(plataforma::esperar_cliques_pendentes(
+                    pendentes, [&](const std::string&) { ++cliques; }, espera)
+                    .ok());
+    {
+        // The server leaves while we wait.
+        auto servidor = std::make_unique<ServidorDeNotificacoes>();
+        std::atomic<bool> terminou{false};
+        std::thread t([&] {
+            EXPECT_TRUE(plataforma::esperar_cliques_pendentes(
+                            pendentes, [&](const std::string&) { ++cliques; }, espera)
+                            .ok());
+            terminou = true;
+        });
+        std::this_thread::sleep_for(200ms);
+        EXPECT_FALSE(terminou.load());
+        servidor.reset();
+        EXPECT_TRUE(teste::esperar_ate([&] { return terminou.load(); }, 10s));
+        t.join();
+    }
+    // The time is up with the toast still on screen.
+    ServidorDeNotificacoes servidor;
+    espera.limite = 300ms;
+    EXPECT_TRUE(plataforma::esperar_cliques_pendentes(
+                    pendentes, [&](const std::string&) { ++cliques; }, espera)
+                    .ok());
+    EXPECT_EQ(cliques, 0);
+    // A bus that can't be reached is said.
+    espera.endereco_do_barramento = "unix:path=/nonexistent/bus";
+    EXPECT_FALSE(plataforma::esperar_cliques_pendentes(
+                     pendentes, [&](const std::string&) { ++cliques; }, espera)
+                     .ok());
 }

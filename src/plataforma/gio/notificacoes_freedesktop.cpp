@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -117,6 +118,17 @@ public:
         return nucleo::Status::sucesso();
     }
 
+    std::vector<NotificacaoPendente> pendentes() override {
+        std::lock_guard lk(m_);
+        std::vector<NotificacaoPendente> r;
+        for (const auto& [id, acoes] : acoes_) {
+            NotificacaoPendente p{id, {}};
+            for (const auto& [chave, endereco] : acoes) p.acoes.emplace_back(chave, endereco);
+            r.push_back(std::move(p));
+        }
+        return r;
+    }
+
 private:
     void executar() {
         g_main_context_push_thread_default(ctx_);
@@ -211,10 +223,128 @@ private:
     std::map<std::string, guint32> tags_;
 };
 
+struct Espera {
+    std::map<guint32, std::map<std::string, std::string>> pendentes;
+    const std::function<void(const std::string&)>* ao_ativar = nullptr;
+    GMainLoop* laco = nullptr;
+    std::string dono;  // the server's unique name
+};
+
+void ao_sinal_da_espera(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* sinal,
+                        GVariant* parametros, gpointer dados) {
+    auto* e = static_cast<Espera*>(dados);
+    const std::string_view nome = sinal ? sinal : "";
+    if (nome == "ActionInvoked" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(us)"))) {
+        guint32 id = 0;
+        const gchar* chave = nullptr;
+        g_variant_get(parametros, "(u&s)", &id, &chave);
+        auto it = e->pendentes.find(id);
+        if (it == e->pendentes.end()) return;
+        auto a = it->second.find(chave ? chave : "");
+        if (a == it->second.end()) return;
+        const std::string endereco = a->second;
+        (*e->ao_ativar)(endereco);
+    } else if (nome == "NotificationClosed" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(uu)"))) {
+        guint32 id = 0, motivo = 0;
+        g_variant_get(parametros, "(uu)", &id, &motivo);
+        e->pendentes.erase(id);
+        if (e->pendentes.empty()) g_main_loop_quit(e->laco);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Notificador> criar_notificador_freedesktop(OpcoesNotificador op) {
     return std::make_shared<NotificadorFreedesktop>(std::move(op));
+}
+
+nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> pendentes,
+                                         const std::function<void(const std::string&)>& ao_ativar,
+                                         const OpcoesDaEspera& op) {
+    Espera espera;
+    espera.ao_ativar = &ao_ativar;
+    for (auto& p : pendentes)
+        for (auto& [chave, endereco] : p.acoes) espera.pendentes[p.id][chave] = endereco;
+    if (espera.pendentes.empty()) return nucleo::Status::sucesso();
+
+    GMainContext* ctx = g_main_context_new();
+    g_main_context_push_thread_default(ctx);
+    espera.laco = g_main_loop_new(ctx, FALSE);
+    GError* e = nullptr;
+    std::string endereco;
+    if (op.endereco_do_barramento) {
+        endereco = *op.endereco_do_barramento;
+    } else if (gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e)) {
+        endereco = a;
+        g_free(a);
+    }
+    GDBusConnection* c = endereco.empty()
+                             ? nullptr
+                             : g_dbus_connection_new_for_address_sync(
+                                   endereco.c_str(),
+                                   static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                   nullptr, nullptr, &e);
+    nucleo::Status r = nucleo::Status::sucesso();
+    if (!c) {
+        r = nucleo::erro(endereco.empty() && !e ? std::string("sem barramento de sessão") : mensagem(e));
+        g_clear_error(&e);
+    } else {
+        g_dbus_connection_set_exit_on_close(c, FALSE);
+        // The server of now, by its unique name: only its signals count, and a
+        // server that is gone (or was never there) took its notifications
+        // with it, as does a new one in its place.
+        std::string dono;
+        if (GVariant* v =
+                g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "GetNameOwner", g_variant_new("(s)", kServico), G_VARIANT_TYPE("(s)"),
+                                            G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, nullptr)) {
+            const gchar* u = nullptr;
+            g_variant_get(v, "(&s)", &u);
+            dono = u ? u : "";
+            g_variant_unref(v);
+        }
+        guint acao = 0, fechada = 0, vigia = 0;
+        if (!dono.empty()) {
+            acao = g_dbus_connection_signal_subscribe(c, dono.c_str(), kInterface, "ActionInvoked", kCaminho, nullptr,
+                                                      G_DBUS_SIGNAL_FLAGS_NONE, ao_sinal_da_espera, &espera, nullptr);
+            fechada =
+                g_dbus_connection_signal_subscribe(c, dono.c_str(), kInterface, "NotificationClosed", kCaminho, nullptr,
+                                                   G_DBUS_SIGNAL_FLAGS_NONE, ao_sinal_da_espera, &espera, nullptr);
+            espera.dono = dono;
+            vigia = g_bus_watch_name_on_connection(
+                c, kServico, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                [](GDBusConnection*, const gchar*, const gchar* dono_agora, gpointer d) {
+                    auto* w = static_cast<Espera*>(d);
+                    if (!dono_agora || w->dono != dono_agora) g_main_loop_quit(w->laco);
+                },
+                [](GDBusConnection*, const gchar*, gpointer d) { g_main_loop_quit(static_cast<Espera*>(d)->laco); },
+                &espera, nullptr);
+        }
+        GSource* prazo = g_timeout_source_new(static_cast<guint>(std::min<long long>(op.limite.count(), G_MAXUINT)));
+        g_source_set_callback(
+            prazo,
+            [](gpointer l) {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            espera.laco, nullptr);
+        g_source_attach(prazo, ctx);
+        if (!dono.empty()) g_main_loop_run(espera.laco);
+        g_source_destroy(prazo);
+        g_source_unref(prazo);
+        if (vigia) g_bus_unwatch_name(vigia);
+        if (acao) g_dbus_connection_signal_unsubscribe(c, acao);
+        if (fechada) g_dbus_connection_signal_unsubscribe(c, fechada);
+        g_dbus_connection_close_sync(c, nullptr, nullptr);
+        g_object_unref(c);
+    }
+    g_main_loop_unref(espera.laco);
+    // What the unsubscriptions and the watch left pending runs before the context goes.
+    while (g_main_context_iteration(ctx, FALSE)) {}
+    g_main_context_pop_thread_default(ctx);
+    g_main_context_unref(ctx);
+    return r;
 }
 
 }  // namespace trelvo::plataforma
