@@ -3,6 +3,7 @@
 #include <pulse/ext-stream-restore.h>
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -133,6 +134,74 @@ void ao_fluxo(pa_context* c, const pa_sink_input_info* i, int eol, void* u) {
     k->indices.push_back(i->sink);
 }
 
+template <typename Porta>
+PortaLida porta_lida(const Porta& p) {
+    PortaLida r;
+    r.nome = texto(p.name);
+    r.descricao = texto(p.description);
+    r.forma = forma_da_porta(p.type);
+    if (r.forma == FormaDoDispositivo::Desconhecida && r.nome.find("hdmi") != std::string::npos)
+        r.forma = FormaDoDispositivo::Tela;
+    r.ausente = p.available == PA_PORT_AVAILABLE_NO;
+    return r;
+}
+
+struct SinksLidos {
+    std::vector<SinkLido> itens;
+    bool fim = false;
+    int erro = 0;
+};
+
+void ao_sink_lido(pa_context* c, const pa_sink_info* i, int eol, void* u) {
+    auto* k = static_cast<SinksLidos*>(u);
+    if (eol != 0) {
+        if (eol < 0) k->erro = pa_context_errno(c);
+        k->fim = true;
+        return;
+    }
+    SinkLido s;
+    s.base = do_sink(*i);
+    s.placa = i->card;
+    if (i->active_port) s.porta_ativa = texto(i->active_port->name);
+    for (std::uint32_t n = 0; n < i->n_ports && i->ports; ++n)
+        if (i->ports[n]) s.portas.push_back(porta_lida(*i->ports[n]));
+    k->itens.push_back(std::move(s));
+}
+
+struct PlacasLidas {
+    std::vector<PlacaLida> itens;
+    bool fim = false;
+    int erro = 0;
+};
+
+void ao_placa(pa_context* c, const pa_card_info* i, int eol, void* u) {
+    auto* k = static_cast<PlacasLidas*>(u);
+    if (eol != 0) {
+        if (eol < 0) k->erro = pa_context_errno(c);
+        k->fim = true;
+        return;
+    }
+    PlacaLida p;
+    p.indice = i->index;
+    p.nome = texto(i->name);
+    p.descricao = texto(pa_proplist_gets(i->proplist, PA_PROP_DEVICE_DESCRIPTION));
+    if (p.descricao.empty()) p.descricao = p.nome;
+    if (i->active_profile2) p.perfil_ativo = texto(i->active_profile2->name);
+    for (std::uint32_t n = 0; n < i->n_profiles && i->profiles2; ++n) {
+        const pa_card_profile_info2* f = i->profiles2[n];
+        if (f) p.perfis.push_back({texto(f->name), f->n_sinks, f->priority, f->available != 0});
+    }
+    for (std::uint32_t n = 0; n < i->n_ports && i->ports; ++n) {
+        const pa_card_port_info* q = i->ports[n];
+        if (!q || q->direction != PA_DIRECTION_OUTPUT) continue;
+        PortaDePlaca d{porta_lida(*q), {}};
+        for (std::uint32_t m = 0; m < q->n_profiles && q->profiles2; ++m)
+            if (q->profiles2[m]) d.perfis.push_back(texto(q->profiles2[m]->name));
+        p.saidas.push_back(std::move(d));
+    }
+    k->itens.push_back(std::move(p));
+}
+
 struct Servidor {
     std::optional<std::string> saida, entrada;
     bool fim = false;
@@ -234,6 +303,15 @@ public:
     }
 
     nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
+        if (d == Direcao::Saida) {
+            auto sinks = ler_sinks();
+            if (!sinks) return nucleo::Erro{sinks.erro()};
+            // Without the cards (a server that hides them) the sinks still serve.
+            PlacasLidas placas;
+            if (!esperar(pa_context_get_card_info_list(ctx_, ao_placa, &placas), placas.fim) || placas.erro)
+                placas.itens.clear();
+            return saidas_do_servidor(*sinks, placas.itens);
+        }
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_list(ctx_, ao_sink, &k)
                                                : pa_context_get_source_info_list(ctx_, ao_fonte, &k);
@@ -271,6 +349,23 @@ public:
     }
 
     nucleo::Status definir_padrao(Direcao d, const std::string& id) override {
+        if (d == Direcao::Saida) {
+            const AlvoDeSaida alvo = alvo_da_saida(id);
+            if (alvo.tipo == AlvoDeSaida::Tipo::Perfil) {
+                // As a sound settings panel does: the card's profile, then
+                // the sink it now has with that port.
+                Sucesso p;
+                if (auto s = resultado(pa_context_set_card_profile_by_name(ctx_, alvo.dono.c_str(), alvo.perfil.c_str(),
+                                                                           ao_sucesso, &p),
+                                       p);
+                    !s)
+                    return s;
+                auto sink = sink_da_porta(alvo.dono, alvo.porta);
+                if (!sink) return nucleo::Erro{sink.erro()};
+                return usar_porta(*sink, alvo.porta);
+            }
+            if (alvo.tipo == AlvoDeSaida::Tipo::Porta) return usar_porta(alvo.dono, alvo.porta);
+        }
         Sucesso r;
         pa_operation* op = d == Direcao::Saida ? pa_context_set_default_sink(ctx_, id.c_str(), ao_sucesso, &r)
                                                : pa_context_set_default_source(ctx_, id.c_str(), ao_sucesso, &r);
@@ -384,6 +479,40 @@ private:
         return s;
     }
 
+    nucleo::Resultado<std::vector<SinkLido>> ler_sinks() {
+        SinksLidos k;
+        if (auto s = esperar(pa_context_get_sink_info_list(ctx_, ao_sink_lido, &k), k.fim); !s)
+            return nucleo::Erro{s.erro()};
+        if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
+        return std::move(k.itens);
+    }
+
+    // The sink of that card that offers that port (a profile just set
+    // created it).
+    nucleo::Resultado<std::string> sink_da_porta(const std::string& placa, const std::string& porta) {
+        PlacasLidas placas;
+        if (auto s = esperar(pa_context_get_card_info_by_name(ctx_, placa.c_str(), ao_placa, &placas), placas.fim); !s)
+            return nucleo::Erro{s.erro()};
+        if (placas.erro || placas.itens.empty()) return nucleo::Erro{pa_strerror(PA_ERR_NOENTITY)};
+        auto sinks = ler_sinks();
+        if (!sinks) return nucleo::Erro{sinks.erro()};
+        for (const auto& s : *sinks) {
+            if (s.placa != placas.itens.front().indice) continue;
+            for (const auto& p : s.portas)
+                if (p.nome == porta) return s.base.id;
+        }
+        return nucleo::Erro{pa_strerror(PA_ERR_NOENTITY)};
+    }
+
+    nucleo::Status usar_porta(const std::string& sink, const std::string& porta) {
+        Sucesso p;
+        if (auto s = resultado(pa_context_set_sink_port_by_name(ctx_, sink.c_str(), porta.c_str(), ao_sucesso, &p), p);
+            !s)
+            return s;
+        Sucesso r;
+        return resultado(pa_context_set_default_sink(ctx_, sink.c_str(), ao_sucesso, &r), r);
+    }
+
     nucleo::Resultado<Coleta<DispositivoDeSom>> um_dispositivo(Direcao d, const std::string& id) {
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_by_name(ctx_, id.c_str(), ao_sink, &k)
@@ -480,6 +609,67 @@ private:
 };
 
 }  // namespace
+
+std::vector<DispositivoDeSom> saidas_do_servidor(const std::vector<SinkLido>& sinks,
+                                                 const std::vector<PlacaLida>& placas) {
+    std::vector<DispositivoDeSom> r;
+    for (const auto& s : sinks) r.push_back(s.base);
+    for (const auto& s : sinks)
+        for (const auto& p : s.portas) {
+            if (p.nome == s.porta_ativa || p.ausente || p.nome.empty()) continue;
+            DispositivoDeSom d = s.base;
+            d.id = s.base.id + "#" + p.nome;
+            d.descricao = p.descricao;
+            d.forma = p.forma;
+            r.push_back(std::move(d));
+        }
+    for (const auto& c : placas) {
+        if (c.nome.empty()) continue;
+        for (const auto& q : c.saidas) {
+            if (q.porta.ausente || q.porta.nome.empty()) continue;
+            // A port a sink of this card offers now is listed with that sink.
+            const bool nos_sinks = std::any_of(sinks.begin(), sinks.end(), [&](const SinkLido& s) {
+                return s.placa == c.indice && std::any_of(s.portas.begin(), s.portas.end(),
+                                                          [&](const PortaLida& p) { return p.nome == q.porta.nome; });
+            });
+            if (nos_sinks) continue;
+            const PerfilLido* melhor = nullptr;
+            for (const auto& f : c.perfis) {
+                if (!f.disponivel || f.saidas == 0 || f.nome == c.perfil_ativo) continue;
+                if (std::find(q.perfis.begin(), q.perfis.end(), f.nome) == q.perfis.end()) continue;
+                if (!melhor || f.prioridade > melhor->prioridade) melhor = &f;
+            }
+            if (!melhor) continue;
+            DispositivoDeSom d;
+            d.id = c.nome + "@" + melhor->nome + "#" + q.porta.nome;
+            d.descricao = q.porta.descricao;
+            d.nome_amigavel = c.descricao;
+            d.adaptador = c.descricao;
+            d.forma = q.porta.forma;
+            r.push_back(std::move(d));
+        }
+    }
+    return r;
+}
+
+AlvoDeSaida alvo_da_saida(const std::string& id) {
+    AlvoDeSaida a;
+    const auto arroba = id.find('@');
+    const auto cerquilha = id.rfind('#');
+    if (arroba != std::string::npos && cerquilha != std::string::npos && cerquilha > arroba) {
+        a.tipo = AlvoDeSaida::Tipo::Perfil;
+        a.dono = id.substr(0, arroba);
+        a.perfil = id.substr(arroba + 1, cerquilha - arroba - 1);
+        a.porta = id.substr(cerquilha + 1);
+    } else if (arroba == std::string::npos && cerquilha != std::string::npos) {
+        a.tipo = AlvoDeSaida::Tipo::Porta;
+        a.dono = id.substr(0, cerquilha);
+        a.porta = id.substr(cerquilha + 1);
+    } else {
+        a.dono = id;
+    }
+    return a;
+}
 
 std::shared_ptr<ServidorDeSom> criar_servidor_pulse(OpcoesPulse opcoes) {
     return std::make_shared<ServidorPulse>(opcoes);

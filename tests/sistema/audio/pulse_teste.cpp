@@ -256,7 +256,8 @@ TEST_F(ServidorPulseReal, AsLeiturasUsamUmaConexaoQueVoltaComOServidor) {
 
 TEST_F(ServidorPulseReal, SemServidorAFalhaVemLogo) {
     const auto inicio = std::chrono::steady_clock::now();
-    auto c = plataforma::criar_servidor_pulse()->conectar();
+    auto servidor_de_som = plataforma::criar_servidor_pulse();  // outlives the connection it lends
+    auto c = servidor_de_som->conectar();
     ASSERT_FALSE(c);
     EXPECT_TRUE(c.erro().starts_with("servidor de som indisponível")) << c.erro();
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2s);
@@ -316,6 +317,143 @@ TEST_F(ServidorPulseReal, VigiaOuveOServidorChegarMudarESair) {
     n = lidos();
     iniciar_servidor();
     EXPECT_TRUE(esperar_depois(n)) << "a volta do servidor";
+}
+
+}  // namespace
+}  // namespace trelvo::sistema::teste
+
+namespace trelvo::sistema::teste {
+namespace {
+
+using plataforma::AlvoDeSaida;
+using plataforma::DispositivoDeSom;
+using plataforma::FormaDoDispositivo;
+using plataforma::PlacaLida;
+using plataforma::PortaLida;
+using plataforma::SinkLido;
+
+// A laptop's card as PulseAudio reports it: the analog profile plays on the
+// speakers, the headphones are a second port of that sink, and the HDMI
+// outputs need another profile.
+std::pair<std::vector<SinkLido>, std::vector<PlacaLida>> notebook() {
+    SinkLido analogico;
+    analogico.base.id = "alsa_output.pci-0000_00_1f.3.analog-stereo";
+    analogico.base.descricao = "Speakers";
+    analogico.base.nome_amigavel = "Built-in Audio Analog Stereo";
+    analogico.base.adaptador = "Built-in Audio Analog Stereo";
+    analogico.base.forma = FormaDoDispositivo::AltoFalante;
+    analogico.base.escalar = 0.5;
+    analogico.base.mudo = false;
+    analogico.placa = 0;
+    analogico.porta_ativa = "analog-output-speaker";
+    analogico.portas = {{"analog-output-speaker", "Speakers", FormaDoDispositivo::AltoFalante, false},
+                        {"analog-output-headphones", "Headphones", FormaDoDispositivo::Fone, false},
+                        {"analog-output-lineout", "Line Out", FormaDoDispositivo::Desconhecida, true}};
+    PlacaLida placa;
+    placa.indice = 0;
+    placa.nome = "alsa_card.pci-0000_00_1f.3";
+    placa.descricao = "Built-in Audio";
+    placa.perfil_ativo = "output:analog-stereo+input:analog-stereo";
+    placa.perfis = {{"output:analog-stereo+input:analog-stereo", 1, 6565, true},
+                    {"output:hdmi-stereo", 1, 5900, true},
+                    {"output:hdmi-stereo+input:analog-stereo", 1, 5965, true},
+                    {"output:hdmi-surround", 1, 800, true},
+                    {"output:hdmi-stereo-extra1", 1, 5700, false},
+                    {"input:analog-stereo", 0, 65, true},
+                    {"off", 0, 0, true}};
+    placa.saidas = {
+        {{"analog-output-speaker", "Speakers", FormaDoDispositivo::AltoFalante, false},
+         {"output:analog-stereo+input:analog-stereo"}},
+        {{"analog-output-headphones", "Headphones", FormaDoDispositivo::Fone, false},
+         {"output:analog-stereo+input:analog-stereo"}},
+        {{"hdmi-output-0", "HDMI / DisplayPort", FormaDoDispositivo::Tela, false},
+         {"output:hdmi-stereo", "output:hdmi-stereo+input:analog-stereo", "output:hdmi-surround"}},
+        // Its only profile is unavailable; the next port has nothing plugged in.
+        {{"hdmi-output-1", "HDMI / DisplayPort 2", FormaDoDispositivo::Tela, false}, {"output:hdmi-stereo-extra1"}},
+        {{"hdmi-output-2", "HDMI / DisplayPort 3", FormaDoDispositivo::Tela, true}, {"output:hdmi-stereo"}},
+    };
+    return {{analogico}, {placa}};
+}
+
+TEST(SaidasDoServidor, OutraPortaEOutroPerfilComoUmPainelDeSom) {
+    auto [sinks, placas] = notebook();
+    const auto saidas = plataforma::saidas_do_servidor(sinks, placas);
+    std::vector<std::string> ids;
+    for (const auto& s : saidas) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{
+                       "alsa_output.pci-0000_00_1f.3.analog-stereo",
+                       "alsa_output.pci-0000_00_1f.3.analog-stereo#analog-output-headphones",
+                       "alsa_card.pci-0000_00_1f.3@output:hdmi-stereo+input:analog-stereo#hdmi-output-0",
+                   }));
+    ASSERT_EQ(saidas.size(), 3u);
+    EXPECT_EQ(saidas[1].descricao, "Headphones");
+    EXPECT_EQ(saidas[1].forma, FormaDoDispositivo::Fone);
+    EXPECT_EQ(saidas[1].adaptador, "Built-in Audio Analog Stereo");
+    EXPECT_EQ(saidas[2].descricao, "HDMI / DisplayPort");
+    EXPECT_EQ(saidas[2].forma, FormaDoDispositivo::Tela);
+    EXPECT_EQ(saidas[2].adaptador, "Built-in Audio");
+    EXPECT_FALSE(saidas[2].escalar.has_value());
+
+    // With the HDMI profile active, the analog ports come through theirs.
+    auto [s2, p2] = notebook();
+    p2[0].perfil_ativo = "output:hdmi-stereo";
+    s2[0].base.id = "alsa_output.pci-0000_00_1f.3.hdmi-stereo";
+    s2[0].porta_ativa = "hdmi-output-0";
+    s2[0].portas = {{"hdmi-output-0", "HDMI / DisplayPort", FormaDoDispositivo::Tela, false}};
+    ids.clear();
+    for (const auto& s : plataforma::saidas_do_servidor(s2, p2)) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{
+                       "alsa_output.pci-0000_00_1f.3.hdmi-stereo",
+                       "alsa_card.pci-0000_00_1f.3@output:analog-stereo+input:analog-stereo#analog-output-speaker",
+                       "alsa_card.pci-0000_00_1f.3@output:analog-stereo+input:analog-stereo#analog-output-headphones",
+                   }));
+    // A server that shows no cards: the sinks and their ports.
+    EXPECT_EQ(plataforma::saidas_do_servidor(sinks, {}).size(), 2u);
+}
+
+TEST(SaidasDoServidor, IdDeSaidaNomeiaSinkPortaOuPerfil) {
+    struct Caso {
+        std::string id;
+        AlvoDeSaida::Tipo tipo;
+        std::string dono, perfil, porta;
+    } casos[] = {
+        {"null", AlvoDeSaida::Tipo::Sink, "null", "", ""},
+        {"alsa_output.x.analog-stereo#analog-output-headphones", AlvoDeSaida::Tipo::Porta,
+         "alsa_output.x.analog-stereo", "", "analog-output-headphones"},
+        {"alsa_card.x@output:hdmi-stereo+input:analog-stereo#hdmi-output-0", AlvoDeSaida::Tipo::Perfil, "alsa_card.x",
+         "output:hdmi-stereo+input:analog-stereo", "hdmi-output-0"},
+        // An "@" without a port after it names no profile.
+        {"a@b", AlvoDeSaida::Tipo::Sink, "a@b", "", ""},
+    };
+    for (const auto& c : casos) {
+        const AlvoDeSaida a = plataforma::alvo_da_saida(c.id);
+        EXPECT_EQ(a.tipo, c.tipo) << c.id;
+        EXPECT_EQ(a.dono, c.dono) << c.id;
+        EXPECT_EQ(a.perfil, c.perfil) << c.id;
+        EXPECT_EQ(a.porta, c.porta) << c.id;
+    }
+}
+
+// An output that vanished between the list and the click: the failure, and
+// the default output stays as it was.
+TEST_F(ServidorPulseReal, SaidaQueSumiuFalhaEOPadraoFica) {
+    iniciar_servidor();
+    const std::string modulo = ::teste::saida_de("pactl load-module module-null-sink sink_name=fones");
+    ASSERT_FALSE(modulo.empty());
+    FontesDoMixer f;
+    SomDoSistema som(plataforma::criar_servidor_pulse(), f);
+    const std::string lista = texto(som.volume_saidas());
+    EXPECT_NE(lista.find(R"("id":"fones")"), std::string::npos) << lista;
+    ::teste::saida_de("pactl unload-module " + modulo.substr(0, modulo.find('\n')));
+    EXPECT_EQ(texto(som.volume_saida_definir("fones")), "erro: Saída desconhecida");
+    EXPECT_EQ(::teste::saida_de("pactl get-default-sink"), "null\n");
+
+    auto servidor_de_som = plataforma::criar_servidor_pulse();  // outlives the connection it lends
+    auto c = servidor_de_som->conectar();
+    ASSERT_TRUE(c) << c.erro();
+    for (const char* id : {"fones#analog-output-headphones", "alsa_card.sumiu@output:hdmi-stereo#hdmi-output-0"})
+        EXPECT_FALSE((*c)->definir_padrao(plataforma::Direcao::Saida, id)) << id;
+    EXPECT_EQ(::teste::saida_de("pactl get-default-sink"), "null\n");
 }
 
 }  // namespace
