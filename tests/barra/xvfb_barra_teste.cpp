@@ -3,6 +3,7 @@
 // the window messages, and the pin rule, which must move the bar back only
 // when someone else moved it.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <deque>
@@ -350,6 +351,34 @@ TEST_F(BarraReal, QuemMoveABarraAVeVoltar) {
     movida_por_outro_ = true;
     outro->mover_por_cima(id(), {100, 100, 300, 30});
     EXPECT_TRUE(esperar([&] { return fixacoes_ > 0 && barra_em(lugar); })) << descrever_barra();
+}
+
+// The bar's own X connection is read by nobody: whatever it asked the server
+// for would stay queued in it, one event per change of the desktop (every
+// focus change, every window shown or closed), for as long as the bar runs.
+TEST(JanelaDaBarraX11, ConexaoPropriaNaoGuardaAsMudancasDaAreaDeTrabalho) {
+    auto barra = plataforma::JanelaX11Simples::criar("Trelvo", "trelvo", {0, 0, 200, 30});
+    auto janela = plataforma::criar_janela_da_barra_x11(nullptr);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(barra && janela && d) << "sem display";
+    janela->registrar_gancho_do_shell(barra->id());
+    const Atom propriedade = XInternAtom(d, "_TRELVO_TESTE_MUDANCA", False);
+    const auto mudar = [&](int vezes) {
+        for (long i = 0; i < vezes; ++i)
+            XChangeProperty(d, DefaultRootWindow(d), propriedade, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&i), 1);
+        XSync(d, False);
+        // Its next round trip reads whatever the server sent it meanwhile.
+        EXPECT_TRUE(janela->mover_por_cima(barra->id(), {0, 0, 200, 30}));
+    };
+    mudar(200);  // the first buffers of Xlib and of the allocator
+    const auto antes = static_cast<long long>(mallinfo2().uordblks);
+    mudar(5000);
+    const auto depois = static_cast<long long>(mallinfo2().uordblks);
+    XDeleteProperty(d, DefaultRootWindow(d), propriedade);
+    XCloseDisplay(d);
+    EXPECT_LT(depois - antes, 64 * 1024) << "a conexão da barra guardou " << (depois - antes)
+                                         << " bytes em 5000 mudanças da raiz";
 }
 
 // The watcher's view keeps its answers between cycles and drops them on the

@@ -199,13 +199,11 @@ public:
     }
 
     void registrar_gancho_do_shell(nucleo::IdJanela) override {
-        // Activations and attention come from the root's property changes.
-        const Window raiz = DefaultRootWindow(d_);
-        XWindowAttributes a;
-        long mascara = 0;
-        if (XGetWindowAttributes(d_, raiz, &a)) mascara = a.your_event_mask;
-        XSelectInput(d_, raiz, mascara | PropertyChangeMask);
-        XFlush(d_);
+        // Activations and attention come from the root's property changes,
+        // which the desktop's listener hears on its own connection and
+        // thread. Nothing reads this connection's events: any it asked for
+        // would stay in its queue for good, one for each change of the
+        // desktop (every focus change, every window shown or closed).
     }
 
 private:
