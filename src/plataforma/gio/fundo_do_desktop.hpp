@@ -3,7 +3,7 @@
 // Cinnamon and MATE in their GSettings keys, Xfce in xfconf (through its
 // D-Bus service, every monitor and workspace xfdesktop knows), KDE Plasma
 // through plasmashell's script call, and a bare window manager through the
-// root window's pixmap. Where none of these is there, setting it fails and
+// root window's pixmap (or sway's own background). Where none of these is there, setting it fails and
 // says why; it never claims a change nobody sees.
 #include <functional>
 #include <memory>
@@ -23,9 +23,9 @@ struct ConfigDoFundo {
     Desktop desktop = Desktop::outro;
     // The session bus for xfconf and plasmashell; none: the session's own.
     std::optional<std::string> barramento;
-    // The root window's pixmap, for a bare window manager on X (and for a
-    // desktop whose own service is not running); empty without an X display
-    // whose root is seen.
+    // The window manager's own background, for a bare window manager (and
+    // for a desktop whose own service is not running): the root window's
+    // pixmap on X, sway's output background on sway; empty where neither is.
     std::function<nucleo::Status(const std::string&)> raiz;
     int limite_ms = 5000;
 };

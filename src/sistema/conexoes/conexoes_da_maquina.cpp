@@ -7,6 +7,7 @@
 #include "plataforma/gio/fundo_do_desktop.hpp"
 #include "plataforma/gio/ouvinte_notificacoes_dbus.hpp"
 #include "plataforma/gio/rede_networkmanager.hpp"
+#include "plataforma/linux/fundo_sway.hpp"
 #include "plataforma/linux/radios_rfkill.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/x11/fundo_raiz_x11.hpp"
@@ -35,7 +36,13 @@ ServicosDeConexoes conexoes_da_maquina(std::function<bool(std::string_view)> wid
     s.notificacoes.ouvinte = ouvinte_da_caixa(plataforma::criar_caixa_de_notificacoes_dbus());
     plataforma::ConfigDoFundo fundo;
     fundo.desktop = plataforma::desktop_da_sessao();
-    if (raiz_visivel()) fundo.raiz = plataforma::definir_fundo_da_raiz;
+    if (raiz_visivel()) {
+        fundo.raiz = plataforma::definir_fundo_da_raiz;
+    } else if (const char* sway = std::getenv("SWAYSOCK"); sway && *sway) {
+        fundo.raiz = [socket = std::string(sway)](const std::string& caminho) {
+            return plataforma::definir_fundo_sway(socket, caminho);
+        };
+    }
     s.papel = std::make_shared<PapelDeParede>(agente_das_fotos, plataforma::criar_fundo_do_desktop(std::move(fundo)),
                                               [] { return nucleo::pasta_de_dados(); });
     return s;
