@@ -28,7 +28,9 @@ std::optional<PlanoAbertura> planejar_abertura(std::string_view destino, std::op
 // The argument vector of the fallback opener for an address or a path.
 std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano);
 
-// Success, or kDestinoNaoAberto for every failure.
+// Success, or kDestinoNaoAberto for every failure, also that of the opener
+// or program started: it is watched for a few seconds, so this is called
+// off the GTK main thread.
 nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros = std::nullopt);
 
 }  // namespace trelvo::plataforma

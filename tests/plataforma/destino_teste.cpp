@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ferramentas/pasta_temporaria.hpp"
 #include "plataforma/abrir_destino.hpp"
 
 namespace trelvo::plataforma {
@@ -61,6 +67,58 @@ TEST(AbrirDestino, FalhaDaUmTextoSo) {
     auto r = abrir_destino("/nao/existe/programa-trelvo", std::string_view("x"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.erro(), "o Windows não abriu o destino");
+}
+
+// An address nothing on the machine handles goes to the desktop's opener, an
+// xdg-open written here: its failure, even after it started, is the call's
+// failure; one that ends well or keeps running (it runs the handler itself)
+// is a success.
+TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
+    struct C {
+        const char* nome;
+        const char* fim;  // how the opener ends
+        bool sucesso;
+    };
+    const C casos[] = {
+        {"sem manipulador", "exit 3", false},
+        {"acao falhou", "exit 4", false},
+        {"abriu", "exit 0", true},
+        {"morto por sinal", "kill -TERM $$", false},
+        // Still running after the watch: it waits for a stop file, bounded.
+        {"segue rodando", "i=0; while [ ! -e \"$0.parar\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done", true},
+    };
+    PastaTemporaria pasta;
+    const std::string path_antigo = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (pasta->string() + ":" + path_antigo).c_str(), 1);
+    const auto abridor = *pasta / "xdg-open";
+    const auto pedido = *pasta / "pedido";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(pedido);
+        std::filesystem::remove(abridor.string() + ".parar");
+        {
+            std::ofstream f(abridor, std::ios::trunc);
+            f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
+        }
+        std::filesystem::permissions(abridor, std::filesystem::perms::owner_all);
+        const auto s = abrir_destino("trelvo-sem-dono:algo");
+        EXPECT_EQ(s.ok(), c.sucesso);
+        if (!c.sucesso) {
+            EXPECT_EQ(s.erro(), "o Windows não abriu o destino");
+        }
+        std::ifstream lido(pedido);
+        std::stringstream t;
+        t << lido.rdbuf();
+        EXPECT_EQ(t.str(), "trelvo-sem-dono:algo");
+        std::ofstream(abridor.string() + ".parar").put('\n');
+    }
+    ::setenv("PATH", path_antigo.c_str(), 1);
+}
+
+// A program started with parameters that fails at once is a failure too.
+TEST(AbrirDestino, ProgramaQueFalhaLogo) {
+    EXPECT_FALSE(abrir_destino("/bin/sh", std::string_view("-c 'exit 2'")).ok());
+    EXPECT_TRUE(abrir_destino("/bin/sh", std::string_view("-c 'exit 0'")).ok());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Recebe::Nada,
      Modo::Assincrono,
      Dono::Barra},
-    {"abrir_recente", 1, {{"nome", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
+    {"abrir_recente", 1, {{"nome", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"abrir_reuniao", 1, {{"url", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Servicos},
     {"acao_windows", 1, {{"qual", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"acoes_windows_disponiveis", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},

@@ -1,8 +1,12 @@
 #include <gio/gio.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "plataforma/abrir_destino.hpp"
+
+#include "nucleo/log.hpp"
+#include "plataforma/gio/ferramentas_gio.hpp"
 
 namespace trelvo::plataforma {
 
@@ -17,17 +21,17 @@ bool tem_esquema(std::string_view t) {
     return true;
 }
 
-bool lancar(const std::vector<std::string>& argv) {
-    std::vector<char*> v;
-    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-    v.push_back(nullptr);
-    GError* e = nullptr;
-    const GSpawnFlags flags =
-        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-    // Reaped by GLib's child watch; no shell is involved.
-    const gboolean ok = g_spawn_async(nullptr, v.data(), nullptr, flags, nullptr, nullptr, nullptr, &e);
-    if (e) g_error_free(e);
-    return ok;
+// How long an opener is watched for a failure. xdg-open on a bare window
+// manager runs the handler itself and may never end: still running by then
+// means it found one.
+constexpr std::chrono::milliseconds kEsperaDoAbridor{3000};
+
+nucleo::Status lancar(const std::vector<std::string>& argv) {
+    if (const nucleo::Status s = iniciar_e_conferir(argv, kEsperaDoAbridor); !s) {
+        nucleo::registrar_log("aviso", "plataforma", "abrir_destino: " + s.erro());
+        return nucleo::erro(std::string(kDestinoNaoAberto));
+    }
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace
@@ -67,7 +71,7 @@ nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string
     if (plano->tipo == PlanoAbertura::Tipo::programa) {
         std::vector<std::string> argv{plano->alvo};
         argv.insert(argv.end(), plano->argumentos.begin(), plano->argumentos.end());
-        return lancar(argv) ? nucleo::Status::sucesso() : nucleo::erro(std::string(kDestinoNaoAberto));
+        return lancar(argv);
     }
     std::string uri = plano->alvo;
     if (plano->tipo == PlanoAbertura::Tipo::caminho) {
@@ -81,8 +85,7 @@ nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string
     if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return nucleo::Status::sucesso();
     if (e) g_error_free(e);
     // No default handler known to GIO: the desktop's own opener.
-    if (lancar(argv_xdg_open(*plano))) return nucleo::Status::sucesso();
-    return nucleo::erro(std::string(kDestinoNaoAberto));
+    return lancar(argv_xdg_open(*plano));
 }
 
 }  // namespace trelvo::plataforma

@@ -40,7 +40,7 @@ const Esperado kEsperados[] = {
     {"abrir_pagina", "url:Texto", "async", ""},
     {"abrir_painel",
      "widget:Texto centro:I32 largura:Numero altura:Numero olhada:BooleanoOpcional menuApp:JsonOpcional", "async", ""},
-    {"abrir_recente", "nome:Texto", "sync", ""},
+    {"abrir_recente", "nome:Texto", "async", ""},
     {"abrir_reuniao", "url:Texto", "async", ""},
     {"acao_windows", "qual:Texto", "async", ""},
     {"acoes_windows_disponiveis", "", "async", ""},

@@ -47,7 +47,7 @@ export interface ArgumentosDosComandos {
   abrir_pagina: { url: string };
   /** barra e painéis · async */
   abrir_painel: { widget: string; centro: number; largura: number; altura: number; olhada?: boolean | null; menuApp?: unknown };
-  /** widgets do sistema · sync */
+  /** widgets do sistema · async */
   abrir_recente: { nome: string };
   /** serviços online e agenda · async */
   abrir_reuniao: { url: string };
