@@ -208,13 +208,14 @@ TEST_F(Despacho, CanalQueLancaNaoDerrubaODespacho) {
 }
 
 TEST_F(Despacho, ListaOsComandosAindaSemCorpo) {
-    EXPECT_EQ(d.sem_manipulador().size(), 95u);
+    EXPECT_EQ(d.sem_manipulador().size(), kTotalComandos);
     d.instalar<"sair">([] { return RespostaComando(); });
     EXPECT_TRUE(d.instalado("sair"));
-    EXPECT_EQ(d.sem_manipulador().size(), 94u);
-    EXPECT_EQ(descrever_comandos_sem_corpo(d).rfind("comandos sem corpo (94): despacho: agenda_aviso_destino_teste, "
-                                                    "agir_por_atalho, aplicar_ocultar_barra, nova_janela, "
-                                                    "programar_avisos_agenda; configuração: ler_config, ",
+    EXPECT_EQ(d.sem_manipulador().size(), kTotalComandos - 1);
+    EXPECT_EQ(descrever_comandos_sem_corpo(d).rfind("comandos sem corpo (" + std::to_string(kTotalComandos - 1) +
+                                                        "): despacho: agenda_aviso_destino_teste, "
+                                                        "agir_por_atalho, aplicar_ocultar_barra, nova_janela, "
+                                                        "programar_avisos_agenda; configuração: ler_config, ",
                                                     0),
               0u);
     // By owner in the owners' order, then in the table's order.
