@@ -54,6 +54,7 @@
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/miniaturas.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/prioridade.hpp"
 #include "plataforma/processos.hpp"
 #include "plataforma/sessao.hpp"
 #include "plataforma/tarefas.hpp"
@@ -449,9 +450,13 @@ public:
         try {
             p_.observador = nucleo::iniciar_thread("observador-gancho", "atalhos", [] {
                 auto& p = programa();
-                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p.canal_gancho,
-                                                 janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
-                                                 [] { return teclado().injetar_tecla_neutra(); });
+                janelas::observar_fila_do_gancho(
+                    janelas::estado_do_gancho().fila, p.canal_gancho, janelas::kFrequenciaDoContador,
+                    janelas::contador_de_desempenho, [] { return teclado().injetar_tecla_neutra(); },
+                    [] {
+                        return plataforma::elevar_prioridade_desta_thread(
+                            plataforma::PrioridadeDeThread::acima_do_normal);
+                    });
             });
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do observador das teclas: ") + e.what());
@@ -555,8 +560,12 @@ public:
         resincronizar_gancho_inicial();
         try {
             (void)aplicacao::iniciar_thread_do_gancho(
-                aplicacao::registro_do_gancho(),
-                [](std::promise<std::uint32_t> id) { aplicacao::executar_gancho_teclado(std::move(id), gancho); });
+                aplicacao::registro_do_gancho(), [](std::promise<std::uint32_t> id) {
+                    janelas::anotar_prioridade_do_gancho(
+                        janelas::estado_do_gancho(),
+                        plataforma::elevar_prioridade_desta_thread(plataforma::PrioridadeDeThread::maxima));
+                    aplicacao::executar_gancho_teclado(std::move(id), gancho);
+                });
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
         }

@@ -64,7 +64,14 @@ std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia) {
 
 void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t frequencia,
                              const std::function<std::int64_t()>& contador,
-                             const std::function<std::uint32_t()>& injetar) {
+                             const std::function<std::uint32_t()>& injetar,
+                             const std::function<std::uint32_t()>& elevar) {
+    if (elevar) {
+        const std::uint32_t erro = elevar();
+        if (!canal.enviar(
+                {std::nullopt, Texto{erro != 0 ? 1u : 0u, erro, "gancho prioridade do observador ABOVE_NORMAL"}}))
+            return;
+    }
     for (;;) {
         auto e = fila.retirar();
         if (!e) {

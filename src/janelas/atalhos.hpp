@@ -52,12 +52,14 @@ private:
 // Microseconds of a counter difference; 0 when negative or without a frequency.
 std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia);
 
-// The observer thread's body: ends when the ring is closed or the receiver
-// is gone. `injetar` sends the masking keystroke and gives the count the
-// system inserted.
+// The observer thread's body: first raises its own priority with `elevar`
+// (giving 0, or the error code), when given, and sends how that went; ends when the ring is
+// closed or the receiver is gone. `injetar` sends the masking keystroke and
+// gives the count the system inserted.
 void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t frequencia,
                              const std::function<std::int64_t()>& contador,
-                             const std::function<std::uint32_t()>& injetar);
+                             const std::function<std::uint32_t()>& injetar,
+                             const std::function<std::uint32_t()>& elevar);
 
 // What the step reads and does outside its own state.
 struct AmbientePasso {

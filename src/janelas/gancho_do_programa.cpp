@@ -58,6 +58,11 @@ plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteG
     };
 }
 
+void anotar_prioridade_do_gancho(EstadoGancho& g, std::uint32_t erro) {
+    if (!g.fila.empurrar(Texto{erro != 0 ? 1u : 0u, erro, "gancho prioridade da thread HIGHEST"}))
+        g.eventos_perdidos.fetch_add(1);
+}
+
 bool GanchoComRegistros::instalar(std::string& erro) {
     const auto inicio = tick_do_sistema();
     const bool ok = base_->instalar(erro);

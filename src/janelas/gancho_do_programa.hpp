@@ -27,6 +27,10 @@ std::uint8_t teclas_windows(plataforma::Teclado& teclado);
 
 plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteGancho amb);
 
+// The hook thread's first record: how raising its priority went (`erro` 0,
+// or the error code).
+void anotar_prioridade_do_gancho(EstadoGancho& g, std::uint32_t erro);
+
 // The first successful installation records Instalado; every later one is a
 // reinstallation: the key state is read again and a Reinstalacao recorded.
 class GanchoComRegistros final : public plataforma::GanchoTeclado {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "janelas/atalhos.hpp"
+#include "janelas/gancho_do_programa.hpp"
 
 namespace trelvo::janelas {
 namespace {
@@ -279,7 +280,7 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
     std::int64_t contador = 0;
     std::thread obs([&] {
         observar_fila_do_gancho(
-            g.fila, canal, 1000000, [&] { return contador += 10; }, [&] { return ++injecoes, 2u; });
+            g.fila, canal, 1000000, [&] { return contador += 10; }, [&] { return ++injecoes, 2u; }, {});
     });
     Tecla captura;
     captura.qpc = 0;
@@ -310,8 +311,40 @@ TEST(Observador, TerminaQuandoOReceptorSome) {
     CanalGancho canal;
     canal.fechar_receptor();
     g.fila.empurrar(Texto{});
-    observar_fila_do_gancho(g.fila, canal, 0, {}, {});  // returns at once
+    observar_fila_do_gancho(g.fila, canal, 0, {}, {}, [] { return 0u; });  // returns at once
     SUCCEED();
+}
+
+// Both threads of the hook say first how raising their priority went: the
+// observer through the channel, the hook thread through the ring; the step
+// logs it as info, or as a warning with the code.
+TEST(Observador, PrioridadesDasThreadsDoGancho) {
+    struct C {
+        std::uint32_t erro;
+        std::uint32_t falhou;
+    };
+    for (const C c : {C{0, 0}, C{0x8007000D, 1}}) {
+        SCOPED_TRACE(c.erro);
+        EstadoGancho g;
+        CanalGancho canal;
+        std::thread obs([&] { observar_fila_do_gancho(g.fila, canal, 0, {}, {}, [&] { return c.erro; }); });
+        anotar_prioridade_do_gancho(g, c.erro);
+        std::vector<Texto> textos;
+        while (textos.size() < 2) {
+            auto m = canal.receber_por(milliseconds(2000));
+            if (!m) break;
+            if (const auto* t = std::get_if<Texto>(&m->evento)) textos.push_back(*t);
+        }
+        g.fila.fechar();
+        obs.join();
+        ASSERT_EQ(textos.size(), 2u);
+        EXPECT_STREQ(textos[0].texto, "gancho prioridade do observador ABOVE_NORMAL");
+        EXPECT_STREQ(textos[1].texto, "gancho prioridade da thread HIGHEST");
+        for (const auto& t : textos) {
+            EXPECT_EQ(t.houveFalha, c.falhou);
+            EXPECT_EQ(t.erro, c.erro);
+        }
+    }
 }
 
 TEST(Microssegundos, SemFrequenciaOuNegativo) {

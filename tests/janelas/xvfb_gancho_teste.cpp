@@ -99,7 +99,7 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     CanalGancho canal;
     std::thread observador([&] {
         observar_fila_do_gancho(g.fila, canal, kFrequenciaDoContador, contador_de_desempenho,
-                                [&] { return teclado->injetar_tecla_neutra(); });
+                                [&] { return teclado->injetar_tecla_neutra(); }, {});
     });
 
     // The bar page's answer to "atalho-barra": the n-th piece's window.
