@@ -338,6 +338,13 @@ struct Marcos {
         if (it == quando.end()) return std::nullopt;
         return it->second;
     }
+    // Drops a closed window's marks ("<step>:<label>"): the soak's readings
+    // live in the program's process, so what they keep counts in its memory.
+    void esquecer(const std::string& rotulo) {
+        std::lock_guard lk(m);
+        const std::string fim = ":" + rotulo;
+        std::erase_if(quando, [&](const auto& par) { return par.first.ends_with(fim); });
+    }
 };
 
 // Reports the bar painted: its widget row filled, then two frames. With it,
@@ -1020,6 +1027,7 @@ private:
         p.fechar_painel_atual(false);
         if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
             return falha("o painel " + rotulo + " não fechou");
+        marcos_.esquecer(rotulo);
         return r;
     }
 
