@@ -3,8 +3,11 @@
 // XWayland beside it. The bar docks at the top edge as a layer surface and
 // a native window opens below it; native and X11 windows show on the strip
 // once each, and a click on a native window's piece activates it; a panel
-// opens under its tile and closes on a real Escape key. The compositor's
-// own view (swaymsg) and the screen's pixels (grim) are the proof.
+// opens under its tile, closes on a real Escape key and opens again, and
+// closes when another window takes the keyboard (a click, the compositor's
+// focus); a full-screen window hides the bar until it leaves full screen.
+// The compositor's own view (swaymsg) and the screen's pixels (grim) are the
+// proof.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -222,39 +225,113 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 return visto->barra["ladrilho"];
             }();
             const int centro = ladrilho.value("x", 0) + ladrilho.value("largura", 0) / 2;
-            const auto antes = pixels(0, 62, 1920, 60);
-            if (auto j = app.janela("main")) j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
-            if (!ultimo_cartao([](const Json& cartao) { return cartao.value("aberto", false); }))
-                return falhar("o painel não abriu");
-            std::shared_ptr<trelvo::casca::Janela> painel;
-            teste::esperar_ate(
-                [&] {
-                    for (const auto& r : app.rotulos()) {
-                        auto j = app.janela(r);
-                        if (!r.starts_with("painel-") || !j) continue;
-                        if (const auto v = j->visivel(); v.ok() && *v) painel = j;
-                    }
-                    return painel != nullptr;
-                },
-                20s);
-            if (!painel) return falhar("nenhum painel à mostra");
-            const auto pos_lida = painel->posicao_externa();
-            const auto tam_lido = painel->tamanho_interno();
-            const trelvo::casca::Posicao pos = pos_lida.ok() ? *pos_lida : trelvo::casca::Posicao{};
-            const trelvo::casca::Tamanho tam = tam_lido.ok() ? *tam_lido : trelvo::casca::Tamanho{};
-            // Below the bar by the panels' gap, inside the bar's ends.
-            if (pos.y != 54 + 8 || pos.x < 8 || pos.x + tam.largura > 1920 - 8)
-                return falhar("painel fora do ladrilho: " + std::to_string(pos.x) + "," + std::to_string(pos.y) + " " +
-                              std::to_string(tam.largura) + " centro " + std::to_string(centro));
-            if (!teste::esperar_ate([&] { return pixels(0, 62, 1920, 60) != antes; }, 20s))
-                return falhar("o painel não aparece na tela");
+            // Clicks the tile until a panel opens (a panel closed a moment ago
+            // doesn't open again at once) and is shown with its page painted
+            // over what the screen had there.
+            const auto abrir_painel = [&](const std::string& quando) -> std::shared_ptr<trelvo::casca::Janela> {
+                std::size_t cartoes = 0;
+                {
+                    std::lock_guard lk(visto->m);
+                    cartoes = visto->cartoes.size();
+                }
+                const auto antes = pixels(0, 62, 1920, 60);
+                const bool aberto = teste::esperar_ate(
+                    [&] {
+                        if (auto j = app.janela("main"))
+                            j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
+                        std::unique_lock lk(visto->m);
+                        return visto->cv.wait_for(lk, 500ms, [&] {
+                            for (auto i = cartoes; i < visto->cartoes.size(); ++i)
+                                if (visto->cartoes[i].value("aberto", false)) return true;
+                            return false;
+                        });
+                    },
+                    30s);
+                if (!aberto) {
+                    falhar("o painel não abriu " + quando);
+                    return nullptr;
+                }
+                std::shared_ptr<trelvo::casca::Janela> painel;
+                teste::esperar_ate(
+                    [&] {
+                        for (const auto& r : app.rotulos()) {
+                            auto j = app.janela(r);
+                            if (!r.starts_with("painel-") || !j) continue;
+                            if (const auto v = j->visivel(); v.ok() && *v) painel = j;
+                        }
+                        return painel != nullptr;
+                    },
+                    20s);
+                if (!painel) {
+                    falhar("nenhum painel à mostra " + quando);
+                    return nullptr;
+                }
+                const auto pos_lida = painel->posicao_externa();
+                const auto tam_lido = painel->tamanho_interno();
+                const trelvo::casca::Posicao pos = pos_lida.ok() ? *pos_lida : trelvo::casca::Posicao{};
+                const trelvo::casca::Tamanho tam = tam_lido.ok() ? *tam_lido : trelvo::casca::Tamanho{};
+                // Below the bar by the panels' gap, inside the bar's ends.
+                if (pos.y != 54 + 8 || pos.x < 8 || pos.x + tam.largura > 1920 - 8) {
+                    falhar("painel fora do ladrilho " + quando + ": " + std::to_string(pos.x) + "," +
+                           std::to_string(pos.y) + " " + std::to_string(tam.largura) + " centro " +
+                           std::to_string(centro));
+                    return nullptr;
+                }
+                // On the screen, its page drawn (more than a plain rectangle).
+                if (!teste::esperar_ate(
+                        [&] {
+                            return pixels(0, 62, 1920, 60) != antes &&
+                                   cores_distintas(pixels(pos.x, pos.y, tam.largura, std::min(tam.altura, 200))) > 4;
+                        },
+                        20s)) {
+                    falhar("o painel não aparece na tela " + quando);
+                    return nullptr;
+                }
+                return painel;
+            };
+            const auto fechado = [&](bool por_esc) {
+                return ultimo_cartao([por_esc](const Json& cartao) {
+                    return !cartao.value("aberto", true) && cartao.value("esc", false) == por_esc;
+                });
+            };
 
+            if (!abrir_painel("na primeira vez")) return;
             // A real Escape closes it.
             if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
                 return falhar("wtype falhou");
-            if (!ultimo_cartao(
-                    [](const Json& cartao) { return !cartao.value("aberto", true) && cartao.value("esc", false); }))
-                return falhar("Escape não fechou o painel");
+            if (!fechado(true)) return falhar("Escape não fechou o painel");
+
+            // Opened again after Escape, it shows again, its page painted.
+            if (!abrir_painel("depois do Escape")) return;
+            // Escape closes the panel opened again.
+            if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
+                return falhar("wtype falhou");
+            if (!fechado(true)) return falhar("Escape não fechou o painel aberto de novo");
+
+            // A full-screen window hides the bar; back from full screen, the
+            // bar is there again and keeps its edge.
+            const auto barra_visivel = [&] {
+                auto j = app.janela("main");
+                if (!j) return false;
+                const auto v = j->visivel();
+                return v.ok() && *v;
+            };
+            if (std::system("swaymsg -q '[title=\"Pe A\"]' fullscreen enable") != 0)
+                return falhar("swaymsg fullscreen falhou");
+            if (!teste::esperar_ate([&] { return !barra_visivel(); }, 20s))
+                return falhar("a barra ficou à mostra sobre a tela cheia");
+            if (std::system("swaymsg -q '[title=\"Pe A\"]' fullscreen disable") != 0)
+                return falhar("swaymsg fullscreen falhou");
+            if (!teste::esperar_ate(barra_visivel, 20s)) return falhar("a barra não voltou depois da tela cheia");
+            if (!teste::esperar_ate(
+                    [] {
+                        auto f = janela_do_sway("Pe A");
+                        return f && f->y >= 54;
+                    },
+                    20s))
+                return falhar("a borda da barra não voltou a ser reservada");
+            if (!teste::esperar_ate([] { return cores_distintas(pixels(0, 0, 1920, 54)) >= 2; }, 20s))
+                return falhar("a barra não se pintou de novo");
             passou = true;
             sair();
         });
