@@ -46,6 +46,7 @@
 #include "plataforma/documentos_do_app.hpp"
 #include "plataforma/gancho_teclado.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
+#include "plataforma/gio/atalhos_portal.hpp"
 #include "plataforma/gio/midia_mpris.hpp"
 #include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "plataforma/gio/relogio_gsettings.hpp"
@@ -128,6 +129,9 @@ struct Programa {
     janelas::CanalGancho canal_gancho;
     std::unique_ptr<janelas::PassoDeAtalhosDoGancho> passo_atalhos;  // set at setup, before the pulse
     std::thread observador;
+    // Super+digit bound by the desktop's portal where no key can be grabbed
+    // (a Wayland session); set at setup.
+    std::unique_ptr<plataforma::AtalhosGlobais> atalhos_globais;
     // What the sound server and the media players announce, as events to the
     // pages, which read again instead of asking on a timer; stopped at exit.
     std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
@@ -544,6 +548,18 @@ public:
     void guardar_inicio_em_segundos(std::uint64_t s) override { p_.inicio_em_segundos.store(s); }
     std::uint64_t agora_unix_segundos() override { return nucleo::agora_unix_segundos(); }
     nucleo::Status iniciar_gancho_teclado() override {
+        if (plataforma::sessao_atual().wayland) {
+            // A Wayland client grabs no key (XWayland's grabs see only X11
+            // clients' keys): the desktop's portal binds the shortcuts, acted
+            // on while the bar is shown, as the grab is held.
+            p_.atalhos_globais =
+                plataforma::criar_atalhos_do_portal([](const plataforma::AtalhoDaBarra& a, std::uint64_t tempo) {
+                    if (!barra::estado_da_barra().barra_visivel.load()) return;
+                    janelas::emitir_atalho_barra(ambiente_dos_atalhos(),
+                                                 janelas::Captura{static_cast<std::uint32_t>(tempo), a.n, a.nova});
+                });
+            return nucleo::Status::sucesso();
+        }
         auto& g = janelas::estado_do_gancho();
         janelas::AmbienteGancho amb;
         amb.barra_visivel = &estado_.barra_visivel;

@@ -18,7 +18,8 @@ constexpr const char* kSoLista =
     "o compositor Wayland só oferece a lista de janelas (ext-foreign-toplevel-list): ativar, minimizar e "
     "fechar janelas nativas indisponíveis";
 constexpr const char* kSemAtalhos =
-    "atalhos globais (Super+número) indisponíveis no Wayland: o compositor não deixa um cliente tomar teclas";
+    "o compositor Wayland não deixa um cliente tomar teclas: atalhos globais (Super+número) só pelo portal de "
+    "atalhos globais do desktop";
 constexpr const char* kSemPixels =
     "vidro e miniaturas das janelas nativas indisponíveis no Wayland: um cliente não lê os pixels de outras janelas";
 constexpr const char* kSemPid =
