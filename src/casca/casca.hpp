@@ -123,7 +123,8 @@ enum class Aceleracao { padrao, sempre, nunca };
 // client can't place an ordinary window itself: the bar (docked along the
 // top or bottom edge of its monitor, reserving with definir_reserva) or a
 // panel (over the windows at the position given, taking the keyboard when
-// shown). Elsewhere these are ordinary windows.
+// shown; while it has it, a click beside it is reported as clique_fora).
+// Elsewhere these are ordinary windows.
 enum class Camada { nenhuma, barra, painel };
 
 // Options of a window; sizes and positions in logical pixels.
@@ -168,7 +169,10 @@ struct OpcoesJanela {
     std::vector<std::string> scripts_iniciais;  // run before the page's own code
 };
 
-enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida };
+// clique_fora: a click beside a layer panel that holds the keyboard (see
+// Camada), where the compositor may keep the keyboard on the panel and so
+// report no focus loss.
+enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida, clique_fora };
 
 class Janela {
 public:

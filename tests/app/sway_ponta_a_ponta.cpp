@@ -4,8 +4,8 @@
 // a native window opens below it; native and X11 windows show on the strip
 // once each, and a click on a native window's piece activates it; a panel
 // opens under its tile, closes on a real Escape key and opens again, and
-// closes when another window takes the keyboard (a click, the compositor's
-// focus); a full-screen window hides the bar until it leaves full screen.
+// closes on a click on another window; a full-screen window hides the bar
+// until it leaves full screen.
 // The compositor's own view (swaymsg) and the screen's pixels (grim) are the
 // proof.
 #include <gtest/gtest.h>
@@ -125,6 +125,12 @@ const Json* peca(const Json& barra, const std::string& titulo, int* quantas = nu
 TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "rode sob tests/ferramentas/com-sway";
     ASSERT_NE(std::getenv("TRELVO_SWAY_EXEC"), nullptr);
+    // A pointer on the seat from the start, so that the clients have one
+    // when a click comes (it goes with sway).
+    ASSERT_EQ(std::system((std::string(TRELVO_PONTEIRO_VIRTUAL) + " manter >/dev/null 2>&1 &").c_str()), 0);
+    ASSERT_TRUE(teste::esperar_ate(
+        [] { return teste::saida_de("swaymsg -t get_seats -r").find("\"type\": \"pointer\"") != std::string::npos; },
+        20s));
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
@@ -303,10 +309,30 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
 
             // Opened again after Escape, it shows again, its page painted.
             if (!abrir_painel("depois do Escape")) return;
-            // Escape closes the panel opened again.
+            // A click on another window closes it: the compositor may keep
+            // the keyboard on the panel (sway does), so the click is the sign.
+            const auto b = janela_do_sway("Pe B");
+            if (!b) return falhar("Pe B sumiu");
+            const std::string clique = std::string(TRELVO_PONTEIRO_VIRTUAL) + " clicar " +
+                                       std::to_string(b->x + b->largura / 2) + " " +
+                                       std::to_string(b->y + b->altura - 40) + " 1920 1080";
+            if (std::system(clique.c_str()) != 0) return falhar("o clique do sway falhou");
+            if (!fechado(false)) return falhar("o clique em outra janela não fechou o painel (" + clique + ")");
+
+            // Opened again, it still takes the keyboard: Escape closes it.
+            if (!abrir_painel("depois do clique")) return;
             if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
                 return falhar("wtype falhou");
-            if (!fechado(true)) return falhar("Escape não fechou o painel aberto de novo");
+            if (!fechado(true)) return falhar("Escape não fechou o painel aberto depois do clique");
+            // Nothing is left over the windows: a click reaches them again.
+            if (std::system(clique.c_str()) != 0) return falhar("o clique do sway falhou");
+            if (!teste::esperar_ate(
+                    [] {
+                        auto f = janela_do_sway("Pe B");
+                        return f && f->focada;
+                    },
+                    20s))
+                return falhar("o clique não chegou a Pe B depois do painel fechado");
 
             // A full-screen window hides the bar; back from full screen, the
             // bar is there again and keeps its edge.

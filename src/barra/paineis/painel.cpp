@@ -633,6 +633,12 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
                 iniciar("painel-foco", [self, rotulo] { self->vigiar_perda_de_foco(rotulo); });
             }
             return;
+        case casca::EventoJanela::clique_fora:
+            // The desktop may keep the keyboard on the panel: a click beside
+            // it is the focus loss.
+            if (auto atual = rotulo_atual(); atual && *atual == rotulo)
+                if (auto j = achar_janela_painel(rotulo)) fechar_painel_por(j, "clique_fora");
+            return;
         case casca::EventoJanela::destruida:
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "nucleo/log.hpp"
@@ -171,6 +172,7 @@ void JanelaGtk::trazer_para_frente() {
         if (o_.camada == Camada::painel && !estacionada_) {
             gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
             confirmar_camada();
+            mostrar_fora();
         }
         return;
     }
@@ -221,6 +223,7 @@ void JanelaGtk::estacionar() {
         // Mapped, its margins far off its monitor; the compositor places it.
         if (!posicao_alvo_ && posicao_pedida_) posicao_alvo_ = posicao_pedida_;
         estacionada_ = true;
+        esconder_fora();
         gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, -32000);
         gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, -32000);
         gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
@@ -264,7 +267,9 @@ void JanelaGtk::iniciar_camada() {
     if (o_.camada == Camada::nenhuma || backend_escolhido() != Backend::wayland || !gtk_layer_is_supported()) return;
     gtk_layer_init_for_window(w_);
     camada_ = true;
-    gtk_layer_set_layer(w_, GTK_LAYER_SHELL_LAYER_TOP);
+    // A panel is above the layer that takes the clicks beside it (see
+    // mostrar_fora), which is above the windows.
+    gtk_layer_set_layer(w_, o_.camada == Camada::painel ? GTK_LAYER_SHELL_LAYER_OVERLAY : GTK_LAYER_SHELL_LAYER_TOP);
     // On the primary monitor from the start: a new monitor for a mapped
     // surface makes a new surface, which GTK may leave unpainted.
     GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w_));
@@ -279,8 +284,55 @@ void JanelaGtk::iniciar_camada() {
         // Placed from the monitor's own edges, whatever other docks reserve:
         // the bar's rectangle it is placed against is measured the same way.
         gtk_layer_set_exclusive_zone(w_, -1);
-        gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+        // No keyboard until shown (desestacionar): a compositor gives a
+        // newly mapped surface that asks for it the keyboard, and a spare
+        // panel mapped off screen would take it from the open one.
+        gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     }
+}
+
+void JanelaGtk::mostrar_fora() {
+    // A compositor may keep the keyboard on a panel whatever is clicked
+    // beside it (sway before 1.8 does), so the panel would never see its
+    // focus go: a transparent surface over the monitor's usable area (the
+    // bar's reserved edge stays clickable) takes that click instead.
+    if (!fora_) {
+        fora_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWindow* f = GTK_WINDOW(fora_);
+        gtk_layer_init_for_window(f);
+        gtk_layer_set_layer(f, GTK_LAYER_SHELL_LAYER_TOP);
+        gtk_layer_set_namespace(f, "trelvo-fora-do-painel");
+        gtk_layer_set_keyboard_mode(f, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+        for (auto borda : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP,
+                           GTK_LAYER_SHELL_EDGE_BOTTOM})
+            gtk_layer_set_anchor(f, borda, TRUE);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(fora_)))
+            gtk_widget_set_visual(fora_, rgba);
+        gtk_widget_set_app_paintable(fora_, TRUE);
+        g_signal_connect(fora_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                             cairo_set_source_rgba(cr, 0, 0, 0, 0);
+                             cairo_paint(cr);
+                             return TRUE;
+                         }),
+                         nullptr);
+        gtk_widget_add_events(fora_, GDK_BUTTON_PRESS_MASK | GDK_TOUCH_MASK);
+        const auto clique = +[](GtkWidget*, GdkEvent* e, gpointer p) -> gboolean {
+            if (e->type != GDK_BUTTON_PRESS && e->type != GDK_TOUCH_BEGIN) return FALSE;
+            auto* j = static_cast<JanelaGtk*>(p);
+            j->esconder_fora();
+            j->disparar(EventoJanela::clique_fora);
+            return TRUE;
+        };
+        g_signal_connect(fora_, "button-press-event", G_CALLBACK(clique), this);
+        g_signal_connect(fora_, "touch-event", G_CALLBACK(clique), this);
+    }
+    if (GdkMonitor* m = gtk_layer_get_monitor(w_)) gtk_layer_set_monitor(GTK_WINDOW(fora_), m);
+    gtk_widget_show(fora_);
+}
+
+void JanelaGtk::esconder_fora() {
+    if (fora_ && gtk_widget_get_visible(fora_)) gtk_widget_hide(fora_);
 }
 
 void JanelaGtk::confirmar_camada() {
@@ -592,6 +644,10 @@ void JanelaGtk::ao_destruir() {
         c_.visivel = false;
     }
     app_.tirar_janela(o_.rotulo, this);
+    if (fora_) {
+        g_signal_handlers_disconnect_by_data(fora_, this);
+        gtk_widget_destroy(std::exchange(fora_, nullptr));
+    }
     disparar(EventoJanela::destruida);
     if (ucm_) {
         g_signal_handlers_disconnect_by_data(ucm_, this);

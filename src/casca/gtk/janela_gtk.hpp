@@ -141,6 +141,10 @@ private:
     void iniciar_camada();
     void ancorar(int x, int y);
     void confirmar_camada();
+    // The transparent layer beside a panel that holds the keyboard, over the
+    // other windows and under the panel, that takes the click beside it.
+    void mostrar_fora();
+    void esconder_fora();
     void ligar_sinais();
     void ligar_soltar_arquivos();
     void ao_destruir();
@@ -170,6 +174,7 @@ private:
     bool estacionada_ = false;                           // main thread
     bool camada_ = false;                                // a layer surface; set once, before the window shows
     double reserva_ = 0;                                 // main thread, logical (definir_reserva)
+    GtkWidget* fora_ = nullptr;                          // main thread (mostrar_fora)
     std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
     std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
 };
