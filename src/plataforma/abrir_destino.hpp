@@ -1,6 +1,7 @@
 #pragma once
 // Opening an address or a path with the desktop's default handler, or
 // starting a program with its parameters. Never through a shell.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,18 @@ std::optional<PlanoAbertura> planejar_abertura(std::string_view destino, std::op
 // The argument vector of the fallback opener for an address or a path.
 std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano);
 
+// How long the opener or program started is watched for a failure. xdg-open
+// without a handler tries every browser it knows before it gives up, which
+// takes seconds on a busy machine; on a bare window manager it runs the
+// handler itself and never ends, so still running by then means it found one.
+inline constexpr std::chrono::milliseconds kEsperaDoAbridor{15000};
+
 // Success, or kDestinoNaoAberto for every failure, also that of the opener
-// or program started: it is watched for a few seconds, so this is called
-// off the GTK main thread.
+// or program started within kEsperaDoAbridor; so it is called off the GTK
+// main thread.
 nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros = std::nullopt);
+// The same with another watch.
+nucleo::Status abrir_destino_vigiado(std::string_view destino, std::optional<std::string_view> parametros,
+                                     std::chrono::milliseconds espera);
 
 }  // namespace trelvo::plataforma

@@ -81,11 +81,14 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
     };
     const C casos[] = {
         {"sem manipulador", "exit 3", false},
+        // Trying browsers first, as xdg-open does when nothing handles the address.
+        {"sem manipulador depois de um tempo", "sleep 0.5; exit 3", false},
         {"acao falhou", "exit 4", false},
         {"abriu", "exit 0", true},
         {"morto por sinal", "kill -TERM $$", false},
-        // Still running after the watch: it waits for a stop file, bounded.
-        {"segue rodando", "i=0; while [ ! -e \"$0.parar\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done", true},
+        // Still running after the watch: until told to stop or its folder is gone, bounded.
+        {"segue rodando",
+         "i=0; while [ ! -e \"$0.parar\" ] && [ -e \"$0\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done", true},
     };
     PastaTemporaria pasta;
     const std::string path_antigo = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
@@ -101,7 +104,8 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
             f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
         }
         std::filesystem::permissions(abridor, std::filesystem::perms::owner_all);
-        const auto s = abrir_destino("trelvo-sem-dono:algo");
+        // A short watch: the case still running is a success once it is over.
+        const auto s = abrir_destino_vigiado("trelvo-sem-dono:algo", std::nullopt, std::chrono::milliseconds(2000));
         EXPECT_EQ(s.ok(), c.sucesso);
         if (!c.sucesso) {
             EXPECT_EQ(s.erro(), "o Windows não abriu o destino");

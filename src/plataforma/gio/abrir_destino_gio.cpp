@@ -21,14 +21,9 @@ bool tem_esquema(std::string_view t) {
     return true;
 }
 
-// How long an opener is watched for a failure. xdg-open on a bare window
-// manager runs the handler itself and may never end: still running by then
-// means it found one.
-constexpr std::chrono::milliseconds kEsperaDoAbridor{3000};
-
-nucleo::Status lancar(const std::vector<std::string>& argv) {
-    if (const nucleo::Status s = iniciar_e_conferir(argv, kEsperaDoAbridor); !s) {
-        nucleo::registrar_log("aviso", "plataforma", "abrir_destino: " + s.erro());
+nucleo::Status lancar(const std::vector<std::string>& argv, std::chrono::milliseconds espera) {
+    if (const nucleo::Status st = iniciar_e_conferir(argv, espera); !st) {
+        nucleo::registrar_log("aviso", "plataforma", "abrir_destino: " + st.erro());
         return nucleo::erro(std::string(kDestinoNaoAberto));
     }
     return nucleo::Status::sucesso();
@@ -66,12 +61,17 @@ std::vector<std::string> argv_xdg_open(const PlanoAbertura& plano) {
 }
 
 nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string_view> parametros) {
+    return abrir_destino_vigiado(destino, parametros, kEsperaDoAbridor);
+}
+
+nucleo::Status abrir_destino_vigiado(std::string_view destino, std::optional<std::string_view> parametros,
+                                     std::chrono::milliseconds espera) {
     auto plano = planejar_abertura(destino, parametros);
     if (!plano) return nucleo::erro(std::string(kDestinoNaoAberto));
     if (plano->tipo == PlanoAbertura::Tipo::programa) {
         std::vector<std::string> argv{plano->alvo};
         argv.insert(argv.end(), plano->argumentos.begin(), plano->argumentos.end());
-        return lancar(argv);
+        return lancar(argv, espera);
     }
     std::string uri = plano->alvo;
     if (plano->tipo == PlanoAbertura::Tipo::caminho) {
@@ -85,7 +85,7 @@ nucleo::Status abrir_destino(std::string_view destino, std::optional<std::string
     if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return nucleo::Status::sucesso();
     if (e) g_error_free(e);
     // No default handler known to GIO: the desktop's own opener.
-    return lancar(argv_xdg_open(*plano));
+    return lancar(argv_xdg_open(*plano), espera);
 }
 
 }  // namespace trelvo::plataforma
