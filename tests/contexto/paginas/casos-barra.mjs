@@ -472,7 +472,7 @@ export default function registrar({ caso, abrir, igual }) {
     }
   });
 
-  caso('bar menu: items, key hint and the quit item', async () => {
+  caso('bar menu: items, no key hint for the Linux monitor, and the quit item', async () => {
     const p = await abrir('tests/contexto/paginas/banco-barra.html?menu=barra', {
       rotulo: 'painel-1',
       comandos: '{ acao_windows: () => null, fechar_painel: () => null, sair: () => null, abrir_config: () => null }',
@@ -482,13 +482,7 @@ export default function registrar({ caso, abrir, igual }) {
       const itens = await p.pagina.locator('[role="menuitem"]').evaluateAll((b) => b.map((x) => x.textContent));
       igual(
         itens,
-        [
-          'Galeria de widgets',
-          'Configurações',
-          'Editar widgets',
-          'Gerenciador de TarefasCtrl+Shift+Esc',
-          'Sair do Velunor',
-        ],
+        ['Galeria de widgets', 'Configurações', 'Editar widgets', 'Monitor do sistema', 'Sair do Velunor'],
         'itens',
       );
       await p.pagina.locator('[data-acao="gerenciador"]').click();

@@ -195,7 +195,8 @@ describe('dictionaries', () => {
 describe('texts that name the system', () => {
   it('the Linux build names no Windows facility in either language', () => {
     expect(sistemaDaPagina).toBe('linux');
-    const windows = /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer/;
+    const windows =
+      /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer|Gerenciador de Tarefas|Task Manager|Ctrl\+Shift\+Esc/;
     const achados = [...Object.entries(ptBR), ...Object.entries(en)]
       .filter(([, t]) => t !== undefined && windows.test(t))
       .map(([k, t]) => `${k}: ${t}`);

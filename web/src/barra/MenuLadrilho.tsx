@@ -129,7 +129,10 @@ function ListaMenu({
       id: 'gerenciador',
       icone: 'medidor',
       texto: t('barra.gerenciador'),
-      atalho: { texto: t('menu.tecla.gerenciador'), tecla: 'Control+Shift+Escape' },
+      // The system's own key, where it has one.
+      ...(t('menu.tecla.gerenciador')
+        ? { atalho: { texto: t('menu.tecla.gerenciador'), tecla: 'Control+Shift+Escape' } }
+        : {}),
       agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
       ...itemIndisponivel('gerenciador'),
     });

@@ -1,6 +1,7 @@
 // The fixed list of widget kinds: identifier, gallery category, icon and the two names.
 // Views, options and readers come from each widget's own module (see registro/index.ts).
 import type { NomeIcone } from '../icones/tabela';
+import { doSistema } from '../idioma/textos/sistema';
 
 export const categoriasWidgets = [
   'dia',
@@ -97,7 +98,7 @@ export const catalogoWidgets = [
   ['processos-memoria', 'computador', 'processos', 'Processos · Memória', 'Processes · Memory'],
   ['bateria-anel', 'computador', 'carregando', 'Bateria em anel', 'Battery ring'],
   ['teclado', 'computador', 'teclado', 'Idioma do teclado', 'Keyboard language'],
-  ['gerenciador', 'computador', 'medidor', 'Gerenciador de Tarefas', 'Task Manager'],
+  ['gerenciador', 'computador', 'medidor', doSistema('barra.gerenciador', 'pt'), doSistema('barra.gerenciador', 'en')],
   ['temperatura', 'computador', 'cpu', 'Temperatura do PC', 'PC temperature'],
   ['terminal', 'computador', 'terminal', 'Terminal', 'Terminal'],
   ['bateria-pontos', 'computador', 'carregando', 'Bateria em pontos', 'Battery dots'],

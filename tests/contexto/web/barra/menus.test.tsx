@@ -79,10 +79,11 @@ describe('tile menu composition', () => {
   it('texts, label, key hint and the danger style', () => {
     const m = montar(<MenuLadrilho widget={null} config={{}} />);
     expect(m.el.querySelector('[role="menu"]')!.getAttribute('aria-label')).toBe('Menu da barra');
-    expect(m.el.querySelector('[data-acao="gerenciador"] kbd')!.textContent).toBe('Ctrl+Shift+Esc');
-    expect(m.el.querySelector('[data-acao="gerenciador"]')!.getAttribute('aria-keyshortcuts')).toBe(
-      'Control+Shift+Escape',
-    );
+    // Linux has no system-wide key for its monitor: the item names the Linux tool and shows no key.
+    const gerenciador = m.el.querySelector('[data-acao="gerenciador"]')!;
+    expect(gerenciador.textContent).toBe('Monitor do sistema');
+    expect(gerenciador.querySelector('kbd')).toBeNull();
+    expect(gerenciador.hasAttribute('aria-keyshortcuts')).toBe(false);
     const sair = m.el.querySelector('button.perigo')!;
     expect(sair.textContent).toBe('Sair do Velunor');
     const t = montar(<MenuLadrilho widget={widget({ Painel, Opcoes })} config={{}} />);

@@ -31,7 +31,7 @@ describe('atalhos do sistema', () => {
     ['area-de-trabalho', 'area-de-trabalho', 'Mostrar a área de trabalho', 'Show desktop'],
     ['captura', 'captura', 'Capturar uma parte da tela', 'Capture part of the screen'],
     ['busca', 'busca', 'Pesquisar no computador', 'Search this computer'],
-    ['gerenciador', 'gerenciador', 'Abrir o Gerenciador de Tarefas', 'Open Task Manager'],
+    ['gerenciador', 'gerenciador', 'Abrir o monitor do sistema', 'Open the system monitor'],
     ['nao-perturbe', 'nao-perturbe', 'Abrir Não perturbe', 'Open Do not disturb'],
     ['luz-noturna', 'luz-noturna', 'Abrir Luz noturna', 'Open Night light'],
     ['hotspot', 'hotspot', 'Abrir Ponto de acesso móvel', 'Open Mobile hotspot'],

@@ -197,7 +197,7 @@ describe('processes', () => {
       'Visual Studio Code7%',
       'Explorador de Arquivos2,5 GB',
     ]);
-    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Abrir o Gerenciador de Tarefas')!;
+    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Abrir o monitor do sistema')!;
     await act(async () => botao.click());
     await assentar();
     expect(m.ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'gerenciador' }]);
@@ -213,7 +213,7 @@ describe('processes', () => {
       acao_windows: () => null,
     });
     await assentar();
-    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Open Task Manager')!;
+    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Open the system monitor')!;
     expect(botao.disabled).toBe(true);
     expect(texto(botao.nextElementSibling)).toBe('Not available on this system');
     m.desmontar();

@@ -84,6 +84,23 @@ export const textosDoSistema = {
     windows: ['Atalhos do Windows', 'Windows shortcuts'],
     linux: ['Atalhos do sistema', 'System shortcuts'],
   },
+  'barra.gerenciador': {
+    windows: ['Gerenciador de Tarefas', 'Task Manager'],
+    linux: ['Monitor do sistema', 'System monitor'],
+  },
+  'computador.abrirGerenciador': {
+    windows: ['Abrir o Gerenciador de Tarefas', 'Open Task Manager'],
+    linux: ['Abrir o monitor do sistema', 'Open the system monitor'],
+  },
+  'desempenho.abrirGerenciador': {
+    windows: ['Abrir Gerenciador de Tarefas', 'Open Task Manager'],
+    linux: ['Abrir o monitor do sistema', 'Open the system monitor'],
+  },
+  // The key the system itself gives its task manager; none on Linux, where each desktop has its own.
+  'menu.tecla.gerenciador': {
+    windows: ['Ctrl+Shift+Esc', 'Ctrl+Shift+Esc'],
+    linux: ['', ''],
+  },
   'sistema.explorer': {
     windows: ['Explorador de Arquivos', 'File Explorer'],
     linux: ['Gerenciador de Arquivos', 'File Manager'],

@@ -1,5 +1,5 @@
 // Texts of the performance widget and the chart tiles (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'desempenho.cpu': 'CPU',
@@ -16,7 +16,7 @@ export const pt = {
   'desempenho.automaticoDica': 'No tamanho P, Automático fica compacto.',
   'desempenho.compacto': 'Compacto',
   'desempenho.detalhado': 'Detalhado',
-  'desempenho.abrirGerenciador': 'Abrir Gerenciador de Tarefas',
+  'desempenho.abrirGerenciador': doSistema('desempenho.abrirGerenciador', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -34,7 +34,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'desempenho.automaticoDica': 'Automatic is compact at size S.',
   'desempenho.compacto': 'Compact',
   'desempenho.detalhado': 'Detailed',
-  'desempenho.abrirGerenciador': 'Open Task Manager',
+  'desempenho.abrirGerenciador': doSistema('desempenho.abrirGerenciador', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;
