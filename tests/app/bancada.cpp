@@ -231,6 +231,14 @@ std::vector<std::pair<double, double>> pisos(const std::vector<std::pair<double,
     return r;
 }
 
+// The mean of the readings [de, de + n) (those there are), 0 with none.
+double media(const std::vector<std::pair<double, double>>& pontos, std::size_t de, std::size_t n) {
+    double soma = 0;
+    std::size_t k = 0;
+    for (std::size_t i = de; i < pontos.size() && i < de + n; ++i, ++k) soma += pontos[i].second;
+    return k ? soma / static_cast<double>(k) : 0;
+}
+
 // "name PSS" of each process of the tree.
 std::string pss_por_processo() {
     std::string r;
@@ -650,7 +658,6 @@ private:
         int n = 0;
         std::vector<std::pair<double, double>> apos_aquecimento;  // (opening, PSS) from the 4th on
         std::vector<std::pair<double, double>> anonima;           // (opening, anonymous PSS) likewise
-        double anonima_inicio = 0;
         while (Relogio::now() < fim || n < 4) {
             const auto inicio = Relogio::now();
             auto r = abrir_e_fechar(*paineis, aberturas[n % aberturas.size()], false);
@@ -660,7 +667,6 @@ private:
             pico = std::max(pico, ultimo);
             if (n >= 4) anonima.emplace_back(n, anonima_mib());
             if (n == 4) {
-                anonima_inicio = anonima.back().second;
                 depois_do_aquecimento = ultimo;
                 nota("PSS by process after the soak's 4th opening: " + pss_por_processo());
             }
@@ -672,11 +678,28 @@ private:
         medida("imersao_pss_inicio_mib", *depois_do_aquecimento);
         medida("imersao_pss_fim_mib", ultimo);
         medida("imersao_pss_pico_mib", pico);
-        medida("imersao_deriva_mib", ultimo - *depois_do_aquecimento);
-        // Per hundred openings, through the floor of each run of twelve readings.
+        // The drift compares the mean of the first run of twelve readings from the 4th with the
+        // mean of the last run: twelve openings are one life of the panels' process, so each run
+        // holds one renewal, when the tree briefly has the old process, both or neither. A single
+        // reading on either side fell on such a moment as often as not (the 4th opening of the
+        // five-minute soak is about the twelfth of its process): 60 to 100 MiB off either way.
+        // A soak too short for two runs compares its halves.
         const std::size_t bloco = 12;
+        const auto deriva = [&](const std::vector<std::pair<double, double>>& v, double* primeira, double* ultima) {
+            const std::size_t k = std::max<std::size_t>(1, std::min(bloco, v.size() / 2));
+            const double m0 = media(v, 0, k), m1 = media(v, v.size() - std::min(k, v.size()), k);
+            if (primeira) *primeira = m0;
+            if (ultima) *ultima = m1;
+            return m1 - m0;
+        };
+        double media_inicio = 0, media_fim = 0;
+        const double deriva_pss = deriva(apos_aquecimento, &media_inicio, &media_fim);
+        medida("imersao_media_inicio_mib", media_inicio);
+        medida("imersao_media_fim_mib", media_fim);
+        medida("imersao_deriva_mib", deriva_pss);
+        // Per hundred openings, through the floor of each run of twelve readings.
         medida("imersao_deriva_por_cem_mib", 100 * inclinacao(pisos(apos_aquecimento, bloco)));
-        medida("imersao_anonima_deriva_mib", anonima.back().second - anonima_inicio);
+        medida("imersao_anonima_deriva_mib", deriva(anonima, nullptr, nullptr));
         medida("imersao_anonima_por_cem_mib", 100 * inclinacao(pisos(anonima, bloco)));
         return std::nullopt;
     }
