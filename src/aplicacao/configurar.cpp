@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::aplicacao {
 
@@ -12,12 +13,6 @@ namespace {
 
 bool tem_widget(const nucleo::Configuracao& c, std::string_view id) {
     return std::find(c.widgets.begin(), c.widgets.end(), id) != c.widgets.end();
-}
-
-std::string_view aparar(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -51,7 +46,7 @@ nucleo::Resultado<std::string> base_de_atualizacao(const nucleo::Json& endpoints
 std::optional<std::string> base_do_atualizador(const nucleo::Json& c) {
     if (!c.is_object()) return std::nullopt;
     auto chave = c.find("pubkey");
-    if (chave == c.end() || !chave->is_string() || aparar(chave->get_ref<const std::string&>()).empty())
+    if (chave == c.end() || !chave->is_string() || nucleo::aparar(chave->get_ref<const std::string&>()).empty())
         return std::nullopt;
     auto endpoints = c.find("endpoints");
     if (endpoints == c.end() || !endpoints->is_array() || endpoints->empty()) return std::nullopt;

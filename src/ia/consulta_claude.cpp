@@ -6,6 +6,7 @@
 
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -97,12 +98,6 @@ ConsultaClaude montar(const UsoRemoto& uso, const std::optional<PerfilRemoto>& p
     return c;
 }
 
-std::string minusculas_ascii(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
-}
-
 // "20x" gives 20 when the number fits 32 bits and is above 1.
 std::optional<std::uint32_t> multiplicador(std::string_view peca) {
     if (peca.size() < 2 || peca.back() != 'x') return std::nullopt;
@@ -126,8 +121,8 @@ std::string base_uso_claude_padrao() { return std::string("https://") + TRELVO_H
 std::optional<std::string> nome_do_plano(const PerfilRemoto& perfil) {
     std::string t;
     if (perfil.organization) {
-        t = minusculas_ascii(perfil.organization->organization_type.value_or("") + " " +
-                             perfil.organization->rate_limit_tier.value_or(""));
+        t = nucleo::minusculas_ascii(perfil.organization->organization_type.value_or("") + " " +
+                                     perfil.organization->rate_limit_tier.value_or(""));
     }
     const bool max = perfil.account && perfil.account->has_claude_max.value_or(false);
     const bool pro = perfil.account && perfil.account->has_claude_pro.value_or(false);

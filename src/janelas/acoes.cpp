@@ -12,6 +12,7 @@
 #include "janelas/icones.hpp"
 #include "janelas/texto.hpp"
 #include "nucleo/arquivo_limitado.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo::janelas {
@@ -86,19 +87,12 @@ bool executavel_protegido(std::string_view nome) {
 
 namespace {
 
-std::string minusculas_ascii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 // The file name of a path, a replaced binary's " (deleted)" left out.
 std::string nome_do_executavel(std::string_view caminho) {
     constexpr std::string_view kApagado = " (deleted)";
     if (caminho.ends_with(kApagado)) caminho.remove_suffix(kApagado.size());
     const auto barra = caminho.find_last_of("\\/");
-    return minusculas_ascii(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+    return nucleo::minusculas_ascii(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
 }
 
 }  // namespace
@@ -126,15 +120,8 @@ FimDeEncerrar encerrar_tarefa(plataforma::JanelasAtalho& w, plataforma::Tarefas&
 
 namespace {
 
-bool espaco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view aparar(std::string_view s) {
-    while (!s.empty() && espaco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && espaco(s.back())) s.remove_suffix(1);
-    while (!s.empty() && s.front() == '"') s.remove_prefix(1);
-    while (!s.empty() && s.back() == '"') s.remove_suffix(1);
-    return s;
-}
+// A dropped path: its blanks, then the quotes around it.
+std::string_view sem_brancos_nem_aspas(std::string_view s) { return nucleo::aparar(nucleo::aparar(s), "\""); }
 
 bool sistema_de_rede(const struct statfs& fs) {
     static constexpr std::array<unsigned long, 9> kRede = {
@@ -219,7 +206,7 @@ std::string entrada_do_programa(std::string_view nome, const fs::path& programa)
 }
 
 nucleo::Status fixar_caminho(std::string_view texto, const std::optional<fs::path>& pasta, std::atomic<bool>& reler) {
-    const std::string_view c = aparar(texto);
+    const std::string_view c = sem_brancos_nem_aspas(texto);
     if (c.empty()) return nucleo::erro(std::string(kCaminhoVazio));
     if (minusculas_unicode(c).starts_with(minusculas_unicode(kPastaDeApps))) {
         reler.exchange(true);

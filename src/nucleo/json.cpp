@@ -182,24 +182,6 @@ private:
         }
     }
 
-    static void utf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     bool hex4(std::uint32_t& v) {
         if (i_ + 4 > s_.size()) return falha("fim do texto inesperado num escape");
         v = 0;
@@ -268,7 +250,7 @@ private:
                             if (baixo < 0xDC00 || baixo > 0xDFFF) return falha_em("substituto UTF-16 sem par", inicio);
                             cp = 0x10000 + ((cp - 0xD800) << 10) + (baixo - 0xDC00);
                         }
-                        utf8(out, cp);
+                        anexar_utf8(out, cp);
                         break;
                     }
                     default:

@@ -1,4 +1,5 @@
 #include "plataforma/desktop.hpp"
+#include "nucleo/texto.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -9,13 +10,6 @@
 namespace trelvo::plataforma {
 
 namespace {
-
-std::string minusculas(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
 
 std::optional<Desktop> de_um_nome(std::string_view nome) {
     // Budgie and Unity run GNOME's settings centre and bindings.
@@ -33,7 +27,7 @@ std::optional<Desktop> de_um_nome(std::string_view nome) {
         {"mate", Desktop::mate},
         {"lxqt", Desktop::lxqt},
     }};
-    const std::string n = minusculas(nome);
+    const std::string n = nucleo::minusculas_ascii(nome);
     for (const auto& [k, d] : nomes)
         if (n == k) return d;
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "servicos/enderecos.hpp"
+#include "nucleo/texto.hpp"
 
 #ifndef TRELVO_OAUTH_CLIENTE_GOOGLE
 #define TRELVO_OAUTH_CLIENTE_GOOGLE ""
@@ -24,13 +25,6 @@ std::string https(std::string_view host, std::string_view resto) {
 }
 
 }  // namespace
-
-std::string minusculas_ascii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
 
 EnderecosServicos enderecos_padrao() {
     EnderecosServicos e;
@@ -136,11 +130,11 @@ EnderecosServicos enderecos_padrao() {
 }
 
 bool host_permitido(const EnderecosServicos& e, std::string_view widget, std::string_view host) {
-    const std::string h = minusculas_ascii(host);
+    const std::string h = nucleo::minusculas_ascii(host);
     for (const auto& linha : e.hosts_por_widget) {
         if (linha.widget != widget) continue;
         for (const auto& permitido : linha.hosts)
-            if (minusculas_ascii(permitido) == h) return true;
+            if (nucleo::minusculas_ascii(permitido) == h) return true;
     }
     return false;
 }

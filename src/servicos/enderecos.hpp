@@ -48,7 +48,4 @@ bool host_permitido(const EnderecosServicos& e, std::string_view widget, std::st
 
 const ProvedorOauth* provedor_do_widget(const EnderecosServicos& e, std::string_view widget);
 
-// ASCII upper-case letters to lower case; every other byte unchanged.
-std::string minusculas_ascii(std::string_view s);
-
 }  // namespace trelvo::servicos

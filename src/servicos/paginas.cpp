@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 #include "servicos/erros.hpp"
 
@@ -21,7 +22,7 @@ bool pagina_permitida(const EnderecosServicos& e, std::string_view url) {
         if (c < 33 || c > 126 || kProibidos.find(static_cast<char>(c)) != std::string_view::npos) return false;
     auto host = nucleo::host_da_url(url);
     if (!host) return false;
-    const std::string h = minusculas_ascii(*host);
+    const std::string h = nucleo::minusculas_ascii(*host);
     for (const auto& p : e.paginas_permitidas)
         if (p == h) return true;
     return false;

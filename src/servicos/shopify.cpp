@@ -5,6 +5,7 @@
 
 #include "nucleo/cache.hpp"
 #include "nucleo/numeros.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "servicos/erros.hpp"
@@ -68,7 +69,7 @@ nucleo::PedidoHttp pedido_para_loja(const std::string& host, std::string caminho
     p.max_corpo = kLimiteRespostaShopify;
     p.permitir_redirecionamento = [host](std::string_view destino) {
         auto h = nucleo::host_da_url(destino);
-        return h && minusculas_ascii(*h) == host;
+        return h && nucleo::minusculas_ascii(*h) == host;
     };
     return p;
 }
@@ -109,12 +110,12 @@ const nucleo::Json* no_em(const nucleo::Json& j, const char* ponteiro) {
 std::optional<std::string> normalizar_loja(std::string_view loja, std::string_view dominio) {
     std::string_view s = nucleo::aparar_espacos_unicode(loja);
     // Host names ignore letter case, so the suffix is removed in any case too.
-    const std::string sufixo = "." + minusculas_ascii(dominio);
+    const std::string sufixo = "." + nucleo::minusculas_ascii(dominio);
     while (!dominio.empty() && s.size() >= sufixo.size() &&
-           minusculas_ascii(s.substr(s.size() - sufixo.size())) == sufixo)
+           nucleo::minusculas_ascii(s.substr(s.size() - sufixo.size())) == sufixo)
         s.remove_suffix(sufixo.size());
     if (s.empty() || s.size() > 60) return std::nullopt;
-    std::string r = minusculas_ascii(s);
+    std::string r = nucleo::minusculas_ascii(s);
     for (char c : r)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return std::nullopt;
     return r;
@@ -157,7 +158,7 @@ nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoSer
     const auto nome = normalizar_loja(loja, ctx.enderecos.dominio_shopify);
     if (!nome || ctx.enderecos.dominio_shopify.empty()) return nucleo::erro(std::string(kLojaInvalida));
     if (!desde_valido(desde)) return nucleo::erro(std::string(kDataInvalida));
-    const std::string host = *nome + "." + minusculas_ascii(ctx.enderecos.dominio_shopify);
+    const std::string host = *nome + "." + nucleo::minusculas_ascii(ctx.enderecos.dominio_shopify);
 
     std::string token;
     {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "servicos/erros.hpp"
@@ -14,15 +15,6 @@ namespace {
 
 constexpr std::size_t kLimiteRespostaJson = 65536;
 
-std::string aparar(std::string_view s) {
-    const auto branco = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::optional<std::uint64_t> natural(const nucleo::Json& v) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>();
     if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
@@ -33,10 +25,10 @@ std::optional<std::uint64_t> natural(const nucleo::Json& v) {
 // travels on to another server.
 std::function<bool(std::string_view)> mesmo_host_que(const std::string& url) {
     auto host = nucleo::host_da_url(url);
-    std::string h = host ? minusculas_ascii(*host) : std::string();
+    std::string h = host ? nucleo::minusculas_ascii(*host) : std::string();
     return [h](std::string_view destino) {
         auto d = nucleo::host_da_url(destino);
-        return !h.empty() && d && minusculas_ascii(*d) == h;
+        return !h.empty() && d && nucleo::minusculas_ascii(*d) == h;
     };
 }
 
@@ -92,7 +84,7 @@ nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::strin
     if (widget == "x" || widget == "outlook") {
         auto proprio = ler_segredo(*ctx.cofre, widget, "cliente");
         if (proprio) {
-            std::string cliente = aparar(*proprio);
+            std::string cliente(nucleo::aparar(*proprio));
             if (!cliente.empty() && p->token) {
                 const std::string porta = std::to_string(ctx.porta_login);
                 std::string retorno =

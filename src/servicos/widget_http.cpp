@@ -7,6 +7,7 @@
 
 #include "nucleo/cache.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "servicos/erros.hpp"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr std::string_view kMarcaSegredo = "{segredo}";
 constexpr std::size_t kLimiteErroGoogle = 65536;
-
-bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view aparar(std::string_view s) {
-    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Visible ASCII, the blank and the tab: what a header value may hold to be read.
 bool valor_legivel(std::string_view v) {
@@ -62,7 +55,7 @@ nucleo::Resultado<Endereco> endereco_do_pedido(ContextoServicos& ctx, const Pedi
     if (p.urlSegredo) {
         auto valor = ler_segredo(*ctx.cofre, p.widget, *p.urlSegredo);
         if (!valor) return nucleo::erro(std::string(kEnderecoNaoInformado));
-        std::string_view v = aparar(*valor);
+        std::string_view v = nucleo::aparar(*valor);
         if (v.size() > 8 && v.substr(0, 9) == "webcal://") e.url = "https://" + std::string(v.substr(9));
         else e.url = std::string(v);
         auto host = nucleo::host_da_url(e.url);
@@ -112,7 +105,7 @@ std::string chave_do_pedido(std::string_view url, const std::optional<std::strin
     return std::string(url) + "\npost:" + hex;
 }
 
-std::string codificar_para_url(std::string_view texto) { return codificar_percentual(aparar(texto)); }
+std::string codificar_para_url(std::string_view texto) { return codificar_percentual(nucleo::aparar(texto)); }
 
 CabecalhoDeCredencial cabecalho_de_credencial(std::string_view widget, std::string_view credencial) {
     const std::string c(credencial);
@@ -172,7 +165,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     auto endereco = endereco_do_pedido(ctx, p);
     if (!endereco) return nucleo::erro(endereco.erro());
     const Endereco& end = *endereco;
-    const std::string host = minusculas_ascii(end.host);
+    const std::string host = nucleo::minusculas_ascii(end.host);
     const bool github = p.widget == "github";
     const std::string rotulo = github ? rotulo_github(ctx.enderecos, end.url) : std::string();
 

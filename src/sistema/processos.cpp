@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nucleo/texto.hpp"
 #include "sistema/medidas.hpp"
 
 namespace trelvo::sistema {
@@ -16,15 +17,9 @@ nucleo::Json processo_para_json(const Processo& p) {
     return j;
 }
 
-std::string minusculas(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // "System" alone (any case) and the idle process stay out of the lists.
 bool do_sistema(const std::string& nome) {
-    return minusculas(nome) == "system" || nome.find("Idle") != std::string::npos;
+    return nucleo::minusculas_ascii(nome) == "system" || nome.find("Idle") != std::string::npos;
 }
 
 }  // namespace
@@ -77,7 +72,7 @@ ProcessosNoTopo AmostradorProcessos::amostrar() {
         }
         if (do_sistema(a.nome)) continue;
         const std::string tronco = tronco_do_nome(a.nome);
-        auto [it, criado] = indice.try_emplace(minusculas(tronco), grupos.size());
+        auto [it, criado] = indice.try_emplace(nucleo::minusculas_ascii(tronco), grupos.size());
         if (criado) grupos.push_back(Processo{tronco, 0, 0});
         grupos[it->second].cpu += parte;
         grupos[it->second].memoria += a.memoria;

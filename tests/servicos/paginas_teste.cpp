@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "nucleo/texto.hpp"
 #include "servicos/apoio.hpp"
 #include "servicos/erros.hpp"
 #include "servicos/paginas.hpp"
@@ -68,7 +69,7 @@ TEST(Paginas, ListaPadraoTemUmHostPorTipoDePagina) {
     const auto e = enderecos_padrao();
     ASSERT_EQ(e.paginas_permitidas.size(), 33u);
     for (const auto& h : e.paginas_permitidas) {
-        EXPECT_EQ(h, minusculas_ascii(h));
+        EXPECT_EQ(h, nucleo::minusculas_ascii(h));
         EXPECT_TRUE(pagina_permitida(e, "https://" + h + "/")) << h;
     }
 }

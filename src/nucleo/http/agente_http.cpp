@@ -1,4 +1,5 @@
 #include "nucleo/http/agente_http.hpp"
+#include "nucleo/texto.hpp"
 
 #include <curl/curl.h>
 
@@ -27,16 +28,7 @@ std::optional<std::string> RespostaHttp::cabecalho(std::string_view nome) const 
     return std::nullopt;
 }
 
-namespace {
-
-std::string aparar(std::string_view s) {
-    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool LeitorDeCabecalhos::linha(std::string_view linha) {
     if (grande_demais_) return false;
@@ -54,7 +46,8 @@ bool LeitorDeCabecalhos::linha(std::string_view linha) {
     if (dois_pontos != std::string_view::npos && !status) {
         std::string nome(linha.substr(0, dois_pontos));
         for (char& ch : nome) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        resposta_.cabecalhos.emplace_back(std::move(nome), aparar(linha.substr(dois_pontos + 1)));
+        resposta_.cabecalhos.emplace_back(std::move(nome),
+                                          std::string(aparar(linha.substr(dois_pontos + 1), " \t\r\n")));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "nucleo/arquivo_limitado.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::plataforma {
 
@@ -17,11 +18,8 @@ namespace {
 constexpr std::string_view kExtensao = ".desktop";
 constexpr std::uintmax_t kMaiorEntrada = 1 << 20;
 
-std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+// A key file's blanks, and the carriage return that ends a line of a CRLF file.
+std::string_view aparar(std::string_view s) { return nucleo::aparar_fim(nucleo::aparar_inicio(s, " \t"), " \t\r"); }
 
 std::string desescapar(std::string_view v) {
     std::string out;

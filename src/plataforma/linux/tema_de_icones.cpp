@@ -1,4 +1,5 @@
 #include "plataforma/linux/tema_de_icones.hpp"
+#include "nucleo/texto.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,11 +15,8 @@ namespace {
 
 constexpr int kProfundidadeMaxima = 16;  // parent chains that loop end here
 
-std::string_view aparar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+// A key file's blanks, and the carriage return that ends a line of a CRLF file.
+std::string_view aparar(std::string_view s) { return nucleo::aparar_fim(nucleo::aparar_inicio(s, " \t"), " \t\r"); }
 
 using Grupos = std::map<std::string, std::map<std::string, std::string>>;
 

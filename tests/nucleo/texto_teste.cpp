@@ -1,0 +1,53 @@
+// Trimming and lowering by ASCII rules.
+#include "nucleo/texto.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trelvo::nucleo {
+namespace {
+
+TEST(Texto, AparaOsBrancosPedidosNasDuasPontas) {
+    struct Caso {
+        std::string entrada;
+        std::string brancos;
+        std::string esperado, inicio, fim;
+    } casos[] = {
+        {" \t\n\r\f\vvalor com espaço\v\f\r\n\t ", std::string(kBrancosAscii), "valor com espaço",
+         "valor com espaço\v\f\r\n\t ", " \t\n\r\f\vvalor com espaço"},
+        {"", std::string(kBrancosAscii), "", "", ""},
+        {" \t\r\n", std::string(kBrancosAscii), "", "", ""},
+        // A header value: line ends and blanks only, a form feed stays.
+        {"\f a \r\n", " \t\r\n", "\f a", "\f a \r\n", "\f a"},
+        // A key file line: blanks and the carriage return of a CRLF file.
+        {"\tName = Editor\r", " \t\r", "Name = Editor", "Name = Editor\r", "\tName = Editor"},
+        // Quotes as the set; what is inside stays.
+        {"\"/tmp/a b\"", "\"", "/tmp/a b", "/tmp/a b\"", "\"/tmp/a b"},
+        // Non-breaking space (U+00A0) is not an ASCII blank: no byte of it goes.
+        {"\xC2\xA0x\xC2\xA0", std::string(kBrancosAscii), "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0",
+         "\xC2\xA0x\xC2\xA0"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(aparar(c.entrada, c.brancos), c.esperado) << c.entrada;
+        EXPECT_EQ(aparar_inicio(c.entrada, c.brancos), c.inicio) << c.entrada;
+        EXPECT_EQ(aparar_fim(c.entrada, c.brancos), c.fim) << c.entrada;
+    }
+    EXPECT_EQ(aparar("  x  "), "x");  // the ASCII blanks by default
+}
+
+TEST(Texto, MinusculasSoNasLetrasAscii) {
+    struct Caso {
+        std::string entrada, esperado;
+    } casos[] = {
+        {"HOST.Example.COM", "host.example.com"},
+        {"AZaz09@[`{", "azaz09@[`{"},  // the bytes beside A-Z stay
+        {"ÁGUA", "Água"},              // UTF-8 sequences pass untouched
+        {"", ""},
+        {std::string("A\0B", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : casos) EXPECT_EQ(minusculas_ascii(c.entrada), c.esperado) << c.entrada;
+}
+
+}  // namespace
+}  // namespace trelvo::nucleo
