@@ -815,6 +815,18 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
                         prog.agente_servicos ? *prog.agente_servicos : nucleo::agente_http()),
                     prog.ferramentas, sistema::som_da_maquina(), sistema::midia_da_maquina()});
         }
+        if (prog.sistema.widgets) {
+            // The performance tile's figures go only to the windows that show it.
+            sistema::AcompanhamentoDeMedidas::Saidas saidas;
+            saidas.enviar = [](const std::string& rotulo, const nucleo::Json& medidas) {
+                if (auto* a = programa().app.load()) a->emitir_para(rotulo, nucleo::evento<"medidas-mudou">(), medidas);
+            };
+            saidas.janela_existe = [](const std::string& rotulo) {
+                auto* a = programa().app.load();
+                return a && a->janela(rotulo) != nullptr;
+            };
+            prog.sistema.widgets->acompanhar_medidas(std::move(saidas));
+        }
         if (prog.sistema.perfil)
             if (const nucleo::Status s = prog.sistema.perfil->iniciar(); !s)
                 nucleo::registrar_log("aviso", "sistema", s.erro());
@@ -829,6 +841,8 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         aplicacao::limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
         auto& prog = programa();
+        // The metrics worker sends through the application: it stops first.
+        if (prog.sistema.widgets) nucleo::executar_protegido("saida", [&] { prog.sistema.widgets->parar_medidas(); });
         // The window list emits through the application: it stops first.
         nucleo::executar_protegido("saida", [&] {
             std::lock_guard lk(prog.m_vigia);

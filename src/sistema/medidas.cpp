@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "nucleo/thread.hpp"
+
 namespace trelvo::sistema {
 
 nucleo::Json json_float32(float v) {
@@ -162,6 +164,95 @@ void AmostradorMedidas::copiar_historico(Medidas& r) {
     r.historico = hist_cpu_;
     r.historicoRecebido = hist_recebido_;
     r.historicoEnviado = hist_enviado_;
+}
+
+MedidasNaTela medidas_na_tela(const Medidas& m) {
+    // As the page rounds (Math.round); a figure that is not finite reads 0 there.
+    const auto inteiro = [](float v) { return std::isfinite(v) ? static_cast<int>(std::floor(v + 0.5f)) : 0; };
+    const auto alerta = [](float v) { return std::isfinite(v) && v >= kAlertaDeMedidas; };
+    return {inteiro(m.cpu), alerta(m.cpu), inteiro(m.memoria), alerta(m.memoria)};
+}
+
+void AcompanhamentoDeMedidas::seguir(const std::string& rotulo, bool ligar) {
+    {
+        std::lock_guard lk(m_);
+        if (ligar) {
+            // A page loaded again in the same window reads for itself and
+            // gets the next sample as a new one would.
+            receberam_.erase(rotulo);
+            if (!seguidores_.insert(rotulo).second) return;
+        } else {
+            seguidores_.erase(rotulo);
+            receberam_.erase(rotulo);
+            return;
+        }
+    }
+    cv_.notify_all();
+}
+
+std::set<std::string> AcompanhamentoDeMedidas::seguidores() const {
+    std::lock_guard lk(m_);
+    return seguidores_;
+}
+
+bool AcompanhamentoDeMedidas::ciclo() {
+    std::set<std::string> idas = seguidores();
+    std::erase_if(idas, [&](const std::string& r) { return !saidas_.janela_existe || saidas_.janela_existe(r); });
+    {
+        std::lock_guard lk(m_);
+        for (const auto& r : idas) seguidores_.erase(r);
+        std::erase_if(receberam_, [&](const std::string& r) { return !seguidores_.contains(r); });
+        if (seguidores_.empty()) return false;
+    }
+    const Medidas m = amostrador_.amostrar(false);
+    const MedidasNaTela tela = medidas_na_tela(m);
+    std::vector<std::string> alvos;
+    {
+        std::lock_guard lk(m_);
+        if (enviado_ != tela) {
+            enviado_ = tela;
+            receberam_.clear();
+        }
+        // A window that started following since gets this sample even when
+        // the others already have it: its own first read may be older.
+        for (const auto& r : seguidores_)
+            if (receberam_.insert(r).second) alvos.push_back(r);
+    }
+    if (!alvos.empty() && saidas_.enviar) {
+        const nucleo::Json j = medidas_para_json(m);
+        for (const auto& r : alvos) saidas_.enviar(r, j);
+    }
+    return true;
+}
+
+void AcompanhamentoDeMedidas::iniciar() {
+    std::lock_guard lk(m_);
+    if (thread_.joinable() || parado_) return;
+    thread_ = nucleo::iniciar_thread("medidas", "sistema", [this] { executar(); });
+}
+
+void AcompanhamentoDeMedidas::parar() {
+    {
+        std::lock_guard lk(m_);
+        parado_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void AcompanhamentoDeMedidas::executar() {
+    std::unique_lock lk(m_);
+    while (!parado_) {
+        if (seguidores_.empty()) {
+            // Nobody shows the figures: no timer at all until a window follows.
+            cv_.wait(lk, [&] { return parado_ || !seguidores_.empty(); });
+            continue;
+        }
+        lk.unlock();
+        nucleo::executar_protegido("sistema", [&] { ciclo(); });
+        lk.lock();
+        cv_.wait_for(lk, periodo_, [&] { return parado_; });
+    }
 }
 
 }  // namespace trelvo::sistema

@@ -1,11 +1,18 @@
 #pragma once
 // Processor, memory, network and battery figures: the `medidas` and `bateria`
-// commands. No background thread: a sample is taken when a command asks, and
-// one process-wide sampler lets widgets polling at different rates share it.
+// commands. A sample is taken when a command asks, and one process-wide
+// sampler lets widgets polling at different rates share it; the one worker
+// (AcompanhamentoDeMedidas) samples only while a page shows the performance
+// tile, and tells it only what changed on it.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "nucleo/json.hpp"
@@ -87,6 +94,69 @@ private:
     std::mutex m_historico_;  // taken only under m_estado_
     std::vector<float> hist_cpu_;
     std::vector<double> hist_recebido_, hist_enviado_;
+};
+
+// What the performance tile shows of a sample: the processor's and the
+// memory's whole percent, and whether each is at the alert level.
+struct MedidasNaTela {
+    int cpu = 0;
+    bool cpu_alerta = false;
+    int memoria = 0;
+    bool memoria_alerta = false;
+    bool operator==(const MedidasNaTela&) const = default;
+};
+inline constexpr float kAlertaDeMedidas = 90;
+MedidasNaTela medidas_na_tela(const Medidas& m);
+
+// The performance tile's figures, sampled here instead of on each page's
+// timer. While at least one window follows them (seguir), one worker takes a
+// sample each period and sends it (event "medidas-mudou", the sample without
+// its series) to the windows that follow, only when what the tile shows
+// changed. While no window follows, the worker waits with no timeout and
+// nothing is sampled. A window that went away stops following at the next
+// turn.
+class AcompanhamentoDeMedidas {
+public:
+    struct Saidas {
+        // Sends the event to one window.
+        std::function<void(const std::string& rotulo, const nucleo::Json& medidas)> enviar;
+        // Whether that window still exists.
+        std::function<bool(const std::string& rotulo)> janela_existe;
+    };
+    static constexpr std::chrono::milliseconds kPeriodo{2000};
+
+    AcompanhamentoDeMedidas(AmostradorMedidas& amostrador, Saidas saidas, std::chrono::milliseconds periodo = kPeriodo)
+        : amostrador_(amostrador), saidas_(std::move(saidas)), periodo_(periodo) {}
+    AcompanhamentoDeMedidas(const AcompanhamentoDeMedidas&) = delete;
+    AcompanhamentoDeMedidas& operator=(const AcompanhamentoDeMedidas&) = delete;
+    ~AcompanhamentoDeMedidas() { parar(); }
+
+    // The window starts or stops following; the first window wakes the worker.
+    void seguir(const std::string& rotulo, bool ligar);
+    // One turn of the worker: windows gone stop following; with any left, one
+    // sample, sent when what the tile shows changed. False when no window
+    // follows (nothing was sampled).
+    bool ciclo();
+    // Starts the worker (once); parar stops and joins it.
+    void iniciar();
+    void parar();
+
+    std::set<std::string> seguidores() const;
+
+private:
+    void executar();
+
+    AmostradorMedidas& amostrador_;
+    const Saidas saidas_;
+    const std::chrono::milliseconds periodo_;
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::set<std::string> seguidores_;
+    bool parado_ = false;
+    std::optional<MedidasNaTela> enviado_;  // what the followers were last sent
+    std::set<std::string> receberam_;       // the windows that had it
+    std::thread thread_;
 };
 
 // Bytes per second received and sent between two readings of the counted

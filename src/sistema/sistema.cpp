@@ -1,6 +1,7 @@
 #include "sistema/sistema.hpp"
 
 #include <exception>
+#include <utility>
 
 #include "nucleo/log.hpp"
 #include "sistema/temperatura_brilho.hpp"
@@ -35,6 +36,37 @@ nucleo::Json WidgetsDoSistema::medidas(bool historico) {
     return protegido("medidas", medidas_zeradas(), [&] { return medidas_para_json(medidas_.amostrar(historico)); });
 }
 
+nucleo::Status WidgetsDoSistema::seguir_medidas(const std::string& rotulo, bool ligar) {
+    std::shared_ptr<AcompanhamentoDeMedidas> a;
+    {
+        std::lock_guard lk(m_acompanhamento_);
+        a = acompanhamento_;
+    }
+    if (!a) return nucleo::erro("acompanhamento das medidas indisponível");
+    a->seguir(rotulo, ligar);
+    return {};
+}
+
+void WidgetsDoSistema::acompanhar_medidas(AcompanhamentoDeMedidas::Saidas saidas, std::chrono::milliseconds periodo) {
+    auto a = std::make_shared<AcompanhamentoDeMedidas>(medidas_, std::move(saidas), periodo);
+    a->iniciar();
+    std::shared_ptr<AcompanhamentoDeMedidas> antigo;
+    {
+        std::lock_guard lk(m_acompanhamento_);
+        antigo = std::exchange(acompanhamento_, std::move(a));
+    }
+    if (antigo) antigo->parar();
+}
+
+void WidgetsDoSistema::parar_medidas() {
+    std::shared_ptr<AcompanhamentoDeMedidas> a;
+    {
+        std::lock_guard lk(m_acompanhamento_);
+        a = std::move(acompanhamento_);
+    }
+    if (a) a->parar();
+}
+
 nucleo::Json WidgetsDoSistema::bateria() {
     return protegido("bateria", nullptr, [&] { return bateria_para_json(ler_bateria(*l_.bateria, *l_.perfil)); });
 }
@@ -67,6 +99,9 @@ nucleo::Json WidgetsDoSistema::discos() {
 void instalar_comandos_widgets(nucleo::Despachante& d, std::shared_ptr<WidgetsDoSistema> s) {
     d.instalar<"medidas">([s](const nucleo::Chamada<"medidas">& c) -> nucleo::RespostaComando {
         return s->medidas(c.arg<"historico">());
+    });
+    d.instalar<"medidas_acompanhar">([s](const nucleo::Chamada<"medidas_acompanhar">& c) -> nucleo::RespostaComando {
+        return s->seguir_medidas(c.janela().rotulo, c.arg<"ligar">());
     });
     d.instalar<"bateria">([s]() -> nucleo::RespostaComando { return s->bateria(); });
     d.instalar<"temperatura">([s]() -> nucleo::RespostaComando { return s->temperatura(); });

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/relogio.hpp"
@@ -29,11 +31,20 @@ struct LeitoresDoSistema {
 // escapes a reading is logged and the reply is the empty answer.
 class WidgetsDoSistema {
 public:
+    ~WidgetsDoSistema() { parar_medidas(); }
     WidgetsDoSistema(
         LeitoresDoSistema leitores, nucleo::Relogio& relogio,
         std::function<std::optional<std::filesystem::path>()> caminho_historico = caminho_historico_discos);
 
     nucleo::Json medidas(bool historico);
+    // The window starts or stops following the performance tile's figures
+    // (see AcompanhamentoDeMedidas); an error until acompanhar_medidas ran.
+    nucleo::Status seguir_medidas(const std::string& rotulo, bool ligar);
+    // Starts the worker that samples for the windows that follow, sending
+    // through saidas; parar_medidas stops and joins it (also on destruction).
+    void acompanhar_medidas(AcompanhamentoDeMedidas::Saidas saidas,
+                            std::chrono::milliseconds periodo = AcompanhamentoDeMedidas::kPeriodo);
+    void parar_medidas();
     nucleo::Json bateria();
     nucleo::Json temperatura();
     // The level after setting nivel (when given); an error text when setting failed.
@@ -44,6 +55,8 @@ public:
 private:
     LeitoresDoSistema l_;
     AmostradorMedidas medidas_;
+    std::mutex m_acompanhamento_;
+    std::shared_ptr<AcompanhamentoDeMedidas> acompanhamento_;  // stopped before medidas_ goes
     AmostradorProcessos processos_;
     ServicoDiscos discos_;
 };

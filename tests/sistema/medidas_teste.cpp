@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "ferramentas/arvore_de_arquivos.hpp"
@@ -295,6 +299,160 @@ TEST(MedidasJson, FloatsCurtosTambemNumDesktopEmPortugues) {
     ASSERT_TRUE(pt.ativo()) << "pt_BR.UTF-8 is missing (scripts/instalar generates it)";
     EXPECT_EQ(json_float32(12.3f).dump(), "12.3");
     EXPECT_EQ(json_float32(100.0f / 3.0f).dump(), "33.333332");
+}
+
+TEST(MedidasNaTela, InteirosComoAPaginaArredondaEAlertaA90) {
+    struct Caso {
+        float cpu, memoria;
+        MedidasNaTela esperado;
+    } casos[] = {
+        {12.49f, 12.5f, {12, false, 13, false}},
+        {89.5f, 89.99f, {90, false, 90, false}},  // 90 shown, not yet alert
+        {90.0f, 100.0f, {90, true, 100, true}},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, {0, false, 0, false}},
+    };
+    for (const auto& c : casos) {
+        Medidas m;
+        m.cpu = c.cpu;
+        m.memoria = c.memoria;
+        EXPECT_EQ(medidas_na_tela(m), c.esperado) << c.cpu << " " << c.memoria;
+    }
+}
+
+// The worker's turns, driven by hand on the fake clock.
+struct Acompanhamento : AmostradorDeMedidas {
+    std::mutex m_envios;
+    std::vector<std::pair<std::string, float>> envios;  // window, cpu sent
+    std::set<std::string> existentes{"main", "painel-1"};
+    AcompanhamentoDeMedidas ac{
+        a, AcompanhamentoDeMedidas::Saidas{[this](const std::string& r, const nucleo::Json& j) {
+                                               std::lock_guard lk(m_envios);
+                                               envios.emplace_back(r, j["cpu"].get<float>());
+                                               EXPECT_TRUE(j["historico"].empty());
+                                           },
+                                           [this](const std::string& r) { return existentes.contains(r); }}};
+
+    std::vector<std::pair<std::string, float>> tirar() {
+        std::lock_guard lk(m_envios);
+        return std::exchange(envios, {});
+    }
+    // The next turn, 2 s later, over a processor at pct.
+    bool turno(double pct) {
+        relogio.avancar(2s);
+        cpu_a(pct);
+        return ac.ciclo();
+    }
+    using Envios = std::vector<std::pair<std::string, float>>;
+};
+
+TEST_F(Acompanhamento, NadaEAmostradoSemJanelaQueSiga) {
+    EXPECT_FALSE(ac.ciclo());
+    ac.seguir("main", true);
+    ac.seguir("main", false);
+    EXPECT_FALSE(turno(50));
+    EXPECT_EQ(leitor.leituras_cpu, 0);
+    EXPECT_TRUE(tirar().empty());
+}
+
+TEST_F(Acompanhamento, EnviaSoQuandoOQueOLadrilhoMostraMuda) {
+    relogio.ao_dormir = [&](auto) { cpu_a(20); };
+    ac.seguir("main", true);
+    ASSERT_TRUE(ac.ciclo());
+    EXPECT_EQ(tirar(), (Envios{{"main", 20.0f}}));
+    // Moving less than a whole percent changes nothing on screen: nothing is sent.
+    EXPECT_TRUE(turno(20.3));
+    EXPECT_TRUE(turno(19.6));
+    EXPECT_TRUE(tirar().empty());
+    EXPECT_TRUE(turno(21));
+    EXPECT_EQ(tirar(), (Envios{{"main", 21.0f}}));
+    // 89.5 and 90 both show 90, but the second is in alert.
+    EXPECT_TRUE(turno(89.5));
+    EXPECT_TRUE(turno(90));
+    EXPECT_EQ(tirar(), (Envios{{"main", 89.5f}, {"main", 90.0f}}));
+    // Memory moves alone.
+    leitor.mudar([](MedidasFalsas& m) { m.mem = MemoriaFisica{8 * kGiB, 1 * kGiB}; });
+    EXPECT_TRUE(turno(90));
+    EXPECT_EQ(tirar(), (Envios{{"main", 90.0f}}));
+}
+
+TEST_F(Acompanhamento, JanelaNovaRecebeAProximaAmostraEJanelaQueSumiuDeixaDeSeguir) {
+    relogio.ao_dormir = [&](auto) { cpu_a(20); };
+    ac.seguir("main", true);
+    ac.ciclo();
+    tirar();
+    // A panel follows: its own first read may be older, so the next sample goes to it alone.
+    ac.seguir("painel-1", true);
+    EXPECT_TRUE(turno(20));
+    EXPECT_EQ(tirar(), (Envios{{"painel-1", 20.0f}}));
+    EXPECT_TRUE(turno(20));
+    EXPECT_TRUE(tirar().empty());
+    // The bar's page loaded again in its window follows again: the next sample goes to it too.
+    ac.seguir("main", true);
+    EXPECT_TRUE(turno(20));
+    EXPECT_EQ(tirar(), (Envios{{"main", 20.0f}}));
+    EXPECT_TRUE(turno(30));
+    EXPECT_EQ(tirar(), (Envios{{"main", 30.0f}, {"painel-1", 30.0f}}));
+    // The panel closed without saying so; then the bar's tile went away too.
+    existentes.erase("painel-1");
+    EXPECT_TRUE(turno(40));
+    EXPECT_EQ(tirar(), (Envios{{"main", 40.0f}}));
+    EXPECT_EQ(ac.seguidores(), (std::set<std::string>{"main"}));
+    ac.seguir("main", false);
+    const int leituras = leitor.leituras_cpu;
+    EXPECT_FALSE(turno(50));
+    EXPECT_EQ(leitor.leituras_cpu, leituras);
+    // Following again, the window is sent the next sample whatever the others had.
+    ac.seguir("main", true);
+    EXPECT_TRUE(turno(50));
+    EXPECT_EQ(tirar(), (Envios{{"main", 50.0f}}));
+}
+
+TEST(AcompanhamentoComThread, AmostraEnquantoAlguemSegueEParaQuandoPedido) {
+    MedidasFalsas leitor;
+    leitor.cpu = TemposProcessador{0, 0};
+    leitor.mem = MemoriaFisica{8 * kGiB, 2 * kGiB};
+    BateriaFalsa bateria;
+    PerfilEnergiaFalso perfil;
+    nucleo::RelogioSistema relogio;
+    AmostradorMedidas a{leitor, bateria, perfil, relogio};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<float> recebidos;
+    AcompanhamentoDeMedidas ac{a,
+                               {[&](const std::string&, const nucleo::Json& j) {
+                                    std::lock_guard lk(m);
+                                    recebidos.push_back(j["cpu"].get<float>());
+                                    cv.notify_all();
+                                },
+                                [](const std::string&) { return true; }},
+                               10ms};
+    ac.iniciar();
+    // The processor busy at 20 % for a second, then at 60 %, and so on (the
+    // sampler measures over 0.7 s at least).
+    std::thread mudar([&] {
+        for (int i = 0; i < 6000; ++i) {
+            {
+                std::lock_guard lk(m);
+                if (recebidos.size() >= 3) return;
+            }
+            leitor.mudar([&](MedidasFalsas& f) {
+                f.cpu->total += 100;
+                f.cpu->ocioso += (i / 200) % 2 ? 40 : 80;
+            });
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    ac.seguir("main", true);
+    {
+        std::unique_lock lk(m);
+        EXPECT_TRUE(cv.wait_for(lk, 30s, [&] { return recebidos.size() >= 3; }))
+            << recebidos.size() << " amostras enviadas, " << leitor.leituras_cpu << " leituras";
+    }
+    mudar.join();
+    ac.parar();
+    const int leituras = leitor.leituras_cpu;
+    ac.seguir("main", true);
+    EXPECT_EQ(leitor.leituras_cpu, leituras);
 }
 
 }  // namespace

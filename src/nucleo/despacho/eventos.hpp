@@ -33,8 +33,9 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"conta-conectada", Dono::Servicos},
     {"ia-reinicios-semanais", Dono::Ia},
     {"atualizacao-disponivel", Dono::Manutencao},
-    {"som-mudou", Dono::Sistema},    // read the sound commands again
-    {"midia-mudou", Dono::Sistema},  // read midia_agora again
+    {"som-mudou", Dono::Sistema},      // read the sound commands again
+    {"midia-mudou", Dono::Sistema},    // read midia_agora again
+    {"medidas-mudou", Dono::Sistema},  // to the windows that follow: a sample whose shown figures changed
 };
 
 namespace detalhe {

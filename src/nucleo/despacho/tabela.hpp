@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 96;
+inline constexpr std::size_t kTotalComandos = 97;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -157,6 +157,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"lixeira", 1, {{"esvaziar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"manter_acordado", 1, {{"ligar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"medidas", 1, {{"historico", T::Booleano}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
+    {"medidas_acompanhar", 1, {{"ligar", T::Booleano}}, Recebe::Janela, Modo::Sincrono, Dono::Sistema},
     {"menu_iniciar", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"midia_agora", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"midia_comando", 1, {{"acao", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},

@@ -1,5 +1,6 @@
-// The bar left alone: its polls go on (media waits for the players' announcement and is read
-// only at start), but only what their answers changed reaches the screen,
+// The bar left alone: the metrics come as the back end's samples (the page polls none), media
+// waits for the players' announcement (both are read only at start), and only what changed
+// reaches the screen,
 // in one step, with no animation and no animation frame asked for; without a picture behind the
 // bar, the glass sets no WebGL up.
 const config = {
@@ -11,6 +12,18 @@ const config = {
 
 // The processor reading moves less than the tile shows, then jumps, then moves less again;
 // memory and media never change.
+const amostra = (cpu) => ({
+  cpu,
+  memoria: 50.2,
+  memoriaUsada: 4e9,
+  memoriaTotal: 8e9,
+  baixando: 0,
+  enviando: 0,
+  historico: [],
+  historicoRecebido: [],
+  historicoEnviado: [],
+  bateria: null,
+});
 const comandos = `{
   ler_config: () => (${JSON.stringify(config)}),
   idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
@@ -25,6 +38,7 @@ const comandos = `{
     historico: [], historicoRecebido: [], historicoEnviado: [], bateria: null,
   }),
   midia_agora: () => null,
+  medidas_acompanhar: () => null,
 }`;
 
 export default function ({ caso, abrir, igual }) {
@@ -74,21 +88,33 @@ export default function ({ caso, abrir, igual }) {
         }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
       });
       const midiaAntes = await p.pagina.evaluate(() => window.__ponte.chamadasDe('midia_agora').length);
-      // Up to 12:01:01: every poll of the metrics and the clock's minute.
-      for (let i = 0; i < 29; i++) await p.pagina.clock.runFor(2000);
+      // Up to 12:01:01: the samples the back end sends (the same whole percents again, a jump, a
+      // smaller move) and the clock's minute.
+      const leiturasAntes = await p.pagina.evaluate(() => window.__leituras);
+      for (let i = 0; i < 29; i++) {
+        const cpu = [10.4, 37, 37.3][i];
+        if (cpu !== undefined)
+          await p.pagina.evaluate((m) => window.__ponte.dispararEvento('medidas-mudou', m), amostra(cpu));
+        await p.pagina.clock.runFor(2000);
+      }
       const r = await p.pagina.evaluate(() => ({
         mudancas: window.__mudancas,
         quadros: window.__quadros,
         contextosGl: window.__contextosGl,
         leituras: window.__leituras,
         midia: window.__ponte.chamadasDe('midia_agora').length,
+        seguir: window.__ponte.chamadasDe('medidas_acompanhar'),
         textos: [...document.querySelectorAll('[data-widget="desempenho"] .desempenho-valor')].map(
           (e) => e.textContent,
         ),
         // The clock shows the city's time (São Paulo by default): only its minutes are known here.
         minuto: document.querySelector('.rl-relogio-agora').textContent.slice(-2),
       }));
-      igual([r.leituras >= 30, r.midia], [true, midiaAntes], `leituras ${r.leituras}, mídia ${r.midia}`);
+      igual(
+        [r.leituras, r.midia, r.seguir],
+        [leiturasAntes, midiaAntes, [{ ligar: true }]],
+        `leituras ${r.leituras}, mídia ${r.midia}`,
+      );
       igual([r.textos, r.minuto], [['37%', '50%'], '01'], 'o que a barra mostra');
       igual(
         r.mudancas,

@@ -336,6 +336,25 @@ describe('polling a command', () => {
     expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(3);
   });
 
+  it('an event that carries the answer is taken as a read, and a read on its way when it came is dropped', async () => {
+    const { pendentes, ponte } = ponteDeChamadasAdiadas();
+    const m = montar(<Sonda periodo={{ aviso: 'medidas-mudou', comValor: true }} />);
+    await esperar();
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(1);
+    act(() => ponte.dispararEvento('medidas-mudou', 7));
+    await esperar();
+    expect(consulta.valor).toBe(7);
+    // The older answer lands after the event's: the event's stays.
+    pendentes[0].resolver(1);
+    await esperar();
+    expect(consulta.valor).toBe(7);
+    act(() => ponte.dispararEvento('medidas-mudou', 8));
+    await avancar(60_000);
+    expect(consulta.valor).toBe(8);
+    expect(ponte.chamadasDe('conexoes_ajustes')).toHaveLength(1);
+    m.desmontar();
+  });
+
   it('regular polls fall on multiples of the period, whenever each view started', async () => {
     const instantes: Record<string, number[]> = {};
     prepararPonte({

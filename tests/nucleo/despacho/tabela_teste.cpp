@@ -86,6 +86,7 @@ const Esperado kEsperados[] = {
     {"lixeira", "esvaziar:BooleanoOpcional", "async", ""},
     {"manter_acordado", "ligar:BooleanoOpcional", "sync", ""},
     {"medidas", "historico:Booleano", "async", ""},
+    {"medidas_acompanhar", "ligar:Booleano", "sync", "janela"},
     {"menu_iniciar", "", "async", ""},
     {"midia_agora", "", "async", ""},
     {"midia_comando", "acao:Texto", "async", ""},
@@ -139,8 +140,8 @@ const Esperado kEsperados[] = {
 
 TEST(Tabela, NomesArgumentosEModosSaoOsCombinados) {
     const auto tabela = tabela_de_comandos();
-    ASSERT_EQ(tabela.size(), 96u);
-    ASSERT_EQ(std::size(kEsperados), 96u);
+    ASSERT_EQ(tabela.size(), 97u);
+    ASSERT_EQ(std::size(kEsperados), 97u);
     for (std::size_t i = 0; i < tabela.size(); ++i) {
         const auto& c = tabela[i];
         const auto& e = kEsperados[i];

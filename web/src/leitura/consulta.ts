@@ -57,10 +57,13 @@ function textoDaResposta(r: unknown): string | undefined {
  */
 export interface Aviso {
   aviso: NomeEvento;
+  /** The event carries the answer itself: it is taken as a read, with no call to the back end. */
+  comValor?: boolean;
 }
 
 /**
- * Polls `comando` every `periodo` ms, or reads it again at each `periodo.aviso` event. A failed read keeps the last value; `aoFalhar` hears each
+ * Polls `comando` every `periodo` ms, or reads it again at each `periodo.aviso` event (or takes the
+ * event's own answer, `comValor`). A failed read keeps the last value; `aoFalhar` hears each
  * failure (after it is logged) for a view that shows some errors as a state of their own. An
  * answer equal to the last keeps the same value and renders nothing, unless the view reads
  * `lidoEm`: a bar polls all day and most answers don't change.
@@ -101,33 +104,40 @@ export function useConsulta<N extends NomeComando>(
 
   const ms = typeof periodo === 'number' ? periodo : 0;
   const aviso = typeof periodo === 'number' ? null : periodo.aviso;
+  const comValor = typeof periodo !== 'number' && periodo.comValor === true;
   useEffect(() => {
     let atual = true;
     let emVoo = false;
+    // An answer carried by the event came while a read was on its way: that read's answer is older.
+    let superado = false;
     // Announced while a read was on its way: that read may predate the change, so one more follows.
     let deNovo = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const a = JSON.parse(chaveArgs) as ArgumentosDe<N>;
     const registrar = registrarFalha('consulta', comando);
+    const receber = (r: T) => {
+      setFalha(null);
+      const e = estado.current!;
+      const texto = textoDaResposta(r);
+      const mudou = e.lidoEm === 0 || texto === undefined || texto !== e.texto;
+      e.lidoEm = Date.now();
+      if (mudou) {
+        e.valor = r;
+        e.texto = texto;
+      }
+      lembrar(chave, e.valor, e.lidoEm);
+      if (mudou || e.usaLidoEm) renderizar((n) => n + 1);
+    };
     const consultar = (pedido = false) => {
       if (emVoo) return;
       clearTimeout(timer);
       emVoo = true;
+      superado = false;
       invokeComArgumentos(comando, a)
         .then(
           (r) => {
-            if (!atual) return;
-            setFalha(null);
-            const e = estado.current!;
-            const texto = textoDaResposta(r);
-            const mudou = e.lidoEm === 0 || texto === undefined || texto !== e.texto;
-            e.lidoEm = Date.now();
-            if (mudou) {
-              e.valor = r;
-              e.texto = texto;
-            }
-            lembrar(chave, e.valor, e.lidoEm);
-            if (mudou || e.usaLidoEm) renderizar((n) => n + 1);
+            if (!atual || superado) return;
+            receber(r);
           },
           // The value and its time stay; the failure goes to the log (once per text) and to the view.
           (erro: unknown) => {
@@ -153,8 +163,11 @@ export function useConsulta<N extends NomeComando>(
     };
     pedir.current = () => consultar(true);
     const pararDeOuvir = aviso
-      ? listen(aviso, () => {
-          if (emVoo) deNovo = true;
+      ? listen(aviso, (payload) => {
+          if (comValor && payload !== null && payload !== undefined) {
+            if (emVoo) superado = true;
+            receber(payload as T);
+          } else if (emVoo) deNovo = true;
           else consultar(true);
         })
       : undefined;
@@ -164,7 +177,7 @@ export function useConsulta<N extends NomeComando>(
       clearTimeout(timer);
       pararDeOuvir?.();
     };
-  }, [comando, chaveArgs, chave, ms, aviso]);
+  }, [comando, chaveArgs, chave, ms, aviso, comValor]);
 
   const atualizar = useRef(() => pedir.current()).current;
   const setValor = useRef((v: T | null) => {

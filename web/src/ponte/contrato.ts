@@ -139,6 +139,8 @@ export interface ArgumentosDosComandos {
   manter_acordado: { ligar?: boolean | null };
   /** widgets do sistema · async */
   medidas: { historico: boolean };
+  /** widgets do sistema · sync · from a window only */
+  medidas_acompanhar: { ligar: boolean };
   /** widgets do sistema · async */
   menu_iniciar: SemArgumentos;
   /** widgets do sistema · async */
@@ -285,6 +287,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   lixeira: [['esvaziar', 'BooleanoOpcional']],
   manter_acordado: [['ligar', 'BooleanoOpcional']],
   medidas: [['historico', 'Booleano']],
+  medidas_acompanhar: [['ligar', 'Booleano']],
   menu_iniciar: [],
   midia_agora: [],
   midia_comando: [['acao', 'Texto']],
@@ -351,6 +354,7 @@ export const eventosDoBackEnd = [
   'atualizacao-disponivel',
   'som-mudou',
   'midia-mudou',
+  'medidas-mudou',
 ] as const;
 
 export type NomeEventoDoBackEnd = (typeof eventosDoBackEnd)[number];

@@ -53,6 +53,7 @@ export interface RespostasDosComandos {
   largura_flutuante: null;
   /** True (or null) when the system's launcher opened; false: the bar's own menu opens instead. */
   menu_iniciar: boolean | null;
+  medidas_acompanhar: null;
   mouse_no_painel: null;
   nova_janela: null;
   painel_pronto: null;

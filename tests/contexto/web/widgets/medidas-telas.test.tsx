@@ -36,7 +36,12 @@ async function com(
   config = {},
 ) {
   const w = definicao(id);
-  return montar(h(w[vista]!, props(config, { ...w.opcoesPadrao, ...opcoes })), {}, comandos);
+  // The back end follows for the window, as the running program does.
+  return montar(
+    h(w[vista]!, props(config, { ...w.opcoesPadrao, ...opcoes })),
+    {},
+    { medidas_acompanhar: () => null, ...comandos },
+  );
 }
 
 beforeEach(() => {
@@ -75,6 +80,55 @@ describe('desempenho', () => {
     expect(m.el.querySelector('.desempenho')!.classList.contains('compacto')).toBe(compacto);
     expect(m.el.querySelectorAll('.desempenho-quadrado').length).toBe(compacto ? 2 : 0);
     expect(m.ponte.chamadasDe('medidas')).toEqual([{ historico: false }]);
+    m.desmontar();
+  });
+
+  it('tile without the network: no poll, the samples the back end sends, the window followed while a tile shows', async () => {
+    const duas = await montar(
+      h('div', null, [
+        h(definicao('desempenho').Compacto!, { key: 1, ...props({}, { ...definicao('desempenho').opcoesPadrao }) }),
+        h(definicao('desempenho').Compacto!, { key: 2, ...props({}, { ...definicao('desempenho').opcoesPadrao }) }),
+      ]),
+      {},
+      { medidas_acompanhar: () => null, medidas: () => medidas() },
+    );
+    await assentar();
+    const valores = () => [...duas.el.querySelectorAll('.desempenho-valor')].map(texto);
+    expect(valores()).toEqual(['13%', '31%', '13%', '31%']);
+    // Two tiles, one window: it follows once, and nothing is polled.
+    expect(duas.ponte.chamadasDe('medidas_acompanhar')).toEqual([{ ligar: true }]);
+    await passar(60_000);
+    expect(duas.ponte.chamadasDe('medidas')).toHaveLength(2);
+    act(() => duas.ponte.dispararEvento('medidas-mudou', medidas({ cpu: 91.5, memoria: 40 })));
+    await assentar();
+    expect(valores()).toEqual(['92%', '40%', '92%', '40%']);
+    expect(duas.el.querySelector('.desempenho-valor')!.classList.contains('alerta')).toBe(true);
+    expect(duas.ponte.chamadasDe('medidas')).toHaveLength(2);
+    duas.desmontar();
+    expect(duas.ponte.chamadasDe('medidas_acompanhar')).toEqual([{ ligar: true }, { ligar: false }]);
+
+    // The network shown: its rates move with every sample, so the tile polls and follows nothing.
+    const rede = await com('desempenho', 'Compacto', { medidas: () => medidas() }, { rede: true });
+    await passar(2000);
+    expect(rede.ponte.chamadasDe('medidas')).toEqual([{ historico: true }, { historico: true }]);
+    expect(rede.ponte.chamadasDe('medidas_acompanhar')).toEqual([]);
+    rede.desmontar();
+  });
+
+  it('tile without the network polls every 2 s where the back end cannot follow', async () => {
+    let cpu = 10;
+    const m = await montar(
+      h(definicao('desempenho').Compacto!, props({}, { ...definicao('desempenho').opcoesPadrao })),
+      {},
+      {
+        medidas_acompanhar: () => Promise.reject('acompanhamento das medidas indisponível'),
+        medidas: () => medidas({ cpu }),
+      },
+    );
+    await assentar();
+    cpu = 55;
+    await passar(2000);
+    expect(texto(m.el.querySelector('.desempenho-valor'))).toBe('55%');
     m.desmontar();
   });
 

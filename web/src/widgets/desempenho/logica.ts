@@ -21,6 +21,10 @@ declare module '../../ponte/declaracoes' {
   interface RespostasDosComandos {
     medidas: Medidas;
   }
+  interface EventosDoBackEnd {
+    /** To the windows that follow the figures: a sample (series empty) whose shown whole percents changed. */
+    'medidas-mudou': Medidas;
+  }
 }
 
 /** A figure of the reply: a value the back end couldn't write (null) counts as 0. */

@@ -1,4 +1,5 @@
 // The performance tile and panel, its options editor, and the three chart tiles.
+import { useEffect, useState } from 'preact/hooks';
 import {
   Anel,
   Icone,
@@ -10,6 +11,8 @@ import {
   formatarPorcento,
   formatarTaxa,
   historicoDeValores,
+  invoke,
+  registrarFalha,
   useConsulta,
   type NomeIcone,
   type PropsCompacto,
@@ -118,9 +121,58 @@ function RedeDesempenho({ m, compacto }: { m: Medidas; compacto: boolean }) {
   );
 }
 
+// The tiles of this window that follow the back end's samples: the window follows while any does.
+let seguidores = 0;
+let seguindo: Promise<boolean> | null = null;
+const falhaAoSeguir = registrarFalha('desempenho', 'medidas_acompanhar');
+
+function seguir(): Promise<boolean> {
+  seguidores++;
+  if (seguidores === 1 || !seguindo) {
+    seguindo = invoke('medidas_acompanhar', { ligar: true }).then(
+      () => true,
+      (e: unknown) => {
+        falhaAoSeguir(e);
+        return false;
+      },
+    );
+  }
+  return seguindo;
+}
+
+function deixarDeSeguir(): void {
+  seguidores--;
+  if (seguidores > 0) return;
+  seguindo = null;
+  invoke('medidas_acompanhar', { ligar: false }).catch(falhaAoSeguir);
+}
+
+/**
+ * Processor and memory without the network: the back end samples them and sends this window a sample
+ * only when the whole percents shown changed, so an unchanged reading costs the page nothing. Where it
+ * can't, the tile polls.
+ */
+const avisoDeMedidas = { aviso: 'medidas-mudou', comValor: true } as const;
+function usePeriodoDasMedidas(ativo: boolean): number | typeof avisoDeMedidas {
+  const [seguido, setSeguido] = useState<boolean | null>(null);
+  useEffect(() => {
+    if (!ativo) return;
+    let vivo = true;
+    void seguir().then((ok) => {
+      if (vivo) setSeguido(ok);
+    });
+    return () => {
+      vivo = false;
+      deixarDeSeguir();
+    };
+  }, [ativo]);
+  return ativo && seguido !== false ? avisoDeMedidas : 2000;
+}
+
 export function CompactoDesempenho({ opcoes, config }: PropsCompacto) {
   const o = opcoesDesempenho.ler(opcoes);
-  const { valor: m, falha } = useConsulta('medidas', { historico: o.rede }, 2000);
+  const periodo = usePeriodoDasMedidas(!o.rede);
+  const { valor: m, falha } = useConsulta('medidas', { historico: o.rede }, periodo);
   if (!m) return <LadrilhoCarregando nome="medidor" falha={falha} />;
   const compacto = ehCompacto(o.formato, config.tamanho);
   return (
