@@ -72,6 +72,7 @@ void BarraLinux::remover_da_borda() {
 
 BarraLinux::~BarraLinux() {
     parar_ = true;
+    espera_do_vigia_->cortar();
     if (vigia_.joinable()) vigia_.join();
     if (pulso_.joinable()) pulso_.join();
 }
@@ -165,7 +166,8 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
             (void)app.no_principal([bp, &estado] {
                 if (const auto j = estado.janela_da_barra.load()) posicionar_barra(estado, bp->ambiente_, j);
             });
-        });
+        },
+        b->espera_do_vigia_);
     b->pulso_ = iniciar_pulso_da_barra(estado, abrir, *passo, relogio, emitir, b->parar_);
     return b;
 }

@@ -87,6 +87,8 @@ private:
     ContextoProcedimento ctx_;
     std::shared_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte_;
     std::atomic<bool> parar_{false};
+    // Cut with parar_: the watcher may be asleep until the desktop changes.
+    std::shared_ptr<plataforma::EsperaCortavel> espera_do_vigia_ = std::make_shared<plataforma::EsperaCortavel>();
     std::thread vigia_, pulso_;
 };
 

@@ -95,9 +95,9 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
     return msg;
 }
 
-void VigiaDaBarra::ciclo() {
+bool VigiaDaBarra::ciclo() {
     const nucleo::IdJanela barra = estado_.janela_da_barra.load();
-    if (barra == 0) return;
+    if (barra == 0) return true;
 
     // Start menu or search host in front.
     {
@@ -178,6 +178,10 @@ void VigiaDaBarra::ciclo() {
     } else if (estado_.barra_coberta.exchange(false) && emitir_) {
         emitir_(nucleo::evento<"faixa-coberta">(), false);
     }
+
+    // A full-screen reading not yet confirmed, the shell's notice being
+    // undone, a bar missing from the screen: each waits for another reading.
+    return ultima_leitura_ != estado_.tela_cheia_do_vigia.load() || leituras_contra_o_shell_ > 0 || ciclos_sumida_ > 0;
 }
 
 bool na_zona_de_revelacao(plataforma::Ponto p, const plataforma::Caixa& b, bool na_base, bool so_a_faixa,
@@ -266,23 +270,49 @@ std::unique_ptr<plataforma::AreaDeTrabalho> abrir_ou_vazia(
 
 }  // namespace
 
+void RitmoDoVigia::esperar(bool armado) {
+    const int avisos = area_.descritor_de_avisos();
+    if (!armado && avisos >= 0) {
+        // Nothing waits for a second reading: asleep until the desktop
+        // changes, or the longest delay.
+        const auto limite = relogio_.monotonico() + kPeriodoLongo;
+        while (!area_.tomar_avisos()) {
+            const auto agora = relogio_.monotonico();
+            if (agora >= limite || espera_.cortada()) break;
+            espera_.esperar(avisos, std::chrono::duration_cast<std::chrono::milliseconds>(limite - agora));
+        }
+        if (espera_.cortada()) return;
+    }
+    // Readings stay at least a period apart, also when the desktop changes
+    // often (a window dragged): two agreeing readings are a period apart.
+    const auto desde = relogio_.monotonico() - ultima_;
+    if (desde < kPeriodo) relogio_.dormir(std::chrono::ceil<std::chrono::milliseconds>(kPeriodo - desde));
+    ultima_ = relogio_.monotonico();
+}
+
 std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
                                    std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
                                    nucleo::Relogio& relogio, EmissorBool emitir,
                                    std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
-                                   std::function<void()> postar_reposicionar) {
-    return nucleo::iniciar_thread(
-        "vigia-barra", "appbar",
-        [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
-         postar = std::move(postar_tela_cheia), &parar, repos = std::move(postar_reposicionar)] {
-            auto area = abrir_ou_vazia(abrir_area, "appbar");
-            VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
-            while (!parar.load()) {
-                relogio.dormir(std::chrono::milliseconds(300));
-                if (parar.load()) break;
-                nucleo::executar_protegido("appbar", [&] { vigia.ciclo(); });
-            }
-        });
+                                   std::function<void()> postar_reposicionar,
+                                   std::shared_ptr<plataforma::EsperaCortavel> espera) {
+    return nucleo::iniciar_thread("vigia-barra", "appbar",
+                                  [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
+                                   postar = std::move(postar_tela_cheia), &parar,
+                                   repos = std::move(postar_reposicionar), espera = std::move(espera)] {
+                                      auto area = abrir_ou_vazia(abrir_area, "appbar");
+                                      VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
+                                      const auto propria =
+                                          espera ? espera : std::make_shared<plataforma::EsperaCortavel>();
+                                      RitmoDoVigia ritmo(*area, relogio, *propria);
+                                      bool armado = true;
+                                      while (!parar.load()) {
+                                          ritmo.esperar(armado);
+                                          if (parar.load()) break;
+                                          armado = true;
+                                          nucleo::executar_protegido("appbar", [&] { armado = vigia.ciclo(); });
+                                      }
+                                  });
 }
 
 std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,

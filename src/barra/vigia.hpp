@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "barra/appbar.hpp"
 #include "nucleo/relogio.hpp"
+#include "plataforma/espera.hpp"
 
 namespace trelvo::barra {
 
@@ -45,8 +47,8 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
                                                 plataforma::AreaDeTrabalho& area, const EmissorBool& emitir,
                                                 nucleo::IdJanela janela);
 
-// The watcher's state and one cycle of it (the thread sleeps 300 ms between
-// cycles).
+// The watcher's state and one cycle of it (see RitmoDoVigia for when the
+// thread runs a cycle).
 class VigiaDaBarra {
 public:
     // `postar_tela_cheia` asks the main thread to run the full-screen rule.
@@ -62,7 +64,10 @@ public:
           postar_(std::move(postar_tela_cheia)),
           postar_reposicionar_(std::move(postar_reposicionar)) {}
 
-    void ciclo();
+    // True when a rule waits for another reading a period later (a
+    // full-screen reading not yet confirmed, the shell's notice being undone,
+    // the bar missing from the screen).
+    bool ciclo();
 
 private:
     EstadoDaBarra& estado_;
@@ -75,6 +80,28 @@ private:
     bool ultima_leitura_ = false;
     std::uint64_t geracao_vista_ = 0;
     int leituras_contra_o_shell_ = 0;
+};
+
+// When the watcher reads the desktop again: a period (300 ms) after the
+// last reading while a rule waits for another reading or when the view has
+// no notices of change; otherwise once the view's notices say something
+// changed, at most every period, and at the latest after kPeriodoLongo.
+class RitmoDoVigia {
+public:
+    static constexpr std::chrono::milliseconds kPeriodo{300};
+    static constexpr std::chrono::milliseconds kPeriodoLongo{5000};
+
+    RitmoDoVigia(plataforma::AreaDeTrabalho& area, nucleo::Relogio& relogio, plataforma::EsperaCortavel& espera)
+        : area_(area), relogio_(relogio), espera_(espera), ultima_(relogio.monotonico()) {}
+
+    // Returns when the next reading is due (or the wait was cut).
+    void esperar(bool armado);
+
+private:
+    plataforma::AreaDeTrabalho& area_;
+    nucleo::Relogio& relogio_;
+    plataforma::EsperaCortavel& espera_;
+    std::chrono::steady_clock::time_point ultima_;
 };
 
 // The pointer's reveal zone at the bar's edge.
@@ -132,12 +159,14 @@ private:
     FiltroDoPonteiro filtro_;
 };
 
-// The two threads. They run until `parar` is set (the program never sets it).
+// The two threads. They run until `parar` is set; the watcher may be asleep
+// until the desktop changes, so whoever sets `parar` also cuts `espera`.
 std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
                                    std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
                                    nucleo::Relogio& relogio, EmissorBool emitir,
                                    std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
-                                   std::function<void()> postar_reposicionar = {});
+                                   std::function<void()> postar_reposicionar = {},
+                                   std::shared_ptr<plataforma::EsperaCortavel> espera = nullptr);
 std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,
                                    std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
                                    PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir,

@@ -1,6 +1,7 @@
 #include "janelas/gancho_do_programa.hpp"
 
 #include <chrono>
+#include <span>
 #include <thread>
 
 namespace trelvo::janelas {
@@ -34,14 +35,18 @@ std::int64_t contador_de_desempenho() {
 }
 
 std::uint32_t estado_das_teclas(plataforma::Teclado& teclado) {
+    const std::span<const std::uint32_t> vks(kTeclasRastreadas);
+    const std::uint32_t baixas = teclado.teclas_baixas(vks);
     std::uint32_t m = 0;
-    for (auto vk : kTeclasRastreadas)
-        if (teclado.tecla_baixa(vk)) m |= bit_da_tecla(vk, 0, 0);
+    for (std::size_t i = 0; i < vks.size(); ++i)
+        if (baixas & (1u << i)) m |= bit_da_tecla(vks[i], 0, 0);
     return m;
 }
 
+// Sampled on every step of the shortcuts: both keys in one reading.
 std::uint8_t teclas_windows(plataforma::Teclado& teclado) {
-    return static_cast<std::uint8_t>((teclado.tecla_baixa(kVkLWin) ? 1 : 0) | (teclado.tecla_baixa(kVkRWin) ? 2 : 0));
+    static constexpr std::uint32_t kWindows[] = {kVkLWin, kVkRWin};
+    return static_cast<std::uint8_t>(teclado.teclas_baixas(kWindows) & 3);
 }
 
 plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteGancho amb) {

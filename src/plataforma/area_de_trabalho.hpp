@@ -161,6 +161,14 @@ public:
     virtual std::string caminho_do_processo(std::uint32_t pid) = 0;
     virtual std::optional<Ponto> ponteiro() = 0;
     virtual std::uint32_t pid_proprio() = 0;
+
+    // The view's notices of change, for a caller that reads again only when
+    // something changed: a descriptor that becomes readable when the server
+    // sent something (-1: this view has no notices and is read on a period),
+    // and the intake of what arrived, true when a notice made something the
+    // view answers stale (a notice of nothing it answers gives false).
+    virtual int descritor_de_avisos() { return -1; }
+    virtual bool tomar_avisos() { return false; }
 };
 
 }  // namespace trelvo::plataforma

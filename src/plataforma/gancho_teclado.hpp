@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace trelvo::plataforma {
@@ -52,6 +53,14 @@ public:
     virtual ~Teclado() = default;
     // Whether the key of this virtual-key code is physically down.
     virtual bool tecla_baixa(std::uint32_t vk) = 0;
+    // Which of the keys are physically down, read at once: bit i for vks[i]
+    // (at most 32 keys).
+    virtual std::uint32_t teclas_baixas(std::span<const std::uint32_t> vks) {
+        std::uint32_t m = 0;
+        for (std::size_t i = 0; i < vks.size() && i < 32; ++i)
+            if (tecla_baixa(vks[i])) m |= 1u << i;
+        return m;
+    }
     // A down and up of an unassigned key marked as the program's own; the
     // number of the two events the system took.
     virtual std::uint32_t injetar_tecla_neutra() = 0;

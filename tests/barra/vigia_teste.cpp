@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "banca.hpp"
 #include "barra/procedimento.hpp"
 #include "barra/vigia.hpp"
@@ -484,6 +486,93 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
         for (int i = 0; i < c.ciclos; ++i) v.ciclo();
         EXPECT_EQ(pedidos, c.pedidos);
     }
+}
+
+// Whether a cycle leaves a rule waiting for another reading a period later:
+// only then does the watcher read again without a notice of change.
+TEST(Vigia, CicloDizQuandoOutraLeituraEEsperada) {
+    struct Caso {
+        const char* nome;
+        std::function<void(BancaVigia&)> preparar;
+        std::vector<bool> esperados;  // what each cycle answers
+    };
+    const Caso casos[] = {
+        {"sem a janela da barra", [](BancaVigia& b) { b.estado.janela_da_barra = 0; }, {true, true}},
+        {"nada em frente", [](BancaVigia&) {}, {false, false}},
+        {"tela cheia: a primeira leitura espera a segunda",
+         [](BancaVigia& b) {
+             b.area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
+             b.area.frente = 40;
+         },
+         {true, false, false}},
+        {"o aviso do shell sem aplicativo em tela cheia",
+         [](BancaVigia& b) { b.notificar_shell(true); },
+         {true, false, false}},
+        {"a barra sumida da tela",
+         [](BancaVigia& b) {
+             auto j = janela_de_app(Banca::kBarra, 100, "trelvo", {0, 0, 1920, 54});
+             j.visivel = false;
+             b.area.adicionar(j);
+             b.estado.barra_visivel = true;
+         },
+         {true, false}},
+        {"janela cobrindo a faixa: uma leitura basta",
+         [](BancaVigia& b) {
+             b.estado.modo_esconder = nucleo::ModoEsconder::Cobrindo;
+             b.area.adicionar(janela_de_app(40, 500, "editor", {0, 0, 900, 700}));
+         },
+         {false}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancaVigia b;
+        c.preparar(b);
+        VigiaDaBarra v(
+            b.estado, b.area, b.emitir,
+            [&] { atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra); }, [] {});
+        std::vector<bool> vistos;
+        for (std::size_t i = 0; i < c.esperados.size(); ++i) vistos.push_back(v.ciclo());
+        EXPECT_EQ(vistos, c.esperados);
+    }
+}
+
+// The watcher's rhythm on a view with notices: asleep until a notice of
+// something it answers, a period after the last reading at the soonest, and
+// a period apart while a rule waits for another reading.
+TEST(RitmoDoVigia, DormeAteUmAvisoQueImportaEAcordaComOCorte) {
+    plataforma::AreaDeTrabalhoFalsa area;
+    area.ligar_avisos();
+    nucleo::RelogioFalso relogio;
+    plataforma::EsperaCortavel espera;
+    RitmoDoVigia ritmo(area, relogio, espera);
+
+    // Armed: a period after the last reading, whatever the notices.
+    ritmo.esperar(true);
+    EXPECT_EQ(relogio.monotonico().time_since_epoch(), RitmoDoVigia::kPeriodo);
+    EXPECT_TRUE(area.avisos_tomados.empty());
+
+    // Not armed: a notice of something else does not end the wait, one of a
+    // change does; that reading is still a period after the last one.
+    auto fim = std::async(std::launch::async, [&] { ritmo.esperar(false); });
+    area.avisar(false);
+    area.avisar(true);
+    ASSERT_EQ(fim.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(area.avisos_tomados, (std::vector<bool>{false, true}));
+    EXPECT_EQ(relogio.monotonico().time_since_epoch(), 2 * RitmoDoVigia::kPeriodo);
+
+    // Asleep with nothing to say: the stop cuts the wait.
+    fim = std::async(std::launch::async, [&] { ritmo.esperar(false); });
+    espera.cortar();
+    ASSERT_EQ(fim.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(area.avisos_tomados.size(), 2u);
+
+    // A view without notices is read every period.
+    plataforma::AreaDeTrabalhoFalsa sem_avisos;
+    plataforma::EsperaCortavel outra;
+    RitmoDoVigia periodico(sem_avisos, relogio, outra);
+    const auto antes = relogio.monotonico();
+    periodico.esperar(false);
+    EXPECT_EQ(relogio.monotonico() - antes, RitmoDoVigia::kPeriodo);
 }
 
 // The window's monitor, shared by the X11 desktop and its fake.

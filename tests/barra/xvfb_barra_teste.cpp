@@ -18,6 +18,7 @@
 #include "barra/vigia.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/gerenciador.hpp"
+#include "plataforma/espera.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_barra.hpp"
@@ -499,6 +500,52 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
     EXPECT_EQ(pedidos_por_ciclo(*acompanhada), 0u) << "a leitura direta faz " << diretos << " pedidos por ciclo";
     std::cout << "pedidos por ciclo ocioso do vigia: " << diretos << " lendo tudo, " << pedidos_por_ciclo(*acompanhada)
               << " acompanhando\n";
+}
+
+// The view's notices, which the watcher sleeps on: a window of the desktop
+// going full screen is one; a root property the view answers nothing about
+// is not.
+TEST(AreaAcompanhada, AvisaQuandoOQueRespondeMuda) {
+    auto a = plataforma::abrir_area_de_trabalho_x11_acompanhada();
+    ASSERT_TRUE(a) << "sem display";
+    const auto esperar = [](const std::function<bool()>& condicao) {
+        for (int i = 0; i < 250; ++i) {
+            if (condicao()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    auto jogo = plataforma::JanelaX11Simples::criar("Jogo", "jogo", {200, 200, 800, 600},
+                                                    static_cast<std::uint32_t>(::getppid()));
+    ASSERT_TRUE(jogo);
+    jogo->mostrar();
+    jogo->ativar();
+    ASSERT_TRUE(esperar([&] { return a->janela_em_frente() == jogo->id(); })) << "a janela não veio para a frente";
+    ASSERT_TRUE(a->info(jogo->id()));
+    const int fd = a->descritor_de_avisos();
+    ASSERT_GE(fd, 0);
+    plataforma::EsperaCortavel espera;
+    // Until the window manager is done with the window: no notice for a while.
+    for (int i = 0; i < 100 && (espera.esperar(fd, 300ms) || a->tomar_avisos()); ++i) (void)a->tomar_avisos();
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const long valor = 1;
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_TRELVO_TESTE", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&valor), 1);
+    XSync(d, False);
+    ASSERT_TRUE(espera.esperar(fd, 10s)) << "a mudança da raiz não chegou";
+    EXPECT_FALSE(a->tomar_avisos());
+    XCloseDisplay(d);
+
+    jogo->pedir_tela_cheia(true);
+    bool avisou = false;
+    for (int i = 0; i < 50 && !avisou; ++i) avisou = espera.esperar(fd, 200ms) && a->tomar_avisos();
+    EXPECT_TRUE(avisou);
+    EXPECT_TRUE(esperar([&] {
+        const auto i = a->info(jogo->id());
+        return i && i->retangulo && i->retangulo->direita - i->retangulo->esquerda >= 1920;
+    })) << "a janela não ficou em tela cheia";
 }
 
 // The desktop window (icons and wallpaper, as xfdesktop or a file manager

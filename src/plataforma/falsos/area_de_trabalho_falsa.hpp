@@ -1,5 +1,8 @@
 #pragma once
 // Scriptable fakes of the desktop and of the bar window, for tests.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -80,6 +83,41 @@ public:
     }
     std::optional<Ponto> ponteiro() override { return posicao_ponteiro; }
     std::uint32_t pid_proprio() override { return pid; }
+
+    // Notices of change, as a server sends them, once ligar_avisos() ran
+    // (before, the view has none). avisar (any thread) makes the descriptor
+    // readable: `relevante` for a change of something the view answers.
+    // tomar_avisos notes what it took in avisos_tomados.
+    void ligar_avisos() {
+        if (tubo_[0] < 0) (void)::pipe2(tubo_, O_CLOEXEC | O_NONBLOCK);
+    }
+    void avisar(bool relevante) {
+        const char c = relevante ? 1 : 0;
+        [[maybe_unused]] const auto r = ::write(tubo_[1], &c, 1);
+    }
+    int descritor_de_avisos() override { return tubo_[0]; }
+    bool tomar_avisos() override {
+        if (tubo_[0] < 0) return false;
+        bool algum = false;
+        char c = 0;
+        while (::read(tubo_[0], &c, 1) == 1) {
+            avisos_tomados.push_back(c == 1);
+            algum = algum || c == 1;
+        }
+        return algum;
+    }
+    std::vector<bool> avisos_tomados;
+
+    AreaDeTrabalhoFalsa() = default;
+    AreaDeTrabalhoFalsa(const AreaDeTrabalhoFalsa&) = delete;
+    AreaDeTrabalhoFalsa& operator=(const AreaDeTrabalhoFalsa&) = delete;
+    ~AreaDeTrabalhoFalsa() override {
+        for (int fd : tubo_)
+            if (fd >= 0) ::close(fd);
+    }
+
+private:
+    int tubo_[2] = {-1, -1};
 };
 
 }  // namespace trelvo::plataforma

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "plataforma/x11/x11_comum.hpp"
 
@@ -132,6 +133,18 @@ public:
 
     std::uint32_t pid_proprio() override { return static_cast<std::uint32_t>(::getpid()); }
 
+    int descritor_de_avisos() override {
+        if (!acompanhar_) return -1;
+        atualizar();  // watching starts before the first wait
+        return ConnectionNumber(d_);
+    }
+
+    bool tomar_avisos() override {
+        if (!acompanhar_) return false;
+        atualizar();
+        return std::exchange(houve_aviso_, false);
+    }
+
 private:
     struct Lembrada {
         std::optional<Atributos> atributos;
@@ -242,6 +255,7 @@ private:
         if (base_randr_ >= 0 && e.type >= base_randr_ && e.type < base_randr_ + RRNumberEvents) {
             XRRUpdateConfiguration(&e);
             monitores_.reset();
+            houve_aviso_ = true;
             return;
         }
         switch (e.type) {
@@ -251,18 +265,26 @@ private:
                     if (a == a_ativa_) ativa_.reset();
                     if (a == a_desktop_atual_) desktop_atual_.reset();
                     if (a == a_pilha_) pilha_.reset();
+                    // Other properties of the root (a wallpaper, resources) answer nothing here.
+                    if (a == a_ativa_ || a == a_desktop_atual_ || a == a_pilha_) houve_aviso_ = true;
                     return;
                 }
-                if (a == a_wm_state_ && pilha_da_arvore_) pilha_.reset();
+                if (a == a_wm_state_ && pilha_da_arvore_) {
+                    pilha_.reset();
+                    houve_aviso_ = true;
+                }
+                // A title or an icon changing answers nothing here either.
                 if (a == a_estado_ || a == a_wm_state_ || a == a_desktop_ || a == a_pid_ || a == XA_WM_CLASS ||
                     a == a_extensoes_ || a == a_tipo_) {
-                    if (auto it = janelas_.find(e.xproperty.window); it != janelas_.end())
+                    if (auto it = janelas_.find(e.xproperty.window); it != janelas_.end()) {
                         it->second.propriedades.reset();
+                        houve_aviso_ = true;
+                    }
                 }
                 return;
             }
             case DestroyNotify:
-                janelas_.erase(e.xdestroywindow.window);
+                if (janelas_.erase(e.xdestroywindow.window) > 0) houve_aviso_ = true;
                 if (e.xdestroywindow.event == raiz_) sob_a_raiz_mudou();
                 return;
             case ConfigureNotify:
@@ -281,6 +303,7 @@ private:
                     sob_a_raiz_mudou();
                 } else if (auto it = janelas_.find(e.xany.window); it != janelas_.end()) {
                     it->second.atributos.reset();
+                    houve_aviso_ = true;
                 }
                 return;
             }
@@ -292,6 +315,7 @@ private:
     // A frame moved, was (un)mapped, restacked, created or gone: every place
     // and map state read through it may have changed.
     void sob_a_raiz_mudou() {
+        houve_aviso_ = true;
         for (auto& [w, l] : janelas_) l.atributos.reset();
         if (pilha_da_arvore_) pilha_.reset();
     }
@@ -332,6 +356,7 @@ private:
 
     // What is remembered between calls (only when acompanhar_).
     bool raiz_vigiada_ = false;
+    bool houve_aviso_ = false;  // a notice made something stale since tomar_avisos
     int base_randr_ = -1;
     std::optional<std::optional<unsigned long>> ativa_;
     std::optional<std::optional<unsigned long>> desktop_atual_;

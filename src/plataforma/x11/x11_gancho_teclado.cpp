@@ -324,13 +324,20 @@ public:
     explicit TecladoX11(Display* d) : d_(d) { mapa_.ler(d_); }
     ~TecladoX11() override { x11::fechar_conexao(d_); }
 
-    bool tecla_baixa(std::uint32_t vk) override {
+    bool tecla_baixa(std::uint32_t vk) override { return teclas_baixas(std::span(&vk, 1)) != 0; }
+
+    // One round trip for all the keys asked about.
+    std::uint32_t teclas_baixas(std::span<const std::uint32_t> vks) override {
         std::lock_guard lk(m_);
         char mapa[32] = {};
         XQueryKeymap(d_, mapa);
-        for (std::size_t kc = 0; kc < mapa_.vk.size(); ++kc)
-            if (mapa_.vk[kc] == vk && (mapa[kc / 8] & (1 << (kc % 8)))) return true;
-        return false;
+        std::uint32_t r = 0;
+        for (std::size_t kc = 0; kc < mapa_.vk.size(); ++kc) {
+            if (!(mapa[kc / 8] & (1 << (kc % 8)))) continue;
+            for (std::size_t i = 0; i < vks.size() && i < 32; ++i)
+                if (mapa_.vk[kc] == vks[i]) r |= 1u << i;
+        }
+        return r;
     }
 
     std::uint32_t injetar_tecla_neutra() override {
