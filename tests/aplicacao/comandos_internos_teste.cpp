@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "aplicacao/fixture_comandos.hpp"
+#include "nucleo/despacho/tabela.hpp"
 #include "nucleo/pastas.hpp"
 
 using namespace trelvo;
@@ -390,5 +391,5 @@ TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
                           "salvar_widgets",
                           "widget_log"};
     for (const auto& nome : esperados) EXPECT_TRUE(d.instalado(nome)) << nome;
-    EXPECT_EQ(d.sem_manipulador().size(), 95u - esperados.size());
+    EXPECT_EQ(d.sem_manipulador().size(), nucleo::kTotalComandos - esperados.size());
 }

@@ -291,7 +291,13 @@ int main() {
                 });
                 (*j)->fechar();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            // The close ends on the main loop; a loaded machine may take its time.
+            teste::esperar_ate(
+                [&] {
+                    std::lock_guard lk(mv);
+                    return vistos.size() >= 2 && a.janela("painel-3") == nullptr;
+                },
+                std::chrono::seconds(20));
             {
                 std::lock_guard lk(mv);
                 std::lock_guard lk2(estado->m);
@@ -318,7 +324,12 @@ int main() {
                 auto [x0, or0] = onde_esta(id);
                 (*p4)->definir_tamanho(333, 222);
                 (*p4)->definir_posicao(600, 400);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                teste::esperar_ate(
+                    [&] {
+                        std::lock_guard lk(estado->m);
+                        return estado->tamanhos["painel-4"] == trelvo::nucleo::Json{{"largura", 333}, {"altura", 222}};
+                    },
+                    std::chrono::seconds(20));
                 {
                     std::lock_guard lk(estado->m);
                     verificar(*estado, x0 == -32000 && or0,
@@ -331,7 +342,12 @@ int main() {
                               "posição pedida enquanto oculta");
                 }
                 (*p4)->mostrar_sem_foco();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                teste::esperar_ate(
+                    [&] {
+                        auto [x, fora] = onde_esta(id);
+                        return !fora && x >= 590 && x <= 640;
+                    },
+                    std::chrono::seconds(20));
                 auto [x1, or1] = onde_esta(id);
                 std::lock_guard lk(estado->m);
                 verificar(*estado, !or1 && x1 >= 590 && x1 <= 640 && *(*p4)->visivel(),
@@ -366,7 +382,8 @@ int main() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             auto p6 = sem_fundo("painel-6", true, 100);
             auto p7 = sem_fundo("painel-7", false, 400);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            teste::esperar_ate([&] { return cor_na_tela(200, 760) == 0x123456 && cor_na_tela(500, 760) == 0xffffff; },
+                               std::chrono::seconds(20));
             const long c0 = cor_na_tela(800, 760), c6 = cor_na_tela(200, 760), c7 = cor_na_tela(500, 760);
             {
                 std::lock_guard lk(estado->m);
@@ -502,7 +519,7 @@ int main() {
 
     // Never hang: a stuck scenario fails.
     std::thread([&a] {
-        std::this_thread::sleep_for(std::chrono::seconds(90));
+        std::this_thread::sleep_for(std::chrono::seconds(200));
         std::fprintf(stderr, "FALHA tempo esgotado\n");
         a.sair(2);
     }).detach();
