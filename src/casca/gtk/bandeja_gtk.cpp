@@ -1,5 +1,6 @@
 #include "casca/gtk/bandeja_gtk.hpp"
 
+#include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
 namespace trelvo::casca::gtk {
@@ -15,13 +16,69 @@ nucleo::Status BandejaGtk::construir() {
     g_signal_connect(icone_, "popup-menu", G_CALLBACK(cb_menu), this);
     montar_menu();
     gtk_status_icon_set_visible(icone_, TRUE);
+    iniciar_sni();
     return {};
+}
+
+// The session bus on a connection of our own (a lost bus then only ends the
+// item, not the program), reached without blocking the main thread.
+void BandejaGtk::iniciar_sni() {
+    GError* e = nullptr;
+    gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    if (!endereco) {
+        nucleo::registrar_aviso_uma_vez("bandeja-sem-barramento", "bandeja",
+                                        std::string("sem barramento de sessão; a bandeja fica só no ícone XEmbed: ") +
+                                            (e ? e->message : "sem endereço"));
+        if (e) g_error_free(e);
+        return;
+    }
+    cancelar_ = g_cancellable_new();
+    g_dbus_connection_new_for_address(endereco,
+                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, cancelar_, cb_conectado, this);
+    g_free(endereco);
+}
+
+void BandejaGtk::cb_conectado(GObject*, GAsyncResult* res, gpointer p) {
+    GError* e = nullptr;
+    GDBusConnection* c = g_dbus_connection_new_for_address_finish(res, &e);
+    if (!c) {
+        const bool cancelado = g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (!cancelado)
+            nucleo::registrar_aviso_uma_vez(
+                "bandeja-sem-barramento", "bandeja",
+                std::string("o barramento de sessão recusou a conexão; a bandeja fica só no "
+                            "ícone XEmbed: ") +
+                    e->message);
+        g_error_free(e);
+        return;  // cancelled: the tray is gone
+    }
+    g_dbus_connection_set_exit_on_close(c, FALSE);
+    auto* b = static_cast<BandejaGtk*>(p);
+    OpcoesItemSni o;
+    o.id = b->o_.id;
+    o.titulo = b->o_.dica;
+    o.imagem = b->o_.imagem;
+    o.menu = b->o_.menu;
+    o.ao_clicar = b->o_.ao_clicar;
+    o.ao_escolher = b->o_.ao_escolher;
+    // One icon at a time: the watcher's host shows the item, the XEmbed icon
+    // comes back when the watcher goes away.
+    o.ao_mudar_registro = [b](bool registrado) { gtk_status_icon_set_visible(b->icone_, !registrado); };
+    b->sni_ = std::make_unique<ItemSni>(c, std::move(o));
+    g_object_unref(c);
+    if (auto s = b->sni_->iniciar(); !s) {
+        nucleo::registrar_aviso_uma_vez("bandeja-sni", "bandeja", s.erro());
+        b->sni_.reset();
+    }
 }
 
 nucleo::Status BandejaGtk::definir_menu(Menu menu) {
     return postar([menu = std::move(menu)](BandejaGtk& b) mutable {
         b.o_.menu = std::move(menu);
         b.montar_menu();
+        if (b.sni_) b.sni_->definir_menu(b.o_.menu);
     });
 }
 
@@ -29,6 +86,7 @@ nucleo::Status BandejaGtk::definir_dica(std::string dica) {
     return postar([dica = std::move(dica)](BandejaGtk& b) {
         b.o_.dica = dica;
         gtk_status_icon_set_tooltip_text(b.icone_, dica.c_str());
+        if (b.sni_) b.sni_->definir_titulo(dica);
     });
 }
 

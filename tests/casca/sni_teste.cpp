@@ -1,0 +1,403 @@
+// The tray's StatusNotifierItem against a watcher of the test on a private
+// session bus: registration, the menu as a tray host reads and clicks it, a
+// watcher that leaves and comes back, one that never answers, and none.
+#include "casca/sni.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "ferramentas/barramento_de_teste.hpp"
+#include "nucleo/pastas.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using teste_dbus::BarramentoDeTeste;
+using teste_dbus::esperar_ate;
+using teste_dbus::Servico;
+using trelvo::casca::EventoBandeja;
+using trelvo::casca::ItemSni;
+using trelvo::casca::OpcoesItemSni;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
+
+// What a watcher of the test saw.
+struct Vigia {
+    std::mutex m;
+    std::vector<std::string> registrados;
+    bool responder = true;
+    std::vector<GDBusMethodInvocation*> pendentes;  // unanswered while responder is false
+
+    std::vector<std::string> lista() {
+        std::lock_guard lk(m);
+        return registrados;
+    }
+    ~Vigia() {
+        for (auto* inv : pendentes) g_dbus_method_invocation_return_value(inv, nullptr);
+    }
+};
+
+void vigia_chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+                   GDBusMethodInvocation* inv, gpointer dados) {
+    auto* v = static_cast<Vigia*>(dados);
+    if (g_strcmp0(metodo, "RegisterStatusNotifierItem") != 0) {
+        g_dbus_method_invocation_return_value(inv, nullptr);
+        return;
+    }
+    const gchar* servico = nullptr;
+    g_variant_get(p, "(&s)", &servico);
+    std::lock_guard lk(v->m);
+    if (!v->responder) {
+        v->pendentes.push_back(inv);
+        return;
+    }
+    v->registrados.emplace_back(servico);
+    g_dbus_method_invocation_return_value(inv, nullptr);
+}
+
+GVariant* vigia_propriedade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome, GError**,
+                            gpointer) {
+    if (g_strcmp0(nome, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+    if (g_strcmp0(nome, "ProtocolVersion") == 0) return g_variant_new_int32(0);
+    return g_variant_new_strv(nullptr, 0);
+}
+
+const GDBusInterfaceVTable kVtableVigia{vigia_chamada, vigia_propriedade, nullptr, {}};
+constexpr const char* kXmlVigia = R"(<node><interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+</interface></node>)";
+
+std::unique_ptr<Servico> iniciar_vigia(Vigia& v) {
+    return std::make_unique<Servico>(trelvo::casca::kNomeDoVigiaSni, trelvo::casca::kCaminhoDoVigiaSni, kXmlVigia,
+                                     &kVtableVigia, &v);
+}
+
+GDBusConnection* conectar() {
+    GError* e = nullptr;
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        BarramentoDeTeste::endereco.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &e);
+    EXPECT_NE(c, nullptr) << (e ? e->message : "");
+    return c;
+}
+
+// The item on a thread of its own with its own main loop, as the shell's main
+// thread holds it; what its callbacks got, for the test to read.
+class Dono {
+public:
+    explicit Dono(OpcoesItemSni o) {
+        o.ao_clicar = [this](const EventoBandeja& e) {
+            std::lock_guard lk(m_);
+            cliques_.push_back(e);
+        };
+        o.ao_escolher = [this](const std::string& id) {
+            std::lock_guard lk(m_);
+            escolhas_.push_back(id);
+        };
+        o.ao_mudar_registro = [this](bool r) { registrado_ = r; };
+        std::promise<void> pronto;
+        thread_ = std::thread([this, o = std::move(o), &pronto]() mutable {
+            ctx_ = g_main_context_new();
+            g_main_context_push_thread_default(ctx_);
+            laco_ = g_main_loop_new(ctx_, FALSE);
+            GDBusConnection* c = conectar();
+            item_ = std::make_unique<ItemSni>(c, std::move(o));
+            g_object_unref(c);
+            EXPECT_TRUE(item_->iniciar());
+            nome_ = item_->nome_no_barramento();
+            pronto.set_value();
+            g_main_loop_run(laco_);
+            item_.reset();
+            g_main_loop_unref(laco_);
+            g_main_context_pop_thread_default(ctx_);
+            g_main_context_unref(ctx_);
+        });
+        pronto.get_future().wait();
+    }
+    ~Dono() {
+        g_main_context_invoke(
+            ctx_,
+            [](gpointer l) {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            laco_);
+        thread_.join();
+    }
+    // Runs f on the item's thread and waits for it.
+    void no_dono(std::function<void(ItemSni&)> f) {
+        std::promise<void> feito;
+        struct Pedido {
+            Dono* d;
+            std::function<void(ItemSni&)>* f;
+            std::promise<void>* feito;
+        } pedido{this, &f, &feito};
+        g_main_context_invoke(
+            ctx_,
+            [](gpointer p) {
+                auto* ped = static_cast<Pedido*>(p);
+                (*ped->f)(*ped->d->item_);
+                ped->feito->set_value();
+                return G_SOURCE_REMOVE;
+            },
+            &pedido);
+        feito.get_future().wait();
+    }
+    bool registrado() const { return registrado_; }
+    const std::string& nome() const { return nome_; }
+    std::vector<EventoBandeja> cliques() {
+        std::lock_guard lk(m_);
+        return cliques_;
+    }
+    std::vector<std::string> escolhas() {
+        std::lock_guard lk(m_);
+        return escolhas_;
+    }
+
+private:
+    std::thread thread_;
+    GMainContext* ctx_ = nullptr;
+    GMainLoop* laco_ = nullptr;
+    std::unique_ptr<ItemSni> item_;
+    std::string nome_;
+    std::atomic<bool> registrado_{false};
+    std::mutex m_;
+    std::vector<EventoBandeja> cliques_;
+    std::vector<std::string> escolhas_;
+};
+
+OpcoesItemSni opcoes() {
+    OpcoesItemSni o;
+    o.id = "velunor";
+    o.titulo = "Velunor";
+    o.imagem = trelvo::casca::Imagem{1, 1, {0x10, 0x20, 0x30, 0xff}};
+    o.menu = {{"bandeja-mostrar", "Mostrar barra"},
+              {"bandeja-config", "Configurações"},
+              {"bandeja-indisponivel", "Sem_acesso", false, false},
+              trelvo::casca::ItemMenu::separacao(),
+              {"bandeja-sair", "Sair do Velunor"}};
+    return o;
+}
+
+// A tray host's side: calls on the item's name.
+class Host {
+public:
+    explicit Host(std::string nome) : nome_(std::move(nome)), c_(conectar()) {}
+    ~Host() { g_object_unref(c_); }
+
+    GVariant* chamar(const char* caminho, const char* interface, const char* metodo, GVariant* args,
+                     std::string* erro = nullptr) {
+        GError* e = nullptr;
+        GVariant* r = g_dbus_connection_call_sync(c_, nome_.c_str(), caminho, interface, metodo, args, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &e);
+        if (e) {
+            if (erro) *erro = e->message;
+            g_error_free(e);
+        }
+        return r;
+    }
+    GVariant* propriedade(const char* nome) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.freedesktop.DBus.Properties", "Get",
+                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", nome));
+        if (!r) return nullptr;
+        GVariant* v = nullptr;
+        g_variant_get(r, "(v)", &v);
+        g_variant_unref(r);
+        return v;
+    }
+    std::string texto(const char* nome) {
+        GVariant* v = propriedade(nome);
+        if (!v) return "<sem resposta>";
+        std::string s =
+            g_variant_is_of_type(v, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(v, G_VARIANT_TYPE_OBJECT_PATH)
+                ? g_variant_get_string(v, nullptr)
+                : g_variant_print(v, FALSE);
+        g_variant_unref(v);
+        return s;
+    }
+    // The root's children as "label|enabled" or "-" for a separator.
+    std::vector<std::string> menu() {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "GetLayout",
+                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+        std::vector<std::string> itens;
+        if (!r) return itens;
+        GVariant* layout = g_variant_get_child_value(r, 1);
+        GVariant* filhos = g_variant_get_child_value(layout, 2);
+        for (gsize i = 0; i < g_variant_n_children(filhos); ++i) {
+            GVariant* v = g_variant_get_child_value(filhos, i);
+            GVariant* filho = g_variant_get_variant(v);
+            GVariant* props = g_variant_get_child_value(filho, 1);
+            const gchar* tipo = nullptr;
+            const gchar* rotulo = nullptr;
+            gboolean habilitado = TRUE;
+            if (g_variant_lookup(props, "type", "&s", &tipo) && g_strcmp0(tipo, "separator") == 0) {
+                itens.emplace_back("-");
+            } else {
+                g_variant_lookup(props, "label", "&s", &rotulo);
+                g_variant_lookup(props, "enabled", "b", &habilitado);
+                itens.push_back(std::string(rotulo ? rotulo : "?") + "|" + (habilitado ? "1" : "0"));
+            }
+            g_variant_unref(props);
+            g_variant_unref(filho);
+            g_variant_unref(v);
+        }
+        g_variant_unref(filhos);
+        g_variant_unref(layout);
+        g_variant_unref(r);
+        return itens;
+    }
+    bool clicar_menu(int id, std::string* erro = nullptr) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "Event",
+                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), erro);
+        if (r) g_variant_unref(r);
+        return r != nullptr;
+    }
+    bool item(const char* metodo) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.kde.StatusNotifierItem", metodo,
+                             g_variant_new("(ii)", 10, 20));
+        if (r) g_variant_unref(r);
+        return r != nullptr;
+    }
+
+private:
+    std::string nome_;
+    GDBusConnection* c_;
+};
+
+std::string ler_log() {
+    auto pasta = trelvo::nucleo::pasta_de_dados();
+    if (!pasta) return "";
+    std::ifstream f(*pasta / "trelvo.log");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::size_t contar(const std::string& texto, const std::string& trecho) {
+    std::size_t n = 0;
+    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+    return n;
+}
+
+TEST(ItemSni, RegistraNoVigiaEOHostLeEClicaOMenu) {
+    Vigia vigia;
+    auto servico = iniciar_vigia(vigia);
+    Dono dono(opcoes());
+    ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "o item não se registrou no vigia";
+    EXPECT_EQ(vigia.lista(), std::vector<std::string>{dono.nome()});
+    EXPECT_EQ(dono.nome().rfind("org.kde.StatusNotifierItem-", 0), 0u) << dono.nome();
+
+    Host host(dono.nome());
+    EXPECT_EQ(host.texto("Id"), "velunor");
+    EXPECT_EQ(host.texto("Title"), "Velunor");
+    EXPECT_EQ(host.texto("Status"), "Active");
+    EXPECT_EQ(host.texto("Menu"), trelvo::casca::kCaminhoDoMenuSni);
+    EXPECT_EQ(host.texto("IconPixmap"), "[(1, 1, [0xff, 0x10, 0x20, 0x30])]") << "ARGB em ordem de rede";
+    EXPECT_EQ(host.texto("ItemIsMenu"), "false");
+
+    EXPECT_EQ(host.menu(), (std::vector<std::string>{"Mostrar barra|1", "Configurações|1", "Sem__acesso|0", "-",
+                                                     "Sair do Velunor|1"}));
+
+    // Ids as the layout gives them: the root's children are 1..n.
+    struct Caso {
+        int id;
+        bool aceito;
+        std::vector<std::string> escolhas;
+    };
+    const Caso casos[] = {
+        {2, true, {"bandeja-config"}},
+        {3, true, {"bandeja-config"}},  // disabled: nothing chosen
+        {4, true, {"bandeja-config"}},  // separator
+        {5, true, {"bandeja-config", "bandeja-sair"}},
+        {99, false, {"bandeja-config", "bandeja-sair"}},
+        {-1, false, {"bandeja-config", "bandeja-sair"}},
+    };
+    for (const auto& c : casos) {
+        std::string erro;
+        EXPECT_EQ(host.clicar_menu(c.id, &erro), c.aceito) << c.id << ": " << erro;
+        EXPECT_EQ(dono.escolhas(), c.escolhas) << c.id;
+    }
+
+    // Activate is the left click the tray reacts to; the others keep their buttons.
+    ASSERT_TRUE(host.item("Activate"));
+    ASSERT_TRUE(host.item("SecondaryActivate"));
+    ASSERT_TRUE(host.item("ContextMenu"));
+    const auto cliques = dono.cliques();
+    ASSERT_EQ(cliques.size(), 3u);
+    EXPECT_EQ(cliques[0].botao, EventoBandeja::Botao::esquerdo);
+    EXPECT_EQ(cliques[0].tipo, EventoBandeja::Tipo::solto);
+    EXPECT_EQ(cliques[1].botao, EventoBandeja::Botao::meio);
+    EXPECT_EQ(cliques[2].botao, EventoBandeja::Botao::direito);
+
+    // A new menu and title reach the host.
+    dono.no_dono([](ItemSni& i) {
+        i.definir_menu({{"bandeja-config", "Settings"}});
+        i.definir_titulo("Velunor 2");
+    });
+    EXPECT_EQ(host.menu(), std::vector<std::string>{"Settings|1"});
+    EXPECT_EQ(host.texto("Title"), "Velunor 2");
+    ASSERT_TRUE(host.clicar_menu(1));
+    EXPECT_EQ(dono.escolhas().back(), "bandeja-config");
+}
+
+TEST(ItemSni, VigiaQueChegaDepoisSomeEVoltaRecebeOItemDeNovo) {
+    Dono dono(opcoes());
+    // Without a watcher the item stays unregistered: the XEmbed icon is the tray.
+    Host host(dono.nome());
+    EXPECT_EQ(host.texto("Id"), "velunor") << "o objeto existe mesmo sem vigia";
+    EXPECT_FALSE(dono.registrado());
+
+    Vigia vigia;
+    auto servico = iniciar_vigia(vigia);
+    ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "não se registrou no vigia que chegou depois";
+
+    servico.reset();
+    ASSERT_TRUE(esperar_ate([&] { return !dono.registrado(); })) << "não notou a saída do vigia";
+
+    servico = iniciar_vigia(vigia);
+    ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "não se registrou de novo";
+    EXPECT_EQ(vigia.lista(), (std::vector<std::string>{dono.nome(), dono.nome()}));
+}
+
+TEST(ItemSni, VigiaQueNaoRespondeTemEsperaLimitadaEUmaLinhaDeAviso) {
+    Vigia vigia;
+    vigia.responder = false;
+    auto servico = iniciar_vigia(vigia);
+    const auto antes = contar(ler_log(), "StatusNotifierWatcher não aceitou");
+    auto o = opcoes();
+    o.espera_do_vigia_ms = 200;
+    Dono dono(std::move(o));
+    ASSERT_TRUE(esperar_ate([&] { return contar(ler_log(), "StatusNotifierWatcher não aceitou") > antes; }))
+        << "a espera pelo vigia não terminou:\n"
+        << ler_log();
+    EXPECT_FALSE(dono.registrado());
+    const std::string log = ler_log();
+    EXPECT_EQ(contar(log, "StatusNotifierWatcher não aceitou"), antes + 1);
+    const auto fim = log.find("StatusNotifierWatcher não aceitou");
+    const auto inicio = log.rfind('\n', fim);
+    const std::string linha =
+        log.substr(inicio == std::string::npos ? 0 : inicio, fim - (inicio == std::string::npos ? 0 : inicio));
+    EXPECT_NE(linha.find("aviso"), std::string::npos) << log;
+}
+
+TEST(ItemSni, PixelsEmARGBERotulosSemMnemonico) {
+    const trelvo::casca::Imagem img{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXPECT_EQ(ItemSni::argb_de(img), (std::vector<std::uint8_t>{4, 1, 2, 3, 8, 5, 6, 7}));
+    EXPECT_EQ(ItemSni::rotulo_dbusmenu("a_b__c"), "a__b____c");
+    EXPECT_EQ(ItemSni::rotulo_dbusmenu("Sair"), "Sair");
+}
+
+}  // namespace
