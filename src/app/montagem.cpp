@@ -566,12 +566,13 @@ public:
         amb.barra_windows_alterada = &barra::barra_windows().alterada;
         amb.tecla_baixa = [](std::uint32_t vk) { return teclado().tecla_baixa(vk); };
         amb.contador = janelas::contador_de_desempenho;
-        // The digits are grabbed only while the bar captures them.
+        // No taskbar owns Super+digit here: the bar claims the digits
+        // whenever it is shown, unless another program already grabs them.
         static janelas::GanchoComRegistros gancho(
             g,
             plataforma::criar_gancho_teclado_x11(
-                janelas::procedimento_do_gancho(g, amb),
-                [a = &estado_.barra_visivel, b = &barra::barra_windows().alterada] { return a->load() && b->load(); }),
+                janelas::procedimento_do_gancho(g, amb), [a = &estado_.barra_visivel] { return a->load(); },
+                &g.super_digito_capturado),
             teclado());
         resincronizar_gancho_inicial();
         try {

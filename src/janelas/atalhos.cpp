@@ -359,7 +359,8 @@ void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview serv
         const auto& a = s->amb;
         const std::uint32_t tick = a.tick ? a.tick() : 0;
         const bool visivel = s->barra_visivel && s->barra_visivel->load();
-        const bool substitui = s->barra_windows_alterada && s->barra_windows_alterada->load();
+        const bool substitui =
+            (s->barra_windows_alterada && s->barra_windows_alterada->load()) || a.gancho->super_digito_capturado.load();
         // Each reading only when the earlier outcomes did not already decide.
         const bool em_frente = visivel && substitui && s->janela_da_frente &&
                                s->janela_da_frente() == static_cast<std::uint64_t>(janela.janela_nativa);

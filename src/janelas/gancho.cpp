@@ -141,7 +141,8 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     d.outro = (antes & kBitsCtrlAlt) != 0 || (e.flags & kFlagAltBaixo) != 0;
     d.shift = (antes & kBitsShift) != 0;
     d.visivel = amb.barra_visivel && amb.barra_visivel->load(std::memory_order_relaxed);
-    d.substitui = amb.barra_windows_alterada && amb.barra_windows_alterada->load(std::memory_order_relaxed);
+    d.substitui = (amb.barra_windows_alterada && amb.barra_windows_alterada->load(std::memory_order_relaxed)) ||
+                  g.super_digito_capturado.load(std::memory_order_relaxed);
     const bool captura = baixa && !d.outro && !engolidaAntes && d.visivel && d.substitui;
     if (!baixa && engolidaAntes) g.teclas_engolidas &= ~bit;
     d.engolida = baixa && (captura || engolidaAntes);

@@ -114,6 +114,9 @@ struct EstadoGancho {
     std::atomic<std::uint32_t> ultima_tecla_real{0};
     std::atomic<std::uint64_t> duracao_maxima_do_gancho{0};
     std::atomic<std::uint32_t> eventos_perdidos{0};
+    // The bar holds the system's Super+digit grab: no taskbar of the desktop
+    // owns those keys, so the bar acts on them as with the taskbar changed.
+    std::atomic<bool> super_digito_capturado{false};
     FilaGancho fila;
     std::mutex m_reinstalacoes;
     std::vector<Reinstalacao> reinstalacoes_pendentes;

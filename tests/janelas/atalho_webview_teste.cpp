@@ -123,6 +123,24 @@ TEST_F(Webview, TabelaDeDecisao) {
     }
 }
 
+// With the taskbar kept, a bar that holds the Super+digit grab still acts on
+// the digit its page saw; one that does not hold it leaves it to the desktop.
+TEST_F(Webview, GrabDaBarraVaiComoBarraDeTarefasMudada) {
+    substitui = false;
+    for (const bool capturado : {true, false}) {
+        SCOPED_TRACE(capturado);
+        eventos.clear();
+        linhas.clear();
+        gancho.super_digito_capturado = capturado;
+        gancho.estado_dos_digitos[2].store(static_cast<std::uint8_t>(EstadoDigito::Solto));
+        chamar(3, false);
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_NE(linhas[0].find(capturado ? "resultado=acionado" : "resultado=desabilitado"), std::string::npos)
+            << linhas[0];
+        EXPECT_EQ(eventos.size(), capturado ? 1u : 0u);
+    }
+}
+
 // The hook and the page see one press at the same time: exactly one of them
 // acts (a capture queued by the hook, or "acionado" by the page).
 TEST(CorridaGanchoPagina, UmApertoAgeUmaVez) {

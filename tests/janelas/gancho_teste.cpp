@@ -316,5 +316,31 @@ TEST(Gancho, PrimeiraInstalacaoRecusadaViraTexto) {
     EXPECT_STREQ(std::get<Texto>(*e).texto, "gancho de teclado não instalou");
 }
 
+// Super+digit is the bar's when it holds the system's grab of those keys
+// (no taskbar owns them on this desktop) as much as when the taskbar mode
+// changed; with neither, the digit passes.
+TEST(Gancho, SuperDigitoCapturadoPelaBarraSemMudarABarraDeTarefas) {
+    struct Caso {
+        bool alterada, capturado, engole;
+        std::vector<std::string> registros;
+    };
+    const Caso casos[] = {
+        {false, true, true, {"W1+", "C1"}},
+        {true, false, true, {"W1+", "C1"}},
+        {false, false, false, {"W1+", "P1+"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.alterada) + std::to_string(c.capturado));
+        EstadoGancho g;
+        g.super_digito_capturado = c.capturado;
+        Ambiente a;
+        a.substitui = c.alterada;
+        const auto amb = a.amb();
+        EXPECT_FALSE(gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 10}));
+        EXPECT_EQ(gancho_teclado(g, amb, {kD, '1', 0, 0, 11}), c.engole);
+        EXPECT_EQ(drenar(g), c.registros);
+    }
+}
+
 }  // namespace
 }  // namespace trelvo::janelas

@@ -191,15 +191,17 @@ TEST(GanchoX11, CapturaRecusadaSoObserva) {
     XSync(dono, False);
 
     std::atomic<int> eventos{0};
+    std::atomic<bool> capturando{false};
     auto gancho = plataforma::criar_gancho_teclado_x11(
         [&](const plataforma::EventoTeclado&) {
             ++eventos;
             return false;
         },
-        [] { return true; });
+        [] { return true; }, &capturando);
     std::string erro;
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
     for (int i = 0; i < 5; ++i) gancho->bombear(20ms);
+    EXPECT_FALSE(capturando.load()) << "a captura recusada não pode contar como da barra";
     std::thread t([&] {
         for (int i = 0; i < 40; ++i) gancho->bombear(20ms);
     });
@@ -215,6 +217,30 @@ TEST(GanchoX11, CapturaRecusadaSoObserva) {
          p = log.find("outro programa já captura Super+dígito", p + 1))
         ++vezes;
     EXPECT_EQ(vezes, 1u) << log;
+}
+
+// Nobody else grabs Super+digit: the hook takes the grab as soon as it is
+// wanted, says so, and lets it go (and says so) when it is no longer wanted.
+TEST(GanchoX11, CapturaLivreEhTomadaEAnunciada) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    ::setenv("LOCALAPPDATA", tmp->string().c_str(), 1);
+    std::atomic<bool> quer{true}, capturando{false};
+    auto gancho = plataforma::criar_gancho_teclado_x11([](const plataforma::EventoTeclado&) { return false; },
+                                                       [&] { return quer.load(); }, &capturando);
+    std::string erro;
+    ASSERT_TRUE(gancho->instalar(erro)) << erro;
+    gancho->bombear(20ms);
+    EXPECT_TRUE(capturando.load());
+    quer = false;
+    gancho->bombear(20ms);
+    EXPECT_FALSE(capturando.load());
+    quer = true;
+    gancho->bombear(20ms);
+    EXPECT_TRUE(capturando.load());
+    gancho->remover();
+    EXPECT_FALSE(capturando.load());
+    EXPECT_EQ(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").find("outro programa já captura"), std::string::npos);
 }
 
 }  // namespace

@@ -99,9 +99,10 @@ unsigned int mascara_do_modificador(Display* d, KeySym k, unsigned int padrao) {
 
 class GanchoX11 final : public GanchoTeclado {
 public:
-    GanchoX11(ProcedimentoGancho p, std::function<bool()> deve_capturar)
+    GanchoX11(ProcedimentoGancho p, std::function<bool()> deve_capturar, std::atomic<bool>* capturando)
         : procedimento_(std::move(p)),
           deve_capturar_(std::move(deve_capturar)),
+          capturando_publico_(capturando),
           despertador_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~GanchoX11() override {
         remover();
@@ -293,7 +294,9 @@ private:
             nucleo::registrar_log("aviso", "atalhos",
                                   "outro programa já captura Super+dígito (erro X " + std::to_string(e) +
                                       "); o gancho só observa as teclas");
+            return;
         }
+        if (capturando_publico_) capturando_publico_->store(true);
     }
 
     void soltar_capturas() {
@@ -302,12 +305,14 @@ private:
         for (const auto& [kc, m] : capturas_) XUngrabKey(d_, kc, m, raiz);
         capturas_.clear();
         capturando_ = false;
+        if (capturando_publico_) capturando_publico_->store(false);
         XSync(d_, False);
         (void)x11::tomar_primeiro_erro(d_);
     }
 
     ProcedimentoGancho procedimento_;
     std::function<bool()> deve_capturar_;
+    std::atomic<bool>* capturando_publico_;
     Display* d_ = nullptr;
     int opcode_ = 0;
     Mapa mapa_;
@@ -365,8 +370,9 @@ private:
 }  // namespace
 
 std::unique_ptr<GanchoTeclado> criar_gancho_teclado_x11(ProcedimentoGancho procedimento,
-                                                        std::function<bool()> deve_capturar) {
-    return std::make_unique<GanchoX11>(std::move(procedimento), std::move(deve_capturar));
+                                                        std::function<bool()> deve_capturar,
+                                                        std::atomic<bool>* capturando) {
+    return std::make_unique<GanchoX11>(std::move(procedimento), std::move(deve_capturar), capturando);
 }
 
 std::unique_ptr<Teclado> criar_teclado_x11() {
