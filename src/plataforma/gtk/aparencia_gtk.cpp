@@ -13,6 +13,7 @@ namespace {
 std::uint8_t canal(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 void ao_mudar(GObject*, GParamSpec*, gpointer dados) { (*static_cast<std::function<void()>*>(dados))(); }
+void ao_mudar_composicao(GdkScreen*, gpointer dados) { (*static_cast<std::function<void()>*>(dados))(); }
 
 class AparenciaGtk final : public AparenciaDoSistema {
 public:
@@ -44,6 +45,10 @@ public:
         auto* f = new std::function<void()>(std::move(mudou));
         g_signal_connect(s, "notify::gtk-theme-name", G_CALLBACK(ao_mudar), f);
         g_signal_connect(s, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(ao_mudar), f);
+        // A compositing manager that starts or quits (GDK watches the owner
+        // of _NET_WM_CM_Sn through XFixes) turns the material on or off.
+        if (GdkScreen* tela = gdk_screen_get_default())
+            g_signal_connect(tela, "composited-changed", G_CALLBACK(ao_mudar_composicao), f);
         return nucleo::Status::sucesso();
     }
 };
