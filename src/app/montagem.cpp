@@ -50,7 +50,7 @@
 #include "plataforma/gio/midia_mpris.hpp"
 #include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "plataforma/gio/relogio_gsettings.hpp"
-#include "plataforma/gio/tema_gsettings.hpp"
+#include "plataforma/gio/tema_portal.hpp"
 #include "plataforma/gtk/aparencia_gtk.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/miniaturas.hpp"
@@ -797,7 +797,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         if (prog.despacho) {
             barra::instalar_comandos(
                 *prog.despacho->despachante,
-                barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_gsettings(),
+                barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_do_desktop(),
                                                             &barra::estado_material(), ler_cores_no_principal},
                                        barra::ServicosVidro{}, prog.paineis, no_principal, ambiente_docado});
             janelas::instalar_comandos(*prog.despacho->despachante, servicos_de_janelas());

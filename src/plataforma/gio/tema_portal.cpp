@@ -1,0 +1,146 @@
+#include "plataforma/gio/tema_portal.hpp"
+
+#include <gio/gio.h>
+
+#include <mutex>
+
+#include "nucleo/log.hpp"
+#include "plataforma/gio/barramento.hpp"
+#include "plataforma/gio/tema_gsettings.hpp"
+
+namespace trelvo::plataforma {
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kCaminho = "/org/freedesktop/portal/desktop";
+constexpr const char* kInterface = "org.freedesktop.portal.Settings";
+constexpr const char* kNamespace = "org.freedesktop.appearance";
+constexpr const char* kChave = "color-scheme";
+
+// 1 is "prefer dark"; 0 (no preference) and 2 (prefer light) are light.
+std::optional<bool> escuro_do_valor(GVariant* v) {
+    // Read() of older portals wraps the value in one more variant.
+    GVariant* atual = g_variant_ref(v);
+    while (g_variant_is_of_type(atual, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* dentro = g_variant_get_variant(atual);
+        g_variant_unref(atual);
+        atual = dentro;
+    }
+    std::optional<bool> r;
+    if (g_variant_is_of_type(atual, G_VARIANT_TYPE_UINT32)) r = g_variant_get_uint32(atual) == 1;
+    g_variant_unref(atual);
+    return r;
+}
+
+class TemaPortal final : public TemaDoSistema {
+public:
+    explicit TemaPortal(OpcoesTemaPortal o) : o_(std::move(o)) {}
+    ~TemaPortal() override {
+        if (assinatura_) g_dbus_connection_signal_unsubscribe(c_, assinatura_);
+        if (c_) g_object_unref(c_);
+    }
+
+    bool disponivel() override { return ler_escuro().has_value(); }
+
+    nucleo::Status escrever_apps(bool) override {
+        return nucleo::erro(
+            "o portal do desktop só informa o esquema de cores; a troca é feita nas configurações do desktop");
+    }
+    nucleo::Status escrever_sistema(bool e) override { return escrever_apps(e); }
+
+    EstadoDoTema ler() override {
+        const auto e = ler_escuro();
+        return {e, e};
+    }
+
+    void anunciar() override {}
+
+private:
+    std::optional<bool> ler_escuro() {
+        std::lock_guard lk(m_);
+        if (!tentou_) {
+            tentou_ = true;
+            iniciar();
+        }
+        return escuro_;
+    }
+
+    // Under m_: connects, reads once with the bounded wait, and subscribes.
+    void iniciar() {
+        auto c = conectar_barramento(o_.endereco, G_BUS_TYPE_SESSION);
+        if (!c) {
+            nucleo::registrar_aviso_uma_vez("tema-portal", "sistema", "esquema de cores indisponível: " + c.erro());
+            return;
+        }
+        c_ = *c;
+        // Subscribed first, so a change during the read is not lost. The
+        // calling thread's default context delivers it: the process's default
+        // one, since the program's threads push none of their own.
+        assinatura_ = g_dbus_connection_signal_subscribe(c_, nullptr, kInterface, "SettingChanged", kCaminho,
+                                                         kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, this, nullptr);
+        GError* e = nullptr;
+        GVariant* r = chamar("ReadOne", &e);
+        if (!r && e && g_error_matches(e, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+            g_clear_error(&e);
+            r = chamar("Read", &e);
+        }
+        if (!r) {
+            nucleo::registrar_aviso_uma_vez(
+                "tema-portal", "sistema",
+                "o portal do desktop não informou o esquema de cores: " + texto_do_erro_dbus(e, "sem resposta"));
+            return;
+        }
+        GVariant* v = nullptr;
+        g_variant_get(r, "(v)", &v);
+        escuro_ = escuro_do_valor(v);
+        g_variant_unref(v);
+        g_variant_unref(r);
+    }
+
+    GVariant* chamar(const char* metodo, GError** e) {
+        return g_dbus_connection_call_sync(c_, kPortal, kCaminho, kInterface, metodo,
+                                           g_variant_new("(ss)", kNamespace, kChave), G_VARIANT_TYPE("(v)"),
+                                           G_DBUS_CALL_FLAGS_NONE, static_cast<int>(o_.espera.count()), nullptr, e);
+    }
+
+    static void ao_mudar(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* p,
+                         gpointer dados) {
+        auto* t = static_cast<TemaPortal*>(dados);
+        if (!g_variant_is_of_type(p, G_VARIANT_TYPE("(ssv)"))) return;
+        const gchar* ns = nullptr;
+        const gchar* chave = nullptr;
+        GVariant* v = nullptr;
+        g_variant_get(p, "(&s&sv)", &ns, &chave, &v);
+        if (g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(chave, kChave) == 0) {
+            if (auto e = escuro_do_valor(v)) {
+                std::lock_guard lk(t->m_);
+                t->escuro_ = e;
+            }
+        }
+        g_variant_unref(v);
+    }
+
+    OpcoesTemaPortal o_;
+    std::mutex m_;
+    bool tentou_ = false;
+    std::optional<bool> escuro_;
+    GDBusConnection* c_ = nullptr;
+    guint assinatura_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<TemaDoSistema> criar_tema_portal(OpcoesTemaPortal o) {
+    return std::make_shared<TemaPortal>(std::move(o));
+}
+
+std::shared_ptr<TemaDoSistema> criar_tema_do_desktop() {
+    auto gsettings = criar_tema_gsettings();
+    if (gsettings->disponivel()) return gsettings;
+    // One for the process: the signal's subscription points at it.
+    static auto* portal = new std::shared_ptr<TemaDoSistema>(criar_tema_portal());
+    return *portal;
+}
+
+}  // namespace trelvo::plataforma
