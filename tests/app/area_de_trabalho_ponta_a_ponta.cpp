@@ -1,0 +1,237 @@
+// The running bar on a Linux desktop (run by com-xvfb with each window manager, inside
+// dbus-run-session): a tray host's StatusNotifierWatcher on the session bus sees the tray item,
+// and the item's menu, clicked as a host clicks it, opens the settings and quits; with the
+// settings as they come, Super+1 typed on the keyboard (xdotool) reaches the bar's first piece,
+// a pinned launcher, which starts its program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "casca/sni.hpp"
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/barramento_de_teste.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using teste_dbus::Servico;
+
+bool janela_visivel(const std::string& titulo) {
+    return teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+bool config_visivel() { return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor"); }
+
+// The tray host's watcher: the names of the items that registered.
+struct Vigia {
+    std::mutex m;
+    std::vector<std::string> itens;
+    std::vector<std::string> lista() {
+        std::lock_guard lk(m);
+        return itens;
+    }
+};
+
+void vigia_chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
+                   GDBusMethodInvocation* inv, gpointer dados) {
+    if (g_strcmp0(metodo, "RegisterStatusNotifierItem") == 0) {
+        auto* v = static_cast<Vigia*>(dados);
+        const gchar* s = nullptr;
+        g_variant_get(p, "(&s)", &s);
+        std::lock_guard lk(v->m);
+        v->itens.emplace_back(s);
+    }
+    g_dbus_method_invocation_return_value(inv, nullptr);
+}
+
+GVariant* vigia_propriedade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome, GError**,
+                            gpointer) {
+    if (g_strcmp0(nome, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+    if (g_strcmp0(nome, "ProtocolVersion") == 0) return g_variant_new_int32(0);
+    return g_variant_new_strv(nullptr, 0);
+}
+
+const GDBusInterfaceVTable kVtableVigia{vigia_chamada, vigia_propriedade, nullptr, {}};
+constexpr const char* kXmlVigia = R"(<node><interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+</interface></node>)";
+
+// A host's calls to the item: its menu's ids by label, and a click on one.
+class Host {
+public:
+    explicit Host(std::string item) : item_(std::move(item)) {
+        c_ = g_dbus_connection_new_for_address_sync(
+            teste_dbus::BarramentoDeTeste::endereco.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+    }
+    ~Host() {
+        if (c_) g_object_unref(c_);
+    }
+    std::string propriedade(const char* nome) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.freedesktop.DBus.Properties", "Get",
+                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", nome));
+        if (!r) return "";
+        GVariant* v = nullptr;
+        g_variant_get(r, "(v)", &v);
+        std::string s = g_variant_is_of_type(v, G_VARIANT_TYPE_STRING) ? g_variant_get_string(v, nullptr) : "";
+        g_variant_unref(v);
+        g_variant_unref(r);
+        return s;
+    }
+    // The id of the first item whose label is one of these; none when absent.
+    std::optional<int> id_do_item(std::initializer_list<const char*> rotulos) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "GetLayout",
+                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+        if (!r) return std::nullopt;
+        std::optional<int> achado;
+        GVariant* layout = g_variant_get_child_value(r, 1);
+        GVariant* filhos = g_variant_get_child_value(layout, 2);
+        for (gsize i = 0; i < g_variant_n_children(filhos) && !achado; ++i) {
+            GVariant* v = g_variant_get_child_value(filhos, i);
+            GVariant* filho = g_variant_get_variant(v);
+            gint32 id = 0;
+            GVariant* props = nullptr;
+            g_variant_get(filho, "(i@a{sv}av)", &id, &props, nullptr);
+            const gchar* rotulo = nullptr;
+            if (g_variant_lookup(props, "label", "&s", &rotulo))
+                for (const char* r2 : rotulos)
+                    if (g_strcmp0(rotulo, r2) == 0) achado = id;
+            g_variant_unref(props);
+            g_variant_unref(filho);
+            g_variant_unref(v);
+        }
+        g_variant_unref(filhos);
+        g_variant_unref(layout);
+        g_variant_unref(r);
+        return achado;
+    }
+    bool clicar(int id) {
+        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "Event",
+                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u));
+        if (r) g_variant_unref(r);
+        return r != nullptr;
+    }
+
+private:
+    GVariant* chamar(const char* caminho, const char* interface, const char* metodo, GVariant* args) {
+        if (!c_) return nullptr;
+        return g_dbus_connection_call_sync(c_, item_.c_str(), caminho, interface, metodo, args, nullptr,
+                                           G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    }
+    std::string item_;
+    GDBusConnection* c_ = nullptr;
+};
+
+// The page's shortcut lines ("widget:atalhos") in the log.
+std::vector<std::string> linhas_de_atalho(const fs::path& dados) {
+    std::vector<std::string> r;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
+        if (e.is_object() && e.value("origem", "") == "widget:atalhos") r.push_back(e.value("msg", ""));
+    }
+    return r;
+}
+
+bool tem(const std::vector<std::string>& linhas, const std::string& a, const std::string& b) {
+    for (const auto& l : linhas)
+        if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+    return false;
+}
+
+TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    const char* barramento = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(barramento, nullptr) << "rode dentro de dbus-run-session";
+    teste_dbus::BarramentoDeTeste::endereco = barramento;
+    Vigia vigia;
+    Servico servico(trelvo::casca::kNomeDoVigiaSni, trelvo::casca::kCaminhoDoVigiaSni, kXmlVigia, &kVtableVigia,
+                    &vigia);
+
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true})");
+    // The first piece: a pinned launcher whose program leaves a mark when it starts.
+    const fs::path marca = *tmp / "iniciado";
+    teste::escrever_arquivo(
+        dados / "fixados" / "fixado-de-teste.desktop",
+        "[Desktop Entry]\nType=Application\nName=Fixado de teste\nExec=touch " + marca.string() + "\n");
+
+    struct Visto {
+        bool barra = false, bandeja = false, config = false, super = false, iniciou = false;
+        std::string id_do_item, titulo;
+        std::vector<std::string> atalhos;
+    } visto;
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
+    std::thread condutor;
+    auto configurar = p.configurar_app;
+    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        condutor = std::thread([&app, &visto, &vigia, dados, marca] {
+            visto.barra = teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s);
+            visto.bandeja = teste::esperar_ate([&] { return !vigia.lista().empty(); }, 30s);
+            std::optional<Host> host;
+            if (visto.bandeja) {
+                host.emplace(vigia.lista().front());
+                visto.id_do_item = host->propriedade("Id");
+                visto.titulo = host->propriedade("Title");
+                if (auto id = host->id_do_item({"Configurações", "Settings"}); id && host->clicar(*id))
+                    visto.config = teste::esperar_ate(config_visivel, 60s);
+            }
+            // The pinned piece is on the bar once the page has read it; then the keys.
+            if (visto.barra) {
+                teste::esperar_ate(
+                    [&] {
+                        teste::saida_de("xdotool key super+1");
+                        return teste::esperar_ate(
+                            [&] { return tem(linhas_de_atalho(dados), "recebido n=1", "Fixado de teste"); }, 3s);
+                    },
+                    60s);
+                visto.iniciou = teste::esperar_ate([&] { return fs::exists(marca); }, 30s);
+                visto.atalhos = linhas_de_atalho(dados);
+                visto.super = tem(visto.atalhos, "recebido n=1", "Fixado de teste");
+            }
+            // Quit through the tray's menu, as a host does; else as the shell would.
+            std::optional<int> sair;
+            if (host) sair = host->id_do_item({"Sair do Velunor", "Quit Velunor"});
+            if (!sair || !host->clicar(*sair)) app.no_principal([&app] { app.sair(0); });
+        });
+        return s;
+    };
+    const int codigo = trelvo::app::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+
+    EXPECT_TRUE(visto.barra) << "a barra não apareceu";
+    EXPECT_TRUE(visto.bandeja) << "o vigia não recebeu o item da bandeja";
+    EXPECT_EQ(visto.id_do_item, "velunor");
+    EXPECT_EQ(visto.titulo, "Velunor");
+    EXPECT_TRUE(visto.config) << "o item Configurações do menu da bandeja não abriu as Configurações";
+    EXPECT_TRUE(visto.super) << "Super+1 não chegou à primeira peça:\n"
+                             << ::testing::PrintToString(visto.atalhos) << "\n"
+                             << teste::ler_arquivo(dados / "trelvo.log");
+    EXPECT_TRUE(visto.iniciou) << "a primeira peça não iniciou seu programa";
+    EXPECT_EQ(codigo, 0);
+    const auto log = teste::ler_arquivo(dados / "trelvo.log");
+    EXPECT_EQ(log.find("outro programa já captura Super+dígito"), std::string::npos) << log;
+}
+
+}  // namespace
