@@ -446,19 +446,22 @@ public:
         ctx_ = g_main_context_new();
         loop_ = g_main_loop_new(ctx_, FALSE);
         cancelar_ = g_cancellable_new();
-        thread_ = nucleo::iniciar_thread("vigia-midia", "sistema", [this] { executar(); });
+        // The stop cancels the connection under way and ends the loop.
+        trabalhador_.ao_acordar([this] {
+            g_cancellable_cancel(cancelar_);
+            g_main_context_invoke(
+                ctx_,
+                [](gpointer l) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop*>(l));
+                    return G_SOURCE_REMOVE;
+                },
+                loop_);
+        });
+        (void)trabalhador_.iniciar([this] { executar(); });
     }
 
     ~VigiaMpris() override {
-        g_cancellable_cancel(cancelar_);
-        g_main_context_invoke(
-            ctx_,
-            [](gpointer l) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            loop_);
-        if (thread_.joinable()) thread_.join();
+        trabalhador_.parar();
         g_object_unref(cancelar_);
         g_main_loop_unref(loop_);
         g_main_context_unref(ctx_);
@@ -536,7 +539,7 @@ private:
     GMainLoop* loop_ = nullptr;
     GCancellable* cancelar_ = nullptr;
     GSource* espera_ = nullptr;  // the burst's pending notice; the watcher's thread only
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"vigia-midia", "sistema"};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::plataforma {
 
@@ -52,23 +53,29 @@ class NotificadorFreedesktop final : public Notificador {
 public:
     explicit NotificadorFreedesktop(OpcoesNotificador op)
         : op_(std::move(op)), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
-        thread_ = std::thread([this] { executar(); });
+        // A source of the loop's own context: it quits even a loop that is only about to run.
+        trabalhador_.ao_acordar([this] {
+            GSource* fim = g_idle_source_new();
+            g_source_set_callback(
+                fim,
+                [](gpointer l) {
+                    g_main_loop_quit(static_cast<GMainLoop*>(l));
+                    return G_SOURCE_REMOVE;
+                },
+                laco_, nullptr);
+            g_source_attach(fim, ctx_);
+            g_source_unref(fim);
+        });
+        const auto s = trabalhador_.iniciar([this] { executar(); });
         std::unique_lock lk(m_);
+        if (!s) {
+            erro_de_conexao_ = s.erro();
+            return;
+        }
         cv_.wait(lk, [this] { return pronto_; });
     }
     ~NotificadorFreedesktop() override {
-        // A source of the loop's own context: it quits even a loop that is only about to run.
-        GSource* fim = g_idle_source_new();
-        g_source_set_callback(
-            fim,
-            [](gpointer l) {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            laco_, nullptr);
-        g_source_attach(fim, ctx_);
-        g_source_unref(fim);
-        if (thread_.joinable()) thread_.join();
+        trabalhador_.parar();
         g_main_loop_unref(laco_);
         g_main_context_unref(ctx_);
     }
@@ -213,7 +220,6 @@ private:
     OpcoesNotificador op_;
     GMainContext* ctx_;
     GMainLoop* laco_;
-    std::thread thread_;
     std::mutex m_;
     std::condition_variable cv_;
     bool pronto_ = false;
@@ -221,6 +227,7 @@ private:
     std::string erro_de_conexao_;
     std::map<guint32, std::map<std::string, std::string>> acoes_;
     std::map<std::string, guint32> tags_;
+    nucleo::Trabalhador trabalhador_{"notificacoes", "notificacoes"};
 };
 
 struct Espera {

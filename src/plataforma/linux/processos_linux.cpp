@@ -142,10 +142,10 @@ public:
         posix_spawnattr_destroy(&atributos);
         if (r != 0) return false;
         // The child is ours until it ends; reap it so that it leaves no zombie.
-        nucleo::iniciar_thread("colher-filho", "processos", [pid] {
+        (void)nucleo::iniciar_avulsa("colher-filho", "processos", [pid] {
             int st = 0;
             while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
-        }).detach();
+        });
         return true;
     }
 };

@@ -41,30 +41,31 @@ public:
     VigiaPulse(std::optional<LocalDoSocket> local, AoMudar ao_mudar)
         : local_(std::move(local)), ao_mudar_(std::move(ao_mudar)) {
         parar_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = nucleo::iniciar_thread("vigia-som", "sistema", [this] { executar(); });
+        trabalhador_.ao_acordar([this] {
+            {
+                std::lock_guard lk(m_);
+                if (ml_) pa_mainloop_wakeup(ml_);
+            }
+            const std::uint64_t um = 1;
+            if (parar_fd_ >= 0) (void)!::write(parar_fd_, &um, sizeof um);
+        });
+        (void)trabalhador_.iniciar([this] { executar(); });
     }
 
     ~VigiaPulse() override {
-        parando_ = true;
-        {
-            std::lock_guard lk(m_);
-            if (ml_) pa_mainloop_wakeup(ml_);
-        }
-        const std::uint64_t um = 1;
-        if (parar_fd_ >= 0) (void)!::write(parar_fd_, &um, sizeof um);
-        if (thread_.joinable()) thread_.join();
+        trabalhador_.parar();
         if (parar_fd_ >= 0) ::close(parar_fd_);
     }
 
 private:
     void executar() {
-        while (!parando_) {
+        while (!trabalhador_.parado()) {
             if (ouvir_servidor()) {
                 tentativas_ = 0;
                 // The server went: the readers' answers change with it.
-                if (!parando_) ao_mudar_();
+                if (!trabalhador_.parado()) ao_mudar_();
             }
-            if (!parando_) esperar_socket();
+            if (!trabalhador_.parado()) esperar_socket();
         }
     }
 
@@ -91,7 +92,7 @@ private:
                 },
                 this);
             bool inscrito = false;
-            while (!parando_) {
+            while (!trabalhador_.parado()) {
                 const auto estado = pa_context_get_state(ctx);
                 if (!PA_CONTEXT_IS_GOOD(estado)) break;
                 if (estado == PA_CONTEXT_READY && !inscrito) {
@@ -160,13 +161,12 @@ private:
 
     const std::optional<LocalDoSocket> local_;
     const AoMudar ao_mudar_;
-    std::atomic<bool> parando_{false};
     std::atomic<bool> mudou_{false};
     int parar_fd_ = -1;
     int tentativas_ = 0;
     std::mutex m_;
     pa_mainloop* ml_ = nullptr;  // under m_, to wake it for the stop
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"vigia-som", "sistema"};
 };
 
 }  // namespace

@@ -47,12 +47,7 @@ class ToplevelsWayland final : public Toplevels {
 public:
     ToplevelsWayland(FonteDeToplevels fonte) : fonte_(fonte) {}
     ~ToplevelsWayland() override {
-        parar_ = true;
-        if (acordar_fd_ >= 0) {
-            const std::uint64_t um = 1;
-            (void)!::write(acordar_fd_, &um, sizeof um);
-        }
-        if (leitor_.joinable()) leitor_.join();
+        leitor_.parar();
         for (auto& a : alcas_) destruir(*a);
         if (wlr_) zwlr_foreign_toplevel_manager_v1_destroy(wlr_);
         if (ext_) ext_foreign_toplevel_list_v1_destroy(ext_);
@@ -72,8 +67,14 @@ public:
         // The globals, then the toplevels already mapped with their state.
         if (!ida_e_volta(d_, kLimiteDaConexao) || (!wlr_ && !ext_)) return false;
         if (!ida_e_volta(d_, kLimiteDaConexao)) return false;
-        leitor_ = nucleo::iniciar_thread("toplevels-wayland", "janelas", [this] { ler(); });
-        return true;
+        // The stop cuts short both the reading and a caller's wait for a change.
+        leitor_.ao_acordar([this] {
+            const std::uint64_t um = 1;
+            (void)!::write(acordar_fd_, &um, sizeof um);
+            std::lock_guard lk(m_);
+            cv_.notify_all();
+        });
+        return leitor_.iniciar([this] { ler(); }).ok();
     }
 
     FonteDeToplevels fonte() const override { return fonte_; }
@@ -122,7 +123,7 @@ public:
     std::uint64_t esperar_mudanca(std::uint64_t visto, std::chrono::milliseconds ate) override {
         std::unique_lock lk(m_);
         const auto acordado = acordado_;
-        cv_.wait_for(lk, ate, [&] { return geracao_ != visto || acordado_ != acordado || parar_; });
+        cv_.wait_for(lk, ate, [&] { return geracao_ != visto || acordado_ != acordado || leitor_.parado(); });
         return geracao_;
     }
     void acordar() override {
@@ -156,7 +157,7 @@ private:
     }
 
     void ler() {
-        while (!parar_) {
+        while (!leitor_.parado()) {
             if (!despachar_ate(d_, std::chrono::milliseconds(60000), acordar_fd_)) {
                 nucleo::registrar_aviso_uma_vez(
                     "toplevels-wayland-perdido", "janelas",
@@ -359,8 +360,7 @@ private:
     zwlr_foreign_toplevel_manager_v1* wlr_ = nullptr;
     ext_foreign_toplevel_list_v1* ext_ = nullptr;
     int acordar_fd_ = -1;
-    std::atomic<bool> parar_{false};
-    std::thread leitor_;
+    nucleo::Trabalhador leitor_{"toplevels-wayland", "janelas"};
 
     std::mutex m_;
     std::condition_variable cv_;

@@ -51,7 +51,8 @@ public:
         const std::string selecao = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d_));
         compositor_ = x11::atomo(d_, selecao.c_str());
         acordar_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = nucleo::iniciar_thread("miniaturas", "janelas", [this] { acompanhar(); });
+        trabalhador_.ao_acordar([this] { acordar(); });
+        (void)trabalhador_.iniciar([this] { acompanhar(); });
     }
     ~MiniaturasX11() override {
         encerrar();
@@ -60,9 +61,7 @@ public:
     }
 
     void encerrar() override {
-        parar_.store(true);
-        acordar();
-        if (thread_.joinable()) thread_.join();
+        trabalhador_.parar();
         std::lock_guard lk(m_);
         for (auto& [r, m] : vivas_) liberar(m);
         vivas_.clear();
@@ -209,7 +208,7 @@ private:
     // Draws again what changed, until the facility stops.
     void acompanhar() {
         const int fd = ConnectionNumber(d_);
-        while (!parar_.load()) {
+        while (!trabalhador_.parado()) {
             pollfd p[2] = {{fd, POLLIN, 0}, {acordar_, POLLIN, 0}};
             // Without the wake-up descriptor, look again every second.
             (void)::poll(p, acordar_ >= 0 ? 2 : 1, acordar_ >= 0 ? -1 : 1000);
@@ -273,9 +272,8 @@ private:
     bool encerrada_ = false;
     std::mutex m_aviso_;  // aviso_; never taken with m_ held
     std::function<void(Registro)> aviso_;
-    std::atomic<bool> parar_{false};
     int acordar_ = -1;
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"miniaturas", "janelas"};
 };
 
 }  // namespace

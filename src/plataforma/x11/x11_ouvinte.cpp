@@ -40,13 +40,12 @@ public:
         acompanhar_clientes();
         // In force before the bar's first request, which other connections send.
         XSync(d, False);
-        thread_ = nucleo::iniciar_thread("ouvinte-x11", "appbar", [this] { laco(); });
+        trabalhador_.ao_acordar([this] { acordar(); });
+        (void)trabalhador_.iniciar([this] { laco(); });
     }
 
     ~OuvinteX11() override {
-        parar_ = true;
-        acordar();
-        if (thread_.joinable()) thread_.join();
+        trabalhador_.parar();
         x11::fechar_conexao(d_);
         if (despertador_ >= 0) ::close(despertador_);
     }
@@ -74,7 +73,7 @@ private:
 
     void laco() {
         const int fd = ConnectionNumber(d_);
-        while (!parar_.load()) {
+        while (!trabalhador_.parado()) {
             if (XPending(d_) == 0) {
                 // Asleep until the X server, a request of the bar, the stop or
                 // the bar's next reading: nothing else wakes the thread. Without
@@ -234,9 +233,8 @@ private:
     std::set<unsigned long> clientes_;
     std::mutex m_;
     AcompanhamentoDaBarra acompanhamento_;  // under m_
-    std::atomic<bool> parar_{false};
-    int despertador_ = -1;  // eventfd: a stop or a request of the bar cuts the wait short
-    std::thread thread_;
+    int despertador_ = -1;                  // eventfd: a stop or a request of the bar cuts the wait short
+    nucleo::Trabalhador trabalhador_{"ouvinte-x11", "appbar"};
 };
 
 }  // namespace
