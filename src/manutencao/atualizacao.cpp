@@ -142,20 +142,6 @@ std::optional<RegistroAtualizacao> aceitar_lancamento(std::optional<RegistroAtua
     return r;
 }
 
-bool EsperaParavel::esperar(std::chrono::milliseconds tempo) {
-    std::unique_lock lk(m_);
-    cv_.wait_for(lk, tempo, [&] { return parar_; });
-    return !parar_;
-}
-
-void EsperaParavel::parar() {
-    {
-        std::lock_guard lk(m_);
-        parar_ = true;
-    }
-    cv_.notify_all();
-}
-
 void executar_ciclo(const AmbienteVerificador& amb) {
     auto r = amb.ciclo();
     if (!r) {

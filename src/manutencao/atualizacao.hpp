@@ -22,6 +22,7 @@
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/thread.hpp"
 #include "nucleo/trava.hpp"
 
 namespace trelvo::manutencao {
@@ -117,16 +118,14 @@ public:
     virtual bool esperar(std::chrono::milliseconds tempo) = 0;
 };
 
-// A plain wait that `parar` cuts short.
-class EsperaParavel final : public EsperaDoVerificador {
+// The wait of the worker that runs the checks: its stop cuts it short.
+class EsperaDoTrabalhador final : public EsperaDoVerificador {
 public:
-    bool esperar(std::chrono::milliseconds tempo) override;
-    void parar();
+    explicit EsperaDoTrabalhador(nucleo::Trabalhador& t) : t_(t) {}
+    bool esperar(std::chrono::milliseconds tempo) override { return t_.dormir_por(tempo); }
 
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool parar_ = false;
+    nucleo::Trabalhador& t_;
 };
 
 struct AmbienteVerificador {

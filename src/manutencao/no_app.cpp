@@ -144,19 +144,15 @@ nucleo::Status ManutencaoDoApp::verificar_atualizacoes() {
         if (auto* aplicacao = app())
             aplicacao->emitir_para("config", nucleo::evento<"atualizacao-disponivel">(), std::move(versao));
     };
-    try {
-        thread_ = nucleo::iniciar_thread("atualizacao", "atualizacao", [this, amb = std::move(amb)] {
-            manutencao::verificar_atualizacoes(amb, espera_);
+    if (auto s = trabalhador_.iniciar([this, amb = std::move(amb)] {
+            EsperaDoTrabalhador espera(trabalhador_);
+            manutencao::verificar_atualizacoes(amb, espera);
         });
-    } catch (const std::system_error& e) {
-        return nucleo::erro(std::string("não foi possível criar a thread de atualização: ") + e.what());
-    }
+        !s)
+        return nucleo::erro("atualização: " + s.erro());
     return nucleo::Status::sucesso();
 }
 
-void ManutencaoDoApp::parar() {
-    espera_.parar();
-    if (thread_.joinable()) thread_.join();
-}
+void ManutencaoDoApp::parar() { trabalhador_.parar(); }
 
 }  // namespace trelvo::manutencao

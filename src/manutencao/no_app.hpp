@@ -42,8 +42,7 @@ private:
     OpcoesDaManutencao opcoes_;
     std::mutex m_;
     std::shared_ptr<Atualizador> atualizador_;
-    EsperaParavel espera_;
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"atualizacao", "atualizacao"};
 };
 
 }  // namespace trelvo::manutencao

@@ -301,11 +301,7 @@ nucleo::Status CanalAvisos::programar_avisos(nucleo::Json pedidos) {
     if (fechado_) return nucleo::erro(std::string(kCanalFechado));
     if (!iniciado_) {
         if (lista->empty()) return nucleo::Status::sucesso();
-        try {
-            thread_ = nucleo::iniciar_thread("agenda-avisos", "agenda", [this] { rodar(); });
-        } catch (const std::system_error& e) {
-            return nucleo::erro(std::string("não foi possível criar a thread: ") + e.what());
-        }
+        if (auto s = trabalhador_.iniciar([this] { rodar(); }); !s) return s;
         iniciado_ = true;
     }
     caixa_.push_back(std::move(*lista));
@@ -319,7 +315,7 @@ void CanalAvisos::parar() {
         fechado_ = true;
     }
     cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    trabalhador_.parar();
 }
 
 void CanalAvisos::rodar() {

@@ -23,6 +23,7 @@
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/midia.hpp"
 #include "servicos/ativacao.hpp"
 
@@ -187,7 +188,7 @@ private:
     std::deque<std::vector<Pedido>> caixa_;
     bool iniciado_ = false;
     bool fechado_ = false;
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"agenda-avisos", "agenda"};
 };
 
 }  // namespace trelvo::servicos

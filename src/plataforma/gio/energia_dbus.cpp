@@ -127,12 +127,9 @@ VigiaPerfilEnergia::~VigiaPerfilEnergia() { parar(); }
 
 nucleo::Status VigiaPerfilEnergia::iniciar() {
     std::lock_guard lk(m_);
-    if (thread_.joinable() || parado_) return nucleo::Status::sucesso();
-    try {
-        thread_ = nucleo::iniciar_thread("perfil-energia", "sistema", [this] { executar(); });
-    } catch (const std::system_error& e) {
-        return nucleo::erro(std::string("não foi possível criar a thread do perfil de energia: ") + e.what());
-    }
+    if (trabalhador_.rodando() || parado_) return nucleo::Status::sucesso();
+    if (auto s = trabalhador_.iniciar([this] { executar(); }); !s)
+        return nucleo::erro("perfil de energia: " + s.erro());
     return nucleo::Status::sucesso();
 }
 
@@ -149,7 +146,7 @@ void VigiaPerfilEnergia::parar() {
             g_source_unref(s);
         }
     }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    trabalhador_.parar();
 }
 
 std::optional<bool> VigiaPerfilEnergia::economia() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "nucleo/thread.hpp"
 #include "plataforma/medidores.hpp"
 
 namespace trelvo::plataforma {
@@ -65,7 +66,6 @@ private:
     void executar();
 
     OpcoesDbusEnergia op_;
-    std::thread thread_;
     std::mutex m_;
     void* contexto_ = nullptr;  // the thread's GMainContext while it runs
     void* laco_ = nullptr;      // its GMainLoop
@@ -73,6 +73,7 @@ private:
     // -1 unknown or unavailable, 0 off, 1 on.
     std::atomic<int> estado_{-1};
     std::atomic<std::uint64_t> versao_{0};
+    nucleo::Trabalhador trabalhador_{"perfil-energia", "sistema"};
 };
 
 }  // namespace trelvo::plataforma

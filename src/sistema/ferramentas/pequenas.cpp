@@ -15,6 +15,13 @@ namespace trelvo::sistema {
 
 namespace fs = std::filesystem;
 
+ManterAcordado::ManterAcordado(plataforma::Inibidor& inibidor) : inibidor_(inibidor) {
+    trabalhador_.ao_acordar([this] {
+        std::lock_guard lk(m_);
+        cv_.notify_all();
+    });
+}
+
 ManterAcordado::~ManterAcordado() { parar(); }
 
 bool ManterAcordado::pedir(std::optional<bool> ligar) {
@@ -22,27 +29,26 @@ bool ManterAcordado::pedir(std::optional<bool> ligar) {
     if (!ligar) return flag_;
     flag_ = *ligar;
     ++geracao_;
-    if (!thread_.joinable() && !parar_)
-        thread_ = nucleo::iniciar_thread("manter-acordado", "sistema", [this] { executar(); });
+    if (!trabalhador_.rodando() && !trabalhador_.parado()) (void)trabalhador_.iniciar([this] { executar(); });
     cv_.notify_all();
     return flag_;
 }
 
 bool ManterAcordado::iniciado() {
     std::lock_guard lk(m_);
-    return thread_.joinable();
+    return trabalhador_.rodando();
 }
 
 void ManterAcordado::esperar_aplicado() {
     std::unique_lock lk(m_);
-    cv_.wait(lk, [&] { return parar_ || !thread_.joinable() || vista_ == geracao_; });
+    cv_.wait(lk, [&] { return trabalhador_.parado() || !trabalhador_.rodando() || vista_ == geracao_; });
 }
 
 void ManterAcordado::executar() {
     std::unique_lock lk(m_);
     while (true) {
-        cv_.wait(lk, [&] { return parar_ || vista_ != geracao_; });
-        if (parar_) break;
+        cv_.wait(lk, [&] { return trabalhador_.parado() || vista_ != geracao_; });
+        if (trabalhador_.parado()) break;
         const auto g = geracao_;
         const bool alvo = flag_;
         if (alvo != seguro_) {
@@ -71,14 +77,7 @@ void ManterAcordado::executar() {
     cv_.notify_all();
 }
 
-void ManterAcordado::parar() {
-    {
-        std::lock_guard lk(m_);
-        parar_ = true;
-        cv_.notify_all();
-    }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
+void ManterAcordado::parar() { trabalhador_.parar(); }
 
 nucleo::Status InibidoresJuntos::segurar() {
     std::string falhas;

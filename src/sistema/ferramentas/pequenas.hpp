@@ -15,6 +15,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/documentos_do_app.hpp"
 #include "plataforma/ferramentas.hpp"
 
@@ -25,7 +26,7 @@ namespace trelvo::sistema {
 // request that carries a value and is stopped (releasing the hold) at exit.
 class ManterAcordado {
 public:
-    explicit ManterAcordado(plataforma::Inibidor& inibidor) : inibidor_(inibidor) {}
+    explicit ManterAcordado(plataforma::Inibidor& inibidor);
     ~ManterAcordado();
     ManterAcordado(const ManterAcordado&) = delete;
     ManterAcordado& operator=(const ManterAcordado&) = delete;
@@ -48,8 +49,7 @@ private:
     bool flag_ = false;
     std::uint64_t geracao_ = 0, vista_ = 0;  // requests made, requests the worker applied
     bool seguro_ = false;                    // the inhibitor is held
-    bool parar_ = false;
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"manter-acordado", "sistema"};
 };
 
 // Several holds as one (the desktop's services, X's own blanking): held

@@ -84,7 +84,12 @@ std::string nome_do_programa(std::string_view caminho) {
 }
 
 TempoDeTela::TempoDeTela(plataforma::PrimeiroPlano& fonte, nucleo::Relogio& relogio, Opcoes op)
-    : fonte_(fonte), relogio_(relogio), op_(std::move(op)) {}
+    : fonte_(fonte), relogio_(relogio), op_(std::move(op)) {
+    trabalhador_.ao_acordar([this] {
+        std::lock_guard lk(m_);
+        cv_.notify_one();
+    });
+}
 
 TempoDeTela::~TempoDeTela() { parar(); }
 
@@ -93,8 +98,8 @@ void TempoDeTela::ligar(bool ligar) {
     if (ligar) {
         if (proximo_tique_) return;
         proximo_tique_ = relogio_.monotonico() + kPassoTempoDeTela;
-        if (op_.thread && !thread_.joinable() && !parar_)
-            thread_ = nucleo::iniciar_thread("tempo-de-tela", "sistema", [this] { executar(); });
+        if (op_.thread && !trabalhador_.rodando() && !trabalhador_.parado())
+            (void)trabalhador_.iniciar([this] { executar(); });
         cv_.notify_one();
         return;
     }
@@ -113,25 +118,23 @@ bool TempoDeTela::ligado() {
 void TempoDeTela::parar() {
     {
         std::lock_guard lk(m_);
-        parar_ = true;
         proximo_tique_.reset();
-        cv_.notify_one();
         gravar_travado();
     }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    trabalhador_.parar();
 }
 
 void TempoDeTela::executar() {
     std::unique_lock lk(m_);
-    while (!parar_) {
+    while (!trabalhador_.parado()) {
         if (!proximo_tique_) {
-            cv_.wait(lk, [&] { return parar_ || proximo_tique_.has_value(); });
+            cv_.wait(lk, [&] { return trabalhador_.parado() || proximo_tique_.has_value(); });
             continue;
         }
         const auto falta = *proximo_tique_ - relogio_.monotonico();
         if (falta > std::chrono::steady_clock::duration::zero())
             cv_.wait_for(lk, std::chrono::ceil<std::chrono::milliseconds>(falta));
-        if (parar_ || !proximo_tique_) continue;
+        if (trabalhador_.parado() || !proximo_tique_) continue;
         // An early wake (a switch, a spurious wake-up) only checks the save.
         if (relogio_.monotonico() >= *proximo_tique_) {
             try {

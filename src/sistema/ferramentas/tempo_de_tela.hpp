@@ -17,6 +17,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/ferramentas.hpp"
 
 namespace trelvo::sistema {
@@ -93,8 +94,7 @@ private:
     bool carregado_ = false;
     std::optional<std::chrono::steady_clock::time_point> proximo_tique_;
     std::uint32_t tiques_pendentes_ = 0;
-    bool parar_ = false;
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"tempo-de-tela", "sistema"};
 };
 
 std::optional<std::filesystem::path> caminho_tempo_de_tela();
