@@ -74,14 +74,7 @@ BarraWindows::BarraWindows(OpcoesBarraWindows opcoes)
     }
 }
 
-BarraWindows::~BarraWindows() {
-    {
-        std::lock_guard lk(m_parar_);
-        parar_ = true;
-    }
-    cv_parar_.notify_all();
-    if (mantenedor_.joinable()) mantenedor_.join();
-}
+BarraWindows::~BarraWindows() { mantenedor_.parar(); }
 
 std::optional<fs::path> BarraWindows::caminho_estado() { return op_.caminho_estado(); }
 
@@ -192,14 +185,10 @@ void BarraWindows::passo_do_mantenedor() {
 }
 
 void BarraWindows::iniciar_mantenedor() {
-    mantenedor_ = nucleo::iniciar_thread("barra-windows", "barra-windows", [this] {
-        std::unique_lock lk(m_parar_);
-        while (!parar_) {
-            lk.unlock();
+    (void)mantenedor_.iniciar([this] {
+        do {
             nucleo::executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
-            lk.lock();
-            cv_parar_.wait_for(lk, op_.intervalo_mantenedor, [this] { return parar_; });
-        }
+        } while (mantenedor_.dormir_por(op_.intervalo_mantenedor));
     });
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "nucleo/config.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/barra_tarefas.hpp"
 #include "plataforma/processos.hpp"
 
@@ -91,10 +92,7 @@ private:
     plataforma::BarraTarefas& barra_;
     plataforma::Processos& processos_;
     std::timed_mutex trava_;
-    std::mutex m_parar_;
-    std::condition_variable cv_parar_;
-    bool parar_ = false;
-    std::thread mantenedor_;
+    nucleo::Trabalhador mantenedor_{"barra-windows", "barra-windows"};
 };
 
 // The process's instance, built on first use with the system's facilities.
