@@ -1,3 +1,4 @@
+#include "nucleo/descritor.hpp"
 #include "plataforma/escuta_local.hpp"
 
 #include <arpa/inet.h>
@@ -13,24 +14,7 @@ namespace trelvo::plataforma {
 
 namespace {
 
-class Descritor {
-public:
-    explicit Descritor(int fd = -1) : fd_(fd) {}
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int get() const { return fd_; }
-    int soltar() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
+using nucleo::Descritor;
 
 class ConexaoLinux final : public ConexaoLocal {
 public:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nucleo/descritor.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/utf8.hpp"
 
@@ -22,19 +23,7 @@ constexpr std::uint32_t kRespostaMaxima = 64 * 1024;
 
 using Relogio = std::chrono::steady_clock;
 
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using nucleo::Descritor;
 
 // Waits for `eventos` until `fim`; false on time-out or error.
 bool esperar(int fd, short eventos, Relogio::time_point fim) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "nucleo/descritor.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo::sistema {
@@ -23,19 +24,7 @@ constexpr int kProfundidadeMaxima = 256;
 
 bool pasta_real(const fs::path& p, struct stat& st) { return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode); }
 
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using nucleo::Descritor;
 
 int abrir_pasta_em(int base, const char* nome) {
     return ::openat(base, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
