@@ -321,9 +321,20 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
 
             // Opened again, it still takes the keyboard: Escape closes it.
             if (!abrir_painel("depois do clique")) return;
-            if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
-                return falhar("wtype falhou");
-            if (!fechado(true)) return falhar("Escape não fechou o painel aberto depois do clique");
+            // The keyboard comes back to the panel from the window clicked a moment after the
+            // panel shows; an Escape sent before that reaches the other window, so it is sent
+            // again until one lands. A panel that never takes the keyboard still fails.
+            bool fechou = false;
+            for (int vez = 0; vez < 5 && !fechou; ++vez) {
+                if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
+                    return falhar("wtype falhou");
+                std::unique_lock lk(visto->m);
+                fechou = visto->cv.wait_for(lk, 6s, [&] {
+                    return !visto->cartoes.empty() && !visto->cartoes.back().value("aberto", true) &&
+                           visto->cartoes.back().value("esc", false);
+                });
+            }
+            if (!fechou) return falhar("Escape não fechou o painel aberto depois do clique");
             // Nothing is left over the windows: a click reaches them again.
             if (std::system(clique.c_str()) != 0) return falhar("o clique do sway falhou");
             if (!teste::esperar_ate(
