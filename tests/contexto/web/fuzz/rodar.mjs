@@ -40,6 +40,8 @@ await build({
   target: 'es2022',
   jsx: 'automatic',
   jsxImportSource: 'preact',
+  // The page's build-time system, as web/vite.config.ts defines it.
+  define: { __TRELVO_SISTEMA__: JSON.stringify(process.env.TRELVO_SISTEMA === 'windows' ? 'windows' : 'linux') },
   outfile: pacote,
   logLevel: 'warning',
 });
