@@ -80,14 +80,15 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     auto teclado = plataforma::criar_teclado_x11();
     ASSERT_TRUE(teclado);
     EstadoGancho g;
-    std::atomic<bool> visivel{true}, substitui{true};
+    std::atomic<bool> visivel{true}, substitui{true}, capturando{false};
     AmbienteGancho amb;
     amb.barra_visivel = &visivel;
     amb.barra_windows_alterada = &substitui;
     amb.tecla_baixa = [&](std::uint32_t vk) { return teclado->tecla_baixa(vk); };
     amb.contador = contador_de_desempenho;
     auto gancho = plataforma::criar_gancho_teclado_x11(procedimento_do_gancho(g, amb),
-                                                       [&] { return visivel.load() && substitui.load(); });
+                                                       [&] { return visivel.load() && substitui.load(); },
+                                                       &capturando);
     std::string erro;
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
 
@@ -139,7 +140,12 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
                              [](const std::string& e) { return e.rfind("atalho-barra", 0) == 0; });
     };
 
-    passos_por(300ms);  // the grabs are in place after the hook's first pump
+    // The grabs are taken on the hook's thread at its first pump; a key typed
+    // before that reaches the other client, so wait for them, not for a time.
+    for (const auto fim = std::chrono::steady_clock::now() + 20s;
+         !capturando.load() && std::chrono::steady_clock::now() < fim;)
+        passo_de_atalhos(passo, true, 40ms);
+    ASSERT_TRUE(capturando.load()) << "as capturas de Super+dígito não foram tomadas";
     digitar("super+1");
     passos_por(800ms);
     ASSERT_EQ(atalhos(), 1);
@@ -160,7 +166,10 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     // A digit alone, and any digit while the taskbar is kept, reach the client.
     digitar("2");
     substitui = false;
-    passos_por(200ms);  // the grabs are released
+    for (const auto fim = std::chrono::steady_clock::now() + 20s;
+         capturando.load() && std::chrono::steady_clock::now() < fim;)
+        passo_de_atalhos(passo, true, 40ms);
+    ASSERT_FALSE(capturando.load()) << "as capturas ficaram depois de a barra do sistema voltar";
     digitar("super+3");
     passos_por(500ms);
     vistas = outro.teclas(200ms);
