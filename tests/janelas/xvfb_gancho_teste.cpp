@@ -86,9 +86,8 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     amb.barra_windows_alterada = &substitui;
     amb.tecla_baixa = [&](std::uint32_t vk) { return teclado->tecla_baixa(vk); };
     amb.contador = contador_de_desempenho;
-    auto gancho = plataforma::criar_gancho_teclado_x11(procedimento_do_gancho(g, amb),
-                                                       [&] { return visivel.load() && substitui.load(); },
-                                                       &capturando);
+    auto gancho = plataforma::criar_gancho_teclado_x11(
+        procedimento_do_gancho(g, amb), [&] { return visivel.load() && substitui.load(); }, &capturando);
     std::string erro;
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
 
