@@ -3,6 +3,7 @@
 #include "aplicacao/autostart.hpp"
 #include "aplicacao/comandos_config.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/sistema.hpp"
 
 namespace trelvo::aplicacao {
 
@@ -42,7 +43,8 @@ nucleo::Status EfeitosConfigDoNucleo::atualizar_menu_bandeja() {
 
 nucleo::Status EfeitosConfigDoNucleo::definir_inicio_com_windows(bool ligar) {
     if (inicio_com_windows) return inicio_com_windows(ligar);
-    return nucleo::erro("início com o Windows ainda não disponível");
+    return nucleo::erro(std::string(nucleo::deste_sistema(
+        {"início com o Windows ainda não disponível", "início ao entrar na sessão ainda não disponível"})));
 }
 
 void ServicosBarraAusentes::ausente() {

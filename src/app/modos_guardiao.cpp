@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nucleo/log.hpp"
+#include "nucleo/sistema.hpp"
 
 namespace trelvo::app {
 
@@ -50,9 +51,9 @@ int modo_guardiao(const Argumentos& args, barra::BarraWindows& barra, plataforma
     if (auto caminho = barra.caminho_estado()) {
         std::error_code ec;
         if (std::filesystem::exists(*caminho, ec))
-            nucleo::registrar_log(
-                "erro", kOrigem,
-                caminho->string() + " não pôde ser lido como um estado: a barra do Windows fica como está");
+            nucleo::registrar_log("erro", kOrigem,
+                                  caminho->string() + " não pôde ser lido como um estado: " +
+                                      std::string(nucleo::kBarraDoSistema) + " fica como está");
     }
     return 0;
 }

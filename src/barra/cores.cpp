@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "nucleo/log.hpp"
+#include "nucleo/sistema.hpp"
 #include "nucleo/thread.hpp"
 
 namespace trelvo::barra {
@@ -34,7 +35,10 @@ void aplicar_material_translucido(EstadoMaterial& m, bool transparencia) {
     const bool aceito = janela->aplicar(transparencia);
     if (!transparencia) return;
     if (!aceito)
-        nucleo::registrar_log("aviso", "material", "o Windows recusou o material translúcido; a barra fica sólida");
+        nucleo::registrar_log(
+            "aviso", "material",
+            std::string(nucleo::deste_sistema({"o Windows recusou o material translúcido; a barra fica sólida",
+                                               "o compositor recusou o material translúcido; a barra fica sólida"})));
     m.acrilico_aceito.store(aceito);
 }
 
@@ -67,8 +71,11 @@ nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoS
     nucleo::Status s = aparencia->acompanhar(
         [manipulador, aparencia] { nucleo::executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
     if (!s)
-        nucleo::registrar_aviso_uma_vez("cores-sistema", "sistema",
-                                        "não foi possível acompanhar a aparência do Windows: " + s.erro());
+        nucleo::registrar_aviso_uma_vez(
+            "cores-sistema", "sistema",
+            std::string(nucleo::deste_sistema({"não foi possível acompanhar a aparência do Windows: ",
+                                               "não foi possível acompanhar a aparência do sistema: "})) +
+                s.erro());
     return s;
 }
 

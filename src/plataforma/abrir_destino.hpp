@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "nucleo/resultado.hpp"
+#include "nucleo/sistema.hpp"
 
 namespace trelvo::plataforma {
 
-inline constexpr std::string_view kDestinoNaoAberto = "o Windows não abriu o destino";
+inline constexpr std::string_view kDestinoNaoAberto =
+    nucleo::deste_sistema({"o Windows não abriu o destino", "o sistema não abriu o destino"});
 
 // How a destination is opened.
 struct PlanoAbertura {

@@ -126,7 +126,7 @@ TEST_F(DespachoNaCasca, GravarWidgetsEscreveOArquivoEAvisaAsJanelas) {
     c.iniciarComWindows = true;
     v = invocar("config", "salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(c)}});
     EXPECT_EQ(v.tipo, Valor::Tipo::erro);
-    EXPECT_EQ(v.erro, "início com o Windows ainda não disponível");
+    EXPECT_EQ(v.erro, "início ao entrar na sessão ainda não disponível");
     EXPECT_TRUE(estado->travar()->iniciarComWindows);
     EXPECT_EQ(eventos_config().size(), 2u);
 }

@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> linhas_de_restauracao() {
         std::vector<std::string> v;
         for (auto& l : log())
-            if (l.find("restaurar barra do Windows") != std::string::npos) v.push_back(l);
+            if (l.find("restaurar outros painéis da tela") != std::string::npos) v.push_back(l);
         return v;
     }
     std::vector<std::string> chamadas_de(long pid) {

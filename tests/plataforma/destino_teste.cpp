@@ -62,11 +62,11 @@ TEST(AbrirDestino, OpcaoNaoViraArgumentoDoAbridor) {
 TEST(AbrirDestino, FalhaDaUmTextoSo) {
     auto s = abrir_destino("");
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.erro(), "o Windows não abriu o destino");
+    EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
     // A program that does not exist is a failure, with the same text.
     auto r = abrir_destino("/nao/existe/programa-trelvo", std::string_view("x"));
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.erro(), "o Windows não abriu o destino");
+    EXPECT_EQ(r.erro(), "o sistema não abriu o destino");
 }
 
 // An address nothing on the machine handles goes to the desktop's opener, an
@@ -108,7 +108,7 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
         const auto s = abrir_destino_vigiado("trelvo-sem-dono:algo", std::nullopt, std::chrono::milliseconds(2000));
         EXPECT_EQ(s.ok(), c.sucesso);
         if (!c.sucesso) {
-            EXPECT_EQ(s.erro(), "o Windows não abriu o destino");
+            EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
         }
         std::ifstream lido(pedido);
         std::stringstream t;

@@ -61,7 +61,7 @@ TEST(Paginas, SoEnderecosHttpsDaListaAbrem) {
     EXPECT_EQ(log.find("stripe.com/\""), std::string::npos);
 
     // The desktop failing to open an accepted page is not the page's error.
-    auto falha = [](std::string_view) { return nucleo::Status(nucleo::erro("o Windows não abriu o destino")); };
+    auto falha = [](std::string_view) { return nucleo::Status(nucleo::erro("o sistema não abriu o destino")); };
     EXPECT_TRUE(abrir_pagina(t.ctx.enderecos, "https://github.com/", falha));
 }
 

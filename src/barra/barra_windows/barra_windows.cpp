@@ -11,6 +11,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/numeros.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/sistema.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -95,8 +96,9 @@ void BarraWindows::mostrar_sem_trava(bool mostrar) {
 void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
 
 void BarraWindows::restaurar_estado_sem_trava(std::int64_t estado) {
-    nucleo::registrar_log("info", "barra-windows",
-                          "restaurar barra do Windows (estado " + std::to_string(estado) + ")");
+    nucleo::registrar_log(
+        "info", "barra-windows",
+        "restaurar " + std::string(nucleo::kBarraDoSistema) + " (estado " + std::to_string(estado) + ")");
     if (barra_.existe()) barra_.definir_estado(estado);
     mostrar_sem_trava(true);
     if (auto c = caminho_estado()) {
@@ -143,8 +145,9 @@ void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
         if (salvo) estado = *salvo;
         else if (barra_.existe()) estado = barra_.ler_estado().value_or(0);
         nucleo::registrar_log("info", "barra-windows",
-                              "barra do Windows: modo " + std::string(nome_do_modo_no_log(modo)) +
-                                  " (estado original " + std::to_string(estado) + ")");
+                              std::string(nucleo::kBarraDoSistema) + ": modo " +
+                                  std::string(nome_do_modo_no_log(modo)) + " (estado original " +
+                                  std::to_string(estado) + ")");
 
         // Without the saved state nothing could give the taskbar back later,
         // so a failed write leaves it exactly as it is.
@@ -152,9 +155,9 @@ void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
         nucleo::Status gravado = caminho ? nucleo::gravar_arquivo_atomico(*caminho, std::to_string(estado), 0600)
                                          : nucleo::Status(nucleo::erro("pasta de dados indisponível"));
         if (!gravado) {
-            nucleo::registrar_log(
-                "erro", "barra-windows",
-                "não foi possível salvar o estado da barra do Windows; ela fica como está: " + gravado.erro());
+            nucleo::registrar_log("erro", "barra-windows",
+                                  "não foi possível salvar o estado de " + std::string(nucleo::kBarraDoSistema) +
+                                      "; fica como está: " + gravado.erro());
             // Still changed only if an earlier apply changed it and its state is on disk.
             alterada = salvo.has_value();
             if (!salvo) oculta_ligada = false;
@@ -174,7 +177,7 @@ void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
         if (modo == nucleo::ModoBarraWindows::Oculta && !mantenedor_iniciado.exchange(true)) iniciar_mantenedor();
     } catch (const std::exception& e) {
         nucleo::registrar_log("erro", "barra-windows",
-                              std::string("falha ao aplicar o modo da barra do Windows: ") + e.what());
+                              "falha ao aplicar o modo de " + std::string(nucleo::kBarraDoSistema) + ": " + e.what());
     }
 }
 

@@ -10,13 +10,16 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/sistema.hpp"
 #include "plataforma/radios.hpp"
 
 namespace trelvo::sistema {
 
 inline constexpr std::string_view kRadioDesconhecido = "rádio desconhecido";
-inline constexpr std::string_view kRadioRecusado = "O Windows não deixou mudar o rádio.";
-inline constexpr std::string_view kRadiosRecusados = "O Windows não deixou mudar os rádios.";
+inline constexpr std::string_view kRadioRecusado =
+    nucleo::deste_sistema({"O Windows não deixou mudar o rádio.", "O sistema não deixou mudar o rádio."});
+inline constexpr std::string_view kRadiosRecusados =
+    nucleo::deste_sistema({"O Windows não deixou mudar os rádios.", "O sistema não deixou mudar os rádios."});
 inline constexpr std::string_view kPaginaDesconhecida = "página desconhecida";
 
 struct RedeAtual {

@@ -15,6 +15,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/sistema.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/documentos_do_app.hpp"
 #include "plataforma/ferramentas.hpp"
@@ -64,7 +65,8 @@ private:
     std::vector<std::shared_ptr<plataforma::Inibidor>> todos_;
 };
 
-inline constexpr std::string_view kCameraNaoMudou = "O Windows não deixou mudar a câmera.";
+inline constexpr std::string_view kCameraNaoMudou =
+    nucleo::deste_sistema({"O Windows não deixou mudar a câmera.", "O sistema não deixou mudar a câmera."});
 
 // true for "allow" in any ASCII case, false for any other text, none when
 // unreadable or longer than 15 characters.

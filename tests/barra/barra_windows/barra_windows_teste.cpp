@@ -114,7 +114,7 @@ TEST_F(BarraWindowsTeste, AutoDuasVezesGuardaOMesmoEstadoELancaOGuardiaoUmaVez) 
     EXPECT_EQ(processos_.iniciados[0].second, (std::vector<std::string>{"--lancar-guardiao", "100", "2"}));
     EXPECT_TRUE(bw->alterada);
     EXPECT_FALSE(bw->oculta_ligada);
-    EXPECT_NE(log().find("barra do Windows: modo Auto (estado original 2)"), std::string::npos);
+    EXPECT_NE(log().find("outros painéis da tela: modo Auto (estado original 2)"), std::string::npos);
     // Written through a temporary: nothing is left beside the file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(arq_estado_.parent_path()), {}), 1);
 }
@@ -152,7 +152,7 @@ TEST_F(BarraWindowsTeste, ManterRestauraEApagaOArquivo) {
     EXPECT_FALSE(std::filesystem::exists(arq_estado_));
     EXPECT_FALSE(bw->alterada);
     EXPECT_FALSE(bw->oculta_ligada);
-    EXPECT_NE(log().find("restaurar barra do Windows (estado 2)"), std::string::npos);
+    EXPECT_NE(log().find("restaurar outros painéis da tela (estado 2)"), std::string::npos);
 }
 
 TEST_F(BarraWindowsTeste, ManterSemArquivoNaoMexeEmNada) {

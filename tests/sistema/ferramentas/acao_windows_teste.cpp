@@ -277,7 +277,7 @@ TEST(ComandosDasFerramentas, ArgumentosDaTabelaChegamAosCorpos) {
     EXPECT_EQ(chamar("camera", nucleo::Json::object()), "null");
     EXPECT_EQ(chamar("camera", {{"liberar", false}}), "false");
     camera->recusa_gravar = true;
-    EXPECT_EQ(chamar("camera", {{"liberar", true}}), "erro: O Windows não deixou mudar a câmera.");
+    EXPECT_EQ(chamar("camera", {{"liberar", true}}), "erro: O sistema não deixou mudar a câmera.");
     EXPECT_EQ(chamar("lixeira", nucleo::Json::object()), R"({"itens":0,"bytes":0})");
     EXPECT_EQ(chamar("recentes", nucleo::Json::object()), "[]");
     EXPECT_EQ(chamar("abrir_recente", {{"nome", "Notas"}}), "erro: sem pasta");

@@ -103,7 +103,7 @@ TEST(Camera, LeOConsentimento) {
     r.recusa_gravar = true;
     auto falhou = comando_camera(r, true);
     ASSERT_FALSE(falhou);
-    EXPECT_EQ(falhou.erro(), "O Windows não deixou mudar a câmera.");
+    EXPECT_EQ(falhou.erro(), "O sistema não deixou mudar a câmera.");
     EXPECT_EQ(r.valor, "Deny");
     plataforma::RegistroCameraAusente ausente;
     EXPECT_EQ(comando_camera(ausente, std::nullopt)->dump(), "null");
