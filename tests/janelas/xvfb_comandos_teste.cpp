@@ -138,6 +138,10 @@ TEST(MiniaturasNoX, SoComGerenciadorDeComposicaoComOsPixelsDaJanela) {
     ASSERT_EQ(posix_spawnp(&xcompmgr, "xcompmgr", nullptr, nullptr, argv, environ), 0);
     ASSERT_TRUE(ate([&] { return painel.compositor(); }));
 
+    // A panel on GDK's Wayland backend has an id above every X id: X can't
+    // draw into it, so the registration fails instead of drawing nowhere.
+    EXPECT_FALSE(miniaturas->registrar((std::uint64_t{1} << 40) + 1, janela));
+
     const auto r = miniaturas->registrar(painel.janela(), janela);
     ASSERT_TRUE(r);
     const auto tamanho = miniaturas->tamanho_da_fonte(*r);

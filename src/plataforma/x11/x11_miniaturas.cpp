@@ -82,6 +82,14 @@ public:
                                             "miniaturas das janelas indisponiveis: sem gerenciador de composição");
             return std::nullopt;
         }
+        // X ids have 29 bits: a larger one is a panel of GDK's Wayland
+        // backend, which X can't draw into.
+        if (destino >> 29 != 0) {
+            nucleo::registrar_aviso_uma_vez(
+                "miniaturas-wayland", "janelas",
+                "miniaturas das janelas X11 indisponíveis: o painel é uma superfície Wayland, não uma janela X");
+            return std::nullopt;
+        }
         XWindowAttributes at{};
         const Window w = static_cast<Window>(fonte);
         if (fonte <= 0 || destino == 0 || !XGetWindowAttributes(d_, w, &at) || at.map_state != IsViewable)
