@@ -7,10 +7,12 @@
 //       start to bar painted, then quits.
 //   trelvo_bancada completa --pasta DIR [--ocioso S] [--chamadas N]
 //                           [--aberturas N] [--imersao S] [--passo-imersao MS]
+//                           [--aberto MS]
 //       idle processor and wake-ups, IPC round trip, memory with the spare
 //       panel and the settings window, click to panel content painted on the
 //       spare path (gallery and a widget panel) and memory drift while panels
-//       open and close every few seconds.
+//       open and close every few seconds (each panel closed MS after its
+//       content painted, 300 unless told).
 // --aceleracao forces one compositing policy on every view, --composicao
 // camadas turns WebKit's compositing mode on (the program keeps it off),
 // --limite-memoria gives the web process a memory limit it watches itself
@@ -528,6 +530,7 @@ struct Opcoes {
     int aberturas = 3;
     int imersao_s = 60;
     int passo_imersao_ms = 3000;  // one opening begun every step
+    int aberto_ms = 300;          // a panel stays open this long after its content painted
     std::optional<trelvo::casca::Aceleracao> aceleracao;
     bool camadas = false;
     std::optional<unsigned> limite_memoria_mib;
@@ -1046,7 +1049,7 @@ private:
         };
         r.etapas = {depois_do_clique(marcos_.ver("abrir_painel")), depois_do_clique(marcos_.ver("painel-abrir")),
                     ms_desde(t0, *pronto), ms_desde(t0, *visivel), r.ms};
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(op_.aberto_ms));
         p.fechar_painel_atual(false);
         if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
             return falha("o painel " + rotulo + " não fechou");
@@ -1076,6 +1079,7 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--aberturas") o.aberturas = std::max(1, std::atoi(v));
         else if (k == "--imersao") o.imersao_s = std::atoi(v);
         else if (k == "--passo-imersao") o.passo_imersao_ms = std::max(0, std::atoi(v));
+        else if (k == "--aberto") o.aberto_ms = std::max(0, std::atoi(v));
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
         else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = trelvo::casca::Aceleracao::sempre;
@@ -1221,7 +1225,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
-            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aceleracao padrao|sempre|nunca] [--composicao "
+            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aberto MS] [--aceleracao padrao|sempre|nunca] "
+            "[--composicao "
             "camadas|software] "
             "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--widgets A,B,...]\n");
         return 2;
