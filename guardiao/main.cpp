@@ -5,9 +5,12 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/processos.hpp"
+#include "plataforma/x11/docas_x11.hpp"
 
 int main(int argc, char** argv) {
     using namespace trelvo;
+    // The docks and panels the bar hid are given back on the same display.
+    plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
     return app::programa_guardiao(
         app::decodificar_argumentos(argc, argv), []() -> barra::BarraWindows& { return barra::barra_windows(); },
         plataforma::processos_do_sistema(), nucleo::relogio_padrao());

@@ -19,6 +19,7 @@
 #include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/processos.hpp"
+#include "plataforma/x11/docas_x11.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "servicos/ativacao.hpp"
 
@@ -36,6 +37,8 @@ std::int64_t agora_ms() {
 }  // namespace
 
 int executar_app(int argc, char** argv) {
+    // In the Windows taskbar's place: the other docks and panels on screen.
+    plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
     const Argumentos args = decodificar_argumentos(argc, argv);
     // The modes come before the single-instance check: each works while a bar runs.
     switch (escolher_modo(args)) {

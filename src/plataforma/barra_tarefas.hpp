@@ -1,10 +1,12 @@
 #pragma once
 // The Windows taskbar: the primary taskbar window with its state bits
 // (auto-hide 1, always on top 2) and the secondary taskbars of other screens.
-// Linux has none; tests use a simulated one shared across processes
-// (falsos/barra_tarefas_simulada.hpp).
+// On Linux the other docks and panels on screen take its place
+// (x11/docas_x11.hpp); tests of the Windows logic use a simulated one shared
+// across processes (falsos/barra_tarefas_simulada.hpp).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +34,10 @@ public:
 };
 
 // The taskbar of this system: the simulated one when TRELVO_BARRA_SIMULADA
-// names its file, otherwise none (Linux has no Windows taskbar; that is logged
-// once at level "aviso").
+// names its file, else what the program's fabrica gives (the other docks on
+// an X display), else none (logged once at level "aviso").
 BarraTarefas& barra_tarefas_do_sistema();
+// Set before the first use of barra_tarefas_do_sistema; null from it is none.
+void definir_fabrica_barra_tarefas(std::function<std::unique_ptr<BarraTarefas>()> fabrica);
 
 }  // namespace trelvo::plataforma
