@@ -74,7 +74,7 @@ describe('useConfig', () => {
     }
     await esperar();
     const ultimo = ordem === 'reply first' ? evento : resposta;
-    expect(atual[0]?.origem).toBe(ultimo.origem);
+    expect((atual[0] as { origem?: string } | null)?.origem).toBe(ultimo.origem);
     expect(document.documentElement.getAttribute('data-tema')).toBe(ultimo.tema);
   });
 

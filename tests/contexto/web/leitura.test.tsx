@@ -148,19 +148,31 @@ describe('reading schedule', () => {
 
   it('starts over on a new dependency, not on an unrelated setting', async () => {
     prepararPonte();
-    const buscar = vi.fn(async (ctx: ContextoBusca) => (ctx.config.cidade as { id: string }).id);
+    const buscar = vi.fn(async (ctx: ContextoBusca) => ctx.config.cidade?.nome);
     const w = widget(buscar, { dependeDe: (c: Configuracao) => c.cidade });
-    const m = montar(<Leitor w={w} config={{ cidade: { id: 'recife' }, tema: 'claro' }} />);
+    const m = montar(
+      <Leitor w={w} config={{ cidade: { nome: 'recife', latitude: -8, longitude: -34.9 }, tema: 'claro' }} />,
+    );
     await esperar();
     expect(leitura.dados).toBe('recife');
     const { el } = m;
     const { render } = await import('preact');
-    act(() => render(<Leitor w={w} config={{ cidade: { id: 'recife' }, tema: 'escuro' }} />, el));
+    act(() =>
+      render(
+        <Leitor w={w} config={{ cidade: { nome: 'recife', latitude: -8, longitude: -34.9 }, tema: 'escuro' }} />,
+        el,
+      ),
+    );
     await esperar();
     expect(buscar).toHaveBeenCalledTimes(1);
     const d = adiada();
     buscar.mockImplementationOnce(() => d.promessa as never);
-    act(() => render(<Leitor w={w} config={{ cidade: { id: 'lisboa' }, tema: 'escuro' }} />, el));
+    act(() =>
+      render(
+        <Leitor w={w} config={{ cidade: { nome: 'lisboa', latitude: 38.7, longitude: -9.1 }, tema: 'escuro' }} />,
+        el,
+      ),
+    );
     expect(leitura.dados).toBeNull();
     d.resolver('lisboa');
     await esperar();

@@ -77,7 +77,7 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
   const atalhoFixado = typeof d.atalhoFixado === 'string' ? d.atalhoFixado : undefined;
   const pinoFixado = d.pinoFixado && typeof d.pinoFixado === 'object' ? d.pinoFixado : null;
   const janelaAFixar = typeof d.janelaAFixar === 'number' ? d.janelaAFixar : null;
-  const c = config as ConfigApps;
+  const c = config;
 
   const itens: (Item | 'separador' | 'recentes')[] = [];
   itens.push({ id: 'galeria', icone: 'widgets', texto: t('apps.galeria'), agir: () => emit(eventoGaleriaBarra) });

@@ -7,14 +7,14 @@ import { Icone } from '../icones/Icone';
 import { agirEFechar } from '../ladrilho/menu';
 import { registrarFalha } from '../log';
 import { acionarPeca } from './acoes';
-import { montarEntradas, type ConfigApps } from './modelo';
+import { montarEntradas } from './modelo';
 import { t } from './textos';
 import { useEstadoBarra } from './useEstadoBarra';
 import './paineis-app.css';
 
 export function PainelGrupo({ grupo, config, salvar }: { grupo: string; config: Configuracao; salvar: SalvarConfig }) {
   const estado = useEstadoBarra();
-  const c = config as ConfigApps;
+  const c = config;
   const entrada = useMemo(
     () => montarEntradas(c, estado).entradas.find((e) => e.tipo === 'grupo' && e.id === grupo),
     [c, estado, grupo],

@@ -4,7 +4,7 @@ import { useConfig } from '../config/useConfig';
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import { t } from './textos';
-import { hashCurto, mesclarFixados, montarPecasApps, type ConfigApps, type PecaApp } from './modelo';
+import { hashCurto, mesclarFixados, montarPecasApps, type PecaApp } from './modelo';
 import { useEstadoBarra } from './useEstadoBarra';
 import './paineis-app.css';
 
@@ -29,7 +29,7 @@ export function PainelJanelas({ chave }: { chave: string }) {
   const estado = useEstadoBarra();
   const [config] = useConfig();
   const peca: PecaApp | undefined = useMemo(() => {
-    const c = (config ?? {}) as ConfigApps;
+    const c = config ?? {};
     const fixados = mesclarFixados(estado.fixados, c.fixadosSoltos, c.fixadosOcultos);
     return montarPecasApps({ fixados, janelas: estado.janelas }).find((p) => hashCurto(p.chave) === chave);
   }, [estado, config, chave]);

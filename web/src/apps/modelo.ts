@@ -50,13 +50,8 @@ export type EntradaAgrupada = { tipo: 'app'; id: string } | { tipo: 'grupo'; id:
 export type EntradaPeca =
   { tipo: 'app'; id: string; grupo: PecaApp } | { tipo: 'grupo'; id: string; nome: string; membros: PecaApp[] };
 
-/** The configuration keys this model reads, with their stored shapes. */
-export interface ConfigApps extends Configuracao {
-  ordemApps?: string[];
-  gruposApps?: GrupoApps[];
-  fixadosSoltos?: FixadoSolto[];
-  fixadosOcultos?: string[];
-}
+/** The configuration this model reads (its app keys are declared by the back end). */
+export type ConfigApps = Configuracao;
 
 const baixa = (s: string | null | undefined) => (s ?? '').toLowerCase();
 

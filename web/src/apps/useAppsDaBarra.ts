@@ -14,7 +14,6 @@ import {
   mesclarSoltura,
   montarEntradas,
   nomeDaEntrada,
-  type ConfigApps,
   type EntradaPeca,
   type EstadoBarra,
 } from './modelo';
@@ -73,7 +72,7 @@ export function forcaDaLupa(dx: number, dy: number): number {
 
 export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesApps): { entradas: EntradaPeca[] } {
   const temConfig = config !== null;
-  const base = useMemo(() => montarEntradas((config ?? {}) as ConfigApps, estado), [config, estado]);
+  const base = useMemo(() => montarEntradas(config ?? {}, estado), [config, estado]);
   const atual = useRef(base);
   atual.current = base;
   const configRef = useRef(config);

@@ -1,25 +1,8 @@
-// The configuration record as the page sees it (the back end owns its shape and defaults).
-export type ModoEsconder = 'nunca' | 'sempre' | 'cobrindo';
-export type TamanhoBarra = 'pequena' | 'media' | 'grande';
+// The configuration record as the page sees it: its keys and their types come
+// from the back end, which owns the record's shape and defaults.
+import type { ConfiguracaoGravada } from '../ponte/contrato';
 
-export interface Cidade {
-  [chave: string]: unknown;
-}
-
-export interface Configuracao {
-  tema?: 'sistema' | 'claro' | 'escuro';
-  corDestaque?: 'windows' | 'trelvo';
-  idioma?: 'sistema' | 'pt-BR' | 'en';
-  posicao?: 'topo' | 'base';
-  formato?: 'total' | 'pilula';
-  tamanho?: TamanhoBarra;
-  esconder?: ModoEsconder;
-  widgets?: string[];
-  opcoesWidgets?: Record<string, Record<string, unknown>>;
-  cidade?: Cidade | null;
-  boasVindasConcluida?: boolean | null;
-  consentimentoRespondido?: boolean;
-  widgetsIniciaisAutomaticos?: boolean;
-  larguraMonitorBoasVindas?: number;
-  [chave: string]: unknown;
-}
+export type Configuracao = ConfiguracaoGravada;
+export type ModoEsconder = NonNullable<Configuracao['esconderModo']>;
+export type TamanhoBarra = NonNullable<Configuracao['tamanho']>;
+export type Cidade = NonNullable<Configuracao['cidade']>;

@@ -20,7 +20,6 @@ import {
   ItemConfig,
   ListaWidgets,
   modosBarraWindows,
-  type ModoBarraWindows,
 } from './controles';
 import { AvisoAtualizacao, SobreSuporte } from './Sobre';
 import './config.css';
@@ -56,7 +55,7 @@ function lembrarAba(aba: AbaConfig): void {
 type Mudar = (mudancas: Partial<Configuracao>) => void;
 
 function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
-  const modo = (c.barraWindows as ModoBarraWindows | undefined) ?? 'manter';
+  const modo = c.barraWindows ?? 'manter';
   const atual = modosBarraWindows.find((m) => m.valor === modo);
   const t = (k: string) => traduzir(k as ChaveTexto);
   return (
@@ -78,7 +77,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         <select
           aria-label={t('config.barra.windows')}
           value={modo}
-          onChange={(e) => mudar({ barraWindows: e.currentTarget.value })}
+          onChange={(e) => mudar({ barraWindows: e.currentTarget.value as Configuracao['barraWindows'] })}
         >
           {modosBarraWindows.map((m) => (
             <option key={m.valor} value={m.valor}>
@@ -89,9 +88,9 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
       </ItemConfig>
       <ItemConfig titulo={t('config.barra.esconder')} descricao={t('config.barra.esconderDescricao')}>
         <EscolhaSegmentada
-          valor={c.esconderModo as string | undefined}
+          valor={c.esconderModo}
           rotulo={t('config.barra.esconder')}
-          mudar={(esconderModo) => mudar({ esconderModo })}
+          mudar={(esconderModo) => mudar({ esconderModo: esconderModo })}
           opcoes={modosEsconder.map((m) => ({ valor: m, titulo: t(`config.barra.esconder.${m}`) }))}
         />
       </ItemConfig>

@@ -358,3 +358,29 @@ export const eventosDoBackEnd = [
 ] as const;
 
 export type NomeEventoDoBackEnd = (typeof eventosDoBackEnd)[number];
+
+/** The stored configuration (src/nucleo/config.hpp) key by key, in the order it is written;
+ *  a key may be missing from a record being sent. */
+export interface ConfiguracaoGravada {
+  consentimentoRespondido?: boolean;
+  boasVindasConcluida?: boolean | null;
+  widgetsIniciaisAutomaticos?: boolean;
+  larguraMonitorBoasVindas?: number | null;
+  barraWindows?: 'manter' | 'auto' | 'oculta';
+  posicao?: 'topo' | 'base';
+  formato?: 'total' | 'pilula';
+  tamanho?: 'pequena' | 'media' | 'grande';
+  tema?: 'sistema' | 'claro' | 'escuro';
+  corDestaque?: 'windows' | 'trelvo';
+  idioma?: 'sistema' | 'pt-BR' | 'en';
+  vidro?: boolean;
+  widgets?: string[];
+  ordemApps?: string[];
+  cidade?: { nome: string; latitude: number; longitude: number; pais?: string; regiao?: string; uf?: string };
+  iniciarComWindows?: boolean;
+  opcoesWidgets?: Record<string, Record<string, unknown>>;
+  esconderModo?: 'nunca' | 'sempre' | 'cobrindo';
+  gruposApps?: { id: string; nome: string; membros: string[] }[];
+  fixadosSoltos?: { nome: string; atalho: string; alvo: string; app: string }[];
+  fixadosOcultos?: string[];
+}

@@ -525,7 +525,7 @@ describe('calendar panel', () => {
     vi.useRealTimers();
     vi.useFakeTimers({ now: sp('09:00', '2026-03-10'), toFake: ['Date'] });
     idioma('pt-BR');
-    const config = { cidade: { nome: 'São Paulo', pais: 'BR', uf: 'SP' } };
+    const config = { cidade: { nome: 'São Paulo', latitude: -23.5, longitude: -46.6, pais: 'BR', uf: 'SP' } };
     const leitura = {
       ...leituraVazia,
       dados: {

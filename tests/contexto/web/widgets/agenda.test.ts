@@ -429,10 +429,22 @@ describe('date layers', () => {
     const ate = diaDaData(2027, 1, 31);
     const mostrar = { opcoesWidgets: { agenda: { ocultas: [] } } };
     expect(
-      feriadosNoIntervalo({ ...mostrar, cidade: { pais: 'BR', uf: 'SP' } }, de, ate).map((f) => data(f.dia)),
+      feriadosNoIntervalo(
+        { ...mostrar, cidade: { nome: 'São Paulo', latitude: -23.5, longitude: -46.6, pais: 'BR', uf: 'SP' } },
+        de,
+        ate,
+      ).map((f) => data(f.dia)),
     ).toEqual(['2026-12-25', '2027-01-01']);
-    expect(feriadosNoIntervalo({ ...mostrar, cidade: { pais: 'PT' } }, de, ate)).toEqual([]);
-    expect(feriadosNoIntervalo({ cidade: { pais: 'BR' } }, de, ate)).toEqual([]); // hidden by default
+    expect(
+      feriadosNoIntervalo(
+        { ...mostrar, cidade: { nome: 'Lisboa', latitude: 38.7, longitude: -9.1, pais: 'PT' } },
+        de,
+        ate,
+      ),
+    ).toEqual([]);
+    expect(
+      feriadosNoIntervalo({ cidade: { nome: 'Recife', latitude: -8, longitude: -34.9, pais: 'BR' } }, de, ate),
+    ).toEqual([]); // hidden by default
   });
 
   it('Copom and IPCA days', async () => {
