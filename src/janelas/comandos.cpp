@@ -56,7 +56,9 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
         return nullptr;
     });
     d.instalar<"fixar_caminho">([s, &estado](const nucleo::Chamada<"fixar_caminho">& c) -> nucleo::RespostaComando {
-        return fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
+        auto r = fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
+        if (estado.reler_fixados.load()) estado.acordar_vigia();
+        return r;
     });
     struct Fixacao {
         std::mutex m;
@@ -80,6 +82,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
                                                *f->catalogo, f->linha_de_comando);
             if (!janela) return nucleo::Erro{std::string(kJanelaNaoListada)};
             const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
+            if (estado.reler_fixados.load()) estado.acordar_vigia();
             if (!pino) return nucleo::Erro{pino.erro()};
             nucleo::Json r = nucleo::Json::object();
             r["nome"] = pino->nome;

@@ -117,6 +117,10 @@ EstadoJanelas& estado_janelas() {
 
 EstadoBarra copiar_estado_barra() { return estado_janelas().copiar(); }
 
-void anotar_atencao(nucleo::IdJanela janela, bool pisca) { estado_janelas().atencao.anotar(janela, pisca); }
+void anotar_atencao(nucleo::IdJanela janela, bool pisca) {
+    auto& e = estado_janelas();
+    e.atencao.anotar(janela, pisca);
+    e.acordar_vigia();
+}
 
 }  // namespace trelvo::janelas

@@ -4,12 +4,12 @@
 // process-wide state the window-list watcher publishes for the commands.
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "nucleo/despertador.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/janelas.hpp"
 
@@ -96,6 +96,12 @@ public:
     ListaDeAtencao atencao;
     // Re-read the pins at the next scan (set by pinning a path).
     std::atomic<bool> reler_fixados{false};
+
+    // Wakes the watcher, which sleeps until something changes, for a scan
+    // (after a request or attention noted from outside the window list); set
+    // by the watcher while it runs.
+    void acordar_vigia() { vigia.acordar(); }
+    nucleo::Despertador vigia;
 
 private:
     mutable std::mutex m_;  // the window-list lock: guards cache_ alone

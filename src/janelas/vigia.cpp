@@ -11,31 +11,50 @@
 
 namespace trelvo::janelas {
 
-bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<bool()>& tomar_pedido) {
-    if (pausa_por_tempo && n % kPeriodoDosFixados == 0) return true;
-    return tomar_pedido();
-}
-
-FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, nucleo::Relogio& relogio,
-                        std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar) {
+FimDaPausa pausar_vigia(const EsperaDoVigia& e, nucleo::Relogio& relogio,
+                        std::chrono::steady_clock::time_point fim_da_varredura) {
     using namespace std::chrono;
     using std::chrono::milliseconds;
-    const auto limite = fim_da_varredura + kPausaDoVigia;
-    for (;;) {
-        if (parar.load()) return FimDaPausa::parada;
-        const auto agora = relogio.monotonico();
-        if (agora >= limite) return FimDaPausa::tempo;
-        const bool mudou = leitor.esperar_mudanca(ceil<milliseconds>(limite - agora));
-        if (parar.load()) return FimDaPausa::parada;
-        if (!mudou) continue;
+    const auto parado = [&] { return e.parada && e.parada->parado(); };
+    // Both are taken, so a request and a notice that come together make one read.
+    const auto fixados = [&] {
+        const bool pastas = e.pastas && e.pastas->tomar();
+        const bool pedido = e.tomar_pedido && e.tomar_pedido();
+        return pastas || pedido;
+    };
+    const auto limite = fim_da_varredura + (e.pastas ? kPausaMaisLonga : kPausaSemAvisosDePastas);
+    // Waits for a burst to settle; true when that reached the end of the pause.
+    const auto assentar = [&] {
         const auto cedo =
             std::max(fim_da_varredura + kIntervaloMinimoDoVigia, relogio.monotonico() + kAssentarMudancas);
-        // Settling would reach the end of the pause: it ends as a timed one.
         const bool ate_o_fim = cedo >= limite;
         const auto resta = (ate_o_fim ? limite : cedo) - relogio.monotonico();
-        if (resta > milliseconds::zero()) relogio.dormir(ceil<milliseconds>(resta));
-        if (parar.load()) return FimDaPausa::parada;
-        return ate_o_fim ? FimDaPausa::tempo : FimDaPausa::mudanca;
+        if (resta > milliseconds::zero()) {
+            if (e.parada) relogio.dormir(ceil<milliseconds>(resta), *e.parada);
+            else relogio.dormir(ceil<milliseconds>(resta));
+        }
+        return ate_o_fim;
+    };
+    for (;;) {
+        if (parado()) return FimDaPausa::parada;
+        if (fixados()) {
+            const bool ate_o_fim = assentar();
+            if (parado()) return FimDaPausa::parada;
+            // The rest of the burst belongs to this read.
+            fixados();
+            return ate_o_fim ? FimDaPausa::tempo : FimDaPausa::fixados;
+        }
+        const auto agora = relogio.monotonico();
+        if (agora >= limite) return FimDaPausa::tempo;
+        // False also when woken, or when the folders' descriptor is readable:
+        // the turn above looks at both.
+        const bool mudou = e.leitor->esperar_mudanca(ceil<milliseconds>(limite - agora));
+        if (parado()) return FimDaPausa::parada;
+        if (!mudou) continue;
+        const bool ate_o_fim = assentar();
+        if (parado()) return FimDaPausa::parada;
+        if (ate_o_fim) return FimDaPausa::tempo;
+        return fixados() ? FimDaPausa::fixados : FimDaPausa::mudanca;
     }
 }
 
@@ -150,15 +169,18 @@ VigiaEstadoBarra::VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recurs
 VigiaEstadoBarra::~VigiaEstadoBarra() { parar(); }
 
 void VigiaEstadoBarra::iniciar() {
-    if (thread_.joinable()) return;
-    parar_ = false;
-    thread_ = nucleo::iniciar_thread("estado-barra", "janelas", [this] { vigiar_estado_barra(); });
+    if (trabalhador_.rodando() || trabalhador_.parado()) return;
+    if (recursos_.janelas) {
+        auto* leitor = recursos_.janelas.get();
+        trabalhador_.ao_acordar([leitor] { leitor->acordar(); });
+    }
+    estado_.vigia.definir([this] { trabalhador_.acordar(); });
+    if (!trabalhador_.iniciar([this] { vigiar_estado_barra(); })) estado_.vigia.definir({});
 }
 
 void VigiaEstadoBarra::parar() {
-    parar_ = true;
-    if (recursos_.janelas) recursos_.janelas->acordar();
-    if (thread_.joinable()) thread_.join();
+    estado_.vigia.definir({});
+    trabalhador_.parar();
 }
 
 void VigiaEstadoBarra::vigiar_estado_barra() {
@@ -171,16 +193,23 @@ void VigiaEstadoBarra::vigiar_estado_barra() {
     fontes.fixados.pasta = recursos_.pasta_de_fixados;
     VarreduraDeJanelas varredura(estado_, fontes, emitir_);
 
-    std::uint32_t n = 0;
+    EsperaDoVigia espera;
+    espera.leitor = recursos_.janelas.get();
+    espera.tomar_pedido = [this] { return estado_.reler_fixados.exchange(false); };
+    espera.parada = &trabalhador_.sinal();
+    // Folder notices the reader cannot wait on are not taken: the pins are
+    // then read on the shorter period.
+    if (recursos_.pastas && espera.leitor->acordar_tambem_com(recursos_.pastas->descritor()))
+        espera.pastas = recursos_.pastas.get();
+
     bool devidos = true;
-    while (!parar_.load()) {
+    while (!trabalhador_.parado()) {
         nucleo::executar_protegido("janelas", [&] { varredura.varrer(devidos); });
-        const auto fim = pausar_vigia(*recursos_.janelas, relogio_, relogio_.monotonico(), parar_);
+        const auto fim = pausar_vigia(espera, relogio_, relogio_.monotonico());
         if (fim == FimDaPausa::parada) break;
-        if (fim == FimDaPausa::tempo) ++n;
-        devidos =
-            fixados_devidos(n, fim == FimDaPausa::tempo, [this] { return estado_.reler_fixados.exchange(false); });
+        devidos = fixados_devidos(fim);
     }
+    espera.leitor->acordar_tambem_com(-1);
 }
 
 }  // namespace trelvo::janelas

@@ -1,15 +1,14 @@
 #pragma once
-// The window-list watcher: scans the other programs' top-level windows,
-// reads the pins every eighth timed scan or on request, and publishes
+// The window-list watcher: scans the other programs' top-level windows
+// when they change, reads the pins when their folders change, on request
+// and after the longest pause, and publishes
 // EstadoBarra (and emits "estado-barra") whenever it changed.
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "janelas/estado_barra.hpp"
@@ -17,29 +16,44 @@
 #include "janelas/icones.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/aplicativos.hpp"
+#include "plataforma/avisos_de_pastas.hpp"
 #include "plataforma/favoritos.hpp"
 #include "plataforma/janelas.hpp"
 
 namespace trelvo::janelas {
 
-// The pause after a scan; a change seen during it ends it early, but never
-// sooner than the interval after the scan, and only once a burst of
-// changes had a moment to settle.
-inline constexpr std::chrono::milliseconds kPausaDoVigia{600};
+// After a scan the watcher sleeps until something it shows may have
+// changed: a notice of the window list, of the pins' folders, or a request
+// (a path pinned, attention noted). A change ends the pause, never sooner
+// than the interval after the scan and only once a burst of changes had a
+// moment to settle. At the latest after the longest pause it scans and reads
+// the pins again: what gives no notice (the desktop's favourites) is read
+// then; without folder notices that pause is the pins' old period.
+inline constexpr std::chrono::milliseconds kPausaMaisLonga{30000};
+inline constexpr std::chrono::milliseconds kPausaSemAvisosDePastas{4800};
 inline constexpr std::chrono::milliseconds kIntervaloMinimoDoVigia{200};
 inline constexpr std::chrono::milliseconds kAssentarMudancas{30};
-// The pins are read on every eighth timed pause.
-inline constexpr std::uint32_t kPeriodoDosFixados = 8;
 
-// Whether the pins are due at the scan after pause n (counted by timed
-// pauses only): on every eighth, without taking the request; otherwise when
-// a re-read was asked (tomar_pedido takes it).
-bool fixados_devidos(std::uint32_t n, bool pausa_por_tempo, const std::function<bool()>& tomar_pedido);
+// How a pause ended: the longest pause passed (the pins are due), a window
+// changed, the pins' folders changed or a re-read was asked (the pins are
+// due), or the watcher was stopped.
+enum class FimDaPausa { tempo, mudanca, fixados, parada };
 
-enum class FimDaPausa { tempo, mudanca, parada };
-FimDaPausa pausar_vigia(plataforma::LeitorDeJanelas& leitor, nucleo::Relogio& relogio,
-                        std::chrono::steady_clock::time_point fim_da_varredura, const std::atomic<bool>& parar);
+// What the pause waits on.
+struct EsperaDoVigia {
+    plataforma::LeitorDeJanelas* leitor = nullptr;
+    // Notices of the pins' folders; null when there are none, or when the
+    // reader cannot wait on them.
+    plataforma::AvisosDePastas* pastas = nullptr;
+    std::function<bool()> tomar_pedido;  // a pending re-read of the pins, taken
+    const nucleo::SinalDeParada* parada = nullptr;
+};
+FimDaPausa pausar_vigia(const EsperaDoVigia& espera, nucleo::Relogio& relogio,
+                        std::chrono::steady_clock::time_point fim_da_varredura);
+// Whether the pins are read at the scan after a pause that ended so.
+inline bool fixados_devidos(FimDaPausa fim) { return fim == FimDaPausa::tempo || fim == FimDaPausa::fixados; }
 
 // What the watcher reads.
 struct FontesDoVigia {
@@ -90,10 +104,13 @@ struct RecursosDoVigia {
     std::unique_ptr<plataforma::ItensDoShell> itens;
     std::unique_ptr<plataforma::FavoritosDoDesktop> favoritos_do_desktop;  // may be empty
     std::optional<std::filesystem::path> pasta_de_fixados;
+    // Notices of the folders the pins are read from; may be empty.
+    std::unique_ptr<plataforma::AvisosDePastas> pastas;
 };
 
-// The watcher's thread: started once, stopped (woken and joined) before
-// what it emits through goes away.
+// The watcher's worker ("estado-barra"): started once, stopped (woken and
+// joined) before what it emits through goes away. While it runs, the
+// shared state's requests wake it.
 class VigiaEstadoBarra {
 public:
     VigiaEstadoBarra(EstadoJanelas& estado, RecursosDoVigia recursos, VarreduraDeJanelas::Emissor emitir,
@@ -109,8 +126,7 @@ private:
     RecursosDoVigia recursos_;
     VarreduraDeJanelas::Emissor emitir_;
     nucleo::Relogio& relogio_;
-    std::atomic<bool> parar_{false};
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"estado-barra", "janelas"};
 };
 
 }  // namespace trelvo::janelas

@@ -7,6 +7,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "plataforma/avisos_de_pastas.hpp"
 #include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
@@ -19,10 +20,14 @@ namespace {
 
 // The installed applications, then the pinned launchers: windows find their
 // pinned launcher when no installed one claims them.
-std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo_com_fixados() {
+plataforma::OpcoesCatalogoXdg opcoes_com_fixados() {
     auto op = plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings());
     if (const auto fixados = pasta_de_fixados()) op.pastas.push_back(*fixados);
-    return plataforma::criar_catalogo_xdg(std::move(op));
+    return op;
+}
+
+std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo_com_fixados() {
+    return plataforma::criar_catalogo_xdg(opcoes_com_fixados());
 }
 
 }  // namespace
@@ -37,7 +42,16 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
         return nullptr;
     }
     r.pasta_de_fixados = trelvo::janelas::pasta_de_fixados();
-    r.catalogo = catalogo_com_fixados();
+    // The pins' own folder is made now, so its watch is on it rather than
+    // on the data folder, where the configuration is written.
+    if (r.pasta_de_fixados) {
+        std::error_code ec;
+        std::filesystem::create_directories(*r.pasta_de_fixados, ec);
+    }
+    auto op = opcoes_com_fixados();
+    // The pins are read from the pins' folder and the applications' folders.
+    r.pastas = plataforma::vigiar_pastas(op.pastas);
+    r.catalogo = plataforma::criar_catalogo_xdg(std::move(op));
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.favoritos_do_desktop = plataforma::criar_favoritos_gnome();

@@ -70,6 +70,11 @@ public:
     virtual bool esperar_mudanca(std::chrono::milliseconds ate) = 0;
     // Ends a wait under way, or the next one, at once (any thread).
     virtual void acordar() = 0;
+    // From the waiting thread: while `descritor` is readable, esperar_mudanca
+    // returns false at once, as after acordar(); the descriptor is not read.
+    // False when this reader cannot wait on it (the caller then looks at it
+    // on a period).
+    virtual bool acordar_tambem_com(int descritor) = 0;
 };
 
 }  // namespace trelvo::plataforma

@@ -1,11 +1,19 @@
 // The window-list scan against scripted windows: what is published and
-// when, the window in front, attention, icons, vanishing windows, the pins
-// schedule and the watcher's pause.
+// when, the window in front, attention, icons, vanishing windows, and the
+// watcher's pause: asleep until a window, the pins' folders or a request
+// says something changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "janelas/comandos.hpp"
 #include "janelas/vigia.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
+#include "plataforma/falsos/avisos_de_pastas_falsos.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
 
 namespace trelvo::janelas {
@@ -255,66 +263,76 @@ TEST_F(Varredura, FixadosSoQuandoDevidos) {
     EXPECT_EQ(registro.leituras, 1);
 }
 
-TEST(AgendaDosFixados, Tabela) {
-    struct Caso {
-        std::uint32_t n;
-        bool por_tempo;
-        bool pedido;
-        bool devidos;
-        bool pedido_depois;
-    };
-    const Caso casos[] = {
-        {1, true, false, false, false},
-        {7, true, false, false, false},
-        {8, true, false, true, false},
-        {16, true, false, true, false},
-        {3, true, true, true, false},
-        // On every eighth the request is not taken: one more read follows.
-        {8, true, true, true, true},
-        // A scan woken by a change takes the request but never counts.
-        {8, false, false, false, false},
-        {8, false, true, true, false},
-        {0, true, false, true, false},
-    };
-    for (const auto& c : casos) {
-        bool pedido = c.pedido;
-        const bool devidos = fixados_devidos(c.n, c.por_tempo, [&] { return std::exchange(pedido, false); });
-        EXPECT_EQ(devidos, c.devidos) << c.n << " " << c.por_tempo << " " << c.pedido;
-        EXPECT_EQ(pedido, c.pedido_depois) << c.n << " " << c.por_tempo << " " << c.pedido;
-    }
-}
-
-TEST(PausaDoVigia, MudancaAcordaCedoMasNuncaAntesDoIntervalo) {
+TEST(PausaDoVigia, DormeAteUmaMudancaEDizSeOsFixadosVencem) {
     using std::chrono::milliseconds;
+    enum class Antes { nada, aviso_de_pasta, pedido };
     struct Caso {
-        std::optional<int> mudanca_ms;  // when a change comes, counted from the scan's end
+        const char* nome;
+        bool com_pastas;
+        Antes antes;                    // waiting when the pause starts
+        std::optional<int> mudanca_ms;  // a window's change, counted from the scan's end
         FimDaPausa fim;
         int duracao_ms;
+        bool fixados;
     };
     const Caso casos[] = {
-        {std::nullopt, FimDaPausa::tempo, 600},
-        {50, FimDaPausa::mudanca, 200},   // the minimum interval
-        {400, FimDaPausa::mudanca, 430},  // settles 30 ms
-        {580, FimDaPausa::tempo, 600},    // settling would pass the pause
+        // Nothing changes: one long sleep, and only then the pins.
+        {"nada muda", true, Antes::nada, std::nullopt, FimDaPausa::tempo, 30000, true},
+        {"sem avisos de pastas", false, Antes::nada, std::nullopt, FimDaPausa::tempo, 4800, true},
+        // A window's change: a scan, the pins left alone.
+        {"janela cedo", true, Antes::nada, 50, FimDaPausa::mudanca, 200, false},
+        {"janela assenta", true, Antes::nada, 4000, FimDaPausa::mudanca, 4030, false},
+        {"janela no fim", true, Antes::nada, 29990, FimDaPausa::tempo, 30000, true},
+        // The pins' folder changed or a pin was asked for: a scan with the pins.
+        {"aviso de pasta", true, Antes::aviso_de_pasta, std::nullopt, FimDaPausa::fixados, 200, true},
+        {"pedido", true, Antes::pedido, std::nullopt, FimDaPausa::fixados, 200, true},
+        {"pedido sem avisos", false, Antes::pedido, std::nullopt, FimDaPausa::fixados, 200, true},
     };
     for (const auto& c : casos) {
         nucleo::RelogioFalso relogio;
         LeitorDeJanelasFalso leitor;
         leitor.relogio = &relogio;
         if (c.mudanca_ms) leitor.mudancas.push_back(milliseconds(*c.mudanca_ms));
-        std::atomic<bool> parar{false};
+        AvisosDePastasFalsos pastas;
+        leitor.acordar_tambem_com(pastas.descritor());
+        if (c.antes == Antes::aviso_de_pasta) {
+            pastas.avisar();
+            pastas.avisar();  // a burst is one read
+        }
+        bool pedido = c.antes == Antes::pedido;
+        nucleo::SinalDeParada parada;
+        EsperaDoVigia e;
+        e.leitor = &leitor;
+        e.pastas = c.com_pastas ? &pastas : nullptr;
+        e.tomar_pedido = [&] { return std::exchange(pedido, false); };
+        e.parada = &parada;
         const auto inicio = relogio.monotonico();
-        EXPECT_EQ(pausar_vigia(leitor, relogio, inicio, parar), c.fim) << c.duracao_ms;
-        EXPECT_EQ(relogio.monotonico() - inicio, milliseconds(c.duracao_ms));
+        const auto fim = pausar_vigia(e, relogio, inicio);
+        EXPECT_EQ(fim, c.fim) << c.nome;
+        EXPECT_EQ(relogio.monotonico() - inicio, milliseconds(c.duracao_ms)) << c.nome;
+        EXPECT_EQ(fixados_devidos(fim), c.fixados) << c.nome;
+        EXPECT_FALSE(pedido) << c.nome;
+        // What ended the pause was taken: the next one sleeps again.
+        EXPECT_EQ(pausar_vigia(e, relogio, relogio.monotonico()), FimDaPausa::tempo) << c.nome;
     }
     nucleo::RelogioFalso relogio;
     LeitorDeJanelasFalso leitor;
     leitor.relogio = &relogio;
-    std::atomic<bool> parar{true};
-    EXPECT_EQ(pausar_vigia(leitor, relogio, relogio.monotonico(), parar), FimDaPausa::parada);
+    nucleo::SinalDeParada parada;
+    parada.parar();
+    EsperaDoVigia e;
+    e.leitor = &leitor;
+    e.parada = &parada;
+    EXPECT_EQ(pausar_vigia(e, relogio, relogio.monotonico()), FimDaPausa::parada);
 }
 
-TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
+// The watcher on its worker, with a real pins folder: a notice of the folder
+// and a pin asked for each bring the new pins; stopping wakes and joins it.
+TEST(VigiaEstadoBarra, FixadosRelidosPorAvisoEPorPedidoEParaAoSerAcordado) {
+    namespace fs = std::filesystem;
+    const fs::path pasta = fs::path(::testing::TempDir()) / ("fixados-vigia-" + std::to_string(::getpid()));
+    fs::remove_all(pasta);
+    fs::create_directories(pasta);
     EstadoJanelas estado;
     RecursosDoVigia r;
     auto leitor = std::make_unique<LeitorDeJanelasFalso>();
@@ -324,22 +342,45 @@ TEST(VigiaEstadoBarra, PublicaEmSuaThreadEParaAoSerAcordado) {
     r.catalogo = std::make_unique<CatalogoFalso>();
     r.registro = std::make_unique<RegistroFavoritosFalso>();
     r.itens = std::make_unique<ItensDoShellFalsos>();
+    r.pasta_de_fixados = pasta;
+    auto pastas = std::make_unique<AvisosDePastasFalsos>();
+    auto* avisos = pastas.get();
+    r.pastas = std::move(pastas);
     std::mutex m;
     std::condition_variable cv;
-    int emitidos = 0;
-    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json&) {
+    std::vector<std::size_t> fixados;  // pins in each emitted state
+    VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json& j) {
         std::lock_guard lk(m);
-        ++emitidos;
+        fixados.push_back(j.at("fixados").size());
         cv.notify_all();
     });
-    vigia.iniciar();
-    {
+    const auto esperar_fixados = [&](std::size_t n) {
         std::unique_lock lk(m);
-        ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(10), [&] { return emitidos == 1; }));
-    }
+        return cv.wait_for(lk, std::chrono::seconds(10), [&] { return !fixados.empty() && fixados.back() == n; });
+    };
+    vigia.iniciar();
+    ASSERT_TRUE(esperar_fixados(0));
     EXPECT_TRUE(estado.janela_listada(1));
+
+    std::ofstream(pasta / "a.lnk") << "a";
+    avisos->avisar();
+    ASSERT_TRUE(esperar_fixados(1));
+    EXPECT_EQ(avisos->tomadas.load(), 1);
+
+    std::ofstream(pasta / "b.lnk") << "b";
+    estado.reler_fixados = true;
+    estado.acordar_vigia();
+    ASSERT_TRUE(esperar_fixados(2));
+
     vigia.parar();
     EXPECT_GE(l->acordares.load(), 1);
+    {
+        std::lock_guard lk(m);
+        EXPECT_EQ(fixados, (std::vector<std::size_t>{0, 1, 2}));
+    }
+    // Stopped: a late request reaches nothing.
+    estado.acordar_vigia();
+    fs::remove_all(pasta);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // records (one can vanish while it is read), the installed applications and
 // their icons (counting each request), the "Favorites" registry value and
 // its shell items, and the desktop's favourites.
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -75,6 +77,10 @@ public:
     }
     std::uint32_t pid_proprio() override { return proprio; }
     bool esperar_mudanca(std::chrono::milliseconds ate) override {
+        if (tambem >= 0) {
+            pollfd p{tambem, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) return false;
+        }
         std::optional<std::chrono::milliseconds> proxima;
         if (!mudancas.empty()) {
             proxima = mudancas.front();
@@ -89,6 +95,13 @@ public:
         return false;
     }
     void acordar() override { ++acordares; }
+    bool acordar_tambem_com(int descritor) override {
+        if (!espera_descritores) return false;
+        tambem = descritor;
+        return true;
+    }
+    bool espera_descritores = true;  // false: a reader that cannot (the compositor's list alone)
+    int tambem = -1;
 };
 
 class CatalogoFalso final : public CatalogoDeAplicativos {

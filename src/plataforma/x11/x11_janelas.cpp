@@ -162,14 +162,15 @@ public:
             XFlush(d_);
             const auto resta = duration_cast<milliseconds>(limite - steady_clock::now());
             if (resta <= 0ms) return false;
-            pollfd p[2] = {{ConnectionNumber(d_), POLLIN, 0}, {acordador_[0], POLLIN, 0}};
-            const int r = ::poll(p, acordador_[0] >= 0 ? 2 : 1, static_cast<int>(resta.count()));
+            pollfd p[3] = {{ConnectionNumber(d_), POLLIN, 0}, {acordador_[0], POLLIN, 0}, {tambem_, POLLIN, 0}};
+            const int r = ::poll(p, 3, static_cast<int>(resta.count()));
             if (r > 0 && (p[1].revents & POLLIN)) {
                 char lixo[64];
                 while (::read(acordador_[0], lixo, sizeof lixo) > 0) {}
                 return false;
             }
             if (r > 0 && processar()) return true;
+            if (r > 0 && (p[2].revents & POLLIN)) return false;
         }
     }
 
@@ -178,6 +179,11 @@ public:
         const char c = 1;
         // A full pipe already holds a wake-up.
         [[maybe_unused]] const ssize_t n = ::write(acordador_[1], &c, 1);
+    }
+
+    bool acordar_tambem_com(int descritor) override {
+        tambem_ = descritor;
+        return true;
     }
 
 private:
@@ -251,6 +257,7 @@ private:
     std::string host_;
     x11::ProcessoDoCliente processo_;
     int acordador_[2] = {-1, -1};
+    int tambem_ = -1;  // acordar_tambem_com's; poll skips -1
 
     std::unordered_map<Window, Registro> registros_;
     std::vector<Window> lista_;
