@@ -148,7 +148,7 @@ void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bo
 
 void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool, nucleo::ModoEsconder modo) {
     estado.recolhida.store(oculta);
-    estado.modo_esconder.store(modo);
+    if (estado.modo_esconder.exchange(modo) != modo) estado.pulso.acordar();
     reposicionar_se_registrada(estado, ambiente);
 }
 

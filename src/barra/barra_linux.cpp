@@ -74,7 +74,7 @@ BarraLinux::~BarraLinux() {
     parar_ = true;
     espera_do_vigia_->cortar();
     if (vigia_.joinable()) vigia_.join();
-    if (pulso_.joinable()) pulso_.join();
+    if (pulso_) pulso_->parar();
 }
 
 nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app,
@@ -168,7 +168,7 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
             });
         },
         b->espera_do_vigia_);
-    b->pulso_ = iniciar_pulso_da_barra(estado, abrir, *passo, relogio, emitir, b->parar_);
+    b->pulso_ = std::make_unique<TrabalhoDoPulso>(estado, abrir, *passo, relogio, emitir);
     return b;
 }
 

@@ -89,7 +89,8 @@ private:
     std::atomic<bool> parar_{false};
     // Cut with parar_: the watcher may be asleep until the desktop changes.
     std::shared_ptr<plataforma::EsperaCortavel> espera_do_vigia_ = std::make_shared<plataforma::EsperaCortavel>();
-    std::thread vigia_, pulso_;
+    std::thread vigia_;
+    std::unique_ptr<TrabalhoDoPulso> pulso_;
 };
 
 // On the main thread, once: registers the window as the bar (which shows it)

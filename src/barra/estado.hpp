@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nucleo/config.hpp"
+#include "nucleo/despertador.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/area_de_trabalho.hpp"
@@ -38,6 +39,9 @@ struct EstadoDaBarra {
     std::atomic<std::int32_t> altura_px{54};
     std::atomic<bool> na_base{false};
     std::atomic<nucleo::ModoEsconder> modo_esconder{nucleo::ModoEsconder::Nunca};
+    // Wakes the edge pulse, which outside the hide modes waits long, when
+    // the mode changes (set by the pulse's worker while it runs).
+    nucleo::Despertador pulso;
     std::atomic<bool> recolhida{false};
     std::atomic<std::int32_t> largura_pilula{0};
     // Full docked rectangle, whatever the form.

@@ -221,11 +221,11 @@ std::optional<bool> FiltroDoPonteiro::passo(bool leitura, Instante agora) {
 void PulsoDaBarra::ciclo() {
     const auto modo = estado_.modo_esconder.load();
     if (!modo_que_esconde(modo)) {
-        passo_.executar(false, std::chrono::milliseconds(500));
+        passo_.executar(false, kBatidaForaDosModos);
         filtro_.reiniciar();
         return;
     }
-    passo_.executar(true, std::chrono::milliseconds(40));
+    passo_.executar(true, kBatidaNosModosQueEscondem);
     const auto p = area_.ponteiro();
     if (!p) return;
     const auto b = estado_.retangulo_da_barra.ler();
@@ -315,17 +315,24 @@ std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
                                   });
 }
 
-std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,
-                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                                   PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir,
-                                   const std::atomic<bool>& parar) {
-    return nucleo::iniciar_thread(
-        "pulso-barra", "atalhos",
-        [&estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir), &parar] {
+TrabalhoDoPulso::TrabalhoDoPulso(EstadoDaBarra& estado,
+                                 std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                 PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir)
+    : estado_(estado) {
+    trabalhador_.ao_acordar([&passo] { passo.acordar(); });
+    estado_.pulso.definir([this] { trabalhador_.acordar(); });
+    const auto iniciado = trabalhador_.iniciar(
+        [this, &estado, abrir_area = std::move(abrir_area), &passo, &relogio, emitir = std::move(emitir)] {
             auto area = abrir_ou_vazia(abrir_area, "atalhos");
             PulsoDaBarra pulso(estado, *area, passo, relogio, emitir);
-            while (!parar.load()) nucleo::executar_protegido("atalhos", [&] { pulso.ciclo(); });
+            while (!trabalhador_.parado()) nucleo::executar_protegido("atalhos", [&] { pulso.ciclo(); });
         });
+    if (!iniciado) estado_.pulso.definir({});
+}
+
+void TrabalhoDoPulso::parar() {
+    estado_.pulso.definir({});
+    trabalhador_.parar();
 }
 
 }  // namespace trelvo::barra

@@ -12,6 +12,7 @@
 
 #include "barra/appbar.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/espera.hpp"
 
 namespace trelvo::barra {
@@ -124,22 +125,33 @@ private:
 };
 
 // The keyboard-shortcut step that the pulse runs on every beat; it returns
-// within `espera`.
+// within `espera`, or sooner when the hook reports a key or acordar is called.
 class PassoDeAtalhos {
 public:
     virtual ~PassoDeAtalhos() = default;
     virtual void executar(bool emitir_tecla_windows, std::chrono::milliseconds espera) = 0;
+    // Ends the wait under way, or the next one (any thread).
+    virtual void acordar() = 0;
 };
 
 // Until the shortcut step exists: it only waits its time.
 class PassoDeAtalhosEspera final : public PassoDeAtalhos {
 public:
     explicit PassoDeAtalhosEspera(nucleo::Relogio& relogio) : relogio_(relogio) {}
-    void executar(bool, std::chrono::milliseconds espera) override { relogio_.dormir(espera); }
+    void executar(bool, std::chrono::milliseconds espera) override { (void)relogio_.dormir(espera, sinal_); }
+    void acordar() override { sinal_.acordar(); }
 
 private:
     nucleo::Relogio& relogio_;
+    nucleo::SinalDeParada sinal_;  // never stopped: only woken
 };
+
+// The pulse's beat: the shortcut step's wait. In the hide modes it tracks the
+// pointer at the edge; otherwise nothing but the step runs, which wakes on
+// the hook's keys, so its wait is only the hook's health check (a Windows
+// key down that the hook did not report is looked for at most every 5 s).
+inline constexpr std::chrono::milliseconds kBatidaNosModosQueEscondem{40};
+inline constexpr std::chrono::milliseconds kBatidaForaDosModos{5000};
 
 class PulsoDaBarra {
 public:
@@ -167,9 +179,22 @@ std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
                                    std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
                                    std::function<void()> postar_reposicionar = {},
                                    std::shared_ptr<plataforma::EsperaCortavel> espera = nullptr);
-std::thread iniciar_pulso_da_barra(EstadoDaBarra& estado,
-                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                                   PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir,
-                                   const std::atomic<bool>& parar);
+
+// The pulse's worker ("pulso-barra"), started by the constructor: a change
+// of the hide mode wakes it (through estado.pulso); parar, or the
+// destructor, clears that, wakes it and joins it.
+class TrabalhoDoPulso {
+public:
+    TrabalhoDoPulso(EstadoDaBarra& estado, std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                    PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir);
+    ~TrabalhoDoPulso() { parar(); }
+    TrabalhoDoPulso(const TrabalhoDoPulso&) = delete;
+    TrabalhoDoPulso& operator=(const TrabalhoDoPulso&) = delete;
+    void parar();
+
+private:
+    EstadoDaBarra& estado_;
+    nucleo::Trabalhador trabalhador_{"pulso-barra", "atalhos"};
+};
 
 }  // namespace trelvo::barra

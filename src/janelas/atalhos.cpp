@@ -42,14 +42,29 @@ bool CanalGancho::enviar(MensagemGancho m) {
 
 std::optional<MensagemGancho> CanalGancho::receber_por(std::chrono::milliseconds espera) {
     std::unique_lock lk(m_);
-    cv_.wait_for(lk, espera, [&] { return !fila_.empty(); });
+    cv_.wait_for(lk, espera, [&] { return !fila_.empty() || acordado_; });
+    acordado_ = false;
     if (fila_.empty()) return std::nullopt;
     auto m = std::move(fila_.front());
     fila_.pop_front();
     return m;
 }
 
-std::optional<MensagemGancho> CanalGancho::tentar_receber() { return receber_por(milliseconds(0)); }
+std::optional<MensagemGancho> CanalGancho::tentar_receber() {
+    std::lock_guard lk(m_);
+    if (fila_.empty()) return std::nullopt;
+    auto m = std::move(fila_.front());
+    fila_.pop_front();
+    return m;
+}
+
+void CanalGancho::acordar() {
+    {
+        std::lock_guard lk(m_);
+        acordado_ = true;
+    }
+    cv_.notify_all();
+}
 
 void CanalGancho::fechar_receptor() {
     std::lock_guard lk(m_);

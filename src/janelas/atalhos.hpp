@@ -37,16 +37,19 @@ struct MensagemGancho {
 class CanalGancho {
 public:
     bool enviar(MensagemGancho m);
-    // Waits up to `espera` for the first message.
+    // Waits up to `espera` for the first message, or until acordar.
     std::optional<MensagemGancho> receber_por(std::chrono::milliseconds espera);
     std::optional<MensagemGancho> tentar_receber();
     void fechar_receptor();
+    // Ends the receiver's wait under way, or its next one, without a message.
+    void acordar();
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<MensagemGancho> fila_;
     bool receptor_vivo_ = true;
+    bool acordado_ = false;
 };
 
 // Microseconds of a counter difference; 0 when negative or without a frequency.
@@ -117,6 +120,9 @@ class PassoDeAtalhosDoGancho final : public barra::PassoDeAtalhos {
 public:
     explicit PassoDeAtalhosDoGancho(AmbientePasso a) : estado_(std::move(a)) {}
     void executar(bool emitir, std::chrono::milliseconds espera) override { passo_de_atalhos(estado_, emitir, espera); }
+    void acordar() override {
+        if (estado_.amb.canal) estado_.amb.canal->acordar();
+    }
 
 private:
     EstadoPasso estado_;

@@ -363,8 +363,10 @@ struct PassoGravado final : PassoDeAtalhos {
         chamadas.emplace_back(tecla, static_cast<int>(espera.count()));
         relogio.avancar(espera);
     }
+    void acordar() override { ++acordares; }
     nucleo::RelogioFalso& relogio;
     std::vector<std::pair<bool, int>> chamadas;
+    std::atomic<int> acordares{0};
 };
 
 TEST(Pulso, CiclosComRelogioInjetado) {
@@ -373,11 +375,12 @@ TEST(Pulso, CiclosComRelogioInjetado) {
     PassoGravado passo(relogio);
     PulsoDaBarra pulso(b.estado, b.area, passo, relogio, b.emitir);
 
-    // Mode "nunca": only the shortcut step, with the long wait.
+    // Mode "nunca": only the shortcut step, whose wait is the hook's health
+    // check (the step wakes on the hook's keys).
     b.area.posicao_ponteiro = plataforma::Ponto{10, 1};
     for (int i = 0; i < 3; ++i) pulso.ciclo();
     EXPECT_TRUE(b.eventos.empty());
-    EXPECT_EQ(passo.chamadas, (std::vector<std::pair<bool, int>>(3, {false, 500})));
+    EXPECT_EQ(passo.chamadas, (std::vector<std::pair<bool, int>>(3, {false, 5000})));
 
     // Collapsed at the top at 96 DPI: the top 2 px.
     aplicar_ocultacao(b.estado, b.ambiente, true, true, nucleo::ModoEsconder::Sempre);
@@ -442,12 +445,44 @@ TEST(Threads, VigiaEPulsoRodamEParam) {
     PassoDeAtalhosEspera passo(relogio);
     auto t1 = iniciar_vigia_da_barra(
         b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
-    auto t2 = iniciar_pulso_da_barra(
-        b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; }, parar);
-    parar = true;
+    {
+        TrabalhoDoPulso pulso(b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; });
+        parar = true;
+    }
     t1.join();
-    t2.join();
     EXPECT_EQ(eventos.load(), 0);
+}
+
+// Outside the hide modes the pulse sleeps long: a change of the mode, and
+// its stop, wake it; a mode set again to the same value does not.
+TEST(Threads, PulsoAcordaQuandoOModoMudaEAoParar) {
+    // The step waits as the real one does, until its time or acordar.
+    struct PassoQueConta final : PassoDeAtalhos {
+        void executar(bool, std::chrono::milliseconds espera) override { (void)sinal.dormir(espera); }
+        void acordar() override {
+            ++acordares;
+            sinal.acordar();
+        }
+        nucleo::SinalDeParada sinal;
+        std::atomic<int> acordares{0};
+    };
+    BancaVigia b;
+    nucleo::RelogioSistema relogio;
+    PassoQueConta passo;
+    auto fabrica = [] { return std::unique_ptr<plataforma::AreaDeTrabalho>(); };
+    auto pulso = std::make_unique<TrabalhoDoPulso>(b.estado, fabrica, passo, relogio, [](const std::string&, bool) {});
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Nunca);
+    EXPECT_EQ(passo.acordares.load(), 0);
+    aplicar_ocultacao(b.estado, b.ambiente, true, true, nucleo::ModoEsconder::Sempre);
+    EXPECT_EQ(passo.acordares.load(), 1);
+    aplicar_ocultacao(b.estado, b.ambiente, false, false, nucleo::ModoEsconder::Nunca);
+    EXPECT_EQ(passo.acordares.load(), 2);
+    pulso->parar();
+    EXPECT_EQ(passo.acordares.load(), 3);
+    pulso.reset();
+    // Stopped: a later change reaches nothing.
+    aplicar_ocultacao(b.estado, b.ambiente, true, true, nucleo::ModoEsconder::Sempre);
+    EXPECT_EQ(passo.acordares.load(), 3);
 }
 
 }  // namespace

@@ -347,6 +347,26 @@ TEST(Observador, PrioridadesDasThreadsDoGancho) {
     }
 }
 
+// The pulse waits long on the channel outside the hide modes: acordar ends
+// that wait (or the next one) with no message, once, and loses none.
+TEST(Canal, AcordarEncerraAEsperaUmaVezSemPerderMensagens) {
+    CanalGancho canal;
+    canal.acordar();
+    EXPECT_FALSE(canal.tentar_receber());  // taking without waiting leaves the wake-up
+    EXPECT_FALSE(canal.receber_por(std::chrono::hours(1)));
+    canal.enviar(MensagemGancho{{}, Texto{0, 0, "a"}});
+    canal.acordar();
+    const auto m = canal.receber_por(std::chrono::hours(1));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(std::holds_alternative<Texto>(m->evento));
+    // The wake-up went with that wait.
+    canal.enviar(MensagemGancho{{}, Texto{0, 0, "b"}});
+    EXPECT_TRUE(canal.receber_por(std::chrono::hours(1)));
+    std::thread t([&] { canal.acordar(); });
+    EXPECT_FALSE(canal.receber_por(std::chrono::hours(1)));
+    t.join();
+}
+
 TEST(Microssegundos, SemFrequenciaOuNegativo) {
     EXPECT_EQ(microssegundos(3000, 3000000), 1000u);
     EXPECT_EQ(microssegundos(-5, 1000), 0u);
