@@ -315,5 +315,39 @@ TEST(ListaDeJanelasNoX, JanelasDestruidasDuranteALeitura) {
     EXPECT_EQ(listadas(), 10);
 }
 
+// A change the reader takes while a scan is reading (after the changed
+// window was read) calls for another scan: the watcher sleeps until the
+// reader says so, and would otherwise show the old title until the next.
+TEST(ListaDeJanelasNoX, MudancaTomadaDuranteALeituraPedeOutraVarredura) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    auto leitor = plataforma::abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(leitor);
+    Cliente cliente;
+    const auto a = cliente.criar("criar a Leitura leitura Título um");
+    const auto b = cliente.criar("criar b Outra outra Janela B");
+    const auto varrer = [&] {
+        const auto ids = leitor->janelas();
+        const bool ambas =
+            std::find(ids.begin(), ids.end(), a) != ids.end() && std::find(ids.begin(), ids.end(), b) != ids.end();
+        return ambas && leitor->ler(a) && leitor->ler(b);
+    };
+    // Until both are listed and the desktop has nothing more to say.
+    for (int t = 0; t < 200 && !varrer(); ++t) leitor->esperar_mudanca(50ms);
+    for (int t = 0; t < 50 && leitor->esperar_mudanca(0ms); ++t) varrer();
+    ASSERT_TRUE(varrer());
+    ASSERT_FALSE(leitor->esperar_mudanca(0ms));
+
+    // A scan: the list, then a's reading; then a's title changes.
+    leitor->janelas();
+    ASSERT_EQ(leitor->ler(a)->titulo, "Título um");
+    ASSERT_EQ(cliente.pedir("titulo a Título dois"), "ok");
+    // The scan goes on: asking the server about b hands over a's notice
+    // first, and reading b takes it.
+    (void)leitor->icone_da_janela(b, 17);
+    ASSERT_TRUE(leitor->ler(b));
+    EXPECT_TRUE(leitor->esperar_mudanca(0ms));
+    EXPECT_EQ(leitor->ler(a)->titulo, "Título dois");
+}
+
 }  // namespace
 }  // namespace trelvo::janelas

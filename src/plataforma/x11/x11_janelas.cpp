@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "plataforma/x11/x11_comum.hpp"
 #include "plataforma/x11/x11_leitura_janela.hpp"
@@ -74,7 +75,9 @@ public:
     }
 
     std::vector<nucleo::IdJanela> janelas() override {
+        // A scan starts here: what came before is in what it reads.
         processar();
+        mudou_na_leitura_ = false;
         if (lista_suja_) {
             const auto lista = x11::ler_cardinais(d_, raiz_, a_.clientes);
             std::unordered_map<Window, Registro> novos;
@@ -156,7 +159,9 @@ public:
 
     bool esperar_mudanca(std::chrono::milliseconds ate) override {
         using namespace std::chrono;
-        if (processar()) return true;
+        // A change taken while a scan read may have come after its window
+        // was read: it calls for another scan.
+        if (processar() || std::exchange(mudou_na_leitura_, false)) return true;
         const auto limite = steady_clock::now() + ate;
         for (;;) {
             XFlush(d_);
@@ -206,6 +211,7 @@ private:
             XNextEvent(d_, &ev);
             relevante = tratar(ev) || relevante;
         }
+        mudou_na_leitura_ = mudou_na_leitura_ || relevante;
         return relevante;
     }
 
@@ -257,7 +263,8 @@ private:
     std::string host_;
     x11::ProcessoDoCliente processo_;
     int acordador_[2] = {-1, -1};
-    int tambem_ = -1;  // acordar_tambem_com's; poll skips -1
+    int tambem_ = -1;                // acordar_tambem_com's; poll skips -1
+    bool mudou_na_leitura_ = false;  // a relevant notice taken since the scan began
 
     std::unordered_map<Window, Registro> registros_;
     std::vector<Window> lista_;
