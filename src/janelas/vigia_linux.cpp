@@ -55,6 +55,11 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
     r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.favoritos_do_desktop = plataforma::criar_favoritos_gnome();
+    // The shell's favourites, changed, are a request to read the pins.
+    r.favoritos_do_desktop->ao_mudar([&estado] {
+        estado.reler_fixados = true;
+        estado.acordar_vigia();
+    });
     return std::make_unique<VigiaEstadoBarra>(estado, std::move(r), std::move(emitir));
 }
 

@@ -6,6 +6,7 @@
 // reader answers "absent" and its item resolver finds nothing; tests use
 // the fakes in plataforma/falsos.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,6 +52,13 @@ class FavoritosDoDesktop {
 public:
     virtual ~FavoritosDoDesktop() = default;
     virtual std::optional<std::vector<std::string>> ler() = 0;
+    // Calls f when the list may have changed, from the main loop of the
+    // thread that asked (the program's main thread). False when this
+    // desktop gives no such notice: the caller then reads it on a period.
+    virtual bool ao_mudar(std::function<void()> f) {
+        (void)f;
+        return false;
+    }
 };
 
 // Linux: no registry, so no value and no items.

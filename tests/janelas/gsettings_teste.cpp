@@ -74,5 +74,41 @@ TEST(FavoritosGnome, NaOrdemDoShellESempreAtuais) {
     EXPECT_EQ(tema_de_icones_gsettings(), "MeuTema");
 }
 
+// The shell's favourites changed by another process: the notice comes on
+// the asking thread's main loop, once per change, and not for another key.
+TEST(FavoritosGnome, AvisaQuandoOsFavoritosMudam) {
+    auto f = criar_favoritos_gnome();
+    ASSERT_TRUE(f->ler()) << "o esquema org.gnome.shell não está instalado (scripts/instalar)";
+    int avisos = 0;
+    ASSERT_TRUE(f->ao_mudar([&] { ++avisos; }));
+    EXPECT_FALSE(f->ao_mudar([] {}));  // one listener
+    // The main loop runs until the notice arrives, or a generous limit.
+    const auto esperar_avisos = [&](int n) {
+        bool expirou = false;
+        const guint limite = g_timeout_add_seconds(
+            10,
+            [](gpointer p) -> gboolean {
+                *static_cast<bool*>(p) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &expirou);
+        while (avisos < n && !expirou) g_main_context_iteration(nullptr, TRUE);
+        if (!expirou) g_source_remove(limite);
+        return avisos >= n;
+    };
+    gsettings_set("org.gnome.shell", "favorite-apps", "['um.desktop']");
+    ASSERT_TRUE(esperar_avisos(1));
+    gsettings_set("org.gnome.desktop.interface", "icon-theme", "OutroTema");
+    gsettings_set("org.gnome.shell", "favorite-apps", "['um.desktop', 'dois.desktop']");
+    ASSERT_TRUE(esperar_avisos(2));
+    while (g_main_context_iteration(nullptr, FALSE)) {}
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(f->ler(), (std::vector<std::string>{"um.desktop", "dois.desktop"}));
+    f.reset();
+    gsettings_set("org.gnome.shell", "favorite-apps", "@as []");
+    while (g_main_context_iteration(nullptr, FALSE)) {}
+    EXPECT_EQ(avisos, 2);
+}
+
 }  // namespace
 }  // namespace trelvo::plataforma
