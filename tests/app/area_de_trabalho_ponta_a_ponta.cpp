@@ -17,6 +17,7 @@
 #include "casca/sni.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -180,45 +181,35 @@ TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
         std::vector<std::string> atalhos;
     } visto;
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &visto, &vigia, dados, marca] {
-            visto.barra = teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s);
-            visto.bandeja = teste::esperar_ate([&] { return !vigia.lista().empty(); }, 30s);
-            std::optional<Host> host;
-            if (visto.bandeja) {
-                host.emplace(vigia.lista().front());
-                visto.id_do_item = host->propriedade("Id");
-                visto.titulo = host->propriedade("Title");
-                if (auto id = host->id_do_item({"Configurações", "Settings"}); id && host->clicar(*id))
-                    visto.config = teste::esperar_ate(config_visivel, 60s);
-            }
-            // The pinned piece is on the bar once the page has read it; then the keys.
-            if (visto.barra) {
-                teste::esperar_ate(
-                    [&] {
-                        teste::saida_de("xdotool key super+1");
-                        return teste::esperar_ate(
-                            [&] { return tem(linhas_de_atalho(dados), "recebido n=1", "Fixado de teste"); }, 3s);
-                    },
-                    60s);
-                visto.iniciou = teste::esperar_ate([&] { return fs::exists(marca); }, 30s);
-                visto.atalhos = linhas_de_atalho(dados);
-                visto.super = tem(visto.atalhos, "recebido n=1", "Fixado de teste");
-            }
-            // Quit through the tray's menu, as a host does; else as the shell would.
-            std::optional<int> sair;
-            if (host) sair = host->id_do_item({"Sair do Velunor", "Quit Velunor"});
-            if (!sair || !host->clicar(*sair)) app.no_principal([&app] { app.sair(0); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        visto.barra = teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s);
+        visto.bandeja = teste::esperar_ate([&] { return !vigia.lista().empty(); }, 30s);
+        std::optional<Host> host;
+        if (visto.bandeja) {
+            host.emplace(vigia.lista().front());
+            visto.id_do_item = host->propriedade("Id");
+            visto.titulo = host->propriedade("Title");
+            if (auto id = host->id_do_item({"Configurações", "Settings"}); id && host->clicar(*id))
+                visto.config = teste::esperar_ate(config_visivel, 60s);
+        }
+        // The pinned piece is on the bar once the page has read it; then the keys.
+        if (visto.barra) {
+            teste::esperar_ate(
+                [&] {
+                    teste::saida_de("xdotool key super+1");
+                    return teste::esperar_ate(
+                        [&] { return tem(linhas_de_atalho(dados), "recebido n=1", "Fixado de teste"); }, 3s);
+                },
+                60s);
+            visto.iniciou = teste::esperar_ate([&] { return fs::exists(marca); }, 30s);
+            visto.atalhos = linhas_de_atalho(dados);
+            visto.super = tem(visto.atalhos, "recebido n=1", "Fixado de teste");
+        }
+        // Quit through the tray's menu, as a host does; else as the shell would.
+        std::optional<int> sair;
+        if (host) sair = host->id_do_item({"Sair do Velunor", "Quit Velunor"});
+        if (!sair || !host->clicar(*sair)) app.no_principal([&app] { app.sair(0); });
+    });
 
     EXPECT_TRUE(visto.barra) << "a barra não apareceu";
     EXPECT_TRUE(visto.bandeja) << "o vigia não recebeu o item da bandeja";

@@ -48,6 +48,7 @@
 #include "casca/casca.hpp"
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/despacho/tabela.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/utilidades.hpp"
@@ -1371,31 +1372,26 @@ int main(int argc, char** argv) {
             }
         };
     };
-    std::thread condutor;
     std::unique_ptr<Medicao> medicao;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        marcos.marcar("configurar-fim");
-        // Run by the main loop's first turns, once the start's set-up is over.
-        if (!app.no_principal([&marcos] {
-                marcos.marcar("laco");
-                {
-                    std::lock_guard lk(marcos.m);
-                    marcos.principal = std::this_thread::get_id();
-                }
-                g_poll_original = g_main_context_get_poll_func(nullptr);
-                g_main_context_set_poll_func(nullptr, poll_medido);
-            }))
-            return trelvo::nucleo::erro("a fila da thread principal recusou a marca do laço");
-        medicao = std::make_unique<Medicao>(app, marcos, *op);
-        condutor = std::thread([&] { medicao->executar(); });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(
+        p,
+        [&](trelvo::casca::Aplicacao& app) -> trelvo::nucleo::Status {
+            marcos.marcar("configurar-fim");
+            // Run by the main loop's first turns, once the start's set-up is over.
+            if (!app.no_principal([&marcos] {
+                    marcos.marcar("laco");
+                    {
+                        std::lock_guard lk(marcos.m);
+                        marcos.principal = std::this_thread::get_id();
+                    }
+                    g_poll_original = g_main_context_get_poll_func(nullptr);
+                    g_main_context_set_poll_func(nullptr, poll_medido);
+                }))
+                return trelvo::nucleo::erro("a fila da thread principal recusou a marca do laço");
+            medicao = std::make_unique<Medicao>(app, marcos, *op);
+            return trelvo::nucleo::Status::sucesso();
+        },
+        [&](trelvo::casca::Aplicacao&) { medicao->executar(); });
     if (codigo != 0) std::printf("falha o programa saiu com %d\n", codigo);
     return codigo != 0 ? codigo : (medicao ? medicao->codigo() : 1);
 }

@@ -17,6 +17,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 // Last: Xlib's macros (Status, None) would clash with the project's names.
@@ -93,33 +94,23 @@ Execucao executar(const std::string& config, const std::function<bool(const trel
     const fs::path dados = *tmp / "Trelvo";
     teste::escrever_arquivo(dados / "config.json", config);
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &x, &pronto, &agir, dados] {
-            // The page may still be loading, and tiles fill in as their answers come: the script
-            // is sent again until a report is the one waited for.
-            teste::esperar_ate(
-                [&] {
-                    if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
-                    return teste::esperar_ate(
-                        [&] {
-                            x.visto = relato(dados);
-                            return x.visto && pronto(*x.visto);
-                        },
-                        1s);
-                },
-                90s);
-            if (x.visto && pronto(*x.visto)) x.abriu_config = agir(app, *x.visto);
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    x.codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    x.codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // The page may still be loading, and tiles fill in as their answers come: the script
+        // is sent again until a report is the one waited for.
+        teste::esperar_ate(
+            [&] {
+                if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
+                return teste::esperar_ate(
+                    [&] {
+                        x.visto = relato(dados);
+                        return x.visto && pronto(*x.visto);
+                    },
+                    1s);
+            },
+            90s);
+        if (x.visto && pronto(*x.visto)) x.abriu_config = agir(app, *x.visto);
+        teste::sair_pela_bandeja(app);
+    });
     return x;
 }
 

@@ -12,6 +12,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -91,33 +92,23 @@ TEST(PontaAPonta, BoasVindasConcluidaGravaACidadeEscolhida) {
     ASSERT_FALSE(fs::exists(arquivo));
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
     std::atomic<bool> abriu{false};
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &abriu, arquivo] {
-            auto config = [&app] {
-                auto j = app.janela("config");
-                return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
-            };
-            abriu = teste::esperar_ate([&] { return config() != nullptr; }, 90s);
-            // The page may still be loading when the window shows, so the
-            // script is sent again until the record is saved.
-            const auto fim = std::chrono::steady_clock::now() + 60s;
-            while (abriu && !boas_vindas_gravadas(config_salva(arquivo), "Curitiba") &&
-                   std::chrono::steady_clock::now() < fim) {
-                if (auto j = config()) j->avaliar_script(kConcluirBoasVindas);
-                teste::esperar_ate([&] { return boas_vindas_gravadas(config_salva(arquivo), "Curitiba"); }, 1s);
-            }
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        auto config = [&app] {
+            auto j = app.janela("config");
+            return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
+        };
+        abriu = teste::esperar_ate([&] { return config() != nullptr; }, 90s);
+        // The page may still be loading when the window shows, so the
+        // script is sent again until the record is saved.
+        const auto fim = std::chrono::steady_clock::now() + 60s;
+        while (abriu && !boas_vindas_gravadas(config_salva(arquivo), "Curitiba") &&
+               std::chrono::steady_clock::now() < fim) {
+            if (auto j = config()) j->avaliar_script(kConcluirBoasVindas);
+            teste::esperar_ate([&] { return boas_vindas_gravadas(config_salva(arquivo), "Curitiba"); }, 1s);
+        }
+        teste::sair_pela_bandeja(app);
+    });
     EXPECT_TRUE(abriu.load()) << "as Configurações não abriram";
     const trelvo::nucleo::Json salvo = config_salva(arquivo);
     ASSERT_TRUE(salvo.is_object()) << "config.json ausente ou ilegível";

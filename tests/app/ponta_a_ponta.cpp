@@ -17,6 +17,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -141,25 +142,15 @@ TEST(PontaAPonta, SairPelaBandeja) {
     teste::usar_pastas_do_usuario(*tmp);
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread observador;
     std::atomic<bool> viu_tudo{false};
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        // The tray's quit item, chosen once both windows are on screen. No
-        // tray host runs under Xvfb, so the item's handler is called as the
-        // shell calls it when the item is chosen: on the main thread.
-        observador = std::thread([&app, &viu_tudo] {
-            const bool ok = teste::esperar_ate([] { return janela_visivel("Velunor") && config_visivel(); }, 90s);
-            viu_tudo = ok;
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (observador.joinable()) observador.join();
+    // The tray's quit item, chosen once both windows are on screen. No tray
+    // host runs under Xvfb, so the item's handler is called as the shell calls
+    // it when the item is chosen: on the main thread.
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        const bool ok = teste::esperar_ate([] { return janela_visivel("Velunor") && config_visivel(); }, 90s);
+        viu_tudo = ok;
+        teste::sair_pela_bandeja(app);
+    });
     EXPECT_TRUE(viu_tudo.load());
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(erros_no_log(*tmp / "Trelvo"), std::vector<std::string>{});

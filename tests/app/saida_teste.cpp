@@ -17,6 +17,7 @@
 #include "app/montagem.hpp"
 #include "casca/falsa.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
 
@@ -77,13 +78,9 @@ TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
     teste::PastaTemporaria tmp;
     pastas_do_usuario(*tmp);
     trelvo::app::PecasDaPartida p = programa_na_casca_falsa();
-    auto configurar = p.configurar_app;
     std::vector<std::string> durante;
     std::optional<trelvo::casca::RespostaIpc::Valor> aberto;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
+    teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
         auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
         // From the bar's page, on the main thread, as a click on a tile does.
         auto f = falsa.invocar(
@@ -92,8 +89,7 @@ TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
         aberto = f.get();
         durante = threads_do_app();
         app.sair(0);
-        return s;
-    };
+    });
     EXPECT_EQ(trelvo::app::partida_normal(p), 0);
     ASSERT_TRUE(aberto);
     EXPECT_EQ(aberto->tipo, trelvo::casca::RespostaIpc::Valor::Tipo::json) << aberto->erro;
@@ -122,12 +118,8 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
     opcoes.agente_servicos = agente.get();
     trelvo::app::PecasDaPartida p = programa_na_casca_falsa(opcoes);
 
-    auto configurar = p.configurar_app;
     std::future<trelvo::casca::RespostaIpc::Valor> resposta;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
+    teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
         auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
         resposta =
             falsa.invocar("main", "widget_http",
@@ -137,8 +129,7 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
         for (int i = 0; i < 2000 && recebidos.load() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         app.sair(0);
-        return s;
-    };
+    });
     EXPECT_EQ(trelvo::app::partida_normal(p), 0);
     EXPECT_EQ(recebidos.load(), 1);
     ASSERT_TRUE(resposta.valid());

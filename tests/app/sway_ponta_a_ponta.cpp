@@ -21,6 +21,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "janelas/cliente_x.hpp"
 #include "nucleo/json.hpp"
 
@@ -141,26 +142,22 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
     std::atomic<bool> passou{false};
     std::string falha;
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        app.ouvir("teste-barra", [visto](const trelvo::casca::EventoApp& e) {
-            std::lock_guard lk(visto->m);
-            visto->barra = e.payload;
-            visto->cv.notify_all();
-        });
-        app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
-            std::lock_guard lk(visto->m);
-            visto->cartoes.push_back(e.payload);
-            visto->cv.notify_all();
-        });
-        condutor = std::thread([&app, visto, &passou, &falha] {
-            const auto sair = [&app] {
-                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-            };
+    const int codigo = teste::rodar_conduzido(
+        p,
+        [&](trelvo::casca::Aplicacao& app) {
+            app.ouvir("teste-barra", [visto](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(visto->m);
+                visto->barra = e.payload;
+                visto->cv.notify_all();
+            });
+            app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(visto->m);
+                visto->cartoes.push_back(e.payload);
+                visto->cv.notify_all();
+            });
+        },
+        [&](trelvo::casca::Aplicacao& app) {
+            const auto sair = [&app] { teste::sair_pela_bandeja(app); };
             const auto falhar = [&](const std::string& o_que) {
                 falha = o_que;
                 sair();
@@ -372,10 +369,6 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             passou = true;
             sair();
         });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_EQ(codigo, 0);
 }

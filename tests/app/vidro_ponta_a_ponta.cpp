@@ -15,6 +15,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/x11/captura_vidro_x11.hpp"
 // Last: Xlib's macros (None, Status) break the headers above.
@@ -127,72 +128,62 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
         ipc = despachante(std::move(c));
         return ipc;
     };
-    std::thread observador;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        observador = std::thread([&app, &ipc, d, scr, &pintar_fundo, &xcompmgr] {
-            // The start-up burst without a compositing manager: windows keep no
-            // contents of their own, so every capture fails and no frame shows.
-            const bool tentou =
-                teste::esperar_ate([] { return trelvo::plataforma::x11::conexoes_da_captura_vidro_x11() > 0; }, 60s);
-            EXPECT_TRUE(tentou) << "the glass worker never captured";
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // The start-up burst without a compositing manager: windows keep no
+        // contents of their own, so every capture fails and no frame shows.
+        const bool tentou =
+            teste::esperar_ate([] { return trelvo::plataforma::x11::conexoes_da_captura_vidro_x11() > 0; }, 60s);
+        EXPECT_TRUE(tentou) << "the glass worker never captured";
+        std::this_thread::sleep_for(2500ms);
+        EXPECT_FALSE(pedir_quadro(app, ipc, 0).has_value()) << "a frame without a compositing manager";
+
+        // A compositing manager arrives; a new wallpaper wakes the capture.
+        char* argv[] = {const_cast<char*>("xcompmgr"), const_cast<char*>("-n"), nullptr};
+        EXPECT_EQ(posix_spawnp(&xcompmgr, "xcompmgr", nullptr, nullptr, argv, environ), 0);
+        const Atom cm = XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(scr)).c_str(), False);
+        EXPECT_TRUE(teste::esperar_ate([&] { return XGetSelectionOwner(d, cm) != None; }, 10s));
+        pintar_fundo();
+
+        // That burst: the background under the bar.
+        std::optional<Quadro> q;
+        const bool veio = teste::esperar_ate([&] { return (q = pedir_quadro(app, ipc, 0)).has_value(); }, 60s);
+        EXPECT_TRUE(veio) << "the running bar published no frame";
+        if (veio) {
+            EXPECT_EQ(q->largura, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))) / 2);
+            EXPECT_GT(q->altura, 0u);
+            EXPECT_EQ(diferenca(*q, -1, -1), "");
+            // The burst is over; a new frame now comes only from a wake-up
+            // (or the refresh, 30 s away).
             std::this_thread::sleep_for(2500ms);
-            EXPECT_FALSE(pedir_quadro(app, ipc, 0).has_value()) << "a frame without a compositing manager";
+            const std::uint64_t antes = pedir_quadro(app, ipc, 0)->versao;
 
-            // A compositing manager arrives; a new wallpaper wakes the capture.
-            char* argv[] = {const_cast<char*>("xcompmgr"), const_cast<char*>("-n"), nullptr};
-            EXPECT_EQ(posix_spawnp(&xcompmgr, "xcompmgr", nullptr, nullptr, argv, environ), 0);
-            const Atom cm = XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(scr)).c_str(), False);
-            EXPECT_TRUE(teste::esperar_ate([&] { return XGetSelectionOwner(d, cm) != None; }, 10s));
-            pintar_fundo();
+            XSetWindowAttributes at{};
+            at.override_redirect = True;
+            at.background_pixel = kJanela;
+            Window janela = XCreateWindow(d, DefaultRootWindow(d), 1000, 0, 100, 300, 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &at);
+            XMapRaised(d, janela);
+            XSync(d, False);
+            std::optional<Quadro> com;
+            EXPECT_TRUE(teste::esperar_ate(
+                [&] { return (com = pedir_quadro(app, ipc, antes)) && diferenca(*com, 1000, 1100).empty(); }, 10s))
+                << (com ? diferenca(*com, 1000, 1100) : "no new frame after the window crossed the bar");
 
-            // That burst: the background under the bar.
-            std::optional<Quadro> q;
-            const bool veio = teste::esperar_ate([&] { return (q = pedir_quadro(app, ipc, 0)).has_value(); }, 60s);
-            EXPECT_TRUE(veio) << "the running bar published no frame";
-            if (veio) {
-                EXPECT_EQ(q->largura, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))) / 2);
-                EXPECT_GT(q->altura, 0u);
-                EXPECT_EQ(diferenca(*q, -1, -1), "");
-                // The burst is over; a new frame now comes only from a wake-up
-                // (or the refresh, 30 s away).
-                std::this_thread::sleep_for(2500ms);
-                const std::uint64_t antes = pedir_quadro(app, ipc, 0)->versao;
-
-                XSetWindowAttributes at{};
-                at.override_redirect = True;
-                at.background_pixel = kJanela;
-                Window janela = XCreateWindow(d, DefaultRootWindow(d), 1000, 0, 100, 300, 0, CopyFromParent,
-                                              InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &at);
-                XMapRaised(d, janela);
-                XSync(d, False);
-                std::optional<Quadro> com;
-                EXPECT_TRUE(teste::esperar_ate(
-                    [&] { return (com = pedir_quadro(app, ipc, antes)) && diferenca(*com, 1000, 1100).empty(); }, 10s))
-                    << (com ? diferenca(*com, 1000, 1100) : "no new frame after the window crossed the bar");
-
-                // Moved along the bar: the new place shows, the old one is background again.
-                std::this_thread::sleep_for(2500ms);
-                const std::uint64_t depois = pedir_quadro(app, ipc, 0)->versao;
-                XMoveWindow(d, janela, 200, 0);
-                XSync(d, False);
-                EXPECT_TRUE(teste::esperar_ate(
-                    [&] { return (com = pedir_quadro(app, ipc, depois)) && diferenca(*com, 200, 300).empty(); }, 10s))
-                    << (com ? diferenca(*com, 200, 300) : "no new frame after the window moved");
-                XDestroyWindow(d, janela);
-                XSync(d, False);
-            }
-            EXPECT_EQ(trelvo::plataforma::x11::conexoes_da_captura_vidro_x11(), 1u)
-                << "every burst on the same X connection";
-            app.no_principal([&app] { app.sair(0); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (observador.joinable()) observador.join();
+            // Moved along the bar: the new place shows, the old one is background again.
+            std::this_thread::sleep_for(2500ms);
+            const std::uint64_t depois = pedir_quadro(app, ipc, 0)->versao;
+            XMoveWindow(d, janela, 200, 0);
+            XSync(d, False);
+            EXPECT_TRUE(teste::esperar_ate(
+                [&] { return (com = pedir_quadro(app, ipc, depois)) && diferenca(*com, 200, 300).empty(); }, 10s))
+                << (com ? diferenca(*com, 200, 300) : "no new frame after the window moved");
+            XDestroyWindow(d, janela);
+            XSync(d, False);
+        }
+        EXPECT_EQ(trelvo::plataforma::x11::conexoes_da_captura_vidro_x11(), 1u)
+            << "every burst on the same X connection";
+        app.no_principal([&app] { app.sair(0); });
+    });
     EXPECT_EQ(codigo, 0);
     for (const auto& l : teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"))) {
         auto j = trelvo::nucleo::Json::parse(l, nullptr, false);

@@ -28,6 +28,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
@@ -353,28 +354,18 @@ void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro,
 // program is checked too. Returns the number of failures.
 int rodar_programa(const fs::path& arquivo, const std::function<void(Rodada&)>& roteiro) {
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
     int falhas = 0;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &falhas, &roteiro, arquivo] {
-            Rodada r(app, arquivo);
-            r.verificar(r.barra() != nullptr, "a barra apareceu");
-            try {
-                roteiro(r);
-            } catch (const std::exception& e) {
-                r.verificar(false, std::string("exceção: ") + e.what());
-                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-            }
-            falhas = r.falhas();
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        Rodada r(app, arquivo);
+        r.verificar(r.barra() != nullptr, "a barra apareceu");
+        try {
+            roteiro(r);
+        } catch (const std::exception& e) {
+            r.verificar(false, std::string("exceção: ") + e.what());
+            teste::sair_pela_bandeja(app);
+        }
+        falhas = r.falhas();
+    });
     std::printf("%s o programa saiu com %d\n", codigo == 0 ? "ok  " : "FALHA", codigo);
     return falhas + (codigo == 0 ? 0 : 1);
 }

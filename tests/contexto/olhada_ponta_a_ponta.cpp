@@ -17,6 +17,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
@@ -135,55 +136,45 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
     };
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &anotar] {
-            Relatos relatos(app);
-            std::shared_ptr<trelvo::casca::Janela> barra;
-            Json peca;
-            if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        Relatos relatos(app);
+        std::shared_ptr<trelvo::casca::Janela> barra;
+        Json peca;
+        if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
+            teste::esperar_ate(
+                [&] {
+                    peca = relatos.pedir(barra, kPeca);
+                    return peca.is_object() && peca.contains("x");
+                },
+                30s);
+        }
+        anotar("peca", peca);
+        const auto origem = origem_na_tela("Velunor");
+        if (peca.is_object() && peca.contains("x") && origem) {
+            const int x = origem->first + peca["x"].get<int>();
+            const int y = origem->second + peca["y"].get<int>();
+            anotar("xNaTela", x);
+            // Outside the bar first, so that entering the piece is a real pointer entry.
+            teste::saida_de("xdotool mousemove 900 100");
+            std::this_thread::sleep_for(200ms);
+            teste::saida_de("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+            std::shared_ptr<trelvo::casca::Janela> olhada;
+            teste::esperar_ate([&] { return (olhada = olhada_visivel(app)) != nullptr; }, 10s);
+            if (olhada) {
+                Json o;
                 teste::esperar_ate(
                     [&] {
-                        peca = relatos.pedir(barra, kPeca);
-                        return peca.is_object() && peca.contains("x");
+                        o = relatos.pedir(olhada, kOlhada);
+                        return o.is_object() && o.value("cartoes", 0) > 0;
                     },
-                    30s);
-            }
-            anotar("peca", peca);
-            const auto origem = origem_na_tela("Velunor");
-            if (peca.is_object() && peca.contains("x") && origem) {
-                const int x = origem->first + peca["x"].get<int>();
-                const int y = origem->second + peca["y"].get<int>();
-                anotar("xNaTela", x);
-                // Outside the bar first, so that entering the piece is a real pointer entry.
+                    10s);
+                anotar("olhada", o);
                 teste::saida_de("xdotool mousemove 900 100");
-                std::this_thread::sleep_for(200ms);
-                teste::saida_de("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-                std::shared_ptr<trelvo::casca::Janela> olhada;
-                teste::esperar_ate([&] { return (olhada = olhada_visivel(app)) != nullptr; }, 10s);
-                if (olhada) {
-                    Json o;
-                    teste::esperar_ate(
-                        [&] {
-                            o = relatos.pedir(olhada, kOlhada);
-                            return o.is_object() && o.value("cartoes", 0) > 0;
-                        },
-                        10s);
-                    anotar("olhada", o);
-                    teste::saida_de("xdotool mousemove 900 100");
-                    anotar("fechou", teste::esperar_ate([&] { return olhada_visivel(app) == nullptr; }, 10s));
-                }
+                anotar("fechou", teste::esperar_ate([&] { return olhada_visivel(app) == nullptr; }, 10s));
             }
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+        }
+        teste::sair_pela_bandeja(app);
+    });
 
     ASSERT_TRUE(visto["peca"].is_object() && visto["peca"].contains("x"))
         << "a peça do outro programa não apareceu: " << visto["peca"].dump();

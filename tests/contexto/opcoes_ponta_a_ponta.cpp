@@ -16,6 +16,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -153,59 +154,49 @@ TEST(PontaAPonta, DuasJanelasGuardamOpcoesDeWidgetsDiferentes) {
     }
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
     Relato relato;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &relato, arquivo] {
-            Respostas respostas(app);
-            auto visivel = [&app](const std::string& rotulo) {
-                auto j = app.janela(rotulo);
-                return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
-            };
-            auto painel = [&]() -> std::shared_ptr<trelvo::casca::Janela> {
-                for (const auto& r : app.rotulos())
-                    if (r.rfind("painel-", 0) == 0)
-                        if (auto j = visivel(r)) return j;
-                return nullptr;
-            };
-            [&] {
-                std::shared_ptr<trelvo::casca::Janela> barra;
-                relato.barra = teste::esperar_ate([&] { return (barra = visivel("main")) != nullptr; }, 60s) &&
-                               respostas.pagina_responde(*barra);
-                if (!relato.barra) return;
-                // The stopwatch's panel, asked for once: a second request for the same widget
-                // closes the panel the first one opened, as a second click on its tile does.
-                const long n_abrir = respostas.novo();
-                barra->avaliar_script(abrir_cronometro(n_abrir));
-                const auto abriu = respostas.esperar(n_abrir, 60s);
-                relato.pedido_aceito = abriu && abriu->value("ok", false);
-                if (!relato.pedido_aceito) return;
-                std::shared_ptr<trelvo::casca::Janela> aberto;
-                relato.painel = teste::esperar_ate([&] { return (aberto = painel()) != nullptr; }, 60s);
-                if (!relato.painel) return;
-                relato.paginas_respondem = respostas.pagina_responde(*aberto);
-                if (!relato.paginas_respondem) return;
-                const long n_barra = respostas.novo();
-                const long n_painel = respostas.novo();
-                const long long instante = agora_ms() + 2000;
-                barra->avaliar_script(clicar_em(".temporizador .midia-alternar", instante, n_barra));
-                aberto->avaliar_script(clicar_em(".cronometro-painel .primario", instante, n_painel));
-                relato.clique_barra = respostas.esperar(n_barra, 60s).value_or(nullptr);
-                relato.clique_painel = respostas.esperar(n_painel, 60s).value_or(nullptr);
-                teste::esperar_ate([&] { return as_duas_correm(config_salva(arquivo)); }, 20s);
-                // Late echoes of either save must not undo the other.
-                std::this_thread::sleep_for(1s);
-            }();
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        Respostas respostas(app);
+        auto visivel = [&app](const std::string& rotulo) {
+            auto j = app.janela(rotulo);
+            return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
+        };
+        auto painel = [&]() -> std::shared_ptr<trelvo::casca::Janela> {
+            for (const auto& r : app.rotulos())
+                if (r.rfind("painel-", 0) == 0)
+                    if (auto j = visivel(r)) return j;
+            return nullptr;
+        };
+        [&] {
+            std::shared_ptr<trelvo::casca::Janela> barra;
+            relato.barra = teste::esperar_ate([&] { return (barra = visivel("main")) != nullptr; }, 60s) &&
+                           respostas.pagina_responde(*barra);
+            if (!relato.barra) return;
+            // The stopwatch's panel, asked for once: a second request for the same widget
+            // closes the panel the first one opened, as a second click on its tile does.
+            const long n_abrir = respostas.novo();
+            barra->avaliar_script(abrir_cronometro(n_abrir));
+            const auto abriu = respostas.esperar(n_abrir, 60s);
+            relato.pedido_aceito = abriu && abriu->value("ok", false);
+            if (!relato.pedido_aceito) return;
+            std::shared_ptr<trelvo::casca::Janela> aberto;
+            relato.painel = teste::esperar_ate([&] { return (aberto = painel()) != nullptr; }, 60s);
+            if (!relato.painel) return;
+            relato.paginas_respondem = respostas.pagina_responde(*aberto);
+            if (!relato.paginas_respondem) return;
+            const long n_barra = respostas.novo();
+            const long n_painel = respostas.novo();
+            const long long instante = agora_ms() + 2000;
+            barra->avaliar_script(clicar_em(".temporizador .midia-alternar", instante, n_barra));
+            aberto->avaliar_script(clicar_em(".cronometro-painel .primario", instante, n_painel));
+            relato.clique_barra = respostas.esperar(n_barra, 60s).value_or(nullptr);
+            relato.clique_painel = respostas.esperar(n_painel, 60s).value_or(nullptr);
+            teste::esperar_ate([&] { return as_duas_correm(config_salva(arquivo)); }, 20s);
+            // Late echoes of either save must not undo the other.
+            std::this_thread::sleep_for(1s);
+        }();
+        teste::sair_pela_bandeja(app);
+    });
     ASSERT_TRUE(relato.barra) << "a página da barra não respondeu";
     ASSERT_TRUE(relato.pedido_aceito) << "o pedido do painel do cronômetro falhou";
     ASSERT_TRUE(relato.painel) << "o painel do cronômetro não abriu";

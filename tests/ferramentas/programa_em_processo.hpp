@@ -1,12 +1,13 @@
 #pragma once
-// Runs the real program inside the test's process: once it is set up, a
-// script is sent to the bar's page until what it reports holds, and the
-// program then quits through the tray, as a user would.
+// Runs the real program inside the test's process, with what a test adds to
+// its set-up and a thread of the test's own that drives it.
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
@@ -15,37 +16,80 @@
 
 namespace teste {
 
+// Adds `depois` to the program's own set-up: it runs on the main thread once
+// that set-up has succeeded. When it returns a Status, that is the outcome.
+template <class Depois>
+void depois_de_configurar(trelvo::app::PecasDaPartida& p, Depois depois) {
+    p.configurar_app = [configurar = std::move(p.configurar_app), depois = std::move(depois)](
+                           trelvo::casca::Aplicacao& app,
+                           const trelvo::nucleo::Configuracao& c) mutable -> trelvo::nucleo::Status {
+        auto s = configurar(app, c);
+        if (!s) return s;
+        if constexpr (std::is_void_v<std::invoke_result_t<Depois&, trelvo::casca::Aplicacao&>>) {
+            depois(app);
+            return s;
+        } else {
+            return depois(app);
+        }
+    };
+}
+
+// Runs the program in this process. Once its set-up has succeeded, `preparar`
+// runs on the main thread (a failed Status from it fails the start) and then
+// `conduzir` on a thread of its own, joined after the program has returned.
+// Returns the program's exit code.
+template <class Preparar>
+int rodar_conduzido(trelvo::app::PecasDaPartida p, Preparar preparar,
+                    std::function<void(trelvo::casca::Aplicacao&)> conduzir) {
+    std::thread condutor;
+    depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) -> trelvo::nucleo::Status {
+        if constexpr (std::is_void_v<std::invoke_result_t<Preparar&, trelvo::casca::Aplicacao&>>) {
+            preparar(app);
+        } else {
+            if (auto s = preparar(app); !s) return s;
+        }
+        condutor = std::thread([&app, &conduzir] { conduzir(app); });
+        return trelvo::nucleo::Status::sucesso();
+    });
+    const int codigo = trelvo::app::partida_normal(p);
+    if (condutor.joinable()) condutor.join();
+    return codigo;
+}
+
+inline int rodar_conduzido(trelvo::app::PecasDaPartida p, std::function<void(trelvo::casca::Aplicacao&)> conduzir) {
+    return rodar_conduzido(
+        std::move(p), [](trelvo::casca::Aplicacao&) {}, std::move(conduzir));
+}
+
+// Quits the program through the tray's menu, on the main thread, as the shell
+// does when its item is chosen.
+inline void sair_pela_bandeja(trelvo::casca::Aplicacao& app) {
+    app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+}
+
 struct RodadaDoPrograma {
     int codigo = -1;
     bool viu = false;  // whether pronto held before the time ran out
 };
 
+// Once the program is set up, a script is sent to the bar's page until what it
+// reports holds; the program then quits through the tray, as a user would.
 inline RodadaDoPrograma rodar_ate_a_barra_relatar(trelvo::app::PecasDaPartida p, std::string script,
                                                   std::function<bool()> pronto,
                                                   std::chrono::seconds limite = std::chrono::seconds(90)) {
     using namespace std::chrono_literals;
-    std::thread condutor;
     std::atomic<bool> viu{false};
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &viu, &script, &pronto, limite] {
-            // The page may still be loading: the script is sent again until it reports.
-            viu = esperar_ate(
-                [&] {
-                    if (auto j = app.janela("main")) j->avaliar_script(script);
-                    return esperar_ate(pronto, 1s);
-                },
-                limite);
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
     RodadaDoPrograma r;
-    r.codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    r.codigo = rodar_conduzido(std::move(p), [&](trelvo::casca::Aplicacao& app) {
+        // The page may still be loading: the script is sent again until it reports.
+        viu = esperar_ate(
+            [&] {
+                if (auto j = app.janela("main")) j->avaliar_script(script);
+                return esperar_ate(pronto, 1s);
+            },
+            limite);
+        sair_pela_bandeja(app);
+    });
     r.viu = viu.load();
     return r;
 }

@@ -16,6 +16,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "janelas/cliente_x.hpp"
 #include "nucleo/json.hpp"
 
@@ -87,20 +88,18 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
     std::atomic<bool> passou{false};
     std::string falha;
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        app.ouvir("estado-barra", [&](const trelvo::casca::EventoApp&) { ++eventos_estado; });
-        app.ouvir("teste-pecas", [pecas](const trelvo::casca::EventoApp& e) {
-            std::lock_guard lk(pecas->m);
-            pecas->ultimas = e.payload;
-            ++pecas->leituras;
-            pecas->cv.notify_all();
-        });
-        condutor = std::thread([&app, pecas, &passou, &falha] {
+    const int codigo = teste::rodar_conduzido(
+        p,
+        [&](trelvo::casca::Aplicacao& app) {
+            app.ouvir("estado-barra", [&](const trelvo::casca::EventoApp&) { ++eventos_estado; });
+            app.ouvir("teste-pecas", [pecas](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(pecas->m);
+                pecas->ultimas = e.payload;
+                ++pecas->leituras;
+                pecas->cv.notify_all();
+            });
+        },
+        [&](trelvo::casca::Aplicacao& app) {
             // Reads the strip until it shows what is expected.
             const auto ver = [&](const char* o_que, const std::function<bool(const Json&)>& ok) {
                 const auto fim = std::chrono::steady_clock::now() + 30s;
@@ -117,9 +116,7 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
                 if (auto j = app.janela("main")) j->avaliar_script(kClicarNoFixado);
                 return true;
             };
-            const auto sair = [&app] {
-                app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-            };
+            const auto sair = [&app] { teste::sair_pela_bandeja(app); };
             if (!ver("a faixa com o fixado", [](const Json& v) { return peca(v, "Cliente fixado") != nullptr; }))
                 return sair();
             {
@@ -171,10 +168,6 @@ TEST(PontaAPonta, FaixaDeAppsSegueAsJanelas) {
             });
             sair();
         });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_GE(eventos_estado.load(), 6);
     EXPECT_EQ(codigo, 0);

@@ -20,6 +20,7 @@
 #include "barra/paineis/paineis.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/minisign.hpp"
 #include "manutencao/servidor_de_atualizacao.hpp"
@@ -91,20 +92,18 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
     const fs::path log = dados / "trelvo.log";
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        // A release on offer, as a check would have left it (no updater is
-        // wired here, so installing it is refused).
-        auto estado = std::make_shared<trelvo::manutencao::Atualizacao>();
-        trelvo::manutencao::RegistroAtualizacao r;
-        r.versao = "9.9.9";
-        *estado->pendente.travar() = r;
-        app.gerenciar(estado);
-        condutor = std::thread([&app, log] {
+    const int codigo = teste::rodar_conduzido(
+        p,
+        [&](trelvo::casca::Aplicacao& app) {
+            // A release on offer, as a check would have left it (no updater is
+            // wired here, so installing it is refused).
+            auto estado = std::make_shared<trelvo::manutencao::Atualizacao>();
+            trelvo::manutencao::RegistroAtualizacao r;
+            r.versao = "9.9.9";
+            *estado->pendente.travar() = r;
+            app.gerenciar(estado);
+        },
+        [&](trelvo::casca::Aplicacao& app) {
             (void)trelvo::barra::abrir_janela_config(app, false);
             auto config = [&app] {
                 auto j = app.janela("config");
@@ -124,12 +123,8 @@ TEST(PontaAPonta, AvisoDeAtualizacaoESuporteNaJanelaReal) {
                     teste::esperar_ate([&] { return !relatado(teste::ler_arquivo(log), "aviso sumiu: ").empty(); }, 1s);
                 }
             }
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
+            teste::sair_pela_bandeja(app);
         });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
     EXPECT_EQ(codigo, 0);
 
     const std::string texto = teste::ler_arquivo(log);
@@ -224,27 +219,17 @@ TEST(PontaAPonta, DISABLED_ProgramaQueSeAtualiza) {
         }
         return ctx;
     };
-    std::thread condutor;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& cfg) -> trelvo::nucleo::Status {
-        auto s = configurar(app, cfg);
-        if (!s) return s;
-        condutor = std::thread([&app] {
-            (void)trelvo::barra::abrir_janela_config(app, false);
-            teste::esperar_ate(
-                [&] {
-                    if (auto j = app.janela("config")) j->avaliar_script(kInstalar);
-                    std::this_thread::sleep_for(500ms);
-                    return false;
-                },
-                90s);
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        (void)trelvo::barra::abrir_janela_config(app, false);
+        teste::esperar_ate(
+            [&] {
+                if (auto j = app.janela("config")) j->avaliar_script(kInstalar);
+                std::this_thread::sleep_for(500ms);
+                return false;
+            },
+            90s);
+        teste::sair_pela_bandeja(app);
+    });
     ADD_FAILURE() << "o programa saiu pelo caminho normal (código " << codigo << ") sem passar ao instalador";
 }
 

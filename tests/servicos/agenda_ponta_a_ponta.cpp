@@ -18,6 +18,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
@@ -105,33 +106,24 @@ Rodada rodar(const std::string& agendas, trelvo::teste::ServidorHttps::Manipulad
     trelvo::app::OpcoesDoPrograma o;
     o.agente_servicos = agente.get();
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa(o);
-    std::thread condutor;
     std::atomic<bool> viu{false};
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &viu, &passo, &pronto, dados] {
-            // The page may still be loading: the step is sent again until it takes effect.
-            viu = teste::esperar_ate(
-                [&] {
-                    if (auto j = app.janela("main")) j->avaliar_script(passo);
-                    return teste::esperar_ate(
-                        [&] {
-                            auto r = relato(dados);
-                            return r && pronto(*r);
-                        },
-                        2s);
-                },
-                120s);
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // The page may still be loading: the step is sent again until it takes effect.
+        viu = teste::esperar_ate(
+            [&] {
+                if (auto j = app.janela("main")) j->avaliar_script(passo);
+                return teste::esperar_ate(
+                    [&] {
+                        auto r = relato(dados);
+                        return r && pronto(*r);
+                    },
+                    2s);
+            },
+            120s);
+        teste::sair_pela_bandeja(app);
+    });
     Rodada r;
-    r.codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    r.codigo = codigo;
     r.viu = viu.load();
     r.log = teste::ler_arquivo(dados / "trelvo.log");
     r.pedidos = servico.pedidos();

@@ -17,6 +17,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -67,41 +68,31 @@ TEST(PontaAPonta, LadrilhoDoRelogioMostraAHoraAtual) {
                             R"("opcoesWidgets":{"relogio":{"formato":"24h","segundos":"nao"}}})");
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
-    std::thread condutor;
     std::atomic<bool> viu{false};
     std::set<std::string> aceitas;
     std::mutex m;
-    auto configurar = p.configurar_app;
-    p.configurar_app = [&](trelvo::casca::Aplicacao& app,
-                           const trelvo::nucleo::Configuracao& c) -> trelvo::nucleo::Status {
-        auto s = configurar(app, c);
-        if (!s) return s;
-        condutor = std::thread([&app, &viu, &aceitas, &m, dados] {
-            // The page may still be loading: the script is sent again until the tile reports a
-            // time that was the current one while it was asked.
-            viu = teste::esperar_ate(
-                [&] {
-                    const std::time_t antes = std::time(nullptr);
-                    if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
-                    return teste::esperar_ate(
-                        [&] {
-                            const std::time_t depois = std::time(nullptr);
-                            std::lock_guard g(m);
-                            aceitas.insert(hora_local(antes));
-                            aceitas.insert(hora_local(depois));
-                            for (const auto& r : relatos(dados))
-                                if (aceitas.count(r["hora"].get<std::string>())) return true;
-                            return false;
-                        },
-                        1s);
-                },
-                90s);
-            app.no_principal([&app] { trelvo::aplicacao::ao_escolher_menu_bandeja(app, "bandeja-sair"); });
-        });
-        return s;
-    };
-    const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // The page may still be loading: the script is sent again until the tile reports a
+        // time that was the current one while it was asked.
+        viu = teste::esperar_ate(
+            [&] {
+                const std::time_t antes = std::time(nullptr);
+                if (auto j = app.janela("main")) j->avaliar_script(kRelatar);
+                return teste::esperar_ate(
+                    [&] {
+                        const std::time_t depois = std::time(nullptr);
+                        std::lock_guard g(m);
+                        aceitas.insert(hora_local(antes));
+                        aceitas.insert(hora_local(depois));
+                        for (const auto& r : relatos(dados))
+                            if (aceitas.count(r["hora"].get<std::string>())) return true;
+                        return false;
+                    },
+                    1s);
+            },
+            90s);
+        teste::sair_pela_bandeja(app);
+    });
     ASSERT_TRUE(viu.load()) << teste::ler_arquivo(dados / "trelvo.log");
     const auto r = relatos(dados);
     ASSERT_FALSE(r.empty());
