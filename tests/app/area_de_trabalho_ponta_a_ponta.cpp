@@ -18,6 +18,7 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/vigia_sni_de_teste.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using teste_dbus::Servico;
 
 bool janela_visivel(const std::string& titulo) {
     return teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
@@ -33,54 +33,10 @@ bool janela_visivel(const std::string& titulo) {
 
 bool config_visivel() { return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor"); }
 
-// The tray host's watcher: the names of the items that registered.
-struct Vigia {
-    std::mutex m;
-    std::vector<std::string> itens;
-    std::vector<std::string> lista() {
-        std::lock_guard lk(m);
-        return itens;
-    }
-};
-
-void vigia_chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
-                   GDBusMethodInvocation* inv, gpointer dados) {
-    if (g_strcmp0(metodo, "RegisterStatusNotifierItem") == 0) {
-        auto* v = static_cast<Vigia*>(dados);
-        const gchar* s = nullptr;
-        g_variant_get(p, "(&s)", &s);
-        std::lock_guard lk(v->m);
-        v->itens.emplace_back(s);
-    }
-    g_dbus_method_invocation_return_value(inv, nullptr);
-}
-
-GVariant* vigia_propriedade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome, GError**,
-                            gpointer) {
-    if (g_strcmp0(nome, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
-    if (g_strcmp0(nome, "ProtocolVersion") == 0) return g_variant_new_int32(0);
-    return g_variant_new_strv(nullptr, 0);
-}
-
-const GDBusInterfaceVTable kVtableVigia{vigia_chamada, vigia_propriedade, nullptr, {}};
-constexpr const char* kXmlVigia = R"(<node><interface name="org.kde.StatusNotifierWatcher">
-  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
-  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
-  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-  <property name="ProtocolVersion" type="i" access="read"/>
-</interface></node>)";
-
 // A host's calls to the item: its menu's ids by label, and a click on one.
 class Host {
 public:
-    explicit Host(std::string item) : item_(std::move(item)) {
-        c_ = g_dbus_connection_new_for_address_sync(
-            teste_dbus::BarramentoDeTeste::endereco.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-    }
+    explicit Host(std::string item) : item_(std::move(item)), c_(teste_dbus::conectar()) {}
     ~Host() {
         if (c_) g_object_unref(c_);
     }
@@ -160,9 +116,9 @@ TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
     const char* barramento = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_NE(barramento, nullptr) << "rode dentro de dbus-run-session";
     teste_dbus::BarramentoDeTeste::endereco = barramento;
-    Vigia vigia;
-    Servico servico(trelvo::casca::kNomeDoVigiaSni, trelvo::casca::kCaminhoDoVigiaSni, kXmlVigia, &kVtableVigia,
-                    &vigia);
+    // The tray host's watcher: the names of the items that registered.
+    teste_dbus::VigiaSni vigia;
+    const auto servico = teste_dbus::iniciar_vigia_sni(vigia);
 
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);

@@ -14,85 +14,22 @@
 #include <vector>
 
 #include "ferramentas/barramento_de_teste.hpp"
+#include "ferramentas/vigia_sni_de_teste.hpp"
 #include "nucleo/pastas.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using teste_dbus::BarramentoDeTeste;
+using teste_dbus::conectar;
 using teste_dbus::esperar_ate;
-using teste_dbus::Servico;
+using teste_dbus::iniciar_vigia_sni;
+using teste_dbus::VigiaSni;
 using trelvo::casca::EventoBandeja;
 using trelvo::casca::ItemSni;
 using trelvo::casca::OpcoesItemSni;
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
-
-// What a watcher of the test saw.
-struct Vigia {
-    std::mutex m;
-    std::vector<std::string> registrados;
-    bool responder = true;
-    std::vector<GDBusMethodInvocation*> pendentes;  // unanswered while responder is false
-
-    std::vector<std::string> lista() {
-        std::lock_guard lk(m);
-        return registrados;
-    }
-    ~Vigia() {
-        for (auto* inv : pendentes) g_dbus_method_invocation_return_value(inv, nullptr);
-    }
-};
-
-void vigia_chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
-                   GDBusMethodInvocation* inv, gpointer dados) {
-    auto* v = static_cast<Vigia*>(dados);
-    if (g_strcmp0(metodo, "RegisterStatusNotifierItem") != 0) {
-        g_dbus_method_invocation_return_value(inv, nullptr);
-        return;
-    }
-    const gchar* servico = nullptr;
-    g_variant_get(p, "(&s)", &servico);
-    std::lock_guard lk(v->m);
-    if (!v->responder) {
-        v->pendentes.push_back(inv);
-        return;
-    }
-    v->registrados.emplace_back(servico);
-    g_dbus_method_invocation_return_value(inv, nullptr);
-}
-
-GVariant* vigia_propriedade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nome, GError**,
-                            gpointer) {
-    if (g_strcmp0(nome, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
-    if (g_strcmp0(nome, "ProtocolVersion") == 0) return g_variant_new_int32(0);
-    return g_variant_new_strv(nullptr, 0);
-}
-
-const GDBusInterfaceVTable kVtableVigia{vigia_chamada, vigia_propriedade, nullptr, {}};
-constexpr const char* kXmlVigia = R"(<node><interface name="org.kde.StatusNotifierWatcher">
-  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
-  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
-  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-  <property name="ProtocolVersion" type="i" access="read"/>
-</interface></node>)";
-
-std::unique_ptr<Servico> iniciar_vigia(Vigia& v) {
-    return std::make_unique<Servico>(trelvo::casca::kNomeDoVigiaSni, trelvo::casca::kCaminhoDoVigiaSni, kXmlVigia,
-                                     &kVtableVigia, &v);
-}
-
-GDBusConnection* conectar() {
-    GError* e = nullptr;
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-        BarramentoDeTeste::endereco.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &e);
-    EXPECT_NE(c, nullptr) << (e ? e->message : "");
-    return c;
-}
 
 // The item on a thread of its own with its own main loop, as the shell's main
 // thread holds it; what its callbacks got, for the test to read.
@@ -128,13 +65,7 @@ public:
         pronto.get_future().wait();
     }
     ~Dono() {
-        g_main_context_invoke(
-            ctx_,
-            [](gpointer l) {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            laco_);
+        teste_dbus::sair_do_laco(ctx_, laco_);
         thread_.join();
     }
     // Runs f on the item's thread and waits for it.
@@ -293,8 +224,8 @@ std::size_t contar(const std::string& texto, const std::string& trecho) {
 }
 
 TEST(ItemSni, RegistraNoVigiaEOHostLeEClicaOMenu) {
-    Vigia vigia;
-    auto servico = iniciar_vigia(vigia);
+    VigiaSni vigia;
+    auto servico = iniciar_vigia_sni(vigia);
     Dono dono(opcoes());
     ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "o item não se registrou no vigia";
     EXPECT_EQ(vigia.lista(), std::vector<std::string>{dono.nome()});
@@ -360,22 +291,22 @@ TEST(ItemSni, VigiaQueChegaDepoisSomeEVoltaRecebeOItemDeNovo) {
     EXPECT_EQ(host.texto("Id"), "velunor") << "o objeto existe mesmo sem vigia";
     EXPECT_FALSE(dono.registrado());
 
-    Vigia vigia;
-    auto servico = iniciar_vigia(vigia);
+    VigiaSni vigia;
+    auto servico = iniciar_vigia_sni(vigia);
     ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "não se registrou no vigia que chegou depois";
 
     servico.reset();
     ASSERT_TRUE(esperar_ate([&] { return !dono.registrado(); })) << "não notou a saída do vigia";
 
-    servico = iniciar_vigia(vigia);
+    servico = iniciar_vigia_sni(vigia);
     ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "não se registrou de novo";
     EXPECT_EQ(vigia.lista(), (std::vector<std::string>{dono.nome(), dono.nome()}));
 }
 
 TEST(ItemSni, VigiaQueNaoRespondeTemEsperaLimitadaEUmaLinhaDeAviso) {
-    Vigia vigia;
+    VigiaSni vigia;
     vigia.responder = false;
-    auto servico = iniciar_vigia(vigia);
+    auto servico = iniciar_vigia_sni(vigia);
     const auto antes = contar(ler_log(), "StatusNotifierWatcher não aceitou");
     auto o = opcoes();
     o.espera_do_vigia_ms = 200;

@@ -46,6 +46,30 @@ private:
     GTestDBus* bus_ = nullptr;
 };
 
+// A connection of its own to the private bus; null (and a failure) when it cannot be made.
+inline GDBusConnection* conectar() {
+    GError* e = nullptr;
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        BarramentoDeTeste::endereco.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &e);
+    EXPECT_NE(c, nullptr) << (e ? e->message : "");
+    g_clear_error(&e);
+    return c;
+}
+
+// Ends a main loop run by another thread, from a source of its own context.
+inline void sair_do_laco(GMainContext* ctx, GMainLoop* laco) {
+    g_main_context_invoke(
+        ctx,
+        [](gpointer l) {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        laco);
+}
+
 // One service on the private bus: a name, one object, its own main loop.
 class Servico {
 public:
@@ -55,13 +79,7 @@ public:
         EXPECT_TRUE(esperar_ate([this] { return pronto_.load(); })) << "o serviço " << nome_ << " não subiu";
     }
     ~Servico() {
-        g_main_context_invoke(
-            ctx_,
-            [](gpointer l) {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            laco_);
+        sair_do_laco(ctx_, laco_);
         thread_.join();
     }
     GDBusConnection* conexao() const { return conexao_; }
@@ -72,12 +90,8 @@ private:
         ctx_ = g_main_context_new();
         g_main_context_push_thread_default(ctx_);
         laco_ = g_main_loop_new(ctx_, FALSE);
+        conexao_ = conectar();
         GError* e = nullptr;
-        conexao_ = g_dbus_connection_new_for_address_sync(
-            BarramentoDeTeste::endereco.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &e);
         GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(xml_.c_str(), &e);
         const guint registro = g_dbus_connection_register_object(conexao_, caminho_.c_str(), no->interfaces[0], vtable_,
                                                                  dados_, nullptr, &e);

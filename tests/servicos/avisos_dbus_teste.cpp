@@ -27,20 +27,9 @@ using namespace std::chrono_literals;
 namespace {
 
 using teste_dbus::BarramentoDeTeste;
+using teste_dbus::conectar;
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new BarramentoDeTeste);
-
-GDBusConnection* conectar() {
-    GError* e = nullptr;
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-        BarramentoDeTeste::endereco.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &e);
-    EXPECT_TRUE(c) << (e ? e->message : "");
-    g_clear_error(&e);
-    return c;
-}
 
 struct Recebida {
     std::string app, titulo, corpo;
@@ -60,20 +49,8 @@ constexpr const char* kXml = R"(<node><interface name="org.freedesktop.Notificat
 // The desktop's notification server, as small as the protocol allows.
 class ServidorDeNotificacoes {
 public:
-    ServidorDeNotificacoes() {
-        thread_ = std::thread([this] { executar(); });
-        EXPECT_TRUE(teste::esperar_ate([this] { return pronto_.load(); }, 10s)) << "o servidor não subiu";
-    }
-    ~ServidorDeNotificacoes() {
-        g_main_context_invoke(
-            ctx_,
-            [](gpointer l) {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            laco_);
-        thread_.join();
-    }
+    ServidorDeNotificacoes()
+        : servico_("org.freedesktop.Notifications", "/org/freedesktop/Notifications", kXml, &kVtable, this) {}
     std::vector<Recebida> recebidas() {
         std::lock_guard lk(m_);
         return recebidas_;
@@ -85,8 +62,10 @@ public:
         g_clear_error(&e);
         g_dbus_connection_flush_sync(c, nullptr, nullptr);
     }
-    void clicar(guint32 id, const char* acao) { emitir(conexao_, "ActionInvoked", g_variant_new("(us)", id, acao)); }
-    void emitir_do_servidor(const char* sinal, GVariant* parametros) { emitir(conexao_, sinal, parametros); }
+    void clicar(guint32 id, const char* acao) {
+        emitir(servico_.conexao(), "ActionInvoked", g_variant_new("(us)", id, acao));
+    }
+    void emitir_do_servidor(const char* sinal, GVariant* parametros) { emitir(servico_.conexao(), sinal, parametros); }
 
 private:
     static void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* p,
@@ -116,39 +95,12 @@ private:
         g_dbus_method_invocation_return_value(inv, g_variant_new("(u)", r.id));
     }
 
-    void executar() {
-        ctx_ = g_main_context_new();
-        g_main_context_push_thread_default(ctx_);
-        laco_ = g_main_loop_new(ctx_, FALSE);
-        conexao_ = conectar();
-        GError* e = nullptr;
-        GDBusNodeInfo* no = g_dbus_node_info_new_for_xml(kXml, &e);
-        static const GDBusInterfaceVTable vtable{chamada, nullptr, nullptr, {}};
-        const guint registro = g_dbus_connection_register_object(conexao_, "/org/freedesktop/Notifications",
-                                                                 no->interfaces[0], &vtable, this, nullptr, &e);
-        const guint dono = g_bus_own_name_on_connection(
-            conexao_, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
-            [](GDBusConnection*, const gchar*, gpointer s) { static_cast<ServidorDeNotificacoes*>(s)->pronto_ = true; },
-            nullptr, this, nullptr);
-        g_main_loop_run(laco_);
-        g_bus_unown_name(dono);
-        g_dbus_connection_unregister_object(conexao_, registro);
-        g_dbus_connection_flush_sync(conexao_, nullptr, nullptr);
-        g_object_unref(conexao_);
-        g_dbus_node_info_unref(no);
-        g_main_loop_unref(laco_);
-        g_main_context_pop_thread_default(ctx_);
-        g_main_context_unref(ctx_);
-    }
+    static inline const GDBusInterfaceVTable kVtable{chamada, nullptr, nullptr, {}};
 
-    std::thread thread_;
-    GMainContext* ctx_ = nullptr;
-    GMainLoop* laco_ = nullptr;
-    GDBusConnection* conexao_ = nullptr;
-    std::atomic<bool> pronto_{false};
     std::mutex m_;
     std::vector<Recebida> recebidas_;
     guint32 ultimo_ = 0;
+    teste_dbus::Servico servico_;  // last: its thread answers with the members above
 };
 
 // A stand-in for the program: writes its arguments, one a line, to a file.
