@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "nucleo/log.hpp"
@@ -47,6 +49,22 @@ std::string texto_do_corpo(const std::string& t) {
         }
     }
     return r;
+}
+
+// Each notification's actions: key -> address, by the server's id.
+using AcoesPorId = std::map<guint32, std::map<std::string, std::string>>;
+
+// The address of the action an ActionInvoked signal names, when its
+// notification and key are among `acoes`.
+std::optional<std::string> endereco_invocado(const AcoesPorId& acoes, GVariant* parametros) {
+    guint32 id = 0;
+    const gchar* chave = nullptr;
+    g_variant_get(parametros, "(u&s)", &id, &chave);
+    auto it = acoes.find(id);
+    if (it == acoes.end()) return std::nullopt;
+    auto a = it->second.find(chave ? chave : "");
+    if (a == it->second.end()) return std::nullopt;
+    return a->second;
 }
 
 class NotificadorFreedesktop final : public Notificador {
@@ -194,19 +212,12 @@ private:
         auto* self = static_cast<NotificadorFreedesktop*>(dados);
         const std::string nome = sinal ? sinal : "";
         if (nome == "ActionInvoked" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(us)"))) {
-            guint32 id = 0;
-            const gchar* chave = nullptr;
-            g_variant_get(parametros, "(u&s)", &id, &chave);
-            std::string endereco;
+            std::optional<std::string> endereco;
             {
                 std::lock_guard lk(self->m_);
-                auto it = self->acoes_.find(id);
-                if (it == self->acoes_.end()) return;
-                auto a = it->second.find(chave ? chave : "");
-                if (a == it->second.end()) return;
-                endereco = a->second;
+                endereco = endereco_invocado(self->acoes_, parametros);
             }
-            if (self->op_.ao_ativar) self->op_.ao_ativar(endereco);
+            if (endereco && self->op_.ao_ativar) self->op_.ao_ativar(*endereco);
         } else if (nome == "NotificationClosed" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(uu)"))) {
             guint32 id = 0, motivo = 0;
             g_variant_get(parametros, "(uu)", &id, &motivo);
@@ -225,13 +236,13 @@ private:
     bool pronto_ = false;
     GDBusConnection* conexao_ = nullptr;
     std::string erro_de_conexao_;
-    std::map<guint32, std::map<std::string, std::string>> acoes_;
+    AcoesPorId acoes_;
     std::map<std::string, guint32> tags_;
     nucleo::Trabalhador trabalhador_{"notificacoes", "notificacoes"};
 };
 
 struct Espera {
-    std::map<guint32, std::map<std::string, std::string>> pendentes;
+    AcoesPorId pendentes;
     const std::function<void(const std::string&)>* ao_ativar = nullptr;
     GMainLoop* laco = nullptr;
     std::string dono;  // the server's unique name
@@ -242,15 +253,7 @@ void ao_sinal_da_espera(GDBusConnection*, const gchar*, const gchar*, const gcha
     auto* e = static_cast<Espera*>(dados);
     const std::string_view nome = sinal ? sinal : "";
     if (nome == "ActionInvoked" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(us)"))) {
-        guint32 id = 0;
-        const gchar* chave = nullptr;
-        g_variant_get(parametros, "(u&s)", &id, &chave);
-        auto it = e->pendentes.find(id);
-        if (it == e->pendentes.end()) return;
-        auto a = it->second.find(chave ? chave : "");
-        if (a == it->second.end()) return;
-        const std::string endereco = a->second;
-        (*e->ao_ativar)(endereco);
+        if (const auto endereco = endereco_invocado(e->pendentes, parametros)) (*e->ao_ativar)(*endereco);
     } else if (nome == "NotificationClosed" && g_variant_is_of_type(parametros, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, motivo = 0;
         g_variant_get(parametros, "(uu)", &id, &motivo);
