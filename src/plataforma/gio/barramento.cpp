@@ -15,6 +15,19 @@ std::string texto_do_erro_dbus(GError* e, const char* padrao) {
     return t;
 }
 
+std::string dono_do_nome(GDBusConnection* c, const char* nome, int prazo_ms) {
+    std::string dono;
+    if (GVariant* v = g_dbus_connection_call_sync(
+            c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+            g_variant_new("(s)", nome), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, prazo_ms, nullptr, nullptr)) {
+        const gchar* u = nullptr;
+        g_variant_get(v, "(&s)", &u);
+        dono = u ? u : "";
+        g_variant_unref(v);
+    }
+    return dono;
+}
+
 nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
     GError* e = nullptr;
     std::string a = endereco.value_or("");

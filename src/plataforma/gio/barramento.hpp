@@ -14,6 +14,10 @@ namespace trelvo::plataforma {
 // session's or the system's own, by `tipo`); the caller unrefs it.
 nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
 
+// The unique name that owns `nome` on the bus now; empty when none does or
+// the bus gave no answer within `prazo_ms`.
+std::string dono_do_nome(GDBusConnection* c, const char* nome, int prazo_ms);
+
 // The error's text for people (the remote error's name stripped), freeing it;
 // `padrao` when there is none.
 std::string texto_do_erro_dbus(GError* e, const char* padrao = "falha desconhecida no D-Bus");

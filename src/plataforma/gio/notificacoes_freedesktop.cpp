@@ -12,6 +12,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/gio/barramento.hpp"
 
 namespace trelvo::plataforma {
 
@@ -304,16 +305,7 @@ nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> penden
         // The server of now, by its unique name: only its signals count, and a
         // server that is gone (or was never there) took its notifications
         // with it, as does a new one in its place.
-        std::string dono;
-        if (GVariant* v =
-                g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "GetNameOwner", g_variant_new("(s)", kServico), G_VARIANT_TYPE("(s)"),
-                                            G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, nullptr)) {
-            const gchar* u = nullptr;
-            g_variant_get(v, "(&s)", &u);
-            dono = u ? u : "";
-            g_variant_unref(v);
-        }
+        const std::string dono = dono_do_nome(c, kServico, kPrazoMs);
         guint acao = 0, fechada = 0, vigia = 0;
         if (!dono.empty()) {
             acao = g_dbus_connection_signal_subscribe(c, dono.c_str(), kInterface, "ActionInvoked", kCaminho, nullptr,

@@ -171,16 +171,7 @@ private:
 
         const int limite = static_cast<int>(op_.limite.count());
         // The server's replies carry the ids; only its own replies are asked for.
-        std::string dono;
-        if (GVariant* r =
-                g_dbus_connection_call_sync(c_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "GetNameOwner", g_variant_new("(s)", kServidor), G_VARIANT_TYPE("(s)"),
-                                            G_DBUS_CALL_FLAGS_NONE, limite, nullptr, nullptr)) {
-            const gchar* d = nullptr;
-            g_variant_get(r, "(&s)", &d);
-            dono = d ? d : "";
-            g_variant_unref(r);
-        }
+        const std::string dono = dono_do_nome(c_, kServidor, limite);
         GVariantBuilder regras;
         g_variant_builder_init(&regras, G_VARIANT_TYPE("as"));
         g_variant_builder_add(&regras, "s",
