@@ -16,9 +16,9 @@
 #include "casca/casca.hpp"
 #include "casca/sni.hpp"
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/bandeja_de_teste.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/programa_em_processo.hpp"
-#include "ferramentas/vigia_sni_de_teste.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -27,72 +27,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool janela_visivel(const std::string& titulo) {
-    return teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
-}
+using teste::config_visivel;
+using teste::janela_visivel;
 
-bool config_visivel() { return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor"); }
-
-// A host's calls to the item: its menu's ids by label, and a click on one.
-class Host {
+// A host's calls to the item, and its menu's ids by label.
+class Host : public teste_dbus::HostSni {
 public:
-    explicit Host(std::string item) : item_(std::move(item)), c_(teste_dbus::conectar()) {}
-    ~Host() {
-        if (c_) g_object_unref(c_);
-    }
-    std::string propriedade(const char* nome) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.freedesktop.DBus.Properties", "Get",
-                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", nome));
-        if (!r) return "";
-        GVariant* v = nullptr;
-        g_variant_get(r, "(v)", &v);
-        std::string s = g_variant_is_of_type(v, G_VARIANT_TYPE_STRING) ? g_variant_get_string(v, nullptr) : "";
-        g_variant_unref(v);
-        g_variant_unref(r);
-        return s;
-    }
+    using HostSni::HostSni;
     // The id of the first item whose label is one of these; none when absent.
     std::optional<int> id_do_item(std::initializer_list<const char*> rotulos) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "GetLayout",
-                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
-        if (!r) return std::nullopt;
-        std::optional<int> achado;
-        GVariant* layout = g_variant_get_child_value(r, 1);
-        GVariant* filhos = g_variant_get_child_value(layout, 2);
-        for (gsize i = 0; i < g_variant_n_children(filhos) && !achado; ++i) {
-            GVariant* v = g_variant_get_child_value(filhos, i);
-            GVariant* filho = g_variant_get_variant(v);
-            gint32 id = 0;
-            GVariant* props = nullptr;
-            g_variant_get(filho, "(i@a{sv}av)", &id, &props, nullptr);
-            const gchar* rotulo = nullptr;
-            if (g_variant_lookup(props, "label", "&s", &rotulo))
-                for (const char* r2 : rotulos)
-                    if (g_strcmp0(rotulo, r2) == 0) achado = id;
-            g_variant_unref(props);
-            g_variant_unref(filho);
-            g_variant_unref(v);
-        }
-        g_variant_unref(filhos);
-        g_variant_unref(layout);
-        g_variant_unref(r);
-        return achado;
+        for (const auto& i : itens_do_menu())
+            for (const char* r : rotulos)
+                if (i.rotulo == r) return i.id;
+        return std::nullopt;
     }
-    bool clicar(int id) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "Event",
-                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u));
-        if (r) g_variant_unref(r);
-        return r != nullptr;
-    }
-
-private:
-    GVariant* chamar(const char* caminho, const char* interface, const char* metodo, GVariant* args) {
-        if (!c_) return nullptr;
-        return g_dbus_connection_call_sync(c_, item_.c_str(), caminho, interface, metodo, args, nullptr,
-                                           G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    }
-    std::string item_;
-    GDBusConnection* c_ = nullptr;
 };
 
 // The page's shortcut lines ("widget:atalhos") in the log.
@@ -143,9 +91,9 @@ TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
         std::optional<Host> host;
         if (visto.bandeja) {
             host.emplace(vigia.lista().front());
-            visto.id_do_item = host->propriedade("Id");
-            visto.titulo = host->propriedade("Title");
-            if (auto id = host->id_do_item({"Configurações", "Settings"}); id && host->clicar(*id))
+            visto.id_do_item = host->texto("Id");
+            visto.titulo = host->texto("Title");
+            if (auto id = host->id_do_item({"Configurações", "Settings"}); id && host->clicar_menu(*id))
                 visto.config = teste::esperar_ate(config_visivel, 60s);
         }
         // The pinned piece is on the bar once the page has read it; then the keys.
@@ -164,7 +112,7 @@ TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
         // Quit through the tray's menu, as a host does; else as the shell would.
         std::optional<int> sair;
         if (host) sair = host->id_do_item({"Sair do Velunor", "Quit Velunor"});
-        if (!sair || !host->clicar(*sair)) app.no_principal([&app] { app.sair(0); });
+        if (!sair || !host->clicar_menu(*sair)) app.no_principal([&app] { app.sair(0); });
     });
 
     EXPECT_TRUE(visto.barra) << "a barra não apareceu";

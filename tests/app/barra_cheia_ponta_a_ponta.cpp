@@ -70,13 +70,7 @@ std::optional<trelvo::nucleo::Json> relato(const fs::path& dados) {
     return r;
 }
 
-bool config_visivel() {
-    for (const char* titulo : {"Configurações do Velunor", "Settings · Velunor"})
-        if (teste::saida_de(std::string("xwininfo -name '") + titulo + "' 2>/dev/null").find("IsViewable") !=
-            std::string::npos)
-            return true;
-    return false;
-}
+using teste::config_visivel;
 
 struct Execucao {
     int codigo = -1;

@@ -26,12 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Whether a top-level window of that exact title is viewable on the display.
-bool janela_visivel(const std::string& titulo) {
-    return teste::saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
-}
-
-bool config_visivel() { return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor"); }
+using teste::config_visivel;
+using teste::janela_visivel;
 
 // Lines of the log at level "erro" (there must be none).
 std::vector<std::string> erros_no_log(const fs::path& dados) {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "ferramentas/bandeja_de_teste.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
-#include "ferramentas/vigia_sni_de_teste.hpp"
 #include "nucleo/pastas.hpp"
 
 namespace {
@@ -123,89 +123,16 @@ OpcoesItemSni opcoes() {
     return o;
 }
 
-// A tray host's side: calls on the item's name.
-class Host {
+// A tray host's side, with the menu as "label|enabled" ("-" for a separator).
+class Host : public teste_dbus::HostSni {
 public:
-    explicit Host(std::string nome) : nome_(std::move(nome)), c_(conectar()) {}
-    ~Host() { g_object_unref(c_); }
-
-    GVariant* chamar(const char* caminho, const char* interface, const char* metodo, GVariant* args,
-                     std::string* erro = nullptr) {
-        GError* e = nullptr;
-        GVariant* r = g_dbus_connection_call_sync(c_, nome_.c_str(), caminho, interface, metodo, args, nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &e);
-        if (e) {
-            if (erro) *erro = e->message;
-            g_error_free(e);
-        }
-        return r;
-    }
-    GVariant* propriedade(const char* nome) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.freedesktop.DBus.Properties", "Get",
-                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", nome));
-        if (!r) return nullptr;
-        GVariant* v = nullptr;
-        g_variant_get(r, "(v)", &v);
-        g_variant_unref(r);
-        return v;
-    }
-    std::string texto(const char* nome) {
-        GVariant* v = propriedade(nome);
-        if (!v) return "<sem resposta>";
-        std::string s =
-            g_variant_is_of_type(v, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(v, G_VARIANT_TYPE_OBJECT_PATH)
-                ? g_variant_get_string(v, nullptr)
-                : g_variant_print(v, FALSE);
-        g_variant_unref(v);
-        return s;
-    }
-    // The root's children as "label|enabled" or "-" for a separator.
+    using HostSni::HostSni;
     std::vector<std::string> menu() {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "GetLayout",
-                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
         std::vector<std::string> itens;
-        if (!r) return itens;
-        GVariant* layout = g_variant_get_child_value(r, 1);
-        GVariant* filhos = g_variant_get_child_value(layout, 2);
-        for (gsize i = 0; i < g_variant_n_children(filhos); ++i) {
-            GVariant* v = g_variant_get_child_value(filhos, i);
-            GVariant* filho = g_variant_get_variant(v);
-            GVariant* props = g_variant_get_child_value(filho, 1);
-            const gchar* tipo = nullptr;
-            const gchar* rotulo = nullptr;
-            gboolean habilitado = TRUE;
-            if (g_variant_lookup(props, "type", "&s", &tipo) && g_strcmp0(tipo, "separator") == 0) {
-                itens.emplace_back("-");
-            } else {
-                g_variant_lookup(props, "label", "&s", &rotulo);
-                g_variant_lookup(props, "enabled", "b", &habilitado);
-                itens.push_back(std::string(rotulo ? rotulo : "?") + "|" + (habilitado ? "1" : "0"));
-            }
-            g_variant_unref(props);
-            g_variant_unref(filho);
-            g_variant_unref(v);
-        }
-        g_variant_unref(filhos);
-        g_variant_unref(layout);
-        g_variant_unref(r);
+        for (const auto& i : itens_do_menu())
+            itens.push_back(i.separacao ? "-" : i.rotulo + "|" + (i.habilitado ? "1" : "0"));
         return itens;
     }
-    bool clicar_menu(int id, std::string* erro = nullptr) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "Event",
-                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), erro);
-        if (r) g_variant_unref(r);
-        return r != nullptr;
-    }
-    bool item(const char* metodo) {
-        GVariant* r = chamar(trelvo::casca::kCaminhoDoItemSni, "org.kde.StatusNotifierItem", metodo,
-                             g_variant_new("(ii)", 10, 20));
-        if (r) g_variant_unref(r);
-        return r != nullptr;
-    }
-
-private:
-    std::string nome_;
-    GDBusConnection* c_;
 };
 
 std::string ler_log() {

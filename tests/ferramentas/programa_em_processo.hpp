@@ -16,6 +16,16 @@
 
 namespace teste {
 
+// Whether a top-level window of that exact title is viewable on the display.
+inline bool janela_visivel(const std::string& titulo) {
+    return saida_de("xwininfo -name '" + titulo + "' 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+// Whether the settings window is on screen, under either language's title.
+inline bool config_visivel() {
+    return janela_visivel("Configurações do Velunor") || janela_visivel("Settings · Velunor");
+}
+
 // Adds `depois` to the program's own set-up: it runs on the main thread once
 // that set-up has succeeded. When it returns a Status, that is the outcome.
 template <class Depois>
