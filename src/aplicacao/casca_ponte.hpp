@@ -51,6 +51,7 @@ public:
     void aplicar_posicao_da_barra(nucleo::PosicaoBarra) override { ausente(); }
     void aplicar_altura_da_barra(int) override { ausente(); }
     void aplicar_barra_windows(nucleo::ModoBarraWindows) override { ausente(); }
+    bool barra_windows_presente() override { return false; }
     void aplicar_idioma() override {}
     void fechar_painel_atual(bool) override {}
     std::optional<std::string> assunto_do_painel_aberto() override { return std::nullopt; }

@@ -203,6 +203,8 @@ bool grava_config(std::string_view comando) {
 
 void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ctx) {
     d.instalar<"ler_config">([ctx]() -> nucleo::RespostaComando { return ler_config(ctx); });
+    d.instalar<"barra_windows_presente">(
+        [ctx]() -> nucleo::RespostaComando { return nucleo::Json(ctx.barra->barra_windows_presente()); });
     d.instalar<"salvar_config">(
         [ctx](const nucleo::Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
     d.instalar<"salvar_widgets">(

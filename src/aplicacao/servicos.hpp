@@ -44,6 +44,9 @@ public:
     virtual void aplicar_altura_da_barra(int altura) = 0;
     // On the caller's thread; failures never reach the caller.
     virtual void aplicar_barra_windows(nucleo::ModoBarraWindows modo) = 0;
+    // Whether the taskbar modes have something to act on (on Linux: another
+    // dock or panel on screen, a hidden one included).
+    virtual bool barra_windows_presente() = 0;
     // The texts the shell shows outside the pages (window titles) follow the saved language.
     virtual void aplicar_idioma() = 0;
     virtual void fechar_painel_atual(bool condicional) = 0;

@@ -239,6 +239,7 @@ public:
         com_barra([&](barra::AmbienteBarra& a) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), a, px); });
     }
     void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
+    bool barra_windows_presente() override { return barra::barra_windows().presente(); }
     void aplicar_idioma() override {
         if (auto p = programa().paineis) p->aplicar_idioma();
     }

@@ -214,6 +214,16 @@ TEST_F(ComandosNucleo, EfeitoQueFalhaNaoInterrompeAGravacao) {
     EXPECT_EQ(atual(), novo);
 }
 
+// The settings page asks whether the taskbar modes have anything to act on.
+TEST_F(ComandosNucleo, BarraWindowsPresenteRespondeOQueABarraDiz) {
+    for (bool presente : {true, false}) {
+        g->barra_windows_presente_ = presente;
+        auto r = chamar("barra_windows_presente", nucleo::Json::object());
+        EXPECT_EQ(r.tipo, "ok");
+        EXPECT_EQ(r.valor, nucleo::Json(presente));
+    }
+}
+
 TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
     auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::Json{{"tema", "Sistema"}}}});
     EXPECT_EQ(r.tipo, "erro");

@@ -380,6 +380,7 @@ TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
     const Lista esperados{"agenda_aviso_destino_teste",
                           "agir_por_atalho",
                           "aplicar_ocultar_barra",
+                          "barra_windows_presente",
                           "idioma_windows",
                           "ler_config",
                           "nova_janela",

@@ -27,6 +27,7 @@ public:
     std::optional<std::string> painel_aberto;
     bool recusar_posts = false;
     bool lancar_na_barra_windows = false;
+    bool barra_windows_presente_ = true;
     std::optional<int> codigo_saida;
 
     // AppDespacho
@@ -63,6 +64,7 @@ public:
         nota("posicao " + std::string(nucleo::texto_enum(p)));
     }
     void aplicar_altura_da_barra(int altura) override { nota("altura " + std::to_string(altura)); }
+    bool barra_windows_presente() override { return barra_windows_presente_; }
     void aplicar_barra_windows(nucleo::ModoBarraWindows m) override {
         nota("barra-windows " + std::string(nucleo::texto_enum(m)));
         if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");
@@ -115,6 +117,7 @@ public:
         painel_aberto = std::nullopt;
         recusar_posts = false;
         lancar_na_barra_windows = false;
+        barra_windows_presente_ = true;
         codigo_saida = std::nullopt;
     }
 

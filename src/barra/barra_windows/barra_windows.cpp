@@ -95,6 +95,15 @@ void BarraWindows::mostrar_sem_trava(bool mostrar) {
 
 void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
 
+bool BarraWindows::presente() {
+    try {
+        return barra_.existe();
+    } catch (const std::exception& e) {
+        nucleo::registrar_log("aviso", "barra-windows", std::string("não foi possível procurar a barra: ") + e.what());
+        return false;
+    }
+}
+
 void BarraWindows::restaurar_estado_sem_trava(std::int64_t estado) {
     nucleo::registrar_log(
         "info", "barra-windows",

@@ -66,6 +66,8 @@ public:
     // Sets the state again, shows the taskbars and deletes the state file.
     void restaurar_estado(std::int64_t estado);
     void mostrar_barras(bool mostrar);
+    // Whether there is a taskbar to act on; false when it cannot be told.
+    bool presente();
     std::optional<std::int64_t> ler_estado_salvo();
     std::optional<std::filesystem::path> caminho_estado();
 

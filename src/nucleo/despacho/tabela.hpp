@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 97;
+inline constexpr std::size_t kTotalComandos = 98;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -116,6 +116,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Dono::Janelas},
     {"ativar_janela", 1, {{"id", T::I64}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
     {"atualizacao_disponivel", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Manutencao},
+    {"barra_windows_presente", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Config},
     {"bateria", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"brilho", 1, {{"nivel", T::U8Opcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"camera", 1, {{"liberar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},

@@ -70,6 +70,7 @@ export default function ({ caso, abrir, igual }) {
     idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
     cores_sistema: () => ({}),
     atualizacao_disponivel: () => null,
+    barra_windows_presente: () => true,
     widget_log: () => null,
     ler_config: () => {
       window.__registro = window.__registro || { idioma: 'pt-BR', consentimentoRespondido: false, boasVindasConcluida: false, barraWindows: 'manter',
@@ -211,10 +212,42 @@ export default function ({ caso, abrir, igual }) {
     }
   });
 
+  caso('with no other panel on screen the taskbar mode is not applicable and says why, in both languages', async () => {
+    for (const [idioma, formato, texto] of [
+      ['pt-BR', 'pt-BR', 'Não há outro painel ou doca na tela: não há o que esconder.'],
+      ['en', 'en-US', 'There is no other panel or dock on screen: there is nothing to hide.'],
+    ]) {
+      const p = await abrir('web/index.html', {
+        rotulo: 'config',
+        comandos: `{ idioma_windows: () => ({ interface: '${idioma}', formato: '${formato}' }), cores_sistema: () => ({}),
+          atualizacao_disponivel: () => null, widget_log: () => null,
+          barra_windows_presente: () => window.__presente === true,
+          ler_config: () => ({ idioma: '${idioma}', boasVindasConcluida: true, consentimentoRespondido: true, barraWindows: 'oculta' }) }`,
+      });
+      try {
+        const seletor = p.pagina.locator('.config-miolo select').first();
+        const descricao = p.pagina.locator('.config-miolo .item', { has: p.pagina.locator('select') }).locator('small');
+        await p.pagina.waitForFunction(() => document.querySelector('.config-miolo select')?.disabled === true);
+        igual(await descricao.textContent(), texto, `${idioma}: o porquê`);
+        // A panel that starts while the window is open makes the setting applicable again.
+        await p.pagina.evaluate(() => {
+          window.__presente = true;
+        });
+        await p.pagina.waitForFunction(() => document.querySelector('.config-miolo select')?.disabled === false, null, {
+          timeout: 15000,
+        });
+        igual(await seletor.inputValue(), 'oculta', `${idioma}: o modo guardado`);
+      } finally {
+        await p.fechar();
+      }
+    }
+  });
+
   caso('the weather widget’s city request opens the city tab of an open settings window', async () => {
     const p = await abrir('web/index.html', {
       rotulo: 'config',
       comandos: `{ idioma_windows: () => ({ interface: 'en', formato: 'en-US' }), cores_sistema: () => ({}), atualizacao_disponivel: () => null,
+        barra_windows_presente: () => true,
         ler_config: () => ({ idioma: 'en', boasVindasConcluida: true, cidade: { nome: 'Kraków', pais: 'PL', regiao: 'Lesser Poland', latitude: 50.06, longitude: 19.94 } }) }`,
     });
     try {

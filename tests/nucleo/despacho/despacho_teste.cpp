@@ -212,11 +212,12 @@ TEST_F(Despacho, ListaOsComandosAindaSemCorpo) {
     d.instalar<"sair">([] { return RespostaComando(); });
     EXPECT_TRUE(d.instalado("sair"));
     EXPECT_EQ(d.sem_manipulador().size(), kTotalComandos - 1);
-    EXPECT_EQ(descrever_comandos_sem_corpo(d).rfind("comandos sem corpo (" + std::to_string(kTotalComandos - 1) +
-                                                        "): despacho: agenda_aviso_destino_teste, "
-                                                        "agir_por_atalho, aplicar_ocultar_barra, nova_janela, "
-                                                        "programar_avisos_agenda; configuração: ler_config, ",
-                                                    0),
+    EXPECT_EQ(descrever_comandos_sem_corpo(d).rfind(
+                  "comandos sem corpo (" + std::to_string(kTotalComandos - 1) +
+                      "): despacho: agenda_aviso_destino_teste, "
+                      "agir_por_atalho, aplicar_ocultar_barra, nova_janela, "
+                      "programar_avisos_agenda; configuração: barra_windows_presente, ler_config, ",
+                  0),
               0u);
     // By owner in the owners' order, then in the table's order.
     EXPECT_EQ(descrever_comandos_sem_corpo({"suporte_revelar", "bateria", "ia_uso", "abrir_pagina", "acao_windows"}),

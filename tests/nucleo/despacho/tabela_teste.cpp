@@ -55,6 +55,7 @@ const Esperado kEsperados[] = {
     {"atalhos_do_app", "chave:Texto renovar:BooleanoOpcional somenteCache:BooleanoOpcional", "async", ""},
     {"ativar_janela", "id:I64", "sync", ""},
     {"atualizacao_disponivel", "", "sync", ""},
+    {"barra_windows_presente", "", "sync", ""},
     {"bateria", "", "sync", ""},
     {"brilho", "nivel:U8Opcional", "async", ""},
     {"camera", "liberar:BooleanoOpcional", "sync", ""},
@@ -140,8 +141,8 @@ const Esperado kEsperados[] = {
 
 TEST(Tabela, NomesArgumentosEModosSaoOsCombinados) {
     const auto tabela = tabela_de_comandos();
-    ASSERT_EQ(tabela.size(), 97u);
-    ASSERT_EQ(std::size(kEsperados), 97u);
+    ASSERT_EQ(tabela.size(), 98u);
+    ASSERT_EQ(std::size(kEsperados), 98u);
     for (std::size_t i = 0; i < tabela.size(); ++i) {
         const auto& c = tabela[i];
         const auto& e = kEsperados[i];

@@ -9,6 +9,7 @@ declare module '../ponte/declaracoes' {
   interface RespostasDosComandos {
     ler_config: Configuracao;
     cores_sistema: CoresSistema;
+    barra_windows_presente: boolean;
   }
   interface EventosDoBackEnd {
     config: Configuracao;

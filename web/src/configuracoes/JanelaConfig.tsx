@@ -6,6 +6,7 @@ import type { Configuracao } from '../config/tipos';
 import { modosEsconder, useConfig, type SalvarConfig } from '../config/useConfig';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
+import { useConsulta } from '../leitura/consulta';
 import { mensagemDe, registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import { nomeDoWidget, opcoesDoWidget } from '../registro';
@@ -57,6 +58,9 @@ type Mudar = (mudancas: Partial<Configuracao>) => void;
 function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   const modo = c.barraWindows ?? 'manter';
   const atual = modosBarraWindows.find((m) => m.valor === modo);
+  // Another panel may start or quit while the window is open.
+  const presente = useConsulta('barra_windows_presente', {}, 5000).valor;
+  const semBarra = presente === false;
   const t = (k: string) => traduzir(k as ChaveTexto);
   return (
     <div class="cartao">
@@ -73,9 +77,13 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
         />
       </ItemConfig>
       <CampoTamanho valor={c.tamanho} mudar={(tamanho) => mudar({ tamanho })} />
-      <ItemConfig titulo={t('config.barra.windows')} descricao={atual?.texto()}>
+      <ItemConfig
+        titulo={t('config.barra.windows')}
+        descricao={semBarra ? t('config.barra.windowsAusente') : atual?.texto()}
+      >
         <select
           aria-label={t('config.barra.windows')}
+          disabled={semBarra}
           value={modo}
           onChange={(e) => mudar({ barraWindows: e.currentTarget.value as Configuracao['barraWindows'] })}
         >

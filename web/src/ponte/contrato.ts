@@ -77,6 +77,8 @@ export interface ArgumentosDosComandos {
   ativar_janela: { id: number };
   /** atualizações e diagnóstico · sync */
   atualizacao_disponivel: SemArgumentos;
+  /** configuração · sync */
+  barra_windows_presente: SemArgumentos;
   /** widgets do sistema · sync */
   bateria: SemArgumentos;
   /** widgets do sistema · async */
@@ -256,6 +258,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   atalhos_do_app: [['chave', 'Texto'], ['renovar', 'BooleanoOpcional'], ['somenteCache', 'BooleanoOpcional']],
   ativar_janela: [['id', 'I64']],
   atualizacao_disponivel: [],
+  barra_windows_presente: [],
   bateria: [],
   brilho: [['nivel', 'U8Opcional']],
   camera: [['liberar', 'BooleanoOpcional']],

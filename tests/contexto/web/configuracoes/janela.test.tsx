@@ -1,6 +1,8 @@
 // The settings window: first tab, saving, the widget list and its moves.
 import { act } from 'preact/test-utils';
 import { JanelaConfig, ListaWidgets, moverNaLista, primeiraAba } from '../../../../web/src/configuracoes';
+import { aplicarIdioma } from '../../../../web/src/idioma';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import { trocarFontesDeCidades } from '../../../../web/src/cidades';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
@@ -14,7 +16,11 @@ const base: Configuracao = {
   barraWindows: 'oculta',
 };
 
-function ponte(config: Configuracao = base, salvar: (c: Configuracao) => unknown = () => null) {
+function ponte(
+  config: Configuracao = base,
+  salvar: (c: Configuracao) => unknown = () => null,
+  barraPresente: () => unknown = () => true,
+) {
   const salvos: Configuracao[] = [];
   const p = prepararPonte({
     rotulo: 'config',
@@ -25,6 +31,7 @@ function ponte(config: Configuracao = base, salvar: (c: Configuracao) => unknown
         return salvar(a.config as Configuracao);
       },
       atualizacao_disponivel: () => null,
+      barra_windows_presente: barraPresente,
       sair: () => null,
     },
   });
@@ -108,6 +115,36 @@ describe('first tab', () => {
     await esperar();
     expect(document.querySelector('main')?.className).toBe('config config-boas-vindas');
     expect(document.querySelector('.config-nav')).toBeNull();
+  });
+});
+
+describe('taskbar mode', () => {
+  const seletor = () => document.querySelector<HTMLSelectElement>('.config-miolo select');
+  const descricao = () => seletor()?.closest('.item')?.querySelector('.item-texto small')?.textContent;
+
+  it.each<['pt-BR' | 'en', 'pt' | 'en', string]>([
+    ['pt-BR', 'pt', 'Não há outro painel ou doca na tela: não há o que esconder.'],
+    ['en', 'en', 'There is no other panel or dock on screen: there is nothing to hide.'],
+  ])('with nothing to act on is shown as not applicable, saying why (%s)', async (idioma, lingua, texto) => {
+    ponte(
+      { ...base, idioma },
+      () => null,
+      () => false,
+    );
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(seletor()?.disabled).toBe(true);
+    expect(descricao()).toBe(doSistema('config.barra.windowsAusente', lingua));
+    if (__TRELVO_SISTEMA__ === 'linux') expect(descricao()).toBe(texto);
+  });
+
+  it('with another panel on screen offers the modes and describes the chosen one', async () => {
+    ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(seletor()?.disabled).toBe(false);
+    expect(descricao()).toBe('Some enquanto o Velunor estiver aberto.');
   });
 });
 

@@ -73,6 +73,7 @@ export const pt = {
   'config.barra.media': 'Média',
   'config.barra.grande': 'Grande',
   'config.barra.windows': doSistema('config.barra.windows', 'pt'),
+  'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'pt'),
   'config.barra.esconder': 'Esconder barra',
   'config.barra.esconderDescricao':
     '“Quando coberta” mantém a barra visível com a área de trabalho livre. Encoste o ponteiro na borda para mostrá-la.',
@@ -225,6 +226,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.barra.media': 'Medium',
   'config.barra.grande': 'Large',
   'config.barra.windows': doSistema('config.barra.windows', 'en'),
+  'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'en'),
   'config.barra.esconder': 'Hide dock',
   'config.barra.esconderDescricao':
     '“When covered” keeps the dock visible on a clear desktop. Move the pointer to the screen edge to bring it back.',

@@ -36,6 +36,16 @@ export const textosDoSistema = {
     windows: ['Barra do Windows', 'Windows taskbar'],
     linux: ['Outros painéis da tela', 'Other panels on screen'],
   },
+  'config.barra.windowsAusente': {
+    windows: [
+      'A barra do Windows não foi encontrada: não há o que esconder.',
+      'The Windows taskbar was not found: there is nothing to hide.',
+    ],
+    linux: [
+      'Não há outro painel ou doca na tela: não há o que esconder.',
+      'There is no other panel or dock on screen: there is nothing to hide.',
+    ],
+  },
   'config.barra.iniciar': {
     windows: ['Iniciar com o Windows', 'Start with Windows'],
     linux: ['Iniciar ao entrar na sessão', 'Start when I log in'],
