@@ -36,6 +36,32 @@ private:
     Display* d_;
 };
 
+// What the walk below does with a window.
+enum class Achado { pular, guardar, entrar };
+
+// The root's children and, under a reparenting manager, the children of its
+// frames: those `ver` keeps, in the order met. A window `ver` enters is only
+// entered from the first level.
+template <typename Ver>
+std::vector<Window> procurar_janelas(Display* d, const Ver& ver) {
+    std::vector<Window> r;
+    const auto olhar = [&](Window pai, int nivel, const auto& self) -> void {
+        Window raiz = 0, mae = 0;
+        Window* filhos = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, pai, &raiz, &mae, &filhos, &n)) return;
+        for (unsigned int i = 0; i < n; ++i) {
+            const Achado a = ver(filhos[i]);
+            if (a == Achado::guardar) r.push_back(filhos[i]);
+            else if (a == Achado::entrar && nivel < 1) self(filhos[i], nivel + 1, self);
+        }
+        if (filhos) XFree(filhos);
+    };
+    olhar(DefaultRootWindow(d), 0, olhar);
+    (void)tomar_primeiro_erro(d);
+    return r;
+}
+
 class DocasX11 final : public BarraTarefas {
 public:
     explicit DocasX11(Display* d) : d_(d) {}
@@ -140,28 +166,14 @@ private:
         const Atom doca = atomo(d_, "_NET_WM_WINDOW_TYPE_DOCK");
         const Atom pid_prop = atomo(d_, "_NET_WM_PID");
         const auto nosso = static_cast<unsigned long>(::getpid());
-        std::vector<Window> r;
-        const auto olhar = [&](Window pai, int nivel, const auto& self) -> void {
-            Window raiz = 0, mae = 0;
-            Window* filhos = nullptr;
-            unsigned int n = 0;
-            if (!XQueryTree(d_, pai, &raiz, &mae, &filhos, &n)) return;
-            for (unsigned int i = 0; i < n; ++i) {
-                XWindowAttributes a;
-                if (!XGetWindowAttributes(d_, filhos[i], &a) || a.map_state == IsUnmapped) continue;
-                bool eh_doca = false;
-                for (unsigned long t : ler_cardinais(d_, filhos[i], tipo)) eh_doca = eh_doca || t == doca;
-                if (eh_doca) {
-                    if (ler_cardinal(d_, filhos[i], pid_prop) != nosso) r.push_back(filhos[i]);
-                } else if (nivel < 1) {
-                    self(filhos[i], nivel + 1, self);
-                }
-            }
-            if (filhos) XFree(filhos);
-        };
-        olhar(DefaultRootWindow(d_), 0, olhar);
-        (void)tomar_primeiro_erro(d_);
-        return r;
+        return procurar_janelas(d_, [&](Window w) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d_, w, &a) || a.map_state == IsUnmapped) return Achado::pular;
+            bool eh_doca = false;
+            for (unsigned long t : ler_cardinais(d_, w, tipo)) eh_doca = eh_doca || t == doca;
+            if (!eh_doca) return Achado::entrar;
+            return ler_cardinal(d_, w, pid_prop) != nosso ? Achado::guardar : Achado::pular;
+        });
     }
 
     // Every window hidden by a run of the bar: top-level ones and, under a
@@ -171,22 +183,9 @@ private:
     // is found on its next pass.
     std::vector<Window> ocultas() {
         const Atom marca = atomo(d_, kMarca);
-        std::vector<Window> r;
         const ServidorPreso preso(d_);
-        const auto olhar = [&](Window pai, int nivel, const auto& self) -> void {
-            Window raiz = 0, mae = 0;
-            Window* filhos = nullptr;
-            unsigned int n = 0;
-            if (!XQueryTree(d_, pai, &raiz, &mae, &filhos, &n)) return;
-            for (unsigned int i = 0; i < n; ++i) {
-                if (ler_cardinal(d_, filhos[i], marca)) r.push_back(filhos[i]);
-                else if (nivel < 1) self(filhos[i], nivel + 1, self);
-            }
-            if (filhos) XFree(filhos);
-        };
-        olhar(DefaultRootWindow(d_), 0, olhar);
-        (void)tomar_primeiro_erro(d_);
-        return r;
+        return procurar_janelas(
+            d_, [&](Window w) { return ler_cardinal(d_, w, marca) ? Achado::guardar : Achado::entrar; });
     }
 
     std::mutex m_;
