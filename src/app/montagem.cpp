@@ -37,6 +37,7 @@
 #include "janelas/gancho_do_programa.hpp"
 #include "janelas/vigia_linux.hpp"
 #include "manutencao/no_app.hpp"
+#include "nucleo/fim_do_processo.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
@@ -497,7 +498,7 @@ public:
                     return barra::GanchosDaBarra::Saida::sem_aplicacao;
             }
         };
-        op.ganchos.sair_ja = [](int codigo) { ::_exit(codigo); };
+        op.ganchos.sair_ja = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
         casca::Aplicacao* a = &app_;
         op.ganchos.reaplicar_barra_windows = [a] { barra::reaplicar_barra_windows(*a); };
         op.ganchos.restaurar_barra_windows = [] { barra::restaurar_barra_windows(); };

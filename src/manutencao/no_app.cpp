@@ -1,7 +1,5 @@
 #include "manutencao/no_app.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "contexto/contexto.hpp"
 #include "manutencao/tela_cheia.hpp"
 #include "nucleo/despacho/eventos.hpp"
+#include "nucleo/fim_do_processo.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
@@ -108,7 +107,7 @@ nucleo::Status ManutencaoDoApp::registrar_atualizador(const nucleo::Json& config
     amb.iniciar = [](const std::filesystem::path& programa, const std::vector<std::string>& args) {
         return plataforma::processos_do_sistema().iniciar_destacado(programa, args);
     };
-    amb.sair = [](int codigo) { ::_exit(codigo); };
+    amb.sair = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
     std::lock_guard lk(m_);
     atualizador_ = std::make_shared<Atualizador>(std::move(*c), std::move(amb));
     return nucleo::Status::sucesso();

@@ -1,10 +1,13 @@
 #include "nucleo/thread.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 
+#include "nucleo/fim_do_processo.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo::nucleo {
@@ -38,12 +41,37 @@ struct Avulsa {
 struct Colhedor {
     std::mutex m;
     std::vector<Avulsa> avulsas;
+    const pid_t processo = ::getpid();  // a forked child has none of these threads
 };
+
+void ao_fim_do_processo() noexcept;
 
 // Never destroyed: a loose thread may still run when the process ends.
 Colhedor& colhedor() {
-    static Colhedor* c = new Colhedor();
+    static Colhedor* c = [] {
+        auto* novo = new Colhedor();
+        std::atexit(ao_fim_do_processo);
+        return novo;
+    }();
     return *c;
+}
+
+// At the process's end the loose threads that ended are joined; one that
+// still runs (stuck where no stop reaches) is left to end with the process,
+// and its abandoned worker stays for its body.
+void ao_fim_do_processo() noexcept {
+    auto& c = colhedor();
+    if (::getpid() != c.processo) return;
+    std::lock_guard lk(c.m);
+    std::erase_if(c.avulsas, [](Avulsa& a) {
+        if (!a.thread.joinable()) return false;
+        if (a.terminou->load() && a.thread.get_id() != std::this_thread::get_id()) {
+            a.thread.join();
+            return true;
+        }
+        a.thread.detach();
+        return false;
+    });
 }
 
 void entregar_ao_colhedor(std::thread t, std::shared_ptr<std::atomic<bool>> terminou,
@@ -68,6 +96,11 @@ std::thread iniciar_marcada(std::string nome, std::string origem, std::function<
 
 }  // namespace
 
+[[noreturn]] void encerrar_processo_ja(int codigo) {
+    ao_fim_do_processo();
+    ::_exit(codigo);
+}
+
 std::size_t colher_avulsas() {
     std::vector<Avulsa> prontas;
     std::size_t restam = 0;
@@ -75,7 +108,8 @@ std::size_t colher_avulsas() {
         auto& c = colhedor();
         std::lock_guard lk(c.m);
         for (auto it = c.avulsas.begin(); it != c.avulsas.end();) {
-            if (it->terminou->load() && it->thread.get_id() != std::this_thread::get_id()) {
+            // Not joinable: left to the process's end, which has come.
+            if (it->terminou->load() && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
                 prontas.push_back(std::move(*it));
                 it = c.avulsas.erase(it);
             } else {

@@ -1,7 +1,6 @@
 // A stand-in for the bar at the moment of an update: checks the loopback
 // update server, then runs the install command body, which ends this process
 // once the installer has started. Any return is a failure.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "barra/barra_windows/barra_windows.hpp"
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/minisign.hpp"
+#include "nucleo/fim_do_processo.hpp"
 #include "nucleo/pastas.hpp"
 #include "plataforma/linha_de_comando.hpp"
 #include "plataforma/processos.hpp"
@@ -41,7 +41,7 @@ int main() {
     amb.iniciar = [](const std::filesystem::path& p, const std::vector<std::string>& a) {
         return plataforma::processos_do_sistema().iniciar_destacado(p, a);
     };
-    amb.sair = [](int codigo) { ::_exit(codigo); };
+    amb.sair = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
     auto atualizador = std::make_shared<Atualizador>(*config, amb);
 
     AmbienteVerificador v;
