@@ -30,8 +30,9 @@ public:
         return true;
     }
     void remover() override {
-        removido++;
+        // Counted last: whoever waits on the count may drop this object.
         ativo = false;
+        removido++;
     }
     // As the system would deliver it; false when no hook is installed.
     bool entregar(const EventoTeclado& e) { return procedimento_ && ativo && procedimento_(e); }
