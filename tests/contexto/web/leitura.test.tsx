@@ -271,7 +271,7 @@ describe('one read', () => {
 });
 
 describe('polling a command', () => {
-  // Any declared command with one text argument does.
+  // Any declared command with one text argument does; the fake's answers are markers of any type.
   let consulta: Consulta<unknown>;
   // Each call waits until the test settles it.
   function ponteDeChamadasAdiadas() {
@@ -296,7 +296,7 @@ describe('polling a command', () => {
     periodo?: number | Aviso;
     aoFalhar?: (e: unknown) => void;
   }) {
-    consulta = useConsulta('conexoes_ajustes', args, periodo, aoFalhar);
+    consulta = useConsulta('conexoes_ajustes', args, periodo, aoFalhar) as Consulta<unknown>;
     return null;
   }
 

@@ -2,8 +2,8 @@
 import type { CartaoAberto } from './ocultar';
 
 declare module '../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    cartao_aberto: CartaoAberto;
+  interface RegistrosDoContrato {
+    CartaoAberto: CartaoAberto;
   }
   interface EventosDoBackEnd {
     'cartao-aberto': CartaoAberto;

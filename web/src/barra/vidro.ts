@@ -1,14 +1,6 @@
 // The glass behind the bar: reading the back end's frames, the polling with its back-off, and the
 // boxes and tint the canvas draws with. No WebGL or bridge here, so the rules test without either.
 
-declare module '../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** Empty when nothing changed; else the frame (see lerQuadro). */
-    vidro_quadro: ArrayBuffer;
-    vidro_depurar: boolean;
-  }
-}
-
 export interface QuadroVidro {
   versao: number;
   largura: number;

@@ -4,12 +4,8 @@ import type { Configuracao } from './tipos';
 
 declare module '../ponte/declaracoes' {
   interface RegistrosDoContrato {
+    CoresSistema: CoresSistema;
     Configuracao: Configuracao;
-  }
-  interface RespostasDosComandos {
-    ler_config: Configuracao;
-    cores_sistema: CoresSistema;
-    barra_windows_presente: boolean;
   }
   interface EventosDoBackEnd {
     config: Configuracao;

@@ -2,7 +2,7 @@
 import type { RespostaIdiomaWindows } from '.';
 
 declare module '../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    idioma_windows: RespostaIdiomaWindows;
+  interface RegistrosDoContrato {
+    IdiomaWindows: RespostaIdiomaWindows;
   }
 }

@@ -2,9 +2,8 @@
 import type { AberturaPainel } from './RaizPainel';
 
 declare module '../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** None while no subject waits for the calling window. */
-    painel_abertura: AberturaPainel | null;
+  interface RegistrosDoContrato {
+    AberturaPainel: AberturaPainel;
   }
   interface EventosDoBackEnd {
     'painel-abrir': AberturaPainel;

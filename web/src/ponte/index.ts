@@ -1,9 +1,9 @@
 // Page side of the bridge: every command, event and window query goes through here.
 // Commands and events are typed from the back end's tables (contrato.ts) and the
-// page's declarations of replies and payloads (declaracoes.ts): an unknown name, a
+// page's declarations of records and payloads (declaracoes.ts): an unknown name, a
 // missing, unknown or ill-typed argument is a compile error.
-import type { ArgumentosDosComandos, NomeComando } from './contrato';
-import type { EventosDaPagina, EventosDoBackEnd, RespostasDosComandos } from './declaracoes';
+import type { ArgumentosDosComandos, NomeComando, RespostasDosComandos } from './contrato';
+import type { EventosDaPagina, EventosDoBackEnd } from './declaracoes';
 import { acompanharGravacao, gravaDados } from './descarga';
 import type { NativoTrelvo } from './tipos';
 
@@ -11,10 +11,7 @@ export type { NativoTrelvo } from './tipos';
 export type { NomeComando, NomeEventoDoBackEnd } from './contrato';
 
 export type ArgumentosDe<N extends NomeComando> = ArgumentosDosComandos[N];
-/** The declared reply, or `unknown` for a command whose reply the page hasn't declared yet. */
-export type RespostaDe<N extends NomeComando> = N extends keyof RespostasDosComandos
-  ? RespostasDosComandos[N]
-  : unknown;
+export type RespostaDe<N extends NomeComando> = RespostasDosComandos[N];
 /** The argument object may be left out when no key is required. */
 export type ArgumentosDaChamada<N extends NomeComando> =
   Record<never, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];

@@ -4,13 +4,6 @@ import type { ChaveTexto } from './textos';
 
 type Chave = ChaveTexto | 'computador.abrirGerenciador';
 
-declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** The keep-awake flag after the call. */
-    manter_acordado: boolean;
-  }
-}
-
 export interface Atalho {
   id: IdWidget;
   icone: NomeIcone;

@@ -10,9 +10,8 @@ export interface Bateria {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** Null: no battery, or its state can't be told. */
-    bateria: Bateria | null;
+  interface RegistrosDoContrato {
+    Bateria: Bateria;
   }
 }
 

@@ -1,11 +1,4 @@
-// Rules of the brightness widget: the reply of `brilho` and the wheel steps.
-
-declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** Percent; null when the screen has no brightness control. */
-    brilho: number | null;
-  }
-}
+// Rules of the brightness widget: the wheel steps.
 
 export const passoDaRoda = 5;
 

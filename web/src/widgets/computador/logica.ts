@@ -1,15 +1,4 @@
 // The keyboard language as the tile writes it.
-declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** The camera consent; null when it cannot be read. */
-    camera: boolean | null;
-    /** Locale name of the current keyboard layout (pt-BR), or "". */
-    teclado: string;
-    /** Whether the desktop icons are shown; null when that cannot be told. */
-    icones_area: boolean | null;
-  }
-}
-
 export interface IdiomaDoTeclado {
   /** Upper-cased language, "PT". */
   lingua: string;

@@ -18,10 +18,8 @@ export interface Conexoes {
 export type Radio = 'wifi' | 'bluetooth';
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    conexoes: Conexoes;
-    conexoes_definir: Conexoes;
-    modo_aviao: boolean | null;
+  interface RegistrosDoContrato {
+    Conexoes: Conexoes;
   }
 }
 

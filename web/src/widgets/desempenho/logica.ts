@@ -18,8 +18,8 @@ export interface Medidas {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    medidas: Medidas;
+  interface RegistrosDoContrato {
+    Medidas: Medidas;
   }
   interface EventosDoBackEnd {
     /** To the windows that follow the figures: a sample (series empty) whose shown whole percents changed. */

@@ -12,8 +12,8 @@ export interface Disco {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    discos: Disco[];
+  interface RegistrosDoContrato {
+    Disco: Disco;
   }
 }
 

@@ -80,11 +80,9 @@ export interface UsoIa {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    ia_uso: UsoIa;
-    ia_claude_ligar: null;
-    ia_claude_desligar: null;
-    ia_reinicios_semanais: { claude: number | null; codex: number | null };
+  interface RegistrosDoContrato {
+    UsoIa: UsoIa;
+    ReiniciosSemanais: { claude: number | null; codex: number | null };
   }
 }
 

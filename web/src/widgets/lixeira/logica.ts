@@ -5,9 +5,8 @@ export interface ConteudoLixeira {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** Null when reading the Trash failed. */
-    lixeira: ConteudoLixeira | null;
+  interface RegistrosDoContrato {
+    ConteudoLixeira: ConteudoLixeira;
   }
 }
 

@@ -18,9 +18,8 @@ export interface MidiaAgora {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    midia_agora: MidiaAgora | null;
-    midia_comando: null;
+  interface RegistrosDoContrato {
+    MidiaAgora: MidiaAgora;
   }
 }
 

@@ -15,8 +15,8 @@ export interface EstadoNotificacoes {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    notificacoes: EstadoNotificacoes;
+  interface RegistrosDoContrato {
+    EstadoNotificacoes: EstadoNotificacoes;
   }
 }
 

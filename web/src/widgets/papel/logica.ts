@@ -13,13 +13,6 @@ export interface Foto {
   perfil: string;
 }
 
-declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    papel_miniatura: string;
-    papel_aplicar: null;
-  }
-}
-
 /** The first 60 characters, counted in code points so an emoji is never split. */
 export function cortarTema(tema: string): string {
   return Array.from(tema).slice(0, maxTema).join('');

@@ -15,8 +15,8 @@ export interface Processos {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    processos: Processos;
+  interface RegistrosDoContrato {
+    Processos: Processos;
   }
 }
 

@@ -23,8 +23,8 @@ import {
 import { t } from './textos';
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    shopify_pedidos: PedidoShopify[];
+  interface RegistrosDoContrato {
+    PedidoShopify: PedidoShopify;
   }
 }
 

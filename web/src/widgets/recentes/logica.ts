@@ -6,9 +6,8 @@ export interface ItemRecente {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    /** Newest first, at most 12. */
-    recentes: ItemRecente[];
+  interface RegistrosDoContrato {
+    ItemRecente: ItemRecente;
   }
 }
 

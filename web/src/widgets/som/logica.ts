@@ -26,13 +26,10 @@ export interface SessaoDeSom {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    volume: EstadoDoVolume;
-    volume_definir: EstadoDoVolume;
-    volume_saidas: SaidaDeSom[];
-    volume_saida_definir: SaidaDeSom[];
-    mixer: SessaoDeSom[];
-    mixer_definir: SessaoDeSom[];
+  interface RegistrosDoContrato {
+    EstadoDoVolume: EstadoDoVolume;
+    SaidaDeSom: SaidaDeSom;
+    SessaoDeSom: SessaoDeSom;
   }
 }
 

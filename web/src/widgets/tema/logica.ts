@@ -6,8 +6,8 @@ export interface EstadoTema {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    tema_windows: EstadoTema;
+  interface RegistrosDoContrato {
+    EstadoTema: EstadoTema;
   }
 }
 

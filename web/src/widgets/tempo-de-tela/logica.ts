@@ -16,8 +16,8 @@ export interface TempoDeTela {
 }
 
 declare module '../../ponte/declaracoes' {
-  interface RespostasDosComandos {
-    tempo_de_tela: TempoDeTela;
+  interface RegistrosDoContrato {
+    TempoDeTela: TempoDeTela;
   }
 }
 
