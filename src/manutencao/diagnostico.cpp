@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <deque>
@@ -32,20 +33,48 @@ std::optional<std::string> arquitetura(const std::optional<std::string>& maquina
 
 }  // namespace
 
-nucleo::Json resumo_config(const nucleo::Configuracao& c) {
+std::span<const ChaveNoRelatorio> chaves_no_relatorio() {
+    using enum NoRelatorio;
+    static constexpr ChaveNoRelatorio kChaves[] = {
+        {"consentimentoRespondido", Mostra},
+        {"boasVindasConcluida", Mostra},
+        {"widgetsIniciaisAutomaticos", Fora},
+        {"larguraMonitorBoasVindas", Fora},
+        {"barraWindows", Mostra},
+        {"posicao", Mostra},
+        {"formato", Mostra},
+        {"tamanho", Mostra},
+        {"tema", Mostra},
+        {"corDestaque", Mostra},
+        {"idioma", Mostra},
+        {"vidro", Mostra},
+        {"widgets", Fora},
+        {"ordemApps", Fora},
+        {"cidade", Fora},
+        {"iniciarComWindows", Mostra},
+        {"opcoesWidgets", Fora},
+        {"esconderModo", Mostra},
+        {"gruposApps", Fora},
+        {"fixadosSoltos", Fora},
+        {"fixadosOcultos", Fora},
+    };
+    return kChaves;
+}
+
+nucleo::Json resumo_da_gravada(const nucleo::Json& gravada) {
     nucleo::Json r = nucleo::Json::object();
-    r["consentimentoRespondido"] = c.consentimentoRespondido;
-    r["boasVindasConcluida"] = c.boasVindasConcluida.value_or(c.consentimentoRespondido);
-    r["barraWindows"] = nucleo::texto_enum(c.barraWindows);
-    r["posicao"] = nucleo::texto_enum(c.posicao);
-    r["formato"] = nucleo::texto_enum(c.formato);
-    r["tamanho"] = nucleo::texto_enum(c.tamanho);
-    r["tema"] = nucleo::texto_enum(c.tema);
-    r["corDestaque"] = nucleo::texto_enum(c.corDestaque);
-    r["idioma"] = nucleo::texto_enum(c.idioma);
-    r["vidro"] = c.vidro;
-    r["iniciarComWindows"] = c.iniciarComWindows;
-    r["esconderModo"] = nucleo::texto_enum(c.esconderModo);
+    if (!gravada.is_object()) return r;
+    const auto chaves = chaves_no_relatorio();
+    for (const auto& [chave, valor] : gravada.items()) {
+        const auto d = std::find_if(chaves.begin(), chaves.end(), [&](const auto& c) { return c.chave == chave; });
+        if (d != chaves.end() && d->no_relatorio == NoRelatorio::Mostra) r[chave] = valor;
+    }
+    return r;
+}
+
+nucleo::Json resumo_config(const nucleo::Configuracao& c) {
+    nucleo::Json r = resumo_da_gravada(nucleo::config_para_valor(c));
+    if (auto it = r.find("boasVindasConcluida"); it != r.end() && it->is_null()) *it = c.consentimentoRespondido;
     return r;
 }
 

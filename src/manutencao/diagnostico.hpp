@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,28 @@ struct FontesDoDiagnostico {
     std::function<std::chrono::system_clock::time_point()> agora;
 };
 
-// The twelve settings, in the report's order.
+// Whether the support report shows a stored setting. It shows how the bar
+// looks and behaves; what names the user's things (widgets, apps, pins, the
+// city, per-widget options that may hold an account) stays out.
+enum class NoRelatorio : std::uint8_t { Mostra, Fora };
+
+struct ChaveNoRelatorio {
+    std::string_view chave;
+    NoRelatorio no_relatorio;
+};
+
+// Every key the configuration's writer puts, in its order, each declared
+// shown or left out.
+std::span<const ChaveNoRelatorio> chaves_no_relatorio();
+
+// The settings summary of a record as the configuration's writer puts it:
+// the keys declared shown, in the record's order. A key declared nowhere (a
+// setting added to the writer and not classified yet) stays out.
+nucleo::Json resumo_da_gravada(const nucleo::Json& gravada);
+
+// The twelve settings, in the report's order: the writer's record through
+// resumo_da_gravada; a welcome never answered counts as done once the
+// consent was.
 nucleo::Json resumo_config(const nucleo::Configuracao& c);
 
 // "pt-BR" or "en": the interface language the configuration's idioma gives.

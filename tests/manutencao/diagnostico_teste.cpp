@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "manutencao/apoio.hpp"
 #include "manutencao/diagnostico.hpp"
 #include "manutencao/redacao.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 
 using namespace trelvo;
 using namespace trelvo::manutencao;
@@ -174,6 +176,38 @@ TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
     c.boasVindasConcluida.reset();
     EXPECT_EQ(resumo_config(c)["boasVindasConcluida"], true);
     EXPECT_EQ(resumo_config(c).size(), 12u);
+}
+
+TEST(Diagnostico, ResumoSoMostraOQueFoiDeclarado) {
+    // Every key the writer puts is declared, in its order: a setting added to
+    // the writer fails here until it is declared shown or left out.
+    nucleo::Configuracao cheia;
+    cheia.boasVindasConcluida = true;
+    cheia.widgetsIniciaisAutomaticos = true;
+    cheia.larguraMonitorBoasVindas = 1920;
+    std::vector<std::string> gravadas, declaradas;
+    const nucleo::Json gravada_cheia = nucleo::config_para_valor(cheia);
+    for (const auto& [k, v] : gravada_cheia.items()) gravadas.push_back(k);
+    for (const auto& c : chaves_no_relatorio()) declaradas.emplace_back(c.chave);
+    EXPECT_EQ(gravadas, declaradas);
+
+    // No key named like a credential or a place is shown.
+    for (const auto& c : chaves_no_relatorio()) {
+        const std::string nome = nucleo::minusculas_ascii(c.chave);
+        for (const char* parte : {"token", "segredo", "senha", "chave", "key", "secret", "password", "cidade"})
+            if (nome.find(parte) != std::string::npos) {
+                EXPECT_EQ(c.no_relatorio, NoRelatorio::Fora) << c.chave;
+            }
+    }
+
+    // A key the list does not know stays out, whatever it holds; the shown
+    // ones keep the record's order and values.
+    const auto gravada = nucleo::Json::parse(R"({
+        "tokenDoServico": "tok-123", "tema": "escuro", "contaNova": {"senha": "s3"},
+        "posicao": "base", "cidade": {"nome": "Lisboa"}, "widgets": ["clima"], "opcoesWidgets": {"x": {"k": 1}}
+    })");
+    EXPECT_EQ(resumo_da_gravada(gravada).dump(), R"({"tema":"escuro","posicao":"base"})");
+    EXPECT_EQ(resumo_da_gravada(nucleo::Json::array({"tema"})).dump(), "{}");
 }
 
 TEST(Diagnostico, CaudaDoLog) {
