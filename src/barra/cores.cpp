@@ -85,6 +85,12 @@ nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::
         nucleo::registrar_aviso_uma_vez("tema", "sistema", "troca de tema indisponivel");
         return nucleo::erro(std::string(kTemaRecusado));
     }
+    const bool gravavel = t.gravavel();
+    if (escuro && !gravavel) {
+        nucleo::registrar_aviso_uma_vez("tema-so-leitura", "sistema",
+                                        "o tema só pode ser lido aqui; a troca é feita nas configurações do desktop");
+        return nucleo::erro(std::string(kTemaSoLeitura));
+    }
     if (escuro) {
         nucleo::Status s = t.escrever_apps(*escuro);
         if (s) s = t.escrever_sistema(sistema_escuro.value_or(*escuro));
@@ -98,6 +104,7 @@ nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::
     nucleo::Json j = nucleo::Json::object();
     j["escuro"] = lido.apps_escuro.value_or(false);
     j["sistemaEscuro"] = lido.sistema_escuro.value_or(false);
+    j["alteravel"] = gravavel;
     return j;
 }
 

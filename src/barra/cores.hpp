@@ -11,6 +11,7 @@
 
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/sistema.hpp"
 #include "plataforma/aparencia.hpp"
 
 namespace trelvo::barra {
@@ -66,11 +67,17 @@ private:
 nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia,
                                         EstadoMaterial& material, ManipuladorCores::Emitir emitir);
 
-inline constexpr std::string_view kTemaRecusado = "O Windows não deixou trocar o tema.";
+inline constexpr std::string_view kTemaRecusado =
+    nucleo::deste_sistema({"O Windows não deixou trocar o tema.", "O sistema não deixou trocar o tema."});
+// A press where the theme can only be read: the desktop changes it in its own settings.
+inline constexpr std::string_view kTemaSoLeitura = nucleo::deste_sistema(
+    {"O Windows não deixou trocar o tema.",
+     "Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele."});
 
 // Writes the theme when `escuro` is given (the system's surfaces follow
-// `sistema_escuro`, else `escuro`), then answers {escuro, sistemaEscuro}
-// as read back.
+// `sistema_escuro`, else `escuro`), then answers {escuro, sistemaEscuro,
+// alteravel} as read back; `alteravel` is false where the theme can only be
+// read, and a write there answers kTemaSoLeitura.
 nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
                                              std::optional<bool> sistema_escuro);
 

@@ -53,6 +53,9 @@ public:
     virtual ~TemaDoSistema() = default;
     // False when the system offers no theme switch here.
     virtual bool disponivel() = 0;
+    // False where the theme can be read but not changed from here (a source
+    // that only tells the scheme, a setting locked by the administrator).
+    virtual bool gravavel() = 0;
     virtual nucleo::Status escrever_apps(bool escuro) = 0;
     virtual nucleo::Status escrever_sistema(bool escuro) = 0;
     virtual EstadoDoTema ler() = 0;

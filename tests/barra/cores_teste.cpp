@@ -3,8 +3,13 @@
 // and reads back; both commands through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "barra/cores.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
+#include "nucleo/pastas.hpp"
 #include "plataforma/falsos/aparencia_falsa.hpp"
 
 namespace trelvo::barra::teste {
@@ -124,7 +129,7 @@ TEST(TemaWindows, tabela) {
          {false, false},
          false,
          false,
-         R"({"escuro":true,"sistemaEscuro":true})",
+         R"({"escuro":true,"sistemaEscuro":true,"alteravel":true})",
          {true, true},
          1},
         {"light apps, dark system",
@@ -133,7 +138,7 @@ TEST(TemaWindows, tabela) {
          {true, true},
          false,
          false,
-         R"({"escuro":false,"sistemaEscuro":true})",
+         R"({"escuro":false,"sistemaEscuro":true,"alteravel":true})",
          {false, true},
          1},
         {"no arguments reads only",
@@ -142,7 +147,7 @@ TEST(TemaWindows, tabela) {
          {true, false},
          false,
          false,
-         R"({"escuro":true,"sistemaEscuro":false})",
+         R"({"escuro":true,"sistemaEscuro":false,"alteravel":true})",
          {true, false},
          0},
         {"system alone writes nothing",
@@ -151,7 +156,7 @@ TEST(TemaWindows, tabela) {
          {false, false},
          false,
          false,
-         R"({"escuro":false,"sistemaEscuro":false})",
+         R"({"escuro":false,"sistemaEscuro":false,"alteravel":true})",
          {false, false},
          0},
         {"missing values read as light",
@@ -160,7 +165,7 @@ TEST(TemaWindows, tabela) {
          {std::nullopt, std::nullopt},
          false,
          false,
-         R"({"escuro":false,"sistemaEscuro":false})",
+         R"({"escuro":false,"sistemaEscuro":false,"alteravel":true})",
          {std::nullopt, std::nullopt},
          0},
         {"first write refused", true, std::nullopt, {false, false}, true, false, nullptr, {false, false}, 0},
@@ -198,6 +203,47 @@ TEST(TemaWindows, tabela) {
     EXPECT_EQ(r.erro(), kTemaRecusado);
 }
 
+std::string ler_log() {
+    auto pasta = nucleo::pasta_de_dados();
+    if (!pasta) return "";
+    std::ifstream f(*pasta / "trelvo.log");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::size_t linhas_com(const std::string& log, std::string_view trecho, std::string_view nivel) {
+    std::size_t n = 0;
+    std::istringstream linhas(log);
+    for (std::string l; std::getline(linhas, l);)
+        if (l.find(trecho) != std::string::npos && l.find(nivel) != std::string::npos) ++n;
+    return n;
+}
+
+// A source that only tells the scheme (the desktop portal): the reply says so
+// before any press, a press changes nothing and answers its own text, and the
+// log has one line for any number of presses.
+TEST(TemaWindows, fonte_so_de_leitura) {
+    plataforma::TemaFalso t;
+    t.so_leitura = true;
+    t.valores = {true, true};
+    auto r = tema_windows(t, std::nullopt, std::nullopt);
+    ASSERT_TRUE(r.ok()) << r.erro();
+    EXPECT_EQ(nucleo::json_compacto(r.valor()), R"({"escuro":true,"sistemaEscuro":true,"alteravel":false})");
+    for (int i = 0; i < 3; ++i) {
+        r = tema_windows(t, false, std::nullopt);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.erro(), kTemaSoLeitura);
+    }
+    EXPECT_EQ(t.valores.apps_escuro, true);
+    EXPECT_EQ(t.anuncios, 0);
+    EXPECT_EQ(linhas_com(ler_log(), "o tema só pode ser lido aqui", R"("aviso")"), 1u) << ler_log();
+#if !defined(_WIN32)
+    EXPECT_EQ(kTemaSoLeitura.find("Windows"), std::string_view::npos);
+    EXPECT_EQ(kTemaRecusado.find("Windows"), std::string_view::npos);
+#endif
+}
+
 TEST(ComandosCores, pelo_despachante) {
     nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
     nucleo::Despachante d{pool};
@@ -218,7 +264,14 @@ TEST(ComandosCores, pelo_despachante) {
               R"({"claro":"#0078d4","escuro":"#0078d4","transparencia":true})");
 
     auto r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":true})"));
-    EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true})");
+    EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true,"alteravel":true})");
+    tema->so_leitura = true;
+    r = chamar("tema_windows", nucleo::Json::object());
+    EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"escuro":true,"sistemaEscuro":true,"alteravel":false})");
+    r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":false})"));
+    EXPECT_EQ(r.tipo, "erro");
+    EXPECT_EQ(r.valor, kTemaSoLeitura);
+    tema->so_leitura = false;
     r = chamar("tema_windows", nucleo::Json::parse(R"({"escuro":"sim"})"));
     EXPECT_EQ(r.tipo, "erro") << "a non-boolean is the dispatcher's argument error";
     tema->falha_apps = true;

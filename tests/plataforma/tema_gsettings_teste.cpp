@@ -19,11 +19,13 @@ TEST(TemaGsettings, esquema_de_cores) {
     if (!schema || !g_settings_schema_has_key(schema, "color-scheme")) {
         // Without the schema there is no switch, and writing says so.
         EXPECT_FALSE(tema->disponivel());
+        EXPECT_FALSE(tema->gravavel());
         EXPECT_FALSE(tema->escrever_apps(true));
         if (schema) g_settings_schema_unref(schema);
         return;
     }
     ASSERT_TRUE(tema->disponivel());
+    EXPECT_TRUE(tema->gravavel()) << "the memory backend takes writes";
     GSettings* s = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_set_string(s, "color-scheme", "prefer-light");
     auto lido = tema->ler();

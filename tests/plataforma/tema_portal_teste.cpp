@@ -117,6 +117,7 @@ TEST(TemaPortal, LeOEsquemaESegueAsMudancas) {
         ASSERT_TRUE(tema->disponivel());
         EXPECT_EQ(tema->ler().apps_escuro, true);
         EXPECT_EQ(tema->ler().sistema_escuro, true);
+        EXPECT_FALSE(tema->gravavel()) << "o portal só informa o esquema";
         EXPECT_FALSE(tema->escrever_apps(false)) << "o portal não grava";
 
         // Another key, then the scheme: only the scheme counts.

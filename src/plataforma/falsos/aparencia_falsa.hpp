@@ -39,11 +39,13 @@ public:
 class TemaFalso final : public TemaDoSistema {
 public:
     bool existe = true;
+    bool so_leitura = false;
     EstadoDoTema valores;
     bool falha_apps = false, falha_sistema = false;
     int anuncios = 0;
 
     bool disponivel() override { return existe; }
+    bool gravavel() override { return existe && !so_leitura; }
     nucleo::Status escrever_apps(bool escuro) override {
         if (falha_apps) return nucleo::erro("acesso negado");
         valores.apps_escuro = escuro;

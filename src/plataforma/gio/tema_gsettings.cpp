@@ -26,6 +26,7 @@ public:
     }
 
     bool disponivel() override { return s_ != nullptr; }
+    bool gravavel() override { return s_ && g_settings_is_writable(s_, kChave); }
 
     nucleo::Status escrever_apps(bool escuro) override {
         if (!s_) return nucleo::erro("esquema org.gnome.desktop.interface ausente");

@@ -42,6 +42,7 @@ public:
     }
 
     bool disponivel() override { return ler_escuro().has_value(); }
+    bool gravavel() override { return false; }
 
     nucleo::Status escrever_apps(bool) override {
         return nucleo::erro(

@@ -426,6 +426,8 @@ const estados = {
     bateria: '() => null',
     temperatura: '() => null',
     brilho: '() => null',
+    // A desktop that only tells the theme: the tile says where to change it.
+    tema_windows: '() => ({ escuro: true, sistemaEscuro: true, alteravel: false })',
     volume: '() => ({ nivel: 0, mudo: true })',
     mixer: '() => []',
     midia_agora: '() => null',

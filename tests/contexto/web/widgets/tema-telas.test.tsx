@@ -6,6 +6,7 @@ import { assentar, definicao, idioma, montar, texto } from './ajuda';
 interface Tema {
   escuro: boolean;
   sistemaEscuro: boolean;
+  alteravel?: boolean;
 }
 
 let itens: ItemMenu[] = [];
@@ -25,6 +26,8 @@ function backEnd(inicial: Tema | 'erro') {
       tema_windows: (a: Record<string, unknown>) => {
         if (b.estado === 'erro') throw 'O Windows não deixou trocar o tema.';
         if (typeof a.escuro === 'boolean') {
+          if (b.estado.alteravel === false)
+            throw 'Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele.';
           if (b.recusar) throw 'O Windows não deixou trocar o tema.';
           b.estado = { escuro: a.escuro, sistemaEscuro: a.escuro };
         }
@@ -100,6 +103,40 @@ describe('theme tile', () => {
     expect(m.ponte.chamadasDe('tema_windows').at(-1)).toEqual({ escuro: false });
     expect(botao(m.el)!.getAttribute('aria-pressed')).toBe('true');
     expect(botao(m.el)!.classList.contains('falhou')).toBe(true);
+    m.desmontar();
+  });
+});
+
+// A desktop that only tells the scheme (its portal): the tile and its menu item say so before any
+// press, in the page's language, and name no Windows on Linux.
+describe('theme on a desktop that only tells it', () => {
+  it.each([
+    [
+      'pt-BR',
+      true,
+      'Troque nas configurações do sistema',
+      'Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele.',
+    ],
+    [
+      'en',
+      false,
+      'Change it in the system settings',
+      'This desktop only tells whether the theme is light or dark; it is changed in its own settings.',
+    ],
+  ] as const)('in %s (dark %s) the tile and the menu say where to change it', async (lingua, escuro, curto, porque) => {
+    idioma(lingua);
+    const b = backEnd({ escuro, sistemaEscuro: escuro, alteravel: false });
+    const m = await montar(
+      h('div', {}, h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), h(Menu, {})),
+      {},
+      b.comandos,
+    );
+    expect(botao(m.el)).toBeNull();
+    const ladrilho = m.el.querySelector<HTMLElement>('.ladrilho-indisponivel')!;
+    expect(texto(ladrilho.querySelector('.ladrilho-valor'))).toBe(curto);
+    expect(ladrilho.getAttribute('title')).toBe(porque);
+    expect(itens.map((i) => [i.id, !!i.desabilitado, i.nota])).toEqual([['alternar-tema', true, curto]]);
+    expect(m.ponte.chamadasDe('tema_windows').every((a) => !('escuro' in (a as object)))).toBe(true);
     m.desmontar();
   });
 });

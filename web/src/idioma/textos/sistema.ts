@@ -157,6 +157,19 @@ export const textosDoSistema = {
     windows: ['Mudar o Windows para o tema escuro', 'Switch Windows to dark mode'],
     linux: ['Mudar o sistema para o tema escuro', 'Switch the system to dark mode'],
   },
+  // Where the theme can be read but not changed from here: the tile's value and the menu item's note.
+  'computador.temaSoLeitura': {
+    windows: ['O Windows não deixou trocar o tema', "Windows didn't let the theme change"],
+    linux: ['Troque nas configurações do sistema', 'Change it in the system settings'],
+  },
+  // ... and why, in the tile's tooltip.
+  'computador.temaSoLeituraPorque': {
+    windows: ['O Windows não deixou trocar o tema.', "Windows didn't let the theme change."],
+    linux: [
+      'Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele.',
+      'This desktop only tells whether the theme is light or dark; it is changed in its own settings.',
+    ],
+  },
   'ferramentas.semTemperatura': {
     windows: ['Este PC não informa a temperatura ao Windows.', "This PC doesn't report its temperature to Windows."],
     linux: ['Este computador não informa a temperatura.', "This computer doesn't report its temperature."],

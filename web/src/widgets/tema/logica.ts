@@ -3,6 +3,8 @@
 export interface EstadoTema {
   escuro: boolean;
   sistemaEscuro: boolean;
+  /** False where the desktop only tells the theme (it is changed in the desktop's own settings). */
+  alteravel?: boolean;
 }
 
 declare module '../../ponte/declaracoes' {
@@ -13,7 +15,12 @@ declare module '../../ponte/declaracoes' {
 
 /** The state a press asks for: apps and the system both switch to the other look. */
 export function oposto(e: EstadoTema): EstadoTema {
-  return { escuro: !e.escuro, sistemaEscuro: !e.escuro };
+  return { ...e, escuro: !e.escuro, sistemaEscuro: !e.escuro };
+}
+
+/** Whether a press can change the theme here; an answer without the flag comes from a source that can. */
+export function alteravel(e: EstadoTema): boolean {
+  return e.alteravel !== false;
 }
 
 /** The title of the switch: where a press takes Windows. */

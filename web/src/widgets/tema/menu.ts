@@ -1,17 +1,19 @@
 // Tile-menu item: switch the theme (the menu polls it itself).
 import { invoke, registrarFalha, useConsulta, type ItemMenu } from '../base';
-import { chaveDoTitulo } from './logica';
+import { alteravel, chaveDoTitulo } from './logica';
 import { t } from './textos';
 
 export function useAcoesMenuTema(): ItemMenu[] {
   const { valor, setValor } = useConsulta('tema_windows', {}, 5000);
   const escuro = valor?.escuro === true;
+  const soLeitura = !!valor && !alteravel(valor);
   return [
     {
       id: 'alternar-tema',
       icone: escuro ? 'sol' : 'lua',
       texto: t(chaveDoTitulo({ escuro, sistemaEscuro: escuro })),
-      desabilitado: !valor,
+      desabilitado: !valor || soLeitura,
+      ...(soLeitura ? { nota: t('computador.temaSoLeitura') } : {}),
       agir: () =>
         invoke('tema_windows', { escuro: !escuro }).then(
           (novo) => setValor(novo),

@@ -4,11 +4,15 @@ import { criarTradutor, doSistema } from '../base';
 export const pt = {
   'computador.temaClaro': doSistema('computador.temaClaro', 'pt'),
   'computador.temaEscuro': doSistema('computador.temaEscuro', 'pt'),
+  'computador.temaSoLeitura': doSistema('computador.temaSoLeitura', 'pt'),
+  'computador.temaSoLeituraPorque': doSistema('computador.temaSoLeituraPorque', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
   'computador.temaClaro': doSistema('computador.temaClaro', 'en'),
   'computador.temaEscuro': doSistema('computador.temaEscuro', 'en'),
+  'computador.temaSoLeitura': doSistema('computador.temaSoLeitura', 'en'),
+  'computador.temaSoLeituraPorque': doSistema('computador.temaSoLeituraPorque', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

@@ -10,7 +10,7 @@ import {
   useConsulta,
   type PropsCompacto,
 } from '../base';
-import { chaveDoTitulo, oposto } from './logica';
+import { alteravel, chaveDoTitulo, oposto } from './logica';
 import { t } from './textos';
 
 export function CompactoTema(_: PropsCompacto) {
@@ -19,6 +19,16 @@ export function CompactoTema(_: PropsCompacto) {
   if (valor === null)
     return <LadrilhoIndisponivel nome="tema" rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })} />;
   const escuro = valor.escuro;
+  const rotulo = nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' });
+  if (!alteravel(valor))
+    return (
+      <LadrilhoIndisponivel
+        nome={escuro ? 'luaCheia' : 'sol'}
+        rotulo={rotulo}
+        estado={t('computador.temaSoLeitura')}
+        title={t('computador.temaSoLeituraPorque')}
+      />
+    );
   const agir = () => {
     const antes = valor;
     setValor(oposto(antes));
@@ -32,11 +42,7 @@ export function CompactoTema(_: PropsCompacto) {
   };
   return (
     <BotaoAcao titulo={t(chaveDoTitulo(valor))} ativo={escuro} className="tema" agir={agir}>
-      <Ladrilho
-        icone={<Icone nome={escuro ? 'luaCheia' : 'sol'} />}
-        rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })}
-        rotuloSoGrande
-      />
+      <Ladrilho icone={<Icone nome={escuro ? 'luaCheia' : 'sol'} />} rotulo={rotulo} rotuloSoGrande />
     </BotaoAcao>
   );
 }
