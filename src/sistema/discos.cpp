@@ -43,20 +43,15 @@ fs::path caminho_de_lado(const fs::path& p) {
 
 }  // namespace
 
-nucleo::Json discos_para_json(const std::vector<Disco>& discos) {
-    nucleo::Json r = nucleo::Json::array();
-    for (const auto& d : discos) {
-        nucleo::Json j = nucleo::Json::object();
-        j["letra"] = d.letra;
-        j["nome"] = d.nome;
-        j["livre"] = d.livre;
-        j["total"] = d.total;
-        j["perdaPorDia"] =
-            d.perdaPorDia && std::isfinite(*d.perdaPorDia) ? nucleo::Json(*d.perdaPorDia) : nucleo::Json(nullptr);
-        j["diasDeHistorico"] = d.diasDeHistorico;
-        r.push_back(std::move(j));
-    }
-    return r;
+void to_json(nucleo::Json& j, const Disco& d) {
+    j = nucleo::Json::object();
+    j["letra"] = d.letra;
+    j["nome"] = d.nome;
+    j["livre"] = d.livre;
+    j["total"] = d.total;
+    j["perdaPorDia"] =
+        d.perdaPorDia && std::isfinite(*d.perdaPorDia) ? nucleo::Json(*d.perdaPorDia) : nucleo::Json(nullptr);
+    j["diasDeHistorico"] = d.diasDeHistorico;
 }
 
 std::optional<std::int64_t> numero_do_dia(std::string_view chave) {

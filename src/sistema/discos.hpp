@@ -28,7 +28,8 @@ struct Disco {
     std::uint32_t diasDeHistorico = 0;
 };
 
-nucleo::Json discos_para_json(const std::vector<Disco>& discos);
+// The page's record; a list of disks is an array (nucleo::Json(discos)).
+void to_json(nucleo::Json& j, const Disco& d);
 
 // Local date (2026-12-13) → free bytes that day; keys ascending.
 using MapaDeDias = std::map<std::string, std::uint64_t>;

@@ -25,19 +25,17 @@ nucleo::Json json_double(double v) {
     return v;
 }
 
-nucleo::Json bateria_para_json(const std::optional<Bateria>& b) {
-    if (!b) return nullptr;
-    nucleo::Json j = nucleo::Json::object();
-    j["pct"] = b->pct;
-    j["carregando"] = b->carregando;
-    j["naTomada"] = b->naTomada;
-    j["minutos"] = nucleo::json_ou_nulo(b->minutos);
-    j["economia"] = b->economia;
-    return j;
+void to_json(nucleo::Json& j, const Bateria& b) {
+    j = nucleo::Json::object();
+    j["pct"] = b.pct;
+    j["carregando"] = b.carregando;
+    j["naTomada"] = b.naTomada;
+    j["minutos"] = nucleo::json_ou_nulo(b.minutos);
+    j["economia"] = b.economia;
 }
 
-nucleo::Json medidas_para_json(const Medidas& m) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const Medidas& m) {
+    j = nucleo::Json::object();
     j["cpu"] = json_float32(m.cpu);
     j["memoria"] = json_float32(m.memoria);
     j["memoriaUsada"] = m.memoriaUsada;
@@ -51,8 +49,7 @@ nucleo::Json medidas_para_json(const Medidas& m) {
     j["historico"] = std::move(h);
     j["historicoRecebido"] = std::move(r);
     j["historicoEnviado"] = std::move(e);
-    j["bateria"] = bateria_para_json(m.bateria);
-    return j;
+    j["bateria"] = nucleo::json_ou_nulo(m.bateria);
 }
 
 std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil) {
@@ -219,7 +216,7 @@ bool AcompanhamentoDeMedidas::ciclo() {
             if (receberam_.insert(r).second) alvos.push_back(r);
     }
     if (!alvos.empty() && saidas_.enviar) {
-        const nucleo::Json j = medidas_para_json(m);
+        const nucleo::Json j(m);
         for (const auto& r : alvos) saidas_.enviar(r, j);
     }
     return true;

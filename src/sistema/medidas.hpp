@@ -42,8 +42,9 @@ struct Medidas {
     std::optional<Bateria> bateria;
 };
 
-nucleo::Json bateria_para_json(const std::optional<Bateria>& b);
-nucleo::Json medidas_para_json(const Medidas& m);
+// The page's records (no battery: json_ou_nulo gives null).
+void to_json(nucleo::Json& j, const Bateria& b);
+void to_json(nucleo::Json& j, const Medidas& m);
 
 // A 32-bit float as the JSON number that reads back to it in its shortest
 // form (12.3f is written 12.3); null when not finite.

@@ -7,15 +7,14 @@
 
 namespace trelvo::sistema {
 
-namespace {
-
-nucleo::Json processo_para_json(const Processo& p) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const Processo& p) {
+    j = nucleo::Json::object();
     j["nome"] = p.nome;
     j["cpu"] = json_float32(p.cpu);
     j["memoria"] = p.memoria;
-    return j;
 }
+
+namespace {
 
 // "System" alone (any case) and the idle process stay out of the lists.
 bool do_sistema(const std::string& nome) {
@@ -24,13 +23,10 @@ bool do_sistema(const std::string& nome) {
 
 }  // namespace
 
-nucleo::Json processos_para_json(const ProcessosNoTopo& p) {
-    nucleo::Json j = nucleo::Json::object();
-    j["porCpu"] = nucleo::Json::array();
-    j["porMemoria"] = nucleo::Json::array();
-    for (const auto& x : p.porCpu) j["porCpu"].push_back(processo_para_json(x));
-    for (const auto& x : p.porMemoria) j["porMemoria"].push_back(processo_para_json(x));
-    return j;
+void to_json(nucleo::Json& j, const ProcessosNoTopo& p) {
+    j = nucleo::Json::object();
+    j["porCpu"] = nucleo::Json(p.porCpu);
+    j["porMemoria"] = nucleo::Json(p.porMemoria);
 }
 
 void ordenar_por_cpu(std::vector<Processo>& v) {

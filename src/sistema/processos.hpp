@@ -27,7 +27,9 @@ struct ProcessosNoTopo {
     std::vector<Processo> porMemoria;
 };
 
-nucleo::Json processos_para_json(const ProcessosNoTopo& p);
+// The page's records.
+void to_json(nucleo::Json& j, const Processo& p);
+void to_json(nucleo::Json& j, const ProcessosNoTopo& p);
 
 // Stable sorts, highest first.
 void ordenar_por_cpu(std::vector<Processo>& v);

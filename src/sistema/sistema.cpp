@@ -21,7 +21,7 @@ nucleo::Json protegido(const char* comando, nucleo::Json fallback, F f) {
     return fallback;
 }
 
-nucleo::Json medidas_zeradas() { return medidas_para_json(Medidas{}); }
+nucleo::Json medidas_zeradas() { return nucleo::Json(Medidas{}); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ WidgetsDoSistema::WidgetsDoSistema(LeitoresDoSistema leitores, nucleo::Relogio& 
       discos_(*l_.discos, relogio, std::move(caminho_historico)) {}
 
 nucleo::Json WidgetsDoSistema::medidas(bool historico) {
-    return protegido("medidas", medidas_zeradas(), [&] { return medidas_para_json(medidas_.amostrar(historico)); });
+    return protegido("medidas", medidas_zeradas(), [&] { return nucleo::Json(medidas_.amostrar(historico)); });
 }
 
 nucleo::Status WidgetsDoSistema::seguir_medidas(const std::string& rotulo, bool ligar) {
@@ -68,7 +68,7 @@ void WidgetsDoSistema::parar_medidas() {
 }
 
 nucleo::Json WidgetsDoSistema::bateria() {
-    return protegido("bateria", nullptr, [&] { return bateria_para_json(ler_bateria(*l_.bateria, *l_.perfil)); });
+    return protegido("bateria", nullptr, [&] { return nucleo::json_ou_nulo(ler_bateria(*l_.bateria, *l_.perfil)); });
 }
 
 nucleo::Json WidgetsDoSistema::temperatura() {
@@ -89,11 +89,11 @@ nucleo::Resultado<nucleo::Json> WidgetsDoSistema::brilho(std::optional<std::uint
 }
 
 nucleo::Json WidgetsDoSistema::processos() {
-    return protegido("processos", processos_para_json({}), [&] { return processos_para_json(processos_.amostrar()); });
+    return protegido("processos", nucleo::Json(ProcessosNoTopo{}), [&] { return nucleo::Json(processos_.amostrar()); });
 }
 
 nucleo::Json WidgetsDoSistema::discos() {
-    return protegido("discos", nucleo::Json::array(), [&] { return discos_para_json(discos_.ler_discos()); });
+    return protegido("discos", nucleo::Json::array(), [&] { return nucleo::Json(discos_.ler_discos()); });
 }
 
 void instalar_comandos_widgets(nucleo::Despachante& d, std::shared_ptr<WidgetsDoSistema> s) {

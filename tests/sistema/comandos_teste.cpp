@@ -206,7 +206,7 @@ TEST_F(Comandos, ProcessosEDiscos) {
 TEST_F(Comandos, FalhaInteiraDaOValorVazioENoLog) {
     quebrar();
     using R = std::pair<std::string, nucleo::Json>;
-    EXPECT_EQ(chamar("medidas", {{"historico", true}}), (R{"ok", medidas_para_json(Medidas{})}));
+    EXPECT_EQ(chamar("medidas", {{"historico", true}}), (R{"ok", nucleo::Json(Medidas{})}));
     EXPECT_EQ(chamar("bateria"), (R{"ok", nullptr}));
     EXPECT_EQ(chamar("temperatura"), (R{"ok", nullptr}));
     EXPECT_EQ(chamar("processos"), (R{"ok", nucleo::Json::parse(R"({"porCpu":[],"porMemoria":[]})")}));

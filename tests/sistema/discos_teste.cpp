@@ -123,7 +123,7 @@ TEST_F(Historico, UmValorPorDiaEOVirarDoDia) {
     EXPECT_EQ(d[0].diasDeHistorico, 3u);
     EXPECT_DOUBLE_EQ(*d[0].perdaPorDia, 5);
     EXPECT_EQ(ler(arquivo), R"({"discos":{"/":{"2026-12-13":95,"2026-12-14":90,"2026-12-15":85}}})");
-    EXPECT_EQ(nucleo::json_compacto(discos_para_json(d)),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(d)),
               R"([{"letra":"/","nome":"","livre":85,"total":1000,"perdaPorDia":5.0,"diasDeHistorico":3}])");
 }
 

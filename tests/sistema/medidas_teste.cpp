@@ -273,7 +273,7 @@ TEST(LerBateria, Registro) {
         b.estado = c.estado;
         PerfilEnergiaFalso p;
         p.valor = c.economia;
-        EXPECT_EQ(nucleo::json_compacto(bateria_para_json(ler_bateria(b, p))), c.json);
+        EXPECT_EQ(nucleo::json_compacto(nucleo::json_ou_nulo(ler_bateria(b, p))), c.json);
     }
 }
 
@@ -285,13 +285,13 @@ TEST(MedidasJson, ChavesEmOrdemFloatsCurtosENaoFinitosComoNull) {
     m.memoriaTotal = 18;
     m.baixando = 1536.5;
     m.enviando = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(nucleo::json_compacto(medidas_para_json(m)),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(m)),
               R"({"cpu":12.3,"memoria":33.333332,"memoriaUsada":6,"memoriaTotal":18,"baixando":1536.5,)"
               R"("enviando":null,"historico":[],"historicoRecebido":[],"historicoEnviado":[],"bateria":null})");
     m.historico = {0.1f, std::numeric_limits<float>::quiet_NaN()};
     m.historicoRecebido = {2};
-    EXPECT_EQ(medidas_para_json(m)["historico"].dump(), "[0.1,null]");
-    EXPECT_EQ(medidas_para_json(m)["historicoRecebido"].dump(), "[2.0]");
+    EXPECT_EQ(nucleo::Json(m)["historico"].dump(), "[0.1,null]");
+    EXPECT_EQ(nucleo::Json(m)["historicoRecebido"].dump(), "[2.0]");
 }
 
 TEST(MedidasJson, FloatsCurtosTambemNumDesktopEmPortugues) {

@@ -125,7 +125,7 @@ TEST(ProcessosJson, Formato) {
     ProcessosNoTopo p;
     p.porCpu = {{"code", 12.345f, 5}};
     p.porMemoria = {{"code", 12.345f, 5}, {"bash", 0, 1}};
-    EXPECT_EQ(nucleo::json_compacto(processos_para_json(p)),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(p)),
               R"({"porCpu":[{"nome":"code","cpu":12.345,"memoria":5}],)"
               R"("porMemoria":[{"nome":"code","cpu":12.345,"memoria":5},{"nome":"bash","cpu":0.0,"memoria":1}]})");
     EXPECT_EQ(tronco_do_nome("a.exe"), "a");

@@ -20,41 +20,38 @@ nucleo::Resultado<nucleo::Json> SomDoSistema::com_conexao(F f) {
 
 namespace {
 
-template <typename T, typename S>
-nucleo::Resultado<nucleo::Json> em_json(nucleo::Resultado<T> r, S serializar) {
+template <typename T>
+nucleo::Resultado<nucleo::Json> em_json(nucleo::Resultado<T> r) {
     if (!r) return nucleo::Erro{r.erro()};
-    return serializar(*r);
+    return nucleo::Json(*r);
 }
 
 }  // namespace
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::volume_saidas() {
-    return com_conexao([](auto& c) { return em_json(listar_saidas_de_som(c), serializar_saidas_de_som); });
+    return com_conexao([](auto& c) { return em_json(listar_saidas_de_som(c)); });
 }
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::volume_saida_definir(const std::string& id) {
-    return com_conexao([&](auto& c) { return em_json(definir_saida_padrao(c, id), serializar_saidas_de_som); });
+    return com_conexao([&](auto& c) { return em_json(definir_saida_padrao(c, id)); });
 }
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::volume(bool microfone) {
-    return com_conexao([&](auto& c) { return em_json(ler_volume_padrao(c, microfone), serializar_estado_do_volume); });
+    return com_conexao([&](auto& c) { return em_json(ler_volume_padrao(c, microfone)); });
 }
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::volume_definir(bool microfone, std::optional<std::uint8_t> nivel,
                                                              std::optional<bool> mudo) {
-    return com_conexao([&](auto& c) {
-        return em_json(definir_volume_padrao(c, microfone, nivel, mudo), serializar_estado_do_volume);
-    });
+    return com_conexao([&](auto& c) { return em_json(definir_volume_padrao(c, microfone, nivel, mudo)); });
 }
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::mixer() {
-    return com_conexao([&](auto& c) { return em_json(mixer_.ler_mixer(c), serializar_mixer); });
+    return com_conexao([&](auto& c) { return em_json(mixer_.ler_mixer(c)); });
 }
 
 nucleo::Resultado<nucleo::Json> SomDoSistema::mixer_definir(std::uint32_t pid, std::optional<std::uint8_t> nivel,
                                                             std::optional<bool> mudo) {
-    return com_conexao(
-        [&](auto& c) { return em_json(mixer_.definir_volume_do_app(c, pid, nivel, mudo), serializar_mixer); });
+    return com_conexao([&](auto& c) { return em_json(mixer_.definir_volume_do_app(c, pid, nivel, mudo)); });
 }
 
 void instalar_comandos_som(nucleo::Despachante& d, std::shared_ptr<SomDoSistema> som) {

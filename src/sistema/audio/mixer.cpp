@@ -106,18 +106,13 @@ nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::definir_volume_do_app(Co
     return ler_mixer(c);
 }
 
-nucleo::Json serializar_mixer(const std::vector<SessaoDeSom>& lista) {
-    nucleo::Json r = nucleo::Json::array();
-    for (const auto& s : lista) {
-        nucleo::Json o = nucleo::Json::object();
-        o["pid"] = s.pid;
-        o["nome"] = s.nome;
-        o["icone"] = nucleo::json_ou_nulo(s.icone);
-        o["nivel"] = s.nivel;
-        o["mudo"] = s.mudo;
-        r.push_back(std::move(o));
-    }
-    return r;
+void to_json(nucleo::Json& j, const SessaoDeSom& s) {
+    j = nucleo::Json::object();
+    j["pid"] = s.pid;
+    j["nome"] = s.nome;
+    j["icone"] = nucleo::json_ou_nulo(s.icone);
+    j["nivel"] = s.nivel;
+    j["mudo"] = s.mudo;
 }
 
 }  // namespace trelvo::sistema

@@ -75,6 +75,7 @@ private:
     nucleo::TravaEnvenenavel<std::map<std::string, std::optional<std::string>>> icones_;
 };
 
-nucleo::Json serializar_mixer(const std::vector<SessaoDeSom>& lista);
+// The page's record of a session; a list of them is an array (nucleo::Json(lista)).
+void to_json(nucleo::Json& j, const SessaoDeSom& s);
 
 }  // namespace trelvo::sistema

@@ -128,25 +128,19 @@ nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(ConexaoDeSom& c, bool mi
     return estado_de(**depois);
 }
 
-nucleo::Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas) {
-    nucleo::Json r = nucleo::Json::array();
-    for (const auto& s : saidas) {
-        nucleo::Json o = nucleo::Json::object();
-        o["id"] = s.id;
-        o["nome"] = s.nome;
-        o["adaptador"] = nucleo::json_ou_nulo(s.adaptador);
-        o["tipo"] = std::string(texto_do_tipo(s.tipo));
-        o["padrao"] = s.padrao;
-        r.push_back(std::move(o));
-    }
-    return r;
+void to_json(nucleo::Json& j, const SaidaDeSom& s) {
+    j = nucleo::Json::object();
+    j["id"] = s.id;
+    j["nome"] = s.nome;
+    j["adaptador"] = nucleo::json_ou_nulo(s.adaptador);
+    j["tipo"] = std::string(texto_do_tipo(s.tipo));
+    j["padrao"] = s.padrao;
 }
 
-nucleo::Json serializar_estado_do_volume(const EstadoDoVolume& e) {
-    nucleo::Json o = nucleo::Json::object();
-    o["nivel"] = e.nivel;
-    o["mudo"] = e.mudo;
-    return o;
+void to_json(nucleo::Json& j, const EstadoDoVolume& e) {
+    j = nucleo::Json::object();
+    j["nivel"] = e.nivel;
+    j["mudo"] = e.mudo;
 }
 
 }  // namespace trelvo::sistema

@@ -55,7 +55,8 @@ nucleo::Resultado<EstadoDoVolume> ler_volume_padrao(plataforma::ConexaoDeSom& c,
 nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(plataforma::ConexaoDeSom& c, bool microfone,
                                                         std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
 
-nucleo::Json serializar_saidas_de_som(const std::vector<SaidaDeSom>& saidas);
-nucleo::Json serializar_estado_do_volume(const EstadoDoVolume& e);
+// The page's records; a list of outputs is an array (nucleo::Json(saidas)).
+void to_json(nucleo::Json& j, const SaidaDeSom& s);
+void to_json(nucleo::Json& j, const EstadoDoVolume& e);
 
 }  // namespace trelvo::sistema

@@ -57,7 +57,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
     d.instalar<"recentes">([f]() -> nucleo::RespostaComando {
         try {
             const auto arquivos = f->recentes();
-            return recentes_para_json(arquivos ? listar_recentes(*arquivos) : std::vector<ItemRecente>{});
+            return nucleo::Json(arquivos ? listar_recentes(*arquivos) : std::vector<ItemRecente>{});
         } catch (const std::exception& e) {
             nucleo::registrar_log("erro", "sistema", std::string("recentes: ") + e.what());
             return nucleo::Json::array();

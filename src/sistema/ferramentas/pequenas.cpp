@@ -218,10 +218,10 @@ std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRe
     return r;
 }
 
-nucleo::Json recentes_para_json(const std::vector<ItemRecente>& itens) {
-    nucleo::Json a = nucleo::Json::array();
-    for (const auto& i : itens) a.push_back(nucleo::Json{{"nome", i.nome}, {"quando", i.quando}});
-    return a;
+void to_json(nucleo::Json& j, const ItemRecente& i) {
+    j = nucleo::Json::object();
+    j["nome"] = i.nome;
+    j["quando"] = i.quando;
 }
 
 nucleo::Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos,

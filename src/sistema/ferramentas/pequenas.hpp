@@ -98,7 +98,8 @@ inline constexpr std::size_t kMaximoDeRecentes = 12;
 // One item per name (its newest file); a name abrir_recente would refuse is
 // left out, so every item listed can be opened.
 std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRecente>& arquivos);
-nucleo::Json recentes_para_json(const std::vector<ItemRecente>& itens);
+// The page's record; the list is an array (nucleo::Json(itens)).
+void to_json(nucleo::Json& j, const ItemRecente& i);
 // Opens the file of the listed item called nome: a name with a path
 // separator, a colon, "..", a NUL or a control character is refused; none
 // (no list to read) is "sem pasta"; a name no longer listed is refused too.

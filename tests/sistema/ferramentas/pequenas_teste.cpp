@@ -186,7 +186,7 @@ TEST(Recentes, OsDozeMaisNovosUmPorNome) {
     EXPECT_EQ(itens[0].quando, 5000);
     EXPECT_EQ(itens[1].nome, "doc19.odt");
     EXPECT_EQ(itens[11].nome, "doc9.odt");
-    EXPECT_EQ(recentes_para_json({{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
+    EXPECT_EQ(nucleo::Json(std::vector<ItemRecente>{{"Notas", 5}}).dump(), R"([{"nome":"Notas","quando":5}])");
     EXPECT_TRUE(listar_recentes({}).empty());
 }
 
