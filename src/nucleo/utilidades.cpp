@@ -135,6 +135,11 @@ void remover_temporarios_abandonados(const fs::path& pasta) {
 void arrumar_pasta_de_dados() {
     const auto pasta = pasta_de_dados();
     if (!pasta) return;
+    // On a first start the folder is made here, the user's alone: the web
+    // view and the folder watchers make their own sub-folders with the
+    // default mode, and one of them would otherwise make this one too.
+    if (Status s = criar_pastas(*pasta); !s)
+        registrar_log("aviso", "pastas", "a pasta de dados não pôde ser criada: " + s.erro());
     struct stat st {};
     if (::lstat(pasta->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {

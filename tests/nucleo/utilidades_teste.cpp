@@ -160,6 +160,13 @@ pid_t pid_terminado() {
 TEST(Utilidades, ArquivosEPastasNovosSaoSoDoUsuario) {
     PastaDeDados pasta;
     const mode_t mascara = ::umask(022);
+    // A first start makes the data folder itself, before anything that makes
+    // its own sub-folder with the default mode could make it open to others.
+    arrumar_pasta_de_dados();
+    EXPECT_EQ(modo(pasta.dados()), 0700u);
+    ASSERT_TRUE(fs::create_directories(pasta.dados() / "webview"));
+    EXPECT_EQ(modo(pasta.dados()), 0700u);
+
     const fs::path alvo = pasta.raiz() / "Trelvo" / "cache" / "clima.json";
     ASSERT_TRUE(gravar_arquivo_atomico(alvo, "{}").ok());
     EXPECT_EQ(modo(alvo), 0600u);
