@@ -73,10 +73,15 @@ export function itemIndisponivel(qual: string): { desabilitado?: true; nota?: st
   return acaoDisponivel(qual) ? {} : { desabilitado: true, nota: notaIndisponivel() };
 }
 
-/** Runs a quick action; one nothing on this system serves fails with that text, for its control to show. */
-export async function acaoWindows(qual: string): Promise<null> {
+/** Fails with the text of an unavailable action when the back end said nothing on this system serves it. */
+export async function exigirAcao(qual: string): Promise<void> {
   const d = await consultarAcoes();
   if (d?.[qual] === false) throw new Error(textoIndisponivel());
+}
+
+/** Runs a quick action; one nothing on this system serves fails with that text, for its control to show. */
+export async function acaoWindows(qual: string): Promise<null> {
+  await exigirAcao(qual);
   return invoke('acao_windows', { qual });
 }
 

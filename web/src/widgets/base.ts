@@ -67,6 +67,7 @@ export {
   Anel,
   BotaoAcao,
   acaoWindows,
+  exigirAcao,
   itemIndisponivel,
   ControleLadrilho,
   Ladrilho,

@@ -2,13 +2,15 @@
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
-import { assentar, definicao, idioma, passar, montarCom } from './ajuda';
+import { useAcoesConhecidas } from '../../../../web/src/ladrilho/disponiveis';
+import { assentar, definicao, idioma, passar, montarCom, texto } from './ajuda';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['terminal', 'acordado'] };
 const props = { leitura: {} as never, opcoes: {}, config };
 
 let itens: ItemMenu[] = [];
 function Menu({ id }: { id: string }) {
+  useAcoesConhecidas(); // as the tile menu does: built again when the available actions are known
   const w = definicao(id);
   itens = w.useAcoesMenu!(config, w);
   return null;
@@ -50,6 +52,31 @@ describe('atalhos do sistema', () => {
     expect(menu.ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
     menu.desmontar();
   });
+
+  it.each([
+    ['nao-perturbe', 'pt-BR', 'Não disponível neste sistema', 'Não instalado'],
+    ['luz-noturna', 'en', 'Not available on this system', 'Not installed'],
+    ['hotspot', 'pt-BR', 'Não disponível neste sistema', 'Não instalado'],
+  ] as const)(
+    '%s: with nothing on this system to open, a press asks nothing and the tile says why (%s)',
+    async (id, lingua, aviso, nota) => {
+      idioma(lingua);
+      const ponte = { acoes_windows_disponiveis: () => ({ [id]: false }), acao_windows: () => null };
+      const m = await montarCom(ponte, h(definicao(id).Compacto, props));
+      await clicar(m.el.querySelector('button'));
+      const botao = m.el.querySelector('button')!;
+      expect(m.ponte.chamadasDe('acao_windows')).toEqual([]);
+      expect(botao.classList.contains('falhou')).toBe(true);
+      expect(botao.getAttribute('title')).toBe(aviso);
+      expect(texto(m.el.querySelector('[role="alert"]'))).toBe(aviso);
+      m.desmontar();
+
+      const menu = await montarCom(ponte, h(Menu, { id }));
+      await assentar();
+      expect(itens.map((i) => [i.id, !!i.desabilitado, i.nota])).toEqual([['executar', true, nota]]);
+      menu.desmontar();
+    },
+  );
 
   it('a refused action is not shown on the tile', async () => {
     const m = await montarCom(

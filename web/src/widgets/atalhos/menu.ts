@@ -1,12 +1,18 @@
 // The shortcut tiles' and keep-awake's tile-menu items.
-import { invoke, nomeDoWidget, useConsulta, type ItemMenu } from '../base';
+import { invoke, itemIndisponivel, nomeDoWidget, useConsulta, type ItemMenu } from '../base';
 import type { Atalho } from './logica';
 import { t } from './textos';
 
 export function menuDoAtalho(a: Atalho) {
   return function useAcoesMenuAtalho(): ItemMenu[] {
     return [
-      { id: 'executar', icone: a.icone, texto: t(a.chave), agir: () => invoke('acao_windows', { qual: a.qual }) },
+      {
+        id: 'executar',
+        icone: a.icone,
+        texto: t(a.chave),
+        ...itemIndisponivel(a.qual),
+        agir: () => invoke('acao_windows', { qual: a.qual }),
+      },
     ];
   };
 }

@@ -3,6 +3,7 @@ import { useState } from 'preact/hooks';
 import {
   BotaoAcao,
   Icone,
+  exigirAcao,
   Ladrilho,
   LadrilhoCarregando,
   invoke,
@@ -13,11 +14,16 @@ import {
 import type { Atalho } from './logica';
 import { t } from './textos';
 
-/** An icon-only action tile that runs the shortcut's quick action; its failures are only logged. */
+/**
+ * An icon-only action tile that runs the shortcut's quick action. Where nothing on this system serves it, a press
+ * asks nothing and the tile says so; any other refusal is only logged.
+ */
 export function atalhoWindowsWidget(a: Atalho) {
   return function CompactoAtalho(_: PropsCompacto) {
-    const agir = () =>
-      invoke('acao_windows', { qual: a.qual }).catch(registrarFalha('atalhos', `acao_windows ${a.qual}`));
+    const agir = async () => {
+      await exigirAcao(a.qual);
+      await invoke('acao_windows', { qual: a.qual }).catch(registrarFalha('atalhos', `acao_windows ${a.qual}`));
+    };
     return (
       <BotaoAcao titulo={t(a.chave)} abre className="atalho-windows" agir={agir}>
         <Ladrilho icone={<Icone nome={a.icone} />} />
