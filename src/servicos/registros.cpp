@@ -9,13 +9,12 @@
 
 namespace trelvo::servicos {
 
-nucleo::Json resposta_para_json(const RespostaWidgetHttp& r) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const RespostaWidgetHttp& r) {
+    j = nucleo::Json::object();
     j["corpo"] = r.corpo;
     j["obtidoEm"] = r.obtidoEm;
     j["antigo"] = r.antigo;
     j["erro"] = nucleo::json_ou_nulo(r.erro);
-    return j;
 }
 
 RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro) {

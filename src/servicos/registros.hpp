@@ -24,7 +24,7 @@ struct RespostaWidgetHttp {
 };
 
 // {corpo, obtidoEm, antigo, erro}, in this order.
-nucleo::Json resposta_para_json(const RespostaWidgetHttp& r);
+void to_json(nucleo::Json& j, const RespostaWidgetHttp& r);
 
 // The entry as an answer; stale (antigo) exactly when an error is given.
 RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro);

@@ -141,16 +141,11 @@ std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no) {
     return PedidoShopify{quando->get<std::string>(), *v, moeda->get<std::string>()};
 }
 
-nucleo::Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos) {
-    nucleo::Json r = nucleo::Json::array();
-    for (const auto& p : pedidos) {
-        nucleo::Json o = nucleo::Json::object();
-        o["quando"] = p.quando;
-        o["valor"] = p.valor;
-        o["moeda"] = p.moeda;
-        r.push_back(std::move(o));
-    }
-    return r;
+void to_json(nucleo::Json& j, const PedidoShopify& p) {
+    j = nucleo::Json::object();
+    j["quando"] = p.quando;
+    j["valor"] = p.valor;
+    j["moeda"] = p.moeda;
 }
 
 nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,

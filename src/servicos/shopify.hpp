@@ -45,7 +45,8 @@ bool desde_valido(std::string_view desde);
 // The order, or none when one of its three members is missing or malformed.
 std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no);
 
-nucleo::Json pedidos_para_json(const std::vector<PedidoShopify>& pedidos);
+// The page's record; a list of orders is an array (nucleo::Json(pedidos)).
+void to_json(nucleo::Json& j, const PedidoShopify& p);
 
 // The grant (reusing a token younger than 23 hours) and one read of the
 // newest 250 paid orders created on or after `desde`.

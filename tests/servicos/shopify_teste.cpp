@@ -124,7 +124,7 @@ TEST_F(Loja, ConcessaoDeClienteELeituraDosPedidos) {
     const std::vector<PedidoShopify> esperado = {{"2026-12-14T10:00:00Z", 12.5, "BRL"},
                                                  {"2026-12-11T07:00:00Z", 3, "USD"}};
     EXPECT_EQ(*r, esperado);
-    EXPECT_EQ(nucleo::json_compacto(pedidos_para_json(*r)),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(*r)),
               R"([{"quando":"2026-12-14T10:00:00Z","valor":12.5,"moeda":"BRL"},)"
               R"({"quando":"2026-12-11T07:00:00Z","valor":3.0,"moeda":"USD"}])");
 

@@ -11,16 +11,16 @@ void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s) {
     d.instalar<"conexoes">([c]() -> nucleo::RespostaComando {
         // Reading never fails: a body that breaks answers every field null.
         try {
-            return serializar_conexoes(c->ler_conexoes());
+            return nucleo::Json(c->ler_conexoes());
         } catch (const std::exception& e) {
             nucleo::registrar_log("erro", "sistema", std::string("conexoes falhou: ") + e.what());
         }
-        return serializar_conexoes({});
+        return nucleo::Json(Conexoes{});
     });
     d.instalar<"conexoes_definir">([c](const nucleo::Chamada<"conexoes_definir">& ch) -> nucleo::RespostaComando {
         auto r = c->definir_radio(ch.arg<"qual">(), ch.arg<"ligar">());
         if (!r) return nucleo::erro(r.erro());
-        return serializar_conexoes(*r);
+        return nucleo::Json(*r);
     });
     d.instalar<"modo_aviao">([c](const nucleo::Chamada<"modo_aviao">& ch) -> nucleo::RespostaComando {
         auto r = c->definir_modo_aviao(ch.arg<"ligar">());
@@ -30,15 +30,15 @@ void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s) {
     d.instalar<"conexoes_ajustes">([c](const nucleo::Chamada<"conexoes_ajustes">& ch) -> nucleo::RespostaComando {
         return c->abrir_ajustes(ch.arg<"qual">());
     });
-    d.instalar<"notificacoes">([f = s.notificacoes](
-                                   const nucleo::Chamada<"notificacoes">& ch) -> nucleo::RespostaComando {
-        try {
-            return serializar_notificacoes(ler_notificacoes(f, ch.arg<"widget">(), ch.arg<"pedir">().value_or(false)));
-        } catch (const std::exception& e) {
-            nucleo::registrar_log("erro", "sistema", std::string("notificacoes falhou: ") + e.what());
-        }
-        return serializar_notificacoes({"indisponivel", {}});
-    });
+    d.instalar<"notificacoes">(
+        [f = s.notificacoes](const nucleo::Chamada<"notificacoes">& ch) -> nucleo::RespostaComando {
+            try {
+                return nucleo::Json(ler_notificacoes(f, ch.arg<"widget">(), ch.arg<"pedir">().value_or(false)));
+            } catch (const std::exception& e) {
+                nucleo::registrar_log("erro", "sistema", std::string("notificacoes falhou: ") + e.what());
+            }
+            return nucleo::Json(EstadoNotificacoes{"indisponivel", {}});
+        });
     auto p = s.papel;
     d.instalar<"papel_aplicar">([p](const nucleo::Chamada<"papel_aplicar">& ch) -> nucleo::RespostaComando {
         return p->aplicar_papel_de_parede(ch.arg<"url">());

@@ -42,21 +42,19 @@ std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede
     return r;
 }
 
-nucleo::Json serializar_conexoes(const Conexoes& c) {
-    nucleo::Json j = nucleo::Json::object();
-    j["wifi"] = c.wifi ? nucleo::Json(*c.wifi) : nucleo::Json(nullptr);
-    j["bluetooth"] = c.bluetooth ? nucleo::Json(*c.bluetooth) : nucleo::Json(nullptr);
-    if (c.rede) {
-        nucleo::Json r = nucleo::Json::object();
-        r["tipo"] = c.rede->tipo;
-        r["nome"] = c.rede->nome;
-        r["sinal"] = c.rede->sinal ? nucleo::Json(*c.rede->sinal) : nucleo::Json(nullptr);
-        r["internet"] = c.rede->internet;
-        j["rede"] = std::move(r);
-    } else {
-        j["rede"] = nullptr;
-    }
-    return j;
+void to_json(nucleo::Json& j, const RedeAtual& r) {
+    j = nucleo::Json::object();
+    j["tipo"] = r.tipo;
+    j["nome"] = r.nome;
+    j["sinal"] = nucleo::json_ou_nulo(r.sinal);
+    j["internet"] = r.internet;
+}
+
+void to_json(nucleo::Json& j, const Conexoes& c) {
+    j = nucleo::Json::object();
+    j["wifi"] = nucleo::json_ou_nulo(c.wifi);
+    j["bluetooth"] = nucleo::json_ou_nulo(c.bluetooth);
+    j["rede"] = nucleo::json_ou_nulo(c.rede);
 }
 
 ConexoesDoSistema::ConexoesDoSistema(std::shared_ptr<plataforma::Radios> radios, std::shared_ptr<plataforma::Rede> rede,

@@ -40,7 +40,9 @@ int barras_de_sinal(int forca);
 // null when no radio has that kind; true when one of them is on.
 std::optional<bool> estado_dos_radios(const std::vector<plataforma::Radio>& radios, plataforma::TipoDeRadio tipo);
 std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede>& perfil);
-nucleo::Json serializar_conexoes(const Conexoes& c);
+// The page's records.
+void to_json(nucleo::Json& j, const RedeAtual& r);
+void to_json(nucleo::Json& j, const Conexoes& c);
 
 class ConexoesDoSistema {
 public:

@@ -13,20 +13,18 @@ bool eh_whatsapp(std::string_view texto) {
     return m.find("whatsapp") != std::string::npos;
 }
 
-nucleo::Json serializar_notificacoes(const EstadoNotificacoes& e) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const Notificacao& n) {
+    j = nucleo::Json::object();
+    j["app"] = n.app;
+    j["titulo"] = n.titulo;
+    j["texto"] = n.texto;
+    j["quando"] = n.quando;
+}
+
+void to_json(nucleo::Json& j, const EstadoNotificacoes& e) {
+    j = nucleo::Json::object();
     j["estado"] = e.estado;
-    nucleo::Json lista = nucleo::Json::array();
-    for (const auto& n : e.lista) {
-        nucleo::Json x = nucleo::Json::object();
-        x["app"] = n.app;
-        x["titulo"] = n.titulo;
-        x["texto"] = n.texto;
-        x["quando"] = n.quando;
-        lista.push_back(std::move(x));
-    }
-    j["lista"] = std::move(lista);
-    return j;
+    j["lista"] = nucleo::Json(e.lista);
 }
 
 namespace {

@@ -56,7 +56,9 @@ struct EstadoNotificacoes {
 };
 
 bool eh_whatsapp(std::string_view texto);
-nucleo::Json serializar_notificacoes(const EstadoNotificacoes& e);
+// The page's records.
+void to_json(nucleo::Json& j, const Notificacao& n);
+void to_json(nucleo::Json& j, const EstadoNotificacoes& e);
 
 struct FontesDeNotificacoes {
     std::function<bool(std::string_view)> em_uso;  // the widget is on the bar or open

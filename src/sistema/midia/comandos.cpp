@@ -10,7 +10,7 @@ void instalar_comandos_midia(nucleo::Despachante& d, std::shared_ptr<MidiaDoSist
     d.instalar<"midia_agora">([midia]() -> nucleo::RespostaComando {
         // Never an error: a reading that fails shows as nothing playing.
         try {
-            return serializar_midia_agora(midia->ler_midia_agora());
+            return nucleo::json_ou_nulo(midia->ler_midia_agora());
         } catch (const std::exception& e) {
             nucleo::registrar_log("erro", "midia", std::string("midia_agora falhou: ") + e.what());
         } catch (...) {

@@ -185,20 +185,18 @@ nucleo::Status MidiaDoSistema::enviar_comando_de_midia(std::string_view acao) {
     return nucleo::Status::sucesso();
 }
 
-nucleo::Json serializar_midia_agora(const std::optional<MidiaAgora>& m) {
-    if (!m) return nullptr;
-    nucleo::Json o = nucleo::Json::object();
-    o["titulo"] = m->titulo;
-    o["artista"] = m->artista;
-    o["album"] = m->album;
-    o["app"] = m->app;
-    o["tocando"] = m->tocando;
-    o["capa"] = nucleo::json_ou_nulo(m->capa);
-    o["posicao"] = nucleo::json_ou_nulo(m->posicao);
-    o["duracao"] = nucleo::json_ou_nulo(m->duracao);
-    o["podeVoltar"] = m->pode_voltar;
-    o["podeAvancar"] = m->pode_avancar;
-    return o;
+void to_json(nucleo::Json& j, const MidiaAgora& m) {
+    j = nucleo::Json::object();
+    j["titulo"] = m.titulo;
+    j["artista"] = m.artista;
+    j["album"] = m.album;
+    j["app"] = m.app;
+    j["tocando"] = m.tocando;
+    j["capa"] = nucleo::json_ou_nulo(m.capa);
+    j["posicao"] = nucleo::json_ou_nulo(m.posicao);
+    j["duracao"] = nucleo::json_ou_nulo(m.duracao);
+    j["podeVoltar"] = m.pode_voltar;
+    j["podeAvancar"] = m.pode_avancar;
 }
 
 }  // namespace trelvo::sistema

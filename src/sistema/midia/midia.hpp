@@ -70,6 +70,7 @@ private:
     nucleo::TravaEnvenenavel<CacheDaCapa> capa_;
 };
 
-nucleo::Json serializar_midia_agora(const std::optional<MidiaAgora>& m);
+// The page's record (nothing playing: json_ou_nulo gives null).
+void to_json(nucleo::Json& j, const MidiaAgora& m);
 
 }  // namespace trelvo::sistema

@@ -91,7 +91,7 @@ TEST(Conexoes, RedeAtualPorTipoDeConexao) {
         Montagem m;
         m.radios->radios = {{0, W, L}};
         m.rede->perfil = k.p;
-        const nucleo::Json j = serializar_conexoes(m.c.ler_conexoes());
+        const nucleo::Json j = nucleo::Json(m.c.ler_conexoes());
         EXPECT_EQ(j["rede"].dump(), k.json) << k.nome;
         EXPECT_EQ(j.begin().key(), "wifi");
     }
@@ -258,8 +258,7 @@ TEST(Notificacoes, SemPacoteEIndisponivelEFicaInativoForaDeUso) {
     f.empacotado = [] { return false; };
     auto o = std::make_shared<OuvinteFalso>();
     f.ouvinte = o;
-    EXPECT_EQ(serializar_notificacoes(ler_notificacoes(f, "whatsapp", true)).dump(),
-              R"({"estado":"indisponivel","lista":[]})");
+    EXPECT_EQ(nucleo::Json(ler_notificacoes(f, "whatsapp", true)).dump(), R"({"estado":"indisponivel","lista":[]})");
     EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, "inativo");
     EXPECT_EQ(ler_notificacoes(f, std::nullopt, false).estado, "indisponivel");  // resolves to whatsapp
     EXPECT_TRUE(o->pedidos.empty());
@@ -336,7 +335,7 @@ TEST(Notificacoes, OuvinteDaSessaoNaoPrecisaDePacote) {
     const auto e = ler_notificacoes(f, "notificacoes", false);
     EXPECT_EQ(caixa->ouviu, 2);
     ASSERT_EQ(e.estado, "permitido");
-    EXPECT_EQ(serializar_notificacoes(e).dump(),
+    EXPECT_EQ(nucleo::Json(e).dump(),
               R"({"estado":"permitido","lista":[{"app":"WhatsApp","titulo":"Ana","texto":"oi","quando":3000},)"
               R"({"app":"Thunderbird","titulo":"Reunião","texto":"às 15h na sala 2","quando":2000},)"
               R"({"app":"","titulo":"Só título","texto":"","quando":1000}]})");

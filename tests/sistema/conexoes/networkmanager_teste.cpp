@@ -158,7 +158,7 @@ nucleo::Json rede_lida(plataforma::Rede& rede) {
     ConexoesDoSistema c(std::make_shared<plataforma::RadiosFalsos>(),
                         std::shared_ptr<plataforma::Rede>(&rede, [](auto*) {}),
                         std::make_shared<plataforma::AjustesFalsos>());
-    return serializar_conexoes(c.ler_conexoes())["rede"];
+    return nucleo::Json(c.ler_conexoes())["rede"];
 }
 
 TEST(NetworkManager, ConexaoPrimariaPorTipo) {

@@ -101,7 +101,7 @@ TEST_F(Midia, CamposDaResposta) {
     auto p = reprodutor("Faixa", Reproducao::Tocando, "C:\\Apps\\vlc.exe");
     p->linha = LinhaDoTempo{200.5, 250.0};
     gerente->reprodutores = {p};
-    EXPECT_EQ(serializar_midia_agora(midia.ler_midia_agora()).dump(),
+    EXPECT_EQ(nucleo::json_ou_nulo(midia.ler_midia_agora()).dump(),
               R"({"titulo":"Faixa","artista":"Artista","album":"Álbum","app":"VLC","tocando":true,"capa":null,)"
               R"("posicao":200.5,"duracao":200.5,"podeVoltar":true,"podeAvancar":false})");
 
@@ -147,7 +147,7 @@ TEST_F(Midia, CamposDaResposta) {
         c.mudar(*r);
         gerente->reprodutores = {r};
         gerente->atual = r;
-        const nucleo::Json j = serializar_midia_agora(midia.ler_midia_agora());
+        const nucleo::Json j = nucleo::json_ou_nulo(midia.ler_midia_agora());
         ASSERT_TRUE(j.is_object()) << c.nome;
         const std::string visto = j["posicao"].dump() + " " + j["duracao"].dump() + " " + j["tocando"].dump() + " " +
                                   j["podeVoltar"].dump() + " " + j["app"].get<std::string>() + " " +
