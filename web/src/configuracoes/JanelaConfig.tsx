@@ -8,7 +8,7 @@ import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
 import { useConsulta } from '../leitura/consulta';
 import { mensagemDe, registrarFalha } from '../log';
-import { invoke } from '../ponte';
+import { invoke, listen } from '../ponte';
 import { nomeDoWidget, opcoesDoWidget } from '../registro';
 import { registroWidgets } from '../widgets';
 import type { Opcoes } from '../registro/tipos';
@@ -113,8 +113,40 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   );
 }
 
+/** The system's word on transparency: false when it is off or nothing draws it, null while unknown. */
+function useTransparenciaDoSistema(): boolean | null {
+  const [valor, setValor] = useState<boolean | null>(null);
+  useEffect(() => {
+    let vivo = true;
+    let veioEvento = false;
+    const ler = (c: unknown): boolean | null => {
+      const t = c && typeof c === 'object' ? (c as { transparencia?: unknown }).transparencia : undefined;
+      return typeof t === 'boolean' ? t : null;
+    };
+    // A compositor may start or quit while the window is open.
+    const parar = listen('cores-sistema', (c) => {
+      veioEvento = true;
+      if (vivo) setValor(ler(c));
+    });
+    invoke('cores_sistema').then(
+      (c) => {
+        if (vivo && !veioEvento) setValor(ler(c));
+      },
+      registrarFalha('config', 'cores_sistema'),
+    );
+    return () => {
+      vivo = false;
+      parar();
+    };
+  }, []);
+  return valor;
+}
+
 function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   const igual = traduzir('config.aparencia.igualWindows');
+  const vidroLigado = c.vidro !== false;
+  // Where nothing can draw the glass, the switch says why instead of seeming to do nothing.
+  const semTransparencia = useTransparenciaDoSistema() === false;
   return (
     <div class="cartao">
       <ItemConfig titulo={traduzir('config.aparencia.tema')}>
@@ -140,9 +172,16 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
           ]}
         />
       </ItemConfig>
-      <ItemConfig titulo={traduzir('config.aparencia.vidro')} descricao={traduzir('config.aparencia.vidroDescricao')}>
+      <ItemConfig
+        titulo={traduzir('config.aparencia.vidro')}
+        descricao={
+          vidroLigado && semTransparencia
+            ? `${traduzir('config.aparencia.vidroDescricao')} ${traduzir('config.aparencia.vidroSemTransparencia')}`
+            : traduzir('config.aparencia.vidroDescricao')
+        }
+      >
         <Interruptor
-          ligado={c.vidro !== false}
+          ligado={vidroLigado}
           rotulo={traduzir('config.aparencia.vidro')}
           mudar={(vidro) => mudar({ vidro })}
         />

@@ -148,6 +148,68 @@ describe('taskbar mode', () => {
   });
 });
 
+describe('glass', () => {
+  const descricao = () =>
+    [...document.querySelectorAll('.item')]
+      .find((i) => i.querySelector('.item-titulo')?.textContent === 'Vidro')
+      ?.querySelector('.item-texto small')?.textContent;
+  const aviso = doSistema('config.aparencia.vidroSemTransparencia', 'pt');
+
+  it.each<[string, unknown, boolean | undefined, boolean]>([
+    ['no compositor draws it', { claro: '#0078d4', escuro: '#4cc2ff', transparencia: false }, true, true],
+    ['drawn', { claro: '#0078d4', escuro: '#4cc2ff', transparencia: true }, true, false],
+    ['colours unreadable: nothing known', null, true, false],
+    ['glass turned off', { claro: '#0078d4', escuro: '#4cc2ff', transparencia: false }, false, false],
+  ])('says why it is not drawn only when the system said so: %s', async (_, cores, vidro, diz) => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    const p = prepararPonte({
+      rotulo: 'config',
+      comandos: {
+        ler_config: () => ({ ...base, vidro }),
+        salvar_config: () => null,
+        atualizacao_disponivel: () => null,
+        barra_windows_presente: () => true,
+        cores_sistema: () => cores,
+      },
+    });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(descricao()?.includes(aviso)).toBe(diz);
+    expect(descricao()?.startsWith('A tela atrás da barra aparece como num vidro')).toBe(true);
+    // A compositor that starts later is heard at once.
+    act(() => p.dispararEvento('cores-sistema', { claro: '#0078d4', escuro: '#4cc2ff', transparencia: true }));
+    await esperar();
+    expect(descricao()?.includes(aviso)).toBe(false);
+  });
+
+  it('names the cause in the language shown', async () => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    prepararPonte({
+      rotulo: 'config',
+      comandos: {
+        ler_config: () => ({ ...base, idioma: 'en' }),
+        salvar_config: () => null,
+        atualizacao_disponivel: () => null,
+        barra_windows_presente: () => true,
+        cores_sistema: () => ({ claro: '#0078d4', escuro: '#4cc2ff', transparencia: false }),
+      },
+    });
+    aplicarIdioma({ idioma: 'en', formato: 'en', segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    const linha = [...document.querySelectorAll('.item')].find(
+      (i) => i.querySelector('.item-titulo')?.textContent === 'Glass',
+    )!;
+    expect(linha.querySelector('small')?.textContent).toContain(
+      doSistema('config.aparencia.vidroSemTransparencia', 'en'),
+    );
+    if (__TRELVO_SISTEMA__ === 'linux')
+      expect(linha.querySelector('small')?.textContent).toContain(
+        'Transparency is off on this system or the screen has no compositor: the bar stays solid.',
+      );
+  });
+});
+
 describe('saving', () => {
   const clicar = (texto: string) =>
     act(() => {

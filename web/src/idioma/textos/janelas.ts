@@ -90,6 +90,7 @@ export const pt = {
   'config.aparencia.vidro': 'Vidro',
   'config.aparencia.vidroDescricao':
     'A tela atrás da barra aparece como num vidro, curvada nas bordas. Desligue se a barra faltar em algum print.',
+  'config.aparencia.vidroSemTransparencia': doSistema('config.aparencia.vidroSemTransparencia', 'pt'),
   'config.aparencia.idioma': 'Idioma',
   'config.aparencia.idiomaDescricao': doSistema('config.aparencia.idiomaDescricao', 'pt'),
   'config.aparencia.idiomaPt': 'Português (Brasil)',
@@ -243,6 +244,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.aparencia.vidro': 'Glass',
   'config.aparencia.vidroDescricao':
     "What's behind the bar shows through like glass, bent at the edges. Turn it off if the bar ever goes missing from a screenshot.",
+  'config.aparencia.vidroSemTransparencia': doSistema('config.aparencia.vidroSemTransparencia', 'en'),
   'config.aparencia.idioma': 'Language',
   'config.aparencia.idiomaDescricao': doSistema('config.aparencia.idiomaDescricao', 'en'),
   'config.aparencia.idiomaPt': 'Português (Brasil)',

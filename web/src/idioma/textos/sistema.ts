@@ -46,6 +46,16 @@ export const textosDoSistema = {
       'There is no other panel or dock on screen: there is nothing to hide.',
     ],
   },
+  'config.aparencia.vidroSemTransparencia': {
+    windows: [
+      'Os efeitos de transparência estão desligados no Windows: a barra fica sólida.',
+      'Transparency effects are off in Windows: the bar stays solid.',
+    ],
+    linux: [
+      'A transparência está desligada neste sistema ou a tela não tem compositor: a barra fica sólida.',
+      'Transparency is off on this system or the screen has no compositor: the bar stays solid.',
+    ],
+  },
   'config.barra.iniciar': {
     windows: ['Iniciar com o Windows', 'Start with Windows'],
     linux: ['Iniciar ao entrar na sessão', 'Start when I log in'],
