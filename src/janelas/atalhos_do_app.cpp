@@ -94,19 +94,17 @@ std::optional<AppDaChave> resolver_app_da_chave(const EstadoBarra& e, std::strin
     return r;
 }
 
-nucleo::Json json_da_lista(const ListaDoApp& l) {
-    nucleo::Json itens = nucleo::Json::array();
-    for (const auto& i : l.itens) {
-        nucleo::Json item = nucleo::Json::object();
-        item["indice"] = i.indice;
-        item["nome"] = i.nome;
-        item["tipo"] = i.pasta ? "pasta" : "arquivo";
-        itens.push_back(std::move(item));
-    }
-    nucleo::Json r = nucleo::Json::object();
-    r["itens"] = std::move(itens);
-    r["localDisponivel"] = l.local_disponivel;
-    return r;
+void to_json(nucleo::Json& j, const ItemAtalho& i) {
+    j = nucleo::Json::object();
+    j["indice"] = i.indice;
+    j["nome"] = i.nome;
+    j["tipo"] = i.pasta ? "pasta" : "arquivo";
+}
+
+void to_json(nucleo::Json& j, const ListaDoApp& l) {
+    j = nucleo::Json::object();
+    j["itens"] = nucleo::Json(l.itens);
+    j["localDisponivel"] = l.local_disponivel;
 }
 
 std::vector<plataforma::DocumentoDoApp> juntar_documentos(const plataforma::DocumentosDoApp& d) {

@@ -67,8 +67,9 @@ struct ListaDoApp {
     bool local_disponivel = false;
 };
 
-// {"itens":[{"indice","nome","tipo"}],"localDisponivel"}
-nucleo::Json json_da_lista(const ListaDoApp& l);
+// The page's records: {"itens":[{"indice","nome","tipo"}],"localDisponivel"}.
+void to_json(nucleo::Json& j, const ItemAtalho& i);
+void to_json(nucleo::Json& j, const ListaDoApp& l);
 
 // Recent first, then frequent; a path already listed is dropped; at most eight.
 std::vector<plataforma::DocumentoDoApp> juntar_documentos(const plataforma::DocumentosDoApp& d);

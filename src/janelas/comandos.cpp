@@ -15,7 +15,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
     auto s = std::make_shared<ServicosDeJanelas>(std::move(servicos));
     if (!s->janelas) s->janelas = std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
 
-    d.instalar<"estado_barra">([&estado] { return json_do_estado_barra(estado.copiar()); });
+    d.instalar<"estado_barra">([&estado] { return nucleo::Json(estado.copiar()); });
 
     d.instalar<"ativar_janela">([s, &estado](const nucleo::Chamada<"ativar_janela">& c) -> nucleo::RespostaComando {
         ativar_janela(*s->janelas, estado.ultima_janela_em_frente, c.arg<"id">());
@@ -106,7 +106,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
         auto r = atalhos_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"renovar">().value_or(false),
                                 c.arg<"somenteCache">().value_or(false));
         if (!r) return nucleo::Erro{r.erro()};
-        return json_da_lista(*r);
+        return nucleo::Json(*r);
     });
     d.instalar<"abrir_atalho_do_app">(
         [s, fontes](const nucleo::Chamada<"abrir_atalho_do_app">& c) -> nucleo::RespostaComando {

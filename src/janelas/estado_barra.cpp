@@ -7,36 +7,36 @@
 
 namespace trelvo::janelas {
 
-namespace {
+void to_json(nucleo::Json& j, const Fixado& f) {
+    j = nucleo::Json::object();
+    j["nome"] = f.nome;
+    j["atalho"] = f.atalho;
+    j["alvo"] = f.alvo;
+    j["app"] = f.app;
+    j["icone"] = nucleo::json_ou_nulo(f.icone);
+}
 
-nucleo::Json icone_json(const Icone& i) { return i ? nucleo::Json(*i) : nucleo::Json(nullptr); }
+void to_json(nucleo::Json& j, const JanelaAberta& a) {
+    j = nucleo::Json::object();
+    j["id"] = a.id;
+    j["titulo"] = a.titulo;
+    j["exe"] = a.exe;
+    j["app"] = a.app;
+    j["ativa"] = a.ativa;
+    j["icone"] = nucleo::json_ou_nulo(a.icone);
+    j["atencao"] = a.atencao;
+}
 
-}  // namespace
-
-nucleo::Json json_do_estado_barra(const EstadoBarra& e) {
-    nucleo::Json fixados = nucleo::Json::array();
-    for (const auto& f : e.fixados)
-        fixados.push_back(nucleo::Json{
-            {"nome", f.nome}, {"atalho", f.atalho}, {"alvo", f.alvo}, {"app", f.app}, {"icone", icone_json(f.icone)}});
-    nucleo::Json janelas = nucleo::Json::array();
-    for (const auto& j : e.janelas)
-        janelas.push_back(nucleo::Json{{"id", j.id},
-                                       {"titulo", j.titulo},
-                                       {"exe", j.exe},
-                                       {"app", j.app},
-                                       {"ativa", j.ativa},
-                                       {"icone", icone_json(j.icone)},
-                                       {"atencao", j.atencao}});
-    nucleo::Json out = nucleo::Json::object();
-    out["fixados"] = std::move(fixados);
-    out["janelas"] = std::move(janelas);
-    return out;
+void to_json(nucleo::Json& j, const EstadoBarra& e) {
+    j = nucleo::Json::object();
+    j["fixados"] = nucleo::Json(e.fixados);
+    j["janelas"] = nucleo::Json(e.janelas);
 }
 
 std::string serializar_estado_barra(const EstadoBarra& e) {
     // Texts are made valid UTF-8 where they are read; replace anyway rather
     // than fail a publication.
-    return json_do_estado_barra(e).dump(-1, ' ', false, nucleo::Json::error_handler_t::replace);
+    return nucleo::Json(e).dump(-1, ' ', false, nucleo::Json::error_handler_t::replace);
 }
 
 bool janela_listavel(const plataforma::LeituraJanela& j, std::uint32_t pid_proprio) {

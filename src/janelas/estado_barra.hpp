@@ -45,9 +45,12 @@ struct EstadoBarra {
     friend bool operator==(const EstadoBarra&, const EstadoBarra&) = default;
 };
 
-// {"fixados":[...],"janelas":[...]}: every field in its order, an absent
-// icon as null.
-nucleo::Json json_do_estado_barra(const EstadoBarra& e);
+// The page's records: {"fixados":[...],"janelas":[...]}, every field in its
+// order, an absent icon as null.
+void to_json(nucleo::Json& j, const Fixado& f);
+void to_json(nucleo::Json& j, const JanelaAberta& a);
+void to_json(nucleo::Json& j, const EstadoBarra& e);
+// The record as compact text, any invalid UTF-8 replaced.
 std::string serializar_estado_barra(const EstadoBarra& e);
 
 // Whether a window gets an entry: shown, owned by no window, not a tool

@@ -150,7 +150,7 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     EstadoBarra novo{fixados_, std::move(janelas)};
     if (ultimo_ && *ultimo_ == novo) return false;
     estado_.publicar(novo);
-    const nucleo::Json payload = json_do_estado_barra(novo);
+    const nucleo::Json payload(novo);
     ultimo_ = std::move(novo);
     try {
         if (emitir_) emitir_(nucleo::evento<"estado-barra">(), payload);

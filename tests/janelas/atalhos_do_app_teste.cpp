@@ -103,7 +103,7 @@ TEST_F(ComandosDeAtalhos, IndicesFicamEstaveisEntreListarEAbrir) {
     listas.documentos = {{doc("a.txt"), doc("pasta")}, {doc("b.txt")}};
     auto primeira = atalhos_do_app(fontes, cache, "editor.desktop", true, false);
     ASSERT_TRUE(primeira);
-    EXPECT_EQ(json_da_lista(*primeira).dump(),
+    EXPECT_EQ(nucleo::Json(*primeira).dump(),
               R"({"itens":[{"indice":0,"nome":"a.txt","tipo":"arquivo"},{"indice":1,"nome":"pasta","tipo":"pasta"},)"
               R"({"indice":2,"nome":"b.txt","tipo":"arquivo"}],"localDisponivel":true})");
     ASSERT_EQ(listas.leituras.size(), 1u);

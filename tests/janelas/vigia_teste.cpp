@@ -59,7 +59,7 @@ struct Varredura : ::testing::Test {
 TEST_F(Varredura, EmiteSoQuandoAlgoMuda) {
     leitor.nova(1, "Um", 100, "/usr/bin/um");
     EXPECT_EQ(varrer(true), 1u) << "the first scan always publishes";
-    EXPECT_EQ(emitidos.back(), json_do_estado_barra(estado.copiar()));
+    EXPECT_EQ(emitidos.back(), nucleo::Json(estado.copiar()));
     EXPECT_EQ(varrer(), 0u);
     EXPECT_EQ(varrer(true), 0u) << "pins read again but unchanged";
 

@@ -36,12 +36,12 @@ void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_con
 }
 
 void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPaineis> p) {
-    d.instalar<"cartao_aberto">([p]() -> nucleo::RespostaComando { return serializar_cartao(p->cartao_aberto()); });
+    d.instalar<"cartao_aberto">([p]() -> nucleo::RespostaComando { return nucleo::Json(p->cartao_aberto()); });
 
     d.instalar<"painel_abertura">([p](const nucleo::Chamada<"painel_abertura">& c) -> nucleo::RespostaComando {
         auto a = p->abertura_pendente(c.janela().rotulo);
         if (!a) p->pagina_sem_assunto(c.janela().rotulo);
-        return a ? serializar_abertura(*a) : nucleo::Json(nullptr);
+        return nucleo::json_ou_nulo(a);
     });
 
     d.instalar<"abrir_painel">([p](const nucleo::Chamada<"abrir_painel">& c) -> nucleo::RespostaComando {

@@ -31,20 +31,18 @@ bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && comeca_com(
 
 // ---------------------------------------------------------------- records
 
-nucleo::Json serializar_cartao(const CartaoAberto& c) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const CartaoAberto& c) {
+    j = nucleo::Json::object();
     j["geracao"] = c.geracao;
     j["aberto"] = c.aberto;
     j["esc"] = c.esc;
-    j["widget"] = c.widget ? nucleo::Json(*c.widget) : nucleo::Json(nullptr);
-    return j;
+    j["widget"] = nucleo::json_ou_nulo(c.widget);
 }
 
-nucleo::Json serializar_abertura(const AberturaPainel& a) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const AberturaPainel& a) {
+    j = nucleo::Json::object();
     j["widget"] = a.widget;
     if (a.menu_app) j["menuApp"] = *a.menu_app;
-    return j;
 }
 
 bool widget_valido(std::string_view w) {
@@ -134,7 +132,7 @@ void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view
                               " geracao=" + std::to_string(p.cartao.geracao) +
                               " aberto=" + texto_bool(p.cartao.aberto) + " esc=" + texto_bool(p.cartao.esc));
     try {
-        app_.emitir(nucleo::evento<"cartao-aberto">(), serializar_cartao(p.cartao));
+        app_.emitir(nucleo::evento<"cartao-aberto">(), nucleo::Json(p.cartao));
     } catch (...) {
         // A lost announcement is not worth failing the change for.
     }
@@ -408,7 +406,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     }
 
     try {
-        app_.emitir_para(rotulo, nucleo::evento<"painel-abrir">(), serializar_abertura(ab));
+        app_.emitir_para(rotulo, nucleo::evento<"painel-abrir">(), nucleo::Json(ab));
     } catch (...) {
         // The page still gets its subject through painel_abertura.
     }

@@ -44,7 +44,7 @@ struct CartaoAberto {
     bool operator==(const CartaoAberto&) const = default;
 };
 // {"geracao", "aberto", "esc", "widget"} in that order; widget null when absent.
-nucleo::Json serializar_cartao(const CartaoAberto& c);
+void to_json(nucleo::Json& j, const CartaoAberto& c);
 
 struct AberturaPainel {
     std::string widget;
@@ -52,7 +52,7 @@ struct AberturaPainel {
     std::int32_t centro = 0;               // physical px from the bar window's left edge; not serialized
 };
 // {"widget", "menuApp"}; menuApp left out when absent.
-nucleo::Json serializar_abertura(const AberturaPainel& a);
+void to_json(nucleo::Json& j, const AberturaPainel& a);
 
 struct PainelAtual {
     std::optional<std::string> rotulo;

@@ -98,14 +98,13 @@ TEST(Posicionamento, fundo_inicial_e_a_cor_da_pagina_para_o_tema) {
 }
 
 TEST(Registros, formatos_json) {
-    EXPECT_EQ(nucleo::json_compacto(serializar_cartao(CartaoAberto{})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(CartaoAberto{})),
               R"({"geracao":0,"aberto":false,"esc":false,"widget":null})");
-    EXPECT_EQ(nucleo::json_compacto(serializar_cartao(CartaoAberto{7, true, true, "clima"})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(CartaoAberto{7, true, true, "clima"})),
               R"({"geracao":7,"aberto":true,"esc":true,"widget":"clima"})");
-    EXPECT_EQ(nucleo::json_compacto(serializar_abertura(AberturaPainel{"clima", std::nullopt, 5})),
-              R"({"widget":"clima"})");
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(AberturaPainel{"clima", std::nullopt, 5})), R"({"widget":"clima"})");
     nucleo::Json menu = nucleo::Json::parse(R"({"z":1,"a":[true,null]})");
-    EXPECT_EQ(nucleo::json_compacto(serializar_abertura(AberturaPainel{"menu-x", menu, 5})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(AberturaPainel{"menu-x", menu, 5})),
               R"({"widget":"menu-x","menuApp":{"z":1,"a":[true,null]}})");
 }
 
