@@ -548,6 +548,48 @@ TEST(AreaAcompanhada, AvisaQuandoOQueRespondeMuda) {
     })) << "a janela não ficou em tela cheia";
 }
 
+// A closed window's id can stay named as the active one (a window manager
+// may leave it there when its client quits): it is asked for once, not at
+// every reading of the sleeping watcher, and read again once the desktop
+// changed, since a client that connects later can be handed the same id.
+TEST(AreaAcompanhada, JanelaFechadaNaoEPedidaDeNovoAteAAreaMudar) {
+    auto a = plataforma::abrir_area_de_trabalho_x11_acompanhada();
+    ASSERT_TRUE(a) << "sem display";
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 100, 0, 0, 0);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+    const auto id = static_cast<nucleo::IdJanela>(w);
+
+    EXPECT_FALSE(a->info(id));
+    const auto antes = a->pedidos_enviados();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(a->info(id));
+    EXPECT_EQ(a->pedidos_enviados() - antes, 0u) << "a janela fechada foi pedida de novo";
+
+    // A new client, maybe handed the closed one's ids: its window is a
+    // change of the desktop, after which the id is read again.
+    Display* d2 = XOpenDisplay(nullptr);
+    ASSERT_NE(d2, nullptr);
+    const Window nova = XCreateSimpleWindow(d2, DefaultRootWindow(d2), 10, 10, 100, 100, 0, 0, 0);
+    XSync(d2, False);
+    const int fd = a->descritor_de_avisos();
+    ASSERT_GE(fd, 0);
+    plataforma::EsperaCortavel espera;
+    bool avisou = false;
+    for (int i = 0; i < 50 && !avisou; ++i)
+        avisou = a->tomar_avisos() || (espera.esperar(fd, 200ms) && a->tomar_avisos());
+    EXPECT_TRUE(avisou) << "a janela nova não chegou como aviso";
+    const auto depois = a->pedidos_enviados();
+    const auto lida = a->info(id);
+    EXPECT_GT(a->pedidos_enviados() - depois, 0u) << "o id não foi lido de novo depois da mudança";
+    EXPECT_EQ(lida.has_value(), nova == w) << (nova == w ? "o id voltou numa janela nova" : "o id segue fechado");
+    EXPECT_TRUE(a->info(static_cast<nucleo::IdJanela>(nova)));
+    XDestroyWindow(d2, nova);
+    XCloseDisplay(d2);
+}
+
 // The desktop window (icons and wallpaper, as xfdesktop or a file manager
 // draws it) covers the whole screen but is no application: not full screen,
 // not over the bar's strip, while a plain window of the same size is.

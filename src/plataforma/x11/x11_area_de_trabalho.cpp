@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "plataforma/x11/x11_comum.hpp"
@@ -77,6 +78,10 @@ public:
             return montar(id, *a, ler_propriedades(w), x11::ler_cardinal(d_, raiz_, a_desktop_atual_));
         }
         atualizar();
+        // A window already found gone (a window manager may leave a closed
+        // window's id as the active one) is not asked for again until the
+        // desktop changes.
+        if (ausentes_.contains(w)) return std::nullopt;
         auto it = janelas_.find(w);
         if (it == janelas_.end()) {
             if (janelas_.size() >= kMaxJanelas) janelas_.clear();
@@ -90,6 +95,8 @@ public:
             l.atributos = ler_atributos(w);
             if (!l.atributos) {
                 janelas_.erase(it);
+                if (ausentes_.size() >= kMaxJanelas) ausentes_.clear();
+                ausentes_.insert(w);
                 return std::nullopt;
             }
         }
@@ -265,6 +272,7 @@ private:
                     if (a == a_ativa_) ativa_.reset();
                     if (a == a_desktop_atual_) desktop_atual_.reset();
                     if (a == a_pilha_) pilha_.reset();
+                    if (a == a_ativa_ || a == a_pilha_) ausentes_.clear();
                     // Other properties of the root (a wallpaper, resources) answer nothing here.
                     if (a == a_ativa_ || a == a_desktop_atual_ || a == a_pilha_) houve_aviso_ = true;
                     return;
@@ -316,6 +324,9 @@ private:
     // and map state read through it may have changed.
     void sob_a_raiz_mudou() {
         houve_aviso_ = true;
+        // A window created since may carry an id found gone before (a new
+        // client can be handed the resource range of one that left).
+        ausentes_.clear();
         for (auto& [w, l] : janelas_) l.atributos.reset();
         if (pilha_da_arvore_) pilha_.reset();
     }
@@ -364,6 +375,7 @@ private:
     bool pilha_da_arvore_ = false;
     std::optional<std::vector<Retangulo>> monitores_;
     std::unordered_map<Window, Lembrada> janelas_;
+    std::unordered_set<Window> ausentes_;  // read and found gone
 };
 
 std::unique_ptr<AreaDeTrabalhoX11> abrir(bool acompanhar) {
