@@ -37,14 +37,14 @@ std::shared_ptr<ModuloIa> instalar_comandos(nucleo::Despachante& d, OpcoesComand
         } catch (const std::exception& e) {
             // A failed collection answers the empty reply, as an idle widget does.
             nucleo::registrar_log("erro", "ia", std::string("ia_uso falhou: ") + e.what());
-            return para_json(UsoIa{});
+            return nucleo::Json(UsoIa{});
         }
         if (r.reinicios_mudaram) m->emitir(nucleo::evento<"ia-reinicios-semanais">(), nullptr);
-        return para_json(r.uso);
+        return nucleo::Json(r.uso);
     });
 
     d.instalar<"ia_reinicios_semanais">(
-        [m]() -> nucleo::RespostaComando { return para_json(m->uso().reinicios_semanais()); });
+        [m]() -> nucleo::RespostaComando { return nucleo::Json(m->uso().reinicios_semanais()); });
 
     d.instalar<"ia_claude_ligar">([m]() -> nucleo::RespostaComando { return ia_claude_ligar(m->locais()); });
 

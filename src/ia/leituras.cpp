@@ -32,49 +32,42 @@ std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto) {
     return std::nullopt;
 }
 
-nucleo::Json para_json(const Janela& j) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const Janela& j) {
+    o = nucleo::Json::object();
     o["pct"] = j.pct;
     o["zeraEm"] = nucleo::json_ou_nulo(j.zeraEm);
-    return o;
 }
 
-nucleo::Json para_json(const std::optional<Janela>& j) { return j ? para_json(*j) : nucleo::Json(nullptr); }
-
-nucleo::Json para_json(const Leitura& l) {
-    nucleo::Json o = nucleo::Json::object();
-    o["cincoHoras"] = para_json(l.cincoHoras);
-    o["semana"] = para_json(l.semana);
+void to_json(nucleo::Json& o, const Leitura& l) {
+    o = nucleo::Json::object();
+    o["cincoHoras"] = nucleo::json_ou_nulo(l.cincoHoras);
+    o["semana"] = nucleo::json_ou_nulo(l.semana);
     o["lidoEm"] = l.lidoEm;
-    return o;
 }
 
-nucleo::Json para_json(const ModeloIa& m) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const ModeloIa& m) {
+    o = nucleo::Json::object();
     o["nome"] = m.nome;
-    o["cincoHoras"] = para_json(m.cincoHoras);
-    o["semana"] = para_json(m.semana);
-    return o;
+    o["cincoHoras"] = nucleo::json_ou_nulo(m.cincoHoras);
+    o["semana"] = nucleo::json_ou_nulo(m.semana);
 }
 
-nucleo::Json para_json(const Assinatura& a) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const Assinatura& a) {
+    o = nucleo::Json::object();
     o["status"] = nucleo::json_ou_nulo(a.status);
     o["desde"] = nucleo::json_ou_nulo(a.desde);
     o["usoExtra"] = nucleo::json_ou_nulo(a.usoExtra);
-    return o;
 }
 
-nucleo::Json para_json(const ExtraClaude& e) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const ExtraClaude& e) {
+    o = nucleo::Json::object();
     o["ligado"] = nucleo::json_ou_nulo(e.ligado);
     o["limite"] = nucleo::json_ou_nulo(e.limite);
     o["usado"] = nucleo::json_ou_nulo(e.usado);
     o["pct"] = nucleo::json_ou_nulo(e.pct);
-    return o;
 }
 
-nucleo::Json para_json(ErroClaude e) { return nucleo::Json(std::string(texto_do_erro_claude(e))); }
+void to_json(nucleo::Json& o, ErroClaude e) { o = std::string(texto_do_erro_claude(e)); }
 
 std::optional<Janela> ler_janela_linha(const nucleo::Json& janela) {
     const nucleo::Json* uso = membro(janela, "used_percentage");

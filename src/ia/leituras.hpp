@@ -60,14 +60,13 @@ enum class ErroClaude : int {
 std::string_view texto_do_erro_claude(ErroClaude e);
 std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto);
 
-// JSON forms, keys in the records' field order.
-nucleo::Json para_json(const Janela& j);
-nucleo::Json para_json(const std::optional<Janela>& j);
-nucleo::Json para_json(const Leitura& l);
-nucleo::Json para_json(const ModeloIa& m);
-nucleo::Json para_json(const Assinatura& a);
-nucleo::Json para_json(const ExtraClaude& e);
-nucleo::Json para_json(ErroClaude e);
+// JSON forms, keys in the records' field order; an error as its text.
+void to_json(nucleo::Json& o, const Janela& j);
+void to_json(nucleo::Json& o, const Leitura& l);
+void to_json(nucleo::Json& o, const ModeloIa& m);
+void to_json(nucleo::Json& o, const Assinatura& a);
+void to_json(nucleo::Json& o, const ExtraClaude& e);
+void to_json(nucleo::Json& o, ErroClaude e);
 
 // One window of the status line's rate_limits: needs a used_percentage that
 // is a number or a text holding a decimal number.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 #include "nucleo/log.hpp"
 #include "nucleo/utilidades.hpp"
@@ -17,24 +18,17 @@ std::mutex& trava_semana() {
     return m;
 }
 
+// A file that can't be read whole counts as empty.
 std::vector<LeituraSemana> carregar(const std::filesystem::path& arquivo) {
-    std::vector<LeituraSemana> pontos;
     auto texto = nucleo::ler_arquivo(arquivo);
-    if (!texto) return pontos;
+    if (!texto) return {};
     auto doc = nucleo::ler_json(*texto);
-    if (!doc || !doc->is_array()) return pontos;
-    for (const auto& p : *doc) {
-        if (!p.is_object()) return {};
-        auto em = p.find("em");
-        auto pct = p.find("pct");
-        if (em == p.end() || pct == p.end() || !em->is_number_integer() || !pct->is_number()) return {};
-        // An unsigned value beyond the signed range is no usable time.
-        if (em->is_number_unsigned() &&
-            em->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-            return {};
-        pontos.push_back({em->get<std::int64_t>(), pct->get<double>()});
+    if (!doc || !doc->is_array()) return {};
+    try {
+        return doc->get<std::vector<LeituraSemana>>();
+    } catch (const std::exception&) {
+        return {};
     }
-    return pontos;
 }
 
 }  // namespace
@@ -44,17 +38,22 @@ std::optional<std::filesystem::path> caminho_claude_semana(const LugaresIa& l) {
     return *l.dados / "claude-semana.json";
 }
 
-nucleo::Json para_json(const LeituraSemana& p) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const LeituraSemana& p) {
+    o = nucleo::Json::object();
     o["em"] = p.em;
     o["pct"] = p.pct;
-    return o;
 }
 
-nucleo::Json para_json(const std::vector<LeituraSemana>& pontos) {
-    nucleo::Json a = nucleo::Json::array();
-    for (const auto& p : pontos) a.push_back(para_json(p));
-    return a;
+void from_json(const nucleo::Json& o, LeituraSemana& p) {
+    if (!o.is_object()) throw std::invalid_argument("ponto da semana não é um objeto");
+    const auto em = o.find("em");
+    const auto pct = o.find("pct");
+    if (em == o.end() || pct == o.end() || !em->is_number_integer() || !pct->is_number())
+        throw std::invalid_argument("ponto da semana sem em inteiro e pct numérico");
+    // An unsigned value beyond the signed range is no usable time.
+    if (em->is_number_unsigned() && em->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        throw std::invalid_argument("ponto da semana fora do intervalo");
+    p = {em->get<std::int64_t>(), pct->get<double>()};
 }
 
 std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>& consulta,
@@ -84,7 +83,7 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
     if (pontos.size() > kMaxPontosSemana) pontos.erase(pontos.begin(), pontos.end() - kMaxPontosSemana);
     // A failed write leaves the old file; the reply still carries the update.
     if (arquivo) {
-        if (auto s = nucleo::gravar_arquivo_atomico(*arquivo, nucleo::json_compacto(para_json(pontos))); !s)
+        if (auto s = nucleo::gravar_arquivo_atomico(*arquivo, nucleo::json_compacto(nucleo::Json(pontos))); !s)
             nucleo::registrar_aviso_uma_vez("claude-semana", "ia",
                                             "não foi possível gravar claude-semana.json: " + s.erro());
     }

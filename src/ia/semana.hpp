@@ -34,7 +34,12 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
                                             const std::optional<std::filesystem::path>& arquivo,
                                             std::int64_t agora_segundos);
 
-nucleo::Json para_json(const LeituraSemana& p);
-nucleo::Json para_json(const std::vector<LeituraSemana>& pontos);
+// A point as stored in claude-semana.json and sent to the page, {"em","pct"};
+// the file is an array of them (nucleo::Json(pontos)). Reading wants "em" a
+// whole number within the signed 64-bit range and "pct" a number (other
+// members are ignored); anything else throws std::invalid_argument or
+// nlohmann's type error.
+void to_json(nucleo::Json& o, const LeituraSemana& p);
+void from_json(const nucleo::Json& o, LeituraSemana& p);
 
 }  // namespace trelvo::ia

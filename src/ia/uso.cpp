@@ -31,18 +31,6 @@ bool e_pasta(const fs::path& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-template <typename T>
-nucleo::Json lista(const std::vector<T>& v) {
-    nucleo::Json a = nucleo::Json::array();
-    for (const auto& x : v) a.push_back(para_json(x));
-    return a;
-}
-
-template <typename T>
-nucleo::Json ou_nulo(const std::optional<T>& v) {
-    return v ? para_json(*v) : nucleo::Json(nullptr);
-}
-
 std::optional<std::int64_t> reinicio_da(const std::optional<Leitura>& l) {
     if (!l || !l->semana) return std::nullopt;
     return l->semana->zeraEm;
@@ -56,31 +44,29 @@ std::optional<ServicoIa> servico_ia_do_texto(std::string_view t) {
     return std::nullopt;
 }
 
-nucleo::Json para_json(const UsoIa& u) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const UsoIa& u) {
+    o = nucleo::Json::object();
     o["claudeInstalado"] = u.claudeInstalado;
     o["claudeLigado"] = u.claudeLigado;
-    o["claude"] = ou_nulo(u.claude);
+    o["claude"] = nucleo::json_ou_nulo(u.claude);
     o["claudeMotivo"] = nucleo::json_ou_nulo(u.claudeMotivo);
     o["claudeSemCredencial"] = u.claudeSemCredencial;
-    o["claudeErro"] = ou_nulo(u.claudeErro);
+    o["claudeErro"] = nucleo::json_ou_nulo(u.claudeErro);
     o["claudeTentarEm"] = nucleo::json_ou_nulo(u.claudeTentarEm);
     o["claudePlano"] = nucleo::json_ou_nulo(u.claudePlano);
-    o["claudeAssinatura"] = ou_nulo(u.claudeAssinatura);
-    o["claudeExtra"] = ou_nulo(u.claudeExtra);
-    o["claudeModelos"] = lista(u.claudeModelos);
-    o["claudeHistorico"] = lista(u.claudeHistorico);
+    o["claudeAssinatura"] = nucleo::json_ou_nulo(u.claudeAssinatura);
+    o["claudeExtra"] = nucleo::json_ou_nulo(u.claudeExtra);
+    o["claudeModelos"] = nucleo::Json(u.claudeModelos);
+    o["claudeHistorico"] = nucleo::Json(u.claudeHistorico);
     o["codexInstalado"] = u.codexInstalado;
-    o["codex"] = ou_nulo(u.codex);
+    o["codex"] = nucleo::json_ou_nulo(u.codex);
     o["codexMotivo"] = nucleo::json_ou_nulo(u.codexMotivo);
-    return o;
 }
 
-nucleo::Json para_json(const ReiniciosSemanais& r) {
-    nucleo::Json o = nucleo::Json::object();
+void to_json(nucleo::Json& o, const ReiniciosSemanais& r) {
+    o = nucleo::Json::object();
     o["claude"] = nucleo::json_ou_nulo(r.claude);
     o["codex"] = nucleo::json_ou_nulo(r.codex);
-    return o;
 }
 
 ServicoUsoIa::ServicoUsoIa(DependenciasUsoIa d)

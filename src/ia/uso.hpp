@@ -50,7 +50,7 @@ struct UsoIa {
     std::optional<Leitura> codex;
     std::optional<std::string> codexMotivo;
 };
-nucleo::Json para_json(const UsoIa& u);
+void to_json(nucleo::Json& o, const UsoIa& u);
 
 struct EstadoClaude {
     std::optional<ConsultaClaude> consulta;
@@ -65,7 +65,7 @@ struct ReiniciosSemanais {
     std::optional<std::int64_t> codex;
     bool operator==(const ReiniciosSemanais&) const = default;
 };
-nucleo::Json para_json(const ReiniciosSemanais& r);
+void to_json(nucleo::Json& o, const ReiniciosSemanais& r);
 
 struct DependenciasUsoIa {
     std::function<bool(std::string_view)> em_uso;

@@ -60,13 +60,13 @@ TEST(LeituraDaLinha, JanelasEAusencias) {
 }
 
 TEST(FormasJson, ChavesNaOrdemDosRegistros) {
-    EXPECT_EQ(nucleo::json_compacto(para_json(Leitura{Janela{12.5, 100}, std::nullopt, 1700000000123})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(Leitura{Janela{12.5, 100}, std::nullopt, 1700000000123})),
               R"({"cincoHoras":{"pct":12.5,"zeraEm":100},"semana":null,"lidoEm":1700000000123})");
-    EXPECT_EQ(nucleo::json_compacto(para_json(ModeloIa{"Opus", std::nullopt, Janela{3, std::nullopt}})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(ModeloIa{"Opus", std::nullopt, Janela{3, std::nullopt}})),
               R"({"nome":"Opus","cincoHoras":null,"semana":{"pct":3.0,"zeraEm":null}})");
-    EXPECT_EQ(nucleo::json_compacto(para_json(Assinatura{"active", std::nullopt, true})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(Assinatura{"active", std::nullopt, true})),
               R"({"status":"active","desde":null,"usoExtra":true})");
-    EXPECT_EQ(nucleo::json_compacto(para_json(ExtraClaude{false, 50, std::nullopt, 0})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(ExtraClaude{false, 50, std::nullopt, 0})),
               R"({"ligado":false,"limite":50.0,"usado":null,"pct":0.0})");
 }
 
@@ -84,7 +84,7 @@ TEST(FormasJson, CodigosDeErroClaude) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(static_cast<int>(c.e), c.codigo);
-        EXPECT_EQ(para_json(c.e), nucleo::Json(c.texto));
+        EXPECT_EQ(nucleo::Json(c.e), nucleo::Json(c.texto));
         EXPECT_EQ(erro_claude_do_texto(c.texto), c.e);
     }
     EXPECT_FALSE(erro_claude_do_texto("outro"));

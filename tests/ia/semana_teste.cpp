@@ -2,6 +2,7 @@
 // keeps, the cap, damaged files, and concurrent updates.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "ia/fixture_ia.hpp"
@@ -103,6 +104,16 @@ TEST_F(SemanaTeste, ArquivoEstragadoContaComoVazio) {
     }
     // No data folder: the reply still carries the point.
     EXPECT_EQ(registrar_semana(consulta(7), std::nullopt, 5).size(), 1u);
+}
+
+TEST(Semana, ArquivoGravadoLeDeVoltaNaMesmaForma) {
+    // A file as the program has always written it: compact, em before pct.
+    const std::string gravado =
+        R"([{"em":1749000000,"pct":42.0},{"em":-5,"pct":0.5},{"em":9223372036854775807,"pct":100.0}])";
+    const auto pontos = nucleo::ler_json(gravado)->get<std::vector<LeituraSemana>>();
+    EXPECT_EQ(pontos, (std::vector<LeituraSemana>{
+                          {1749000000, 42}, {-5, 0.5}, {std::numeric_limits<std::int64_t>::max(), 100}}));
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(pontos)), gravado);
 }
 
 TEST_F(SemanaTeste, AtualizacoesSimultaneasNaoPerdemPontos) {

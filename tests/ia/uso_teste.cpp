@@ -74,16 +74,16 @@ TEST_F(UsoIaTeste, RespostaVaziaSemWidgetECadaServicoSoOSeu) {
         R"("claudeSemCredencial":false,"claudeErro":null,"claudeTentarEm":null,"claudePlano":null,)"
         R"("claudeAssinatura":null,"claudeExtra":null,"claudeModelos":[],"claudeHistorico":[],)"
         R"("codexInstalado":false,"codex":null,"codexMotivo":null})";
-    EXPECT_EQ(nucleo::json_compacto(para_json(UsoIa{})), vazia);
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(UsoIa{})), vazia);
 
     em_uso_.clear();
-    EXPECT_EQ(nucleo::json_compacto(para_json(claude())), vazia);
-    EXPECT_EQ(nucleo::json_compacto(para_json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso)), vazia);
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(claude())), vazia);
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso)), vazia);
     EXPECT_EQ(agente_.pedidos().size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(casa_.dados));
 
     em_uso_ = {"ia-claude", "ia-codex"};
-    auto c = para_json(claude());
+    auto c = nucleo::Json(claude());
     EXPECT_EQ(c["claudeInstalado"], true);
     EXPECT_EQ(c["claude"]["semana"]["pct"], 40.0);
     EXPECT_EQ(c["claudePlano"], "Pro");
@@ -93,7 +93,7 @@ TEST_F(UsoIaTeste, RespostaVaziaSemWidgetECadaServicoSoOSeu) {
     EXPECT_EQ(agente_.pedidos()[0].cabecalhos[1].second, "Bearer tok-123");
     EXPECT_EQ(c.dump().find("tok-123"), std::string::npos);
 
-    auto x = para_json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso);
+    auto x = nucleo::Json(servico().coletar_uso_ia(ServicoIa::codex, false, false).uso);
     EXPECT_EQ(x["codexMotivo"], "ausente");
     EXPECT_EQ(x["claudeInstalado"], false);
     EXPECT_TRUE(x["claude"].is_null());
@@ -285,7 +285,7 @@ TEST_F(UsoIaTeste, ReiniciosSemanaisMudamUmaVezPorValor) {
     agente_.responder("/api/oauth/usage", {200, uso_json(40, std::nullopt)});
     EXPECT_TRUE(chamar());
     EXPECT_FALSE(chamar());
-    EXPECT_EQ(nucleo::json_compacto(para_json(servico().reinicios_semanais())), R"({"claude":null,"codex":null})");
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(servico().reinicios_semanais())), R"({"claude":null,"codex":null})");
     agente_.responder("/api/oauth/usage", {200, uso_json(40, kReinicio + 604800)});
     EXPECT_TRUE(chamar());
     // A widget taken off the bar reports nothing.
