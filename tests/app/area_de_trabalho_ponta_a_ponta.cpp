@@ -2,13 +2,18 @@
 // dbus-run-session): a tray host's StatusNotifierWatcher on the session bus sees the tray item,
 // and the item's menu, clicked as a host clicks it, opens the settings and quits; with the
 // settings as they come, Super+1 typed on the keyboard (xdotool) reaches the bar's first piece,
-// a pinned launcher, which starts its program.
+// a pinned launcher, which starts its program. A real left click on the Start button opens the
+// bar's own menu where the session has no launcher, and asks the desktop's launcher (a shell on
+// the session bus) where one is there. One program per process: each case runs on its own.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -127,6 +132,149 @@ TEST(AreaDeTrabalho, VigiaVeABandejaESuperUmChegaAPrimeiraPeca) {
     EXPECT_EQ(codigo, 0);
     const auto log = teste::ler_arquivo(dados / "trelvo.log");
     EXPECT_EQ(log.find("outro programa já captura Super+dígito"), std::string::npos) << log;
+}
+
+// The Start button's centre in the bar and whether its menu is open, as the page reports it.
+constexpr const char* kRelatarIniciar = R"JS(
+(() => {
+  const b = document.querySelector('#root .iniciar');
+  if (!b) return;
+  const r = b.getBoundingClientRect();
+  window.__TRELVO__.invocar('widget_log', {
+    widget: 'teste-iniciar',
+    nivel: 'info',
+    msg: JSON.stringify({ x: r.left + r.width / 2, y: r.top + r.height / 2,
+                          aberto: b.getAttribute('aria-expanded') === 'true' }),
+  });
+})();
+)JS";
+
+struct RelatoIniciar {
+    int x = 0, y = 0;
+    bool aberto = false;
+    std::size_t n = 0;  // how many reports there were
+};
+
+std::optional<RelatoIniciar> relato_iniciar(const fs::path& dados) {
+    std::optional<RelatoIniciar> r;
+    std::size_t n = 0;
+    for (const auto& l : teste::linhas(teste::ler_arquivo(dados / "trelvo.log"))) {
+        auto e = trelvo::nucleo::Json::parse(l, nullptr, false);
+        if (!e.is_object() || e.value("origem", "") != "widget:teste-iniciar") continue;
+        auto m = trelvo::nucleo::Json::parse(e.value("msg", ""), nullptr, false);
+        if (!m.is_object()) continue;
+        r = RelatoIniciar{static_cast<int>(m.value("x", 0.0)), static_cast<int>(m.value("y", 0.0)),
+                          m.value("aberto", false), ++n};
+    }
+    return r;
+}
+
+// The bar window's upper-left corner on the screen.
+std::optional<std::pair<int, int>> canto_da_barra() {
+    std::istringstream info(teste::saida_de("xwininfo -name 'Velunor' 2>/dev/null"));
+    std::optional<int> x, y;
+    for (std::string l; std::getline(info, l);) {
+        if (auto p = l.find("Absolute upper-left X:"); p != std::string::npos) x = std::atoi(l.c_str() + p + 22);
+        if (auto p = l.find("Absolute upper-left Y:"); p != std::string::npos) y = std::atoi(l.c_str() + p + 22);
+    }
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+// A desktop shell on the session bus that counts the launcher's openings.
+struct Shell {
+    std::atomic<int> aberturas{0};
+};
+
+void chamada_ao_shell(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant*,
+                      GDBusMethodInvocation* inv, gpointer dados) {
+    if (std::strcmp(metodo, "activateLauncherMenu") == 0) ++static_cast<Shell*>(dados)->aberturas;
+    g_dbus_method_invocation_return_value(inv, nullptr);
+}
+
+const GDBusInterfaceVTable kShell{chamada_ao_shell, nullptr, nullptr, {}};
+
+TEST(AreaDeTrabalho, CliqueNoIniciarAbreOMenuDaBarraOuOLancadorDoDesktop) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    const char* barramento = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(barramento, nullptr) << "rode dentro de dbus-run-session";
+    teste_dbus::BarramentoDeTeste::endereco = barramento;
+
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::escrever_arquivo(dados / "config.json",
+                            R"({"idioma":"pt-BR","consentimentoRespondido":true,"boasVindasConcluida":true})");
+
+    struct Visto {
+        std::optional<RelatoIniciar> antes;
+        bool menu_da_barra = false, fechou = false, lancador = false, menu_com_lancador = true;
+        int aberturas = 0;
+    } visto;
+    Shell shell;
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // Reports the Start button's state until `cond` holds for a report newer than the last seen.
+        std::size_t ultimo = 0;
+        auto esperar_relato = [&](const std::function<bool(const RelatoIniciar&)>& cond, std::chrono::seconds limite) {
+            return teste::esperar_ate(
+                [&] {
+                    if (auto j = app.janela("main")) j->avaliar_script(kRelatarIniciar);
+                    return teste::esperar_ate(
+                        [&] {
+                            auto r = relato_iniciar(dados);
+                            if (!r || r->n <= ultimo || !cond(*r)) return false;
+                            ultimo = r->n;
+                            visto.antes = r;
+                            return true;
+                        },
+                        1s);
+                },
+                limite);
+        };
+        auto clicar = [&] {
+            const auto canto = canto_da_barra();
+            if (!canto || !visto.antes) return false;
+            teste::saida_de("xdotool mousemove " + std::to_string(canto->first + visto.antes->x) + " " +
+                            std::to_string(canto->second + visto.antes->y) + " click 1");
+            return true;
+        };
+        if (teste::esperar_ate([] { return janela_visivel("Velunor"); }, 90s) &&
+            esperar_relato([](const RelatoIniciar& r) { return !r.aberto && r.x > 0; }, 60s) && clicar()) {
+            // No launcher in this session: the bar's own menu opens.
+            visto.menu_da_barra = esperar_relato([](const RelatoIniciar& r) { return r.aberto; }, 30s);
+            // A second click closes it, as a second press on the Start key does.
+            visto.fechou = clicar() && esperar_relato([](const RelatoIniciar& r) { return !r.aberto; }, 30s);
+            if (visto.fechou) {
+                // A shell that opens its launcher arrives on the bus: the click goes to it.
+                teste_dbus::Servico s("org.kde.plasmashell", "/PlasmaShell",
+                                      R"(<node><interface name="org.kde.PlasmaShell">
+                                           <method name="activateLauncherMenu"/></interface></node>)",
+                                      &kShell, &shell);
+                if (clicar()) visto.lancador = teste::esperar_ate([&] { return shell.aberturas.load() > 0; }, 30s);
+                // The page has the answer before the report that follows it.
+                esperar_relato([](const RelatoIniciar&) { return true; }, 10s);
+                visto.menu_com_lancador = visto.antes && visto.antes->aberto;
+                visto.aberturas = shell.aberturas.load();
+            }
+        }
+        teste::sair_pela_bandeja(app);
+    });
+
+    const std::string log = teste::ler_arquivo(dados / "trelvo.log");
+    EXPECT_TRUE(visto.antes.has_value()) << "a página não relatou o botão Iniciar\n" << log;
+    EXPECT_TRUE(visto.menu_da_barra) << "sem lançador, o clique no Iniciar não abriu o menu da barra\n" << log;
+    EXPECT_TRUE(visto.fechou) << "o segundo clique no Iniciar não fechou o menu da barra";
+    EXPECT_TRUE(visto.lancador) << "o clique no Iniciar não chegou ao lançador do desktop\n" << log;
+    EXPECT_EQ(visto.aberturas, 1);
+    EXPECT_FALSE(visto.menu_com_lancador) << "o menu da barra abriu junto com o lançador do desktop";
+    std::size_t avisos = 0;
+    for (const auto& l : teste::linhas(log))
+        if (l.find("sem lançador de aplicativos nesta sessão") != std::string::npos &&
+            l.find(R"("aviso")") != std::string::npos)
+            ++avisos;
+    EXPECT_EQ(avisos, 1u) << log;
+    EXPECT_EQ(codigo, 0);
 }
 
 }  // namespace
