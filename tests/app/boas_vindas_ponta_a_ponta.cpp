@@ -39,7 +39,8 @@ constexpr const char* kConcluirBoasVindas = R"JS(
       const principal = tela.querySelector('button.principal:not([disabled])');
       const manter = tela.querySelector('input[name="barra-windows"][value="manter"]');
       const campo = tela.querySelector('.cidade input');
-      if (manter && !manter.checked) {
+      // With no other panel on screen the modes cannot be chosen: the step goes on as it is.
+      if (manter && !manter.checked && !manter.disabled) {
         manter.click();
       } else if (campo && !principal) {
         const opcao = [...tela.querySelectorAll('.cidade .resultados button')].find((b) => b.textContent.startsWith('Curitiba,'));

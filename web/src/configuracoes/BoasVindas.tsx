@@ -5,6 +5,7 @@ import type { CidadeEscolhida } from '../cidades/busca';
 import type { Configuracao } from '../config/tipos';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { mensagemDe, registrarLog } from '../log';
+import { useConsulta } from '../leitura/consulta';
 import { invoke } from '../ponte';
 import { widgetsVisiveis } from '../registro/funcoes';
 import { CampoPosicao, CampoTamanho, ItemConfig, OpcoesBarraWindows, type ModoBarraWindows } from './controles';
@@ -50,6 +51,8 @@ export function BoasVindas({ config }: { config: Configuracao }) {
   const [erro, setErro] = useState('');
   const titulo = useRef<HTMLHeadingElement>(null);
   const idPasso = useId();
+  // With no other panel on screen the question does not apply: the modes are shown, none is asked for.
+  const semBarra = useConsulta('barra_windows_presente', {}, 5000).valor === false;
 
   useEffect(() => {
     titulo.current?.focus();
@@ -72,7 +75,8 @@ export function BoasVindas({ config }: { config: Configuracao }) {
 
   const continuar = async () => {
     if (passo === 0) {
-      if (modo && (await salvar({ barraWindows: modo }))) setPasso(1);
+      const escolhido = modo ?? (semBarra ? 'manter' : null);
+      if (escolhido && (await salvar({ barraWindows: escolhido }))) setPasso(1);
     } else if (passo === 1) {
       setErro('');
       setPasso(2);
@@ -84,7 +88,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
     }
   };
 
-  const desativado = ocupado || (passo === 0 && !modo) || (passo === 2 && !cidade);
+  const desativado = ocupado || (passo === 0 && !modo && !semBarra) || (passo === 2 && !cidade);
   return (
     <main class="config config-boas-vindas">
       <header class="grupo" aria-labelledby={idPasso}>
@@ -99,8 +103,12 @@ export function BoasVindas({ config }: { config: Configuracao }) {
         {passo === 0 && (
           <>
             <p>{traduzir('config.boasVindas.pergunta')}</p>
-            <OpcoesBarraWindows valor={modo} mudar={setModo} />
-            <p class="nota">{traduzir('config.boasVindas.nota', { produto: nomeProduto })}</p>
+            <OpcoesBarraWindows valor={modo} mudar={setModo} desabilitado={semBarra} />
+            <p class="nota">
+              {semBarra
+                ? traduzir('config.barra.windowsAusente')
+                : traduzir('config.boasVindas.nota', { produto: nomeProduto })}
+            </p>
           </>
         )}
         {passo === 1 && (

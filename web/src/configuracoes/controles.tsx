@@ -139,12 +139,15 @@ export const modosBarraWindows: readonly { valor: ModoBarraWindows; titulo: () =
 export function OpcoesBarraWindows({
   valor,
   mudar,
+  desabilitado = false,
 }: {
   valor: ModoBarraWindows | null | undefined;
   mudar: (v: ModoBarraWindows) => void;
+  /** Nothing on screen to act on: the modes are shown, none can be chosen. */
+  desabilitado?: boolean;
 }) {
   return (
-    <div class="opcoes" role="radiogroup">
+    <div class="opcoes" role="radiogroup" aria-disabled={desabilitado || undefined}>
       {modosBarraWindows.map((m) => (
         <label key={m.valor} class={m.valor === valor ? 'marcada' : undefined}>
           <input
@@ -152,6 +155,7 @@ export function OpcoesBarraWindows({
             name="barra-windows"
             value={m.valor}
             checked={m.valor === valor}
+            disabled={desabilitado}
             onChange={() => mudar(m.valor)}
           />
           <span class="opcao-texto">

@@ -1,16 +1,25 @@
 // The welcome: starting step, what each step saves, and the suggested widgets on finishing.
 import { act } from 'preact/test-utils';
 import { BoasVindas, ajustesParaSalvar } from '../../../../web/src/configuracoes';
+import { aplicarIdioma } from '../../../../web/src/idioma';
 import { trocarFontesDeCidades } from '../../../../web/src/cidades';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
 const automaticos = ['relogio', 'clima', 'midia', 'desempenho', 'notas'];
 
-function ponte(lido: Configuracao = {}, salvar: (a: Record<string, unknown>) => unknown = () => null) {
+function ponte(
+  lido: Configuracao = {},
+  salvar: (a: Record<string, unknown>) => unknown = () => null,
+  barraPresente: () => unknown = () => true,
+) {
   return prepararPonte({
     rotulo: 'config',
-    comandos: { ler_config: () => lido, salvar_boas_vindas: (a) => salvar(a) },
+    comandos: {
+      ler_config: () => lido,
+      salvar_boas_vindas: (a) => salvar(a),
+      barra_windows_presente: () => barraPresente(),
+    },
   });
 }
 
@@ -126,6 +135,53 @@ describe('welcome', () => {
     salvo.resolver(null);
     await esperar();
     expect(titulo()).toBe('Ajuste a barra');
+  });
+});
+
+describe('taskbar question with no other panel on screen', () => {
+  it.each<['pt-BR' | 'en', string, string]>([
+    ['pt-BR', 'Não há outro painel ou doca na tela: não há o que esconder.', 'Continuar'],
+    ['en', 'There is no other panel or dock on screen: there is nothing to hide.', 'Continue'],
+  ])(
+    'shows the modes as not applicable, saying why, and goes on keeping things as they are (%s)',
+    async (idioma, texto, continuar) => {
+      if (__TRELVO_SISTEMA__ !== 'linux') return;
+      let presente = false;
+      const p = ponte(
+        {},
+        () => null,
+        () => presente,
+      );
+      aplicarIdioma({ idioma, formato: idioma, segundos: false });
+      montar(<BoasVindas config={{ consentimentoRespondido: false }} />);
+      await esperar();
+      const modos = [...document.querySelectorAll<HTMLInputElement>('input[name="barra-windows"]')];
+      expect(modos.map((m) => [m.value, m.disabled])).toEqual([
+        ['manter', true],
+        ['auto', true],
+        ['oculta', true],
+      ]);
+      expect(document.querySelector('.boas-vindas-conteudo .nota')?.textContent).toBe(texto);
+      expect(botao(continuar)!.disabled).toBe(false);
+      await clicar(continuar);
+      expect(p.chamadasDe('salvar_boas_vindas')).toEqual([{ ajustes: { barraWindows: 'manter' } }]);
+    },
+  );
+
+  it('offers the modes again when a panel is on screen', async () => {
+    ponte(
+      {},
+      () => null,
+      () => true,
+    );
+    montar(<BoasVindas config={{ consentimentoRespondido: false }} />);
+    await esperar();
+    const modos = [...document.querySelectorAll<HTMLInputElement>('input[name="barra-windows"]')];
+    expect(modos.every((m) => !m.disabled)).toBe(true);
+    expect(botao('Continuar')!.disabled).toBe(true);
+    expect(document.querySelector('.boas-vindas-conteudo .nota')?.textContent).toBe(
+      'Ela volta ao normal quando você fecha o Velunor. Dá para mudar depois.',
+    );
   });
 });
 
