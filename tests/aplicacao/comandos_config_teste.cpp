@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "aplicacao/comandos_config.hpp"
 #include "aplicacao/fixture_comandos.hpp"
@@ -222,6 +226,29 @@ TEST_F(ComandosNucleo, BarraWindowsPresenteRespondeOQueABarraDiz) {
         EXPECT_EQ(r.tipo, "ok");
         EXPECT_EQ(r.valor, nucleo::Json(presente));
     }
+}
+
+// The look for other panels walks the display's windows and may wait for a
+// window manager: the caller (the page's thread) is never held by it.
+TEST_F(ComandosNucleo, BarraWindowsPresenteNaoPrendeQuemPergunta) {
+    std::promise<void> soltar;
+    std::shared_future<void> solto = soltar.get_future().share();
+    g->ao_procurar_barra = [solto] { solto.wait(); };
+    auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+    std::promise<void> voltou;
+    std::future<void> volta = voltou.get_future();
+    std::thread chamador([&] {
+        nucleo::atender_chamada(d, nucleo::ChamadaDespacho{"barra_windows_presente", nucleo::Json::object(),
+                                                           nucleo::JanelaChamadora{"config", 9}, r});
+        voltou.set_value();
+    });
+    // A generous bound: the call only hands the work over.
+    EXPECT_EQ(volta.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "quem perguntou ficou preso enquanto se procuravam os painéis";
+    soltar.set_value();
+    chamador.join();
+    ASSERT_TRUE(r->esperar());
+    EXPECT_EQ(r->unico().valor, nucleo::Json(true));
 }
 
 TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {

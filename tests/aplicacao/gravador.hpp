@@ -28,6 +28,8 @@ public:
     bool recusar_posts = false;
     bool lancar_na_barra_windows = false;
     bool barra_windows_presente_ = true;
+    // Runs inside the look for other panels, on the thread that looks.
+    std::function<void()> ao_procurar_barra;
     std::optional<int> codigo_saida;
 
     // AppDespacho
@@ -64,7 +66,10 @@ public:
         nota("posicao " + std::string(nucleo::texto_enum(p)));
     }
     void aplicar_altura_da_barra(int altura) override { nota("altura " + std::to_string(altura)); }
-    bool barra_windows_presente() override { return barra_windows_presente_; }
+    bool barra_windows_presente() override {
+        if (ao_procurar_barra) ao_procurar_barra();
+        return barra_windows_presente_;
+    }
     void aplicar_barra_windows(nucleo::ModoBarraWindows m) override {
         nota("barra-windows " + std::string(nucleo::texto_enum(m)));
         if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");

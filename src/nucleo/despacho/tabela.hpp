@@ -116,7 +116,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Dono::Janelas},
     {"ativar_janela", 1, {{"id", T::I64}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
     {"atualizacao_disponivel", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Manutencao},
-    {"barra_windows_presente", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Config},
+    {"barra_windows_presente", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Config},
     {"bateria", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"brilho", 1, {{"nivel", T::U8Opcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"camera", 1, {{"liberar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},

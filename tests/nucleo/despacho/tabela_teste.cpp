@@ -55,7 +55,7 @@ const Esperado kEsperados[] = {
     {"atalhos_do_app", "chave:Texto renovar:BooleanoOpcional somenteCache:BooleanoOpcional", "async", ""},
     {"ativar_janela", "id:I64", "sync", ""},
     {"atualizacao_disponivel", "", "sync", ""},
-    {"barra_windows_presente", "", "sync", ""},
+    {"barra_windows_presente", "", "async", ""},
     {"bateria", "", "sync", ""},
     {"brilho", "nivel:U8Opcional", "async", ""},
     {"camera", "liberar:BooleanoOpcional", "sync", ""},

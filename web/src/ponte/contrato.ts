@@ -77,7 +77,7 @@ export interface ArgumentosDosComandos {
   ativar_janela: { id: number };
   /** atualizações e diagnóstico · sync */
   atualizacao_disponivel: SemArgumentos;
-  /** configuração · sync */
+  /** configuração · async */
   barra_windows_presente: SemArgumentos;
   /** widgets do sistema · sync */
   bateria: SemArgumentos;
