@@ -18,8 +18,10 @@ const std::vector<std::string> kClassesDoShell = {"Progman",
                                                   "Windows.UI.Core.CoreWindow",
                                                   "XamlExplorerHostIslandWindow"};
 
-const std::vector<std::string> kHospedesDoMenuIniciar = {"searchapp.exe", "searchhost.exe",
-                                                         "startmenuexperiencehost.exe"};
+const std::vector<std::string> kHospedesDoMenuIniciar = {
+    "searchapp.exe", "searchhost.exe", "startmenuexperiencehost.exe",
+    // KDE's and LXQt's runners, Xfce's finder and the launchers people add to any desktop.
+    "krunner", "lxqt-runner", "xfce4-appfinder", "ulauncher", "albert", "synapse", "rofi", "dmenu", "jgmenu"};
 
 std::string nome_do_arquivo(const std::string& caminho) {
     const auto p = caminho.find_last_of("\\/");

@@ -22,7 +22,8 @@ using EmissorBool = std::function<void(const std::string& evento, bool valor)>;
 
 // Classes of shell windows that are never application windows.
 extern const std::vector<std::string> kClassesDoShell;
-// Image file names (lower case) of the Start menu and the search host.
+// Image file names (lower case) of the Start menu and the search host, and on
+// Linux of the desktops' launchers that open a window of their own.
 extern const std::vector<std::string> kHospedesDoMenuIniciar;
 
 // The file name after the last "\" or "/".

@@ -4,7 +4,11 @@
 // when someone else moved it.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include "barra/vigia.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/gerenciador.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
 #include "plataforma/espera.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
@@ -314,6 +319,31 @@ TEST_F(BarraReal, TelaCheiaEscondeEABarraVolta) {
     EXPECT_TRUE(esperar([&] { return !estado_.tela_cheia.load() && barra_em({0, 0, 1920, 54}); })) << descrever_barra();
     EXPECT_TRUE(anotado("tela-cheia=false"));
     conferir_faixa_livre({0, 54, 1920, 1080}, false);
+}
+
+// A launcher of the desktop's own in front (here a process whose program is
+// named as Xfce's finder) counts as the Start menu: the bar is told, and told
+// again when it closes.
+TEST_F(BarraReal, LancadorDoDesktopEmFrenteContaComoMenuIniciar) {
+    registrar_appbar(estado_, ambiente_, id(), false);
+    ::PastaTemporaria tmp;
+    const std::filesystem::path programa = *tmp / "xfce4-appfinder";
+    std::filesystem::copy_file("/bin/sleep", programa);
+    char arg0[] = "xfce4-appfinder";
+    char arg1[] = "300";
+    char* argv[] = {arg0, arg1, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, environ), 0);
+    auto lancador = plataforma::JanelaX11Simples::criar("Lançador", "xfce4-appfinder", {600, 300, 600, 400},
+                                                        static_cast<std::uint32_t>(pid));
+    ASSERT_TRUE(lancador);
+    lancador->mostrar();
+    lancador->ativar();
+    EXPECT_TRUE(esperar([&] { return anotado("iniciar-aberto=true"); })) << descrever_barra();
+    lancador->fechar();
+    EXPECT_TRUE(esperar([&] { return anotado("iniciar-aberto=false"); })) << descrever_barra();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 TEST_F(BarraReal, MensagensDaJanela) {
