@@ -8,14 +8,6 @@ using plataforma::JanelasAtalho;
 
 constexpr int kPassosOrdemZ = 256;
 
-nucleo::Json estado_json(const EstadoJanela& e) {
-    nucleo::Json j = nucleo::Json::object();
-    j["frente"] = nucleo::id_janela_para_json(e.frente);
-    j["ativa"] = nucleo::json_ou_nulo(e.ativa);
-    j["minimizada"] = nucleo::json_ou_nulo(e.minimizada);
-    return j;
-}
-
 EstadoJanela ler_estado(JanelasAtalho& w, std::optional<nucleo::IdJanela> alvo, nucleo::IdJanela frente) {
     EstadoJanela e;
     e.frente = frente;
@@ -88,12 +80,19 @@ void ativar(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
 
 }  // namespace
 
-nucleo::Json resultado_atalho_json(const ResultadoAtalho& r) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const EstadoJanela& e) {
+    j = nucleo::Json::object();
+    j["frente"] = nucleo::id_janela_para_json(e.frente);
+    j["ativa"] = nucleo::json_ou_nulo(e.ativa);
+    j["minimizada"] = nucleo::json_ou_nulo(e.minimizada);
+}
+
+void to_json(nucleo::Json& j, const ResultadoAtalho& r) {
+    j = nucleo::Json::object();
     j["acao"] = r.acao;
     j["hwnd"] = r.hwnd ? nucleo::Json(nucleo::id_janela_para_json(*r.hwnd)) : nucleo::Json(nullptr);
-    j["antes"] = estado_json(r.antes);
-    j["depois"] = estado_json(r.depois);
+    j["antes"] = nucleo::Json(r.antes);
+    j["depois"] = nucleo::Json(r.depois);
     j["winAntesAtivacao"] = nucleo::json_ou_nulo(r.winAntesAtivacao);
     j["setForegroundWindow"] = nucleo::json_ou_nulo(r.setForegroundWindow);
     j["focarJanela"] = nucleo::json_ou_nulo(r.focarJanela);
@@ -103,7 +102,6 @@ nucleo::Json resultado_atalho_json(const ResultadoAtalho& r) {
         foco.push_back(nucleo::Json::array({nucleo::id_janela_para_json(id), ok}));
     j["focoAposMinimizar"] = std::move(foco);
     j["ok"] = r.ok;
-    return j;
 }
 
 ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,

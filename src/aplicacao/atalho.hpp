@@ -34,8 +34,9 @@ struct ResultadoAtalho {
     bool ok = false;
 };
 
-// Window ids written as signed numbers.
-nucleo::Json resultado_atalho_json(const ResultadoAtalho& r);
+// The reply's records; window ids written as signed numbers.
+void to_json(nucleo::Json& j, const EstadoJanela& e);
+void to_json(nucleo::Json& j, const ResultadoAtalho& r);
 
 // fechar_painel runs first when a new window is asked for (closing the
 // current panel unconditionally). Never fails: every outcome is a result.

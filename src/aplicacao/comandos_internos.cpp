@@ -23,7 +23,7 @@ void instalar_comandos_internos(nucleo::Despachante& d, const ContextoComandos& 
         for (std::int64_t id : c.arg<"ids">()) ids.push_back(nucleo::id_janela_de_json(id));
         auto r = agir_por_atalho(
             *ctx.janelas, [&] { ctx.barra->fechar_painel_atual(false); }, ids, c.arg<"fixado">(), c.arg<"nova">());
-        return resultado_atalho_json(r);
+        return nucleo::Json(r);
     });
 
     d.instalar<"aplicar_ocultar_barra">(
@@ -53,7 +53,7 @@ void instalar_comandos_internos(nucleo::Despachante& d, const ContextoComandos& 
     });
 
     d.instalar<"idioma_windows">([ctx]() -> nucleo::RespostaComando {
-        return idioma_windows_json(ctx.ler_idioma ? ctx.ler_idioma() : ler_idioma_windows());
+        return nucleo::Json(ctx.ler_idioma ? ctx.ler_idioma() : ler_idioma_windows());
     });
 }
 

@@ -39,13 +39,12 @@ IdiomaWindows ler_idioma_windows() {
     return ler_idioma_windows(*fonte);
 }
 
-nucleo::Json idioma_windows_json(const IdiomaWindows& i) {
-    nucleo::Json j = nucleo::Json::object();
+void to_json(nucleo::Json& j, const IdiomaWindows& i) {
+    j = nucleo::Json::object();
     j["interface"] = i.interface;
     j["formato"] = i.formato;
     j["hora24"] = nucleo::json_ou_nulo(i.hora24);
     j["segundos"] = i.segundos;
-    return j;
 }
 
 bool usar_portugues(nucleo::IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {

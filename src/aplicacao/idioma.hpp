@@ -26,7 +26,7 @@ IdiomaWindows ler_idioma_windows();
 IdiomaWindows ler_idioma_windows(plataforma::FonteIdioma& fonte);
 
 // The reply of idioma_windows: interface, formato, hora24, segundos.
-nucleo::Json idioma_windows_json(const IdiomaWindows& i);
+void to_json(nucleo::Json& j, const IdiomaWindows& i);
 
 // Whether a short time pattern (Windows notation) uses a 24-hour clock: only
 // the part before the first ";" and outside apostrophes counts; the first H

@@ -51,14 +51,14 @@ TEST(Idioma, EscolhaDoPortugues) {
 TEST(Idioma, LeituraDoSistema) {
     plataforma::FonteIdiomaFalsa fonte;
     // Every call failing still answers.
-    EXPECT_EQ(nucleo::json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(ler_idioma_windows(fonte))),
               R"({"interface":"","formato":"","hora24":null,"segundos":false})");
 
     fonte.interface = "pt-BR";
     fonte.locale = "en-GB";
     fonte.hora_curta = "HH:mm";
     fonte.segundos = 1;
-    EXPECT_EQ(nucleo::json_compacto(idioma_windows_json(ler_idioma_windows(fonte))),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(ler_idioma_windows(fonte))),
               R"({"interface":"pt-BR","formato":"en-GB","hora24":true,"segundos":true})");
     fonte.segundos = 0;
     fonte.hora_curta = "h:mm tt";

@@ -82,10 +82,8 @@ TEST(AtalhoNoApp, MesmaTabelaDeDecisoesDoDespacho) {
 
         int paineis = 0;
         const auto fechar = [&] { ++paineis; };
-        const nucleo::Json esperado =
-            aplicacao::resultado_atalho_json(aplicacao::agir_por_atalho(direto, fechar, c.ids, c.fixado, c.nova));
-        const nucleo::Json obtido =
-            aplicacao::resultado_atalho_json(aplicacao::agir_por_atalho(app, fechar, c.ids, c.fixado, c.nova));
+        const nucleo::Json esperado = nucleo::Json(aplicacao::agir_por_atalho(direto, fechar, c.ids, c.fixado, c.nova));
+        const nucleo::Json obtido = nucleo::Json(aplicacao::agir_por_atalho(app, fechar, c.ids, c.fixado, c.nova));
         EXPECT_EQ(obtido, esperado);
         EXPECT_EQ(obtido["acao"], c.acao);
         EXPECT_EQ(sistema->frente, direto.frente);
