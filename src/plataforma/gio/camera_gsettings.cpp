@@ -1,5 +1,6 @@
 #include "plataforma/gio/camera_gsettings.hpp"
 
+#include "plataforma/desktop.hpp"
 #include "plataforma/gio/gsettings_seguro.hpp"
 
 namespace trelvo::plataforma {
@@ -31,6 +32,10 @@ private:
 }  // namespace
 
 std::shared_ptr<RegistroCamera> criar_registro_camera_gsettings() {
+    // The schema ships with GTK's settings on most systems, but only GNOME
+    // keeps cameras from apps by it: elsewhere a write would show "blocked"
+    // while every camera stays open.
+    if (desktop_da_sessao() != Desktop::gnome) return std::make_shared<RegistroCameraAusente>();
     if (GSettings* g = abrir_gsettings(kEsquema, kChave)) return std::make_shared<CameraGsettings>(g);
     return std::make_shared<RegistroCameraAusente>();
 }
