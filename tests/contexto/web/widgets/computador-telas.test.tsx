@@ -119,6 +119,19 @@ describe('câmera', () => {
     m.desmontar();
   });
 
+  it('unreadable consent and nothing to open the camera settings: a press asks nothing and says why', async () => {
+    const m = await montarCom(
+      { camera: () => null, acao_windows: () => null, acoes_windows_disponiveis: () => ({ camera: false }) },
+      h(definicao('camera').Compacto, props),
+    );
+    await clicar(m.el.querySelector('button'));
+    const b = m.el.querySelector('button')!;
+    expect(m.ponte.chamadasDe('acao_windows')).toEqual([]);
+    expect(b.classList.contains('falhou')).toBe(true);
+    expect(texto(m.el.querySelector('[role="alert"]'))).toBe('Não disponível neste sistema');
+    m.desmontar();
+  });
+
   it('switches at once, takes the reply, and goes back when the write is refused', async () => {
     let permitida = false;
     const p = pendente(() => permitida);

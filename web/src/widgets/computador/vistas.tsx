@@ -4,6 +4,7 @@ import {
   BotaoAcao,
   Icone,
   Ladrilho,
+  exigirAcao,
   formatoAtual,
   invoke,
   nomeDoWidget,
@@ -35,7 +36,11 @@ export function CompactoCamera(_: PropsCompacto) {
         titulo={t('computador.camera')}
         abre
         className="pc-camera"
-        agir={() => invoke('acao_windows', { qual: 'camera' }).catch(registrarFalha('camera', 'acao_windows camera'))}
+        agir={async () => {
+          // With nothing here to open either, the press says so on the tile.
+          await exigirAcao('camera');
+          await invoke('acao_windows', { qual: 'camera' }).catch(registrarFalha('camera', 'acao_windows camera'));
+        }}
       >
         <Ladrilho icone={<Icone nome="camera" tamanho={22} />} />
       </BotaoAcao>
