@@ -14,13 +14,11 @@ std::string formatar_cor(plataforma::CorRgb c) {
     return s;
 }
 
-nucleo::Json cores_para_json(const std::optional<CoresSistema>& c) {
-    if (!c) return nullptr;
-    nucleo::Json j = nucleo::Json::object();
-    j["claro"] = c->claro;
-    j["escuro"] = c->escuro;
-    j["transparencia"] = c->transparencia;
-    return j;
+void to_json(nucleo::Json& j, const CoresSistema& c) {
+    j = nucleo::Json::object();
+    j["claro"] = c.claro;
+    j["escuro"] = c.escuro;
+    j["transparencia"] = c.transparencia;
 }
 
 EstadoMaterial& estado_material() {
@@ -60,7 +58,7 @@ void ManipuladorCores::mudaram() {
     auto novo = ler_cores_sistema(aparencia_, material_);
     if (novo == ultimo_) return;
     ultimo_ = novo;
-    emitir_(cores_para_json(novo));
+    emitir_(nucleo::json_ou_nulo(novo));
 }
 
 nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoSistema> aparencia,
@@ -113,9 +111,9 @@ void instalar_comandos_cores(nucleo::Despachante& d, ServicosCores s) {
     d.instalar<"cores_sistema">([sp]() -> nucleo::RespostaComando {
         if (!sp->aparencia) return nullptr;
         auto ler = [sp] { return ler_cores_sistema(*sp->aparencia, *sp->material); };
-        if (!sp->ler_no_principal) return cores_para_json(ler());
+        if (!sp->ler_no_principal) return nucleo::json_ou_nulo(ler());
         auto r = sp->ler_no_principal(ler);
-        return r ? cores_para_json(*r) : nucleo::Json(nullptr);
+        return r ? nucleo::json_ou_nulo(*r) : nucleo::Json(nullptr);
     });
     d.instalar<"tema_windows">([sp](const nucleo::Chamada<"tema_windows">& c) -> nucleo::RespostaComando {
         if (!sp->tema) return nucleo::erro(std::string(kTemaRecusado));

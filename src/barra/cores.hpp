@@ -25,8 +25,8 @@ struct CoresSistema {
 
 // "#" and the red, green and blue bytes as two lower-case hex digits each.
 std::string formatar_cor(plataforma::CorRgb c);
-// {claro, escuro, transparencia} in this order, or null.
-nucleo::Json cores_para_json(const std::optional<CoresSistema>& c);
+// {claro, escuro, transparencia} in this order (none: json_ou_nulo gives null).
+void to_json(nucleo::Json& j, const CoresSistema& c);
 
 // The material's process-wide state.
 struct EstadoMaterial {

@@ -21,9 +21,9 @@ using plataforma::CorRgb;
 TEST(CoresSistema, formato_e_json) {
     EXPECT_EQ(formatar_cor({0, 120, 212}), "#0078d4");
     EXPECT_EQ(formatar_cor({255, 171, 0}), "#ffab00");
-    EXPECT_EQ(nucleo::json_compacto(cores_para_json(CoresSistema{"#0078d4", "#99ebff", true})),
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(CoresSistema{"#0078d4", "#99ebff", true})),
               R"({"claro":"#0078d4","escuro":"#99ebff","transparencia":true})");
-    EXPECT_EQ(cores_para_json(std::nullopt), nullptr);
+    EXPECT_EQ(nucleo::json_ou_nulo(std::optional<CoresSistema>{}), nullptr);
 }
 
 struct Acompanhamento : ::testing::Test {
