@@ -139,7 +139,8 @@ describe('panel routing', () => {
       expect(b.className).toBe('painel-botao painel-botao-sutil painel-rodape');
       expect(b.textContent).toBe('Sistema');
       b.click();
-      await esperar();
+      // The action first asks which actions this system serves, then runs it.
+      await esperar(10);
       expect(p.chamadasDe('acao_windows')).toEqual([{ qual: 'som' }]);
       expect(p.chamadasDe('fechar_painel')).toEqual([]);
       // The refusal shows in the panel.
