@@ -1,6 +1,7 @@
 #include "aplicacao/gancho.hpp"
 
 #include <map>
+#include <system_error>
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -93,24 +94,23 @@ RegistroDoGancho& registro_do_gancho() {
 }
 
 bool iniciar_thread_do_gancho(RegistroDoGancho& registro, CorpoDoGancho corpo) {
-    std::promise<std::uint32_t> promessa;
-    auto futuro = promessa.get_future();
-    auto terminou = std::make_shared<std::atomic<bool>>(false);
-    std::thread t([corpo = std::move(corpo), p = std::move(promessa), terminou]() mutable {
-        nucleo::executar_protegido("atalhos", [&] { corpo(std::move(p)); });
-        terminou->store(true);
-    });
+    auto promessa = std::make_shared<std::promise<std::uint32_t>>();
+    auto futuro = promessa->get_future();
+    auto t = std::make_unique<nucleo::Trabalhador>("gancho-teclado", "atalhos");
+    if (auto s = t->iniciar([corpo = std::move(corpo), promessa] { corpo(std::move(*promessa)); }); !s)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), s.erro());
     std::uint32_t id = 0;
     try {
         id = futuro.get();
     } catch (...) {
         // The thread ended without announcing itself: keep nothing.
-        t.join();
+        t->parar();
         return false;
     }
     auto g = registro.travar();  // a poisoned lock is used all the same
-    if (*g && (*g)->thread.joinable()) (*g)->thread.detach();
-    *g = RegistroGancho{id, std::move(t), std::move(terminou)};
+    // The earlier thread, when one is recorded, ends on its own queue's word.
+    if (*g) nucleo::abandonar(std::move((*g)->trabalhador));
+    *g = RegistroGancho{id, std::move(t)};
     return true;
 }
 
@@ -120,17 +120,13 @@ void parar_thread_do_gancho(RegistroDoGancho& registro) {
         auto g = registro.travar();
         r.swap(*g);
     }
-    if (!r || !r->thread.joinable()) return;
-    if (r->terminou && r->terminou->load()) {
-        r->thread.join();
-        return;
-    }
-    if (postar_ao_gancho(r->id, MensagemGancho::parar)) {
-        r->thread.join();
+    if (!r || !r->trabalhador || !r->trabalhador->rodando()) return;
+    if (r->trabalhador->terminou() || postar_ao_gancho(r->id, MensagemGancho::parar)) {
+        r->trabalhador->parar();
         return;
     }
     nucleo::registrar_log("aviso", "atalhos", "falha ao encerrar a thread do gancho de teclado");
-    r->thread.detach();
+    nucleo::abandonar(std::move(r->trabalhador));
 }
 
 void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoTeclado& gancho) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "nucleo/thread.hpp"
 #include "nucleo/trava.hpp"
 
 namespace trelvo::plataforma {
@@ -57,11 +58,10 @@ private:
 // listens any more.
 bool postar_ao_gancho(std::uint32_t id, MensagemGancho m);
 
-// The hook thread's record: its id and its join handle.
+// The hook thread's record: its id and its worker.
 struct RegistroGancho {
     std::uint32_t id = 0;
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> terminou;
+    std::unique_ptr<nucleo::Trabalhador> trabalhador;
 };
 using RegistroDoGancho = nucleo::TravaEnvenenavel<std::optional<RegistroGancho>>;
 
@@ -79,7 +79,7 @@ bool iniciar_thread_do_gancho(RegistroDoGancho& registro, CorpoDoGancho corpo);
 
 // The exit's step: takes the record out; a thread that has ended is joined;
 // otherwise it is asked to stop and joined, or, when the post is refused, an
-// "aviso" is logged and it is left to end with the process.
+// "aviso" is logged and it is left to the loose threads (nucleo::abandonar).
 void parar_thread_do_gancho(RegistroDoGancho& registro);
 
 // The hook thread's body: queue, id, hook; "parar" removes the hook and

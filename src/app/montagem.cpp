@@ -41,6 +41,7 @@
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/servico.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/abrir_destino.hpp"
@@ -129,13 +130,18 @@ struct Programa {
     std::unique_ptr<plataforma::Teclado> teclado;  // set with the dispatcher
     janelas::CanalGancho canal_gancho;
     std::unique_ptr<janelas::PassoDeAtalhosDoGancho> passo_atalhos;  // set at setup, before the pulse
-    std::thread observador;
+    nucleo::Trabalhador observador{"observador-gancho", "atalhos"};
     // Super+digit bound by the desktop's portal where no key can be grabbed
     // (a Wayland session); set at setup.
     std::unique_ptr<plataforma::AtalhosGlobais> atalhos_globais;
     // What the sound server and the media players announce, as events to the
     // pages, which read again instead of asking on a timer; stopped at exit.
     std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
+    // What runs until the exit, stopped there in reverse order: first what
+    // emits through the application or lives on its loop, then, once the
+    // application is let go, the rest.
+    nucleo::Servicos pela_aplicacao{"saida"};
+    nucleo::Servicos servicos{"saida"};
 };
 
 Programa& programa() {
@@ -173,6 +179,7 @@ void acompanhar_janelas_no_app(bool ligar) {
         };
         p.filtro_raiz = plataforma::x11::instalar_filtro_da_raiz(barra, std::move(avisos));
         if (!p.filtro_raiz) indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
+        else p.pela_aplicacao.registrar("filtro da raiz", [] { programa().filtro_raiz.reset(); });
     }
     p.sobre_barra->acompanhar_janelas(ligar);
     if (!ligar) p.filtro_raiz.reset();
@@ -453,8 +460,12 @@ public:
         // The pulse and the bar watcher start with the bar's registration
         // below; the observer and the step it feeds start here.
         p_.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
-        try {
-            p_.observador = nucleo::iniciar_thread("observador-gancho", "atalhos", [] {
+        // Stopped once the hook thread has stopped and the pulse with the step is gone.
+        p_.servicos.registrar("observador das teclas", [] {
+            janelas::estado_do_gancho().fila.fechar();
+            programa().observador.parar();
+        });
+        if (auto s = p_.observador.iniciar([] {
                 auto& p = programa();
                 janelas::observar_fila_do_gancho(
                     janelas::estado_do_gancho().fila, p.canal_gancho, janelas::kFrequenciaDoContador,
@@ -464,9 +475,8 @@ public:
                             plataforma::PrioridadeDeThread::acima_do_normal);
                     });
             });
-        } catch (const std::system_error& e) {
-            return nucleo::erro(std::string("não foi possível criar a thread do observador das teclas: ") + e.what());
-        }
+            !s)
+            return nucleo::erro("observador das teclas: " + s.erro());
         return nucleo::Status::sucesso();
     }
     nucleo::Status preparar_painel_reserva(std::chrono::milliseconds atraso) override {
@@ -519,6 +529,11 @@ public:
         }
         p_.barra = std::move(b.valor());
         p_.barra_para_fatal.store(p_.barra.get());
+        p_.servicos.registrar("barra", [] {
+            auto& prog = programa();
+            prog.barra_para_fatal.store(nullptr);
+            prog.barra.reset();  // stops the bar's threads
+        });
         static std::once_flag uma_vez;
         std::call_once(uma_vez, [] {
             adicionar_limpeza_fatal([] {
@@ -541,6 +556,12 @@ public:
             p_.vigia.reset();
             return nucleo::erro(std::string("não foi possível criar a thread da lista de janelas: ") + e.what());
         }
+        // It emits through the application.
+        p_.pela_aplicacao.registrar("lista de janelas", [] {
+            auto& prog = programa();
+            std::lock_guard guarda(prog.m_vigia);
+            if (prog.vigia) prog.vigia->parar();
+        });
         return nucleo::Status::sucesso();
     }
     void guardar_app_dos_atalhos() override {
@@ -778,6 +799,24 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         };
         prog.vigias_do_sistema.push_back(sistema::vigiar_som_da_maquina(avisar(nucleo::evento<"som-mudou">())));
         prog.vigias_do_sistema.push_back(sistema::vigiar_midia_da_maquina(avisar(nucleo::evento<"midia-mudou">())));
+        // Their threads start on first use; they stop after the bar, the last made first.
+        prog.servicos.registrar("vigias do sistema", [] { programa().vigias_do_sistema.clear(); });
+        // The sampler saves once more; keep-awake lets the machine sleep again.
+        prog.servicos.registrar("ferramentas", [] {
+            if (auto& f = programa().ferramentas) f->parar();
+        });
+        // The toasts still on screen once the reminders have stopped.
+        prog.servicos.registrar("avisos deixados na tela", [] {
+            auto& ele = programa();
+            if (ele.notificador) entregar_avisos_pendentes(ele.notificador->pendentes(), ele.programa_dos_avisos);
+        });
+        prog.servicos.registrar("avisos da agenda", [] {
+            if (auto& a = programa().avisos) a->parar();
+        });
+        // No panel is left to show thumbnails: their thread is joined then.
+        prog.servicos.registrar("miniaturas", [] {
+            if (auto& m = programa().sistema_de_miniaturas) m->encerrar();
+        });
         return prog.despacho->manipulador();
     };
     p.configurar_app = [opcoes](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
@@ -831,8 +870,14 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
             prog.sistema.widgets->acompanhar_medidas(std::move(saidas));
         }
         if (prog.sistema.perfil)
-            if (const nucleo::Status s = prog.sistema.perfil->iniciar(); !s)
+            if (const nucleo::Status s = prog.servicos.iniciar(
+                    "perfil de energia", [] { return programa().sistema.perfil->iniciar(); },
+                    [] { programa().sistema.perfil->parar(); });
+                !s)
                 nucleo::registrar_log("aviso", "sistema", s.erro());
+        prog.servicos.registrar("atualizacao", [] {
+            if (auto& m = programa().manutencao) m->parar();
+        });
         AmbienteSetupDoApp amb(app);
         const nucleo::Status s = aplicacao::configurar_app(amb, config);
         // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
@@ -846,33 +891,12 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         auto& prog = programa();
         // The metrics worker sends through the application: it stops first.
         if (prog.sistema.widgets) nucleo::executar_protegido("saida", [&] { prog.sistema.widgets->parar_medidas(); });
-        // The window list emits through the application: it stops first.
-        nucleo::executar_protegido("saida", [&] {
-            std::lock_guard lk(prog.m_vigia);
-            if (prog.vigia) prog.vigia->parar();
-        });
-        nucleo::executar_protegido("saida", [&] { prog.filtro_raiz.reset(); });
+        prog.pela_aplicacao.parar_todos();
         // Nothing may reach the application once its loop has ended.
         aplicacao::esquecer_app_global();
         prog.app.store(nullptr);
         if (prog.despacho) prog.despacho->app->ligar(nullptr);
-        prog.barra_para_fatal.store(nullptr);
-        nucleo::executar_protegido("saida", [&] { prog.barra.reset(); });  // stops the bar's threads
-        // No panel is left to show thumbnails: their thread is joined now.
-        if (prog.sistema_de_miniaturas)
-            nucleo::executar_protegido("saida", [&] { prog.sistema_de_miniaturas->encerrar(); });
-        // The hook thread has stopped and the pulse with the step is gone.
-        janelas::estado_do_gancho().fila.fechar();
-        if (prog.observador.joinable()) prog.observador.join();
-        if (prog.manutencao) nucleo::executar_protegido("saida", [&] { prog.manutencao->parar(); });
-        if (prog.sistema.perfil) prog.sistema.perfil->parar();
-        if (prog.avisos) nucleo::executar_protegido("saida", [&] { prog.avisos->parar(); });
-        if (prog.notificador)
-            nucleo::executar_protegido(
-                "saida", [&] { entregar_avisos_pendentes(prog.notificador->pendentes(), prog.programa_dos_avisos); });
-        // The sampler saves once more; keep-awake lets the machine sleep again.
-        if (prog.ferramentas) nucleo::executar_protegido("saida", [&] { prog.ferramentas->parar(); });
-        nucleo::executar_protegido("saida", [&] { prog.vigias_do_sistema.clear(); });
+        prog.servicos.parar_todos();
     };
     return p;
 }

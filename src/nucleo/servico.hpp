@@ -2,6 +2,7 @@
 // What runs from the program's start to its exit, and the list that starts
 // such things in order and stops them in reverse.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,16 +37,24 @@ private:
 
 // Services started in the order they were added and stopped in the reverse
 // order. One that fails to start is logged ("erro", its name) and the rest
-// start all the same; only the started ones are stopped.
+// start all the same; only the started ones are stopped. A stop that throws
+// is logged and the others still stop. Logs go under the given origin.
 class Servicos {
 public:
-    Servicos() = default;
+    explicit Servicos(std::string origem = "servicos") : origem_(std::move(origem)) {}
     Servicos(const Servicos&) = delete;
     Servicos& operator=(const Servicos&) = delete;
     ~Servicos() { parar_todos(); }
 
     // The service must outlive this list, or be stopped before it goes.
     void adicionar(std::string nome, Servico& s);
+    // Starts a service of two functions now and, when it started, keeps it
+    // to stop with the others; the error of a failed start is the caller's
+    // to report.
+    Status iniciar(std::string nome, std::function<Status()> iniciar, std::function<void()> parar);
+    // Something already running: kept to stop with the others, once per name
+    // while it runs (a second call under the same name is ignored).
+    void registrar(std::string nome, std::function<void()> parar);
     // Starts those added since the last call; how many failed.
     std::size_t iniciar_todos();
     // Stops the started ones, the last started first.
@@ -57,7 +66,10 @@ private:
     struct Item {
         std::string nome;
         Servico* servico = nullptr;
+        std::shared_ptr<Servico> proprio;  // one this list made
     };
+    Status iniciar_item(Item item);  // m_ not held
+    const std::string origem_;
     mutable std::mutex m_;
     std::vector<Item> pendentes_;  // under m_
     std::vector<Item> iniciados_;  // under m_

@@ -205,54 +205,35 @@ Status GrupoDeThreads::iniciar(std::string nome, std::string origem, std::functi
     std::lock_guard lk(m_);
     if (sinal_.parado()) return erro(std::string(kGrupoParado));
     colher_terminadas();
-    auto terminou = std::make_shared<std::atomic<bool>>(false);
-    try {
-        auto t = iniciar_thread(std::move(nome), std::move(origem), [corpo = std::move(corpo), terminou] {
-            struct Fim {
-                std::atomic<bool>& f;
-                ~Fim() { f.store(true); }
-            } fim{*terminou};
-            corpo();
-        });
-        membros_.push_back({std::move(t), std::move(terminou)});
-    } catch (const std::system_error& e) {
-        return erro(std::string("não foi possível criar a thread: ") + e.what());
-    }
+    auto t = std::make_unique<Trabalhador>(std::move(nome), std::move(origem));
+    if (auto s = t->iniciar(std::move(corpo)); !s) return s;
+    membros_.push_back(std::move(t));
     return Status::sucesso();
 }
 
 void GrupoDeThreads::colher_terminadas() {
-    std::erase_if(membros_, [](Membro& m) {
-        if (!m.terminou->load()) return false;
-        m.thread.join();
-        return true;
-    });
+    // Destroying a worker whose body returned joins it at once.
+    std::erase_if(membros_, [](const std::unique_ptr<Trabalhador>& t) { return t->terminou(); });
 }
 
 void GrupoDeThreads::parar_e_juntar() {
-    std::vector<Membro> membros;
+    std::vector<std::unique_ptr<Trabalhador>> membros;
     {
         std::lock_guard lk(m_);
         sinal_.parar();
         membros.swap(membros_);
     }
-    for (auto& m : membros) {
-        if (m.thread.get_id() == std::this_thread::get_id()) m.thread.detach();
-        else m.thread.join();
-    }
+    // One of the group's own threads is only told: it ends when its body returns.
+    for (auto& t : membros) t->parar();
 }
 
 bool FilaSerial::entregar(std::function<void()> trabalho) {
     {
         std::lock_guard lk(m_);
         if (parada_) return false;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = iniciar_thread(nome_, origem_, [this] { executar(); });
-            } catch (const std::system_error& e) {
-                registrar_log("erro", origem_, nome_ + ": não foi possível criar a thread: " + e.what());
-                return false;
-            }
+        if (!iniciada_) {
+            if (!trabalhador_.iniciar([this] { executar(); })) return false;
+            iniciada_ = true;
         }
         fila_.push_back(std::move(trabalho));
     }
@@ -275,16 +256,13 @@ void FilaSerial::executar() {
 }
 
 void FilaSerial::parar() {
-    std::thread t;
     {
         std::lock_guard lk(m_);
         parada_ = true;
-        t.swap(thread_);
     }
     cv_.notify_all();
-    if (!t.joinable()) return;
-    if (t.get_id() == std::this_thread::get_id()) t.detach();  // stopped by its own work: it ends when that returns
-    else t.join();
+    // Stopped by its own work: the thread ends when that returns.
+    trabalhador_.parar();
 }
 
 std::size_t GrupoDeThreads::quantas() const {

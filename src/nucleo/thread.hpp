@@ -86,7 +86,7 @@ void abandonar(std::unique_ptr<Trabalhador> t);
 // Joins the loose threads that ended; how many are still running.
 std::size_t colher_avulsas();
 
-// Threads that end together: each is started through iniciar_thread, sees
+// Threads that end together: each is a Trabalhador that sees
 // the group's stop signal, and is joined by parar_e_juntar (or the
 // destructor) before what it uses goes away. Threads that already ended are
 // joined as new ones start, so a long-lived group does not pile them up.
@@ -109,15 +109,11 @@ public:
     std::size_t quantas() const;
 
 private:
-    struct Membro {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> terminou;
-    };
     void colher_terminadas();  // m_ held
 
     SinalDeParada sinal_;
     mutable std::mutex m_;
-    std::vector<Membro> membros_;
+    std::vector<std::unique_ptr<Trabalhador>> membros_;
 };
 
 inline constexpr std::string_view kGrupoParado = "o programa está encerrando";
@@ -126,7 +122,8 @@ inline constexpr std::string_view kGrupoParado = "o programa está encerrando";
 // order received. Its thread starts with the first piece.
 class FilaSerial {
 public:
-    FilaSerial(std::string nome, std::string origem) : nome_(std::move(nome)), origem_(std::move(origem)) {}
+    FilaSerial(std::string nome, std::string origem)
+        : origem_(origem), trabalhador_(std::move(nome), std::move(origem)) {}
     FilaSerial(const FilaSerial&) = delete;
     FilaSerial& operator=(const FilaSerial&) = delete;
     ~FilaSerial() { parar(); }
@@ -140,12 +137,13 @@ public:
 private:
     void executar();
 
-    const std::string nome_, origem_;
+    const std::string origem_;
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> fila_;
     bool parada_ = false;
-    std::thread thread_;
+    bool iniciada_ = false;
+    Trabalhador trabalhador_;
 };
 
 }  // namespace trelvo::nucleo

@@ -127,7 +127,7 @@ TEST(Saida, GanchoJaTerminadoERecusado) {
         }));
         {
             auto g = a.registro.travar();
-            while (!(*g)->terminou->load()) std::this_thread::yield();
+            while (!(*g)->trabalhador->terminou()) std::this_thread::yield();
         }
         limpar_ao_sair(a, kSaida);
         EXPECT_FALSE(a.registro.travar()->has_value());

@@ -78,3 +78,28 @@ TEST(Servicos, ODestrutorParaOsIniciados) {
     }
     EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "-b", "-a"}));
 }
+
+TEST(Servicos, OsDeDuasFuncoesEOsJaEmExecucaoParamNaOrdemEmQueEntraram) {
+    trelvo::nucleo::teste::PastaDeDados pasta;
+    Diario d;
+    auto a = servico(d, "a");
+    {
+        Servicos s;
+        s.adicionar("a", *a);
+        EXPECT_EQ(s.iniciar_todos(), 0u);
+        // Started at once; a refused start is returned and not kept.
+        EXPECT_TRUE(
+            s.iniciar(
+                 "b", [&] { return d.linhas.push_back("+b"), Status::sucesso(); }, [&] { d.linhas.push_back("-b"); })
+                .ok());
+        auto recusado = s.iniciar(
+            "c", [] { return Status(erro("sem barramento")); }, [&] { d.linhas.push_back("-c"); });
+        ASSERT_FALSE(recusado.ok());
+        EXPECT_EQ(recusado.erro(), "sem barramento");
+        // Already running: kept once per name.
+        s.registrar("d", [&] { d.linhas.push_back("-d"); });
+        s.registrar("d", [&] { d.linhas.push_back("-d de novo"); });
+        EXPECT_EQ(s.em_execucao(), (std::vector<std::string>{"a", "b", "d"}));
+    }
+    EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "-d", "-b", "-a"}));
+}
