@@ -105,6 +105,7 @@ public:
 
     std::optional<std::string> erro;
     std::optional<PosicaoJson> posicao_erro;
+    std::string chave_erro;  // the record's key whose value failed
 
     bool falhar(std::string descricao, const std::string& ponteiro) {
         if (erro) return false;
@@ -287,7 +288,10 @@ public:
             else if (k == "fixadosSoltos") ok = fixados(x, k, p, c.fixadosSoltos);
             else if (k == "fixadosOcultos") ok = lista_de_textos(x, k, p, c.fixadosOcultos);
             // Any other key, larguraMonitorBoasVindas among them, is ignored.
-            if (!ok) return false;
+            if (!ok) {
+                chave_erro = k;
+                return false;
+            }
         }
         c.esconderModo = modo ? *modo : (sozinha.value_or(false) ? ModoEsconder::Sempre : ModoEsconder::Nunca);
         c.larguraMonitorBoasVindas.reset();
@@ -371,6 +375,38 @@ Resultado<Configuracao> config_de_json(std::string_view texto) {
         return erro("campo duplicado \"" + dup->chave + "\"" + descrever_posicao(dup->posicao));
     if (leitor.erro) return erro(*leitor.erro);
     return c;
+}
+
+Resultado<LeituraConfig> config_de_json_tolerante(std::string_view texto) {
+    OpcoesLeituraJson opcoes;
+    opcoes.profundidade_maxima = 127;
+    opcoes.aceitar_bom = false;
+    opcoes.duplicadas_sao_erro = false;
+    auto doc = ler_json_documento(texto, opcoes);
+    if (!doc) return erro(doc.erro());
+    if (!doc->valor.is_object()) return erro("a configuração deve ser um objeto JSON");
+
+    LeituraConfig r;
+    Json valor = std::move(doc->valor);
+    auto descartar = [&](const std::string& chave) {
+        valor.erase(chave);
+        if (std::find(r.camposInvalidos.begin(), r.camposInvalidos.end(), chave) == r.camposInvalidos.end())
+            r.camposInvalidos.push_back(chave);
+    };
+    // A protected key given twice: which value was meant is unknown, so the
+    // field it belongs to takes its default.
+    for (const auto& d : doc->duplicadas) {
+        if (!duplicada_proibida(d)) continue;
+        const std::string_view o = d.objeto;
+        descartar(o.empty() ? d.chave : std::string(o.substr(1, o.find('/', 1) - 1)));
+    }
+    // Each pass drops the field that failed; the record has few keys.
+    for (;;) {
+        LeitorConfig leitor(nullptr);
+        if (leitor.registro(valor, r.config)) break;
+        descartar(leitor.chave_erro);
+    }
+    return r;
 }
 
 Resultado<Configuracao> ler_config_recebida(const Json& valor) {
@@ -475,34 +511,72 @@ std::atomic<bool> config_protegida{false};
 
 bool ausente(int codigo) { return codigo == ENOENT || codigo == ENOTDIR; }
 
-fs::path caminho_corrompido(const fs::path& config) {
+fs::path caminho_corrompido(const fs::path& config, int n) {
     fs::path p = config;
     p += ".corrompido";
+    if (n > 1) p += "." + std::to_string(n);
     return p;
 }
 
-// Copies the file aside as config.json.corrompido, replacing an older copy;
-// a file that is gone has nothing to keep.
-Status copiar_de_lado(const fs::path& config, const std::string* conteudo) {
-    if (conteudo) return gravar_arquivo_atomico(caminho_corrompido(config), *conteudo);
-    int codigo = 0;
-    auto lido = ler_arquivo(config, &codigo);
-    if (!lido) return ausente(codigo) ? Status::sucesso() : Status(erro(lido.erro()));
-    return gravar_arquivo_atomico(caminho_corrompido(config), *lido);
+// The first free set-aside name; when all are taken, the oldest copy's.
+fs::path nome_de_lado(const fs::path& config) {
+    fs::path escolhido;
+    std::optional<fs::file_time_type> mais_antiga;
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n) {
+        const fs::path p = caminho_corrompido(config, n);
+        std::error_code ec;
+        const auto st = fs::symlink_status(p, ec);
+        if (!fs::exists(st)) return p;
+        const auto t = fs::last_write_time(p, ec);
+        if (ec) continue;
+        if (!mais_antiga || t < *mais_antiga) {
+            mais_antiga = t;
+            escolhido = p;
+        }
+    }
+    return escolhido.empty() ? caminho_corrompido(config, kMaxCopiasDeLado) : escolhido;
+}
+
+// Moves the user's file aside under a name no earlier copy holds, so
+// nothing of it is lost; a file that is gone has nothing to keep. What is
+// not a regular file (a folder, a pipe) is never moved.
+Resultado<std::optional<fs::path>> por_de_lado(const fs::path& config) {
+    std::error_code ec;
+    const auto st = fs::status(config, ec);
+    if (!fs::exists(st)) {
+        if (fs::is_symlink(fs::symlink_status(config, ec))) return erro("ligação simbólica quebrada");
+        return std::optional<fs::path>{};
+    }
+    if (!fs::is_regular_file(st)) return erro("não é um arquivo comum");
+    const fs::path destino = nome_de_lado(config);
+    fs::rename(config, destino, ec);
+    if (ec) return erro(ec.message());
+    return std::optional<fs::path>{destino};
 }
 
 // An unreadable file: logged, set aside and replaced by the defaults; when it
 // cannot be set aside it stays in place and is protected from later saves.
-void tratar_ilegivel(const fs::path& config, const std::string& motivo, const std::string* conteudo) {
+void tratar_ilegivel(const fs::path& config, const std::string& motivo, DesfechoCarga& desfecho) {
     registrar_log("aviso", "config", "config.json ilegível, usando o padrão: " + motivo);
-    const Status copia = copiar_de_lado(config, conteudo);
+    desfecho.ilegivel = true;
+    const auto copia = por_de_lado(config);
     if (!copia) {
         registrar_log("aviso", "config", "falha ao copiar config.json ilegível: " + copia.erro());
         config_protegida = true;
         return;
     }
+    desfecho.copia = *copia;
     const Status gravado = gravar_config(config_padrao());
     if (!gravado) registrar_log("aviso", "config", "falha ao gravar config.json padrão: " + gravado.erro());
+}
+
+std::string nomes_entre_aspas(const std::vector<std::string>& nomes) {
+    std::string r;
+    for (const auto& n : nomes) {
+        if (!r.empty()) r += ", ";
+        r += "\"" + n + "\"";
+    }
+    return r;
 }
 
 }  // namespace
@@ -514,28 +588,54 @@ std::optional<fs::path> caminho_config() {
 }
 
 Configuracao carregar_config() {
+    DesfechoCarga desfecho;
+    return carregar_config(desfecho);
+}
+
+Configuracao carregar_config(DesfechoCarga& desfecho) {
+    desfecho = DesfechoCarga{};
     Configuracao primeira = config_padrao();
     primeira.widgetsIniciaisAutomaticos = true;
 
     auto caminho = caminho_config();
     if (!caminho) return primeira;  // no data folder: nothing to read yet
     int codigo = 0;
-    auto lido = ler_arquivo(*caminho, &codigo);
+    auto lido = ler_arquivo(*caminho, &codigo, kMaiorConfig);
     if (!lido) {
         if (ausente(codigo)) return primeira;
-        tratar_ilegivel(*caminho, lido.erro(), nullptr);
+        tratar_ilegivel(*caminho,
+                        codigo == EFBIG ? "maior que " + std::to_string(kMaiorConfig >> 20) + " MiB" : lido.erro(),
+                        desfecho);
         return config_padrao();
     }
     std::string_view texto = *lido;
     if (texto.size() >= 3 && texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-    auto c = config_de_json(texto);
-    if (!c) {
-        tratar_ilegivel(*caminho, c.erro(), &*lido);
+    auto r = config_de_json_tolerante(texto);
+    if (!r) {
+        tratar_ilegivel(*caminho, r.erro(), desfecho);
         return config_padrao();
     }
-    normalizar_config(*c);
-    migrar_widget_ia(*c);
-    return std::move(c).valor();
+    Configuracao c = std::move(r->config);
+    normalizar_config(c);
+    migrar_widget_ia(c);
+    if (!r->camposInvalidos.empty()) {
+        // The good fields stay; the user's file is kept aside whole and the
+        // record as read takes its place, so the next start reads it clean.
+        registrar_log(
+            "aviso", "config",
+            "config.json com campos inválidos, usando o padrão neles: " + nomes_entre_aspas(r->camposInvalidos));
+        desfecho.camposInvalidos = std::move(r->camposInvalidos);
+        const auto copia = por_de_lado(*caminho);
+        if (!copia) {
+            registrar_log("aviso", "config", "falha ao copiar config.json com campos inválidos: " + copia.erro());
+            config_protegida = true;
+            return c;
+        }
+        desfecho.copia = *copia;
+        const Status gravado = gravar_config(c);
+        if (!gravado) registrar_log("aviso", "config", "falha ao gravar config.json corrigido: " + gravado.erro());
+    }
+    return c;
 }
 
 Status gravar_config(const Configuracao& c) {
@@ -547,8 +647,8 @@ Status gravar_config(const Configuracao& c) {
     if (auto relido = config_de_json(texto); !relido) return erro(relido.erro());
 
     if (config_protegida) {
-        // Try again to keep a copy of the file that could not be read.
-        Status copia = copiar_de_lado(*caminho, nullptr);
+        // Try again to keep the file that could not be read.
+        const auto copia = por_de_lado(*caminho);
         if (!copia)
             return erro("config.json não pôde ser lido nem copiado; nada foi gravado para não perdê-lo: " +
                         copia.erro());

@@ -146,6 +146,16 @@ Cidade cidade_padrao();
 // removed). Errors describe the fault with its line and column.
 Resultado<Configuracao> config_de_json(std::string_view texto);
 
+// Reads config.json's text keeping every good field: a field of the wrong type
+// or with an unknown value (or a protected key given twice) takes its default
+// and is named in camposInvalidos, in the text's order. Only a text that is
+// not a JSON object fails.
+struct LeituraConfig {
+    Configuracao config;
+    std::vector<std::string> camposInvalidos;
+};
+Resultado<LeituraConfig> config_de_json_tolerante(std::string_view texto);
+
 // Reads a record from an already parsed value (the argument of salvar_config)
 // by the same rules.
 Resultado<Configuracao> ler_config_recebida(const Json& valor);
@@ -171,8 +181,22 @@ void migrar_widget_ia(Configuracao& c);
 // Creates nothing.
 std::optional<std::filesystem::path> caminho_config();
 
+// A config.json is a few KiB: a larger one is set aside as unreadable.
+inline constexpr std::uintmax_t kMaiorConfig = 1u << 20;
+// Set-aside copies kept beside config.json: config.json.corrompido, then
+// config.json.corrompido.2 and on; past the last, the oldest is replaced.
+inline constexpr int kMaxCopiasDeLado = 10;
+
+// What a start did to a config.json it could not take whole.
+struct DesfechoCarga {
+    std::vector<std::string> camposInvalidos;    // fields that took their default
+    std::optional<std::filesystem::path> copia;  // where the user's file was set aside
+    bool ilegivel = false;                       // the whole file was unreadable: every field took its default
+};
+
 // The record to start with; never fails (see config.cpp for the outcomes).
 Configuracao carregar_config();
+Configuracao carregar_config(DesfechoCarga& desfecho);
 
 // Writes the record to config.json through a uniquely named temporary file;
 // success or the system's error text.

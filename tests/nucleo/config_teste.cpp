@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <future>
+#include <set>
 
 #include "nucleo/config.hpp"
 #include "nucleo/utilidades.hpp"
@@ -405,20 +406,115 @@ TEST_F(ConfigArquivo, SemArquivoUsaOPadraoSemGravarNada) {
     EXPECT_EQ(carregar_config().widgets, config_completa().widgets);
 }
 
+TEST_F(ConfigArquivo, CamposInvalidosTomamOPadraoEOsBonsFicam) {
+    // The good part of every case: language, widgets, city and hide mode.
+    const std::string bons =
+        R"("consentimentoRespondido":true,"idioma":"en","widgets":["clima"],)"
+        R"("cidade":{"nome":"Recife","latitude":-8.05,"longitude":-34.9,"pais":"BR","regiao":"PE"},)"
+        R"("esconderModo":"sempre")";
+    struct Caso {
+        const char* nome;
+        std::string ruins;
+        std::vector<std::string> campos;
+    };
+    const std::vector<Caso> casos{
+        {"tipo errado", R"("tamanho":7)", {"tamanho"}},
+        {"texto desconhecido", R"("tema":"Sistema","posicao":"meio")", {"tema", "posicao"}},
+        {"dentro de um objeto", R"("gruposApps":[{"id":"g","nome":1,"membros":[]}])", {"gruposApps"}},
+        {"lista com um item errado", R"("ordemApps":["a",2])", {"ordemApps"}},
+        {"chave repetida", R"("tamanho":"grande","tamanho":"pequena")", {"tamanho"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove_all(pasta.dados());
+        const std::string texto = "{" + caso.ruins + "," + bons + "}";
+        nucleo::teste::escrever(config(), texto);
+
+        DesfechoCarga d;
+        const Configuracao c = carregar_config(d);
+        EXPECT_EQ(c.idioma, IdiomaConfig::En);
+        EXPECT_EQ(c.widgets, std::vector<std::string>{"clima"});
+        EXPECT_EQ(c.cidade.nome, "Recife");
+        EXPECT_EQ(c.esconderModo, ModoEsconder::Sempre);
+        EXPECT_EQ(c.boasVindasConcluida, std::optional<bool>(true));
+        EXPECT_EQ(c.tamanho, TamanhoBarra::Media);
+        EXPECT_EQ(c.tema, Tema::Sistema);
+        EXPECT_EQ(c.posicao, PosicaoBarra::Topo);
+        EXPECT_TRUE(c.gruposApps.empty());
+        EXPECT_TRUE(c.ordemApps.empty());
+        EXPECT_EQ(d.camposInvalidos, caso.campos);
+        EXPECT_FALSE(d.ilegivel);
+
+        // The user's file is kept whole; the record as read takes its place.
+        ASSERT_EQ(d.copia, std::optional<fs::path>(corrompido()));
+        EXPECT_EQ(nucleo::teste::ler(corrompido()), texto);
+        EXPECT_EQ(nucleo::teste::ler(config()), config_para_json_bonito(c));
+        DesfechoCarga de_novo;
+        EXPECT_EQ(carregar_config(de_novo), c);
+        EXPECT_TRUE(de_novo.camposInvalidos.empty());
+        EXPECT_FALSE(de_novo.copia);
+
+        std::string nomes;
+        for (const auto& campo : caso.campos) nomes += (nomes.empty() ? "" : ", ") + ("\\\"" + campo + "\\\"");
+        EXPECT_NE(log().find("config.json com campos inválidos, usando o padrão neles: " + nomes), std::string::npos)
+            << log();
+    }
+}
+
 TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
     const std::string bom = "\xEF\xBB\xBF";
-    for (const std::string& conteudo : {std::string(R"({"tema":"Sistema"})"), bom, std::string(), bom + "{} x"}) {
-        nucleo::teste::escrever(corrompido(), "cópia antiga");
+    const std::vector<std::pair<const char*, std::string>> casos{
+        {"cortado", R"({"idioma":"en","widgets":["clima")"},
+        {"não é JSON", "idioma = en"},
+        {"não é um objeto", R"(["idioma","en"])"},
+        {"vazio", ""},
+        {"só a marca", bom},
+        {"texto depois do objeto", bom + "{} x"},
+        {"maior que o limite", R"({"x":")" + std::string(kMaiorConfig, 'a') + R"("})"},
+    };
+    for (const auto& [nome, conteudo] : casos) {
+        SCOPED_TRACE(nome);
+        fs::remove_all(pasta.dados());
         nucleo::teste::escrever(config(), conteudo);
-        EXPECT_EQ(carregar_config(), config_padrao());
+        DesfechoCarga d;
+        EXPECT_EQ(carregar_config(d), config_padrao());
+        EXPECT_TRUE(d.ilegivel);
+        EXPECT_EQ(d.copia, std::optional<fs::path>(corrompido()));
         EXPECT_EQ(nucleo::teste::ler(corrompido()), conteudo);
         EXPECT_EQ(nucleo::teste::ler(config()), kPadraoBonito);
+        EXPECT_NE(log().find(R"("nivel":"aviso","origem":"config",)"), std::string::npos);
+        EXPECT_NE(log().find("config.json ilegível, usando o padrão: "), std::string::npos);
     }
-    EXPECT_NE(log().find(R"("nivel":"aviso","origem":"config",)"
-                         R"("pid":)"),
-              std::string::npos);
-    EXPECT_NE(log().find(R"(config.json ilegível, usando o padrão: valor \"Sistema\" inválido em \"tema\")"),
-              std::string::npos);
+    EXPECT_NE(log().find("config.json ilegível, usando o padrão: maior que 1 MiB"), std::string::npos);
+}
+
+TEST_F(ConfigArquivo, PartidasRuinsSeguidasGuardamCadaCopia) {
+    std::vector<fs::path> copias;
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n) {
+        const std::string conteudo = "ruim " + std::to_string(n);
+        nucleo::teste::escrever(config(), conteudo);
+        DesfechoCarga d;
+        carregar_config(d);
+        ASSERT_TRUE(d.copia);
+        copias.push_back(*d.copia);
+        EXPECT_EQ(nucleo::teste::ler(*d.copia), conteudo);
+    }
+    EXPECT_EQ(copias.front(), corrompido());
+    EXPECT_EQ(copias[1], pasta.dados() / "config.json.corrompido.2");
+    EXPECT_EQ(std::set<fs::path>(copias.begin(), copias.end()).size(), copias.size());
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n)
+        EXPECT_EQ(nucleo::teste::ler(copias[n - 1]), "ruim " + std::to_string(n));
+
+    // Past the bound the oldest copy gives way; every other one stays.
+    const auto agora = fs::file_time_type::clock::now();
+    for (int n = 0; n < kMaxCopiasDeLado; ++n) fs::last_write_time(copias[n], agora - std::chrono::hours(100 - n));
+    fs::last_write_time(copias[3], agora - std::chrono::hours(200));
+    nucleo::teste::escrever(config(), "a mais nova");
+    DesfechoCarga d;
+    carregar_config(d);
+    EXPECT_EQ(d.copia, std::optional<fs::path>(copias[3]));
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n)
+        EXPECT_EQ(nucleo::teste::ler(copias[n - 1]), n == 4 ? "a mais nova" : "ruim " + std::to_string(n));
 }
 
 TEST_F(ConfigArquivo, ArquivoValidoComMarcaEMigracao) {
