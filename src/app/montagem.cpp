@@ -17,9 +17,11 @@
 #include "aplicacao/comandos_config.hpp"
 #include "aplicacao/configurar.hpp"
 #include "aplicacao/gancho.hpp"
+#include "aplicacao/idioma.hpp"
 #include "aplicacao/saida.hpp"
 #include "aplicacao/tarefas.hpp"
 #include "app/aviso_agenda.hpp"
+#include "app/aviso_da_config.hpp"
 #include "app/gancho_fatal.hpp"
 #include "barra/barra_linux.hpp"
 #include "barra/barra_wayland.hpp"
@@ -90,6 +92,7 @@ struct EstadoCanalAgenda {
 
 // What the running program keeps between setup, commands and exit.
 struct Programa {
+    nucleo::DesfechoCarga desfecho_config;  // what the start did to a config.json it could not take whole
     std::shared_ptr<aplicacao::DespachoDoApp> despacho;
     nucleo::AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
     std::shared_ptr<aplicacao::EfeitosConfigDoNucleo> efeitos = aplicacao::efeitos_do_sistema();
@@ -396,6 +399,19 @@ void entregar_avisos_pendentes(const std::vector<plataforma::NotificacaoPendente
     args.insert(args.begin(), "--avisos-pendentes");
     if (!exe || !plataforma::processos_do_sistema().iniciar_destacado(*exe, args))
         nucleo::registrar_log("aviso", "agenda", "os avisos deixados na tela não serão atendidos depois da saída");
+}
+
+// A config.json not taken whole: the user hears it once, in their language.
+void avisar_da_config(ConfigGerenciada& config, plataforma::Notificador& notificador,
+                      const nucleo::DesfechoCarga& desfecho) {
+    std::optional<nucleo::IdiomaConfig> idioma;
+    if (auto g = config.travar_saudavel()) idioma = (*g)->idioma;
+    const auto aviso =
+        aviso_da_config(desfecho, aplicacao::usar_portugues(idioma.value_or(nucleo::IdiomaConfig::Sistema)));
+    if (!aviso) return;
+    if (nucleo::Status s = notificador.mostrar(*aviso); !s)
+        nucleo::registrar_log("aviso", "config",
+                              "não foi possível avisar que config.json não foi lido por inteiro: " + s.erro());
 }
 
 std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<ConfigGerenciada> config,
@@ -756,7 +772,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
     // The clock settings of the desktop, where GSettings has them.
     plataforma::instalar_fonte_idioma_gsettings();
     PecasDaPartida p;
-    p.carregar_config = nucleo::carregar_config;
+    p.carregar_config = [] { return nucleo::carregar_config(programa().desfecho_config); };
     p.gerar_contexto = std::move(gerar_contexto);
     p.construir = std::move(construir);
     p.fundo_inicial = [](const nucleo::Configuracao& c) {
@@ -773,6 +789,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
         prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
         prog.avisos = criar_canal_de_avisos(config, prog.notificador);
+        avisar_da_config(*config, *prog.notificador, prog.desfecho_config);
         prog.programa_dos_avisos = opcoes.programa_dos_avisos;
         prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos,
                                                   std::make_shared<ServicosBarraDoApp>(), prog.janelas, prog.avisos);
