@@ -10,7 +10,8 @@ std::optional<plataforma::Notificacao> aviso_da_config(const nucleo::DesfechoCar
     n.tag = "config";
     if (desfecho.ilegivel) {
         n.titulo = portugues ? "Suas configurações não puderam ser lidas" : "Your settings could not be read";
-        n.texto = portugues ? "O Velunor começou com as configurações padrão." : "Velunor started with the default settings.";
+        n.texto =
+            portugues ? "O Velunor começou com as configurações padrão." : "Velunor started with the default settings.";
     } else {
         std::string campos;
         for (const auto& c : desfecho.camposInvalidos) campos += (campos.empty() ? "" : ", ") + c;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 #include "nucleo/log.hpp"
 #include "plataforma/gio/lancador_gio.hpp"
@@ -19,8 +20,20 @@ void registrar_falha(const AlvoDeLancamento& alvo, GError* e) {
     if (e) g_error_free(e);
 }
 
+// A target that can't be started at all stays so until the user mends it:
+// said once per target, not at every click.
+void registrar_impossivel(const AlvoDeLancamento& alvo, std::string_view motivo) {
+    nucleo::registrar_aviso_uma_vez("lancar:" + alvo.valor, "janelas",
+                                    "não foi possível abrir " + alvo.valor + ": " + std::string(motivo));
+}
+
 Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
-    if (!info) return {};
+    if (!info) {
+        registrar_impossivel(alvo, alvo.tipo == AlvoDeLancamento::Tipo::aplicativo
+                                       ? "nenhum aplicativo instalado com essa identidade"
+                                       : "o arquivo não é um lançador válido");
+        return {};
+    }
     GError* e = nullptr;
     // GIO splits the entry's Exec line into an argument vector itself.
     const gboolean ok = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &e);
@@ -34,9 +47,11 @@ Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
 
 Lancamento lancar_programa(const AlvoDeLancamento& alvo) {
     struct stat st {};
-    if (alvo.valor.empty() || alvo.valor.front() != '/' || ::stat(alvo.valor.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode) || ::access(alvo.valor.c_str(), X_OK) != 0)
+    if (alvo.valor.empty() || alvo.valor.front() != '/') return {};
+    if (::stat(alvo.valor.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(alvo.valor.c_str(), X_OK) != 0) {
+        registrar_impossivel(alvo, "não é um programa que se possa executar");
         return {};
+    }
     // The path starts with '/', so its folder is at least the root.
     const auto barra = alvo.valor.find_last_of('/');
     const std::string pasta = barra == 0 ? std::string(1, '/') : alvo.valor.substr(0, barra);
