@@ -45,7 +45,8 @@ TEST(LancadorGio, OQueNaoSePodeAbrirEDitoUmaVez) {
         // Named after the temporary folder: another run's line can't count here.
         {{AlvoDeLancamento::Tipo::aplicativo, "nada-instalado-" + tmp->filename().string()},
          "nenhum aplicativo instalado com essa identidade"},
-        {{AlvoDeLancamento::Tipo::programa, (*tmp / "sem-permissao").string()}, "não é um programa que se possa executar"},
+        {{AlvoDeLancamento::Tipo::programa, (*tmp / "sem-permissao").string()},
+         "não é um programa que se possa executar"},
     };
     auto lancador = criar_lancador_gio();
     for (const auto& c : casos) {
