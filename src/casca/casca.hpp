@@ -171,8 +171,9 @@ struct OpcoesJanela {
 
 // clique_fora: a click beside a layer panel that holds the keyboard (see
 // Camada), where the compositor may keep the keyboard on the panel and so
-// report no focus loss.
-enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida, clique_fora };
+// report no focus loss. reciclada: the window, closed with reciclar, stays
+// for another use and its page starts loading again.
+enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida, clique_fora, reciclada };
 
 class Janela {
 public:
@@ -202,6 +203,14 @@ public:
     // then listeners see fechamento_pedido and the window is destroyed. A
     // second request while one runs changes nothing.
     virtual nucleo::Status fechar() = 0;
+    // A close that keeps the window and its web view for another use: as
+    // with fechar the window leaves the screen at once and the page first
+    // writes what it still holds; then, instead of the destruction,
+    // listeners see reciclada and the hidden window loads its page again
+    // from the start, under the same label: a new document, nothing of the
+    // last one's state. A close asked meanwhile wins; a second request
+    // while one runs changes nothing.
+    virtual nucleo::Status reciclar() = 0;
     virtual nucleo::Status definir_tamanho(double largura, double altura) = 0;  // logical
     virtual nucleo::Status definir_posicao(double x, double y) = 0;             // logical
     virtual nucleo::Status definir_sempre_no_topo(bool sim) = 0;

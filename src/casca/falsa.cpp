@@ -104,6 +104,38 @@ nucleo::Status JanelaFalsa::fechar() {
     return s;
 }
 
+nucleo::Status JanelaFalsa::reciclar() {
+    auto s = registrar("reciclar");
+    if (!s) return s;
+    {
+        std::lock_guard lk(m_);
+        visivel_ = false;  // off the screen at once, as a close
+    }
+    app_.no_principal([this, self = shared_from_this()] {
+        {
+            std::lock_guard lk(m_);
+            if (fechando_ || reciclando_) return;
+            reciclando_ = true;
+        }
+        descarregar([this, self] {
+            {
+                std::lock_guard lk(m_);
+                reciclando_ = false;
+                if (fechando_ || destruida_) return;  // a close asked meanwhile wins
+                ++cargas_;
+                recebidos_.clear();
+            }
+            disparar(EventoJanela::reciclada);
+        });
+    });
+    return s;
+}
+
+int JanelaFalsa::cargas() const {
+    std::lock_guard lk(m_);
+    return cargas_;
+}
+
 void JanelaFalsa::definir_pagina_descarrega(std::function<void(std::function<void()>)> pagina) {
     std::lock_guard lk(m_);
     pagina_descarrega_ = std::move(pagina);
@@ -307,7 +339,13 @@ nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoFalsa::criar_janela(OpcoesJa
     auto rotulo = opcoes.rotulo;
     auto j = std::make_shared<JanelaFalsa>(*this, std::move(opcoes), proxima_nativa_++);
     janelas_[rotulo] = j;
+    ++criadas_;
     return std::shared_ptr<Janela>(j);
+}
+
+int AplicacaoFalsa::janelas_criadas() const {
+    std::lock_guard lk(m_);
+    return criadas_;
 }
 
 void AplicacaoFalsa::remover_janela(const std::string& rotulo) {

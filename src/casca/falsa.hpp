@@ -34,6 +34,7 @@ public:
     nucleo::Status focar() override;
     nucleo::Status restaurar() override;
     nucleo::Status fechar() override;
+    nucleo::Status reciclar() override;
     nucleo::Status definir_tamanho(double largura, double altura) override;
     nucleo::Status definir_posicao(double x, double y) override;
     nucleo::Status definir_sempre_no_topo(bool sim) override;
@@ -46,11 +47,14 @@ public:
     const OpcoesJanela& opcoes() const { return opcoes_; }
     // Every operation in order: "mostrar", "mostrar_sem_foco", "esconder",
     // "focar", "restaurar", "fechar", "tamanho 300x200", "posicao 10,20",
-    // "topo 1", "doca 1", "script <js>".
+    // "topo 1", "doca 1", "script <js>", "reciclar".
     std::vector<std::string> operacoes() const;
     void limpar_operacoes();
-    // Events that reached this window's page: (event, payload, alvo).
+    // Events that reached this window's page: (event, payload, alvo), since
+    // the page last loaded.
     std::vector<EventoApp> eventos_recebidos() const;
+    // How many times the page was loaded: once at creation, once per recycling.
+    int cargas() const;
     void definir_escala(double s);
     void definir_monitor_atual(std::optional<Monitor> m);
     // Raises a window event to the listeners (through the main-thread queue).
@@ -84,6 +88,8 @@ private:
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
     std::function<void(std::function<void()>)> pagina_descarrega_;
     bool fechando_ = false;
+    bool reciclando_ = false;
+    int cargas_ = 1;
 };
 
 class BandejaFalsa : public Bandeja {
@@ -150,6 +156,8 @@ public:
     nucleo::Status emitir_da_pagina(const std::string& rotulo, std::string evento, nucleo::Json payload,
                                     std::optional<std::string> alvo);
     std::optional<int> codigo_de_saida() const;
+    // How many windows (each with its web view) were made since the start.
+    int janelas_criadas() const;
     // Failure injection: the next criar_janela answers this error.
     void falhar_proxima_criacao(std::string erro);
     void falhar_proxima_bandeja(std::string erro);
@@ -179,6 +187,7 @@ private:
     std::vector<std::tuple<std::uint64_t, std::string, std::function<void(const EventoApp&)>>> ouvintes_;
     std::uint64_t proximo_ouvinte_ = 1;
     nucleo::IdJanela proxima_nativa_ = 0x1000;
+    int criadas_ = 0;
     std::optional<std::string> falha_criacao_;
     std::optional<std::string> falha_bandeja_;
 };

@@ -1,13 +1,18 @@
 // End to end on a real display (run under com-xvfb): windows of one process
 // group share a web process, another group gets its own, and a group's
 // process goes away with its last window, so that the next window of the
-// group starts afresh. Exit code 0 when every case holds.
+// group starts afresh; a window recycled instead of closed keeps its group's
+// process and loads its page again, and a reply meant for its last document
+// never reaches the next one. Exit code 0 when every case holds.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
@@ -38,7 +43,8 @@ bool ate(F ok) {
 struct Estado {
     std::mutex m;
     std::condition_variable cv;
-    std::set<std::string> carregadas;
+    std::map<std::string, int> carregadas;         // label -> page loads
+    std::map<std::string, std::string> respostas;  // label -> what its page last got back
     int falhas = 0;
 };
 
@@ -55,7 +61,12 @@ int main() {
     og.usar_pasta_de_dados = false;
     Construcao c;
     c.contexto.info = {"Processos", "0", "processos"};
-    c.contexto.recursos = std::make_shared<bancada::RecursosSimples>("window.__TRELVO__.invocar('carregou', null);");
+    // Each document asks 'lento' once it loaded; window a-3's two documents are answered together
+    // once the second has asked, the first document's answer first.
+    c.contexto.recursos = std::make_shared<bancada::RecursosSimples>(
+        "const N = window.__TRELVO__;"
+        "N.invocar('carregou', null);"
+        "N.invocar('lento', null).then(v => N.invocar('recebeu', { v }));");
     OpcoesJanela principal;
     principal.rotulo = "main";
     principal.largura = 200;
@@ -64,9 +75,9 @@ int main() {
 
     Estado e;
     std::shared_ptr<Aplicacao> app;
-    const auto carregada = [&](const std::string& r) {
+    const auto carregada = [&](const std::string& r, int vezes = 1) {
         std::unique_lock lk(e.m);
-        return e.cv.wait_for(lk, 20s, [&] { return e.carregadas.count(r) > 0; });
+        return e.cv.wait_for(lk, 20s, [&] { return e.carregadas[r] >= vezes; });
     };
     const auto abrir = [&](const std::string& rotulo, const std::string& grupo) {
         OpcoesJanela o;
@@ -81,12 +92,34 @@ int main() {
     };
 
     std::thread cenario;
+    std::vector<std::shared_ptr<RespostaIpc>> adiadas;  // a-3's, one per document (under e.m)
     c.ao_comando = [&](ChamadaIpc ch) {
+        if (ch.comando == "lento") {
+            {
+                std::lock_guard lk(e.m);
+                if (ch.rotulo == "a-3") {
+                    adiadas.push_back(ch.resposta);
+                } else {
+                    ch.resposta->ok(nullptr);
+                    return;
+                }
+            }
+            e.cv.notify_all();
+            return;
+        }
         ch.resposta->ok(nullptr);
+        if (ch.comando == "recebeu") {
+            {
+                std::lock_guard lk(e.m);
+                e.respostas[ch.rotulo] = ch.args.value("v", "");
+            }
+            e.cv.notify_all();
+            return;
+        }
         if (ch.comando != "carregou") return;
         {
             std::lock_guard lk(e.m);
-            e.carregadas.insert(ch.rotulo);
+            ++e.carregadas[ch.rotulo];
         }
         e.cv.notify_all();
         if (ch.rotulo != "main") return;
@@ -108,6 +141,34 @@ int main() {
             const auto depois = processos_web();
             verificar(e, depois.size() == 3 && !depois.count(pa) && depois.count(*so_main.begin()),
                       "it started a new process; main's is the same");
+
+            // Recycled, the group's last window keeps its process and loads its page again.
+            auto a3 = app->janela("a-3");
+            std::atomic<int> recicladas{0}, destruidas{0};
+            a3->ao_evento([&](EventoJanela ev) {
+                if (ev == EventoJanela::reciclada) ++recicladas;
+                if (ev == EventoJanela::destruida) ++destruidas;
+            });
+            verificar(e, a3->reciclar().ok() && carregada("a-3", 2), "a recycled window loads its page again");
+            verificar(e, recicladas == 1 && destruidas == 0 && app->janela("a-3") == a3,
+                      "under its label, its listeners told once");
+            verificar(e, processos_web() == depois, "its process stays");
+            // Both documents' calls have the same id: the first's answer reaches no page.
+            bool respondida = false;
+            {
+                std::unique_lock lk(e.m);
+                if (e.cv.wait_for(lk, 20s, [&] { return adiadas.size() == 2; })) {
+                    auto primeira = adiadas[0], segunda = adiadas[1];
+                    app->no_principal([primeira, segunda] {
+                        primeira->ok("documento 1");
+                        segunda->ok("documento 2");
+                    });
+                    respondida = e.cv.wait_for(lk, 20s, [&] { return e.respostas.count("a-3") > 0; });
+                }
+                verificar(e, respondida && e.respostas["a-3"] == "documento 2",
+                          "the second document got its own answer, never the first's: " + e.respostas["a-3"]);
+            }
+            verificar(e, fechar("a-3"), "then closed");
             app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
         });
     };

@@ -191,11 +191,29 @@ void ServicoPaineis::marcar_foco(const std::shared_ptr<casca::Janela>& janela, b
 
 std::optional<std::string> ServicoPaineis::painel_reserva() {
     auto g = painel_reserva_.travar_saudavel();
-    return g ? **g : std::nullopt;
+    if (!g || (**g).empty()) return std::nullopt;
+    return (**g).back();
+}
+
+std::vector<std::string> ServicoPaineis::paineis_reserva() {
+    auto g = painel_reserva_.travar_saudavel();
+    return g ? **g : std::vector<std::string>{};
+}
+
+bool ServicoPaineis::reserva_a_mao() {
+    for (const auto& r : paineis_reserva())
+        if (achar_janela_painel(r)) return true;
+    return false;
 }
 
 std::optional<std::string> ServicoPaineis::reserva_seguinte() {
     auto g = reserva_seguinte_.travar_saudavel();
+    if (!g || !**g) return std::nullopt;
+    return (**g)->rotulo;
+}
+
+std::optional<std::string> ServicoPaineis::reserva_reciclada() {
+    auto g = reciclagem_.travar_saudavel();
     if (!g || !**g) return std::nullopt;
     return (**g)->rotulo;
 }
@@ -252,9 +270,11 @@ nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_p
     // window shows the panel's own colour, never a white rectangle.
     o.fundo_da_pagina = true;
     // Apart from the bar's, so that the panels' process can be replaced.
-    o.processo = "paineis-" + std::to_string(processo.value_or(processo_dos_paineis_.load()));
+    const std::uint32_t grupo = processo.value_or(processo_dos_paineis_.load());
+    o.processo = "paineis-" + std::to_string(grupo);
     auto r = app_.criar_janela(std::move(o));
     if (!r) return nucleo::erro(r.erro());
+    if (auto g = processos_.travar_saudavel()) (**g)[rotulo] = grupo;
     std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
     (*r)->ao_evento([fraco, rotulo](casca::EventoJanela e) {
         if (auto s = fraco.lock()) s->ao_evento_de_janela(rotulo, e);
@@ -266,6 +286,74 @@ void ServicoPaineis::fechar_painel_por(const std::shared_ptr<casca::Janela>& jan
     if (!janela) return;
     nucleo::registrar_log("info", kOrigem, "fechar " + janela->rotulo() + " origem=" + std::string(motivo));
     (void)janela->fechar();
+}
+
+void ServicoPaineis::encerrar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
+    if (!janela) return;
+    if (!reciclar_painel(janela, motivo)) fechar_painel_por(janela, motivo);
+}
+
+bool ServicoPaineis::reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
+    const std::string& rotulo = janela->rotulo();
+    // A process due for renewal takes no more pages; a window of an older process goes with it.
+    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) return false;
+    {
+        auto g = processos_.travar_saudavel();
+        if (!g) return false;
+        auto it = (**g).find(rotulo);
+        if (it == (**g).end() || it->second != processo_dos_paineis_.load()) return false;
+    }
+    std::size_t reservas = 0;
+    for (const auto& r : paineis_reserva())
+        if (achar_janela_painel(r)) ++reservas;
+    if (reservas >= kReservasDePaineis) return false;
+    {
+        auto g = reciclagem_.travar_saudavel();
+        if (!g) return false;
+        if (**g && (**g)->rotulo != rotulo && achar_janela_painel((**g)->rotulo)) return false;
+        **g = Reciclagem{rotulo, relogio().monotonico()};
+    }
+    nucleo::registrar_log("info", kOrigem, "reciclar " + rotulo + " origem=" + std::string(motivo));
+    if (auto s = janela->reciclar(); !s) {
+        nucleo::registrar_log("aviso", kOrigem, "reciclar " + rotulo + ": " + s.erro());
+        auto g = reciclagem_.travar_saudavel();
+        if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
+        return false;
+    }
+    return true;
+}
+
+void ServicoPaineis::tornar_reserva(const std::string& rotulo) {
+    auto janela = achar_janela_painel(rotulo);
+    if (!janela) return;
+    bool do_processo = false;
+    {
+        auto g = processos_.travar_saudavel();
+        if (!g) return;
+        auto it = (**g).find(rotulo);
+        do_processo = it != (**g).end() && it->second == processo_dos_paineis_.load();
+    }
+    if (!do_processo) {
+        fechar_painel_por(janela, "processo renovado");
+        return;
+    }
+    bool a_mais = false;
+    {
+        auto g = painel_reserva_.travar_saudavel();
+        if (!g) return;
+        auto& v = **g;
+        std::erase_if(v, [&](const std::string& r) { return r == rotulo || !achar_janela_painel(r); });
+        a_mais = v.size() >= kReservasDePaineis;
+        if (!a_mais) v.push_back(rotulo);
+    }
+    if (a_mais) {
+        fechar_painel_por(janela, "reserva a mais");
+        return;
+    }
+    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis && !rotulo_atual()) {
+        auto self = shared_from_this();
+        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
+    }
 }
 
 void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela) {
@@ -323,7 +411,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         if (p.olhada) {
             if (!painel_e_olhada_.load()) return nucleo::Status::sucesso();  // a peek only replaces a peek
         } else if (mesmo) {
-            fechar_painel_por(atual, "abrir (mesmo widget)");
+            encerrar_painel(atual, "abrir (mesmo widget)");
             return nucleo::Status::sucesso();
         }
     }
@@ -334,17 +422,18 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
 
     std::shared_ptr<casca::Janela> janela;
     bool reserva = false;
-    std::optional<std::string> rotulo_reserva;
     {
+        // The last spare made ready (a closed panel's window is the next opening's); the gone ones
+        // are dropped.
         auto g = painel_reserva_.travar_saudavel();
         if (g) {
-            rotulo_reserva = **g;
-            (**g).reset();
+            auto& v = **g;
+            while (!v.empty() && !janela) {
+                janela = achar_janela_painel(v.back());
+                v.pop_back();
+            }
+            reserva = janela != nullptr;
         }
-    }
-    if (rotulo_reserva) {
-        janela = achar_janela_painel(*rotulo_reserva);
-        reserva = janela != nullptr;
     }
     if (!janela) {
         const std::string novo = "painel-" + std::to_string(++contador_de_paineis_);
@@ -381,16 +470,18 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
 
     if (atual) {
         if (op_.descartar_miniaturas) op_.descartar_miniaturas();
-        fechar_painel_por(atual, "abrir (substituição)");
+        encerrar_painel(atual, "abrir (substituição)");
     }
 
     AberturaPainel ab{p.widget, p.menu_app, p.centro};
     FasePainel fase_notada;
+    std::uint64_t geracao = 0;
     {
         auto g = painel_.travar();
         if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
         if (g->rotulo != rotulo) return nucleo::Status::sucesso();  // destroyed meanwhile
         fase_notada = g->fase;
+        geracao = g->cartao.geracao;
         {
             auto a = aberturas_pendentes_.travar_saudavel();
             if (a) (**a).emplace_back(rotulo, ab);
@@ -400,7 +491,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
 
     auto self = shared_from_this();
     if (fase_notada == FasePainel::fechamento_pendente) {
-        fechar_painel_por(janela, "abrir (fechamento pendente)");
+        encerrar_painel(janela, "abrir (fechamento pendente)");
         iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
         return nucleo::Status::sucesso();
     }
@@ -411,13 +502,18 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         // The page still gets its subject through painel_abertura.
     }
     const bool menu = comeca_com(p.widget, "menu-") || p.widget == "barra-menu" || comeca_com(p.widget, "barra-menu-");
-    if (!menu) iniciar("painel-refocar", [self, rotulo] { self->refocar_painel_depois(rotulo); });
+    if (!menu) iniciar("painel-refocar", [self, rotulo, geracao] { self->refocar_painel_depois(rotulo, geracao); });
     iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
     return nucleo::Status::sucesso();
 }
 
-void ServicoPaineis::refocar_painel_depois(const std::string& rotulo) {
+void ServicoPaineis::refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao) {
     if (!esperar(700ms)) return;
+    {
+        // The window may serve another panel by now (a closed panel's window is the next spare).
+        auto g = painel_.travar_saudavel();
+        if (!g || (*g)->cartao.geracao != geracao) return;
+    }
     auto janela = achar_janela_painel(rotulo);
     if (!janela) return;
     auto self = shared_from_this();
@@ -432,7 +528,19 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
         ~Fim() { a.store(false); }
     } fim{reserva_em_preparo_};
 
-    if (auto atual = painel_reserva(); atual && achar_janela_painel(*atual)) return;
+    if (reserva_a_mao()) return;
+    std::shared_ptr<casca::Janela> parada;
+    {
+        auto g = reciclagem_.travar_saudavel();
+        if (!g) return;
+        if (**g) {
+            auto j = achar_janela_painel((**g)->rotulo);
+            if (j && relogio().monotonico() - (**g)->desde < kEsperaDaReservaSeguinte) return;  // on its way
+            parada = std::move(j);
+            (**g).reset();
+        }
+    }
+    if (parada) fechar_painel_por(parada, "reciclagem sem página");
     const std::string rotulo = "painel-" + std::to_string(++contador_de_paineis_);
     auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000);
     if (!c) {
@@ -444,8 +552,10 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
         auto g = painel_reserva_.travar_saudavel();
         if (!g) return;
         // The spare of a new process took the place meanwhile: this one is not needed.
-        a_mais = **g && achar_janela_painel(***g);
-        if (!a_mais) **g = rotulo;
+        auto& v = **g;
+        a_mais =
+            std::any_of(v.begin(), v.end(), [&](const std::string& r) { return achar_janela_painel(r) != nullptr; });
+        if (!a_mais) v.assign(1, rotulo);
     }
     if (a_mais) {
         fechar_painel_por(*c, "reserva a mais");
@@ -460,8 +570,8 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
 void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atraso) {
     if (!esperar(atraso)) return;
     if (aberturas_no_processo_.load() < kAberturasPorProcessoDePaineis) return;
-    if (rotulo_atual()) return;                                             // its close tries again
-    if (auto r = painel_reserva(); !r || !achar_janela_painel(*r)) return;  // the spare's build tries again
+    if (rotulo_atual()) return;    // its close tries again
+    if (!reserva_a_mao()) return;  // the spare's build tries again
     const auto agora = relogio().monotonico();
     std::string rotulo;
     std::shared_ptr<casca::Janela> parada;
@@ -491,6 +601,18 @@ void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atra
 }
 
 void ServicoPaineis::pagina_sem_assunto(const std::string& rotulo) {
+    bool reciclada = false;
+    {
+        auto g = reciclagem_.travar_saudavel();
+        if (g && **g && (**g)->rotulo == rotulo) {
+            (**g).reset();
+            reciclada = true;
+        }
+    }
+    if (reciclada) {
+        tornar_reserva(rotulo);
+        return;
+    }
     std::uint32_t processo = 0;
     {
         auto g = reserva_seguinte_.travar_saudavel();
@@ -507,17 +629,17 @@ void ServicoPaineis::trocar_de_processo(const std::string& nova_reserva, std::ui
     auto abertura = trava_de_abertura_.travar();
     if (abertura.envenenada()) return;
     if (!achar_janela_painel(nova_reserva)) return;
-    std::optional<std::string> antiga;
+    std::vector<std::string> antigas;
     {
         auto g = painel_reserva_.travar_saudavel();
         if (!g) return;
-        antiga = std::exchange(**g, nova_reserva);
+        antigas = std::exchange(**g, std::vector<std::string>{nova_reserva});
     }
     processo_dos_paineis_.store(processo);
     aberturas_no_processo_.store(0);
-    // The old process ends with this spare, or with the panel open in it.
-    if (antiga)
-        if (auto j = achar_janela_painel(*antiga)) fechar_painel_por(j, "processo renovado");
+    // The old process ends with these spares, or with the panel open in it.
+    for (const auto& antiga : antigas)
+        if (auto j = achar_janela_painel(antiga)) fechar_painel_por(j, "processo renovado");
 }
 
 // ---------------------------------------------------------------- sizing and closing
@@ -536,7 +658,7 @@ void ServicoPaineis::fechar_painel_atual(bool condicional) {
         if (!p.rotulo) return;
         rotulo = *p.rotulo;
     }
-    if (auto j = achar_janela_painel(rotulo)) fechar_painel_por(j, "fechar_atual");
+    if (auto j = achar_janela_painel(rotulo)) encerrar_painel(j, "fechar_atual");
 }
 
 void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc) {
@@ -556,7 +678,7 @@ void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc)
         else p.fase = FasePainel::fechamento_pendente;
     }
     if (fechar)
-        if (auto j = achar_janela_painel(rotulo_chamador)) fechar_painel_por(j, "fechar_da_janela");
+        if (auto j = achar_janela_painel(rotulo_chamador)) encerrar_painel(j, "fechar_da_janela");
 }
 
 nucleo::Status ServicoPaineis::focar_barra() {
@@ -635,10 +757,28 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
             // The desktop may keep the keyboard on the panel: a click beside
             // it is the focus loss.
             if (auto atual = rotulo_atual(); atual && *atual == rotulo)
-                if (auto j = achar_janela_painel(rotulo)) fechar_painel_por(j, "clique_fora");
+                if (auto j = achar_janela_painel(rotulo)) encerrar_painel(j, "clique_fora");
             return;
-        case casca::EventoJanela::destruida:
+        case casca::EventoJanela::reciclada:
+            // Closed as a panel; the window stays for the next opening.
             break;
+        case casca::EventoJanela::destruida: {
+            if (auto g = processos_.travar_saudavel()) (**g).erase(rotulo);
+            bool reciclando = false;
+            {
+                auto g = reciclagem_.travar_saudavel();
+                if (g && **g && (**g)->rotulo == rotulo) {
+                    (**g).reset();
+                    reciclando = true;
+                }
+            }
+            if (reciclando) {
+                // The window meant as the next spare is gone: another is built.
+                auto self = shared_from_this();
+                iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+            }
+            break;
+        }
     }
 
     std::optional<AberturaPainel> removida;
@@ -653,10 +793,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
             }
         }
     }
-    {
-        auto g = painel_reserva_.travar_saudavel();
-        if (g && **g == rotulo) (**g).reset();
-    }
+    if (auto g = painel_reserva_.travar_saudavel()) std::erase(**g, rotulo);
     {
         auto g = reserva_seguinte_.travar_saudavel();
         if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
@@ -719,7 +856,7 @@ void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janel
                                               nucleo::IdJanela na_frente) {
     if (!janela || !painel_atual_com_foco(janela->rotulo())) return;
     const auto f = em_frente();
-    if (f != 0 && f == na_frente) fechar_painel_por(janela, "confirmar_perda_de_foco");
+    if (f != 0 && f == na_frente) encerrar_painel(janela, "confirmar_perda_de_foco");
 }
 
 // ---------------------------------------------------------------- settings window

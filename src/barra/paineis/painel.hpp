@@ -6,14 +6,15 @@
 // window when one is ready), the sizing, every close and the focus-loss watch.
 //
 // Lock order: trava_de_abertura, then PainelAtual, then at most one of
-// aberturas_pendentes and ultimo_fechamento; painel_reserva is always taken
-// alone. The thumbnails (descartar_miniaturas) may be released while
+// aberturas_pendentes and ultimo_fechamento; painel_reserva, reserva_seguinte,
+// reciclagem and processos are each taken alone. The thumbnails (descartar_miniaturas) may be released while
 // PainelAtual is held, so their own lock comes after PainelAtual and must
 // never be held while calling into this service.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,11 +172,16 @@ public:
     void marcar_foco_do_painel(const std::shared_ptr<casca::Janela>& janela);
     void mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela);
     void fechar_painel_por(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
+    // A panel's close: its window becomes the next spare when it can (in the panels' current web
+    // process, no spare at hand, none already on its way back) instead of going, so that a view is
+    // made only with a new process; it is closed otherwise.
+    void encerrar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
     // In the panels' current web process unless `processo` names another group.
     nucleo::Resultado<std::shared_ptr<casca::Janela>> criar_janela_painel(const std::string& rotulo, double largura,
                                                                           double altura, double x, double y,
                                                                           std::optional<std::uint32_t> processo = {});
-    // A panel page with nothing to show asked for its subject: its page has loaded.
+    // A panel page with nothing to show asked for its subject: its page has loaded (a new process's
+    // spare, or a closed panel's window whose page loaded again).
     void pagina_sem_assunto(const std::string& rotulo);
     // Thread bodies.
     void preparar_painel_reserva(std::chrono::milliseconds atraso);
@@ -183,7 +189,7 @@ public:
     // panels to a new web process; it replaces the spare once its page has loaded.
     void renovar_processo_dos_paineis(std::chrono::milliseconds atraso);
     void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
-    void refocar_painel_depois(const std::string& rotulo);
+    void refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao);
     void vigiar_perda_de_foco(const std::string& rotulo);
     void abrir_config_com_foco();
     // Main-thread step of the focus-loss confirmation.
@@ -192,9 +198,13 @@ public:
     void ao_evento_de_janela(const std::string& rotulo, casca::EventoJanela e);
 
     // ---- for tests and the neighbours
+    // The spare the next opening takes; all of them, that one last.
     std::optional<std::string> painel_reserva();
+    std::vector<std::string> paineis_reserva();
     // The spare being made ready in the panels' next web process.
     std::optional<std::string> reserva_seguinte();
+    // The closed panel's window on its way to being the next spare.
+    std::optional<std::string> reserva_reciclada();
     std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ultimo_fechamento();
     bool painel_e_olhada() const { return painel_e_olhada_.load(); }
     bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
@@ -208,6 +218,10 @@ private:
     void iniciar(std::string nome, std::function<void()> corpo);
     // Sleeps on the service's clock; false when the exit steps cut it short.
     bool esperar(std::chrono::milliseconds tempo);
+    bool reserva_a_mao();
+    bool reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
+    // A window ready to serve as the spare takes the place, unless a spare is at hand.
+    void tornar_reserva(const std::string& rotulo);
     nucleo::Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
     std::string titulo_da_config();
@@ -222,13 +236,20 @@ private:
     nucleo::TravaEnvenenavel<std::vector<std::pair<std::string, AberturaPainel>>> aberturas_pendentes_;
     nucleo::TravaEnvenenavel<std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>>>
         ultimo_fechamento_;
-    nucleo::TravaEnvenenavel<std::optional<std::string>> painel_reserva_;
+    nucleo::TravaEnvenenavel<std::vector<std::string>> painel_reserva_;
     struct ReservaSeguinte {
         std::string rotulo;
         std::uint32_t processo = 0;
         std::chrono::steady_clock::time_point desde;
     };
     nucleo::TravaEnvenenavel<std::optional<ReservaSeguinte>> reserva_seguinte_;
+    struct Reciclagem {
+        std::string rotulo;
+        std::chrono::steady_clock::time_point desde;
+    };
+    nucleo::TravaEnvenenavel<std::optional<Reciclagem>> reciclagem_;
+    // The web process group of each live panel window.
+    nucleo::TravaEnvenenavel<std::map<std::string, std::uint32_t>> processos_;
 
     std::atomic<std::uint32_t> contador_de_paineis_{0};
     std::atomic<bool> painel_e_olhada_{false};
@@ -241,8 +262,15 @@ private:
 
 // The panels' web process keeps part of every page it has held (some 0.3 MiB an opening, never
 // given back): after this many openings, once the panels are idle, a spare is made ready in a new
-// process and takes the old spare's place, and the old process goes with its last panel.
+// process and takes the old spare's place, and the old process goes with its last panel. Until
+// then a closed panel's window serves again as the spare: the program keeps part of every web view
+// it makes, so views are made per process, not per opening.
 inline constexpr std::uint32_t kAberturasPorProcessoDePaineis = 12;
+
+// Spares kept at most: one from the builder or a closed panel, and the window of the panel closed
+// after it, so that an opening while another panel shows (or a peek replacing a peek) takes a spare
+// and its closed predecessor is the next one, with no view made.
+inline constexpr std::size_t kReservasDePaineis = 2;
 
 // The city request run in the settings page.
 inline constexpr std::string_view kScriptCidade =

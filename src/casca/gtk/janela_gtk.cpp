@@ -88,6 +88,26 @@ void JanelaGtk::fechar_depois_de_descarregar() {
     });
 }
 
+void JanelaGtk::reciclar_depois_de_descarregar() {
+    if (fechando_ || reciclando_ || !w_) return;
+    reciclando_ = true;
+    if (gtk_widget_get_visible(GTK_WIDGET(w_))) {
+        if (o_.oculta_mapeada) estacionar();
+        else gtk_widget_hide(GTK_WIDGET(w_));
+        atualizar_cache();
+    }
+    descarregar([self = shared_from_this()] {
+        self->reciclando_ = false;
+        if (self->fechando_ || self->destruida() || !self->w_) return;  // a close asked meanwhile wins
+        self->disparar(EventoJanela::reciclada);
+        if (self->destruida() || !self->v_) return;
+        // The page's own address, not a reload of wherever the last document
+        // went; the back-forward cache is off, so the last document is gone.
+        const std::string url = std::string(kOrigem) + "/" + self->o_.pagina;
+        webkit_web_view_load_uri(self->v_, url.c_str());
+    });
+}
+
 void JanelaGtk::avaliar(const std::string& js) {
     if (!v_) return;
     GAsyncReadyCallback cb = nullptr;
@@ -440,6 +460,9 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     webkit_settings_set_enable_developer_extras(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
     webkit_settings_set_enable_write_console_messages_to_stdout(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
     webkit_settings_set_enable_back_forward_navigation_gestures(cfg, FALSE);
+    // Pages are never navigated back to: a document left (a window loading
+    // its page again) is dropped, not kept suspended.
+    webkit_settings_set_enable_page_cache(cfg, FALSE);
     if (o_.aceleracao == Aceleracao::sempre)
         webkit_settings_set_hardware_acceleration_policy(cfg, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     else if (o_.aceleracao == Aceleracao::nunca)
@@ -473,6 +496,7 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                          if (e == WEBKIT_LOAD_FINISHED) j->app_.marcar_carga(j->o_.rotulo, "carga-concluida");
                          if (e == WEBKIT_LOAD_FINISHED) j->ler_fundo_da_pagina();
                          if (e != WEBKIT_LOAD_COMMITTED) return;
+                         ++j->documento_;
                          j->teclas_entregues_ = 0;
                          j->teclas_recentes_.fill({});
                      }),
@@ -763,10 +787,10 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     }
     std::weak_ptr<JanelaGtk> fraca = shared_from_this();
     auto fila = fila_;
-    auto responder = [fraca, fila, id = *id](RespostaIpc::Valor v) {
+    auto responder = [fraca, fila, id = *id, documento = documento_](RespostaIpc::Valor v) {
         auto js = script_de_resposta(id, v);
-        auto entregar = [fraca, js = std::move(js)] {
-            if (auto j = fraca.lock(); j && !j->destruida()) j->avaliar(js);
+        auto entregar = [fraca, documento, js = std::move(js)] {
+            if (auto j = fraca.lock(); j && !j->destruida() && j->documento_ == documento) j->avaliar(js);
         };
         // A reply given on the main thread goes out at once (one loop turn
         // less per call); from elsewhere it is queued.

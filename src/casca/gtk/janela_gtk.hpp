@@ -58,6 +58,9 @@ public:
     nucleo::Status fechar() override {
         return postar([](JanelaGtk& j) { j.fechar_depois_de_descarregar(); });
     }
+    nucleo::Status reciclar() override {
+        return postar([](JanelaGtk& j) { j.reciclar_depois_de_descarregar(); });
+    }
     nucleo::Status definir_tamanho(double largura, double altura) override {
         return postar([largura, altura](JanelaGtk& j) { j.redimensionar(largura, altura); });
     }
@@ -89,6 +92,9 @@ public:
     // The one close path: the window closes, from whatever asked, only after
     // its page wrote what it held (or the wait ran out).
     void fechar_depois_de_descarregar();
+    // The same for a window kept for another use: parked, its page writes
+    // what it held, then it loads its page again (see Janela::reciclar).
+    void reciclar_depois_de_descarregar();
     void avaliar(const std::string& js);
     // Paints the window and its view in `cor` wherever the page has not painted.
     void aplicar_fundo(const GdkRGBA& cor);
@@ -158,7 +164,12 @@ private:
     const OpcoesJanela o_;
     GtkWindow* w_ = nullptr;
     WebKitWebView* v_ = nullptr;
-    bool fechando_ = false;  // main thread
+    bool fechando_ = false;    // main thread
+    bool reciclando_ = false;  // main thread
+    // Counts the documents committed in the view (main thread): a reply meant
+    // for a document that is gone never reaches the next one, whose calls
+    // start again at the same ids.
+    std::uint64_t documento_ = 0;
     // Key presses the window handed to its page since the page loaded (main thread): a close
     // waits until the page has seen as many, since the browser passes them on one at a time.
     // A key the page leaves unhandled comes through here a second time (the browser hands it

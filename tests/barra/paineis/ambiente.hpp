@@ -105,6 +105,12 @@ struct AmbientePaineis {
         return v;
     }
     nucleo::IdJanela nativa(const std::string& rotulo) { return janela(rotulo)->janela_nativa().valor(); }
+    // Closed as a panel: destroyed, or kept for the next opening (its page loading again).
+    static bool fechado(const std::shared_ptr<casca::JanelaFalsa>& j) {
+        if (!j || j->destruida()) return true;
+        auto ops = j->operacoes();
+        return std::find(ops.begin(), ops.end(), "reciclar") != ops.end();
+    }
     bool tem_operacao(const std::string& rotulo, const std::string& op) {
         auto j = janela(rotulo);
         if (!j) return false;

@@ -154,7 +154,9 @@ TEST(Abertura, decisoes_com_relogio_falso) {
         if (c.fecho == Fecho::pela_propria_pagina) amb.p->fechar_painel("painel-1", false);
         amb.app->processar_fila();
         if (c.fecho != Fecho::nenhum) {
-            ASSERT_TRUE(a->destruida());
+            // Closed as a panel; its window stays, loading its page again for the next opening.
+            ASSERT_TRUE(amb.tem_operacao("painel-1", "reciclar"));
+            ASSERT_FALSE(amb.p->rotulo_atual());
         }
         amb.relogio.avancar(std::chrono::milliseconds(c.avanco_ms));
         a->limpar_operacoes();
@@ -165,7 +167,7 @@ TEST(Abertura, decisoes_com_relogio_falso) {
         const auto cartao = amb.p->cartao_aberto();
         EXPECT_EQ(cartao.geracao, c.geracao);
         EXPECT_EQ(cartao.aberto, c.aberto);
-        EXPECT_EQ(tem("fechar"), c.a_fechado);
+        EXPECT_EQ(tem("fechar") || tem("reciclar"), c.a_fechado);
         EXPECT_EQ(tem("focar"), c.a_focado);
         if (c.a_focado) {
             EXPECT_FALSE(amb.p->painel_e_olhada());
@@ -277,31 +279,37 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_FALSE(amb.p->painel_reserva());
     EXPECT_EQ(reserva->operacoes(), (std::vector<std::string>{"tamanho 300x200", "posicao 8,62"}));
 
-    // Until the builder runs, the next opening makes a new window.
+    // Until the builder runs, the next opening makes a new window; the replaced panel's window
+    // loads its page again to be the next spare.
     ASSERT_TRUE(amb.abrir("midia"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-2");
-    EXPECT_TRUE(reserva->destruida()) << "the replaced panel was closed";
+    EXPECT_TRUE(amb.tem_operacao("painel-1", "reciclar")) << "the replaced panel was closed";
+    EXPECT_EQ(reserva->cargas(), 2);
+    EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1");
     amb.relogio.avancar(1ms);
     EXPECT_EQ(amb.rodar("painel-reserva"), 2);
-    EXPECT_EQ(amb.p->painel_reserva(), "painel-3");
+    EXPECT_FALSE(amb.p->painel_reserva()) << "nothing is built while it is on its way";
     EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(3000ms + 1ms + 3000ms));
+    amb.p->pagina_sem_assunto("painel-1");
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-1");
+    EXPECT_FALSE(amb.p->reserva_reciclada());
 
-    // Destroying the spare forgets it; labels are never reused.
-    (void)amb.janela("painel-3")->fechar();
+    // Destroying the spare forgets it; labels are never given to another window.
+    (void)amb.janela("painel-1")->fechar();
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->painel_reserva());
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-2") << "the spare's destruction leaves the current panel alone";
     amb.p->preparar_painel_reserva(0ms);
-    EXPECT_EQ(amb.p->painel_reserva(), "painel-4");
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-3");
 
     // A failed build is dropped and the next builder may try again.
-    (void)amb.janela("painel-4")->fechar();
+    (void)amb.janela("painel-3")->fechar();
     amb.app->processar_fila();
     amb.app->falhar_proxima_criacao("sem recursos");
     amb.p->preparar_painel_reserva(0ms);
     EXPECT_FALSE(amb.p->painel_reserva());
     amb.p->preparar_painel_reserva(0ms);
-    EXPECT_EQ(amb.p->painel_reserva(), "painel-6") << "the failed build used up its label";
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-5") << "the failed build used up its label";
 }
 
 // The panels' web process is never the bar's, and is replaced once the panels are idle after a
@@ -327,11 +335,14 @@ struct RenovacaoDoProcesso : ::testing::Test {
         if (fechar) {
             amb.p->fechar_painel_atual(false);
             amb.app->processar_fila();
+            // A closed panel's window whose page loaded again asks for its subject.
+            if (auto r = amb.p->reserva_reciclada()) amb.p->pagina_sem_assunto(*r);
         }
         amb.relogio.avancar(1s);
         return reserva.value_or("");
     }
     void abrir_ate_renovar() {
+        const int vistas = amb.app->janelas_criadas();
         for (std::uint32_t i = 0; i < kAberturasPorProcessoDePaineis; ++i) {
             abrir_pela_reserva();
             EXPECT_FALSE(ultimo_processo.empty()) << "a panel in the bar's process";
@@ -339,6 +350,7 @@ struct RenovacaoDoProcesso : ::testing::Test {
                 EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "renewed after " << i + 1 << " openings";
             }
         }
+        EXPECT_EQ(amb.app->janelas_criadas() - vistas, 1) << "one view for the process's openings";
         amb.p->preparar_painel_reserva(0ms);
     }
 };
@@ -406,6 +418,11 @@ TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
     EXPECT_EQ(processo(*extra), "(closed)");
     EXPECT_EQ(processo(aberto), ultimo_processo) << "the open panel stays in the old process";
     EXPECT_EQ(amb.p->rotulo_atual(), aberto);
+    // Closed, it goes with its process instead of serving again.
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    EXPECT_EQ(processo(aberto), "(closed)");
+    EXPECT_EQ(amb.p->paineis_reserva(), std::vector<std::string>{*nova});
 }
 
 // One new spare at a time; one whose page never asks for its subject is given up after a minute.
@@ -445,6 +462,134 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
     EXPECT_TRUE(amb.p->reserva_seguinte());
 }
 
+// ---------------------------------------------------------------- reuse of a closed panel's window
+
+// The program keeps part of every web view it makes, so a closed panel's window is the next spare:
+// its page loads again and the following openings take it; views are made per web process, not
+// per opening. Two spares at most, so that a panel replacing another takes one and the window it
+// replaced is the next.
+TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(0ms);  // painel-1
+    const int vistas = amb.app->janelas_criadas();
+    auto um = amb.janela("painel-1");
+
+    // Opened and closed before the next spare's build (a quick peek): its window serves again.
+    ASSERT_TRUE(amb.abrir("clima"));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->rotulo_atual());
+    EXPECT_FALSE(amb.p->cartao_aberto().aberto);
+    EXPECT_FALSE(um->destruida());
+    EXPECT_FALSE(um->visivel().valor());
+    EXPECT_EQ(um->cargas(), 2) << "its page loads again";
+    EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1");
+    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
+    EXPECT_FALSE(amb.p->painel_reserva()) << "no spare built while it is on its way";
+    amb.p->pagina_sem_assunto("painel-1");
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-1");
+    amb.relogio.avancar(1s);
+    ASSERT_TRUE(amb.abrir("midia"));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "opening, close, opening: no view made";
+
+    // With a panel open the builder makes the one spare; from then on panels replacing panels
+    // and closes reuse the two windows.
+    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-2");
+    ASSERT_TRUE(amb.abrir("agenda"));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-2");
+    EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1") << "the replaced panel";
+    amb.p->pagina_sem_assunto("painel-1");
+    ASSERT_TRUE(amb.abrir("clima"));
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
+    amb.p->pagina_sem_assunto("painel-2");
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    amb.p->pagina_sem_assunto("painel-1");
+    EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
+    EXPECT_GE(amb.rodar("painel-reserva"), 1);
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1);
+    for (const char* w : {"midia", "agenda", "clima"}) {
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(amb.abrir(w));
+        ASSERT_TRUE(amb.p->rotulo_atual());
+        const auto aberto = *amb.p->rotulo_atual();
+        amb.p->fechar_painel(aberto, true);
+        amb.app->processar_fila();
+        amb.p->pagina_sem_assunto(aberto);
+        amb.rodar("painel-reserva");
+        amb.relogio.avancar(1s);
+    }
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1) << "none made for the later openings";
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 2u);
+
+    // A window that goes while its page loads again leaves the place to a new spare.
+    ASSERT_TRUE(amb.abrir("midia"));
+    const auto ultimo = *amb.p->rotulo_atual();
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
+    ASSERT_EQ(amb.p->reserva_reciclada(), ultimo);
+    (void)amb.janela(ultimo)->fechar();
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->reserva_reciclada());
+    amb.p->pagina_sem_assunto(ultimo);  // too late: changes nothing
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
+}
+
+// Nothing of the last panel is left when its window serves again: its subject and its page's
+// events are gone, and its page's late calls (and its 700 ms re-focus) never touch the next panel.
+TEST(Reciclagem, nada_do_painel_anterior) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(0ms);
+    ASSERT_TRUE(amb.abrir("clima"));
+    auto j = amb.janela("painel-1");
+    const auto assuntos = [&] {
+        int n = 0;
+        for (const auto& e : j->eventos_recebidos()) n += e.nome == "painel-abrir";
+        return n;
+    };
+    EXPECT_EQ(assuntos(), 1);
+    amb.p->fechar_painel("painel-1", false);
+    amb.app->processar_fila();
+    EXPECT_FALSE(amb.p->abertura_pendente("painel-1"));
+    EXPECT_EQ(assuntos(), 0) << "a new document";
+    amb.p->painel_pronto("painel-1");
+    amb.app->processar_fila();
+    EXPECT_FALSE(j->visivel().valor()) << "the old page's late ready shows nothing";
+    EXPECT_FALSE(amb.p->ajustar_painel("painel-1", 300, std::nullopt));
+    amb.p->pagina_sem_assunto("painel-1");
+    amb.relogio.avancar(1s);
+
+    ASSERT_TRUE(amb.abrir("midia"));
+    ASSERT_EQ(amb.p->rotulo_atual(), "painel-1");
+    auto ab = amb.p->abertura_pendente("painel-1");
+    ASSERT_TRUE(ab);
+    EXPECT_EQ(ab->widget, "midia");
+    // The first panel's re-focus comes while the second's page is still painting: it shows nothing.
+    std::vector<Tarefa> refocos;
+    {
+        std::lock_guard lk(amb.m);
+        for (auto it = amb.tarefas.begin(); it != amb.tarefas.end();) {
+            if (it->nome == "painel-refocar") {
+                refocos.push_back(std::move(*it));
+                it = amb.tarefas.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    ASSERT_EQ(refocos.size(), 2u);
+    refocos[0].corpo();
+    amb.app->processar_fila();
+    EXPECT_FALSE(j->visivel().valor()) << "the first panel's re-focus showed the second before it painted";
+    refocos[1].corpo();
+    amb.app->processar_fila();
+    EXPECT_TRUE(j->visivel().valor()) << "its own re-focus shows it";
+}
+
 // ---------------------------------------------------------------- closes
 
 TEST(Fechamento, pedido_durante_a_abertura) {
@@ -466,7 +611,9 @@ TEST(Fechamento, pedido_durante_a_abertura) {
         };
         auto novo_antes = amb.app->rotulos().size();
         ASSERT_TRUE(amb.abrir("midia"));
-        EXPECT_EQ(amb.app->rotulos().size(), novo_antes - 1) << "both panels are gone";
+        EXPECT_TRUE(amb.fechado(amb.janela("painel-1"))) << "the first kept as the next spare";
+        EXPECT_FALSE(amb.janela("painel-2")) << "the second gone, one window being on its way already";
+        EXPECT_EQ(amb.app->rotulos().size(), novo_antes);
         auto cartao = amb.p->cartao_aberto();
         EXPECT_EQ(cartao.geracao, 2u);
         EXPECT_FALSE(cartao.aberto);
@@ -547,7 +694,7 @@ TEST(Destruicao, atual_substituido_e_reserva) {
     auto antigo = amb.janela("painel-2");
     amb.relogio.avancar(50ms);
     ASSERT_TRUE(amb.abrir("midia"));  // painel-3; painel-2 closed
-    EXPECT_TRUE(antigo->destruida());
+    EXPECT_TRUE(amb.fechado(antigo));
     EXPECT_FALSE(amb.p->ultimo_fechamento()) << "a replaced panel leaves the last close alone";
     EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "its subject pair went with it";
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-3");
@@ -775,7 +922,7 @@ TEST(PerdaDeFoco, vigia) {
         amb.app->processar_fila();
         ASSERT_EQ(amb.rodar("painel-foco"), 1);
         amb.app->processar_fila();  // the main-thread confirmation
-        EXPECT_EQ(j->destruida(), c.fecha);
+        EXPECT_EQ(amb.fechado(j), c.fecha);
     }
 }
 
@@ -792,7 +939,7 @@ TEST(PerdaDeFoco, confirmacao_refeita_no_principal) {
     amb.app->processar_fila();
     amb.rodar("painel-foco");
     amb.app->processar_fila();
-    EXPECT_FALSE(j->destruida());
+    EXPECT_FALSE(amb.fechado(j));
 }
 
 TEST(PerdaDeFoco, olhada_clicada_vira_painel) {

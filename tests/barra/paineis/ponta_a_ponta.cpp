@@ -2,8 +2,10 @@
 // manager): the bar window, docked at the top as the program docks it, asks
 // for a panel; the spare panel window is placed beside its tile, its page
 // gets the subject, sizes itself, reports ready, is shown with the focus and
-// closes on a real Escape key; the next panel closes when another program's
-// window stays in front. The bar is never pinned back meanwhile. The panel
+// closes on a real Escape key, and its window loads its page again to serve
+// the next panel, whose first frame on screen is its own, never the last
+// panel's; that panel closes when another program's window stays in front.
+// The bar is never pinned back meanwhile. The panel
 // page's part is driven by script evaluation, so the test needs no front-end
 // build. Exit code 0 when every check holds.
 #include <condition_variable>
@@ -31,6 +33,11 @@
 #include "plataforma/x11/x11_em_frente.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 
+// Last: Xlib's macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
+
 using namespace trelvo;
 using namespace trelvo::barra;
 using namespace std::chrono_literals;
@@ -39,14 +46,24 @@ namespace {
 
 const char* kPagina = R"(<!doctype html>
 <html><head><meta charset="utf-8"><script src="./t.js"></script></head><body>painel</body></html>)";
+// Each subject paints the page in a colour of its own; the second panel's
+// page reports ready once that frame is painted, as the panels' pages do.
 const char* kScript = R"(
 const N = window.__TRELVO__;
-N.aoEvento((evento, payload) => N.invocar('teste_evento', { evento, payload }));
+N.aoEvento((evento, payload) => {
+  N.invocar('teste_evento', { evento, payload });
+  if (evento !== 'painel-abrir') return;
+  document.body.style.background = payload.widget === 'clima' ? 'rgb(200, 0, 0)' : 'rgb(0, 0, 200)';
+  if (payload.widget === 'midia')
+    requestAnimationFrame(() => requestAnimationFrame(() => N.invocar('painel_pronto')));
+});
 addEventListener('keydown', e => {
   if (e.key === 'Escape' && N.rotulo.startsWith('painel-')) N.invocar('fechar_painel', { esc: true });
 });
 addEventListener('resize', () => N.invocar('teste_tamanho', { largura: innerWidth, altura: innerHeight }));
 N.invocar('teste_carregada', {});
+// As a panel page does: a spare's page asks for its subject once loaded.
+if (N.rotulo.startsWith('painel-')) N.invocar('painel_abertura');
 )";
 
 class Recursos : public casca::FonteDeRecursos {
@@ -62,7 +79,7 @@ public:
 struct Estado {
     std::mutex m;
     std::condition_variable cv;
-    std::map<std::string, bool> carregadas;
+    std::map<std::string, int> carregadas;                     // label -> page loads
     std::map<std::string, std::vector<nucleo::Json>> eventos;  // label -> {evento, payload}
     std::map<std::string, nucleo::Json> resultados;
     std::map<std::string, nucleo::Json> tamanhos;
@@ -125,7 +142,7 @@ int main() {
         }
         {
             std::lock_guard lk(estado->m);
-            if (ch.comando == "teste_carregada") estado->carregadas[ch.rotulo] = true;
+            if (ch.comando == "teste_carregada") ++estado->carregadas[ch.rotulo];
             if (ch.comando == "teste_evento") estado->eventos[ch.rotulo].push_back(ch.args);
             if (ch.comando == "teste_resultado") estado->resultados[ch.args.value("caso", "")] = ch.args["v"];
             if (ch.comando == "teste_tamanho") estado->tamanhos[ch.rotulo] = ch.args;
@@ -169,7 +186,9 @@ int main() {
     passos = [&] {
         auto& e = *estado;
         // A web process starting on a busy machine may take a while.
-        auto carregada = [&](const std::string& r) { return e.esperar([&] { return e.carregadas[r]; }, 30000ms); };
+        auto carregada = [&](const std::string& r, int vezes = 1) {
+            return e.esperar([&] { return e.carregadas[r] >= vezes; }, 30000ms);
+        };
         e.verificar(carregada("main"), "página da barra carregada");
         auto barra_janela = app->janela("main");
         const nucleo::IdJanela id_barra = barra_janela->janela_nativa().valor();
@@ -277,7 +296,8 @@ int main() {
         bool fechado = false;
         for (int i = 0; i < 60 && !fechado; ++i) {
             std::this_thread::sleep_for(100ms);
-            fechado = app->janela("painel-1") == nullptr;
+            auto v = painel->visivel();
+            fechado = !paineis->rotulo_atual() && (!v || !*v);
         }
         e.verificar(fechado, "Escape fecha o painel");
         e.verificar(e.esperar([&] {
@@ -288,17 +308,53 @@ int main() {
         }),
                     "a barra recebe o cartão fechado com Escape");
 
+        // Its window stays and loads its page again, then is the spare.
+        e.verificar(app->janela("painel-1") == painel && carregada("painel-1", 2),
+                    "a janela do painel fechado carrega a página de novo");
+        bool de_volta = false;
+        for (int i = 0; i < 100 && !de_volta; ++i) {
+            de_volta = paineis->painel_reserva() == std::optional<std::string>("painel-1");
+            if (!de_volta) std::this_thread::sleep_for(50ms);
+        }
+        e.verificar(de_volta, "e volta a ser a reserva");
+
         // Another window staying in front closes the next panel.
         std::this_thread::sleep_for(450ms);  // past the re-open suppression
+        Display* tela = XOpenDisplay(nullptr);
         barra_janela->avaliar_script(
             "window.__TRELVO__.invocar('abrir_painel', { widget: 'midia', centro: 100, largura: 300, altura: 200 })"
             ".then(v => window.__TRELVO__.invocar('teste_resultado', { caso: 'abrir2', v }));");
         e.verificar(e.esperar([&] { return e.resultados.count("abrir2") > 0; }), "segundo painel aberto");
         const auto rotulo2 = paineis->rotulo_atual().value_or("");
         auto painel2 = app->janela(rotulo2);
-        e.verificar(painel2 != nullptr, "segundo painel: " + rotulo2);
-        if (painel2) {
-            paineis->painel_pronto(rotulo2);  // as its page would
+        e.verificar(painel2 == painel, "o segundo painel na janela do primeiro: " + rotulo2);
+        if (painel2 && tela) {
+            // What the screen shows at the panel's middle, from the moment it is shown until its
+            // own colour: never the first panel's.
+            int vermelhos = 0, amostras = 0;
+            bool azul = false;
+            const auto fim = std::chrono::steady_clock::now() + 20s;
+            while (!azul && std::chrono::steady_clock::now() < fim) {
+                auto v = painel2->visivel();
+                auto info = area->info(painel2->janela_nativa().valor());
+                if (v && *v && info && info->visivel && info->retangulo && info->retangulo->largura() > 0) {
+                    const int x = info->retangulo->esquerda + info->retangulo->largura() / 2;
+                    const int y = info->retangulo->topo + info->retangulo->altura() / 2;
+                    if (XImage* img = XGetImage(tela, DefaultRootWindow(tela), x, y, 1, 1, AllPlanes, ZPixmap)) {
+                        const unsigned long px = XGetPixel(img, 0, 0);
+                        XDestroyImage(img);
+                        const int r = (px >> 16) & 0xff, b = px & 0xff;
+                        if (amostras == 0) std::printf("     primeiro pixel %06lx em %d,%d\n", px & 0xffffff, x, y);
+                        ++amostras;
+                        vermelhos += r > 150 && b < 60;
+                        azul = b > 150 && r < 60;
+                    }
+                }
+                if (!azul) std::this_thread::sleep_for(5ms);
+            }
+            e.verificar(azul && vermelhos == 0,
+                        "o primeiro quadro do segundo painel é o dele: " + std::to_string(amostras) + " amostras, " +
+                            std::to_string(vermelhos) + " com a cor do primeiro");
             bool focado = false;
             for (int i = 0; i < 60 && !focado; ++i) {
                 std::this_thread::sleep_for(100ms);
@@ -306,6 +362,7 @@ int main() {
                     frente->em_frente() == painel2->janela_nativa().valor() && paineis->painel_atual_com_foco(rotulo2);
             }
             e.verificar(focado, "segundo painel focado");
+            const std::uint64_t geracao = paineis->cartao_aberto().geracao;
             // Another program's window comes to the front and stays there.
             auto outra = plataforma::JanelaX11Simples::criar("Outro programa", "outro", {300, 300, 400, 300},
                                                              static_cast<std::uint32_t>(::getppid()));
@@ -314,12 +371,15 @@ int main() {
             bool fechou = false;
             for (int i = 0; i < 60 && !fechou; ++i) {
                 std::this_thread::sleep_for(100ms);
-                fechou = app->janela(rotulo2) == nullptr;
+                const auto cartao = paineis->cartao_aberto();
+                fechou = cartao.geracao == geracao && !cartao.aberto;
             }
             e.verificar(fechou, "perda de foco fecha o painel");
             auto u = paineis->ultimo_fechamento();
             e.verificar(u && u->first == "midia", "último fechamento registrado");
         }
+
+        if (tela) XCloseDisplay(tela);
 
         // Nobody moved the bar: it was never pinned back.
         std::ifstream log(*dados / "Trelvo" / "trelvo.log");
