@@ -26,6 +26,7 @@
 
 #include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
+#include "barra/paineis/paineis.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
@@ -247,8 +248,17 @@ public:
             30s);
     }
 
+    // Closed as a panel: its window gone, or off the screen and no longer the current panel (a
+    // closed panel's window loads its page again to serve the next one).
     bool fechada(const std::shared_ptr<trelvo::casca::Janela>& p) {
-        return teste::esperar_ate([&] { return app_.janela(p->rotulo()) == nullptr; }, 10s);
+        return teste::esperar_ate(
+            [&] {
+                if (app_.janela(p->rotulo()) == nullptr) return true;
+                auto paineis = trelvo::barra::paineis_do_app(app_);
+                const auto v = p->visivel();
+                return paineis && paineis->rotulo_atual() != p->rotulo() && v.ok() && !*v;
+            },
+            10s);
     }
 
     // The text reached config.json and the panel shows it when it opens again; then it closes.

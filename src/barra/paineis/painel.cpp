@@ -358,10 +358,12 @@ void ServicoPaineis::tornar_reserva(const std::string& rotulo) {
 
 void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela) {
     if (!janela) return;
+    // Closing (its page writing what it holds before it loads again): never shown again.
+    if (auto r = reserva_reciclada(); r && *r == janela->rotulo()) return;
     {
         auto g = painel_.travar_saudavel();
         if (!g) return;
-        if ((*g)->rotulo != janela->rotulo() || (*g)->fase != FasePainel::estavel) return;
+        if ((*g)->rotulo != janela->rotulo() || (*g)->fase != FasePainel::estavel || (*g)->fechamento_pedido) return;
     }
     auto visivel = janela->visivel();
     if (!visivel || *visivel) return;  // an already visible panel is not focused again

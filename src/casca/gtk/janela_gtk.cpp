@@ -101,6 +101,13 @@ void JanelaGtk::reciclar_depois_de_descarregar() {
         if (self->fechando_ || self->destruida() || !self->w_) return;  // a close asked meanwhile wins
         self->disparar(EventoJanela::reciclada);
         if (self->destruida() || !self->v_) return;
+        // Shown again meanwhile (a late request of the panel it was): the next one is shown only
+        // when its own page is ready.
+        if (gtk_widget_get_visible(GTK_WIDGET(self->w_)) && !self->estacionada_) {
+            if (self->o_.oculta_mapeada) self->estacionar();
+            else gtk_widget_hide(GTK_WIDGET(self->w_));
+            self->atualizar_cache();
+        }
         // The page's own address, not a reload of wherever the last document
         // went; the back-forward cache is off, so the last document is gone.
         const std::string url = std::string(kOrigem) + "/" + self->o_.pagina;

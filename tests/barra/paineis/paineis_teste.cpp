@@ -590,6 +590,29 @@ TEST(Reciclagem, nada_do_painel_anterior) {
     EXPECT_TRUE(j->visivel().valor()) << "its own re-focus shows it";
 }
 
+// While a closed panel's page writes what it holds, before it loads again, nothing shows the window
+// again: neither the panel's 700 ms re-focus nor a late ready of its page.
+TEST(Reciclagem, nao_reaparece_enquanto_grava) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(0ms);
+    ASSERT_TRUE(amb.abrir("notas"));
+    auto j = amb.janela("painel-1");
+    std::function<void()> gravou;
+    j->definir_pagina_descarrega([&](std::function<void()> g) { gravou = std::move(g); });
+    amb.p->fechar_painel("painel-1", true);
+    amb.app->processar_fila();
+    ASSERT_TRUE(gravou) << "the page is writing what it holds";
+    EXPECT_EQ(amb.rodar("painel-refocar"), 1);
+    amb.p->painel_pronto("painel-1");
+    amb.app->processar_fila();
+    EXPECT_FALSE(j->visivel().valor()) << "shown again while closing";
+    gravou();
+    amb.app->processar_fila();
+    EXPECT_FALSE(j->visivel().valor());
+    EXPECT_EQ(j->cargas(), 2);
+    EXPECT_FALSE(amb.p->rotulo_atual());
+}
+
 // ---------------------------------------------------------------- closes
 
 TEST(Fechamento, pedido_durante_a_abertura) {
