@@ -1052,8 +1052,16 @@ private:
                     ms_desde(t0, *pronto), ms_desde(t0, *visivel), r.ms};
         std::this_thread::sleep_for(std::chrono::milliseconds(op_.aberto_ms));
         p.fechar_painel_atual(false);
-        if (!trelvo_esperar([&] { return !app_.janela(rotulo); }, 15s))
-            return falha("o painel " + rotulo + " não fechou");
+        // Closed: gone, or off the screen and no longer the current panel (its window loads its page
+        // again to serve a later panel).
+        const auto fechado = [&] {
+            if (p.rotulo_atual() == rotulo) return false;
+            auto j = app_.janela(rotulo);
+            if (!j) return true;
+            auto v = j->visivel();
+            return !v || !*v;
+        };
+        if (!trelvo_esperar(fechado, 15s)) return falha("o painel " + rotulo + " não fechou");
         marcos_.esquecer(rotulo);
         return r;
     }
