@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "nucleo/thread.hpp"
 
@@ -177,14 +178,13 @@ void AcompanhamentoDeMedidas::seguir(const std::string& rotulo, bool ligar) {
             // A page loaded again in the same window reads for itself and
             // gets the next sample as a new one would.
             receberam_.erase(rotulo);
-            if (!seguidores_.insert(rotulo).second) return;
+            // The first follower wakes the worker, once.
+            if (seguidores_.insert(rotulo).second && std::exchange(ocioso_, false)) trabalhador_.acordar();
         } else {
             seguidores_.erase(rotulo);
             receberam_.erase(rotulo);
-            return;
         }
     }
-    cv_.notify_all();
 }
 
 std::set<std::string> AcompanhamentoDeMedidas::seguidores() const {
@@ -223,32 +223,26 @@ bool AcompanhamentoDeMedidas::ciclo() {
 }
 
 void AcompanhamentoDeMedidas::iniciar() {
-    std::lock_guard lk(m_);
-    if (thread_.joinable() || parado_) return;
-    thread_ = nucleo::iniciar_thread("medidas", "sistema", [this] { executar(); });
+    // Started already, stopped, or no thread (logged by the worker): nothing more to do.
+    (void)trabalhador_.iniciar([this] { executar(); });
 }
 
-void AcompanhamentoDeMedidas::parar() {
-    {
-        std::lock_guard lk(m_);
-        parado_ = true;
-    }
-    cv_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
+void AcompanhamentoDeMedidas::parar() { trabalhador_.parar(); }
 
 void AcompanhamentoDeMedidas::executar() {
-    std::unique_lock lk(m_);
-    while (!parado_) {
-        if (seguidores_.empty()) {
+    for (;;) {
+        bool ninguem = false;
+        {
+            std::lock_guard lk(m_);
+            ninguem = ocioso_ = seguidores_.empty();
+        }
+        if (ninguem) {
             // Nobody shows the figures: no timer at all until a window follows.
-            cv_.wait(lk, [&] { return parado_ || !seguidores_.empty(); });
+            if (!trabalhador_.dormir_por(nucleo::SinalDeParada::kUmAno)) return;
             continue;
         }
-        lk.unlock();
         nucleo::executar_protegido("sistema", [&] { ciclo(); });
-        lk.lock();
-        cv_.wait_for(lk, periodo_, [&] { return parado_; });
+        if (!trabalhador_.dormir_por(periodo_)) return;
     }
 }
 

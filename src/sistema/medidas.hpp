@@ -5,18 +5,17 @@
 // (AcompanhamentoDeMedidas) samples only while a page shows the performance
 // tile, and tells it only what changed on it.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/medidores.hpp"
 
 namespace trelvo::sistema {
@@ -152,12 +151,11 @@ private:
     const std::chrono::milliseconds periodo_;
 
     mutable std::mutex m_;
-    std::condition_variable cv_;
     std::set<std::string> seguidores_;
-    bool parado_ = false;
+    bool ocioso_ = false;                   // the worker waits for a first follower
     std::optional<MedidasNaTela> enviado_;  // what the followers were last sent
     std::set<std::string> receberam_;       // the windows that had it
-    std::thread thread_;
+    nucleo::Trabalhador trabalhador_{"medidas", "sistema"};
 };
 
 // Bytes per second received and sent between two readings of the counted

@@ -1,7 +1,5 @@
 #include "nucleo/despacho/pool.hpp"
 
-#include "nucleo/thread.hpp"
-
 namespace trelvo::nucleo {
 
 PoolBloqueante::PoolBloqueante() : PoolBloqueante(Opcoes{}) {}
@@ -12,15 +10,15 @@ PoolBloqueante::PoolBloqueante(Opcoes opcoes) : op_(opcoes) {
 }
 
 PoolBloqueante::~PoolBloqueante() {
-    std::list<Trabalhador> todos;
+    std::list<Membro> todos;
     {
         std::lock_guard lk(m_);
         parando_ = true;
         cv_.notify_all();
-        todos.swap(trabalhadores_);
+        todos.swap(membros_);
     }
-    for (auto& w : todos)
-        if (w.t.joinable()) w.t.join();
+    // Each thread runs what was accepted, leaves its loop and is joined.
+    for (auto& m : todos) m.t->parar();
 }
 
 std::size_t PoolBloqueante::parar(std::chrono::milliseconds limite) {
@@ -33,42 +31,34 @@ std::size_t PoolBloqueante::parar(std::chrono::milliseconds limite) {
     return vivos_;
 }
 
-void PoolBloqueante::iniciar_trabalhador() {
-    trabalhadores_.emplace_back();
-    auto eu = std::prev(trabalhadores_.end());
+bool PoolBloqueante::iniciar_membro() {
+    membros_.push_back({std::make_unique<Trabalhador>("pool-ipc", "ipc")});
+    auto eu = std::prev(membros_.end());
     ++vivos_;
-    try {
-        eu->t = iniciar_thread("pool-ipc", "ipc", [this, eu] { laco(eu); });
-    } catch (...) {
-        --vivos_;
-        trabalhadores_.erase(eu);
-        throw;
-    }
+    // The failure is logged by the worker.
+    if (eu->t->iniciar([this, eu] { laco(eu); })) return true;
+    --vivos_;
+    membros_.erase(eu);
+    return false;
 }
 
 void PoolBloqueante::recolher_terminados() {
-    for (auto it = trabalhadores_.begin(); it != trabalhadores_.end();) {
-        if (it->terminou) {
-            // The thread has left its loop and takes no lock any more.
-            if (it->t.joinable()) it->t.join();
-            it = trabalhadores_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // A thread that left its loop takes no lock any more: its worker, gone
+    // here, joins it at once.
+    std::erase_if(membros_, [](const Membro& m) { return m.terminou; });
 }
 
 void PoolBloqueante::juntar_terminados(std::unique_lock<std::mutex>& lk) {
-    std::list<Trabalhador> fim;
-    for (auto it = trabalhadores_.begin(); it != trabalhadores_.end();) {
+    std::list<Membro> fim;
+    for (auto it = membros_.begin(); it != membros_.end();) {
         const auto proximo = std::next(it);
-        if (it->terminou) fim.splice(fim.end(), trabalhadores_, it);
+        if (it->terminou) fim.splice(fim.end(), membros_, it);
         it = proximo;
     }
     if (fim.empty()) return;
     lk.unlock();
-    for (auto& w : fim)
-        if (w.t.joinable()) w.t.join();
+    for (auto& m : fim) m.t->parar();
+    fim.clear();
     lk.lock();
 }
 
@@ -76,23 +66,17 @@ bool PoolBloqueante::executar(std::function<void()> tarefa) {
     std::unique_lock lk(m_);
     if (parando_) return false;
     fila_.push_back(std::move(tarefa));
-    // Every task in line needs an idle thread of its own.
-    if (fila_.size() > ociosas_ && vivos_ < op_.maximo) {
-        try {
-            iniciar_trabalhador();
-        } catch (...) {
-            // No new thread: the task waits for a busy one (or fails if none exists).
-            if (vivos_ == 0) {
-                fila_.pop_back();
-                return false;
-            }
-        }
+    // Every task in line needs an idle thread of its own. Without a new one
+    // the task waits for a busy thread, or is refused when there is none.
+    if (fila_.size() > ociosas_ && vivos_ < op_.maximo && !iniciar_membro() && vivos_ == 0) {
+        fila_.pop_back();
+        return false;
     }
     cv_.notify_one();
     return true;
 }
 
-void PoolBloqueante::laco(std::list<Trabalhador>::iterator eu) {
+void PoolBloqueante::laco(std::list<Membro>::iterator eu) {
     std::unique_lock lk(m_);
     for (;;) {
         if (!fila_.empty()) {

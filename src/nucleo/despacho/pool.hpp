@@ -9,8 +9,10 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
-#include <thread>
+
+#include "nucleo/thread.hpp"
 
 namespace trelvo::nucleo {
 
@@ -43,12 +45,13 @@ public:
     std::size_t ociosas() const;
 
 private:
-    struct Trabalhador {
-        std::thread t;
-        bool terminou = false;
+    // One thread of the pool: its worker, and whether it left its loop.
+    struct Membro {
+        std::unique_ptr<Trabalhador> t;
+        bool terminou = false;  // under m_
     };
-    void laco(std::list<Trabalhador>::iterator eu);
-    void iniciar_trabalhador();  // with m_ held
+    void laco(std::list<Membro>::iterator eu);
+    bool iniciar_membro();       // with m_ held; false when no thread could be created
     void recolher_terminados();  // with m_ held
     // Joins the threads that left their loop with m_ released: a worker does
     // it between tasks, so whoever hands a task in (the main thread) never
@@ -60,7 +63,7 @@ private:
     std::condition_variable cv_;
     std::condition_variable fim_;  // a thread left its loop
     std::deque<std::function<void()>> fila_;
-    std::list<Trabalhador> trabalhadores_;
+    std::list<Membro> membros_;
     std::size_t vivos_ = 0;
     std::size_t ociosas_ = 0;
     bool parando_ = false;
