@@ -1,6 +1,7 @@
 #include "sistema/ferramentas/tempo_de_tela.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -183,11 +184,13 @@ void TempoDeTela::carregar_travado() {
     if (carregado_) return;
     carregado_ = true;
     int codigo = 0;
-    auto texto = nucleo::ler_arquivo(op_.arquivo, &codigo);
-    if (!texto) return;  // a missing file is an empty history
-    if (auto r = ler_registro_tempo_de_tela(*texto)) {
-        reg_ = std::move(*r);
-        return;
+    auto texto = nucleo::ler_arquivo(op_.arquivo, &codigo, kMaiorTempoDeTela);
+    if (!texto && (codigo == ENOENT || codigo == ENOTDIR)) return;  // a missing file is an empty history
+    if (texto) {
+        if (auto r = ler_registro_tempo_de_tela(*texto)) {
+            reg_ = std::move(*r);
+            return;
+        }
     }
     // An unreadable history is kept aside before the next save replaces it.
     auto ao_lado = op_.arquivo;

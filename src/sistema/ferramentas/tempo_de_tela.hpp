@@ -24,6 +24,8 @@ namespace trelvo::sistema {
 
 inline constexpr std::chrono::seconds kPassoTempoDeTela{5};
 inline constexpr std::uint64_t kOciosoMaximoMs = 120000;
+// The history holds a few numbers a day: a larger file is set aside unread.
+inline constexpr std::uintmax_t kMaiorTempoDeTela = 4u << 20;
 
 // The local date and hour of an instant.
 struct HoraLocal {

@@ -168,7 +168,9 @@ TEST(TempoDeTela, NomeForaDoUtf8NaoImpedeAGravacao) {
 }
 
 TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
-    const char* ilegiveis[] = {
+    const std::string grande = R"({"dias":{},"outra":")" + std::string(kMaiorTempoDeTela, 'a') + R"("})";
+    const std::string ilegiveis[] = {
+        grande,
         R"({"dias":{"2025-03-14":{"code":"muito"}}})",
         R"({"dias":{"2025-03-14":{"code":-5}}})",
         R"({"dias":{"2025-03-14":{"code":1.5}}})",
@@ -177,8 +179,8 @@ TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
         R"({"horas":{}})",
         R"({"dias":{}} x)",
     };
-    for (const char* texto : ilegiveis) {
-        SCOPED_TRACE(texto);
+    for (const std::string& texto : ilegiveis) {
+        SCOPED_TRACE(texto.substr(0, 60));
         Cenario s;
         teste::escrever_arquivo(s.arquivo(), texto);
         EXPECT_EQ(s.t->consultar(false)["total"], 0);
