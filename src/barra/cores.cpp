@@ -80,8 +80,20 @@ nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoS
 nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
                                              std::optional<bool> sistema_escuro) {
     if (!t.disponivel()) {
-        nucleo::registrar_aviso_uma_vez("tema", "sistema", "troca de tema indisponivel");
-        return nucleo::erro(std::string(kTemaRecusado));
+        // Nothing here tells or takes the scheme: the reply says so before any
+        // press, and a press that still arrives answers why.
+        nucleo::registrar_aviso_uma_vez(
+            "tema", "sistema",
+            std::string(nucleo::deste_sistema(
+                {"troca de tema indisponivel",
+                 "este desktop não tem configuração de tema claro ou escuro para seguir nem trocar"})));
+        if (escuro) return nucleo::erro(std::string(kTemaSemFonte));
+        nucleo::Json j = nucleo::Json::object();
+        j["escuro"] = false;
+        j["sistemaEscuro"] = false;
+        j["alteravel"] = false;
+        j["semFonte"] = true;
+        return j;
     }
     const bool gravavel = t.gravavel();
     if (escuro && !gravavel) {

@@ -73,11 +73,17 @@ inline constexpr std::string_view kTemaRecusado =
 inline constexpr std::string_view kTemaSoLeitura = nucleo::deste_sistema(
     {"O Windows não deixou trocar o tema.",
      "Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele."});
+// Nothing on this desktop tells or takes the scheme (no setting, no portal).
+inline constexpr std::string_view kTemaSemFonte =
+    nucleo::deste_sistema({"O Windows não deixou trocar o tema.",
+                           "Este ambiente de trabalho não tem configuração de tema claro ou escuro para seguir nem "
+                           "trocar."});
 
 // Writes the theme when `escuro` is given (the system's surfaces follow
 // `sistema_escuro`, else `escuro`), then answers {escuro, sistemaEscuro,
 // alteravel} as read back; `alteravel` is false where the theme can only be
-// read, and a write there answers kTemaSoLeitura.
+// read, and a write there answers kTemaSoLeitura. Where nothing tells the
+// theme the reply adds "semFonte": true and a write answers kTemaSemFonte.
 nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::optional<bool> escuro,
                                              std::optional<bool> sistema_escuro);
 

@@ -196,11 +196,6 @@ TEST(TemaWindows, tabela) {
         EXPECT_EQ(t.valores.sistema_escuro, c.depois.sistema_escuro) << c.o_que;
         EXPECT_EQ(t.anuncios, c.anuncios) << c.o_que;
     }
-    plataforma::TemaFalso ausente;
-    ausente.existe = false;
-    auto r = tema_windows(ausente, std::nullopt, std::nullopt);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.erro(), kTemaRecusado);
 }
 
 std::string ler_log() {
@@ -241,6 +236,29 @@ TEST(TemaWindows, fonte_so_de_leitura) {
 #if !defined(_WIN32)
     EXPECT_EQ(kTemaSoLeitura.find("Windows"), std::string_view::npos);
     EXPECT_EQ(kTemaRecusado.find("Windows"), std::string_view::npos);
+#endif
+}
+
+// Nothing on this desktop tells the scheme (a bare window manager: no setting,
+// no portal): the read answers that there is no source, so the tile can say so
+// before any press; a press answers why and writes nothing; one log line.
+TEST(TemaWindows, sem_fonte) {
+    plataforma::TemaFalso t;
+    t.existe = false;
+    auto r = tema_windows(t, std::nullopt, std::nullopt);
+    ASSERT_TRUE(r.ok()) << r.erro();
+    EXPECT_EQ(nucleo::json_compacto(r.valor()),
+              R"({"escuro":false,"sistemaEscuro":false,"alteravel":false,"semFonte":true})");
+    for (bool escuro : {true, false, true}) {
+        r = tema_windows(t, escuro, std::nullopt);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.erro(), kTemaSemFonte);
+    }
+    EXPECT_EQ(t.valores.apps_escuro, std::nullopt);
+    EXPECT_EQ(t.anuncios, 0);
+#if !defined(_WIN32)
+    EXPECT_EQ(linhas_com(ler_log(), "tema claro ou escuro para seguir nem trocar", R"("aviso")"), 1u) << ler_log();
+    EXPECT_EQ(kTemaSemFonte.find("Windows"), std::string_view::npos);
 #endif
 }
 

@@ -1,5 +1,6 @@
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import type { ItemMenu } from '../../../../web/src/registro';
 import { assentar, definicao, idioma, montar, texto } from './ajuda';
 
@@ -7,6 +8,7 @@ interface Tema {
   escuro: boolean;
   sistemaEscuro: boolean;
   alteravel?: boolean;
+  semFonte?: boolean;
 }
 
 let itens: ItemMenu[] = [];
@@ -107,25 +109,43 @@ describe('theme tile', () => {
   });
 });
 
-// A desktop that only tells the scheme (its portal): the tile and its menu item say so before any
-// press, in the page's language, and name no Windows on Linux.
-describe('theme on a desktop that only tells it', () => {
+// A desktop that only tells the scheme (its portal), or tells nothing at all (a bare window manager): the
+// tile and its menu item say so before any press, in the page's language, and name no Windows on Linux.
+describe('theme on a desktop that only tells it or tells nothing', () => {
+  const soLeitura = { escuro: true, sistemaEscuro: true, alteravel: false };
+  const semFonte = { escuro: false, sistemaEscuro: false, alteravel: false, semFonte: true };
   it.each([
     [
       'pt-BR',
-      true,
-      'Troque nas configurações do sistema',
-      'Este ambiente de trabalho só informa se o tema é claro ou escuro; a troca é feita nas configurações dele.',
+      'only tells it',
+      soLeitura,
+      doSistema('computador.temaSoLeitura', 'pt'),
+      doSistema('computador.temaSoLeituraPorque', 'pt'),
     ],
     [
       'en',
-      false,
-      'Change it in the system settings',
-      'This desktop only tells whether the theme is light or dark; it is changed in its own settings.',
+      'only tells it',
+      { ...soLeitura, escuro: false, sistemaEscuro: false },
+      doSistema('computador.temaSoLeitura', 'en'),
+      doSistema('computador.temaSoLeituraPorque', 'en'),
     ],
-  ] as const)('in %s (dark %s) the tile and the menu say where to change it', async (lingua, escuro, curto, porque) => {
+    [
+      'pt-BR',
+      'tells nothing',
+      semFonte,
+      doSistema('computador.temaSemFonte', 'pt'),
+      doSistema('computador.temaSemFontePorque', 'pt'),
+    ],
+    [
+      'en',
+      'tells nothing',
+      semFonte,
+      doSistema('computador.temaSemFonte', 'en'),
+      doSistema('computador.temaSemFontePorque', 'en'),
+    ],
+  ] as const)('in %s, a desktop that %s: the tile and the menu say why', async (lingua, _, estado, curto, porque) => {
     idioma(lingua);
-    const b = backEnd({ escuro, sistemaEscuro: escuro, alteravel: false });
+    const b = backEnd(estado);
     const m = await montar(
       h('div', {}, h(definicao('tema').Compacto, { leitura: {} as never, opcoes: {}, config: {} }), h(Menu, {})),
       {},

@@ -180,6 +180,19 @@ export const textosDoSistema = {
       'This desktop only tells whether the theme is light or dark; it is changed in its own settings.',
     ],
   },
+  // Where nothing on the desktop tells the theme: the tile's value and the menu item's note ...
+  'computador.temaSemFonte': {
+    windows: ['O Windows não deixou trocar o tema', "Windows didn't let the theme change"],
+    linux: ['Sem tema claro ou escuro aqui', 'No light or dark theme here'],
+  },
+  // ... and why, in the tile's tooltip.
+  'computador.temaSemFontePorque': {
+    windows: ['O Windows não deixou trocar o tema.', "Windows didn't let the theme change."],
+    linux: [
+      'Este ambiente de trabalho não tem configuração de tema claro ou escuro para seguir nem trocar.',
+      'This desktop has no light or dark theme setting to follow or change.',
+    ],
+  },
   'ferramentas.semTemperatura': {
     windows: ['Este PC não informa a temperatura ao Windows.', "This PC doesn't report its temperature to Windows."],
     linux: ['Este computador não informa a temperatura.', "This computer doesn't report its temperature."],

@@ -5,6 +5,8 @@ export interface EstadoTema {
   sistemaEscuro: boolean;
   /** False where the desktop only tells the theme (it is changed in the desktop's own settings). */
   alteravel?: boolean;
+  /** True where nothing on the desktop tells the theme (no setting to follow or change). */
+  semFonte?: boolean;
 }
 
 declare module '../../ponte/declaracoes' {
@@ -21,6 +23,18 @@ export function oposto(e: EstadoTema): EstadoTema {
 /** Whether a press can change the theme here; an answer without the flag comes from a source that can. */
 export function alteravel(e: EstadoTema): boolean {
   return e.alteravel !== false;
+}
+
+/** Where the switch can't be pressed: the short note and the reason, or null where it can. */
+export function motivoSemTroca(
+  e: EstadoTema,
+):
+  | null
+  | ['computador.temaSemFonte', 'computador.temaSemFontePorque']
+  | ['computador.temaSoLeitura', 'computador.temaSoLeituraPorque'] {
+  if (e.semFonte === true) return ['computador.temaSemFonte', 'computador.temaSemFontePorque'];
+  if (!alteravel(e)) return ['computador.temaSoLeitura', 'computador.temaSoLeituraPorque'];
+  return null;
 }
 
 /** The title of the switch: where a press takes Windows. */

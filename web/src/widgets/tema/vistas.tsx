@@ -10,7 +10,7 @@ import {
   useConsulta,
   type PropsCompacto,
 } from '../base';
-import { alteravel, chaveDoTitulo, oposto } from './logica';
+import { chaveDoTitulo, motivoSemTroca, oposto } from './logica';
 import { t } from './textos';
 
 export function CompactoTema(_: PropsCompacto) {
@@ -20,13 +20,14 @@ export function CompactoTema(_: PropsCompacto) {
     return <LadrilhoIndisponivel nome="tema" rotulo={nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' })} />;
   const escuro = valor.escuro;
   const rotulo = nomeDoWidget({ id: 'tema', nome: 'Tema claro ou escuro' });
-  if (!alteravel(valor))
+  const motivo = motivoSemTroca(valor);
+  if (motivo)
     return (
       <LadrilhoIndisponivel
         nome={escuro ? 'luaCheia' : 'sol'}
         rotulo={rotulo}
-        estado={t('computador.temaSoLeitura')}
-        title={t('computador.temaSoLeituraPorque')}
+        estado={t(motivo[0])}
+        title={t(motivo[1])}
       />
     );
   const agir = () => {
