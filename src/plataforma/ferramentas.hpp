@@ -71,6 +71,8 @@ public:
     // Shows a folder (a URI such as file:///home/ana or trash:///) in it.
     virtual nucleo::Status mostrar_pasta(const std::string& uri) = 0;
     virtual nucleo::Status energia(AcaoDeEnergia acao) = 0;
+    // Whether this session can run the action now (asked before it is offered).
+    virtual bool energia_disponivel(AcaoDeEnergia acao) = 0;
     // Shows the desktop (or brings the windows back when it is shown).
     virtual nucleo::Status alternar_area_de_trabalho() = 0;
     // Moves to the next keyboard layout.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct Registro {
     bool recusar = false;     // answer with an error
     std::vector<int> travas;  // logind's ends of the handed-out locks
     std::vector<GDBusMethodInvocation*> caladas;
+    std::map<std::string, std::string> pode;  // logind's CanX answers
     ~Registro() {
         for (int fd : travas) ::close(fd);
         for (auto* i : caladas) g_object_unref(i);
@@ -66,6 +68,10 @@ void logind(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
     r->chamadas.push_back(std::string(metodo) + " " + args);
     g_free(args);
     if (!responder_ou_nao(r, inv)) return;
+    if (std::string_view(metodo).starts_with("Can")) {
+        g_dbus_method_invocation_return_value(inv, g_variant_new("(s)", r->pode[metodo].c_str()));
+        return;
+    }
     if (std::string(metodo) != "Inhibit") {
         g_dbus_method_invocation_return_value(inv, nullptr);
         return;
@@ -105,6 +111,9 @@ constexpr const char* kXmlLogind = R"(<node><interface name="org.freedesktop.log
   <method name="PowerOff"><arg type="b" direction="in"/></method>
   <method name="Reboot"><arg type="b" direction="in"/></method>
   <method name="Suspend"><arg type="b" direction="in"/></method>
+  <method name="CanPowerOff"><arg type="s" direction="out"/></method>
+  <method name="CanReboot"><arg type="s" direction="out"/></method>
+  <method name="CanSuspend"><arg type="s" direction="out"/></method>
 </interface></node>)";
 constexpr const char* kXmlProtetor = R"(<node><interface name="org.freedesktop.ScreenSaver">
   <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="u" direction="out"/></method>
@@ -254,6 +263,43 @@ TEST(AcoesDeEnergiaNoBarramento, SemOServicoOuSemResposta) {
     ASSERT_FALSE(calado);
     EXPECT_EQ(calado.erro(), "o serviço não respondeu a tempo");
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
+}
+
+// What the session can do comes from logind's answers and the session
+// manager's presence; without them nothing is offered, and asking runs nothing.
+TEST(AcoesDeEnergiaNoBarramento, DisponiveisPeloQueOLogindResponde) {
+    {
+        Pares p;
+        auto r = energia_disponivel(AcaoDeEnergia::desligar, enderecos(300ms));
+        ASSERT_FALSE(r.ok()) << "no logind on the bus is an error with its reason";
+        EXPECT_NE(r.erro().find("CanPowerOff"), std::string::npos) << r.erro();
+        auto sair = energia_disponivel(AcaoDeEnergia::sair_da_conta, enderecos(300ms));
+        ASSERT_TRUE(sair.ok()) << sair.erro();
+        EXPECT_FALSE(sair.valor());
+    }
+    Pares p;
+    p.logind.pode = {{"CanPowerOff", "no"}, {"CanReboot", "yes"}, {"CanSuspend", "challenge"}};
+    p.subir_logind();
+    p.subir_sessao();
+    const struct {
+        AcaoDeEnergia acao;
+        bool pode;
+    } casos[] = {{AcaoDeEnergia::desligar, false},
+                 {AcaoDeEnergia::reiniciar, true},
+                 {AcaoDeEnergia::suspender, true},
+                 {AcaoDeEnergia::sair_da_conta, true}};
+    for (const auto& c : casos) {
+        auto r = energia_disponivel(c.acao, enderecos());
+        ASSERT_TRUE(r.ok()) << r.erro();
+        EXPECT_EQ(r.valor(), c.pode) << static_cast<int>(c.acao);
+    }
+    {
+        std::lock_guard lk(p.logind.m);
+        p.logind.pode["CanReboot"] = "na";
+    }
+    EXPECT_FALSE(energia_disponivel(AcaoDeEnergia::reiniciar, enderecos()).valor());
+    for (const auto& l : p.logind.lista()) EXPECT_TRUE(l.starts_with("Can")) << "only asked: " << l;
+    EXPECT_TRUE(p.sessao.lista().empty());
 }
 
 // The desktop's launcher, its run dialog and its file manager as the quick

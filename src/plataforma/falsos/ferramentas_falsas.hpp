@@ -44,6 +44,8 @@ public:
     std::optional<std::string> tecla_lancador;
     bool com_gerenciador = false;
     std::optional<std::string> falha_energia, falha_area, falha_layout;
+    // Actions this session can't run (no logind, no session manager).
+    std::set<AcaoDeEnergia> energia_indisponivel;
     std::string layout = "br";
     std::vector<std::string> pedidos;
 
@@ -87,6 +89,7 @@ public:
         pedidos.push_back(std::string("energia ") + nomes[static_cast<int>(a)]);
         return falha_energia ? nucleo::Status(nucleo::erro(*falha_energia)) : nucleo::Status::sucesso();
     }
+    bool energia_disponivel(AcaoDeEnergia a) override { return !energia_indisponivel.count(a); }
     nucleo::Status alternar_area_de_trabalho() override {
         pedidos.push_back("area");
         return falha_area ? nucleo::Status(nucleo::erro(*falha_area)) : nucleo::Status::sucesso();

@@ -347,6 +347,29 @@ nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
     return nucleo::erro("ação de energia desconhecida");
 }
 
+nucleo::Resultado<bool> energia_disponivel(AcaoDeEnergia acao, const EnderecosDbus& e) {
+    // Signing out goes to the session manager: there only when it is.
+    if (acao == AcaoDeEnergia::sair_da_conta) return servico_da_sessao("org.gnome.SessionManager", e);
+    const char* metodo = acao == AcaoDeEnergia::desligar    ? "CanPowerOff"
+                         : acao == AcaoDeEnergia::reiniciar ? "CanReboot"
+                                                            : "CanSuspend";
+    auto c = conectar_barramento(e.sistema, G_BUS_TYPE_SYSTEM);
+    if (!c) return nucleo::erro(c.erro());
+    GError* er = nullptr;
+    GVariant* r =
+        g_dbus_connection_call_sync(*c, kLogind, kLogindObjeto, kLogindGerente, metodo, nullptr, G_VARIANT_TYPE("(s)"),
+                                    G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e.limite.count()), nullptr, &er);
+    g_object_unref(*c);
+    if (!r) return nucleo::erro(std::string(metodo) + ": " + texto_do_erro_dbus(er));
+    const gchar* resposta = nullptr;
+    g_variant_get(r, "(&s)", &resposta);
+    // "challenge": allowed after the system asks for a password.
+    const std::string_view v = resposta ? resposta : "";
+    const bool pode = v == "yes" || v == "challenge";
+    g_variant_unref(r);
+    return pode;
+}
+
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e) { return std::make_shared<InibidorDbus>(std::move(e)); }
 
 }  // namespace trelvo::plataforma

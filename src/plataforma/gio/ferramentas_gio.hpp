@@ -41,6 +41,10 @@ bool ha_gerenciador_de_arquivos(const EnderecosDbus& e = {});
 // FileManager1.ShowFolders, else the default application for the URI.
 nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDbus& e = {});
 nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e = {});
+// Whether the action can run in this session: logind's CanPowerOff, CanReboot
+// and CanSuspend ("yes" or "challenge"), the session manager's presence for
+// signing out. No system bus or no logind is an error with its reason.
+nucleo::Resultado<bool> energia_disponivel(AcaoDeEnergia acao, const EnderecosDbus& e = {});
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e = {});
 
 }  // namespace trelvo::plataforma

@@ -210,9 +210,11 @@ bool AcoesWindows::pode(const PassoDaAcao& p) {
             return p.args.size() == 2;
         case Tipo::icones:
             return false;
+        case Tipo::energia:
+            return lembrar(servicos_, "<energia " + std::to_string(static_cast<int>(p.energia)) + ">",
+                           [&] { return s_.energia_disponivel(p.energia); });
         case Tipo::metodo:
         case Tipo::teclas:
-        case Tipo::energia:
         case Tipo::area_de_trabalho:
         case Tipo::layout:
             return true;

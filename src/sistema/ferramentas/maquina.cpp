@@ -36,6 +36,15 @@ public:
     bool gerenciador_de_arquivos() override { return plataforma::ha_gerenciador_de_arquivos(); }
     nucleo::Status mostrar_pasta(const std::string& uri) override { return plataforma::mostrar_pasta_na_sessao(uri); }
     nucleo::Status energia(plataforma::AcaoDeEnergia a) override { return plataforma::acao_de_energia(a); }
+    bool energia_disponivel(plataforma::AcaoDeEnergia a) override {
+        auto r = plataforma::energia_disponivel(a);
+        if (!r.ok()) {
+            nucleo::registrar_aviso_uma_vez("energia-disponivel", "sistema",
+                                            "ações de energia indisponíveis nesta sessão: " + r.erro());
+            return false;
+        }
+        return r.valor();
+    }
     nucleo::Status alternar_area_de_trabalho() override { return x_->alternar_area_de_trabalho(); }
     nucleo::Status proximo_layout() override { return x_->proximo_layout(); }
     std::string layout_atual() override { return x_->layout_atual(); }

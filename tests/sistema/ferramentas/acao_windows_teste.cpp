@@ -170,6 +170,35 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     EXPECT_EQ(log.find("icones: erro"), std::string::npos);
 }
 
+// Power items are offered only where the session can run them (logind's
+// answers, the session manager): one the session can't is unavailable
+// beforehand, and a press that still arrives runs nothing.
+TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
+    using plataforma::AcaoDeEnergia;
+    const struct {
+        const char* palavra;
+        AcaoDeEnergia acao;
+    } casos[] = {{"desligar", AcaoDeEnergia::desligar},
+                 {"reiniciar", AcaoDeEnergia::reiniciar},
+                 {"suspender", AcaoDeEnergia::suspender},
+                 {"sair-conta", AcaoDeEnergia::sair_da_conta}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.palavra);
+        plataforma::AcoesDoSistemaFalsas s;
+        s.energia_indisponivel = {c.acao};
+        AcoesWindows a(s);
+        const auto d = a.disponiveis();
+        for (const auto& o : casos) EXPECT_EQ(d.at(o.palavra), o.acao != c.acao) << o.palavra;
+        EXPECT_TRUE(a.executar(c.palavra));
+        EXPECT_TRUE(s.pedidos.empty());
+    }
+    plataforma::AcoesDoSistemaFalsas nada;
+    nada.energia_indisponivel = {AcaoDeEnergia::desligar, AcaoDeEnergia::reiniciar, AcaoDeEnergia::suspender,
+                                 AcaoDeEnergia::sair_da_conta};
+    AcoesWindows a(nada);
+    for (const auto& c : casos) EXPECT_FALSE(a.disponiveis().at(c.palavra)) << c.palavra;
+}
+
 // The Start button: the desktop's own launcher where the session has one,
 // else the bar's menu (false), never nothing.
 TEST(AcaoWindows, LancadorDoDesktopOuOMenuDaBarra) {

@@ -1,7 +1,13 @@
 // The Start button's own menu: quick ways into Windows, power actions behind a confirmation, quit.
 import { useRef, useState } from 'preact/hooks';
 import { Icone, type NomeIcone } from '../icones/Icone';
-import { acaoDisponivel, notaIndisponivel, textoIndisponivel, useAcoesConhecidas } from '../ladrilho/disponiveis';
+import {
+  acaoDisponivel,
+  notaIndisponivel,
+  notaSemServico,
+  textoIndisponivel,
+  useAcoesConhecidas,
+} from '../ladrilho/disponiveis';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
 import { t, type ChaveBarra } from './traduzir';
@@ -47,9 +53,16 @@ export const itensEnergia: ItemEnergia[] = [
 
 const acaoWindows = (qual: string) => () => agirEFechar(() => invoke('acao_windows', { qual }));
 
-function Item(p: { icone: NomeIcone; texto: string; agir: () => unknown; perigo?: boolean; qual?: string }) {
+function Item(p: {
+  icone: NomeIcone;
+  texto: string;
+  agir: () => unknown;
+  perigo?: boolean;
+  qual?: string;
+  nota?: () => string;
+}) {
   // Nothing on this system serves it: the item stays, disabled, and says so.
-  const nota = p.qual && !acaoDisponivel(p.qual) ? notaIndisponivel() : null;
+  const nota = p.qual && !acaoDisponivel(p.qual) ? (p.nota ?? notaIndisponivel)() : null;
   return (
     <li role="none">
       <button
@@ -101,7 +114,15 @@ export function MenuSistema() {
           <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
           <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} qual="energia" />
           {itensEnergia.map((i) => (
-            <Item key={i.qual} icone={i.icone} texto={t(i.texto)} perigo agir={() => setPendente(i)} />
+            <Item
+              key={i.qual}
+              qual={i.qual}
+              nota={notaSemServico}
+              icone={i.icone}
+              texto={t(i.texto)}
+              perigo
+              agir={() => setPendente(i)}
+            />
           ))}
         </ul>
       </div>

@@ -67,6 +67,8 @@ export function useAcaoDisponivel(qual: string): boolean {
 export const textoIndisponivel = (): string => traduzir('acao.indisponivel');
 /** The short note of its menu item. */
 export const notaIndisponivel = (): string => traduzir('acao.naoInstalado');
+/** The note of an item that needs no program but a service this session lacks (power, signing out). */
+export const notaSemServico = (): string => traduzir('acao.indisponivelAqui');
 
 /** What a menu item of a quick action adds when nothing on this system serves it. */
 export function itemIndisponivel(qual: string): { desabilitado?: true; nota?: string } {

@@ -309,6 +309,32 @@ describe('Start-button menu', () => {
     expect(ponte.chamadasDe('acao_windows')).toEqual([]);
   });
 
+  it.each([
+    ['pt-BR', 'pt-BR', 'Indisponível'] as const,
+    ['en', 'en-US', 'Unavailable'] as const,
+  ])('power items this session cannot run are disabled with their note (%s)', async (lingua, formato, nota) => {
+    aplicarIdioma({ idioma: lingua, formato, segundos: false });
+    ponte.definir('acoes_windows_disponiveis', () => ({ desligar: false, 'sair-conta': false, suspender: true }));
+    const m = montar(<MenuSistema />);
+    await esperar();
+    // Power is the item before the last.
+    const principais = [...m.el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')];
+    act(() => principais[principais.length - 2]!.click());
+    const botao = (qual: string) => m.el.querySelector<HTMLButtonElement>(`[data-acao-windows="${qual}"]`)!;
+    for (const qual of ['desligar', 'sair-conta']) {
+      expect(botao(qual).disabled).toBe(true);
+      expect(botao(qual).querySelector('.menu-app-nota')?.textContent).toBe(nota);
+    }
+    for (const qual of ['suspender', 'reiniciar']) {
+      expect(botao(qual).disabled).toBe(false);
+      expect(botao(qual).querySelector('.menu-app-nota')).toBeNull();
+    }
+    act(() => botao('desligar').click());
+    await esperar();
+    expect(m.el.querySelector('.menu-app-pergunta')).toBeNull();
+    expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+  });
+
   it('a shortcut runs its action and closes the panel', async () => {
     const m = montar(<MenuSistema />);
     escolher(m.el, 'Gerenciador de Arquivos');
