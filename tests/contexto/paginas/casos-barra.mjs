@@ -454,7 +454,7 @@ export default function registrar({ caso, abrir, igual }) {
       await p.pagina.keyboard.press('Enter');
       igual(await focoEm('Voltar'), 'Voltar', 'submenu');
       await p.pagina.locator('text=Desligar').click();
-      igual(await p.pagina.locator('.menu-app-pergunta').textContent(), 'Desligar o PC agora?', 'pergunta');
+      igual(await p.pagina.locator('.menu-app-pergunta').textContent(), 'Desligar o computador agora?', 'pergunta');
       igual(await focoEm('Confirmar'), 'Confirmar', 'Confirmar focado');
       igual((await p.chamadas('acao_windows')).length, 0, 'nada antes de confirmar');
       await p.pagina.keyboard.press('ArrowDown');

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
 import { MenuSistema } from '../../../../web/src/barra/MenuSistema';
 import { aplicarIdioma } from '../../../../web/src/idioma';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import { itemAcaoWindows, type ItemMenu } from '../../../../web/src/ladrilho/itens';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
@@ -287,6 +288,12 @@ describe('Start-button menu', () => {
       'terminal',
       'area-de-trabalho',
     ]);
+    // The system's own tools carry this system's names.
+    const nome = (qual: string) => m.el.querySelector(`[data-acao-windows="${qual}"] .menu-app-nome`)?.textContent;
+    expect([nome('eventos'), nome('gerenciamento')]).toEqual([
+      doSistema('sistema.eventos', 'pt'),
+      doSistema('sistema.gerenciamento', 'pt'),
+    ]);
     expect(textos(m.el).slice(-2)).toEqual(['Energia', 'Sair do Velunor']);
     expect(document.activeElement?.textContent).toBe('Aplicativos');
   });
@@ -304,36 +311,36 @@ describe('Start-button menu', () => {
     expect(botao('busca').disabled).toBe(false);
     expect(botao('busca').querySelector('.menu-app-nota')).toBeNull();
     expect(document.activeElement?.textContent).toBe('Pesquisar');
-    escolher(m.el, 'Visualizador de EventosNão instalado');
+    escolher(m.el, `${doSistema('sistema.eventos', 'pt')}Não instalado`);
     await esperar();
     expect(ponte.chamadasDe('acao_windows')).toEqual([]);
   });
 
-  it.each([
-    ['pt-BR', 'pt-BR', 'Indisponível'] as const,
-    ['en', 'en-US', 'Unavailable'] as const,
-  ])('power items this session cannot run are disabled with their note (%s)', async (lingua, formato, nota) => {
-    aplicarIdioma({ idioma: lingua, formato, segundos: false });
-    ponte.definir('acoes_windows_disponiveis', () => ({ desligar: false, 'sair-conta': false, suspender: true }));
-    const m = montar(<MenuSistema />);
-    await esperar();
-    // Power is the item before the last.
-    const principais = [...m.el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')];
-    act(() => principais[principais.length - 2]!.click());
-    const botao = (qual: string) => m.el.querySelector<HTMLButtonElement>(`[data-acao-windows="${qual}"]`)!;
-    for (const qual of ['desligar', 'sair-conta']) {
-      expect(botao(qual).disabled).toBe(true);
-      expect(botao(qual).querySelector('.menu-app-nota')?.textContent).toBe(nota);
-    }
-    for (const qual of ['suspender', 'reiniciar']) {
-      expect(botao(qual).disabled).toBe(false);
-      expect(botao(qual).querySelector('.menu-app-nota')).toBeNull();
-    }
-    act(() => botao('desligar').click());
-    await esperar();
-    expect(m.el.querySelector('.menu-app-pergunta')).toBeNull();
-    expect(ponte.chamadasDe('acao_windows')).toEqual([]);
-  });
+  it.each([['pt-BR', 'pt-BR', 'Indisponível'] as const, ['en', 'en-US', 'Unavailable'] as const])(
+    'power items this session cannot run are disabled with their note (%s)',
+    async (lingua, formato, nota) => {
+      aplicarIdioma({ idioma: lingua, formato, segundos: false });
+      ponte.definir('acoes_windows_disponiveis', () => ({ desligar: false, 'sair-conta': false, suspender: true }));
+      const m = montar(<MenuSistema />);
+      await esperar();
+      // Power is the item before the last.
+      const principais = [...m.el.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')];
+      act(() => principais[principais.length - 2]!.click());
+      const botao = (qual: string) => m.el.querySelector<HTMLButtonElement>(`[data-acao-windows="${qual}"]`)!;
+      for (const qual of ['desligar', 'sair-conta']) {
+        expect(botao(qual).disabled).toBe(true);
+        expect(botao(qual).querySelector('.menu-app-nota')?.textContent).toBe(nota);
+      }
+      for (const qual of ['suspender', 'reiniciar']) {
+        expect(botao(qual).disabled).toBe(false);
+        expect(botao(qual).querySelector('.menu-app-nota')).toBeNull();
+      }
+      act(() => botao('desligar').click());
+      await esperar();
+      expect(m.el.querySelector('.menu-app-pergunta')).toBeNull();
+      expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+    },
+  );
 
   it('a shortcut runs its action and closes the panel', async () => {
     const m = montar(<MenuSistema />);
@@ -345,9 +352,9 @@ describe('Start-button menu', () => {
 
   it.each([
     ['Sair da conta', 'Sair da conta agora?', 'sair-conta'],
-    ['Suspender', 'Suspender o PC agora?', 'suspender'],
-    ['Desligar', 'Desligar o PC agora?', 'desligar'],
-    ['Reiniciar', 'Reiniciar o PC agora?', 'reiniciar'],
+    ['Suspender', doSistema('sistema.confirmarSuspender', 'pt'), 'suspender'],
+    ['Desligar', doSistema('sistema.confirmarDesligar', 'pt'), 'desligar'],
+    ['Reiniciar', doSistema('sistema.confirmarReiniciar', 'pt'), 'reiniciar'],
   ])('power: %s asks "%s" and acts only after Confirm', async (item, pergunta, qual) => {
     const m = montar(<MenuSistema />);
     escolher(m.el, 'Energia');

@@ -32,6 +32,29 @@ export const textosDoSistema = {
       'To show your notifications here, Velunor needs your permission. They stay on your computer.',
     ],
   },
+  // Start menu: the system's log viewer ...
+  'sistema.eventos': {
+    windows: ['Visualizador de Eventos', 'Event Viewer'],
+    linux: ['Registros do sistema', 'System logs'],
+  },
+  // ... and its tool for drives and partitions.
+  'sistema.gerenciamento': {
+    windows: ['Gerenciamento do Computador', 'Computer Management'],
+    linux: ['Partições', 'Partitions'],
+  },
+  // The power items' questions.
+  'sistema.confirmarSuspender': {
+    windows: ['Suspender o PC agora?', 'Sleep now?'],
+    linux: ['Suspender o computador agora?', 'Sleep now?'],
+  },
+  'sistema.confirmarDesligar': {
+    windows: ['Desligar o PC agora?', 'Shut down this PC now?'],
+    linux: ['Desligar o computador agora?', 'Shut down this computer now?'],
+  },
+  'sistema.confirmarReiniciar': {
+    windows: ['Reiniciar o PC agora?', 'Restart this PC now?'],
+    linux: ['Reiniciar o computador agora?', 'Restart this computer now?'],
+  },
   'config.barra.windows': {
     windows: ['Barra do Windows', 'Windows taskbar'],
     linux: ['Outros painéis da tela', 'Other panels on screen'],
