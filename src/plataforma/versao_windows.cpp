@@ -34,8 +34,11 @@ namespace trelvo::plataforma {
 std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
                                                     std::string_view nome) {
     if (!registro.disponivel()) {
+#if defined(_WIN32)
         nucleo::registrar_aviso_uma_vez("versao-windows", "sistema",
                                         "valores de versão do Windows indisponíveis neste sistema");
+#endif
+        // Elsewhere nothing is missing: the distribution's own values stand in.
         return std::nullopt;
     }
     auto bruto = registro.ler_valor(nome);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "nucleo/pastas.hpp"
+
 #include "plataforma/falsos/versao_windows_falsa.hpp"
 
 using namespace std::string_literals;
@@ -18,6 +24,14 @@ TEST(VersaoWindows, Valores) {
 
     plataforma::RegistroVersaoIndisponivel linux;
     EXPECT_EQ(ler_valor_versao_windows(linux, "CurrentBuild"), std::nullopt);
+#if !defined(_WIN32)
+    // The diagnostic report takes the distribution's values here: nothing to warn about.
+    {
+        std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
+        const std::string log{std::istreambuf_iterator<char>(f), {}};
+        EXPECT_EQ(log.find("Windows"), std::string::npos) << log;
+    }
+#endif
 
     struct Caso {
         std::optional<std::string_view> texto;
