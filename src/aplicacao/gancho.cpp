@@ -11,8 +11,6 @@ namespace trelvo::aplicacao {
 
 namespace {
 
-constexpr std::chrono::milliseconds kEsperaDoGancho{1000};
-
 struct Tabela {
     std::mutex m;
     std::map<std::uint32_t, FilaDoGancho*> filas;
@@ -139,14 +137,13 @@ void executar_gancho_teclado(std::promise<std::uint32_t> id, plataforma::GanchoT
     };
     instalar();
     // A hook that delivers on this thread's own connection is pumped between
-    // looks at the queue. A message cuts the pump short, so the pump waits
-    // long: its wait only bounds how late a change of the grab condition
-    // (bar shown or hidden, taskbar mode) takes effect, and a shorter one
-    // would wake an idle program many times a second.
+    // looks at the queue. The pump sleeps with no limit: a key, a message
+    // (which cuts it short) and a change of the grab condition (the bar shown
+    // or hidden, whose owner wakes the hook) are all that wake an idle program.
     auto proxima = [&]() -> std::optional<MensagemGancho> {
         if (!gancho.bombeia()) return fila.receber();
         auto m = fila.tentar_receber();
-        if (!m) gancho.bombear(kEsperaDoGancho);
+        if (!m) gancho.bombear(std::chrono::milliseconds::max());
         return m;
     };
     for (;;) {

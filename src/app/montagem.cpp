@@ -614,6 +614,9 @@ public:
                 &g.super_digito_capturado),
             teclado());
         resincronizar_gancho_inicial();
+        // The pump sleeps until something changes: the bar shown or hidden wakes it.
+        estado_.visibilidade.definir([] { gancho.acordar(); });
+        p_.servicos.registrar("gancho acordado pela barra", [] { barra::estado_da_barra().visibilidade.definir({}); });
         try {
             (void)aplicacao::iniciar_thread_do_gancho(
                 aplicacao::registro_do_gancho(), [](std::promise<std::uint32_t> id) {

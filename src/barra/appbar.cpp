@@ -88,6 +88,7 @@ std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, Ambie
     estado.retangulo_da_janela.gravar(p.janela);
 
     if (estado.barra_visivel.exchange(p.visivel) != p.visivel) {
+        estado.visibilidade.acordar();
         res.mensagem = std::string("VISIVEL=") + (p.visivel ? "true" : "false") + " motivo=" + p.motivo;
         nucleo::registrar_log("info", "atalhos", *res.mensagem);
     }

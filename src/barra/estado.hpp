@@ -56,6 +56,10 @@ struct EstadoDaBarra {
     std::atomic<bool> tela_cheia_do_vigia{false};
     std::atomic<bool> barra_coberta{false};
     std::atomic<bool> barra_visivel{true};
+    // Wakes the keyboard hook's pump, which sleeps until something changes
+    // and holds its grabs only while the bar shows, when the bar is shown or
+    // hidden (set while the hook's thread runs).
+    nucleo::Despertador visibilidade;
     std::atomic<bool> posicionando{false};
     // The DPI of the last placement, so that other threads never ask the
     // window system for it.

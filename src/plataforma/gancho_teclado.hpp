@@ -30,7 +30,8 @@ public:
     virtual void remover() = 0;
     // A hook that delivers its events through the hook thread's own
     // connection is pumped by that thread: wait up to `ate` for events and
-    // deliver them. The thread then also polls its messages between pumps.
+    // deliver them (milliseconds::max() waits with no limit, until an event
+    // or acordar). The thread then also polls its messages between pumps.
     virtual bool bombeia() const { return false; }
     virtual void bombear(std::chrono::milliseconds ate) { (void)ate; }
     // Cuts a pump that is waiting short, or the next one (any thread), so

@@ -175,17 +175,20 @@ TEST(Saida, GanchoQueNuncaAnunciaNaoFicaRegistrado) {
 }
 
 // A hook pumped by its thread whose pump returns only when woken (or after
-// a minute, which counts as a missed wake-up).
+// a minute, which counts as a missed wake-up); it keeps the shortest wait it
+// was asked for.
 class GanchoQueBombeia final : public plataforma::GanchoTeclado {
 public:
     std::atomic<int> instalado{0}, removido{0}, esgotados{0};
+    std::atomic<std::chrono::milliseconds> menor_espera{std::chrono::milliseconds::max()};
     bool instalar(std::string&) override {
         instalado++;
         return true;
     }
     void remover() override { removido++; }
     bool bombeia() const override { return true; }
-    void bombear(std::chrono::milliseconds) override {
+    void bombear(std::chrono::milliseconds ate) override {
+        if (ate < menor_espera.load()) menor_espera.store(ate);
         std::unique_lock lk(m_);
         if (!cv_.wait_for(lk, std::chrono::minutes(1), [&] { return acordado_; })) esgotados++;
         acordado_ = false;
@@ -214,6 +217,8 @@ TEST(Saida, MensagemAoGanchoAcordaASuaBomba) {
     parar_thread_do_gancho(r);
     EXPECT_EQ(g.removido.load(), 1);  // the stop's: the reinstallation replaced the hook
     EXPECT_EQ(g.esgotados.load(), 0);
+    // An idle hook never wakes on a timer: only a key, a message or its owner's word.
+    EXPECT_EQ(g.menor_espera.load(), std::chrono::milliseconds::max());
 }
 
 TEST(Saida, GanchoIndisponivelAvisaUmaVez) {

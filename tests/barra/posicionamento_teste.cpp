@@ -142,10 +142,14 @@ TEST(Posicionamento, RegistroNaOrdemEPrimeiraColocacaoMostra) {
     EXPECT_EQ(b.shell.chamadas[2], "definir janela=7 borda=base (0,978,1920,1032) -> (0,978,1920,1032)");
 }
 
+// The bar shown or hidden is logged and wakes the keyboard hook, whose grabs
+// follow it; a placement that changes nothing does neither.
 TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     Banca b;
     b.estado.modo_esconder = nucleo::ModoEsconder::Sempre;
     b.registrar();
+    int despertares = 0;
+    b.estado.visibilidade.definir([&] { ++despertares; });
     std::vector<std::string> linhas;
     auto passo = [&](bool cheia, bool recolhida) {
         b.estado.tela_cheia = cheia;
@@ -165,6 +169,7 @@ TEST(Posicionamento, LinhaDeVisibilidadeSoQuandoMuda) {
     const std::vector<std::string> esperadas{"VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=faixa recolhida",
                                              "VISIVEL=false motivo=tela cheia", "VISIVEL=true motivo=barra à mostra"};
     EXPECT_EQ(linhas, esperadas);
+    EXPECT_EQ(despertares, 4);
 }
 
 TEST(Posicionamento, ReentradaNaoFazNada) {

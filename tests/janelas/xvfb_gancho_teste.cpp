@@ -251,5 +251,29 @@ TEST(GanchoX11, CapturaLivreEhTomadaEAnunciada) {
     EXPECT_EQ(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").find("outro programa já captura"), std::string::npos);
 }
 
+// A pump that sleeps with no limit applies a change of the grab condition
+// as soon as the hook is woken, and returns at the wake-up that ends it.
+TEST(GanchoX11, BombaSemPrazoAcordadaSegueACondicao) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    std::atomic<bool> quer{true}, capturando{false}, parar{false};
+    auto gancho = plataforma::criar_gancho_teclado_x11([](const plataforma::EventoTeclado&) { return false; },
+                                                       [&] { return quer.load(); }, &capturando);
+    std::string erro;
+    ASSERT_TRUE(gancho->instalar(erro)) << erro;
+    std::thread bomba([&] {
+        while (!parar.load()) gancho->bombear(std::chrono::milliseconds::max());
+    });
+    EXPECT_TRUE(teste::esperar_ate([&] { return capturando.load(); }, 10s));
+    for (const bool q : {false, true, false}) {
+        quer = q;
+        gancho->acordar();
+        EXPECT_TRUE(teste::esperar_ate([&] { return capturando.load() == q; }, 10s)) << q;
+    }
+    parar = true;
+    gancho->acordar();
+    bomba.join();
+    gancho->remover();
+}
+
 }  // namespace
 }  // namespace trelvo::janelas

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -80,6 +81,12 @@ struct Mapa {
         }
     }
 };
+
+// poll's timeout for the pump's wait: -1 (no limit) for one too long to count.
+int espera_do_poll(std::chrono::milliseconds ate) {
+    if (ate.count() < 0) return 0;
+    return ate >= std::chrono::milliseconds(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(ate.count());
+}
 
 unsigned int mascara_do_modificador(Display* d, KeySym k, unsigned int padrao) {
     const KeyCode kc = XKeysymToKeycode(d, k);
@@ -157,14 +164,14 @@ public:
     void bombear(std::chrono::milliseconds ate) override {
         if (!d_) {
             pollfd p{despertador_, POLLIN, 0};
-            ::poll(&p, despertador_ >= 0 ? 1 : 0, static_cast<int>(ate.count()));
+            ::poll(&p, despertador_ >= 0 ? 1 : 0, espera_do_poll(ate));
             esvaziar_despertador();
             return;
         }
         atualizar_capturas();
         if (XPending(d_) == 0) {
             pollfd p[2] = {{ConnectionNumber(d_), POLLIN, 0}, {despertador_, POLLIN, 0}};
-            ::poll(p, despertador_ >= 0 ? 2 : 1, static_cast<int>(ate.count()));
+            ::poll(p, despertador_ >= 0 ? 2 : 1, espera_do_poll(ate));
             esvaziar_despertador();
         }
         while (d_ && XPending(d_) > 0) {
