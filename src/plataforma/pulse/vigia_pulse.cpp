@@ -1,10 +1,11 @@
 #include <poll.h>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/avisos_de_pastas.hpp"
 #include "plataforma/pulse/som_pulse.hpp"
 
 namespace trelvo::plataforma {
@@ -126,37 +128,45 @@ private:
     void esperar_socket() {
         if (!local_) {
             // A server named by PULSE_SERVER: nothing here tells when it comes back.
-            esperar(-1, 1000 << std::min(tentativas_++, 5));
+            esperar(nullptr, 1000 << std::min(tentativas_++, 5));
             return;
         }
-        const int in = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (in < 0) {
+        // The folder, or, while it is missing, the nearest folder above it
+        // waiting for it; watched before the socket is looked for, so that a
+        // server starting in between is not missed.
+        const auto avisos = vigiar_pastas({local_->pasta});
+        if (!avisos) {
+            // Logged once where the notices are refused.
             nucleo::registrar_aviso_uma_vez("vigia-som-inotify", "sistema",
-                                            "sem inotify: o servidor de som é procurado de tempos em tempos");
-            esperar(-1, 1000 << std::min(tentativas_++, 5));
+                                            "sem avisos de pastas: o servidor de som é procurado de tempos em tempos");
+            esperar(nullptr, 1000 << std::min(tentativas_++, 5));
             return;
         }
-        constexpr auto kEventos = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
         std::error_code ec;
-        const bool tem_pasta = fs::is_directory(local_->pasta, ec);
-        const int w = ::inotify_add_watch(in, (tem_pasta ? local_->pasta : local_->pasta.parent_path()).c_str(),
-                                          kEventos | IN_DELETE_SELF | IN_MOVE_SELF);
-        if (w < 0) {
-            // Nowhere to watch: the runtime folder itself is missing.
-            esperar(-1, 1000 << std::min(tentativas_++, 5));
-        } else if (tem_pasta && fs::exists(local_->pasta / local_->nome, ec) && tentativas_++ < 8) {
+        if (fs::exists(local_->pasta / local_->nome, ec) && tentativas_++ < 8) {
             // There already: a server still starting, or one that is gone.
-            esperar(in, 100 << std::min(tentativas_, 5));
+            esperar(avisos.get(), 100 << std::min(tentativas_, 5));
         } else {
-            esperar(in, -1);
+            esperar(avisos.get(), -1);
         }
-        ::close(in);
     }
 
-    void esperar(int in, int ms) {
-        pollfd fds[2] = {{parar_fd_, POLLIN, 0}, {in, POLLIN, 0}};
-        const int r = ::poll(fds, in >= 0 ? 2 : 1, ms);
-        if (r > 0 && (fds[1].revents & POLLIN)) tentativas_ = 0;
+    // Sleeps up to ms (-1: no limit) for the stop or for a notice about the
+    // socket's folder, which starts the retries afresh; notices about other
+    // entries of the folder above are taken and the sleep goes on.
+    void esperar(AvisosDePastas* avisos, int ms) {
+        using namespace std::chrono;
+        const auto fim = steady_clock::now() + milliseconds(ms);
+        for (;;) {
+            const auto resta = duration_cast<milliseconds>(fim - steady_clock::now()).count();
+            pollfd fds[2] = {{parar_fd_, POLLIN, 0}, {avisos ? avisos->descritor() : -1, POLLIN, 0}};
+            const int r = ::poll(fds, avisos ? 2 : 1, ms < 0 ? -1 : static_cast<int>(std::max<long long>(resta, 0)));
+            if (r <= 0 || fds[0].revents != 0 || !avisos || !(fds[1].revents & POLLIN)) return;
+            if (avisos->tomar()) {
+                tentativas_ = 0;
+                return;
+            }
+        }
     }
 
     const std::optional<LocalDoSocket> local_;
