@@ -196,11 +196,16 @@ describe('texts that name the system', () => {
   it('the Linux build names no Windows facility in either language', () => {
     expect(sistemaDaPagina).toBe('linux');
     const windows =
-      /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer|Gerenciador de Tarefas|Task Manager|Ctrl\+Shift\+Esc/;
+      /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer|Gerenciador de Tarefas|Task Manager|Ctrl\+Shift\+Esc|Event Viewer|Visualizador de Eventos|Computer Management|Gerenciamento do Computador/;
     const achados = [...Object.entries(ptBR), ...Object.entries(en)]
       .filter(([, t]) => t !== undefined && windows.test(t))
       .map(([k, t]) => `${k}: ${t}`);
     expect(achados).toEqual([]);
+    // The bar is not called a dock, nor the machine a PC, where the Linux table says otherwise.
+    const proprios = ['config.barra.esconder', 'config.barra.esconderDescricao', 'sistema.confirmarDesligar'] as const;
+    const dicionarios = [ptBR, en] as Record<string, string | undefined>[];
+    const ditos = proprios.flatMap((k) => dicionarios.map((d) => d[k] ?? ''));
+    expect(ditos.filter((t) => /\bdock\b|\bPC\b/.test(t))).toEqual([]);
   });
 
   it.each(['windows', 'linux'] as const)('keeps %s’s texts with the same placeholders in both languages', (s) => {

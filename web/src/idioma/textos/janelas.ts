@@ -74,9 +74,8 @@ export const pt = {
   'config.barra.grande': 'Grande',
   'config.barra.windows': doSistema('config.barra.windows', 'pt'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'pt'),
-  'config.barra.esconder': 'Esconder barra',
-  'config.barra.esconderDescricao':
-    '“Quando coberta” mantém a barra visível com a área de trabalho livre. Encoste o ponteiro na borda para mostrá-la.',
+  'config.barra.esconder': doSistema('config.barra.esconder', 'pt'),
+  'config.barra.esconderDescricao': doSistema('config.barra.esconderDescricao', 'pt'),
   'config.barra.esconder.nunca': 'Nunca',
   'config.barra.esconder.sempre': 'Sempre',
   'config.barra.esconder.cobrindo': 'Quando coberta',
@@ -228,9 +227,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.barra.grande': 'Large',
   'config.barra.windows': doSistema('config.barra.windows', 'en'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'en'),
-  'config.barra.esconder': 'Hide dock',
-  'config.barra.esconderDescricao':
-    '“When covered” keeps the dock visible on a clear desktop. Move the pointer to the screen edge to bring it back.',
+  'config.barra.esconder': doSistema('config.barra.esconder', 'en'),
+  'config.barra.esconderDescricao': doSistema('config.barra.esconderDescricao', 'en'),
   'config.barra.esconder.nunca': 'Never',
   'config.barra.esconder.sempre': 'Always',
   'config.barra.esconder.cobrindo': 'When covered',

@@ -55,6 +55,21 @@ export const textosDoSistema = {
     windows: ['Reiniciar o PC agora?', 'Restart this PC now?'],
     linux: ['Reiniciar o computador agora?', 'Restart this computer now?'],
   },
+  // "Dock" names other programs' docks on Linux: the bar is the bar there.
+  'config.barra.esconder': {
+    windows: ['Esconder barra', 'Hide dock'],
+    linux: ['Esconder barra', 'Hide bar'],
+  },
+  'config.barra.esconderDescricao': {
+    windows: [
+      '“Quando coberta” mantém a barra visível com a área de trabalho livre. Encoste o ponteiro na borda para mostrá-la.',
+      '“When covered” keeps the dock visible on a clear desktop. Move the pointer to the screen edge to bring it back.',
+    ],
+    linux: [
+      '“Quando coberta” mantém a barra visível com a área de trabalho livre. Encoste o ponteiro na borda para mostrá-la.',
+      '“When covered” keeps the bar visible on a clear desktop. Move the pointer to the screen edge to bring it back.',
+    ],
+  },
   'config.barra.windows': {
     windows: ['Barra do Windows', 'Windows taskbar'],
     linux: ['Outros painéis da tela', 'Other panels on screen'],
