@@ -270,7 +270,7 @@ describe('Start-button menu', () => {
     const m = montar(<MenuSistema />);
     const menu = m.el.querySelector('.menu-app.menu-sistema')!;
     expect(menu.getAttribute('role')).toBe('menu');
-    expect(menu.getAttribute('aria-label')).toBe('Atalhos do sistema');
+    expect(menu.getAttribute('aria-label')).toBe(doSistema('a11y.atalhosWindows', 'pt'));
     expect(menu.querySelectorAll('[role="group"]').length).toBe(4);
     expect([...m.el.querySelectorAll('[data-acao-windows]')].map((b) => b.getAttribute('data-acao-windows'))).toEqual([
       'apps',
@@ -344,7 +344,7 @@ describe('Start-button menu', () => {
 
   it('a shortcut runs its action and closes the panel', async () => {
     const m = montar(<MenuSistema />);
-    escolher(m.el, 'Gerenciador de Arquivos');
+    escolher(m.el, doSistema('sistema.explorer', 'pt'));
     await esperar();
     expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'explorer' }]);
     expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);

@@ -61,10 +61,10 @@ describe('theme tile', () => {
   });
 
   it.each([
-    ['pt-BR', true, 'true', 'Mudar o sistema para o tema claro'],
-    ['pt-BR', false, 'false', 'Mudar o sistema para o tema escuro'],
-    ['en', true, 'true', 'Switch the system to light mode'],
-    ['en', false, 'false', 'Switch the system to dark mode'],
+    ['pt-BR', true, 'true', doSistema('computador.temaClaro', 'pt')],
+    ['pt-BR', false, 'false', doSistema('computador.temaEscuro', 'pt')],
+    ['en', true, 'true', doSistema('computador.temaClaro', 'en')],
+    ['en', false, 'false', doSistema('computador.temaEscuro', 'en')],
   ] as const)('in %s with dark %s is pressed %s with the title "%s"', async (lingua, escuro, pressionado, titulo) => {
     idioma(lingua);
     const b = backEnd({ escuro, sistemaEscuro: escuro });
@@ -173,7 +173,7 @@ describe('theme tile menu', () => {
     liberar();
     await assentar();
     expect(itens.map((i) => [i.id, i.icone, i.texto, !!i.desabilitado])).toEqual([
-      ['alternar-tema', 'sol', 'Mudar o sistema para o tema claro', false],
+      ['alternar-tema', 'sol', doSistema('computador.temaClaro', 'pt'), false],
     ]);
     b.segurar = null;
     await act(async () => {
@@ -181,7 +181,7 @@ describe('theme tile menu', () => {
     });
     await assentar();
     expect(m.ponte.chamadasDe('tema_windows').at(-1)).toEqual({ escuro: false });
-    expect(itens.map((i) => [i.icone, i.texto])).toEqual([['lua', 'Mudar o sistema para o tema escuro']]);
+    expect(itens.map((i) => [i.icone, i.texto])).toEqual([['lua', doSistema('computador.temaEscuro', 'pt')]]);
     m.desmontar();
   });
 });
