@@ -1,6 +1,7 @@
 // The shortcut tiles and the keep-awake switch over a fake back end, in both languages.
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import { useAcoesConhecidas } from '../../../../web/src/ladrilho/disponiveis';
 import { assentar, definicao, idioma, passar, montarCom, texto } from './ajuda';
@@ -32,8 +33,13 @@ describe('atalhos do sistema', () => {
     ['terminal', 'terminal', 'Abrir o terminal', 'Open the terminal'],
     ['area-de-trabalho', 'area-de-trabalho', 'Mostrar a área de trabalho', 'Show desktop'],
     ['captura', 'captura', 'Capturar uma parte da tela', 'Capture part of the screen'],
-    ['busca', 'busca', 'Pesquisar no computador', 'Search this computer'],
-    ['gerenciador', 'gerenciador', 'Abrir o monitor do sistema', 'Open the system monitor'],
+    ['busca', 'busca', doSistema('computador.busca', 'pt'), doSistema('computador.busca', 'en')],
+    [
+      'gerenciador',
+      'gerenciador',
+      doSistema('computador.abrirGerenciador', 'pt'),
+      doSistema('computador.abrirGerenciador', 'en'),
+    ],
     ['nao-perturbe', 'nao-perturbe', 'Abrir Não perturbe', 'Open Do not disturb'],
     ['luz-noturna', 'luz-noturna', 'Abrir Luz noturna', 'Open Night light'],
     ['hotspot', 'hotspot', 'Abrir Ponto de acesso móvel', 'Open Mobile hotspot'],
