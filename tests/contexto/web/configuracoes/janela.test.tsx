@@ -238,7 +238,7 @@ describe('saving', () => {
     montar(<JanelaConfig />);
     await esperar();
     const ativos = [...document.querySelectorAll('.segmentos .ativo')].map((b) => b.textContent);
-    expect(ativos).toEqual(['Igual ao sistema']);
+    expect(ativos).toEqual([doSistema('config.aparencia.igualWindows', 'pt')]);
     expect(document.querySelector<HTMLInputElement>('[role="switch"]')!.checked).toBe(true);
     expect(document.querySelector<HTMLSelectElement>('select')!.value).toBe('sistema');
   });
@@ -248,7 +248,7 @@ describe('saving', () => {
     montar(<JanelaConfig />);
     await esperar();
     const linha = [...document.querySelectorAll('.item')].find(
-      (i) => i.querySelector('.item-titulo')?.textContent === 'Outros painéis da tela',
+      (i) => i.querySelector('.item-titulo')?.textContent === doSistema('config.barra.windows', 'pt'),
     )!;
     expect(linha.querySelector('small')?.textContent).toBe('Some enquanto o Velunor estiver aberto.');
   });
