@@ -71,9 +71,7 @@ void BarraLinux::remover_da_borda() {
 }
 
 BarraLinux::~BarraLinux() {
-    parar_ = true;
-    espera_do_vigia_->cortar();
-    if (vigia_.joinable()) vigia_.join();
+    if (vigia_) vigia_->parar();
     if (pulso_) pulso_->parar();
 }
 
@@ -153,7 +151,7 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
     // the answers until the server says they changed.
     auto abrir_acompanhada =
         op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11_acompanhada(); };
-    b->vigia_ = iniciar_vigia_da_barra(
+    b->vigia_ = std::make_unique<TrabalhoDoVigia>(
         estado, abrir_acompanhada, relogio, emitir,
         [&app, bp, &estado, id] {
             (void)app.no_principal([bp, &estado, id] {
@@ -161,13 +159,11 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
                     atualizar_tela_cheia(estado, bp->ambiente_, *bp->ctx_.area, bp->ctx_.ganchos.emitir, id);
             });
         },
-        b->parar_,
         [&app, bp, &estado] {
             (void)app.no_principal([bp, &estado] {
                 if (const auto j = estado.janela_da_barra.load()) posicionar_barra(estado, bp->ambiente_, j);
             });
-        },
-        b->espera_do_vigia_);
+        });
     b->pulso_ = std::make_unique<TrabalhoDoPulso>(estado, abrir, *passo, relogio, emitir);
     return b;
 }

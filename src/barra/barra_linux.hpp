@@ -86,10 +86,7 @@ private:
     AmbienteBarra ambiente_;
     ContextoProcedimento ctx_;
     std::shared_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte_;
-    std::atomic<bool> parar_{false};
-    // Cut with parar_: the watcher may be asleep until the desktop changes.
-    std::shared_ptr<plataforma::EsperaCortavel> espera_do_vigia_ = std::make_shared<plataforma::EsperaCortavel>();
-    std::thread vigia_;
+    std::unique_ptr<TrabalhoDoVigia> vigia_;
     std::unique_ptr<TrabalhoDoPulso> pulso_;
 };
 

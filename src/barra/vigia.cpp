@@ -292,29 +292,25 @@ void RitmoDoVigia::esperar(bool armado) {
     ultima_ = relogio_.monotonico();
 }
 
-std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
-                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                                   nucleo::Relogio& relogio, EmissorBool emitir,
-                                   std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
-                                   std::function<void()> postar_reposicionar,
-                                   std::shared_ptr<plataforma::EsperaCortavel> espera) {
-    return nucleo::iniciar_thread("vigia-barra", "appbar",
-                                  [&estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
-                                   postar = std::move(postar_tela_cheia), &parar,
-                                   repos = std::move(postar_reposicionar), espera = std::move(espera)] {
-                                      auto area = abrir_ou_vazia(abrir_area, "appbar");
-                                      VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
-                                      const auto propria =
-                                          espera ? espera : std::make_shared<plataforma::EsperaCortavel>();
-                                      RitmoDoVigia ritmo(*area, relogio, *propria);
-                                      bool armado = true;
-                                      while (!parar.load()) {
-                                          ritmo.esperar(armado);
-                                          if (parar.load()) break;
-                                          armado = true;
-                                          nucleo::executar_protegido("appbar", [&] { armado = vigia.ciclo(); });
-                                      }
-                                  });
+TrabalhoDoVigia::TrabalhoDoVigia(EstadoDaBarra& estado,
+                                 std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                                 nucleo::Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
+                                 std::function<void()> postar_reposicionar) {
+    // Nothing else wakes this worker: a wake-up is its stop.
+    trabalhador_.ao_acordar([this] { espera_.cortar(); });
+    (void)trabalhador_.iniciar([this, &estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
+                                postar = std::move(postar_tela_cheia), repos = std::move(postar_reposicionar)] {
+        auto area = abrir_ou_vazia(abrir_area, "appbar");
+        VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
+        RitmoDoVigia ritmo(*area, relogio, espera_);
+        bool armado = true;
+        while (!trabalhador_.parado()) {
+            ritmo.esperar(armado);
+            if (trabalhador_.parado()) break;
+            armado = true;
+            nucleo::executar_protegido("appbar", [&] { armado = vigia.ciclo(); });
+        }
+    });
 }
 
 TrabalhoDoPulso::TrabalhoDoPulso(EstadoDaBarra& estado,

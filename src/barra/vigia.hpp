@@ -172,14 +172,23 @@ private:
     FiltroDoPonteiro filtro_;
 };
 
-// The two threads. They run until `parar` is set; the watcher may be asleep
-// until the desktop changes, so whoever sets `parar` also cuts `espera`.
-std::thread iniciar_vigia_da_barra(EstadoDaBarra& estado,
-                                   std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                                   nucleo::Relogio& relogio, EmissorBool emitir,
-                                   std::function<void()> postar_tela_cheia, const std::atomic<bool>& parar,
-                                   std::function<void()> postar_reposicionar = {},
-                                   std::shared_ptr<plataforma::EsperaCortavel> espera = nullptr);
+// The watcher's worker ("vigia-barra"), started by the constructor. It may
+// be asleep until the desktop changes: parar, or the destructor, cuts that
+// wait, stops it and joins it.
+class TrabalhoDoVigia {
+public:
+    TrabalhoDoVigia(EstadoDaBarra& estado, std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
+                    nucleo::Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
+                    std::function<void()> postar_reposicionar = {});
+    ~TrabalhoDoVigia() { parar(); }
+    TrabalhoDoVigia(const TrabalhoDoVigia&) = delete;
+    TrabalhoDoVigia& operator=(const TrabalhoDoVigia&) = delete;
+    void parar() { trabalhador_.parar(); }
+
+private:
+    plataforma::EsperaCortavel espera_;
+    nucleo::Trabalhador trabalhador_{"vigia-barra", "appbar"};
+};
 
 // The pulse's worker ("pulso-barra"), started by the constructor: a change
 // of the hide mode wakes it (through estado.pulso); parar, or the

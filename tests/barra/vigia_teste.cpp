@@ -444,18 +444,17 @@ TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
 TEST(Threads, VigiaEPulsoRodamEParam) {
     BancaVigia b;
     nucleo::RelogioSistema relogio;
-    std::atomic<bool> parar{false};
     std::atomic<int> eventos{0};
     b.estado.modo_esconder = nucleo::ModoEsconder::Sempre;
     auto fabrica = [] { return std::unique_ptr<plataforma::AreaDeTrabalho>(); };  // no display: empty desktop
     PassoDeAtalhosEspera passo(relogio);
-    auto t1 = iniciar_vigia_da_barra(
-        b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {}, parar);
     {
+        // The watcher sleeps up to its longest wait on an empty desktop: its
+        // stop cuts that sleep (the scope's end joins it at once).
+        TrabalhoDoVigia vigia(
+            b.estado, fabrica, relogio, [&](const std::string&, bool) { ++eventos; }, [] {});
         TrabalhoDoPulso pulso(b.estado, fabrica, passo, relogio, [&](const std::string&, bool) { ++eventos; });
-        parar = true;
     }
-    t1.join();
     EXPECT_EQ(eventos.load(), 0);
 }
 

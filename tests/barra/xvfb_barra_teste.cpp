@@ -120,7 +120,7 @@ protected:
                 << "área de trabalho inicial";
         }
         // The watcher runs from the start, as in the program.
-        threads_.push_back(iniciar_vigia_da_barra(
+        vigia_ = std::make_unique<TrabalhoDoVigia>(
             estado_, [] { return plataforma::abrir_area_de_trabalho_x11(); }, relogio_, ctx_.ganchos.emitir,
             [this] {
                 postar([this] {
@@ -128,12 +128,11 @@ protected:
                         atualizar_tela_cheia(estado_, ambiente_, *area_, ctx_.ganchos.emitir, id());
                 });
             },
-            parar_,
             [this] {
                 postar([this] {
                     if (estado_.janela_da_barra.load()) posicionar_barra(estado_, ambiente_, id());
                 });
-            }));
+            });
     }
 
     void TearDown() override {
@@ -144,8 +143,7 @@ protected:
             EXPECT_EQ(fixacoes_, 0) << "a barra voltou ao lugar sem ninguém tê-la movido";
         }
         EXPECT_LT(ctx_.fixacoes_sem_efeito, kMaxFixacoesSemEfeito);
-        parar_ = true;
-        for (auto& t : threads_) t.join();
+        vigia_.reset();
         ouvinte_.reset();
         if (shell_) limpar_barra(estado_, *shell_, {});
         // The next test starts from the whole screen again.
@@ -231,8 +229,7 @@ protected:
     std::mutex m_;
     std::deque<std::function<void()>> fila_;
     std::vector<std::string> notas_;
-    std::atomic<bool> parar_{false};
-    std::vector<std::thread> threads_;
+    std::unique_ptr<TrabalhoDoVigia> vigia_;
     nucleo::RelogioSistema relogio_;
     int fixacoes_ = 0;  // moves back by the pin rule
     bool movida_por_outro_ = false;
