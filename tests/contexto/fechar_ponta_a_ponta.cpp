@@ -262,8 +262,11 @@ public:
     }
 
     // The text reached config.json and the panel shows it when it opens again; then it closes.
+    // A closed panel's window goes off the screen before its page has written what it held (it
+    // writes, then loads its page again), so the file is waited on.
     void conferir(const Widget& w, const std::string& texto, const std::string& caso) {
-        verificar(guardado(ler_config(arquivo_), w, texto), caso + ": \"" + texto + "\" em config.json");
+        verificar(teste::esperar_ate([&] { return guardado(ler_config(arquivo_), w, texto); }, 10s),
+                  caso + ": \"" + texto + "\" em config.json");
         auto p = abrir(w);
         verificar(p != nullptr, caso + ": o painel de " + w.id + " abriu de novo");
         if (!p) return;
