@@ -1,6 +1,6 @@
 // Which quick actions (`acao_windows`) this session can serve: asked once per page and again after a while,
 // so that a menu item or a panel button with nothing behind it says so instead of doing nothing.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { traduzir } from '../idioma';
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
@@ -11,6 +11,8 @@ export const validadeDasAcoes = 60_000;
 let conhecidas: Record<string, boolean> | null = null;
 let pedidoEm = -Infinity;
 let pedido: Promise<Record<string, boolean> | null> | null = null;
+/** Counts the answers, so that a view can tell one came after it rendered. */
+let respostas = 0;
 const ouvintes = new Set<() => void>();
 
 /** Asks the back end when the last answer is missing or old; a failure leaves every action enabled. */
@@ -22,6 +24,7 @@ export function consultarAcoes(): Promise<Record<string, boolean> | null> {
     (r) => {
       conhecidas = r && typeof r === 'object' ? r : null;
       pedido = null;
+      respostas += 1;
       for (const f of ouvintes) f();
       return conhecidas;
     },
@@ -45,16 +48,20 @@ export function acaoDisponivel(qual: string): boolean {
  * that changes with each answer, for effects that must run again (the menu's first focus).
  */
 export function useAcoesConhecidas(): number {
-  const [versao, setVersao] = useState(0);
+  const [, setVersao] = useState(0);
+  const vistas = useRef(respostas);
   useEffect(() => {
     const f = () => setVersao((v) => v + 1);
     ouvintes.add(f);
+    // The render may have sent the question and the answer come before this effect listened (a page
+    // that was waiting hidden turns into a menu with its first frame still to paint): render it now.
+    if (respostas !== vistas.current) f();
     void consultarAcoes();
     return () => {
       ouvintes.delete(f);
     };
   }, []);
-  return versao;
+  return respostas;
 }
 
 /** `acaoDisponivel` for a view, which renders again when the answer arrives. */
@@ -92,4 +99,5 @@ export function esquecerAcoes(): void {
   conhecidas = null;
   pedidoEm = -Infinity;
   pedido = null;
+  respostas = 0;
 }

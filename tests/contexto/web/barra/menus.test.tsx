@@ -1,3 +1,4 @@
+import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
@@ -256,6 +257,32 @@ describe('quick actions nothing on this system serves', () => {
     expect(b.disabled).toBe(true);
     expect(b.querySelector('.menu-app-nota')?.textContent).toBe('Não instalado');
     expect(document.activeElement).not.toBe(b);
+  });
+
+  it('an answer that arrives before the menu has painted its first frame still disables the item', async () => {
+    // A page kept waiting hidden turns into a menu: its effects run only after the first frame, and the
+    // answer to the question its first render sent may already be there by then.
+    const resposta = adiada<Record<string, boolean>>();
+    ponte.definir('acoes_windows_disponiveis', () => resposta.promessa);
+    const el = document.createElement('div');
+    document.body.appendChild(el);
+    render(
+      <MenuLadrilho
+        widget={widget({
+          useAcoesMenu: () => [itemAcaoWindows('abrir-energia', 'carregando', 'bateria.abrirEnergia', 'energia')],
+        })}
+        config={{}}
+      />,
+      el,
+    );
+    const b = () => el.querySelector<HTMLButtonElement>('[data-acao="abrir-energia"]')!;
+    expect(b().disabled).toBe(false);
+    resposta.resolver({ energia: false });
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+    await vi.waitFor(() => expect(b().disabled).toBe(true));
+    expect(b().querySelector('.menu-app-nota')?.textContent).toBe('Não instalado');
+    act(() => render(null, el));
+    el.remove();
   });
 });
 
