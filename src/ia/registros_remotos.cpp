@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "nucleo/datas.hpp"
 #include "nucleo/numeros.hpp"
-#include "servicos/datas.hpp"
 
 namespace trelvo::ia {
 
@@ -216,7 +216,7 @@ std::optional<std::int64_t> ler_data_hora(std::string_view t) {
         return std::nullopt;
     if (*mes < 1 || *mes > 12 || *dia < 1 || *dia > 31 || *hora >= 24 || *minuto >= 60 || *segundo > 60)
         return std::nullopt;
-    const std::int64_t base = servicos::dias_da_data(*ano, *mes, *dia) * 86400 + *hora * 3600 + *minuto * 60 + *segundo;
+    const std::int64_t base = nucleo::dias_da_data(*ano, *mes, *dia) * 86400 + *hora * 3600 + *minuto * 60 + *segundo;
 
     const std::size_t zona = t.find_first_of("Zz+-", 19);
     if (zona == std::string_view::npos) return std::nullopt;  // no zone: ambiguous

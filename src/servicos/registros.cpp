@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "nucleo/datas.hpp"
 #include "nucleo/numeros.hpp"
-#include "servicos/datas.hpp"
 
 namespace trelvo::servicos {
 
@@ -129,7 +129,7 @@ std::optional<std::uint64_t> ler_data_http(std::string_view valor) {
     }
 
     // Every part is bounded, so the sum fits 128 bits before its range check.
-    const __int128 total = static_cast<__int128>(dias_da_data(*ano, mes, *dia)) * 86400 +
+    const __int128 total = static_cast<__int128>(nucleo::dias_da_data(*ano, mes, *dia)) * 86400 +
                            static_cast<__int128>(hms[0]) * 3600 + static_cast<__int128>(hms[1]) * 60 + hms[2];
     if (total < 0 || total > static_cast<__int128>(UINT64_MAX)) return std::nullopt;
     return static_cast<std::uint64_t>(total);

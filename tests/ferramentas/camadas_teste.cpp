@@ -37,7 +37,7 @@ TEST(Camadas, IncludesErradosSaoApontados) {
         {"src/barra/a.cpp", "\"nucleo/log.hpp\"", true},
         {"src/aplicacao/a.cpp", "\"casca/casca.hpp\"", true},
         {"src/aplicacao/a.cpp", "\"plataforma/processos.hpp\"", true},
-        {"src/ia/a.cpp", "\"servicos/datas.hpp\"", true},
+        {"src/ia/a.cpp", "\"servicos/enderecos.hpp\"", true},
         {"src/app/a.cpp", "\"barra/paineis/paineis.hpp\"", true},
         {"guardiao/main.cpp", "\"app/modos_guardiao.hpp\"", true},
         {"linha/main.cpp", "\"linha.hpp\"", true},

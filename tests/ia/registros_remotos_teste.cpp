@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "ia/registros_remotos.hpp"
-#include "servicos/datas.hpp"
+#include "nucleo/datas.hpp"
 
 namespace trelvo::ia {
 namespace {
@@ -44,7 +44,7 @@ TEST(LerDataHora, Tabela) {
         {"2025-06-01T12:30:00+05", k1Jun2025 + 7 * 3600 + 30 * 60},
         {"2025-06-01T12:30:00+05:30[America/Sao_Paulo]", k1Jun2025 + 7 * 3600},
         {"2025-06-01T12:30:60Z", meio_dia_e_meia + 60},
-        {"2025-02-30T00:00:00Z", (servicos::dias_da_data(2025, 3, 2)) * 86400},
+        {"2025-02-30T00:00:00Z", (nucleo::dias_da_data(2025, 3, 2)) * 86400},
         {"1970-01-01T00:00:00Z", 0},
         {"1969-12-31T23:59:59Z", -1},
         // refused

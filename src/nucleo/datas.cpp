@@ -1,6 +1,6 @@
-#include "servicos/datas.hpp"
+#include "nucleo/datas.hpp"
 
-namespace trelvo::servicos {
+namespace trelvo::nucleo {
 
 namespace {
 // Division rounding toward minus infinity.
@@ -22,4 +22,4 @@ std::int64_t dias_da_data(std::int64_t ano, std::int64_t mes, std::int64_t dia) 
     return era * 146097 + doe - 719468;
 }
 
-}  // namespace trelvo::servicos
+}  // namespace trelvo::nucleo

@@ -1,8 +1,8 @@
-#include "servicos/datas.hpp"
+#include "nucleo/datas.hpp"
 
 #include <gtest/gtest.h>
 
-namespace trelvo::servicos {
+namespace trelvo::nucleo {
 namespace {
 
 TEST(DiasDaData, Tabela) {
@@ -17,4 +17,4 @@ TEST(DiasDaData, Tabela) {
 }
 
 }  // namespace
-}  // namespace trelvo::servicos
+}  // namespace trelvo::nucleo
