@@ -188,7 +188,12 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
       </ItemConfig>
       <ItemConfig
         titulo={traduzir('config.aparencia.idioma')}
-        descricao={traduzir('config.aparencia.idiomaDescricao', { produto: nomeProduto })}
+        descricao={
+          // Only while the choice is the system's: a chosen language follows nothing.
+          c.idioma === 'pt-BR' || c.idioma === 'en'
+            ? undefined
+            : traduzir('config.aparencia.idiomaDescricao', { produto: nomeProduto })
+        }
       >
         <select
           aria-label={traduzir('config.aparencia.idioma')}

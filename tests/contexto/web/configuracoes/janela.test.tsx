@@ -210,6 +210,42 @@ describe('glass', () => {
   });
 });
 
+describe('language', () => {
+  const descricao = () =>
+    [...document.querySelectorAll('.item')]
+      .find((i) => i.querySelector('.item-titulo')?.textContent === 'Idioma')
+      ?.querySelector('.item-texto small')?.textContent ?? null;
+  const nota = doSistema('config.aparencia.idiomaDescricao', 'pt').replace('{produto}', 'Velunor');
+
+  it.each<[string, Configuracao['idioma'] | undefined, string | null]>([
+    ['nothing chosen', undefined, nota],
+    ["the system's", 'sistema', nota],
+    ['Português chosen', 'pt-BR', null],
+    ['English chosen', 'en', null],
+  ])('the note that it follows the system shows only while it does: %s', async (_, idioma, esperada) => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    ponte({ ...base, idioma });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(descricao()).toBe(esperada);
+  });
+
+  it('choosing a language takes the note away at once', async () => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    ponte({ ...base, idioma: 'sistema' });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(descricao()).toBe(nota);
+    const select = document.querySelector<HTMLSelectElement>('select[aria-label="Idioma"]')!;
+    act(() => {
+      select.value = 'pt-BR';
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await esperar();
+    expect(descricao()).toBeNull();
+  });
+});
+
 describe('saving', () => {
   const clicar = (texto: string) =>
     act(() => {
