@@ -154,9 +154,11 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
             }
         }
         if (i_saida >= 0 && fds[i_saida].revents) {
-            ssize_t l = ::read(saida_le.get(), buf, sizeof buf);
+            ssize_t l = ::read(saida_le.get(), buf, std::min(sizeof buf, kLimiteSaida - saida.size()));
             if (l > 0) {
                 saida.append(buf, static_cast<std::size_t>(l));
+                // Enough: what the child writes from now on goes nowhere.
+                if (saida.size() >= kLimiteSaida) saida_le.fechar();
             } else if (l == 0 || (errno != EINTR && errno != EAGAIN)) {
                 saida_le.fechar();
             }

@@ -198,5 +198,31 @@ TEST(ExecutarComEntrada, AlimentaELeAoMesmoTempo) {
     EXPECT_EQ(n, entrada.size());
 }
 
+// A child that writes more than a status line could ever show, or never
+// stops: the run keeps the first kLimiteSaida bytes and ends.
+TEST(ExecutarComEntrada, SaidaCortadaNoLimite) {
+    const std::string eco(1000, 'x');
+    struct Caso {
+        const char* nome;
+        std::string comando;
+        std::string entrada;   // echoed first
+        std::string repetido;  // what fills the rest of the output
+    } casos[] = {
+        {"maior que o limite", "head -c 3000000 /dev/zero | tr '\\0' a", "", "a"},
+        {"sem fim", "yes", "", "y\n"},
+        {"sem fim depois do eco", "cat; yes", eco, "y\n"},
+    };
+    for (const auto& c : casos) {
+        auto saida = executar_com_entrada("/bin/sh", {"-c", c.comando}, c.entrada);
+        ASSERT_TRUE(saida) << c.nome;
+        ASSERT_EQ(saida->size(), kLimiteSaida) << c.nome;
+        EXPECT_EQ(saida->substr(0, c.entrada.size()), c.entrada) << c.nome;
+        std::size_t fora = 0;
+        for (std::size_t i = c.entrada.size(); i < saida->size(); ++i)
+            if ((*saida)[i] != c.repetido[(i - c.entrada.size()) % c.repetido.size()]) ++fora;
+        EXPECT_EQ(fora, 0u) << c.nome;
+    }
+}
+
 }  // namespace
 }  // namespace trelvo::linha
