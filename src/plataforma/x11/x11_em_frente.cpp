@@ -30,7 +30,9 @@ public:
         std::uint64_t id = 0;
         if (r == Success && tipo == XA_WINDOW && formato == 32 && n == 1 && dados)
             id = static_cast<std::uint64_t>(reinterpret_cast<unsigned long*>(dados)[0]);
-        else
+        else if (!gerenciador_publica_a_ativa())
+            // A manager that lists the property only has no window active
+            // yet (or any more): nothing is missing then.
             nucleo::registrar_aviso_uma_vez(
                 "x11-janela-ativa", "painel",
                 "o gerenciador de janelas não publica a janela ativa; os painéis não fecham "
@@ -40,6 +42,24 @@ public:
     }
 
 private:
+    // Whether the root's _NET_SUPPORTED lists _NET_ACTIVE_WINDOW.
+    bool gerenciador_publica_a_ativa() {
+        Atom tipo = None;
+        int formato = 0;
+        unsigned long n = 0, resta = 0;
+        unsigned char* dados = nullptr;
+        bool sim = false;
+        // Managers list a few hundred atoms at most; the read stops there.
+        if (XGetWindowProperty(d_, DefaultRootWindow(d_), suportados_, 0, 4096, False, XA_ATOM, &tipo, &formato, &n,
+                               &resta, &dados) == Success &&
+            tipo == XA_ATOM && formato == 32 && dados) {
+            const auto* atomos = reinterpret_cast<const unsigned long*>(dados);
+            for (unsigned long i = 0; i < n && !sim; ++i) sim = atomos[i] == ativa_;
+        }
+        if (dados) XFree(dados);
+        return sim;
+    }
+
     bool abrir() {
         if (d_) return true;
         if (tentou_) return false;
@@ -51,6 +71,7 @@ private:
             return false;
         }
         ativa_ = XInternAtom(d_, "_NET_ACTIVE_WINDOW", False);
+        suportados_ = XInternAtom(d_, "_NET_SUPPORTED", False);
         return true;
     }
 
@@ -59,6 +80,7 @@ private:
     Display* d_ = nullptr;
     bool tentou_ = false;
     Atom ativa_ = None;
+    Atom suportados_ = None;
 };
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace trelvo::plataforma {
 
 // Opens its own connection to the display (DISPLAY when empty). Without a
 // display, or under a window manager that does not publish the active
-// window, every answer is 0 (logged once at level "aviso").
+// window (its _NET_SUPPORTED lacks it), every answer is 0 (logged once at
+// level "aviso"); 0 too while a manager that publishes it has none active.
 std::shared_ptr<JanelaEmFrente> criar_janela_em_frente_x11(const std::string& display = {});
 
 }  // namespace trelvo::plataforma
