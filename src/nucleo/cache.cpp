@@ -126,11 +126,6 @@ TravaEnvenenavel<TabelasHttp>& trava_de_falhas() {
     return t;
 }
 
-TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
-    static TravaEnvenenavel<std::map<std::string, TokenLoja>> t;
-    return t;
-}
-
 std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget,
                                                   std::string_view chave) {
     auto it = tabelas.falhas.find({std::string(widget), std::string(chave)});
@@ -152,13 +147,7 @@ void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome) 
         auto g = trava_de_falhas().travar();
         remover_cache_da_memoria(*g, widget, chave);
     }
-    if (nome == "chave" || nome == "oauth") {
-        limpar_cache_do_servico(widget);
-        if (widget == "shopify") {
-            auto t = trava_tokens_de_loja().travar();
-            t->clear();
-        }
-    }
+    if (nome == "chave" || nome == "oauth") limpar_cache_do_servico(widget);
 }
 
 namespace {

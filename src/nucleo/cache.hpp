@@ -40,12 +40,6 @@ struct TabelasHttp {
     std::map<std::string, std::chrono::steady_clock::time_point> ultimo_pedido_por_host;
 };
 
-// Access tokens of the shop-orders connector, per shop.
-struct TokenLoja {
-    std::string token;
-    std::uint64_t expiraEm = 0;
-};
-
 // Widget identifiers that may name cache files: lower-case ASCII letters,
 // digits and "-", not empty. Anything else could leave the cache folder.
 bool widget_valido_para_cache(std::string_view widget);
@@ -76,8 +70,6 @@ void gravar_cache_http(std::string_view widget, const Guardado& g);
 std::mutex& trava_de_rede();
 // The failure table and the per-host request times.
 TravaEnvenenavel<TabelasHttp>& trava_de_falhas();
-// The shop-orders token table; taken only with the two locks above released.
-TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja();
 
 // Removes and gives back the failure record of (widget, chave). The caller
 // holds trava_de_falhas and passes its tables.
@@ -86,7 +78,7 @@ std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::str
 
 // After the secret nome of a widget was stored or deleted: drops the entry
 // keyed "segredo:"+nome and its failure record; for "chave" and "oauth" the
-// whole service's cache (and, for "shopify", the shop tokens).
+// whole service's cache.
 void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome);
 
 // Drops every failure record and entry file of the widget, holding

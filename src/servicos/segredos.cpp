@@ -3,6 +3,7 @@
 #include "nucleo/cache.hpp"
 #include "nucleo/utf8.hpp"
 #include "servicos/erros.hpp"
+#include "servicos/shopify.hpp"
 
 namespace trelvo::servicos {
 
@@ -10,6 +11,13 @@ namespace {
 
 bool nomes_validos(std::string_view widget, std::string_view nome) {
     return parte_de_segredo_valida(widget) && parte_de_segredo_valida(nome);
+}
+
+// Drops what was read with the secret: the cached answers, and for the shop's
+// key the access tokens granted with it.
+void invalidar_o_que_dependia(std::string_view widget, std::string_view nome) {
+    nucleo::invalidar_cache_do_segredo(widget, nome);
+    if (widget == "shopify" && (nome == "chave" || nome == "oauth")) trava_tokens_de_loja().travar()->clear();
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ nucleo::Status apagar_segredo(plataforma::Cofre& cofre, std::string_view widget,
 nucleo::Status executar_segredo_definir(plataforma::Cofre& cofre, std::string_view widget, std::string_view nome,
                                         std::string_view valor) {
     nucleo::Status s = gravar_segredo(cofre, widget, nome, valor);
-    if (s) nucleo::invalidar_cache_do_segredo(widget, nome);
+    if (s) invalidar_o_que_dependia(widget, nome);
     return s;
 }
 
@@ -59,7 +67,7 @@ nucleo::Status executar_segredo_apagar(plataforma::Cofre& cofre, std::string_vie
     if (!nomes_validos(widget, nome)) return nucleo::erro(std::string(kNomeDeSegredoInvalido));
     if (!ler_segredo(cofre, widget, nome)) return nucleo::Status::sucesso();  // nothing there: the cache stays
     nucleo::Status s = cofre.apagar(widget, nome);
-    if (s) nucleo::invalidar_cache_do_segredo(widget, nome);
+    if (s) invalidar_o_que_dependia(widget, nome);
     return s;
 }
 

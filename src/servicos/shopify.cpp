@@ -3,7 +3,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "nucleo/cache.hpp"
 #include "nucleo/numeros.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
@@ -148,6 +147,11 @@ void to_json(nucleo::Json& j, const PedidoShopify& p) {
     j["moeda"] = p.moeda;
 }
 
+nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
+    static nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>> t;
+    return t;
+}
+
 nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
                                                                      std::string_view cliente, std::string_view desde) {
     const auto nome = normalizar_loja(loja, ctx.enderecos.dominio_shopify);
@@ -159,12 +163,10 @@ nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoSer
     {
         // Held through the grant: a call waiting behind another for the same
         // shop finds its fresh token instead of asking again.
-        auto tabela = nucleo::trava_tokens_de_loja().travar();
+        auto tabela = trava_tokens_de_loja().travar();
         const std::string chave = chave_do_token(*nome, cliente);
         const std::int64_t agora = ms_monotonicos(*ctx.relogio);
         auto it = tabela->find(chave);
-        // expiraEm holds the steady clock's millisecond at which the token
-        // turns 23 hours old.
         if (it != tabela->end() && agora < static_cast<std::int64_t>(it->second.expiraEm)) {
             token = it->second.token;
         } else {
@@ -174,7 +176,7 @@ nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoSer
             if (!novo) return nucleo::erro(novo.erro());
             token = *novo;
             const auto expira = agora + static_cast<std::int64_t>(kValidadeTokenShopifySeg) * 1000;
-            (*tabela)[chave] = nucleo::TokenLoja{token, static_cast<std::uint64_t>(expira < 0 ? 0 : expira)};
+            (*tabela)[chave] = TokenLoja{token, static_cast<std::uint64_t>(expira < 0 ? 0 : expira)};
         }
     }
 

@@ -4,6 +4,7 @@
 // the app's client secret, so the whole exchange stays in the back end: the
 // secret and the token never reach the page, and both go only to the shop's
 // own admin host, built from a validated shop name.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
+#include "nucleo/trava.hpp"
 #include "servicos/contexto.hpp"
 
 namespace trelvo::servicos {
@@ -25,6 +27,17 @@ inline constexpr std::string_view kVersaoApiShopify = "2026-07";
 inline constexpr std::uint64_t kValidadeTokenShopifySeg = 82800;
 // The largest reply body read from the shop.
 inline constexpr std::size_t kLimiteRespostaShopify = 5 * 1024 * 1024;
+
+// An access token of one shop and client, and the steady clock's millisecond
+// at which it turns 23 hours old.
+struct TokenLoja {
+    std::string token;
+    std::uint64_t expiraEm = 0;
+};
+
+// The token table, keyed by shop and client; taken only with trava_de_rede
+// and trava_de_falhas released.
+nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja();
 
 struct PedidoShopify {
     std::string quando;  // createdAt as the shop gave it

@@ -150,7 +150,6 @@ TEST_F(CacheLimpeza, ChaveDoServicoLimpaTudoDoWidget) {
     falha("shopify", "https://loja.test/1");
     falha("shopify", "outra");
     falha("stripe", "https://s.test/");
-    trava_tokens_de_loja().travar()->emplace("loja", TokenLoja{"tok", 9});
 
     invalidar_cache_do_segredo("shopify", "chave");
 
@@ -161,14 +160,11 @@ TEST_F(CacheLimpeza, ChaveDoServicoLimpaTudoDoWidget) {
     EXPECT_TRUE(fs::exists(outro));
     for (const auto& n : intocados) EXPECT_TRUE(fs::exists(cache / n)) << n;
     EXPECT_EQ(falhas(), (std::vector<std::pair<std::string, std::string>>{{"stripe", "https://s.test/"}}));
-    EXPECT_TRUE(trava_tokens_de_loja().travar()->empty());
 
-    // "oauth" of another widget clears that widget and leaves the shop tokens.
-    trava_tokens_de_loja().travar()->emplace("loja", TokenLoja{"tok", 9});
+    // So does "oauth".
     invalidar_cache_do_segredo("stripe", "oauth");
     EXPECT_FALSE(fs::exists(outro));
     EXPECT_TRUE(falhas().empty());
-    EXPECT_EQ(trava_tokens_de_loja().travar()->size(), 1u);
 }
 
 TEST_F(CacheLimpeza, SemPastaDeCacheNadaECriado) {

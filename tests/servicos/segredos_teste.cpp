@@ -4,6 +4,7 @@
 #include "servicos/apoio.hpp"
 #include "servicos/erros.hpp"
 #include "servicos/segredos.hpp"
+#include "servicos/shopify.hpp"
 
 using namespace trelvo;
 using namespace trelvo::servicos;
@@ -140,4 +141,26 @@ TEST(Segredos, OsComandosDescartamOQueDependiaDoSegredo) {
     EXPECT_EQ(r.erro(), *cofre.erro_gravar);
     EXPECT_TRUE(nucleo::ler_cache_http("stripe", url));
     EXPECT_TRUE(ha_falha("stripe", url));
+}
+
+TEST(Segredos, OsTokensDaLojaCaemSoComASuaChave) {
+    ContextoDeTeste t;
+    const struct {
+        const char* widget;
+        const char* nome;
+        bool esvazia;
+    } casos[] = {
+        {"shopify", "chave", true}, {"shopify", "oauth", true}, {"shopify", "painel", false},
+        {"stripe", "chave", false}, {"stripe", "oauth", false},
+    };
+    for (const auto& c : casos) {
+        for (const bool apagar : {false, true}) {
+            trava_tokens_de_loja().travar()->insert_or_assign("loja\ncliente", TokenLoja{"tok", 9});
+            ASSERT_TRUE(apagar ? executar_segredo_apagar(*t.cofre, c.widget, c.nome)
+                               : executar_segredo_definir(*t.cofre, c.widget, c.nome, "v"));
+            EXPECT_EQ(trava_tokens_de_loja().travar()->empty(), c.esvazia)
+                << c.widget << "/" << c.nome << (apagar ? " apagado" : " definido");
+        }
+    }
+    trava_tokens_de_loja().travar()->clear();
 }

@@ -59,7 +59,7 @@ struct Loja : ::testing::Test {
 
     void SetUp() override {
         t.ctx.enderecos.dominio_shopify = "lojas.test";
-        nucleo::trava_tokens_de_loja().travar()->clear();
+        trava_tokens_de_loja().travar()->clear();
         ASSERT_TRUE(gravar_segredo(*t.cofre, "shopify", "chave", "segredo & não=claro"));
     }
     void responder_token(std::function<RespostaTeste(const PedidoRecebido&)> f) {
@@ -219,7 +219,7 @@ TEST_F(Loja, FalhasDaConcessao) {
     for (const auto& c : casos) {
         responder_token([&](const PedidoRecebido&) { return c.resposta; });
         EXPECT_EQ(erro_de(buscar()), c.erro) << c.resposta.corpo.substr(0, 40);
-        EXPECT_TRUE(nucleo::trava_tokens_de_loja().travar()->empty()) << "nada guardado";
+        EXPECT_TRUE(trava_tokens_de_loja().travar()->empty()) << "nada guardado";
     }
     for (const auto& p : servidor.pedidos()) {
         EXPECT_NE(p.host.rfind("fora.test", 0), 0u) << "o segredo saiu da loja";
