@@ -152,7 +152,28 @@ ItemSni::ItemSni(GDBusConnection* conexao, OpcoesItemSni o)
     : conexao_(G_DBUS_CONNECTION(g_object_ref(conexao))),
       o_(std::move(o)),
       nome_(proximo_nome()),
-      cancelar_(g_cancellable_new()) {}
+      cancelar_(g_cancellable_new()) {
+    numerar_menu();
+}
+
+void ItemSni::numerar_menu() {
+    id_de_cada_item_.clear();
+    int separacoes = 0;
+    for (const ItemMenu& item : o_.menu) {
+        // Ids of items gone are kept: one that comes back takes its old id.
+        const std::string chave = item.separador ? "\n" + std::to_string(++separacoes) : "i" + item.id;
+        auto [it, novo] = ids_do_menu_.try_emplace(chave, 0);
+        if (novo) it->second = ++ultimo_id_;
+        id_de_cada_item_.push_back(it->second);
+    }
+}
+
+std::optional<std::size_t> ItemSni::indice_do_id(int id) const {
+    if (id <= 0) return std::nullopt;
+    for (std::size_t i = 0; i < id_de_cada_item_.size(); ++i)
+        if (id_de_cada_item_[i] == id) return i;
+    return std::nullopt;
+}
 
 ItemSni::~ItemSni() {
     g_cancellable_cancel(cancelar_);
@@ -263,6 +284,7 @@ void ItemSni::sinal_item(const char* sinal, GVariant* parametros) {
 
 void ItemSni::definir_menu(Menu menu) {
     o_.menu = std::move(menu);
+    numerar_menu();
     ++revisao_;
     g_dbus_connection_emit_signal(conexao_, nullptr, kCaminhoDoMenuSni, kInterfaceMenu, "LayoutUpdated",
                                   g_variant_new("(ui)", revisao_, 0), nullptr);
@@ -336,7 +358,7 @@ GVariant* ItemSni::propriedade_menu(const std::string& nome) {
     return nullptr;
 }
 
-// Menu ids: 0 is the root, item i of the menu is i + 1.
+// Menu ids: 0 is the root; each item keeps the id numerar_menu gave it.
 GVariant* ItemSni::propriedades_do_item_de_menu(int id) const {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
@@ -344,7 +366,7 @@ GVariant* ItemSni::propriedades_do_item_de_menu(int id) const {
         g_variant_builder_add(&b, "{sv}", "children-display", g_variant_new_string("submenu"));
         return g_variant_builder_end(&b);
     }
-    const ItemMenu& item = o_.menu[static_cast<std::size_t>(id - 1)];
+    const ItemMenu& item = o_.menu[*indice_do_id(id)];
     if (item.separador) {
         g_variant_builder_add(&b, "{sv}", "type", g_variant_new_string("separator"));
     } else {
@@ -359,14 +381,14 @@ GVariant* ItemSni::layout(int id) const {
     GVariantBuilder filhos;
     g_variant_builder_init(&filhos, G_VARIANT_TYPE("av"));
     if (id == 0)
-        for (std::size_t i = 0; i < o_.menu.size(); ++i)
-            g_variant_builder_add(&filhos, "v", layout(static_cast<int>(i) + 1));
+        for (int filho : id_de_cada_item_) g_variant_builder_add(&filhos, "v", layout(filho));
     return g_variant_new("(i@a{sv}av)", id, propriedades_do_item_de_menu(id), &filhos);
 }
 
 bool ItemSni::escolher(int id) {
-    if (id <= 0 || static_cast<std::size_t>(id) > o_.menu.size()) return false;
-    const ItemMenu& item = o_.menu[static_cast<std::size_t>(id - 1)];
+    const auto i = indice_do_id(id);
+    if (!i) return false;
+    const ItemMenu& item = o_.menu[*i];
     if (item.separador || !item.habilitado) return true;
     const std::string escolhido = item.id;  // the handler may replace the menu
     if (o_.ao_escolher) nucleo::executar_protegido(kOrigemBandeja, [&] { o_.ao_escolher(escolhido); });
@@ -374,7 +396,7 @@ bool ItemSni::escolher(int id) {
 }
 
 void ItemSni::metodo_menu(const std::string& metodo, GVariant* parametros, GDBusMethodInvocation* inv) {
-    const auto existe = [this](int id) { return id >= 0 && static_cast<std::size_t>(id) <= o_.menu.size(); };
+    const auto existe = [this](int id) { return id == 0 || indice_do_id(id).has_value(); };
     if (metodo == "GetLayout") {
         gint32 pai = 0, profundidade = 0;
         g_variant_get_child(parametros, 0, "i", &pai);
@@ -388,10 +410,11 @@ void ItemSni::metodo_menu(const std::string& metodo, GVariant* parametros, GDBus
         g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
         gint32 id = 0;
         const bool todos = g_variant_iter_n_children(ids) == 0;
-        if (todos)
-            for (std::size_t i = 0; i <= o_.menu.size(); ++i)
-                g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i),
-                                      propriedades_do_item_de_menu(static_cast<int>(i)));
+        if (todos) {
+            g_variant_builder_add(&b, "(i@a{sv})", 0, propriedades_do_item_de_menu(0));
+            for (int i : id_de_cada_item_)
+                g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i), propriedades_do_item_de_menu(i));
+        }
         while (!todos && g_variant_iter_next(ids, "i", &id))
             if (existe(id)) g_variant_builder_add(&b, "(i@a{sv})", id, propriedades_do_item_de_menu(id));
         g_variant_iter_free(ids);
@@ -433,9 +456,18 @@ void ItemSni::metodo_menu(const std::string& metodo, GVariant* parametros, GDBus
     } else if (metodo == "AboutToShow") {
         g_dbus_method_invocation_return_value(inv, g_variant_new("(b)", FALSE));
     } else if (metodo == "AboutToShowGroup") {
+        // Nothing to update before showing; the ids it does not know are its errors.
+        GVariantIter* ids = nullptr;
+        g_variant_get_child(parametros, 0, "ai", &ids);
+        GVariantBuilder erros;
+        g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
+        gint32 id = 0;
+        while (g_variant_iter_next(ids, "i", &id))
+            if (!existe(id)) g_variant_builder_add(&erros, "i", id);
+        g_variant_iter_free(ids);
         g_dbus_method_invocation_return_value(
             inv, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                               g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+                               g_variant_builder_end(&erros)));
     } else {
         g_dbus_method_invocation_return_error(inv, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "método desconhecido: %s",
                                               metodo.c_str());

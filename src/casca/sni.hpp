@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ private:
     GVariant* propriedades_do_item_de_menu(int id) const;
     GVariant* layout(int id) const;
     bool escolher(int id);
+    // Gives each item of o_.menu its id: the one it had in an earlier menu
+    // (same item id; separators by their order), else a new one.
+    void numerar_menu();
+    // The index in o_.menu of the item with that id (never the root's 0).
+    std::optional<std::size_t> indice_do_id(int id) const;
     void registrar();
     void mudar_registro(bool r);
     void sinal_item(const char* sinal, GVariant* parametros = nullptr);
@@ -100,6 +106,11 @@ private:
     bool registrado_ = false;
     bool falha_registrada_ = false;
     std::uint32_t revisao_ = 1;
+    // Menu ids stay with their items across new menus, so a host's click made
+    // on the layout it read before a change still reaches the item it showed.
+    std::map<std::string, int> ids_do_menu_;
+    std::vector<int> id_de_cada_item_;  // parallel to o_.menu
+    int ultimo_id_ = 0;
 };
 
 }  // namespace trelvo::casca

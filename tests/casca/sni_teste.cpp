@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -207,8 +208,80 @@ TEST(ItemSni, RegistraNoVigiaEOHostLeEClicaOMenu) {
     });
     EXPECT_EQ(host.menu(), std::vector<std::string>{"Settings|1"});
     EXPECT_EQ(host.texto("Title"), "Velunor 2");
-    ASSERT_TRUE(host.clicar_menu(1));
+    const auto itens = host.itens_do_menu();
+    ASSERT_EQ(itens.size(), 1u);
+    ASSERT_TRUE(host.clicar_menu(itens[0].id));
     EXPECT_EQ(dono.escolhas().back(), "bandeja-config");
+}
+
+// The tray's menu changes while a host shows it (the "show the bar" item comes
+// and goes with the hide mode): a click on an id of the layout the host read
+// before reaches the item it showed, or is refused when that item left; never
+// a neighbour.
+TEST(ItemSni, IdsFicamComSeusItensQuandoOMenuMuda) {
+    Dono dono(opcoes());
+    Host host(dono.nome());
+    ASSERT_TRUE(esperar_ate([&] { return !host.itens_do_menu().empty(); })) << "o item não está no barramento";
+    std::map<std::string, int> antes;  // label -> id in the first layout
+    for (const auto& i : host.itens_do_menu())
+        if (!i.separacao) antes[i.rotulo] = i.id;
+    ASSERT_EQ(antes.size(), 4u);
+
+    const trelvo::casca::Menu sem_mostrar = {
+        {"bandeja-config", "Configurações"}, trelvo::casca::ItemMenu::separacao(), {"bandeja-sair", "Sair do Velunor"}};
+    dono.no_dono([&](ItemSni& i) { i.definir_menu(sem_mostrar); });
+    std::map<std::string, int> depois;
+    for (const auto& i : host.itens_do_menu())
+        if (!i.separacao) depois[i.rotulo] = i.id;
+    EXPECT_EQ(depois["Configurações"], antes["Configurações"]);
+    EXPECT_EQ(depois["Sair do Velunor"], antes["Sair do Velunor"]);
+
+    struct Caso {
+        const char* rotulo;  // in the first layout
+        bool aceito;
+        const char* escolha;  // the item chosen, "" for none
+    } casos[] = {
+        {"Configurações", true, "bandeja-config"},
+        {"Mostrar barra", false, ""},
+        {"Sem__acesso", false, ""},
+        {"Sair do Velunor", true, "bandeja-sair"},
+    };
+    for (const auto& c : casos) {
+        const auto n = dono.escolhas().size();
+        EXPECT_EQ(host.clicar_menu(antes.at(c.rotulo)), c.aceito) << c.rotulo;
+        const auto escolhas = dono.escolhas();
+        if (*c.escolha) {
+            ASSERT_EQ(escolhas.size(), n + 1) << c.rotulo;
+            EXPECT_EQ(escolhas.back(), c.escolha) << c.rotulo;
+        } else {
+            EXPECT_EQ(escolhas.size(), n) << c.rotulo;
+        }
+    }
+
+    // An id asked about before showing that no item holds any more is an error.
+    GVariant* r = host.chamar(trelvo::casca::kCaminhoDoMenuSni, "com.canonical.dbusmenu", "AboutToShowGroup",
+                              g_variant_new_parsed("([%i, %i, 999],)", antes["Configurações"], antes["Mostrar barra"]));
+    ASSERT_NE(r, nullptr);
+    auto inteiros = [](GVariant* v) {
+        std::vector<int> lista;
+        for (gsize i = 0; i < g_variant_n_children(v); ++i) {
+            GVariant* x = g_variant_get_child_value(v, i);
+            lista.push_back(g_variant_get_int32(x));
+            g_variant_unref(x);
+        }
+        g_variant_unref(v);
+        return lista;
+    };
+    EXPECT_EQ(inteiros(g_variant_get_child_value(r, 0)), std::vector<int>{});
+    EXPECT_EQ(inteiros(g_variant_get_child_value(r, 1)), (std::vector<int>{antes["Mostrar barra"], 999}));
+    g_variant_unref(r);
+
+    // The item that comes back takes its old id.
+    dono.no_dono([](ItemSni& i) { i.definir_menu(opcoes().menu); });
+    for (const auto& i : host.itens_do_menu()) {
+        if (i.separacao) continue;
+        EXPECT_EQ(i.id, antes.at(i.rotulo)) << i.rotulo;
+    }
 }
 
 TEST(ItemSni, VigiaQueChegaDepoisSomeEVoltaRecebeOItemDeNovo) {
