@@ -36,6 +36,21 @@ private:
     int fd_ = -1;
 };
 
+// The running child's process group, for the handler below; 0 when none.
+volatile sig_atomic_t g_grupo_do_filho = 0;
+
+// Whoever ends this run ends the child with it: the child leads a process
+// group of its own (its pipeline with it), which gets SIGTERM; then this
+// process dies of the signal it got, as it would have.
+void encerrar_com_o_filho(int sinal) {
+    const pid_t grupo = static_cast<pid_t>(g_grupo_do_filho);
+    if (grupo > 0) ::kill(-grupo, SIGTERM);
+    ::signal(sinal, SIG_DFL);
+    ::raise(sinal);
+}
+
+constexpr int kSinaisDeFim[] = {SIGTERM, SIGINT, SIGHUP};
+
 bool criar_cano(Descritor& leitura, Descritor& escrita) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -105,7 +120,21 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
     sigemptyset(&vazio);
     posix_spawnattr_setsigdefault(&atributos, &padrao);
     posix_spawnattr_setsigmask(&atributos, &vazio);
-    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&atributos, 0);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+
+    // The end signals wait while the child starts, so none finds it started
+    // but not yet known to the handler.
+    sigset_t fim, anterior;
+    sigemptyset(&fim);
+    for (int sinal : kSinaisDeFim) sigaddset(&fim, sinal);
+    ::sigprocmask(SIG_BLOCK, &fim, &anterior);
+    for (int sinal : kSinaisDeFim) {
+        struct sigaction acao {};
+        acao.sa_handler = encerrar_com_o_filho;
+        sigemptyset(&acao.sa_mask);
+        ::sigaction(sinal, &acao, nullptr);
+    }
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(programa.c_str()));
@@ -114,6 +143,8 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
 
     pid_t pid = -1;
     int r = ::posix_spawn(&pid, programa.c_str(), &acoes, &atributos, argv.data(), environ);
+    if (r == 0) g_grupo_do_filho = pid;
+    ::sigprocmask(SIG_SETMASK, &anterior, nullptr);
     posix_spawn_file_actions_destroy(&acoes);
     posix_spawnattr_destroy(&atributos);
     entrada_le.fechar();
@@ -168,8 +199,12 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
 
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0) {
-        if (errno != EINTR) return std::nullopt;
+        if (errno != EINTR) {
+            g_grupo_do_filho = 0;
+            return std::nullopt;
+        }
     }
+    g_grupo_do_filho = 0;
     return saida;
 }
 

@@ -32,8 +32,10 @@ std::optional<std::string> pasta_do_programa();
 // device. The input is written while the output is read, so a child that
 // echoes more than a pipe holds cannot stall either side. The output is cut
 // at kLimiteSaida: its pipe is then closed, so a child still writing ends on
-// the broken pipe. None when the child cannot be started or waited for; its
-// exit code does not matter.
+// the broken pipe. The child leads a process group of its own; a SIGTERM,
+// SIGINT or SIGHUP that ends this process first sends SIGTERM to that group,
+// so a run its caller gives up on leaves nothing running. None when the child
+// cannot be started or waited for; its exit code does not matter.
 std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
                                                 std::string_view entrada);
 

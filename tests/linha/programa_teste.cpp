@@ -36,6 +36,20 @@ std::string ler(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// Whether the process ends (or is left a zombie to be reaped) within 20 s.
+bool processo_acaba(pid_t pid) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limite) {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+        std::string linha;
+        if (!std::getline(f, linha)) return true;
+        const auto fecha = linha.rfind(')');
+        if (fecha != std::string::npos && fecha + 2 < linha.size() && linha[fecha + 2] == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void escrever(const fs::path& p, std::string_view texto) {
     std::ofstream f(p, std::ios::binary);
     f << texto;
@@ -267,6 +281,37 @@ TEST_F(ProgramaLinha, EcoGrandeSemTravar) {
     EXPECT_EQ(e.saida.size(), grande.size());
     EXPECT_TRUE(e.saida == grande);
     EXPECT_TRUE(fs::exists(ponto_ / "claude.json"));
+}
+
+// A caller that gives up on a slow status line ends the run with a signal:
+// the previous command and what it started go with it.
+TEST_F(ProgramaLinha, EncerradaPorSinalLevaOComandoAnterior) {
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+        const fs::path marca = raiz_ / ("filho-" + std::to_string(sinal));
+        comando_anterior("sleep 301 & echo $! > '" + marca.string() + ".2'; echo $$ > '" + marca.string() +
+                         "'; exec sleep 300");
+        const pid_t pid = iniciar(ambiente_com_bash(), kStatus, "sinal");
+        pid_t filhos[2] = {0, 0};
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limite) {
+            const std::string a = ler(marca), b = ler(marca.string() + ".2");
+            if (!a.empty() && a.back() == '\n' && !b.empty() && b.back() == '\n') {
+                filhos[0] = std::stoi(a);
+                filhos[1] = std::stoi(b);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(filhos[0], 0) << sinal << ": o comando anterior não começou";
+        ::kill(pid, sinal);
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal) << sinal;
+        for (pid_t f : filhos) {
+            EXPECT_TRUE(processo_acaba(f)) << sinal << ": " << f << " ficou rodando";
+            ::kill(f, SIGKILL);
+        }
+    }
 }
 
 // Runs killed at any moment of their write, and one killed writer's file
