@@ -1,6 +1,8 @@
-// Search over the two city tables: municipalities first (Portuguese interface only), then world cities.
+// Search over the two city tables: municipalities first (Portuguese interface only), then world cities, also by
+// their Portuguese names.
 import { importarCidadesMundo, importarMunicipios, type LinhaMundo, type LinhaMunicipio } from '../dados/cidades';
 import type { IdiomaInterface } from '../idioma';
+import { nomesEmPortugues } from './nomes-pt';
 
 /** The city record a choice hands on and the configuration stores. */
 export interface CidadeEscolhida {
@@ -15,6 +17,8 @@ export interface CidadeEscolhida {
 export interface EntradaCidade {
   nome: string;
   ascii?: string;
+  /** The city's names in Portuguese where the table has another, normalised. */
+  outros?: string[];
   cidade: CidadeEscolhida;
 }
 
@@ -33,11 +37,20 @@ export function entradasDeMunicipios(linhas: readonly LinhaMunicipio[]): Entrada
   }));
 }
 
+let outrosNomes: Map<string, string[]> | null = null;
+
 export function entradasDoMundo(linhas: readonly LinhaMundo[]): EntradaCidade[] {
+  outrosNomes ??= new Map(
+    nomesEmPortugues.map(([nome, pais, nomes]) => [`${nome},${pais}`, nomes.map(normalizarBusca)]),
+  );
+  const outros = outrosNomes;
   return linhas.map(([nome, nomeAscii, pais, regiao, latitude, longitude]) => {
     const cidade: CidadeEscolhida = { nome, pais, regiao, latitude, longitude };
     if (pais === 'BR') cidade.uf = regiao;
-    return { nome: normalizarBusca(nome), ascii: normalizarBusca(nomeAscii), cidade };
+    const e: EntradaCidade = { nome: normalizarBusca(nome), ascii: normalizarBusca(nomeAscii), cidade };
+    const pt = outros.get(`${nome},${pais}`);
+    if (pt) e.outros = pt;
+    return e;
   });
 }
 
@@ -71,9 +84,11 @@ export function trocarFontesDeCidades(novas?: Partial<Fontes>): void {
 export function filtrarCidades(entradas: readonly EntradaCidade[], consulta: string): EntradaCidade[] {
   const inicio: EntradaCidade[] = [];
   const meio: EntradaCidade[] = [];
+  const comeca = (n: string | undefined) => n !== undefined && n.startsWith(consulta);
+  const contem = (n: string | undefined) => n !== undefined && n.includes(consulta);
   for (const e of entradas) {
-    if (e.nome.startsWith(consulta) || (e.ascii !== undefined && e.ascii.startsWith(consulta))) inicio.push(e);
-    else if (e.nome.includes(consulta) || (e.ascii !== undefined && e.ascii.includes(consulta))) meio.push(e);
+    if (comeca(e.nome) || comeca(e.ascii) || e.outros?.some(comeca)) inicio.push(e);
+    else if (contem(e.nome) || contem(e.ascii) || e.outros?.some(contem)) meio.push(e);
   }
   return inicio.concat(meio);
 }

@@ -36,6 +36,7 @@ const mundo: LinhaMundo[] = [
   ['Zürich', 'Zuerich', 'CH', 'Zurich', 47.3667, 8.55, 341730],
   ['Neuzürich', 'Neuzuerich', 'CH', 'Zurich', 47.4, 8.6, 90000],
   ['Curitiba', 'Curitiba', 'BR', 'PR', -25.42, -49.27, 1900000],
+  ['New York City', 'New York City', 'US', 'New York', 40.7143, -74.006, 8175133],
 ];
 
 beforeEach(() => {
@@ -85,6 +86,12 @@ describe('city search', () => {
     ['zurich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
     ['zuerich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
     ['curi', 'pt-BR', ['Curitiba (PR)']],
+    // A world city also by its Portuguese name, after the municipalities that bear it.
+    ['lisboa', 'pt-BR', ['João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)', 'Lisbon [PT]']],
+    ['lisboa', 'en', ['Lisbon [PT]']],
+    ['nova york', 'pt-BR', ['New York City [US]']],
+    ['iorque', 'pt-BR', ['New York City [US]']],
+    ['zurique', 'pt-BR', ['Zürich [CH]']],
   ])('%j in %s finds %j', async (texto, idioma, esperado) => {
     expect(nomes(await buscarCidades(texto, idioma))).toEqual(esperado);
   });

@@ -2,6 +2,7 @@
 import municipios from '../../../../web/src/dados/cidades-br';
 import mundo from '../../../../web/src/dados/cidades-mundo';
 import { buscarCidades, trocarFontesDeCidades } from '../../../../web/src/cidades/busca';
+import { nomesEmPortugues } from '../../../../web/src/cidades/nomes-pt';
 import {
   compararCodigo,
   lerCsv,
@@ -96,10 +97,33 @@ describe('world table', () => {
     ['koeln', 'en', 'Köln'],
     ['krakow', 'en', 'Kraków'],
     ['urumqi', 'en', 'Ürümqi'],
+    // Portuguese names, typed by a user who speaks it, in either interface language.
+    ['lisboa', 'en', 'Lisbon'],
+    ['londres', 'en', 'London'],
+    ['tóquio', 'en', 'Tokyo'],
+    ['colonia', 'en', 'Köln'],
   ] as const)('the text %s finds %s', async (texto, lingua, nome) => {
     trocarFontesDeCidades();
     const achadas = await buscarCidades(texto, lingua);
     expect(achadas[0]?.nome).toBe(nome);
+  });
+
+  it.each([
+    ['lisboa', 'Lisbon', 'PT'],
+    ['nova york', 'New York City', 'US'],
+    ['cidade do mexico', 'Mexico City', 'MX'],
+  ] as const)('in Portuguese, %s also finds the world city %s', async (texto, nome, pais) => {
+    trocarFontesDeCidades();
+    const achadas = await buscarCidades(texto, 'pt-BR');
+    expect(achadas.some((c) => c.nome === nome && c.pais === pais)).toBe(true);
+  });
+
+  it('each Portuguese name belongs to exactly one row, under another name', () => {
+    const ruins = nomesEmPortugues.filter(
+      ([nome, pais, nomes]) =>
+        mundo.filter((l) => l[0] === nome && l[2] === pais).length !== 1 || nomes.length === 0 || nomes.includes(nome),
+    );
+    expect(ruins).toEqual([]);
   });
 });
 
