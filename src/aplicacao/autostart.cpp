@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aplicacao/produto.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/processos.hpp"
@@ -63,9 +64,13 @@ std::string citar_argumento_exec(std::string_view argumento) {
 }
 
 std::string entrada_de_autostart(const fs::path& executavel) {
+    // The session's list of startup programs shows the product's name; the
+    // file keeps its name so that an entry written before is found again.
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Trelvo\n"
+           "Name=" +
+           std::string(kNomeProduto) +
+           "\n"
            "Exec=" +
            citar_argumento_exec(executavel.string()) +
            "\n"

@@ -4,11 +4,12 @@
 // the updater's settings. Built once at start-up and handed to the shell.
 #include <string_view>
 
+#include "aplicacao/produto.hpp"
 #include "casca/casca.hpp"
 
 namespace trelvo::contexto {
 
-inline constexpr std::string_view kNomeProduto = "Velunor";
+inline constexpr std::string_view kNomeProduto = aplicacao::kNomeProduto;
 inline constexpr std::string_view kVersao = "0.9.0";
 inline constexpr std::string_view kIdentificador = "com.quenmarlabs.trelvo";
 inline constexpr std::string_view kNomeExecutavel = "trelvo";

@@ -47,6 +47,8 @@ TEST_F(AutostartTeste, LigarGravaAEntradaEDesligarApaga) {
     pacote_.com_pacote = false;
     ASSERT_TRUE(definir_inicio_com_windows(true, dep()));
     EXPECT_EQ(teste::ler_arquivo(entrada()), entrada_de_autostart(*exe_));
+    // The name the session's startup list shows is the one the user knows.
+    EXPECT_NE(teste::ler_arquivo(entrada()).find("\nName=Velunor\n"), std::string::npos);
     EXPECT_NE(teste::ler_arquivo(entrada()).find("\nExec=\"/home/ana maria/\\\\$app \\\\\"x\\\\\"/trelvo\"\n"),
               std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(*tmp_ / "autostart"), {}), 1);
