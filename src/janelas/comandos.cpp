@@ -1,9 +1,11 @@
 #include "janelas/comandos.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include "janelas/acoes.hpp"
 #include "janelas/atalhos_do_app.hpp"
+#include "janelas/janelas_do_app.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/log.hpp"
 #include "plataforma/texto_unicode.hpp"
@@ -41,9 +43,16 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
                 "encerrar tarefa " + std::to_string(c.arg<"id">()) + ": " + std::string(texto_do_fim(fim)));
         return nullptr;
     });
-    d.instalar<"abrir_fixado">([s](const nucleo::Chamada<"abrir_fixado">& c) -> nucleo::RespostaComando {
-        (void)s->janelas->abrir_fixado_conhecido(c.arg<"atalho">());
-        return nullptr;
+    // Null once the pin started; otherwise the word of why not, for the pin to say it.
+    d.instalar<"abrir_fixado">([s, &estado](const nucleo::Chamada<"abrir_fixado">& c) -> nucleo::RespostaComando {
+        const std::string& atalho = c.arg<"atalho">();
+        const auto lancamento = s->janelas->abrir_fixado_conhecido(atalho);
+        if (lancamento.lancou && lancamento.valor > 32) return nullptr;
+        const auto fixados = estado.copiar().fixados;
+        const bool fixado = std::ranges::any_of(fixados, [&](const Fixado& f) { return f.atalho == atalho; });
+        const auto motivo = motivo_do_fixado(atalho, fixado, lancamento);
+        if (!motivo) return nullptr;
+        return nucleo::Json(std::string(*motivo));
     });
     d.instalar<"miniaturas">([s](const nucleo::Chamada<"miniaturas">& c) -> nucleo::RespostaComando {
         if (!s->miniaturas || !s->painel_atual) return nullptr;

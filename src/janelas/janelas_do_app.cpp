@@ -19,6 +19,18 @@ std::optional<AlvoDeLancamento> alvo_do_fixado(std::string_view atalho) {
     return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, std::string(atalho)};
 }
 
+std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool fixado,
+                                                 const plataforma::Lancamento& lancamento) {
+    if (lancamento.lancou) {
+        if (lancamento.valor > 32) return std::nullopt;
+        return "falhou";
+    }
+    if (!fixado) return "desafixado";
+    if (atalho.starts_with(kPastaDeApps)) return "app-desconhecido";
+    if (termina_com_sem_caixa_ascii(atalho, ".desktop")) return "nao-e-atalho";
+    return "nao-e-programa";
+}
+
 std::optional<AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& j) {
     if (!j.app.empty()) return AlvoDeLancamento{AlvoDeLancamento::Tipo::aplicativo, j.app};
     if (j.exe.starts_with('/')) return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, j.exe};

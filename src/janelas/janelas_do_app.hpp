@@ -4,6 +4,7 @@
 // dispatcher's agir_por_atalho and nova_janela run over it unchanged.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "janelas/estado_barra.hpp"
 #include "plataforma/janelas_atalho.hpp"
@@ -16,6 +17,15 @@ namespace trelvo::janelas {
 // ending in ".desktop", the program for another absolute path; none for
 // anything else.
 std::optional<plataforma::AlvoDeLancamento> alvo_do_fixado(std::string_view atalho);
+
+// Why a press on a pin started nothing, by the word the page says it with:
+// "desafixado" (no pin has this shortcut any more), "app-desconhecido" (no
+// installed application has that identity), "nao-e-atalho" (the file is gone
+// or is not a launcher), "nao-e-programa" (the path is not a program one may
+// run), "falhou" (it exists but could not be started); none when it started.
+// `fixado`: a pin with exactly this shortcut is in the published list.
+std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool fixado,
+                                                 const plataforma::Lancamento& lancamento);
 
 // What a new window of a listed window's application runs: its installed
 // application when it has one, else its own executable; none when neither

@@ -12,7 +12,10 @@
 #include "aplicacao/atalho.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/acoes.hpp"
+#include "janelas/comandos.hpp"
 #include "janelas/janelas_do_app.hpp"
+#include "nucleo/despacho/despacho.hpp"
+#include "nucleo/despacho/resposta_gravada.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
 #include "plataforma/falsos/tarefas_falsas.hpp"
 
@@ -393,6 +396,59 @@ TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
     EXPECT_FALSE(app.janela_listada(4));
     app.lembrar_janela_ativa(2);
     EXPECT_EQ(estado.ultima_janela_em_frente.load(), 2);
+}
+
+// A launcher that answers each target as scripted; anything else does not exist.
+class LancadorRoteirizado final : public plataforma::Lancador {
+public:
+    std::map<std::string, plataforma::Lancamento> roteiro;
+    plataforma::Lancamento lancar(const AlvoDeLancamento& a) override {
+        const auto i = roteiro.find(a.valor);
+        return i == roteiro.end() ? plataforma::Lancamento{} : i->second;
+    }
+};
+
+TEST(ComandoAbrirFixado, UmPinoQueNaoAbreDizPorque) {
+    EstadoJanelas estado;
+    EstadoBarra e;
+    for (const char* atalho : {"/dados/fixados/notas.desktop", "/dados/fixados/lixo.desktop",
+                               "/dados/fixados/LIXO.DESKTOP", "shell:AppsFolder\\sumido.desktop", "shell:AppsFolder\\",
+                               "/home/u/planilha.ods", "/usr/bin/quebrado", "relativo"})
+        e.fixados.push_back(Fixado{.nome = "x", .atalho = atalho});
+    estado.publicar(e);
+    auto lancador = std::make_shared<LancadorRoteirizado>();
+    lancador->roteiro["/dados/fixados/notas.desktop"] = {true, plataforma::kLancado};
+    lancador->roteiro["/usr/bin/quebrado"] = {true, plataforma::kLancamentoFalhou};
+
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
+    ServicosDeJanelas servicos;
+    servicos.janelas = std::make_shared<JanelasDoApp>(std::make_shared<JanelasAtalhoFalsas>(), estado, lancador);
+    instalar_comandos(d, std::move(servicos), estado);
+
+    const struct {
+        const char* atalho;
+        nucleo::Json resposta;
+    } casos[] = {
+        {"/dados/fixados/notas.desktop", nullptr},
+        {"/dados/fixados/lixo.desktop", "nao-e-atalho"},
+        {"/dados/fixados/LIXO.DESKTOP", "nao-e-atalho"},
+        {"shell:AppsFolder\\sumido.desktop", "app-desconhecido"},
+        {"shell:AppsFolder\\", "app-desconhecido"},
+        {"/home/u/planilha.ods", "nao-e-programa"},
+        {"relativo", "nao-e-programa"},
+        {"/usr/bin/quebrado", "falhou"},
+        {"/usr/bin/outro", "desafixado"},
+    };
+    for (const auto& c : casos) {
+        auto r = std::make_shared<nucleo::teste::RespostaGravada>();
+        nucleo::atender_chamada(
+            d, nucleo::ChamadaDespacho{"abrir_fixado", nucleo::Json::object({{"atalho", c.atalho}}), std::nullopt, r});
+        ASSERT_TRUE(r->esperar()) << c.atalho;
+        const auto u = r->unico();
+        EXPECT_EQ(u.tipo, "ok") << c.atalho;
+        EXPECT_EQ(u.valor, c.resposta) << c.atalho;
+    }
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ inline constexpr bool N = true;  // null may also come
 inline constexpr DeclaracaoResposta kRespostas[] = {
     {"abrir_atalho_do_app", F::Nada},
     {"abrir_config", F::Nada},
-    {"abrir_fixado", F::Nada},
+    {"abrir_fixado", F::Texto, N, {},
+     "Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa "
+     "or falhou."},
     {"abrir_local_do_app", F::Nada},
     {"abrir_pagina", F::Nada},
     {"abrir_painel", F::Nada},

@@ -1,8 +1,9 @@
 // The app pieces of the bar: one button per pinned app, open app or group.
 import { agendarFecharOlhada, agendarOlhada, abrirPainelNoLadrilho, cancelarOlhada } from '../ladrilho/paineis';
+import { Icone } from '../icones/Icone';
+import { useAcaoComFalha } from '../ladrilho/acao';
 import { invoke } from '../ponte';
-import { prepararMenuApp, tamanhoMiniaturas } from './acoes';
-import { acionarPeca } from './acoes';
+import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
 import { registrarFalha } from '../log';
 
@@ -43,27 +44,28 @@ async function abrirMenuApp(peca: PecaApp, el: HTMLElement) {
 
 function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: 'app' }>; aberto: boolean }) {
   const peca = entrada.grupo;
+  // A pin that starts nothing marks its button with why, until the next press.
+  const { falha, executar } = useAcaoComFalha('apps', 'acionar ' + peca.chave);
   return (
     <button
       type="button"
-      class={classes('app', peca.janelas)}
+      class={classes('app', peca.janelas) + (falha !== null ? ' falhou' : '')}
       data-app={entrada.id}
-      title={peca.nome}
+      title={falha ?? peca.nome}
       aria-label={peca.nome}
       aria-haspopup="menu"
       aria-expanded={aberto}
       onClick={() => {
         cancelarOlhada();
         invoke('fechar_olhada').catch(registrarFalha('apps', 'fechar_olhada'));
-        acionarPeca(peca).catch(registrarFalha('apps', 'acionar ' + peca.chave));
+        void executar(() => acionarPeca(peca));
       }}
       onAuxClick={(e) => {
         if (e.button !== 1) return;
         e.preventDefault();
-        if (peca.janelas.length > 0)
-          invoke('nova_janela', { id: peca.janelas[0].id }).catch(registrarFalha('apps', 'nova_janela'));
-        else if (peca.fixado)
-          invoke('abrir_fixado', { atalho: peca.fixado.atalho }).catch(registrarFalha('apps', 'abrir_fixado'));
+        const fixado = peca.fixado;
+        if (peca.janelas.length > 0) void executar(() => invoke('nova_janela', { id: peca.janelas[0].id }));
+        else if (fixado) void executar(() => abrirFixado(peca.nome, fixado.atalho));
       }}
       onPointerEnter={(e) => {
         if (peca.janelas.length === 0) return;
@@ -89,6 +91,16 @@ function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: '
       }}
     >
       <IconePeca peca={peca} />
+      {falha !== null && (
+        <>
+          <span class="acao-falha" aria-hidden="true">
+            <Icone nome="aviso" tamanho={12} />
+          </span>
+          <span role="alert" class="visualmente-oculto">
+            {falha}
+          </span>
+        </>
+      )}
     </button>
   );
 }

@@ -1,5 +1,5 @@
 // The app piece's menu: recent documents, window actions, pin or unpin, and the bar's own items.
-import { useRef } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import type { Configuracao } from '../config/tipos';
 import type { SalvarConfig } from '../config/useConfig';
 import { falhaJaRegistrada } from '../config/loja';
@@ -7,9 +7,9 @@ import { Icone } from '../icones/Icone';
 import type { NomeIcone } from '../icones/Icone';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { eventoGaleriaBarra } from '../ladrilho/paineis';
-import { registrarFalha } from '../log';
+import { mensagemDe, registrarFalha } from '../log';
 import { emit, invoke } from '../ponte';
-import type { DadosMenuApp } from './acoes';
+import { abrirFixado, type DadosMenuApp } from './acoes';
 import { repetePino, type ConfigApps, type FixadoSolto } from './modelo';
 import { t } from './textos';
 import { nomeProduto } from '../idioma';
@@ -70,6 +70,7 @@ const logado = (comando: string, f: () => Promise<unknown>) => () => f().catch(f
 
 export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config: Configuracao; salvar: SalvarConfig }) {
   const menu = useRef<HTMLUListElement>(null);
+  const [recusa, setRecusa] = useState<string | null>(null);
   const d = (menuApp ?? {}) as Partial<DadosMenuApp>;
   const chave = typeof d.chave === 'string' ? d.chave : '';
   const janelas = Array.isArray(d.janelas) ? d.janelas.filter((j): j is number => typeof j === 'number') : [];
@@ -114,9 +115,16 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       id: 'abrir',
       icone: 'novaJanela',
       texto: t('apps.abrir'),
+      // A pin that starts nothing keeps the menu open with why.
       agir: () =>
         atalhoFixado !== undefined
-          ? agirEFechar(logado('abrir_fixado', () => invoke('abrir_fixado', { atalho: atalhoFixado })))
+          ? abrirFixado(d.nome ?? '', atalhoFixado).then(
+              () => agirEFechar(),
+              (e: unknown) => {
+                falha('abrir_fixado')(e);
+                setRecusa(mensagemDe(e));
+              },
+            )
           : undefined,
     });
   }
@@ -220,6 +228,11 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
           ),
         )}
       </ul>
+      {recusa !== null && (
+        <p role="alert" class="menu-falha">
+          {recusa}
+        </p>
+      )}
     </div>
   );
 }

@@ -2,11 +2,33 @@
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import type { FixadoSolto, PecaApp } from './modelo';
+import { t } from './textos';
 
 export interface ResultadoAtalho {
   acao?: string;
   ok?: boolean;
   [chave: string]: unknown;
+}
+
+const motivos = {
+  desafixado: 'apps.motivo.desafixado',
+  'app-desconhecido': 'apps.motivo.appDesconhecido',
+  'nao-e-atalho': 'apps.motivo.naoEAtalho',
+  'nao-e-programa': 'apps.motivo.naoEPrograma',
+  falhou: 'apps.motivo.falhou',
+} as const;
+
+/** What a pin that started nothing says, from the back end's word of why (an unknown word: it failed). */
+export function textoDoMotivo(nome: string, motivo: string): string {
+  const chave = Object.hasOwn(motivos, motivo) ? motivos[motivo as keyof typeof motivos] : motivos.falhou;
+  return t('apps.naoAbriu', { nome, motivo: t(chave) });
+}
+
+/** Starts a pin; one that starts nothing fails with the text of why, for its button to show. */
+export async function abrirFixado(nome: string, atalho: string): Promise<null> {
+  const motivo = await invoke('abrir_fixado', { atalho });
+  if (typeof motivo === 'string') throw new Error(textoDoMotivo(nome, motivo));
+  return null;
 }
 
 export function acionarPeca(peca: PecaApp, opcoes?: { nova: boolean }): Promise<ResultadoAtalho | null> {
@@ -19,7 +41,7 @@ export function acionarPeca(peca: PecaApp, opcoes?: { nova: boolean }): Promise<
   }
   if (peca.janelas.length === 0) {
     if (!peca.fixado) return Promise.resolve(null);
-    return invoke('abrir_fixado', { atalho: peca.fixado.atalho }).then(() => null);
+    return abrirFixado(peca.nome, peca.fixado.atalho);
   }
   let alvo = peca.janelas[0];
   if (peca.janelas.length > 1) {

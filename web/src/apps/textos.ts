@@ -18,6 +18,12 @@ export const pt = {
   'apps.galeria': 'Galeria de widgets',
   'apps.configuracoes': 'Configurações',
   'apps.sair': 'Sair do {produto}',
+  'apps.naoAbriu': 'Não foi possível abrir {nome}: {motivo}',
+  'apps.motivo.desafixado': 'não está mais fixado na barra.',
+  'apps.motivo.appDesconhecido': 'o aplicativo não está instalado.',
+  'apps.motivo.naoEAtalho': 'o arquivo não é um atalho de aplicativo.',
+  'apps.motivo.naoEPrograma': 'o caminho não é um programa que se possa executar.',
+  'apps.motivo.falhou': 'o sistema não conseguiu iniciá-lo.',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -37,6 +43,12 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'apps.galeria': 'Widget gallery',
   'apps.configuracoes': 'Settings',
   'apps.sair': 'Quit {produto}',
+  'apps.naoAbriu': "Couldn't open {nome}: {motivo}",
+  'apps.motivo.desafixado': 'it is no longer pinned to the bar.',
+  'apps.motivo.appDesconhecido': 'the app is not installed.',
+  'apps.motivo.naoEAtalho': 'the file is not an app launcher.',
+  'apps.motivo.naoEPrograma': 'the path is not a program that can be run.',
+  'apps.motivo.falhou': 'the system could not start it.',
 } as const;
 
 export const { t } = criarTradutor('apps', pt, en);

@@ -239,7 +239,8 @@ export type NomeComando = keyof ArgumentosDosComandos;
 export interface RespostasDosComandos {
   abrir_atalho_do_app: null;
   abrir_config: null;
-  abrir_fixado: null;
+  /** Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa or falhou. */
+  abrir_fixado: string | null;
   abrir_local_do_app: null;
   abrir_pagina: null;
   abrir_painel: null;

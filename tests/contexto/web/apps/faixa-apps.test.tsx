@@ -2,6 +2,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { hashCurto, idGrupoApps } from '../../../../web/src/apps/modelo';
 import { confiancaDoTeclado } from '../../../../web/src/apps/teclas';
+import { aplicarIdioma } from '../../../../web/src/idioma';
 import { esperar, limparMontados } from '../ajuda';
 import { avancar, montarBarra } from '../barra/ajuda-barra';
 import { instalarLayoutFalso, pontoDe } from '../barra/layout-falso';
@@ -87,6 +88,49 @@ describe('app pieces', () => {
         .filter((c) => ['ativar_janela', 'abrir_fixado', 'nova_janela'].includes(c.comando))
         .map((c) => [c.comando, c.args]),
     ).toEqual(esperado);
+  });
+
+  it.each([
+    ['click', 'pt-BR', 'nao-e-atalho', 'Não foi possível abrir Notas: o arquivo não é um atalho de aplicativo.'],
+    ['click', 'en', 'app-desconhecido', "Couldn't open Notas: the app is not installed."],
+    [
+      'meio',
+      'pt-BR',
+      'nao-e-programa',
+      'Não foi possível abrir Notas: o caminho não é um programa que se possa executar.',
+    ],
+    ['meio', 'en', 'desafixado', "Couldn't open Notas: it is no longer pinned to the bar."],
+    ['click', 'en', 'falhou', "Couldn't open Notas: the system could not start it."],
+    ['click', 'pt-BR', 'palavra-nova', 'Não foi possível abrir Notas: o sistema não conseguiu iniciá-lo.'],
+  ] as const)('a pin that starts nothing says why on its button (%s, %s, %s)', async (como, lingua, motivo, texto) => {
+    let resposta: string | null = motivo;
+    const b = await barra(base, { abrir_fixado: () => resposta });
+    aplicarIdioma({ idioma: lingua, formato: lingua === 'en' ? 'en-US' : 'pt-BR', segundos: false });
+    const pressionar = async () => {
+      const el = apps(b.el)[1];
+      act(() => {
+        if (como === 'click') el.click();
+        else el.dispatchEvent(new MouseEvent('auxclick', { bubbles: true, cancelable: true, button: 1 }));
+      });
+      await esperar();
+      return apps(b.el)[1];
+    };
+    let el = await pressionar();
+    expect(el.classList.contains('falhou')).toBe(true);
+    expect(el.title).toBe(texto);
+    expect(el.getAttribute('aria-label')).toBe('Notas');
+    expect(el.querySelector('[role="alert"]')?.textContent).toBe(texto);
+    expect(el.querySelector('.acao-falha')).not.toBeNull();
+    // Started the next time: the mark goes.
+    resposta = null;
+    el = await pressionar();
+    expect(el.classList.contains('falhou')).toBe(false);
+    expect(el.title).toBe('Notas');
+    expect(el.querySelector('[role="alert"]')).toBeNull();
+    expect(b.ponte.chamadasDe('abrir_fixado')).toEqual([
+      { atalho: 'C:\\p\\Notas.lnk' },
+      { atalho: 'C:\\p\\Notas.lnk' },
+    ]);
   });
 
   it('resting 450 ms opens the preview, leaving closes it 250 ms later', async () => {

@@ -165,6 +165,26 @@ describe('app menu', () => {
     expect(el.textContent).toContain('Fechar as 2 janelas');
   });
 
+  it('a pin that starts nothing keeps the menu open and says why', async () => {
+    let resposta: string | null = 'nao-e-atalho';
+    const p = ponte(estado, { abrir_fixado: () => resposta });
+    const d = dados({ janelas: [], recentes: [], localDisponivel: false });
+    const { el } = montar(<MenuApp menuApp={d} config={config} salvar={() => Promise.resolve()} />);
+    const abrir = async () => {
+      act(() => el.querySelector<HTMLButtonElement>('[data-acao="abrir"]')!.click());
+      await esperar();
+    };
+    await abrir();
+    expect(p.chamadasDe('abrir_fixado')).toEqual([{ atalho: '/a/editor.desktop' }]);
+    expect(p.chamadasDe('fechar_painel')).toEqual([]);
+    expect(el.querySelector('[role="alert"]')?.textContent).toBe(
+      'Não foi possível abrir Editor: o arquivo não é um atalho de aplicativo.',
+    );
+    resposta = null;
+    await abrir();
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
+  });
+
   it('unpins and pins through the configuration, ignoring case', () => {
     const c = {
       fixadosSoltos: [{ nome: 'E', atalho: '/A/EDITOR.desktop', alvo: '', app: '' }],
