@@ -105,9 +105,13 @@ nucleo::Status copiar_linha_travado(const LocaisInstalacao& l) {
     } else {
         return nucleo::erro(bytes.erro());
     }
-    std::error_code ec;
-    fs::create_directories(*ponto, ec);
-    if (ec) return nucleo::erro(ec.message());
+    // The folder holds the user's previous status-line command: theirs alone,
+    // also when an older version made it open to others.
+    if (auto s = nucleo::criar_pastas(*ponto); !s) return s;
+    if (::chmod(ponto->c_str(), 0700) != 0)
+        nucleo::registrar_log("aviso", "ia",
+                              "a pasta " + ponto->filename().string() +
+                                  " continua aberta a outros usuários: " + nucleo::texto_do_erro(errno));
     const fs::path novo = *ponto / (std::string(kProgramaLinha) + ".novo");
     if (auto s = nucleo::gravar_arquivo_atomico(novo, *bytes, 0755); !s) return s;
     if (::rename(novo.c_str(), alvo.c_str()) != 0)

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <optional>
+
 #include "ia/claude_local.hpp"
 #include "ia/fixture_ia.hpp"
 #include "ia/instalacao.hpp"
@@ -54,6 +56,29 @@ TEST_F(InstalacaoTeste, SemSettingsCriaSoALinha) {
     // Nothing half-done is left beside the files.
     for (const auto& e : fs::directory_iterator(casa_.ponto)) EXPECT_EQ(e.path().filename(), "trelvo-linha");
     for (const auto& e : fs::directory_iterator(casa_.claude)) EXPECT_EQ(e.path().filename(), "settings.json");
+}
+
+// The dot folder will hold the user's previous status-line command: theirs
+// alone, whether the installation makes it or an older version left it open.
+TEST_F(InstalacaoTeste, PastaDoPontoSoDoUsuario) {
+    struct Caso {
+        const char* nome;
+        std::optional<fs::perms> antes;  // the folder before, if any
+    } casos[] = {
+        {"nova", std::nullopt},
+        {"aberta por uma versão antiga", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec},
+    };
+    for (const auto& c : casos) {
+        fs::remove_all(casa_.ponto);
+        if (c.antes) {
+            fs::create_directories(casa_.ponto);
+            fs::permissions(casa_.ponto, *c.antes);
+        }
+        ASSERT_TRUE(ia_claude_ligar(locais())) << c.nome;
+        EXPECT_EQ(fs::status(casa_.ponto).permissions() & fs::perms::all, fs::perms::owner_all) << c.nome;
+        ASSERT_TRUE(ia_claude_desligar(locais())) << c.nome;
+    }
 }
 
 TEST_F(InstalacaoTeste, LigarDuasVezesEDesligarDevolveALinhaDoUsuario) {
