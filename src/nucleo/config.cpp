@@ -511,47 +511,11 @@ std::atomic<bool> config_protegida{false};
 
 bool ausente(int codigo) { return codigo == ENOENT || codigo == ENOTDIR; }
 
-fs::path caminho_corrompido(const fs::path& config, int n) {
-    fs::path p = config;
-    p += ".corrompido";
-    if (n > 1) p += "." + std::to_string(n);
-    return p;
-}
-
-// The first free set-aside name; when all are taken, the oldest copy's.
-fs::path nome_de_lado(const fs::path& config) {
-    fs::path escolhido;
-    std::optional<fs::file_time_type> mais_antiga;
-    for (int n = 1; n <= kMaxCopiasDeLado; ++n) {
-        const fs::path p = caminho_corrompido(config, n);
-        std::error_code ec;
-        const auto st = fs::symlink_status(p, ec);
-        if (!fs::exists(st)) return p;
-        const auto t = fs::last_write_time(p, ec);
-        if (ec) continue;
-        if (!mais_antiga || t < *mais_antiga) {
-            mais_antiga = t;
-            escolhido = p;
-        }
-    }
-    return escolhido.empty() ? caminho_corrompido(config, kMaxCopiasDeLado) : escolhido;
-}
-
-// Moves the user's file aside under a name no earlier copy holds, so
-// nothing of it is lost; a file that is gone has nothing to keep. What is
-// not a regular file (a folder, a pipe) is never moved.
+// Where a bad config.json goes: config.json.corrompido, then numbered copies.
 Resultado<std::optional<fs::path>> por_de_lado(const fs::path& config) {
-    std::error_code ec;
-    const auto st = fs::status(config, ec);
-    if (!fs::exists(st)) {
-        if (fs::is_symlink(fs::symlink_status(config, ec))) return erro("ligação simbólica quebrada");
-        return std::optional<fs::path>{};
-    }
-    if (!fs::is_regular_file(st)) return erro("não é um arquivo comum");
-    const fs::path destino = nome_de_lado(config);
-    fs::rename(config, destino, ec);
-    if (ec) return erro(ec.message());
-    return std::optional<fs::path>{destino};
+    fs::path primeiro = config;
+    primeiro += ".corrompido";
+    return nucleo::por_de_lado(config, primeiro);
 }
 
 // An unreadable file: logged, set aside and replaced by the defaults; when it

@@ -183,9 +183,8 @@ std::optional<std::filesystem::path> caminho_config();
 
 // A config.json is a few KiB: a larger one is set aside as unreadable.
 inline constexpr std::uintmax_t kMaiorConfig = 1u << 20;
-// Set-aside copies kept beside config.json: config.json.corrompido, then
-// config.json.corrompido.2 and on; past the last, the oldest is replaced.
-inline constexpr int kMaxCopiasDeLado = 10;
+// A bad config.json is set aside (por_de_lado) as config.json.corrompido, then
+// config.json.corrompido.2 and on.
 
 // What a start did to a config.json it could not take whole.
 struct DesfechoCarga {

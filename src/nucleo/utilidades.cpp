@@ -226,4 +226,41 @@ std::optional<std::string_view> host_da_url(std::string_view url) {
     return host;
 }
 
+fs::path nome_de_lado(const fs::path& primeiro, int n) {
+    fs::path p = primeiro;
+    if (n > 1) p += "." + std::to_string(n);
+    return p;
+}
+
+Resultado<std::optional<fs::path>> por_de_lado(const fs::path& arquivo, const fs::path& primeiro) {
+    std::error_code ec;
+    const auto st = fs::status(arquivo, ec);
+    if (!fs::exists(st)) {
+        if (fs::is_symlink(fs::symlink_status(arquivo, ec))) return erro("ligação simbólica quebrada");
+        return std::optional<fs::path>{};
+    }
+    if (!fs::is_regular_file(st)) return erro("não é um arquivo comum");
+    // The first free name; when all are taken, the oldest copy's.
+    fs::path destino;
+    std::optional<fs::file_time_type> mais_antiga;
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n) {
+        const fs::path p = nome_de_lado(primeiro, n);
+        if (!fs::exists(fs::symlink_status(p, ec))) {
+            destino = p;
+            mais_antiga.reset();
+            break;
+        }
+        const auto t = fs::last_write_time(p, ec);
+        if (ec) continue;
+        if (!mais_antiga || t < *mais_antiga) {
+            mais_antiga = t;
+            destino = p;
+        }
+    }
+    if (destino.empty()) destino = nome_de_lado(primeiro, kMaxCopiasDeLado);
+    fs::rename(arquivo, destino, ec);
+    if (ec) return erro(ec.message());
+    return std::optional<fs::path>{destino};
+}
+
 }  // namespace trelvo::nucleo

@@ -58,6 +58,23 @@ inline constexpr std::uintmax_t kMaiorArquivoLido = 64u << 20;
 Resultado<std::string> ler_arquivo(const std::filesystem::path& caminho, int* codigo = nullptr,
                                    std::uintmax_t limite = kMaiorArquivoLido);
 
+// Copies of a bad data file kept beside it: the first under its own name,
+// then <name>.2 up to <name>.10; past the last, the oldest copy gives way.
+inline constexpr int kMaxCopiasDeLado = 10;
+
+// The n-th set-aside name: primeiro itself for 1, primeiro + ".<n>" after it.
+std::filesystem::path nome_de_lado(const std::filesystem::path& primeiro, int n);
+
+// Moves a data file that could not be taken (unreadable, too large, damaged)
+// aside, so the next save can't destroy it: a rename (no re-read, mode kept)
+// to the first free name of primeiro's row, the oldest copy's name when every
+// one is taken. The path it went to; none when there is no file (nothing to
+// keep). What is not a regular file (a folder, a pipe, a broken link) is
+// never moved: an error, as when the rename fails; the caller then saves
+// nothing over the file.
+Resultado<std::optional<std::filesystem::path>> por_de_lado(const std::filesystem::path& arquivo,
+                                                            const std::filesystem::path& primeiro);
+
 // The target's name with its extension replaced by "tmp" (agenda.json ->
 // agenda.tmp, a.b.json -> a.b.tmp, .bashrc -> .bashrc.tmp), followed by the
 // unique part: agenda.<pid>-<n>.tmp.

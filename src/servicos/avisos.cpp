@@ -130,25 +130,74 @@ std::string resumo_do_pedido(std::string_view chave) {
 
 // ---- the fired reminders
 
+namespace {
+
+// The record's text: an object of digest to the unsigned instant it fired.
+nucleo::Resultado<std::map<std::string, std::uint64_t>> ler_registro(std::string_view bytes) {
+    nucleo::OpcoesLeituraJson o;
+    o.duplicadas_sao_erro = false;
+    auto arquivo = nucleo::ler_json(bytes, o);
+    if (!arquivo) return nucleo::erro(arquivo.erro());
+    if (!arquivo->is_object()) return nucleo::erro(nucleo::descrever_tipo_invalido(*arquivo, "a map"));
+    std::map<std::string, std::uint64_t> lido;
+    for (const auto& [k, v] : arquivo->items()) {
+        if (!v.is_number_unsigned()) return nucleo::erro(nucleo::descrever_tipo_invalido(v, "u64"));
+        lido[k] = v.get<std::uint64_t>();
+    }
+    return lido;
+}
+
+std::filesystem::path primeiro_de_lado(const std::filesystem::path& arquivo) {
+    auto p = arquivo;
+    p += ".corrompido";
+    return p;
+}
+
+}  // namespace
+
 void RegistroDeAvisos::carregar() {
     if (carregado_) return;
     carregado_ = true;
-    auto bytes = nucleo::ler_arquivo(arquivo_);
-    if (!bytes) return;
-    nucleo::OpcoesLeituraJson o;
-    o.duplicadas_sao_erro = false;
-    auto arquivo = nucleo::ler_json(*bytes, o);
-    if (!arquivo || !arquivo->is_object()) return;
-    const nucleo::Json& j = *arquivo;
-    std::map<std::string, std::uint64_t> lido;
-    for (const auto& [k, v] : j.items()) {
-        if (!v.is_number_unsigned()) return;
-        lido[k] = v.get<std::uint64_t>();
+    int codigo = 0;
+    auto bytes = nucleo::ler_arquivo(arquivo_, &codigo, kMaiorRegistroDeAvisos);
+    if (!bytes && (codigo == ENOENT || codigo == ENOTDIR)) return;  // nothing fired yet
+    std::string motivo;
+    if (!bytes) {
+        motivo = codigo == EFBIG ? "maior que " + std::to_string(kMaiorRegistroDeAvisos >> 20) + " MiB" : bytes.erro();
+    } else {
+        auto lido = ler_registro(*bytes);
+        if (lido) {
+            mapa_ = std::move(*lido);
+            return;
+        }
+        motivo = lido.erro();
     }
-    mapa_ = std::move(lido);
+    // Counted as empty (a reminder may fire again), but the file is kept
+    // aside before any save replaces it.
+    const std::string nome = arquivo_.filename().string();
+    const auto copia = nucleo::por_de_lado(arquivo_, primeiro_de_lado(arquivo_));
+    if (!copia) {
+        protegido_ = true;
+        nucleo::registrar_log("aviso", "agenda",
+                              nome + " ilegível (" + motivo + ") e não pôde ser posto de lado (" + copia.erro() +
+                                  "): nada será gravado sobre ele");
+        return;
+    }
+    if (*copia)
+        nucleo::registrar_log("aviso", "agenda",
+                              nome + " ilegível, guardado como " + (*copia)->filename().string() + ": " + motivo);
 }
 
 nucleo::Status RegistroDeAvisos::gravar() {
+    if (protegido_) {
+        // Try again to keep the file that could not be read.
+        const auto copia = nucleo::por_de_lado(arquivo_, primeiro_de_lado(arquivo_));
+        if (!copia)
+            return nucleo::erro(
+                arquivo_.filename().string() +
+                " não pôde ser lido nem posto de lado; nada foi gravado para não perdê-lo: " + copia.erro());
+        protegido_ = false;
+    }
     nucleo::Json j = nucleo::Json::object();
     for (const auto& [k, v] : mapa_) j[k] = v;
     std::error_code ec;

@@ -68,8 +68,16 @@ OpcoesAvisos ler_opcoes_avisos(const nucleo::Json& agenda);
 // are the toast's tag.
 std::string resumo_do_pedido(std::string_view chave);
 
+// The record holds a short line per reminder fired in the last 90 days: a
+// larger file is set aside unread.
+inline constexpr std::uintmax_t kMaiorRegistroDeAvisos = 4u << 20;
+
 // The fired reminders: digest -> instant fired. Read from the file once, on
-// the first request that reaches its window; written after every change.
+// the first request that reaches its window; written after every change. A
+// file that can't be read counts as empty and is set aside (name.corrompido,
+// then numbered copies) before the first save; while it can't be moved,
+// nothing is saved over it.
+
 class RegistroDeAvisos {
 public:
     explicit RegistroDeAvisos(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
@@ -93,6 +101,7 @@ private:
     std::filesystem::path arquivo_;
     std::mutex m_;
     bool carregado_ = false;
+    bool protegido_ = false;  // an unreadable file is still in place: saves would lose it
     std::map<std::string, std::uint64_t> mapa_;
 };
 

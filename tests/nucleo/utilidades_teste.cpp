@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -257,4 +258,64 @@ TEST(Utilidades, LerArquivoSoArquivosComunsSemBloquear) {
         EXPECT_EQ(codigo, c.codigo);
         EXPECT_EQ(r.ok(), c.codigo == 0);
     }
+}
+
+TEST(Utilidades, PorDeLadoNuncaSubstituiUmaCopiaAnterior) {
+    PastaDeDados pasta;
+    const fs::path arquivo = pasta.raiz() / "dados.json";
+    const fs::path primeiro = pasta.raiz() / "dados.json.ruim";
+
+    // What is not a regular file stays where it is; nothing there is nothing to keep.
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        bool ok;
+    };
+    const Caso casos[] = {
+        {"ausente", [] {}, true},
+        {"pasta", [&] { fs::create_directories(arquivo / "dentro"); }, false},
+        {"fila", [&] { ASSERT_EQ(::mkfifo(arquivo.c_str(), 0600), 0); }, false},
+        {"ligação quebrada", [&] { fs::create_symlink(pasta.raiz() / "nada", arquivo); }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        const auto r = por_de_lado(arquivo, primeiro);
+        EXPECT_EQ(r.ok(), c.ok);
+        if (r.ok()) {
+            EXPECT_FALSE(*r);
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(arquivo)), std::string(c.nome) != "ausente");
+        EXPECT_FALSE(fs::exists(primeiro));
+        fs::remove_all(arquivo);
+    }
+
+    // A row of copies, the first under its own name; past the last, the
+    // oldest gives way and every other copy stays.
+    std::vector<fs::path> copias;
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n) {
+        trelvo::nucleo::teste::escrever(arquivo, "ruim " + std::to_string(n));
+        ::chmod(arquivo.c_str(), 0640);
+        const auto r = por_de_lado(arquivo, primeiro);
+        ASSERT_TRUE(r.ok() && *r);
+        EXPECT_EQ(**r, nome_de_lado(primeiro, n));
+        EXPECT_FALSE(fs::exists(arquivo));
+        copias.push_back(**r);
+    }
+    EXPECT_EQ(copias[0], primeiro);
+    EXPECT_EQ(copias[1], pasta.raiz() / "dados.json.ruim.2");
+    struct stat st {};
+    ASSERT_EQ(::stat(copias[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // moved, not rewritten
+
+    const auto agora = fs::file_time_type::clock::now();
+    for (int n = 0; n < kMaxCopiasDeLado; ++n) fs::last_write_time(copias[n], agora - std::chrono::hours(100 - n));
+    fs::last_write_time(copias[6], agora - std::chrono::hours(200));
+    trelvo::nucleo::teste::escrever(arquivo, "a mais nova");
+    const auto r = por_de_lado(arquivo, primeiro);
+    ASSERT_TRUE(r.ok() && *r);
+    EXPECT_EQ(**r, copias[6]);
+    for (int n = 1; n <= kMaxCopiasDeLado; ++n)
+        EXPECT_EQ(trelvo::nucleo::teste::ler(copias[n - 1]), n == 7 ? "a mais nova" : "ruim " + std::to_string(n));
+    EXPECT_FALSE(fs::exists(pasta.raiz() / "dados.json.ruim.11"));
 }

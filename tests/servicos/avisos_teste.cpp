@@ -260,13 +260,79 @@ TEST(Avisos, RegistroEsqueceDepoisDe90Dias) {
     EXPECT_FALSE(b.acoes.mostrados[1].entrar.has_value());
 }
 
-TEST(Avisos, ArquivoDanificadoContaComoVazio) {
-    for (const char* conteudo : {"{", "[]", "{\"x\":-1}", "{\"x\":1} lixo", "{\"x\":\"1\"}"}) {
-        SCOPED_TRACE(conteudo);
+TEST(Avisos, ArquivoIlegivelFicaDeLadoAntesDeQualquerGravacao) {
+    PastaTemporaria dados;
+    ::setenv("LOCALAPPDATA", dados->c_str(), 1);
+    const std::string grande = "{\"x\":\"" + std::string(kMaiorRegistroDeAvisos, 'a') + "\"}";
+    const std::string ilegiveis[] = {
+        "{\"x\":12",       // truncated
+        "nada disso",      // not JSON
+        "[]",              // not a record
+        "{\"x\":-1}",      // not an instant
+        "{\"x\":\"1\"}",   // an instant as text
+        "{\"x\":1} lixo",  // trailing text
+        grande,            // past the bound
+    };
+    for (const std::string& conteudo : ilegiveis) {
+        SCOPED_TRACE(conteudo.substr(0, 40));
+        const auto log = *dados / "Trelvo" / "trelvo.log";
+        std::filesystem::remove(log);
         Bancada b;
         teste::escrever_arquivo(b.arquivo(), conteudo);
         EXPECT_TRUE(b.registro->copia().empty());
+        // The next fire saves a new record; the user's bytes stay beside it.
+        b.trabalho.receber(lista({reuniao("r", kInicio)}));
+        b.trabalho.passar(kInicio - 300'000);
+        EXPECT_EQ(b.acoes.quantos(), 1u);
+        const auto de_lado = b.arquivo().string() + ".corrompido";
+        EXPECT_EQ(teste::ler_arquivo(de_lado), conteudo);
+        EXPECT_EQ(b.registro->copia().size(), 1u);
+        const auto linhas = teste::linhas(teste::ler_arquivo(log));
+        ASSERT_EQ(linhas.size(), 1u);
+        const auto linha = nucleo::ler_json(linhas[0]);
+        ASSERT_TRUE(linha.ok()) << linhas[0];
+        EXPECT_EQ((*linha)["nivel"], "aviso");
+        EXPECT_EQ((*linha)["msg"].get<std::string>().rfind(
+                      "agenda-avisos.json ilegível, guardado como agenda-avisos.json.corrompido: ", 0),
+                  0u)
+            << linhas[0];
     }
+}
+
+TEST(Avisos, RegistrosIlegiveisSeguidosGuardamCadaCopia) {
+    PastaTemporaria dados;
+    ::setenv("LOCALAPPDATA", dados->c_str(), 1);
+    PastaTemporaria pasta;
+    const auto arquivo = *pasta / "agenda-avisos.json";
+    for (int n = 1; n <= 3; ++n) {
+        teste::escrever_arquivo(arquivo, "ruim " + std::to_string(n));
+        RegistroDeAvisos r(arquivo);
+        EXPECT_TRUE(r.copia().empty());
+    }
+    EXPECT_EQ(teste::ler_arquivo(*pasta / "agenda-avisos.json.corrompido"), "ruim 1");
+    EXPECT_EQ(teste::ler_arquivo(*pasta / "agenda-avisos.json.corrompido.2"), "ruim 2");
+    EXPECT_EQ(teste::ler_arquivo(*pasta / "agenda-avisos.json.corrompido.3"), "ruim 3");
+}
+
+TEST(Avisos, OQueNaoSePodePorDeLadoNaoESubstituido) {
+    PastaTemporaria dados;
+    ::setenv("LOCALAPPDATA", dados->c_str(), 1);
+    Bancada b;
+    // A folder in the file's place: not read, not moved, never saved over.
+    std::filesystem::create_directories(b.arquivo() / "dentro");
+    b.trabalho.receber(lista({reuniao("r", kInicio)}));
+    b.trabalho.passar(kInicio - 300'000);
+    EXPECT_EQ(b.acoes.quantos(), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(b.arquivo() / "dentro"));
+    const auto log = teste::ler_arquivo(*dados / "Trelvo" / "trelvo.log");
+    EXPECT_NE(log.find("não pôde ser posto de lado"), std::string::npos) << log;
+    EXPECT_NE(log.find("nada foi gravado para não perdê-lo"), std::string::npos) << log;
+
+    // Once the place is free the record is saved and the reminder fires.
+    std::filesystem::remove_all(b.arquivo());
+    b.trabalho.passar(kInicio - 295'000);
+    EXPECT_EQ(b.acoes.quantos(), 1u);
+    EXPECT_EQ(b.registro->copia().size(), 1u);
 }
 
 TEST(Avisos, NovaListaSubstituiAAnterior) {
