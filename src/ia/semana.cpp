@@ -1,5 +1,6 @@
 #include "ia/semana.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -18,17 +19,46 @@ std::mutex& trava_semana() {
     return m;
 }
 
-// A file that can't be read whole counts as empty.
-std::vector<LeituraSemana> carregar(const std::filesystem::path& arquivo) {
-    auto texto = nucleo::ler_arquivo(arquivo);
-    if (!texto) return {};
-    auto doc = nucleo::ler_json(*texto);
-    if (!doc || !doc->is_array()) return {};
-    try {
-        return doc->get<std::vector<LeituraSemana>>();
-    } catch (const std::exception&) {
-        return {};
+struct Carregado {
+    std::vector<LeituraSemana> pontos;
+    std::optional<std::string> ilegivel;  // why the file present could not be taken
+};
+
+Carregado carregar(const std::filesystem::path& arquivo) {
+    int codigo = 0;
+    auto texto = nucleo::ler_arquivo(arquivo, &codigo, kMaiorArquivoSemana);
+    if (!texto) {
+        if (codigo == ENOENT || codigo == ENOTDIR) return {};
+        return {{}, codigo == EFBIG ? "maior que " + std::to_string(kMaiorArquivoSemana >> 20) + " MiB" : texto.erro()};
     }
+    auto doc = nucleo::ler_json(*texto);
+    if (!doc) return {{}, doc.erro()};
+    if (!doc->is_array()) return {{}, "não é uma lista"};
+    try {
+        return {doc->get<std::vector<LeituraSemana>>(), std::nullopt};
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
+// A file that can't be read counts as empty; it is set aside before the
+// first write replaces it. False when it could not be moved: nothing may be
+// written over it.
+bool por_de_lado(const std::filesystem::path& arquivo, const std::string& motivo) {
+    auto primeiro = arquivo;
+    primeiro += ".corrompido";
+    const auto copia = nucleo::por_de_lado(arquivo, primeiro);
+    const std::string nome = arquivo.filename().string();
+    if (!copia) {
+        nucleo::registrar_aviso_uma_vez("claude-semana-ilegivel", "ia",
+                                        nome + " ilegível (" + motivo + ") e não pôde ser posto de lado (" +
+                                            copia.erro() + "): nada será gravado sobre ele");
+        return false;
+    }
+    if (*copia)
+        nucleo::registrar_log("aviso", "ia",
+                              nome + " ilegível, guardado como " + (*copia)->filename().string() + ": " + motivo);
+    return true;
 }
 
 }  // namespace
@@ -67,9 +97,12 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
     const std::int64_t limite = ref < std::numeric_limits<std::int64_t>::min() + kJanelaSemana
                                     ? std::numeric_limits<std::int64_t>::min()
                                     : ref - kJanelaSemana;
+    bool gravavel = true;
     if (arquivo) {
-        for (auto& p : carregar(*arquivo))
+        Carregado lido = carregar(*arquivo);
+        for (auto& p : lido.pontos)
             if (p.em >= limite) pontos.push_back(p);
+        if (lido.ilegivel) gravavel = por_de_lado(*arquivo, *lido.ilegivel);
     }
     bool adicionar = pontos.empty();
     if (!adicionar) {
@@ -82,7 +115,7 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
     pontos.push_back({agora, semana.pct});
     if (pontos.size() > kMaxPontosSemana) pontos.erase(pontos.begin(), pontos.end() - kMaxPontosSemana);
     // A failed write leaves the old file; the reply still carries the update.
-    if (arquivo) {
+    if (arquivo && gravavel) {
         if (auto s = nucleo::gravar_arquivo_atomico(*arquivo, nucleo::json_compacto(nucleo::Json(pontos))); !s)
             nucleo::registrar_aviso_uma_vez("claude-semana", "ia",
                                             "não foi possível gravar claude-semana.json: " + s.erro());

@@ -21,6 +21,8 @@ struct LeituraSemana {
 
 inline constexpr std::int64_t kJanelaSemana = 604800;
 inline constexpr std::size_t kMaxPontosSemana = 3000;
+// 3,000 points of some 40 bytes: a larger file is set aside unread.
+inline constexpr std::uintmax_t kMaiorArquivoSemana = 1u << 20;
 
 // The data folder's claude-semana.json; none without a data folder.
 std::optional<std::filesystem::path> caminho_claude_semana(const LugaresIa& l);
@@ -29,7 +31,10 @@ std::optional<std::filesystem::path> caminho_claude_semana(const LugaresIa& l);
 // the history after the update. Without a fetch holding a weekly window the
 // answer is empty and the file is neither read nor written. Calls are
 // serialised in the process, so concurrent updates never lose each other's
-// points; the file is replaced through a temporary of its own.
+// points; the file is replaced through a temporary of its own. A file that
+// can't be read (damaged, past kMaiorArquivoSemana) counts as empty and is set
+// aside (claude-semana.json.corrompido, then numbered copies) before it is
+// replaced; while it can't be moved, nothing is written over it.
 std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>& consulta,
                                             const std::optional<std::filesystem::path>& arquivo,
                                             std::int64_t agora_segundos);

@@ -101,7 +101,7 @@ std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_vie
 std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view chave) {
     auto caminho = caminho_cache(widget, chave);
     if (!caminho) return std::nullopt;
-    auto texto = ler_arquivo(*caminho);
+    auto texto = ler_arquivo(*caminho, nullptr, kMaiorEntradaDeCache);
     if (!texto) return std::nullopt;
     return guardado_de_json(*texto, chave);
 }
@@ -112,7 +112,14 @@ void gravar_cache_http(std::string_view widget, const Guardado& g) {
     // The answers may hold private data: only the user may enter the folder
     // (gravar_arquivo_atomico creates it so) or read the file.
     // A lost entry only means a fetch more later: the failure is noted, not raised.
-    if (Status s = gravar_arquivo_atomico(*caminho, guardado_para_json(g)); !s)
+    const std::string texto = guardado_para_json(g);
+    if (texto.size() > kMaiorEntradaDeCache) {
+        registrar_aviso_uma_vez(
+            "cache-grande", "cache",
+            "resposta grande demais para o cache (" + std::to_string(texto.size() >> 20) + " MiB): não foi guardada");
+        return;
+    }
+    if (Status s = gravar_arquivo_atomico(*caminho, texto); !s)
         registrar_aviso_uma_vez("cache-gravar", "cache", "não foi possível gravar o cache: " + s.erro());
 }
 

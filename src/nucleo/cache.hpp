@@ -59,10 +59,16 @@ std::string guardado_para_json(const Guardado& g);
 // None unless the text is exactly one well-formed entry whose url is chave.
 std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_view chave);
 
-// The entry of (widget, chave), or none when missing, damaged or of another key.
+// An entry holds one answer (the widgets take at most a few MiB) with its
+// text escaped: a larger file is a miss, never read.
+inline constexpr std::uintmax_t kMaiorEntradaDeCache = 16u << 20;
+
+// The entry of (widget, chave), or none when missing, damaged, past
+// kMaiorEntradaDeCache or of another key.
 std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view chave);
 // Writes the entry under its url, creating the cache folder (mode 0700) and
-// the file (mode 0600); failures are ignored.
+// the file (mode 0600); failures are noted once, not raised. An entry past
+// kMaiorEntradaDeCache is not written (it could never be read back).
 void gravar_cache_http(std::string_view widget, const Guardado& g);
 
 // Serialises all network work of the widget HTTP command; taken before

@@ -195,9 +195,10 @@ std::optional<std::string> abrir_selado(plataforma::Cofre& chaves, std::string_v
 
 nucleo::Resultado<MapaDestinos> ArquivoDeDestinos::carregar() {
     int codigo = 0;
-    auto bytes = nucleo::ler_arquivo(arquivo_, &codigo);
+    auto bytes = nucleo::ler_arquivo(arquivo_, &codigo, kMaiorArquivoDeDestinos);
     if (!bytes) {
         if (codigo == ENOENT) return MapaDestinos{};
+        if (codigo == EFBIG) return nucleo::erro("maior que " + std::to_string(kMaiorArquivoDeDestinos >> 20) + " MiB");
         return nucleo::erro(bytes.erro());
     }
     auto texto = abrir_selado(*chaves_, *bytes);
@@ -211,7 +212,19 @@ nucleo::Status ArquivoDeDestinos::registrar(
     const std::vector<std::pair<std::string, std::optional<std::string>>>& novos, std::uint64_t agora_ms) {
     std::lock_guard lk(m_);
     auto mapa = carregar();
-    if (!mapa) return nucleo::erro(mapa.erro());
+    if (!mapa) {
+        // A file that can't be read is set aside, never saved over; the
+        // destinations start again from the ones given now.
+        auto primeiro = arquivo_;
+        primeiro += ".corrompido";
+        const auto copia = nucleo::por_de_lado(arquivo_, primeiro);
+        if (!copia) return nucleo::erro(mapa.erro() + "; não pôde ser posto de lado: " + copia.erro());
+        if (*copia)
+            nucleo::registrar_log("aviso", "agenda",
+                                  arquivo_.filename().string() + " ilegível, guardado como " +
+                                      (*copia)->filename().string() + ": " + mapa.erro());
+        mapa = MapaDestinos{};
+    }
     for (auto it = mapa->begin(); it != mapa->end();)
         it = it->second.expira <= agora_ms ? mapa->erase(it) : std::next(it);
     const std::uint64_t expira =

@@ -64,6 +64,9 @@ nucleo::Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view
 // None when there is no key or the bytes were not sealed with it.
 std::optional<std::string> abrir_selado(plataforma::Cofre& chaves, std::string_view bytes);
 
+// The sealed destinations of a day of reminders: a larger file is not read.
+inline constexpr std::uintmax_t kMaiorArquivoDeDestinos = 1u << 20;
+
 // The activation file.
 class ArquivoDeDestinos {
 public:
@@ -71,10 +74,12 @@ public:
         : arquivo_(std::move(arquivo)), chaves_(std::move(chaves)) {}
 
     // Missing, unreadable with the key, or not a map: empty. Another read
-    // error: its text.
+    // error (past kMaiorArquivoDeDestinos among them): its text.
     nucleo::Resultado<MapaDestinos> carregar();
     // Drops the expired entries, adds these for a day and writes the file
-    // again, all under one lock.
+    // again, all under one lock. A file carregar could not read is first set
+    // aside (<name>.corrompido, then numbered copies); when it can't be
+    // moved, nothing is written and the error says why.
     nucleo::Status registrar(const std::vector<std::pair<std::string, std::optional<std::string>>>& novos,
                              std::uint64_t agora_ms);
 

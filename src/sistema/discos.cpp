@@ -148,18 +148,17 @@ ServicoDiscos::Lido ServicoDiscos::ler_arquivo_historico(const std::optional<fs:
     Lido r;
     if (!caminho) return r;
     int codigo = 0;
-    auto texto = nucleo::ler_arquivo(*caminho, &codigo);
+    auto texto = nucleo::ler_arquivo(*caminho, &codigo, kMaiorHistoricoDiscos);
     if (!texto) {
         if (codigo == ENOENT || codigo == ENOTDIR) return r;
         r.ilegivel = true;
-        r.motivo = texto.erro();
+        r.motivo = codigo == EFBIG ? "maior que " + std::to_string(kMaiorHistoricoDiscos >> 20) + " MiB" : texto.erro();
         return r;
     }
     auto h = historico_de_json(*texto);
     if (!h) {
         r.ilegivel = true;
         r.motivo = h.erro();
-        r.bytes = std::move(*texto);
         return r;
     }
     r.historico = std::move(*h);
@@ -198,22 +197,18 @@ void ServicoDiscos::gravar(const std::optional<fs::path>& caminho, const Histori
         return;
     }
     if (lido.ilegivel) {
-        // Replaced only once its bytes are safe beside it.
-        if (!lido.bytes) {
-            nucleo::registrar_log("aviso", "sistema",
-                                  std::string(kArquivo) + " não pôde ser lido e fica como está: " + lido.motivo);
-            return;
-        }
-        const nucleo::Status copia = nucleo::gravar_arquivo_atomico(caminho_de_lado(*caminho), *lido.bytes);
+        // Replaced only once the file is safe beside it.
+        const auto copia = nucleo::por_de_lado(*caminho, caminho_de_lado(*caminho));
         if (!copia) {
-            nucleo::registrar_log(
-                "aviso", "sistema",
-                std::string(kArquivo) + " ilegível não pôde ser copiado e fica como está: " + copia.erro());
+            nucleo::registrar_log("aviso", "sistema",
+                                  std::string(kArquivo) + " não pôde ser lido e fica como está: " + lido.motivo + " (" +
+                                      copia.erro() + ")");
             return;
         }
-        nucleo::registrar_log(
-            "aviso", "sistema",
-            std::string(kArquivo) + " ilegível, guardado como " + kArquivo + ".corrompido: " + lido.motivo);
+        if (*copia)
+            nucleo::registrar_log("aviso", "sistema",
+                                  std::string(kArquivo) + " ilegível, guardado como " + (*copia)->filename().string() +
+                                      ": " + lido.motivo);
     }
     const nucleo::Status s = nucleo::gravar_arquivo_atomico(*caminho, historico_para_json(h));
     if (!s) nucleo::registrar_log("aviso", "sistema", std::string("falha ao gravar ") + kArquivo + ": " + s.erro());

@@ -38,6 +38,8 @@ using HistoricoDiscos = std::map<std::string, MapaDeDias>;
 
 inline constexpr std::size_t kDiasGuardados = 90;
 inline constexpr std::size_t kPontosDaEstimativa = 30;
+// 90 days of one number per volume: a larger history file is set aside unread.
+inline constexpr std::uintmax_t kMaiorHistoricoDiscos = 1u << 20;
 
 // Days since 1970-01-01 of a year-month-day key; none when the key is not
 // three integers joined by "-".
@@ -79,10 +81,9 @@ public:
 private:
     struct Lido {
         HistoricoDiscos historico;
-        // Present but not a history: its bytes, when they could be read, are
-        // set aside before the file is replaced.
+        // Present but not a history (or past kMaiorHistoricoDiscos): the file
+        // is set aside before it is replaced, never saved over.
         bool ilegivel = false;
-        std::optional<std::string> bytes;
         std::string motivo;
     };
 

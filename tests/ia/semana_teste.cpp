@@ -7,6 +7,7 @@
 
 #include "ia/fixture_ia.hpp"
 #include "ia/semana.hpp"
+#include "nucleo/utilidades.hpp"
 
 namespace trelvo::ia {
 namespace {
@@ -94,14 +95,42 @@ TEST_F(SemanaTeste, JanelaDaSemanaELimite) {
     EXPECT_EQ(nucleo::ler_json(ler(arquivo()))->size(), 3000u);
 }
 
-TEST_F(SemanaTeste, ArquivoEstragadoContaComoVazio) {
-    for (const char* texto : {"{}", "não é json", "[{\"em\":1.5,\"pct\":1}]", "[{\"em\":1,\"pct\":\"1\"}]",
-                              "[{\"em\":1}]", "[1]", "[{\"em\":18446744073709551615,\"pct\":1}]"}) {
+TEST_F(SemanaTeste, ArquivoEstragadoContaComoVazioEFicaDeLado) {
+    const std::string grande = "[" + std::string(kMaiorArquivoSemana, ' ') + "]";
+    const std::string estragados[] = {
+        "{}",
+        "não é json",
+        "[{\"em\":1.5,\"pct\":1}]",
+        "[{\"em\":1,\"pct\":\"1\"}]",
+        "[{\"em\":1}]",
+        "[1]",
+        "[{\"em\":18446744073709551615,\"pct\":1}]",
+        "[{\"em\":1,\"pct\":1}",
+        grande,
+    };
+    int n = 0;
+    for (const std::string& texto : estragados) {
+        SCOPED_TRACE(texto.substr(0, 40));
         escrever(arquivo(), texto);
         auto pontos = registrar_semana(consulta(7), arquivo(), kZera - 10);
-        EXPECT_EQ(pontos, (std::vector<LeituraSemana>{{kZera - 10, 7}})) << texto;
-        EXPECT_EQ(ler(arquivo()), "[{\"em\":" + std::to_string(kZera - 10) + ",\"pct\":7.0}]") << texto;
+        EXPECT_EQ(pontos, (std::vector<LeituraSemana>{{kZera - 10, 7}}));
+        EXPECT_EQ(ler(arquivo()), "[{\"em\":" + std::to_string(kZera - 10) + ",\"pct\":7.0}]");
+        // Each damaged file is kept beside it, none replacing an earlier one.
+        auto primeiro = arquivo();
+        primeiro += ".corrompido";
+        EXPECT_EQ(ler(nucleo::nome_de_lado(primeiro, ++n)), texto);
     }
+    auto primeiro = arquivo();
+    primeiro += ".corrompido";
+    EXPECT_EQ(ler(primeiro), estragados[0]);
+
+    // A folder in its place is never moved nor written over.
+    std::filesystem::remove(arquivo());
+    std::filesystem::create_directories(arquivo() / "dentro");
+    EXPECT_EQ(registrar_semana(consulta(7), arquivo(), kZera - 10).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(arquivo() / "dentro"));
+    std::filesystem::remove_all(arquivo());
+
     // No data folder: the reply still carries the point.
     EXPECT_EQ(registrar_semana(consulta(7), std::nullopt, 5).size(), 1u);
 }

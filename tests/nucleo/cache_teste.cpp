@@ -93,6 +93,25 @@ TEST(Cache, GravacaoELeituraNoDisco) {
     EXPECT_EQ(nucleo::teste::nomes_em(pasta.dados()), std::vector<std::string>{"cache"});
 }
 
+TEST(Cache, EntradaAlemDoLimiteNaoELidaNemGravada) {
+    PastaDeDados pasta;
+    // Just under and just over the bound, as the file's size.
+    const std::string vazio = guardado_para_json(Guardado{"k", 1, 2, std::nullopt, ""});
+    for (const std::uintmax_t tamanho : {kMaiorEntradaDeCache, kMaiorEntradaDeCache + 1}) {
+        SCOPED_TRACE(tamanho);
+        const Guardado g{"k", 1, 2, std::nullopt, std::string(tamanho - vazio.size(), 'a')};
+        const fs::path arquivo = *caminho_cache("clima", g.url);
+        nucleo::teste::escrever(arquivo, guardado_para_json(g));
+        ASSERT_EQ(fs::file_size(arquivo), tamanho);
+        EXPECT_EQ(ler_cache_http("clima", g.url).has_value(), tamanho <= kMaiorEntradaDeCache);
+
+        // Writing it: what could not be read back is not written.
+        fs::remove(arquivo);
+        gravar_cache_http("clima", g);
+        EXPECT_EQ(fs::exists(arquivo), tamanho <= kMaiorEntradaDeCache);
+    }
+}
+
 class CacheLimpeza : public ::testing::Test {
 protected:
     PastaDeDados pasta;

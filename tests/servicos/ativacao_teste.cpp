@@ -206,6 +206,28 @@ TEST(Ativacao, FalhasNaoMostramNadaPelaMetade) {
         ASSERT_TRUE(b.avisador.mostrar_aviso("t", "T", "x", std::nullopt).ok());
         EXPECT_EQ(b.mapa().size(), 1u);
     }
+    {
+        // A file past the bound is not read; it is set aside before the new one is written.
+        Bancada b;
+        const auto arquivo = *b.pasta / "Trelvo" / "agenda-entrar.bin";
+        const std::string grande(kMaiorArquivoDeDestinos + 1, 'x');
+        teste::escrever_arquivo(arquivo, grande);
+        EXPECT_FALSE(b.destinos->carregar().ok());
+        ASSERT_TRUE(b.avisador.mostrar_aviso("t", "T", "x", std::nullopt).ok());
+        EXPECT_EQ(b.mapa().size(), 1u);
+        EXPECT_EQ(teste::ler_arquivo(*b.pasta / "Trelvo" / "agenda-entrar.bin.corrompido"), grande);
+    }
+    {
+        // What can't be read nor moved (a folder) is never replaced: no toast.
+        Bancada b;
+        const auto arquivo = *b.pasta / "Trelvo" / "agenda-entrar.bin";
+        std::filesystem::create_directories(arquivo / "dentro");
+        const auto s = b.avisador.mostrar_aviso("t", "T", "x", std::nullopt);
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.erro().find("não pôde ser posto de lado"), std::string::npos) << s.erro();
+        EXPECT_EQ(b.notificador->tentativas(), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(arquivo / "dentro"));
+    }
 }
 
 TEST(Ativacao, AbrirReuniaoSoAbreLinksDeReuniao) {

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/utilidades.hpp"
 #include "plataforma/falsos/medidores_falsos.hpp"
 #include "sistema/discos.hpp"
 
@@ -175,15 +177,25 @@ TEST_F(Historico, GravacaoAtomica) {
 
 TEST_F(Historico, ArquivoIlegivelFicaGuardadoAoLado) {
     fs::create_directories(arquivo.parent_path());
-    const std::string ruim = "{\"discos\":{\"/\":{\"2026-12-01\":";
-    escrever(arquivo, ruim);
-    auto d = s.ler_discos();
-    EXPECT_EQ(d[0].diasDeHistorico, 1u);
-    EXPECT_EQ(ler(fs::path(arquivo.string() + ".corrompido")), ruim);
-    EXPECT_EQ(ler(arquivo), R"({"discos":{"/":{"2026-12-13":100}}})");
-    EXPECT_NE(log().find("discos-historico.json ilegível, guardado como discos-historico.json.corrompido"),
-              std::string::npos)
-        << log();
+    const std::string grande = R"({"discos":{},"x":")" + std::string(kMaiorHistoricoDiscos, 'a') + "\"}";
+    const std::string ilegiveis[] = {"{\"discos\":{\"/\":{\"2026-12-01\":", "não é json", grande};
+    // Bad files in a row: each is kept, none replacing an earlier copy.
+    for (std::size_t n = 1; n <= std::size(ilegiveis); ++n) {
+        const std::string& ruim = ilegiveis[n - 1];
+        SCOPED_TRACE(ruim.substr(0, 40));
+        escrever(arquivo, ruim);
+        relogio.avancar(700s);
+        auto d = s.ler_discos();
+        EXPECT_EQ(d[0].diasDeHistorico, 1u);
+        const auto copia = nucleo::nome_de_lado(arquivo.string() + ".corrompido", static_cast<int>(n));
+        EXPECT_EQ(ler(copia), ruim);
+        EXPECT_EQ(ler(arquivo), R"({"discos":{"/":{"2026-12-13":100}}})");
+        EXPECT_NE(log().find("discos-historico.json ilegível, guardado como " + copia.filename().string()),
+                  std::string::npos)
+            << log();
+    }
+    for (std::size_t n = 1; n <= std::size(ilegiveis); ++n)
+        EXPECT_EQ(ler(nucleo::nome_de_lado(arquivo.string() + ".corrompido", static_cast<int>(n))), ilegiveis[n - 1]);
 }
 
 TEST_F(Historico, ArquivoQueNaoSeLeNaoESubstituido) {

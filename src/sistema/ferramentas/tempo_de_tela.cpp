@@ -192,21 +192,23 @@ void TempoDeTela::carregar_travado() {
             return;
         }
     }
-    // An unreadable history is kept aside before the next save replaces it.
+    // An unreadable history is kept aside before the next save replaces it,
+    // beside the copies of earlier ones.
     auto ao_lado = op_.arquivo;
     ao_lado.replace_extension("ilegivel.json");
-    std::error_code ec;
-    fs::rename(op_.arquivo, ao_lado, ec);
-    if (ec)
-        nucleo::registrar_log("erro", "sistema",
-                              "tempo-de-tela.json ilegível e não foi posto de lado: " + ec.message());
-    else
+    const auto copia = nucleo::por_de_lado(op_.arquivo, ao_lado);
+    if (!copia) {
+        ilegivel_no_lugar_ = true;
+        nucleo::registrar_log(
+            "erro", "sistema",
+            "tempo-de-tela.json ilegível e não foi posto de lado, nada será gravado sobre ele: " + copia.erro());
+    } else if (*copia)
         nucleo::registrar_log("aviso", "sistema",
-                              "tempo-de-tela.json ilegível, guardado como " + ao_lado.filename().string());
+                              "tempo-de-tela.json ilegível, guardado como " + (*copia)->filename().string());
 }
 
 void TempoDeTela::gravar_travado() {
-    if (tiques_pendentes_ == 0 || !carregado_) return;
+    if (tiques_pendentes_ == 0 || !carregado_ || ilegivel_no_lugar_) return;
     std::error_code ec;
     fs::create_directories(op_.arquivo.parent_path(), ec);
     if (ec) return;  // retried at the next wake while sampling, and at switch-off
@@ -224,6 +226,7 @@ nucleo::Json TempoDeTela::consultar(bool apagar) {
         tiques_pendentes_ = 0;
         std::error_code ec;
         fs::remove(op_.arquivo, ec);  // the history in memory is empty either way
+        if (!ec) ilegivel_no_lugar_ = false;
     }
     std::vector<std::pair<std::string, std::uint64_t>> apps;
     std::vector<std::pair<std::string, std::uint64_t>> dias;

@@ -94,6 +94,7 @@ private:
     std::condition_variable cv_;
     RegistroTempoDeTela reg_;
     bool carregado_ = false;
+    bool ilegivel_no_lugar_ = false;  // an unreadable file that could not be set aside: never saved over
     std::optional<std::chrono::steady_clock::time_point> proximo_tique_;
     std::uint32_t tiques_pendentes_ = 0;
     nucleo::Trabalhador trabalhador_{"tempo-de-tela", "sistema"};

@@ -7,6 +7,7 @@
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/utilidades.hpp"
 #include "plataforma/falsos/ferramentas_falsas.hpp"
 #include "sistema/ferramentas/tempo_de_tela.hpp"
 
@@ -179,12 +180,17 @@ TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
         R"({"horas":{}})",
         R"({"dias":{}} x)",
     };
+    // One after another in the same folder: each bad file is kept beside
+    // the copies of the earlier ones.
+    Cenario s;
+    const auto primeiro = s.arquivo().parent_path() / "tempo-de-tela.ilegivel.json";
+    int n = 0;
     for (const std::string& texto : ilegiveis) {
         SCOPED_TRACE(texto.substr(0, 60));
-        Cenario s;
         teste::escrever_arquivo(s.arquivo(), texto);
+        s.recriar();
         EXPECT_EQ(s.t->consultar(false)["total"], 0);
-        const auto ao_lado = s.arquivo().parent_path() / "tempo-de-tela.ilegivel.json";
+        const auto ao_lado = nucleo::nome_de_lado(primeiro, ++n);
         EXPECT_EQ(ler(ao_lado), texto);
         s.t->ligar(true);
         s.amostras(12, "/usr/bin/code");
@@ -192,6 +198,17 @@ TEST(TempoDeTela, ArquivoIlegivelFicaDeLadoEOProximoOSubstitui) {
         EXPECT_TRUE(ler_registro_tempo_de_tela(ler(s.arquivo())));
         s.t->parar();
     }
+    EXPECT_EQ(ler(primeiro), ilegiveis[0]);
+
+    // A folder in its place is never moved nor saved over.
+    fs::remove(s.arquivo());
+    fs::create_directories(s.arquivo() / "dentro");
+    s.recriar();
+    EXPECT_EQ(s.t->consultar(false)["total"], 0);
+    s.t->ligar(true);
+    s.amostras(12, "/usr/bin/code");
+    s.t->parar();
+    EXPECT_TRUE(fs::is_directory(s.arquivo() / "dentro"));
 }
 
 TEST(TempoDeTela, LeArquivoSemHorasEApagaOHistorico) {
