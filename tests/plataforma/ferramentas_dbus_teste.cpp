@@ -302,6 +302,76 @@ TEST(AcoesDeEnergiaNoBarramento, DisponiveisPeloQueOLogindResponde) {
     EXPECT_TRUE(p.sessao.lista().empty());
 }
 
+// Signing out goes to whichever session manager runs this session: GNOME's
+// (also Cinnamon's and MATE's), Xfce's, KDE's shutdown service or its older
+// ksmserver call. Stand-ins on the private bus record the call; a KDE
+// shutdown service without ksmserver running is not this session's.
+constexpr const char* kXmlXfce = R"(<node><interface name="org.xfce.Session.Manager">
+  <method name="Logout"><arg type="b" direction="in"/><arg type="b" direction="in"/></method>
+</interface></node>)";
+constexpr const char* kXmlKsmserver = R"(<node><interface name="org.kde.KSMServerInterface">
+  <method name="logout"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+</interface></node>)";
+constexpr const char* kXmlShutdown = R"(<node><interface name="org.kde.Shutdown">
+  <method name="logout"/>
+</interface></node>)";
+
+TEST(AcoesDeEnergiaNoBarramento, SairDaContaPeloGerenteDaSessao) {
+    struct Caso {
+        const char* nome;
+        bool gnome, xfce, ksmserver, shutdown;
+        const char* quem;  // the stand-in that must get the call, "" for none
+        const char* chamada;
+    };
+    const Caso casos[] = {
+        {"GNOME", true, false, false, false, "gnome", "Logout (1,)"},
+        {"Xfce", false, true, false, false, "xfce", "Logout (false, true)"},
+        {"Plasma", false, false, true, true, "shutdown", "logout ()"},
+        {"Plasma antigo", false, false, true, false, "ksmserver", "logout (0, 0, 0)"},
+        {"só o serviço de desligar do KDE", false, false, false, true, "", ""},
+        {"nenhum", false, false, false, false, "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // The stand-ins of the case before have left the bus.
+        ASSERT_TRUE(esperar_ate([] {
+            for (const char* n :
+                 {"org.gnome.SessionManager", "org.xfce.SessionManager", "org.kde.ksmserver", "org.kde.Shutdown"})
+                if (servico_da_sessao(n, enderecos())) return false;
+            return true;
+        }));
+        std::map<std::string, Registro> r;
+        std::vector<std::unique_ptr<Servico>> servicos;
+        if (c.gnome)
+            servicos.push_back(std::make_unique<Servico>("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                                         kXmlSessao, &kSessao, &r["gnome"]));
+        if (c.xfce)
+            servicos.push_back(std::make_unique<Servico>("org.xfce.SessionManager", "/org/xfce/SessionManager",
+                                                         kXmlXfce, &kSessao, &r["xfce"]));
+        if (c.ksmserver)
+            servicos.push_back(
+                std::make_unique<Servico>("org.kde.ksmserver", "/KSMServer", kXmlKsmserver, &kSessao, &r["ksmserver"]));
+        if (c.shutdown)
+            servicos.push_back(
+                std::make_unique<Servico>("org.kde.Shutdown", "/Shutdown", kXmlShutdown, &kSessao, &r["shutdown"]));
+
+        const bool ha = *c.quem != '\0';
+        const auto disponivel = energia_disponivel(AcaoDeEnergia::sair_da_conta, enderecos());
+        ASSERT_TRUE(disponivel.ok()) << disponivel.erro();
+        EXPECT_EQ(disponivel.valor(), ha);
+        for (auto& [quem, reg] : r) EXPECT_TRUE(reg.lista().empty()) << "asking ran nothing: " << quem;
+
+        const trelvo::nucleo::Status s = acao_de_energia(AcaoDeEnergia::sair_da_conta, enderecos());
+        EXPECT_EQ(s.ok(), ha) << (s.ok() ? "" : s.erro());
+        for (auto& [quem, reg] : r)
+            EXPECT_EQ(reg.lista(), quem == c.quem ? std::vector<std::string>{c.chamada} : std::vector<std::string>{})
+                << quem;
+        if (!ha) {
+            EXPECT_NE(s.erro().find("org.xfce.SessionManager"), std::string::npos) << s.erro();
+        }
+    }
+}
+
 // The desktop's launcher, its run dialog and its file manager as the quick
 // actions reach them: a name that has an owner (or that the bus would start)
 // is present, a method call is answered or fails with the service's words

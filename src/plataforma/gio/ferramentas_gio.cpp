@@ -274,6 +274,23 @@ bool servico_da_sessao(const std::string& nome, const EnderecosDbus& e) {
     return presente;
 }
 
+bool servico_rodando(const std::string& nome, const EnderecosDbus& e) {
+    auto c = conectar_barramento(e.sessao, G_BUS_TYPE_SESSION);
+    if (!c) return false;
+    GError* er = nullptr;
+    GVariant* r =
+        g_dbus_connection_call_sync(*c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameHasOwner", g_variant_new("(s)", nome.c_str()), G_VARIANT_TYPE("(b)"),
+                                    G_DBUS_CALL_FLAGS_NONE, static_cast<int>(e.limite.count()), nullptr, &er);
+    g_clear_error(&er);
+    g_object_unref(*c);
+    if (!r) return false;
+    gboolean b = FALSE;
+    g_variant_get(r, "(b)", &b);
+    g_variant_unref(r);
+    return b;
+}
+
 nucleo::Status chamar_na_sessao(const MetodoDbus& m, const EnderecosDbus& e) {
     return chamar(e.sessao, G_BUS_TYPE_SESSION, m.servico.c_str(), m.caminho.c_str(), m.interface.c_str(),
                   m.metodo.c_str(), nullptr, e.limite);
@@ -328,6 +345,70 @@ nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDb
     return nucleo::erro(texto_do_erro_dbus(er));
 }
 
+namespace {
+
+// The session managers that can end the session, each with its own call.
+enum class GerenteDeSessao { gnome, xfce, kde, kde_antigo };
+
+bool tem_dono(GDBusConnection* c, const char* nome, std::chrono::milliseconds limite) {
+    GError* er = nullptr;
+    GVariant* r =
+        g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameHasOwner", g_variant_new("(s)", nome), G_VARIANT_TYPE("(b)"),
+                                    G_DBUS_CALL_FLAGS_NONE, static_cast<int>(limite.count()), nullptr, &er);
+    g_clear_error(&er);
+    if (!r) return false;
+    gboolean b = FALSE;
+    g_variant_get(r, "(b)", &b);
+    g_variant_unref(r);
+    return b;
+}
+
+// The one running this session: a manager counts only while its name has an
+// owner (installed is not running: GNOME's schema or KDE's services may be
+// there under another desktop). GNOME's also serves Cinnamon and MATE.
+std::optional<GerenteDeSessao> gerente_de_sessao(const EnderecosDbus& e) {
+    auto c = conectar_barramento(e.sessao, G_BUS_TYPE_SESSION);
+    if (!c) return std::nullopt;
+    std::optional<GerenteDeSessao> r;
+    if (tem_dono(*c, "org.gnome.SessionManager", e.limite)) r = GerenteDeSessao::gnome;
+    else if (tem_dono(*c, "org.xfce.SessionManager", e.limite)) r = GerenteDeSessao::xfce;
+    else if (tem_dono(*c, "org.kde.ksmserver", e.limite)) r = GerenteDeSessao::kde_antigo;
+    g_object_unref(*c);
+    // Newer Plasma ends the session through its shutdown service, started on demand.
+    if (r == GerenteDeSessao::kde_antigo && servico_da_sessao("org.kde.Shutdown", e)) r = GerenteDeSessao::kde;
+    return r;
+}
+
+nucleo::Status sair_da_sessao(const EnderecosDbus& e) {
+    const auto gerente = gerente_de_sessao(e);
+    if (!gerente)
+        return nucleo::erro(
+            "nenhum gerente de sessão nesta sessão (org.gnome.SessionManager, org.xfce.SessionManager, "
+            "org.kde.ksmserver)");
+    // Never a confirmation dialog: the caller already asked.
+    switch (*gerente) {
+        case GerenteDeSessao::gnome:
+            // 1: no confirmation.
+            return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.gnome.SessionManager", "/org/gnome/SessionManager",
+                          "org.gnome.SessionManager", "Logout", g_variant_new("(u)", 1u), e.limite);
+        case GerenteDeSessao::xfce:
+            // No dialog; the programs may save their state.
+            return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.xfce.SessionManager", "/org/xfce/SessionManager",
+                          "org.xfce.Session.Manager", "Logout", g_variant_new("(bb)", FALSE, TRUE), e.limite);
+        case GerenteDeSessao::kde:
+            return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logout",
+                          nullptr, e.limite);
+        case GerenteDeSessao::kde_antigo:
+            // No confirmation, log out only, the default manner.
+            return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface",
+                          "logout", g_variant_new("(iii)", 0, 0, 0), e.limite);
+    }
+    return nucleo::erro("gerente de sessão desconhecido");
+}
+
+}  // namespace
+
 nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
     switch (acao) {
         case AcaoDeEnergia::desligar:
@@ -340,16 +421,14 @@ nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e) {
             return chamar(e.sistema, G_BUS_TYPE_SYSTEM, kLogind, kLogindObjeto, kLogindGerente, "Suspend",
                           g_variant_new("(b)", FALSE), e.limite);
         case AcaoDeEnergia::sair_da_conta:
-            // 1: no confirmation dialog, as the caller already asked.
-            return chamar(e.sessao, G_BUS_TYPE_SESSION, "org.gnome.SessionManager", "/org/gnome/SessionManager",
-                          "org.gnome.SessionManager", "Logout", g_variant_new("(u)", 1u), e.limite);
+            return sair_da_sessao(e);
     }
     return nucleo::erro("ação de energia desconhecida");
 }
 
 nucleo::Resultado<bool> energia_disponivel(AcaoDeEnergia acao, const EnderecosDbus& e) {
-    // Signing out goes to the session manager: there only when it is.
-    if (acao == AcaoDeEnergia::sair_da_conta) return servico_da_sessao("org.gnome.SessionManager", e);
+    // Signing out goes to the session's own manager: there only when one runs.
+    if (acao == AcaoDeEnergia::sair_da_conta) return gerente_de_sessao(e).has_value();
     const char* metodo = acao == AcaoDeEnergia::desligar    ? "CanPowerOff"
                          : acao == AcaoDeEnergia::reiniciar ? "CanReboot"
                                                             : "CanSuspend";

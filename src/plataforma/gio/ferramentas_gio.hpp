@@ -32,6 +32,8 @@ nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv,
 bool processo_do_usuario(const std::string& nome, const std::string& raiz_proc = "/proc");
 // Whether the name has an owner on the session bus, or the bus starts one on demand.
 bool servico_da_sessao(const std::string& nome, const EnderecosDbus& e = {});
+// Whether the name has an owner on the session bus now: the service runs.
+bool servico_rodando(const std::string& nome, const EnderecosDbus& e = {});
 nucleo::Status chamar_na_sessao(const MetodoDbus& m, const EnderecosDbus& e = {});
 // GNOME's overlay key (org.gnome.mutter overlay-key), when that schema is installed and the key set.
 std::optional<std::string> tecla_do_lancador_gnome();
@@ -42,8 +44,9 @@ bool ha_gerenciador_de_arquivos(const EnderecosDbus& e = {});
 nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDbus& e = {});
 nucleo::Status acao_de_energia(AcaoDeEnergia acao, const EnderecosDbus& e = {});
 // Whether the action can run in this session: logind's CanPowerOff, CanReboot
-// and CanSuspend ("yes" or "challenge"), the session manager's presence for
-// signing out. No system bus or no logind is an error with its reason.
+// and CanSuspend ("yes" or "challenge"); for signing out, a running session
+// manager: GNOME's (also Cinnamon's and MATE's), Xfce's or KDE's. No system
+// bus or no logind is an error with its reason.
 nucleo::Resultado<bool> energia_disponivel(AcaoDeEnergia acao, const EnderecosDbus& e = {});
 std::shared_ptr<Inibidor> criar_inibidor_dbus(EnderecosDbus e = {});
 
