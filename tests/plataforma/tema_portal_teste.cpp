@@ -14,7 +14,9 @@
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/pastas.hpp"
+#include "plataforma/falsos/aparencia_falsa.hpp"
 
 namespace trelvo::plataforma {
 namespace {
@@ -154,6 +156,72 @@ TEST(TemaPortal, SemPortalNaoHaEsquema) {
     EXPECT_FALSE(tema->disponivel());
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s);
     EXPECT_EQ(tema->ler().sistema_escuro, std::nullopt);
+}
+
+// GNOME's key is the switch only where something reads it; elsewhere the
+// portal's scheme (or nothing) answers, so the tile says it can't change the
+// theme instead of writing a key nobody follows.
+TEST(TemaDoDesktop, ChaveDoGnomeSoOndeAlguemALe) {
+    struct Caso {
+        const char* nome;
+        bool esquema_instalado;
+        LeitoresDoEsquemaGnome leitores;
+        bool usa_gnome;
+    };
+    const Caso casos[] = {
+        {"sessão GNOME", true, {true, false}, true},
+        {"portal GTK", true, {false, true}, true},
+        {"openbox com o esquema instalado", true, {false, false}, false},
+        {"sem esquema", false, {true, true}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto gnome = std::make_shared<TemaFalso>();
+        gnome->existe = c.esquema_instalado;
+        auto portal = std::make_shared<TemaFalso>();
+        portal->existe = false;
+        const auto tema = escolher_tema_do_desktop(gnome, c.leitores, [&] { return portal; });
+        EXPECT_EQ(tema.get(), c.usa_gnome ? static_cast<TemaDoSistema*>(gnome.get()) : portal.get());
+    }
+    const auto pasta = nucleo::pasta_de_dados();
+    ASSERT_TRUE(pasta);
+    const auto log = teste::ler_arquivo(*pasta / "trelvo.log");
+    const std::string aviso = "nada neste desktop o lê";
+    const auto primeira = log.find(aviso);
+    ASSERT_NE(primeira, std::string::npos) << log;
+    EXPECT_EQ(log.find(aviso, primeira + 1), std::string::npos) << "once per process";
+}
+
+TEST(TemaDoDesktop, LeitoresPelosProcessosEPeloBarramento) {
+    // A /proc of this user with the named programs.
+    PastaTemporaria proc;
+    auto processo = [&](int pid, const char* comm) {
+        std::filesystem::create_directories(*proc / std::to_string(pid));
+        teste::escrever_arquivo(*proc / std::to_string(pid) / "comm", std::string(comm) + "\n");
+    };
+    processo(10, "openbox");
+    auto l = leitores_do_esquema_gnome(BarramentoDeTeste::endereco, proc->string());
+    EXPECT_FALSE(l.sessao_gnome);
+    EXPECT_FALSE(l.portal_gnome);
+
+    for (const char* comm : {"gnome-shell", "gsd-xsettings"}) {
+        SCOPED_TRACE(comm);
+        PastaTemporaria outro;
+        std::filesystem::create_directories(*outro / "20");
+        teste::escrever_arquivo(*outro / "20" / "comm", std::string(comm) + "\n");
+        EXPECT_TRUE(leitores_do_esquema_gnome(BarramentoDeTeste::endereco, outro->string()).sessao_gnome);
+    }
+
+    // The portal's GTK back end hands the key on, unless KDE's back end answers.
+    Portal nada;
+    auto gtk = std::make_unique<Servico>("org.freedesktop.impl.portal.desktop.gtk", "/org/freedesktop/portal/desktop",
+                                         kXml, &kVtable, &nada);
+    EXPECT_TRUE(leitores_do_esquema_gnome(BarramentoDeTeste::endereco, proc->string()).portal_gnome);
+    {
+        auto kde = std::make_unique<Servico>("org.freedesktop.impl.portal.desktop.kde",
+                                             "/org/freedesktop/portal/desktop", kXml, &kVtable, &nada);
+        EXPECT_FALSE(leitores_do_esquema_gnome(BarramentoDeTeste::endereco, proc->string()).portal_gnome);
+    }
 }
 
 }  // namespace

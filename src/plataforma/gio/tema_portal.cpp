@@ -6,6 +6,7 @@
 
 #include "nucleo/log.hpp"
 #include "plataforma/gio/barramento.hpp"
+#include "plataforma/gio/ferramentas_gio.hpp"
 #include "plataforma/gio/tema_gsettings.hpp"
 
 namespace trelvo::plataforma {
@@ -136,12 +137,39 @@ std::shared_ptr<TemaDoSistema> criar_tema_portal(OpcoesTemaPortal o) {
     return std::make_shared<TemaPortal>(std::move(o));
 }
 
+LeitoresDoEsquemaGnome leitores_do_esquema_gnome(const std::string& endereco, const std::string& raiz_proc) {
+    LeitoresDoEsquemaGnome l;
+    l.sessao_gnome = processo_do_usuario("gnome-shell", raiz_proc) || processo_do_usuario("gsd-xsettings", raiz_proc);
+    EnderecosDbus e;
+    e.sessao = endereco;
+    e.limite = std::chrono::milliseconds(1000);
+    l.portal_gnome = (servico_da_sessao("org.freedesktop.impl.portal.desktop.gnome", e) ||
+                      servico_da_sessao("org.freedesktop.impl.portal.desktop.gtk", e)) &&
+                     !servico_rodando("org.freedesktop.impl.portal.desktop.kde", e);
+    return l;
+}
+
+std::shared_ptr<TemaDoSistema> escolher_tema_do_desktop(std::shared_ptr<TemaDoSistema> gsettings,
+                                                        const LeitoresDoEsquemaGnome& leitores,
+                                                        const std::function<std::shared_ptr<TemaDoSistema>()>& portal) {
+    if (gsettings->disponivel()) {
+        if (leitores.algum()) return gsettings;
+        nucleo::registrar_aviso_uma_vez(
+            "tema-gnome-sem-leitor", "sistema",
+            "o esquema de cores do GNOME está instalado, mas nada neste desktop o lê: o tema não é trocado por ele");
+    }
+    return portal();
+}
+
 std::shared_ptr<TemaDoSistema> criar_tema_do_desktop() {
     auto gsettings = criar_tema_gsettings();
-    if (gsettings->disponivel()) return gsettings;
-    // One for the process: the signal's subscription points at it.
-    static auto* portal = new std::shared_ptr<TemaDoSistema>(criar_tema_portal());
-    return *portal;
+    // Who reads the key matters only where it is installed.
+    const auto leitores = gsettings->disponivel() ? leitores_do_esquema_gnome() : LeitoresDoEsquemaGnome{};
+    return escolher_tema_do_desktop(std::move(gsettings), leitores, [] {
+        // One for the process: the signal's subscription points at it.
+        static auto* portal = new std::shared_ptr<TemaDoSistema>(criar_tema_portal());
+        return *portal;
+    });
 }
 
 }  // namespace trelvo::plataforma

@@ -6,6 +6,7 @@
 // sandboxes). The first read waits a bounded time; afterwards the value is the
 // one the portal's SettingChanged last announced.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,30 @@ struct OpcoesTemaPortal {
 // pushed no context of its own).
 std::shared_ptr<TemaDoSistema> criar_tema_portal(OpcoesTemaPortal o = {});
 
-// The desktop's theme switch: GNOME's color-scheme key where it exists, else
-// the portal's scheme (read-only).
+// Who follows GNOME's color-scheme key on this desktop. Installed is not
+// read: GNOME's schema often sits under openbox, Xfce or Plasma, where a write
+// to it changes nothing anyone sees.
+struct LeitoresDoEsquemaGnome {
+    bool sessao_gnome = false;  // a GNOME-family shell or settings daemon runs (gnome-shell, gsd-xsettings)
+    bool portal_gnome = false;  // the portal's GNOME or GTK back end, which hands the key to the portal's readers
+    bool algum() const { return sessao_gnome || portal_gnome; }
+};
+
+// Looks at this user's processes (under raiz_proc) and the session bus (the
+// default one when endereco is empty). The portal's back ends count when they
+// run or the bus starts them on demand, unless KDE's back end runs: the
+// portal then answers with KDE's setting.
+LeitoresDoEsquemaGnome leitores_do_esquema_gnome(const std::string& endereco = {},
+                                                 const std::string& raiz_proc = "/proc");
+
+// GNOME's key where its schema exists and someone reads it; otherwise the
+// portal's scheme (read-only; none at all where the portal tells nothing).
+// A schema that nobody reads is logged once at "aviso".
+std::shared_ptr<TemaDoSistema> escolher_tema_do_desktop(std::shared_ptr<TemaDoSistema> gsettings,
+                                                        const LeitoresDoEsquemaGnome& leitores,
+                                                        const std::function<std::shared_ptr<TemaDoSistema>()>& portal);
+
+// The desktop's theme switch, as escolher_tema_do_desktop picks it.
 std::shared_ptr<TemaDoSistema> criar_tema_do_desktop();
 
 }  // namespace trelvo::plataforma
