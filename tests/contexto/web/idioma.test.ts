@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { en, ptBR } from '../../../web/src/idioma/dicionarios';
+import { catalogoWidgets } from '../../../web/src/registro/catalogo';
 import {
   aplicarIdioma,
   escolherIdioma,
@@ -206,6 +207,13 @@ describe('texts that name the system', () => {
     const dicionarios = [ptBR, en] as Record<string, string | undefined>[];
     const ditos = proprios.flatMap((k) => dicionarios.map((d) => d[k] ?? ''));
     expect(ditos.filter((t) => /\bdock\b|\bPC\b/.test(t))).toEqual([]);
+    // Nor anywhere else: every text of every area, and the widget names of the gallery.
+    const pc = /\bPCs?\b/;
+    const textos = [...Object.entries(ptBR), ...Object.entries(en)]
+      .filter(([, t]) => t !== undefined && pc.test(t))
+      .map(([k, t]) => `${k}: ${t}`);
+    const nomes = catalogoWidgets.filter(([, , , nome, name]) => pc.test(nome) || pc.test(name)).map(([id]) => id);
+    expect([...textos, ...nomes]).toEqual([]);
   });
 
   it.each(['windows', 'linux'] as const)('keeps %s’s texts with the same placeholders in both languages', (s) => {

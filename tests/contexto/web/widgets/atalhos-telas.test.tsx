@@ -117,10 +117,10 @@ describe('manter acordado', () => {
     );
     const botao = () => m.el.querySelector('button');
     expect(botao()?.getAttribute('aria-pressed')).toBe('false');
-    expect(botao()?.getAttribute('aria-label')).toBe('Manter o PC e a tela acordados');
+    expect(botao()?.getAttribute('aria-label')).toBe(doSistema('atalhos.acordadoDesligado', 'pt'));
     await clicar(botao());
     expect(botao()?.getAttribute('aria-pressed')).toBe('true'); // before the reply
-    expect(botao()?.getAttribute('aria-label')).toBe('O PC não vai dormir. Clique para voltar ao normal.');
+    expect(botao()?.getAttribute('aria-label')).toBe(doSistema('atalhos.acordadoLigado', 'pt'));
     expect(m.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: true });
     await act(async () => responder!(true));
     await assentar();
@@ -156,7 +156,9 @@ describe('manter acordado', () => {
       { manter_acordado: (a) => (a.ligar === undefined ? estado : a.ligar) },
       h(Menu, { id: 'acordado' }),
     );
-    expect(itens.map((i) => [i.texto, !!i.desabilitado])).toEqual([['Deixar o PC dormir', false]]);
+    expect(itens.map((i) => [i.texto, !!i.desabilitado])).toEqual([
+      [doSistema('menu.widget.desativarAcordado', 'pt'), false],
+    ]);
     await act(async () => void itens[0].agir!());
     expect(m2.ponte.chamadasDe('manter_acordado')).toContainEqual({ ligar: false });
     m2.desmontar();

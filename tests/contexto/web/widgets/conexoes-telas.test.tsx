@@ -4,6 +4,7 @@ import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import { iconeConexao, nomeConexao, type Conexoes } from '../../../../web/src/widgets/conexoes/logica';
 import { assentar, definicao, idioma, texto, montarCom } from './ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['conexoes', 'wifi', 'bluetooth', 'modo-aviao'] };
 
@@ -109,7 +110,7 @@ describe('connection widgets', () => {
     const c = await montarCom({ conexoes: () => cabo }, painel('conexoes'));
     expect(texto(c.el.querySelector('.conexoes-rede .painel-linha-titulo'))).toBe('Ethernet');
     expect(texto(c.el.querySelector('.conexoes-rede .painel-linha-subtitulo'))).toBe('Connected to the internet');
-    expect(texto(c.el.querySelector('.conexoes-sem-radios'))).toBe('This PC has no Wi-Fi or Bluetooth.');
+    expect(texto(c.el.querySelector('.conexoes-sem-radios'))).toBe(doSistema('conexoes.semRadios', 'en'));
     expect(c.el.querySelector('.conexoes-wifi')).toBeNull();
     c.desmontar();
   });
@@ -128,7 +129,7 @@ describe('connection widgets', () => {
 
     const s = await montarCom({ conexoes: () => semRadios, conexoes_ajustes: () => null }, tile('wifi'));
     const botao = s.el.querySelector('.conexoes-sem-radio')!;
-    expect(botao.getAttribute('title')).toBe('Este PC não tem Wi-Fi nem Bluetooth.');
+    expect(botao.getAttribute('title')).toBe(doSistema('conexoes.semRadios', 'pt'));
     expect(texto(botao.querySelector('.ladrilho-valor'))).toBe('Não há');
     await clicar(botao);
     expect(s.ponte.chamadasDe('conexoes_ajustes')).toEqual([{ qual: 'rede' }]);
@@ -159,7 +160,7 @@ describe('connection widgets', () => {
 
     const s = await montarCom({ modo_aviao: () => null }, tile('modo-aviao'));
     expect(s.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe(
-      'Este PC não tem Wi-Fi nem Bluetooth.',
+      doSistema('conexoes.semRadios', 'pt'),
     );
     s.desmontar();
   });

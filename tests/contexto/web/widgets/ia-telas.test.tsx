@@ -8,6 +8,7 @@ import type { PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { assentar, definicao, idioma, montar, passar, texto, montarCom } from './ajuda';
 import { resposta } from './ia-ajuda';
 import type { UsoIa } from '../../../../web/src/widgets/ia/logica';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const T0 = Date.parse('2026-05-13T12:00:00Z'); // Wednesday, 09:00 in São Paulo
 const S = T0 / 1000;
@@ -137,7 +138,7 @@ describe('AI usage panels', () => {
       'Usado no mês 12,35',
       'Uso do limite 25%',
     ]);
-    expect(texto(m.el.querySelector('.ia-guia'))).toBe('Lido do login do Claude Code neste PC');
+    expect(texto(m.el.querySelector('.ia-guia'))).toBe(doSistema('ia.fonteClaude', 'pt'));
 
     // A forced refresh answers the panel and makes every view read again.
     m.ponte.definir('ia_uso', () =>
@@ -175,7 +176,7 @@ describe('AI usage panels', () => {
     expect(m.el.querySelectorAll('.ia-passos li')).toHaveLength(3);
 
     m.ponte.definir('ia_claude_ligar', () => {
-      throw 'O Claude Code não foi encontrado neste PC.';
+      throw doSistema('ia.claudeAusente', 'pt');
     });
     await act(async () => [...cartao.querySelectorAll('button')][0].click());
     await assentar();
@@ -190,7 +191,7 @@ describe('AI usage panels', () => {
     await assentar();
     expect(m.ponte.chamadasDe('ia_uso')).toEqual([{ servico: 'claude', forcar: true, parada: false }]);
     expect(m.el.querySelector('.ia-conectar')).toBeNull();
-    expect(texto(m.el.querySelector('.ia-guia'))).toBe('O uso aparece depois que você usar o Claude Code neste PC.');
+    expect(texto(m.el.querySelector('.ia-guia'))).toBe(doSistema('ia.claudeSemSessao', 'pt'));
     m.desmontar();
   });
 
@@ -210,7 +211,7 @@ describe('AI usage panels', () => {
     const m = await montar(h(definicao('ia-codex').Painel!, { leitura: leitura(r), opcoes: {}, config }), config);
     expect([...m.el.querySelectorAll('.painel-secao')].map((s) => texto(s.querySelector('h2')))).toEqual(['Uso']);
     expect(texto(m.el.querySelector('.painel-titulo'))).toBe('Codex');
-    expect(texto(m.el.querySelector('.ia-guia'))).toBe('Lido das sessões do Codex neste PC');
+    expect(texto(m.el.querySelector('.ia-guia'))).toBe(doSistema('ia.fonteCodex', 'pt'));
     expect(definicao('ia-codex').Opcoes).toBeUndefined();
     expect(definicao('ia-claude').tamanhoPainel).toEqual({ largura: 380, altura: 590 });
     expect(definicao('ia-codex').tamanhoPainel).toEqual({ largura: 340, altura: 280 });

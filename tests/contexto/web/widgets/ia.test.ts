@@ -18,6 +18,7 @@ import {
 } from '../../../../web/src/widgets/ia/logica';
 import { idioma } from './ajuda';
 import { resposta } from './ia-ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const T0 = Date.parse('2026-05-13T12:00:00Z'); // a Wednesday, 09:00 in São Paulo
 
@@ -57,7 +58,7 @@ describe('AI usage logic', () => {
         resposta({ claudeErro: 'login-ausente' }),
         true,
         'Sem login',
-        'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+        doSistema('ia.entreClaude', 'pt'),
       ],
       [
         'expired',
@@ -73,7 +74,7 @@ describe('AI usage logic', () => {
         resposta({ claudeErro: 'arquivo-ilegivel' }),
         false,
         'Arquivo ilegível',
-        'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+        doSistema('ia.entreClaude', 'pt'),
       ],
       [
         'unreadable status file',
@@ -97,7 +98,7 @@ describe('AI usage logic', () => {
         resposta({ claudeMotivo: 'desligado' }),
         false,
         'Sem login',
-        'O uso aparece depois que você usar o Claude Code neste PC.',
+        doSistema('ia.claudeSemSessao', 'pt'),
       ],
       [
         'Codex absent',
@@ -105,7 +106,7 @@ describe('AI usage logic', () => {
         resposta({ codexMotivo: 'ausente' }),
         false,
         'Aguardando',
-        'O uso aparece depois que você usar o Codex neste PC.',
+        doSistema('ia.codexSemSessao', 'pt'),
       ],
       [
         'Codex without a session',
@@ -113,17 +114,17 @@ describe('AI usage logic', () => {
         resposta({ codexMotivo: 'sem-sessao' }),
         false,
         'Aguardando',
-        'O uso aparece depois que você usar o Codex neste PC.',
+        doSistema('ia.codexSemSessao', 'pt'),
       ],
       ['no reply yet', descritorCodex, null, false, 'Aguardando', 'Buscando o uso…'],
-      ['Claude signed in', descritorClaude, resposta(), false, 'Aguardando', 'Lido do login do Claude Code neste PC'],
+      ['Claude signed in', descritorClaude, resposta(), false, 'Aguardando', doSistema('ia.fonteClaude', 'pt')],
       [
         'Claude by the status line',
         descritorClaude,
         resposta({ claudeSemCredencial: true }),
         false,
         'Aguardando',
-        'Lido da linha de status do Claude Code neste PC',
+        doSistema('ia.fonteClaudeReserva', 'pt'),
       ],
       [
         'Codex',
@@ -131,7 +132,7 @@ describe('AI usage logic', () => {
         resposta({ claudeErro: 'login-expirado' }),
         false,
         'Aguardando',
-        'Lido das sessões do Codex neste PC',
+        doSistema('ia.fonteCodex', 'pt'),
       ],
     ];
     for (const [nome, d, r, erro, curto, guia] of casos)

@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import type { TempoDeTela } from '../../../../web/src/widgets/tempo-de-tela/logica';
 import { assentar, definicao, idioma, texto, montarCom } from './ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['tempo-de-tela'] };
 const props = { leitura: {} as never, opcoes: {}, config };
@@ -129,7 +130,7 @@ describe('tempo de tela: painel', () => {
       "Today's use by hour; busiest at 10 AM, 1 h 00 min",
     );
     expect(texto(m.el.querySelector('.tempo-tela-rodape'))).toBe(
-      'Counted only on this PC, with app names only. Clear history',
+      `${doSistema('ferramentas.soNestePc', 'en')} Clear history`,
     );
     m.desmontar();
   });

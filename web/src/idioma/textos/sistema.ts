@@ -235,6 +235,155 @@ export const textosDoSistema = {
     windows: ['Este PC não informa a temperatura ao Windows.', "This PC doesn't report its temperature to Windows."],
     linux: ['Este computador não informa a temperatura.', "This computer doesn't report its temperature."],
   },
+  // "PC" is Windows' word for the machine; Linux says computer.
+  'config.sobre.diagnosticoFica': {
+    windows: ['O diagnóstico fica neste PC.', 'The diagnostic report stays on this PC.'],
+    linux: ['O diagnóstico fica neste computador.', 'The diagnostic report stays on this computer.'],
+  },
+  'contas.chaveGuardada': {
+    windows: ['Guardado neste PC', 'Stored on this PC'],
+    linux: ['Guardado neste computador', 'Stored on this computer'],
+  },
+  'contas.soNestePc': {
+    windows: [
+      'A chave fica guardada só neste PC e é usada apenas para ler os dados de {nome}.',
+      'The key is stored on this PC only and used only to read your {nome} data.',
+    ],
+    linux: [
+      'A chave fica guardada só neste computador e é usada apenas para ler os dados de {nome}.',
+      'The key is stored on this computer only and used only to read your {nome} data.',
+    ],
+  },
+  'oauth.conectadoRodape': {
+    windows: ['Conectado · neste PC', 'Connected · on this PC'],
+    linux: ['Conectado · neste computador', 'Connected · on this computer'],
+  },
+  'oauth.tokenNestePc': {
+    windows: ['O acesso fica guardado só neste PC.', 'Access is stored on this PC only.'],
+    linux: ['O acesso fica guardado só neste computador.', 'Access is stored on this computer only.'],
+  },
+  'ferramentas.contando': {
+    windows: [
+      'Começou a contar agora. Os apps aparecem aqui conforme você usa o PC.',
+      'Counting started. Apps show up here as you use your PC.',
+    ],
+    linux: [
+      'Começou a contar agora. Os apps aparecem aqui conforme você usa o computador.',
+      'Counting started. Apps show up here as you use your computer.',
+    ],
+  },
+  'ferramentas.soNestePc': {
+    windows: ['Contado só neste PC, só com o nome de cada app.', 'Counted only on this PC, with app names only.'],
+    linux: [
+      'Contado só neste computador, só com o nome de cada app.',
+      'Counted only on this computer, with app names only.',
+    ],
+  },
+  'bateria.semBateriaDica': {
+    windows: ['Este PC não tem bateria.', 'This PC has no battery.'],
+    linux: ['Este computador não tem bateria.', 'This computer has no battery.'],
+  },
+  'catalogo.temperatura': {
+    windows: ['Temperatura do PC', 'PC temperature'],
+    linux: ['Temperatura do computador', 'Computer temperature'],
+  },
+  'ia.fonteClaude': {
+    windows: ['Lido do login do Claude Code neste PC', "Read from Claude Code's sign-in on this PC"],
+    linux: ['Lido do login do Claude Code neste computador', "Read from Claude Code's sign-in on this computer"],
+  },
+  'ia.fonteClaudeReserva': {
+    windows: ['Lido da linha de status do Claude Code neste PC', "Read from Claude Code's status line on this PC"],
+    linux: [
+      'Lido da linha de status do Claude Code neste computador',
+      "Read from Claude Code's status line on this computer",
+    ],
+  },
+  'ia.fonteCodex': {
+    windows: ['Lido das sessões do Codex neste PC', "Read from Codex's sessions on this PC"],
+    linux: ['Lido das sessões do Codex neste computador', "Read from Codex's sessions on this computer"],
+  },
+  'ia.entreClaude': {
+    windows: [
+      'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+      'Open Claude Code on this PC and sign in with your account (/login).',
+    ],
+    linux: [
+      'Abra o Claude Code neste computador e entre com a sua conta (/login).',
+      'Open Claude Code on this computer and sign in with your account (/login).',
+    ],
+  },
+  'ia.claudeSemSessao': {
+    windows: [
+      'O uso aparece depois que você usar o Claude Code neste PC.',
+      'The usage shows once you use Claude Code on this PC.',
+    ],
+    linux: [
+      'O uso aparece depois que você usar o Claude Code neste computador.',
+      'The usage shows once you use Claude Code on this computer.',
+    ],
+  },
+  'ia.codexSemSessao': {
+    windows: ['O uso aparece depois que você usar o Codex neste PC.', 'The usage shows once you use Codex on this PC.'],
+    linux: [
+      'O uso aparece depois que você usar o Codex neste computador.',
+      'The usage shows once you use Codex on this computer.',
+    ],
+  },
+  'ia.claudeAusente': {
+    windows: ['O Claude Code não foi encontrado neste PC.', "Claude Code wasn't found on this PC."],
+    linux: ['O Claude Code não foi encontrado neste computador.', "Claude Code wasn't found on this computer."],
+  },
+  'ia.claudeLoginPasso1': {
+    windows: ['Instale o Claude Code neste PC.', 'Install Claude Code on this PC.'],
+    linux: ['Instale o Claude Code neste computador.', 'Install Claude Code on this computer.'],
+  },
+  'ia.claudeDesligado': {
+    windows: [
+      'O Claude Code está neste PC, mas sem login salvo. Ligue a linha de status para ler o uso enquanto você trabalha.',
+      'Claude Code is on this PC but has no saved sign-in. Turn on the status line to read its usage while you work.',
+    ],
+    linux: [
+      'O Claude Code está neste computador, mas sem login salvo. Ligue a linha de status para ler o uso enquanto você trabalha.',
+      'Claude Code is on this computer but has no saved sign-in. Turn on the status line to read its usage while you work.',
+    ],
+  },
+  'menu.opcoes.claudeLocal': {
+    windows: ['Claude Code neste PC', 'Claude Code on this PC'],
+    linux: ['Claude Code neste computador', 'Claude Code on this computer'],
+  },
+  'conexoes.semRadios': {
+    windows: ['Este PC não tem Wi-Fi nem Bluetooth.', 'This PC has no Wi-Fi or Bluetooth.'],
+    linux: ['Este computador não tem Wi-Fi nem Bluetooth.', 'This computer has no Wi-Fi or Bluetooth.'],
+  },
+  'negocios.lemonAviso': {
+    windows: [
+      'A chave do Lemon Squeezy dá acesso completo à loja; ela fica só neste PC.',
+      'A Lemon Squeezy key gives full access to the store; it stays on this PC only.',
+    ],
+    linux: [
+      'A chave do Lemon Squeezy dá acesso completo à loja; ela fica só neste computador.',
+      'A Lemon Squeezy key gives full access to the store; it stays on this computer only.',
+    ],
+  },
+  'dia.notaDica': {
+    windows: ['Escreva aqui. Fica salvo neste PC.', "Write here. It's saved on this PC."],
+    linux: ['Escreva aqui. Fica salvo neste computador.', "Write here. It's saved on this computer."],
+  },
+  'atalhos.acordadoLigado': {
+    windows: ['O PC não vai dormir. Clique para voltar ao normal.', "Your PC won't sleep. Click to go back to normal."],
+    linux: [
+      'O computador não vai dormir. Clique para voltar ao normal.',
+      "Your computer won't sleep. Click to go back to normal.",
+    ],
+  },
+  'atalhos.acordadoDesligado': {
+    windows: ['Manter o PC e a tela acordados', 'Keep the PC and screen awake'],
+    linux: ['Manter o computador e a tela acordados', 'Keep the computer and screen awake'],
+  },
+  'menu.widget.desativarAcordado': {
+    windows: ['Deixar o PC dormir', 'Allow the PC to sleep'],
+    linux: ['Deixar o computador dormir', 'Allow the computer to sleep'],
+  },
 } as const satisfies Record<string, Record<Sistema, Par>>;
 
 export type ChaveDoSistema = keyof typeof textosDoSistema;

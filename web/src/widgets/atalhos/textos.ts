@@ -9,9 +9,9 @@ export const pt = {
   'computador.naoPerturbe': 'Abrir Não perturbe',
   'computador.luzNoturna': 'Abrir Luz noturna',
   'computador.hotspot': 'Abrir Ponto de acesso móvel',
-  'atalhos.acordadoLigado': 'O PC não vai dormir. Clique para voltar ao normal.',
-  'atalhos.acordadoDesligado': 'Manter o PC e a tela acordados',
-  'menu.widget.desativarAcordado': 'Deixar o PC dormir',
+  'atalhos.acordadoLigado': doSistema('atalhos.acordadoLigado', 'pt'),
+  'atalhos.acordadoDesligado': doSistema('atalhos.acordadoDesligado', 'pt'),
+  'menu.widget.desativarAcordado': doSistema('menu.widget.desativarAcordado', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -22,9 +22,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'computador.naoPerturbe': 'Open Do not disturb',
   'computador.luzNoturna': 'Open Night light',
   'computador.hotspot': 'Open Mobile hotspot',
-  'atalhos.acordadoLigado': "Your PC won't sleep. Click to go back to normal.",
-  'atalhos.acordadoDesligado': 'Keep the PC and screen awake',
-  'menu.widget.desativarAcordado': 'Allow the PC to sleep',
+  'atalhos.acordadoLigado': doSistema('atalhos.acordadoLigado', 'en'),
+  'atalhos.acordadoDesligado': doSistema('atalhos.acordadoDesligado', 'en'),
+  'menu.widget.desativarAcordado': doSistema('menu.widget.desativarAcordado', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

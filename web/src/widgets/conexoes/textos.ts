@@ -14,7 +14,7 @@ export const pt = {
   'conexoes.ajustesWifi': doSistema('conexoes.ajustesWifi', 'pt'),
   'conexoes.ajustesBluetooth': 'Bluetooth e dispositivos',
   'conexoes.ajustesRede': doSistema('conexoes.ajustesRede', 'pt'),
-  'conexoes.semRadios': 'Este PC não tem Wi-Fi nem Bluetooth.',
+  'conexoes.semRadios': doSistema('conexoes.semRadios', 'pt'),
   'conexoes.erroRadio': doSistema('conexoes.erroRadio', 'pt'),
 } as const;
 
@@ -31,7 +31,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'conexoes.ajustesWifi': doSistema('conexoes.ajustesWifi', 'en'),
   'conexoes.ajustesBluetooth': 'Bluetooth & devices',
   'conexoes.ajustesRede': doSistema('conexoes.ajustesRede', 'en'),
-  'conexoes.semRadios': 'This PC has no Wi-Fi or Bluetooth.',
+  'conexoes.semRadios': doSistema('conexoes.semRadios', 'en'),
   'conexoes.erroRadio': doSistema('conexoes.erroRadio', 'en'),
 };
 

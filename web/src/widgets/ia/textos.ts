@@ -1,5 +1,5 @@
 // Texts of the two AI usage widgets (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'ia.uso': 'Uso',
@@ -26,9 +26,9 @@ export const pt = {
   'ia.limiteExtra': 'Limite mensal',
   'ia.usadoExtra': 'Usado no mês',
   'ia.usoExtraPct': 'Uso do limite',
-  'ia.fonteClaude': 'Lido do login do Claude Code neste PC',
-  'ia.fonteClaudeReserva': 'Lido da linha de status do Claude Code neste PC',
-  'ia.fonteCodex': 'Lido das sessões do Codex neste PC',
+  'ia.fonteClaude': doSistema('ia.fonteClaude', 'pt'),
+  'ia.fonteClaudeReserva': doSistema('ia.fonteClaudeReserva', 'pt'),
+  'ia.fonteCodex': doSistema('ia.fonteCodex', 'pt'),
   'ia.atualizar': 'Atualizar',
   'ia.tempoHorasMin': '{h} h {m} min',
   'ia.tempoMin': '{m} min',
@@ -44,16 +44,15 @@ export const pt = {
   'ia.leituraIndisponivel': 'Indisponível',
   'ia.semLogin': 'Sem login',
   'ia.loginExpirado': 'Login expirado',
-  'ia.entreClaude': 'Abra o Claude Code neste PC e entre com a sua conta (/login).',
+  'ia.entreClaude': doSistema('ia.entreClaude', 'pt'),
   'ia.renoveClaude': 'O login do Claude Code expirou. Abra o Claude Code e entre de novo (/login).',
   'ia.muitasConsultas': 'Muitas consultas',
   'ia.tentarEmMin': 'Muitas consultas agora. Tentamos de novo em {m} min.',
   'ia.tentandoDeNovo': 'Muitas consultas agora. Tentando de novo…',
-  'ia.claudeSemSessao': 'O uso aparece depois que você usar o Claude Code neste PC.',
-  'ia.codexSemSessao': 'O uso aparece depois que você usar o Codex neste PC.',
-  'ia.claudeDesligado':
-    'O Claude Code está neste PC, mas sem login salvo. Ligue a linha de status para ler o uso enquanto você trabalha.',
-  'ia.claudeAusente': 'O Claude Code não foi encontrado neste PC.',
+  'ia.claudeSemSessao': doSistema('ia.claudeSemSessao', 'pt'),
+  'ia.codexSemSessao': doSistema('ia.codexSemSessao', 'pt'),
+  'ia.claudeDesligado': doSistema('ia.claudeDesligado', 'pt'),
+  'ia.claudeAusente': doSistema('ia.claudeAusente', 'pt'),
   'ia.ligar': 'Ligar',
   'ia.comoConectar': 'Como conectar',
   'ia.erroLer': 'Não foi possível ler o uso agora.',
@@ -61,7 +60,7 @@ export const pt = {
   'ia.claudePasso1': 'Clique em Ligar: a linha de status do Claude Code passa a avisar o uso.',
   'ia.claudePasso2': 'Abra o Claude Code e mande uma mensagem.',
   'ia.claudePasso3': 'O uso aparece aqui na próxima leitura.',
-  'ia.claudeLoginPasso1': 'Instale o Claude Code neste PC.',
+  'ia.claudeLoginPasso1': doSistema('ia.claudeLoginPasso1', 'pt'),
   'ia.claudeLoginPasso2': 'Abra um terminal, rode claude e entre com a sua conta.',
   'ia.claudeLoginPasso3': 'Volte aqui e clique em Atualizar.',
   'ia.linhaReserva': 'Linha de status (reserva)',
@@ -70,7 +69,7 @@ export const pt = {
   'ia.naoEncontradoCurto': 'Não encontrado',
   'menu.opcoes.dados': 'Dados',
   'menu.opcoes.claudeNaBarra': 'O Claude Code avisa o uso à barra a cada resposta',
-  'menu.opcoes.claudeLocal': 'Claude Code neste PC',
+  'menu.opcoes.claudeLocal': doSistema('menu.opcoes.claudeLocal', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -98,9 +97,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ia.limiteExtra': 'Monthly limit',
   'ia.usadoExtra': 'Used this month',
   'ia.usoExtraPct': 'Limit used',
-  'ia.fonteClaude': "Read from Claude Code's sign-in on this PC",
-  'ia.fonteClaudeReserva': "Read from Claude Code's status line on this PC",
-  'ia.fonteCodex': "Read from Codex's sessions on this PC",
+  'ia.fonteClaude': doSistema('ia.fonteClaude', 'en'),
+  'ia.fonteClaudeReserva': doSistema('ia.fonteClaudeReserva', 'en'),
+  'ia.fonteCodex': doSistema('ia.fonteCodex', 'en'),
   'ia.atualizar': 'Refresh',
   'ia.tempoHorasMin': '{h} h {m} min',
   'ia.tempoMin': '{m} min',
@@ -116,16 +115,15 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ia.leituraIndisponivel': 'Unavailable',
   'ia.semLogin': 'Not signed in',
   'ia.loginExpirado': 'Sign-in expired',
-  'ia.entreClaude': 'Open Claude Code on this PC and sign in with your account (/login).',
+  'ia.entreClaude': doSistema('ia.entreClaude', 'en'),
   'ia.renoveClaude': "Claude Code's sign-in expired. Open Claude Code and sign in again (/login).",
   'ia.muitasConsultas': 'Too many requests',
   'ia.tentarEmMin': 'Too many requests right now. We try again in {m} min.',
   'ia.tentandoDeNovo': 'Too many requests right now. Trying again…',
-  'ia.claudeSemSessao': 'The usage shows once you use Claude Code on this PC.',
-  'ia.codexSemSessao': 'The usage shows once you use Codex on this PC.',
-  'ia.claudeDesligado':
-    'Claude Code is on this PC but has no saved sign-in. Turn on the status line to read its usage while you work.',
-  'ia.claudeAusente': "Claude Code wasn't found on this PC.",
+  'ia.claudeSemSessao': doSistema('ia.claudeSemSessao', 'en'),
+  'ia.codexSemSessao': doSistema('ia.codexSemSessao', 'en'),
+  'ia.claudeDesligado': doSistema('ia.claudeDesligado', 'en'),
+  'ia.claudeAusente': doSistema('ia.claudeAusente', 'en'),
   'ia.ligar': 'Turn on',
   'ia.comoConectar': 'How to connect',
   'ia.erroLer': "The usage couldn't be read right now.",
@@ -133,7 +131,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ia.claudePasso1': "Click Turn on: Claude Code's status line starts reporting the usage.",
   'ia.claudePasso2': 'Open Claude Code and send a message.',
   'ia.claudePasso3': 'The usage shows here at the next read.',
-  'ia.claudeLoginPasso1': 'Install Claude Code on this PC.',
+  'ia.claudeLoginPasso1': doSistema('ia.claudeLoginPasso1', 'en'),
   'ia.claudeLoginPasso2': 'Open a terminal, run claude and sign in with your account.',
   'ia.claudeLoginPasso3': 'Come back here and click Refresh.',
   'ia.linhaReserva': 'Status line (fallback)',
@@ -142,7 +140,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ia.naoEncontradoCurto': 'Not found',
   'menu.opcoes.dados': 'Data',
   'menu.opcoes.claudeNaBarra': 'Claude Code reports the usage to the bar with each reply',
-  'menu.opcoes.claudeLocal': 'Claude Code on this PC',
+  'menu.opcoes.claudeLocal': doSistema('menu.opcoes.claudeLocal', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

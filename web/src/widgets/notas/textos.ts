@@ -1,5 +1,5 @@
 // Texts of the notes and to-do widgets (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'dia.aFazer': '{n} a fazer',
@@ -16,7 +16,7 @@ export const pt = {
   'dia.escolherNota': 'Escolher a nota',
   'dia.apagarNota': 'Apagar esta nota',
   'dia.confirmarApagarNota': 'Apagar?',
-  'dia.notaDica': 'Escreva aqui. Fica salvo neste PC.',
+  'dia.notaDica': doSistema('dia.notaDica', 'pt'),
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -34,7 +34,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'dia.escolherNota': 'Choose the note',
   'dia.apagarNota': 'Delete this note',
   'dia.confirmarApagarNota': 'Delete?',
-  'dia.notaDica': "Write here. It's saved on this PC.",
+  'dia.notaDica': doSistema('dia.notaDica', 'en'),
 };
 
 export type ChaveTexto = keyof typeof pt;

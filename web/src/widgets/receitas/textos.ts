@@ -1,4 +1,4 @@
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'negocios.hojeEm': 'Hoje · {nome}',
@@ -23,7 +23,7 @@ export const pt = {
   'negocios.dodoAjuda': 'Crie uma chave de API no modo ao vivo e cole aqui.',
   'negocios.gumroadAjuda': 'Crie um aplicativo e gere um token de acesso.',
   'negocios.lemonAjuda': 'Crie uma chave de API e cole aqui.',
-  'negocios.lemonAviso': 'A chave do Lemon Squeezy dá acesso completo à loja; ela fica só neste PC.',
+  'negocios.lemonAviso': doSistema('negocios.lemonAviso', 'pt'),
   'negocios.shopifyAjuda': 'Crie um app com leitura de pedidos e cole o client secret; informe a loja e o client ID.',
   'negocios.plausibleAjuda': 'Crie uma chave da Stats API e informe o domínio do site.',
   'negocios.dubAjuda': 'Crie uma chave de API com leitura de análises.',
@@ -58,7 +58,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'negocios.dodoAjuda': 'Create a live-mode API key and paste it here.',
   'negocios.gumroadAjuda': 'Create an application and generate an access token.',
   'negocios.lemonAjuda': 'Create an API key and paste it here.',
-  'negocios.lemonAviso': 'A Lemon Squeezy key gives full access to the store; it stays on this PC only.',
+  'negocios.lemonAviso': doSistema('negocios.lemonAviso', 'en'),
   'negocios.shopifyAjuda':
     'Create an app that can read orders and paste its client secret; enter the store and the client ID.',
   'negocios.plausibleAjuda': 'Create a Stats API key and enter the site domain.',

@@ -1,5 +1,6 @@
 // The temperature tile: the hottest sensor, or the unavailable tile.
 import {
+  doSistema,
   Icone,
   Ladrilho,
   LadrilhoIndisponivel,
@@ -11,7 +12,7 @@ import {
 import { alertaTemperatura, periodoTemperatura, textoDaTemperatura } from './logica';
 import { t } from './textos';
 
-const nome = () => nomeDoWidget({ id: 'temperatura', nome: 'Temperatura do PC' });
+const nome = () => nomeDoWidget({ id: 'temperatura', nome: doSistema('catalogo.temperatura', 'pt') });
 
 export function CompactoTemperatura(_: PropsCompacto) {
   const { valor, lido, falha } = useConsulta('temperatura', {}, periodoTemperatura);

@@ -1,5 +1,5 @@
 // Texts of the screen-time widget (pt-BR master and English).
-import { criarTradutor } from '../base';
+import { criarTradutor, doSistema } from '../base';
 
 export const pt = {
   'ferramentas.maisUsado': 'Mais usado',
@@ -10,8 +10,8 @@ export const pt = {
   'ferramentas.picoHora': 'Uso de hoje por hora; mais usado às {hora}, {tempo}',
   'ferramentas.ultimoDia': 'Último dia',
   'ferramentas.ultimosDias': 'Últimos {n} dias',
-  'ferramentas.contando': 'Começou a contar agora. Os apps aparecem aqui conforme você usa o PC.',
-  'ferramentas.soNestePc': 'Contado só neste PC, só com o nome de cada app.',
+  'ferramentas.contando': doSistema('ferramentas.contando', 'pt'),
+  'ferramentas.soNestePc': doSistema('ferramentas.soNestePc', 'pt'),
   'ferramentas.apagarHistorico': 'Apagar o histórico',
   'menu.widget.copiarTempoHoje': 'Copiar tempo de hoje',
 } as const;
@@ -25,8 +25,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'ferramentas.picoHora': "Today's use by hour; busiest at {hora}, {tempo}",
   'ferramentas.ultimoDia': 'Last day',
   'ferramentas.ultimosDias': 'Last {n} days',
-  'ferramentas.contando': 'Counting started. Apps show up here as you use your PC.',
-  'ferramentas.soNestePc': 'Counted only on this PC, with app names only.',
+  'ferramentas.contando': doSistema('ferramentas.contando', 'en'),
+  'ferramentas.soNestePc': doSistema('ferramentas.soNestePc', 'en'),
   'ferramentas.apagarHistorico': 'Clear history',
   'menu.widget.copiarTempoHoje': "Copy today's screen time",
 };
