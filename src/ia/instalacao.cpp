@@ -8,6 +8,7 @@
 
 #include "ia/claude_local.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/sistema.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo::ia {
@@ -191,7 +192,7 @@ nucleo::Resultado<fs::path> caminho_settings_claude(const LugaresIa& l) {
     if (!pasta) return nucleo::erro(std::string(kSemPastaDoUsuario));
     struct stat st {};
     if (::stat(pasta->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return nucleo::erro("O Claude Code não foi encontrado neste PC.");
+        return nucleo::erro(std::string(nucleo::kClaudeAusente));
     return *pasta / "settings.json";
 }
 

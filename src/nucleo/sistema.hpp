@@ -23,4 +23,9 @@ constexpr std::string_view deste_sistema(TextoDoSistema t) {
 // taskbar, or on Linux the docks and panels of other programs.
 inline constexpr std::string_view kBarraDoSistema = deste_sistema({"barra do Windows", "outros painéis da tela"});
 
+// Said when the AI tool's settings folder is missing: "PC" is the Windows
+// word for the machine.
+inline constexpr std::string_view kClaudeAusente =
+    deste_sistema({"O Claude Code não foi encontrado neste PC.", "O Claude Code não foi encontrado neste computador."});
+
 }  // namespace trelvo::nucleo

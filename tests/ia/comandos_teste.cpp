@@ -7,6 +7,7 @@
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/sistema.hpp"
 
 namespace trelvo::ia {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(ComandosIaTeste, IaUsoEReiniciosSemanais) {
 TEST_F(ComandosIaTeste, InstalacaoRespondeOTextoDoErro) {
     auto r = chamar("ia_claude_ligar");
     EXPECT_EQ(r.tipo, "erro");
-    EXPECT_EQ(r.valor, "O Claude Code não foi encontrado neste PC.");
+    EXPECT_EQ(r.valor, std::string(nucleo::kClaudeAusente));
     std::filesystem::create_directories(casa_.claude);
     r = chamar("ia_claude_ligar");
     EXPECT_EQ(r.valor, "trelvo-linha não está ao lado do app.");

@@ -15,6 +15,7 @@
 #include "ia/instalacao.hpp"
 #include "ia/uso.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/sistema.hpp"
 
 namespace trelvo::ia {
 namespace {
@@ -194,8 +195,8 @@ TEST_F(InstalacaoTeste, ErrosDeLugar) {
 
     l = locais();
     fs::remove_all(casa_.claude);
-    EXPECT_EQ(ia_claude_ligar(l).erro(), "O Claude Code não foi encontrado neste PC.");
-    EXPECT_EQ(ia_claude_desligar(l).erro(), "O Claude Code não foi encontrado neste PC.");
+    EXPECT_EQ(ia_claude_ligar(l).erro(), nucleo::kClaudeAusente);
+    EXPECT_EQ(ia_claude_desligar(l).erro(), nucleo::kClaudeAusente);
 
     l.lugares.casa.reset();
     EXPECT_EQ(ia_claude_ligar(l).erro(), "Pasta do usuário não encontrada.");
