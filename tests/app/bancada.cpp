@@ -242,18 +242,33 @@ double media(const std::vector<std::pair<double, double>>& pontos, std::size_t d
     return k ? soma / static_cast<double>(k) : 0;
 }
 
-// "name PSS" of each process of the tree.
+// "name PSS (own A)" of each process of the tree, in the order they started, A being its
+// anonymous PSS (what no other program shares); of two processes with one name the later gets
+// "#2", as in the processor notes (the bar's web process is the first "WebKitWebProces").
 std::string pss_por_processo() {
-    std::string r;
+    std::vector<std::pair<long long, pid_t>> por_partida;
     for (pid_t p : arvore()) {
-        std::istringstream in(ler("/proc/" + std::to_string(p) + "/smaps_rollup"));
-        for (std::string linha; std::getline(in, linha);)
-            if (linha.rfind("Pss:", 0) == 0) {
-                char buf[128];
-                std::snprintf(buf, sizeof buf, "%s%s %.0f MiB", r.empty() ? "" : ", ",
-                              nome_de("/proc/" + std::to_string(p)).c_str(), std::stol(linha.substr(4)) / 1024.0);
-                r += buf;
-            }
+        auto c = campos_stat("/proc/" + std::to_string(p) + "/stat");
+        por_partida.emplace_back(c.size() > 19 ? std::atoll(c[19].c_str()) : 0, p);
+    }
+    std::sort(por_partida.begin(), por_partida.end());
+    std::map<std::string, int> vistos;
+    std::string r;
+    for (const auto& [partida, p] : por_partida) {
+        const std::string base = "/proc/" + std::to_string(p);
+        std::istringstream in(ler(base + "/smaps_rollup"));
+        long pss = -1, anon = 0;
+        for (std::string linha; std::getline(in, linha);) {
+            if (linha.rfind("Pss:", 0) == 0) pss = std::stol(linha.substr(4));
+            else if (linha.rfind("Pss_Anon:", 0) == 0) anon = std::stol(linha.substr(9));
+        }
+        if (pss < 0) continue;  // ended meanwhile
+        const std::string nome = nome_de(base);
+        const int ordem = ++vistos[nome];
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s%s%s %.0f MiB (own %.0f)", r.empty() ? "" : ", ", nome.c_str(),
+                      ordem > 1 ? ("#" + std::to_string(ordem)).c_str() : "", pss / 1024.0, anon / 1024.0);
+        r += buf;
     }
     return r;
 }
@@ -601,6 +616,7 @@ private:
 
         const double com_reserva = pss_mib();
         medida("pss_barra_reserva_mib", com_reserva);
+        nota("PSS by process, bar + spare panel: " + pss_por_processo());
         if (auto st = paineis->abrir_janela_config(false); !st) return "abrir as Configurações: " + st.erro();
         if (!esperar_pintura("config", "main", 30s)) return "as Configurações não pintaram";
         std::this_thread::sleep_for(2s);
