@@ -4,6 +4,7 @@ import { AvisoAtualizacao, SobreSuporte, chaveDoErroDeInstalacao } from '../../.
 import { aplicarIdioma } from '../../../../web/src/idioma';
 import suporte from '../../../../web/src/configuracoes/suporte.json';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 afterEach(() => limparMontados());
 
@@ -81,7 +82,7 @@ describe('SobreSuporte', () => {
     const { el } = montar(<SobreSuporte />);
     expect(el.querySelector('h2')?.textContent).toBe('Sobre');
     const itens = [...el.querySelectorAll('.cartao > .item')].map((i) => i.querySelector('.item-titulo')?.textContent);
-    expect(itens).toEqual(['Velunor 0.9.0', 'Suporte', 'Um painel do sistema sumiu?', 'Créditos']);
+    expect(itens).toEqual(['Velunor 0.9.0', 'Suporte', doSistema('config.sobre.sumiu', 'pt'), 'Créditos']);
     expect(el.querySelector('.item small')?.textContent).toBe('Quenmar Labs');
     expect(el.textContent).toContain(`${suporte.portugues} · resposta em até 2 dias úteis.`);
     expect(el.textContent).toContain('“Sair do Velunor”');
@@ -147,7 +148,7 @@ describe('SobreSuporte', () => {
     await esperar();
     act(() => botao(el, 'Abrir pasta')!.click());
     await esperar();
-    expect(alerta()).toBe('Não foi possível mostrar o diagnóstico no gerenciador de arquivos.');
+    expect(alerta()).toBe(doSistema('config.sobre.erroPasta', 'pt'));
     act(() => botao(el, 'Escrever para o suporte')!.click());
     await esperar();
     expect(alerta()).toBe('Não foi possível abrir o aplicativo de e-mail padrão.');

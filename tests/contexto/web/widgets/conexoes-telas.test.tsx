@@ -91,10 +91,8 @@ describe('connection widgets', () => {
     );
     const antes = m.ponte.chamadasDe('conexoes').length;
     await clicar(m.el.querySelectorAll('[role="switch"]')[1]);
-    expect(texto(m.el.querySelector('.conexoes-erro'))).toBe('O sistema não conseguiu alterar o rádio.');
-    expect(m.el.querySelector('[role="switch"]')!.getAttribute('title')).toBe(
-      'O sistema não conseguiu alterar o rádio.',
-    );
+    expect(texto(m.el.querySelector('.conexoes-erro'))).toBe(doSistema('conexoes.erroRadio', 'pt'));
+    expect(m.el.querySelector('[role="switch"]')!.getAttribute('title')).toBe(doSistema('conexoes.erroRadio', 'pt'));
     expect(m.ponte.chamadasDe('conexoes').length).toBe(antes + 1);
     m.desmontar();
   });

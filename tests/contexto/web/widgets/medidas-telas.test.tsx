@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import type { ComandosFalsos } from '../../../../web/src/ponte/falsa';
 import type { Medidas } from '../../../../web/src/widgets/desempenho/logica';
 import { assentar, definicao, idioma, montar, passar, texto } from './ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const GiB = 1024 ** 3;
 const props = (config: Record<string, unknown> = {}, opcoes: Record<string, unknown> = {}) => ({
@@ -251,7 +252,9 @@ describe('processes', () => {
       'Visual Studio Code7%',
       'Explorador de Arquivos2,5 GB',
     ]);
-    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Abrir o monitor do sistema')!;
+    const botao = [...m.el.querySelectorAll('button')].find(
+      (b) => texto(b) === doSistema('computador.abrirGerenciador', 'pt'),
+    )!;
     await act(async () => botao.click());
     await assentar();
     expect(m.ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'gerenciador' }]);
@@ -267,7 +270,9 @@ describe('processes', () => {
       acao_windows: () => null,
     });
     await assentar();
-    const botao = [...m.el.querySelectorAll('button')].find((b) => texto(b) === 'Open the system monitor')!;
+    const botao = [...m.el.querySelectorAll('button')].find(
+      (b) => texto(b) === doSistema('computador.abrirGerenciador', 'en'),
+    )!;
     expect(botao.disabled).toBe(true);
     expect(texto(botao.nextElementSibling)).toBe('Not available on this system');
     m.desmontar();
@@ -377,7 +382,7 @@ describe('temperature and brightness', () => {
   it('temperature: unavailable, value, alert from 85 and the copy item', async () => {
     const nada = await com('temperatura', 'Compacto', { temperatura: () => null });
     expect(nada.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe(
-      'Este computador não informa a temperatura.',
+      doSistema('ferramentas.semTemperatura', 'pt'),
     );
     nada.desmontar();
     const m = await com('temperatura', 'Compacto', { temperatura: () => 85.4 });
