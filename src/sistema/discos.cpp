@@ -43,16 +43,7 @@ fs::path caminho_de_lado(const fs::path& p) {
 
 }  // namespace
 
-void to_json(nucleo::Json& j, const Disco& d) {
-    j = nucleo::Json::object();
-    j["letra"] = d.letra;
-    j["nome"] = d.nome;
-    j["livre"] = d.livre;
-    j["total"] = d.total;
-    j["perdaPorDia"] =
-        d.perdaPorDia && std::isfinite(*d.perdaPorDia) ? nucleo::Json(*d.perdaPorDia) : nucleo::Json(nullptr);
-    j["diasDeHistorico"] = d.diasDeHistorico;
-}
+void to_json(nucleo::Json& j, const Disco& d) { nucleo::escrever_registro(j, d); }
 
 std::optional<std::int64_t> numero_do_dia(std::string_view chave) {
     const auto a = chave.find('-');

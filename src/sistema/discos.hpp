@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/medidores.hpp"
 
@@ -29,6 +30,16 @@ struct Disco {
 };
 
 // The page's record; a list of disks is an array (nucleo::Json(discos)).
+constexpr auto campos_de(std::type_identity<Disco>) {
+    return nucleo::registro<Disco>(
+        "Disco",
+        nucleo::campo("letra", &Disco::letra, "The drive: a letter and a colon on Windows, the mount point elsewhere."),
+        nucleo::campo("nome", &Disco::nome), nucleo::campo("livre", &Disco::livre),
+        nucleo::campo("total", &Disco::total),
+        nucleo::campo("perdaPorDia", &Disco::perdaPorDia,
+                      "Bytes of free space lost per day; negative when it grows; null without enough days."),
+        nucleo::campo("diasDeHistorico", &Disco::diasDeHistorico));
+}
 void to_json(nucleo::Json& j, const Disco& d);
 
 // Local date (2026-12-13) → free bytes that day; keys ascending.

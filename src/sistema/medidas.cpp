@@ -11,47 +11,9 @@
 
 namespace trelvo::sistema {
 
-nucleo::Json json_float32(float v) {
-    if (!std::isfinite(v)) return nullptr;
-    char buf[32];
-    auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    double d = v;
-    // from_chars ignores the C locale, whose decimal comma would cut "12.3".
-    if (ec == std::errc()) std::from_chars(buf, fim, d);
-    return d;
-}
+void to_json(nucleo::Json& j, const Bateria& b) { nucleo::escrever_registro(j, b); }
 
-nucleo::Json json_double(double v) {
-    if (!std::isfinite(v)) return nullptr;
-    return v;
-}
-
-void to_json(nucleo::Json& j, const Bateria& b) {
-    j = nucleo::Json::object();
-    j["pct"] = b.pct;
-    j["carregando"] = b.carregando;
-    j["naTomada"] = b.naTomada;
-    j["minutos"] = nucleo::json_ou_nulo(b.minutos);
-    j["economia"] = b.economia;
-}
-
-void to_json(nucleo::Json& j, const Medidas& m) {
-    j = nucleo::Json::object();
-    j["cpu"] = json_float32(m.cpu);
-    j["memoria"] = json_float32(m.memoria);
-    j["memoriaUsada"] = m.memoriaUsada;
-    j["memoriaTotal"] = m.memoriaTotal;
-    j["baixando"] = json_double(m.baixando);
-    j["enviando"] = json_double(m.enviando);
-    nucleo::Json h = nucleo::Json::array(), r = nucleo::Json::array(), e = nucleo::Json::array();
-    for (float v : m.historico) h.push_back(json_float32(v));
-    for (double v : m.historicoRecebido) r.push_back(json_double(v));
-    for (double v : m.historicoEnviado) e.push_back(json_double(v));
-    j["historico"] = std::move(h);
-    j["historicoRecebido"] = std::move(r);
-    j["historicoEnviado"] = std::move(e);
-    j["bateria"] = nucleo::json_ou_nulo(m.bateria);
-}
+void to_json(nucleo::Json& j, const Medidas& m) { nucleo::escrever_registro(j, m); }
 
 std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil) {
     auto e = leitor.bateria();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/medidores.hpp"
@@ -41,15 +42,26 @@ struct Medidas {
     std::optional<Bateria> bateria;
 };
 
-// The page's records (no battery: json_ou_nulo gives null).
+// The page's records (no battery: null).
+constexpr auto campos_de(std::type_identity<Bateria>) {
+    return nucleo::registro<Bateria>(
+        "Bateria", nucleo::campo("pct", &Bateria::pct), nucleo::campo("carregando", &Bateria::carregando),
+        nucleo::campo("naTomada", &Bateria::naTomada),
+        nucleo::campo("minutos", &Bateria::minutos, "Minutes left on battery; null on mains power or when unknown."),
+        nucleo::campo("economia", &Bateria::economia));
+}
+constexpr auto campos_de(std::type_identity<Medidas>) {
+    return nucleo::registro<Medidas>(
+        "Medidas", nucleo::campo("cpu", &Medidas::cpu), nucleo::campo("memoria", &Medidas::memoria),
+        nucleo::campo("memoriaUsada", &Medidas::memoriaUsada), nucleo::campo("memoriaTotal", &Medidas::memoriaTotal),
+        nucleo::campo("baixando", &Medidas::baixando), nucleo::campo("enviando", &Medidas::enviando),
+        nucleo::campo("historico", &Medidas::historico,
+                      "Processor percent, oldest first, at most 60; empty unless asked for."),
+        nucleo::campo("historicoRecebido", &Medidas::historicoRecebido),
+        nucleo::campo("historicoEnviado", &Medidas::historicoEnviado), nucleo::campo("bateria", &Medidas::bateria));
+}
 void to_json(nucleo::Json& j, const Bateria& b);
 void to_json(nucleo::Json& j, const Medidas& m);
-
-// A 32-bit float as the JSON number that reads back to it in its shortest
-// form (12.3f is written 12.3); null when not finite.
-nucleo::Json json_float32(float v);
-// A double; null when not finite.
-nucleo::Json json_double(double v);
 
 // One battery reading; none without a battery.
 std::optional<Bateria> ler_bateria(plataforma::LeitorBateria& leitor, plataforma::PerfilEnergia& perfil);

@@ -7,12 +7,7 @@
 
 namespace trelvo::sistema {
 
-void to_json(nucleo::Json& j, const Processo& p) {
-    j = nucleo::Json::object();
-    j["nome"] = p.nome;
-    j["cpu"] = json_float32(p.cpu);
-    j["memoria"] = p.memoria;
-}
+void to_json(nucleo::Json& j, const Processo& p) { nucleo::escrever_registro(j, p); }
 
 namespace {
 
@@ -23,11 +18,7 @@ bool do_sistema(const std::string& nome) {
 
 }  // namespace
 
-void to_json(nucleo::Json& j, const ProcessosNoTopo& p) {
-    j = nucleo::Json::object();
-    j["porCpu"] = nucleo::Json(p.porCpu);
-    j["porMemoria"] = nucleo::Json(p.porMemoria);
-}
+void to_json(nucleo::Json& j, const ProcessosNoTopo& p) { nucleo::escrever_registro(j, p); }
 
 void ordenar_por_cpu(std::vector<Processo>& v) {
     std::stable_sort(v.begin(), v.end(), [](const Processo& a, const Processo& b) { return b.cpu < a.cpu; });

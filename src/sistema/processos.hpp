@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/medidores.hpp"
 
@@ -28,6 +29,16 @@ struct ProcessosNoTopo {
 };
 
 // The page's records.
+constexpr auto campos_de(std::type_identity<Processo>) {
+    return nucleo::registro<Processo>(
+        "Processo", nucleo::campo("nome", &Processo::nome),
+        nucleo::campo("cpu", &Processo::cpu, "Percent of the whole machine's processor time."),
+        nucleo::campo("memoria", &Processo::memoria, "Bytes in memory."));
+}
+constexpr auto campos_de(std::type_identity<ProcessosNoTopo>) {
+    return nucleo::registro<ProcessosNoTopo>("Processos", nucleo::campo("porCpu", &ProcessosNoTopo::porCpu),
+                                             nucleo::campo("porMemoria", &ProcessosNoTopo::porMemoria));
+}
 void to_json(nucleo::Json& j, const Processo& p);
 void to_json(nucleo::Json& j, const ProcessosNoTopo& p);
 

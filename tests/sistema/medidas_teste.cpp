@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "ferramentas/arvore_de_arquivos.hpp"
-#include "ferramentas/numeros_em_portugues.hpp"
 #include "plataforma/falsos/medidores_falsos.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 #include "sistema/medidas.hpp"
@@ -292,13 +291,6 @@ TEST(MedidasJson, ChavesEmOrdemFloatsCurtosENaoFinitosComoNull) {
     m.historicoRecebido = {2};
     EXPECT_EQ(nucleo::Json(m)["historico"].dump(), "[0.1,null]");
     EXPECT_EQ(nucleo::Json(m)["historicoRecebido"].dump(), "[2.0]");
-}
-
-TEST(MedidasJson, FloatsCurtosTambemNumDesktopEmPortugues) {
-    trelvo::teste::NumerosEmPortugues pt;
-    ASSERT_TRUE(pt.ativo()) << "pt_BR.UTF-8 is missing (scripts/instalar generates it)";
-    EXPECT_EQ(json_float32(12.3f).dump(), "12.3");
-    EXPECT_EQ(json_float32(100.0f / 3.0f).dump(), "33.333332");
 }
 
 TEST(MedidasNaTela, InteirosComoAPaginaArredondaEAlertaA90) {

@@ -106,13 +106,6 @@ nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::definir_volume_do_app(Co
     return ler_mixer(c);
 }
 
-void to_json(nucleo::Json& j, const SessaoDeSom& s) {
-    j = nucleo::Json::object();
-    j["pid"] = s.pid;
-    j["nome"] = s.nome;
-    j["icone"] = nucleo::json_ou_nulo(s.icone);
-    j["nivel"] = s.nivel;
-    j["mudo"] = s.mudo;
-}
+void to_json(nucleo::Json& j, const SessaoDeSom& s) { nucleo::escrever_registro(j, s); }
 
 }  // namespace trelvo::sistema

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 #include "plataforma/som.hpp"
@@ -76,6 +77,12 @@ private:
 };
 
 // The page's record of a session; a list of them is an array (nucleo::Json(lista)).
+constexpr auto campos_de(std::type_identity<SessaoDeSom>) {
+    return nucleo::registro<SessaoDeSom>(
+        "SessaoDeSom", nucleo::campo("pid", &SessaoDeSom::pid), nucleo::campo("nome", &SessaoDeSom::nome),
+        nucleo::campo("icone", &SessaoDeSom::icone), nucleo::campo("nivel", &SessaoDeSom::nivel),
+        nucleo::campo("mudo", &SessaoDeSom::mudo));
+}
 void to_json(nucleo::Json& j, const SessaoDeSom& s);
 
 }  // namespace trelvo::sistema

@@ -11,14 +11,9 @@ using plataforma::DispositivoDeSom;
 using plataforma::FormaDoDispositivo;
 
 std::string_view texto_do_tipo(TipoDeSaida t) {
-    switch (t) {
-        case TipoDeSaida::Fone:
-            return "fone";
-        case TipoDeSaida::Tela:
-            return "tela";
-        default:
-            return "altoFalante";
-    }
+    const auto textos = textos_do_enum(std::type_identity<TipoDeSaida>{});
+    const auto i = static_cast<std::size_t>(t);
+    return i < textos.size() ? textos[i] : textos[0];
 }
 
 TipoDeSaida tipo_da_forma(FormaDoDispositivo f) {
@@ -128,19 +123,8 @@ nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(ConexaoDeSom& c, bool mi
     return estado_de(**depois);
 }
 
-void to_json(nucleo::Json& j, const SaidaDeSom& s) {
-    j = nucleo::Json::object();
-    j["id"] = s.id;
-    j["nome"] = s.nome;
-    j["adaptador"] = nucleo::json_ou_nulo(s.adaptador);
-    j["tipo"] = std::string(texto_do_tipo(s.tipo));
-    j["padrao"] = s.padrao;
-}
+void to_json(nucleo::Json& j, const SaidaDeSom& s) { nucleo::escrever_registro(j, s); }
 
-void to_json(nucleo::Json& j, const EstadoDoVolume& e) {
-    j = nucleo::Json::object();
-    j["nivel"] = e.nivel;
-    j["mudo"] = e.mudo;
-}
+void to_json(nucleo::Json& j, const EstadoDoVolume& e) { nucleo::escrever_registro(j, e); }
 
 }  // namespace trelvo::sistema

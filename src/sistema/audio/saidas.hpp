@@ -2,6 +2,7 @@
 // Audio outputs and the level of the default speakers and microphone: the
 // bodies of volume_saidas, volume_saida_definir, volume and volume_definir
 // over one connection to the sound server.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/som.hpp"
 
@@ -34,6 +36,9 @@ struct EstadoDoVolume {
     bool mudo = false;
 };
 
+constexpr std::array<std::string_view, 3> textos_do_enum(std::type_identity<TipoDeSaida>) {
+    return {"altoFalante", "fone", "tela"};
+}
 std::string_view texto_do_tipo(TipoDeSaida t);
 TipoDeSaida tipo_da_forma(plataforma::FormaDoDispositivo f);
 
@@ -56,6 +61,16 @@ nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(plataforma::ConexaoDeSom
                                                         std::optional<std::uint8_t> nivel, std::optional<bool> mudo);
 
 // The page's records; a list of outputs is an array (nucleo::Json(saidas)).
+constexpr auto campos_de(std::type_identity<SaidaDeSom>) {
+    return nucleo::registro<SaidaDeSom>(
+        "SaidaDeSom", nucleo::campo("id", &SaidaDeSom::id), nucleo::campo("nome", &SaidaDeSom::nome),
+        nucleo::campo("adaptador", &SaidaDeSom::adaptador), nucleo::campo("tipo", &SaidaDeSom::tipo),
+        nucleo::campo("padrao", &SaidaDeSom::padrao));
+}
+constexpr auto campos_de(std::type_identity<EstadoDoVolume>) {
+    return nucleo::registro<EstadoDoVolume>("EstadoDoVolume", nucleo::campo("nivel", &EstadoDoVolume::nivel),
+                                            nucleo::campo("mudo", &EstadoDoVolume::mudo));
+}
 void to_json(nucleo::Json& j, const SaidaDeSom& s);
 void to_json(nucleo::Json& j, const EstadoDoVolume& e);
 

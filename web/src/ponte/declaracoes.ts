@@ -14,10 +14,11 @@
 // RegistrosDoContrato. A new event of the back end: its name in
 // src/nucleo/despacho/eventos.hpp and its payload in EventosDoBackEnd. The
 // checks at the end stop the build when the two sides disagree.
-import type { NomeEventoDoBackEnd, RegistroDeResposta } from './contrato';
+import type { NomeEventoDoBackEnd, RegistroDeResposta, RegistrosEscritos } from './contrato';
 
-/** Records read by the back end's own readers, by name; `object` until a folder declares one's shape. */
-export interface RegistrosDoContrato {
+/** Records by name: the ones the back end writes from their field tables (generated), the ones its
+ *  own readers take, and those a folder declares; `object` until one is declared. */
+export interface RegistrosDoContrato extends RegistrosEscritos {
   /** A reminder request: an object or the array of its two values. */
   Pedido: { chave: string; aviso: Registro<'Aviso'> } | readonly [string, Registro<'Aviso'>];
   /** A reminder: instants in whole milliseconds since 1970; a meeting's link is optional. */

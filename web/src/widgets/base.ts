@@ -97,6 +97,8 @@ export {
   type EstadoOpcoes,
 } from '../painel';
 export { emit, invoke, listen } from '../ponte';
+/** A record the back end writes, by name, as the generated contract declares it. */
+export type { Registro } from '../ponte/declaracoes';
 export { doSistema } from '../idioma/textos/sistema';
 export { mensagemDe, registrarFalha, registrarLog } from '../log';
 export { useLeitura, recarregarWidget } from '../leitura/leitura';

@@ -1,19 +1,7 @@
 // Rules of the battery widgets and the energy saver: the reply of `bateria` and what it shows.
+import type { Registro } from '../base';
 
-export interface Bateria {
-  pct: number;
-  carregando: boolean;
-  naTomada: boolean;
-  /** Minutes left on battery; null on mains power or when unknown. */
-  minutos: number | null;
-  economia: boolean;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    Bateria: Bateria;
-  }
-}
+export type Bateria = Registro<'Bateria'>;
 
 export const limiteFraca = 20;
 

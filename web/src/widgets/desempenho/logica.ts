@@ -1,26 +1,12 @@
 // Rules of the performance widget and the chart tiles: the reply of `medidas`, the compact
 // form, the switches and the geometry of the one-minute chart.
+import type { Registro } from '../base';
 import type { FormatoDesempenho, MedidaDesempenho, OpcoesDesempenho } from './opcoes';
 
 /** One sample of the back end (`medidas`). */
-export interface Medidas {
-  cpu: number | null;
-  memoria: number | null;
-  memoriaUsada: number;
-  memoriaTotal: number;
-  baixando: number | null;
-  enviando: number | null;
-  /** Processor percent, oldest first, at most 60; empty unless asked for. */
-  historico: (number | null)[];
-  historicoRecebido: (number | null)[];
-  historicoEnviado: (number | null)[];
-  bateria: unknown;
-}
+export type Medidas = Registro<'Medidas'>;
 
 declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    Medidas: Medidas;
-  }
   interface EventosDoBackEnd {
     /** To the windows that follow the figures: a sample (series empty) whose shown whole percents changed. */
     'medidas-mudou': Medidas;

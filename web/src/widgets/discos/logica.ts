@@ -1,21 +1,8 @@
 // Rules of the disks widget: the reply of `discos`, the drive on the tile and the forecast.
 
-export interface Disco {
-  /** The drive: a letter and a colon on Windows, the mount point elsewhere. */
-  letra: string;
-  nome: string;
-  livre: number;
-  total: number;
-  /** Bytes of free space lost per day; negative when it grows; null without enough days. */
-  perdaPorDia: number | null;
-  diasDeHistorico: number;
-}
+import type { Registro } from '../base';
 
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    Disco: Disco;
-  }
-}
+export type Disco = Registro<'Disco'>;
 
 export const alertaDisco = 90;
 /** 100 MiB a day: less counts as steady. */

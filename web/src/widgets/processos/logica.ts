@@ -1,24 +1,10 @@
 // Rules of the two process widgets: the reply of `processos` and the friendly names.
 
+import type { Registro } from '../base';
+
 /** One application: the processes of one executable summed. */
-export interface Processo {
-  nome: string;
-  /** Percent of the whole machine's processor time. */
-  cpu: number | null;
-  /** Bytes in memory. */
-  memoria: number;
-}
-
-export interface Processos {
-  porCpu: Processo[];
-  porMemoria: Processo[];
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    Processos: Processos;
-  }
-}
+export type Processo = Registro<'Processo'>;
+export type Processos = Registro<'Processos'>;
 
 const nomes: Readonly<Record<string, string | readonly [string, string]>> = {
   msedgewebview2: 'WebView2',

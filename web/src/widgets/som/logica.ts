@@ -1,37 +1,11 @@
 // The sound widgets' rules: what the back end answers, the speaker and output icons, the
 // wheel step and the volume queue that keeps one change in flight per view.
-import type { NomeIcone } from '../base';
+import type { NomeIcone, Registro } from '../base';
 
-export interface EstadoDoVolume {
-  nivel: number;
-  mudo: boolean;
-}
-
-export type TipoDeSaida = 'altoFalante' | 'fone' | 'tela';
-
-export interface SaidaDeSom {
-  id: string;
-  nome: string;
-  adaptador: string | null;
-  tipo: TipoDeSaida;
-  padrao: boolean;
-}
-
-export interface SessaoDeSom {
-  pid: number;
-  nome: string;
-  icone: string | null;
-  nivel: number;
-  mudo: boolean;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    EstadoDoVolume: EstadoDoVolume;
-    SaidaDeSom: SaidaDeSom;
-    SessaoDeSom: SessaoDeSom;
-  }
-}
+export type EstadoDoVolume = Registro<'EstadoDoVolume'>;
+export type SaidaDeSom = Registro<'SaidaDeSom'>;
+export type TipoDeSaida = SaidaDeSom['tipo'];
+export type SessaoDeSom = Registro<'SessaoDeSom'>;
 
 /** The back end's answer to a microphone read when the computer has none. */
 export const SEM_MICROFONE = 'Nenhum microfone';

@@ -1,0 +1,27 @@
+// Writes the page's typed bridge (web/src/ponte/contrato.ts) with the records
+// every subsystem writes for the page (scripts/gerar-contrato); a test checks
+// that the committed module matches.
+//   gerar_contrato <arquivo>              writes the module
+//   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
+#include "nucleo/despacho/contrato_da_pagina.hpp"
+#include "sistema/audio/mixer.hpp"
+#include "sistema/audio/saidas.hpp"
+#include "sistema/discos.hpp"
+#include "sistema/medidas.hpp"
+#include "sistema/processos.hpp"
+
+namespace {
+
+using namespace trelvo;
+
+std::vector<nucleo::FormaDeRegistro> registros() {
+    return nucleo::formas_dos_registros<
+        // sound
+        sistema::EstadoDoVolume, sistema::SaidaDeSom, sistema::SessaoDeSom,
+        // meters, processes, disks
+        sistema::Bateria, sistema::Medidas, sistema::Processo, sistema::ProcessosNoTopo, sistema::Disco>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return trelvo::nucleo::gerar_contrato(argc, argv, registros()); }
