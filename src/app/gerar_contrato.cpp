@@ -6,8 +6,12 @@
 #include "nucleo/despacho/contrato_da_pagina.hpp"
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
+#include "sistema/conexoes/conexoes.hpp"
+#include "sistema/conexoes/notificacoes.hpp"
 #include "sistema/discos.hpp"
+#include "sistema/ferramentas/pequenas.hpp"
 #include "sistema/medidas.hpp"
+#include "sistema/midia/midia.hpp"
 #include "sistema/processos.hpp"
 
 namespace {
@@ -19,7 +23,10 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         // sound
         sistema::EstadoDoVolume, sistema::SaidaDeSom, sistema::SessaoDeSom,
         // meters, processes, disks
-        sistema::Bateria, sistema::Medidas, sistema::Processo, sistema::ProcessosNoTopo, sistema::Disco>();
+        sistema::Bateria, sistema::Medidas, sistema::Processo, sistema::ProcessosNoTopo, sistema::Disco,
+        // media, connections, notifications, recent files
+        sistema::MidiaAgora, sistema::RedeAtual, sistema::Conexoes, sistema::Notificacao, sistema::EstadoNotificacoes,
+        sistema::ItemRecente>();
 }
 
 }  // namespace

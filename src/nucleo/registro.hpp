@@ -61,12 +61,16 @@ constexpr TabelaDeCampos<T, L...> registro(std::string_view nome, Campo<L>... ca
 }
 
 template <typename T>
-concept ComCampos = requires { campos_de(std::type_identity<T>{}); };
+concept ComCampos = requires {
+    campos_de(std::type_identity<T>{});
+};
 
 // An enumeration written as text: textos_do_enum(std::type_identity<E>) gives
 // the texts by value (0, 1, ...), beside the enumeration.
 template <typename E>
-concept EnumComTextos = std::is_enum_v<E> && requires { textos_do_enum(std::type_identity<E>{}); };
+concept EnumComTextos = std::is_enum_v<E> && requires {
+    textos_do_enum(std::type_identity<E>{});
+};
 
 template <typename T>
 struct EhOpcional : std::false_type {};
@@ -121,11 +125,8 @@ template <typename T>
 void escrever_registro(Json& j, const T& r) {
     static_assert(ComCampos<T>, "the record has no campos_de beside it");
     j = Json::object();
-    std::apply(
-        [&](const auto&... c) {
-            ((j[std::string(c.chave)] = valor_json(ler_campo(c, r))), ...);
-        },
-        campos_de(std::type_identity<T>{}).campos);
+    std::apply([&](const auto&... c) { ((j[std::string(c.chave)] = valor_json(ler_campo(c, r))), ...); },
+               campos_de(std::type_identity<T>{}).campos);
 }
 
 // The page's type of a value of type V.
@@ -138,7 +139,8 @@ std::string tipo_ts() {
     else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>) return "string";
     else if constexpr (EnumComTextos<V>) {
         std::string u;
-        for (const auto t : textos_do_enum(std::type_identity<V>{})) u += (u.empty() ? "'" : " | '") + std::string(t) + "'";
+        for (const auto t : textos_do_enum(std::type_identity<V>{}))
+            u += (u.empty() ? "'" : " | '") + std::string(t) + "'";
         return u;
     } else if constexpr (EhOpcional<V>::value) {
         std::string t = tipo_ts<typename EhOpcional<V>::Tipo>();

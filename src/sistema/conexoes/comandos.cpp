@@ -37,7 +37,7 @@ void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s) {
             } catch (const std::exception& e) {
                 nucleo::registrar_log("erro", "sistema", std::string("notificacoes falhou: ") + e.what());
             }
-            return nucleo::Json(EstadoNotificacoes{"indisponivel", {}});
+            return nucleo::Json(EstadoNotificacoes{SituacaoNotificacoes::indisponivel, {}});
         });
     auto p = s.papel;
     d.instalar<"papel_aplicar">([p](const nucleo::Chamada<"papel_aplicar">& ch) -> nucleo::RespostaComando {

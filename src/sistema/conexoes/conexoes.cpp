@@ -28,34 +28,23 @@ std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede
     r.internet = perfil->internet;
     if (perfil->forca) r.sinal = barras_de_sinal(*perfil->forca);
     if (perfil->sem_fio && perfil->ssid && !perfil->ssid->empty()) {
-        r.tipo = "wifi";
+        r.tipo = TipoDeRede::wifi;
         r.nome = *perfil->ssid;
         return r;
     }
     r.nome = perfil->nome.value_or("");
     if (perfil->sem_fio) {
-        r.tipo = "wifi";
+        r.tipo = TipoDeRede::wifi;
     } else {
-        r.tipo = perfil->movel.value_or(false) ? "outra" : "cabo";
+        r.tipo = perfil->movel.value_or(false) ? TipoDeRede::outra : TipoDeRede::cabo;
         r.sinal.reset();
     }
     return r;
 }
 
-void to_json(nucleo::Json& j, const RedeAtual& r) {
-    j = nucleo::Json::object();
-    j["tipo"] = r.tipo;
-    j["nome"] = r.nome;
-    j["sinal"] = nucleo::json_ou_nulo(r.sinal);
-    j["internet"] = r.internet;
-}
+void to_json(nucleo::Json& j, const RedeAtual& r) { nucleo::escrever_registro(j, r); }
 
-void to_json(nucleo::Json& j, const Conexoes& c) {
-    j = nucleo::Json::object();
-    j["wifi"] = nucleo::json_ou_nulo(c.wifi);
-    j["bluetooth"] = nucleo::json_ou_nulo(c.bluetooth);
-    j["rede"] = nucleo::json_ou_nulo(c.rede);
-}
+void to_json(nucleo::Json& j, const Conexoes& c) { nucleo::escrever_registro(j, c); }
 
 ConexoesDoSistema::ConexoesDoSistema(std::shared_ptr<plataforma::Radios> radios, std::shared_ptr<plataforma::Rede> rede,
                                      std::shared_ptr<plataforma::AjustesDoSistema> ajustes)

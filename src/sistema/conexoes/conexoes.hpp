@@ -2,6 +2,8 @@
 // The connection widgets' back end: radio states, the connection that
 // carries internet traffic, switching radios and airplane mode, and the
 // desktop's connection settings pages.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/sistema.hpp"
 #include "plataforma/radios.hpp"
@@ -22,8 +25,14 @@ inline constexpr std::string_view kRadiosRecusados =
     nucleo::deste_sistema({"O Windows não deixou mudar os rádios.", "O sistema não deixou mudar os rádios."});
 inline constexpr std::string_view kPaginaDesconhecida = "página desconhecida";
 
+// "outra": mobile broadband.
+enum class TipoDeRede : std::uint8_t { wifi, outra, cabo };
+constexpr std::array<std::string_view, 3> textos_do_enum(std::type_identity<TipoDeRede>) {
+    return {"wifi", "outra", "cabo"};
+}
+
 struct RedeAtual {
-    std::string tipo;  // "wifi", "outra" (mobile broadband) or "cabo"
+    TipoDeRede tipo = TipoDeRede::cabo;
     std::string nome;
     std::optional<int> sinal;  // bars 0..5, only for "wifi"
     bool internet = false;
@@ -41,6 +50,16 @@ int barras_de_sinal(int forca);
 std::optional<bool> estado_dos_radios(const std::vector<plataforma::Radio>& radios, plataforma::TipoDeRadio tipo);
 std::optional<RedeAtual> rede_atual(const std::optional<plataforma::PerfilDeRede>& perfil);
 // The page's records.
+constexpr auto campos_de(std::type_identity<RedeAtual>) {
+    return nucleo::registro<RedeAtual>(
+        "RedeAtual", nucleo::campo("tipo", &RedeAtual::tipo), nucleo::campo("nome", &RedeAtual::nome),
+        nucleo::campo("sinal", &RedeAtual::sinal), nucleo::campo("internet", &RedeAtual::internet));
+}
+constexpr auto campos_de(std::type_identity<Conexoes>) {
+    return nucleo::registro<Conexoes>("Conexoes", nucleo::campo("wifi", &Conexoes::wifi),
+                                      nucleo::campo("bluetooth", &Conexoes::bluetooth),
+                                      nucleo::campo("rede", &Conexoes::rede));
+}
 void to_json(nucleo::Json& j, const RedeAtual& r);
 void to_json(nucleo::Json& j, const Conexoes& c);
 

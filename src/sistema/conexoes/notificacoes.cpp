@@ -13,19 +13,9 @@ bool eh_whatsapp(std::string_view texto) {
     return m.find("whatsapp") != std::string::npos;
 }
 
-void to_json(nucleo::Json& j, const Notificacao& n) {
-    j = nucleo::Json::object();
-    j["app"] = n.app;
-    j["titulo"] = n.titulo;
-    j["texto"] = n.texto;
-    j["quando"] = n.quando;
-}
+void to_json(nucleo::Json& j, const Notificacao& n) { nucleo::escrever_registro(j, n); }
 
-void to_json(nucleo::Json& j, const EstadoNotificacoes& e) {
-    j = nucleo::Json::object();
-    j["estado"] = e.estado;
-    j["lista"] = nucleo::Json(e.lista);
-}
+void to_json(nucleo::Json& j, const EstadoNotificacoes& e) { nucleo::escrever_registro(j, e); }
 
 namespace {
 
@@ -70,16 +60,17 @@ std::shared_ptr<OuvinteDeNotificacoes> ouvinte_da_caixa(std::shared_ptr<platafor
 EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional<std::string> widget, bool pedir) {
     const std::string tipo = widget ? *widget : (f.em_uso("notificacoes") ? "notificacoes" : "whatsapp");
     const auto inativo = [&] { return !f.em_uso(tipo); };
-    if (inativo()) return {"inativo", {}};
-    if (!f.ouvinte || (f.ouvinte->precisa_de_pacote() && !f.empacotado())) return {"indisponivel", {}};
+    if (inativo()) return {SituacaoNotificacoes::inativo, {}};
+    if (!f.ouvinte || (f.ouvinte->precisa_de_pacote() && !f.empacotado()))
+        return {SituacaoNotificacoes::indisponivel, {}};
     const auto acesso = f.ouvinte->acesso(pedir);
-    if (!acesso) return {"indisponivel", {}};
-    if (*acesso == AcessoNotificacoes::negado) return {"negado", {}};
-    if (*acesso == AcessoNotificacoes::pendente) return {"pendente", {}};
-    if (inativo()) return {"inativo", {}};
+    if (!acesso) return {SituacaoNotificacoes::indisponivel, {}};
+    if (*acesso == AcessoNotificacoes::negado) return {SituacaoNotificacoes::negado, {}};
+    if (*acesso == AcessoNotificacoes::pendente) return {SituacaoNotificacoes::pendente, {}};
+    if (inativo()) return {SituacaoNotificacoes::inativo, {}};
     auto lidas = f.ouvinte->listar();
-    if (!lidas) return {"permitido", {}};
-    if (inativo()) return {"inativo", {}};
+    if (!lidas) return {SituacaoNotificacoes::permitido, {}};
+    if (inativo()) return {SituacaoNotificacoes::inativo, {}};
 
     std::vector<NotificacaoLida> mantidas;
     for (auto& n : *lidas) {
@@ -88,8 +79,8 @@ EstadoNotificacoes ler_notificacoes(const FontesDeNotificacoes& f, std::optional
     }
     std::stable_sort(mantidas.begin(), mantidas.end(),
                      [](const auto& a, const auto& b) { return a.quando.value_or(0) > b.quando.value_or(0); });
-    if (inativo()) return {"inativo", {}};
-    EstadoNotificacoes e{"permitido", {}};
+    if (inativo()) return {SituacaoNotificacoes::inativo, {}};
+    EstadoNotificacoes e{SituacaoNotificacoes::permitido, {}};
     for (std::size_t i = 0; i < mantidas.size() && i < kMaxNotificacoes; ++i) {
         const auto& n = mantidas[i];
         Notificacao x;

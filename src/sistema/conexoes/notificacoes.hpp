@@ -3,6 +3,7 @@
 // user's notifications, and the latest ones. Windows' listener needs a
 // package identity (without it the reply says so); the desktop's session
 // bus needs none.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "plataforma/notificacoes_recebidas.hpp"
 
 namespace trelvo::sistema {
@@ -50,13 +52,29 @@ struct Notificacao {
     std::int64_t quando = 0;
 };
 
+enum class SituacaoNotificacoes : std::uint8_t { inativo, indisponivel, negado, pendente, permitido };
+constexpr std::array<std::string_view, 5> textos_do_enum(std::type_identity<SituacaoNotificacoes>) {
+    return {"inativo", "indisponivel", "negado", "pendente", "permitido"};
+}
+
 struct EstadoNotificacoes {
-    std::string estado;  // "inativo", "indisponivel", "negado", "pendente", "permitido"
+    SituacaoNotificacoes estado = SituacaoNotificacoes::inativo;
     std::vector<Notificacao> lista;
 };
 
 bool eh_whatsapp(std::string_view texto);
 // The page's records.
+constexpr auto campos_de(std::type_identity<Notificacao>) {
+    return nucleo::registro<Notificacao>(
+        "Notificacao", nucleo::campo("app", &Notificacao::app), nucleo::campo("titulo", &Notificacao::titulo),
+        nucleo::campo("texto", &Notificacao::texto),
+        nucleo::campo("quando", &Notificacao::quando, "Milliseconds since 1970 UTC; 0 when unknown."));
+}
+constexpr auto campos_de(std::type_identity<EstadoNotificacoes>) {
+    return nucleo::registro<EstadoNotificacoes>("EstadoNotificacoes",
+                                                nucleo::campo("estado", &EstadoNotificacoes::estado),
+                                                nucleo::campo("lista", &EstadoNotificacoes::lista));
+}
 void to_json(nucleo::Json& j, const Notificacao& n);
 void to_json(nucleo::Json& j, const EstadoNotificacoes& e);
 

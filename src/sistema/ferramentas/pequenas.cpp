@@ -218,11 +218,7 @@ std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRe
     return r;
 }
 
-void to_json(nucleo::Json& j, const ItemRecente& i) {
-    j = nucleo::Json::object();
-    j["nome"] = i.nome;
-    j["quando"] = i.quando;
-}
+void to_json(nucleo::Json& j, const ItemRecente& i) { nucleo::escrever_registro(j, i); }
 
 nucleo::Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos,
                              std::string_view nome, const std::function<nucleo::Status(const fs::path&)>& abrir) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/sistema.hpp"
 #include "nucleo/thread.hpp"
@@ -99,6 +100,11 @@ inline constexpr std::size_t kMaximoDeRecentes = 12;
 // left out, so every item listed can be opened.
 std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRecente>& arquivos);
 // The page's record; the list is an array (nucleo::Json(itens)).
+constexpr auto campos_de(std::type_identity<ItemRecente>) {
+    return nucleo::registro<ItemRecente>(
+        "ItemRecente", nucleo::campo("nome", &ItemRecente::nome),
+        nucleo::campo("quando", &ItemRecente::quando, "Milliseconds since the epoch."));
+}
 void to_json(nucleo::Json& j, const ItemRecente& i);
 // Opens the file of the listed item called nome: a name with a path
 // separator, a colon, "..", a NUL or a control character is refused; none

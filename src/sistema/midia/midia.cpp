@@ -185,18 +185,6 @@ nucleo::Status MidiaDoSistema::enviar_comando_de_midia(std::string_view acao) {
     return nucleo::Status::sucesso();
 }
 
-void to_json(nucleo::Json& j, const MidiaAgora& m) {
-    j = nucleo::Json::object();
-    j["titulo"] = m.titulo;
-    j["artista"] = m.artista;
-    j["album"] = m.album;
-    j["app"] = m.app;
-    j["tocando"] = m.tocando;
-    j["capa"] = nucleo::json_ou_nulo(m.capa);
-    j["posicao"] = nucleo::json_ou_nulo(m.posicao);
-    j["duracao"] = nucleo::json_ou_nulo(m.duracao);
-    j["podeVoltar"] = m.pode_voltar;
-    j["podeAvancar"] = m.pode_avancar;
-}
+void to_json(nucleo::Json& j, const MidiaAgora& m) { nucleo::escrever_registro(j, m); }
 
 }  // namespace trelvo::sistema

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 #include "plataforma/midia.hpp"
@@ -71,6 +72,15 @@ private:
 };
 
 // The page's record (nothing playing: json_ou_nulo gives null).
+constexpr auto campos_de(std::type_identity<MidiaAgora>) {
+    return nucleo::registro<MidiaAgora>(
+        "MidiaAgora", nucleo::campo("titulo", &MidiaAgora::titulo), nucleo::campo("artista", &MidiaAgora::artista),
+        nucleo::campo("album", &MidiaAgora::album), nucleo::campo("app", &MidiaAgora::app),
+        nucleo::campo("tocando", &MidiaAgora::tocando),
+        nucleo::campo("capa", &MidiaAgora::capa, "A self-contained image URL, or none."),
+        nucleo::campo("posicao", &MidiaAgora::posicao, "Seconds."), nucleo::campo("duracao", &MidiaAgora::duracao),
+        nucleo::campo("podeVoltar", &MidiaAgora::pode_voltar), nucleo::campo("podeAvancar", &MidiaAgora::pode_avancar));
+}
 void to_json(nucleo::Json& j, const MidiaAgora& m);
 
 }  // namespace trelvo::sistema

@@ -259,13 +259,14 @@ TEST(Notificacoes, SemPacoteEIndisponivelEFicaInativoForaDeUso) {
     auto o = std::make_shared<OuvinteFalso>();
     f.ouvinte = o;
     EXPECT_EQ(nucleo::Json(ler_notificacoes(f, "whatsapp", true)).dump(), R"({"estado":"indisponivel","lista":[]})");
-    EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, "inativo");
-    EXPECT_EQ(ler_notificacoes(f, std::nullopt, false).estado, "indisponivel");  // resolves to whatsapp
+    EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, SituacaoNotificacoes::inativo);
+    EXPECT_EQ(ler_notificacoes(f, std::nullopt, false).estado,
+              SituacaoNotificacoes::indisponivel);  // resolves to whatsapp
     EXPECT_TRUE(o->pedidos.empty());
     // The machine's services: no listener at all.
     f.empacotado = [] { return true; };
     f.ouvinte = nullptr;
-    EXPECT_EQ(ler_notificacoes(f, "whatsapp", true).estado, "indisponivel");
+    EXPECT_EQ(ler_notificacoes(f, "whatsapp", true).estado, SituacaoNotificacoes::indisponivel);
 }
 
 TEST(Notificacoes, ListaFiltradaOrdenadaELimitada) {
@@ -281,7 +282,7 @@ TEST(Notificacoes, ListaFiltradaOrdenadaELimitada) {
     o->lidas->push_back({"WHATSAPP", std::nullopt, std::nullopt, std::nullopt});
 
     const auto todas = ler_notificacoes(f, "notificacoes", false);
-    ASSERT_EQ(todas.estado, "permitido");
+    ASSERT_EQ(todas.estado, SituacaoNotificacoes::permitido);
     ASSERT_EQ(todas.lista.size(), kMaxNotificacoes);
     EXPECT_EQ(todas.lista[0].quando, 5000);
     EXPECT_EQ(todas.lista[0].titulo, "Ana");
@@ -294,13 +295,13 @@ TEST(Notificacoes, ListaFiltradaOrdenadaELimitada) {
     EXPECT_EQ(zap.lista[1].app, "WHATSAPP");
     EXPECT_EQ(zap.lista[1].quando, 0);
 
-    for (auto [estado, texto] :
-         {std::pair{AcessoNotificacoes::negado, "negado"}, {AcessoNotificacoes::pendente, "pendente"}}) {
+    for (auto [estado, situacao] : {std::pair{AcessoNotificacoes::negado, SituacaoNotificacoes::negado},
+                                    {AcessoNotificacoes::pendente, SituacaoNotificacoes::pendente}}) {
         o->estado = estado;
-        EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, texto);
+        EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, situacao);
     }
     o->estado.reset();
-    EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, "indisponivel");
+    EXPECT_EQ(ler_notificacoes(f, "notificacoes", false).estado, SituacaoNotificacoes::indisponivel);
     EXPECT_EQ(o->pedidos, (std::vector<bool>{false, false, true, true, false}));
 }
 
@@ -327,14 +328,14 @@ TEST(Notificacoes, OuvinteDaSessaoNaoPrecisaDePacote) {
 
     // A session without a bus, or one that refuses listeners: unavailable, tried again at the next read.
     caixa->falha = "sem barramento da sessão";
-    EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, "indisponivel");
+    EXPECT_EQ(ler_notificacoes(f, "notificacoes", true).estado, SituacaoNotificacoes::indisponivel);
     caixa->falha.reset();
     caixa->lista = {{"Thunderbird", "Reunião", "às 15h na sala 2", 2000},
                     {"", "Só título", "", 1000},
                     {"WhatsApp", "Ana", "oi", 3000}};
     const auto e = ler_notificacoes(f, "notificacoes", false);
     EXPECT_EQ(caixa->ouviu, 2);
-    ASSERT_EQ(e.estado, "permitido");
+    ASSERT_EQ(e.estado, SituacaoNotificacoes::permitido);
     EXPECT_EQ(nucleo::Json(e).dump(),
               R"({"estado":"permitido","lista":[{"app":"WhatsApp","titulo":"Ana","texto":"oi","quando":3000},)"
               R"({"app":"Thunderbird","titulo":"Reunião","texto":"às 15h na sala 2","quando":2000},)"

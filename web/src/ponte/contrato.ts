@@ -448,6 +448,47 @@ export interface RegistrosEscritos {
     perdaPorDia: number | null;
     diasDeHistorico: number;
   };
+  MidiaAgora: {
+    titulo: string;
+    artista: string;
+    album: string;
+    app: string;
+    tocando: boolean;
+    /** A self-contained image URL, or none. */
+    capa: string | null;
+    /** Seconds. */
+    posicao: number | null;
+    duracao: number | null;
+    podeVoltar: boolean;
+    podeAvancar: boolean;
+  };
+  RedeAtual: {
+    tipo: 'wifi' | 'outra' | 'cabo';
+    nome: string;
+    sinal: number | null;
+    internet: boolean;
+  };
+  Conexoes: {
+    wifi: boolean | null;
+    bluetooth: boolean | null;
+    rede: Registro<'RedeAtual'> | null;
+  };
+  Notificacao: {
+    app: string;
+    titulo: string;
+    texto: string;
+    /** Milliseconds since 1970 UTC; 0 when unknown. */
+    quando: number;
+  };
+  EstadoNotificacoes: {
+    estado: 'inativo' | 'indisponivel' | 'negado' | 'pendente' | 'permitido';
+    lista: Registro<'Notificacao'>[];
+  };
+  ItemRecente: {
+    nome: string;
+    /** Milliseconds since the epoch. */
+    quando: number;
+  };
 }
 
 /** Every command's keys and how each is read, in the table's order. */

@@ -1,27 +1,11 @@
 // The connection widgets' rules: the connection's name and icon from the back end's reply.
-import type { NomeIcone } from '../base';
+import type { NomeIcone, Registro } from '../base';
 import type { ChaveTexto } from './textos';
 
-export interface RedeAtual {
-  tipo: 'wifi' | 'outra' | 'cabo';
-  nome: string;
-  sinal: number | null;
-  internet: boolean;
-}
-
-export interface Conexoes {
-  wifi: boolean | null;
-  bluetooth: boolean | null;
-  rede: RedeAtual | null;
-}
+export type RedeAtual = Registro<'RedeAtual'>;
+export type Conexoes = Registro<'Conexoes'>;
 
 export type Radio = 'wifi' | 'bluetooth';
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    Conexoes: Conexoes;
-  }
-}
 
 /** The network's own name, or the key of the text that stands for it. */
 export function nomeConexao(c: Conexoes): { nome: string } | { chave: ChaveTexto } {

@@ -1,27 +1,9 @@
 // What plays now: the session's shape, the placeholder once nothing plays and the position
 // estimate between reads.
+import type { Registro } from '../base';
 import { t } from './textos';
 
-export interface MidiaAgora {
-  titulo: string;
-  artista: string;
-  album: string;
-  app: string;
-  tocando: boolean;
-  /** A self-contained image URL, or none. */
-  capa: string | null;
-  /** Seconds. */
-  posicao: number | null;
-  duracao: number | null;
-  podeVoltar: boolean;
-  podeAvancar: boolean;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    MidiaAgora: MidiaAgora;
-  }
-}
+export type MidiaAgora = Registro<'MidiaAgora'>;
 
 export type AcaoDeMidia = 'anterior' | 'alternar' | 'proxima';
 

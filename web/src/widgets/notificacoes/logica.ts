@@ -1,24 +1,10 @@
 // The notification widgets' rules: the reply's shape and what the tile counts.
+import type { Registro } from '../base';
+
 export type IdNotificacoes = 'notificacoes' | 'whatsapp';
 
-export interface Notificacao {
-  app: string;
-  titulo: string;
-  texto: string;
-  /** Milliseconds since 1970 UTC; 0 when unknown. */
-  quando: number;
-}
-
-export interface EstadoNotificacoes {
-  estado: 'inativo' | 'indisponivel' | 'negado' | 'pendente' | 'permitido';
-  lista: Notificacao[];
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    EstadoNotificacoes: EstadoNotificacoes;
-  }
-}
+export type Notificacao = Registro<'Notificacao'>;
+export type EstadoNotificacoes = Registro<'EstadoNotificacoes'>;
 
 /** The tile's value: the key of its text and the count it carries. */
 export function contagem(n: number): {

@@ -1,15 +1,7 @@
 // Recent files: how long ago each was opened.
-export interface ItemRecente {
-  nome: string;
-  /** Milliseconds since the epoch. */
-  quando: number;
-}
+import type { Registro } from '../base';
 
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    ItemRecente: ItemRecente;
-  }
-}
+export type ItemRecente = Registro<'ItemRecente'>;
 
 /** "5 minutes ago", "yesterday"… in the locale's words: minutes below an hour, hours below a day, else days. */
 export function tempoRelativo(quando: number, agora: number, formato: string): string {
