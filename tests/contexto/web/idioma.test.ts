@@ -26,6 +26,15 @@ import {
 import { fontesDoCodigo } from './fontes';
 // Every area of the page registers its texts when its module loads: load them all.
 import '../../../web/src/janelas/RaizApp';
+// The views other windows bring in as chunks of their own register their texts too.
+import '../../../web/src/janelas/JanelaConfig';
+import '../../../web/src/janelas/RaizPainel';
+import { carregarEditores, carregarPaineis } from '../../../web/src/widgets';
+
+beforeAll(async () => {
+  await carregarPaineis();
+  await carregarEditores();
+});
 
 afterEach(reiniciarIdioma);
 

@@ -3,6 +3,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { useConfig } from '../config/useConfig';
 import { aplicarIdioma, escolherIdioma, type RespostaIdiomaWindows } from '../idioma';
 import { invoke } from '../ponte';
+import { carregarEditores } from '../widgets';
 import { JanelaConfig } from './JanelaConfig';
 import { RaizBarra } from './RaizBarra';
 import { RaizPainel } from './RaizPainel';
@@ -14,6 +15,8 @@ export function RaizApp() {
 
   useEffect(() => {
     let vivo = true;
+    // The settings window brings in its options editors' code alongside its first requests.
+    if (tipoDaJanela() === 'config') void carregarEditores();
     invoke('idioma_windows').then(
       (r) => vivo && setIdiomaWin(r && typeof r === 'object' ? r : { interface: 'pt-BR', formato: 'pt-BR' }),
       () => vivo && setIdiomaWin({ interface: 'pt-BR', formato: 'pt-BR' }),

@@ -2,6 +2,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { registrarFalha, registrarLog } from '../log';
 import { invoke, listen, rotuloJanela } from '../ponte';
+import { carregarEditores, carregarPaineis, carregarVistasDe } from '../widgets';
 import { ConteudoPainel } from './ConteudoPainel';
 import { instalarTeclasDoPainel } from './teclas';
 import { contextoVistas, type VistasDoPainel } from './vistas';
@@ -14,6 +15,11 @@ export interface AberturaPainel {
 
 function valida(a: unknown): a is AberturaPainel {
   return !!a && typeof a === 'object' && typeof (a as AberturaPainel).widget === 'string';
+}
+
+/** The widget kind a subject shows, or the subject itself. */
+function idDoWidget(assunto: string): string {
+  return assunto.startsWith('opcoes-widget-') ? assunto.slice('opcoes-widget-'.length) : assunto;
 }
 
 function contar(x: unknown): number {
@@ -40,8 +46,12 @@ export function RaizPainel({ vistas = {} }: { vistas?: VistasDoPainel }) {
       if (!vivo || tomada || !valida(a)) return;
       tomada = a;
       if (a.menuApp && typeof a.menuApp === 'object') registrarMenuApp(a.menuApp);
-      setAbertura(a);
+      // The subject's code is in already when the window waited as a spare; otherwise the first
+      // frame waits for it rather than showing an empty panel.
+      void carregarVistasDe(idDoWidget(a.widget)).then(() => vivo && setAbertura(a));
     };
+    // While it waits as a spare, the window brings in every panel's code, then the options editors'.
+    void carregarPaineis().then(carregarEditores);
     const eu = rotuloJanela();
     const parar = listen('painel-abrir', (p, alvo) => {
       if (alvo === eu) tomar(p);

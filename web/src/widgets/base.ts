@@ -48,6 +48,7 @@ export {
   tipoOpcoes,
   type TipoOpcoes,
 } from '../registro/funcoes';
+export { sobDemanda } from '../registro/sobDemanda';
 export type {
   DefinicaoWidget,
   FamiliaWidgets,

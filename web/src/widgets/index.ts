@@ -7,6 +7,7 @@ import { Icone } from '../icones/Icone';
 import { Ladrilho } from '../ladrilho/primitivas';
 import { catalogoWidgets, diagnosticoDeMenu } from '../registro/catalogo';
 import { nomeDoWidget } from '../registro/funcoes';
+import { carregarVistas } from '../registro/sobDemanda';
 import type { DefinicaoWidget, FamiliaWidgets, PropsCompacto, VisoesWidget } from '../registro/tipos';
 import agenda from './agenda';
 import atalhos from './atalhos';
@@ -108,4 +109,20 @@ export const registroWidgets: readonly DefinicaoWidget[] = montarRegistro(visoes
 
 export function acharWidget(id: string): DefinicaoWidget | undefined {
   return registroWidgets.find((w) => w.id === id);
+}
+
+/** Imports every panel's code (a panel window while it waits for its subject). */
+export function carregarPaineis(): Promise<void> {
+  return carregarVistas(registroWidgets.map((w) => w.Painel));
+}
+
+/** Imports every options editor's code (the settings window, the options panel). */
+export function carregarEditores(): Promise<void> {
+  return carregarVistas(registroWidgets.map((w) => w.Opcoes));
+}
+
+/** Imports the code of one kind's panel and options editor. */
+export function carregarVistasDe(id: string): Promise<void> {
+  const w = acharWidget(id);
+  return carregarVistas(w ? [w.Painel, w.Opcoes] : []);
 }

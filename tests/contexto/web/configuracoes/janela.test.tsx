@@ -7,6 +7,13 @@ import type { Configuracao } from '../../../../web/src/config/tipos';
 import { trocarFontesDeCidades } from '../../../../web/src/cidades';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+import { carregarEditores, carregarPaineis } from '../../../../web/src/widgets';
+
+// The panels' and options editors' code is in before the views show, as in a window that waited.
+beforeAll(async () => {
+  await carregarPaineis();
+  await carregarEditores();
+});
 
 const base: Configuracao = {
   idioma: 'pt-BR',

@@ -7,9 +7,15 @@ import {
   type EstadoFila,
   type VistasDoPainel,
 } from '../../../../web/src/paineis';
-import { acharWidget } from '../../../../web/src/widgets';
+import { acharWidget, carregarEditores, carregarPaineis } from '../../../../web/src/widgets';
 import type { DefinicaoWidget, PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+
+// The panels' and options editors' code is in before the views show, as in a window that waited.
+beforeAll(async () => {
+  await carregarPaineis();
+  await carregarEditores();
+});
 
 const config = { idioma: 'pt-BR', posicao: 'base', widgets: ['analogico'], boasVindasConcluida: true };
 

@@ -11,7 +11,7 @@ import {
 import { reiniciarPonte } from '../../../../web/src/ponte';
 import { esquecerLojaDaJanela } from '../../../../web/src/config/loja';
 import { esquecerAcoes } from '../../../../web/src/ladrilho/disponiveis';
-import { registroWidgets } from '../../../../web/src/widgets';
+import { carregarEditores, carregarPaineis, registroWidgets } from '../../../../web/src/widgets';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 
 export function definicao(id: string) {
@@ -42,6 +42,9 @@ export async function montar(
   inicial: Configuracao,
   comandos: ComandosFalsos = {},
 ): Promise<Montado> {
+  // The panels and options editors are chunks a window brings in before it shows them.
+  await carregarPaineis();
+  await carregarEditores();
   let atual: Configuracao = structuredClone(inicial);
   const salvos: Configuracao[] = [];
   reiniciarPonte();
@@ -131,6 +134,8 @@ export function texto(el: Element | null | undefined): string {
 // Renders conteudo over a fake bridge that answers only the given commands
 // (and the widgets' log), with no configuration record.
 export async function montarCom(comandos: Record<string, Tratador>, conteudo: ComponentChildren) {
+  await carregarPaineis();
+  await carregarEditores();
   reiniciarPonte();
   esquecerAcoes();
   const ponte = instalarPonteFalsa({ comandos: { widget_log: () => null, ...comandos } });

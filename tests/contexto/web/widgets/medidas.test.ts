@@ -11,7 +11,7 @@ import {
 import { opcoesDesempenho } from '../../../../web/src/widgets/desempenho/opcoes';
 import { nomeDoProcesso } from '../../../../web/src/widgets/processos/logica';
 import { discoDoLadrilho, previsaoDoDisco, type Disco } from '../../../../web/src/widgets/discos/logica';
-import { textoDaPrevisao } from '../../../../web/src/widgets/discos/vistas';
+import { textoDaPrevisao } from '../../../../web/src/widgets/discos/painel';
 import {
   bateriaFraca,
   larguraDoNivel,

@@ -2,12 +2,20 @@
 // the template's files, the registry lists it by name, and its styles sit under its own classes.
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { familias, registroWidgets } from '../../../../web/src/widgets';
+import { ehSobDemanda } from '../../../../web/src/registro/sobDemanda';
+import { carregarEditores, carregarPaineis, familias, registroWidgets } from '../../../../web/src/widgets';
 
 const pasta = join(__dirname, '../../../../web/src/widgets');
 const pastasDeFamilia = readdirSync(pasta).filter((n) => statSync(join(pasta, n)).isDirectory());
 const arquivoDoMolde =
-  /^(index\.ts|opcoes\.ts|menu\.ts|textos\.ts|estilos\.css|logica(-[a-z]+)?\.ts|vistas(-[a-z]+)?\.tsx)$/;
+  /^(index\.ts|opcoes\.ts|menu\.ts|textos\.ts|estilos\.css|logica(-[a-z]+)?\.ts|(vistas|painel|editor)(-[a-z]+)?\.tsx)$/;
+const sobDemanda = /^(painel|editor)(-[a-z]+)?$/;
+
+/** The family's own modules another file names in a static import or export (`./x`). */
+function importacoesEstaticas(fonte: string): string[] {
+  const semComentarios = fonte.replace(/\/\*[\s\S]*?\*\//g, '').replace(/^\s*\/\/.*$/gm, '');
+  return [...semComentarios.matchAll(/^\s*(?:import|export)\b[^;]*?\bfrom\s*['"]\.\/([^'"]+)['"]/gm)].map((m) => m[1]);
+}
 
 /** Each selector of a style sheet, with comments and at-rule heads left out. */
 function seletores(css: string): string[] {
@@ -48,6 +56,42 @@ describe('widget families', () => {
     );
     expect(fora).toEqual([]);
     for (const f of pastasDeFamilia) expect([f, existsSync(join(pasta, f, 'index.ts'))]).toEqual([f, true]);
+  });
+
+  // The bar's page evaluates tiles only: a family's panels (painel*.tsx) and options editors
+  // (editor*.tsx) are chunks a panel window or the settings window brings in.
+  it('keeps its panels and options editors out of the tile’s code, loaded on demand', async () => {
+    const estaticas: string[] = [];
+    for (const f of pastasDeFamilia) {
+      for (const n of readdirSync(join(pasta, f)).filter((x) => /\.tsx?$/.test(x))) {
+        const proprio = n.replace(/\.tsx?$/, '');
+        if (sobDemanda.test(proprio)) continue;
+        for (const m of importacoesEstaticas(readFileSync(join(pasta, f, n), 'utf8')))
+          if (sobDemanda.test(m)) estaticas.push(`${f}/${n} -> ./${m}`);
+      }
+    }
+    expect(estaticas).toEqual([]);
+
+    // The online services' kinds (marked with their service) get their panel from the service
+    // connector, which builds it from the family's render functions.
+    const carregadasJa = registroWidgets
+      .filter((w) => w.marcaMenu === undefined)
+      .flatMap((w) =>
+        (['Painel', 'Opcoes'] as const)
+          .filter((c) => w[c] !== undefined && !ehSobDemanda(w[c]))
+          .map((c) => `${w.id}.${c}`),
+      );
+    expect(carregadasJa).toEqual([]);
+
+    // Every chunk is there and gives a view.
+    await carregarPaineis();
+    await carregarEditores();
+    const semVista = registroWidgets.flatMap((w) =>
+      (['Painel', 'Opcoes'] as const)
+        .filter((c) => ehSobDemanda(w[c]) && typeof (w[c] as { carregada: unknown }).carregada !== 'function')
+        .map((c) => `${w.id}.${c}`),
+    );
+    expect(semVista).toEqual([]);
   });
 
   it('every built kind comes from exactly one family', () => {

@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { useArmar } from '../../../../web/src/widgets/notas/vistas';
+import { useArmar } from '../../../../web/src/widgets/notas/painel';
 import {
   adicionarTarefa,
   alternarTarefa,

@@ -3,6 +3,7 @@ import { doSistema } from './sistema';
 export const pt = {
   'comum.carregando': 'Carregando…',
   'comum.semLeitura': 'Sem leitura',
+  'comum.vistaNaoCarregou': 'Esta parte do Trelvo não carregou ({erro}). Feche e abra de novo.',
   'relogios.hoje': 'Hoje',
   'painel.fechar': 'Fechar painel',
   'menu.opcoes.voltar': 'Voltar',
@@ -44,6 +45,7 @@ export const pt = {
 export const en: { [K in keyof typeof pt]?: string } = {
   'comum.carregando': 'Loading…',
   'comum.semLeitura': 'No reading',
+  'comum.vistaNaoCarregou': 'This part of Trelvo didn’t load ({erro}). Close it and open it again.',
   'relogios.hoje': 'Today',
   'painel.fechar': 'Close panel',
   'menu.opcoes.voltar': 'Back',

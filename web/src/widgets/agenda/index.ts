@@ -1,21 +1,13 @@
 // The day and the calendar: the clock, the clock-and-weather tile, the week strip, the day card,
 // the day timeline and the agenda with its feeds.
 import './estilos.css';
-import { itensAbrirCalendario, partilhar, type FamiliaWidgets } from '../base';
+import { sobDemanda, itensAbrirCalendario, partilhar, type FamiliaWidgets } from '../base';
 import { t } from './textos';
 import { leitorAgenda } from './logica-leitura';
-import {
-  CompactoHoje,
-  CompactoLinhaDoDia,
-  CompactoRelogio,
-  CompactoRelogioClima,
-  CompactoSemana,
-  OpcoesRelogio,
-  PainelLinhaDoDia,
-} from './vistas';
+import { CompactoHoje, CompactoLinhaDoDia, CompactoRelogio, CompactoRelogioClima, CompactoSemana } from './vistas';
 import { opcoesRelogio } from './opcoes';
-import { CompactoAgenda, OpcoesAgenda } from './vistas-agenda';
-import { PainelCalendario, PainelCalendarioRelogio } from './vistas-painel';
+import { CompactoAgenda } from './vistas-agenda';
+
 import { AgendadorAvisos } from './vistas-avisos';
 import { recarregarWidget, type Configuracao, type DefinicaoWidget, type ItemMenu } from '../base';
 
@@ -31,13 +23,13 @@ const atualizarAgendas = (config: Configuracao): ItemMenu[] => [
 
 // The month view of the clocks, also lent to the clocks of the other family.
 const calendarioDosRelogios = {
-  Painel: PainelCalendarioRelogio,
+  Painel: sobDemanda(() => import('./painel').then((m) => m.PainelCalendarioRelogio)),
   tamanhoPainel: { largura: 780, altura: 460 },
   semCabecalho: true,
   // The item opens this tile's own panel, so the menu shows it instead of a second "Abrir" item.
   useAcoesMenu: (_config: Configuracao, w: DefinicaoWidget) => itensAbrirCalendario(w.id),
 } as const;
-partilhar({ PainelCalendario: PainelCalendarioRelogio });
+partilhar({ PainelCalendario: calendarioDosRelogios.Painel });
 // The bar mounts the reminder scheduler, which lives with the agenda it reads.
 partilhar({ AgendadorAvisos });
 
@@ -60,7 +52,7 @@ const agenda: FamiliaWidgets = {
       id: 'relogio',
       opcoesPadrao: { ...opcoesRelogio.padrao },
       Compacto: CompactoRelogio,
-      Opcoes: OpcoesRelogio,
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.OpcoesRelogio)),
       ...calendarioDosRelogios,
       useAcoesMenu: atualizarAgendas,
     },
@@ -71,7 +63,7 @@ const agenda: FamiliaWidgets = {
       id: 'linha-do-dia',
       opcoesPadrao: {},
       Compacto: CompactoLinhaDoDia,
-      Painel: PainelLinhaDoDia,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelLinhaDoDia)),
       useAcoesMenu: () => itensAbrirCalendario('relogio'),
       tamanhoPainel: { largura: 320, altura: 380 },
     },
@@ -82,11 +74,11 @@ const agenda: FamiliaWidgets = {
       intervaloSeg: leitorAgenda.intervaloSeg,
       dependeDe: leitorAgenda.dependeDe,
       painelNoLadrilho: true,
-      Painel: PainelCalendario,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelCalendario)),
       tamanhoPainel: { largura: 780, altura: 460 },
       semCabecalho: true,
       Compacto: CompactoAgenda,
-      Opcoes: OpcoesAgenda,
+      Opcoes: sobDemanda(() => import('./painel-agenda').then((m) => m.OpcoesAgenda)),
       useAcoesMenu: atualizarAgendas,
     },
   ],

@@ -2,9 +2,6 @@
 // and the clock's options editor.
 import {
   Ladrilho,
-  LinhaPainel,
-  ListaOpcoesPainel,
-  SecaoPainel,
   capitalizar,
   cidadeDoFuso,
   formatarData,
@@ -16,17 +13,13 @@ import {
   pulsoDoRelogio,
   semanaCurta,
   semanaLonga,
-  tabelaFusos,
   useLeitura,
   type Configuracao,
   type Leitura,
   type PropsCompacto,
-  type PropsOpcoes,
-  type PropsPainel,
 } from '../base';
 import {
   amostrasDoRelogio,
-  cobreODia,
   dataCurta,
   dataIso,
   diasDaSemana,
@@ -40,8 +33,7 @@ import {
 } from './logica';
 import type { EventoAgenda } from './logica-ics';
 import { fusoDoApp } from './logica-zonas';
-import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
-import { AvisosDaAgenda } from './vistas-agenda';
+import { opcoesRelogio } from './opcoes';
 import { t } from './textos';
 import { leitorAgenda } from './logica-leitura';
 
@@ -99,93 +91,6 @@ export function CompactoRelogio({ opcoes }: PropsCompacto) {
         </span>
       </span>
     </Ladrilho>
-  );
-}
-
-export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
-  const o = opcoesRelogio.ler(opcoes);
-  const salvar = (m: Partial<OpcoesRelogio>) => mudar({ ...opcoes, ...m });
-  const linhas = Math.min(3, o.fusos.length + 1);
-  return (
-    <>
-      <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogio-opcoes">
-        <LinhaPainel
-          como="label"
-          titulo={t('relogio.mostrarData')}
-          subtitulo={t('menu.opcoes.dataNaBarra')}
-          valor={
-            <input
-              type="checkbox"
-              role="switch"
-              class="interruptor"
-              checked={o.mostrarData}
-              onChange={(e) => salvar({ mostrarData: e.currentTarget.checked })}
-            />
-          }
-        />
-        <LinhaPainel
-          titulo={t('relogio.formato')}
-          valor={
-            <ListaOpcoesPainel
-              valor={o.formato}
-              rotulo={t('relogio.formato')}
-              opcoes={[
-                { valor: 'sistema', titulo: t('menu.opcoes.sistema') },
-                { valor: '12h', titulo: t('menu.opcoes.12h') },
-                { valor: '24h', titulo: t('menu.opcoes.24h') },
-              ]}
-              mudar={(formato) => salvar({ formato })}
-            />
-          }
-        />
-        <LinhaPainel
-          titulo={t('relogio.segundos')}
-          valor={
-            <ListaOpcoesPainel
-              valor={o.segundos}
-              rotulo={t('relogio.segundos')}
-              opcoes={[
-                { valor: 'sistema', titulo: t('menu.opcoes.sistema') },
-                { valor: 'sim', titulo: t('config.ligado') },
-                { valor: 'nao', titulo: t('config.desligado') },
-              ]}
-              mudar={(segundos) => salvar({ segundos })}
-            />
-          }
-        />
-      </SecaoPainel>
-      <SecaoPainel titulo={t('relogio.outrosFusos')} className="relogio-opcoes">
-        {Array.from({ length: linhas }, (_, i) => {
-          const titulo = t('relogio.cidadeN', { n: i + 1 });
-          const atual = o.fusos[i] ?? '';
-          const livres = tabelaFusos.filter((l) => l.id === atual || !o.fusos.includes(l.id));
-          return (
-            <LinhaPainel
-              key={i}
-              titulo={titulo}
-              subtitulo={i === 0 ? t('menu.opcoes.fusoNaBarra') : undefined}
-              valor={
-                <ListaOpcoesPainel
-                  valor={atual}
-                  rotulo={titulo}
-                  opcoes={[
-                    { valor: '', titulo: t('relogio.semFuso') },
-                    ...livres.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) })),
-                  ]}
-                  mudar={(v) => {
-                    const fusos = [...o.fusos];
-                    if (v) fusos[i] = v;
-                    else fusos.splice(i, 1);
-                    salvar({ fusos });
-                  }}
-                />
-              }
-            />
-          );
-        })}
-      </SecaoPainel>
-      <AvisosDaAgenda />
-    </>
   );
 }
 
@@ -265,7 +170,7 @@ export function CompactoHoje({ config }: PropsCompacto) {
 
 // ---- day timeline
 
-function useEntradasDeHoje(config: Configuracao, agora: number) {
+export function useEntradasDeHoje(config: Configuracao, agora: number) {
   const leitura = useLeitura(leitorAgenda, config);
   const hoje = hojeNoApp(agora);
   return entradasDoDia(config, eventosLidos(leitura), hoje);
@@ -297,28 +202,5 @@ export function CompactoLinhaDoDia({ config }: PropsCompacto) {
         <span class="ld-agora" style={{ left: `${posicaoNaRegua(agora)}%` }} />
       </span>
     </Ladrilho>
-  );
-}
-
-export function PainelLinhaDoDia({ config }: PropsPainel) {
-  const agora = pulsoDoRelogio(30_000).getTime();
-  const entradas = useEntradasDeHoje(config, agora).filter((e) => cobreODia(e, hojeNoApp(agora)));
-  if (!entradas.length) return <p class="ld-painel ld-vazio">{t('calendario.nadaMarcado')}</p>;
-  return (
-    <ul class="ld-painel">
-      {entradas.map((e, i) => (
-        <li key={i} class={e.fim <= agora ? 'passado' : undefined}>
-          <span class="ld-ponto" style={{ background: e.cor }} />
-          <span class="ld-texto">
-            <b>{e.titulo}</b>
-            <small>
-              {e.diaInteiro
-                ? t('calendario.diaInteiro')
-                : `${formatarHora(e.inicio, fusoDoApp())} – ${formatarHora(e.fim, fusoDoApp())}`}
-            </small>
-          </span>
-        </li>
-      ))}
-    </ul>
   );
 }

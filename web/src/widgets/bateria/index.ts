@@ -1,6 +1,6 @@
 // The battery in four looks and the energy saver, over one reading of the back end (`bateria`).
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuBateria, useAcoesMenuEconomia } from './menu';
 import {
   CompactoBateria,
@@ -8,7 +8,6 @@ import {
   CompactoBateriaMedidor,
   CompactoBateriaPontos,
   CompactoEconomia,
-  PainelBateria,
 } from './vistas';
 
 const bateria: FamiliaWidgets = {
@@ -18,7 +17,7 @@ const bateria: FamiliaWidgets = {
     {
       id: 'bateria',
       Compacto: CompactoBateria,
-      Painel: PainelBateria,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelBateria)),
       useAcoesMenu: useAcoesMenuBateria,
       tamanhoPainel: { largura: 300, altura: 160 },
       rodape: { rotulo: 'bateria.abrirEnergia', acao: 'energia' },

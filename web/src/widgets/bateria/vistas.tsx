@@ -6,8 +6,6 @@ import {
   Ladrilho,
   LadrilhoCarregando,
   LadrilhoSemBateria,
-  LinhaPainel,
-  SecaoPainel,
   nomeDoWidget,
   acaoWindows,
   useConsulta,
@@ -19,7 +17,7 @@ import { t } from './textos';
 const periodo = 20_000;
 
 /** The last reply: undefined before the first one, null without a battery; and the last failure. */
-function useBateria(): { b: Bateria | null | undefined; falha: string | null } {
+export function useBateria(): { b: Bateria | null | undefined; falha: string | null } {
   const { valor, lido, falha } = useConsulta('bateria', {}, periodo);
   return { b: lido ? valor : undefined, falha };
 }
@@ -79,32 +77,6 @@ export function CompactoBateria(_: PropsCompacto) {
       title={t('bateria.dica', { pct: b.pct, situacao: situacao.toLowerCase() })}
       valor={<span class={fraca ? 'alerta' : undefined}>{`${b.pct}%`}</span>}
     />
-  );
-}
-
-export function PainelBateria() {
-  const { b } = useBateria();
-  if (b === undefined) return <p class="fraco bateria-painel">{t('comum.carregando')}</p>;
-  if (b === null) {
-    return (
-      <SecaoPainel className="bateria-painel">
-        <LinhaPainel
-          icone={<Icone nome="plugueEnergia" tamanho={20} />}
-          titulo={t('bateria.semBateria')}
-          subtitulo={t('bateria.semBateriaDica')}
-        />
-      </SecaoPainel>
-    );
-  }
-  const fraca = bateriaFraca(b);
-  return (
-    <div class="bateria-painel">
-      <section class="widget-cartao bateria-cartao">
-        {b.naTomada ? <Icone nome="plugueEnergia" tamanho={20} /> : <IconeBateria pct={b.pct} alerta={fraca} />}
-        <span class={fraca ? 'bateria-grande alerta' : 'bateria-grande'}>{`${b.pct}%`}</span>
-        <span class="fraco">{textoDaSituacao(b)}</span>
-      </section>
-    </div>
   );
 }
 

@@ -1,8 +1,8 @@
 // The screen's brightness (`brilho`).
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuBrilho } from './menu';
-import { CompactoBrilho, PainelBrilho } from './vistas';
+import { CompactoBrilho } from './vistas';
 
 const brilho: FamiliaWidgets = {
   nome: 'brilho',
@@ -11,7 +11,7 @@ const brilho: FamiliaWidgets = {
     {
       id: 'brilho',
       Compacto: CompactoBrilho,
-      Painel: PainelBrilho,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelBrilho)),
       useAcoesMenu: useAcoesMenuBrilho,
       tamanhoPainel: { largura: 300, altura: 150 },
     },

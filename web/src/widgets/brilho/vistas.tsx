@@ -14,13 +14,13 @@ import {
 import { nivelDepoisDaRoda, textoDoBrilho } from './logica';
 import { t } from './textos';
 
-const nome = () => nomeDoWidget({ id: 'brilho', nome: 'Brilho da tela' });
+export const nome = () => nomeDoWidget({ id: 'brilho', nome: 'Brilho da tela' });
 
 /**
  * Sets the level, one call at a time: while one runs, only the newest level waits for its turn.
  * With `aplicar` the level the back end answers is shown; a refusal reads the level again.
  */
-function useDefinirBrilho(setValor: (v: number | null) => void, atualizar: () => void, aplicar: boolean) {
+export function useDefinirBrilho(setValor: (v: number | null) => void, atualizar: () => void, aplicar: boolean) {
   const estado = useRef<{ emVoo: boolean; proximo: number | null }>({ emVoo: false, proximo: null });
   const enviar = (nivel: number) => {
     const e = estado.current;
@@ -73,27 +73,5 @@ export function CompactoBrilho(_: PropsCompacto) {
         valor={textoDoBrilho(valor)}
       />
     </span>
-  );
-}
-
-export function PainelBrilho() {
-  const { valor, setValor, lido, atualizar } = useConsulta('brilho', {}, 3000);
-  const definir = useDefinirBrilho(setValor, atualizar, false);
-  if (!lido) return <p class="fraco brilho-painel">{t('comum.carregando')}</p>;
-  if (valor === null) return <p class="fraco brilho-painel">{t('ferramentas.semBrilho')}</p>;
-  return (
-    <div class="brilho-painel">
-      <span class="brilho-linha">
-        {nome()} · {textoDoBrilho(valor)}
-      </span>
-      <input
-        type="range"
-        min={0}
-        max={100}
-        value={valor}
-        aria-label={nome()}
-        onInput={(e) => definir(Number(e.currentTarget.value))}
-      />
-    </div>
   );
 }

@@ -1,9 +1,9 @@
 // The calculator: tile, keypad panel and copy item.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuCalculadora } from './menu';
 import { opcoesCalculadora } from './opcoes';
-import { CompactoCalculadora, PainelCalculadora } from './vistas';
+import { CompactoCalculadora } from './vistas';
 
 const calculadora: FamiliaWidgets = {
   nome: 'calculadora',
@@ -13,7 +13,7 @@ const calculadora: FamiliaWidgets = {
       id: 'calculadora',
       opcoesPadrao: { ...opcoesCalculadora.padrao },
       Compacto: CompactoCalculadora,
-      Painel: PainelCalculadora,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelCalculadora)),
       useAcoesMenu: useAcoesMenuCalculadora,
       tamanhoPainel: { largura: 300, altura: 420 },
     },

@@ -3,12 +3,11 @@
 // read; the other views run that same read (same id, so one cache entry serves them all).
 import './estilos.css';
 import { createElement } from 'preact';
-import { partilhar, type FamiliaWidgets } from '../base';
+import { sobDemanda, partilhar, type FamiliaWidgets } from '../base';
 import { iconeDoSimbolo, leitorClima, type LeituraClima } from './logica';
 import { useAcoesMenuClima, useAcoesMenuVistaClima } from './menu';
 import { CompactoClima, CompactoDetalhes, CompactoHoras, CompactoSemana, CompactoTexto } from './vistas';
 import { IconeTempo } from './vistas-icone';
-import { PainelClima, PainelClimaCompartilhado, PainelHoras, PainelSemana } from './vistas-painel';
 
 // The clock tiles that show the weather run this same read (one cache entry serves all).
 partilhar({
@@ -42,7 +41,7 @@ const clima: FamiliaWidgets = {
       intervaloSeg: leitorClima.intervaloSeg,
       dependeDe: leitorClima.dependeDe,
       Compacto: CompactoClima,
-      Painel: PainelClima,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelClima)),
       useAcoesMenu: useAcoesMenuClima,
       ...painelPrevisao,
     },
@@ -50,7 +49,7 @@ const clima: FamiliaWidgets = {
       id: 'clima-detalhes',
       opcoesPadrao: {},
       Compacto: CompactoDetalhes,
-      Painel: PainelClimaCompartilhado,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelClimaCompartilhado)),
       useAcoesMenu: useAcoesMenuVistaClima,
       ...painelPrevisao,
     },
@@ -58,7 +57,7 @@ const clima: FamiliaWidgets = {
       id: 'clima-horas',
       opcoesPadrao: {},
       Compacto: CompactoHoras,
-      Painel: PainelHoras,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelHoras)),
       useAcoesMenu: useAcoesMenuVistaClima,
       tamanhoPainel: { largura: 340, altura: 300 },
     },
@@ -66,7 +65,7 @@ const clima: FamiliaWidgets = {
       id: 'clima-semana',
       opcoesPadrao: {},
       Compacto: CompactoSemana,
-      Painel: PainelSemana,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelSemana)),
       useAcoesMenu: useAcoesMenuVistaClima,
       tamanhoPainel: { largura: 320, altura: 310 },
     },
@@ -74,7 +73,7 @@ const clima: FamiliaWidgets = {
       id: 'clima-texto',
       opcoesPadrao: {},
       Compacto: CompactoTexto,
-      Painel: PainelClimaCompartilhado,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelClimaCompartilhado)),
       useAcoesMenu: useAcoesMenuVistaClima,
       ...painelPrevisao,
     },

@@ -22,10 +22,6 @@ export const dadosClima = (l: Leitura): LeituraClima | null => (l.dados as Leitu
 export const nomeDaCidadeClima = (config: Configuracao): string => cidadeDoClima(config)?.nome ?? '';
 export const graus = (n: number): string => `${n}°`;
 
-export function milimetros(n: number): string {
-  return t('clima.valorChuva', { n: new Intl.NumberFormat(formatoAtual(), { maximumFractionDigits: 1 }).format(n) });
-}
-
 export function CompactoClima({ leitura, config }: PropsCompacto) {
   const d = dadosClima(leitura);
   const hoje = d?.dias[0];

@@ -1,8 +1,8 @@
 // The network tile with its radio switches, the Wi-Fi and Bluetooth toggles and airplane mode.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { acoesAviao, acoesBluetooth, acoesRede, acoesWifi } from './menu';
-import { CompactoBluetooth, CompactoConexoes, CompactoModoAviao, CompactoWifi, PainelConexoes } from './vistas';
+import { CompactoBluetooth, CompactoConexoes, CompactoModoAviao, CompactoWifi } from './vistas';
 
 const conexoes: FamiliaWidgets = {
   nome: 'conexoes',
@@ -12,7 +12,7 @@ const conexoes: FamiliaWidgets = {
       id: 'conexoes',
       opcoesPadrao: {},
       Compacto: CompactoConexoes,
-      Painel: PainelConexoes,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelConexoes)),
       painelNoLadrilho: true,
       useAcoesMenu: acoesRede,
       tamanhoPainel: { largura: 320, altura: 230 },

@@ -1,19 +1,10 @@
 // Figures from the user's own accounts: unread mail, followers, search clicks, today's sales and
 // receipts, YouTube subscribers and a public Instagram profile.
 import './estilos.css';
-import { acoesDePerfil, type FamiliaWidgets } from '../base';
+import { sobDemanda, acoesDePerfil, type FamiliaWidgets } from '../base';
 import { lerInstagram, perfilValido } from './logica';
 import { opcoesInstagram } from './opcoes';
-import {
-  CompactoInstagram,
-  OpcoesInstagram,
-  PainelInstagram,
-  gmail,
-  outlook,
-  searchConsole,
-  x,
-  youtube,
-} from './vistas';
+import { CompactoInstagram, gmail, outlook, searchConsole, x, youtube } from './vistas';
 import { mercadoLivre, mercadoPago } from './vistas-mercado';
 
 const contasUsuario: FamiliaWidgets = {
@@ -34,8 +25,8 @@ const contasUsuario: FamiliaWidgets = {
       buscar: lerInstagram,
       intervaloSeg: 3600,
       Compacto: CompactoInstagram,
-      Painel: PainelInstagram,
-      Opcoes: OpcoesInstagram,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelInstagram)),
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.OpcoesInstagram)),
       useAcoesMenu: acoesDePerfil(perfilValido),
       semCabecalho: true,
       tamanhoPainel: { largura: 380, altura: 240 },

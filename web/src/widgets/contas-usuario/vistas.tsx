@@ -1,7 +1,6 @@
 // Unread mail, X followers, Search Console clicks (sign-in), YouTube subscribers (API key) and a
 // public Instagram profile.
 import {
-  ConectorPerfil,
   Icone,
   Ladrilho,
   LadrilhoConectar,
@@ -13,10 +12,8 @@ import {
   baseServicoComChave,
   formatoAtual,
   numeroCompacto,
-  useOpcoes,
   widgetComChave,
   type PropsCompacto,
-  type PropsOpcoes,
   type ServicoComChave,
   type VisoesWidget,
 } from '../base';
@@ -27,14 +24,12 @@ import {
   lerX,
   lerYoutube,
   paginas,
-  perfilValido,
   type CanalYoutube,
   type Cliques,
   type NaoLidos,
   type PerfilInstagram,
   type PerfilX,
 } from './logica';
-import { opcoesInstagram } from './opcoes';
 import { t, tPlural } from './textos';
 import { widgetOauth } from './vistas-oauth';
 
@@ -194,15 +189,6 @@ export const youtube: VisoesWidget = widgetComChave(servicoYoutube, baseServicoC
   tamanhoPainel: { largura: 500, altura: 440 },
 });
 
-// ---- Instagram: a public profile, nothing secret
-
-const identidadeInstagram = () => ({
-  id: 'instagram',
-  nome: 'Instagram',
-  detalhe: t('contas.detalhe.instagram'),
-  icone: 'camera' as const,
-});
-
 export function CompactoInstagram({ leitura, opcoes }: PropsCompacto) {
   const dado = typeof opcoes.usuario === 'string' ? opcoes.usuario.trim().replace(/^@/, '') : '';
   const d = leitura.dados as PerfilInstagram | null;
@@ -225,46 +211,5 @@ export function CompactoInstagram({ leitura, opcoes }: PropsCompacto) {
       rotulo={d ? `@${dado}` : 'Instagram'}
       valor={d ? tPlural('negocios.seguidores', um ? 1 : 2, { n: d.seguidores }) : '—'}
     />
-  );
-}
-
-export function PainelInstagram({ leitura, opcoes }: PropsCompacto) {
-  const d = leitura.dados as PerfilInstagram | null;
-  return (
-    <div class="ig-painel">
-      <ConectorPerfil
-        identidade={identidadeInstagram()}
-        exemplo="instagram"
-        usuario={opcoes.usuario}
-        validar={perfilValido}
-        rotulo={t('negocios.usuario')}
-        dica={t('contas.dica.instagram')}
-        falha={leitura.erro}
-        tentar={leitura.tentarDeNovo}
-        carregando={leitura.carregando}
-      >
-        <SecaoPainel>
-          <LinhaPainel titulo={t('negocios.seguidoresRotulo')} valor={d?.seguidores || '—'} />
-          <LinhaPainel titulo={t('negocios.posts')} valor={d?.posts || '—'} />
-        </SecaoPainel>
-      </ConectorPerfil>
-    </div>
-  );
-}
-
-export function OpcoesInstagram(_: PropsOpcoes) {
-  const { o, mudar } = useOpcoes(opcoesInstagram);
-  return (
-    <SecaoPainel titulo={t('menu.opcoes.conta')} className="ig-opcoes">
-      <label class="ig-campo">
-        <span>{t('negocios.usuario')}</span>
-        <input
-          value={o.usuario}
-          placeholder={t('negocios.perfilExemplo')}
-          spellcheck={false}
-          onInput={(e) => void mudar({ usuario: e.currentTarget.value })}
-        />
-      </label>
-    </SecaoPainel>
   );
 }

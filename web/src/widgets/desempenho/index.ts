@@ -1,9 +1,9 @@
 // The performance widget and the three chart tiles over one sampler of the back end (`medidas`).
 import './estilos.css';
-import { formatarPorcento, formatarTaxa, type FamiliaWidgets } from '../base';
+import { sobDemanda, formatarPorcento, formatarTaxa, type FamiliaWidgets } from '../base';
 import { useAcoesMenuDesempenho, useAcoesMenuGrafico } from './menu';
 import { opcoesDesempenho } from './opcoes';
-import { CompactoDesempenho, OpcoesDesempenhoEditor, PainelDesempenho, criarGrafico } from './vistas';
+import { CompactoDesempenho, criarGrafico } from './vistas';
 
 const desempenho: FamiliaWidgets = {
   nome: 'desempenho',
@@ -13,8 +13,8 @@ const desempenho: FamiliaWidgets = {
       id: 'desempenho',
       opcoesPadrao: { ...opcoesDesempenho.padrao },
       Compacto: CompactoDesempenho,
-      Painel: PainelDesempenho,
-      Opcoes: OpcoesDesempenhoEditor,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelDesempenho)),
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.OpcoesDesempenhoEditor)),
       useAcoesMenu: useAcoesMenuDesempenho,
       tamanhoPainel: { largura: 320, altura: 400 },
       rodape: { rotulo: 'desempenho.abrirGerenciador', acao: 'gerenciador' },

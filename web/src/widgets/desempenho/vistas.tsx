@@ -4,10 +4,7 @@ import {
   Anel,
   Icone,
   Ladrilho,
-  LinhaPainel,
   MiniGrafico,
-  SecaoPainel,
-  formatarGigabytes,
   formatarPorcento,
   formatarTaxa,
   historicoDeValores,
@@ -16,7 +13,6 @@ import {
   useConsulta,
   type NomeIcone,
   type PropsCompacto,
-  type PropsOpcoes,
   LadrilhoCarregando,
 } from '../base';
 import {
@@ -26,7 +22,6 @@ import {
   escalaMinuto,
   maximoDoGrafico,
   numero,
-  podeDesligar,
   pisoDaRede,
   pontosDoGrafico,
   serie,
@@ -34,7 +29,7 @@ import {
   type Medidas,
   type SerieMinuto,
 } from './logica';
-import { formatosDesempenho, opcoesDesempenho, type FormatoDesempenho, type MedidaDesempenho } from './opcoes';
+import { opcoesDesempenho } from './opcoes';
 import { t, type ChaveTexto } from './textos';
 
 interface PropsAnel {
@@ -197,126 +192,6 @@ export function CompactoDesempenho({ opcoes, config }: PropsCompacto) {
       )}
       {o.rede && <RedeDesempenho m={m} compacto={compacto} />}
     </span>
-  );
-}
-
-function TituloDoCartao({ titulo, pct }: { titulo: string; pct?: number }) {
-  return (
-    <h3 class="desempenho-titulo">
-      <span>{titulo}</span>
-      {pct !== undefined && <span class={pct >= alertaDesempenho ? 'alerta' : undefined}>{formatarPorcento(pct)}</span>}
-    </h3>
-  );
-}
-
-export function PainelDesempenho() {
-  const { valor: m } = useConsulta('medidas', { historico: true }, 1000);
-  if (!m) return <p class="fraco desempenho-painel">{t('comum.carregando')}</p>;
-  const cpu = numero(m.cpu);
-  const memoria = numero(m.memoria);
-  return (
-    <div class="desempenho-painel">
-      <section class="widget-cartao desempenho-cartao">
-        <TituloDoCartao titulo={t('desempenho.processador')} pct={cpu} />
-        <GraficoMinuto series={[{ valores: serie(m.historico) }]} maximo={100} />
-      </section>
-      <section class="widget-cartao desempenho-cartao">
-        <TituloDoCartao titulo={t('desempenho.memoria')} pct={memoria} />
-        <span class="desempenho-medidor" aria-hidden="true">
-          <span
-            class={memoria >= alertaDesempenho ? 'alerta' : undefined}
-            style={{ width: `${Math.min(100, Math.max(0, memoria))}%` }}
-          />
-        </span>
-        <small class="fraco desempenho-memoria-texto">
-          {t('desempenho.memoriaEmUso', {
-            usada: formatarGigabytes(m.memoriaUsada),
-            total: formatarGigabytes(m.memoriaTotal),
-          })}
-        </small>
-      </section>
-      <section class="widget-cartao desempenho-cartao">
-        <TituloDoCartao titulo={t('desempenho.rede')} />
-        <GraficoMinuto
-          series={[
-            { valores: serie(m.historicoRecebido), tom: 'recebido' },
-            { valores: serie(m.historicoEnviado), tom: 'enviado' },
-          ]}
-          piso={pisoDaRede}
-        />
-        <span class="desempenho-linha recebido">
-          <Icone nome="baixa" tamanho={14} />
-          {t('desempenho.recebendo')}
-          <b>{formatarTaxa(numero(m.baixando))}</b>
-        </span>
-        <span class="desempenho-linha enviado">
-          <Icone nome="sobe" tamanho={14} />
-          {t('desempenho.enviando')}
-          <b>{formatarTaxa(numero(m.enviando))}</b>
-        </span>
-      </section>
-    </div>
-  );
-}
-
-const titulosDasMedidas: readonly [MedidaDesempenho, ChaveTexto][] = [
-  ['cpu', 'desempenho.processador'],
-  ['memoria', 'desempenho.memoria'],
-  ['rede', 'desempenho.velocidadeRede'],
-];
-
-const titulosDosFormatos: Readonly<Record<FormatoDesempenho, ChaveTexto>> = {
-  automatico: 'desempenho.automatico',
-  compacto: 'desempenho.compacto',
-  detalhado: 'desempenho.detalhado',
-};
-
-export function OpcoesDesempenhoEditor({ opcoes, mudar }: PropsOpcoes) {
-  const o = opcoesDesempenho.ler(opcoes);
-  return (
-    <div class="desempenho-opcoes">
-      <SecaoPainel titulo={t('menu.opcoes.naBarra')}>
-        {titulosDasMedidas.map(([m, chave]) => (
-          <LinhaPainel
-            key={m}
-            como="label"
-            titulo={t(chave)}
-            valor={
-              <input
-                type="checkbox"
-                role="switch"
-                class="interruptor"
-                checked={o[m]}
-                disabled={!podeDesligar(o, m)}
-                onChange={(e) => mudar({ ...o, [m]: e.currentTarget.checked })}
-              />
-            }
-          />
-        ))}
-      </SecaoPainel>
-      <SecaoPainel>
-        <LinhaPainel
-          titulo={t('desempenho.formato')}
-          subtitulo={t('desempenho.automaticoDica')}
-          valor={
-            <span class="desempenho-segmentos" role="radiogroup" aria-label={t('desempenho.formato')}>
-              {formatosDesempenho.map((f) => (
-                <button
-                  key={f}
-                  type="button"
-                  role="radio"
-                  aria-checked={o.formato === f}
-                  class={o.formato === f ? 'ativo' : undefined}
-                  onClick={() => mudar({ ...o, formato: f })}
-                >
-                  {t(titulosDosFormatos[f])}
-                </button>
-              ))}
-            </span>
-          }
-        />
-      </SecaoPainel>
-    </div>
   );
 }
 

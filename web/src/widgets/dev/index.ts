@@ -1,6 +1,6 @@
 // A developer's online services on the bar: GitHub, Linear, Resend, Supabase, DeepSeek and LeetCode.
 import './estilos.css';
-import { acoesDePerfil, type FamiliaWidgets } from '../base';
+import { sobDemanda, acoesDePerfil, type FamiliaWidgets } from '../base';
 import { lerLeetcode, usuarioLeetcodeValido } from './logica';
 import {
   deepseekSaldo,
@@ -11,7 +11,7 @@ import {
   resendEnvios,
   supabaseProjetos,
 } from './vistas';
-import { CompactoLeetcode, OpcoesLeetcode, PainelLeetcode } from './vistas-leetcode';
+import { CompactoLeetcode } from './vistas-leetcode';
 
 const dev: FamiliaWidgets = {
   nome: 'dev',
@@ -30,8 +30,8 @@ const dev: FamiliaWidgets = {
       intervaloSeg: 3600,
       buscar: lerLeetcode,
       Compacto: CompactoLeetcode,
-      Painel: PainelLeetcode,
-      Opcoes: OpcoesLeetcode,
+      Painel: sobDemanda(() => import('./painel-leetcode').then((m) => m.PainelLeetcode)),
+      Opcoes: sobDemanda(() => import('./editor-leetcode').then((m) => m.OpcoesLeetcode)),
       useAcoesMenu: acoesDePerfil(usuarioLeetcodeValido),
       semCabecalho: true,
       tamanhoPainel: { largura: 380, altura: 240 },

@@ -1,14 +1,14 @@
 // Money on the bar: the central bank's exchange rates, Selic and IPCA, the currency converter,
 // crypto prices and stock quotes.
 import './estilos.css';
-import { partilhar, type ContextoBusca, type FamiliaWidgets, type VisoesWidget } from '../base';
+import { sobDemanda, partilhar, type ContextoBusca, type FamiliaWidgets, type VisoesWidget } from '../base';
 import { lerConversor, lerMoeda, lerTaxa, type IdMoeda, type IdTaxa } from './logica';
 import { lerCripto } from './logica-cripto';
 import { menuConversor, menuCripto, menuMoeda, menuTaxa } from './menu';
 import { opcoesCripto } from './opcoes';
-import { CompactoConversor, PainelConversor, compactoMoeda, compactoTaxa, painelMoeda } from './vistas';
+import { CompactoConversor, compactoMoeda, compactoTaxa } from './vistas';
 import { acaoGrafico, acoesB3, acoesEua } from './vistas-acoes';
-import { CompactoCripto, OpcoesCripto, PainelCripto } from './vistas-cripto';
+import { CompactoCripto } from './vistas-cripto';
 
 const moeda = (id: IdMoeda): VisoesWidget => ({
   id,
@@ -16,7 +16,7 @@ const moeda = (id: IdMoeda): VisoesWidget => ({
   buscar: (ctx: ContextoBusca) => lerMoeda(ctx, id),
   intervaloSeg: 1800,
   Compacto: compactoMoeda(id),
-  Painel: painelMoeda(id),
+  Painel: sobDemanda(() => import('./painel').then((m) => m.painelMoeda(id))),
   useAcoesMenu: menuMoeda(id),
   tamanhoPainel: { largura: 300, altura: 210 },
 });
@@ -60,7 +60,7 @@ const dinheiro: FamiliaWidgets = {
       buscar: leitorCambio.buscar,
       intervaloSeg: leitorCambio.intervaloSeg,
       Compacto: CompactoConversor,
-      Painel: PainelConversor,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelConversor)),
       useAcoesMenu: menuConversor,
       tamanhoPainel: { largura: 300, altura: 240 },
     },
@@ -70,8 +70,8 @@ const dinheiro: FamiliaWidgets = {
       buscar: lerCripto,
       intervaloSeg: 300,
       Compacto: CompactoCripto,
-      Painel: PainelCripto,
-      Opcoes: OpcoesCripto,
+      Painel: sobDemanda(() => import('./painel-cripto').then((m) => m.PainelCripto)),
+      Opcoes: sobDemanda(() => import('./editor-cripto').then((m) => m.OpcoesCripto)),
       useAcoesMenu: menuCripto,
       tamanhoPainel: { largura: 340, altura: 500 },
     },

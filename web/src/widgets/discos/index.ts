@@ -1,8 +1,8 @@
 // Disk space with a forecast of when each drive fills up (`discos`).
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuDiscos } from './menu';
-import { CompactoDiscos, PainelDiscos } from './vistas';
+import { CompactoDiscos } from './vistas';
 
 const discos: FamiliaWidgets = {
   nome: 'discos',
@@ -11,7 +11,7 @@ const discos: FamiliaWidgets = {
     {
       id: 'discos',
       Compacto: CompactoDiscos,
-      Painel: PainelDiscos,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelDiscos)),
       useAcoesMenu: useAcoesMenuDiscos,
       tamanhoPainel: { largura: 340, altura: 300 },
     },

@@ -2,15 +2,15 @@
 // panel with resets, models, the weekly chart and the subscription, and (Claude) the options
 // that install the status-line program.
 import './estilos.css';
-import { invoke, type FamiliaWidgets } from '../base';
+import { sobDemanda, invoke, type FamiliaWidgets } from '../base';
 import { descritorClaude, descritorCodex, parado, type DescritorIa } from './logica';
 import { useAcoesMenuClaude, useAcoesMenuCodex } from './menu';
 import { opcoesIaClaude, opcoesIaCodex } from './opcoes';
-import { OpcoesClaude, fazerCompacto, fazerPainel } from './vistas';
+import { fazerCompacto } from './vistas';
 
 const leituraDe = (d: DescritorIa) => ({
   Compacto: fazerCompacto(d),
-  Painel: fazerPainel(d),
+  Painel: sobDemanda(() => import('./painel').then((m) => m.fazerPainel(d))),
   intervaloSeg: 60,
   buscar: () => invoke('ia_uso', { servico: d.chave, forcar: false, parada: parado() }),
   semCabecalho: true,
@@ -24,7 +24,7 @@ const ia: FamiliaWidgets = {
       id: 'ia-claude',
       opcoesPadrao: { ...opcoesIaClaude.padrao },
       ...leituraDe(descritorClaude),
-      Opcoes: OpcoesClaude,
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.OpcoesClaude)),
       useAcoesMenu: useAcoesMenuClaude,
       tamanhoPainel: { largura: 380, altura: 590 },
     },

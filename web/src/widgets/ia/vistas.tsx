@@ -1,46 +1,25 @@
 // The AI usage tiles, panels and the Claude options editor.
-import { useEffect, useRef, useState } from 'preact/hooks';
 import {
-  BotaoPainel,
-  CabecalhoPainel,
   Ladrilho,
-  LinhaPainel,
-  SecaoPainel,
   SimboloIA,
-  diaEMes,
   emit,
-  formatarHora,
   invoke,
   mensagemDe,
   pulsoDoRelogio,
   registrarLog,
   type PropsCompacto,
-  type PropsOpcoes,
-  type PropsPainel,
 } from '../base';
 import {
-  alturaGrafico,
   classeNivel,
-  graficoSemana,
-  janelaVigente,
-  larguraGrafico,
   notaZera,
-  numeroExtra,
   pctDaBarra,
-  textoDesde,
   textoPct,
-  textoStatus,
-  textoZera,
   textosEstado,
   vistaIa,
-  xDoGrafico,
-  yDoGrafico,
   type DescritorIa,
   type Janela,
-  type LeituraSemana,
   type UsoIa,
 } from './logica';
-import { opcoesIaClaude } from './opcoes';
 import { t } from './textos';
 
 /** `ia_uso` with the refresh forced, then every view of the widget reads again. */
@@ -52,7 +31,7 @@ export async function atualizarIa(d: DescritorIa): Promise<UsoIa> {
   return r;
 }
 
-function Medidor({ rotulo, pct }: { rotulo: string; pct: number }) {
+export function Medidor({ rotulo, pct }: { rotulo: string; pct: number }) {
   const valor = pctDaBarra(pct);
   return (
     <span
@@ -68,7 +47,7 @@ function Medidor({ rotulo, pct }: { rotulo: string; pct: number }) {
   );
 }
 
-function Percentual({ janela }: { janela: Janela | null }) {
+export function Percentual({ janela }: { janela: Janela | null }) {
   return <span class={`ia-pct ${janela ? classeNivel(janela.pct) : ''}`}>{janela ? textoPct(janela.pct) : '—'}</span>;
 }
 
@@ -118,327 +97,4 @@ export function fazerCompacto(d: DescritorIa) {
       </Ladrilho>
     );
   };
-}
-
-function LinhaUso({
-  titulo,
-  janela,
-  estado,
-  agora,
-}: {
-  titulo: string;
-  janela: Janela | null;
-  estado: string;
-  agora: number;
-}) {
-  return (
-    <LinhaPainel
-      className="ia-linha-painel"
-      titulo={titulo}
-      subtitulo={janela ? (janela.zeraEm !== null ? textoZera(janela.zeraEm, agora) : undefined) : estado}
-      valor={
-        <span class="ia-valor">
-          {janela && <Medidor rotulo={titulo} pct={janela.pct} />}
-          <Percentual janela={janela} />
-        </span>
-      }
-    />
-  );
-}
-
-export function GraficoSemana({ historico, zera }: { historico: LeituraSemana[]; zera: number | null }) {
-  const g = graficoSemana(historico, zera);
-  if (!g) return null;
-  const x = (em: number) => xDoGrafico(em, g.zera);
-  const caminho = g.pontos
-    .map((p, i) => `${i ? 'L' : 'M'}${x(p.em).toFixed(1)} ${yDoGrafico(p.pct).toFixed(1)}`)
-    .join(' ');
-  const data = (s: number) => diaEMes(s * 1000);
-  return (
-    <div class="ia-grafico">
-      <svg
-        role="img"
-        aria-label={t('ia.graficoSemana')}
-        width={larguraGrafico}
-        height={alturaGrafico}
-        viewBox={`0 0 ${larguraGrafico} ${alturaGrafico}`}
-      >
-        {[0, 50, 100].map((n) => (
-          <g key={n}>
-            <line class="ia-grade-linha" x1="30" x2="308" y1={yDoGrafico(n)} y2={yDoGrafico(n)} />
-            <text class="ia-grade-rotulo" x="25" y={yDoGrafico(n) + 3} text-anchor="end">{`${n}%`}</text>
-          </g>
-        ))}
-        {g.projecao && (
-          <line
-            class="ia-projecao"
-            x1={x(g.projecao.de.em)}
-            y1={yDoGrafico(g.projecao.de.pct)}
-            x2={308}
-            y2={yDoGrafico(g.projecao.pct)}
-            stroke-dasharray="4 3"
-          />
-        )}
-        <path class="ia-linha-semana" d={caminho} fill="none" />
-        {g.pontos.map((p) => (
-          <circle key={p.em} class="ia-ponto" cx={x(p.em)} cy={yDoGrafico(p.pct)} r="2" />
-        ))}
-        <text class="ia-grade-rotulo" x="30" y="110">
-          {data(g.inicio)}
-        </text>
-        <text class="ia-grade-rotulo" x="308" y="110" text-anchor="end">
-          {data(g.zera)}
-        </text>
-      </svg>
-      {g.projecao && <p class="ia-projecao-texto">{t('ia.projecao', { n: Math.round(g.projecao.pct) })}</p>}
-    </div>
-  );
-}
-
-// Shown before the first reply too, for either service: the plan row says "—" until one comes.
-function Assinatura({ r, temLeitura }: { r: UsoIa | null | undefined; temLeitura: boolean }) {
-  const a = r?.claudeAssinatura;
-  const x = r?.claudeExtra;
-  const usoExtra = a?.usoExtra ?? x?.ligado ?? null;
-  const linhas: [string, string][] = [];
-  if (a?.status != null) linhas.push([t('ia.status'), textoStatus(a.status)]);
-  if (a?.desde != null) linhas.push([t('ia.desde'), textoDesde(a.desde)]);
-  if (usoExtra !== null) linhas.push([t('ia.usoExtra'), usoExtra ? t('ia.ligado') : t('ia.desligado')]);
-  if (x?.limite != null) linhas.push([t('ia.limiteExtra'), numeroExtra(x.limite)]);
-  if (x?.usado != null) linhas.push([t('ia.usadoExtra'), numeroExtra(x.usado)]);
-  if (x?.pct != null) linhas.push([t('ia.usoExtraPct'), textoPct(x.pct)]);
-  if (linhas.length === 0 && temLeitura) return null;
-  return (
-    <SecaoPainel titulo={t('ia.assinatura')}>
-      {linhas.length === 0 && <LinhaPainel titulo={t('ia.plano')} valor={r?.claudePlano ?? '—'} />}
-      {linhas.map(([titulo, valor]) => (
-        <LinhaPainel key={titulo} titulo={titulo} valor={valor} />
-      ))}
-    </SecaoPainel>
-  );
-}
-
-function CartaoConectar({
-  d,
-  desligado,
-  ligar,
-  ocupado,
-}: {
-  d: DescritorIa;
-  desligado: boolean;
-  ligar: () => void;
-  ocupado: boolean;
-}) {
-  const [passos, setPassos] = useState(false);
-  const chaves = desligado
-    ? (['ia.claudePasso1', 'ia.claudePasso2', 'ia.claudePasso3'] as const)
-    : (['ia.claudeLoginPasso1', 'ia.claudeLoginPasso2', 'ia.claudeLoginPasso3'] as const);
-  return (
-    <section class="cartao ia-conectar">
-      <h2>{t('ia.conectarTitulo', { servico: d.nomeCompleto })}</h2>
-      <p>{desligado ? t('ia.claudeDesligado') : t('ia.claudeAusente')}</p>
-      <div class="ia-botoes">
-        {desligado && (
-          <button type="button" class="painel-botao painel-botao-primario" disabled={ocupado} onClick={ligar}>
-            {t('ia.ligar')}
-          </button>
-        )}
-        <BotaoPainel tipo="sutil" aria-expanded={passos} onClick={() => setPassos((p) => !p)}>
-          {t('ia.comoConectar')}
-        </BotaoPainel>
-      </div>
-      {passos && (
-        <ol class="ia-passos">
-          {chaves.map((k) => (
-            <li key={k}>{t(k)}</li>
-          ))}
-        </ol>
-      )}
-    </section>
-  );
-}
-
-export function fazerPainel(d: DescritorIa) {
-  return function PainelIa({ leitura }: PropsPainel) {
-    const agora = pulsoDoRelogio(30_000).getTime();
-    const [resposta, setResposta] = useState<UsoIa | null>((leitura.dados as UsoIa | null) ?? null);
-    const [erro, setErro] = useState<'leitura' | 'ligar' | null>(null);
-    const [ocupado, setOcupado] = useState(false);
-    const avisado = useRef<number | null>(null);
-
-    // The engine's data replaces the panel's own copy whenever it changes.
-    useEffect(() => {
-      if (leitura.dados) {
-        setResposta(leitura.dados as UsoIa);
-        setErro(null);
-      }
-    }, [leitura.dados]);
-
-    // When the back-off ends, every view reads again (once per back-off).
-    const tentarEm = d.chave === 'claude' ? (resposta?.claudeTentarEm ?? null) : null;
-    useEffect(() => {
-      if (tentarEm === null || avisado.current === tentarEm) return;
-      const timer = setTimeout(
-        () => {
-          avisado.current = tentarEm;
-          emit('conta-conectada', d.id).catch((e: unknown) =>
-            registrarLog(d.id, 'aviso', `aviso do fim da espera: ${mensagemDe(e)}`),
-          );
-        },
-        Math.max(0, tentarEm - Date.now()),
-      );
-      return () => clearTimeout(timer);
-    }, [tentarEm]);
-
-    const atualizar = async () => {
-      setOcupado(true);
-      try {
-        setResposta(await atualizarIa(d));
-        setErro(null);
-      } catch (e) {
-        registrarLog(d.id, 'aviso', `atualizar falhou: ${mensagemDe(e)}`);
-        setErro('leitura');
-      } finally {
-        setOcupado(false);
-      }
-    };
-    const ligar = async () => {
-      setOcupado(true);
-      try {
-        await invoke('ia_claude_ligar');
-      } catch (e) {
-        registrarLog(d.id, 'aviso', `ligar falhou: ${mensagemDe(e)}`);
-        setErro('ligar');
-        setOcupado(false);
-        return;
-      }
-      setOcupado(false);
-      await atualizar();
-    };
-
-    const r = resposta;
-    const v = vistaIa(d, r, agora);
-    const claude = d.chave === 'claude';
-    const estado = textosEstado(d, r, erro === 'leitura' || leitura.erro !== null, agora);
-    const modelos = claude ? (r?.claudeModelos ?? []) : [];
-    const conectar =
-      claude && !v.limites && r?.claudeSemCredencial && (v.motivo === 'desligado' || v.motivo === 'ausente');
-    const esperando = tentarEm !== null && tentarEm > agora;
-    return (
-      <div class={`ia-painel ${d.id}`}>
-        <CabecalhoPainel
-          titulo={d.nome}
-          icone={<SimboloIA servico={d.marca} tamanho={20} />}
-          contexto={claude ? (r?.claudePlano ?? undefined) : undefined}
-        />
-        <div class="ia-corpo">
-          <SecaoPainel titulo={t('ia.uso')}>
-            <LinhaUso
-              titulo={v.cinco ? t('ia.sessaoCincoHoras') : t('ia.sessao')}
-              janela={v.cinco}
-              estado={estado.curto}
-              agora={agora}
-            />
-            <LinhaUso titulo={t('ia.semana')} janela={v.semana} estado={estado.curto} agora={agora} />
-          </SecaoPainel>
-          {v.limites && <p class="ia-lido">{t('ia.lidoAs', { hora: formatarHora(v.limites.lidoEm) })}</p>}
-          {modelos.map((m) => {
-            const cinco = janelaVigente(m.cincoHoras, agora);
-            const semana = janelaVigente(m.semana, agora);
-            return (
-              <SecaoPainel key={m.nome} titulo={m.nome}>
-                {cinco && <LinhaUso titulo={t('ia.sessao')} janela={cinco} estado="" agora={agora} />}
-                {semana && <LinhaUso titulo={t('ia.semana')} janela={semana} estado="" agora={agora} />}
-              </SecaoPainel>
-            );
-          })}
-          {claude && v.semana && v.semana.zeraEm !== null && graficoSemana(r?.claudeHistorico, v.semana.zeraEm) && (
-            <SecaoPainel titulo={t('ia.estaSemana')}>
-              <GraficoSemana historico={r?.claudeHistorico ?? []} zera={v.semana.zeraEm} />
-            </SecaoPainel>
-          )}
-          <Assinatura r={r} temLeitura={!!v.limites} />
-          {conectar && (
-            <CartaoConectar d={d} desligado={v.motivo === 'desligado'} ligar={() => void ligar()} ocupado={ocupado} />
-          )}
-        </div>
-        <footer class="ia-rodape">
-          <small class="ia-guia">{erro === 'ligar' ? t('ia.erroLigar') : estado.guia}</small>
-          <button
-            type="button"
-            class="painel-botao painel-botao-secundario"
-            disabled={ocupado || esperando}
-            onClick={() => void atualizar()}
-          >
-            {t('ia.atualizar')}
-          </button>
-        </footer>
-      </div>
-    );
-  };
-}
-
-export function OpcoesClaude({ opcoes, mudar }: PropsOpcoes) {
-  const { versao } = opcoesIaClaude.ler(opcoes);
-  const [r, setR] = useState<UsoIa | null>(null);
-  const [ligado, setLigado] = useState<boolean | null>(null);
-  const [ocupado, setOcupado] = useState(false);
-  const [falha, setFalha] = useState<string | null>(null);
-
-  useEffect(() => {
-    let atual = true;
-    invoke('ia_uso', { servico: 'claude', forcar: false, parada: true }).then(
-      (x) => {
-        if (!atual) return;
-        setR(x);
-        setLigado(x.claudeLigado);
-      },
-      (e: unknown) => registrarLog('ia-claude', 'aviso', `opções: leitura falhou: ${mensagemDe(e)}`),
-    );
-    return () => {
-      atual = false;
-    };
-  }, [versao]);
-
-  const trocar = async (novo: boolean) => {
-    setOcupado(true);
-    setFalha(null);
-    try {
-      await invoke(novo ? 'ia_claude_ligar' : 'ia_claude_desligar');
-      setLigado(novo);
-      await mudar({ ...opcoes, versao: versao + 1 });
-    } catch (e) {
-      registrarLog('ia-claude', 'aviso', `opções: ${novo ? 'ligar' : 'desligar'} falhou: ${mensagemDe(e)}`);
-      setFalha(mensagemDe(e));
-    } finally {
-      setOcupado(false);
-    }
-  };
-
-  const instalado = r?.claudeInstalado ?? false;
-  return (
-    <SecaoPainel titulo={t('menu.opcoes.dados')} className="ia-opcoes">
-      <LinhaPainel
-        como="label"
-        titulo={t('ia.linhaReserva')}
-        subtitulo={t('menu.opcoes.claudeNaBarra')}
-        valor={
-          <input
-            type="checkbox"
-            role="switch"
-            class="interruptor"
-            checked={ligado ?? false}
-            disabled={ocupado || !instalado}
-            onChange={(e) => void trocar(e.currentTarget.checked)}
-          />
-        }
-      />
-      {falha !== null && <LinhaPainel className="ia-falha" role="alert" titulo={falha} />}
-      <LinhaPainel
-        titulo={t('menu.opcoes.claudeLocal')}
-        subtitulo={t('ia.notaClaude')}
-        valor={r === null ? t('comum.carregando') : instalado ? t('ia.encontrado') : t('ia.naoEncontradoCurto')}
-      />
-    </SecaoPainel>
-  );
 }

@@ -1,8 +1,8 @@
 // The Trash: its size on the tile, emptied from the panel after a confirmation.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuLixeira } from './menu';
-import { CompactoLixeira, PainelLixeira } from './vistas';
+import { CompactoLixeira } from './vistas';
 
 const lixeira: FamiliaWidgets = {
   nome: 'lixeira',
@@ -12,7 +12,7 @@ const lixeira: FamiliaWidgets = {
       id: 'lixeira',
       opcoesPadrao: {},
       Compacto: CompactoLixeira,
-      Painel: PainelLixeira,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelLixeira)),
       useAcoesMenu: useAcoesMenuLixeira,
       tamanhoPainel: { largura: 280, altura: 170 },
     },

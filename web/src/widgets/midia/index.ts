@@ -1,13 +1,13 @@
 // The three media widgets: what plays now on a tile with controls, on the cover alone, and
 // with a progress line; one panel for the three.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMidia } from './menu';
-import { CompactoCapa, CompactoLinha, CompactoMidia, PainelMidia } from './vistas';
+import { CompactoCapa, CompactoLinha, CompactoMidia } from './vistas';
 
 const comum = {
   opcoesPadrao: {},
-  Painel: PainelMidia,
+  Painel: sobDemanda(() => import('./painel').then((m) => m.PainelMidia)),
   useAcoesMenu: useAcoesMidia,
   tamanhoPainel: { largura: 340, altura: 290 },
   painelNoLadrilho: true,

@@ -2,11 +2,9 @@
 // a progress line, and the panel the three share; each view reads for itself.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
-  BotaoPainel,
   ControleLadrilho,
   Icone,
   Ladrilho,
-  formatarDuracao,
   invoke,
   mensagemDe,
   nomeDoWidget,
@@ -92,12 +90,12 @@ export function usePosicao(midia: Midia): number | null {
   return estimarPosicao(m, lidoEm, Math.max(agora, lidoEm));
 }
 
-function Capa({ v, lado, icone }: { v: MidiaAgora; lado: number; icone: number }) {
+export function Capa({ v, lado, icone }: { v: MidiaAgora; lado: number; icone: number }) {
   if (v.capa) return <img class="midia-capa-img" src={v.capa} width={lado} height={lado} alt="" />;
   return <Icone nome="musica" tamanho={icone} />;
 }
 
-const textoAlternar = (v: MidiaAgora) => t(v.tocando ? 'midia.pausar' : 'midia.tocar');
+export const textoAlternar = (v: MidiaAgora) => t(v.tocando ? 'midia.pausar' : 'midia.tocar');
 
 function Alternar({ m, v, tamanho }: { m: Midia; v: MidiaAgora; tamanho: number }) {
   const rotulo = textoAlternar(v);
@@ -225,73 +223,5 @@ export function CompactoLinha() {
         </span>
       }
     />
-  );
-}
-
-export function PainelMidia() {
-  const m = useMidia();
-  const v = m.valor;
-  const posicao = usePosicao(m);
-  if (!v) return <p class="midia-painel midia-aviso">{t('comum.carregando')}</p>;
-  const detalhes = [v.album, v.app].filter(Boolean).join(' · ');
-  const rotulo = textoAlternar(v);
-  return (
-    <div class={m.tocandoAlgo ? 'midia-painel' : 'midia-painel vazio'}>
-      <div class="midia-cabeca">
-        <span class="midia-capa-grande">
-          <Capa v={v} lado={m.tocandoAlgo ? 88 : 40} icone={m.tocandoAlgo ? 40 : 24} />
-        </span>
-        <div class="midia-textos">
-          <strong class="midia-titulo-grande" title={v.titulo}>
-            {v.titulo}
-          </strong>
-          {v.artista && <span class="midia-artista">{v.artista}</span>}
-          {detalhes && <small class="midia-detalhes">{detalhes}</small>}
-        </div>
-      </div>
-      {posicao !== null && v.duracao !== null && (
-        <div class="midia-progresso">
-          <span
-            class="midia-medidor"
-            role="meter"
-            aria-valuemin={0}
-            aria-valuemax={Math.round(v.duracao)}
-            aria-valuenow={Math.round(posicao)}
-            aria-label={t('midia.posicao')}
-          >
-            <span style={{ width: `${v.duracao > 0 ? (posicao / v.duracao) * 100 : 0}%` }} />
-          </span>
-          <span class="midia-tempos">
-            <span>{formatarDuracao(posicao)}</span>
-            <span>{formatarDuracao(v.duracao)}</span>
-          </span>
-        </div>
-      )}
-      <div class="midia-botoes">
-        <button
-          type="button"
-          class="painel-botao painel-botao-secundario painel-botao-circular"
-          aria-label={t('midia.anterior')}
-          title={t('midia.anterior')}
-          disabled={!v.podeVoltar}
-          onClick={() => m.comando('anterior')}
-        >
-          <Icone nome="anterior" />
-        </button>
-        <BotaoPainel circular tipo="primario" aria-label={rotulo} title={rotulo} onClick={() => m.comando('alternar')}>
-          <Icone nome={v.tocando ? 'pausar' : 'tocar'} tamanho={20} />
-        </BotaoPainel>
-        <button
-          type="button"
-          class="painel-botao painel-botao-secundario painel-botao-circular"
-          aria-label={t('midia.proxima')}
-          title={t('midia.proxima')}
-          disabled={!v.podeAvancar}
-          onClick={() => m.comando('proxima')}
-        >
-          <Icone nome="proxima" />
-        </button>
-      </div>
-    </div>
   );
 }

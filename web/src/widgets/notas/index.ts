@@ -1,9 +1,9 @@
 // To-do list and notes, kept in the widget options.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuNotas, useAcoesMenuTarefas } from './menu';
 import { opcoesTarefas } from './opcoes';
-import { CompactoNotas, CompactoTarefas, PainelNotas, PainelTarefas } from './vistas';
+import { CompactoNotas, CompactoTarefas } from './vistas';
 
 const notas: FamiliaWidgets = {
   nome: 'notas',
@@ -13,7 +13,7 @@ const notas: FamiliaWidgets = {
       id: 'tarefas',
       opcoesPadrao: { ...opcoesTarefas.padrao },
       Compacto: CompactoTarefas,
-      Painel: PainelTarefas,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelTarefas)),
       useAcoesMenu: useAcoesMenuTarefas,
       tamanhoPainel: { largura: 320, altura: 400 },
     },
@@ -21,7 +21,7 @@ const notas: FamiliaWidgets = {
       id: 'notas',
       opcoesPadrao: { notas: [], atual: '' },
       Compacto: CompactoNotas,
-      Painel: PainelNotas,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelNotas)),
       useAcoesMenu: useAcoesMenuNotas,
       tamanhoPainel: { largura: 380, altura: 360 },
     },

@@ -1,8 +1,8 @@
 // The latest notifications of every app, and of WhatsApp alone.
 import './estilos.css';
-import { invoke, type FamiliaWidgets, type ItemMenu } from '../base';
+import { sobDemanda, invoke, type FamiliaWidgets, type ItemMenu } from '../base';
 import { t } from './textos';
-import { CompactoTodas, CompactoWhatsapp, PainelTodas, PainelWhatsapp } from './vistas';
+import { CompactoTodas, CompactoWhatsapp } from './vistas';
 
 const acoes = (): ItemMenu[] => [
   {
@@ -21,7 +21,7 @@ const notificacoes: FamiliaWidgets = {
       id: 'notificacoes',
       opcoesPadrao: {},
       Compacto: CompactoTodas,
-      Painel: PainelTodas,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelTodas)),
       useAcoesMenu: acoes,
       tamanhoPainel: { largura: 340, altura: 420 },
     },
@@ -29,7 +29,7 @@ const notificacoes: FamiliaWidgets = {
       id: 'whatsapp',
       opcoesPadrao: {},
       Compacto: CompactoWhatsapp,
-      Painel: PainelWhatsapp,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelWhatsapp)),
       useAcoesMenu: acoes,
       tamanhoPainel: { largura: 340, altura: 420 },
       marcaMenu: 'whatsapp',

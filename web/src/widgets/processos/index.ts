@@ -1,8 +1,8 @@
 // The applications using the most processor time and the most memory (`processos`).
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuProcessos } from './menu';
-import { CompactoProcessosCpu, CompactoProcessosMemoria, PainelProcessos } from './vistas';
+import { CompactoProcessosCpu, CompactoProcessosMemoria } from './vistas';
 
 const processos: FamiliaWidgets = {
   nome: 'processos',
@@ -11,14 +11,14 @@ const processos: FamiliaWidgets = {
     {
       id: 'processos-cpu',
       Compacto: CompactoProcessosCpu,
-      Painel: PainelProcessos,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelProcessos)),
       useAcoesMenu: useAcoesMenuProcessos,
       tamanhoPainel: { largura: 300, altura: 330 },
     },
     {
       id: 'processos-memoria',
       Compacto: CompactoProcessosMemoria,
-      Painel: PainelProcessos,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelProcessos)),
       useAcoesMenu: useAcoesMenuProcessos,
       tamanhoPainel: { largura: 300, altura: 330 },
     },

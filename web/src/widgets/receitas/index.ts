@@ -1,9 +1,9 @@
 // Sales and traffic of the user's shops and sites: revenue per payment service, the total in
 // reais, Plausible visitors and Dub clicks.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { dubCliques, plausibleVisitas, widgetsDeReceita } from './vistas';
-import { CompactoTotal, PainelTotal, useAcoesMenuTotal } from './vistas-total';
+import { CompactoTotal, useAcoesMenuTotal } from './vistas-total';
 
 const receitas: FamiliaWidgets = {
   nome: 'receitas',
@@ -13,7 +13,7 @@ const receitas: FamiliaWidgets = {
       id: 'receita-total',
       opcoesPadrao: {},
       Compacto: CompactoTotal,
-      Painel: PainelTotal,
+      Painel: sobDemanda(() => import('./painel-total').then((m) => m.PainelTotal)),
       useAcoesMenu: useAcoesMenuTotal,
       semCabecalho: true,
       tamanhoPainel: { largura: 320, altura: 360 },

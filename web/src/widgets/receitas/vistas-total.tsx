@@ -1,17 +1,11 @@
 // The total of the connected revenue services in reais: each service's own read (the same one its
 // revenue widget shows), the central bank's PTAX rates (the currency converter's read) while some part needs them, the sum.
-import { useState } from 'preact/hooks';
 import {
-  CabecalhoPainel,
-  FalhaConexao,
-  Icone,
   LadrilhoContaEmAviso,
   LadrilhoIndisponivel,
-  emit,
   itemCopiar,
   nomeDoWidget,
   pecaPartilhada,
-  registrarFalha,
   useLeitura,
   useLeituraComChave,
   type Configuracao,
@@ -29,7 +23,7 @@ import {
 } from './logica';
 import { idsReceita, type IdReceita } from './logica-servicos';
 import { t } from './textos';
-import { CartaoReceita, LadrilhoReceita, basesReceita, servicosReceita } from './vistas';
+import { basesReceita, servicosReceita, LadrilhoReceita } from './vistas';
 
 /** The central bank's PTAX selling rates: the currency converter's own read, so the two share the
  *  cached answers. */
@@ -50,7 +44,7 @@ export interface EstadoTotal {
 }
 
 /** Every revenue service's key and read, in a fixed order (the hooks run the same every render). */
-function useTotal(config: Configuracao): EstadoTotal {
+export function useTotal(config: Configuracao): EstadoTotal {
   const servicos = idsReceita.map((id): Servico => {
     // eslint-disable-next-line react-hooks/rules-of-hooks -- the list of services never changes
     const { leitura, conectado } = useLeituraComChave(basesReceita[id], config, false);
@@ -73,7 +67,7 @@ function useTotal(config: Configuracao): EstadoTotal {
   };
 }
 
-const nomeTotal = () => nomeDoWidget({ id: 'receita-total', nome: 'Receita total' });
+export const nomeTotal = () => nomeDoWidget({ id: 'receita-total', nome: 'Receita total' });
 
 export function CompactoTotal({ config }: { config: Configuracao }) {
   const e = useTotal(config);
@@ -91,76 +85,6 @@ export function CompactoTotal({ config }: { config: Configuracao }) {
       rotulo={nomeTotal()}
       estado={t(e.algumConectado ? 'negocios.receitaIndisponivel' : 'negocios.semLojas')}
     />
-  );
-}
-
-/** Reopens this tile's panel showing the chosen revenue widget's panel. */
-const abrirServico = (id: IdReceita) =>
-  void emit('painel-do-menu-widget', { id: 'receita-total', painel: `receita-${id}` }).catch(
-    registrarFalha('receita-total', 'abrir painel do serviço'),
-  );
-
-function Conectar() {
-  const [escolhido, setEscolhido] = useState<IdReceita>('stripe');
-  return (
-    <div class="receita-conectar">
-      <p>{t('negocios.nenhumServico')}</p>
-      <label>
-        <span>{t('negocios.servicoReceita')}</span>
-        <select value={escolhido} onChange={(ev) => setEscolhido(ev.currentTarget.value as IdReceita)}>
-          {idsReceita.map((id) => (
-            <option key={id} value={id}>
-              {servicosReceita[id].nome}
-            </option>
-          ))}
-        </select>
-      </label>
-      <button type="button" class="painel-botao painel-botao-primario" onClick={() => abrirServico(escolhido)}>
-        {t('contas.conectar')}
-      </button>
-    </div>
-  );
-}
-
-export function PainelTotal({ config }: { config: Configuracao }) {
-  const e = useTotal(config);
-  const pronto = e.servicos.every((s) => s.conectado !== null);
-  return (
-    <div class="receita-painel receita-total">
-      <CabecalhoPainel titulo={nomeTotal()} icone={<Icone nome="carteira" />} />
-      {!pronto ? null : !e.algumConectado ? (
-        <Conectar />
-      ) : (
-        <>
-          {e.falhas.map((f) => (
-            <FalhaConexao
-              key={f.id}
-              id={f.id}
-              nome={servicosReceita[f.id].nome}
-              erro={f.leitura.erro}
-              tentar={f.leitura.tentarDeNovo}
-              corrigir={() => abrirServico(f.id)}
-            />
-          ))}
-          {e.total ? (
-            <>
-              <CartaoReceita resumo={e.total} />
-              <ul class="receita-partes">
-                {e.partes.map((p) => (
-                  <li key={p.id}>
-                    <span>{servicosReceita[p.id as IdReceita].nome}</span>
-                    <span>{formatoDeMoeda(p.resumo.hoje, p.resumo.moeda, 2)}</span>
-                  </li>
-                ))}
-              </ul>
-              <small class="receita-rodape">{t('negocios.totalRodape')}</small>
-            </>
-          ) : e.falhas.length === 0 ? (
-            <p class="receita-indisponivel">{t('negocios.receitaIndisponivel')}</p>
-          ) : null}
-        </>
-      )}
-    </div>
   );
 }
 

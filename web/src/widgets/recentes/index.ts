@@ -1,8 +1,8 @@
 // Recent files: the newest on the tile, the list in the panel.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuRecentes } from './menu';
-import { CompactoRecentes, PainelRecentes } from './vistas';
+import { CompactoRecentes } from './vistas';
 
 const familia: FamiliaWidgets = {
   nome: 'recentes',
@@ -12,7 +12,7 @@ const familia: FamiliaWidgets = {
       id: 'recentes',
       opcoesPadrao: {},
       Compacto: CompactoRecentes,
-      Painel: PainelRecentes,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelRecentes)),
       useAcoesMenu: useAcoesMenuRecentes,
       tamanhoPainel: { largura: 340, altura: 420 },
     },

@@ -2,7 +2,6 @@
 import {
   Icone,
   Ladrilho,
-  formatoAtual,
   invoke,
   nomeDoWidget,
   registrarFalha,
@@ -10,7 +9,6 @@ import {
   type PropsCompacto,
   LadrilhoCarregando,
 } from '../base';
-import { tempoRelativo } from './logica';
 import { t } from './textos';
 
 export function CompactoRecentes(_: PropsCompacto) {
@@ -34,24 +32,4 @@ export function CompactoRecentes(_: PropsCompacto) {
 export function abrirRecente(nome: string) {
   void invoke('abrir_recente', { nome }).catch(registrarFalha('recentes', 'abrir_recente'));
   void invoke('fechar_painel', {}).catch(registrarFalha('recentes', 'fechar_painel'));
-}
-
-export function PainelRecentes(_: PropsCompacto) {
-  const { valor } = useConsulta('recentes', {}, 10_000);
-  if (!valor) return <p class="fraco recentes-painel">{t('comum.carregando')}</p>;
-  if (valor.length === 0) return <p class="fraco recentes-painel">{t('ferramentas.nadaRecente')}</p>;
-  const agora = Date.now();
-  return (
-    <ul class="recentes-painel">
-      {valor.map((r) => (
-        <li key={r.nome}>
-          <button type="button" onClick={() => abrirRecente(r.nome)}>
-            <Icone nome="nota" />
-            <span class="recentes-nome">{r.nome}</span>
-            <small class="fraco">{tempoRelativo(r.quando, agora, formatoAtual())}</small>
-          </button>
-        </li>
-      ))}
-    </ul>
-  );
 }

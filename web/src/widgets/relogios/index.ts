@@ -1,15 +1,13 @@
 // Clocks that need no data: flip clock, dial, world clocks, time elsewhere, date, day of the
 // month and the seven-segment clock.
 import './estilos.css';
-import { createElement } from 'preact';
 import {
+  sobDemanda,
   itensAbrirCalendario,
   pecaPartilhada,
   type Configuracao,
   type DefinicaoWidget,
   type FamiliaWidgets,
-  type PropsOpcoes,
-  type PropsPainel,
 } from '../base';
 import { useAcoesMenuHoraMundo, useAcoesMenuRelogiosMundo } from './menu';
 import { opcoesAnalogico, opcoesHoraMundo, opcoesRelogiosMundo } from './opcoes';
@@ -21,21 +19,14 @@ import {
   CompactoRelogiosMundo,
   CompactoRelogioVirar,
   CompactoSegmentos,
-  OpcoesAnalogico,
-  OpcoesCidades,
-  PainelHoraMundo,
-  PainelRelogiosMundo,
 } from './vistas';
-
-const opcoesDeCidades = (slots: number) => (p: PropsOpcoes) =>
-  createElement(OpcoesCidades, { opcoes: p.opcoes, mudar: p.mudar, slots });
 
 // The clocks that show only the time open the agenda family's month view.
 const calendario = {
-  Painel: (p: PropsPainel) => {
+  Painel: sobDemanda(() => {
     const P = pecaPartilhada('PainelCalendario');
-    return P ? createElement(P, p) : null;
-  },
+    return P ? Promise.resolve(P) : Promise.reject(new Error('o calendário não está nesta página'));
+  }),
   tamanhoPainel: { largura: 780, altura: 460 },
   semCabecalho: true,
   // The item opens this tile's own panel, so the menu shows it instead of a second "Abrir" item.
@@ -61,8 +52,8 @@ const relogios: FamiliaWidgets = {
       id: 'relogios-mundo',
       opcoesPadrao: { ...opcoesRelogiosMundo.padrao },
       Compacto: CompactoRelogiosMundo,
-      Painel: PainelRelogiosMundo,
-      Opcoes: opcoesDeCidades(3),
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelRelogiosMundo)),
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.opcoesDeCidades(3))),
       useAcoesMenu: useAcoesMenuRelogiosMundo,
       tamanhoPainel: { largura: 300, altura: 230 },
     },
@@ -70,8 +61,8 @@ const relogios: FamiliaWidgets = {
       id: 'hora-mundo',
       opcoesPadrao: { ...opcoesHoraMundo.padrao },
       Compacto: CompactoHoraMundo,
-      Painel: PainelHoraMundo,
-      Opcoes: opcoesDeCidades(1),
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelHoraMundo)),
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.opcoesDeCidades(1))),
       useAcoesMenu: useAcoesMenuHoraMundo,
       tamanhoPainel: { largura: 300, altura: 120 },
     },
@@ -81,7 +72,7 @@ const relogios: FamiliaWidgets = {
       id: 'analogico',
       opcoesPadrao: { ...opcoesAnalogico.padrao },
       Compacto: CompactoAnalogico,
-      Opcoes: OpcoesAnalogico,
+      Opcoes: sobDemanda(() => import('./editor').then((m) => m.OpcoesAnalogico)),
       ...calendario,
     },
     { id: 'segmentos', opcoesPadrao: {}, Compacto: CompactoSegmentos, ...calendario },

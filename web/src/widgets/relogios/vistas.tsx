@@ -1,11 +1,7 @@
 // The clock tiles, the city-clock panels and the options editors.
 import {
   Ladrilho,
-  LinhaPainel,
-  ListaOpcoesPainel,
-  SecaoPainel,
   capitalizar,
-  cidadeDoFuso,
   doisDigitos,
   formatarData,
   formatarHora,
@@ -16,15 +12,9 @@ import {
   pulsoDoRelogio,
   semanaCurta,
   semanaLonga,
-  tabelaFusos,
-  type LinhaFuso,
-  type Opcoes,
   type PropsCompacto,
-  type PropsOpcoes,
-  type PropsPainel,
   usaDozeHoras,
 } from '../base';
-import { DigitoSegmentos, Mostrador } from './vistas-mostrador';
 import {
   cidadeDaHoraMundo,
   cidadesDasOpcoes,
@@ -35,67 +25,7 @@ import {
   xDigitosSegmentos,
 } from './logica';
 import { lerCidades, opcoesAnalogico } from './opcoes';
-import { t } from './textos';
-
-export function ListaCidades({ cidades }: { cidades: LinhaFuso[] }) {
-  const agora = pulsoDoRelogio(1000);
-  return (
-    <ul class="lista mundo-lista">
-      {cidades.map((l, i) => (
-        <li key={i}>
-          <Mostrador instante={agora} fuso={l.fuso} tamanho={34} />
-          <span class="mundo-nome">
-            {nomeDaCidade(l)}
-            <small>{rotuloDiferenca(agora, l.fuso)}</small>
-          </span>
-          <b>{formatarHora(agora, l.fuso)}</b>
-        </li>
-      ))}
-    </ul>
-  );
-}
-
-export function OpcoesCidades({
-  opcoes,
-  mudar,
-  slots,
-}: {
-  opcoes: Opcoes;
-  mudar: (o: Opcoes) => unknown;
-  slots: number;
-}) {
-  const ids = lerCidades(opcoes).cidades;
-  const lista = tabelaFusos.map((l) => ({ valor: l.id, titulo: nomeDaCidade(l) }));
-  return (
-    <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogios-opcoes">
-      {Array.from({ length: slots }, (_, i) => {
-        const titulo = slots > 1 ? t('relogios.cidadeN', { n: i + 1 }) : t('relogios.cidade');
-        const id = ids[i];
-        // An id the table lacks shows, like an empty slot, as São Paulo.
-        const valor = cidadeDoFuso(typeof id === 'string' ? id : '').id;
-        return (
-          <LinhaPainel
-            key={i}
-            titulo={titulo}
-            valor={
-              <ListaOpcoesPainel
-                valor={valor}
-                opcoes={lista}
-                rotulo={titulo}
-                mudar={(v) => {
-                  const novas = [...ids];
-                  while (novas.length < i) novas.push('sao-paulo');
-                  novas[i] = v;
-                  mudar({ ...opcoes, cidades: novas });
-                }}
-              />
-            }
-          />
-        );
-      })}
-    </SecaoPainel>
-  );
-}
+import { Mostrador, DigitoSegmentos } from './vistas-mostrador';
 
 // ---- tiles
 
@@ -138,27 +68,6 @@ export function CompactoAnalogico({ opcoes }: PropsCompacto) {
     <Ladrilho className="rl-quadrado" title={formatarHora(agora)} manterDica>
       <Mostrador instante={agora} fuso={fusoDaPagina()} tamanho={30} segundos={opcoesAnalogico.ler(opcoes).segundos} />
     </Ladrilho>
-  );
-}
-
-export function OpcoesAnalogico({ opcoes, mudar }: PropsOpcoes) {
-  const titulo = t('relogios.ponteiroSegundos');
-  return (
-    <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogios-opcoes">
-      <LinhaPainel
-        como="label"
-        titulo={titulo}
-        valor={
-          <input
-            type="checkbox"
-            role="switch"
-            class="interruptor"
-            checked={opcoesAnalogico.ler(opcoes).segundos}
-            onChange={(e) => mudar({ ...opcoes, segundos: e.currentTarget.checked })}
-          />
-        }
-      />
-    </SecaoPainel>
   );
 }
 
@@ -242,14 +151,4 @@ export function CompactoSegmentos() {
       {visor.ampm && <span class="seg-ampm">{visor.ampm}</span>}
     </Ladrilho>
   );
-}
-
-// ---- panels, options and menus of the city clocks
-
-export function PainelRelogiosMundo({ opcoes }: PropsPainel) {
-  return <ListaCidades cidades={cidadesDasOpcoes(lerCidades(opcoes))} />;
-}
-
-export function PainelHoraMundo({ opcoes }: PropsPainel) {
-  return <ListaCidades cidades={[cidadeDaHoraMundo(lerCidades(opcoes))]} />;
 }

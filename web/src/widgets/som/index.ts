@@ -1,9 +1,9 @@
 // The volume of the default output (tile, panel with levels, applications and outputs), the
 // microphone switch and the per-application volume.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { itemAbrirSom, useAcoesMicrofone, useAcoesVolume } from './menu';
-import { CompactoMicrofone, CompactoMixer, CompactoVolume, PainelMixer, PainelVolume } from './vistas';
+import { CompactoMicrofone, CompactoMixer, CompactoVolume } from './vistas';
 
 const som: FamiliaWidgets = {
   nome: 'som',
@@ -13,7 +13,7 @@ const som: FamiliaWidgets = {
       id: 'volume',
       opcoesPadrao: {},
       Compacto: CompactoVolume,
-      Painel: PainelVolume,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelVolume)),
       useAcoesMenu: useAcoesVolume,
       tamanhoPainel: { largura: 320, altura: 400 },
       semCabecalho: true,
@@ -25,7 +25,7 @@ const som: FamiliaWidgets = {
       id: 'mixer',
       opcoesPadrao: {},
       Compacto: CompactoMixer,
-      Painel: PainelMixer,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelMixer)),
       useAcoesMenu: () => [itemAbrirSom()],
       tamanhoPainel: { largura: 330, altura: 320 },
     },

@@ -1,8 +1,8 @@
 // Screen time: today's most used app on the tile; by hour, by day and by app in the panel.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuTempoDeTela } from './menu';
-import { CompactoTempoDeTela, PainelTempoDeTela } from './vistas';
+import { CompactoTempoDeTela } from './vistas';
 
 const familia: FamiliaWidgets = {
   nome: 'tempo-de-tela',
@@ -12,7 +12,7 @@ const familia: FamiliaWidgets = {
       id: 'tempo-de-tela',
       opcoesPadrao: {},
       Compacto: CompactoTempoDeTela,
-      Painel: PainelTempoDeTela,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelTempoDeTela)),
       useAcoesMenu: useAcoesMenuTempoDeTela,
       tamanhoPainel: { largura: 340, altura: 470 },
     },

@@ -1,10 +1,10 @@
 // Countdown timer, stopwatch and focus cycle: tiles with their own controls, panels and menus.
 import './estilos.css';
-import type { FamiliaWidgets } from '../base';
+import { sobDemanda, type FamiliaWidgets } from '../base';
 import { useAcoesMenuCronometro, useAcoesMenuFoco, useAcoesMenuTemporizador } from './menu';
 import { opcoesCronometro, opcoesFoco, opcoesTemporizador } from './opcoes';
-import { CompactoCronometro, CompactoTemporizador, PainelCronometro, PainelTemporizador } from './vistas';
-import { CompactoFoco, OpcoesFoco, PainelFoco } from './vistas-foco';
+import { CompactoCronometro, CompactoTemporizador } from './vistas';
+import { CompactoFoco } from './vistas-foco';
 
 const temporizadores: FamiliaWidgets = {
   nome: 'temporizadores',
@@ -22,7 +22,7 @@ const temporizadores: FamiliaWidgets = {
       id: 'temporizador',
       opcoesPadrao: { ...opcoesTemporizador.padrao },
       Compacto: CompactoTemporizador,
-      Painel: PainelTemporizador,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelTemporizador)),
       useAcoesMenu: useAcoesMenuTemporizador,
       tamanhoPainel: { largura: 300, altura: 330 },
       painelNoLadrilho: true,
@@ -31,7 +31,7 @@ const temporizadores: FamiliaWidgets = {
       id: 'cronometro',
       opcoesPadrao: { ...opcoesCronometro.padrao },
       Compacto: CompactoCronometro,
-      Painel: PainelCronometro,
+      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelCronometro)),
       useAcoesMenu: useAcoesMenuCronometro,
       tamanhoPainel: { largura: 300, altura: 360 },
       painelNoLadrilho: true,
@@ -40,8 +40,8 @@ const temporizadores: FamiliaWidgets = {
       id: 'foco',
       opcoesPadrao: { ...opcoesFoco.padrao },
       Compacto: CompactoFoco,
-      Painel: PainelFoco,
-      Opcoes: OpcoesFoco,
+      Painel: sobDemanda(() => import('./painel-foco').then((m) => m.PainelFoco)),
+      Opcoes: sobDemanda(() => import('./painel-foco').then((m) => m.OpcoesFoco)),
       useAcoesMenu: useAcoesMenuFoco,
       tamanhoPainel: { largura: 340, altura: 430 },
       semCabecalho: true,

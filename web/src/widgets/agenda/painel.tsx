@@ -24,14 +24,13 @@ import { servicoDaReuniao } from './logica-ics';
 import { entradasDoMes, gradeDoMes, marcasDosDias, moverMes } from './logica-painel';
 import { fusoDoApp } from './logica-zonas';
 import { opcoesAgenda, type OpcoesAgenda } from './opcoes';
-import { eventosLidos } from './vistas';
-import { OpcoesAgenda as EditorDeAgendas, useLinksExistentes } from './vistas-agenda';
-import { useDiasDoIpca, useLiberacoesPorDia, useReiniciosDasIas } from './vistas-camadas';
-import { RodapeCalendario } from './vistas-rodape';
 import { leitorAgenda, type LeituraAgenda } from './logica-leitura';
 import { t } from './textos';
-
-import { FormNovoEvento, GradeDoMes, dataUtc } from './vistas-mes';
+import { useLinksExistentes, OpcoesAgenda as EditorDeAgendas } from './painel-agenda';
+import { useDiasDoIpca, useLiberacoesPorDia, useReiniciosDasIas } from './painel-camadas';
+import { eventosLidos, useEntradasDeHoje } from './vistas';
+import { dataUtc, GradeDoMes, FormNovoEvento } from './painel-mes';
+import { RodapeCalendario } from './painel-rodape';
 
 interface Camada {
   id: string;
@@ -422,3 +421,26 @@ export function PainelCalendario({
 }
 
 export const PainelCalendarioRelogio = (p: PropsPainel) => <PainelCalendario {...p} origem="relogio" />;
+
+export function PainelLinhaDoDia({ config }: PropsPainel) {
+  const agora = pulsoDoRelogio(30_000).getTime();
+  const entradas = useEntradasDeHoje(config, agora).filter((e) => cobreODia(e, hojeNoApp(agora)));
+  if (!entradas.length) return <p class="ld-painel ld-vazio">{t('calendario.nadaMarcado')}</p>;
+  return (
+    <ul class="ld-painel">
+      {entradas.map((e, i) => (
+        <li key={i} class={e.fim <= agora ? 'passado' : undefined}>
+          <span class="ld-ponto" style={{ background: e.cor }} />
+          <span class="ld-texto">
+            <b>{e.titulo}</b>
+            <small>
+              {e.diaInteiro
+                ? t('calendario.diaInteiro')
+                : `${formatarHora(e.inicio, fusoDoApp())} – ${formatarHora(e.fim, fusoDoApp())}`}
+            </small>
+          </span>
+        </li>
+      ))}
+    </ul>
+  );
+}

@@ -25,8 +25,8 @@ import {
 } from './logica';
 import { abrirCidade } from './menu';
 import { t } from './textos';
-import { dadosClima, graus, milimetros, nomeDaCidadeClima, useLeituraClima } from './vistas';
 import { IconeTempo } from './vistas-icone';
+import { graus, dadosClima, nomeDaCidadeClima, useLeituraClima } from './vistas';
 
 function Fonte() {
   return <p class="cl-fonte">{t('clima.fonte')}</p>;
@@ -252,4 +252,8 @@ export function PainelSemana({ config }: PropsPainel) {
       <Fonte />
     </div>
   );
+}
+
+export function milimetros(n: number): string {
+  return t('clima.valorChuva', { n: new Intl.NumberFormat(formatoAtual(), { maximumFractionDigits: 1 }).format(n) });
 }
