@@ -233,9 +233,8 @@ nucleo::Status fixar_caminho(std::string_view texto, const std::optional<fs::pat
     const bool entrada = iguais_sem_caixa_ascii(extensao(nome), "desktop");
     if (!entrada && ::access(caminho.c_str(), X_OK) != 0) return nucleo::erro(std::string(kSoApp));
     if (!pasta) return nucleo::erro(std::string(kSemPastaDeFixados));
+    if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return s;
     std::error_code ec;
-    fs::create_directories(*pasta, ec);
-    if (ec) return nucleo::erro(ec.message());
 
     if (entrada) {
         if (tronco(nome).empty()) return nucleo::erro(std::string(kSemNome));
@@ -300,8 +299,7 @@ nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optiona
         } else {
             const auto bytes = nucleo::ler_arquivo_limitado(j.entrada, kMaximoDaEntrada);
             if (!bytes) return nucleo::erro(std::string(kSemNome));
-            fs::create_directories(*pasta, ec);
-            if (ec) return nucleo::erro(ec.message());
+            if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return nucleo::erro(s.erro());
             f.atalho = (*pasta / *arquivo).string();
             if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s)
                 return nucleo::erro(s.erro());
@@ -337,8 +335,7 @@ nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optiona
     for (std::size_t i = 0; i < argumentos.size(); ++i) e += (i ? " " : "") + argumento_exec(argumentos[i]);
     e += "\n";
     if (!j.classe.empty()) e += "StartupWMClass=" + valor_de_entrada(j.classe) + "\n";
-    fs::create_directories(*pasta, ec);
-    if (ec) return nucleo::erro(ec.message());
+    if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return nucleo::erro(s.erro());
     if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return nucleo::erro(s.erro());
     f.atalho = (*pasta / *arquivo).string();
     reler.exchange(true);

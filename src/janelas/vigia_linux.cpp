@@ -7,6 +7,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/utilidades.hpp"
 #include "plataforma/avisos_de_pastas.hpp"
 #include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
@@ -44,10 +45,7 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     r.pasta_de_fixados = trelvo::janelas::pasta_de_fixados();
     // The pins' own folder is made now, so its watch is on it rather than
     // on the data folder, where the configuration is written.
-    if (r.pasta_de_fixados) {
-        std::error_code ec;
-        std::filesystem::create_directories(*r.pasta_de_fixados, ec);
-    }
+    if (r.pasta_de_fixados) (void)nucleo::criar_pastas(*r.pasta_de_fixados);
     auto op = opcoes_com_fixados();
     // The pins are read from the pins' folder and the applications' folders.
     r.pastas = plataforma::vigiar_pastas(op.pastas);

@@ -94,9 +94,7 @@ nucleo::Resultado<std::string> Atualizador::baixar(const RegistroAtualizacao& re
 nucleo::Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualizacao& reg, const std::string& bytes) {
     const auto pasta = amb_.pasta_do_instalador ? amb_.pasta_do_instalador() : std::nullopt;
     if (!pasta) return nucleo::erro("sem pasta para o instalador");
-    std::error_code ec;
-    fs::create_directories(*pasta, ec);
-    if (ec || ::chmod(pasta->c_str(), 0700) != 0)
+    if (!nucleo::criar_pastas(*pasta) || ::chmod(pasta->c_str(), 0700) != 0)
         return nucleo::erro("não foi possível preparar a pasta do instalador");
     std::string modelo = (*pasta / "instalador-XXXXXX").string();
     const int fd = ::mkstemp(modelo.data());

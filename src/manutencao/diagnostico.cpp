@@ -170,9 +170,8 @@ std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned 
 
 nucleo::Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view texto,
                                              std::chrono::system_clock::time_point t) {
-    std::error_code ec;
-    fs::create_directories(pasta, ec);
-    if (ec) return nucleo::erro("não foi possível criar a pasta de dados: " + ec.message());
+    if (nucleo::Status s = nucleo::criar_pastas(pasta); !s)
+        return nucleo::erro("não foi possível criar a pasta de dados: " + s.erro());
     for (unsigned long long contador = 0;; ++contador) {
         const fs::path caminho = pasta / nome_do_relatorio(t, contador);
         const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

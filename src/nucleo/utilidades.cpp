@@ -150,9 +150,17 @@ void arrumar_pasta_de_dados() {
                           "a pasta de dados segue aberta a outros usuários: " + texto_do_erro(errno));
     }
     remover_temporarios_abandonados(*pasta);
+    // The folders an older version made inside it with the default mode
+    // become the user's alone too (each once: then they stay closed).
     std::error_code ec;
-    for (fs::directory_iterator it(*pasta, ec), fim; !ec && it != fim; it.increment(ec))
-        if (it->is_directory(ec) && !it->is_symlink(ec)) remover_temporarios_abandonados(it->path());
+    for (fs::directory_iterator it(*pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0 && ::chmod(it->path().c_str(), st.st_mode & 0700) != 0)
+            registrar_log("aviso", "pastas",
+                          "a pasta " + it->path().filename().string() +
+                              " segue aberta a outros usuários: " + texto_do_erro(errno));
+        remover_temporarios_abandonados(it->path());
+    }
 }
 
 namespace {

@@ -232,8 +232,6 @@ nucleo::Status ArquivoDeDestinos::registrar(
     for (const auto& [id, reuniao] : novos) (*mapa)[id] = Destino{reuniao, expira};
     auto selado = selar(*chaves_, serializar_destinos(*mapa));
     if (!selado) return nucleo::erro(selado.erro());
-    std::error_code ec;
-    fs::create_directories(arquivo_.parent_path(), ec);
     return nucleo::gravar_arquivo_atomico(arquivo_, *selado, 0600);
 }
 

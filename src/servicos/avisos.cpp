@@ -200,8 +200,6 @@ nucleo::Status RegistroDeAvisos::gravar() {
     }
     nucleo::Json j = nucleo::Json::object();
     for (const auto& [k, v] : mapa_) j[k] = v;
-    std::error_code ec;
-    std::filesystem::create_directories(arquivo_.parent_path(), ec);
     return nucleo::gravar_arquivo_atomico(arquivo_, j.dump());
 }
 

@@ -181,10 +181,24 @@ TEST(Utilidades, ArquivosEPastasNovosSaoSoDoUsuario) {
     EXPECT_EQ(modo(pasta.raiz() / "Trelvo" / "fixados" / "a.desktop"), 0644u);
     ::umask(mascara);
 
-    // At a start an older data folder that others could enter becomes the user's alone.
+    // At a start an older data folder that others could enter becomes the
+    // user's alone, and so do the folders an older version made inside it;
+    // a link to a folder elsewhere is not followed.
     ASSERT_EQ(::chmod((pasta.raiz() / "Trelvo").c_str(), 0755), 0);
+    const fs::path fora = pasta.raiz() / "fora";
+    ASSERT_TRUE(fs::create_directories(fora));
+    ASSERT_EQ(::chmod(fora.c_str(), 0755), 0);
+    fs::create_directory_symlink(fora, pasta.dados() / "ligada");
+    const std::vector<std::pair<std::string, mode_t>> abertas = {
+        {"fixados", 0755}, {"webview", 0755}, {"cache", 0750}, {"avisos", 0711}};
+    for (const auto& [nome, m] : abertas) {
+        fs::create_directories(pasta.dados() / nome);
+        ASSERT_EQ(::chmod((pasta.dados() / nome).c_str(), m), 0) << nome;
+    }
     arrumar_pasta_de_dados();
     EXPECT_EQ(modo(pasta.raiz() / "Trelvo"), 0700u);
+    for (const auto& [nome, m] : abertas) EXPECT_EQ(modo(pasta.dados() / nome), 0700u) << nome;
+    EXPECT_EQ(modo(fora), 0755u);
 }
 
 TEST(Utilidades, TemporariosDeEscritasMortasSaemNaProximaGravacaoOuPartida) {

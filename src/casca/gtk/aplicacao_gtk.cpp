@@ -7,6 +7,7 @@
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
+#include "nucleo/utilidades.hpp"
 
 namespace trelvo::casca::gtk {
 
@@ -210,6 +211,8 @@ nucleo::Status AplicacaoGtk::iniciar() {
     if (!pasta && opcoes_.usar_pasta_de_dados)
         if (auto base = nucleo::pasta_de_dados()) pasta = *base / "webview";
     if (pasta) {
+        // Made here, the user's alone: the web view would make it with the default mode.
+        (void)nucleo::criar_pastas(*pasta / "cache");
         auto base = pasta->string();
         auto cache = (*pasta / "cache").string();
         dados = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",

@@ -55,9 +55,7 @@ public:
     nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
         const auto arquivo = caminho(widget, nome);
         if (!arquivo) return nucleo::erro("nome de chave inválido");
-        std::error_code ec;
-        std::filesystem::create_directories(pasta_, ec);
-        if (ec) return nucleo::erro(ec.message());
+        if (nucleo::Status s = nucleo::criar_pastas(pasta_); !s) return s;
         // The folder too is its owner's only.
         ::chmod(pasta_.c_str(), 0700);
         return nucleo::gravar_arquivo_atomico(*arquivo, valor, 0600);

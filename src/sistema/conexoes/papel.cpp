@@ -56,8 +56,7 @@ nucleo::Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
     if (!bytes) return nucleo::erro(bytes.erro());
     const auto pasta = pasta_de_dados_();
     if (!pasta) return nucleo::erro("pasta de dados indisponível");
-    std::error_code ec;
-    std::filesystem::create_directories(*pasta, ec);  // the write below reports a failure
+    (void)nucleo::criar_pastas(*pasta);  // the write below reports a failure
     const std::filesystem::path arquivo = *pasta / kArquivoDoPapel;
     std::lock_guard lk(aplicando_);
     if (const nucleo::Status s = nucleo::gravar_arquivo_atomico(arquivo, *bytes); !s) return s;

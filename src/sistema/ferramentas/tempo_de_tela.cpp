@@ -209,9 +209,8 @@ void TempoDeTela::carregar_travado() {
 
 void TempoDeTela::gravar_travado() {
     if (tiques_pendentes_ == 0 || !carregado_ || ilegivel_no_lugar_) return;
-    std::error_code ec;
-    fs::create_directories(op_.arquivo.parent_path(), ec);
-    if (ec) return;  // retried at the next wake while sampling, and at switch-off
+    if (!nucleo::criar_pastas(op_.arquivo.parent_path()))
+        return;  // retried at the next wake while sampling, and at switch-off
     auto tmp = op_.arquivo;
     tmp.replace_extension("tmp");
     if (!nucleo::gravar_por_temporario(op_.arquivo, tmp, escrever_registro_tempo_de_tela(reg_))) return;
