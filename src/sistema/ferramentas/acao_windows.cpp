@@ -1,6 +1,8 @@
 #include "sistema/ferramentas/acao_windows.hpp"
 
 #include <functional>
+#include <mutex>
+#include <set>
 
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
@@ -8,6 +10,23 @@
 namespace trelvo::sistema {
 
 namespace {
+
+// The actions this session was already told it can't serve: each is
+// warned about once per process, and those the page asks about together
+// in one line.
+std::mutex g_trava_avisadas;
+std::set<std::string, std::less<>> g_avisadas;
+
+void avisar_sem_equivalente(const std::vector<std::string>& palavras) {
+    std::string lista;
+    {
+        std::lock_guard lk(g_trava_avisadas);
+        for (const auto& p : palavras)
+            if (g_avisadas.insert(p).second) lista += (lista.empty() ? "" : ", ") + p;
+    }
+    if (lista.empty()) return;
+    nucleo::registrar_log("aviso", "acao_windows", lista + ": " + std::string(kSemEquivalente));
+}
 
 using Tipo = PassoDaAcao::Tipo;
 using Argv = std::vector<std::string>;
@@ -286,24 +305,22 @@ nucleo::Status AcoesWindows::executar(std::string_view qual) {
     }
     const nucleo::Status s = servir(*d);
     if (s) nucleo::registrar_log("info", "acao_windows", std::string(qual) + ": ok");
-    else if (s.erro() == kSemEquivalente)
-        nucleo::registrar_aviso_uma_vez("acao-" + std::string(qual), "acao_windows",
-                                        std::string(qual) + ": " + std::string(kSemEquivalente));
+    else if (s.erro() == kSemEquivalente) avisar_sem_equivalente({std::string(qual)});
     else nucleo::registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
     return nucleo::Status::sucesso();
 }
 
 std::map<std::string, bool> AcoesWindows::disponiveis() {
     std::map<std::string, bool> r;
+    std::vector<std::string> sem;
     for (const auto& [palavra, d] : tabela()) {
         bool ok = false;
         for (const auto& p : d.passos)
             if ((ok = pode(p))) break;
-        if (!ok)
-            nucleo::registrar_aviso_uma_vez("acao-" + palavra, "acao_windows",
-                                            palavra + ": " + std::string(kSemEquivalente));
+        if (!ok) sem.push_back(palavra);
         r[palavra] = ok;
     }
+    avisar_sem_equivalente(sem);
     return r;
 }
 

@@ -141,7 +141,8 @@ TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
 }
 
 // What nothing on this session serves is not an error at every click: one
-// warning, and the page learns it beforehand to say so in the item.
+// warning line naming every such action (not one line per action when the
+// page asks), and the page learns it beforehand to say so in the item.
 TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     plataforma::AcoesDoSistemaFalsas s;
     montar(s, {Desktop::outro, {"pavucontrol"}});
@@ -158,14 +159,16 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
         EXPECT_TRUE(a.executar("icones"));
     }
     EXPECT_TRUE(s.pedidos.empty());
+    (void)a.disponiveis();
     const std::string log = log_do_teste();
-    std::size_t n = 0;
+    std::vector<std::string> avisos;
     for (const auto& l : ::teste::linhas(log))
-        if (l.find("eventos: sem equivalente neste sistema") != std::string::npos) {
-            ++n;
-            EXPECT_NE(l.find("\"aviso\""), std::string::npos) << l;
-        }
-    EXPECT_EQ(n, 1u);
+        if (l.find("sem equivalente neste sistema") != std::string::npos) avisos.push_back(l);
+    ASSERT_EQ(avisos.size(), 1u) << log;
+    EXPECT_NE(avisos[0].find("\"aviso\""), std::string::npos) << avisos[0];
+    for (const char* w : {"eventos", "camera", "configuracoes", "executar", "busca", "apps", "explorer", "icones"})
+        EXPECT_NE(avisos[0].find(w), std::string::npos) << w;
+    EXPECT_EQ(avisos[0].find("pavucontrol"), std::string::npos);
     EXPECT_EQ(log.find("eventos: erro"), std::string::npos);
     EXPECT_EQ(log.find("icones: erro"), std::string::npos);
 }
