@@ -153,7 +153,7 @@ Programa& programa() {
 }
 
 void indisponivel(std::string_view chave, std::string_view origem, std::string_view o_que) {
-    nucleo::registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponivel");
+    nucleo::registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponível");
 }
 
 // Any thread; never blocks.

@@ -85,7 +85,7 @@ nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::
         nucleo::registrar_aviso_uma_vez(
             "tema", "sistema",
             std::string(nucleo::deste_sistema(
-                {"troca de tema indisponivel",
+                {"troca de tema indisponível",
                  "este desktop não tem configuração de tema claro ou escuro para seguir nem trocar"})));
         if (escuro) return nucleo::erro(std::string(kTemaSemFonte));
         nucleo::Json j = nucleo::Json::object();

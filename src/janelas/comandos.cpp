@@ -33,7 +33,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
     });
     d.instalar<"encerrar_tarefa">([s](const nucleo::Chamada<"encerrar_tarefa">& c) -> nucleo::RespostaComando {
         if (!s->tarefas) {
-            nucleo::registrar_aviso_uma_vez("encerrar-tarefa", "janelas", "encerrar tarefa indisponivel");
+            nucleo::registrar_aviso_uma_vez("encerrar-tarefa", "janelas", "encerrar tarefa indisponível");
             return nullptr;
         }
         const auto fim = encerrar_tarefa(*s->janelas, *s->tarefas, c.arg<"id">());
@@ -84,7 +84,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             }
             auto& f = fixacao->fontes;
             if (!f || !f->leitor || !f->catalogo) {
-                nucleo::registrar_aviso_uma_vez("fixar-janela", "janelas", "fixar janela indisponivel: sem display");
+                nucleo::registrar_aviso_uma_vez("fixar-janela", "janelas", "fixar janela indisponível: sem display");
                 return nucleo::Erro{std::string(kJanelaNaoListada)};
             }
             const auto janela = janela_a_fixar(estado.copiar(), c.arg<"id">(), c.arg<"nome">(), *f->leitor,
@@ -102,9 +102,9 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
         });
 
     if (!s->documentos)
-        nucleo::registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponivel");
+        nucleo::registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponíveis");
     if (!s->gerenciador)
-        nucleo::registrar_aviso_uma_vez("local-do-app", "janelas", "gerenciador de arquivos indisponivel");
+        nucleo::registrar_aviso_uma_vez("local-do-app", "janelas", "gerenciador de arquivos indisponível");
     auto fontes = std::make_shared<FontesDeAtalhos>();
     fontes->estado = [&estado] { return estado.copiar(); };
     fontes->documentos = s->documentos.get();

@@ -39,7 +39,7 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     r.janelas = plataforma::wayland::leitor_de_janelas_wayland(plataforma::wayland::toplevels_da_sessao(),
                                                                plataforma::abrir_leitor_de_janelas_x11());
     if (!r.janelas) {
-        nucleo::registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponivel: sem display");
+        nucleo::registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponível: sem display");
         return nullptr;
     }
     r.pasta_de_fixados = trelvo::janelas::pasta_de_fixados();

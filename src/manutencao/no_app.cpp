@@ -65,7 +65,7 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<aplicacao::EstadoCo
     s.tela_cheia = [] {
         // Linux has no system-wide "presentation" state; the window in front decides.
         nucleo::registrar_aviso_uma_vez("estado-notificacao", "atualizacao",
-                                        "estado de apresentação do sistema indisponivel");
+                                        "estado de apresentação do sistema indisponível");
         auto area = plataforma::abrir_area_de_trabalho_x11();
         return aplicativo_em_tela_cheia(barra::estado_da_barra().tela_cheia.load(), std::nullopt, area.get());
     };

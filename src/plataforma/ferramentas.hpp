@@ -101,11 +101,11 @@ public:
 class RegistroCameraAusente final : public RegistroCamera {
 public:
     std::optional<std::string> ler() override {
-        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponível");
         return std::nullopt;
     }
     nucleo::Status gravar(const std::string&) override {
-        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponivel");
+        nucleo::registrar_aviso_uma_vez("camera", "sistema", "consentimento da câmera indisponível");
         return nucleo::erro("consentimento da câmera indisponível");
     }
 };

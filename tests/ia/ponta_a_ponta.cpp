@@ -97,7 +97,7 @@ TEST(PontaAPonta, LadrilhoDoCodexMostraASessaoMaisRecente) {
     EXPECT_EQ(codigo, 0);
     for (const auto& e : entradas_do_log(dados)) {
         EXPECT_NE(e.value("nivel", ""), "erro") << e.dump();
-        EXPECT_EQ(e.value("msg", "").find("linha de status indisponivel"), std::string::npos) << e.dump();
+        EXPECT_EQ(e.value("msg", "").find("linha de status indispon"), std::string::npos) << e.dump();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ferramentas/arvore_de_arquivos.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/pastas.hpp"
 #include "plataforma/gio/energia_dbus.hpp"
 
 using namespace trelvo::plataforma;
@@ -170,6 +172,11 @@ TEST(VigiaPerfilEnergia, SemDaemonOuSemBarramentoFicaIndisponivel) {
     ASSERT_TRUE(sem_daemon.iniciar());
     ASSERT_TRUE(esperar_ate([&] { return sem_daemon.versao() > 0; }));
     EXPECT_EQ(sem_daemon.economia(), std::nullopt);
+    {
+        std::ifstream f(*trelvo::nucleo::pasta_de_dados() / "trelvo.log");
+        const std::string log{std::istreambuf_iterator<char>(f), {}};
+        EXPECT_NE(log.find("economia de energia indisponível: "), std::string::npos) << log;
+    }
 
     VigiaPerfilEnergia sem_barramento({"unix:path=/nao/existe/bus", 2000ms});
     ASSERT_TRUE(sem_barramento.iniciar());

@@ -163,7 +163,7 @@ void VigiaPerfilEnergia::perfil(const std::string& nome) {
 void VigiaPerfilEnergia::sem_perfil(const std::string& motivo) {
     estado_.store(-1);
     versao_.fetch_add(1);
-    nucleo::registrar_aviso_uma_vez("perfil-energia", "sistema", "economia de energia indisponivel: " + motivo);
+    nucleo::registrar_aviso_uma_vez("perfil-energia", "sistema", "economia de energia indisponível: " + motivo);
 }
 
 void VigiaPerfilEnergia::executar() {

@@ -26,7 +26,7 @@ protected:
         auto c = std::make_unique<x11::Conexao>();
         if (!*c) {
             nucleo::registrar_aviso_uma_vez(chave, "sistema",
-                                            std::string("sem display X11: ") + chave + " indisponivel");
+                                            std::string("sem display X11: ") + chave + " indisponível");
             return nullptr;
         }
         c_ = std::move(c);
@@ -48,7 +48,7 @@ public:
         int ev = 0, er = 0;
         if (!XScreenSaverQueryExtension(d, &ev, &er)) {
             nucleo::registrar_aviso_uma_vez("x11-ocioso", "sistema",
-                                            "tempo ocioso indisponivel (sem a extensão XScreenSaver)");
+                                            "tempo ocioso indisponível (sem a extensão XScreenSaver)");
             return std::nullopt;
         }
         XScreenSaverInfo* info = XScreenSaverAllocInfo();

@@ -31,7 +31,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
     d.instalar<"menu_iniciar">(
         [f]() -> nucleo::RespostaComando { return nucleo::Json(AcoesWindows(*f->acoes).abrir_lancador()); });
     d.instalar<"icones_area">([]() -> nucleo::RespostaComando {
-        nucleo::registrar_aviso_uma_vez("icones-area", "acao_windows", "ícones da área de trabalho indisponivel");
+        nucleo::registrar_aviso_uma_vez("icones-area", "acao_windows", "ícones da área de trabalho indisponíveis");
         return nucleo::Json(nullptr);
     });
     d.instalar<"manter_acordado">([f](const nucleo::Chamada<"manter_acordado">& c) -> nucleo::RespostaComando {
