@@ -181,6 +181,10 @@ nucleo::Status MidiaDoSistema::enviar_comando_de_midia(std::string_view acao) {
     auto e = sessao_de_midia_atual();
     if (e.sessao) return e.sessao->enviar(*a);
     // Whether a player took the key cannot be known; the reply is the same.
+    // With no player on the bus at all the page says so after its next read.
+    if (e.sessoes && e.sessoes->lista().empty())
+        nucleo::registrar_aviso_uma_vez("sem-player", "midia",
+                                        "nenhum player de mídia aberto: a tecla de mídia foi enviada sem resposta");
     if (auto s = teclas_->pressionar(*a); !s) nucleo::registrar_aviso_uma_vez("teclas-de-midia", "midia", s.erro());
     return nucleo::Status::sucesso();
 }

@@ -3,9 +3,12 @@
 // media-key fallback.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 
+#include "ferramentas/apoio.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
+#include "nucleo/pastas.hpp"
 #include "plataforma/falsos/midia_falsa.hpp"
 #include "sistema/midia/comandos.hpp"
 
@@ -290,6 +293,21 @@ TEST_F(Midia, Comandos) {
         EXPECT_EQ(r->comandos(), c.na_sessao) << c.nome;
         EXPECT_EQ(teclas->pressionadas(), c.teclas_apertadas) << c.nome;
     }
+}
+
+// A key pressed with no player on the bus: one warning, however many presses.
+TEST_F(Midia, SemPlayerAvisaUmaVez) {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(midia.enviar_comando_de_midia("alternar"));
+    EXPECT_EQ(teclas->pressionadas().size(), 3u);
+    std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
+    const std::string log{std::istreambuf_iterator<char>(f), {}};
+    std::size_t n = 0;
+    for (const auto& l : ::teste::linhas(log))
+        if (l.find("nenhum player de mídia aberto") != std::string::npos) {
+            ++n;
+            EXPECT_NE(l.find("\"aviso\""), std::string::npos) << l;
+        }
+    EXPECT_EQ(n, 1u);
 }
 
 TEST_F(Midia, GerenteIndisponivelCaiNaTecla) {

@@ -184,6 +184,32 @@ describe('media panel and menu', () => {
     m.desmontar();
   });
 
+  it.each([
+    ['pt-BR', 'Tocar', 'Nenhum player aberto'],
+    ['en', 'Play', 'No player is open'],
+  ] as const)(
+    '%s: a key no player takes says so in the panel; a player that starts clears it',
+    async (lingua, tocar, aviso) => {
+      idioma(lingua);
+      let tocando: MidiaAgora | null = null;
+      const m = await montarCom({ midia_agora: () => tocando, midia_comando: () => null }, painel('midia'));
+      const botao = () => m.el.querySelector(`.midia-botoes button[aria-label="${tocar}"]`);
+      const mensagem = () => texto(m.el.querySelector('.midia-sem-player'));
+      await clicar(botao());
+      await passar(1500);
+      expect(m.el.querySelector('.midia-sem-player')).toBeNull();
+      await passar(1500);
+      expect(mensagem()).toBe(aviso);
+      expect(m.el.querySelector('.midia-sem-player')!.getAttribute('role')).toBe('status');
+      tocando = faixa();
+      await clicar(botao());
+      await passar(400);
+      expect(texto(m.el.querySelector('.midia-titulo-grande'))).toBe('Canção de teste');
+      expect(m.el.querySelector('.midia-sem-player')).toBeNull();
+      m.desmontar();
+    },
+  );
+
   it('offers previous, play/pause and next in the menu, sent as they are', async () => {
     const m = await montarCom({ midia_agora: () => faixa(), midia_comando: () => null }, h(Menu, { id: 'midia-capa' }));
     expect(itens.map((i) => [i.id, i.icone, i.texto, !!i.desabilitado])).toEqual([

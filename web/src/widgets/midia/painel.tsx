@@ -67,6 +67,11 @@ export function PainelMidia() {
           <Icone nome="proxima" />
         </button>
       </div>
+      {m.semPlayer && (
+        <p class="midia-sem-player" role="status">
+          {t('midia.semPlayer')}
+        </p>
+      )}
     </div>
   );
 }

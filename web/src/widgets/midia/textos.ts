@@ -8,6 +8,7 @@ export const pt = {
   'midia.anterior': 'Anterior',
   'midia.proxima': 'Próxima',
   'midia.posicao': 'Posição',
+  'midia.semPlayer': 'Nenhum player aberto',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -17,6 +18,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'midia.anterior': 'Previous',
   'midia.proxima': 'Next',
   'midia.posicao': 'Position',
+  'midia.semPlayer': 'No player is open',
 };
 
 export type ChaveTexto = keyof typeof pt;

@@ -32,6 +32,8 @@ export interface Midia {
   readonly lidoEm: number;
   /** The last read's failure, until one succeeds. */
   falha: string | null;
+  /** A key went out with nothing playing, and the read after it still found nothing. */
+  semPlayer: boolean;
   comando: (acao: AcaoDeMidia) => void;
 }
 
@@ -54,13 +56,28 @@ export function useMidia(): Midia {
     timers.current.add(x);
   };
   const real = consulta.valor;
+  const [semResposta, setSemResposta] = useState(false);
+  const ultimo = useRef(real);
+  ultimo.current = real;
+  useEffect(() => {
+    if (real !== null) setSemResposta(false);
+  }, [real]);
   const comando = (acao: AcaoDeMidia) => {
     if (real && real.tocando && acao === 'alternar') consulta.setValor({ ...real, tocando: false });
     const semSessao = real === null;
     void enviarComandoDeMidia(acao).finally(() => {
       depois(350);
       // Without a session the command went out as a media key: a player may take a moment.
-      if (semSessao) depois(1500);
+      if (semSessao) {
+        setSemResposta(false);
+        depois(1500);
+        // Still nothing after the read that gave a player its time: no player took the key.
+        const x = setTimeout(() => {
+          timers.current.delete(x);
+          if (ultimo.current === null) setSemResposta(true);
+        }, 3000);
+        timers.current.add(x);
+      }
     });
   };
   return {
@@ -70,6 +87,7 @@ export function useMidia(): Midia {
       return consulta.lidoEm;
     },
     falha: consulta.falha,
+    semPlayer: semResposta && real === null,
     comando,
   };
 }
