@@ -4,6 +4,7 @@
 // choice and the finished welcome end up in config.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -42,10 +43,11 @@ constexpr const char* kConcluirBoasVindas = R"JS(
       // With no other panel on screen the modes cannot be chosen: the step goes on as it is.
       if (manter && !manter.checked && !manter.disabled) {
         manter.click();
-      } else if (campo && !principal) {
+      } else if (campo && !window.__cidadeEscolhida) {
         const opcao = [...tela.querySelectorAll('.cidade .resultados button')].find((b) => b.textContent.startsWith('Curitiba,'));
         if (opcao) {
           opcao.click();
+          window.__cidadeEscolhida = true;
         } else if (campo.value !== 'Curitiba') {
           campo.focus();
           campo.value = 'Curitiba';
@@ -117,6 +119,15 @@ TEST(PontaAPonta, BoasVindasConcluidaGravaACidadeEscolhida) {
     ASSERT_TRUE(salvo.contains("cidade") && salvo["cidade"].is_object()) << salvo.dump(2);
     EXPECT_EQ(salvo["cidade"].value("nome", ""), "Curitiba") << salvo.dump(2);
     EXPECT_EQ(codigo, 0);
+    // Every folder a first start made in the data folder is the user's alone
+    // (the pins' folder and the web view's among them).
+    std::vector<std::string> pastas;
+    for (const auto& e : fs::directory_iterator(*tmp / "Trelvo")) {
+        if (!e.is_directory() || e.is_symlink()) continue;
+        pastas.push_back(e.path().filename().string());
+        EXPECT_EQ(fs::status(e.path()).permissions() & fs::perms::all, fs::perms::owner_all) << e.path();
+    }
+    EXPECT_NE(std::find(pastas.begin(), pastas.end(), "fixados"), pastas.end());
 }
 
 }  // namespace

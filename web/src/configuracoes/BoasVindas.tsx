@@ -81,14 +81,15 @@ export function BoasVindas({ config }: { config: Configuracao }) {
       setErro('');
       setPasso(2);
     } else if (passo === 2) {
-      if (cidade && (await salvar({ cidade }))) setPasso(3);
+      // Going on without a new choice keeps the city shown, already the saved one.
+      if (!cidade || (await salvar({ cidade }))) setPasso(3);
     } else {
       // On success the "config" event brings the finished record and the tabs replace this view.
       await salvar({ concluir: true });
     }
   };
 
-  const desativado = ocupado || (passo === 0 && !modo && !semBarra) || (passo === 2 && !cidade);
+  const desativado = ocupado || (passo === 0 && !modo && !semBarra) || (passo === 2 && !cidade && !config.cidade);
   return (
     <main class="config config-boas-vindas">
       <header class="grupo" aria-labelledby={idPasso}>

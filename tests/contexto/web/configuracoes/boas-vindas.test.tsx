@@ -91,6 +91,18 @@ describe('welcome', () => {
     ]);
   });
 
+  it('going on past the city shown keeps it: nothing to save', async () => {
+    const p = ponte();
+    const cidade = { nome: 'São Paulo', pais: 'BR', uf: 'SP', latitude: -23.55, longitude: -46.63 };
+    montar(<BoasVindas config={{ consentimentoRespondido: true, barraWindows: 'manter', cidade }} />);
+    await clicar('Continuar');
+    expect(document.querySelector('.cidade-atual')?.textContent).toBe('São Paulo, SP, Brasil');
+    expect(botao('Continuar')!.disabled).toBe(false);
+    await clicar('Continuar');
+    expect(titulo()).toBe('Como usar a barra');
+    expect(p.chamadasDe('salvar_boas_vindas')).toEqual([]);
+  });
+
   it('skipping the city saves nothing and forgets the choice', async () => {
     const p = ponte();
     montar(<BoasVindas config={{ consentimentoRespondido: true, barraWindows: 'manter' }} />);
