@@ -267,10 +267,10 @@ private:
 // it makes, so views are made per process, not per opening.
 inline constexpr std::uint32_t kAberturasPorProcessoDePaineis = 12;
 
-// Spares kept at most. A panel replacing another takes the spare and the window it replaced is the
-// next one, so one is enough for that; a second would keep one more loaded page in the panels'
-// process for the rare opening right after a close (the builder then makes one in the background).
-inline constexpr std::size_t kReservasDePaineis = 1;
+// Spares kept at most: one from the builder or a closed panel, and the window of the panel closed
+// after it, so that an opening while another panel shows (or a peek replacing a peek) takes a spare
+// and its closed predecessor is the next one, with no view made.
+inline constexpr std::size_t kReservasDePaineis = 2;
 
 // The city request run in the settings page.
 inline constexpr std::string_view kScriptCidade =

@@ -466,8 +466,8 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
 
 // The program keeps part of every web view it makes, so a closed panel's window is the next spare:
 // its page loads again and the following openings take it; views are made per web process, not
-// per opening. One spare at most: a panel replacing another takes it and the window it replaced is
-// the next; a panel closed while a spare is at hand goes.
+// per opening. Two spares at most, so that a panel replacing another takes one and the window it
+// replaced is the next.
 TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     AmbientePaineis amb;
     amb.p->preparar_painel_reserva(0ms);  // painel-1
@@ -494,8 +494,8 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
     EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "opening, close, opening: no view made";
 
-    // With a panel open the builder makes the spare; a panel replacing another takes it and the
-    // replaced window is the next spare.
+    // With a panel open the builder makes the one spare; from then on panels replacing panels
+    // and closes reuse the two windows.
     EXPECT_EQ(amb.rodar("painel-reserva"), 1);
     EXPECT_EQ(amb.p->painel_reserva(), "painel-2");
     ASSERT_TRUE(amb.abrir("agenda"));
@@ -505,23 +505,17 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     ASSERT_TRUE(amb.abrir("clima"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
     amb.p->pagina_sem_assunto("painel-2");
-    EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2"}));
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1);
-
-    // Closed while the spare is at hand: the window goes, no second page is kept loaded.
     amb.p->fechar_painel_atual(false);
     amb.app->processar_fila();
-    EXPECT_TRUE(amb.janela("painel-1") == nullptr || amb.janela("painel-1")->destruida());
-    EXPECT_FALSE(amb.p->reserva_reciclada());
-    EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2"}));
-    amb.rodar("painel-reserva");
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1) << "a spare is at hand: none built";
+    amb.p->pagina_sem_assunto("painel-1");
+    EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
+    EXPECT_GE(amb.rodar("painel-reserva"), 1);
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1);
     for (const char* w : {"midia", "agenda", "clima"}) {
         SCOPED_TRACE(w);
         ASSERT_TRUE(amb.abrir(w));
         ASSERT_TRUE(amb.p->rotulo_atual());
         const auto aberto = *amb.p->rotulo_atual();
-        EXPECT_EQ(aberto, "painel-2");
         amb.p->fechar_painel(aberto, true);
         amb.app->processar_fila();
         amb.p->pagina_sem_assunto(aberto);
@@ -529,26 +523,20 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
         amb.relogio.avancar(1s);
     }
     EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1) << "none made for the later openings";
-    EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 2u);
 
     // A window that goes while its page loads again leaves the place to a new spare.
     ASSERT_TRUE(amb.abrir("midia"));
     const auto ultimo = *amb.p->rotulo_atual();
     amb.p->fechar_painel_atual(false);
     amb.app->processar_fila();
-    EXPECT_TRUE(amb.p->paineis_reserva().empty());
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
     ASSERT_EQ(amb.p->reserva_reciclada(), ultimo);
-    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
-    EXPECT_FALSE(amb.p->painel_reserva()) << "none built while it is on its way";
     (void)amb.janela(ultimo)->fechar();
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->reserva_reciclada());
     amb.p->pagina_sem_assunto(ultimo);  // too late: changes nothing
-    EXPECT_TRUE(amb.p->paineis_reserva().empty());
-    amb.p->preparar_painel_reserva(0ms);
-    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
-    EXPECT_TRUE(amb.p->painel_reserva());
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 2);
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
 }
 
 // Nothing of the last panel is left when its window serves again: its subject and its page's
