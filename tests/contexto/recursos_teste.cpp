@@ -75,7 +75,6 @@ TEST(Recursos, CaminhosQueNaoSaoArquivosNaoSaoEncontrados) {
 TEST(Recursos, ConjuntoExatoENomesReferenciadosPresentes) {
     std::set<std::string> nomes;
     for (const auto& e : recursos_embutidos()) nomes.insert(e.caminho);
-    ASSERT_EQ(nomes.size(), 6u);
     const std::regex formas[] = {
         std::regex(R"(/index\.html)"),
         std::regex(R"(/assets/index-[A-Za-z0-9_-]{8}\.js)"),
@@ -94,6 +93,10 @@ TEST(Recursos, ConjuntoExatoENomesReferenciadosPresentes) {
             }
         EXPECT_EQ(achados, 1);
     }
+    // The rest are the chunks the page loads on demand (panels, options editors), named by hash.
+    const std::regex pedaco(R"(/assets/[a-z][a-z0-9-]*-[A-Za-z0-9_-]{8}\.js)");
+    for (const auto& n : nomes)
+        EXPECT_TRUE(n == "/index.html" || n.ends_with(".css") || std::regex_match(n, pedaco)) << n;
 
     Recursos r;
     std::set<std::string> referenciados;
@@ -102,11 +105,15 @@ TEST(Recursos, ConjuntoExatoENomesReferenciadosPresentes) {
     for (auto it = std::sregex_iterator(html.begin(), html.end(), attr); it != std::sregex_iterator(); ++it)
         referenciados.insert("/" + (*it)[1].str());
     ASSERT_FALSE(script.empty());
-    auto bundle = texto(r.buscar(script)->bytes);
-    // Chunks by import(), workers by their URL beside the bundle.
-    std::regex imp(R"re(import\("\./([^"]+)"\)|new URL\("([^"]+\.js)",import\.meta\.url\))re");
-    for (auto it = std::sregex_iterator(bundle.begin(), bundle.end(), imp); it != std::sregex_iterator(); ++it)
-        referenciados.insert("/assets/" + ((*it)[1].matched ? (*it)[1] : (*it)[2]).str());
+    // Chunks by import() or a static import between chunks, workers by their URL beside the bundle:
+    // read from every script, so a chunk only another chunk names counts too.
+    std::regex imp(R"re((?:import\(|import\s*|from\s*)"\./([^"]+\.js)"|new URL\("([^"]+\.js)",import\.meta\.url\))re");
+    for (const auto& n : nomes) {
+        if (!n.ends_with(".js")) continue;
+        auto codigo = texto(r.buscar(n)->bytes);
+        for (auto it = std::sregex_iterator(codigo.begin(), codigo.end(), imp); it != std::sregex_iterator(); ++it)
+            referenciados.insert("/assets/" + ((*it)[1].matched ? (*it)[1] : (*it)[2]).str());
+    }
     referenciados.insert("/index.html");
     // Every name the page and the bundle use is embedded, and nothing else is.
     EXPECT_EQ(referenciados, nomes);
