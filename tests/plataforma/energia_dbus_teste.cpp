@@ -173,9 +173,13 @@ TEST(VigiaPerfilEnergia, SemDaemonOuSemBarramentoFicaIndisponivel) {
     ASSERT_TRUE(esperar_ate([&] { return sem_daemon.versao() > 0; }));
     EXPECT_EQ(sem_daemon.economia(), std::nullopt);
     {
-        std::ifstream f(*trelvo::nucleo::pasta_de_dados() / "trelvo.log");
-        const std::string log{std::istreambuf_iterator<char>(f), {}};
-        EXPECT_NE(log.find("economia de energia indisponível: "), std::string::npos) << log;
+        // The log's writer works in the background: wait for the line, don't read once.
+        std::string log;
+        EXPECT_TRUE(esperar_ate([&] {
+            std::ifstream f(*trelvo::nucleo::pasta_de_dados() / "trelvo.log");
+            log.assign(std::istreambuf_iterator<char>(f), {});
+            return log.find("economia de energia indisponível: ") != std::string::npos;
+        })) << log;
     }
 
     VigiaPerfilEnergia sem_barramento({"unix:path=/nao/existe/bus", 2000ms});
