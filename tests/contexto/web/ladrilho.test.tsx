@@ -3,9 +3,11 @@ import { useRef } from 'preact/hooks';
 import type { Configuracao } from '../../../web/src/config/tipos';
 import {
   Anel,
+  BotaoAcao,
   ControleLadrilho,
   Ladrilho,
   LadrilhoWidget,
+  MarcaFalha,
   MiniGrafico,
   abrirPainelNoLadrilho,
   acoesCopiarERecarregar,
@@ -170,6 +172,51 @@ describe('tile shell', () => {
       { widget: 'quebra', nivel: 'erro', msg: 'tela quebrou: sem dados' },
     ]);
     expect(el.textContent).toContain('10:00');
+  });
+});
+
+describe('failure mark', () => {
+  const html = (falha: string | null) => {
+    const m = montar(
+      <div>
+        <MarcaFalha falha={falha} />
+      </div>,
+    );
+    const h = m.el.querySelector('div')!.innerHTML;
+    m.desmontar();
+    return h;
+  };
+
+  it('is a hidden warning sign and the text read once, nothing without a failure', () => {
+    expect(html(null)).toBe('');
+    const m = montar(<MarcaFalha falha="Sem rede" />);
+    expect(m.el.querySelector('.acao-falha')!.getAttribute('aria-hidden')).toBe('true');
+    expect(m.el.querySelector('.acao-falha svg')).not.toBeNull();
+    expect(m.el.querySelector('[role="alert"].visualmente-oculto')!.textContent).toBe('Sem rede');
+  });
+
+  it('a tile action that fails carries the same mark until it runs again', async () => {
+    prepararPonte();
+    let falhar = true;
+    const m = montar(
+      <BotaoAcao
+        titulo="Bloquear"
+        agir={() => {
+          if (falhar) throw new Error('sem sessão');
+        }}
+      >
+        <span class="ladrilho" />
+      </BotaoAcao>,
+    );
+    const botao = m.el.querySelector('button')!;
+    act(() => botao.click());
+    await esperar();
+    expect(botao.innerHTML).toBe('<span class="ladrilho"></span>' + html('sem sessão'));
+    expect(botao.classList.contains('falhou')).toBe(true);
+    falhar = false;
+    act(() => botao.click());
+    await esperar();
+    expect(botao.innerHTML).toBe('<span class="ladrilho"></span>');
   });
 });
 

@@ -1,7 +1,6 @@
 // The app pieces of the bar: one button per pinned app, open app or group.
 import { agendarFecharOlhada, agendarOlhada, abrirPainelNoLadrilho, cancelarOlhada } from '../ladrilho/paineis';
-import { Icone } from '../icones/Icone';
-import { useAcaoComFalha } from '../ladrilho/acao';
+import { MarcaFalha, useAcaoComFalha } from '../ladrilho/acao';
 import { invoke } from '../ponte';
 import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
@@ -91,16 +90,7 @@ function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: '
       }}
     >
       <IconePeca peca={peca} />
-      {falha !== null && (
-        <>
-          <span class="acao-falha" aria-hidden="true">
-            <Icone nome="aviso" tamanho={12} />
-          </span>
-          <span role="alert" class="visualmente-oculto">
-            {falha}
-          </span>
-        </>
-      )}
+      <MarcaFalha falha={falha} />
     </button>
   );
 }

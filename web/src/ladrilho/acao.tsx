@@ -35,6 +35,21 @@ export function useAcaoComFalha(area: string, descricao: string): AcaoComFalha {
   return { falha, executar };
 }
 
+/** The mark a failed action leaves on its button: a warning sign, and its text read aloud once. */
+export function MarcaFalha({ falha }: { falha: string | null }) {
+  if (falha === null) return null;
+  return (
+    <>
+      <span class="acao-falha" aria-hidden="true">
+        <Icone nome="aviso" tamanho={12} />
+      </span>
+      <span role="alert" class="visualmente-oculto">
+        {falha}
+      </span>
+    </>
+  );
+}
+
 export interface PropsBotaoAcao {
   titulo: string;
   agir: () => unknown;
@@ -62,16 +77,7 @@ export function BotaoAcao({ titulo, agir, ativo, abre, className, children }: Pr
       onClick={() => void executar(agir)}
     >
       {children}
-      {falha !== null && (
-        <>
-          <span class="acao-falha" aria-hidden="true">
-            <Icone nome="aviso" tamanho={12} />
-          </span>
-          <span role="alert" class="visualmente-oculto">
-            {falha}
-          </span>
-        </>
-      )}
+      <MarcaFalha falha={falha} />
     </button>
   );
 }

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { hashCurto, idGrupoApps } from '../../../../web/src/apps/modelo';
 import { confiancaDoTeclado } from '../../../../web/src/apps/teclas';
 import { aplicarIdioma } from '../../../../web/src/idioma';
-import { esperar, limparMontados } from '../ajuda';
+import { MarcaFalha } from '../../../../web/src/ladrilho';
+import { esperar, limparMontados, montar } from '../ajuda';
 import { avancar, montarBarra } from '../barra/ajuda-barra';
 import { instalarLayoutFalso, pontoDe } from '../barra/layout-falso';
 
@@ -120,7 +121,8 @@ describe('app pieces', () => {
     expect(el.title).toBe(texto);
     expect(el.getAttribute('aria-label')).toBe('Notas');
     expect(el.querySelector('[role="alert"]')?.textContent).toBe(texto);
-    expect(el.querySelector('.acao-falha')).not.toBeNull();
+    // The same mark a failed tile action carries.
+    expect(el.innerHTML.endsWith(montar(<MarcaFalha falha={texto} />).el.innerHTML)).toBe(true);
     // Started the next time: the mark goes.
     resposta = null;
     el = await pressionar();
