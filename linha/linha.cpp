@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ia/leituras.hpp"
+#include "nucleo/config.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 #include "processo.hpp"
@@ -39,6 +40,12 @@ std::vector<std::string> separar_path(std::string_view path) {
         inicio = fim + 1;
     }
     return r;
+}
+
+bool comeca_com_pt(std::string_view tag) {
+    auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return tag.size() >= 2 && minuscula(tag[0]) == 'p' && minuscula(tag[1]) == 't' &&
+           (tag.size() == 2 || tag[2] == '_' || tag[2] == '-' || tag[2] == '.' || tag[2] == '@');
 }
 
 }  // namespace
@@ -141,6 +148,47 @@ std::string executar_linha(std::string_view entrada) {
     if (!filho) return {};
     auto saida = executar_com_entrada(filho->programa, filho->argumentos, entrada);
     return saida.value_or(std::string());
+}
+
+bool usar_portugues(std::optional<std::string_view> config, const LerVariavel& variavel) {
+    if (config) {
+        std::string_view texto = *config;
+        // The bar itself reads its file past a byte-order mark.
+        if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+        if (auto valor = ler_valor(texto); valor && valor->is_object()) {
+            auto it = valor->find("idioma");
+            if (it != valor->end() && it->is_string()) {
+                const auto idioma = it->get<std::string>();
+                if (idioma == nucleo::texto_enum(nucleo::IdiomaConfig::PtBr)) return true;
+                if (idioma == nucleo::texto_enum(nucleo::IdiomaConfig::En)) return false;
+            }
+        }
+    }
+    for (const char* nome : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        auto v = variavel(nome);
+        if (!v || v->empty()) continue;
+        std::string_view tag = *v;
+        // LANGUAGE holds a colon-separated list of preferences.
+        if (std::string_view(nome) == "LANGUAGE") tag = tag.substr(0, tag.find(':'));
+        if (tag.empty()) continue;
+        return comeca_com_pt(tag);
+    }
+    return false;
+}
+
+bool usar_portugues() {
+    std::optional<std::string> config;
+    if (auto caminho = nucleo::caminho_config()) {
+        if (auto lido = nucleo::ler_arquivo(*caminho, nullptr, nucleo::kMaiorConfig)) config = std::move(*lido);
+    }
+    return usar_portugues(config ? std::optional<std::string_view>(*config) : std::nullopt, variavel_do_ambiente);
+}
+
+std::string texto_entrada_grande(bool portugues) {
+    return portugues ? "Trelvo: entrada da linha de status maior que 1 MiB recusada; nada foi repassado ao comando "
+                       "anterior."
+                     : "Trelvo: status line input larger than 1 MiB refused; nothing was passed on to the previous "
+                       "command.";
 }
 
 }  // namespace trelvo::linha

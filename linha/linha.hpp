@@ -59,4 +59,14 @@ std::optional<std::string> localizar_programa(const std::string& nome, const std
 // The whole run after standard input was read; answers the bytes to print.
 std::string executar_linha(std::string_view entrada);
 
+// Whether the user reads Portuguese: the bar's language setting (the text of
+// its config.json, when there is one), else the first of LANGUAGE, LC_ALL,
+// LC_MESSAGES and LANG that is set.
+bool usar_portugues(std::optional<std::string_view> config, const LerVariavel& variavel);
+bool usar_portugues();
+
+// Input past kLimiteEntrada was cut at the limit: a JSON text cut short is
+// corrupt, so none of it is recorded or passed on. The line shown instead.
+std::string texto_entrada_grande(bool portugues);
+
 }  // namespace trelvo::linha

@@ -1,6 +1,7 @@
 // trelvo-linha: Claude Code's status-line command. Records the usage limits
-// of each status line and shows the user's previous status line. It never
-// writes to standard error and always ends with exit code 0.
+// of each status line and shows the user's previous status line. It always
+// ends with exit code 0; standard error carries only the refusal of an input
+// past the limit.
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,7 +16,14 @@ int main() {
         // the default back when they start.
         ::signal(SIGPIPE, SIG_IGN);
         garantir_descritores_padrao();
-        const std::string entrada = ler_ate_o_limite(STDIN_FILENO, kLimiteEntrada);
+        // One byte past the limit tells a whole input from a cut one.
+        const std::string entrada = ler_ate_o_limite(STDIN_FILENO, kLimiteEntrada + 1);
+        if (entrada.size() > kLimiteEntrada) {
+            const std::string texto = texto_entrada_grande(usar_portugues());
+            (void)trelvo::nucleo::escrever_tudo(STDERR_FILENO, texto + "\n");
+            (void)trelvo::nucleo::escrever_tudo(STDOUT_FILENO, texto);
+            return 0;
+        }
         const std::string saida = executar_linha(entrada);
         // Standard output is the only channel there is to report on.
         (void)trelvo::nucleo::escrever_tudo(STDOUT_FILENO, saida);

@@ -154,6 +154,37 @@ TEST(EscolherFilho, PrimeiroArquivoOuPowershell) {
     EXPECT_FALSE(localizar_programa("powershell.exe", {(*t / "p1").string()}, e_arquivo));
 }
 
+TEST(UsarPortugues, ConfigDaBarraDepoisAmbiente) {
+    struct Caso {
+        std::optional<std::string> config;
+        std::map<std::string, std::string> ambiente;
+        bool portugues;
+    } casos[] = {
+        {std::nullopt, {}, false},
+        {std::nullopt, {{"LANG", "pt_BR.UTF-8"}}, true},
+        {std::nullopt, {{"LANG", "pt"}}, true},
+        {std::nullopt, {{"LANG", "C"}}, false},
+        {std::nullopt, {{"LANG", "ptx_XX"}}, false},
+        {std::nullopt, {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "pt_BR.UTF-8"}}, false},
+        {std::nullopt, {{"LC_MESSAGES", "pt_PT.UTF-8"}, {"LANG", "en_GB.UTF-8"}}, true},
+        {std::nullopt, {{"LANGUAGE", ":en"}, {"LANG", "pt_BR.UTF-8"}}, true},
+        {std::string(R"({"idioma":"pt-BR"})"), {{"LANG", "en_US.UTF-8"}}, true},
+        {std::string("\xEF\xBB\xBF{\"idioma\":\"en\"}"), {{"LANG", "pt_BR.UTF-8"}}, false},
+        {std::string(R"({"idioma":"sistema"})"), {{"LANG", "pt_BR.UTF-8"}}, true},
+        {std::string(R"({"idioma":7})"), {{"LANG", "pt_BR.UTF-8"}}, true},
+        {std::string("não é json"), {{"LANG", "en_US.UTF-8"}}, false},
+    };
+    for (const auto& c : casos) {
+        auto variavel = [&](const char* nome) -> std::optional<std::string> {
+            auto it = c.ambiente.find(nome);
+            if (it == c.ambiente.end()) return std::nullopt;
+            return it->second;
+        };
+        const auto config = c.config ? std::optional<std::string_view>(*c.config) : std::nullopt;
+        EXPECT_EQ(usar_portugues(config, variavel), c.portugues) << c.config.value_or("-") << " " << c.ambiente.size();
+    }
+}
+
 TEST(LerAteOLimite, ParaNoLimiteEEmErro) {
     PastaTemporaria t;
     std::string grande(1'500'000, 'a');

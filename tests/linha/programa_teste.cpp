@@ -200,6 +200,54 @@ TEST_F(ProgramaLinha, EntradasSemLeituraPassamAdiante) {
     }
 }
 
+// Past the limit the input would be cut mid-JSON: it is refused whole, in the
+// user's language, and the previous command gets none of it.
+TEST_F(ProgramaLinha, EntradaAlemDoLimiteRecusada) {
+    comando_anterior("touch " + (raiz_ / "rodou").string() + "; printf 'bytes: '; wc -c | tr -d ' '");
+    const std::string pt =
+        "Trelvo: entrada da linha de status maior que 1 MiB recusada; nada foi repassado ao comando anterior.";
+    const std::string en =
+        "Trelvo: status line input larger than 1 MiB refused; nothing was passed on to the previous command.";
+    const fs::path dados = raiz_ / "dados";
+    fs::create_directories(dados / "Trelvo");
+    struct Caso {
+        const char* nome;
+        std::size_t tamanho;
+        std::vector<std::string> ambiente;
+        const char* config;  // the bar's config.json, when given
+        std::string saida, erro;
+    } casos[] = {
+        {"no limite passa", 1'048'576, {"LANG=pt_BR.UTF-8"}, nullptr, "bytes: 1048576\n", ""},
+        {"um byte a mais, pt", 1'048'577, {"LANG=pt_BR.UTF-8"}, nullptr, pt, pt + "\n"},
+        {"muito mais, en", 3'000'000, {"LANG=en_US.UTF-8"}, nullptr, en, en + "\n"},
+        {"sem idioma no ambiente", 1'048'577, {}, nullptr, en, en + "\n"},
+        {"LANGUAGE antes de LANG", 1'048'577, {"LANGUAGE=pt_BR:en", "LANG=en_US.UTF-8"}, nullptr, pt, pt + "\n"},
+        {"a barra em ingles", 1'048'577, {"LANG=pt_BR.UTF-8"}, R"({"idioma":"en"})", en, en + "\n"},
+        {"a barra no sistema", 1'048'577, {"LANG=pt_BR.UTF-8"}, R"({"idioma":"sistema"})", pt, pt + "\n"},
+        {"config ilegivel", 1'048'577, {"LANG=pt_BR.UTF-8"}, "{idioma", pt, pt + "\n"},
+    };
+    for (const auto& c : casos) {
+        fs::remove(raiz_ / "rodou");
+        fs::remove(dados / "Trelvo" / "config.json");
+        if (c.config) escrever(dados / "Trelvo" / "config.json", c.config);
+        // A status JSON with a reading at its head, padded past the limit.
+        std::string entrada = R"({"rate_limits":{"five_hour":{"used_percentage":5}},"x":")";
+        entrada.resize(c.tamanho - 2, 'a');
+        entrada += "\"}";
+        auto ambiente = ambiente_com_bash();
+        ambiente.push_back("XDG_DATA_HOME=" + dados.string());
+        ambiente.insert(ambiente.end(), c.ambiente.begin(), c.ambiente.end());
+        auto e = rodar(ambiente, entrada);
+        EXPECT_EQ(e.codigo, 0) << c.nome;
+        EXPECT_EQ(e.saida, c.saida) << c.nome;
+        EXPECT_EQ(e.erro, c.erro) << c.nome;
+        const bool passou = c.erro.empty();
+        EXPECT_EQ(fs::exists(raiz_ / "rodou"), passou) << c.nome;
+        EXPECT_EQ(fs::exists(ponto_ / "claude.json"), passou) << c.nome;
+        fs::remove(ponto_ / "claude.json");
+    }
+}
+
 TEST_F(ProgramaLinha, EntradaFechadaContaComoVazia) {
     comando_anterior("printf 'bytes: '; wc -c | tr -d ' '");
     auto e = rodar(ambiente_com_bash(), std::nullopt);
