@@ -7,6 +7,7 @@ import { act } from 'preact/test-utils';
 import type { PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { assentar, definicao, idioma, montar, passar, texto, montarCom } from './ajuda';
 import { resposta } from './ia-ajuda';
+import { adiada } from '../ajuda';
 import type { UsoIa } from '../../../../web/src/widgets/ia/logica';
 import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
@@ -149,6 +150,36 @@ describe('AI usage panels', () => {
     expect(m.ponte.chamadasDe('ia_uso')).toEqual([{ servico: 'claude', forcar: true, parada: false }]);
     expect(m.ponte.emitidos).toEqual([{ evento: 'conta-conectada', payload: 'ia-claude', alvo: null }]);
     expect([...m.el.querySelectorAll('.painel-secao')].map((s) => texto(s.querySelector('h2')))).toEqual(['Uso']);
+    m.desmontar();
+  });
+
+  it.each([
+    ['pt-BR', 'Atualizar', 'Atualizando…', 'Não foi possível ler o uso agora: tempo esgotado'],
+    ['en', 'Refresh', 'Refreshing…', "The usage couldn't be read right now: tempo esgotado"],
+  ] as const)('Refresh says it is working and why it failed (%s)', async (lingua, pronto, atualizando, falha) => {
+    idioma(lingua);
+    const m = await montar(h(definicao('ia-claude').Painel!, { leitura: leitura(completa), opcoes: {}, config }), {
+      ...config,
+      idioma: lingua,
+    });
+    const guia = texto(m.el.querySelector('.ia-guia'));
+    const botao = () => m.el.querySelector<HTMLButtonElement>('.ia-rodape button')!;
+    const estado = () => [texto(botao()), botao().disabled, botao().getAttribute('aria-busy')];
+    expect(estado()).toEqual([pronto, false, 'false']);
+
+    for (const desfecho of ['ok', 'falha'] as const) {
+      const pedido = adiada<UsoIa>();
+      m.ponte.definir('ia_uso', () => pedido.promessa);
+      await act(async () => botao().click());
+      expect(estado()).toEqual([atualizando, true, 'true']);
+      if (desfecho === 'ok') pedido.resolver(completa);
+      else pedido.rejeitar(new Error('tempo esgotado'));
+      await assentar();
+      expect(estado()).toEqual([pronto, false, 'false']);
+      expect(texto(m.el.querySelector('.ia-guia'))).toBe(desfecho === 'ok' ? guia : falha);
+    }
+    // The data shown before the failure stays.
+    expect(texto(m.el.querySelector('.ia-lido'))).not.toBe('');
     m.desmontar();
   });
 

@@ -180,7 +180,10 @@ export function fazerPainel(d: DescritorIa) {
     const agora = pulsoDoRelogio(30_000).getTime();
     const [resposta, setResposta] = useState<UsoIa | null>((leitura.dados as UsoIa | null) ?? null);
     const [erro, setErro] = useState<'leitura' | 'ligar' | null>(null);
+    // Why the last refresh failed, until the next one.
+    const [motivo, setMotivo] = useState<string | null>(null);
     const [ocupado, setOcupado] = useState(false);
+    const [atualizando, setAtualizando] = useState(false);
     const avisado = useRef<number | null>(null);
 
     // The engine's data replaces the panel's own copy whenever it changes.
@@ -188,6 +191,7 @@ export function fazerPainel(d: DescritorIa) {
       if (leitura.dados) {
         setResposta(leitura.dados as UsoIa);
         setErro(null);
+        setMotivo(null);
       }
     }, [leitura.dados]);
 
@@ -209,14 +213,18 @@ export function fazerPainel(d: DescritorIa) {
 
     const atualizar = async () => {
       setOcupado(true);
+      setAtualizando(true);
       try {
         setResposta(await atualizarIa(d));
         setErro(null);
+        setMotivo(null);
       } catch (e) {
         registrarLog(d.id, 'aviso', `atualizar falhou: ${mensagemDe(e)}`);
         setErro('leitura');
+        setMotivo(mensagemDe(e));
       } finally {
         setOcupado(false);
+        setAtualizando(false);
       }
     };
     const ligar = async () => {
@@ -280,14 +288,21 @@ export function fazerPainel(d: DescritorIa) {
           )}
         </div>
         <footer class="ia-rodape">
-          <small class="ia-guia">{erro === 'ligar' ? t('ia.erroLigar') : estado.guia}</small>
+          <small class="ia-guia" role="status">
+            {erro === 'ligar'
+              ? t('ia.erroLigar')
+              : erro === 'leitura' && motivo
+                ? t('ia.erroLerMotivo', { motivo })
+                : estado.guia}
+          </small>
           <button
             type="button"
             class="painel-botao painel-botao-secundario"
             disabled={ocupado || esperando}
+            aria-busy={atualizando}
             onClick={() => void atualizar()}
           >
-            {t('ia.atualizar')}
+            {atualizando ? t('ia.atualizando') : t('ia.atualizar')}
           </button>
         </footer>
       </div>
