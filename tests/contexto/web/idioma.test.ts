@@ -17,12 +17,7 @@ import {
   traduzirComPadrao,
   traduzirPlural,
 } from '../../../web/src/idioma';
-import {
-  doSistema,
-  sistemaDaPagina,
-  textosDoSistema,
-  type ChaveDoSistema,
-} from '../../../web/src/idioma/textos/sistema';
+import { doSistema, textosDoSistema, type ChaveDoSistema } from '../../../web/src/idioma/textos/sistema';
 import { fontesDoCodigo } from './fontes';
 // Every area of the page registers its texts when its module loads: load them all.
 import '../../../web/src/janelas/RaizApp';
@@ -204,25 +199,37 @@ describe('dictionaries', () => {
 
 describe('texts that name the system', () => {
   it('the Linux build names no Windows facility in either language', () => {
-    expect(sistemaDaPagina).toBe('linux');
+    // Words for a facility of the system come from its table, in the page's column; every other text
+    // is the same in both builds. So the Linux build's texts are the others, with the page's words
+    // taken out, and the table's Linux column: checked here whichever build runs the suite.
+    const chaves = Object.keys(textosDoSistema) as ChaveDoSistema[];
+    const daPagina = chaves
+      .flatMap((k) => [doSistema(k, 'pt'), doSistema(k, 'en')])
+      .filter(Boolean)
+      .sort((a, b) => b.length - a.length);
+    const semOsDaPagina = (t: string) => daPagina.reduce((r, w) => r.split(w).join(' '), t);
+    const doLinux = chaves.flatMap((k) => [
+      [`${k} (linux)`, doSistema(k, 'pt', 'linux')],
+      [`${k} (linux)`, doSistema(k, 'en', 'linux')],
+    ]);
+    const textos = [...Object.entries(ptBR), ...Object.entries(en)]
+      .filter((e): e is [string, string] => e[1] !== undefined)
+      .map(([k, t]) => [k, semOsDaPagina(t)])
+      .concat(doLinux);
     const windows =
       /\bWindows\b|Microsoft Store|Store version|versão da Store|Explorador|File Explorer|Gerenciador de Tarefas|Task Manager|Ctrl\+Shift\+Esc|Event Viewer|Visualizador de Eventos|Computer Management|Gerenciamento do Computador/;
-    const achados = [...Object.entries(ptBR), ...Object.entries(en)]
-      .filter(([, t]) => t !== undefined && windows.test(t))
-      .map(([k, t]) => `${k}: ${t}`);
-    expect(achados).toEqual([]);
+    expect(textos.filter(([, t]) => windows.test(t)).map(([k, t]) => `${k}: ${t}`)).toEqual([]);
     // The bar is not called a dock, nor the machine a PC, where the Linux table says otherwise.
     const proprios = ['config.barra.esconder', 'config.barra.esconderDescricao', 'sistema.confirmarDesligar'] as const;
-    const dicionarios = [ptBR, en] as Record<string, string | undefined>[];
-    const ditos = proprios.flatMap((k) => dicionarios.map((d) => d[k] ?? ''));
+    const ditos = proprios.flatMap((k) => [doSistema(k, 'pt', 'linux'), doSistema(k, 'en', 'linux')]);
     expect(ditos.filter((t) => /\bdock\b|\bPC\b/.test(t))).toEqual([]);
     // Nor anywhere else: every text of every area, and the widget names of the gallery.
     const pc = /\bPCs?\b/;
-    const textos = [...Object.entries(ptBR), ...Object.entries(en)]
-      .filter(([, t]) => t !== undefined && pc.test(t))
-      .map(([k, t]) => `${k}: ${t}`);
-    const nomes = catalogoWidgets.filter(([, , , nome, name]) => pc.test(nome) || pc.test(name)).map(([id]) => id);
-    expect([...textos, ...nomes]).toEqual([]);
+    const comPc = textos.filter(([, t]) => pc.test(t)).map(([k, t]) => `${k}: ${t}`);
+    const nomes = catalogoWidgets
+      .filter(([, , , nome, name]) => pc.test(semOsDaPagina(nome)) || pc.test(semOsDaPagina(name)))
+      .map(([id]) => id);
+    expect([...comPc, ...nomes]).toEqual([]);
   });
 
   it.each(['windows', 'linux'] as const)('keeps %s’s texts with the same placeholders in both languages', (s) => {
@@ -233,10 +240,14 @@ describe('texts that name the system', () => {
     }
   });
 
-  it('the settings window of the Linux build says so in its words', () => {
+  it('the settings window says so in the words of the system it was built for', () => {
     usarIdioma('pt-BR');
-    expect(traduzir('config.barra.iniciar')).toBe('Iniciar ao entrar na sessão');
+    expect(traduzir('config.barra.iniciar')).toBe(doSistema('config.barra.iniciar', 'pt'));
     usarIdioma('en');
-    expect(traduzir('config.aparencia.igualWindows')).toBe('Same as the system');
+    expect(traduzir('config.aparencia.igualWindows')).toBe(doSistema('config.aparencia.igualWindows', 'en'));
+    expect([
+      doSistema('config.barra.iniciar', 'pt', 'linux'),
+      doSistema('config.aparencia.igualWindows', 'en', 'linux'),
+    ]).toEqual(['Iniciar ao entrar na sessão', 'Same as the system']);
   });
 });

@@ -81,11 +81,16 @@ describe('tile menu composition', () => {
   it('texts, label, key hint and the danger style', () => {
     const m = montar(<MenuLadrilho widget={null} config={{}} />);
     expect(m.el.querySelector('[role="menu"]')!.getAttribute('aria-label')).toBe('Menu da barra');
-    // Linux has no system-wide key for its monitor: the item names the Linux tool and shows no key.
+    // The item names the system's own tool; Linux has no system-wide key for its monitor, so there
+    // the item shows no key.
     const gerenciador = m.el.querySelector('[data-acao="gerenciador"]')!;
-    expect(gerenciador.textContent).toBe('Monitor do sistema');
-    expect(gerenciador.querySelector('kbd')).toBeNull();
-    expect(gerenciador.hasAttribute('aria-keyshortcuts')).toBe(false);
+    const tecla = doSistema('menu.tecla.gerenciador', 'pt');
+    expect(gerenciador.textContent).toBe(doSistema('barra.gerenciador', 'pt') + tecla);
+    expect(gerenciador.querySelector('kbd')?.textContent ?? '').toBe(tecla);
+    expect(gerenciador.hasAttribute('aria-keyshortcuts')).toBe(tecla !== '');
+    expect([doSistema('barra.gerenciador', 'pt', 'linux'), doSistema('menu.tecla.gerenciador', 'pt', 'linux')]).toEqual(
+      ['Monitor do sistema', ''],
+    );
     const sair = m.el.querySelector('button.perigo')!;
     expect(sair.textContent).toBe('Sair do Velunor');
     const t = montar(<MenuLadrilho widget={widget({ Painel, Opcoes })} config={{}} />);

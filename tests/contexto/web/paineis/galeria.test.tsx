@@ -10,6 +10,7 @@ import {
 } from '../../../../web/src/galeria';
 import { aplicarIdioma, traduzir, type ChaveTexto } from '../../../../web/src/idioma';
 import { Ladrilho } from '../../../../web/src/ladrilho/primitivas';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
@@ -163,7 +164,7 @@ describe('gallery cards', () => {
   });
 
   it.each<[string, unknown, string]>([
-    ['unpackaged', false, 'Indisponível neste sistema'],
+    ['unpackaged', false, doSistema('notificacoes.soInstaladoCurto', 'pt')],
     ['packaged', true, 'Notificações5Exemplo'],
     ['unknown (failed)', new Error('x'), ''],
   ])('the notification preview when %s', async (_, empacotado, esperado) => {

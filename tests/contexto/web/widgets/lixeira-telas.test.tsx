@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
 import { tamanhoDaLixeira } from '../../../../web/src/widgets/lixeira/logica';
 import { assentar, definicao, idioma, texto, montarCom } from './ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['lixeira'] };
 const props = { leitura: {} as never, opcoes: {}, config };
@@ -96,7 +97,9 @@ describe('lixeira', () => {
       return null;
     }
     const menu = await montarCom({ acao_windows: () => null }, h(Menu, {}));
-    expect(itens.map((i) => [i.id, i.texto])).toEqual([['abrir-lixeira', 'Open in the file manager']]);
+    expect(itens.map((i) => [i.id, i.texto])).toEqual([
+      ['abrir-lixeira', doSistema('menu.widget.abrirNoExplorador', 'en')],
+    ]);
     menu.desmontar();
   });
 });

@@ -3,6 +3,7 @@ import { act } from 'preact/test-utils';
 import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import type { EstadoNotificacoes } from '../../../../web/src/widgets/notificacoes/logica';
 import { assentar, definicao, idioma, texto, montarCom } from './ajuda';
+import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
 const config = { idioma: 'pt-BR' as const, widgets: ['notificacoes', 'whatsapp'] };
 
@@ -20,10 +21,10 @@ describe('notification widgets', () => {
     );
     const tiles = [...m.el.querySelectorAll('.ladrilho-indisponivel')];
     expect(tiles.map((t) => texto(t.querySelector('.ladrilho-valor')))).toEqual([
-      'Indisponível neste sistema',
-      'Indisponível neste sistema',
+      doSistema('notificacoes.soInstaladoCurto', 'pt'),
+      doSistema('notificacoes.soInstaladoCurto', 'pt'),
     ]);
-    expect(texto(m.el.querySelector('.notificacoes-aviso'))).toContain('não deixa o Velunor ler as notificações');
+    expect(texto(m.el.querySelector('.notificacoes-aviso'))).toContain(doSistema('notificacoes.soInstalado', 'pt'));
     expect(m.ponte.chamadasDe('notificacoes').every((a) => a.pedir === undefined)).toBe(true);
     expect(
       m.ponte
