@@ -26,7 +26,7 @@ std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool f
         return "falhou";
     }
     if (!fixado) return "desafixado";
-    if (atalho.starts_with(kPastaDeApps)) return "app-desconhecido";
+    if (atalho.starts_with(kPastaDeApps) || lancamento.valor == plataforma::kProgramaAusente) return "app-desconhecido";
     if (termina_com_sem_caixa_ascii(atalho, ".desktop")) return "nao-e-atalho";
     return "nao-e-programa";
 }

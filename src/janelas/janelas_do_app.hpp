@@ -20,7 +20,8 @@ std::optional<plataforma::AlvoDeLancamento> alvo_do_fixado(std::string_view atal
 
 // Why a press on a pin started nothing, by the word the page says it with:
 // "desafixado" (no pin has this shortcut any more), "app-desconhecido" (no
-// installed application has that identity), "nao-e-atalho" (the file is gone
+// installed application has that identity, or the launcher's program is not
+// installed), "nao-e-atalho" (the file is gone
 // or is not a launcher), "nao-e-programa" (the path is not a program one may
 // run), "falhou" (it exists but could not be started); none when it started.
 // `fixado`: a pin with exactly this shortcut is in the published list.

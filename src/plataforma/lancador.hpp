@@ -22,12 +22,16 @@ struct AlvoDeLancamento {
 // The launch values above 32 mean success, as the bar's page expects.
 inline constexpr std::int64_t kLancado = 33;
 inline constexpr std::int64_t kLancamentoFalhou = 31;
+// Not launched: the launcher file is sound but the program it runs is not
+// installed (the value a launch of a missing file answers).
+inline constexpr std::int64_t kProgramaAusente = 2;
 
 class Lancador {
 public:
     virtual ~Lancador() = default;
-    // Not launched (lancou false) when the target does not exist; launched
-    // with kLancamentoFalhou when it exists but could not be started.
+    // Not launched (lancou false) when the target does not exist, with
+    // kProgramaAusente when a launcher names a program that is not installed;
+    // launched with kLancamentoFalhou when it exists but could not be started.
     virtual Lancamento lancar(const AlvoDeLancamento& alvo) = 0;
 };
 

@@ -411,14 +411,16 @@ public:
 TEST(ComandoAbrirFixado, UmPinoQueNaoAbreDizPorque) {
     EstadoJanelas estado;
     EstadoBarra e;
-    for (const char* atalho : {"/dados/fixados/notas.desktop", "/dados/fixados/lixo.desktop",
-                               "/dados/fixados/LIXO.DESKTOP", "shell:AppsFolder\\sumido.desktop", "shell:AppsFolder\\",
-                               "/home/u/planilha.ods", "/usr/bin/quebrado", "relativo"})
+    for (const char* atalho :
+         {"/dados/fixados/notas.desktop", "/dados/fixados/lixo.desktop", "/dados/fixados/sem-programa.desktop",
+          "/dados/fixados/LIXO.DESKTOP", "shell:AppsFolder\\sumido.desktop", "shell:AppsFolder\\",
+          "/home/u/planilha.ods", "/usr/bin/quebrado", "relativo"})
         e.fixados.push_back(Fixado{.nome = "x", .atalho = atalho});
     estado.publicar(e);
     auto lancador = std::make_shared<LancadorRoteirizado>();
     lancador->roteiro["/dados/fixados/notas.desktop"] = {true, plataforma::kLancado};
     lancador->roteiro["/usr/bin/quebrado"] = {true, plataforma::kLancamentoFalhou};
+    lancador->roteiro["/dados/fixados/sem-programa.desktop"] = {false, plataforma::kProgramaAusente};
 
     nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 2, std::chrono::milliseconds(60000)}};
     nucleo::Despachante d{pool};
@@ -433,6 +435,7 @@ TEST(ComandoAbrirFixado, UmPinoQueNaoAbreDizPorque) {
         {"/dados/fixados/notas.desktop", nullptr},
         {"/dados/fixados/lixo.desktop", "nao-e-atalho"},
         {"/dados/fixados/LIXO.DESKTOP", "nao-e-atalho"},
+        {"/dados/fixados/sem-programa.desktop", "app-desconhecido"},
         {"shell:AppsFolder\\sumido.desktop", "app-desconhecido"},
         {"shell:AppsFolder\\", "app-desconhecido"},
         {"/home/u/planilha.ods", "nao-e-programa"},

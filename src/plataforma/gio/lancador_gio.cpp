@@ -27,11 +27,52 @@ void registrar_impossivel(const AlvoDeLancamento& alvo, std::string_view motivo)
                                     "não foi possível abrir " + alvo.valor + ": " + std::string(motivo));
 }
 
+bool programa_encontrado(const char* programa) {
+    if (!programa || !*programa) return false;
+    gchar* caminho = g_find_program_in_path(programa);
+    const bool achou = caminho != nullptr;
+    g_free(caminho);
+    return achou;
+}
+
+// GIO refuses a launcher file whose program it can't find just as one that
+// is no launcher at all; this tells the first apart: an application entry
+// whose TryExec or Exec names a program that is not installed.
+bool lancador_sem_programa(const std::string& arquivo) {
+    GKeyFile* k = g_key_file_new();
+    bool sem_programa = false;
+    if (g_key_file_load_from_file(k, arquivo.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* tipo = g_key_file_get_string(k, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr);
+        if (tipo && std::string_view(tipo) == G_KEY_FILE_DESKTOP_TYPE_APPLICATION) {
+            gchar* tenta = g_key_file_get_string(k, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr);
+            gchar* exec = g_key_file_get_string(k, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+            gchar** argv = nullptr;
+            if (tenta && *tenta && !programa_encontrado(tenta)) {
+                sem_programa = true;
+            } else if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr) && argv && argv[0]) {
+                sem_programa = !programa_encontrado(argv[0]);
+            }
+            g_strfreev(argv);
+            g_free(exec);
+            g_free(tenta);
+        }
+        g_free(tipo);
+    }
+    g_key_file_free(k);
+    return sem_programa;
+}
+
 Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
     if (!info) {
-        registrar_impossivel(alvo, alvo.tipo == AlvoDeLancamento::Tipo::aplicativo
-                                       ? "nenhum aplicativo instalado com essa identidade"
-                                       : "o arquivo não é um lançador válido");
+        if (alvo.tipo == AlvoDeLancamento::Tipo::aplicativo) {
+            registrar_impossivel(alvo, "nenhum aplicativo instalado com essa identidade");
+            return {};
+        }
+        if (lancador_sem_programa(alvo.valor)) {
+            registrar_impossivel(alvo, "o programa do lançador não está instalado");
+            return {false, kProgramaAusente};
+        }
+        registrar_impossivel(alvo, "o arquivo não é um lançador válido");
         return {};
     }
     GError* e = nullptr;
