@@ -1,5 +1,5 @@
-// Search over the two city tables: municipalities first (Portuguese interface only), then world cities, also by
-// their Portuguese names.
+// Search over the two city tables, the municipalities (Portuguese interface only) and the world cities, these
+// also by their Portuguese names.
 import { importarCidadesMundo, importarMunicipios, type LinhaMundo, type LinhaMunicipio } from '../dados/cidades';
 import type { IdiomaInterface } from '../idioma';
 import { nomesEmPortugues } from './nomes-pt';
@@ -81,20 +81,40 @@ export function trocarFontesDeCidades(novas?: Partial<Fontes>): void {
   mundo = null;
 }
 
-export function filtrarCidades(entradas: readonly EntradaCidade[], consulta: string): EntradaCidade[] {
+/**
+ * The entries that match, in three groups, each in table order: the name is the text (exact), the name
+ * starts with it, the name holds it. Any of the entry's names counts.
+ */
+export function gruposDeCidades(
+  entradas: readonly EntradaCidade[],
+  consulta: string,
+): [exatas: EntradaCidade[], inicio: EntradaCidade[], meio: EntradaCidade[]] {
+  const exatas: EntradaCidade[] = [];
   const inicio: EntradaCidade[] = [];
   const meio: EntradaCidade[] = [];
+  const igual = (n: string | undefined) => n === consulta;
   const comeca = (n: string | undefined) => n !== undefined && n.startsWith(consulta);
   const contem = (n: string | undefined) => n !== undefined && n.includes(consulta);
   for (const e of entradas) {
-    if (comeca(e.nome) || comeca(e.ascii) || e.outros?.some(comeca)) inicio.push(e);
+    if (igual(e.nome) || igual(e.ascii) || e.outros?.some(igual)) exatas.push(e);
+    else if (comeca(e.nome) || comeca(e.ascii) || e.outros?.some(comeca)) inicio.push(e);
     else if (contem(e.nome) || contem(e.ascii) || e.outros?.some(contem)) meio.push(e);
   }
-  return inicio.concat(meio);
+  return [exatas, inicio, meio];
+}
+
+export function filtrarCidades(entradas: readonly EntradaCidade[], consulta: string): EntradaCidade[] {
+  return gruposDeCidades(entradas, consulta).flat();
 }
 
 const chave = (e: EntradaCidade) => `${e.nome},${e.cidade.uf ?? ''}`;
 
+/**
+ * Exact names first, then names that start with the text, then names that hold it; within each group the
+ * municipalities (Portuguese interface only) before the world's cities, so a world city found by the name
+ * typed ("Roma", "Berna") comes before towns that merely hold it. A world city that repeats a municipality
+ * found is left out.
+ */
 export async function buscarCidades(texto: string, idioma: IdiomaInterface, limite = 8): Promise<CidadeEscolhida[]> {
   const [tabelaMundo, tabelaBr] = await Promise.all([
     carregarCidadesMundo(),
@@ -102,12 +122,13 @@ export async function buscarCidades(texto: string, idioma: IdiomaInterface, limi
   ]);
   const consulta = normalizarBusca(texto);
   if (consulta.length < 2) return [];
-  const m = filtrarCidades(tabelaBr, consulta).slice(0, limite);
-  if (m.length >= limite) return m.map((e) => e.cidade);
-  const vistas = new Set(m.map(chave));
-  const w = filtrarCidades(tabelaMundo, consulta).filter((e) => !(e.cidade.pais === 'BR' && vistas.has(chave(e))));
+  const m = gruposDeCidades(tabelaBr, consulta);
+  const vistas = new Set(m.flat().map(chave));
+  const w = gruposDeCidades(tabelaMundo, consulta).map((g) =>
+    g.filter((e) => !(e.cidade.pais === 'BR' && vistas.has(chave(e)))),
+  );
   return m
-    .concat(w)
+    .flatMap((g, i) => g.concat(w[i]))
     .slice(0, limite)
     .map((e) => e.cidade);
 }

@@ -18,6 +18,8 @@ const municipios: LinhaMunicipio[] = [
   ['Brasília de Minas', 'MG', -16.21, -44.43],
   ['Felisburgo', 'MG', -16.63, -40.76],
   ['João Lisboa', 'MA', -5.06, -47.4],
+  ['Mata Roma', 'MA', -3.62, -43.11],
+  ['Romaria', 'MG', -18.88, -47.58],
   ['Santo Antônio de Lisboa', 'PI', -6.98, -41.23],
   ['São Patrício', 'GO', -15.35, -49.82],
   ['São Paulo', 'SP', -23.5329, -46.6395],
@@ -37,6 +39,7 @@ const mundo: LinhaMundo[] = [
   ['Neuzürich', 'Neuzuerich', 'CH', 'Zurich', 47.4, 8.6, 90000],
   ['Curitiba', 'Curitiba', 'BR', 'PR', -25.42, -49.27, 1900000],
   ['New York City', 'New York City', 'US', 'New York', 40.7143, -74.006, 8175133],
+  ['Rome', 'Rome', 'IT', 'Latium', 41.8919, 12.5113, 2318895],
 ];
 
 beforeEach(() => {
@@ -81,13 +84,17 @@ describe('city search', () => {
     ['brasilia', 'pt-BR', ['Brasília (DF)', 'Brasília de Minas (MG)']],
     ['brasilia', 'en', ['Brasília (DF)']],
     ['sao paulo das', 'en', []],
-    ['lisb', 'pt-BR', ['Felisburgo (MG)', 'João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)', 'Lisbon [PT]']],
+    // Names that start with the text before names that hold it, from either table.
+    ['lisb', 'pt-BR', ['Lisbon [PT]', 'Felisburgo (MG)', 'João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)']],
     ['lisb', 'en', ['Lisbon [PT]']],
     ['zurich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
     ['zuerich', 'en', ['Zürich [CH]', 'Neuzürich [CH]']],
     ['curi', 'pt-BR', ['Curitiba (PR)']],
-    // A world city also by its Portuguese name, after the municipalities that bear it.
-    ['lisboa', 'pt-BR', ['João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)', 'Lisbon [PT]']],
+    // A world city also by its Portuguese name, before the municipalities that merely hold it.
+    ['lisboa', 'pt-BR', ['Lisbon [PT]', 'João Lisboa (MA)', 'Santo Antônio de Lisboa (PI)']],
+    // The name itself before names that start with it.
+    ['roma', 'pt-BR', ['Rome [IT]', 'Romaria (MG)', 'Mata Roma (MA)']],
+    ['sao pedro', 'pt-BR', ['São Pedro (RN)', 'São Pedro (SP)', 'São Pedro da Aldeia (RJ)', 'São Pedro do Sul (RS)']],
     ['lisboa', 'en', ['Lisbon [PT]']],
     ['nova york', 'pt-BR', ['New York City [US]']],
     ['iorque', 'pt-BR', ['New York City [US]']],
@@ -219,10 +226,10 @@ describe('city picker', () => {
     await digitar(el, 'lisb');
     await esperar();
     expect(botoes(el)).toEqual([
+      'Lisbon, Lisbon, Portugal',
       'Felisburgo, MG, Brasil',
       'João Lisboa, MA, Brasil',
       'Santo Antônio de Lisboa, PI, Brasil',
-      'Lisbon, Lisbon, Portugal',
     ]);
     desmontar();
     aplicarIdioma({ idioma: 'en', formato: 'en-US', segundos: false });

@@ -108,6 +108,20 @@ describe('world table', () => {
     expect(achadas[0]?.nome).toBe(nome);
   });
 
+  // The name typed comes first, before towns that start with it or hold it.
+  it.each([
+    ['lisboa', 'Lisbon', 'PT'],
+    ['roma', 'Rome', 'IT'],
+    ['berna', 'Bern', 'CH'],
+    ['nazaré', 'Nazaré', 'BR'],
+    ['hamburgo', 'Hamburg', 'DE'],
+    ['são paulo', 'São Paulo', 'BR'],
+  ] as const)('in Portuguese, %s lists %s first', async (texto, nome, pais) => {
+    trocarFontesDeCidades();
+    const [primeira] = await buscarCidades(texto, 'pt-BR');
+    expect([primeira?.nome, primeira?.pais]).toEqual([nome, pais]);
+  });
+
   it.each([
     ['lisboa', 'Lisbon', 'PT'],
     ['nova york', 'New York City', 'US'],
