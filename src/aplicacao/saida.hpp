@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "aplicacao/gancho.hpp"
+#include "aplicacao/thread_do_gancho.hpp"
 #include "casca/casca.hpp"
 
 namespace trelvo::aplicacao {

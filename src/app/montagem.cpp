@@ -16,10 +16,10 @@
 #include "aplicacao/casca_ponte.hpp"
 #include "aplicacao/comandos_config.hpp"
 #include "aplicacao/configurar.hpp"
-#include "aplicacao/gancho.hpp"
 #include "aplicacao/idioma.hpp"
 #include "aplicacao/saida.hpp"
 #include "aplicacao/tarefas.hpp"
+#include "aplicacao/thread_do_gancho.hpp"
 #include "app/aviso_agenda.hpp"
 #include "app/aviso_da_config.hpp"
 #include "app/gancho_fatal.hpp"
@@ -237,17 +237,19 @@ class ServicosBarraDoApp final : public aplicacao::ServicosBarra {
 public:
     void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) override {
         com_barra([&](barra::AmbienteBarra& a) {
-            barra::aplicar_ocultacao(barra::estado_da_barra(), a, oculta, false, modo);
+            barra::aplicar_ocultacao(barra::estado_da_janela_da_barra(), a, oculta, false, modo);
         });
     }
     void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
     void aplicar_posicao_da_barra(nucleo::PosicaoBarra p) override {
         com_barra([&](barra::AmbienteBarra& a) {
-            barra::aplicar_posicao_da_barra(barra::estado_da_barra(), a, barra::eh_base(p));
+            barra::aplicar_posicao_da_barra(barra::estado_da_janela_da_barra(), a, barra::eh_base(p));
         });
     }
     void aplicar_altura_da_barra(int px) override {
-        com_barra([&](barra::AmbienteBarra& a) { barra::aplicar_altura_da_barra(barra::estado_da_barra(), a, px); });
+        com_barra([&](barra::AmbienteBarra& a) {
+            barra::aplicar_altura_da_barra(barra::estado_da_janela_da_barra(), a, px);
+        });
     }
     void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
     bool barra_windows_presente() override { return barra::barra_windows().presente(); }
@@ -310,7 +312,7 @@ void emitir_cores(nucleo::Json payload) {
 janelas::ServicosAtalhoWebview servicos_do_atalho() {
     janelas::ServicosAtalhoWebview s;
     s.amb = ambiente_dos_atalhos();
-    s.barra_visivel = &barra::estado_da_barra().barra_visivel;
+    s.barra_visivel = &barra::estado_da_janela_da_barra().barra_visivel;
     s.barra_windows_alterada = &barra::barra_windows().alterada;
     s.janela_da_frente = []() -> std::uint64_t {
         auto j = programa().janelas;
@@ -444,7 +446,8 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
 
 class AmbienteSetupDoApp final : public aplicacao::AmbienteSetup {
 public:
-    explicit AmbienteSetupDoApp(casca::Aplicacao& app) : app_(app), p_(programa()), estado_(barra::estado_da_barra()) {}
+    explicit AmbienteSetupDoApp(casca::Aplicacao& app)
+        : app_(app), p_(programa()), estado_(barra::estado_da_janela_da_barra()) {}
 
     // A task of the application's group, so the exit steps join it.
     nucleo::Status iniciar_linha_instalada() override {
@@ -593,7 +596,7 @@ public:
             // on while the bar is shown, as the grab is held.
             p_.atalhos_globais =
                 plataforma::criar_atalhos_do_portal([](const plataforma::AtalhoDaBarra& a, std::uint64_t tempo) {
-                    if (!barra::estado_da_barra().barra_visivel.load()) return;
+                    if (!barra::estado_da_janela_da_barra().barra_visivel.load()) return;
                     janelas::emitir_atalho_barra(ambiente_dos_atalhos(),
                                                  janelas::Captura{static_cast<std::uint32_t>(tempo), a.n, a.nova});
                 });
@@ -616,7 +619,8 @@ public:
         resincronizar_gancho_inicial();
         // The pump sleeps until something changes: the bar shown or hidden wakes it.
         estado_.visibilidade.definir([] { gancho.acordar(); });
-        p_.servicos.registrar("gancho acordado pela barra", [] { barra::estado_da_barra().visibilidade.definir({}); });
+        p_.servicos.registrar("gancho acordado pela barra",
+                              [] { barra::estado_da_janela_da_barra().visibilidade.definir({}); });
         try {
             (void)aplicacao::iniciar_thread_do_gancho(
                 aplicacao::registro_do_gancho(), [](std::promise<std::uint32_t> id) {
@@ -722,7 +726,7 @@ public:
 private:
     casca::Aplicacao& app_;
     Programa& p_;
-    barra::EstadoDaBarra& estado_;
+    barra::EstadoDaJanelaDaBarra& estado_;
 };
 
 // A network call ends within a second of being cut short; a sign-in waiting
@@ -736,7 +740,7 @@ public:
     void remover_barra_da_borda() override {
         auto& p = programa();
         if (p.barra) p.barra->remover_da_borda();
-        else barra::estado_da_barra().janela_da_barra.exchange(0);
+        else barra::estado_da_janela_da_barra().janela_da_barra.exchange(0);
     }
     void limpar_barra_windows_oculta() override { barra::barra_windows().oculta_ligada.store(false); }
     std::optional<std::int64_t> ler_estado_salvo() override { return barra::ler_estado_salvo(); }
@@ -851,7 +855,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         op.descartar_miniaturas = [m = prog.miniaturas] {
             if (m) m->descartar();
         };
-        prog.paineis = barra::instalar_paineis(app, barra::estado_da_barra(), std::move(op));
+        prog.paineis = barra::instalar_paineis(app, barra::estado_da_janela_da_barra(), std::move(op));
         if (!prog.manutencao)
             prog.manutencao =
                 std::make_shared<manutencao::ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);

@@ -62,7 +62,7 @@ Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, nucleo::I
     return p;
 }
 
-std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente,
                                                     nucleo::IdJanela janela) {
     if (estado.posicionando.exchange(true)) return std::nullopt;
     struct Liberar {
@@ -101,7 +101,7 @@ std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, Ambie
     return res;
 }
 
-std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma::JanelaDaBarra& janela) {
+std::uint32_t mensagem_fechar_para_instalador(EstadoDaJanelaDaBarra& estado, plataforma::JanelaDaBarra& janela) {
     auto v = estado.mensagem_instalador.load();
     if (v == 0) {
         // Registering the same name twice gives the same value, so a race is harmless.
@@ -111,7 +111,7 @@ std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma:
     return v;
 }
 
-void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base) {
+void registrar_appbar(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base) {
     auto& j = *ambiente.janela;
     estado.na_base.store(na_base);
     estado.janela_da_barra.store(janela);
@@ -130,30 +130,31 @@ void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::Id
 
 namespace {
 
-void reposicionar_se_registrada(EstadoDaBarra& estado, AmbienteBarra& ambiente) {
+void reposicionar_se_registrada(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente) {
     const auto j = estado.janela_da_barra.load();
     if (j != 0 && ambiente.janela) posicionar_barra(estado, ambiente, j);
 }
 
 }  // namespace
 
-void aplicar_altura_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px) {
+void aplicar_altura_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px) {
     estado.altura_px.store(px);
     reposicionar_se_registrada(estado, ambiente);
 }
 
-void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool base) {
+void aplicar_posicao_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, bool base) {
     estado.na_base.store(base);
     reposicionar_se_registrada(estado, ambiente);
 }
 
-void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool, nucleo::ModoEsconder modo) {
+void aplicar_ocultacao(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool,
+                       nucleo::ModoEsconder modo) {
     estado.recolhida.store(oculta);
     if (estado.modo_esconder.exchange(modo) != modo) estado.pulso.acordar();
     reposicionar_se_registrada(estado, ambiente);
 }
 
-void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura) {
+void aplicar_largura_flutuante(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura) {
     largura = std::max<std::int32_t>(0, largura);
     if (estado.largura_pilula.exchange(largura) == largura) return;
     const auto j = estado.janela_da_barra.load();
@@ -163,7 +164,8 @@ void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, s
 }
 
 nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder modo, bool oculta_sem_tecla_windows,
-                                           const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente) {
+                                           const Postador& postar, EstadoDaJanelaDaBarra& estado,
+                                           AmbienteBarra& ambiente) {
     if (postar) {
         (void)postar([&estado, &ambiente, oculta, modo, oculta_sem_tecla_windows] {
             aplicar_ocultacao(estado, ambiente, oculta, oculta_sem_tecla_windows, modo);
@@ -173,7 +175,7 @@ nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder mod
 }
 
 nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar,
-                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaBarra& estado) {
+                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaJanelaDaBarra& estado) {
     if (postar)
         (void)postar([&estado, docado = std::move(ambiente_docado), largura] {
             AmbienteBarra sem_barra;
@@ -183,7 +185,7 @@ nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& pos
     return nucleo::Json(nullptr);
 }
 
-nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaBarra& estado) {
+nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaJanelaDaBarra& estado) {
     return nucleo::Json(estado.barra_coberta.load());
 }
 

@@ -54,31 +54,32 @@ struct ResultadoPosicionar {
 
 // Places the window from the current state (main thread only). Nothing when
 // re-entered during a running placement.
-std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente,
                                                     nucleo::IdJanela janela);
 
 // The installer's close message, registered on first use.
-std::uint32_t mensagem_fechar_para_instalador(EstadoDaBarra& estado, plataforma::JanelaDaBarra& janela);
+std::uint32_t mensagem_fechar_para_instalador(EstadoDaJanelaDaBarra& estado, plataforma::JanelaDaBarra& janela);
 
 // Registers the window as the bar and places it for the first time, which
 // shows it. `altura_px` must already hold the configured height.
-void registrar_appbar(EstadoDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base);
+void registrar_appbar(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, nucleo::IdJanela janela, bool na_base);
 
 // Main-thread hooks: store, then re-place when a bar is registered (an
 // environment without a window only stores).
-void aplicar_altura_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px);
-void aplicar_posicao_da_barra(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool base);
-void aplicar_ocultacao(EstadoDaBarra& estado, AmbienteBarra& ambiente, bool oculta, bool oculta_sem_tecla_windows,
-                       nucleo::ModoEsconder modo);
-void aplicar_largura_flutuante(EstadoDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura);
+void aplicar_altura_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, std::int32_t px);
+void aplicar_posicao_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, bool base);
+void aplicar_ocultacao(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, bool oculta,
+                       bool oculta_sem_tecla_windows, nucleo::ModoEsconder modo);
+void aplicar_largura_flutuante(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, std::int32_t largura);
 
 // Commands, with the arguments the dispatcher read; they post the work to
 // the main thread and answer null.
 nucleo::Json comando_aplicar_ocultar_barra(bool oculta, nucleo::ModoEsconder modo, bool oculta_sem_tecla_windows,
-                                           const Postador& postar, EstadoDaBarra& estado, AmbienteBarra& ambiente);
+                                           const Postador& postar, EstadoDaJanelaDaBarra& estado,
+                                           AmbienteBarra& ambiente);
 // ambiente_docado is asked when the post runs; none (or no docked bar) only stores.
 nucleo::Json comando_largura_flutuante(std::int32_t largura, const Postador& postar,
-                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaBarra& estado);
-nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaBarra& estado);
+                                       std::function<AmbienteBarra*()> ambiente_docado, EstadoDaJanelaDaBarra& estado);
+nucleo::Resultado<nucleo::Json> comando_faixa_coberta(const EstadoDaJanelaDaBarra& estado);
 
 }  // namespace trelvo::barra

@@ -77,7 +77,7 @@ BarraLinux::~BarraLinux() {
 
 nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app,
                                                                    std::shared_ptr<casca::Janela> janela,
-                                                                   EstadoDaBarra& estado, bool na_base,
+                                                                   EstadoDaJanelaDaBarra& estado, bool na_base,
                                                                    OpcoesBarraLinux op) {
     if (!janela) return nucleo::erro("barra não encontrada");
     const auto nativa = janela->janela_nativa();

@@ -77,7 +77,8 @@ public:
 private:
     friend nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao&,
                                                                               std::shared_ptr<casca::Janela>,
-                                                                              EstadoDaBarra&, bool, OpcoesBarraLinux);
+                                                                              EstadoDaJanelaDaBarra&, bool,
+                                                                              OpcoesBarraLinux);
     BarraLinux() = default;
     std::unique_ptr<plataforma::ShellAppbar> shell_;
     std::unique_ptr<plataforma::JanelaDaBarra> janela_;
@@ -95,7 +96,7 @@ private:
 // height. An error when there is no desktop to dock on.
 nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app,
                                                                    std::shared_ptr<casca::Janela> janela,
-                                                                   EstadoDaBarra& estado, bool na_base,
+                                                                   EstadoDaJanelaDaBarra& estado, bool na_base,
                                                                    OpcoesBarraLinux op);
 
 }  // namespace trelvo::barra

@@ -4,8 +4,8 @@ namespace trelvo::barra {
 
 std::string_view texto_do_modo(nucleo::ModoEsconder m) { return nucleo::texto_enum(m); }
 
-EstadoDaBarra& estado_da_barra() {
-    static EstadoDaBarra e;
+EstadoDaJanelaDaBarra& estado_da_janela_da_barra() {
+    static EstadoDaJanelaDaBarra e;
     return e;
 }
 

@@ -32,7 +32,9 @@ struct CaixaAtomica {
     }
 };
 
-struct EstadoDaBarra {
+// The bar window's own state: where it is docked, how it hides, what covers
+// it. (The pinned apps and open windows it shows are janelas::EstadoBarra.)
+struct EstadoDaJanelaDaBarra {
     // The registered bar window; swapped to 0 by the exit clean-up.
     std::atomic<nucleo::IdJanela> janela_da_barra{0};
     // Bar height at 96 DPI: 44 + 10 x the size index.
@@ -69,7 +71,7 @@ struct EstadoDaBarra {
 };
 
 // The one of the process.
-EstadoDaBarra& estado_da_barra();
+EstadoDaJanelaDaBarra& estado_da_janela_da_barra();
 
 // Height at 96 DPI for a size index (pequena 0, media 1, grande 2).
 inline std::int32_t altura_para_tamanho(int indice) { return 44 + 10 * indice; }

@@ -182,7 +182,7 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, nucleo::IdJane
     procedimento_da_barra(ctx, janela, m, nullptr);
 }
 
-bool limpar_barra(EstadoDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos) {
+bool limpar_barra(EstadoDaJanelaDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos) {
     const nucleo::IdJanela j = estado.janela_da_barra.exchange(0);
     if (j != 0) shell.remover(j);
     if (ganchos.desligar_oculta) ganchos.desligar_oculta();

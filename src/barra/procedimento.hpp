@@ -81,7 +81,7 @@ struct GanchosDaBarra {
 };
 
 struct ContextoProcedimento {
-    EstadoDaBarra* estado = nullptr;
+    EstadoDaJanelaDaBarra* estado = nullptr;
     AmbienteBarra* ambiente = nullptr;
     plataforma::AreaDeTrabalho* area = nullptr;  // read on the main thread
     GanchosDaBarra ganchos;
@@ -104,6 +104,6 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, nucleo::IdJane
 // The clean-up of every exit path, the fatal-error hook's included: removes
 // the reservation (at most once, whoever races), stops the taskbar keeper and
 // restores the taskbar. True when this call removed the bar.
-bool limpar_barra(EstadoDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos);
+bool limpar_barra(EstadoDaJanelaDaBarra& estado, plataforma::ShellAppbar& shell, const GanchosDaBarra& ganchos);
 
 }  // namespace trelvo::barra

@@ -66,7 +66,7 @@ bool leitura_de_tela_cheia(plataforma::AreaDeTrabalho& area, nucleo::IdJanela ba
     return r->esquerda <= m.esquerda && r->topo <= m.topo && r->direita >= m.direita && r->base >= m.base;
 }
 
-std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+std::optional<std::string> atualizar_tela_cheia(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente,
                                                 plataforma::AreaDeTrabalho& area, const EmissorBool& emitir,
                                                 nucleo::IdJanela janela) {
     const auto frente = area.janela_em_frente();
@@ -97,7 +97,7 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteB
     return msg;
 }
 
-bool VigiaDaBarra::ciclo() {
+bool VigiaDaJanelaDaBarra::ciclo() {
     const nucleo::IdJanela barra = estado_.janela_da_barra.load();
     if (barra == 0) return true;
 
@@ -292,7 +292,7 @@ void RitmoDoVigia::esperar(bool armado) {
     ultima_ = relogio_.monotonico();
 }
 
-TrabalhoDoVigia::TrabalhoDoVigia(EstadoDaBarra& estado,
+TrabalhoDoVigia::TrabalhoDoVigia(EstadoDaJanelaDaBarra& estado,
                                  std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
                                  nucleo::Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
                                  std::function<void()> postar_reposicionar) {
@@ -301,7 +301,7 @@ TrabalhoDoVigia::TrabalhoDoVigia(EstadoDaBarra& estado,
     (void)trabalhador_.iniciar([this, &estado, abrir_area = std::move(abrir_area), &relogio, emitir = std::move(emitir),
                                 postar = std::move(postar_tela_cheia), repos = std::move(postar_reposicionar)] {
         auto area = abrir_ou_vazia(abrir_area, "appbar");
-        VigiaDaBarra vigia(estado, *area, emitir, postar, repos);
+        VigiaDaJanelaDaBarra vigia(estado, *area, emitir, postar, repos);
         RitmoDoVigia ritmo(*area, relogio, espera_);
         bool armado = true;
         while (!trabalhador_.parado()) {
@@ -313,7 +313,7 @@ TrabalhoDoVigia::TrabalhoDoVigia(EstadoDaBarra& estado,
     });
 }
 
-TrabalhoDoPulso::TrabalhoDoPulso(EstadoDaBarra& estado,
+TrabalhoDoPulso::TrabalhoDoPulso(EstadoDaJanelaDaBarra& estado,
                                  std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
                                  PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir)
     : estado_(estado) {

@@ -45,21 +45,23 @@ bool leitura_de_tela_cheia(plataforma::AreaDeTrabalho& area, nucleo::IdJanela ba
 
 // The full-screen rule, on the main thread. Gives the log line when the
 // state changed.
-std::optional<std::string> atualizar_tela_cheia(EstadoDaBarra& estado, AmbienteBarra& ambiente,
+std::optional<std::string> atualizar_tela_cheia(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente,
                                                 plataforma::AreaDeTrabalho& area, const EmissorBool& emitir,
                                                 nucleo::IdJanela janela);
 
-// The watcher's state and one cycle of it (see RitmoDoVigia for when the
-// thread runs a cycle).
-class VigiaDaBarra {
+// What the bar window's watcher keeps between cycles (the Start menu in
+// front, full-screen readings, the bar missing from the screen) and one cycle
+// of it (see RitmoDoVigia for when the thread runs a cycle). The watcher of
+// the pinned apps and open windows is janelas::VigiaEstadoBarra.
+class VigiaDaJanelaDaBarra {
 public:
     // `postar_tela_cheia` asks the main thread to run the full-screen rule.
     // `postar_reposicionar` (optional) asks the main thread to place the bar
     // again: a window manager that is starting may drop the bar's map request,
     // and a bar that should show but stays unmapped for two cycles is placed
     // again.
-    VigiaDaBarra(EstadoDaBarra& estado, plataforma::AreaDeTrabalho& area, EmissorBool emitir,
-                 std::function<void()> postar_tela_cheia, std::function<void()> postar_reposicionar = {})
+    VigiaDaJanelaDaBarra(EstadoDaJanelaDaBarra& estado, plataforma::AreaDeTrabalho& area, EmissorBool emitir,
+                         std::function<void()> postar_tela_cheia, std::function<void()> postar_reposicionar = {})
         : estado_(estado),
           area_(area),
           emitir_(std::move(emitir)),
@@ -72,7 +74,7 @@ public:
     bool ciclo();
 
 private:
-    EstadoDaBarra& estado_;
+    EstadoDaJanelaDaBarra& estado_;
     plataforma::AreaDeTrabalho& area_;
     EmissorBool emitir_;
     std::function<void()> postar_;
@@ -156,7 +158,7 @@ inline constexpr std::chrono::milliseconds kBatidaForaDosModos{5000};
 
 class PulsoDaBarra {
 public:
-    PulsoDaBarra(EstadoDaBarra& estado, plataforma::AreaDeTrabalho& area, PassoDeAtalhos& passo,
+    PulsoDaBarra(EstadoDaJanelaDaBarra& estado, plataforma::AreaDeTrabalho& area, PassoDeAtalhos& passo,
                  nucleo::Relogio& relogio, EmissorBool emitir)
         : estado_(estado), area_(area), passo_(passo), relogio_(relogio), emitir_(std::move(emitir)) {}
 
@@ -164,7 +166,7 @@ public:
     std::optional<bool> emitido() const { return filtro_.emitido(); }
 
 private:
-    EstadoDaBarra& estado_;
+    EstadoDaJanelaDaBarra& estado_;
     plataforma::AreaDeTrabalho& area_;
     PassoDeAtalhos& passo_;
     nucleo::Relogio& relogio_;
@@ -177,8 +179,9 @@ private:
 // wait, stops it and joins it.
 class TrabalhoDoVigia {
 public:
-    TrabalhoDoVigia(EstadoDaBarra& estado, std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                    nucleo::Relogio& relogio, EmissorBool emitir, std::function<void()> postar_tela_cheia,
+    TrabalhoDoVigia(EstadoDaJanelaDaBarra& estado,
+                    std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area, nucleo::Relogio& relogio,
+                    EmissorBool emitir, std::function<void()> postar_tela_cheia,
                     std::function<void()> postar_reposicionar = {});
     ~TrabalhoDoVigia() { parar(); }
     TrabalhoDoVigia(const TrabalhoDoVigia&) = delete;
@@ -195,15 +198,16 @@ private:
 // destructor, clears that, wakes it and joins it.
 class TrabalhoDoPulso {
 public:
-    TrabalhoDoPulso(EstadoDaBarra& estado, std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area,
-                    PassoDeAtalhos& passo, nucleo::Relogio& relogio, EmissorBool emitir);
+    TrabalhoDoPulso(EstadoDaJanelaDaBarra& estado,
+                    std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()> abrir_area, PassoDeAtalhos& passo,
+                    nucleo::Relogio& relogio, EmissorBool emitir);
     ~TrabalhoDoPulso() { parar(); }
     TrabalhoDoPulso(const TrabalhoDoPulso&) = delete;
     TrabalhoDoPulso& operator=(const TrabalhoDoPulso&) = delete;
     void parar();
 
 private:
-    EstadoDaBarra& estado_;
+    EstadoDaJanelaDaBarra& estado_;
     nucleo::Trabalhador trabalhador_{"pulso-barra", "atalhos"};
 };
 

@@ -67,7 +67,7 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<aplicacao::EstadoCo
         nucleo::registrar_aviso_uma_vez("estado-notificacao", "atualizacao",
                                         "estado de apresentação do sistema indisponível");
         auto area = plataforma::abrir_area_de_trabalho_x11();
-        return aplicativo_em_tela_cheia(barra::estado_da_barra().tela_cheia.load(), std::nullopt, area.get());
+        return aplicativo_em_tela_cheia(barra::estado_da_janela_da_barra().tela_cheia.load(), std::nullopt, area.get());
     };
     s.reaplicar_barra_windows = [app] {
         if (auto* a = app()) barra::reaplicar_barra_windows(*a);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "aplicacao/apoio.hpp"
-#include "aplicacao/gancho.hpp"
 #include "aplicacao/saida.hpp"
+#include "aplicacao/thread_do_gancho.hpp"
 #include "ferramentas/apoio.hpp"
 #include "plataforma/falsos/gancho_teclado_falso.hpp"
 

@@ -8,7 +8,7 @@ namespace trelvo::barra::teste {
 
 struct Banca {
     static constexpr nucleo::IdJanela kBarra = 7;
-    EstadoDaBarra estado;
+    EstadoDaJanelaDaBarra estado;
     plataforma::AppbarSimulada shell;
     plataforma::JanelaDaBarraFalsa janela;
     AmbienteBarra ambiente{&shell, &janela};

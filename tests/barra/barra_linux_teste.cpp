@@ -15,7 +15,7 @@ using casca::AplicacaoFalsa;
 struct BancaCasca {
     std::shared_ptr<AplicacaoFalsa> app;
     std::shared_ptr<casca::JanelaFalsa> janela;
-    EstadoDaBarra estado;
+    EstadoDaJanelaDaBarra estado;
     plataforma::AppbarSimulada* shell = nullptr;
     std::unique_ptr<BarraLinux> barra;
 
@@ -131,7 +131,7 @@ TEST(BarraNaCasca, SemJanelaNativaOuSemAreaDeTrabalho) {
     main.visivel = false;
     c.contexto.janelas.push_back(main);
     auto app = *AplicacaoFalsa::criar(c);
-    EstadoDaBarra e;
+    EstadoDaJanelaDaBarra e;
     OpcoesBarraLinux op;
     op.criar_shell = [] { return std::unique_ptr<plataforma::ShellAppbar>(); };
     op.instalar_gdk = false;

@@ -23,7 +23,7 @@ TEST(ComandosDaBarra, LarguraFlutuanteAntesDaBarraDocadaSoGuarda) {
     s.ambiente_docado = [] { return static_cast<AmbienteBarra*>(nullptr); };
     instalar_comandos(d, std::move(s));
 
-    auto& estado = estado_da_barra();
+    auto& estado = estado_da_janela_da_barra();
     ASSERT_EQ(estado.janela_da_barra.load(), 0u);
     const auto antes = estado.largura_pilula.load();
     auto r = std::make_shared<nucleo::teste::RespostaGravada>();

@@ -285,7 +285,7 @@ TEST(Comandos, PostagemRecusadaAindaResponde) {
 }
 
 TEST(Comandos, FaixaCoberta) {
-    EstadoDaBarra e;
+    EstadoDaJanelaDaBarra e;
     EXPECT_EQ(*comando_faixa_coberta(e), nucleo::Json(false));
     e.barra_coberta = true;
     EXPECT_EQ(*comando_faixa_coberta(e), nucleo::Json(true));

@@ -22,10 +22,10 @@ struct BancaVigia : Banca {
     EmissorBool emitir = [this](const std::string& ev, bool v) {
         eventos.push_back(ev + "=" + (v ? "true" : "false"));
     };
-    VigiaDaBarra vigia{estado, area, emitir, [this] {
-                           ++postagens;
-                           atualizar_tela_cheia(estado, ambiente, area, emitir, kBarra);
-                       }};
+    VigiaDaJanelaDaBarra vigia{estado, area, emitir, [this] {
+                                   ++postagens;
+                                   atualizar_tela_cheia(estado, ambiente, area, emitir, kBarra);
+                               }};
 
     BancaVigia() {
         registrar(false);
@@ -181,11 +181,11 @@ TEST(TelaCheia, LinhaDeLogNomeiaProcessoEClasse) {
 
 TEST(Vigia, SemBarraRegistradaNaoFazNada) {
     plataforma::AreaDeTrabalhoFalsa area;
-    EstadoDaBarra e;
+    EstadoDaJanelaDaBarra e;
     int eventos = 0, postagens = 0;
     area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
     area.frente = 40;
-    VigiaDaBarra v(
+    VigiaDaJanelaDaBarra v(
         e, area, [&](const std::string&, bool) { ++eventos; }, [&] { ++postagens; });
     for (int i = 0; i < 3; ++i) v.ciclo();
     EXPECT_EQ(eventos + postagens, 0);
@@ -426,7 +426,7 @@ TEST(Pulso, CiclosComRelogioInjetado) {
 TEST(Pulso, SemPonteiroOuSemColocacaoPulaOCiclo) {
     nucleo::RelogioFalso relogio;
     PassoGravado passo(relogio);
-    EstadoDaBarra e;
+    EstadoDaJanelaDaBarra e;
     plataforma::AreaDeTrabalhoFalsa area;
     std::vector<std::string> eventos;
     PulsoDaBarra pulso(e, area, passo, relogio, [&](const std::string& ev, bool) { eventos.push_back(ev); });
@@ -521,7 +521,7 @@ TEST(Vigia, BarraQueDeveriaAparecerEColocadaDeNovo) {
         j.visivel = c.mapeada;
         area.adicionar(j);
         int pedidos = 0;
-        VigiaDaBarra v(
+        VigiaDaJanelaDaBarra v(
             b.estado, area, {}, [] {}, [&] { ++pedidos; });
         for (int i = 0; i < c.ciclos; ++i) v.ciclo();
         EXPECT_EQ(pedidos, c.pedidos);
@@ -567,7 +567,7 @@ TEST(Vigia, CicloDizQuandoOutraLeituraEEsperada) {
         SCOPED_TRACE(c.nome);
         BancaVigia b;
         c.preparar(b);
-        VigiaDaBarra v(
+        VigiaDaJanelaDaBarra v(
             b.estado, b.area, b.emitir,
             [&] { atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra); }, [] {});
         std::vector<bool> vistos;

@@ -218,7 +218,7 @@ protected:
             << "janela maximizada em " << descrever(maximizada) << ", área livre " << descrever(livre);
     }
 
-    EstadoDaBarra estado_;
+    EstadoDaJanelaDaBarra estado_;
     std::unique_ptr<plataforma::ShellAppbar> shell_;
     std::unique_ptr<JanelaContada> janela_;
     std::unique_ptr<plataforma::AreaDeTrabalho> area_;
@@ -503,13 +503,13 @@ TEST(AreaAcompanhada, RespondeComoALeituraDiretaESemPedidosQuandoNadaMuda) {
 
     // Idle cycles of the watcher, the bar hiding under covering windows so
     // that the stacking list is read too.
-    EstadoDaBarra estado;
+    EstadoDaJanelaDaBarra estado;
     estado.janela_da_barra.store(barra->id());
     estado.barra_visivel.store(true);
     estado.modo_esconder.store(nucleo::ModoEsconder::Cobrindo);
     estado.retangulo_da_barra.gravar({0, 0, 1920, 54});
     auto pedidos_por_ciclo = [&](plataforma::AreaDeTrabalhoX11& a) {
-        VigiaDaBarra vigia(
+        VigiaDaJanelaDaBarra vigia(
             estado, a, {}, [] {}, [] {});
         vigia.ciclo();
         // The least of a few tries: another client may change something.

@@ -71,7 +71,7 @@ int main() {
     const auto& gerenciador = trelvo::teste::gerenciador_da_execucao();
     std::printf("gerenciador: %s\n", gerenciador.nome.c_str());
 
-    EstadoDaBarra estado;
+    EstadoDaJanelaDaBarra estado;
     std::unique_ptr<BarraLinux> barra;
     std::atomic<bool> saida_pedida{false}, barra_windows_restaurada{false};
 

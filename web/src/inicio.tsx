@@ -1,8 +1,8 @@
 // Start of the page script, once per window.
 import { render } from 'preact';
 import { aplicarCoresSistema } from './config/cores';
-import { RaizApp } from './janelas/RaizApp';
-import { tipoDaJanela } from './janelas/tipo';
+import { RaizApp } from './raizes/RaizApp';
+import { tipoDaJanela } from './raizes/tipo';
 import { registrarLog } from './log';
 import { invoke, listen } from './ponte';
 import { aoDescarregar, instalarDescarga } from './ponte/descarga';

@@ -5,7 +5,8 @@
 
 namespace trelvo::barra {
 
-std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op) {
+std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDaJanelaDaBarra& barra,
+                                                 OpcoesPaineis op) {
     if (auto existente = app.estado<ServicoPaineis>()) return existente;
     auto s = std::make_shared<ServicoPaineis>(app, barra, std::move(op));
     app.gerenciar(s);

@@ -18,7 +18,7 @@ namespace trelvo::barra {
 
 // Builds the service and keeps it in the application's managed state (an
 // existing one is kept and returned).
-std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op);
+std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDaJanelaDaBarra& barra, OpcoesPaineis op);
 // The service of that application; none before instalar_paineis.
 std::shared_ptr<ServicoPaineis> paineis_do_app(const casca::Aplicacao& app);
 

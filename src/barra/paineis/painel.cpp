@@ -62,7 +62,7 @@ casca::FundoInicial fundo_inicial_dos_paineis(nucleo::Tema tema) {
 
 // ---------------------------------------------------------------- geometry
 
-double escala_da_barra(const EstadoDaBarra& barra) {
+double escala_da_barra(const EstadoDaJanelaDaBarra& barra) {
     if (barra.janela_da_barra.load() == 0) return 1.0;
     return std::max<std::int32_t>(96, barra.dpi_da_barra.load()) / 96.0;
 }
@@ -105,7 +105,7 @@ double largura_ajustada(double largura) { return std::min(360.0, std::max(200.0,
 
 // ---------------------------------------------------------------- service
 
-ServicoPaineis::ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op)
+ServicoPaineis::ServicoPaineis(casca::Aplicacao& app, EstadoDaJanelaDaBarra& barra, OpcoesPaineis op)
     : app_(app), barra_(barra), op_(std::move(op)), relogio_(op_.relogio ? op_.relogio : &nucleo::relogio_padrao()) {}
 
 void ServicoPaineis::iniciar(std::string nome, std::function<void()> corpo) {

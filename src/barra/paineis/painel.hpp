@@ -75,7 +75,7 @@ inline constexpr double kAlturaMinimaPainel = 80, kAlturaMaximaPainel = 600;
 inline constexpr double kFolgaPainel = 8;  // gap to the bar and to its ends
 
 // The scale of the bar window: max(96, dpi) / 96, 1.0 without a bar window.
-double escala_da_barra(const EstadoDaBarra& barra);
+double escala_da_barra(const EstadoDaJanelaDaBarra& barra);
 
 // Left edge of a panel of width w centred on its tile, kept 8 DIPs inside
 // both ends of the bar and pinned to the left end on a bar narrower than it.
@@ -141,7 +141,7 @@ struct OpcoesPaineis {
 
 class ServicoPaineis : public std::enable_shared_from_this<ServicoPaineis> {
 public:
-    ServicoPaineis(casca::Aplicacao& app, EstadoDaBarra& barra, OpcoesPaineis op);
+    ServicoPaineis(casca::Aplicacao& app, EstadoDaJanelaDaBarra& barra, OpcoesPaineis op);
 
     // ---- commands (reply null unless said)
     nucleo::Status abrir_painel(const PedidoPainel& p);
@@ -227,7 +227,7 @@ private:
     std::string titulo_da_config();
 
     casca::Aplicacao& app_;
-    EstadoDaBarra& barra_;
+    EstadoDaJanelaDaBarra& barra_;
     OpcoesPaineis op_;
     nucleo::Relogio* relogio_;
 

@@ -20,7 +20,7 @@ struct Tarefa {
 struct AmbientePaineis {
     nucleo::RelogioFalso relogio;
     std::shared_ptr<plataforma::JanelaEmFrenteFalsa> frente = std::make_shared<plataforma::JanelaEmFrenteFalsa>();
-    EstadoDaBarra barra;
+    EstadoDaJanelaDaBarra barra;
     std::shared_ptr<casca::AplicacaoFalsa> app;
     std::shared_ptr<ServicoPaineis> p;
     std::shared_ptr<nucleo::TravaEnvenenavel<nucleo::Configuracao>> config =

@@ -41,16 +41,16 @@ TEST(Posicionamento, tabela) {
         {"144 DPI na base", {0, 1359, 2880, 81}, true, 144, 1440, 300, 200, {810, 698, 300, 200}},
     };
     for (const auto& c : casos) {
-        EstadoDaBarra b;
+        EstadoDaJanelaDaBarra b;
         b.janela_da_barra = 1;
         b.dpi_da_barra = c.dpi;
         const double s = escala_da_barra(b);
         EXPECT_EQ(posicao_do_painel(c.barra, c.na_base, s, c.centro, c.largura, c.altura), c.esperado) << c.nome;
     }
-    EstadoDaBarra sem_barra;
+    EstadoDaJanelaDaBarra sem_barra;
     sem_barra.dpi_da_barra = 144;
     EXPECT_EQ(escala_da_barra(sem_barra), 1.0) << "without a bar window the scale is 1";
-    EstadoDaBarra baixo;
+    EstadoDaJanelaDaBarra baixo;
     baixo.janela_da_barra = 1;
     baixo.dpi_da_barra = 72;
     EXPECT_EQ(escala_da_barra(baixo), 1.0) << "the DPI counts as at least 96";

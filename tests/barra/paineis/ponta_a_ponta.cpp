@@ -105,7 +105,7 @@ int main() {
     ::setenv("LOCALAPPDATA", dados->c_str(), 1);
     std::printf("gerenciador: %s\n", trelvo::teste::gerenciador_da_execucao().nome.c_str());
     auto estado = std::make_shared<Estado>();
-    EstadoDaBarra barra;
+    EstadoDaJanelaDaBarra barra;
     barra.altura_px = altura_para_tamanho(nucleo::TamanhoBarra::Media);
     std::unique_ptr<BarraLinux> barra_linux;
 

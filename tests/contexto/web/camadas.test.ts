@@ -19,7 +19,7 @@ const camadas: string[][] = [
   ['widgets'],
   ['apps', 'galeria'],
   ['barra', 'paineis', 'configuracoes'],
-  ['janelas'],
+  ['raizes'],
   ['.'],
 ];
 const nivel = new Map(camadas.flatMap((linha, i) => linha.map((p) => [p, i] as const)));

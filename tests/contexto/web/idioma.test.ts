@@ -20,10 +20,10 @@ import {
 import { doSistema, textosDoSistema, type ChaveDoSistema } from '../../../web/src/idioma/textos/sistema';
 import { fontesDoCodigo } from './fontes';
 // Every area of the page registers its texts when its module loads: load them all.
-import '../../../web/src/janelas/RaizApp';
+import '../../../web/src/raizes/RaizApp';
 // The views other windows bring in as chunks of their own register their texts too.
-import '../../../web/src/janelas/JanelaConfig';
-import '../../../web/src/janelas/RaizPainel';
+import '../../../web/src/raizes/JanelaConfig';
+import '../../../web/src/raizes/RaizPainel';
 import { carregarEditores, carregarPaineis } from '../../../web/src/widgets';
 
 beforeAll(async () => {

@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { iniciarPagina } from '../../../web/src/inicio';
-import { esquecerTipoDaJanela, tipoDoRotulo } from '../../../web/src/janelas/tipo';
+import { esquecerTipoDaJanela, tipoDoRotulo } from '../../../web/src/raizes/tipo';
 import { formatoAtual, idiomaAtual } from '../../../web/src/idioma';
 import { adiada, esperar, prepararPonte } from './ajuda';
 

@@ -1,6 +1,6 @@
 // Views that other parts of the page own (tile and bar menus, the Start-button menu, the app
 // pieces' previews and menus). The window's composition root hands them to the panel root by
-// name (janelas/RaizPainel.tsx), so a view that is renamed or missing is a compile error there,
+// name (raizes/RaizPainel.tsx), so a view that is renamed or missing is a compile error there,
 // and one not built yet is simply absent.
 import { createContext, type ComponentType } from 'preact';
 import type { SalvarConfig } from '../config/useConfig';

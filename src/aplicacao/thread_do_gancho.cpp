@@ -1,4 +1,4 @@
-#include "aplicacao/gancho.hpp"
+#include "aplicacao/thread_do_gancho.hpp"
 
 #include <map>
 #include <system_error>
