@@ -230,7 +230,7 @@ nucleo::Status fixar_caminho(std::string_view texto, const std::optional<fs::pat
 
     const fs::path origem(caminho);
     const std::string nome = origem.filename().string();
-    const bool entrada = iguais_sem_caixa_ascii(extensao(nome), "desktop");
+    const bool entrada = nucleo::iguais_sem_caixa_ascii(extensao(nome), "desktop");
     if (!entrada && ::access(caminho.c_str(), X_OK) != 0) return nucleo::erro(std::string(kSoApp));
     if (!pasta) return nucleo::erro(std::string(kSemPastaDeFixados));
     if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return s;
@@ -317,10 +317,7 @@ nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optiona
     std::optional<std::string> arquivo;
     if (!j.app.empty()) arquivo = nome_de_arquivo(j.app);
     if (!arquivo && !j.classe.empty()) {
-        std::string classe = j.classe;
-        std::transform(classe.begin(), classe.end(), classe.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        arquivo = nome_de_arquivo(classe + ".desktop");
+        arquivo = nome_de_arquivo(nucleo::minusculas_ascii(j.classe) + ".desktop");
     }
     if (!arquivo) {
         const std::string base(tronco(fs::path(argumentos.front()).filename().string()));

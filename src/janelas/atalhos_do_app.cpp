@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "janelas/icones.hpp"
-#include "janelas/texto.hpp"
+#include "nucleo/texto.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 namespace trelvo::janelas {
@@ -11,8 +11,8 @@ namespace trelvo::janelas {
 namespace fs = std::filesystem;
 
 bool e_caminho_exe(std::string_view c) {
-    if (c.empty() || termina_com_sem_caixa_ascii(c, "\\applicationframehost.exe")) return false;
-    return c.starts_with('/') || termina_com_sem_caixa_ascii(c, ".exe");
+    if (c.empty() || nucleo::termina_com_sem_caixa_ascii(c, "\\applicationframehost.exe")) return false;
+    return c.starts_with('/') || nucleo::termina_com_sem_caixa_ascii(c, ".exe");
 }
 
 namespace {
@@ -23,7 +23,7 @@ bool iguais(const Minusculas& min, std::string_view a, std::string_view b) { ret
 // applications folder, or a desktop entry's own file name.
 std::string app_do_atalho(std::string_view atalho) {
     if (atalho.starts_with(kPastaDeApps)) return std::string(atalho.substr(kPastaDeApps.size()));
-    if (atalho.starts_with('/') && termina_com_sem_caixa_ascii(atalho, ".desktop"))
+    if (atalho.starts_with('/') && nucleo::termina_com_sem_caixa_ascii(atalho, ".desktop"))
         return fs::path(std::string(atalho)).filename().string();
     return {};
 }
@@ -90,7 +90,8 @@ std::optional<AppDaChave> resolver_app_da_chave(const EstadoBarra& e, std::strin
         }
     }
     // File Explorer keeps its documents under its own identity.
-    if (r.exe.size() > 12 && termina_com_sem_caixa_ascii(r.exe, "\\explorer.exe")) r.app = "Microsoft.Windows.Explorer";
+    if (r.exe.size() > 12 && nucleo::termina_com_sem_caixa_ascii(r.exe, "\\explorer.exe"))
+        r.app = "Microsoft.Windows.Explorer";
     return r;
 }
 

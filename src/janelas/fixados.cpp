@@ -6,6 +6,7 @@
 
 #include "janelas/texto.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/versao_windows.hpp"
@@ -178,14 +179,15 @@ Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativo
         f.alvo = nucleo::utf8_com_substituicao(lido->alvo);
         f.app = nucleo::utf8_com_substituicao(lido->app);
     }
-    if (f.alvo.empty() && iguais_sem_caixa_ascii(f.nome, "file explorer")) {
+    if (f.alvo.empty() && nucleo::iguais_sem_caixa_ascii(f.nome, "file explorer")) {
         if (const char* w = std::getenv("WINDIR"); w && *w) {
             std::string pasta = w;
             if (pasta.back() != '\\' && pasta.back() != '/') pasta += '\\';
             f.alvo = pasta + "explorer.exe";
         }
     }
-    const std::string fonte = termina_com_sem_caixa_ascii(minusculas_unicode(f.alvo), ".exe") ? f.alvo : f.atalho;
+    const std::string fonte =
+        nucleo::termina_com_sem_caixa_ascii(minusculas_unicode(f.alvo), ".exe") ? f.alvo : f.atalho;
     f.icone = icones.obter(fonte, [&] { return icone_do_arquivo(catalogo, fonte); });
     return f;
 }
@@ -201,7 +203,7 @@ std::vector<Fixado> ler_pasta_de_fixados(const fs::path& pasta, plataforma::Cata
         if (ec) break;
         std::error_code ec_tipo;
         if (it->is_directory(ec_tipo) || ec_tipo) continue;
-        if (!iguais_sem_caixa_ascii(extensao(it->path()), ext)) continue;
+        if (!nucleo::iguais_sem_caixa_ascii(extensao(it->path()), ext)) continue;
         out.push_back(resolver_atalho(it->path(), catalogo, icones));
     }
     return out;
@@ -219,9 +221,9 @@ void ordenar_atalhos(std::vector<Fixado>& atalhos) {
 std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::vector<Fixado>& atalhos) {
     if (favoritos.empty()) return atalhos;
     const auto casa = [](const Fixado& p, const Fixado& l) {
-        if (!p.atalho.empty() && iguais_sem_caixa_ascii(p.atalho, l.atalho)) return true;
-        if (!p.app.empty() && !l.app.empty()) return iguais_sem_caixa_ascii(p.app, l.app);
-        return !l.alvo.empty() && iguais_sem_caixa_ascii(p.alvo, l.alvo);
+        if (!p.atalho.empty() && nucleo::iguais_sem_caixa_ascii(p.atalho, l.atalho)) return true;
+        if (!p.app.empty() && !l.app.empty()) return nucleo::iguais_sem_caixa_ascii(p.app, l.app);
+        return !l.alvo.empty() && nucleo::iguais_sem_caixa_ascii(p.alvo, l.alvo);
     };
     for (const auto& l : atalhos)
         if (std::none_of(favoritos.begin(), favoritos.end(), [&](const Fixado& p) { return casa(p, l); }))

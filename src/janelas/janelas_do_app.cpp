@@ -1,7 +1,7 @@
 #include "janelas/janelas_do_app.hpp"
 
 #include "janelas/icones.hpp"
-#include "janelas/texto.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::janelas {
 
@@ -14,7 +14,7 @@ std::optional<AlvoDeLancamento> alvo_do_fixado(std::string_view atalho) {
         return AlvoDeLancamento{AlvoDeLancamento::Tipo::aplicativo, std::string(id)};
     }
     if (!atalho.starts_with('/')) return std::nullopt;
-    if (termina_com_sem_caixa_ascii(atalho, ".desktop"))
+    if (nucleo::termina_com_sem_caixa_ascii(atalho, ".desktop"))
         return AlvoDeLancamento{AlvoDeLancamento::Tipo::atalho, std::string(atalho)};
     return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, std::string(atalho)};
 }
@@ -27,7 +27,7 @@ std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool f
     }
     if (!fixado) return "desafixado";
     if (atalho.starts_with(kPastaDeApps) || lancamento.valor == plataforma::kProgramaAusente) return "app-desconhecido";
-    if (termina_com_sem_caixa_ascii(atalho, ".desktop")) return "nao-e-atalho";
+    if (nucleo::termina_com_sem_caixa_ascii(atalho, ".desktop")) return "nao-e-atalho";
     return "nao-e-programa";
 }
 

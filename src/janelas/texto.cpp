@@ -61,15 +61,4 @@ std::string minusculas_unicode(std::string_view s) {
     return out;
 }
 
-bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (nucleo::minuscula_ascii(a[i]) != nucleo::minuscula_ascii(b[i])) return false;
-    return true;
-}
-
-bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim) {
-    return texto.size() >= fim.size() && iguais_sem_caixa_ascii(texto.substr(texto.size() - fim.size()), fim);
-}
-
 }  // namespace trelvo::janelas

@@ -1,6 +1,7 @@
 #pragma once
 // Text rules of the window list: titles as the page may show them, and the
-// case-insensitive orders and comparisons of pins and windows.
+// case-insensitive order of pins and windows (ASCII comparisons without case
+// are nucleo/texto.hpp's).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,9 +14,5 @@ std::string cortar_em_utf16(std::string_view texto, std::size_t unidades);
 
 // Unicode simple lower case of a valid UTF-8 text (other bytes kept).
 std::string minusculas_unicode(std::string_view texto);
-
-// Same length and equal ignoring ASCII case.
-bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b);
-bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim);
 
 }  // namespace trelvo::janelas

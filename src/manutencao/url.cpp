@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "nucleo/texto.hpp"
+
 namespace trelvo::manutencao {
 
 namespace {
@@ -16,20 +18,13 @@ std::optional<std::uint16_t> porta_padrao(std::string_view esquema) {
     return std::nullopt;
 }
 
-char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = minuscula(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 std::string decodificar_percentual(std::string_view s) {
     std::string r;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-            r.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+        if (s[i] == '%' && i + 2 < s.size() && nucleo::valor_hexadecimal(s[i + 1]) >= 0 &&
+            nucleo::valor_hexadecimal(s[i + 2]) >= 0) {
+            r.push_back(
+                static_cast<char>(nucleo::valor_hexadecimal(s[i + 1]) * 16 + nucleo::valor_hexadecimal(s[i + 2])));
             i += 2;
         } else {
             r.push_back(s[i]);
@@ -51,7 +46,7 @@ std::optional<std::uint64_t> parte_ipv4(std::string_view s) {
     }
     std::uint64_t v = 0;
     for (char c : s) {
-        const int d = hex(c);
+        const int d = nucleo::valor_hexadecimal(c);
         if (d < 0 || d >= base) return std::nullopt;
         v = v * base + d;
         if (v > 0xFFFFFFFFull) return std::nullopt;
@@ -119,7 +114,7 @@ std::optional<std::string> analisar_host(std::string_view bruto) {
         // Names beyond ASCII would need their punycode form; not accepted.
         if (u <= 0x20 || u >= 0x7F) return std::nullopt;
         if (std::string_view("#%/:<>?@[\\]^|").find(c) != std::string_view::npos) return std::nullopt;
-        c = minuscula(c);
+        c = nucleo::minuscula_ascii(c);
     }
     if (termina_em_numero(host)) return host_ipv4(host);
     return host;
@@ -129,7 +124,7 @@ bool um_ponto(std::string_view s) { return s == "." || s == "%2e" || s == "%2E";
 bool dois_pontos(std::string_view s) {
     if (s.size() < 2) return false;
     std::string t;
-    for (char c : s) t.push_back(minuscula(c));
+    for (char c : s) t.push_back(nucleo::minuscula_ascii(c));
     return t == ".." || t == ".%2e" || t == "%2e." || t == "%2e%2e";
 }
 
@@ -201,7 +196,7 @@ std::optional<Url> analisar_url(std::string_view entrada) {
         const char c = s[i];
         const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!(letra || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) return std::nullopt;
-        u.esquema.push_back(minuscula(c));
+        u.esquema.push_back(nucleo::minuscula_ascii(c));
     }
     const auto padrao = porta_padrao(u.esquema);
     if (!padrao) return std::nullopt;

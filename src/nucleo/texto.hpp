@@ -1,6 +1,8 @@
 #pragma once
 // Text on bytes by ASCII rules, the same under any locale: blanks trimmed,
-// letters lowered. Bytes outside ASCII (UTF-8 sequences) pass untouched.
+// letters lowered and compared without case, hexadecimal digits read. Bytes
+// outside ASCII (UTF-8 sequences) pass untouched.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,30 @@ inline std::string minusculas_ascii(std::string_view s) {
     std::string r(s);
     for (char& c : r) c = minuscula_ascii(c);
     return r;
+}
+
+// Same length and equal once A-Z are lowered on both sides.
+inline bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (minuscula_ascii(a[i]) != minuscula_ascii(b[i])) return false;
+    return true;
+}
+
+inline bool comeca_com_sem_caixa_ascii(std::string_view texto, std::string_view inicio) {
+    return texto.size() >= inicio.size() && iguais_sem_caixa_ascii(texto.substr(0, inicio.size()), inicio);
+}
+
+inline bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view fim) {
+    return texto.size() >= fim.size() && iguais_sem_caixa_ascii(texto.substr(texto.size() - fim.size()), fim);
+}
+
+// The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other byte.
+inline int valor_hexadecimal(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 }  // namespace trelvo::nucleo

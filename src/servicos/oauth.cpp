@@ -12,6 +12,7 @@
 
 #include "nucleo/cache.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utf8.hpp"
 #include "plataforma/escuta_local.hpp"
@@ -96,13 +97,6 @@ std::string base64url(const unsigned char* dados, std::size_t n) {
     sodium_bin2base64(r.data(), tam, dados, n, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     r.resize(std::strlen(r.c_str()));
     return r;
-}
-
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::string escapar_html(std::string_view s) {
@@ -233,8 +227,10 @@ std::optional<std::string> parametro_da_consulta(std::string_view consulta, std:
         for (std::size_t k = 0; k < bruto.size(); ++k) {
             if (bruto[k] == '+') {
                 v += ' ';
-            } else if (bruto[k] == '%' && k + 2 < bruto.size() && hex(bruto[k + 1]) >= 0 && hex(bruto[k + 2]) >= 0) {
-                v += static_cast<char>(hex(bruto[k + 1]) * 16 + hex(bruto[k + 2]));
+            } else if (bruto[k] == '%' && k + 2 < bruto.size() && nucleo::valor_hexadecimal(bruto[k + 1]) >= 0 &&
+                       nucleo::valor_hexadecimal(bruto[k + 2]) >= 0) {
+                v += static_cast<char>(nucleo::valor_hexadecimal(bruto[k + 1]) * 16 +
+                                       nucleo::valor_hexadecimal(bruto[k + 2]));
                 k += 2;
             } else {
                 v += bruto[k];

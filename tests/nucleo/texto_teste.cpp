@@ -49,5 +49,37 @@ TEST(Texto, MinusculasSoNasLetrasAscii) {
     for (const auto& c : casos) EXPECT_EQ(minusculas_ascii(c.entrada), c.esperado) << c.entrada;
 }
 
+TEST(Texto, ComparaSemCaixaSoNasLetrasAscii) {
+    struct Caso {
+        std::string texto, outro;
+        bool iguais, comeca, termina;
+    } casos[] = {
+        {"Content-Type", "content-type", true, true, true},
+        {"HTTPS://host", "https://", false, true, false},
+        {"/usr/share/App.DESKTOP", ".desktop", false, false, true},
+        {"ab", "abc", false, false, false},  // shorter than what it is compared with
+        {"", "", true, true, true},
+        {"Água", "água", false, false, false},  // only A-Z have a case here
+        {"@[", "`{", false, false, false},      // the bytes beside A-Z are not letters
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(iguais_sem_caixa_ascii(c.texto, c.outro), c.iguais) << c.texto << " / " << c.outro;
+        EXPECT_EQ(comeca_com_sem_caixa_ascii(c.texto, c.outro), c.comeca) << c.texto << " / " << c.outro;
+        EXPECT_EQ(termina_com_sem_caixa_ascii(c.texto, c.outro), c.termina) << c.texto << " / " << c.outro;
+    }
+}
+
+TEST(Texto, ValorDeCadaDigitoHexadecimal) {
+    std::string validos;
+    for (int c = 0; c < 256; ++c) {
+        const int v = valor_hexadecimal(static_cast<char>(c));
+        if (v >= 0) validos += static_cast<char>(c);
+        if (v >= 0)
+            EXPECT_EQ(std::string(1, "0123456789abcdef"[v]), minusculas_ascii(std::string(1, static_cast<char>(c))));
+        else EXPECT_EQ(v, -1) << c;
+    }
+    EXPECT_EQ(validos, "0123456789ABCDEFabcdef");
+}
+
 }  // namespace
 }  // namespace trelvo::nucleo

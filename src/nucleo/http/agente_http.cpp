@@ -21,14 +21,11 @@
 namespace trelvo::nucleo {
 
 std::optional<std::string> RespostaHttp::cabecalho(std::string_view nome) const {
-    std::string baixo(nome);
-    for (char& c : baixo) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string baixo = minusculas_ascii(nome);
     for (const auto& [n, v] : cabecalhos)
         if (n == baixo) return v;
     return std::nullopt;
 }
-
-namespace {}  // namespace
 
 bool LeitorDeCabecalhos::linha(std::string_view linha) {
     if (grande_demais_) return false;
@@ -44,9 +41,7 @@ bool LeitorDeCabecalhos::linha(std::string_view linha) {
     }
     const auto dois_pontos = linha.find(':');
     if (dois_pontos != std::string_view::npos && !status) {
-        std::string nome(linha.substr(0, dois_pontos));
-        for (char& ch : nome) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        resposta_.cabecalhos.emplace_back(std::move(nome),
+        resposta_.cabecalhos.emplace_back(minusculas_ascii(linha.substr(0, dois_pontos)),
                                           std::string(aparar(linha.substr(dois_pontos + 1), " \t\r\n")));
     }
     return true;
@@ -157,13 +152,7 @@ bool cabecalho_valido(const std::pair<std::string, std::string>& c) {
 using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
 
 bool de_credencial(std::string_view nome) {
-    auto igual = [&](std::string_view outro) {
-        if (nome.size() != outro.size()) return false;
-        for (std::size_t i = 0; i < nome.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(nome[i])) != outro[i]) return false;
-        return true;
-    };
-    return igual("authorization") || igual("cookie");
+    return iguais_sem_caixa_ascii(nome, "authorization") || iguais_sem_caixa_ascii(nome, "cookie");
 }
 
 // Host (lower case) and port of an absolute address; none when it doesn't parse.
@@ -176,9 +165,7 @@ std::optional<std::string> origem_da_url(const std::string& url) {
         char* porta = nullptr;
         if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
             curl_url_get(u, CURLUPART_PORT, &porta, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-            std::string h(host);
-            for (char& ch : h) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            r = h + ":" + porta;
+            r = minusculas_ascii(host) + ":" + porta;
         }
         curl_free(host);
         curl_free(porta);
@@ -187,13 +174,7 @@ std::optional<std::string> origem_da_url(const std::string& url) {
     return r;
 }
 
-bool comeca_com_https(std::string_view url) {
-    constexpr std::string_view e = "https://";
-    if (url.size() < e.size()) return false;
-    for (std::size_t i = 0; i < e.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != e[i]) return false;
-    return true;
-}
+bool comeca_com_https(std::string_view url) { return comeca_com_sem_caixa_ascii(url, "https://"); }
 
 // One request of a call: the response with the address a redirect would
 // go to, or the failure.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "nucleo/texto.hpp"
 #include "plataforma/linux/arquivos_sys.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 namespace trelvo::plataforma {
 
 namespace {
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 struct Montagem {
     std::string dispositivo;  // major:minor
@@ -99,7 +93,7 @@ std::string decodificar_rotulo(std::string_view nome) {
     std::string r;
     for (std::size_t i = 0; i < nome.size(); ++i) {
         if (nome[i] == '\\' && i + 3 < nome.size() && nome[i + 1] == 'x') {
-            const int a = valor_hex(nome[i + 2]), b = valor_hex(nome[i + 3]);
+            const int a = nucleo::valor_hexadecimal(nome[i + 2]), b = nucleo::valor_hexadecimal(nome[i + 3]);
             if (a >= 0 && b >= 0) {
                 r += static_cast<char>(a * 16 + b);
                 i += 3;

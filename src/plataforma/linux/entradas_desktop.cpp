@@ -52,13 +52,6 @@ std::string desescapar(std::string_view v) {
     return out;
 }
 
-char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscula(x) == minuscula(y); });
-}
-
 // lang_COUNTRY.ENCODING@MODIFIER as the keys' locales to try, best first.
 std::vector<std::string> variantes(const std::string& idioma) {
     std::string s = idioma;
@@ -307,13 +300,13 @@ std::string IndiceDeAplicativos::id_da_classe(std::string_view classe, std::stri
     for (std::string_view nome : {classe, instancia}) {
         if (nome.empty()) continue;
         for (const auto& e : ordem_)
-            if (aplicativo(e) && iguais_sem_caixa(e.startup_wm_class, nome)) return e.id;
+            if (aplicativo(e) && nucleo::iguais_sem_caixa_ascii(e.startup_wm_class, nome)) return e.id;
     }
     for (std::string_view nome : {classe, instancia}) {
         if (nome.empty()) continue;
         for (const auto& e : ordem_)
             if (aplicativo(e) &&
-                iguais_sem_caixa(std::string_view(e.id).substr(0, e.id.size() - kExtensao.size()), nome))
+                nucleo::iguais_sem_caixa_ascii(std::string_view(e.id).substr(0, e.id.size() - kExtensao.size()), nome))
                 return e.id;
     }
     return {};

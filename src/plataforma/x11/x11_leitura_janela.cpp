@@ -4,20 +4,16 @@
 
 #include <algorithm>
 
+#include "nucleo/utf8.hpp"
+
 namespace trelvo::plataforma::x11 {
 
 namespace {
 
+// Each Latin-1 byte is the code point of the same number.
 std::string latin1_para_utf8(const std::string& s) {
     std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char c : s) nucleo::anexar_utf8(out, c);
     return out;
 }
 
