@@ -210,6 +210,30 @@ describe('media panel and menu', () => {
     },
   );
 
+  it.each([
+    ['midia', 'pt-BR', 'Tocar', 'Nenhum player aberto'],
+    ['midia-linha', 'en', 'Play', 'No player is open'],
+  ] as const)(
+    '%s tile, %s: a key no player takes says so on the tile, in place of the title',
+    async (id, lingua, tocar, aviso) => {
+      idioma(lingua);
+      let tocando: MidiaAgora | null = null;
+      const m = await montarCom({ midia_agora: () => tocando, midia_comando: () => null }, tile(id));
+      const titulo = () => texto(m.el.querySelector('.midia-titulo'));
+      const vazio = titulo();
+      await clicar(m.el.querySelector(`button[aria-label="${tocar}"]`));
+      await passar(3000);
+      expect(titulo()).toBe(aviso);
+      expect(m.el.querySelector('.midia-titulo')!.getAttribute('role')).toBe('status');
+      tocando = faixa();
+      await clicar(m.el.querySelector(`button[aria-label="${tocar}"]`));
+      await passar(400);
+      expect(titulo()).toBe('Canção de teste');
+      expect(titulo()).not.toBe(vazio);
+      m.desmontar();
+    },
+  );
+
   it('offers previous, play/pause and next in the menu, sent as they are', async () => {
     const m = await montarCom({ midia_agora: () => faixa(), midia_comando: () => null }, h(Menu, { id: 'midia-capa' }));
     expect(itens.map((i) => [i.id, i.icone, i.texto, !!i.desabilitado])).toEqual([

@@ -139,6 +139,16 @@ function Ondas() {
   );
 }
 
+/** The tile's title; after a key no player took, it says so in its place (the panel says it too). */
+function TituloDoLadrilho({ m, v }: { m: Midia; v: MidiaAgora }) {
+  const titulo = m.semPlayer ? t('midia.semPlayer') : v.titulo;
+  return (
+    <span class="midia-titulo corta" title={titulo} role={m.semPlayer ? 'status' : undefined}>
+      {titulo}
+    </span>
+  );
+}
+
 export function CompactoMidia() {
   const m = useMidia();
   const v = m.valor;
@@ -156,9 +166,7 @@ export function CompactoMidia() {
       valorAcessivel={[v.titulo, quem].filter(Boolean).join(', ')}
       valor={
         <span class="midia-faixa">
-          <span class="midia-titulo corta" title={v.titulo}>
-            {v.titulo}
-          </span>
+          <TituloDoLadrilho m={m} v={v} />
           {v.tocando && <Ondas />}
           <span class="midia-controles">
             <ControleLadrilho
@@ -233,9 +241,7 @@ export function CompactoLinha() {
       valorAcessivel={[v.titulo, m.tocandoAlgo ? quemToca(v) : ''].filter(Boolean).join(', ')}
       valor={
         <span class="midia-faixa">
-          <span class="midia-titulo corta" title={v.titulo}>
-            {v.titulo}
-          </span>
+          <TituloDoLadrilho m={m} v={v} />
           <LinhaDoTempo fracao={fracaoDaPosicao(posicao, v.duracao)} />
           <Alternar m={m} v={v} tamanho={14} />
         </span>
