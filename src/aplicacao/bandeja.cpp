@@ -1,12 +1,12 @@
 #include "aplicacao/bandeja.hpp"
 
-#include <cctype>
 #include <mutex>
 
 #include "aplicacao/acoes_config.hpp"
 #include "aplicacao/idioma.hpp"
 #include "aplicacao/tarefas.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/trava.hpp"
 
@@ -56,11 +56,7 @@ void definir_dependencias_bandeja(DependenciasBandeja d) {
     dependencias() = std::move(d);
 }
 
-std::string id_da_bandeja(const casca::Aplicacao& app) {
-    std::string id = app.info().nome;
-    for (char& ch : id) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return id;
-}
+std::string id_da_bandeja(const casca::Aplicacao& app) { return nucleo::minusculas_ascii(app.info().nome); }
 
 std::string texto_mostrar_barra(nucleo::IdiomaConfig idioma) {
     return portugues(idioma) ? "Mostrar barra" : "Show dock";

@@ -1,5 +1,6 @@
 #include "aplicacao/idioma.hpp"
 
+#include "nucleo/texto.hpp"
 #include "plataforma/idioma.hpp"
 
 namespace trelvo::aplicacao {
@@ -19,11 +20,7 @@ std::optional<bool> hora24_do_padrao(std::string_view padrao) {
     return std::nullopt;
 }
 
-bool idioma_e_portugues(std::string_view tag) {
-    if (tag.size() < 2) return false;
-    auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return minuscula(tag[0]) == 'p' && minuscula(tag[1]) == 't';
-}
+bool idioma_e_portugues(std::string_view tag) { return nucleo::comeca_com_sem_caixa_ascii(tag, "pt"); }
 
 IdiomaWindows ler_idioma_windows(plataforma::FonteIdioma& fonte) {
     IdiomaWindows r;

@@ -1,10 +1,10 @@
 #include "barra/vigia.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 
 namespace trelvo::barra {
@@ -29,8 +29,7 @@ std::string nome_do_arquivo(const std::string& caminho) {
 }
 
 bool eh_menu_iniciar(const std::string& caminho_do_processo) {
-    std::string nome = nome_do_arquivo(caminho_do_processo);
-    for (auto& c : nome) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string nome = nucleo::minusculas_ascii(nome_do_arquivo(caminho_do_processo));
     if (nome.empty()) return false;
     return std::find(kHospedesDoMenuIniciar.begin(), kHospedesDoMenuIniciar.end(), nome) !=
            kHospedesDoMenuIniciar.end();
