@@ -8,9 +8,9 @@ import {
   avisoAgendaTrabalhosa,
   avisoEventoIgnorado,
   avisoFusoDesconhecido,
-  lerData,
   lerPedido,
 } from '../../../../web/src/widgets/agenda/logica-ics';
+import { lerData } from '../../../../web/src/widgets/agenda/logica-linhas';
 import {
   MAIOR_DATA,
   Orcamento,

@@ -9,13 +9,12 @@ import { reiniciarPonte } from '../../../../web/src/ponte';
 import { instalarPonteFalsa, type PonteFalsa } from '../../../../web/src/ponte/falsa';
 import {
   extrairPerfil,
-  lerMercadoLivre,
-  lerMercadoPago,
   lerSearchConsole,
   lerYoutube,
   perfilInstagram,
   periodoSearchConsole,
 } from '../../../../web/src/widgets/contas-usuario/logica';
+import { lerMercadoLivre, lerMercadoPago } from '../../../../web/src/widgets/contas-usuario/logica-mercado';
 import { definicao, idioma } from './ajuda';
 
 const AGORA = Date.parse('2026-12-14T15:00:00Z'); // 12:00 in São Paulo

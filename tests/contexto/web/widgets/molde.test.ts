@@ -10,6 +10,8 @@ const pastasDeFamilia = readdirSync(pasta).filter((n) => statSync(join(pasta, n)
 const arquivoDoMolde =
   /^(index\.ts|opcoes\.ts|menu\.ts|textos\.ts|estilos\.css|logica(-[a-z]+)?\.ts|(vistas|painel|editor)(-[a-z]+)?\.tsx)$/;
 const sobDemanda = /^(painel|editor)(-[a-z]+)?$/;
+/** A family's code file splits past this many lines (web/src/widgets/README.md). */
+const LINHAS_POR_ARQUIVO = 300;
 
 /** The family's own modules another file names in a static import or export (`./x`). */
 function importacoesEstaticas(fonte: string): string[] {
@@ -56,6 +58,18 @@ describe('widget families', () => {
     );
     expect(fora).toEqual([]);
     for (const f of pastasDeFamilia) expect([f, existsSync(join(pasta, f, 'index.ts'))]).toEqual([f, true]);
+  });
+
+  // Code past the limit splits into the template's `-<parte>` files; the texts and the styles
+  // have no such parts and are left out.
+  it('keeps each code file within the template’s size', () => {
+    const compridos = pastasDeFamilia.flatMap((f) =>
+      readdirSync(join(pasta, f))
+        .filter((n) => /\.tsx?$/.test(n) && n !== 'textos.ts')
+        .map((n) => [`${f}/${n}`, readFileSync(join(pasta, f, n), 'utf8').split('\n').length - 1] as const)
+        .filter(([, linhas]) => linhas > LINHAS_POR_ARQUIVO),
+    );
+    expect(compridos).toEqual([]);
   });
 
   // The bar's page evaluates tiles only: a family's panels (painel*.tsx) and options editors

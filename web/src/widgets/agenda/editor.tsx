@@ -2,7 +2,7 @@
 import { LinhaPainel, ListaOpcoesPainel, SecaoPainel, nomeDaCidade, tabelaFusos, type PropsOpcoes } from '../base';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
 import { t } from './textos';
-import { AvisosDaAgenda } from './painel-agenda';
+import { AvisosDaAgenda } from './painel-avisos';
 
 export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
   const o = opcoesRelogio.ler(opcoes);

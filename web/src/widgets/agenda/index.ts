@@ -63,7 +63,7 @@ const agenda: FamiliaWidgets = {
       id: 'linha-do-dia',
       opcoesPadrao: {},
       Compacto: CompactoLinhaDoDia,
-      Painel: sobDemanda(() => import('./painel').then((m) => m.PainelLinhaDoDia)),
+      Painel: sobDemanda(() => import('./painel-dia').then((m) => m.PainelLinhaDoDia)),
       useAcoesMenu: () => itensAbrirCalendario('relogio'),
       tamanhoPainel: { largura: 320, altura: 380 },
     },

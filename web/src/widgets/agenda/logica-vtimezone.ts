@@ -1,6 +1,6 @@
 // Zones defined inside a feed (VTIMEZONE): observances with their offsets, expanded into
 // transitions up to a horizon year that grows as later wall times are asked for.
-import { lerData, limparTzid, propriedades, textoIcs } from './logica-ics';
+import { lerData, limparTzid, propriedades, textoIcs } from './logica-linhas';
 import { lerRegraIcs, ocorrenciasDaRegra, Orcamento } from './logica-regras';
 import { DIA_MS, type Conversor } from './logica-zonas';
 

@@ -1,18 +1,10 @@
 // The agenda family's panel views, loaded when a window first shows one.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import {
-  LinhaPainel,
-  ListaOpcoesPainel,
-  SecaoPainel,
-  invoke,
-  registrarFalha,
-  traduzir,
-  useOpcoes,
-  mensagemDe,
-} from '../base';
+import { LinhaPainel, ListaOpcoesPainel, SecaoPainel, invoke, registrarFalha, useOpcoes, mensagemDe } from '../base';
 import { agendasDasOpcoes, corDoIndice } from './logica';
 import { idDaNovaAgenda, testarLink } from './logica-editor';
 import { opcoesAgenda, type AgendaVinculada } from './opcoes';
+import { AvisosDaAgenda } from './painel-avisos';
 import { t, type ChaveTexto } from './textos';
 
 const provedores = ['google', 'outlook', 'icloud', 'outro'] as const;
@@ -72,50 +64,6 @@ export function useLinksExistentes(
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the ids are in the key
   }, [chave]);
   return estado;
-}
-
-/** The agenda's reminder settings, saved into the agenda's options from any editor that shows them (the clock's too). */
-export function AvisosDaAgenda() {
-  const { o, mudar, erro } = useOpcoes(opcoesAgenda);
-  const avisos = o.avisos;
-  return (
-    <SecaoPainel titulo={t('agenda.avisos.titulo')}>
-      {(['reuniao', 'pausarMusica', 'feriado'] as const).map((k) => (
-        <LinhaPainel
-          key={k}
-          como="label"
-          titulo={t(`agenda.avisos.${k}`)}
-          subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
-          valor={
-            <input
-              type="checkbox"
-              role="switch"
-              class="interruptor"
-              checked={avisos[k]}
-              onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
-            />
-          }
-        />
-      ))}
-      <LinhaPainel
-        titulo={t('agenda.avisos.minutos')}
-        valor={
-          <ListaOpcoesPainel
-            valor={String(avisos.antecedencia)}
-            rotulo={t('agenda.avisos.minutos')}
-            disabled={!avisos.reuniao}
-            opcoes={['5', '10', '15'].map((n) => ({ valor: n, titulo: t('agenda.avisos.nMinutos', { n }) }))}
-            mudar={(v) => void mudar({ avisos: { ...avisos, antecedencia: Number(v) as 5 | 10 | 15 } })}
-          />
-        }
-      />
-      {erro !== null && (
-        <p role="alert" class="erro">
-          {traduzir('menu.widget.erroOpcoes')}
-        </p>
-      )}
-    </SecaoPainel>
-  );
 }
 
 export function OpcoesAgenda() {

@@ -6,39 +6,25 @@ import {
   CabecalhoPainel,
   Icone,
   capitalizar,
-  formatarHora,
-  invoke,
   nomeDoWidget,
   pulsoDoRelogio,
-  recarregarWidget,
-  registrarFalha,
   useLeitura,
   useOpcoes,
-  type NomeIcone,
   type PropsPainel,
 } from '../base';
 import { agendasDasOpcoes, corDoIndice, hojeNoApp, cobreODia } from './logica';
-import { formatarReais, reiniciosComoEntradas } from './logica-camadas';
+import { reiniciosComoEntradas } from './logica-camadas';
 import { regiaoDosFeriados } from './logica-datas';
-import { servicoDaReuniao } from './logica-ics';
-import { entradasDoMes, gradeDoMes, marcasDosDias, moverMes } from './logica-painel';
-import { fusoDoApp } from './logica-zonas';
+import { entradasDoMes, gradeDoMes, marcasDosDias } from './logica-painel';
 import { opcoesAgenda, type OpcoesAgenda } from './opcoes';
 import { leitorAgenda, type LeituraAgenda } from './logica-leitura';
 import { t } from './textos';
 import { useLinksExistentes, OpcoesAgenda as EditorDeAgendas } from './painel-agenda';
 import { useDiasDoIpca, useLiberacoesPorDia, useReiniciosDasIas } from './painel-camadas';
-import { eventosLidos, useEntradasDeHoje } from './vistas';
+import { eventosLidos } from './vistas';
 import { dataUtc, GradeDoMes, FormNovoEvento } from './painel-mes';
 import { RodapeCalendario } from './painel-rodape';
-
-interface Camada {
-  id: string;
-  nome: string;
-  cor: string;
-  ligado: boolean;
-  agir: () => void;
-}
+import { Legenda, ListaDoDia, TopoDoMes, type Camada } from './painel-dia';
 
 export function PainelCalendario({
   leitura: dada,
@@ -236,61 +222,17 @@ export function PainelCalendario({
   return (
     <div class="cal-painel" ref={raiz}>
       {cabecalho}
-      <div class="cal-topo">
-        <h2 class="cal-mes" id="cal-mes-titulo">
-          {titulo}
-        </h2>
-        <button
-          type="button"
-          class="widget-botao-texto"
-          aria-label={t('calendario.novoEvento')}
-          title={t('calendario.novoEvento')}
-          onClick={() => campoTitulo.current?.focus()}
-        >
-          <Icone nome="mais" />
-        </button>
-        <button
-          type="button"
-          class="widget-botao-texto cal-atualizar"
-          aria-label={t('menu.widget.atualizarAgendas')}
-          title={t('menu.widget.atualizarAgendas')}
-          disabled={leitura.carregando}
-          onClick={() =>
-            void recarregarWidget(leitorAgenda, config).catch(registrarFalha('agenda', 'atualizar agendas'))
-          }
-        >
-          <Icone nome="recomecar" />
-        </button>
-        {dados !== null && vinculadas.length > 0 && (
-          <button
-            type="button"
-            class="widget-botao-texto"
-            data-abre-editor="agendas"
-            onClick={() => abrirEditor('agendas')}
-          >
-            {t('calendario.agendas')}
-          </button>
-        )}
-        <button type="button" class="widget-botao-texto" onClick={() => setEscolhido(hoje)}>
-          {t('calendario.hoje')}
-        </button>
-        <button
-          type="button"
-          class="widget-botao-texto"
-          aria-label={t('calendario.mesAnterior')}
-          onClick={() => setEscolhido(moverMes(selecionado, -1))}
-        >
-          ‹
-        </button>
-        <button
-          type="button"
-          class="widget-botao-texto"
-          aria-label={t('calendario.proximoMes')}
-          onClick={() => setEscolhido(moverMes(selecionado, 1))}
-        >
-          ›
-        </button>
-      </div>
+      <TopoDoMes
+        titulo={titulo}
+        leitura={leitura}
+        config={config}
+        agendas={dados !== null && vinculadas.length > 0}
+        novoEvento={() => campoTitulo.current?.focus()}
+        abrirEditor={abrirEditor}
+        irPara={setEscolhido}
+        hoje={hoje}
+        selecionado={selecionado}
+      />
       <div class="cal-corpo">
         <GradeDoMes
           hoje={hoje}
@@ -320,68 +262,12 @@ export function PainelCalendario({
           {doDia.length === 0 && !valorDoDia ? (
             <p class="cal-vazio">{t('calendario.nadaMarcado')}</p>
           ) : (
-            <ul class="cal-lista">
-              {valorDoDia > 0 && (
-                <li class="cal-valor">
-                  <span class="cal-icone" style={{ color: 'var(--agenda-3)' }}>
-                    <Icone nome="dinheiro" />
-                  </span>
-                  <span class="cal-texto">
-                    <b>{t('calendario.valorALiberar', { valor: formatarReais(valorDoDia) })}</b>
-                  </span>
-                </li>
-              )}
-              {doDia.map((e, i) => {
-                const servico = e.link ? servicoDaReuniao(e.link) : null;
-                const entrar = servico && e.fim > agora && e.inicio - agora <= 600_000;
-                return (
-                  <li key={i}>
-                    {e.icone ? (
-                      <span class="cal-icone" style={{ color: e.cor }}>
-                        <Icone nome={e.icone as NomeIcone} />
-                      </span>
-                    ) : (
-                      <span class="cal-ponto" style={{ background: e.cor }} />
-                    )}
-                    <span class="cal-texto">
-                      <small>
-                        {e.diaInteiro ? t('calendario.diaInteiro') : formatarHora(e.inicio, fusoDoApp())}
-                        {servico && (
-                          <span class="cal-servico" role="img" aria-label={servico} title={servico}>
-                            <Icone nome="video" tamanho={12} />
-                          </span>
-                        )}
-                      </small>
-                      <b>{e.titulo}</b>
-                      {e.local && <small>{e.local}</small>}
-                    </span>
-                    {entrar ? (
-                      <button
-                        type="button"
-                        class="widget-botao-texto primario"
-                        onClick={() =>
-                          void invoke('abrir_reuniao', { url: e.link! }).catch(
-                            registrarFalha('agenda', 'abrir reunião'),
-                          )
-                        }
-                      >
-                        {t('calendario.entrar')}
-                      </button>
-                    ) : (
-                      e.localId && (
-                        <button
-                          type="button"
-                          class="widget-botao-texto"
-                          onClick={() => void salvar({ locais: o.locais.filter((l) => l.id !== e.localId) })}
-                        >
-                          {t('calendario.apagarEvento', { titulo: e.titulo })}
-                        </button>
-                      )
-                    )}
-                  </li>
-                );
-              })}
-            </ul>
+            <ListaDoDia
+              doDia={doDia}
+              valorDoDia={valorDoDia}
+              agora={agora}
+              apagar={(localId) => void salvar({ locais: o.locais.filter((l) => l.id !== localId) })}
+            />
           )}
           <FormNovoEvento
             key={selecionado}
@@ -395,21 +281,7 @@ export function PainelCalendario({
           />
         </section>
       </div>
-      <div class="cal-legenda" role="group" aria-label={t('calendario.mostrarNo')}>
-        {legenda.map((l) => (
-          <button
-            key={l.id}
-            type="button"
-            class="cal-camada"
-            aria-pressed={l.ligado}
-            title={t(l.ligado ? 'calendario.esconder' : 'calendario.mostrar', { nome: l.nome })}
-            onClick={l.agir}
-          >
-            <span class="cal-ponto" style={{ background: l.cor }} />
-            {l.nome}
-          </button>
-        ))}
-      </div>
+      <Legenda camadas={legenda} />
       {erro && (
         <small class="cal-erro" role="alert">
           {t('calendario.erroSalvar')}
@@ -421,26 +293,3 @@ export function PainelCalendario({
 }
 
 export const PainelCalendarioRelogio = (p: PropsPainel) => <PainelCalendario {...p} origem="relogio" />;
-
-export function PainelLinhaDoDia({ config }: PropsPainel) {
-  const agora = pulsoDoRelogio(30_000).getTime();
-  const entradas = useEntradasDeHoje(config, agora).filter((e) => cobreODia(e, hojeNoApp(agora)));
-  if (!entradas.length) return <p class="ld-painel ld-vazio">{t('calendario.nadaMarcado')}</p>;
-  return (
-    <ul class="ld-painel">
-      {entradas.map((e, i) => (
-        <li key={i} class={e.fim <= agora ? 'passado' : undefined}>
-          <span class="ld-ponto" style={{ background: e.cor }} />
-          <span class="ld-texto">
-            <b>{e.titulo}</b>
-            <small>
-              {e.diaInteiro
-                ? t('calendario.diaInteiro')
-                : `${formatarHora(e.inicio, fusoDoApp())} – ${formatarHora(e.fim, fusoDoApp())}`}
-            </small>
-          </span>
-        </li>
-      ))}
-    </ul>
-  );
-}

@@ -1,25 +1,13 @@
 // Today's Mercado Livre sales and Mercado Pago receipts: the tile, the panel with the latest
 // orders or payments, the account section of the options, the menus.
-import type { ComponentChildren, ComponentProps } from 'preact';
 import {
-  AjudaConta,
-  CabecalhoPainel,
-  FalhaOauth,
-  FormularioOauth,
-  Icone,
-  Ladrilho,
-  LadrilhoConectar,
-  LadrilhoContaEmAviso,
   LinhaPainel,
-  RodapeConectado,
   SecaoContaOauth,
-  SecaoPainel,
   acoesDeConta,
   apiSegredos,
   formatarHora,
   formatoAtual,
   fusoDaPagina,
-  nomeDoWidget,
   useContaOauth,
   useOpcoesWidget,
   type Configuracao,
@@ -30,16 +18,17 @@ import {
   type PropsOpcoes,
   type VisoesWidget,
 } from '../base';
+import { paginas } from './logica';
 import {
   lerMercadoLivre,
   lerMercadoPago,
-  paginas,
   semRecebidosMp,
   semVendasMl,
   type RecebidosMp,
   type VendasMl,
-} from './logica';
+} from './logica-mercado';
 import { t } from './textos';
+import { PainelDaConta, compactoDaConta } from './vistas-conta';
 
 const reais = (v: number) => new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' }).format(v);
 const inteiro = (n: number) => new Intl.NumberFormat(formatoAtual()).format(n);
@@ -66,47 +55,6 @@ export async function buscarMercadoPago(ctx: ContextoBusca): Promise<RecebidosMp
   return lerMercadoPago(ctx, Date.now(), fusoDaPagina());
 }
 
-/** The value keyed by its text: a new figure replays the change animation. */
-const Mudou = ({ texto }: { texto: string }) => (
-  <span class="mudou" key={texto}>
-    {texto}
-  </span>
-);
-
-interface TotalDoDia {
-  conectada: boolean;
-  parcial: boolean;
-  total: number;
-}
-
-/** The tile of a selling account: a warning, the connect invitation, or the day's figure. */
-function compactoDaConta<D extends TotalDoDia>(o: {
-  id: string;
-  classe: string;
-  icone: ComponentProps<typeof Icone>['nome'];
-  servico: () => string;
-  rotulo: () => string;
-  titulo: () => string;
-  valor: (d: D) => string;
-}) {
-  return function Compacto({ leitura }: PropsCompacto) {
-    const d = leitura.dados as D | null;
-    const servico = o.servico();
-    if (leitura.erro) return <LadrilhoContaEmAviso id={o.id} nome={servico} icone={o.icone} erro={leitura.erro} />;
-    if (d && !d.conectada) return <LadrilhoConectar id={o.id} nome={servico} icone={o.icone} />;
-    return (
-      <Ladrilho
-        className={o.classe}
-        icone={<Icone nome={o.icone} />}
-        rotulo={o.rotulo()}
-        rotuloSoGrande
-        title={o.titulo()}
-        valor={<Mudou texto={d ? o.valor(d) : '—'} />}
-      />
-    );
-  };
-}
-
 const CompactoMl = compactoDaConta<VendasMl>({
   id: 'mercado-livre',
   classe: 'ml-ladrilho',
@@ -116,66 +64,6 @@ const CompactoMl = compactoDaConta<VendasMl>({
   titulo: () => t('mercadoLivre.vendasHojeMl'),
   valor: (d) => `${inteiro(d.quantidade)}${d.parcial ? '+' : ''} · ${reais(d.total)}`,
 });
-
-type ContaOauth = ReturnType<typeof useContaOauth>;
-
-interface Moldura {
-  id: string;
-  classe: string;
-  icone: ComponentProps<typeof Icone>['nome'];
-  servico: string;
-  detalhe: string;
-  descricao: string;
-  rodape: string;
-  c: ContaOauth;
-  leitura: PropsCompacto['leitura'];
-  /** The day's figures, once the read answered for a connected account. */
-  conteudo: (() => ComponentChildren) | null;
-}
-
-/** The panel both services share: sign-in form, header, failure or loading, the day's figures, help and footer. */
-function PainelDaConta({ id, classe, icone, servico, detalhe, descricao, rodape, c, leitura, conteudo }: Moldura) {
-  if (c.conectada === null) return null;
-  if (!c.conectada) {
-    return (
-      <div class={classe}>
-        <FormularioOauth
-          identidade={{ id, nome: servico, detalhe, icone, descricao }}
-          exemplo={id}
-          c={c}
-          concluir={() => undefined}
-        />
-      </div>
-    );
-  }
-  return (
-    <div class={classe}>
-      <CabecalhoPainel titulo={nomeDoWidget({ id, nome: servico })} icone={<Icone nome={icone} />} />
-      {leitura.erro ? (
-        <FalhaOauth
-          id={id}
-          nome={servico}
-          erro={leitura.erro}
-          c={c}
-          carregando={leitura.carregando}
-          tentar={leitura.tentarDeNovo}
-        />
-      ) : conteudo ? (
-        <SecaoPainel>{conteudo()}</SecaoPainel>
-      ) : (
-        <p>{t('comum.carregando')}</p>
-      )}
-      <small class="fraco">{rodape}</small>
-      <AjudaConta id={id} nome={servico} />
-      <RodapeConectado ocupado={c.esperando} desconectar={() => void c.desconectar()} />
-      {c.erro && !leitura.erro && (
-        <p class="conexao-erro" role="alert">
-          {c.erro}
-        </p>
-      )}
-    </div>
-  );
-}
 
 function PainelMl({ leitura }: PropsCompacto) {
   const c = useContaMl();

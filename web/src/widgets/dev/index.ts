@@ -2,15 +2,8 @@
 import './estilos.css';
 import { sobDemanda, acoesDePerfil, type FamiliaWidgets } from '../base';
 import { lerLeetcode, usuarioLeetcodeValido } from './logica';
-import {
-  deepseekSaldo,
-  githubAvisos,
-  githubContribuicoes,
-  githubRevisoes,
-  linearTarefas,
-  resendEnvios,
-  supabaseProjetos,
-} from './vistas';
+import { deepseekSaldo, linearTarefas, resendEnvios, supabaseProjetos } from './vistas';
+import { githubAvisos, githubContribuicoes, githubRevisoes } from './vistas-github';
 import { CompactoLeetcode } from './vistas-leetcode';
 
 const dev: FamiliaWidgets = {

@@ -1,4 +1,5 @@
-// Tiles and panels of the key-connected developer widgets (the connector draws every other state).
+// Tiles and panels of the key-connected developer widgets (the connector draws every other state);
+// the GitHub ones are in vistas-github.tsx.
 import {
   Icone,
   Ladrilho,
@@ -12,14 +13,12 @@ import {
 import {
   estadoLegivel,
   eventosComProblema,
-  gradeDeContribuicoes,
   lerDeepseek,
   lerGithub,
   lerLinear,
   lerResend,
   lerSupabase,
   saudavel,
-  somaDaSemana,
   type LeituraDeepseek,
   type LeituraGithub,
   type LeituraLinear,
@@ -104,11 +103,8 @@ export const servicoDeepseek = servico<LeituraDeepseek>(
   lerDeepseek,
 );
 
-/** The three GitHub widgets share one read. */
-const baseGithub = baseServicoComChave(servicoGithub);
-
 type Chave = Parameters<typeof t>[0];
-const textos = (detalhe: Chave, descricao: Chave) => ({
+export const textos = (detalhe: Chave, descricao: Chave) => ({
   get detalhe() {
     return t(detalhe);
   },
@@ -117,23 +113,17 @@ const textos = (detalhe: Chave, descricao: Chave) => ({
   },
 });
 
-export function Grade({ dias, semanas }: { dias: LeituraGithub['dias']; semanas: number }) {
-  const g = gradeDeContribuicoes(dias, semanas);
-  return (
-    <span class="dev-grade" style={{ gridTemplateColumns: `repeat(${g.colunas}, auto)` }}>
-      {g.celulas.map((c) => (
-        <i
-          key={c.data}
-          class={c.opacidade === null ? undefined : 'com'}
-          title={c.dica}
-          style={c.opacidade === null ? undefined : { opacity: c.opacidade }}
-        />
-      ))}
-    </span>
-  );
-}
-
-function Botao({ titulo, subtitulo, antes, url }: { titulo: string; subtitulo: string; antes?: string; url: string }) {
+export function Botao({
+  titulo,
+  subtitulo,
+  antes,
+  url,
+}: {
+  titulo: string;
+  subtitulo: string;
+  antes?: string;
+  url: string;
+}) {
   return (
     <button type="button" class="dev-item" onClick={() => void abrirPaginaEFechar(url)}>
       <Icone nome="tarefa" tamanho={14} />
@@ -147,103 +137,6 @@ function Botao({ titulo, subtitulo, antes, url }: { titulo: string; subtitulo: s
     </button>
   );
 }
-
-export const githubAvisos: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
-  id: 'github-avisos',
-  nome: 'GitHub: avisos',
-  ...textos('contas.detalhe.githubAvisos', 'contas.barra.githubAvisos'),
-  ladrilho: (d) => (
-    <Ladrilho
-      className={d.avisos.length !== 0 ? 'dev com-avisos' : 'dev'}
-      icone={<Icone nome="aviso" />}
-      rotulo="GitHub"
-      rotuloSoGrande
-      valor={tPlural('dev.avisos', d.avisos.length)}
-    />
-  ),
-  painel: (d) => (
-    <div class="dev-painel">
-      {d.avisos.length === 0 ? (
-        <p class="dev-vazio">{t('dev.semAvisos')}</p>
-      ) : (
-        <ul class="dev-lista">
-          {d.avisos.slice(0, 8).map((a, i) => (
-            <li key={i}>
-              <span>{a.titulo}</span>
-              <small>{a.repo}</small>
-            </li>
-          ))}
-        </ul>
-      )}
-      <button
-        type="button"
-        class="painel-botao painel-botao-secundario"
-        onClick={() => void abrirPaginaEFechar('https://github.com/notifications')}
-      >
-        {t('dev.abrirAvisos')}
-      </button>
-    </div>
-  ),
-  copiar: (d) => String(d.avisos.length),
-});
-
-export const githubRevisoes: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
-  id: 'github-revisoes',
-  nome: 'GitHub: revisões pedidas',
-  ...textos('contas.detalhe.githubRevisoes', 'contas.barra.githubRevisoes'),
-  ladrilho: (d) => (
-    <Ladrilho
-      className="dev"
-      icone={<Icone nome="tarefa" />}
-      rotulo={t('dev.paraRevisar')}
-      rotuloSoGrande
-      valor={
-        <span>
-          {d.revisoes.total}
-          {d.revisoes.itens[0] && <span class="dev-fraco"> {d.revisoes.itens[0].titulo}</span>}
-        </span>
-      }
-    />
-  ),
-  painel: (d) => (
-    <div class="dev-painel">
-      {d.revisoes.itens.length === 0 ? (
-        <p class="dev-vazio">{t('dev.semRevisoes')}</p>
-      ) : (
-        d.revisoes.itens.map((i) => <Botao key={i.url} titulo={i.titulo} subtitulo={i.repo} url={i.url} />)
-      )}
-    </div>
-  ),
-  copiar: (d) => String(d.revisoes.total),
-});
-
-export const githubContribuicoes: VisoesWidget = widgetComChave(servicoGithub, baseGithub, {
-  id: 'github-contribuicoes',
-  nome: 'GitHub: contribuições',
-  ...textos('contas.detalhe.githubContribuicoes', 'contas.barra.githubContribuicoes'),
-  ladrilho: (d) => (
-    <Ladrilho
-      className="dev dev-contribuicoes"
-      title={tPlural('dev.noAno', d.totalAno)}
-      manterDica
-      invertido
-      rotulo={t('dev.semana', { n: somaDaSemana(d.dias) })}
-      rotuloSoGrande
-      valor={<Grade dias={d.dias} semanas={14} />}
-    />
-  ),
-  painel: (d) => (
-    <div class="dev-painel">
-      <section class="widget-cartao dev-cartao">
-        <span class="dev-fraco">{t('dev.contribuicoes')}</span>
-        <strong>{d.totalAno}</strong>
-        <Grade dias={d.dias} semanas={26} />
-        <small>{t('dev.ultimoAno')}</small>
-      </section>
-    </div>
-  ),
-  copiar: (d) => String(d.totalAno),
-});
 
 export const linearTarefas: VisoesWidget = widgetComChave(servicoLinear, baseServicoComChave(servicoLinear), {
   id: 'linear-tarefas',

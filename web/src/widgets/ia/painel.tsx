@@ -6,7 +6,6 @@ import {
   LinhaPainel,
   SecaoPainel,
   SimboloIA,
-  diaEMes,
   emit,
   formatarHora,
   invoke,
@@ -16,10 +15,8 @@ import {
   type PropsPainel,
 } from '../base';
 import {
-  alturaGrafico,
   graficoSemana,
   janelaVigente,
-  larguraGrafico,
   numeroExtra,
   textoDesde,
   textoPct,
@@ -27,14 +24,12 @@ import {
   textoZera,
   textosEstado,
   vistaIa,
-  xDoGrafico,
-  yDoGrafico,
   type DescritorIa,
   type Janela,
-  type LeituraSemana,
   type UsoIa,
 } from './logica';
 import { t } from './textos';
+import { GraficoSemana } from './painel-grafico';
 import { Medidor, Percentual, atualizarIa } from './vistas';
 
 function LinhaUso({
@@ -60,55 +55,6 @@ function LinhaUso({
         </span>
       }
     />
-  );
-}
-
-export function GraficoSemana({ historico, zera }: { historico: LeituraSemana[]; zera: number | null }) {
-  const g = graficoSemana(historico, zera);
-  if (!g) return null;
-  const x = (em: number) => xDoGrafico(em, g.zera);
-  const caminho = g.pontos
-    .map((p, i) => `${i ? 'L' : 'M'}${x(p.em).toFixed(1)} ${yDoGrafico(p.pct).toFixed(1)}`)
-    .join(' ');
-  const data = (s: number) => diaEMes(s * 1000);
-  return (
-    <div class="ia-grafico">
-      <svg
-        role="img"
-        aria-label={t('ia.graficoSemana')}
-        width={larguraGrafico}
-        height={alturaGrafico}
-        viewBox={`0 0 ${larguraGrafico} ${alturaGrafico}`}
-      >
-        {[0, 50, 100].map((n) => (
-          <g key={n}>
-            <line class="ia-grade-linha" x1="30" x2="308" y1={yDoGrafico(n)} y2={yDoGrafico(n)} />
-            <text class="ia-grade-rotulo" x="25" y={yDoGrafico(n) + 3} text-anchor="end">{`${n}%`}</text>
-          </g>
-        ))}
-        {g.projecao && (
-          <line
-            class="ia-projecao"
-            x1={x(g.projecao.de.em)}
-            y1={yDoGrafico(g.projecao.de.pct)}
-            x2={308}
-            y2={yDoGrafico(g.projecao.pct)}
-            stroke-dasharray="4 3"
-          />
-        )}
-        <path class="ia-linha-semana" d={caminho} fill="none" />
-        {g.pontos.map((p) => (
-          <circle key={p.em} class="ia-ponto" cx={x(p.em)} cy={yDoGrafico(p.pct)} r="2" />
-        ))}
-        <text class="ia-grade-rotulo" x="30" y="110">
-          {data(g.inicio)}
-        </text>
-        <text class="ia-grade-rotulo" x="308" y="110" text-anchor="end">
-          {data(g.zera)}
-        </text>
-      </svg>
-      {g.projecao && <p class="ia-projecao-texto">{t('ia.projecao', { n: Math.round(g.projecao.pct) })}</p>}
-    </div>
   );
 }
 

@@ -1,0 +1,48 @@
+// The agenda's reminder settings, a section of the agenda's editor and of the clock's.
+import { LinhaPainel, ListaOpcoesPainel, SecaoPainel, traduzir, useOpcoes } from '../base';
+import { opcoesAgenda } from './opcoes';
+import { t } from './textos';
+
+/** The agenda's reminder settings, saved into the agenda's options from any editor that shows them (the clock's too). */
+export function AvisosDaAgenda() {
+  const { o, mudar, erro } = useOpcoes(opcoesAgenda);
+  const avisos = o.avisos;
+  return (
+    <SecaoPainel titulo={t('agenda.avisos.titulo')}>
+      {(['reuniao', 'pausarMusica', 'feriado'] as const).map((k) => (
+        <LinhaPainel
+          key={k}
+          como="label"
+          titulo={t(`agenda.avisos.${k}`)}
+          subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
+          valor={
+            <input
+              type="checkbox"
+              role="switch"
+              class="interruptor"
+              checked={avisos[k]}
+              onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
+            />
+          }
+        />
+      ))}
+      <LinhaPainel
+        titulo={t('agenda.avisos.minutos')}
+        valor={
+          <ListaOpcoesPainel
+            valor={String(avisos.antecedencia)}
+            rotulo={t('agenda.avisos.minutos')}
+            disabled={!avisos.reuniao}
+            opcoes={['5', '10', '15'].map((n) => ({ valor: n, titulo: t('agenda.avisos.nMinutos', { n }) }))}
+            mudar={(v) => void mudar({ avisos: { ...avisos, antecedencia: Number(v) as 5 | 10 | 15 } })}
+          />
+        }
+      />
+      {erro !== null && (
+        <p role="alert" class="erro">
+          {traduzir('menu.widget.erroOpcoes')}
+        </p>
+      )}
+    </SecaoPainel>
+  );
+}
