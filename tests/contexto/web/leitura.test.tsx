@@ -96,6 +96,39 @@ describe('reading schedule', () => {
     ]);
   });
 
+  it('logs a failure that repeats at each retry once, a new one again, and the count when reads work again', async () => {
+    const respostas = [
+      'sem conexão',
+      'sem conexão',
+      'sem conexão',
+      'o servidor respondeu 503',
+      'sem conexão',
+      null,
+      'sem conexão',
+    ];
+    const ponte = prepararPonte({
+      comandos: {
+        widget_http: () => {
+          const r = respostas.shift();
+          return r ? Promise.reject(r) : respostaHttp();
+        },
+        widget_log: () => null,
+      },
+    });
+    const buscar = (ctx: ContextoBusca) => ctx.json('https://x/', { validadeSeg: 60 });
+    montar(<Leitor w={widget(buscar, { intervaloSeg: 60 })} config={{}} />);
+    await esperar();
+    for (let i = 0; i < 6; i++) await avancar(60_000);
+    expect(respostas).toEqual([]);
+    expect(ponte.chamadasDe('widget_log')).toEqual([
+      { widget: 'clima', nivel: 'aviso', msg: 'busca falhou: sem conexão' },
+      { widget: 'clima', nivel: 'aviso', msg: 'busca falhou: o servidor respondeu 503' },
+      { widget: 'clima', nivel: 'aviso', msg: 'busca falhou: sem conexão' },
+      { widget: 'clima', nivel: 'info', msg: 'busca voltou a responder depois de 5 falhas seguidas' },
+      { widget: 'clima', nivel: 'aviso', msg: 'busca falhou: sem conexão' },
+    ]);
+  });
+
   it('ignores a late answer after a restart and after the view went away', async () => {
     const respostas: ReturnType<typeof adiada>[] = [];
     prepararPonte({ comandos: { widget_log: () => null } });

@@ -88,6 +88,10 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
     const ops = opcoesDoWidget(w, cfg);
     const p = Math.max(w.intervaloSeg ?? 900, 30);
     const base = (s: { leitura: Leitura; dep: string | null }) => (s.dep === chaveDep ? s.leitura : leituraInicial);
+    // A failure that repeats read after read (offline, a service down) is logged once, not at every
+    // retry; a new failure text is logged again, and the read that works again says how many failed.
+    let falhaRegistrada: string | null = null;
+    let seguidas = 0;
 
     const agendar = (seg: number) => {
       timer = setTimeout(ler, seg * 1000);
@@ -97,13 +101,20 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
       lerWidget(w, cfg, ops).then(
         (r) => {
           if (!atual) return;
+          if (seguidas > 1)
+            registrarLog(w.id, 'info', `busca voltou a responder depois de ${seguidas} falhas seguidas`);
+          falhaRegistrada = null;
+          seguidas = 0;
           setEstado({ dep: chaveDep, leitura: r });
           agendar(r.antigo ? Math.min(p, 90) : p);
         },
         (e) => {
           if (!atual) return;
           const msg = mensagemDe(e);
-          registrarLog(w.id, 'aviso', `busca falhou: ${contasComAjuda.has(w.id) ? erroParaLog(msg) : msg}`);
+          const linha = `busca falhou: ${contasComAjuda.has(w.id) ? erroParaLog(msg) : msg}`;
+          seguidas++;
+          if (linha !== falhaRegistrada) registrarLog(w.id, 'aviso', linha);
+          falhaRegistrada = linha;
           setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), erro: msg, carregando: false } }));
           agendar(Math.min(p, 90));
         },
