@@ -19,6 +19,7 @@
 #include "casca/gtk.hpp"
 #include "ferramentas/gerenciador.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
@@ -74,6 +75,9 @@ int main() {
     EstadoDaJanelaDaBarra estado;
     std::unique_ptr<BarraLinux> barra;
     std::atomic<bool> saida_pedida{false}, barra_windows_restaurada{false};
+    // The checks run beside the shell's loop; joined before the shell goes,
+    // so none of them outlives what it looks at (the exit may be slow).
+    nucleo::Trabalhador roteiro("roteiro", "teste");
 
     casca::Construcao c;
     c.contexto.info = {"Trelvo", "0.9.0", "teste.barra"};
@@ -106,7 +110,7 @@ int main() {
         barra = std::move(r.valor());
         const nucleo::IdJanela id = *app.janela("main")->janela_nativa();
         const auto log = *dados / "Trelvo" / "trelvo.log";
-        std::thread([&app, &saida_pedida, &estado, &gerenciador, id, log] {
+        const auto iniciado = roteiro.iniciar([&app, &saida_pedida, &estado, &gerenciador, &roteiro, id, log] {
             auto area = plataforma::abrir_area_de_trabalho_x11();
             auto no_lugar = [&] {
                 auto i = area->info(id);
@@ -148,10 +152,9 @@ int main() {
             verificar(fixacoes.empty(), "ninguém moveu a barra: ela nunca voltou ao lugar");
 
             ::kill(::getpid(), SIGTERM);
-            std::this_thread::sleep_for(5s);
-            app.sair(3);  // SIGTERM did not end the loop
-        }).detach();
-        return nucleo::Status{};
+            if (roteiro.dormir_por(5s)) app.sair(3);  // SIGTERM did not end the loop
+        });
+        return iniciado;
     };
 
     casca::gtk::OpcoesGtk og;
@@ -162,6 +165,7 @@ int main() {
         return 1;
     }
     const int codigo = (*app)->executar([](casca::Aplicacao&, const casca::EventoExecucao&) {});
+    roteiro.parar();
     verificar(codigo == 0, "SIGTERM termina o laço com código 0");
     verificar(barra_windows_restaurada.load(), "o fim da sessão restaura a barra do Windows");
     barra.reset();
