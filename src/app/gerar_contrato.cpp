@@ -3,6 +3,8 @@
 // that the committed module matches.
 //   gerar_contrato <arquivo>              writes the module
 //   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
+#include "janelas/atalhos_do_app.hpp"
+#include "janelas/estado_barra.hpp"
 #include "nucleo/despacho/contrato_da_pagina.hpp"
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
@@ -26,7 +28,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         sistema::Bateria, sistema::Medidas, sistema::Processo, sistema::ProcessosNoTopo, sistema::Disco,
         // media, connections, notifications, recent files
         sistema::MidiaAgora, sistema::RedeAtual, sistema::Conexoes, sistema::Notificacao, sistema::EstadoNotificacoes,
-        sistema::ItemRecente>();
+        sistema::ItemRecente,
+        // pins and windows, an app's shortcut list
+        janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp>();
 }
 
 }  // namespace

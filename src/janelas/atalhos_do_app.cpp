@@ -95,18 +95,8 @@ std::optional<AppDaChave> resolver_app_da_chave(const EstadoBarra& e, std::strin
     return r;
 }
 
-void to_json(nucleo::Json& j, const ItemAtalho& i) {
-    j = nucleo::Json::object();
-    j["indice"] = i.indice;
-    j["nome"] = i.nome;
-    j["tipo"] = i.pasta ? "pasta" : "arquivo";
-}
-
-void to_json(nucleo::Json& j, const ListaDoApp& l) {
-    j = nucleo::Json::object();
-    j["itens"] = nucleo::Json(l.itens);
-    j["localDisponivel"] = l.local_disponivel;
-}
+void to_json(nucleo::Json& j, const ItemAtalho& i) { nucleo::escrever_registro(j, i); }
+void to_json(nucleo::Json& j, const ListaDoApp& l) { nucleo::escrever_registro(j, l); }
 
 std::vector<plataforma::DocumentoDoApp> juntar_documentos(const plataforma::DocumentosDoApp& d) {
     std::vector<plataforma::DocumentoDoApp> r;

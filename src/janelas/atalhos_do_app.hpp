@@ -3,6 +3,7 @@
 // names the application only by its key, which is resolved here over the
 // published pins and windows. Lists are cached per key, so a menu can open
 // at once with the last list and an item picked later is found by number.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "janelas/estado_barra.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/documentos_do_app.hpp"
 
@@ -68,6 +70,23 @@ struct ListaDoApp {
 };
 
 // The page's records: {"itens":[{"indice","nome","tipo"}],"localDisponivel"}.
+enum class TipoDeItemAtalho : std::uint8_t { arquivo, pasta };
+constexpr std::array<std::string_view, 2> textos_do_enum(std::type_identity<TipoDeItemAtalho>) {
+    return {"arquivo", "pasta"};
+}
+constexpr auto campos_de(std::type_identity<ItemAtalho>) {
+    return nucleo::registro<ItemAtalho>(
+        "ItemAtalho", nucleo::campo("indice", &ItemAtalho::indice, "What abrir_atalho_do_app takes to open it."),
+        nucleo::campo("nome", &ItemAtalho::nome), nucleo::campo("tipo", [](const ItemAtalho& i) {
+            return i.pasta ? TipoDeItemAtalho::pasta : TipoDeItemAtalho::arquivo;
+        }));
+}
+constexpr auto campos_de(std::type_identity<ListaDoApp>) {
+    return nucleo::registro<ListaDoApp>(
+        "ListaAtalhos", nucleo::campo("itens", &ListaDoApp::itens),
+        nucleo::campo("localDisponivel", &ListaDoApp::local_disponivel,
+                      "Whether the program's place on disk can be shown (abrir_local_do_app)."));
+}
 void to_json(nucleo::Json& j, const ItemAtalho& i);
 void to_json(nucleo::Json& j, const ListaDoApp& l);
 

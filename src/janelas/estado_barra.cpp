@@ -7,31 +7,9 @@
 
 namespace trelvo::janelas {
 
-void to_json(nucleo::Json& j, const Fixado& f) {
-    j = nucleo::Json::object();
-    j["nome"] = f.nome;
-    j["atalho"] = f.atalho;
-    j["alvo"] = f.alvo;
-    j["app"] = f.app;
-    j["icone"] = nucleo::json_ou_nulo(f.icone);
-}
-
-void to_json(nucleo::Json& j, const JanelaAberta& a) {
-    j = nucleo::Json::object();
-    j["id"] = a.id;
-    j["titulo"] = a.titulo;
-    j["exe"] = a.exe;
-    j["app"] = a.app;
-    j["ativa"] = a.ativa;
-    j["icone"] = nucleo::json_ou_nulo(a.icone);
-    j["atencao"] = a.atencao;
-}
-
-void to_json(nucleo::Json& j, const EstadoBarra& e) {
-    j = nucleo::Json::object();
-    j["fixados"] = nucleo::Json(e.fixados);
-    j["janelas"] = nucleo::Json(e.janelas);
-}
+void to_json(nucleo::Json& j, const Fixado& f) { nucleo::escrever_registro(j, f); }
+void to_json(nucleo::Json& j, const JanelaAberta& a) { nucleo::escrever_registro(j, a); }
+void to_json(nucleo::Json& j, const EstadoBarra& e) { nucleo::escrever_registro(j, e); }
 
 std::string serializar_estado_barra(const EstadoBarra& e) {
     // Texts are made valid UTF-8 where they are read; replace anyway rather

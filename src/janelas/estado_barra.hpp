@@ -11,6 +11,7 @@
 
 #include "nucleo/despertador.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "plataforma/janelas.hpp"
 
 namespace trelvo::janelas {
@@ -47,6 +48,24 @@ struct EstadoBarra {
 
 // The page's records: {"fixados":[...],"janelas":[...]}, every field in its
 // order, an absent icon as null.
+constexpr auto campos_de(std::type_identity<Fixado>) {
+    return nucleo::registro<Fixado>(
+        "Fixado", nucleo::campo("nome", &Fixado::nome), nucleo::campo("atalho", &Fixado::atalho),
+        nucleo::campo("alvo", &Fixado::alvo, "The program or file the pin points at; empty when unknown."),
+        nucleo::campo("app", &Fixado::app, "The application identity; empty when none."),
+        nucleo::campo("icone", &Fixado::icone, "A data: URL; null when no icon could be made."));
+}
+constexpr auto campos_de(std::type_identity<JanelaAberta>) {
+    return nucleo::registro<JanelaAberta>(
+        "JanelaAberta", nucleo::campo("id", &JanelaAberta::id), nucleo::campo("titulo", &JanelaAberta::titulo),
+        nucleo::campo("exe", &JanelaAberta::exe, "The owning process's image; empty when unknown."),
+        nucleo::campo("app", &JanelaAberta::app), nucleo::campo("ativa", &JanelaAberta::ativa),
+        nucleo::campo("icone", &JanelaAberta::icone), nucleo::campo("atencao", &JanelaAberta::atencao));
+}
+constexpr auto campos_de(std::type_identity<EstadoBarra>) {
+    return nucleo::registro<EstadoBarra>("EstadoBarra", nucleo::campo("fixados", &EstadoBarra::fixados),
+                                         nucleo::campo("janelas", &EstadoBarra::janelas));
+}
 void to_json(nucleo::Json& j, const Fixado& f);
 void to_json(nucleo::Json& j, const JanelaAberta& a);
 void to_json(nucleo::Json& j, const EstadoBarra& e);

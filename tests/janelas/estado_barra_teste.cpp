@@ -61,6 +61,10 @@ TEST(EstadoBarraJson, CamposNaOrdemEIconeAusenteComoNulo) {
               R"("janelas":[{"id":-5,"titulo":"Título \"x\"","exe":"/usr/bin/xterm","app":"","ativa":true,)"
               R"("icone":null,"atencao":false},{"id":9223372036854775807,"titulo":"b","exe":"","app":"a",)"
               R"("ativa":false,"icone":"data:x","atencao":true}]})");
+    // Text that is not UTF-8 is replaced, never a failed publication.
+    EstadoBarra ruim;
+    ruim.janelas.push_back({1, "a\xFF", "", "", false, std::nullopt, false});
+    EXPECT_NE(serializar_estado_barra(ruim).find("\"titulo\":\"a\xEF\xBF\xBD\""), std::string::npos);
 }
 
 TEST(TituloDaJanela, ValidoECortadoEm511UnidadesUtf16) {

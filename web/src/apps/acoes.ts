@@ -1,6 +1,7 @@
 // What the bar does with an app piece: activate, cycle, start its pin, and the data of its menu.
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
+import type { Registro } from '../ponte/declaracoes';
 import type { FixadoSolto, PecaApp } from './modelo';
 import { t } from './textos';
 
@@ -64,10 +65,7 @@ export function alturaMenuApp(comJanelas: boolean, nRecentes: number, temLocal: 
   return Math.min(600, 75 + 36 * linhas + recentes);
 }
 
-export interface ListaAtalhos {
-  itens?: unknown[];
-  localDisponivel?: boolean;
-}
+export type ListaAtalhos = Registro<'ListaAtalhos'>;
 
 export interface DadosMenuApp {
   chave: string;

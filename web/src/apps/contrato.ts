@@ -1,12 +1,10 @@
-// Pins, open windows and app shortcuts in the IPC contract (see ponte/declaracoes.ts).
-import type { ListaAtalhos, ResultadoAtalho } from './acoes';
+// The shortcut result, a loose pin and the bar-state event in the IPC contract (see ponte/declaracoes.ts).
+import type { ResultadoAtalho } from './acoes';
 import type { EstadoBarra, FixadoSolto } from './modelo';
 
 declare module '../ponte/declaracoes' {
   interface RegistrosDoContrato {
     ResultadoAtalho: ResultadoAtalho;
-    ListaAtalhos: ListaAtalhos;
-    EstadoBarra: EstadoBarra;
     FixadoSolto: FixadoSolto;
   }
   interface EventosDoBackEnd {

@@ -1,28 +1,10 @@
 // The app-piece model of the bar: pins and open windows turned into pieces, their order and groups.
 import type { Configuracao } from '../config/tipos';
+import type { Registro } from '../ponte/declaracoes';
 
-export interface Fixado {
-  nome: string;
-  atalho: string;
-  alvo: string;
-  app: string;
-  icone?: string | null;
-}
-
-export interface JanelaAberta {
-  id: number;
-  titulo: string;
-  exe: string;
-  app: string;
-  ativa: boolean;
-  icone?: string | null;
-  atencao: boolean;
-}
-
-export interface EstadoBarra {
-  fixados: Fixado[];
-  janelas: JanelaAberta[];
-}
+export type Fixado = Registro<'Fixado'>;
+export type JanelaAberta = Registro<'JanelaAberta'>;
+export type EstadoBarra = Registro<'EstadoBarra'>;
 
 export interface FixadoSolto {
   nome: string;

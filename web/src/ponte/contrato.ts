@@ -489,6 +489,41 @@ export interface RegistrosEscritos {
     /** Milliseconds since the epoch. */
     quando: number;
   };
+  Fixado: {
+    nome: string;
+    atalho: string;
+    /** The program or file the pin points at; empty when unknown. */
+    alvo: string;
+    /** The application identity; empty when none. */
+    app: string;
+    /** A data: URL; null when no icon could be made. */
+    icone: string | null;
+  };
+  JanelaAberta: {
+    id: number;
+    titulo: string;
+    /** The owning process's image; empty when unknown. */
+    exe: string;
+    app: string;
+    ativa: boolean;
+    icone: string | null;
+    atencao: boolean;
+  };
+  EstadoBarra: {
+    fixados: Registro<'Fixado'>[];
+    janelas: Registro<'JanelaAberta'>[];
+  };
+  ItemAtalho: {
+    /** What abrir_atalho_do_app takes to open it. */
+    indice: number;
+    nome: string;
+    tipo: 'arquivo' | 'pasta';
+  };
+  ListaAtalhos: {
+    itens: Registro<'ItemAtalho'>[];
+    /** Whether the program's place on disk can be shown (abrir_local_do_app). */
+    localDisponivel: boolean;
+  };
 }
 
 /** Every command's keys and how each is read, in the table's order. */

@@ -21,7 +21,7 @@ const peca = (chave: string, janelas: ReturnType<typeof j>[], fixado: PecaApp['f
   fixado,
   janelas,
 });
-const pino = { nome: 'P', atalho: 'C:\\p.lnk', alvo: '', app: '' };
+const pino = { nome: 'P', atalho: 'C:\\p.lnk', alvo: '', app: '', icone: null };
 
 afterEach(() => {
   vi.useRealTimers();

@@ -213,7 +213,7 @@ describe('app menu', () => {
     montarEntradas(c, e).entradas.map((x) =>
       x.tipo === 'app' ? [!!x.grupo.fixado, x.grupo.janelas.map((j) => j.id)] : [],
     );
-  const xterm = { id: 1, titulo: 'uxterm', exe: '/usr/bin/xterm', app: '', ativa: false, atencao: false };
+  const xterm = { id: 1, titulo: 'uxterm', exe: '/usr/bin/xterm', app: '', ativa: false, icone: null, atencao: false };
   const fixo = { nome: 'uxterm', atalho: '/d/fixados/uxterm.desktop', alvo: '/usr/bin/xterm', app: '' };
 
   it('pins a window at once, and pin, unpin, pin is a round trip with one unpin', async () => {
@@ -257,7 +257,9 @@ describe('app menu', () => {
   it('one unpin takes off a dropped program, whose back-end pin and loose pin differ', () => {
     const c = { ...config, fixadosSoltos: [{ nome: 'foo', atalho: '/usr/bin/foo', alvo: '/usr/bin/foo', app: '' }] };
     const e: EstadoBarra = {
-      fixados: [{ nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop' }],
+      fixados: [
+        { nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop', icone: null },
+      ],
       janelas: [],
     };
     expect(pecas(c, e)).toEqual([[true, []]]);
@@ -276,8 +278,22 @@ describe('app menu', () => {
     ],
   ])('drop, unpin, drop of %s is a round trip to the pin that gathers its windows', (_n, caminho, doBackEnd) => {
     const pinado = { ...doBackEnd, app: 'foo.desktop', icone: null };
-    const outro = { nome: 'bar', atalho: '/d/fixados/bar.desktop', alvo: '/usr/bin/bar', app: 'bar.desktop' };
-    const janela = { id: 7, titulo: 'Foo', exe: pinado.alvo, app: 'foo.desktop', ativa: false, atencao: false };
+    const outro = {
+      nome: 'bar',
+      atalho: '/d/fixados/bar.desktop',
+      alvo: '/usr/bin/bar',
+      app: 'bar.desktop',
+      icone: null,
+    };
+    const janela = {
+      id: 7,
+      titulo: 'Foo',
+      exe: pinado.alvo,
+      app: 'foo.desktop',
+      ativa: false,
+      icone: null,
+      atencao: false,
+    };
     const e: EstadoBarra = { fixados: [pinado, outro], janelas: [janela] };
     const soltar = (c: Configuracao) => {
       const r = mesclarSoltura(c, [caminho]);
