@@ -445,6 +445,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     }
     const std::string rotulo = janela->rotulo();
     aberturas_no_processo_.fetch_add(1);
+    marcar_uso();
 
     {
         auto g = painel_.travar();
@@ -569,9 +570,9 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
     }
 }
 
-void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atraso) {
+void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atraso, bool ocioso) {
     if (!esperar(atraso)) return;
-    if (aberturas_no_processo_.load() < kAberturasPorProcessoDePaineis) return;
+    if (aberturas_no_processo_.load() < (ocioso ? 1 : kAberturasPorProcessoDePaineis)) return;
     if (rotulo_atual()) return;    // its close tries again
     if (!reserva_a_mao()) return;  // the spare's build tries again
     const auto agora = relogio().monotonico();
@@ -599,6 +600,29 @@ void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atra
         nucleo::registrar_log("aviso", kOrigem, "novo processo dos painéis: " + c.erro());
         auto g = reserva_seguinte_.travar_saudavel();
         if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
+    }
+}
+
+void ServicoPaineis::marcar_uso() {
+    usos_.fetch_add(1);
+    if (vigia_ociosa_.exchange(true)) return;
+    auto self = shared_from_this();
+    iniciar("painel-ocioso", [self] { self->vigiar_ociosidade(); });
+}
+
+void ServicoPaineis::vigiar_ociosidade() {
+    for (;;) {
+        const auto visto = usos_.load();
+        if (!esperar(kOciosoParaRenovar)) {
+            vigia_ociosa_.store(false);
+            return;
+        }
+        if (usos_.load() != visto) continue;  // used meanwhile: idle from then on
+        // A panel left open is not idle: its close starts the watch again.
+        if (!rotulo_atual()) renovar_processo_dos_paineis(0ms, true);
+        vigia_ociosa_.store(false);
+        // A use between the last look and now found the watch still running.
+        if (usos_.load() == visto || vigia_ociosa_.exchange(true)) return;
     }
 }
 
@@ -824,6 +848,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
     p.cartao.widget.reset();
     p.fase = FasePainel::estavel;
     emitir_cartao_aberto(p, "ao_destruir", rotulo);
+    marcar_uso();
 }
 
 void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {

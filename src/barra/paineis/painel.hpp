@@ -185,9 +185,13 @@ public:
     void pagina_sem_assunto(const std::string& rotulo);
     // Thread bodies.
     void preparar_painel_reserva(std::chrono::milliseconds atraso);
-    // After enough openings, with no panel open and a spare at hand, starts the spare that takes the
-    // panels to a new web process; it replaces the spare once its page has loaded.
-    void renovar_processo_dos_paineis(std::chrono::milliseconds atraso);
+    // After enough openings (after one when `ocioso`: the panels have been idle a while), with no
+    // panel open and a spare at hand, starts the spare that takes the panels to a new web process;
+    // it replaces the spare once its page has loaded.
+    void renovar_processo_dos_paineis(std::chrono::milliseconds atraso, bool ocioso = false);
+    // Waits until no panel has been opened or closed for kOciosoParaRenovar, then renews a panels'
+    // process that has shown a panel. One at a time; each opening or close starts it if none runs.
+    void vigiar_ociosidade();
     void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
     void refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao);
     void vigiar_perda_de_foco(const std::string& rotulo);
@@ -205,6 +209,8 @@ public:
     std::optional<std::string> reserva_seguinte();
     // The closed panel's window on its way to being the next spare.
     std::optional<std::string> reserva_reciclada();
+    // Openings in the panels' current web process (none: a fresh process).
+    std::uint32_t aberturas_no_processo() const { return aberturas_no_processo_.load(); }
     std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ultimo_fechamento();
     bool painel_e_olhada() const { return painel_e_olhada_.load(); }
     bool ponteiro_no_painel() const { return ponteiro_no_painel_.load(); }
@@ -222,6 +228,8 @@ private:
     bool reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
     // A window ready to serve as the spare takes the place, unless a spare is at hand.
     void tornar_reserva(const std::string& rotulo);
+    // An opening or a close: the idle watch starts when none runs.
+    void marcar_uso();
     nucleo::Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
     std::string titulo_da_config();
@@ -258,6 +266,8 @@ private:
     std::atomic<std::uint32_t> processo_dos_paineis_{0};  // the group of the panels' web process
     std::atomic<std::uint32_t> aberturas_no_processo_{0};
     std::atomic<std::uint32_t> ultimo_processo_{0};  // the last group started
+    std::atomic<std::uint64_t> usos_{0};             // openings and closes, for the idle watch
+    std::atomic<bool> vigia_ociosa_{false};
 };
 
 // The panels' web process keeps part of every page it has held (some 0.3 MiB an opening, never
@@ -266,6 +276,11 @@ private:
 // then a closed panel's window serves again as the spare: the program keeps part of every web view
 // it makes, so views are made per process, not per opening.
 inline constexpr std::uint32_t kAberturasPorProcessoDePaineis = 12;
+
+// A panels' process holds some 60 MiB more once it has shown a panel than when it only loaded the
+// spare's page: once no panel has been opened or closed for this long, the panels move to a fresh
+// process the same way, so the program at rest holds no more than a fresh process.
+inline constexpr std::chrono::seconds kOciosoParaRenovar{60};
 
 // Spares kept at most: one from the builder or a closed panel, and the window of the panel closed
 // after it, so that an opening while another panel shows (or a peek replacing a peek) takes a spare

@@ -197,7 +197,7 @@ TEST(Abertura, recusas_e_anuncios) {
     ASSERT_FALSE(recebidos.empty());
     EXPECT_EQ(recebidos.back().nome, "painel-abrir");
     EXPECT_EQ(nucleo::json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
-    EXPECT_EQ(amb.nomes_das_tarefas(), std::vector<std::string>{"painel-reserva"});
+    EXPECT_EQ(amb.nomes_das_tarefas(), (std::vector<std::string>{"painel-ocioso", "painel-reserva"}));
     // Not shown by the opening; created hidden, undecorated, on top, off the taskbar.
     const auto& o = j->opcoes();
     EXPECT_FALSE(o.visivel);
@@ -423,6 +423,49 @@ TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
     amb.app->processar_fila();
     EXPECT_EQ(processo(aberto), "(closed)");
     EXPECT_EQ(amb.p->paineis_reserva(), std::vector<std::string>{*nova});
+}
+
+// Panels idle a while after one was shown: the panels move to a fresh process the same way, so
+// that the program at rest holds what a fresh process holds. Never while a panel shows, and a
+// process that has shown nothing stays.
+TEST_F(RenovacaoDoProcesso, ociosa_passa_a_um_processo_novo) {
+    const auto contar = [&] {
+        const auto v = amb.nomes_das_tarefas();
+        return std::count(v.begin(), v.end(), std::string("painel-ocioso"));
+    };
+    const auto aberto = abrir_pela_reserva(false);
+    const std::string primeiro = ultimo_processo;
+    EXPECT_EQ(amb.rodar("painel-ocioso"), 1) << "the opening starts the idle watch";
+    amb.rodar("painel-renovar");
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process while a panel shows";
+
+    amb.p->fechar_painel_atual(false);
+    amb.app->processar_fila();
+    ASSERT_EQ(amb.p->reserva_reciclada(), aberto);
+    amb.p->pagina_sem_assunto(aberto);
+    abrir_pela_reserva();  // another opening and close while the watch waits
+    EXPECT_EQ(contar(), 1) << "one watch at a time";
+    EXPECT_EQ(amb.rodar("painel-ocioso"), 1);
+    amb.rodar("painel-renovar");
+    const auto nova = amb.p->reserva_seguinte();
+    ASSERT_TRUE(nova) << "idle after a panel: a spare in a new process";
+    EXPECT_NE(processo(*nova), primeiro);
+    const auto antigas = amb.p->paineis_reserva();
+    ASSERT_FALSE(antigas.empty());
+    EXPECT_EQ(amb.p->painel_reserva(), antigas.back()) << "the old spare serves until the new page has loaded";
+
+    amb.p->pagina_sem_assunto(*nova);
+    EXPECT_EQ(amb.rodar("painel-renovar"), 1);
+    amb.app->processar_fila();
+    EXPECT_EQ(amb.p->paineis_reserva(), std::vector<std::string>{*nova});
+    for (const auto& antiga : antigas) EXPECT_EQ(processo(antiga), "(closed)") << "the old process goes";
+
+    // At rest in the fresh process nothing more is made.
+    EXPECT_EQ(contar(), 0);
+    amb.p->vigiar_ociosidade();
+    amb.rodar("painel-renovar");
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a process that showed nothing is renewed";
+    EXPECT_EQ(abrir_pela_reserva(), *nova) << "the next opening takes the fresh spare";
 }
 
 // One new spare at a time; one whose page never asks for its subject is given up after a minute.

@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "aplicacao/casca_ponte.hpp"
+#include "aplicacao/tarefas.hpp"
 #include "barra/barra_linux.hpp"
 #include "barra/paineis/paineis.hpp"
 #include "casca/gtk.hpp"
@@ -400,6 +401,8 @@ int main() {
             roteiro = nucleo::iniciar_thread("roteiro", "teste", [&] { cenario(); });
     });
     if (roteiro.joinable()) roteiro.join();
+    // The panels' waits (the idle watch among them) end with the application's tasks.
+    aplicacao::parar_tarefas_do_app(*app);
     std::vector<std::thread> restantes;
     {
         std::lock_guard lk(mt);
