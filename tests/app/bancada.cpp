@@ -7,12 +7,13 @@
 //       start to bar painted, then quits.
 //   trelvo_bancada completa --pasta DIR [--ocioso S] [--chamadas N]
 //                           [--aberturas N] [--imersao S] [--passo-imersao MS]
-//                           [--aberto MS]
+//                           [--aberto MS] [--repouso sim]
 //       idle processor and wake-ups, IPC round trip, memory with the spare
 //       panel and the settings window, click to panel content painted on the
 //       spare path (gallery and a widget panel) and memory drift while panels
 //       open and close every few seconds (each panel closed MS after its
-//       content painted, 300 unless told).
+//       content painted, 300 unless told); --repouso sim: then memory at rest,
+//       once the idle panels have moved to a fresh web process.
 // --aceleracao forces one compositing policy on every view, --composicao
 // camadas turns WebKit's compositing mode on (the program keeps it off),
 // --limite-memoria gives the web process a memory limit it watches itself
@@ -547,6 +548,7 @@ struct Opcoes {
     int imersao_s = 60;
     int passo_imersao_ms = 3000;  // one opening begun every step
     int aberto_ms = 300;          // a panel stays open this long after its content painted
+    bool repouso = false;         // memory at rest after the soak
     std::optional<trelvo::casca::Aceleracao> aceleracao;
     bool camadas = false;
     std::optional<unsigned> limite_memoria_mib;
@@ -721,6 +723,24 @@ private:
         medida("imersao_deriva_por_cem_mib", 100 * inclinacao(pisos(apos_aquecimento, bloco)));
         medida("imersao_anonima_deriva_mib", deriva(anonima, nullptr, nullptr));
         medida("imersao_anonima_por_cem_mib", 100 * inclinacao(pisos(anonima, bloco)));
+
+        if (!op_.repouso) return std::nullopt;
+        // At rest after the soak: idle a while, the panels move to a fresh web process (none has
+        // shown a panel) and the old one ends with its last window.
+        const auto processos_web = [] {
+            const auto v = arvore();
+            return std::count_if(v.begin(), v.end(),
+                                 [](pid_t p) { return nome_de("/proc/" + std::to_string(p)) == "WebKitWebProces"; });
+        };
+        const auto em_repouso = [&] {
+            return paineis->aberturas_no_processo() == 0 && !paineis->reserva_seguinte() &&
+                   !paineis->reserva_reciclada() && paineis->painel_reserva() && !paineis->rotulo_atual() &&
+                   processos_web() <= 2;
+        };
+        if (!trelvo_esperar(em_repouso, trelvo::barra::kOciosoParaRenovar + 60s))
+            return "os painéis ociosos não passaram a um processo novo";
+        medida("pss_repouso_depois_mib", pss_mib());
+        nota("PSS by process at rest after the soak: " + pss_por_processo());
         return std::nullopt;
     }
 
@@ -1105,6 +1125,7 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--imersao") o.imersao_s = std::atoi(v);
         else if (k == "--passo-imersao") o.passo_imersao_ms = std::max(0, std::atoi(v));
         else if (k == "--aberto") o.aberto_ms = std::max(0, std::atoi(v));
+        else if (k == "--repouso") o.repouso = std::string(v) == "sim";
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
         else if (k == "--aceleracao" && std::string(v) == "sempre") o.aceleracao = trelvo::casca::Aceleracao::sempre;
@@ -1250,7 +1271,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
-            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aberto MS] [--aceleracao padrao|sempre|nunca] "
+            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aberto MS] [--repouso sim] [--aceleracao "
+            "padrao|sempre|nunca] "
             "[--composicao "
             "camadas|software] "
             "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--widgets A,B,...]\n");
