@@ -1,10 +1,12 @@
 // Start of the page script, once per window.
 import { render } from 'preact';
 import { aplicarCoresSistema } from './config/cores';
-import { RaizApp } from './raizes/RaizApp';
+import { lojaDaJanela } from './config/loja';
+import { pedirIdiomaDoSistema, RaizApp } from './raizes/RaizApp';
 import { tipoDaJanela } from './raizes/tipo';
-import { registrarLog } from './log';
+import { mensagemDe, registrarLog } from './log';
 import { invoke, listen } from './ponte';
+import { carregarEditores } from './widgets';
 import { aoDescarregar, instalarDescarga } from './ponte/descarga';
 
 function campoDeTexto(alvo: EventTarget | null): boolean {
@@ -27,9 +29,25 @@ export function iniciarPagina(raiz: HTMLElement | null = document.getElementById
   invoke('cores_sistema').then(aplicarCoresSistema, () => aplicarCoresSistema(null));
   listen('cores-sistema', (c) => aplicarCoresSistema(c));
   if (!raiz) return;
-  render(<RaizApp />, raiz);
+  // The window's first requests go out together, before anything is built: its configuration, the
+  // system's language and, in the settings window, its options editors' code. The view is built
+  // once both answers are in, in one render: no empty pass first, and no wait for a frame between
+  // the two answers.
+  const loja = lojaDaJanela();
+  const idioma = pedirIdiomaDoSistema();
+  if (tipoDaJanela() === 'config') void carregarEditores();
+  let desmontada = false;
+  void Promise.all([loja.lida, idioma])
+    .then(([, idiomaWin]) => {
+      if (!desmontada) render(<RaizApp idiomaWin={idiomaWin} />, raiz);
+    })
+    .catch((e: unknown) => registrarLog('pagina', 'erro', `montar a janela: ${mensagemDe(e)}`));
   // A window that closes takes its view down while its page still runs: closed in the middle of
   // its work (a panel still building), a page can otherwise stay alive in the shared web process,
   // all of it, after its window is gone. The bar's page goes only with the program.
-  if (tipoDaJanela() !== 'barra') aoDescarregar(() => render(null, raiz), 'desmontar');
+  if (tipoDaJanela() !== 'barra')
+    aoDescarregar(() => {
+      desmontada = true;
+      render(null, raiz);
+    }, 'desmontar');
 }

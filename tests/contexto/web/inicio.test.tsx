@@ -72,6 +72,39 @@ describe('page start-up', () => {
     expect([idiomaAtual(), formatoAtual(), document.documentElement.lang]).toEqual(['en', 'en-GB', 'en']);
   });
 
+  // The start's critical path: both requests leave with the page's start, and the view is built as
+  // soon as both have answered, without waiting for a frame (nor for a frame between them).
+  it('asks the configuration and the language at once and builds the view on their answers', async () => {
+    const config = adiada();
+    const idioma = adiada();
+    const ponte = prepararPonte({
+      comandos: { ler_config: () => config.promessa, idioma_windows: () => idioma.promessa, cores_sistema: () => ({}) },
+    });
+    iniciarPagina(raiz);
+    expect(ponte.chamadas.map((c) => c.comando)).toEqual(['cores_sistema', 'ler_config', 'idioma_windows']);
+    const soPromessas = async () => {
+      for (let i = 0; i < 10; i++) await Promise.resolve();
+    };
+    idioma.resolver({ interface: 'pt-BR', formato: 'pt-BR' });
+    await soPromessas();
+    expect(raiz.innerHTML).toBe('');
+    config.resolver({ idioma: 'pt-BR', widgets: [] });
+    await soPromessas();
+    expect(raiz.querySelector('.barra')).not.toBeNull();
+  });
+
+  it('a configuration that fails to load leaves the window empty until the back end sends one', async () => {
+    const ponte = prepararPonte({
+      comandos: { ler_config: () => Promise.reject('sem disco'), idioma_windows: () => ({ interface: 'en-US' }) },
+    });
+    act(() => iniciarPagina(raiz));
+    await esperar();
+    expect(raiz.innerHTML).toBe('');
+    act(() => ponte.dispararEvento('config', { idioma: 'sistema', widgets: [] }));
+    await vi.waitFor(() => expect(raiz.querySelector('.barra')).not.toBeNull());
+    expect(idiomaAtual()).toBe('en');
+  });
+
   it('falls back to Portuguese when Windows does not say its language', async () => {
     prepararPonte({
       comandos: { ler_config: () => ({ idioma: 'sistema' }), idioma_windows: () => Promise.reject('falhou') },

@@ -34,6 +34,9 @@ export function falhaJaRegistrada(): void {
 export interface LojaConfig {
   /** The record as this window shows it: the back end's last word with the unconfirmed changes over it. */
   valor(): Configuracao | null;
+  /** Settles when the first read has answered, with the record or with a failure (then the "config"
+   *  event may still bring one). */
+  readonly lida: Promise<void>;
   /** Grows at every change, so a view can tell it missed one. */
   versao(): number;
   assinar(f: () => void): () => void;
@@ -69,7 +72,9 @@ export function criarLojaConfig(): LojaConfig {
   };
   // Whichever arrives last, the reply or an event, is the back end's word.
   listen('config', receber);
-  invoke('ler_config').then(receber, (e: unknown) => registrarLog('config', 'aviso', `ler_config: ${mensagemDe(e)}`));
+  const lida = invoke('ler_config').then(receber, (e: unknown) =>
+    registrarLog('config', 'aviso', `ler_config: ${mensagemDe(e)}`),
+  );
 
   const tirar = (p: Pendente) => {
     pendentes = pendentes.filter((x) => x !== p);
@@ -77,6 +82,7 @@ export function criarLojaConfig(): LojaConfig {
 
   return {
     valor: () => mostrado,
+    lida,
     versao: () => versao,
     assinar(f) {
       assinantes.add(f);

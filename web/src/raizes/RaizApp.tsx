@@ -1,32 +1,25 @@
-// Waits for the configuration and the Windows language, then shows the window's own view.
-import { useEffect, useState } from 'preact/hooks';
+// The window's own view, built once its configuration and the system's language have answered.
 import { useConfig } from '../config/useConfig';
 import { aplicarIdioma, escolherIdioma, type RespostaIdiomaWindows } from '../idioma';
 import { invoke } from '../ponte';
-import { carregarEditores } from '../widgets';
 import { JanelaConfig } from './JanelaConfig';
 import { RaizBarra } from './RaizBarra';
 import { RaizPainel } from './RaizPainel';
 import { tipoDaJanela } from './tipo';
 
-export function RaizApp() {
+const idiomaPadrao: RespostaIdiomaWindows = { interface: 'pt-BR', formato: 'pt-BR' };
+
+/** The system's language; Portuguese where the back end doesn't say. Never rejects. */
+export function pedirIdiomaDoSistema(): Promise<RespostaIdiomaWindows> {
+  return invoke('idioma_windows').then(
+    (r) => (r && typeof r === 'object' ? r : idiomaPadrao),
+    () => idiomaPadrao,
+  );
+}
+
+export function RaizApp({ idiomaWin }: { idiomaWin: RespostaIdiomaWindows }) {
   const [config] = useConfig();
-  const [idiomaWin, setIdiomaWin] = useState<RespostaIdiomaWindows | null>(null);
-
-  useEffect(() => {
-    let vivo = true;
-    // The settings window brings in its options editors' code alongside its first requests.
-    if (tipoDaJanela() === 'config') void carregarEditores();
-    invoke('idioma_windows').then(
-      (r) => vivo && setIdiomaWin(r && typeof r === 'object' ? r : { interface: 'pt-BR', formato: 'pt-BR' }),
-      () => vivo && setIdiomaWin({ interface: 'pt-BR', formato: 'pt-BR' }),
-    );
-    return () => {
-      vivo = false;
-    };
-  }, []);
-
-  if (!config || !idiomaWin) return null;
+  if (!config) return null;
   const escolha = escolherIdioma(config.idioma, idiomaWin);
   aplicarIdioma(escolha);
   const tipo = tipoDaJanela();
