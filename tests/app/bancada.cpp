@@ -397,6 +397,21 @@ constexpr const char* kBarraPintada = R"JS(
     if (m.barra === undefined) setTimeout(contar, 0);
   };
   addEventListener('DOMContentLoaded', () => { m.scriptAvaliado = performance.now(); contar(); });
+  // How long the page's first date formatter took to build: it loads the process's calendar
+  // and zone data unless that was loaded before. Measured once, then the page has the original.
+  const Formato = Intl.DateTimeFormat;
+  const medir = (f) => {
+    Intl.DateTimeFormat = Formato;
+    const t = performance.now();
+    const r = f();
+    m.primeiroFormato = performance.now() - t;
+    return r;
+  };
+  const sonda = new Proxy(Formato, {
+    construct: (alvo, args, novo) => medir(() => Reflect.construct(alvo, args, novo === sonda ? alvo : novo)),
+    apply: (alvo, este, args) => medir(() => Reflect.apply(alvo, este, args)),
+  });
+  Intl.DateTimeFormat = sonda;
   const cheia = () => !!document.querySelector('main.barra .widget-casca > *');
   const fim = () => requestAnimationFrame(() => {
     m.quadro = performance.now();
@@ -813,6 +828,8 @@ private:
         if (!pagina.contains("maiorTarefa") || !pagina["maiorTarefa"].is_number())
             return "a página não mediu sua tarefa mais longa";
         medida("pagina_maior_tarefa_ms", pagina["maiorTarefa"].get<double>());
+        if (pagina.contains("primeiroFormato") && pagina["primeiroFormato"].is_number())
+            medida("pagina_primeiro_formato_ms", pagina["primeiroFormato"].get<double>());
         // Resource timing may leave out the asset scheme's answers.
         for (const char* k : {"documentoRecebido", "scriptRecebido"})
             if (pagina.contains(k) && pagina[k].is_number())
