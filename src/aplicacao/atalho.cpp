@@ -80,28 +80,13 @@ void ativar(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
 
 }  // namespace
 
-void to_json(nucleo::Json& j, const EstadoJanela& e) {
-    j = nucleo::Json::object();
-    j["frente"] = nucleo::id_janela_para_json(e.frente);
-    j["ativa"] = nucleo::json_ou_nulo(e.ativa);
-    j["minimizada"] = nucleo::json_ou_nulo(e.minimizada);
-}
+void to_json(nucleo::Json& j, const EstadoJanela& e) { nucleo::escrever_registro(j, e); }
+void to_json(nucleo::Json& j, const ResultadoAtalho& r) { nucleo::escrever_registro(j, r); }
 
-void to_json(nucleo::Json& j, const ResultadoAtalho& r) {
-    j = nucleo::Json::object();
-    j["acao"] = r.acao;
-    j["hwnd"] = r.hwnd ? nucleo::Json(nucleo::id_janela_para_json(*r.hwnd)) : nucleo::Json(nullptr);
-    j["antes"] = nucleo::Json(r.antes);
-    j["depois"] = nucleo::Json(r.depois);
-    j["winAntesAtivacao"] = nucleo::json_ou_nulo(r.winAntesAtivacao);
-    j["setForegroundWindow"] = nucleo::json_ou_nulo(r.setForegroundWindow);
-    j["focarJanela"] = nucleo::json_ou_nulo(r.focarJanela);
-    j["shellExecute"] = nucleo::json_ou_nulo(r.shellExecute);
+nucleo::Json foco_apos_minimizar(const ResultadoAtalho& r) {
     nucleo::Json foco = nucleo::Json::array();
-    for (const auto& [id, ok] : r.focoAposMinimizar)
-        foco.push_back(nucleo::Json::array({nucleo::id_janela_para_json(id), ok}));
-    j["focoAposMinimizar"] = std::move(foco);
-    j["ok"] = r.ok;
+    for (const auto& [id, ok] : r.focoAposMinimizar) foco.push_back(nucleo::Json::array({id, ok}));
+    return foco;
 }
 
 ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,

@@ -11,6 +11,7 @@
 
 #include "nucleo/janela.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "plataforma/janelas_atalho.hpp"
 
 namespace trelvo::aplicacao {
@@ -35,6 +36,27 @@ struct ResultadoAtalho {
 };
 
 // The reply's records; window ids written as signed numbers.
+constexpr auto campos_de(std::type_identity<EstadoJanela>) {
+    return nucleo::registro<EstadoJanela>(
+        "EstadoJanela", nucleo::campo("frente", &EstadoJanela::frente),
+        nucleo::campo("ativa", &EstadoJanela::ativa, "Null when there is no target or it is gone."),
+        nucleo::campo("minimizada", &EstadoJanela::minimizada));
+}
+// Each window minimised in turn and whether focus left it, as [id, ok].
+nucleo::Json foco_apos_minimizar(const ResultadoAtalho& r);
+constexpr auto campos_de(std::type_identity<ResultadoAtalho>) {
+    return nucleo::registro<ResultadoAtalho>(
+        "ResultadoAtalho",
+        nucleo::campo("acao", &ResultadoAtalho::acao, "ativar, minimizar, nova_janela, abrir_fixado or sem_janela."),
+        nucleo::campo("hwnd", &ResultadoAtalho::hwnd), nucleo::campo("antes", &ResultadoAtalho::antes),
+        nucleo::campo("depois", &ResultadoAtalho::depois),
+        nucleo::campo("winAntesAtivacao", &ResultadoAtalho::winAntesAtivacao),
+        nucleo::campo("setForegroundWindow", &ResultadoAtalho::setForegroundWindow),
+        nucleo::campo("focarJanela", &ResultadoAtalho::focarJanela),
+        nucleo::campo("shellExecute", &ResultadoAtalho::shellExecute),
+        nucleo::campo("focoAposMinimizar", &foco_apos_minimizar, "[window id, focus left it] per window."),
+        nucleo::campo("ok", &ResultadoAtalho::ok));
+}
 void to_json(nucleo::Json& j, const EstadoJanela& e);
 void to_json(nucleo::Json& j, const ResultadoAtalho& r);
 

@@ -3,6 +3,7 @@
 // that the committed module matches.
 //   gerar_contrato <arquivo>              writes the module
 //   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
+#include "aplicacao/atalho.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
 #include "nucleo/despacho/contrato_da_pagina.hpp"
@@ -30,7 +31,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         sistema::MidiaAgora, sistema::RedeAtual, sistema::Conexoes, sistema::Notificacao, sistema::EstadoNotificacoes,
         sistema::ItemRecente,
         // pins and windows, an app's shortcut list
-        janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp>();
+        janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp,
+        // a shortcut's result
+        aplicacao::EstadoJanela, aplicacao::ResultadoAtalho>();
 }
 
 }  // namespace

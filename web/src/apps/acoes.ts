@@ -5,11 +5,7 @@ import type { Registro } from '../ponte/declaracoes';
 import type { FixadoSolto, PecaApp } from './modelo';
 import { t } from './textos';
 
-export interface ResultadoAtalho {
-  acao?: string;
-  ok?: boolean;
-  [chave: string]: unknown;
-}
+export type ResultadoAtalho = Registro<'ResultadoAtalho'>;
 
 const motivos = {
   desafixado: 'apps.motivo.desafixado',

@@ -524,6 +524,26 @@ export interface RegistrosEscritos {
     /** Whether the program's place on disk can be shown (abrir_local_do_app). */
     localDisponivel: boolean;
   };
+  EstadoJanela: {
+    frente: number;
+    /** Null when there is no target or it is gone. */
+    ativa: boolean | null;
+    minimizada: boolean | null;
+  };
+  ResultadoAtalho: {
+    /** ativar, minimizar, nova_janela, abrir_fixado or sem_janela. */
+    acao: string;
+    hwnd: number | null;
+    antes: Registro<'EstadoJanela'>;
+    depois: Registro<'EstadoJanela'>;
+    winAntesAtivacao: number | null;
+    setForegroundWindow: boolean | null;
+    focarJanela: boolean | null;
+    shellExecute: number | null;
+    /** [window id, focus left it] per window. */
+    focoAposMinimizar: unknown;
+    ok: boolean;
+  };
 }
 
 /** Every command's keys and how each is read, in the table's order. */
