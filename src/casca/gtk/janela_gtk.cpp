@@ -430,6 +430,32 @@ void JanelaGtk::contar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
         avaliar("window." + std::string(kFuncaoTeclasEntregues) + "?.(" + std::to_string(teclas_entregues_) + ")");
 }
 
+void JanelaGtk::lembrar_tecla(std::uint32_t tempo, std::uint16_t codigo) {
+    const std::pair<std::uint32_t, std::uint16_t> t{tempo, codigo};
+    if (std::find(teclas_na_vista_.begin(), teclas_na_vista_.end(), t) != teclas_na_vista_.end()) return;
+    teclas_na_vista_[proxima_na_vista_++ % teclas_na_vista_.size()] = t;
+}
+
+gint JanelaGtk::cb_tecla_devolvida(GtkWidget*, GdkEventKey* e, gpointer) {
+    // The browser hands a key press its page left unhandled back to the toolkit, and lets the next
+    // press that reaches the view pass to the toolkit in its place. A window hidden meanwhile (a
+    // panel closed by that very key) makes the toolkit drop the press unseen, and the next key typed
+    // into the window, once shown again, would never reach its page: the press goes to the view
+    // here, as the toolkit would have passed it.
+    if (e->type != GDK_KEY_PRESS || !e->window || gdk_window_is_viewable(e->window)) return FALSE;
+    gpointer dono = nullptr;
+    gdk_window_get_user_data(gdk_window_get_toplevel(e->window), &dono);
+    if (!dono || !GTK_IS_WINDOW(dono)) return FALSE;
+    auto* j = static_cast<JanelaGtk*>(g_object_get_data(G_OBJECT(dono), kChaveDaJanela));
+    if (!j || !j->v_) return FALSE;
+    const std::pair<std::uint32_t, std::uint16_t> t{e->time, e->hardware_keycode};
+    if (std::find(j->teclas_na_vista_.begin(), j->teclas_na_vista_.end(), t) == j->teclas_na_vista_.end())
+        return FALSE;  // not one the view has had: the toolkit's own drop stands
+    gboolean tratada = FALSE;
+    g_signal_emit_by_name(j->v_, "key-press-event", e, &tratada);
+    return TRUE;
+}
+
 nucleo::Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
     if (destruida()) return nucleo::erro(kJanelaDestruida);
     if (!fila_->postar([self = shared_from_this(), op = std::move(op)] {
@@ -509,10 +535,18 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                      }),
                      this);
     g_signal_connect(v_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent* e, gpointer p) -> gboolean {
-                         static_cast<JanelaGtk*>(p)->contar_tecla(e->key.time, e->key.hardware_keycode);
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         j->lembrar_tecla(e->key.time, e->key.hardware_keycode);
+                         j->contar_tecla(e->key.time, e->key.hardware_keycode);
                          return FALSE;
                      }),
                      this);
+    static bool vigiando = false;  // main thread: one watch for the whole program
+    if (!std::exchange(vigiando, true)) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_key_snooper_install(&JanelaGtk::cb_tecla_devolvida, nullptr);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     g_signal_connect(v_, "load-failed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* e, gpointer p) -> gboolean {
                          if (g_getenv("TRELVO_DEPURAR"))
@@ -523,6 +557,7 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
 
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     w_ = GTK_WINDOW(w);
+    g_object_set_data(G_OBJECT(w), kChaveDaJanela, this);
     gtk_window_set_title(w_, o_.titulo.c_str());
     iniciar_camada();
     if (o_.transparente) {
@@ -685,6 +720,7 @@ void JanelaGtk::ao_destruir() {
         g_object_unref(ucm_);
         ucm_ = nullptr;
     }
+    if (w_) g_object_set_data(G_OBJECT(w_), kChaveDaJanela, nullptr);
     w_ = nullptr;
     v_ = nullptr;
 }

@@ -177,6 +177,14 @@ private:
     std::uint64_t teclas_entregues_ = 0;
     std::array<std::pair<std::uint32_t, std::uint16_t>, 64> teclas_recentes_{};
     void contar_tecla(std::uint32_t tempo, std::uint16_t codigo);
+    // The view's last key presses, kept across its documents: one the page left unhandled comes
+    // back through the toolkit, to a window that may be hidden by then (see cb_tecla_devolvida).
+    std::array<std::pair<std::uint32_t, std::uint16_t>, 8> teclas_na_vista_{};
+    std::size_t proxima_na_vista_ = 0;
+    void lembrar_tecla(std::uint32_t tempo, std::uint16_t codigo);
+    static gint cb_tecla_devolvida(GtkWidget*, GdkEventKey* e, gpointer);
+    // The GtkWindow's pointer back to its JanelaGtk (main thread; cleared on destruction).
+    static constexpr const char* kChaveDaJanela = "trelvo-janela";
     int descargas_pendentes_ = 0;  // main thread
     WebKitUserContentManager* ucm_ = nullptr;
     mutable std::mutex m_;
