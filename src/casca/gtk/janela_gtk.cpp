@@ -13,23 +13,43 @@ namespace trelvo::casca::gtk {
 nucleo::Status JanelaGtk::mostrar() {
     return postar([](JanelaGtk& j) {
         j.desestacionar();
-        gtk_window_set_focus_on_map(j.w_, TRUE);
-        gtk_widget_show(GTK_WIDGET(j.w_));
-        j.trazer_para_frente();
-        j.atualizar_cache();
+        j.quando_solta([](JanelaGtk& k) {
+            gtk_window_set_focus_on_map(k.w_, TRUE);
+            gtk_widget_show(GTK_WIDGET(k.w_));
+            k.trazer_para_frente();
+            k.atualizar_cache();
+        });
     });
 }
 
 nucleo::Status JanelaGtk::mostrar_sem_foco() {
     return postar([](JanelaGtk& j) {
         j.desestacionar();
-        if (!gtk_widget_get_visible(GTK_WIDGET(j.w_))) {
-            gtk_window_set_focus_on_map(j.w_, FALSE);
-            gtk_widget_show(GTK_WIDGET(j.w_));
-            gtk_window_set_focus_on_map(j.w_, TRUE);
-        }
-        j.atualizar_cache();
+        j.quando_solta([](JanelaGtk& k) {
+            if (!gtk_widget_get_visible(GTK_WIDGET(k.w_))) {
+                gtk_window_set_focus_on_map(k.w_, FALSE);
+                gtk_widget_show(GTK_WIDGET(k.w_));
+                gtk_window_set_focus_on_map(k.w_, TRUE);
+            }
+            k.atualizar_cache();
+        });
     });
+}
+
+void JanelaGtk::quando_solta(void (*op)(JanelaGtk&)) {
+    // Mapped again before the manager let go of it, the window would be taken by the manager's late
+    // unframing: it is shown once the manager is done with it.
+    if (esperando_gerenciador_ && !estacionada_) ao_soltar_.push_back(op);
+    else op(*this);
+}
+
+void JanelaGtk::soltou_do_gerenciador() {
+    parar_espera_do_gerenciador();
+    if (estacionada_) {
+        mapear_fora_da_tela();
+        return;
+    }
+    for (auto op : std::exchange(ao_soltar_, {})) op(*this);
 }
 
 nucleo::Status JanelaGtk::esconder() {
@@ -66,7 +86,8 @@ nucleo::Status JanelaGtk::definir_tipo_doca(bool sim) {
     if (auto v = visivel(); v.ok() && *v) return nucleo::erro("janela já visível");
     return postar([sim](JanelaGtk& j) {
         if (gtk_widget_get_mapped(GTK_WIDGET(j.w_)) && !j.estacionada_) return;
-        bool estava = j.estacionada_;
+        // Parked and mapped (not while it waits for the manager to let go of it).
+        bool estava = j.estacionada_ && gtk_widget_get_visible(GTK_WIDGET(j.w_));
         if (estava) gtk_widget_hide(GTK_WIDGET(j.w_));
         gtk_window_set_type_hint(j.w_, sim ? GDK_WINDOW_TYPE_HINT_DOCK : GDK_WINDOW_TYPE_HINT_NORMAL);
         if (estava) gtk_widget_show(GTK_WIDGET(j.w_));
@@ -264,11 +285,98 @@ void JanelaGtk::estacionar() {
         posicao_alvo_ = {x, y};
     }
     if (gtk_widget_get_visible(w)) gtk_widget_hide(w);
-    if (GdkWindow* gw = gtk_widget_get_window(w); gw && GDK_IS_X11_WINDOW(gw))
-        gdk_window_set_override_redirect(gw, TRUE);
     estacionada_ = true;
+    ao_soltar_.clear();
+    if (esperando_gerenciador_) return;  // still waiting: parked once the manager let go
+    if (gerenciador_soltou()) {
+        mapear_fora_da_tela();
+        return;
+    }
+    // A window is withdrawn once the manager has taken it out of its frame and marked it so; a
+    // manager that never does is not waited on for long.
+    esperando_gerenciador_ = true;
+    gdk_window_add_filter(gtk_widget_get_window(w), &JanelaGtk::cb_espera_do_gerenciador, this);
+    limite_da_espera_ = g_timeout_add(
+        1000,
+        +[](gpointer p) -> gboolean {
+            auto* j = static_cast<JanelaGtk*>(p);
+            j->limite_da_espera_ = 0;
+            static bool avisado = false;  // main thread
+            if (!std::exchange(avisado, true))
+                nucleo::registrar_log(
+                    "aviso", kOrigemLog,
+                    "o gerenciador de janelas não soltou " + j->o_.rotulo + " em 1 s; estacionada assim");
+            j->soltou_do_gerenciador();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void JanelaGtk::mapear_fora_da_tela() {
+    GtkWidget* w = GTK_WIDGET(w_);
+    GdkWindow* gw = gtk_widget_get_window(w);
+    if (gw && GDK_IS_X11_WINDOW(gw)) gdk_window_set_override_redirect(gw, TRUE);
     gtk_window_move(w_, -32000, -32000);
     gtk_widget_show(w);
+}
+
+bool JanelaGtk::gerenciador_soltou() const {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_));
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return true;
+    GdkDisplay* gd = gdk_window_get_display(gw);
+    Display* d = GDK_DISPLAY_XDISPLAY(gd);
+    const Window x = GDK_WINDOW_XID(gw);
+    gdk_x11_display_error_trap_push(gd);
+    Window raiz = 0, pai = 0, *filhos = nullptr;
+    unsigned n = 0;
+    bool soltou = true;
+    if (XQueryTree(d, x, &raiz, &pai, &filhos, &n)) {
+        if (filhos) XFree(filhos);
+        soltou = pai == raiz;
+    }
+    if (soltou) {
+        const Atom estado = gdk_x11_get_xatom_by_name_for_display(gd, "WM_STATE");
+        Atom tipo = 0;
+        int formato = 0;
+        unsigned long itens = 0, resto = 0;
+        unsigned char* dados = nullptr;
+        if (XGetWindowProperty(d, x, estado, 0, 1, False, estado, &tipo, &formato, &itens, &resto, &dados) == Success &&
+            dados && formato == 32 && itens >= 1)
+            soltou = reinterpret_cast<long*>(dados)[0] == WithdrawnState;
+        if (dados) XFree(dados);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gd);
+    return soltou;
+}
+
+GdkFilterReturn JanelaGtk::cb_espera_do_gerenciador(GdkXEvent* xe, GdkEvent*, gpointer p) {
+    auto* j = static_cast<JanelaGtk*>(p);
+    const int tipo = static_cast<XEvent*>(xe)->type;
+    if ((tipo == ReparentNotify || tipo == PropertyNotify || tipo == UnmapNotify) && j->esperando_gerenciador_ &&
+        !j->soltura_agendada_ && j->w_ && j->gerenciador_soltou()) {
+        // Mapped from the main loop, not from inside the event's filters.
+        j->soltura_agendada_ = true;
+        g_idle_add_full(
+            G_PRIORITY_HIGH_IDLE,
+            +[](gpointer q) -> gboolean {
+                auto& jj = **static_cast<std::shared_ptr<JanelaGtk>*>(q);
+                jj.soltura_agendada_ = false;
+                if (jj.esperando_gerenciador_ && jj.w_) jj.soltou_do_gerenciador();
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<JanelaGtk>(j->shared_from_this()),
+            +[](gpointer q) { delete static_cast<std::shared_ptr<JanelaGtk>*>(q); });
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
+void JanelaGtk::parar_espera_do_gerenciador() {
+    if (!esperando_gerenciador_) return;
+    esperando_gerenciador_ = false;
+    if (limite_da_espera_) g_source_remove(std::exchange(limite_da_espera_, 0));
+    if (w_)
+        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
+            gdk_window_remove_filter(gw, &JanelaGtk::cb_espera_do_gerenciador, this);
 }
 
 void JanelaGtk::desestacionar() {
@@ -710,6 +818,8 @@ void JanelaGtk::ao_destruir() {
         c_.visivel = false;
     }
     app_.tirar_janela(o_.rotulo, this);
+    parar_espera_do_gerenciador();
+    ao_soltar_.clear();
     if (fora_) {
         g_signal_handlers_disconnect_by_data(fora_, this);
         gtk_widget_destroy(std::exchange(fora_, nullptr));

@@ -52,7 +52,7 @@ public:
     nucleo::Status mostrar_sem_foco() override;
     nucleo::Status esconder() override;
     nucleo::Status focar() override {
-        return postar([](JanelaGtk& j) { j.trazer_para_frente(); });
+        return postar([](JanelaGtk& j) { j.quando_solta([](JanelaGtk& k) { k.trazer_para_frente(); }); });
     }
     nucleo::Status restaurar() override;
     nucleo::Status fechar() override {
@@ -141,6 +141,15 @@ private:
     // Parking: mapped, override-redirect, far off-screen (see oculta_mapeada).
     void estacionar();
     void desestacionar();
+    // A window the manager had is mapped again off-screen only once the manager let go of it:
+    // its late unframing would put it back, mapped, where its frame was.
+    void mapear_fora_da_tela();
+    bool gerenciador_soltou() const;
+    void parar_espera_do_gerenciador();
+    // Runs op now, or once the manager let go of a window shown again while it was still waiting.
+    void quando_solta(void (*op)(JanelaGtk&));
+    void soltou_do_gerenciador();
+    static GdkFilterReturn cb_espera_do_gerenciador(GdkXEvent* xe, GdkEvent*, gpointer p);
     // Moves the window to a logical position: gtk_window_move, or a layer
     // surface's anchors and margins on its monitor.
     void mover(int x, int y);
@@ -191,6 +200,10 @@ private:
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
     bool estacionada_ = false;                           // main thread
+    bool esperando_gerenciador_ = false;                 // main thread: parked, not mapped yet
+    bool soltura_agendada_ = false;                      // main thread
+    guint limite_da_espera_ = 0;                         // main thread
+    std::vector<void (*)(JanelaGtk&)> ao_soltar_;        // main thread: shown again while waiting
     bool camada_ = false;                                // a layer surface; set once, before the window shows
     double reserva_ = 0;                                 // main thread, logical (definir_reserva)
     GtkWidget* fora_ = nullptr;                          // main thread (mostrar_fora)
