@@ -107,7 +107,13 @@ struct Visto {
     std::condition_variable cv;
     Json barra = Json::object();
     std::vector<trelvo::nucleo::Json> cartoes;
+    // When the last card that says a panel closed arrived: the bar ignores a
+    // click on the same tile for a moment after its panel closed.
+    std::chrono::steady_clock::time_point fechado_em{};
 };
+
+// The bar's own pause before a tile's panel opens again after it closed.
+constexpr auto kPausaDepoisDeFechar = std::chrono::milliseconds(400);
 
 const Json* peca(const Json& barra, const std::string& titulo, int* quantas = nullptr) {
     const Json* achada = nullptr;
@@ -153,6 +159,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
                 std::lock_guard lk(visto->m);
                 visto->cartoes.push_back(e.payload);
+                if (!e.payload.value("aberto", true)) visto->fechado_em = std::chrono::steady_clock::now();
                 visto->cv.notify_all();
             });
         },
@@ -228,28 +235,33 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 return visto->barra["ladrilho"];
             }();
             const int centro = ladrilho.value("x", 0) + ladrilho.value("largura", 0) / 2;
-            // Clicks the tile until a panel opens (a panel closed a moment ago
-            // doesn't open again at once) and is shown with its page painted
-            // over what the screen had there.
+            // Clicks the tile once the bar takes a click on it again (a panel
+            // closed a moment ago doesn't open again at once) and waits for the
+            // panel, shown with its page painted over what the screen had there.
+            // A click is repeated only after a long wait: a second click while
+            // the first is still on its way would close the panel it opened.
             const auto abrir_painel = [&](const std::string& quando) -> std::shared_ptr<trelvo::casca::Janela> {
                 std::size_t cartoes = 0;
+                std::chrono::steady_clock::time_point fechado_em;
                 {
                     std::lock_guard lk(visto->m);
                     cartoes = visto->cartoes.size();
+                    fechado_em = visto->fechado_em;
                 }
+                std::this_thread::sleep_until(fechado_em + kPausaDepoisDeFechar + 100ms);
                 const auto antes = pixels(0, 62, 1920, 60);
                 const bool aberto = teste::esperar_ate(
                     [&] {
                         if (auto j = app.janela("main"))
                             j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
                         std::unique_lock lk(visto->m);
-                        return visto->cv.wait_for(lk, 500ms, [&] {
+                        return visto->cv.wait_for(lk, 10s, [&] {
                             for (auto i = cartoes; i < visto->cartoes.size(); ++i)
                                 if (visto->cartoes[i].value("aberto", false)) return true;
                             return false;
                         });
                     },
-                    30s);
+                    40s);
                 if (!aberto) {
                     falhar("o painel não abriu " + quando);
                     return nullptr;
