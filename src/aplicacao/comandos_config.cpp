@@ -54,7 +54,7 @@ std::optional<double> largura_do_monitor(AppDespacho& app) {
 void emitir_config(AppDespacho& app, nucleo::Configuracao c) {
     try {
         preencher_largura(app, c);
-        app.emitir(nucleo::evento<"config">(), nucleo::config_para_valor(c));
+        app.emitir(nucleo::evento<"config">(), nucleo::Json(c));
     } catch (...) {
         // The event is best effort; nothing is logged.
     }
@@ -67,7 +67,7 @@ nucleo::Json ler_config(const ContextoComandos& ctx) {
         copia = g.envenenada() ? nucleo::config_padrao() : *g;
     }
     preencher_largura(*ctx.app, copia);
-    return nucleo::config_para_valor(copia);
+    return nucleo::Json(copia);
 }
 
 nucleo::RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,

@@ -73,7 +73,7 @@ nucleo::Json resumo_da_gravada(const nucleo::Json& gravada) {
 }
 
 nucleo::Json resumo_config(const nucleo::Configuracao& c) {
-    nucleo::Json r = resumo_da_gravada(nucleo::config_para_valor(c));
+    nucleo::Json r = resumo_da_gravada(nucleo::Json(c));
     if (auto it = r.find("boasVindasConcluida"); it != r.end() && it->is_null()) *it = c.consentimentoRespondido;
     return r;
 }

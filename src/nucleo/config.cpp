@@ -26,72 +26,14 @@ Cidade cidade_padrao() { return Cidade{}; }
 
 // ---------------------------------------------------------------- writing
 
-namespace {
+void to_json(Json& j, const Cidade& c) { escrever_registro(j, c); }
+void to_json(Json& j, const GrupoApps& g) { escrever_registro(j, g); }
+void to_json(Json& j, const FixadoSolto& f) { escrever_registro(j, f); }
+void to_json(Json& j, const Configuracao& c) { escrever_registro(j, c); }
 
-Json cidade_para_valor(const Cidade& c) {
-    Json j = Json::object();
-    j["nome"] = c.nome;
-    j["latitude"] = c.latitude;
-    j["longitude"] = c.longitude;
-    j["pais"] = c.pais;
-    j["regiao"] = c.regiao;
-    if (!c.uf.empty()) j["uf"] = c.uf;
-    return j;
-}
+std::string config_para_json(const Configuracao& c) { return json_compacto(Json(c)); }
 
-}  // namespace
-
-Json config_para_valor(const Configuracao& c) {
-    Json j = Json::object();
-    j["consentimentoRespondido"] = c.consentimentoRespondido;
-    j["boasVindasConcluida"] = json_ou_nulo(c.boasVindasConcluida);
-    if (c.widgetsIniciaisAutomaticos) j["widgetsIniciaisAutomaticos"] = true;
-    if (c.larguraMonitorBoasVindas) {
-        const double l = *c.larguraMonitorBoasVindas;
-        j["larguraMonitorBoasVindas"] = std::isfinite(l) ? Json(l) : Json(nullptr);
-    }
-    j["barraWindows"] = texto_enum(c.barraWindows);
-    j["posicao"] = texto_enum(c.posicao);
-    j["formato"] = texto_enum(c.formato);
-    j["tamanho"] = texto_enum(c.tamanho);
-    j["tema"] = texto_enum(c.tema);
-    j["corDestaque"] = texto_enum(c.corDestaque);
-    j["idioma"] = texto_enum(c.idioma);
-    j["vidro"] = c.vidro;
-    j["widgets"] = c.widgets;
-    j["ordemApps"] = c.ordemApps;
-    j["cidade"] = cidade_para_valor(c.cidade);
-    j["iniciarComWindows"] = c.iniciarComWindows;
-    Json opcoes = Json::object();
-    for (const auto& [id, valor] : c.opcoesWidgets) opcoes[id] = valor;  // std::map: byte order
-    j["opcoesWidgets"] = std::move(opcoes);
-    j["esconderModo"] = texto_enum(c.esconderModo);
-    Json grupos = Json::array();
-    for (const auto& g : c.gruposApps) {
-        Json o = Json::object();
-        o["id"] = g.id;
-        o["nome"] = g.nome;
-        o["membros"] = g.membros;
-        grupos.push_back(std::move(o));
-    }
-    j["gruposApps"] = std::move(grupos);
-    Json fixados = Json::array();
-    for (const auto& f : c.fixadosSoltos) {
-        Json o = Json::object();
-        o["nome"] = f.nome;
-        o["atalho"] = f.atalho;
-        o["alvo"] = f.alvo;
-        o["app"] = f.app;
-        fixados.push_back(std::move(o));
-    }
-    j["fixadosSoltos"] = std::move(fixados);
-    j["fixadosOcultos"] = c.fixadosOcultos;
-    return j;
-}
-
-std::string config_para_json(const Configuracao& c) { return json_compacto(config_para_valor(c)); }
-
-std::string config_para_json_bonito(const Configuracao& c) { return json_bonito(config_para_valor(c)); }
+std::string config_para_json_bonito(const Configuracao& c) { return json_bonito(Json(c)); }
 
 // ---------------------------------------------------------------- reading
 

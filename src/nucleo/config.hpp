@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo::nucleo {
@@ -61,6 +63,11 @@ struct TextosEnum<ModoEsconder> {
     static constexpr std::array<std::string_view, 3> v{"nunca", "sempre", "cobrindo"};
 };
 
+// How a record's field writes them.
+template <typename E>
+requires requires { TextosEnum<E>::v; }
+constexpr auto textos_do_enum(std::type_identity<E>) { return TextosEnum<E>::v; }
+
 template <typename E>
 constexpr std::string_view texto_enum(E e) {
     return TextosEnum<E>::v[static_cast<std::size_t>(e)];
@@ -83,6 +90,14 @@ struct Cidade {
     std::string uf = "SP";  // written only when not empty
     bool operator==(const Cidade&) const = default;
 };
+constexpr auto campos_de(std::type_identity<Cidade>) {
+    return registro<Cidade>("Cidade", campo("nome", &Cidade::nome), campo("latitude", &Cidade::latitude),
+                            campo("longitude", &Cidade::longitude), campo("pais", &Cidade::pais),
+                            campo("regiao", &Cidade::regiao), campo("uf", [](const Cidade& c) {
+                                return SeHouver<std::string>{c.uf.empty() ? std::nullopt : std::optional(c.uf)};
+                            }));
+}
+void to_json(Json& j, const Cidade& c);
 
 struct GrupoApps {
     std::string id;
@@ -90,7 +105,13 @@ struct GrupoApps {
     std::vector<std::string> membros;
     bool operator==(const GrupoApps&) const = default;
 };
+constexpr auto campos_de(std::type_identity<GrupoApps>) {
+    return registro<GrupoApps>("GrupoApps", campo("id", &GrupoApps::id), campo("nome", &GrupoApps::nome),
+                               campo("membros", &GrupoApps::membros));
+}
+void to_json(Json& j, const GrupoApps& g);
 
+// A pinned shortcut outside the system's pinned list; also fixar_janela's reply.
 struct FixadoSolto {
     std::string nome;
     std::string atalho;
@@ -98,6 +119,12 @@ struct FixadoSolto {
     std::string app;
     bool operator==(const FixadoSolto&) const = default;
 };
+constexpr auto campos_de(std::type_identity<FixadoSolto>) {
+    return registro<FixadoSolto>("FixadoSolto", campo("nome", &FixadoSolto::nome),
+                                 campo("atalho", &FixadoSolto::atalho), campo("alvo", &FixadoSolto::alvo),
+                                 campo("app", &FixadoSolto::app));
+}
+void to_json(Json& j, const FixadoSolto& f);
 
 // "midia", "agenda", "ia-claude", "ia-codex", "desempenho", "volume", "clima", "relogio".
 const std::vector<std::string>& widgets_padrao();
@@ -128,6 +155,28 @@ struct Configuracao {
 
     bool operator==(const Configuracao&) const = default;
 };
+constexpr auto campos_de(std::type_identity<Configuracao>) {
+    using C = Configuracao;
+    return registro<C>(
+        "Configuracao", campo("consentimentoRespondido", &C::consentimentoRespondido),
+        campo("boasVindasConcluida", &C::boasVindasConcluida),
+        campo("widgetsIniciaisAutomaticos",
+              [](const C& c) {
+                  return SeHouver<bool>{c.widgetsIniciaisAutomaticos ? std::optional(true) : std::nullopt};
+              }),
+        campo("larguraMonitorBoasVindas", [](const C& c) { return SeHouver<double>{c.larguraMonitorBoasVindas}; }),
+        campo("barraWindows", &C::barraWindows), campo("posicao", &C::posicao), campo("formato", &C::formato),
+        campo("tamanho", &C::tamanho), campo("tema", &C::tema), campo("corDestaque", &C::corDestaque),
+        campo("idioma", &C::idioma), campo("vidro", &C::vidro), campo("widgets", &C::widgets),
+        campo("ordemApps", &C::ordemApps), campo("cidade", &C::cidade),
+        campo("iniciarComWindows", &C::iniciarComWindows),
+        campo("opcoesWidgets", [](const C& c) { return Json(c.opcoesWidgets); }),  // std::map: byte order
+        campo("esconderModo", &C::esconderModo), campo("gruposApps", &C::gruposApps),
+        campo("fixadosSoltos", &C::fixadosSoltos), campo("fixadosOcultos", &C::fixadosOcultos));
+}
+// The record as a JSON value, keys in writing order (the "config" event, the
+// reply of ler_config, and config.json in config_para_json_bonito).
+void to_json(Json& j, const Configuracao& c);
 
 // The argument of salvar_boas_vindas; only ever read.
 struct AjustesBoasVindas {
@@ -165,8 +214,6 @@ Resultado<AjustesBoasVindas> ler_ajustes_boas_vindas(const Json& valor);
 // The same from raw text, where a key given twice is also an error.
 Resultado<AjustesBoasVindas> ler_ajustes_boas_vindas_texto(std::string_view texto);
 
-// The record as a JSON value, keys in writing order.
-Json config_para_valor(const Configuracao& c);
 // Compact text: the "config" event and the reply of ler_config.
 std::string config_para_json(const Configuracao& c);
 // Pretty text as stored in config.json.

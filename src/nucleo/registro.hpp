@@ -17,6 +17,8 @@
 //   number | null (null when not finite); text → string; optional → | null;
 //   vector → array; an enumeration with textos_do_enum → the union of its
 //   texts; a record with campos_de → Registro<'Nome'>; Json → unknown.
+// A field whose value is SeHouver<V> is left out of the object when empty
+// (the page reads it as `chave?: V`).
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -85,6 +87,18 @@ struct EhLista<std::vector<T>> : std::true_type {
     using Tipo = T;
 };
 
+// A value written only when there is one; its key is then left out.
+template <typename V>
+struct SeHouver {
+    std::optional<V> valor;
+};
+template <typename T>
+struct EhSeHouver : std::false_type {};
+template <typename T>
+struct EhSeHouver<SeHouver<T>> : std::true_type {
+    using Tipo = T;
+};
+
 template <typename T>
 void escrever_registro(Json& j, const T& r);
 
@@ -120,12 +134,21 @@ decltype(auto) ler_campo(const Campo<L>& c, const T& r) {
     return std::invoke(c.ler, r);
 }
 
+template <typename V>
+void escrever_campo(Json& j, std::string_view chave, const V& v) {
+    if constexpr (EhSeHouver<V>::value) {
+        if (v.valor) j[std::string(chave)] = valor_json(*v.valor);
+    } else {
+        j[std::string(chave)] = valor_json(v);
+    }
+}
+
 // The record as a JSON object, its fields in the table's order.
 template <typename T>
 void escrever_registro(Json& j, const T& r) {
     static_assert(ComCampos<T>, "the record has no campos_de beside it");
     j = Json::object();
-    std::apply([&](const auto&... c) { ((j[std::string(c.chave)] = valor_json(ler_campo(c, r))), ...); },
+    std::apply([&](const auto&... c) { (escrever_campo(j, c.chave, ler_campo(c, r)), ...); },
                campos_de(std::type_identity<T>{}).campos);
 }
 
@@ -133,6 +156,7 @@ void escrever_registro(Json& j, const T& r) {
 template <typename V>
 std::string tipo_ts() {
     if constexpr (std::is_same_v<V, Json>) return "unknown";
+    else if constexpr (EhSeHouver<V>::value) return tipo_ts<typename EhSeHouver<V>::Tipo>();
     else if constexpr (std::is_same_v<V, bool>) return "boolean";
     else if constexpr (std::is_floating_point_v<V>) return "number | null";
     else if constexpr (std::is_integral_v<V>) return "number";
@@ -158,6 +182,7 @@ struct CampoTs {
     std::string chave;
     std::string tipo;
     std::string nota;
+    bool pode_faltar = false;  // SeHouver: `chave?: tipo`
 };
 
 struct FormaDeRegistro {
@@ -172,9 +197,10 @@ FormaDeRegistro forma_do_registro() {
     FormaDeRegistro f{std::string(tabela.nome), {}};
     std::apply(
         [&](const auto&... c) {
-            (f.campos.push_back({std::string(c.chave),
-                                 tipo_ts<std::remove_cvref_t<decltype(ler_campo(c, std::declval<const T&>()))>>(),
-                                 std::string(c.nota)}),
+            (f.campos.push_back(
+                 {std::string(c.chave),
+                  tipo_ts<std::remove_cvref_t<decltype(ler_campo(c, std::declval<const T&>()))>>(), std::string(c.nota),
+                  EhSeHouver<std::remove_cvref_t<decltype(ler_campo(c, std::declval<const T&>()))>>::value}),
              ...);
         },
         tabela.campos);

@@ -124,7 +124,7 @@ TEST_F(DespachoNaCasca, GravarWidgetsEscreveOArquivoEAvisaAsJanelas) {
     // and the reply says so.
     nucleo::Configuracao c = lido.valor();
     c.iniciarComWindows = true;
-    v = invocar("config", "salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(c)}});
+    v = invocar("config", "salvar_config", nucleo::Json{{"config", nucleo::Json(c)}});
     EXPECT_EQ(v.tipo, Valor::Tipo::erro);
     EXPECT_EQ(v.erro, "início ao entrar na sessão ainda não disponível");
     EXPECT_TRUE(estado->travar()->iniciarComWindows);
@@ -165,10 +165,9 @@ TEST(DespachoDoSistema, IniciarComWindowsCriaERemoveAEntrada) {
         nucleo::Configuracao c = nucleo::config_padrao();
         c.iniciarComWindows = ligar;
         auto r = std::make_shared<nucleo::teste::RespostaGravada>();
-        nucleo::atender_chamada(
-            *despacho->despachante,
-            nucleo::ChamadaDespacho{"salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(c)}},
-                                    nucleo::JanelaChamadora{"config", 1}, r});
+        nucleo::atender_chamada(*despacho->despachante,
+                                nucleo::ChamadaDespacho{"salvar_config", nucleo::Json{{"config", nucleo::Json(c)}},
+                                                        nucleo::JanelaChamadora{"config", 1}, r});
         EXPECT_EQ(r->unico().tipo, "ok") << r->unico().valor;
         EXPECT_EQ(std::filesystem::exists(pasta) && !std::filesystem::is_empty(pasta), ligar);
     }

@@ -188,7 +188,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
         c.novo(novo);
         c.roteiro(*g);
 
-        auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(novo)}});
+        auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::Json(novo)}});
         EXPECT_EQ(r.tipo, c.resposta.is_null() ? "ok" : "erro");
         EXPECT_EQ(r.valor, c.resposta);
         EXPECT_EQ(g->tomar_efeitos(), c.efeitos);
@@ -199,7 +199,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
             ASSERT_EQ(g->gravados.size(), 1u);
             EXPECT_EQ(g->gravados[0], novo);
             ASSERT_EQ(g->eventos_config.size(), 1u);
-            EXPECT_EQ(g->eventos_config[0], nucleo::config_para_valor(novo));
+            EXPECT_EQ(g->eventos_config[0], nucleo::Json(novo));
         } else {
             EXPECT_TRUE(g->eventos_config.empty());
         }
@@ -212,7 +212,7 @@ TEST_F(ComandosNucleo, EfeitoQueFalhaNaoInterrompeAGravacao) {
     g->lancar_na_barra_windows = true;
     nucleo::Configuracao novo = config_base();
     novo.tamanho = nucleo::TamanhoBarra::Pequena;
-    auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(novo)}});
+    auto r = chamar("salvar_config", nucleo::Json{{"config", nucleo::Json(novo)}});
     EXPECT_EQ(r.tipo, "ok");
     EXPECT_EQ(g->tomar_efeitos(), (Lista{"gravar", "barra-windows auto", "postar", "postar", "evento config"}));
     EXPECT_EQ(atual(), novo);
@@ -269,7 +269,7 @@ TEST_F(ComandosNucleo, RegistroRecebidoComDefeitoNaoMudaNada) {
 TEST_F(ComandosNucleo, TravaEnvenenadaRecusaTodaGravacao) {
     estado->travar().envenenar();
     const std::pair<const char*, nucleo::Json> chamadas[] = {
-        {"salvar_config", nucleo::Json{{"config", nucleo::config_para_valor(config_base())}}},
+        {"salvar_config", nucleo::Json{{"config", nucleo::Json(config_base())}}},
         {"salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array()}}},
         {"salvar_boas_vindas", nucleo::Json{{"ajustes", nucleo::Json::object()}}},
         {"salvar_opcoes_widget", nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json::object()}}},
@@ -287,7 +287,7 @@ TEST_F(ComandosNucleo, TravaEnvenenadaRecusaTodaGravacao) {
     nucleo::Configuracao padrao = nucleo::config_padrao();
     auto r = chamar("ler_config", nucleo::Json::object());
     EXPECT_EQ(r.tipo, "ok");
-    EXPECT_EQ(r.valor, nucleo::config_para_valor(padrao));
+    EXPECT_EQ(r.valor, nucleo::Json(padrao));
 }
 
 TEST_F(ComandosNucleo, LarguraDoMonitorSoEnquantoOsWidgetsSaoAutomaticos) {

@@ -186,7 +186,7 @@ TEST(Diagnostico, ResumoSoMostraOQueFoiDeclarado) {
     cheia.widgetsIniciaisAutomaticos = true;
     cheia.larguraMonitorBoasVindas = 1920;
     std::vector<std::string> gravadas, declaradas;
-    const nucleo::Json gravada_cheia = nucleo::config_para_valor(cheia);
+    const nucleo::Json gravada_cheia = nucleo::Json(cheia);
     for (const auto& [k, v] : gravada_cheia.items()) gravadas.push_back(k);
     for (const auto& c : chaves_no_relatorio()) declaradas.emplace_back(c.chave);
     EXPECT_EQ(gravadas, declaradas);

@@ -600,3 +600,80 @@ TEST_F(ConfigArquivo, OQueALeituraRecusariaNaoEGravado) {
     EXPECT_EQ(trelvo::nucleo::teste::ler(config()), gravado);
     EXPECT_EQ(carregar_config().opcoesWidgets, config_completa().opcoesWidgets);
 }
+
+TEST_F(ConfigArquivo, ArquivoGuardadoELidoERegravadoByteAByte) {
+    // A config.json as an earlier version wrote it, every kind of field set
+    // (the welcome still open, so its flag is kept): loaded and saved again,
+    // not one byte changes.
+    const std::string guardado = R"({
+  "consentimentoRespondido": false,
+  "boasVindasConcluida": false,
+  "widgetsIniciaisAutomaticos": true,
+  "barraWindows": "auto",
+  "posicao": "base",
+  "formato": "pilula",
+  "tamanho": "pequena",
+  "tema": "claro",
+  "corDestaque": "trelvo",
+  "idioma": "pt-BR",
+  "vidro": false,
+  "widgets": [
+    "clima",
+    "relogio"
+  ],
+  "ordemApps": [
+    "firefox.desktop"
+  ],
+  "cidade": {
+    "nome": "Curitiba",
+    "latitude": -25.4284,
+    "longitude": -49.2733,
+    "pais": "BR",
+    "regiao": "Paraná",
+    "uf": "PR"
+  },
+  "iniciarComWindows": true,
+  "opcoesWidgets": {
+    "clima": {
+      "unidade": "c",
+      "casas": 1.5
+    },
+    "relogio": {
+      "segundos": true,
+      "fusos": [
+        "America/Sao_Paulo",
+        null
+      ]
+    }
+  },
+  "esconderModo": "sempre",
+  "gruposApps": [
+    {
+      "id": "g1",
+      "nome": "Trabalho \"1\"",
+      "membros": [
+        "code.desktop"
+      ]
+    }
+  ],
+  "fixadosSoltos": [
+    {
+      "nome": "Notas",
+      "atalho": "/home/u/.local/share/Trelvo/fixados/notas.desktop",
+      "alvo": "/usr/bin/gnome-text-editor",
+      "app": "org.gnome.TextEditor.desktop"
+    }
+  ],
+  "fixadosOcultos": [
+    "/usr/share/applications/yelp.desktop"
+  ]
+})";
+    nucleo::teste::escrever(config(), guardado);
+    DesfechoCarga d;
+    const Configuracao c = carregar_config(d);
+    EXPECT_TRUE(d.camposInvalidos.empty());
+    EXPECT_FALSE(d.ilegivel);
+    EXPECT_EQ(c.cidade.uf, "PR");
+    ASSERT_TRUE(gravar_config(c).ok());
+    EXPECT_EQ(nucleo::teste::ler(config()), guardado);
+}

@@ -43,7 +43,9 @@ constexpr auto campos_de(std::type_identity<Tudo>) {
         campo("serie", &Tudo::serie), campo("cor", &Tudo::cor), campo("foraDaLista", &Tudo::foraDaLista),
         campo("ponto", &Tudo::ponto), campo("pontos", &Tudo::pontos), campo("talvez", &Tudo::talvez),
         campo("livre", &Tudo::livre),
-        campo("calculado", [](const Tudo& t) { return static_cast<int>(t.pontos.size()); }));
+        campo("calculado", [](const Tudo& t) { return static_cast<int>(t.pontos.size()); }),
+        campo("seHouver", [](const Tudo& t) { return trelvo::nucleo::SeHouver<Ponto>{t.ponto}; }),
+        campo("ausente", [](const Tudo& t) { return trelvo::nucleo::SeHouver<Ponto>{t.talvez}; }));
 }
 
 }  // namespace exemplo
@@ -58,7 +60,7 @@ TEST(Registro, EscreveCadaCampoNaOrdemDaTabela) {
     EXPECT_EQ(json_compacto(j),
               R"({"b":true,"u":18446744073709551615,"f":12.3,"d":null,"s":"á","semValor":null,"comValor":2.5,)"
               R"("serie":[0.1,null],"cor":"verde","foraDaLista":null,"ponto":{"x":3},"pontos":[{"x":1},{"x":2}],)"
-              R"("talvez":null,"livre":[1],"calculado":2})");
+              R"("talvez":null,"livre":[1],"calculado":2,"seHouver":{"x":3}})");
 }
 
 TEST(Registro, AFormaDaPaginaVemDosMesmosCampos) {
@@ -80,11 +82,15 @@ TEST(Registro, AFormaDaPaginaVemDosMesmosCampos) {
         {"talvez", "Registro<'Ponto'> | null"},
         {"livre", "unknown"},
         {"calculado", "number"},
+        {"seHouver", "Registro<'Ponto'>"},
+        {"ausente", "Registro<'Ponto'>"},
     };
     ASSERT_EQ(f.campos.size(), esperados.size());
     for (std::size_t i = 0; i < esperados.size(); ++i) {
         EXPECT_EQ(f.campos[i].chave, esperados[i].first);
         EXPECT_EQ(f.campos[i].tipo, esperados[i].second) << f.campos[i].chave;
+        EXPECT_EQ(f.campos[i].pode_faltar, f.campos[i].chave == "seHouver" || f.campos[i].chave == "ausente")
+            << f.campos[i].chave;
     }
     EXPECT_EQ(f.campos[4].nota, "A text.");
 }

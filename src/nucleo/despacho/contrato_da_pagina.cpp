@@ -212,7 +212,7 @@ std::optional<std::string> divergencia_da_configuracao() {
     c.widgetsIniciaisAutomaticos = true;
     c.larguraMonitorBoasVindas = 1;
     std::vector<std::string> gravadas, declaradas;
-    const Json gravada = config_para_valor(c);
+    const Json gravada = Json(c);
     for (const auto& [k, v] : gravada.items()) gravadas.push_back(k);
     for (const auto& k : chaves_da_configuracao()) declaradas.emplace_back(k.chave);
     if (gravadas == declaradas) return std::nullopt;
@@ -283,7 +283,7 @@ std::string modulo(const std::vector<FormaDeRegistro>& escritos) {
         o << "  " << r.nome << ": {\n";
         for (const auto& c : r.campos) {
             if (!c.nota.empty()) o << "    /** " << c.nota << " */\n";
-            o << "    " << chave_ts(c.chave) << ": " << c.tipo << ";\n";
+            o << "    " << chave_ts(c.chave) << (c.pode_faltar ? "?: " : ": ") << c.tipo << ";\n";
         }
         o << "  };\n";
     }
