@@ -6,6 +6,7 @@
 #include "janelas/acoes.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/janelas_do_app.hpp"
+#include "nucleo/config.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/log.hpp"
 #include "plataforma/texto_unicode.hpp"
@@ -93,12 +94,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
             if (estado.reler_fixados.load()) estado.acordar_vigia();
             if (!pino) return nucleo::Erro{pino.erro()};
-            nucleo::Json r = nucleo::Json::object();
-            r["nome"] = pino->nome;
-            r["atalho"] = pino->atalho;
-            r["alvo"] = pino->alvo;
-            r["app"] = pino->app;
-            return r;
+            return nucleo::Json(nucleo::FixadoSolto{pino->nome, pino->atalho, pino->alvo, pino->app});
         });
 
     if (!s->documentos)
