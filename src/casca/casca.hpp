@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "nucleo/janela.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo::casca {
@@ -103,6 +105,14 @@ struct Monitor {  // physical pixels
     double escala = 1.0;
     bool operator==(const Monitor&) const = default;
 };
+// The page's monitorAtual and monitorPrimario queries answer this record.
+constexpr auto campos_de(std::type_identity<Monitor>) {
+    return nucleo::registro<Monitor>("Monitor", nucleo::campo("x", &Monitor::x), nucleo::campo("y", &Monitor::y),
+                                     nucleo::campo("largura", &Monitor::largura),
+                                     nucleo::campo("altura", &Monitor::altura),
+                                     nucleo::campo("escala", &Monitor::escala));
+}
+void to_json(nucleo::Json& j, const Monitor& m);
 
 // RGBA pixels, row by row, 4 bytes each.
 struct Imagem {

@@ -230,13 +230,7 @@ std::string script_de_evento(std::string_view evento, const nucleo::Json& payloa
            (alvo ? json_para_script(nucleo::Json(*alvo)) : std::string("null")) + ");";
 }
 
-namespace {
-nucleo::Json monitor_json(const std::optional<Monitor>& m) {
-    if (!m) return nullptr;
-    return nucleo::Json{
-        {"x", m->x}, {"y", m->y}, {"largura", m->largura}, {"altura", m->altura}, {"escala", m->escala}};
-}
-}  // namespace
+void to_json(nucleo::Json& j, const Monitor& m) { nucleo::escrever_registro(j, m); }
 
 nucleo::Resultado<nucleo::Json> responder_consulta(const Janela& janela, std::string_view nome) {
     if (nome == "escala") {
@@ -257,7 +251,7 @@ nucleo::Resultado<nucleo::Json> responder_consulta(const Janela& janela, std::st
     if (nome == "monitorAtual" || nome == "monitorPrimario") {
         auto r = nome == "monitorAtual" ? janela.monitor_atual() : janela.monitor_primario();
         if (!r) return nucleo::erro(r.erro());
-        return monitor_json(*r);
+        return nucleo::json_ou_nulo(*r);
     }
     if (nome == "visivel") {
         auto r = janela.visivel();

@@ -210,3 +210,29 @@ TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(ordem, (std::vector<std::string>{"pagina", "saida_pedida", "saida"}));
 }
+
+TEST(AplicacaoFalsaTeste, ConsultasDaPaginaRespondemAJanela) {
+    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    auto j = app->janela_falsa("main");
+    j->definir_escala(1.25);
+    struct Caso {
+        std::optional<Monitor> atual;
+        const char* nome;
+        const char* resposta;  // compact JSON, or the error's text when the query fails
+        bool ok;
+    };
+    const Caso casos[] = {
+        {std::nullopt, "monitorAtual", "null", true},
+        {Monitor{-1920, 40, 2560, 1440, 1.25}, "monitorAtual",
+         R"({"x":-1920,"y":40,"largura":2560,"altura":1440,"escala":1.25})", true},
+        {std::nullopt, "monitorPrimario", R"({"x":0,"y":0,"largura":1920,"altura":1080,"escala":1.25})", true},
+        {std::nullopt, "escala", "1.25", true},
+        {std::nullopt, "monitores", "consulta desconhecida: monitores", false},
+    };
+    for (const auto& c : casos) {
+        j->definir_monitor_atual(c.atual);
+        auto r = responder_consulta(*j, c.nome);
+        ASSERT_EQ(r.ok(), c.ok) << c.nome;
+        EXPECT_EQ(r.ok() ? trelvo::nucleo::json_compacto(*r) : r.erro(), c.resposta) << c.nome;
+    }
+}
