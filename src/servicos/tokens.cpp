@@ -47,14 +47,7 @@ std::mutex& trava_oauth() {
     return m;
 }
 
-std::string tokens_para_json(const Tokens& t) {
-    nucleo::Json j = nucleo::Json::object();
-    j["acesso"] = t.acesso;
-    j["renovacao"] = nucleo::json_ou_nulo(t.renovacao);
-    j["expira_em"] = t.expira_em;
-    j["usuario"] = nucleo::json_ou_nulo(t.usuario);
-    return nucleo::json_compacto(j);
-}
+void to_json(nucleo::Json& j, const Tokens& t) { nucleo::escrever_registro(j, t); }
 
 std::optional<Tokens> tokens_de_json(std::string_view texto) {
     auto r = nucleo::ler_json(texto);  // duplicate keys and trailing text are errors
@@ -197,7 +190,7 @@ nucleo::Resultado<Tokens> tokens_da_resposta(const nucleo::Json& resposta, const
 }
 
 nucleo::Status gravar_tokens(ContextoServicos& ctx, std::string_view widget, const Tokens& t) {
-    return gravar_segredo(*ctx.cofre, widget, "oauth", tokens_para_json(t));
+    return gravar_segredo(*ctx.cofre, widget, "oauth", nucleo::json_compacto(nucleo::Json(t)));
 }
 
 namespace {

@@ -8,19 +8,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "servicos/contexto.hpp"
 #include "servicos/enderecos.hpp"
 
 namespace trelvo::servicos {
 
-// The value of the secret "oauth": compact JSON with these keys in this
-// order, absent values as null.
+// The value of the secret "oauth": compact JSON (json_compacto(Json(t)))
+// with these keys in this order, absent values as null.
 struct Tokens {
     std::string acesso;
     std::optional<std::string> renovacao;
@@ -28,8 +30,13 @@ struct Tokens {
     std::optional<std::string> usuario;
     bool operator==(const Tokens&) const = default;
 };
+constexpr auto campos_de(std::type_identity<Tokens>) {
+    return nucleo::registro<Tokens>(
+        "Tokens", nucleo::campo("acesso", &Tokens::acesso), nucleo::campo("renovacao", &Tokens::renovacao),
+        nucleo::campo("expira_em", &Tokens::expira_em), nucleo::campo("usuario", &Tokens::usuario));
+}
+void to_json(nucleo::Json& j, const Tokens& t);
 
-std::string tokens_para_json(const Tokens& t);
 // None for a record that doesn't read: no "acesso", a value of the wrong
 // type, a key given twice, anything after the object, or text that isn't
 // JSON. Missing "renovacao" and "usuario" are none, a missing "expira_em" 0;

@@ -43,8 +43,23 @@ TEST(Tokens, RegistroLidoComRigor) {
     };
     for (const auto& c : casos) EXPECT_EQ(tokens_de_json(c.texto), c.tokens) << c.texto;
     const Tokens t{"a\"b", std::nullopt, 99, "7"};
-    EXPECT_EQ(tokens_para_json(t), R"({"acesso":"a\"b","renovacao":null,"expira_em":99,"usuario":"7"})");
-    EXPECT_EQ(tokens_de_json(tokens_para_json(t)), t);
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(t)),
+              R"({"acesso":"a\"b","renovacao":null,"expira_em":99,"usuario":"7"})");
+    EXPECT_EQ(tokens_de_json(nucleo::json_compacto(nucleo::Json(t))), t);
+}
+
+TEST(Tokens, RegistroGuardadoRegravadoByteAByte) {
+    // Records as earlier versions stored them in the secret "oauth": read and
+    // written back, each is the same text.
+    for (const char* guardado : {
+             R"({"acesso":"ya29.a0AfB_byC-x9","renovacao":"1//0gLq-Z_w","expira_em":1765891234,"usuario":"1043"})",
+             R"({"acesso":"tok","renovacao":null,"expira_em":0,"usuario":null})",
+             R"({"acesso":"São \"aspas\" \\ /","renovacao":"r\n","expira_em":18446744073709551615,"usuario":"ação"})",
+         }) {
+        const auto t = tokens_de_json(guardado);
+        ASSERT_TRUE(t.has_value()) << guardado;
+        EXPECT_EQ(nucleo::json_compacto(nucleo::Json(*t)), guardado);
+    }
 }
 
 TEST(Tokens, RespostaDoServidorViraRegistro) {
@@ -189,7 +204,7 @@ TEST(Tokens, CarregarERenovar) {
     };
     for (const auto& c : casos) {
         t.cofre->itens.clear();
-        if (c.gravado) t.cofre->por("gmail", "oauth", tokens_para_json(*c.gravado));
+        if (c.gravado) t.cofre->por("gmail", "oauth", nucleo::json_compacto(nucleo::Json(*c.gravado)));
         p.responder(c.status, c.corpo);
         const auto pedidos_antes = p.servidor.pedidos().size();
         auto r = carregar_token_oauth(t.ctx, "gmail");
@@ -219,7 +234,7 @@ TEST(Tokens, CarregarERenovar) {
     EXPECT_EQ(carregar_token_oauth(t.ctx, "gmail").erro(), kContaNaoConectada);
 
     // The new record could not be stored: the store's message.
-    t.cofre->por("gmail", "oauth", tokens_para_json(Tokens{"a", "r", agora, "u"}));
+    t.cofre->por("gmail", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"a", "r", agora, "u"})));
     p.responder(200, novo_ok);
     t.cofre->erro_gravar = "chaveiro trancado";
     EXPECT_EQ(carregar_token_oauth(t.ctx, "gmail").erro(), "chaveiro trancado");
@@ -230,7 +245,7 @@ TEST(Tokens, ClienteProprioRenovaNoProvedor) {
     ContextoDeTeste t(&p.servidor);
     const std::uint64_t agora = t.agora();
     t.cofre->por("x", "cliente", " id-x ");
-    t.cofre->por("x", "oauth", tokens_para_json(Tokens{"a", "r/1 &", agora + 10, "u"}));
+    t.cofre->por("x", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"a", "r/1 &", agora + 10, "u"})));
 
     p.responder(200, R"({"access_token":"n","expires_in":7200,"refresh_token":"r2"})");
     ASSERT_EQ(*carregar_token_oauth(t.ctx, "x"), "n");
@@ -242,7 +257,7 @@ TEST(Tokens, ClienteProprioRenovaNoProvedor) {
     EXPECT_EQ(tokens_de_json(*t.cofre->valor("x", "oauth")), (Tokens{"n", "r2", t.agora() + 7200, "u"}));
 
     // Refused by the provider: the account must sign in again.
-    t.cofre->por("x", "oauth", tokens_para_json(Tokens{"a", "r", agora + 10, "u"}));
+    t.cofre->por("x", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"a", "r", agora + 10, "u"})));
     p.responder(401, R"({"error":"invalid_grant"})");
     EXPECT_EQ(carregar_token_oauth(t.ctx, "x").erro(), kContaExpirou);
     // The own client removed: no way to refresh.

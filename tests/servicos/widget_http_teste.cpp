@@ -106,7 +106,7 @@ TEST(WidgetHttp, CredencialPorWidget) {
     t.cofre->por("linear", "chave", "lin_api");
     t.cofre->por("stripe", "chave", "sk_live");
     t.cofre->por("clima", "chave", "  a b/é ");
-    t.cofre->por("gmail", "oauth", tokens_para_json(Tokens{"ya29.tok", "r", 0, std::nullopt}));
+    t.cofre->por("gmail", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"ya29.tok", "r", 0, std::nullopt})));
     struct Caso {
         const char* widget;
         std::string url;
@@ -172,7 +172,7 @@ TEST(WidgetHttp, TokenRenovadoDuranteALeitura) {
         auto a = p.cabecalhos.find("authorization");
         return RespostaTeste{200, {}, a == p.cabecalhos.end() ? "" : a->second};
     });
-    t.cofre->por("gmail", "oauth", tokens_para_json(Tokens{"velho", "r", t.agora() + 60, "u"}));
+    t.cofre->por("gmail", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"velho", "r", t.agora() + 60, "u"})));
     auto p = ler_url("gmail", "https://gmail.google.test/v1/users/me/labels");
     p.segredo = "oauth";
     // The refresh stores the new record while the network lock is held: it
@@ -184,7 +184,7 @@ TEST(WidgetHttp, TokenRenovadoDuranteALeitura) {
 
     // A refused refresh: the account must sign in again; not the service's
     // failure, so no back-off, and the last good body is still shown.
-    t.cofre->por("gmail", "oauth", tokens_para_json(Tokens{"velho", "r", t.agora() + 60, "u"}));
+    t.cofre->por("gmail", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"velho", "r", t.agora() + 60, "u"})));
     renovar = 401;
     t.avancar(61s);
     r = executar_widget_http(t.ctx, p);
@@ -403,7 +403,8 @@ TEST(WidgetHttp, CabecalhoComQuebraDeLinhaNaoSai) {
     ContextoDeTeste t(&s.servidor);
     t.cofre->por("stripe", "chave", "sk\r\nX-Injetado: 1");
     t.cofre->por("linear", "chave", "lin\nX: y");
-    t.cofre->por("gmail", "oauth", tokens_para_json(Tokens{"tok\rX: 1", std::nullopt, 0, std::nullopt}));
+    t.cofre->por("gmail", "oauth",
+                 nucleo::json_compacto(nucleo::Json(Tokens{"tok\rX: 1", std::nullopt, 0, std::nullopt})));
     struct Caso {
         const char* widget;
         const char* url;
