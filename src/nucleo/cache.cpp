@@ -42,15 +42,7 @@ std::optional<fs::path> caminho_cache(std::string_view widget, std::string_view 
     return *pasta / (std::string(widget) + "-" + hex + ".json");
 }
 
-std::string guardado_para_json(const Guardado& g) {
-    Json j = Json::object();
-    j["url"] = g.url;
-    j["obtidoEm"] = g.obtidoEm;
-    j["expiraEm"] = g.expiraEm;
-    j["modificado"] = json_ou_nulo(g.modificado);
-    j["corpo"] = g.corpo;
-    return json_compacto(j);
-}
+void to_json(Json& j, const Guardado& g) { escrever_registro(j, g); }
 
 namespace {
 
@@ -112,7 +104,7 @@ void gravar_cache_http(std::string_view widget, const Guardado& g) {
     // The answers may hold private data: only the user may enter the folder
     // (gravar_arquivo_atomico creates it so) or read the file.
     // A lost entry only means a fetch more later: the failure is noted, not raised.
-    const std::string texto = guardado_para_json(g);
+    const std::string texto = json_compacto(Json(g));
     if (texto.size() > kMaiorEntradaDeCache) {
         registrar_aviso_uma_vez(
             "cache-grande", "cache",

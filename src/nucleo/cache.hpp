@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/trava.hpp"
 
 namespace trelvo::nucleo {
@@ -25,6 +27,13 @@ struct Guardado {
     std::string corpo;
     bool operator==(const Guardado&) const = default;
 };
+constexpr auto campos_de(std::type_identity<Guardado>) {
+    return registro<Guardado>("Guardado", campo("url", &Guardado::url), campo("obtidoEm", &Guardado::obtidoEm),
+                              campo("expiraEm", &Guardado::expiraEm), campo("modificado", &Guardado::modificado),
+                              campo("corpo", &Guardado::corpo));
+}
+// The file's text is json_compacto(Json(g)).
+void to_json(Json& j, const Guardado& g);
 
 // Failures in a row of one request key of one widget.
 struct FalhaHttp {
@@ -55,7 +64,6 @@ std::optional<std::filesystem::path> pasta_cache();
 // Creates nothing.
 std::optional<std::filesystem::path> caminho_cache(std::string_view widget, std::string_view chave);
 
-std::string guardado_para_json(const Guardado& g);
 // None unless the text is exactly one well-formed entry whose url is chave.
 std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_view chave);
 

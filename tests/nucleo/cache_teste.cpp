@@ -96,12 +96,12 @@ TEST(Cache, GravacaoELeituraNoDisco) {
 TEST(Cache, EntradaAlemDoLimiteNaoELidaNemGravada) {
     PastaDeDados pasta;
     // Just under and just over the bound, as the file's size.
-    const std::string vazio = guardado_para_json(Guardado{"k", 1, 2, std::nullopt, ""});
+    const std::string vazio = json_compacto(Json(Guardado{"k", 1, 2, std::nullopt, ""}));
     for (const std::uintmax_t tamanho : {kMaiorEntradaDeCache, kMaiorEntradaDeCache + 1}) {
         SCOPED_TRACE(tamanho);
         const Guardado g{"k", 1, 2, std::nullopt, std::string(tamanho - vazio.size(), 'a')};
         const fs::path arquivo = *caminho_cache("clima", g.url);
-        nucleo::teste::escrever(arquivo, guardado_para_json(g));
+        nucleo::teste::escrever(arquivo, json_compacto(Json(g)));
         ASSERT_EQ(fs::file_size(arquivo), tamanho);
         EXPECT_EQ(ler_cache_http("clima", g.url).has_value(), tamanho <= kMaiorEntradaDeCache);
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (std::string_view k : {chave, std::string_view("https://api.met.no/weatherapi/locationforecast/2.0/compact")}) {
         auto g = guardado_de_json(texto, k);
         if (!g) continue;
-        auto de_novo = guardado_de_json(guardado_para_json(*g), k);
+        auto de_novo = guardado_de_json(json_compacto(Json(*g)), k);
         if (!de_novo || !(*de_novo == *g)) __builtin_trap();
     }
     return 0;
