@@ -97,15 +97,7 @@ std::string chave_do_dia(std::chrono::system_clock::time_point t) {
 }
 
 std::string historico_para_json(const HistoricoDiscos& h) {
-    nucleo::Json discos = nucleo::Json::object();
-    for (const auto& [volume, dias] : h) {
-        nucleo::Json d = nucleo::Json::object();
-        for (const auto& [dia, livre] : dias) d[dia] = livre;
-        discos[volume] = std::move(d);
-    }
-    nucleo::Json j = nucleo::Json::object();
-    j["discos"] = std::move(discos);
-    return nucleo::json_compacto(j);
+    return nucleo::json_compacto(nucleo::Json{{"discos", h}});  // each map an object in key order
 }
 
 nucleo::Resultado<HistoricoDiscos> historico_de_json(std::string_view texto) {
