@@ -108,17 +108,11 @@ std::string endereco_de_aviso(std::string_view id) {
     return std::string(kEsquemaAviso) + "://aviso/" + std::string(id);
 }
 
-std::string serializar_destinos(const MapaDestinos& mapa) {
-    nucleo::Json o = nucleo::Json::object();
-    for (const auto& [id, d] : mapa) {
-        nucleo::Json v = nucleo::Json::object();
-        if (d.reuniao) v["acao"] = nucleo::Json{{"Reuniao", *d.reuniao}};
-        else v["acao"] = "App";
-        v["expira"] = d.expira;
-        o[id] = std::move(v);
-    }
-    return o.dump();
+nucleo::Json acao_do_destino(const Destino& d) {
+    return d.reuniao ? nucleo::Json{{"Reuniao", *d.reuniao}} : nucleo::Json("App");
 }
+
+void to_json(nucleo::Json& j, const Destino& d) { nucleo::escrever_registro(j, d); }
 
 std::optional<MapaDestinos> ler_destinos(std::string_view texto) {
     // A repeated "acao" or "expira" spoils the entry; other repeats keep the later value.
@@ -230,7 +224,7 @@ nucleo::Status ArquivoDeDestinos::registrar(
     const std::uint64_t expira =
         agora_ms > UINT64_MAX - kValidadeDestinoMs ? UINT64_MAX : agora_ms + kValidadeDestinoMs;
     for (const auto& [id, reuniao] : novos) (*mapa)[id] = Destino{reuniao, expira};
-    auto selado = selar(*chaves_, serializar_destinos(*mapa));
+    auto selado = selar(*chaves_, nucleo::json_compacto(nucleo::Json(*mapa)));
     if (!selado) return nucleo::erro(selado.erro());
     return nucleo::gravar_arquivo_atomico(arquivo_, *selado, 0600);
 }

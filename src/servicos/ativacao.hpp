@@ -13,9 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/cofre.hpp"
 #include "plataforma/notificacoes.hpp"
@@ -48,10 +51,17 @@ struct Destino {
     std::uint64_t expira = 0;
     friend bool operator==(const Destino&, const Destino&) = default;
 };
+// "App", or {"Reuniao":link}.
+nucleo::Json acao_do_destino(const Destino& d);
+constexpr auto campos_de(std::type_identity<Destino>) {
+    return nucleo::registro<Destino>("Destino", nucleo::campo("acao", &acao_do_destino),
+                                     nucleo::campo("expira", &Destino::expira));
+}
+void to_json(nucleo::Json& j, const Destino& d);
+// Written as compact JSON by id in key order (json_compacto(Json(mapa))):
+// {"id":{"acao":"App"|{"Reuniao":link},"expira":ms},...}
 using MapaDestinos = std::map<std::string, Destino>;
 
-// Compact JSON: {"id":{"acao":"App"|{"Reuniao":link},"expira":ms},...}
-std::string serializar_destinos(const MapaDestinos& mapa);
 // None when the text is not such an object (a missing or repeated acao or
 // expira, or an unknown action, spoils the whole text).
 std::optional<MapaDestinos> ler_destinos(std::string_view texto);

@@ -92,7 +92,7 @@ TEST(Ativacao, TextoDoAvisoSemCaracteresProibidos) {
 
 TEST(Ativacao, FormatoDoMapaDeDestinos) {
     MapaDestinos m{{"aa", {std::nullopt, 5}}, {"bb", {"https://zoom.us/j/1", 7}}};
-    const std::string texto = serializar_destinos(m);
+    const std::string texto = nucleo::json_compacto(nucleo::Json(m));
     EXPECT_EQ(texto, R"({"aa":{"acao":"App","expira":5},"bb":{"acao":{"Reuniao":"https://zoom.us/j/1"},"expira":7}})");
     EXPECT_EQ(ler_destinos(texto), m);
     // Other members are ignored; a repeated, missing or unknown action spoils the whole text.
@@ -108,6 +108,35 @@ TEST(Ativacao, FormatoDoMapaDeDestinos) {
                              R"({"aa":{"acao":"Outra","expira":5}})", R"({"aa":{"acao":"App","expira":-5}})",
                              R"({"aa":{"acao":{"Reuniao":1},"expira":5}})", "[]", "{"})
         EXPECT_FALSE(ler_destinos(ruim).has_value()) << ruim;
+}
+
+TEST(Ativacao, ArquivoSeladoGuardadoAbreERegravaOMesmoTexto) {
+    // agenda-entrar.bin as an earlier version sealed it: nonce, then the box.
+    const std::string chave = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF";
+    const std::string selado(
+        "\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x30\x31\x32\x33"
+        "\x61\xe9\xb3\xc5\xec\x75\xfe\x7b\x12\xfa\xb3\xdb\xe4\x58\x15\x5f\x72\xc3\x3e\x4a\x89\x7f\xf4\x68"
+        "\x57\x0e\x2e\x0c\x31\x84\x47\xa0\xd8\x51\xa6\x9f\x6a\x06\xc1\xe7\x9e\xe5\xfa\xb2\x78\x2c\xe2\xbc"
+        "\xbd\x3a\xbe\x37\x9f\x5c\xda\x67\x4e\x9a\x8a\x06\x27\x7e\xdc\x59\xf5\x13\x41\xcb\x9d\xeb\x18\x9c"
+        "\xac\x64\x73\x48\xac\x31\xdc\xe4\xdf\xfa\x6e\x19\x7d\x04\x13\xbe\xa3\xdb\x84\xda\x07\x14\x89\x29"
+        "\xe4\x73\xdf\xb5\xcd\xea\x5c\x5b\x73\xde\x94\x3f\xa9\x20\x4d\xdd\x1e\xf0\x53\xed\x38\x34\x95\x1a"
+        "\x54\xe3\x44\x6a\xbd\x41\x30\xfa\x85\xa8\xd8\x21\x42\xe0\x56\xc2\x59\x08\x7b\xeb\x79\x89\xfb\x7b"
+        "\xd7\xb8\x6b\x9a\x3e\xf5\x07\x30",
+        176);
+    const std::string texto =
+        R"({"5f0c":{"acao":"App","expira":1900000000000},)"
+        R"("9e1d":{"acao":{"Reuniao":"https://meet.google.com/abc-defg-hij"},"expira":1900000000001}})";
+    Bancada b;
+    b.chaves->por(std::string(kChaveDestinosWidget), std::string(kChaveDestinosNome), chave);
+    const auto arquivo = *b.pasta / "Trelvo" / "agenda-entrar.bin";
+    teste::escrever_arquivo(arquivo, selado);
+    EXPECT_EQ(b.mapa(), (MapaDestinos{{"5f0c", {std::nullopt, 1'900'000'000'000}},
+                                      {"9e1d", {"https://meet.google.com/abc-defg-hij", 1'900'000'000'001}}}));
+    // Written again with nothing new and nothing expired: a new nonce, the same text inside.
+    ASSERT_TRUE(b.destinos->registrar({}, kAgora).ok());
+    const std::string regravado = teste::ler_arquivo(arquivo);
+    EXPECT_NE(regravado, selado);
+    EXPECT_EQ(abrir_selado(*b.chaves, regravado), texto);
 }
 
 TEST(Ativacao, SeloRecusaBytesAlteradosEOutraChave) {
