@@ -42,7 +42,9 @@ struct OpcoesGtk {
     // label), "vista" (a window's web view built), "janela" (the window built
     // around it, its page asked for), "processo-web" (a web process about to
     // be launched; no label), then WebKit's "carga-iniciada",
-    // "carga-confirmada" and "carga-concluida" for every load of a view.
+    // "carga-confirmada" and "carga-concluida" for every load of a view, and
+    // "fundo-lido" once a page's own background colour was read (the colour
+    // a new window that follows its page's background then starts with).
     std::function<void(const std::string& rotulo, const char* etapa)> ao_carregar;
 };
 

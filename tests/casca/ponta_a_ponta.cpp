@@ -17,6 +17,7 @@
 #include "casca/gtk.hpp"
 #include "casca/ponte.hpp"
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 
 // Last: Xlib's macros (Status) would clash with the project's names.
 #include <X11/Xlib.h>
@@ -273,7 +274,13 @@ int main() {
             });
         std::thread([&, estado] {
             a.janela("painel-1")->focar();
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            teste::esperar_ate(
+                [&] {
+                    std::lock_guard lk(estado->m);
+                    const auto& v = estado->janela_eventos["painel-1"];
+                    return std::find(v.begin(), v.end(), "foco_ganho") != v.end();
+                },
+                std::chrono::seconds(20));
             a.janela("main")->focar();
             // Close: listeners see the request, then the destruction; the label is free again.
             OpcoesJanela o;
@@ -318,16 +325,28 @@ int main() {
             op.largura = 280;
             op.altura = 200;
             auto p4 = a.criar_janela(op);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             if (p4) {
                 auto id = *(*p4)->janela_nativa();
+                // Parking maps the window off the screen (the server may take its
+                // time); its page listens for resizes once it said it is ready.
+                teste::esperar_ate(
+                    [&] {
+                        auto [x, fora] = onde_esta(id);
+                        std::lock_guard lk(estado->m);
+                        return x == -32000 && fora && estado->prontos.count("painel-4") > 0;
+                    },
+                    std::chrono::seconds(20));
                 auto [x0, or0] = onde_esta(id);
                 (*p4)->definir_tamanho(333, 222);
                 (*p4)->definir_posicao(600, 400);
+                // Both are posted to the main loop: the page may see the new size
+                // before the position is taken.
                 teste::esperar_ate(
                     [&] {
                         std::lock_guard lk(estado->m);
-                        return estado->tamanhos["painel-4"] == trelvo::nucleo::Json{{"largura", 333}, {"altura", 222}};
+                        return estado->tamanhos["painel-4"] ==
+                                   trelvo::nucleo::Json{{"largura", 333}, {"altura", 222}} &&
+                               (*p4)->posicao_externa().ok() && *(*p4)->posicao_externa() == (Posicao{600, 400});
                     },
                     std::chrono::seconds(20));
                 {
@@ -338,8 +357,10 @@ int main() {
                     verificar(*estado,
                               estado->tamanhos["painel-4"] == trelvo::nucleo::Json{{"largura", 333}, {"altura", 222}},
                               "página da oculta mapeada vê o novo tamanho: " + estado->tamanhos["painel-4"].dump());
-                    verificar(*estado, *(*p4)->posicao_externa() == (Posicao{600, 400}),
-                              "posição pedida enquanto oculta");
+                    const auto pos = (*p4)->posicao_externa();
+                    verificar(*estado, pos.ok() && *pos == (Posicao{600, 400}),
+                              "posição pedida enquanto oculta: " +
+                                  (pos.ok() ? std::to_string(pos->x) + "," + std::to_string(pos->y) : pos.erro()));
                 }
                 (*p4)->mostrar_sem_foco();
                 teste::esperar_ate(
@@ -379,7 +400,14 @@ int main() {
             oc.oculta_mapeada = true;
             oc.fundo_da_pagina = true;
             auto p5 = a.criar_janela(oc);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // A new window starts with the last colour a page was read to have.
+            teste::esperar_ate(
+                [&] {
+                    std::lock_guard lk(estado->mc);
+                    return std::find(estado->carga.begin(), estado->carga.end(), "fundo-lido:painel-5") !=
+                           estado->carga.end();
+                },
+                std::chrono::seconds(20));
             auto p6 = sem_fundo("painel-6", true, 100);
             auto p7 = sem_fundo("painel-7", false, 400);
             teste::esperar_ate([&] { return cor_na_tela(200, 760) == 0x123456 && cor_na_tela(500, 760) == 0xffffff; },
@@ -517,12 +545,15 @@ int main() {
         app_ptr->sair(e.falhas ? 1 : 0);
     };
 
-    // Never hang: a stuck scenario fails.
-    std::thread([&a] {
-        std::this_thread::sleep_for(std::chrono::seconds(200));
+    // Never hang: a stuck scenario fails. Joined as soon as the loop ends, so
+    // it never outlives the shell it would stop (the exit may be slow).
+    trelvo::nucleo::Trabalhador vigia("vigia", "teste");
+    const auto vigia_iniciado = vigia.iniciar([&a, &vigia] {
+        if (!vigia.dormir_por(std::chrono::seconds(200))) return;
         std::fprintf(stderr, "FALHA tempo esgotado\n");
         a.sair(2);
-    }).detach();
+    });
+    verificar(*estado, vigia_iniciado.ok(), "vigia iniciado");
 
     // The main-thread queue keeps the order of posts from several threads.
     std::vector<int> ordem;
@@ -550,6 +581,7 @@ int main() {
         const char* nomes[] = {"pronto", "saida_pedida", "saida"};
         execucao.push_back(std::string(nomes[static_cast<int>(ev.tipo)]) + ":" + std::to_string(ev.codigo));
     });
+    vigia.parar();
     bool em_ordem = ordem.size() == 200;
     for (int t = 0; t < 4 && em_ordem; ++t) {
         int anterior = -1;

@@ -4,11 +4,11 @@
 // command once the page has loaded.
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
 #include "contexto/recursos.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 
@@ -113,12 +113,19 @@ int main() {
         return 1;
     }
     app = *criado;
-    std::thread([a = app.get()] {
-        std::this_thread::sleep_for(std::chrono::seconds(60));
-        std::fprintf(stderr, "FALHA tempo esgotado\n");
-        a->sair(2);
-    }).detach();
+    // Never hang. Joined as soon as the loop ends, so it never outlives the
+    // shell it would stop (the exit may be slow).
+    trelvo::nucleo::Trabalhador vigia("vigia", "teste");
+    if (!vigia.iniciar([a = app.get(), &vigia] {
+            if (!vigia.dormir_por(std::chrono::seconds(60))) return;
+            std::fprintf(stderr, "FALHA tempo esgotado\n");
+            a->sair(2);
+        })) {
+        std::fprintf(stderr, "falha ao iniciar o vigia\n");
+        return 1;
+    }
     int codigo = app->executar(nullptr);
+    vigia.parar();
     std::printf("%s\n", codigo == 0 ? "PASSOU" : "FALHOU");
     return codigo;
 }

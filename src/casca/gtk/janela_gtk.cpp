@@ -198,7 +198,10 @@ void JanelaGtk::ler_fundo_da_pagina() {
             // A transparent body (styles not applied yet) says nothing about the page's colour.
             if (!lida || cor.alpha < 1.0) return;
             g_ultimo_fundo_de_pagina = cor;
-            if (auto self = fraco->lock(); self && !self->destruida()) self->aplicar_fundo(cor);
+            if (auto self = fraco->lock(); self && !self->destruida()) {
+                self->aplicar_fundo(cor);
+                self->app_.marcar_carga(self->o_.rotulo, "fundo-lido");
+            }
         },
         alvo);
 }
