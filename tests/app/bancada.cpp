@@ -21,6 +21,7 @@
 // WebKit to its web-browser cache model (the program uses the document
 // viewer's).
 #include <dirent.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "nucleo/alocador.hpp"
 #include "nucleo/despacho/tabela.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/utilidades.hpp"
@@ -243,8 +245,10 @@ double media(const std::vector<std::pair<double, double>>& pontos, std::size_t d
     return k ? soma / static_cast<double>(k) : 0;
 }
 
-// "name PSS (own A)" of each process of the tree, in the order they started, A being its
-// anonymous PSS (what no other program shares); of two processes with one name the later gets
+// "name PSS (own A, resident R)" of each process of the tree, in the order they started, A being
+// its anonymous PSS (what no other program shares) and R its resident set: a process's PSS also
+// moves with how many other processes map its libraries (other WebKit programs on the machine
+// coming and going), its resident set does not; of two processes with one name the later gets
 // "#2", as in the processor notes (the bar's web process is the first "WebKitWebProces").
 std::string pss_por_processo() {
     std::vector<std::pair<long long, pid_t>> por_partida;
@@ -258,20 +262,40 @@ std::string pss_por_processo() {
     for (const auto& [partida, p] : por_partida) {
         const std::string base = "/proc/" + std::to_string(p);
         std::istringstream in(ler(base + "/smaps_rollup"));
-        long pss = -1, anon = 0;
+        long pss = -1, anon = 0, rss = 0;
         for (std::string linha; std::getline(in, linha);) {
             if (linha.rfind("Pss:", 0) == 0) pss = std::stol(linha.substr(4));
             else if (linha.rfind("Pss_Anon:", 0) == 0) anon = std::stol(linha.substr(9));
+            else if (linha.rfind("Rss:", 0) == 0) rss = std::stol(linha.substr(4));
         }
         if (pss < 0) continue;  // ended meanwhile
         const std::string nome = nome_de(base);
         const int ordem = ++vistos[nome];
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%s%s%s %.0f MiB (own %.0f)", r.empty() ? "" : ", ", nome.c_str(),
-                      ordem > 1 ? ("#" + std::to_string(ordem)).c_str() : "", pss / 1024.0, anon / 1024.0);
+        std::snprintf(buf, sizeof buf, "%s%s%s %.0f MiB (own %.0f, resident %.0f)", r.empty() ? "" : ", ", nome.c_str(),
+                      ordem > 1 ? ("#" + std::to_string(ordem)).c_str() : "", pss / 1024.0, anon / 1024.0,
+                      rss / 1024.0);
         r += buf;
     }
     return r;
+}
+
+// The program's allocator (this process is the program): how many arenas it has, what they took
+// from the system and how much of it is in use, to tell allocations kept from memory the
+// allocator holds free between them (one arena per thread that allocated at once, each keeping
+// its own free pages).
+std::string alocador() {
+    const struct mallinfo2 m = mallinfo2();
+    const int arenas = trelvo::nucleo::arenas_do_alocador();
+    const double mib = 1024.0 * 1024.0;
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "%d arenas, %.1f MiB taken from the system, %.1f in use, %.1f free in them (%.1f at the main "
+                  "arena's top); %.1f MiB in %zu blocks of their own mapping",
+                  arenas, static_cast<double>(m.arena) / mib, static_cast<double>(m.uordblks) / mib,
+                  static_cast<double>(m.fordblks) / mib, static_cast<double>(m.keepcost) / mib,
+                  static_cast<double>(m.hblkhd) / mib, m.hblks);
+    return buf;
 }
 
 std::string nome_de(const std::string& pasta) {
@@ -634,6 +658,7 @@ private:
         const double com_reserva = pss_mib();
         medida("pss_barra_reserva_mib", com_reserva);
         nota("PSS by process, bar + spare panel: " + pss_por_processo());
+        nota("the program's allocator, bar + spare panel: " + alocador());
         if (auto st = paineis->abrir_janela_config(false); !st) return "abrir as Configurações: " + st.erro();
         if (!esperar_pintura("config", "main", 30s)) return "as Configurações não pintaram";
         std::this_thread::sleep_for(2s);
@@ -706,11 +731,13 @@ private:
             if (n == 4) {
                 depois_do_aquecimento = ultimo;
                 nota("PSS by process after the soak's 4th opening: " + pss_por_processo());
+                nota("the program's allocator after the soak's 4th opening: " + alocador());
             }
             if (n >= 4) apos_aquecimento.emplace_back(n, ultimo);
             std::this_thread::sleep_until(inicio + std::chrono::milliseconds(op_.passo_imersao_ms));
         }
         nota("PSS by process after the soak: " + pss_por_processo());
+        nota("the program's allocator after the soak: " + alocador());
         medida("imersao_aberturas", n);
         medida("imersao_pss_inicio_mib", *depois_do_aquecimento);
         medida("imersao_pss_fim_mib", ultimo);
@@ -756,6 +783,7 @@ private:
             return "os painéis ociosos não passaram a um processo novo";
         medida("pss_repouso_depois_mib", pss_mib());
         nota("PSS by process at rest after the soak: " + pss_por_processo());
+        nota("the program's allocator at rest after the soak: " + alocador());
         return std::nullopt;
     }
 
