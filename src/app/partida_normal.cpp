@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/gancho_fatal.hpp"
+#include "nucleo/alocador.hpp"
 
 namespace trelvo::app {
 
@@ -30,6 +31,9 @@ bool executar_com_pilha(std::size_t bytes, std::function<void()> f) {
 }
 
 int partida_normal(const PecasDaPartida& p) {
+    // Before any thread of the program: each panel's short tasks would
+    // otherwise leave an arena behind, with what it freed.
+    nucleo::limitar_arenas_do_alocador();
     auto fatal = [&](const std::string& descricao) {
         if (p.falha_fatal) p.falha_fatal(descricao);
         else encerrar_por_falha_fatal(descricao);

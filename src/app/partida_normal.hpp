@@ -1,6 +1,6 @@
 #pragma once
 // The normal start of the bar, after the single-instance check and with the
-// fatal-error hook in place: load the configuration, build the application
+// fatal-error hook in place: bound the allocator's arenas, load the configuration, build the application
 // context on a thread with a large stack, build the application on the
 // desktop shell (its setup step runs then) and run the event loop.
 #include <cstddef>

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <barrier>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "casca/falsa.hpp"
+#include "nucleo/alocador.hpp"
 
 using namespace trelvo;
 using namespace trelvo::app;
@@ -132,4 +138,43 @@ TEST(PartidaNormal, Falhas) {
         }
         EXPECT_TRUE(r.eventos.empty());
     }
+}
+
+// The program's threads, however many have run, leave the allocator with two
+// arenas: twelve alive at once in its set-up step, each allocating while the
+// others hold their blocks, and the arenas counted at its end (the process's
+// exit code). In a fresh process: the allocator fixes its limit once a few
+// arenas exist.
+TEST(PartidaNormal, AsThreadsDoProgramaDividemDuasArenas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator has no arenas";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto arenas_ao_fim = [] {
+        Registro r;
+        auto p = pecas(r);
+        int arenas = 0;
+        p.configurar_app = [&arenas](casca::Aplicacao& app, const nucleo::Configuracao&) {
+            constexpr int kThreads = 12;
+            std::barrier juntas(kThreads);
+            std::vector<std::thread> v;
+            for (int i = 0; i < kThreads; ++i)
+                v.emplace_back([&] {
+                    juntas.arrive_and_wait();
+                    std::vector<void*> blocos;
+                    for (int k = 0; k < 64; ++k) blocos.push_back(std::malloc(1024));
+                    juntas.arrive_and_wait();
+                    for (void* b : blocos) std::free(b);
+                });
+            for (auto& t : v) t.join();
+            arenas = nucleo::arenas_do_alocador();
+            app.sair(0);
+            return nucleo::Status::sucesso();
+        };
+        const int codigo = partida_normal(p);
+        std::_Exit(codigo == 0 ? std::min(arenas, 100) : 101);
+    };
+    EXPECT_EXIT(
+        arenas_ao_fim(),
+        [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) >= 1 && WEXITSTATUS(s) <= nucleo::kArenasDoAlocador; }, "");
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The memory allocator's arenas. glibc gives a thread that allocates while
+// another holds its arena an arena of its own, up to eight per core, and every
+// arena keeps the free pages between its live blocks. A program whose short
+// tasks each run on a thread of their own collects dozens of arenas that way,
+// each holding memory it freed: the program grew with every panel opening
+// while what it kept allocated did not. Its threads allocate little and seldom
+// at the same moment, so two arenas (the main thread's and one the others
+// share) serve them without waiting on each other.
+
+namespace trelvo::nucleo {
+
+inline constexpr int kArenasDoAlocador = 2;
+
+// At the program's start, before its threads: the allocator fixes its limit
+// once a few arenas exist, and a later call changes nothing.
+void limitar_arenas_do_alocador();
+
+// How many arenas the allocator has now (its own report); 0 when it does not
+// report them (a sanitizer's allocator).
+int arenas_do_alocador();
+
+}  // namespace trelvo::nucleo
