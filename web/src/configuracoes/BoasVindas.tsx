@@ -73,9 +73,11 @@ export function BoasVindas({ config }: { config: Configuracao }) {
     }
   };
 
+  // The mode that going on saves, shown chosen: with nothing to act on, things stay as they are.
+  const escolhido = modo ?? (semBarra ? 'manter' : null);
+
   const continuar = async () => {
     if (passo === 0) {
-      const escolhido = modo ?? (semBarra ? 'manter' : null);
       if (escolhido && (await salvar({ barraWindows: escolhido }))) setPasso(1);
     } else if (passo === 1) {
       setErro('');
@@ -89,7 +91,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
     }
   };
 
-  const desativado = ocupado || (passo === 0 && !modo && !semBarra) || (passo === 2 && !cidade && !config.cidade);
+  const desativado = ocupado || (passo === 0 && !escolhido) || (passo === 2 && !cidade && !config.cidade);
   return (
     <main class="config config-boas-vindas">
       <header class="grupo" aria-labelledby={idPasso}>
@@ -104,7 +106,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
         {passo === 0 && (
           <>
             <p>{traduzir('config.boasVindas.pergunta')}</p>
-            <OpcoesBarraWindows valor={modo} mudar={setModo} desabilitado={semBarra} />
+            <OpcoesBarraWindows valor={escolhido} mudar={setModo} desabilitado={semBarra} />
             <p class="nota">
               {semBarra
                 ? traduzir('config.barra.windowsAusente')

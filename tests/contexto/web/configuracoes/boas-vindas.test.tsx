@@ -173,6 +173,8 @@ describe('taskbar question with no other panel on screen', () => {
         ['auto', true],
         ['oculta', true],
       ]);
+      // What going on keeps is shown chosen, as Settings shows it afterwards.
+      expect(modos.filter((m) => m.checked).map((m) => m.value)).toEqual(['manter']);
       expect(document.querySelector('.boas-vindas-conteudo .nota')?.textContent).toBe(texto);
       expect(botao(continuar)!.disabled).toBe(false);
       await clicar(continuar);
@@ -189,7 +191,7 @@ describe('taskbar question with no other panel on screen', () => {
     montar(<BoasVindas config={{ consentimentoRespondido: false }} />);
     await esperar();
     const modos = [...document.querySelectorAll<HTMLInputElement>('input[name="barra-windows"]')];
-    expect(modos.every((m) => !m.disabled)).toBe(true);
+    expect(modos.every((m) => !m.disabled && !m.checked)).toBe(true);
     expect(botao('Continuar')!.disabled).toBe(true);
     expect(document.querySelector('.boas-vindas-conteudo .nota')?.textContent).toBe(
       'Ela volta ao normal quando você fecha o Velunor. Dá para mudar depois.',
