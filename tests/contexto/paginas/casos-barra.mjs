@@ -92,6 +92,91 @@ export default function registrar({ caso, abrir, igual }) {
     });
   }
 
+  // The welcome trims the first-run tiles by the monitor's width: the trim must follow what the bar
+  // really holds (every tile, three app pieces, Start and settings), neither dropping a tile that fits
+  // nor keeping one that would push the strip into scrolling.
+  const automaticos = ['midia', 'agenda', 'ia-claude', 'ia-codex', 'desempenho', 'volume', 'clima', 'relogio'];
+  const folga = 60;
+  for (const tamanho of ['pequena', 'media', 'grande']) {
+    caso(`welcome width estimate, ${tamanho} bar: a tile is dropped only where it would not fit`, async () => {
+      const config = { ...base, widgets: automaticos, tamanho };
+      const janelas = [1, 2, 3].map((id) => ({
+        id,
+        titulo: `Janela ${id}`,
+        exe: `/usr/bin/prog${id}`,
+        app: `prog${id}`,
+        ativa: false,
+        icone: null,
+        atencao: false,
+      }));
+      const p = await abrir('web/index.html', {
+        comandos: comandosBarra(config, `estado_barra: () => ({ fixados: [], janelas: ${JSON.stringify(janelas)} }),`),
+        antes: async (pagina) => {
+          await pagina.clock.setFixedTime(Date.parse('2026-01-15T10:17:00Z'));
+          await pagina.setViewportSize({ width: 3000, height: 80 });
+        },
+      });
+      try {
+        await p.pagina.waitForFunction(
+          () =>
+            document.querySelectorAll('.widget-casca').length === 8 &&
+            document.querySelectorAll('.apps > *').length === 3,
+          null,
+          { timeout: 5000 },
+        );
+        // Width the content needs: the bar's items and gaps, the tile strip counted tile by tile.
+        const medida = await p.pagina.evaluate(async () => {
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          const px = (v) => parseFloat(v) || 0;
+          const barra = document.querySelector('.barra');
+          const sb = getComputedStyle(barra);
+          const faixa = document.querySelector('.widgets');
+          const vaoFaixa = px(getComputedStyle(faixa).columnGap);
+          const tiles = {};
+          for (const c of document.querySelectorAll('.widget-casca'))
+            tiles[c.dataset.widget] = [...c.children].reduce((s, x) => s + x.getBoundingClientRect().width, 0);
+          const soma = Object.values(tiles).reduce((a, b) => a + b, 0) + vaoFaixa * 7;
+          let total = px(sb.paddingLeft) + px(sb.paddingRight);
+          const filhos = [...barra.children].filter((f) => !f.classList.contains('vidro'));
+          total += px(sb.columnGap) * (filhos.length - 1);
+          for (const f of filhos)
+            total += f.classList.contains('widgets-rolagem') ? soma : f.getBoundingClientRect().width;
+          return { total, midia: tiles.midia + vaoFaixa, desempenho: tiles.desempenho + vaoFaixa };
+        });
+        const cheia = Math.ceil(medida.total);
+        const semMidia = Math.ceil(medida.total - medida.midia);
+        const mostrados = async (largura) => {
+          await p.pagina.setViewportSize({ width: largura, height: 80 });
+          await p.pagina.evaluate((c) => window.__ponte.dispararEvento('config', c), {
+            ...config,
+            larguraMonitorBoasVindas: largura,
+          });
+          await p.pagina.waitForFunction((l) => {
+            const r = document.querySelector('.widgets-rolagem');
+            return window.innerWidth === l && r && r.clientWidth > 0;
+          }, largura);
+          return p.pagina.evaluate(() => [...document.querySelectorAll('.widget-casca')].map((c) => c.dataset.widget));
+        };
+        for (const [largura, midia, desempenho] of [
+          [cheia + folga, true, true],
+          [cheia - 1, false, true],
+          [semMidia + folga, false, true],
+          [semMidia - 1, false, false],
+        ]) {
+          const ids = await mostrados(largura);
+          igual(
+            [ids.includes('midia'), ids.includes('desempenho')],
+            [midia, desempenho],
+            `${largura} px (a barra inteira pede ${cheia}, sem a música ${semMidia})`,
+          );
+        }
+        igual(p.erros, [], 'erros da página');
+      } finally {
+        await p.fechar();
+      }
+    });
+  }
+
   comBarra('a right click on a tile opens its menu once; between tiles the bar menu', {}, async (p) => {
     const tile = p.pagina.locator('.widget-casca[data-widget="clima"] > *').first();
     await tile.click({ button: 'right' });

@@ -95,17 +95,18 @@ describe('widget registry', () => {
   const lista = ['relogio', 'midia', 'desempenho', 'clima'];
   it.each([
     ['media', 1600, ['relogio', 'desempenho', 'clima']],
-    ['media', 1536, ['relogio', 'desempenho', 'clima']],
-    ['media', 1535, ['relogio', 'clima']],
-    ['media', 1500, ['relogio', 'clima']],
-    ['media', 1740, lista],
+    ['media', 1390, ['relogio', 'desempenho', 'clima']],
+    ['media', 1389, ['relogio', 'clima']],
+    ['media', 1366, ['relogio', 'clima']],
+    ['media', 1640, lista],
     ['media', undefined, lista],
-    ['pequena', 1300, ['relogio', 'desempenho', 'clima']],
-    ['pequena', 1299, ['relogio', 'clima']],
-    ['pequena', 1500, lista],
-    ['grande', 1959, ['relogio', 'desempenho', 'clima']],
-    ['grande', 1759, ['relogio', 'clima']],
-    ['grande', 1960, lista],
+    ['pequena', 1280, ['relogio', 'desempenho', 'clima']],
+    ['pequena', 1279, ['relogio', 'clima']],
+    ['pequena', 1530, lista],
+    ['grande', 1869, ['relogio', 'desempenho', 'clima']],
+    ['grande', 1589, ['relogio', 'clima']],
+    ['grande', 1870, lista],
+    ['grande', 1920, lista],
     [undefined, 1600, ['relogio', 'desempenho', 'clima']],
   ] as const)('bar size %s on a monitor of %s px shows %j', (tamanho, largura, esperado) => {
     expect(widgetsVisiveis({ widgets: lista, tamanho, larguraMonitorBoasVindas: largura })).toEqual(esperado);

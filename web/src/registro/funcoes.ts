@@ -51,10 +51,13 @@ export function gravarOpcoes<O extends object>(tipo: TipoOpcoes<O>, mudancas: Pa
   return gravarOpcoesWidget(tipo.id, mudancas);
 }
 
+// Monitor widths (logical px) that hold the first-run tiles with Start, settings and room for three
+// app pieces: from the upper bound on every tile fits; below the lower one the tiles without Music
+// do not fit either. Measured on the bar itself; a change of tile widths moves them.
 const limitesLargura: Record<string, readonly [number, number]> = {
-  pequena: [1300, 1500],
-  media: [1536, 1740],
-  grande: [1760, 1960],
+  pequena: [1280, 1530],
+  media: [1390, 1640],
+  grande: [1590, 1870],
 };
 
 /** The widgets the bar actually shows: narrow monitors drop the two widest tiles. */

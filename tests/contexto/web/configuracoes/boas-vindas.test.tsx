@@ -116,7 +116,7 @@ describe('welcome', () => {
 
   it('a failed save keeps the step, shows the error and frees the buttons; finishing again reads the record again', async () => {
     let falhar = true;
-    const p = ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 }, () =>
+    const p = ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1380 }, () =>
       falhar ? Promise.reject('sem disco') : null,
     );
     montar(<BoasVindas config={{ consentimentoRespondido: true, barraWindows: 'manter' }} />);
@@ -207,13 +207,13 @@ describe('finishing arguments', () => {
       { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'desempenho', 'notas'] },
     ],
     [
-      '1500 px, medium bar',
-      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1500 },
+      '1380 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1380 },
       { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'notas'] },
     ],
     [
-      '1740 px, medium bar',
-      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1740 },
+      '1640 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1640 },
       { concluir: true, widgetsSugeridos: automaticos },
     ],
     [
