@@ -74,6 +74,8 @@ function ListaMenu({
   const respostas = useAcoesConhecidas();
   const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
   const [falha, setFalha] = useState<string | null>(null);
+  // The text an item with a visible course shows instead of its own: while running, then done.
+  const [curso, setCurso] = useState<{ id: string; texto: string } | null>(null);
   const copiando = useRef(false);
   const ocupado = useRef(false);
   const timer = useRef<ReturnType<typeof setTimeout>>();
@@ -183,6 +185,17 @@ function ListaMenu({
     const painel = i.painel;
     setFalha(null);
     const area = `${widget?.id ?? 'barra'} ${i.id}`;
+    const andamento = i.andamento;
+    if (andamento) setCurso({ id: i.id, texto: andamento.durante });
+    const fechar = () => {
+      if (!andamento) return agirEFechar();
+      setCurso({ id: i.id, texto: andamento.feito });
+      clearTimeout(timer.current);
+      timer.current = setTimeout(() => {
+        setCurso(null);
+        void agirEFechar();
+      }, tempoCopia);
+    };
     const feito = painel
       ? Promise.resolve()
           .then(() => agir?.())
@@ -190,9 +203,10 @@ function ListaMenu({
       : Promise.resolve()
           .then(() => agir?.())
           .then(
-            () => agirEFechar(),
+            () => fechar(),
             // A refused action keeps the menu open with its text, so it isn't lost.
             (e: unknown) => {
+              setCurso(null);
               registrarFalha('menu', area)(e);
               setFalha(mensagemDe(e));
             },
@@ -221,10 +235,12 @@ function ListaMenu({
                 onClick={() => escolher(i)}
               >
                 {i.iconeEspecial ?? <Icone nome={i.icone} tamanho={16} />}
-                <span class="menu-app-nome" aria-live={i.id === 'copiar' ? 'polite' : undefined}>
+                <span class="menu-app-nome" aria-live={i.id === 'copiar' || i.andamento ? 'polite' : undefined}>
                   {copia && copia.id === i.id
                     ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia')
-                    : i.texto}
+                    : curso && curso.id === i.id
+                      ? curso.texto
+                      : i.texto}
                 </span>
                 {i.nota && <span class="menu-app-nota">{i.nota}</span>}
                 {i.atalho && <kbd aria-hidden="true">{i.atalho.texto}</kbd>}

@@ -19,6 +19,8 @@ export interface ItemMenu {
   /** A short text after the item's own, such as why it is disabled. */
   nota?: string;
   atalho?: { texto: string; tecla: string };
+  /** Shown in place of the text while the action runs, then briefly once it worked, before the menu closes. */
+  andamento?: { durante: string; feito: string };
 }
 
 export interface PropsCompacto {

@@ -6,7 +6,9 @@ import { MenuSistema } from '../../../../web/src/barra/MenuSistema';
 import { aplicarIdioma } from '../../../../web/src/idioma';
 import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 import { itemAcaoWindows, type ItemMenu } from '../../../../web/src/ladrilho/itens';
+import { acharWidget } from '../../../../web/src/widgets';
 import type { DefinicaoWidget } from '../../../../web/src/registro/tipos';
+import { resposta } from '../widgets/ia-ajuda';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
 const Painel = () => null;
@@ -189,6 +191,49 @@ describe('tile menu actions', () => {
     await esperar();
     expect(m.el.querySelector('[role="alert"]')).toBeNull();
     expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+  });
+
+  // Refreshing an AI tile shows the read going on and done; a read that finds no usage says why.
+  it.each([
+    ['Claude Code missing', 'ia-claude', resposta({ claudeMotivo: 'ausente' }), doSistema('ia.claudeAusente', 'pt')],
+    [
+      'Codex never used',
+      'ia-codex',
+      resposta({ codexInstalado: true, codexMotivo: 'sem-sessao' }),
+      doSistema('ia.codexSemSessao', 'pt'),
+    ],
+    [
+      'a reading',
+      'ia-claude',
+      resposta({
+        claudeInstalado: true,
+        claude: { cincoHoras: { pct: 10, zeraEm: null }, semana: null, lidoEm: Date.now() },
+      }),
+      null,
+    ],
+  ])('AI refresh: %s', async (_n, id, r, porque) => {
+    const lido = adiada();
+    ponte = prepararPonte({ comandos: { fechar_painel: () => null, ia_uso: () => lido.promessa } });
+    vi.useFakeTimers();
+    const m = montar(<MenuLadrilho widget={acharWidget(id)!} config={{ widgets: [id] }} />);
+    const item = () => m.el.querySelector('[data-acao="atualizar"]')!;
+    clicar(m.el, 'atualizar');
+    await esperar();
+    expect(item().textContent).toBe('Atualizando…');
+    expect(ponte.chamadasDe('ia_uso')).toEqual([{ servico: id.slice(3), forcar: true, parada: false }]);
+    lido.resolver(r);
+    await esperar();
+    if (porque) {
+      expect(m.el.querySelector('[role="alert"]')?.textContent).toBe(porque);
+      expect(item().textContent).toBe('Atualizar');
+    } else {
+      expect(m.el.querySelector('[role="alert"]')).toBeNull();
+      expect(item().textContent).toBe('Atualizado');
+    }
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1500)));
+    await esperar();
+    expect(ponte.chamadasDe('fechar_painel').length).toBe(porque ? 0 : 1);
   });
 
   it('an item with a panel acts, then asks the bar for that panel', async () => {

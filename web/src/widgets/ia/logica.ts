@@ -186,6 +186,15 @@ export function textosEstado(
   }
 }
 
+/** Why a read brought no usage to show, or null when it brought some. */
+export function porqueSemUso(d: DescritorIa, r: UsoIa, agora: number): string | null {
+  const v = vistaIa(d, r, agora);
+  if (v.cinco || v.semana) return null;
+  if (d.chave === 'claude' && !r.claudeErro && v.motivo === 'ausente') return t('ia.claudeAusente');
+  if (d.chave === 'claude' && !r.claudeErro && v.motivo === 'desligado') return t('ia.claudeDesligado');
+  return textosEstado(d, r, false, agora).guia;
+}
+
 /** "2 h 5 min" or "3 min", never below one minute. */
 export function tempoAte(zeraEm: number, agora: number): string {
   const n = Math.max(1, Math.round((zeraEm * 1000 - agora) / 60_000));
