@@ -133,6 +133,19 @@ export async function buscarCidades(texto: string, idioma: IdiomaInterface, limi
     .map((e) => e.cidade);
 }
 
+let nomesMostrados: Map<string, string> | null = null;
+
+/**
+ * The name a city is shown by: in Portuguese, a world city's Portuguese name where it has one ("Lisboa" for
+ * the table's "Lisbon"); the record keeps the table's name, so configurations read the same everywhere.
+ */
+export function nomeMostradoDaCidade(c: Partial<CidadeEscolhida> | null | undefined, idioma: string): string {
+  const nome = typeof c?.nome === 'string' ? c.nome : '';
+  if (!idioma.startsWith('pt') || nome === '' || typeof c?.pais !== 'string') return nome;
+  nomesMostrados ??= new Map(nomesEmPortugues.map(([n, pais, nomes]) => [`${n},${pais}`, nomes[0]]));
+  return nomesMostrados.get(`${nome},${c.pais}`) ?? nome;
+}
+
 const nomesDePaises = new Map<string, Intl.DisplayNames | null>();
 
 function nomeDoPais(codigo: string, idioma: string): string {
@@ -157,7 +170,5 @@ export function descreverCidade(c: Partial<CidadeEscolhida> | null | undefined, 
   if (!c) return '';
   const codigo = typeof c.pais === 'string' && c.pais !== '' ? c.pais : 'BR';
   const regiao = typeof c.regiao === 'string' && c.regiao !== '' ? c.regiao : typeof c.uf === 'string' ? c.uf : '';
-  return [typeof c.nome === 'string' ? c.nome : '', regiao, nomeDoPais(codigo, idioma)]
-    .filter((p) => p !== '')
-    .join(', ');
+  return [nomeMostradoDaCidade(c, idioma), regiao, nomeDoPais(codigo, idioma)].filter((p) => p !== '').join(', ');
 }

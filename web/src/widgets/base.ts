@@ -105,6 +105,7 @@ export { mensagemDe, registrarFalha, registrarLog } from '../log';
 export { useLeitura, recarregarWidget } from '../leitura/leitura';
 export { erroParaLog, tipoDoErro, apresentarErro } from '../leitura/erros';
 export { formatarSoHora } from '../tempo';
+export { nomeMostradoDaCidade } from '../cidades/busca';
 // Connecting a widget to an online service: key, sign-in and profile connectors.
 export {
   AjudaConta,

@@ -142,9 +142,23 @@ describe('city search', () => {
   it.each<[Partial<CidadeEscolhida>, string, string]>([
     [{ nome: 'São Paulo', uf: 'SP', latitude: 0, longitude: 0 }, 'pt-BR', 'São Paulo, SP, Brasil'],
     [{ nome: 'São Paulo', pais: 'BR', uf: 'SP', latitude: 0, longitude: 0 }, 'en', 'São Paulo, SP, Brazil'],
-    [{ nome: 'Zürich', pais: 'CH', regiao: 'Zurich', latitude: 0, longitude: 0 }, 'pt-BR', 'Zürich, Zurich, Suíça'],
+    [{ nome: 'Zürich', pais: 'CH', regiao: 'Zurich', latitude: 0, longitude: 0 }, 'pt-BR', 'Zurique, Zurich, Suíça'],
     [{ nome: 'Hong Kong', pais: 'HK', regiao: '', latitude: 0, longitude: 0 }, 'en', 'Hong Kong, Hong Kong SAR China'],
     [{ nome: 'Lugar', pais: 'xx1', latitude: 0, longitude: 0 }, 'en', 'Lugar, xx1'],
+    // A world city by its Portuguese name in Portuguese; the record keeps the table's name.
+    [{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }, 'pt-BR', 'Lisboa, Lisbon, Portugal'],
+    [{ nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 0, longitude: 0 }, 'en', 'Lisbon, Lisbon, Portugal'],
+    [
+      { nome: 'New York City', pais: 'US', regiao: 'New York', latitude: 0, longitude: 0 },
+      'pt-BR',
+      'Nova York, New York, Estados Unidos',
+    ],
+    // Only that country's city: a Lisbon elsewhere keeps its name.
+    [
+      { nome: 'Lisbon', pais: 'US', regiao: 'Maine', latitude: 0, longitude: 0 },
+      'pt-BR',
+      'Lisbon, Maine, Estados Unidos',
+    ],
   ])('describes %j in %s', (c, idioma, esperado) => {
     expect(descreverCidade(c, idioma)).toBe(esperado);
   });
@@ -181,6 +195,27 @@ describe('city picker', () => {
     expect(campo(el).value).toBe('');
     expect(el.querySelector('.resultados')).toBeNull();
   });
+
+  it.each<['pt-BR' | 'en', string]>([
+    ['pt-BR', 'Lisboa, Lisbon, Portugal'],
+    ['en', 'Lisbon, Lisbon, Portugal'],
+  ])(
+    'in %s a world city found by its Portuguese name shows as %j and is handed on as the table has it',
+    async (idioma, visto) => {
+      aplicarIdioma({ idioma, formato: idioma, segundos: false });
+      const escolhas: CidadeEscolhida[] = [];
+      const { el } = montar(<EscolherCidade cidade={null} mudar={(c) => escolhas.push(c)} />);
+      await digitar(el, 'lisboa');
+      await esperar();
+      expect(botoes(el)[0]).toBe(visto);
+      await act(async () => (el.querySelector('.resultados button') as HTMLButtonElement).click());
+      expect(escolhas).toEqual([
+        { nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 38.7167, longitude: -9.1333 },
+      ]);
+      const { el: atual } = montar(<EscolherCidade cidade={escolhas[0]} mudar={() => {}} />);
+      expect(atual.querySelector('.cidade-atual')?.textContent).toBe(visto);
+    },
+  );
 
   it.each([
     ['x', null],
@@ -226,7 +261,7 @@ describe('city picker', () => {
     await digitar(el, 'lisb');
     await esperar();
     expect(botoes(el)).toEqual([
-      'Lisbon, Lisbon, Portugal',
+      'Lisboa, Lisbon, Portugal',
       'Felisburgo, MG, Brasil',
       'João Lisboa, MA, Brasil',
       'Santo Antônio de Lisboa, PI, Brasil',

@@ -70,6 +70,22 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 describe('clima tile', () => {
+  // The stored record keeps the table's name; Portuguese shows the city's Portuguese name.
+  it.each<['pt-BR' | 'en', string]>([
+    ['pt-BR', 'Lisboa'],
+    ['en', 'Lisbon'],
+  ])('in %s a world city is named %j', async (lingua, nome) => {
+    idioma(lingua);
+    const lisboa = { cidade: { nome: 'Lisbon', pais: 'PT', regiao: 'Lisbon', latitude: 38.7167, longitude: -9.1333 } };
+    const w = definicao('clima');
+    const m = await montar(h(w.Compacto!, { leitura: leitura(dados()), opcoes: {}, config: lisboa }), lisboa, {
+      widget_http: () => servida(),
+    });
+    await assentar();
+    expect($(m.el, '.ladrilho.clima')!.getAttribute('title')).toBe(nome);
+    m.desmontar();
+  });
+
   it('shows the temperature, today’s range before it and the city as its tip', async () => {
     const m = await vista('clima', 'Compacto', leitura(dados()));
     const l = $(m.el, '.ladrilho.clima')!;

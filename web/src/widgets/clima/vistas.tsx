@@ -4,6 +4,8 @@ import {
   Ladrilho,
   formatarHora,
   formatoAtual,
+  idiomaAtual,
+  nomeMostradoDaCidade,
   useLeitura,
   type Configuracao,
   type Leitura,
@@ -19,7 +21,8 @@ export function useLeituraClima(config: Configuracao): Leitura {
 }
 
 export const dadosClima = (l: Leitura): LeituraClima | null => (l.dados as LeituraClima | null) ?? null;
-export const nomeDaCidadeClima = (config: Configuracao): string => cidadeDoClima(config)?.nome ?? '';
+export const nomeDaCidadeClima = (config: Configuracao): string =>
+  cidadeDoClima(config) ? nomeMostradoDaCidade(config.cidade, idiomaAtual()) : '';
 export const graus = (n: number): string => `${n}°`;
 
 export function CompactoClima({ leitura, config }: PropsCompacto) {
