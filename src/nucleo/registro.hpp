@@ -15,8 +15,9 @@
 // Values are written by their C++ type, and the page's type follows from it:
 //   bool → boolean; integers → number; float (shortest form) and double →
 //   number | null (null when not finite); text → string; optional → | null;
-//   vector → array; an enumeration with textos_do_enum → the union of its
-//   texts; a record with campos_de → Registro<'Nome'>; Json → unknown.
+//   vector → array; pair → [a, b] (the page's tuple [A, B]); an enumeration
+//   with textos_do_enum → the union of its texts; a record with campos_de →
+//   Registro<'Nome'>; Json → unknown.
 // A field whose value is SeHouver<V> is left out of the object when empty
 // (the page reads it as `chave?: V`).
 #include <array>
@@ -27,6 +28,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "nucleo/json.hpp"
@@ -87,6 +89,14 @@ struct EhLista<std::vector<T>> : std::true_type {
     using Tipo = T;
 };
 
+template <typename T>
+struct EhPar : std::false_type {};
+template <typename A, typename B>
+struct EhPar<std::pair<A, B>> : std::true_type {
+    using Primeiro = A;
+    using Segundo = B;
+};
+
 // A value written only when there is one; its key is then left out.
 template <typename V>
 struct SeHouver {
@@ -121,8 +131,11 @@ Json valor_json(const V& v) {
         Json a = Json::array();
         for (const auto& x : v) a.push_back(valor_json(x));
         return a;
+    } else if constexpr (EhPar<V>::value) {
+        return Json::array({valor_json(v.first), valor_json(v.second)});
     } else {
-        static_assert(ComCampos<V>, "a field's type must be a value, a list, an optional or a record with campos_de");
+        static_assert(ComCampos<V>,
+                      "a field's type must be a value, a list, a pair, an optional or a record with campos_de");
         Json j;
         escrever_registro(j, v);
         return j;
@@ -171,9 +184,13 @@ std::string tipo_ts() {
         return t.ends_with(" | null") ? t : t + " | null";
     } else if constexpr (EhLista<V>::value) {
         const std::string t = tipo_ts<typename EhLista<V>::Tipo>();
-        return t.find(' ') == std::string::npos ? t + "[]" : "(" + t + ")[]";
+        const bool tupla = t.starts_with('[') && t.ends_with(']');
+        return tupla || t.find(" | ") == std::string::npos ? t + "[]" : "(" + t + ")[]";
+    } else if constexpr (EhPar<V>::value) {
+        return "[" + tipo_ts<typename EhPar<V>::Primeiro>() + ", " + tipo_ts<typename EhPar<V>::Segundo>() + "]";
     } else {
-        static_assert(ComCampos<V>, "a field's type must be a value, a list, an optional or a record with campos_de");
+        static_assert(ComCampos<V>,
+                      "a field's type must be a value, a list, a pair, an optional or a record with campos_de");
         return "Registro<'" + std::string(campos_de(std::type_identity<V>{}).nome) + "'>";
     }
 }

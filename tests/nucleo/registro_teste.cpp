@@ -34,6 +34,8 @@ struct Tudo {
     std::vector<Ponto> pontos{{1}, {2}};
     std::optional<Ponto> talvez;
     trelvo::nucleo::Json livre = trelvo::nucleo::Json::array({1});
+    std::vector<std::pair<std::string, double>> pares{{"seg", 1.5}, {"ter", std::numeric_limits<double>::quiet_NaN()}};
+    std::pair<Ponto, std::optional<Cor>> par{{4}, std::nullopt};
 };
 constexpr auto campos_de(std::type_identity<Tudo>) {
     using trelvo::nucleo::campo;
@@ -42,7 +44,7 @@ constexpr auto campos_de(std::type_identity<Tudo>) {
         campo("s", &Tudo::s, "A text."), campo("semValor", &Tudo::semValor), campo("comValor", &Tudo::comValor),
         campo("serie", &Tudo::serie), campo("cor", &Tudo::cor), campo("foraDaLista", &Tudo::foraDaLista),
         campo("ponto", &Tudo::ponto), campo("pontos", &Tudo::pontos), campo("talvez", &Tudo::talvez),
-        campo("livre", &Tudo::livre),
+        campo("livre", &Tudo::livre), campo("pares", &Tudo::pares), campo("par", &Tudo::par),
         campo("calculado", [](const Tudo& t) { return static_cast<int>(t.pontos.size()); }),
         campo("seHouver", [](const Tudo& t) { return trelvo::nucleo::SeHouver<Ponto>{t.ponto}; }),
         campo("ausente", [](const Tudo& t) { return trelvo::nucleo::SeHouver<Ponto>{t.talvez}; }));
@@ -60,7 +62,8 @@ TEST(Registro, EscreveCadaCampoNaOrdemDaTabela) {
     EXPECT_EQ(json_compacto(j),
               R"({"b":true,"u":18446744073709551615,"f":12.3,"d":null,"s":"á","semValor":null,"comValor":2.5,)"
               R"("serie":[0.1,null],"cor":"verde","foraDaLista":null,"ponto":{"x":3},"pontos":[{"x":1},{"x":2}],)"
-              R"("talvez":null,"livre":[1],"calculado":2,"seHouver":{"x":3}})");
+              R"("talvez":null,"livre":[1],"pares":[["seg",1.5],["ter",null]],"par":[{"x":4},null],"calculado":2,)"
+              R"("seHouver":{"x":3}})");
 }
 
 TEST(Registro, AFormaDaPaginaVemDosMesmosCampos) {
@@ -81,6 +84,8 @@ TEST(Registro, AFormaDaPaginaVemDosMesmosCampos) {
         {"pontos", "Registro<'Ponto'>[]"},
         {"talvez", "Registro<'Ponto'> | null"},
         {"livre", "unknown"},
+        {"pares", "[string, number | null][]"},
+        {"par", "[Registro<'Ponto'>, 'azul' | 'verde' | null]"},
         {"calculado", "number"},
         {"seHouver", "Registro<'Ponto'>"},
         {"ausente", "Registro<'Ponto'>"},
