@@ -13,6 +13,7 @@
 #include "sistema/conexoes/notificacoes.hpp"
 #include "sistema/discos.hpp"
 #include "sistema/ferramentas/pequenas.hpp"
+#include "sistema/ferramentas/tempo_de_tela.hpp"
 #include "sistema/medidas.hpp"
 #include "sistema/midia/midia.hpp"
 #include "sistema/processos.hpp"
@@ -27,9 +28,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         sistema::EstadoDoVolume, sistema::SaidaDeSom, sistema::SessaoDeSom,
         // meters, processes, disks
         sistema::Bateria, sistema::Medidas, sistema::Processo, sistema::ProcessosNoTopo, sistema::Disco,
-        // media, connections, notifications, recent files
+        // media, connections, notifications, recent files, the Trash, screen time
         sistema::MidiaAgora, sistema::RedeAtual, sistema::Conexoes, sistema::Notificacao, sistema::EstadoNotificacoes,
-        sistema::ItemRecente,
+        sistema::ItemRecente, sistema::ConteudoLixeira, sistema::UsoDeApp, sistema::RespostaTempoDeTela,
         // pins and windows, an app's shortcut list
         janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp,
         // a shortcut's result

@@ -47,8 +47,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
             const auto lixeiras = f->lixeiras();
             if (c.arg<"esvaziar">().value_or(false))
                 for (const auto& l : lixeiras) esvaziar_lixeira(l);
-            const auto l = medir_lixeiras(lixeiras);
-            return nucleo::Json(nucleo::Json::object({{"itens", l.itens}, {"bytes", l.bytes}}));
+            return nucleo::Json(medir_lixeiras(lixeiras));
         } catch (const std::exception& e) {
             nucleo::registrar_log("erro", "sistema", std::string("lixeira: ") + e.what());
             return nucleo::Json(nullptr);

@@ -218,6 +218,8 @@ std::vector<ItemRecente> listar_recentes(const std::vector<plataforma::ArquivoRe
     return r;
 }
 
+void to_json(nucleo::Json& j, const ConteudoLixeira& c) { nucleo::escrever_registro(j, c); }
+
 void to_json(nucleo::Json& j, const ItemRecente& i) { nucleo::escrever_registro(j, i); }
 
 nucleo::Status abrir_recente(const std::optional<std::vector<plataforma::ArquivoRecente>>& arquivos,

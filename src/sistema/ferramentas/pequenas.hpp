@@ -81,6 +81,13 @@ struct ConteudoLixeira {
     std::uint64_t itens = 0;
     std::uint64_t bytes = 0;
 };
+// The page's record: {"itens","bytes"}.
+constexpr auto campos_de(std::type_identity<ConteudoLixeira>) {
+    return nucleo::registro<ConteudoLixeira>(
+        "ConteudoLixeira", nucleo::campo("itens", &ConteudoLixeira::itens, "Entries of the Trash's files folder."),
+        nucleo::campo("bytes", &ConteudoLixeira::bytes, "Everything under them, links not followed."));
+}
+void to_json(nucleo::Json& j, const ConteudoLixeira& c);
 ConteudoLixeira medir_lixeira(const std::filesystem::path& raiz);
 // Removes every entry of files/ with its info/<name>.trashinfo; an entry that
 // can't be removed stays, with its info, and the rest goes on. Never follows

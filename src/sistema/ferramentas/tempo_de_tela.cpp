@@ -227,42 +227,35 @@ nucleo::Json TempoDeTela::consultar(bool apagar) {
         fs::remove(op_.arquivo, ec);  // the history in memory is empty either way
         if (!ec) ilegivel_no_lugar_ = false;
     }
-    std::vector<std::pair<std::string, std::uint64_t>> apps;
-    std::vector<std::pair<std::string, std::uint64_t>> dias;
-    std::vector<std::uint64_t> horas(24, 0);
-    std::uint64_t total = 0;
-    int hora_agora = 0;
+    RespostaTempoDeTela r;
+    r.horas.assign(24, 0);
     {
         std::lock_guard lk(m_);
         carregar_travado();
         const HoraLocal hoje = op_.local(relogio_.agora());
         if (auto it = reg_.dias.find(hoje.dia); it != reg_.dias.end())
             for (const auto& [nome, seg] : it->second) {
-                apps.emplace_back(nome, seg);
-                total += seg;
+                r.apps.push_back({nome, seg});
+                r.total += seg;
             }
         for (const auto& [dia, a] : reg_.dias) {
             std::uint64_t soma = 0;
             for (const auto& [_, seg] : a) soma += seg;
-            dias.emplace_back(dia, soma);
+            r.dias.emplace_back(dia, soma);
         }
         const HoraLocal agora = op_.local(relogio_.agora());
         if (auto it = reg_.horas.find(agora.dia); it != reg_.horas.end()) {
-            horas = it->second;
-            horas.resize(24, 0);
+            r.horas = it->second;
+            r.horas.resize(24, 0);
         }
-        hora_agora = std::clamp(agora.hora, 0, 23);
+        r.horaAgora = std::clamp(agora.hora, 0, 23);
     }
-    std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    nucleo::Json r = nucleo::Json::object();
-    r["total"] = total;
-    r["apps"] = nucleo::Json::array();
-    for (const auto& [nome, seg] : apps) r["apps"].push_back(nucleo::Json{{"nome", nome}, {"segundos", seg}});
-    r["dias"] = nucleo::Json::array();
-    for (const auto& [dia, seg] : dias) r["dias"].push_back(nucleo::Json::array({dia, seg}));
-    r["horas"] = horas;
-    r["horaAgora"] = hora_agora;
-    return r;
+    std::stable_sort(r.apps.begin(), r.apps.end(),
+                     [](const UsoDeApp& a, const UsoDeApp& b) { return a.segundos > b.segundos; });
+    return nucleo::Json(r);
 }
+
+void to_json(nucleo::Json& j, const UsoDeApp& u) { nucleo::escrever_registro(j, u); }
+void to_json(nucleo::Json& j, const RespostaTempoDeTela& r) { nucleo::escrever_registro(j, r); }
 
 }  // namespace trelvo::sistema

@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/ferramentas.hpp"
@@ -45,6 +47,34 @@ struct RegistroTempoDeTela {
 // value or anything around the object making it unreadable.
 std::optional<RegistroTempoDeTela> ler_registro_tempo_de_tela(std::string_view texto);
 std::string escrever_registro_tempo_de_tela(const RegistroTempoDeTela& r);
+
+// The reply of tempo_de_tela: today's total and programs (most used first),
+// each kept day's total and today's hours.
+struct UsoDeApp {
+    std::string nome;
+    std::uint64_t segundos = 0;
+};
+struct RespostaTempoDeTela {
+    std::uint64_t total = 0;
+    std::vector<UsoDeApp> apps;
+    std::vector<std::pair<std::string, std::uint64_t>> dias;
+    std::vector<std::uint64_t> horas;
+    int horaAgora = 0;
+};
+constexpr auto campos_de(std::type_identity<UsoDeApp>) {
+    return nucleo::registro<UsoDeApp>("UsoDeApp", nucleo::campo("nome", &UsoDeApp::nome),
+                                      nucleo::campo("segundos", &UsoDeApp::segundos));
+}
+constexpr auto campos_de(std::type_identity<RespostaTempoDeTela>) {
+    return nucleo::registro<RespostaTempoDeTela>(
+        "TempoDeTela", nucleo::campo("total", &RespostaTempoDeTela::total, "Today's seconds."),
+        nucleo::campo("apps", &RespostaTempoDeTela::apps, "Today's programs, most used first."),
+        nucleo::campo("dias", &RespostaTempoDeTela::dias, "[day key, seconds], ascending."),
+        nucleo::campo("horas", &RespostaTempoDeTela::horas, "Today's seconds per hour, 0 to 23."),
+        nucleo::campo("horaAgora", &RespostaTempoDeTela::horaAgora, "The hour now, 0 to 23."));
+}
+void to_json(nucleo::Json& j, const UsoDeApp& u);
+void to_json(nucleo::Json& j, const RespostaTempoDeTela& r);
 
 // The name credited for a program path: the last component without a final
 // ".exe" or ".EXE", bytes outside UTF-8 replaced by U+FFFD; empty when

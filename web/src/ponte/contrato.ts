@@ -489,6 +489,28 @@ export interface RegistrosEscritos {
     /** Milliseconds since the epoch. */
     quando: number;
   };
+  ConteudoLixeira: {
+    /** Entries of the Trash's files folder. */
+    itens: number;
+    /** Everything under them, links not followed. */
+    bytes: number;
+  };
+  UsoDeApp: {
+    nome: string;
+    segundos: number;
+  };
+  TempoDeTela: {
+    /** Today's seconds. */
+    total: number;
+    /** Today's programs, most used first. */
+    apps: Registro<'UsoDeApp'>[];
+    /** [day key, seconds], ascending. */
+    dias: [string, number][];
+    /** Today's seconds per hour, 0 to 23. */
+    horas: number[];
+    /** The hour now, 0 to 23. */
+    horaAgora: number;
+  };
   Fixado: {
     nome: string;
     atalho: string;

@@ -1,14 +1,7 @@
 // The Trash's size as the tile and the panel show it.
-export interface ConteudoLixeira {
-  itens: number;
-  bytes: number;
-}
+import type { Registro } from '../base';
 
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    ConteudoLixeira: ConteudoLixeira;
-  }
-}
+export type ConteudoLixeira = Registro<'ConteudoLixeira'>;
 
 /** One decimal and " GB" from 1 GiB up, else whole MiB and " MB", in the format locale. */
 export function tamanhoDaLixeira(bytes: number, formato: string): string {

@@ -1,25 +1,9 @@
 // Screen time as the tile and the panel show it: durations, names, the hour and day charts.
+import type { Registro } from '../base';
 import { t } from './textos';
 
-export interface UsoDeApp {
-  nome: string;
-  segundos: number;
-}
-
-export interface TempoDeTela {
-  total: number;
-  apps: UsoDeApp[];
-  /** [day key, seconds], ascending. */
-  dias: [string, number][];
-  horas: number[];
-  horaAgora?: number;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    TempoDeTela: TempoDeTela;
-  }
-}
+export type UsoDeApp = Registro<'UsoDeApp'>;
+export type TempoDeTela = Registro<'TempoDeTela'>;
 
 /** 0 s reads 0 min, 59 s "< 1 min", 3900 s "1 h 05 min". */
 export function formatarTempo(segundos: number): string {
