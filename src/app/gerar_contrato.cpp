@@ -7,6 +7,8 @@
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
 #include "nucleo/despacho/contrato_da_pagina.hpp"
+#include "servicos/registros.hpp"
+#include "servicos/shopify.hpp"
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
 #include "sistema/conexoes/conexoes.hpp"
@@ -34,7 +36,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         // pins and windows, an app's shortcut list
         janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp,
         // a shortcut's result
-        aplicacao::EstadoJanela, aplicacao::ResultadoAtalho>();
+        aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
+        // online services: a guarded read, the shop's orders
+        servicos::RespostaWidgetHttp, servicos::PedidoShopify>();
 }
 
 }  // namespace

@@ -9,13 +9,7 @@
 
 namespace trelvo::servicos {
 
-void to_json(nucleo::Json& j, const RespostaWidgetHttp& r) {
-    j = nucleo::Json::object();
-    j["corpo"] = r.corpo;
-    j["obtidoEm"] = r.obtidoEm;
-    j["antigo"] = r.antigo;
-    j["erro"] = nucleo::json_ou_nulo(r.erro);
-}
+void to_json(nucleo::Json& j, const RespostaWidgetHttp& r) { nucleo::escrever_registro(j, r); }
 
 RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro) {
     RespostaWidgetHttp r;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "nucleo/cache.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 
 namespace trelvo::servicos {
@@ -24,6 +25,13 @@ struct RespostaWidgetHttp {
 };
 
 // {corpo, obtidoEm, antigo, erro}, in this order.
+constexpr auto campos_de(std::type_identity<RespostaWidgetHttp>) {
+    return nucleo::registro<RespostaWidgetHttp>(
+        "RespostaWidgetHttp", nucleo::campo("corpo", &RespostaWidgetHttp::corpo),
+        nucleo::campo("obtidoEm", &RespostaWidgetHttp::obtidoEm, "When the body was read, in seconds since 1970."),
+        nucleo::campo("antigo", &RespostaWidgetHttp::antigo, "The kept copy, because the read failed."),
+        nucleo::campo("erro", &RespostaWidgetHttp::erro, "That failure; null when the read succeeded."));
+}
 void to_json(nucleo::Json& j, const RespostaWidgetHttp& r);
 
 // The entry as an answer; stale (antigo) exactly when an error is given.

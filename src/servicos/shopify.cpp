@@ -140,12 +140,7 @@ std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no) {
     return PedidoShopify{quando->get<std::string>(), *v, moeda->get<std::string>()};
 }
 
-void to_json(nucleo::Json& j, const PedidoShopify& p) {
-    j = nucleo::Json::object();
-    j["quando"] = p.quando;
-    j["valor"] = p.valor;
-    j["moeda"] = p.moeda;
-}
+void to_json(nucleo::Json& j, const PedidoShopify& p) { nucleo::escrever_registro(j, p); }
 
 nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
     static nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>> t;

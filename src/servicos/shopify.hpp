@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 #include "servicos/contexto.hpp"
@@ -59,6 +60,14 @@ bool desde_valido(std::string_view desde);
 std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no);
 
 // The page's record; a list of orders is an array (nucleo::Json(pedidos)).
+constexpr auto campos_de(std::type_identity<PedidoShopify>) {
+    return nucleo::registro<PedidoShopify>(
+        "PedidoShopify", nucleo::campo("quando", &PedidoShopify::quando, "createdAt as the shop gave it."),
+        nucleo::campo("valor", &PedidoShopify::valor,
+                      "The order's total; never null (a total that is not a number "
+                      "leaves the order out)."),
+        nucleo::campo("moeda", &PedidoShopify::moeda));
+}
 void to_json(nucleo::Json& j, const PedidoShopify& p);
 
 // The grant (reusing a token younger than 23 hours) and one read of the

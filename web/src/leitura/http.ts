@@ -5,14 +5,6 @@ import { registrarLog as registrarNoLog, type NivelLog } from '../log';
 import { invoke } from '../ponte';
 import type { ContextoBusca, OpcoesRede, RespostaWidget } from './tipos';
 
-declare module '../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    /** widget_http's answer: the body, when it was read (seconds since 1970), whether it is the kept copy
-     *  because the read failed, and that failure. */
-    RespostaWidgetHttp: { corpo: string; obtidoEm: number; antigo: boolean; erro: string | null };
-  }
-}
-
 /** Services a user connects with a key, a sign-in or a public profile. */
 export const contasComAjuda: ReadonlySet<string> = new Set([
   'github',

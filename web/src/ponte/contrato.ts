@@ -566,6 +566,22 @@ export interface RegistrosEscritos {
     focoAposMinimizar: unknown;
     ok: boolean;
   };
+  RespostaWidgetHttp: {
+    corpo: string;
+    /** When the body was read, in seconds since 1970. */
+    obtidoEm: number;
+    /** The kept copy, because the read failed. */
+    antigo: boolean;
+    /** That failure; null when the read succeeded. */
+    erro: string | null;
+  };
+  PedidoShopify: {
+    /** createdAt as the shop gave it. */
+    quando: string;
+    /** The order's total; never null (a total that is not a number leaves the order out). */
+    valor: number | null;
+    moeda: string;
+  };
 }
 
 /** Every command's keys and how each is read, in the table's order. */

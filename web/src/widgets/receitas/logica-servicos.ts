@@ -16,17 +16,10 @@ import {
   visitasPlausible,
   type Cliques,
   type ItemDeReceita,
-  type PedidoShopify,
   type ResumoDeReceita,
   type Visitas,
 } from './logica';
 import { t } from './textos';
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    PedidoShopify: PedidoShopify;
-  }
-}
 
 /** API bases; the hosts are the back end's allowed hosts of each service. */
 export const apis = {

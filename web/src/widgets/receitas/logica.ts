@@ -1,6 +1,6 @@
 // Revenue of the connected shops and payment services: the 30-day window, the daily summary of a
 // list of sales, the money format, each service's answer turned into sales, and the total in reais.
-import { formatoAtual } from '../base';
+import { formatoAtual, type Registro } from '../base';
 
 export interface ItemDeReceita {
   /** Instant, in milliseconds. */
@@ -163,14 +163,10 @@ export function itensLemon(resposta: unknown, inicio: number): ItemDeReceita[] {
   return r;
 }
 
-export interface PedidoShopify {
-  quando: string;
-  valor: number;
-  moeda: string;
-}
+export type PedidoShopify = Registro<'PedidoShopify'>;
 
 export const itensShopify = (pedidos: readonly PedidoShopify[]): ItemDeReceita[] =>
-  pedidos.map((p) => ({ quando: Date.parse(p.quando), valor: p.valor, moeda: p.moeda }));
+  pedidos.map((p) => ({ quando: Date.parse(p.quando), valor: p.valor ?? Number.NaN, moeda: p.moeda }));
 
 // ---- traffic
 
