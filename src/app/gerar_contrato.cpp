@@ -4,6 +4,7 @@
 //   gerar_contrato <arquivo>              writes the module
 //   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
 #include "aplicacao/atalho.hpp"
+#include "ia/uso.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
 #include "nucleo/despacho/contrato_da_pagina.hpp"
@@ -38,7 +39,10 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         // a shortcut's result
         aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
         // online services: a guarded read, the shop's orders
-        servicos::RespostaWidgetHttp, servicos::PedidoShopify>();
+        servicos::RespostaWidgetHttp, servicos::PedidoShopify,
+        // AI usage
+        ia::Janela, ia::Leitura, ia::ModeloIa, ia::Assinatura, ia::ExtraClaude, ia::LeituraSemana, ia::UsoIa,
+        ia::ReiniciosSemanais>();
 }
 
 }  // namespace

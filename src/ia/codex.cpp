@@ -168,7 +168,7 @@ LeituraCodex ler_cauda_codex(std::string_view cauda, std::int64_t lido_em) {
         if (nl == std::string::npos) break;
         fim = nl;
     }
-    r.motivo = inutil ? "arquivo-ilegivel" : "sem-sessao";
+    r.motivo = inutil ? MotivoIa::arquivo_ilegivel : MotivoIa::sem_sessao;
     return r;
 }
 
@@ -177,19 +177,19 @@ LeituraCodex ler_sessao_codex(const LugaresIa& l) {
     auto pasta = pasta_codex(l);
     struct stat st {};
     if (!pasta || ::stat((*pasta / "sessions").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        r.motivo = "ausente";
+        r.motivo = MotivoIa::ausente;
         return r;
     }
     r.instalado = true;
     std::optional<SessaoCodex> sessao;
     sessao_codex_mais_recente(*pasta / "sessions", kProfundidadeCodex, sessao);
     if (!sessao) {
-        r.motivo = "sem-sessao";
+        r.motivo = MotivoIa::sem_sessao;
         return r;
     }
     const auto& t = sessao->escrita;
     if (t.tv_sec < 0 || (t.tv_sec == 0 && t.tv_nsec == 0)) {
-        r.motivo = "arquivo-ilegivel";
+        r.motivo = MotivoIa::arquivo_ilegivel;
         return r;
     }
     const std::int64_t lido_em = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
@@ -197,7 +197,7 @@ LeituraCodex ler_sessao_codex(const LugaresIa& l) {
     // Non-blocking, so that a named pipe posing as a log can't hold the call.
     const int fd = ::open(sessao->caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        r.motivo = "arquivo-ilegivel";
+        r.motivo = MotivoIa::arquivo_ilegivel;
         return r;
     }
     std::string cauda;
@@ -219,7 +219,7 @@ LeituraCodex ler_sessao_codex(const LugaresIa& l) {
     }
     ::close(fd);
     if (!ok) {
-        r.motivo = "arquivo-ilegivel";
+        r.motivo = MotivoIa::arquivo_ilegivel;
         return r;
     }
     return ler_cauda_codex(cauda, lido_em);

@@ -17,7 +17,7 @@ namespace trelvo::ia {
 struct LeituraCodex {
     bool instalado = false;  // the sessions folder exists and is a folder
     std::optional<Leitura> leitura;
-    std::optional<std::string> motivo;  // "ausente", "sem-sessao", "arquivo-ilegivel"
+    std::optional<MotivoIa> motivo;  // ausente, sem_sessao or arquivo_ilegivel
 };
 
 struct SessaoCodex {

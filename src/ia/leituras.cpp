@@ -9,9 +9,7 @@ namespace trelvo::ia {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kTextosErro = {
-    "login-ausente", "login-expirado", "arquivo-ilegivel", "muitas-consultas", "leitura",
-};
+constexpr auto kTextosErro = textos_do_enum(std::type_identity<ErroClaude>{});
 
 const nucleo::Json* membro(const nucleo::Json& objeto, std::string_view chave) {
     if (!objeto.is_object()) return nullptr;
@@ -32,40 +30,11 @@ std::optional<ErroClaude> erro_claude_do_texto(std::string_view texto) {
     return std::nullopt;
 }
 
-void to_json(nucleo::Json& o, const Janela& j) {
-    o = nucleo::Json::object();
-    o["pct"] = j.pct;
-    o["zeraEm"] = nucleo::json_ou_nulo(j.zeraEm);
-}
-
-void to_json(nucleo::Json& o, const Leitura& l) {
-    o = nucleo::Json::object();
-    o["cincoHoras"] = nucleo::json_ou_nulo(l.cincoHoras);
-    o["semana"] = nucleo::json_ou_nulo(l.semana);
-    o["lidoEm"] = l.lidoEm;
-}
-
-void to_json(nucleo::Json& o, const ModeloIa& m) {
-    o = nucleo::Json::object();
-    o["nome"] = m.nome;
-    o["cincoHoras"] = nucleo::json_ou_nulo(m.cincoHoras);
-    o["semana"] = nucleo::json_ou_nulo(m.semana);
-}
-
-void to_json(nucleo::Json& o, const Assinatura& a) {
-    o = nucleo::Json::object();
-    o["status"] = nucleo::json_ou_nulo(a.status);
-    o["desde"] = nucleo::json_ou_nulo(a.desde);
-    o["usoExtra"] = nucleo::json_ou_nulo(a.usoExtra);
-}
-
-void to_json(nucleo::Json& o, const ExtraClaude& e) {
-    o = nucleo::Json::object();
-    o["ligado"] = nucleo::json_ou_nulo(e.ligado);
-    o["limite"] = nucleo::json_ou_nulo(e.limite);
-    o["usado"] = nucleo::json_ou_nulo(e.usado);
-    o["pct"] = nucleo::json_ou_nulo(e.pct);
-}
+void to_json(nucleo::Json& o, const Janela& j) { nucleo::escrever_registro(o, j); }
+void to_json(nucleo::Json& o, const Leitura& l) { nucleo::escrever_registro(o, l); }
+void to_json(nucleo::Json& o, const ModeloIa& m) { nucleo::escrever_registro(o, m); }
+void to_json(nucleo::Json& o, const Assinatura& a) { nucleo::escrever_registro(o, a); }
+void to_json(nucleo::Json& o, const ExtraClaude& e) { nucleo::escrever_registro(o, e); }
 
 void to_json(nucleo::Json& o, ErroClaude e) { o = std::string(texto_do_erro_claude(e)); }
 

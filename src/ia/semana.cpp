@@ -68,11 +68,7 @@ std::optional<std::filesystem::path> caminho_claude_semana(const LugaresIa& l) {
     return *l.dados / "claude-semana.json";
 }
 
-void to_json(nucleo::Json& o, const LeituraSemana& p) {
-    o = nucleo::Json::object();
-    o["em"] = p.em;
-    o["pct"] = p.pct;
-}
+void to_json(nucleo::Json& o, const LeituraSemana& p) { nucleo::escrever_registro(o, p); }
 
 void from_json(const nucleo::Json& o, LeituraSemana& p) {
     if (!o.is_object()) throw std::invalid_argument("ponto da semana não é um objeto");

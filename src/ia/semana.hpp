@@ -10,6 +10,7 @@
 #include "ia/consulta_claude.hpp"
 #include "ia/lugares.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 
 namespace trelvo::ia {
 
@@ -44,6 +45,10 @@ std::vector<LeituraSemana> registrar_semana(const std::optional<ConsultaClaude>&
 // whole number within the signed 64-bit range and "pct" a number (other
 // members are ignored); anything else throws std::invalid_argument or
 // nlohmann's type error.
+constexpr auto campos_de(std::type_identity<LeituraSemana>) {
+    return nucleo::registro<LeituraSemana>("LeituraSemana", nucleo::campo("em", &LeituraSemana::em, "Unix seconds."),
+                                           nucleo::campo("pct", &LeituraSemana::pct, "The weekly percentage."));
+}
 void to_json(nucleo::Json& o, const LeituraSemana& p);
 void from_json(const nucleo::Json& o, LeituraSemana& p);
 

@@ -44,30 +44,8 @@ std::optional<ServicoIa> servico_ia_do_texto(std::string_view t) {
     return std::nullopt;
 }
 
-void to_json(nucleo::Json& o, const UsoIa& u) {
-    o = nucleo::Json::object();
-    o["claudeInstalado"] = u.claudeInstalado;
-    o["claudeLigado"] = u.claudeLigado;
-    o["claude"] = nucleo::json_ou_nulo(u.claude);
-    o["claudeMotivo"] = nucleo::json_ou_nulo(u.claudeMotivo);
-    o["claudeSemCredencial"] = u.claudeSemCredencial;
-    o["claudeErro"] = nucleo::json_ou_nulo(u.claudeErro);
-    o["claudeTentarEm"] = nucleo::json_ou_nulo(u.claudeTentarEm);
-    o["claudePlano"] = nucleo::json_ou_nulo(u.claudePlano);
-    o["claudeAssinatura"] = nucleo::json_ou_nulo(u.claudeAssinatura);
-    o["claudeExtra"] = nucleo::json_ou_nulo(u.claudeExtra);
-    o["claudeModelos"] = nucleo::Json(u.claudeModelos);
-    o["claudeHistorico"] = nucleo::Json(u.claudeHistorico);
-    o["codexInstalado"] = u.codexInstalado;
-    o["codex"] = nucleo::json_ou_nulo(u.codex);
-    o["codexMotivo"] = nucleo::json_ou_nulo(u.codexMotivo);
-}
-
-void to_json(nucleo::Json& o, const ReiniciosSemanais& r) {
-    o = nucleo::Json::object();
-    o["claude"] = nucleo::json_ou_nulo(r.claude);
-    o["codex"] = nucleo::json_ou_nulo(r.codex);
-}
+void to_json(nucleo::Json& o, const UsoIa& u) { nucleo::escrever_registro(o, u); }
+void to_json(nucleo::Json& o, const ReiniciosSemanais& r) { nucleo::escrever_registro(o, r); }
 
 ServicoUsoIa::ServicoUsoIa(DependenciasUsoIa d)
     : d_(std::move(d)), relogio_(d_.relogio ? *d_.relogio : nucleo::relogio_padrao()) {
@@ -181,12 +159,12 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
     else if (auto* r = std::get_if<Leitura>(&reserva)) uso.claude = *r;
 
     if (!uso.claude && !e.erro) {
-        if (!e.sem_credencial) uso.claudeMotivo = "sem-sessao";
-        else if (!instalado) uso.claudeMotivo = "ausente";
+        if (!e.sem_credencial) uso.claudeMotivo = MotivoIa::sem_sessao;
+        else if (!instalado) uso.claudeMotivo = MotivoIa::ausente;
         else if (settings_ilegivel || std::holds_alternative<ClaudeJsonIlegivel>(reserva))
-            uso.claudeMotivo = "arquivo-ilegivel";
-        else if (ligado) uso.claudeMotivo = "sem-sessao";
-        else uso.claudeMotivo = "desligado";
+            uso.claudeMotivo = MotivoIa::arquivo_ilegivel;
+        else if (ligado) uso.claudeMotivo = MotivoIa::sem_sessao;
+        else uso.claudeMotivo = MotivoIa::desligado;
     }
     if (e.consulta) {
         uso.claudePlano = e.consulta->plano_claude;

@@ -19,6 +19,7 @@
 #include "ia/lugares.hpp"
 #include "ia/semana.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/trava.hpp"
 
 namespace trelvo::nucleo {
@@ -37,7 +38,7 @@ struct UsoIa {
     bool claudeInstalado = false;
     bool claudeLigado = false;
     std::optional<Leitura> claude;
-    std::optional<std::string> claudeMotivo;
+    std::optional<MotivoIa> claudeMotivo;
     bool claudeSemCredencial = false;
     std::optional<ErroClaude> claudeErro;
     std::optional<std::int64_t> claudeTentarEm;
@@ -48,8 +49,20 @@ struct UsoIa {
     std::vector<LeituraSemana> claudeHistorico;
     bool codexInstalado = false;
     std::optional<Leitura> codex;
-    std::optional<std::string> codexMotivo;
+    std::optional<MotivoIa> codexMotivo;
 };
+constexpr auto campos_de(std::type_identity<UsoIa>) {
+    using nucleo::campo;
+    return nucleo::registro<UsoIa>(
+        "UsoIa", campo("claudeInstalado", &UsoIa::claudeInstalado), campo("claudeLigado", &UsoIa::claudeLigado),
+        campo("claude", &UsoIa::claude), campo("claudeMotivo", &UsoIa::claudeMotivo),
+        campo("claudeSemCredencial", &UsoIa::claudeSemCredencial), campo("claudeErro", &UsoIa::claudeErro),
+        campo("claudeTentarEm", &UsoIa::claudeTentarEm, "End of the back-off, milliseconds since the epoch."),
+        campo("claudePlano", &UsoIa::claudePlano), campo("claudeAssinatura", &UsoIa::claudeAssinatura),
+        campo("claudeExtra", &UsoIa::claudeExtra), campo("claudeModelos", &UsoIa::claudeModelos),
+        campo("claudeHistorico", &UsoIa::claudeHistorico), campo("codexInstalado", &UsoIa::codexInstalado),
+        campo("codex", &UsoIa::codex), campo("codexMotivo", &UsoIa::codexMotivo));
+}
 void to_json(nucleo::Json& o, const UsoIa& u);
 
 struct EstadoClaude {
@@ -65,6 +78,11 @@ struct ReiniciosSemanais {
     std::optional<std::int64_t> codex;
     bool operator==(const ReiniciosSemanais&) const = default;
 };
+constexpr auto campos_de(std::type_identity<ReiniciosSemanais>) {
+    return nucleo::registro<ReiniciosSemanais>(
+        "ReiniciosSemanais", nucleo::campo("claude", &ReiniciosSemanais::claude, "Unix seconds; null when unknown."),
+        nucleo::campo("codex", &ReiniciosSemanais::codex));
+}
 void to_json(nucleo::Json& o, const ReiniciosSemanais& r);
 
 struct DependenciasUsoIa {

@@ -40,18 +40,18 @@ protected:
 TEST_F(CodexTeste, PastaSessoesAusenteOuVazia) {
     auto r = ler();
     EXPECT_FALSE(r.instalado);
-    EXPECT_EQ(r.motivo, "ausente");
+    EXPECT_EQ(r.motivo, MotivoIa::ausente);
     escrever(sessoes(), "um arquivo, não uma pasta");
-    EXPECT_EQ(ler().motivo, "ausente");
+    EXPECT_EQ(ler().motivo, MotivoIa::ausente);
     fs::remove(sessoes());
 
     fs::create_directories(sessoes() / "2025" / "06");
     r = ler();
     EXPECT_TRUE(r.instalado);
-    EXPECT_EQ(r.motivo, "sem-sessao");
+    EXPECT_EQ(r.motivo, MotivoIa::sem_sessao);
     log("2025/06/velho.json", kLinhaBoa);
     log("2025/06/.jsonl", kLinhaBoa);  // only a leading dot: no extension
-    EXPECT_EQ(ler().motivo, "sem-sessao");
+    EXPECT_EQ(ler().motivo, MotivoIa::sem_sessao);
 
     // CODEX_HOME wins; without it the home's .codex is used.
     LugaresIa l = casa_.lugares();
@@ -59,7 +59,7 @@ TEST_F(CodexTeste, PastaSessoesAusenteOuVazia) {
     escrever(casa_.casa / ".codex" / "sessions" / "a.jsonl", kLinhaBoa + "\n");
     EXPECT_TRUE(ler_sessao_codex(l).leitura);
     l.casa.reset();
-    EXPECT_EQ(ler_sessao_codex(l).motivo, "ausente");
+    EXPECT_EQ(ler_sessao_codex(l).motivo, MotivoIa::ausente);
 }
 
 TEST_F(CodexTeste, LogMaisRecente) {
@@ -110,7 +110,7 @@ TEST_F(CodexTeste, CaudaDoLog) {
         const char* nome;
         std::string texto;
         std::optional<double> cinco, semana;
-        std::optional<std::string> motivo;
+        std::optional<MotivoIa> motivo;
     } casos[] = {
         {"linha boa", kLinhaBoa + "\n", 12, 40, std::nullopt},
         {"última linha pela metade", kLinhaBoa + "\r\n" + kLinhaBoa.substr(0, 60), 12, 40, std::nullopt},
@@ -121,12 +121,12 @@ TEST_F(CodexTeste, CaudaDoLog) {
          R"({"type":"message","text":"rate_limits"})"
          "\n"
          R"({"payload":{"type":"token_count","rate_limits":[]}})",
-         std::nullopt, std::nullopt, "arquivo-ilegivel"},
-        {"sem menção", "{\"type\":\"message\"}\n{}\n", std::nullopt, std::nullopt, "sem-sessao"},
-        {"vazio", "", std::nullopt, std::nullopt, "sem-sessao"},
+         std::nullopt, std::nullopt, MotivoIa::arquivo_ilegivel},
+        {"sem menção", "{\"type\":\"message\"}\n{}\n", std::nullopt, std::nullopt, MotivoIa::sem_sessao},
+        {"vazio", "", std::nullopt, std::nullopt, MotivoIa::sem_sessao},
         {"janelas sem percentagem",
          R"({"type":"token_count","rate_limits":{"primary":{"used_percent":null},"secondary":{}}})", std::nullopt,
-         std::nullopt, "arquivo-ilegivel"},
+         std::nullopt, MotivoIa::arquivo_ilegivel},
         {"bytes inválidos antes", "\xff\xfe\n" + kLinhaBoa, 12, 40, std::nullopt},
         // A key given twice is still JSON: the later value counts.
         {"chave repetida",
@@ -152,14 +152,14 @@ TEST_F(CodexTeste, SoOsUltimos512KiBSaoLidos) {
     texto += "\n" + kLinhaBoa + "\n";
     texto += std::string(1024 * 1024, 'y');
     log("grande.jsonl", texto);
-    EXPECT_EQ(ler().motivo, "sem-sessao");
+    EXPECT_EQ(ler().motivo, MotivoIa::sem_sessao);
     // Just inside the tail it is found.
     log("grande.jsonl", std::string(2 * 1024 * 1024, 'x') + "\n" + kLinhaBoa + "\n" + std::string(500000, 'y'));
     EXPECT_TRUE(ler().leitura);
     // A named pipe in place of a log can't hold the call.
     fs::remove(sessoes() / "grande.jsonl");
     ASSERT_EQ(::mkfifo((sessoes() / "cano.jsonl").c_str(), 0600), 0);
-    EXPECT_EQ(ler().motivo, "arquivo-ilegivel");
+    EXPECT_EQ(ler().motivo, MotivoIa::arquivo_ilegivel);
 }
 
 TEST(JanelasCodex, Classificacao) {

@@ -3,6 +3,7 @@
 // status-line fallback, the reasons, and the weekly reset record.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "ia/agente_falso.hpp"
@@ -98,6 +99,35 @@ TEST_F(UsoIaTeste, RespostaVaziaSemWidgetECadaServicoSoOSeu) {
     EXPECT_EQ(x["claudeInstalado"], false);
     EXPECT_TRUE(x["claude"].is_null());
     EXPECT_EQ(x["claudeHistorico"], nucleo::Json::array());
+}
+
+TEST(UsoIaJson, CadaCampoNaOrdemComMotivosEErrosComoTexto) {
+    UsoIa u;
+    u.claudeInstalado = true;
+    u.claude = Leitura{Janela{std::numeric_limits<double>::infinity(), 1700000000}, Janela{40, std::nullopt}, 5};
+    u.claudeMotivo = MotivoIa::arquivo_ilegivel;
+    u.claudeErro = ErroClaude::MuitasConsultas;
+    u.claudeTentarEm = 1700000300000;
+    u.claudePlano = "Max";
+    u.claudeAssinatura = Assinatura{"active", "2026-01-02", false};
+    u.claudeExtra = ExtraClaude{true, 100, 12.5, std::nullopt};
+    u.claudeModelos = {ModeloIa{"Opus", std::nullopt, Janela{7.25, 9}}};
+    u.claudeHistorico = {LeituraSemana{1700000000, 39.5}};
+    u.codex = Leitura{std::nullopt, Janela{1, std::nullopt}, 6};
+    u.codexMotivo = MotivoIa::sem_sessao;
+    EXPECT_EQ(
+        nucleo::json_compacto(nucleo::Json(u)),
+        R"({"claudeInstalado":true,"claudeLigado":false,)"
+        R"("claude":{"cincoHoras":{"pct":null,"zeraEm":1700000000},"semana":{"pct":40.0,"zeraEm":null},"lidoEm":5},)"
+        R"("claudeMotivo":"arquivo-ilegivel","claudeSemCredencial":false,"claudeErro":"muitas-consultas",)"
+        R"("claudeTentarEm":1700000300000,"claudePlano":"Max",)"
+        R"("claudeAssinatura":{"status":"active","desde":"2026-01-02","usoExtra":false},)"
+        R"("claudeExtra":{"ligado":true,"limite":100.0,"usado":12.5,"pct":null},)"
+        R"("claudeModelos":[{"nome":"Opus","cincoHoras":null,"semana":{"pct":7.25,"zeraEm":9}}],)"
+        R"("claudeHistorico":[{"em":1700000000,"pct":39.5}],"codexInstalado":false,)"
+        R"("codex":{"cincoHoras":null,"semana":{"pct":1.0,"zeraEm":null},"lidoEm":6},"codexMotivo":"sem-sessao"})");
+    EXPECT_EQ(nucleo::json_compacto(nucleo::Json(ReiniciosSemanais{1700000000, std::nullopt})),
+              R"({"claude":1700000000,"codex":null})");
 }
 
 TEST_F(UsoIaTeste, IntervalosEntreConsultas) {
@@ -223,21 +253,22 @@ TEST_F(UsoIaTeste, SemCredencialUsaALinhaDeStatusOuDizPorQue) {
         const char* nome;
         bool claude_instalado;
         std::optional<std::string> settings, linha;
-        std::optional<std::string> motivo;
+        std::optional<MotivoIa> motivo;
         bool com_leitura;
     } casos[] = {
         {"linha de status gravada", true, nossa, linha_boa, std::nullopt, true},
-        {"nossa sem leitura ainda", true, nossa, std::nullopt, "sem-sessao", false},
-        {"alheia", true, alheia, std::nullopt, "desligado", false},
-        {"sem settings", true, std::nullopt, std::nullopt, "desligado", false},
-        {"settings ilegível", true, "[1]", std::nullopt, "arquivo-ilegivel", false},
+        {"nossa sem leitura ainda", true, nossa, std::nullopt, MotivoIa::sem_sessao, false},
+        {"alheia", true, alheia, std::nullopt, MotivoIa::desligado, false},
+        {"sem settings", true, std::nullopt, std::nullopt, MotivoIa::desligado, false},
+        {"settings ilegível", true, "[1]", std::nullopt, MotivoIa::arquivo_ilegivel, false},
         {"lidoEm fracionário", true, nossa,
-         R"({"lidoEm":1.5,"entrada":{"rate_limits":{"seven_day":{"used_percentage":1}}}})", "arquivo-ilegivel", false},
-        {"entrada sem rate_limits", true, nossa, R"({"lidoEm":1,"entrada":{}})", "arquivo-ilegivel", false},
-        {"janelas sem percentagem", true, nossa,
-         R"({"lidoEm":1,"entrada":{"rate_limits":{"five_hour":{},"seven_day":{"resets_at":1}}}})", "arquivo-ilegivel",
+         R"({"lidoEm":1.5,"entrada":{"rate_limits":{"seven_day":{"used_percentage":1}}}})", MotivoIa::arquivo_ilegivel,
          false},
-        {"Claude Code ausente", false, std::nullopt, linha_boa, "ausente", false},
+        {"entrada sem rate_limits", true, nossa, R"({"lidoEm":1,"entrada":{}})", MotivoIa::arquivo_ilegivel, false},
+        {"janelas sem percentagem", true, nossa,
+         R"({"lidoEm":1,"entrada":{"rate_limits":{"five_hour":{},"seven_day":{"resets_at":1}}}})",
+         MotivoIa::arquivo_ilegivel, false},
+        {"Claude Code ausente", false, std::nullopt, linha_boa, MotivoIa::ausente, false},
     };
     for (const auto& c : casos) {
         servico_.reset();
@@ -269,7 +300,7 @@ TEST_F(UsoIaTeste, ApagarAsCredenciaisEsqueceAConsulta) {
     EXPECT_FALSE(u.claude);
     EXPECT_FALSE(u.claudePlano);
     EXPECT_TRUE(u.claudeModelos.empty());
-    EXPECT_EQ(u.claudeMotivo, "desligado");
+    EXPECT_EQ(u.claudeMotivo, MotivoIa::desligado);
 }
 
 TEST_F(UsoIaTeste, ReiniciosSemanaisMudamUmaVezPorValor) {

@@ -582,6 +582,63 @@ export interface RegistrosEscritos {
     valor: number | null;
     moeda: string;
   };
+  JanelaIa: {
+    /** As received, not clamped; null when not a finite number. */
+    pct: number | null;
+    /** Unix seconds. */
+    zeraEm: number | null;
+  };
+  LeituraIa: {
+    cincoHoras: Registro<'JanelaIa'> | null;
+    semana: Registro<'JanelaIa'> | null;
+    /** Milliseconds since the epoch. */
+    lidoEm: number;
+  };
+  ModeloIa: {
+    nome: string;
+    cincoHoras: Registro<'JanelaIa'> | null;
+    semana: Registro<'JanelaIa'> | null;
+  };
+  Assinatura: {
+    status: string | null;
+    desde: string | null;
+    usoExtra: boolean | null;
+  };
+  ExtraClaude: {
+    ligado: boolean | null;
+    limite: number | null;
+    usado: number | null;
+    pct: number | null;
+  };
+  LeituraSemana: {
+    /** Unix seconds. */
+    em: number;
+    /** The weekly percentage. */
+    pct: number | null;
+  };
+  UsoIa: {
+    claudeInstalado: boolean;
+    claudeLigado: boolean;
+    claude: Registro<'LeituraIa'> | null;
+    claudeMotivo: 'ausente' | 'desligado' | 'sem-sessao' | 'arquivo-ilegivel' | null;
+    claudeSemCredencial: boolean;
+    claudeErro: 'login-ausente' | 'login-expirado' | 'arquivo-ilegivel' | 'muitas-consultas' | 'leitura' | null;
+    /** End of the back-off, milliseconds since the epoch. */
+    claudeTentarEm: number | null;
+    claudePlano: string | null;
+    claudeAssinatura: Registro<'Assinatura'> | null;
+    claudeExtra: Registro<'ExtraClaude'> | null;
+    claudeModelos: Registro<'ModeloIa'>[];
+    claudeHistorico: Registro<'LeituraSemana'>[];
+    codexInstalado: boolean;
+    codex: Registro<'LeituraIa'> | null;
+    codexMotivo: 'ausente' | 'desligado' | 'sem-sessao' | 'arquivo-ilegivel' | null;
+  };
+  ReiniciosSemanais: {
+    /** Unix seconds; null when unknown. */
+    claude: number | null;
+    codex: number | null;
+  };
 }
 
 /** Every command's keys and how each is read, in the table's order. */

@@ -30,6 +30,8 @@ describe('AI usage logic', () => {
     expect(janelaVigente({ pct: 80, zeraEm: T0 / 1000 + 1 }, T0)).toEqual({ pct: 80, zeraEm: T0 / 1000 + 1 });
     expect(janelaVigente({ pct: 80, zeraEm: null }, T0)).toEqual({ pct: 80, zeraEm: null });
     expect(janelaVigente(null, T0)).toBeNull();
+    // A percentage that was no finite number comes as null: no window to show, not 0 %.
+    expect(janelaVigente({ pct: null, zeraEm: T0 / 1000 + 1 }, T0)).toBeNull();
     expect([75, 75.5, 90, 90.4, 120].map(classeNivel)).toEqual(['', 'aviso', 'aviso', 'alerta', 'alerta']);
     expect([42.4, 42.5, -0.2, 130].map(textoPct)).toEqual(['42%', '43%', '0%', '130%']);
   });
@@ -179,6 +181,7 @@ describe('AI usage logic', () => {
         { em: z - 302_400, pct: 40 },
         { em: z - 700_000, pct: 99 },
         { em: z - 604_800, pct: 0 },
+        { em: z - 100, pct: null },
       ],
       z,
     )!;

@@ -1,6 +1,14 @@
 // What the two AI usage widgets derive from an `ia_uso` reply: the windows in force, level
 // classes, state texts, reset texts and the weekly chart with its projection.
-import { formatarData, formatarHora, formatarPorcento, formatoAtual, semanaCurta, semanaLonga } from '../base';
+import {
+  formatarData,
+  formatarHora,
+  formatarPorcento,
+  formatoAtual,
+  semanaCurta,
+  semanaLonga,
+  type Registro,
+} from '../base';
 import { t, type ChaveTexto } from './textos';
 
 export type ServicoIa = 'claude' | 'codex';
@@ -28,63 +36,27 @@ export const descritorCodex: DescritorIa = {
   nomeCompleto: 'Codex',
 };
 
+/** A window as read: its percentage is null when the source gave no finite number. */
+export type JanelaLida = Registro<'JanelaIa'>;
+/** A window as shown. */
 export interface Janela {
   pct: number;
   zeraEm: number | null;
 }
-export interface LeituraIa {
-  cincoHoras: Janela | null;
-  semana: Janela | null;
-  lidoEm: number;
-}
-export interface ModeloIa {
-  nome: string;
-  cincoHoras: Janela | null;
-  semana: Janela | null;
-}
-export interface Assinatura {
-  status: string | null;
-  desde: string | null;
-  usoExtra: boolean | null;
-}
-export interface ExtraClaude {
-  ligado: boolean | null;
-  limite: number | null;
-  usado: number | null;
-  pct: number | null;
-}
-export interface LeituraSemana {
+export type LeituraIa = Registro<'LeituraIa'>;
+export type ModeloIa = Registro<'ModeloIa'>;
+export type Assinatura = Registro<'Assinatura'>;
+export type ExtraClaude = Registro<'ExtraClaude'>;
+export type LeituraSemana = Registro<'LeituraSemana'>;
+/** A point of the weekly chart. */
+export interface PontoSemana {
   em: number;
   pct: number;
 }
-export type ErroClaude = 'login-ausente' | 'login-expirado' | 'arquivo-ilegivel' | 'muitas-consultas' | 'leitura';
-export type Motivo = 'ausente' | 'desligado' | 'sem-sessao' | 'arquivo-ilegivel';
-
 /** The `ia_uso` reply. */
-export interface UsoIa {
-  claudeInstalado: boolean;
-  claudeLigado: boolean;
-  claude: LeituraIa | null;
-  claudeMotivo: Motivo | null;
-  claudeSemCredencial: boolean;
-  claudeErro: ErroClaude | null;
-  claudeTentarEm: number | null;
-  claudePlano: string | null;
-  claudeAssinatura: Assinatura | null;
-  claudeExtra: ExtraClaude | null;
-  claudeModelos: ModeloIa[];
-  claudeHistorico: LeituraSemana[];
-  codexInstalado: boolean;
-  codex: LeituraIa | null;
-  codexMotivo: Motivo | null;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    UsoIa: UsoIa;
-    ReiniciosSemanais: { claude: number | null; codex: number | null };
-  }
-}
+export type UsoIa = Registro<'UsoIa'>;
+export type ErroClaude = NonNullable<UsoIa['claudeErro']>;
+export type Motivo = NonNullable<UsoIa['claudeMotivo']>;
 
 // Time of the last user input, for the idle flag of the periodic read.
 let ultimaEntrada = Date.now();
@@ -102,11 +74,12 @@ export function parado(agora = Date.now()): boolean {
   return agora - ultimaEntrada >= 60_000;
 }
 
-/** A window whose reset has passed counts as reset until the next reply. */
-export function janelaVigente(j: Janela | null | undefined, agora: number): Janela | null {
-  if (!j) return null;
+/** A window whose reset has passed counts as reset until the next reply; one without a percentage
+ *  is not shown. */
+export function janelaVigente(j: JanelaLida | null | undefined, agora: number): Janela | null {
+  if (!j || j.pct === null) return null;
   if (j.zeraEm !== null && j.zeraEm !== undefined && j.zeraEm * 1000 <= agora) return { pct: 0, zeraEm: null };
-  return j;
+  return { pct: j.pct, zeraEm: j.zeraEm };
 }
 
 export interface VistaIa {
@@ -252,9 +225,9 @@ export const xDoGrafico = (em: number, zera: number): number => 30 + ((em - (zer
 export const yDoGrafico = (pct: number): number => 92 - Math.min(100, Math.max(0, pct)) * 0.72;
 
 export interface Grafico {
-  pontos: LeituraSemana[];
+  pontos: PontoSemana[];
   /** Projected percentage at the reset, with the line's end; null without a projection. */
-  projecao: { pct: number; de: LeituraSemana } | null;
+  projecao: { pct: number; de: PontoSemana } | null;
   inicio: number;
   zera: number;
 }
@@ -264,7 +237,9 @@ export function graficoSemana(
   zera: number | null | undefined,
 ): Grafico | null {
   if (zera === null || zera === undefined) return null;
-  const pontos = (historico ?? []).filter((p) => p.em >= zera - semanaS && p.em <= zera).sort((a, b) => a.em - b.em);
+  const pontos = (historico ?? [])
+    .filter((p): p is PontoSemana => p.pct !== null && p.em >= zera - semanaS && p.em <= zera)
+    .sort((a, b) => a.em - b.em);
   if (pontos.length === 0) return null;
   let projecao: Grafico['projecao'] = null;
   if (pontos.length >= 2) {
