@@ -36,13 +36,7 @@ IdiomaWindows ler_idioma_windows() {
     return ler_idioma_windows(*fonte);
 }
 
-void to_json(nucleo::Json& j, const IdiomaWindows& i) {
-    j = nucleo::Json::object();
-    j["interface"] = i.interface;
-    j["formato"] = i.formato;
-    j["hora24"] = nucleo::json_ou_nulo(i.hora24);
-    j["segundos"] = i.segundos;
-}
+void to_json(nucleo::Json& j, const IdiomaWindows& i) { nucleo::escrever_registro(j, i); }
 
 bool usar_portugues(nucleo::IdiomaConfig idioma, plataforma::FonteIdioma& fonte) {
     switch (idioma) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nucleo/config.hpp"
+#include "nucleo/registro.hpp"
 
 namespace trelvo::plataforma {
 class FonteIdioma;
@@ -26,6 +27,16 @@ IdiomaWindows ler_idioma_windows();
 IdiomaWindows ler_idioma_windows(plataforma::FonteIdioma& fonte);
 
 // The reply of idioma_windows: interface, formato, hora24, segundos.
+constexpr auto campos_de(std::type_identity<IdiomaWindows>) {
+    return nucleo::registro<IdiomaWindows>(
+        "IdiomaWindows",
+        nucleo::campo("interface", &IdiomaWindows::interface,
+                      "The first preferred display language, e.g. \"pt-BR\"; empty when unknown."),
+        nucleo::campo("formato", &IdiomaWindows::formato,
+                      "The locale of number, date and time formats; empty when unknown."),
+        nucleo::campo("hora24", &IdiomaWindows::hora24, "Null when the short time format names no hour."),
+        nucleo::campo("segundos", &IdiomaWindows::segundos, "The taskbar clock shows seconds."));
+}
 void to_json(nucleo::Json& j, const IdiomaWindows& i);
 
 // Whether a short time pattern (Windows notation) uses a 24-hour clock: only

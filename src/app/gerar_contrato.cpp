@@ -4,6 +4,9 @@
 //   gerar_contrato <arquivo>              writes the module
 //   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
 #include "aplicacao/atalho.hpp"
+#include "aplicacao/idioma.hpp"
+#include "barra/cores.hpp"
+#include "barra/paineis/painel.hpp"
 #include "ia/uso.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
@@ -38,6 +41,8 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp,
         // a shortcut's result
         aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
+        // the system's language, colours and theme; the open card and a panel's subject
+        aplicacao::IdiomaWindows, barra::CoresSistema, barra::EstadoTema, barra::CartaoAberto, barra::AberturaPainel,
         // online services: a guarded read, the shop's orders
         servicos::RespostaWidgetHttp, servicos::PedidoShopify,
         // AI usage

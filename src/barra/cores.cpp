@@ -14,12 +14,8 @@ std::string formatar_cor(plataforma::CorRgb c) {
     return s;
 }
 
-void to_json(nucleo::Json& j, const CoresSistema& c) {
-    j = nucleo::Json::object();
-    j["claro"] = c.claro;
-    j["escuro"] = c.escuro;
-    j["transparencia"] = c.transparencia;
-}
+void to_json(nucleo::Json& j, const CoresSistema& c) { nucleo::escrever_registro(j, c); }
+void to_json(nucleo::Json& j, const EstadoTema& e) { nucleo::escrever_registro(j, e); }
 
 EstadoMaterial& estado_material() {
     static EstadoMaterial* m = new EstadoMaterial();  // read by threads that may outlive static destruction
@@ -88,12 +84,7 @@ nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::
                 {"troca de tema indisponível",
                  "este desktop não tem configuração de tema claro ou escuro para seguir nem trocar"})));
         if (escuro) return nucleo::erro(std::string(kTemaSemFonte));
-        nucleo::Json j = nucleo::Json::object();
-        j["escuro"] = false;
-        j["sistemaEscuro"] = false;
-        j["alteravel"] = false;
-        j["semFonte"] = true;
-        return j;
+        return nucleo::Json(EstadoTema{.semFonte = true});
     }
     const bool gravavel = t.gravavel();
     if (escuro && !gravavel) {
@@ -111,11 +102,9 @@ nucleo::Resultado<nucleo::Json> tema_windows(plataforma::TemaDoSistema& t, std::
         t.anunciar();
     }
     const auto lido = t.ler();
-    nucleo::Json j = nucleo::Json::object();
-    j["escuro"] = lido.apps_escuro.value_or(false);
-    j["sistemaEscuro"] = lido.sistema_escuro.value_or(false);
-    j["alteravel"] = gravavel;
-    return j;
+    return nucleo::Json(EstadoTema{.escuro = lido.apps_escuro.value_or(false),
+                                   .sistemaEscuro = lido.sistema_escuro.value_or(false),
+                                   .alteravel = gravavel});
 }
 
 void instalar_comandos_cores(nucleo::Despachante& d, ServicosCores s) {

@@ -11,6 +11,7 @@
 
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/sistema.hpp"
 #include "plataforma/aparencia.hpp"
 
@@ -26,6 +27,12 @@ struct CoresSistema {
 // "#" and the red, green and blue bytes as two lower-case hex digits each.
 std::string formatar_cor(plataforma::CorRgb c);
 // {claro, escuro, transparencia} in this order (none: json_ou_nulo gives null).
+constexpr auto campos_de(std::type_identity<CoresSistema>) {
+    return nucleo::registro<CoresSistema>(
+        "CoresSistema", nucleo::campo("claro", &CoresSistema::claro, "\"#rrggbb\", lower case."),
+        nucleo::campo("escuro", &CoresSistema::escuro, "\"#rrggbb\", lower case."),
+        nucleo::campo("transparencia", &CoresSistema::transparencia, "Whether the glass may be drawn."));
+}
 void to_json(nucleo::Json& j, const CoresSistema& c);
 
 // The material's process-wide state.
@@ -78,6 +85,27 @@ inline constexpr std::string_view kTemaSemFonte =
     nucleo::deste_sistema({"O Windows não deixou trocar o tema.",
                            "Este ambiente de trabalho não tem configuração de tema claro ou escuro para seguir nem "
                            "trocar."});
+
+// The theme as read: apps and the system's surfaces dark, whether a press
+// can change it, and whether anything on the desktop tells it at all.
+struct EstadoTema {
+    bool escuro = false;
+    bool sistemaEscuro = false;
+    bool alteravel = false;
+    bool semFonte = false;
+};
+constexpr auto campos_de(std::type_identity<EstadoTema>) {
+    return nucleo::registro<EstadoTema>(
+        "EstadoTema", nucleo::campo("escuro", &EstadoTema::escuro),
+        nucleo::campo("sistemaEscuro", &EstadoTema::sistemaEscuro),
+        nucleo::campo("alteravel", &EstadoTema::alteravel,
+                      "False where the desktop only tells the theme (it is changed in the desktop's own settings)."),
+        nucleo::campo(
+            "semFonte",
+            [](const EstadoTema& e) { return nucleo::SeHouver<bool>{e.semFonte ? std::optional(true) : std::nullopt}; },
+            "Present (true) where nothing on the desktop tells the theme (no setting to follow or change)."));
+}
+void to_json(nucleo::Json& j, const EstadoTema& e);
 
 // Writes the theme when `escuro` is given (the system's surfaces follow
 // `sistema_escuro`, else `escuro`), then answers {escuro, sistemaEscuro,

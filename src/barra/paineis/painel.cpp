@@ -31,19 +31,8 @@ bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && comeca_com(
 
 // ---------------------------------------------------------------- records
 
-void to_json(nucleo::Json& j, const CartaoAberto& c) {
-    j = nucleo::Json::object();
-    j["geracao"] = c.geracao;
-    j["aberto"] = c.aberto;
-    j["esc"] = c.esc;
-    j["widget"] = nucleo::json_ou_nulo(c.widget);
-}
-
-void to_json(nucleo::Json& j, const AberturaPainel& a) {
-    j = nucleo::Json::object();
-    j["widget"] = a.widget;
-    if (a.menu_app) j["menuApp"] = *a.menu_app;
-}
+void to_json(nucleo::Json& j, const CartaoAberto& c) { nucleo::escrever_registro(j, c); }
+void to_json(nucleo::Json& j, const AberturaPainel& a) { nucleo::escrever_registro(j, a); }
 
 bool widget_valido(std::string_view w) {
     if (w.empty()) return false;

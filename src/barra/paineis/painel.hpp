@@ -26,6 +26,7 @@
 #include "casca/casca.hpp"
 #include "nucleo/config.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
@@ -45,6 +46,12 @@ struct CartaoAberto {
     bool operator==(const CartaoAberto&) const = default;
 };
 // {"geracao", "aberto", "esc", "widget"} in that order; widget null when absent.
+constexpr auto campos_de(std::type_identity<CartaoAberto>) {
+    return nucleo::registro<CartaoAberto>(
+        "CartaoAberto", nucleo::campo("geracao", &CartaoAberto::geracao, "A state of an older generation never wins."),
+        nucleo::campo("aberto", &CartaoAberto::aberto), nucleo::campo("esc", &CartaoAberto::esc, "Closed by Esc."),
+        nucleo::campo("widget", &CartaoAberto::widget, "The panel's subject; null when none."));
+}
 void to_json(nucleo::Json& j, const CartaoAberto& c);
 
 struct AberturaPainel {
@@ -53,6 +60,13 @@ struct AberturaPainel {
     std::int32_t centro = 0;               // physical px from the bar window's left edge; not serialized
 };
 // {"widget", "menuApp"}; menuApp left out when absent.
+constexpr auto campos_de(std::type_identity<AberturaPainel>) {
+    return nucleo::registro<AberturaPainel>(
+        "AberturaPainel", nucleo::campo("widget", &AberturaPainel::widget, "The subject the panel shows."),
+        nucleo::campo(
+            "menuApp", [](const AberturaPainel& a) { return nucleo::SeHouver<nucleo::Json>{a.menu_app}; },
+            "An app's menu as the bar sent it, passed through untouched."));
+}
 void to_json(nucleo::Json& j, const AberturaPainel& a);
 
 struct PainelAtual {

@@ -1,14 +1,10 @@
 // When the bar hides, and the open-panel state it hides by.
 import type { ModoEsconder } from '../config/tipos';
+import type { Registro } from '../ponte/declaracoes';
 
-export interface CartaoAberto {
-  geracao: number;
-  aberto: boolean;
-  esc: boolean;
-  widget?: string | null;
-}
+export type CartaoAberto = Registro<'CartaoAberto'>;
 
-export const cartaoInicial: CartaoAberto = { geracao: 0, aberto: false, esc: false };
+export const cartaoInicial: CartaoAberto = { geracao: 0, aberto: false, esc: false, widget: null };
 
 export function lerCartao(v: unknown): CartaoAberto | null {
   if (!v || typeof v !== 'object') return null;

@@ -1,9 +1,7 @@
 // System accent colours and the text colour that reads on them.
-export interface CoresSistema {
-  claro?: unknown;
-  escuro?: unknown;
-  transparencia?: unknown;
-}
+import type { Registro } from '../ponte/declaracoes';
+
+export type CoresSistema = Registro<'CoresSistema'>;
 
 const corValida = /^#[0-9a-fA-F]{6}$/;
 
@@ -23,7 +21,8 @@ export function corDoTexto(cor: string): '#ffffff' | '#000000' {
   return 1.05 / (l + 0.05) >= (l + 0.05) / 0.05 ? '#ffffff' : '#000000';
 }
 
-export function aplicarCoresSistema(cores: CoresSistema | null | undefined): void {
+/** Takes the colours as they come (each checked before use); none clears them. */
+export function aplicarCoresSistema(cores: Partial<Record<keyof CoresSistema, unknown>> | null | undefined): void {
   const raiz = document.documentElement;
   for (const qual of ['claro', 'escuro'] as const) {
     const v = cores ? cores[qual] : undefined;

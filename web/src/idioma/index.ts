@@ -1,4 +1,5 @@
 // The page's language state, the translator and the number formats shared by the widgets.
+import type { Registro } from '../ponte/declaracoes';
 import { en, ptBR, registrarTextos, type ChaveTexto } from './dicionarios';
 
 export type { ChaveTexto } from './dicionarios';
@@ -13,12 +14,8 @@ export interface EscolhaIdioma {
   segundos: boolean;
 }
 
-export interface RespostaIdiomaWindows {
-  interface?: string;
-  formato?: string;
-  hora24?: boolean | null;
-  segundos?: boolean;
-}
+/** What the page takes of idioma_windows: a field the back end doesn't give reads as unknown. */
+export type RespostaIdiomaWindows = Partial<Registro<'IdiomaWindows'>>;
 
 export const nomeProduto = 'Velunor';
 export const nomeFabricante = 'Quenmar Labs';

@@ -2,16 +2,14 @@
 import { useEffect, useState } from 'preact/hooks';
 import { registrarFalha, registrarLog } from '../log';
 import { invoke, listen, rotuloJanela } from '../ponte';
+import type { Registro } from '../ponte/declaracoes';
 import { carregarEditores, carregarPaineis, carregarVistasDe } from '../widgets';
 import { ConteudoPainel } from './ConteudoPainel';
 import { instalarTeclasDoPainel } from './teclas';
 import { contextoVistas, type VistasDoPainel } from './vistas';
 import './paineis.css';
 
-export interface AberturaPainel {
-  widget: string;
-  menuApp?: Record<string, unknown> | null;
-}
+export type AberturaPainel = Registro<'AberturaPainel'>;
 
 function valida(a: unknown): a is AberturaPainel {
   return !!a && typeof a === 'object' && typeof (a as AberturaPainel).widget === 'string';
@@ -26,7 +24,8 @@ function contar(x: unknown): number {
   return Array.isArray(x) ? x.length : 0;
 }
 
-export function registrarMenuApp(menuApp: Record<string, unknown>): void {
+export function registrarMenuApp(menu: object): void {
+  const menuApp = menu as Record<string, unknown>;
   const texto =
     `atalhos_do_app recebidoEm=${Date.now()} atalhosEm=${String(menuApp.atalhosEm)} consulta=${String(menuApp.consulta)}` +
     ` localDisponivel=${String(menuApp.localDisponivel)} recentes=${contar(menuApp.recentes)}`;

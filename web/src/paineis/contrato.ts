@@ -1,10 +1,7 @@
-// A panel window's subject in the IPC contract (see ponte/declaracoes.ts).
+// A panel window's subject as an event in the IPC contract (see ponte/declaracoes.ts).
 import type { AberturaPainel } from './RaizPainel';
 
 declare module '../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    AberturaPainel: AberturaPainel;
-  }
   interface EventosDoBackEnd {
     'painel-abrir': AberturaPainel;
   }

@@ -566,6 +566,47 @@ export interface RegistrosEscritos {
     focoAposMinimizar: unknown;
     ok: boolean;
   };
+  IdiomaWindows: {
+    /** The first preferred display language, e.g. "pt-BR"; empty when unknown. */
+    interface: string;
+    /** The locale of number, date and time formats; empty when unknown. */
+    formato: string;
+    /** Null when the short time format names no hour. */
+    hora24: boolean | null;
+    /** The taskbar clock shows seconds. */
+    segundos: boolean;
+  };
+  CoresSistema: {
+    /** "#rrggbb", lower case. */
+    claro: string;
+    /** "#rrggbb", lower case. */
+    escuro: string;
+    /** Whether the glass may be drawn. */
+    transparencia: boolean;
+  };
+  EstadoTema: {
+    escuro: boolean;
+    sistemaEscuro: boolean;
+    /** False where the desktop only tells the theme (it is changed in the desktop's own settings). */
+    alteravel: boolean;
+    /** Present (true) where nothing on the desktop tells the theme (no setting to follow or change). */
+    semFonte?: boolean;
+  };
+  CartaoAberto: {
+    /** A state of an older generation never wins. */
+    geracao: number;
+    aberto: boolean;
+    /** Closed by Esc. */
+    esc: boolean;
+    /** The panel's subject; null when none. */
+    widget: string | null;
+  };
+  AberturaPainel: {
+    /** The subject the panel shows. */
+    widget: string;
+    /** An app's menu as the bar sent it, passed through untouched. */
+    menuApp?: unknown;
+  };
   RespostaWidgetHttp: {
     corpo: string;
     /** When the body was read, in seconds since 1970. */

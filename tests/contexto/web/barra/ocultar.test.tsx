@@ -67,7 +67,7 @@ describe('regraOcultarBarra', () => {
 });
 
 describe('mesclarCartao', () => {
-  const c = (geracao: number, aberto: boolean): CartaoAberto => ({ geracao, aberto, esc: false });
+  const c = (geracao: number, aberto: boolean): CartaoAberto => ({ geracao, aberto, esc: false, widget: null });
   it.each([
     ['newer generation wins', c(3, false), c(4, true), c(4, true)],
     ['older generation never wins', c(4, true), c(3, false), c(4, true)],

@@ -1,19 +1,7 @@
 // Rules of the light/dark switch: the reply of `tema_windows` and what a press shows.
+import type { Registro } from '../base';
 
-export interface EstadoTema {
-  escuro: boolean;
-  sistemaEscuro: boolean;
-  /** False where the desktop only tells the theme (it is changed in the desktop's own settings). */
-  alteravel?: boolean;
-  /** True where nothing on the desktop tells the theme (no setting to follow or change). */
-  semFonte?: boolean;
-}
-
-declare module '../../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    EstadoTema: EstadoTema;
-  }
-}
+export type EstadoTema = Registro<'EstadoTema'>;
 
 /** The state a press asks for: apps and the system both switch to the other look. */
 export function oposto(e: EstadoTema): EstadoTema {
@@ -38,6 +26,6 @@ export function motivoSemTroca(
 }
 
 /** The title of the switch: where a press takes Windows. */
-export function chaveDoTitulo(e: EstadoTema): 'computador.temaClaro' | 'computador.temaEscuro' {
+export function chaveDoTitulo(e: Pick<EstadoTema, 'escuro'>): 'computador.temaClaro' | 'computador.temaEscuro' {
   return e.escuro ? 'computador.temaClaro' : 'computador.temaEscuro';
 }

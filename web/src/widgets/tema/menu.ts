@@ -11,7 +11,7 @@ export function useAcoesMenuTema(): ItemMenu[] {
     {
       id: 'alternar-tema',
       icone: escuro ? 'sol' : 'lua',
-      texto: t(chaveDoTitulo({ escuro, sistemaEscuro: escuro })),
+      texto: t(chaveDoTitulo({ escuro })),
       desabilitado: !valor || motivo !== null,
       ...(motivo ? { nota: t(motivo[0]) } : {}),
       agir: () =>
