@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::casca {
 
@@ -172,33 +174,6 @@ nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
     return m;
 }
 
-std::string base64(const std::vector<std::uint8_t>& d) {
-    static const char* tab = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((d.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < d.size(); i += 3) {
-        std::uint32_t v = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
-        out += tab[v >> 18];
-        out += tab[(v >> 12) & 63];
-        out += tab[(v >> 6) & 63];
-        out += tab[v & 63];
-    }
-    if (i + 1 == d.size()) {
-        std::uint32_t v = d[i] << 16;
-        out += tab[v >> 18];
-        out += tab[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == d.size()) {
-        std::uint32_t v = (d[i] << 16) | (d[i + 1] << 8);
-        out += tab[v >> 18];
-        out += tab[(v >> 12) & 63];
-        out += tab[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
 namespace {
 std::string numero_js(double id) {
     nucleo::Json j = id;
@@ -217,7 +192,7 @@ std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
             s += "false," + json_para_script(nucleo::Json(v.erro)) + ",false";
             break;
         case RespostaIpc::Valor::Tipo::bytes:
-            s += "true,\"" + base64(v.bytes) + "\",true";
+            s += "true,\"" + nucleo::base64(v.bytes) + "\",true";
             break;
     }
     return s + ");";
@@ -266,15 +241,6 @@ bool url_da_origem(std::string_view url) {
     return url.starts_with(base);
 }
 
-namespace {
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
 std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista) {
     std::vector<std::string> r;
     while (!lista.empty()) {
@@ -291,8 +257,8 @@ std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista) {
         bool ok = true;
         for (std::size_t i = 0; i < resto.size(); ++i) {
             if (resto[i] == '%') {
-                int a = i + 2 < resto.size() + 0 ? hex(resto[i + 1]) : -1;
-                int b = i + 2 < resto.size() + 0 ? hex(resto[i + 2]) : -1;
+                int a = i + 2 < resto.size() + 0 ? nucleo::valor_hexadecimal(resto[i + 1]) : -1;
+                int b = i + 2 < resto.size() + 0 ? nucleo::valor_hexadecimal(resto[i + 2]) : -1;
                 if (i + 2 >= resto.size() + 0 || a < 0 || b < 0) {
                     ok = false;
                     break;

@@ -43,8 +43,6 @@ std::string script_de_resposta(double id, const RespostaIpc::Valor& v);
 std::string script_de_evento(std::string_view evento, const nucleo::Json& payload,
                              const std::optional<std::string>& alvo);
 
-std::string base64(const std::vector<std::uint8_t>& dados);
-
 // JSON text safe inside a script (ASCII only; bad UTF-8 replaced).
 std::string json_para_script(const nucleo::Json& v);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "casca/ponte.hpp"
+#include "nucleo/codificacao.hpp"
 
 namespace trelvo::janelas {
 
@@ -70,7 +70,7 @@ Icone bitmap_para_png(const plataforma::Bitmap& b, bool premultiplicado) {
         return std::nullopt;
     }
     png.resize(tamanho);
-    return "data:image/png;base64," + casca::base64(png);
+    return "data:image/png;base64," + nucleo::base64(png);
 }
 
 plataforma::Bitmap reduzir_bitmap(const plataforma::Bitmap& b, int lado) {

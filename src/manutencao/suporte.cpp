@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/utf8.hpp"
 
 namespace trelvo::manutencao {
@@ -26,29 +27,11 @@ bool separador(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-std::string codificar_para_mailto(std::string_view texto) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(texto.size() * 3);
-    for (char c : texto) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            r.push_back(c);
-        } else {
-            r.push_back('%');
-            r.push_back(kHex[u >> 4]);
-            r.push_back(kHex[u & 15]);
-        }
-    }
-    return r;
-}
-
 std::string link_de_email(std::string_view endereco, std::string_view assunto, std::string_view corpo) {
     std::string r = "mailto:";
     r.append(endereco);
-    r += "?subject=" + codificar_para_mailto(assunto);
-    r += "&body=" + codificar_para_mailto(corpo);
+    r += "?subject=" + nucleo::codificar_percentual(assunto);
+    r += "&body=" + nucleo::codificar_percentual(corpo);
     return r;
 }
 

@@ -14,11 +14,8 @@ namespace trelvo::manutencao {
 
 inline constexpr std::string_view kDiagnosticoIndisponivel = "diagnóstico local indisponível";
 
-// Percent-encoding of a mail link's parts: A-Z, a-z, 0-9, "-", ".", "_" and
-// "~" stay; every other UTF-8 byte becomes "%XX" (upper-case hex).
-std::string codificar_para_mailto(std::string_view texto);
-
-// "mailto:<endereço>?subject=<assunto>&body=<corpo>".
+// "mailto:<endereço>?subject=<assunto>&body=<corpo>", the subject and body
+// percent-encoded (every byte but A-Z, a-z, 0-9, "-", ".", "_" and "~").
 std::string link_de_email(std::string_view endereco, std::string_view assunto, std::string_view corpo);
 
 // The support address for the configured language ("sistema" follows the

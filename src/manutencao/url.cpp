@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/texto.hpp"
 
 namespace trelvo::manutencao {
@@ -129,14 +130,11 @@ bool dois_pontos(std::string_view s) {
 }
 
 std::string codificar_segmento(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string r;
     for (char c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u >= 0x7F || std::string_view("\"#<>?`{}").find(c) != std::string_view::npos) {
-            r.push_back('%');
-            r.push_back(kHex[u >> 4]);
-            r.push_back(kHex[u & 15]);
+            nucleo::anexar_percentual(r, u);
         } else {
             r.push_back(c);
         }

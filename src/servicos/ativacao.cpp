@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "aplicacao/autostart.hpp"
+#include "nucleo/codificacao.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/utf8.hpp"
@@ -95,13 +96,7 @@ nucleo::Resultado<std::string> novo_id_de_aviso() {
     if (!sodio_pronto()) return nucleo::erro("libsodium não iniciou");
     std::array<unsigned char, 16> b{};
     randombytes_buf(b.data(), b.size());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string r;
-    for (unsigned char c : b) {
-        r += kHex[c >> 4];
-        r += kHex[c & 15];
-    }
-    return r;
+    return nucleo::hexadecimal(b);
 }
 
 std::string endereco_de_aviso(std::string_view id) {

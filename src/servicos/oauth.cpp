@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "nucleo/cache.hpp"
+#include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
@@ -208,9 +209,10 @@ nucleo::Resultado<std::string> desafio_pkce(std::string_view verificador) {
 std::string url_de_autorizacao(const ClienteOauth& c, std::string_view state, std::string_view desafio) {
     // The endpoints carry their fixed query; an address without one still gets a valid query.
     const char* juntar = c.provedor.autorizacao.find('?') == std::string::npos ? "?" : "&";
-    return c.provedor.autorizacao + juntar + "client_id=" + codificar_percentual(c.cliente) +
-           "&redirect_uri=" + codificar_percentual(c.retorno) + "&state=" + codificar_percentual(state) +
-           "&code_challenge=" + codificar_percentual(desafio) + "&code_challenge_method=S256";
+    return c.provedor.autorizacao + juntar + "client_id=" + nucleo::codificar_percentual(c.cliente) +
+           "&redirect_uri=" + nucleo::codificar_percentual(c.retorno) +
+           "&state=" + nucleo::codificar_percentual(state) +
+           "&code_challenge=" + nucleo::codificar_percentual(desafio) + "&code_challenge_method=S256";
 }
 
 std::optional<std::string> parametro_da_consulta(std::string_view consulta, std::string_view nome) {

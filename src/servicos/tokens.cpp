@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
@@ -91,24 +92,6 @@ nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::strin
     return ClienteOauth{p->cliente, ctx.enderecos.intermediario + "/retorno/" + std::string(widget), *p, false};
 }
 
-std::string codificar_percentual(std::string_view texto) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(texto.size());
-    for (unsigned char c : texto) {
-        const bool livre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (livre) {
-            r += static_cast<char>(c);
-        } else {
-            r += '%';
-            r += kHex[c >> 4];
-            r += kHex[c & 15];
-        }
-    }
-    return r;
-}
-
 std::string texto_erro_http(long status) {
     if (status == 400 || status == 401 || status == 403) return texto_recusado(status);
     return texto_servidor_respondeu(status);
@@ -124,7 +107,7 @@ nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
     std::string corpo;
     for (const auto& [nome, valor] : pares) {
         if (!corpo.empty()) corpo += '&';
-        corpo += codificar_percentual(nome) + "=" + codificar_percentual(valor);
+        corpo += nucleo::codificar_percentual(nome) + "=" + nucleo::codificar_percentual(valor);
     }
     nucleo::PedidoHttp p{"POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(corpo)};
     p.falhar_com_status = false;

@@ -53,9 +53,6 @@ struct ClienteOauth {
 // kWidgetSemLogin, kContasIndisponiveis or the client to use.
 nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget);
 
-// Every byte but A-Z, a-z, 0-9, "-", ".", "_" and "~" as "%XX" (upper case).
-std::string codificar_percentual(std::string_view texto);
-
 // POST of a form; any status comes back as a response. A failure to reach
 // the server is worded by texto_erro_http; a body over 65,536 bytes is
 // kRespostaInvalida after a success, else the status's text. Redirects may

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "nucleo/cache.hpp"
+#include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
@@ -105,7 +106,7 @@ std::string chave_do_pedido(std::string_view url, const std::optional<std::strin
     return std::string(url) + "\npost:" + hex;
 }
 
-std::string codificar_para_url(std::string_view texto) { return codificar_percentual(nucleo::aparar(texto)); }
+std::string codificar_para_url(std::string_view texto) { return nucleo::codificar_percentual(nucleo::aparar(texto)); }
 
 CabecalhoDeCredencial cabecalho_de_credencial(std::string_view widget, std::string_view credencial) {
     const std::string c(credencial);

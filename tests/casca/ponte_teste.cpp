@@ -84,12 +84,7 @@ TEST(PonteMensagem, TamanhoEProfundidadeLimitados) {
     EXPECT_EQ(ler_mensagem_ponte(casos[3].texto)->comando, "y");
 }
 
-TEST(PonteScripts, RespostasEventosEBase64) {
-    const std::pair<std::vector<std::uint8_t>, const char*> b64[] = {
-        {{}, ""}, {{'f'}, "Zg=="}, {{'f', 'o'}, "Zm8="}, {{'f', 'o', 'o'}, "Zm9v"}, {{0, 255, 128, 1}, "AP+AAQ=="},
-    };
-    for (const auto& [dados, esperado] : b64) EXPECT_EQ(base64(dados), esperado);
-
+TEST(PonteScripts, RespostasEEventos) {
     using V = RespostaIpc::Valor;
     EXPECT_EQ(script_de_resposta(5, V{V::Tipo::json, trelvo::nucleo::Json{{"a", "é"}}, {}, {}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(5,true,{"a":"\u00e9"},false);)");

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/de_base64.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/icones.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
@@ -23,24 +24,6 @@ void executavel(const fs::path& p) {
     ::chmod(p.c_str(), 0755);
 }
 
-std::vector<std::uint8_t> de_base64(std::string_view s) {
-    std::vector<std::uint8_t> out;
-    unsigned acc = 0;
-    int bits = 0;
-    for (char c : s) {
-        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
-                : c >= 'a' && c <= 'z' ? c - 'a' + 26
-                : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '+'             ? 62
-                : c == '/'             ? 63
-                                       : -1;
-        if (v < 0) break;
-        acc = (acc << 6) | static_cast<unsigned>(v);
-        if ((bits += 6) >= 8) out.push_back(static_cast<std::uint8_t>(acc >> (bits -= 8)));
-    }
-    return out;
-}
-
 // A square PNG of one colour.
 void png(const fs::path& p, int lado, std::uint8_t vermelho = 200) {
     Bitmap b;
@@ -48,7 +31,8 @@ void png(const fs::path& p, int lado, std::uint8_t vermelho = 200) {
     for (int i = 0; i < lado * lado; ++i) b.bgra.insert(b.bgra.end(), {0, 0, vermelho, 255});
     const auto url = janelas::bitmap_para_png(b, false);
     ASSERT_TRUE(url);
-    const auto bytes = de_base64(std::string_view(*url).substr(std::string_view("data:image/png;base64,").size()));
+    const auto bytes =
+        teste::de_base64(std::string_view(*url).substr(std::string_view("data:image/png;base64,").size()));
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

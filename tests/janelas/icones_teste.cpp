@@ -3,6 +3,7 @@
 // own icons.
 #include <gtest/gtest.h>
 
+#include "ferramentas/de_base64.hpp"
 #include "janelas/icones.hpp"
 #include "plataforma/falsos/janelas_falsas.hpp"
 #include "plataforma/linux/png.hpp"
@@ -14,37 +15,12 @@ namespace {
 using plataforma::Bitmap;
 using plataforma::bitmap_liso;
 
-std::vector<std::uint8_t> de_base64(std::string_view s) {
-    auto valor = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<std::uint8_t> out;
-    unsigned acumulado = 0;
-    int bits = 0;
-    for (char c : s) {
-        const int v = valor(c);
-        if (v < 0) break;
-        acumulado = (acumulado << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>(acumulado >> bits));
-        }
-    }
-    return out;
-}
-
 // The icon URL back to pixels as R, G, B, A.
 std::vector<std::uint8_t> rgba_do_icone(const Icone& i, int* largura = nullptr) {
     constexpr std::string_view kPrefixo = "data:image/png;base64,";
     EXPECT_TRUE(i && i->starts_with(kPrefixo));
     if (!i) return {};
-    const auto png = de_base64(std::string_view(*i).substr(kPrefixo.size()));
+    const auto png = teste::de_base64(std::string_view(*i).substr(kPrefixo.size()));
     EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
               (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
     // Colour type 6 (RGBA), depth 8, in the header chunk.

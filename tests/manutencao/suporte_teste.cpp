@@ -19,11 +19,6 @@ using namespace trelvo::manutencao;
 namespace fs = std::filesystem;
 
 TEST(Suporte, LinkDeEmailCodificado) {
-    EXPECT_EQ(codificar_para_mailto("Ajuda com o Velunor"), "Ajuda%20com%20o%20Velunor");
-    const std::string corpo = "Olá!\r\n\r\n[Conte o que aconteceu e o que você esperava.]";
-    EXPECT_EQ(codificar_para_mailto(corpo).substr(0, 44), "Ol%C3%A1%21%0D%0A%0D%0A%5BConte%20o%20que%20");
-    EXPECT_EQ(codificar_para_mailto("a-b.c_d~e&f=g?h#i%j+k/l@m"), "a-b.c_d~e%26f%3Dg%3Fh%23i%25j%2Bk%2Fl%40m");
-    EXPECT_EQ(codificar_para_mailto(""), "");
     EXPECT_EQ(link_de_email("suporte@exemplo.test", "Oi & tchau", "linha 1\r\nlinha 2"),
               "mailto:suporte@exemplo.test?subject=Oi%20%26%20tchau&body=linha%201%0D%0Alinha%202");
 }

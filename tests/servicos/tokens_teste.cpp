@@ -126,7 +126,6 @@ TEST(Tokens, ClienteProprioOuIntermediario) {
 
     t.ctx.enderecos.intermediario.clear();  // a build without the relay
     EXPECT_EQ(erro_de("gmail"), kContasIndisponiveis);
-    EXPECT_EQ(codificar_percentual("a b/ç~-._Z9"), "a%20b%2F%C3%A7~-._Z9");
 }
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/utilidades.hpp"
-#include "sistema/midia/midia.hpp"
 
 #ifndef TRELVO_HOST_DAS_FOTOS
 #error "TRELVO_HOST_DAS_FOTOS: the photo service's image host is a build setting"
@@ -68,7 +68,7 @@ nucleo::Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
 nucleo::Resultado<std::string> PapelDeParede::miniatura_do_papel(std::string_view url) {
     auto bytes = baixar_foto_do_papel(url, kLimiteMiniatura);
     if (!bytes) return nucleo::erro(bytes.erro());
-    return "data:image/jpeg;base64," + base64(*bytes);
+    return "data:image/jpeg;base64," + nucleo::base64(*bytes);
 }
 
 }  // namespace trelvo::sistema

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
@@ -57,29 +58,9 @@ std::string nome_do_app(std::string_view id) {
     return capitalizar_primeira_letra(s);
 }
 
-std::string base64(std::string_view bytes) {
-    static constexpr char kAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string r;
-    r.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = b(i) << 16 | b(i + 1) << 8 | b(i + 2);
-        for (int k = 18; k >= 0; k -= 6) r += kAlfabeto[(v >> k) & 63];
-    }
-    if (const std::size_t resto = bytes.size() - i; resto > 0) {
-        const std::uint32_t v = b(i) << 16 | (resto == 2 ? b(i + 1) << 8 : 0);
-        r += kAlfabeto[(v >> 18) & 63];
-        r += kAlfabeto[(v >> 12) & 63];
-        r += resto == 2 ? kAlfabeto[(v >> 6) & 63] : '=';
-        r += '=';
-    }
-    return r;
-}
-
 std::string url_da_capa(const plataforma::CapaLida& capa) {
     const std::string tipo = capa.tipo.starts_with("image/") ? capa.tipo : "image/png";
-    return "data:" + tipo + ";base64," + base64(capa.bytes);
+    return "data:" + tipo + ";base64," + nucleo::base64(capa.bytes);
 }
 
 std::optional<AcaoDeMidia> acao_de_midia(std::string_view acao) {

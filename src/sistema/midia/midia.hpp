@@ -37,7 +37,6 @@ struct MidiaAgora {
 std::string nome_do_app(std::string_view id);
 // "data:<type>;base64,<bytes>"; a type that isn't an image's becomes image/png.
 std::string url_da_capa(const plataforma::CapaLida& capa);
-std::string base64(std::string_view bytes);
 std::optional<plataforma::AcaoDeMidia> acao_de_midia(std::string_view acao);
 
 class MidiaDoSistema {

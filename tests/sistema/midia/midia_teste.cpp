@@ -7,6 +7,7 @@
 #include <future>
 
 #include "ferramentas/apoio.hpp"
+#include "nucleo/codificacao.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
 #include "nucleo/pastas.hpp"
 #include "plataforma/falsos/midia_falsa.hpp"
@@ -59,13 +60,6 @@ TEST(NomeDoApp, DaIdentidadeDoAplicativo) {
         {"", ""},
     };
     for (const auto& [id, nome] : casos) EXPECT_EQ(nome_do_app(id), nome) << id;
-}
-
-TEST(Base64, ComPreenchimento) {
-    const std::pair<std::string, const char*> casos[] = {
-        {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
-        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"}};
-    for (const auto& [b, t] : casos) EXPECT_EQ(base64(b), t);
 }
 
 TEST_F(Midia, QualSessaoAparece) {
@@ -172,7 +166,7 @@ TEST_F(Midia, Capa) {
         {"tipo que não é de imagem", CapaLida{"application/octet-stream", "abc"}, "data:image/png;base64,YWJj"},
         {"tipo ilegível", CapaLida{"", "abc"}, "data:image/png;base64,YWJj"},
         {"vazia", CapaLida{"image/png", ""}, std::nullopt},
-        {"exatamente 2 MiB", CapaLida{"image/png", no_limite}, "data:image/png;base64," + base64(no_limite)},
+        {"exatamente 2 MiB", CapaLida{"image/png", no_limite}, "data:image/png;base64," + nucleo::base64(no_limite)},
         {"2 MiB e um byte", CapaLida{"image/png", no_limite + "x"}, std::nullopt},
         {"sem capa", std::nullopt, std::nullopt},
     };

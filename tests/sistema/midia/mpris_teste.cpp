@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/codificacao.hpp"
 #include "plataforma/falsos/midia_falsa.hpp"
 #include "plataforma/gio/midia_mpris.hpp"
 #include "sistema/midia/midia.hpp"
@@ -216,7 +217,7 @@ TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
     EXPECT_EQ(m->duracao, 185.0);
     EXPECT_FALSE(m->pode_voltar);
     EXPECT_TRUE(m->pode_avancar);
-    EXPECT_EQ(m->capa, "data:image/png;base64," + base64(kPng));
+    EXPECT_EQ(m->capa, "data:image/png;base64," + nucleo::base64(kPng));
 
     ASSERT_TRUE(midia.enviar_comando_de_midia("alternar"));
     EXPECT_EQ(tocador->estado().status, "Paused");

@@ -1,0 +1,28 @@
+#pragma once
+// Bytes written as ASCII text: base64 (data: addresses, bytes the page
+// receives), hexadecimal digits and percent-encoding. The output is the same
+// under any locale.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace trelvo::nucleo {
+
+// Standard base64 (A-Z a-z 0-9 + /), padded with '=' to a multiple of four.
+std::string base64(std::span<const std::uint8_t> bytes);
+inline std::string base64(std::string_view bytes) {
+    return base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Two lower-case hexadecimal digits per byte.
+std::string hexadecimal(std::span<const std::uint8_t> bytes);
+
+// "%XX" (upper-case digits) for the byte, appended to r.
+void anexar_percentual(std::string& r, unsigned char byte);
+
+// Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as "%XX": a text
+// safe in any part of an address, a form body or a mailto: link.
+std::string codificar_percentual(std::string_view texto);
+
+}  // namespace trelvo::nucleo
