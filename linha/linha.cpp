@@ -6,6 +6,7 @@
 #include "ia/leituras.hpp"
 #include "nucleo/config.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 #include "processo.hpp"
 
@@ -43,8 +44,7 @@ std::vector<std::string> separar_path(std::string_view path) {
 }
 
 bool comeca_com_pt(std::string_view tag) {
-    auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return tag.size() >= 2 && minuscula(tag[0]) == 'p' && minuscula(tag[1]) == 't' &&
+    return nucleo::comeca_com_sem_caixa_ascii(tag, "pt") &&
            (tag.size() == 2 || tag[2] == '_' || tag[2] == '-' || tag[2] == '.' || tag[2] == '@');
 }
 

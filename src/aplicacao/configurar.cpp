@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
@@ -27,11 +26,8 @@ nucleo::Resultado<std::string> base_de_atualizacao(const nucleo::Json& endpoints
     const std::string url = endpoints[0].get<std::string>();
     const auto esquema = url.find("://");
     if (esquema == std::string::npos || esquema == 0) return nucleo::erro("endereço de atualização inválido");
-    for (std::size_t i = 0; i < esquema; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(url[i]);
-        if (!(std::isalnum(ch) || ch == '+' || ch == '-' || ch == '.') || (i == 0 && !std::isalpha(ch)))
-            return nucleo::erro("endereço de atualização inválido");
-    }
+    if (!nucleo::esquema_de_url(std::string_view(url).substr(0, esquema)))
+        return nucleo::erro("endereço de atualização inválido");
     const auto inicio_host = esquema + 3;
     auto fim_host = url.find_first_of("/?#", inicio_host);
     if (fim_host == inicio_host || inicio_host >= url.size()) return nucleo::erro("endereço de atualização inválido");

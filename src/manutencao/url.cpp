@@ -190,12 +190,8 @@ std::optional<Url> analisar_url(std::string_view entrada) {
     Url u;
     const auto dp = s.find(':');
     if (dp == std::string::npos || dp == 0) return std::nullopt;
-    for (std::size_t i = 0; i < dp; ++i) {
-        const char c = s[i];
-        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!(letra || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) return std::nullopt;
-        u.esquema.push_back(nucleo::minuscula_ascii(c));
-    }
+    if (!nucleo::esquema_de_url(std::string_view(s).substr(0, dp))) return std::nullopt;
+    u.esquema = nucleo::minusculas_ascii(std::string_view(s).substr(0, dp));
     const auto padrao = porta_padrao(u.esquema);
     if (!padrao) return std::nullopt;
 

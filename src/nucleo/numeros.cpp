@@ -5,29 +5,15 @@
 #include <limits>
 #include <string>
 
+#include "nucleo/texto.hpp"
+
 namespace trelvo::nucleo {
-
-namespace {
-
-bool igual_sem_caixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
-bool digito(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::optional<std::int64_t> ler_inteiro_com_sinal(std::string_view t) {
     const bool mais = !t.empty() && t.front() == '+';
     if (mais) t.remove_prefix(1);
     const std::string_view digitos = (!mais && !t.empty() && t.front() == '-') ? t.substr(1) : t;
-    if (digitos.empty() || !digito(digitos.front())) return std::nullopt;
+    if (digitos.empty() || !digito_ascii(digitos.front())) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
@@ -41,18 +27,18 @@ std::optional<double> ler_decimal(std::string_view texto) {
         negativo = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (igual_sem_caixa(s, "inf") || igual_sem_caixa(s, "infinity"))
+    if (iguais_sem_caixa_ascii(s, "inf") || iguais_sem_caixa_ascii(s, "infinity"))
         return negativo ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (igual_sem_caixa(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (iguais_sem_caixa_ascii(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
     // Check the grammar ourselves: from_chars also takes "nan(...)" and
     // stops early on text it does not know.
     std::size_t i = 0;
     std::size_t inteiros = 0, fracao = 0;
-    while (i < s.size() && digito(s[i])) ++i, ++inteiros;
+    while (i < s.size() && digito_ascii(s[i])) ++i, ++inteiros;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && digito(s[i])) ++i, ++fracao;
+        while (i < s.size() && digito_ascii(s[i])) ++i, ++fracao;
     }
     if (inteiros + fracao == 0) return std::nullopt;
     std::size_t fim_mantissa = i;
@@ -61,8 +47,8 @@ std::optional<double> ler_decimal(std::string_view texto) {
         ++i;
         bool exp_negativo = false;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negativo = s[i++] == '-';
-        if (i >= s.size() || !digito(s[i])) return std::nullopt;
-        while (i < s.size() && digito(s[i])) {
+        if (i >= s.size() || !digito_ascii(s[i])) return std::nullopt;
+        while (i < s.size() && digito_ascii(s[i])) {
             if (expoente < 1'000'000'000) expoente = expoente * 10 + (s[i] - '0');
             ++i;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Text on bytes by ASCII rules, the same under any locale: blanks trimmed,
-// letters lowered and compared without case, hexadecimal digits read. Bytes
-// outside ASCII (UTF-8 sequences) pass untouched.
+// letters and digits told apart, letters lowered and compared without case,
+// hexadecimal digits read. Bytes outside ASCII (UTF-8 sequences) pass
+// untouched.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ namespace trelvo::nucleo {
 // The six ASCII blanks: space, tab, line feed, carriage return, form feed,
 // vertical tab.
 inline constexpr std::string_view kBrancosAscii = " \t\n\r\f\v";
+
+inline bool branco_ascii(char c) { return kBrancosAscii.find(c) != std::string_view::npos; }
 
 // Without the leading bytes found in `brancos`.
 inline std::string_view aparar_inicio(std::string_view s, std::string_view brancos = kBrancosAscii) {
@@ -27,6 +30,20 @@ inline std::string_view aparar_fim(std::string_view s, std::string_view brancos 
 // Without the leading and trailing bytes found in `brancos`.
 inline std::string_view aparar(std::string_view s, std::string_view brancos = kBrancosAscii) {
     return aparar_fim(aparar_inicio(s, brancos), brancos);
+}
+
+// A-Z and a-z; 0-9; either. No other byte, whatever the locale says.
+inline bool letra_ascii(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool digito_ascii(char c) { return c >= '0' && c <= '9'; }
+inline bool alfanumerico_ascii(char c) { return letra_ascii(c) || digito_ascii(c); }
+
+// An address's scheme: an ASCII letter, then ASCII letters, digits, "+", "-"
+// or ".".
+inline bool esquema_de_url(std::string_view s) {
+    if (s.empty() || !letra_ascii(s[0])) return false;
+    for (const char c : s.substr(1))
+        if (!(alfanumerico_ascii(c) || c == '+' || c == '-' || c == '.')) return false;
+    return true;
 }
 
 inline char minuscula_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

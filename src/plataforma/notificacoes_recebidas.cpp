@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 
 namespace trelvo::plataforma {
@@ -14,9 +15,7 @@ namespace {
 bool tag_conhecida(std::string_view nome) {
     static constexpr std::array<std::string_view, 14> kTags = {"a", "b",     "big",  "br",  "i",   "img", "p",
                                                                "s", "small", "span", "sub", "sup", "tt",  "u"};
-    std::string baixo(nome);
-    for (auto& c : baixo)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string baixo = nucleo::minusculas_ascii(nome);
     return std::find(kTags.begin(), kTags.end(), baixo) != kTags.end();
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::plataforma {
 
@@ -45,9 +46,7 @@ std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWi
     if (!bruto) return std::nullopt;
     std::string_view s = *bruto;
     while (!s.empty() && s.back() == '\0') s.remove_suffix(1);
-    auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && branco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && branco(s.back())) s.remove_suffix(1);
+    s = nucleo::aparar(s);
     if (s.empty()) return std::nullopt;
     return std::string(s);
 }

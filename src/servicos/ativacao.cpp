@@ -12,6 +12,7 @@
 #include "nucleo/codificacao.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/abrir_destino.hpp"
@@ -33,8 +34,6 @@ bool sodio_pronto() {
     return ok;
 }
 
-char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool reconhecer_link_de_reuniao(std::string_view link) {
@@ -50,10 +49,8 @@ bool reconhecer_link_de_reuniao(std::string_view link) {
     if (host.empty()) return false;
     std::string h;
     for (char c : host) {
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (!ok) return false;
-        h += minuscula(c);
+        if (!(nucleo::alfanumerico_ascii(c) || c == '.' || c == '-')) return false;
+        h += nucleo::minuscula_ascii(c);
     }
     for (auto x : kHostsExatos)
         if (h == x) return true;

@@ -127,14 +127,12 @@ std::string escapar_html(std::string_view s) {
     return r;
 }
 
-bool alfanumerico(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
 // The code as a whole run of letters and digits somewhere in the text.
 bool contem_como_palavra(std::string_view texto, std::string_view codigo) {
     for (std::size_t p = texto.find(codigo); p != std::string_view::npos; p = texto.find(codigo, p + 1)) {
-        const bool antes = p == 0 || !alfanumerico(texto[p - 1]);
+        const bool antes = p == 0 || !nucleo::alfanumerico_ascii(texto[p - 1]);
         const std::size_t fim = p + codigo.size();
-        const bool depois = fim == texto.size() || !alfanumerico(texto[fim]);
+        const bool depois = fim == texto.size() || !nucleo::alfanumerico_ascii(texto[fim]);
         if (antes && depois) return true;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include "nucleo/datas.hpp"
 #include "nucleo/numeros.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::servicos {
 
@@ -74,15 +75,13 @@ std::optional<std::int64_t> inteiro_com_sinal(std::string_view s) {
     return v;
 }
 
-bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 std::vector<std::string_view> palavras(std::string_view s) {
     std::vector<std::string_view> r;
     std::size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && branco(s[i])) ++i;
+        while (i < s.size() && nucleo::branco_ascii(s[i])) ++i;
         const std::size_t inicio = i;
-        while (i < s.size() && !branco(s[i])) ++i;
+        while (i < s.size() && !nucleo::branco_ascii(s[i])) ++i;
         if (i > inicio) r.push_back(s.substr(inicio, i - inicio));
     }
     return r;
@@ -102,9 +101,7 @@ std::optional<std::uint64_t> ler_data_http(std::string_view valor) {
     if (!dia) return std::nullopt;
     static constexpr std::array<std::string_view, 12> kMeses = {"jan", "feb", "mar", "apr", "may", "jun",
                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
-    std::string mes_texto(p[1]);
-    for (char& c : mes_texto)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string mes_texto = nucleo::minusculas_ascii(p[1]);
     const auto m = std::find(kMeses.begin(), kMeses.end(), mes_texto);
     if (m == kMeses.end()) return std::nullopt;
     const std::int64_t mes = (m - kMeses.begin()) + 1;

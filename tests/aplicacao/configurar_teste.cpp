@@ -325,6 +325,12 @@ TEST(ConfigurarApp, BaseDeAtualizacao) {
         {{"a.test/latest.json"}, std::nullopt},
         {{"https:///latest.json"}, std::nullopt},
         {{"https://a b.test/x"}, std::nullopt},
+        // The scheme: an ASCII letter, then letters, digits, "+", "-" or ".".
+        {{"git+ssh.v-2://a.test/x/y"}, "git+ssh.v-2://a.test/x/"},
+        {{"2https://a.test/x"}, std::nullopt},
+        {{"+https://a.test/x"}, std::nullopt},
+        {{"httéps://a.test/x"}, std::nullopt},
+        {{"ht_tps://a.test/x"}, std::nullopt},
         {{1}, std::nullopt},
         {nucleo::Json::array(), std::nullopt},
         {"https://a.test/", std::nullopt},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace trelvo::nucleo {
 namespace {
@@ -79,6 +80,35 @@ TEST(Texto, ValorDeCadaDigitoHexadecimal) {
         else EXPECT_EQ(v, -1) << c;
     }
     EXPECT_EQ(validos, "0123456789ABCDEFabcdef");
+}
+
+// Every byte: only the ASCII letters and digits count, never a byte of a UTF-8
+// sequence nor a Latin-1 letter, whatever the locale.
+TEST(Texto, LetrasEDigitosSoAscii) {
+    std::string letras, digitos, alfanumericos;
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        if (letra_ascii(b)) letras += b;
+        if (digito_ascii(b)) digitos += b;
+        if (alfanumerico_ascii(b)) alfanumericos += b;
+    }
+    EXPECT_EQ(letras, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(digitos, "0123456789");
+    EXPECT_EQ(alfanumericos, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+}
+
+TEST(Texto, EsquemaDeEndereco) {
+    const std::pair<std::string, bool> casos[] = {
+        {"https", true},         {"git+ssh.v-2", true}, {"X", true}, {"", false},
+        {"2http", false},         // starts with a digit
+        {"+http", false},         // starts with a sign
+        {"ht_tp", false},         // "_" is not allowed
+        {"ht tp", false},         // nor a blank
+        {"htt\xC3\xA9p", false},  // nor a UTF-8 letter
+        {"htt\xE9p", false},      // nor a Latin-1 one
+        {"file:", false},         // the colon is not part of it
+    };
+    for (const auto& [esquema, valido] : casos) EXPECT_EQ(esquema_de_url(esquema), valido) << esquema;
 }
 
 }  // namespace

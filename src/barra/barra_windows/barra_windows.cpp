@@ -12,6 +12,7 @@
 #include "nucleo/numeros.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/sistema.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -41,10 +42,9 @@ nucleo::ModoBarraWindows modo_efetivo(bool consentimento_respondido, nucleo::Mod
 }
 
 std::optional<std::int64_t> interpretar_estado_salvo(std::string_view t) {
-    constexpr std::string_view branco = " \t\n\r\v\f";
-    const auto ini = t.find_first_not_of(branco);
-    if (ini == std::string_view::npos) return std::nullopt;
-    return nucleo::ler_inteiro_com_sinal(t.substr(ini, t.find_last_not_of(branco) - ini + 1));
+    const auto numero = nucleo::aparar(t);
+    if (numero.empty()) return std::nullopt;
+    return nucleo::ler_inteiro_com_sinal(numero);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "nucleo/despacho/contrato_da_pagina.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/despacho/respostas.hpp"
 #include "nucleo/despacho/tabela.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo::nucleo {
@@ -159,7 +159,7 @@ std::vector<std::string_view> registros_das_respostas() {
 // Keys are camelCase identifiers; anything else would need quoting.
 std::string chave_ts(std::string_view chave) {
     for (char ch : chave)
-        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) return "'" + std::string(chave) + "'";
+        if (!(nucleo::alfanumerico_ascii(ch) || ch == '_')) return "'" + std::string(chave) + "'";
     return std::string(chave);
 }
 

@@ -6,6 +6,7 @@
 #include "plataforma/abrir_destino.hpp"
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "plataforma/gio/ferramentas_gio.hpp"
 
 namespace trelvo::plataforma {
@@ -15,10 +16,7 @@ namespace {
 bool tem_esquema(std::string_view t) {
     const auto dois = t.find(':');
     if (dois == std::string_view::npos || dois < 2) return false;  // "C:" is a drive, not a scheme
-    if (!g_ascii_isalpha(t[0])) return false;
-    for (std::size_t i = 1; i < dois; ++i)
-        if (!g_ascii_isalnum(t[i]) && t[i] != '+' && t[i] != '-' && t[i] != '.') return false;
-    return true;
+    return nucleo::esquema_de_url(t.substr(0, dois));
 }
 
 nucleo::Status lancar(const std::vector<std::string>& argv, std::chrono::milliseconds espera) {

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 
 namespace trelvo::sistema {
 
 bool eh_whatsapp(std::string_view texto) {
-    std::string m(texto);
-    for (char& c : m)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return m.find("whatsapp") != std::string::npos;
+    return nucleo::minusculas_ascii(texto).find("whatsapp") != std::string::npos;
 }
 
 void to_json(nucleo::Json& j, const Notificacao& n) { nucleo::escrever_registro(j, n); }

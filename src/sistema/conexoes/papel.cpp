@@ -4,6 +4,7 @@
 
 #include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 
 #ifndef TRELVO_HOST_DAS_FOTOS
@@ -16,12 +17,7 @@ std::string_view host_das_fotos() { return TRELVO_HOST_DAS_FOTOS; }
 
 bool url_do_host(std::string_view url, std::string_view host) {
     const auto h = nucleo::host_da_url(url);
-    if (!h || h->size() != host.size()) return false;
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (baixa((*h)[i]) != baixa(host[i])) return false;
-    }
-    return true;
+    return h && nucleo::iguais_sem_caixa_ascii(*h, host);
 }
 
 PapelDeParede::PapelDeParede(nucleo::AgenteHttp& agente, std::shared_ptr<plataforma::FundoDeTela> fundo,

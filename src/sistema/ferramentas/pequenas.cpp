@@ -8,6 +8,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "sistema/ferramentas/lixeira.hpp"
 
@@ -99,10 +100,7 @@ void InibidoresJuntos::soltar() {
 std::optional<bool> ler_consentimento_camera(plataforma::RegistroCamera& r) {
     const auto v = r.ler();
     if (!v || v->size() > 15) return std::nullopt;
-    std::string baixo = *v;
-    for (auto& c : baixo)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return baixo == "allow";
+    return nucleo::iguais_sem_caixa_ascii(*v, "allow");
 }
 
 nucleo::Resultado<nucleo::Json> comando_camera(plataforma::RegistroCamera& r, std::optional<bool> liberar) {

@@ -6,6 +6,7 @@
 
 #include "nucleo/codificacao.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "sistema/audio/mixer.hpp"
 #include "sistema/audio/saidas.hpp"
 
@@ -50,9 +51,7 @@ std::string nome_do_app(std::string_view id) {
     if (s.size() >= 4 && (s.ends_with(".exe") || s.ends_with(".EXE"))) s.remove_suffix(4);
     s = depois_do_ultimo(s, ".");
     if (s.empty()) return {};
-    std::string baixa(s);
-    std::transform(baixa.begin(), baixa.end(), baixa.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string baixa = nucleo::minusculas_ascii(s);
     for (const auto& [curto, nome] : kNomesDeApps)
         if (baixa == curto) return std::string(nome);
     return capitalizar_primeira_letra(s);
