@@ -83,12 +83,6 @@ void ativar(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
 void to_json(nucleo::Json& j, const EstadoJanela& e) { nucleo::escrever_registro(j, e); }
 void to_json(nucleo::Json& j, const ResultadoAtalho& r) { nucleo::escrever_registro(j, r); }
 
-nucleo::Json foco_apos_minimizar(const ResultadoAtalho& r) {
-    nucleo::Json foco = nucleo::Json::array();
-    for (const auto& [id, ok] : r.focoAposMinimizar) foco.push_back(nucleo::Json::array({id, ok}));
-    return foco;
-}
-
 ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& fechar_painel,
                                 const std::vector<nucleo::IdJanela>& ids, const std::optional<std::string>& fixado,
                                 bool nova) {

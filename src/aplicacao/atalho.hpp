@@ -42,8 +42,6 @@ constexpr auto campos_de(std::type_identity<EstadoJanela>) {
         nucleo::campo("ativa", &EstadoJanela::ativa, "Null when there is no target or it is gone."),
         nucleo::campo("minimizada", &EstadoJanela::minimizada));
 }
-// Each window minimised in turn and whether focus left it, as [id, ok].
-nucleo::Json foco_apos_minimizar(const ResultadoAtalho& r);
 constexpr auto campos_de(std::type_identity<ResultadoAtalho>) {
     return nucleo::registro<ResultadoAtalho>(
         "ResultadoAtalho",
@@ -54,7 +52,8 @@ constexpr auto campos_de(std::type_identity<ResultadoAtalho>) {
         nucleo::campo("setForegroundWindow", &ResultadoAtalho::setForegroundWindow),
         nucleo::campo("focarJanela", &ResultadoAtalho::focarJanela),
         nucleo::campo("shellExecute", &ResultadoAtalho::shellExecute),
-        nucleo::campo("focoAposMinimizar", &foco_apos_minimizar, "[window id, focus left it] per window."),
+        nucleo::campo("focoAposMinimizar", &ResultadoAtalho::focoAposMinimizar,
+                      "[window id, focus left it] per window minimised in turn."),
         nucleo::campo("ok", &ResultadoAtalho::ok));
 }
 void to_json(nucleo::Json& j, const EstadoJanela& e);

@@ -562,8 +562,8 @@ export interface RegistrosEscritos {
     setForegroundWindow: boolean | null;
     focarJanela: boolean | null;
     shellExecute: number | null;
-    /** [window id, focus left it] per window. */
-    focoAposMinimizar: unknown;
+    /** [window id, focus left it] per window minimised in turn. */
+    focoAposMinimizar: [number, boolean][];
     ok: boolean;
   };
   IdiomaWindows: {
