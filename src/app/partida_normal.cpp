@@ -1,32 +1,19 @@
 #include "app/partida_normal.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <exception>
 
 #include "app/gancho_fatal.hpp"
 #include "nucleo/alocador.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::app {
 
-namespace {
-void* corpo_com_pilha(void* arg) {
-    auto* f = static_cast<std::function<void()>*>(arg);
-    (*f)();
-    return nullptr;
-}
-}  // namespace
-
 bool executar_com_pilha(std::size_t bytes, std::function<void()> f) {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setstacksize(&attr, bytes);
-    pthread_t t;
-    const int r = pthread_create(&t, &attr, corpo_com_pilha, &f);
-    pthread_attr_destroy(&attr);
-    if (r != 0) return false;
-    pthread_join(t, nullptr);
+    nucleo::Trabalhador contexto("contexto", "app", bytes);
+    if (!contexto.iniciar(std::move(f))) return false;
+    // The body never sleeps on the worker: the stop only joins it.
+    contexto.parar();
     return true;
 }
 

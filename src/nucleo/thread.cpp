@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
@@ -32,8 +34,74 @@ std::thread iniciar_thread(std::string nome, std::string origem, std::function<v
 
 namespace {
 
+struct Partida {
+    std::string nome, origem;
+    std::function<void()> corpo;
+};
+
+void* executar_partida(void* arg) {
+    const std::unique_ptr<Partida> p(static_cast<Partida*>(arg));
+    // Linux names are at most 15 bytes.
+    pthread_setname_np(pthread_self(), p->nome.substr(0, 15).c_str());
+    executar_protegido(p->origem, p->corpo);
+    return nullptr;
+}
+
+void exigir(int codigo, const char* o_que) {
+    if (codigo != 0) throw std::system_error(codigo, std::generic_category(), o_que);
+}
+
+}  // namespace
+
+Fio Fio::iniciar(std::string nome, std::string origem, std::function<void()> corpo, std::size_t pilha) {
+    pthread_attr_t atributos;
+    exigir(pthread_attr_init(&atributos), "pthread_attr_init");
+    struct Destruir {
+        pthread_attr_t& a;
+        ~Destruir() { pthread_attr_destroy(&a); }
+    } destruir{atributos};
+    // Below the system's least the thread could not be created at all.
+    if (pilha > 0)
+        exigir(pthread_attr_setstacksize(&atributos, std::max(pilha, static_cast<std::size_t>(PTHREAD_STACK_MIN))),
+               "pthread_attr_setstacksize");
+    auto partida = std::make_unique<Partida>(Partida{std::move(nome), std::move(origem), std::move(corpo)});
+    pthread_t id;
+    exigir(pthread_create(&id, &atributos, executar_partida, partida.get()), "pthread_create");
+    partida.release();  // the thread owns it now
+    return Fio(id);
+}
+
+Fio& Fio::operator=(Fio&& o) noexcept {
+    if (this != &o) {
+        if (ativo_) std::terminate();
+        id_ = o.id_;
+        ativo_ = std::exchange(o.ativo_, false);
+    }
+    return *this;
+}
+
+Fio::~Fio() {
+    if (ativo_) std::terminate();
+}
+
+bool Fio::e_o_atual() const { return ativo_ && pthread_equal(id_, pthread_self()) != 0; }
+
+void Fio::join() {
+    if (!ativo_) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "join");
+    exigir(pthread_join(id_, nullptr), "pthread_join");
+    ativo_ = false;
+}
+
+void Fio::detach() {
+    if (!ativo_) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "detach");
+    exigir(pthread_detach(id_), "pthread_detach");
+    ativo_ = false;
+}
+
+namespace {
+
 struct Avulsa {
-    std::thread thread;
+    Fio thread;
     std::shared_ptr<std::atomic<bool>> terminou;
     std::unique_ptr<Trabalhador> dono;  // an abandoned worker, kept for its body
 };
@@ -65,7 +133,7 @@ void ao_fim_do_processo() noexcept {
     std::lock_guard lk(c.m);
     std::erase_if(c.avulsas, [](Avulsa& a) {
         if (!a.thread.joinable()) return false;
-        if (a.terminou->load() && a.thread.get_id() != std::this_thread::get_id()) {
+        if (a.terminou->load() && !a.thread.e_o_atual()) {
             a.thread.join();
             return true;
         }
@@ -74,7 +142,7 @@ void ao_fim_do_processo() noexcept {
     });
 }
 
-void entregar_ao_colhedor(std::thread t, std::shared_ptr<std::atomic<bool>> terminou,
+void entregar_ao_colhedor(Fio t, std::shared_ptr<std::atomic<bool>> terminou,
                           std::unique_ptr<Trabalhador> dono = nullptr) {
     auto& c = colhedor();
     std::lock_guard lk(c.m);
@@ -82,16 +150,18 @@ void entregar_ao_colhedor(std::thread t, std::shared_ptr<std::atomic<bool>> term
 }
 
 // A thread whose flag is set once its body returned (or threw).
-std::thread iniciar_marcada(std::string nome, std::string origem, std::function<void()> corpo,
-                            std::shared_ptr<std::atomic<bool>> terminou) {
-    return iniciar_thread(std::move(nome), std::move(origem),
-                          [corpo = std::move(corpo), terminou = std::move(terminou)] {
-                              struct Fim {
-                                  std::atomic<bool>& f;
-                                  ~Fim() { f.store(true); }
-                              } fim{*terminou};
-                              corpo();
-                          });
+Fio iniciar_marcada(std::string nome, std::string origem, std::function<void()> corpo,
+                    std::shared_ptr<std::atomic<bool>> terminou, std::size_t pilha = 0) {
+    return Fio::iniciar(
+        std::move(nome), std::move(origem),
+        [corpo = std::move(corpo), terminou = std::move(terminou)] {
+            struct Fim {
+                std::atomic<bool>& f;
+                ~Fim() { f.store(true); }
+            } fim{*terminou};
+            corpo();
+        },
+        pilha);
 }
 
 }  // namespace
@@ -109,7 +179,7 @@ std::size_t colher_avulsas() {
         std::lock_guard lk(c.m);
         for (auto it = c.avulsas.begin(); it != c.avulsas.end();) {
             // Not joinable: left to the process's end, which has come.
-            if (it->terminou->load() && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
+            if (it->terminou->load() && it->thread.joinable() && !it->thread.e_o_atual()) {
                 prontas.push_back(std::move(*it));
                 it = c.avulsas.erase(it);
             } else {
@@ -141,7 +211,7 @@ Status Trabalhador::iniciar(std::function<void()> corpo) {
     if (thread_.joinable()) return erro(nome_ + ": já iniciado");
     auto terminou = std::make_shared<std::atomic<bool>>(false);
     try {
-        thread_ = iniciar_marcada(nome_, origem_, std::move(corpo), terminou);
+        thread_ = iniciar_marcada(nome_, origem_, std::move(corpo), terminou, pilha_);
     } catch (const std::system_error& e) {
         registrar_log("erro", origem_, nome_ + ": não foi possível criar a thread: " + e.what());
         return erro(std::string("não foi possível criar a thread: ") + e.what());
@@ -160,11 +230,11 @@ void Trabalhador::parar() {
     // the owner's) must not reach what the owner already took down.
     const bool primeira = sinal_.parar();
     if (primeira && ao_acordar_ && rodando()) ao_acordar_();
-    std::thread t;
+    Fio t;
     {
         std::lock_guard lk(m_);
-        if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return;
-        t.swap(thread_);
+        if (!thread_.joinable() || thread_.e_o_atual()) return;
+        t = std::move(thread_);
     }
     t.join();
 }
@@ -191,11 +261,11 @@ void abandonar(std::unique_ptr<Trabalhador> t) {
     const bool primeira = t->sinal_.parar();
     if (primeira && t->ao_acordar_) t->ao_acordar_();
     t->ao_acordar_ = nullptr;  // what it reaches belongs to the owner that gave up
-    std::thread thread;
+    Fio thread;
     std::shared_ptr<std::atomic<bool>> terminou;
     {
         std::lock_guard lk(t->m_);
-        thread.swap(t->thread_);
+        thread = std::move(t->thread_);
         terminou.swap(t->terminou_);
     }
     if (thread.joinable()) entregar_ao_colhedor(std::move(thread), std::move(terminou), std::move(t));

@@ -1,6 +1,8 @@
 #pragma once
 // Every thread of ours is a Trabalhador, held and joined by its owner: what
 // escapes its body is caught and logged, and the thread ends quietly.
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nucleo/parada.hpp"
@@ -17,22 +20,56 @@
 
 namespace trelvo::nucleo {
 
+// A thread as the system holds it. std::thread cannot be given a stack size,
+// so the worker and the loose threads are held in this instead: joinable
+// until joined or left to the process; destroying a joinable one ends the
+// process, as std::thread does.
+class Fio {
+public:
+    Fio() = default;
+    Fio(Fio&& o) noexcept : id_(o.id_), ativo_(std::exchange(o.ativo_, false)) {}
+    Fio& operator=(Fio&& o) noexcept;
+    Fio(const Fio&) = delete;
+    Fio& operator=(const Fio&) = delete;
+    ~Fio();
+
+    // Starts corpo (named, what escapes it logged under origem) on a stack
+    // of at least `pilha` bytes (0: the system's default). Throws
+    // std::system_error when the thread cannot be created.
+    static Fio iniciar(std::string nome, std::string origem, std::function<void()> corpo, std::size_t pilha = 0);
+
+    bool joinable() const { return ativo_; }
+    // The calling thread is this one.
+    bool e_o_atual() const;
+    void join();
+    // Left to end with the process.
+    void detach();
+
+private:
+    explicit Fio(pthread_t id) : id_(id), ativo_(true) {}
+    pthread_t id_{};
+    bool ativo_ = false;
+};
+
 // Runs corpo, catching and logging (level "erro", the given origin) whatever
 // escapes it. Use inside loops that must carry on after one failed turn.
 void executar_protegido(const std::string& origem, const std::function<void()>& corpo);
 
-// The bare start of a thread of ours (named, its failures logged). Only the
-// types below use it.
+// A plain std::thread, named, what escapes its body logged, for a test that
+// joins it itself. The program's threads are the types below.
 std::thread iniciar_thread(std::string nome, std::string origem, std::function<void()> corpo);
 
 // One thread and its owner. The body runs once, in its own thread, and
 // paces itself with dormir_por, which returns false once the owner stopped
 // it. parar (or the destructor) raises the stop, wakes the thread and joins
 // it. A body that waits on something other than dormir_por (a descriptor, a
-// GLib loop) names in ao_acordar how to cut that wait short.
+// GLib loop) names in ao_acordar how to cut that wait short. A body that
+// needs more stack than the system gives a thread asks for it in `pilha`
+// (bytes; 0: the system's default).
 class Trabalhador {
 public:
-    Trabalhador(std::string nome, std::string origem) : nome_(std::move(nome)), origem_(std::move(origem)) {}
+    Trabalhador(std::string nome, std::string origem, std::size_t pilha = 0)
+        : nome_(std::move(nome)), origem_(std::move(origem)), pilha_(pilha) {}
     Trabalhador(const Trabalhador&) = delete;
     Trabalhador& operator=(const Trabalhador&) = delete;
     ~Trabalhador();
@@ -65,10 +102,11 @@ public:
 private:
     friend void abandonar(std::unique_ptr<Trabalhador> t);
     const std::string nome_, origem_;
+    const std::size_t pilha_;
     std::function<void()> ao_acordar_;
     SinalDeParada sinal_;
     mutable std::mutex m_;
-    std::thread thread_;                           // under m_
+    Fio thread_;                                   // under m_
     std::shared_ptr<std::atomic<bool>> terminou_;  // under m_; set when the body returned
 };
 

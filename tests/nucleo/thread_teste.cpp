@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -232,6 +235,42 @@ TEST(Trabalhador, DestruidoPeloProprioCorpoOuAbandonadoTerminaEEJuntado) {
     ASSERT_TRUE(iniciar_avulsa("avulsa", "teste", [&] { rodou = true; }));
     EXPECT_TRUE(esperar_ate([] { return colher_avulsas() == 0u; }));
     EXPECT_TRUE(rodou.load());
+}
+
+// The stack a worker's body really runs on, as the system reports it.
+static std::size_t pilha_do_corpo(std::size_t pedida) {
+    std::size_t vista = 0;
+    Trabalhador t("pilha", "teste", pedida);
+    EXPECT_TRUE(t.iniciar([&] {
+                     pthread_attr_t a;
+                     if (pthread_getattr_np(pthread_self(), &a) != 0) return;
+                     (void)pthread_attr_getstacksize(&a, &vista);
+                     pthread_attr_destroy(&a);
+                 }).ok());
+    t.parar();
+    return vista;
+}
+
+// At least the size asked for, and not the default a thread gets (a
+// sanitizer may add room of its own to a small stack); below the system's
+// least, that least.
+TEST(Trabalhador, CorpoRodaNaPilhaPedida) {
+    const std::size_t padrao = pilha_do_corpo(0);
+    ASSERT_GT(padrao, 0u);
+    const std::size_t minimo = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    struct Caso {
+        std::size_t pedida, ao_menos;
+        bool menor_que_o_padrao;
+    };
+    for (const Caso c :
+         {Caso{256u * 1024, 256u * 1024, true}, Caso{1, minimo, true}, Caso{padrao * 3, padrao * 3, false}}) {
+        SCOPED_TRACE(c.pedida);
+        const std::size_t vista = pilha_do_corpo(c.pedida);
+        EXPECT_GE(vista, c.ao_menos);
+        if (c.menor_que_o_padrao) {
+            EXPECT_LT(vista, padrao);
+        }
+    }
 }
 
 TEST(Trabalhador, OQueEscapaDoCorpoVaiAoLog) {
