@@ -892,6 +892,10 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
                 return a && a->janela(rotulo) != nullptr;
             };
             prog.sistema.widgets->acompanhar_medidas(std::move(saidas));
+            // It sends through the application: it stops with what lives on it.
+            prog.pela_aplicacao.registrar("medidas", [] {
+                if (auto& w = programa().sistema.widgets) w->parar_medidas();
+            });
         }
         if (prog.sistema.perfil)
             if (const nucleo::Status s = prog.servicos.iniciar(
@@ -913,8 +917,6 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         aplicacao::limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
         auto& prog = programa();
-        // The metrics worker sends through the application: it stops first.
-        if (prog.sistema.widgets) nucleo::executar_protegido("saida", [&] { prog.sistema.widgets->parar_medidas(); });
         prog.pela_aplicacao.parar_todos();
         // Nothing may reach the application once its loop has ended.
         aplicacao::esquecer_app_global();

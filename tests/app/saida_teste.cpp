@@ -6,6 +6,7 @@
 // in the sanitizer build nothing touches the destroyed application either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -41,7 +42,7 @@ std::vector<std::string> threads_do_app() {
     std::vector<std::string> r;
     for (const auto& n : threads_do_processo())
         if (n.starts_with("painel") || n.starts_with("bandeja") || n.starts_with("config-gravar") ||
-            n.starts_with("pool-ipc"))
+            n.starts_with("pool-ipc") || n == "medidas")
             r.push_back(n);
     return r;
 }
@@ -93,8 +94,10 @@ TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
     EXPECT_EQ(trelvo::app::partida_normal(p), 0);
     ASSERT_TRUE(aberto);
     EXPECT_EQ(aberto->tipo, trelvo::casca::RespostaIpc::Valor::Tipo::json) << aberto->erro;
-    // The opening was in flight: its tasks were asleep when the bar quit.
+    // The opening was in flight: its tasks were asleep when the bar quit; the
+    // performance tile's sampler waited for a window to follow.
     EXPECT_FALSE(durante.empty());
+    EXPECT_NE(std::find(durante.begin(), durante.end(), "medidas"), durante.end());
     EXPECT_EQ(threads_do_app(), std::vector<std::string>{});
 }
 
