@@ -24,11 +24,20 @@ void executar_protegido(const std::string& origem, const std::function<void()>& 
     }
 }
 
+namespace {
+
+// The body of every thread of ours: named, what escapes it logged.
+void rodar_nomeada(const std::string& nome, const std::string& origem, const std::function<void()>& corpo) {
+    // Linux names are at most 15 bytes.
+    pthread_setname_np(pthread_self(), nome.substr(0, 15).c_str());
+    executar_protegido(origem, corpo);
+}
+
+}  // namespace
+
 std::thread iniciar_thread(std::string nome, std::string origem, std::function<void()> corpo) {
     return std::thread([nome = std::move(nome), origem = std::move(origem), corpo = std::move(corpo)] {
-        // Linux names are at most 15 bytes.
-        pthread_setname_np(pthread_self(), nome.substr(0, 15).c_str());
-        executar_protegido(origem, corpo);
+        rodar_nomeada(nome, origem, corpo);
     });
 }
 
@@ -41,9 +50,7 @@ struct Partida {
 
 void* executar_partida(void* arg) {
     const std::unique_ptr<Partida> p(static_cast<Partida*>(arg));
-    // Linux names are at most 15 bytes.
-    pthread_setname_np(pthread_self(), p->nome.substr(0, 15).c_str());
-    executar_protegido(p->origem, p->corpo);
+    rodar_nomeada(p->nome, p->origem, p->corpo);
     return nullptr;
 }
 
