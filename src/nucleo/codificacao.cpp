@@ -1,5 +1,7 @@
 #include "nucleo/codificacao.hpp"
 
+#include "nucleo/texto.hpp"
+
 namespace trelvo::nucleo {
 
 namespace {
@@ -47,8 +49,7 @@ std::string codificar_percentual(std::string_view texto) {
     std::string r;
     r.reserve(texto.size());
     for (const char c : texto) {
-        const bool livre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
+        const bool livre = alfanumerico_ascii(c) || c == '-' || c == '.' || c == '_' || c == '~';
         if (livre) r += c;
         else anexar_percentual(r, static_cast<unsigned char>(c));
     }
