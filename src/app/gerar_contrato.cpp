@@ -10,6 +10,7 @@
 #include "ia/uso.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
+#include "nucleo/config.hpp"
 #include "nucleo/despacho/contrato_da_pagina.hpp"
 #include "servicos/registros.hpp"
 #include "servicos/shopify.hpp"
@@ -37,8 +38,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         // media, connections, notifications, recent files, the Trash, screen time
         sistema::MidiaAgora, sistema::RedeAtual, sistema::Conexoes, sistema::Notificacao, sistema::EstadoNotificacoes,
         sistema::ItemRecente, sistema::ConteudoLixeira, sistema::UsoDeApp, sistema::RespostaTempoDeTela,
-        // pins and windows, an app's shortcut list
-        janelas::Fixado, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho, janelas::ListaDoApp,
+        // pins and windows (a loose pin as fixar_janela writes it), an app's shortcut list
+        janelas::Fixado, nucleo::FixadoSolto, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho,
+        janelas::ListaDoApp,
         // a shortcut's result
         aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
         // the system's language, colours and theme; the open card and a panel's subject

@@ -1,10 +1,7 @@
-// A loose pin and the bar-state event in the IPC contract (see ponte/declaracoes.ts).
-import type { EstadoBarra, FixadoSolto } from './modelo';
+// The bar-state event in the IPC contract (see ponte/declaracoes.ts).
+import type { EstadoBarra } from './modelo';
 
 declare module '../ponte/declaracoes' {
-  interface RegistrosDoContrato {
-    FixadoSolto: FixadoSolto;
-  }
   interface EventosDoBackEnd {
     'estado-barra': EstadoBarra;
   }

@@ -6,12 +6,7 @@ export type Fixado = Registro<'Fixado'>;
 export type JanelaAberta = Registro<'JanelaAberta'>;
 export type EstadoBarra = Registro<'EstadoBarra'>;
 
-export interface FixadoSolto {
-  nome: string;
-  atalho: string;
-  alvo: string;
-  app: string;
-}
+export type FixadoSolto = Registro<'FixadoSolto'>;
 
 export interface GrupoApps {
   id: string;

@@ -521,6 +521,12 @@ export interface RegistrosEscritos {
     /** A data: URL; null when no icon could be made. */
     icone: string | null;
   };
+  FixadoSolto: {
+    nome: string;
+    atalho: string;
+    alvo: string;
+    app: string;
+  };
   JanelaAberta: {
     id: number;
     titulo: string;
