@@ -98,27 +98,27 @@ ResultadoAtalho agir_por_atalho(JanelasAtalho& w, const std::function<void()>& f
     // acts on a target that is gone.
     const bool vivo = alvo && w.e_janela(*alvo);
     if (nova && alvo) {
-        r.acao = "nova_janela";
+        r.acao = AcaoAtalho::nova_janela;
         registrar_lancamento(r, w.abrir_nova_janela(*alvo));
     } else if (!vivo) {
         if (ids.empty() && fixado) {
-            r.acao = "abrir_fixado";
+            r.acao = AcaoAtalho::abrir_fixado;
             registrar_lancamento(r, w.abrir_fixado_conhecido(*fixado));
         } else {
-            r.acao = "sem_janela";
+            r.acao = AcaoAtalho::sem_janela;
         }
     } else if (*alvo == frente && !w.minimizada(*alvo)) {
-        r.acao = "minimizar";
+        r.acao = AcaoAtalho::minimizar;
         minimizar_e_passar_o_foco(w, *alvo, r);
     } else {
-        r.acao = "ativar";
+        r.acao = AcaoAtalho::ativar;
         ativar(w, *alvo, r);
     }
 
     r.depois = ler_estado(w, alvo, w.janela_da_frente());
-    if (r.acao == "minimizar") {
+    if (r.acao == AcaoAtalho::minimizar) {
         r.ok = r.depois.minimizada.value_or(false);
-    } else if (r.acao == "ativar") {
+    } else if (r.acao == AcaoAtalho::ativar) {
         r.ok = *r.setForegroundWindow || (r.depois.ativa.value_or(false) && r.depois.minimizada == false) ||
                r.focarJanela.value_or(false);
     } else {

@@ -2,10 +2,12 @@
 // What a Windows-plus-digit shortcut on an app piece does: pick the target
 // among the piece's windows, then start a new window, open the pin, minimise
 // the window in front or bring the target forward, and report each step.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,12 @@
 
 namespace trelvo::aplicacao {
 
+// What the shortcut did, written as its text.
+enum class AcaoAtalho : std::uint8_t { ativar, minimizar, nova_janela, abrir_fixado, sem_janela };
+constexpr std::array<std::string_view, 5> textos_do_enum(std::type_identity<AcaoAtalho>) {
+    return {"ativar", "minimizar", "nova_janela", "abrir_fixado", "sem_janela"};
+}
+
 struct EstadoJanela {
     nucleo::IdJanela frente = 0;
     std::optional<bool> ativa;  // none when there is no target or it is gone
@@ -23,7 +31,7 @@ struct EstadoJanela {
 };
 
 struct ResultadoAtalho {
-    std::string acao;  // "ativar", "minimizar", "nova_janela", "abrir_fixado", "sem_janela"
+    AcaoAtalho acao = AcaoAtalho::sem_janela;
     std::optional<nucleo::IdJanela> hwnd;
     EstadoJanela antes;
     EstadoJanela depois;
@@ -44,8 +52,7 @@ constexpr auto campos_de(std::type_identity<EstadoJanela>) {
 }
 constexpr auto campos_de(std::type_identity<ResultadoAtalho>) {
     return nucleo::registro<ResultadoAtalho>(
-        "ResultadoAtalho",
-        nucleo::campo("acao", &ResultadoAtalho::acao, "ativar, minimizar, nova_janela, abrir_fixado or sem_janela."),
+        "ResultadoAtalho", nucleo::campo("acao", &ResultadoAtalho::acao, "What was done; ok tells whether it worked."),
         nucleo::campo("hwnd", &ResultadoAtalho::hwnd), nucleo::campo("antes", &ResultadoAtalho::antes),
         nucleo::campo("depois", &ResultadoAtalho::depois),
         nucleo::campo("winAntesAtivacao", &ResultadoAtalho::winAntesAtivacao),

@@ -107,7 +107,8 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     janelas.janelas = {plataforma::JanelasAtalhoFalsas::Janela{.id = 40, .processo = 9}};
     janelas.frente = 1;
     std::mutex m;
-    std::vector<std::string> eventos, acoes, linhas;
+    std::vector<std::string> eventos, linhas;
+    std::vector<aplicacao::AcaoAtalho> acoes;
     nucleo::RelogioSistema relogio;
     AmbientePasso ap;
     ap.gancho = &g;
@@ -152,7 +153,7 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
         std::lock_guard lk(m);
         EXPECT_FALSE(eventos.empty()) << ::testing::PrintToString(eventos) << ::testing::PrintToString(linhas);
         EXPECT_NE(std::find(eventos.begin(), eventos.end(), R"(tecla-windows {"apertada":true})"), eventos.end());
-        EXPECT_EQ(acoes, std::vector<std::string>{"ativar"});
+        EXPECT_EQ(acoes, std::vector{aplicacao::AcaoAtalho::ativar});
         const bool mascarada = std::any_of(linhas.begin(), linhas.end(), [](const std::string& l) {
             return l.find("enfileirado=true mascara_injetada=Some(2)") != std::string::npos;
         });

@@ -15,6 +15,8 @@ export async function chamadas(): Promise<void> {
   await invoke('aplicar_ocultar_barra', { oculta: true, modo: 'as vezes', ocultaSemTeclaWindows: false }); // TS2322
   await invoke('agir_por_atalho', { ids: ['1'], nova: false }); // TS2322
   const largura: number = await invoke('ler_config'); // TS2322
+  const atalho = await invoke('agir_por_atalho', { ids: [1], nova: false });
+  const ativou: boolean = atalho.acao === 'ativa'; // TS2367
 
   await invoke('fechar_painel');
   await invoke('fechar_painel', { esc: null });
@@ -22,7 +24,7 @@ export async function chamadas(): Promise<void> {
   const config: Configuracao = await invoke('ler_config');
   const coberta: boolean = await invoke('faixa_coberta');
   const qualquer: unknown = await invoke('bateria');
-  void [largura, config, coberta, qualquer];
+  void [largura, ativou, config, coberta, qualquer];
 }
 
 export function eventos(): void {

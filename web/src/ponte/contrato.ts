@@ -559,8 +559,8 @@ export interface RegistrosEscritos {
     minimizada: boolean | null;
   };
   ResultadoAtalho: {
-    /** ativar, minimizar, nova_janela, abrir_fixado or sem_janela. */
-    acao: string;
+    /** What was done; ok tells whether it worked. */
+    acao: 'ativar' | 'minimizar' | 'nova_janela' | 'abrir_fixado' | 'sem_janela';
     hwnd: number | null;
     antes: Registro<'EstadoJanela'>;
     depois: Registro<'EstadoJanela'>;
