@@ -126,7 +126,8 @@ public:
                 ler_pendentes();
                 return std::exchange(recebidos_, {});
             }
-            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
+            const auto resta =
+                std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
             if (resta <= 0ms) return {};
             pollfd p{ConnectionNumber(d_), POLLIN, 0};
             ::poll(&p, 1, static_cast<int>(resta.count()));
@@ -196,13 +197,10 @@ TEST(PontaAPonta, MudancaNumLadrilhoRepintaSoOLadrilho) {
                     falha = "a mudança não chegou à tela";
                     break;
                 }
-                const bool ok = std::all_of(rets.begin(), rets.end(), [&](const Retangulo& r) {
-                    return r.dentro_de(*ladrilho);
-                });
-                if (ok)
-                    ++dentro;
-                else
-                    fora.push_back(descrever(rets));
+                const bool ok =
+                    std::all_of(rets.begin(), rets.end(), [&](const Retangulo& r) { return r.dentro_de(*ladrilho); });
+                if (ok) ++dentro;
+                else fora.push_back(descrever(rets));
             }
         }
         teste::sair_pela_bandeja(app);
