@@ -14,23 +14,17 @@ constexpr int kFora = -100000;
 
 RetanguloDaDica de_gdk(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
-// The toolkit placed a window with only the work area in view: a tooltip
-// is placed again. Runs for every placement of every window.
-gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
-    if (n < 3) return TRUE;
-    auto* janela = static_cast<GdkWindow*>(g_value_get_object(&valores[0]));
-    const auto* final_ = static_cast<const GdkRectangle*>(g_value_get_pointer(&valores[2]));
-    gpointer dono = nullptr;
-    if (janela) gdk_window_get_user_data(janela, &dono);
-    if (!final_ || !dono || !GTK_IS_WINDOW(dono) ||
-        gtk_window_get_type_hint(GTK_WINDOW(dono)) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
-        return TRUE;
-    auto* dica = GTK_WIDGET(dono);
-    const auto proposta = de_gdk(*final_);
+bool e_dica(GtkWidget* w) {
+    return GTK_IS_WINDOW(w) && gtk_window_get_type_hint(GTK_WINDOW(w)) == GDK_WINDOW_TYPE_HINT_TOOLTIP;
+}
+
+// Puts the tooltip window `dica` (its GDK window `janela`), now proposed at
+// `proposta`, where lugar_da_dica says, or off every monitor when nowhere.
+void colocar(GtkWidget* dica, GdkWindow* janela, const RetanguloDaDica& proposta) {
     GdkDisplay* d = gdk_window_get_display(janela);
     GdkSeat* assento = gdk_display_get_default_seat(d);
     GdkDevice* ponteiro = assento ? gdk_seat_get_pointer(assento) : nullptr;
-    if (!ponteiro) return TRUE;
+    if (!ponteiro) return;
     int px = 0, py = 0;
     gdk_device_get_position(ponteiro, nullptr, &px, &py);
     GdkRectangle m{};
@@ -42,8 +36,7 @@ gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, g
     GList* lista = gtk_window_list_toplevels();
     for (GList* i = lista; i; i = i->next) {
         auto* w = static_cast<GtkWidget*>(i->data);
-        if (w == dica || GTK_WINDOW(w) == dona || !gtk_widget_get_mapped(w)) continue;
-        if (gtk_window_get_type_hint(GTK_WINDOW(w)) == GDK_WINDOW_TYPE_HINT_TOOLTIP) continue;
+        if (w == dica || GTK_WINDOW(w) == dona || !gtk_widget_get_mapped(w) || e_dica(w)) continue;
         GdkRectangle r{};
         gdk_window_get_frame_extents(gtk_widget_get_window(w), &r);
         outras.push_back(de_gdk(r));
@@ -53,7 +46,46 @@ gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, g
     const int x = lugar ? lugar->x : kFora;
     const int y = lugar ? lugar->y : kFora;
     if (x != proposta.x || y != proposta.y) gdk_window_move(janela, x, y);
+}
+
+// The toolkit placed a window with only the work area in view: a tooltip
+// is placed again. Runs for every placement of every window.
+gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
+    if (n < 3) return TRUE;
+    auto* janela = static_cast<GdkWindow*>(g_value_get_object(&valores[0]));
+    const auto* final_ = static_cast<const GdkRectangle*>(g_value_get_pointer(&valores[2]));
+    gpointer dono = nullptr;
+    if (janela) gdk_window_get_user_data(janela, &dono);
+    if (!final_ || !dono || !e_dica(GTK_WIDGET(dono))) return TRUE;
+    colocar(GTK_WIDGET(dono), janela, de_gdk(*final_));
     return TRUE;  // stay for every later placement
+}
+
+// One of the program's windows was mapped or moved or resized on screen (a
+// spare panel moved in from where it was parked maps nothing new): a tooltip
+// on show that it now overlaps is placed again, away from it or off the
+// monitor. The tooltip's own window does not count, as when it was placed.
+gboolean ao_mudar_janela(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
+    if (n < 1) return TRUE;
+    auto* w = static_cast<GtkWidget*>(g_value_get_object(&valores[0]));
+    if (!w || !gtk_widget_is_toplevel(w) || !GTK_IS_WINDOW(w) || e_dica(w) || !gtk_widget_get_mapped(w)) return TRUE;
+    GdkWindow* gw = gtk_widget_get_window(w);
+    // Only an X server tells where a window is.
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return TRUE;
+    GdkRectangle r{};
+    gdk_window_get_frame_extents(gw, &r);
+    GList* lista = gtk_window_list_toplevels();
+    for (GList* i = lista; i; i = i->next) {
+        auto* dica = static_cast<GtkWidget*>(i->data);
+        if (!e_dica(dica) || !gtk_widget_get_mapped(dica)) continue;
+        if (gtk_window_get_transient_for(GTK_WINDOW(dica)) == GTK_WINDOW(w)) continue;
+        GdkWindow* jd = gtk_widget_get_window(dica);
+        GdkRectangle rd{};
+        gdk_window_get_frame_extents(jd, &rd);
+        if (gdk_rectangle_intersect(&r, &rd, nullptr)) colocar(dica, jd, de_gdk(rd));
+    }
+    g_list_free(lista);
+    return TRUE;
 }
 
 }  // namespace
@@ -63,6 +95,9 @@ void guiar_dicas() {
         // Emitted right after the toolkit moved the window, before it is shown.
         g_signal_add_emission_hook(g_signal_lookup("moved-to-rect", GDK_TYPE_WINDOW), 0, ao_posicionar, nullptr,
                                    nullptr);
+        // A toplevel's own map and every move or resize the server reports.
+        for (const char* sinal : {"map-event", "configure-event"})
+            g_signal_add_emission_hook(g_signal_lookup(sinal, GTK_TYPE_WIDGET), 0, ao_mudar_janela, nullptr, nullptr);
         return true;
     }();
     (void)feito;

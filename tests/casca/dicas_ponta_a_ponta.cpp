@@ -1,0 +1,211 @@
+// End to end on a real display with a window manager (run under com-xvfb): a tooltip on show is not
+// left over another of the program's windows that shows after it was placed. A spare panel, parked
+// mapped off screen, moves in beside the pointer, where the tooltip of the window under the pointer
+// sits; the tooltip leaves the panel's place. Exit code 0 when every case holds.
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/comum.hpp"
+#include "casca/gtk.hpp"
+#include "ferramentas/apoio.hpp"
+
+// Last: Xlib's macros (Status) would clash with the project's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Status
+
+using namespace trelvo::casca;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The main window's whole page carries a tooltip.
+const char* kScript = R"(
+const N = window.__TRELVO__;
+addEventListener('DOMContentLoaded', () => {
+  if (N.rotulo === 'main') {
+    document.documentElement.style.height = '100%';
+    document.body.style.cssText = 'margin: 0; height: 100%';
+    document.body.title = 'Uma dica sobre a janela';
+  }
+  N.invocar('carregou', null);
+});
+)";
+
+using Retangulo = std::array<int, 4>;  // x, y, width, height
+
+bool cruzam(const Retangulo& a, const Retangulo& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// The tooltip windows viewable on the screen (1920 × 1080), as the X server has them.
+std::vector<Retangulo> dicas_na_tela() {
+    std::vector<Retangulo> r;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return r;
+    const Atom tipo = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dica = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    Window raiz = 0, pai = 0, *filhos = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &raiz, &pai, &filhos, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, filhos[i], &a) || a.map_state != IsViewable) continue;
+            if (!cruzam({a.x, a.y, a.width, a.height}, {0, 0, 1920, 1080})) continue;
+            Atom t = 0;
+            int formato = 0;
+            unsigned long itens = 0, resto = 0;
+            unsigned char* v = nullptr;
+            if (XGetWindowProperty(d, filhos[i], tipo, 0, 1, False, XA_ATOM, &t, &formato, &itens, &resto, &v) ==
+                    Success &&
+                v) {
+                if (itens == 1 && *reinterpret_cast<Atom*>(v) == dica) r.push_back({a.x, a.y, a.width, a.height});
+                XFree(v);
+            }
+        }
+        if (filhos) XFree(filhos);
+    }
+    XCloseDisplay(d);
+    return r;
+}
+
+// Where a window is on the screen; none when the server does not know it or it is not viewable.
+std::optional<Retangulo> na_tela(std::uint64_t id) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return std::nullopt;
+    std::optional<Retangulo> r;
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    Window filho = 0;
+    if (XGetWindowAttributes(d, id, &a) && a.map_state == IsViewable &&
+        XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
+        r = Retangulo{x, y, a.width, a.height};
+    XCloseDisplay(d);
+    return r;
+}
+
+std::string texto(const Retangulo& r) {
+    return std::to_string(r[2]) + "x" + std::to_string(r[3]) + "+" + std::to_string(r[0]) + "+" + std::to_string(r[1]);
+}
+
+struct Estado {
+    std::mutex m;
+    std::condition_variable cv;
+    std::set<std::string> carregadas;
+    int falhas = 0;
+};
+
+void verificar(Estado& e, bool ok, const std::string& o_que) {
+    std::printf("%s %s\n", ok ? "ok  " : "FALHA", o_que.c_str());
+    if (!ok) ++e.falhas;
+}
+
+}  // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    gtk::OpcoesGtk og;
+    og.usar_pasta_de_dados = false;
+    Construcao c;
+    c.contexto.info = {"Dicas", "0", "dicas"};
+    c.contexto.recursos = std::make_shared<bancada::RecursosSimples>(kScript);
+    OpcoesJanela principal;
+    principal.rotulo = "main";
+    principal.largura = 400;
+    principal.altura = 200;
+    principal.x = 200;
+    principal.y = 200;
+    // A spare panel as the bar keeps them: mapped off screen until it is shown.
+    OpcoesJanela painel;
+    painel.rotulo = "painel-1";
+    painel.largura = 320;
+    painel.altura = 160;
+    painel.decorada = false;
+    painel.sempre_no_topo = true;
+    painel.fora_da_barra_de_tarefas = true;
+    painel.visivel = false;
+    painel.focada = false;
+    painel.oculta_mapeada = true;
+    c.contexto.janelas = {principal, painel};
+
+    Estado e;
+    std::shared_ptr<Aplicacao> app;
+    std::thread cenario;
+    c.ao_comando = [&](ChamadaIpc ch) {
+        ch.resposta->ok(nullptr);
+        if (ch.comando != "carregou") return;
+        bool ambas;
+        {
+            std::lock_guard lk(e.m);
+            e.carregadas.insert(ch.rotulo);
+            ambas = e.carregadas.size() == 2;
+        }
+        if (!ambas || cenario.joinable()) return;
+        cenario = std::thread([&] {
+            // Over the main window, a pixel to and fro until its tooltip shows.
+            const int px = 400, py = 260;
+            std::vector<Retangulo> dicas;
+            int passo = 0;
+            const bool mostrou = teste::esperar_ate(
+                [&] {
+                    teste::saida_de("xdotool mousemove " + std::to_string(px - (passo++ % 2)) + " " +
+                                    std::to_string(py));
+                    return teste::esperar_ate(
+                        [&] {
+                            dicas = dicas_na_tela();
+                            return dicas.size() == 1;
+                        },
+                        2s);
+                },
+                60s);
+            verificar(e, mostrou, "the main window's tooltip shows under the pointer");
+            if (mostrou) {
+                const Retangulo dica = dicas.front();
+                std::printf("     tooltip at %s, pointer at %d,%d\n", texto(dica).c_str(), px, py);
+                // The panel over the tooltip's place, the pointer left outside it (above or below).
+                const int y = dica[1] > py ? dica[1] : dica[1] + dica[3] - 160;
+                const Retangulo alvo{dica[0] - 20, y, 320, 160};
+                verificar(e, cruzam(alvo, dica) && !cruzam(alvo, {px - 1, py, 2, 1}),
+                          "the panel's place covers the tooltip and not the pointer");
+                auto j = app->janela("painel-1");
+                (void)j->definir_posicao(alvo[0], alvo[1]);
+                (void)j->mostrar_sem_foco();
+                std::optional<Retangulo> onde;
+                std::vector<Retangulo> sobre;
+                const bool saiu = teste::esperar_ate(
+                    [&] {
+                        const auto id = j->janela_nativa();
+                        onde = id.ok() ? na_tela(*id) : std::nullopt;
+                        // On the screen (parked, it is far off it), wherever the manager put it.
+                        if (!onde || !cruzam(*onde, {0, 0, 1920, 1080})) return false;
+                        sobre.clear();
+                        for (const auto& d : dicas_na_tela())
+                            if (cruzam(d, *onde)) sobre.push_back(d);
+                        return sobre.empty();
+                    },
+                    15s);
+                verificar(e, onde && cruzam(*onde, dica),
+                          "the panel, asked at " + texto(alvo) + ", shows over the tooltip's place" +
+                              (onde ? " (at " + texto(*onde) + ")" : ""));
+                std::string quais;
+                for (const auto& d : sobre) quais += " " + texto(d);
+                verificar(
+                    e, saiu,
+                    "no tooltip stays over the panel shown after it" + (quais.empty() ? std::string() : ":" + quais));
+            }
+            app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
+        });
+    };
+    const int codigo = bancada::executar_gtk(std::move(c), og, app);
+    if (cenario.joinable()) cenario.join();
+    std::printf("%s (%d falhas)\n", codigo == 0 && e.falhas == 0 ? "PASSOU" : "FALHOU", e.falhas);
+    return codigo == 0 && e.falhas == 0 ? 0 : 1;
+}
