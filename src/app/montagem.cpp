@@ -791,7 +791,11 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
             auto* a = programa().app.load();
             return a ? aplicacao::atualizar_menu_bandeja(*a) : nucleo::Status::sucesso();
         };
-        prog.janelas = janelas::criar_janelas_do_app(janelas::estado_janelas());
+        prog.janelas = janelas::criar_janelas_do_app(janelas::estado_janelas(),
+                                                     [](const char* evento, const nucleo::Json& payload) {
+                                                         if (auto* a = programa().app.load())
+                                                             a->emitir(evento, payload);
+                                                     });
         if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
         prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
         prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(*prog.sistema_de_miniaturas);

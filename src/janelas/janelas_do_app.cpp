@@ -1,7 +1,11 @@
 #include "janelas/janelas_do_app.hpp"
 
+#include <algorithm>
+
 #include "janelas/icones.hpp"
+#include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
+#include "plataforma/texto_unicode.hpp"
 
 namespace trelvo::janelas {
 
@@ -37,9 +41,41 @@ std::optional<AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& j) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether a listed window belongs to the pin, as the bar groups them: by the
+// application's identity when the pin has one, else by its program.
+bool janela_do_fixado(const Fixado& f, const JanelaAberta& j) {
+    if (!f.app.empty()) return plataforma::minusculas(j.app) == plataforma::minusculas(f.app);
+    return j.app.empty() && !f.alvo.empty() && plataforma::minusculas(j.exe) == plataforma::minusculas(f.alvo);
+}
+
+void fim_precoce(const EstadoJanelas& estado, const plataforma::FimPrecoce& fim, const AoFixadoEncerrado& avisar) {
+    const EstadoBarra e = estado.copiar();
+    for (const auto& f : e.fixados) {
+        const auto alvo = alvo_do_fixado(f.atalho);
+        if (!alvo || *alvo != fim.alvo) continue;
+        // A window of it is on show: it started (another instance took over, say).
+        if (std::ranges::any_of(e.janelas, [&](const JanelaAberta& j) { return janela_do_fixado(f, j); })) continue;
+        nucleo::registrar_aviso_uma_vez("fim-precoce:" + f.atalho, "janelas",
+                                        f.atalho + " terminou logo ao iniciar, sem janela (" + fim.como + ")");
+        if (avisar) avisar(f.atalho, "encerrou");
+    }
+}
+
+}  // namespace
+
 JanelasDoApp::JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema, EstadoJanelas& estado,
-                           std::shared_ptr<plataforma::Lancador> lancador)
-    : s_(std::move(sistema)), estado_(estado), lancador_(std::move(lancador)) {}
+                           std::shared_ptr<plataforma::Lancador> lancador, AoFixadoEncerrado ao_encerrar)
+    : s_(std::move(sistema)), estado_(estado), lancador_(std::move(lancador)) {
+    if (lancador_)
+        lancador_->ao_fim_precoce(
+            [&estado, f = std::move(ao_encerrar)](const plataforma::FimPrecoce& fim) { fim_precoce(estado, fim, f); });
+}
+
+JanelasDoApp::~JanelasDoApp() {
+    if (lancador_) lancador_->ao_fim_precoce(nullptr);
+}
 
 plataforma::Lancamento JanelasDoApp::abrir_nova_janela(nucleo::IdJanela id) {
     const EstadoBarra e = estado_.copiar();

@@ -2,8 +2,10 @@
 // The window facility the shortcut commands act through: the system's
 // windows, the published window list and the launcher together. The
 // dispatcher's agir_por_atalho and nova_janela run over it unchanged.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "janelas/estado_barra.hpp"
@@ -33,10 +35,20 @@ std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool f
 // is known (nothing else is ever launched in its place).
 std::optional<plataforma::AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& janela);
 
+// A pin whose program ended with a failure right after it started, while no
+// window of the pin is listed: its shortcut, and the word the page says it
+// with ("encerrou").
+using AoFixadoEncerrado = std::function<void(const std::string& atalho, std::string_view motivo)>;
+
 class JanelasDoApp final : public plataforma::JanelasAtalho {
 public:
+    // `ao_encerrar` hears of the pins the launcher's programs did not start
+    // (each also logged once at "aviso").
     JanelasDoApp(std::shared_ptr<plataforma::JanelasDoSistema> sistema, EstadoJanelas& estado,
-                 std::shared_ptr<plataforma::Lancador> lancador);
+                 std::shared_ptr<plataforma::Lancador> lancador, AoFixadoEncerrado ao_encerrar = {});
+    ~JanelasDoApp() override;
+    JanelasDoApp(const JanelasDoApp&) = delete;
+    JanelasDoApp& operator=(const JanelasDoApp&) = delete;
 
     nucleo::IdJanela janela_da_frente() override { return s_->janela_da_frente(); }
     bool e_janela(nucleo::IdJanela j) override { return s_->e_janela(j); }

@@ -5,6 +5,7 @@
 #include "plataforma/x11/x11_janelas_atalho.hpp"
 #include "plataforma/x11/x11_miniaturas.hpp"
 
+#include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
@@ -81,14 +82,22 @@ std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {
     return std::make_unique<plataforma::MiniaturasIndisponiveis>();
 }
 
-std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado) {
+std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado,
+                                                                VarreduraDeJanelas::Emissor emitir) {
     std::shared_ptr<plataforma::JanelasDoSistema> sistema = plataforma::wayland::janelas_do_sistema_wayland(
         plataforma::wayland::toplevels_da_sessao(), plataforma::abrir_janelas_do_sistema_x11());
     if (!sistema) {
         nucleo::registrar_aviso_uma_vez("janelas-atalho", "janelas", "comandos de janelas indisponiveis: sem display");
         return nullptr;
     }
-    return std::make_shared<JanelasDoApp>(std::move(sistema), estado, plataforma::criar_lancador_gio());
+    AoFixadoEncerrado ao_encerrar;
+    if (emitir)
+        ao_encerrar = [emitir = std::move(emitir)](const std::string& atalho, std::string_view motivo) {
+            emitir(nucleo::evento<"fixado-encerrado">(),
+                   nucleo::Json::object({{"atalho", atalho}, {"motivo", std::string(motivo)}}));
+        };
+    return std::make_shared<JanelasDoApp>(std::move(sistema), estado, plataforma::criar_lancador_gio(),
+                                          std::move(ao_encerrar));
 }
 
 }  // namespace trelvo::janelas

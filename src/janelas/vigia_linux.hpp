@@ -18,8 +18,11 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
 
 // The window facility of the shortcut and window commands: X11 windows on a
 // connection of its own, the published list, launches through GIO. Nullptr
-// when there is no display (logged once at "aviso").
-std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado);
+// when there is no display (logged once at "aviso"). A pin whose program
+// ends with a failure at once is emitted as "fixado-encerrado"
+// {atalho, motivo}.
+std::shared_ptr<plataforma::JanelasAtalho> criar_janelas_do_app(EstadoJanelas& estado,
+                                                                VarreduraDeJanelas::Emissor emitir = {});
 
 // Live thumbnails on this desktop (unavailable without a display).
 std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema();

@@ -8,15 +8,19 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "aplicacao/atalho.hpp"
+#include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/acoes.hpp"
 #include "janelas/comandos.hpp"
 #include "janelas/janelas_do_app.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
+#include "nucleo/pastas.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
+#include "plataforma/falsos/lancador_falso.hpp"
 #include "plataforma/falsos/tarefas_falsas.hpp"
 
 extern char** environ;
@@ -29,6 +33,7 @@ using plataforma::AlvoDeLancamento;
 using plataforma::FimDaTarefa;
 using plataforma::IdentidadeDoExecutavel;
 using plataforma::JanelasAtalhoFalsas;
+using plataforma::LancadorFalso;
 using Janela = JanelasAtalhoFalsas::Janela;
 using Lista = std::vector<std::string>;
 
@@ -353,16 +358,6 @@ TEST(EntradaDoPrograma, ExecCitadoSemShell) {
               "Exec=\"/opt/meu app/\\\\$x%%1\\\\\\\\b\"\nPath=/opt/meu app\n");
 }
 
-// Launches as the shortcut commands make them.
-class LancadorFalso final : public plataforma::Lancador {
-public:
-    std::vector<AlvoDeLancamento> pedidos;
-    plataforma::Lancamento lancar(const AlvoDeLancamento& a) override {
-        pedidos.push_back(a);
-        return {true, plataforma::kLancado};
-    }
-};
-
 TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
     EstadoJanelas estado;
     EstadoBarra e;
@@ -396,6 +391,66 @@ TEST(JanelasDoApp, LancaSoFixadosPublicadosEAppsConhecidos) {
     EXPECT_FALSE(app.janela_listada(4));
     app.lembrar_janela_ativa(2);
     EXPECT_EQ(estado.ultima_janela_em_frente.load(), 2);
+}
+
+std::string ler_log() {
+    std::ifstream f(*nucleo::pasta_de_dados() / "trelvo.log");
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A pin's program that ends with a failure as it starts: the pin is told (for the bar to say so on it)
+// and the log says it once, unless a window of the pin is on show; a program of no pin tells nothing.
+TEST(JanelasDoApp, FixadoQueTerminaAoIniciarEDito) {
+    EstadoJanelas estado;
+    EstadoBarra e;
+    e.fixados = {Fixado{.nome = "Falha", .atalho = "/dados/fixados/falha.desktop"},
+                 Fixado{.nome = "Script", .atalho = "/opt/script", .alvo = "/opt/script"},
+                 Fixado{.nome = "Calc", .atalho = "shell:AppsFolder\\calc.desktop", .app = "calc.desktop"},
+                 Fixado{.nome = "Editor", .atalho = "/usr/bin/editor", .alvo = "/usr/bin/editor"}};
+    // Windows of Calc (its identity in another case) and of Editor (by its program).
+    e.janelas = {JanelaAberta{.id = 1, .exe = "/usr/bin/calc", .app = "Calc.desktop"},
+                 JanelaAberta{.id = 2, .exe = "/usr/bin/editor"}};
+    estado.publicar(e);
+    auto lancador = std::make_shared<LancadorFalso>();
+    std::vector<std::pair<std::string, std::string>> ditos;
+    auto app = std::make_unique<JanelasDoApp>(
+        std::make_shared<JanelasAtalhoFalsas>(), estado, lancador,
+        [&](const std::string& atalho, std::string_view motivo) { ditos.emplace_back(atalho, motivo); });
+    using T = AlvoDeLancamento::Tipo;
+    const struct {
+        AlvoDeLancamento alvo;
+        bool dito;
+    } casos[] = {
+        {{T::atalho, "/dados/fixados/falha.desktop"}, true},
+        {{T::programa, "/opt/script"}, true},
+        {{T::aplicativo, "calc.desktop"}, false},   // its window is on show
+        {{T::programa, "/usr/bin/editor"}, false},  // likewise
+        {{T::programa, "/usr/bin/de-nenhum-pino"}, false},
+        {{T::atalho, "/dados/fixados/FALHA.desktop"}, false},  // another file
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alvo.valor);
+        ditos.clear();
+        lancador->terminar(c.alvo);
+        lancador->terminar(c.alvo, "sinal 11");
+        if (c.dito) {
+            const std::string atalho = c.alvo.valor;
+            EXPECT_EQ(ditos,
+                      (std::vector<std::pair<std::string, std::string>>{{atalho, "encerrou"}, {atalho, "encerrou"}}));
+            EXPECT_EQ(teste::ocorrencias(ler_log(), atalho + " terminou logo ao iniciar, sem janela (código 1)"), 1u);
+        } else {
+            EXPECT_TRUE(ditos.empty());
+            EXPECT_EQ(teste::ocorrencias(ler_log(), c.alvo.valor + " terminou logo ao iniciar"), 0u);
+        }
+    }
+    EXPECT_NE(ler_log().find(R"("nivel":"aviso","origem":"janelas")"), std::string::npos);
+    // Gone, it hears no more.
+    app.reset();
+    ditos.clear();
+    lancador->terminar({T::programa, "/opt/script"});
+    EXPECT_TRUE(ditos.empty());
 }
 
 // A launcher that answers each target as scripted; anything else does not exist.

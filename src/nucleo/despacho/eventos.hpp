@@ -29,7 +29,8 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"estado-barra", Dono::Janelas},
     {"tecla-windows", Dono::Janelas},
     {"atalho-barra", Dono::Janelas},
-    {"arquivos-soltos", Dono::Janelas},  // sent by the shell itself to the window of the drop
+    {"fixado-encerrado", Dono::Janelas},  // a pin's program ended with a failure as it started
+    {"arquivos-soltos", Dono::Janelas},   // sent by the shell itself to the window of the drop
     {"conta-conectada", Dono::Servicos},
     {"ia-reinicios-semanais", Dono::Ia},
     {"atualizacao-disponivel", Dono::Manutencao},

@@ -1,6 +1,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -62,7 +63,30 @@ bool lancador_sem_programa(const std::string& arquivo) {
     return sem_programa;
 }
 
-Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
+// A started program, watched until it ends.
+struct Vigiado {
+    std::function<void(const FimPrecoce&)> avisar;
+    AlvoDeLancamento alvo;
+    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+};
+
+// Reaps the program when it ends (on the default main context) and tells
+// an early failure.
+void vigiar(GPid pid, Vigiado vigiado) {
+    g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
+        [](GPid p, gint status, gpointer dados) {
+            const auto& v = *static_cast<Vigiado*>(dados);
+            g_spawn_close_pid(p);
+            const auto vida =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - v.inicio);
+            if (auto como = falha_precoce(status, vida)) v.avisar({v.alvo, *como});
+        },
+        new Vigiado(std::move(vigiado)), [](gpointer dados) { delete static_cast<Vigiado*>(dados); });
+}
+
+Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo,
+                          const std::function<void(const FimPrecoce&)>& avisar) {
     if (!info) {
         if (alvo.tipo == AlvoDeLancamento::Tipo::aplicativo) {
             registrar_impossivel(alvo, "nenhum aplicativo instalado com essa identidade");
@@ -76,8 +100,14 @@ Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
         return {};
     }
     GError* e = nullptr;
-    // GIO splits the entry's Exec line into an argument vector itself.
-    const gboolean ok = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &e);
+    // GIO splits the entry's Exec line into an argument vector itself, and
+    // starts it as g_app_info_launch would (an application that is started
+    // over D-Bus gives no process to watch).
+    Vigiado v{avisar, alvo};
+    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
+        info, nullptr, nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+        nullptr, [](GDesktopAppInfo*, GPid pid, gpointer dados) { vigiar(pid, *static_cast<Vigiado*>(dados)); }, &v,
+        &e);
     g_object_unref(info);
     if (!ok) {
         registrar_falha(alvo, e);
@@ -86,7 +116,7 @@ Lancamento lancar_entrada(GDesktopAppInfo* info, const AlvoDeLancamento& alvo) {
     return {true, kLancado};
 }
 
-Lancamento lancar_programa(const AlvoDeLancamento& alvo) {
+Lancamento lancar_programa(const AlvoDeLancamento& alvo, const std::function<void(const FimPrecoce&)>& avisar) {
     struct stat st {};
     if (alvo.valor.empty() || alvo.valor.front() != '/') return {};
     if (::stat(alvo.valor.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(alvo.valor.c_str(), X_OK) != 0) {
@@ -98,36 +128,51 @@ Lancamento lancar_programa(const AlvoDeLancamento& alvo) {
     const std::string pasta = barra == 0 ? std::string(1, '/') : alvo.valor.substr(0, barra);
     char* argv[] = {const_cast<char*>(alvo.valor.c_str()), nullptr};
     GError* e = nullptr;
-    const GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    const GSpawnFlags flags =
+        static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD);
+    GPid pid = 0;
     // No search path and no shell: the path itself, started in its folder.
-    if (!g_spawn_async(pasta.c_str(), argv, nullptr, flags, nullptr, nullptr, nullptr, &e)) {
+    if (!g_spawn_async(pasta.c_str(), argv, nullptr, flags, nullptr, nullptr, &pid, &e)) {
         registrar_falha(alvo, e);
         return {true, kLancamentoFalhou};
     }
+    vigiar(pid, {avisar, alvo});
     return {true, kLancado};
 }
 
 class LancadorGio final : public Lancador {
 public:
     Lancamento lancar(const AlvoDeLancamento& alvo) override {
+        // The watches hold the listener's holder, not this launcher, which may go first.
+        auto avisar = [o = ouvinte_](const FimPrecoce& fim) { o->avisar(fim); };
         if (alvo.valor.empty() || alvo.valor.find('\0') != std::string::npos) return {};
         switch (alvo.tipo) {
             case AlvoDeLancamento::Tipo::aplicativo: {
                 std::string id = alvo.valor;
                 if (!id.ends_with(".desktop")) id += ".desktop";
-                return lancar_entrada(g_desktop_app_info_new(id.c_str()), alvo);
+                return lancar_entrada(g_desktop_app_info_new(id.c_str()), alvo, avisar);
             }
             case AlvoDeLancamento::Tipo::atalho:
                 if (alvo.valor.front() != '/') return {};
-                return lancar_entrada(g_desktop_app_info_new_from_filename(alvo.valor.c_str()), alvo);
+                return lancar_entrada(g_desktop_app_info_new_from_filename(alvo.valor.c_str()), alvo, avisar);
             case AlvoDeLancamento::Tipo::programa:
-                return lancar_programa(alvo);
+                return lancar_programa(alvo, avisar);
         }
         return {};
     }
 };
 
 }  // namespace
+
+std::optional<std::string> falha_precoce(int status, std::chrono::milliseconds vida) {
+    if (vida > kPrazoDoFimPrecoce) return std::nullopt;
+    if (WIFEXITED(status)) {
+        if (WEXITSTATUS(status) == 0) return std::nullopt;
+        return "código " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) return "sinal " + std::to_string(WTERMSIG(status));
+    return std::nullopt;
+}
 
 std::shared_ptr<Lancador> criar_lancador_gio() { return std::make_shared<LancadorGio>(); }
 

@@ -1,8 +1,9 @@
 // The app pieces of the bar: one button per pinned app, open app or group.
+import { useEffect } from 'preact/hooks';
 import { agendarFecharOlhada, agendarOlhada, abrirPainelNoLadrilho, cancelarOlhada } from '../ladrilho/paineis';
 import { MarcaFalha, useAcaoComFalha } from '../ladrilho/acao';
-import { invoke } from '../ponte';
-import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas } from './acoes';
+import { invoke, listen } from '../ponte';
+import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas, textoDoMotivo } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
 import { registrarFalha } from '../log';
 
@@ -43,8 +44,18 @@ async function abrirMenuApp(peca: PecaApp, el: HTMLElement) {
 
 function BotaoApp({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo: 'app' }>; aberto: boolean }) {
   const peca = entrada.grupo;
-  // A pin that starts nothing marks its button with why, until the next press.
-  const { falha, executar } = useAcaoComFalha('apps', 'acionar ' + peca.chave);
+  // A pin that starts nothing marks its button with why, until the next press; so does one whose
+  // program ended with a failure as it started, which the back end tells later.
+  const { falha, executar, mostrarFalha } = useAcaoComFalha('apps', 'acionar ' + peca.chave);
+  // A piece with a window on show did start.
+  const atalho = peca.janelas.length === 0 ? peca.fixado?.atalho : undefined;
+  const nome = peca.nome;
+  useEffect(() => {
+    if (atalho === undefined) return;
+    return listen('fixado-encerrado', (p) => {
+      if (p.atalho === atalho) mostrarFalha(textoDoMotivo(nome, p.motivo));
+    });
+  }, [atalho, nome, mostrarFalha]);
   return (
     <button
       type="button"

@@ -13,6 +13,7 @@ const motivos = {
   'nao-e-atalho': 'apps.motivo.naoEAtalho',
   'nao-e-programa': 'apps.motivo.naoEPrograma',
   falhou: 'apps.motivo.falhou',
+  encerrou: 'apps.motivo.encerrou',
 } as const;
 
 /** What a pin that started nothing says, from the back end's word of why (an unknown word: it failed). */

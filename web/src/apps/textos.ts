@@ -24,6 +24,7 @@ export const pt = {
   'apps.motivo.naoEAtalho': 'o arquivo não é um atalho de aplicativo.',
   'apps.motivo.naoEPrograma': 'o caminho não é um programa que se possa executar.',
   'apps.motivo.falhou': 'o sistema não conseguiu iniciá-lo.',
+  'apps.motivo.encerrou': 'o programa terminou com um erro logo ao iniciar.',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -49,6 +50,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'apps.motivo.naoEAtalho': 'the file is not an app launcher.',
   'apps.motivo.naoEPrograma': 'the path is not a program that can be run.',
   'apps.motivo.falhou': 'the system could not start it.',
+  'apps.motivo.encerrou': 'the program ended with an error as it started.',
 } as const;
 
 export const { t } = criarTradutor('apps', pt, en);

@@ -1,6 +1,6 @@
 // Actions started from a tile or a panel whose failure stays on screen where the user acted.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { Icone } from '../icones/Icone';
 import { mensagemDe, registrarFalha } from '../log';
 
@@ -8,6 +8,8 @@ export interface AcaoComFalha {
   /** The text of the last failure, until the action runs again. */
   falha: string | null;
   executar: (acao: () => unknown) => Promise<void>;
+  /** Shows a failure told later (the action's work went on elsewhere), until the action runs again. */
+  mostrarFalha: (texto: string) => void;
 }
 
 /** Runs actions; a failure is logged (once per text) and kept for the view to show. */
@@ -32,7 +34,10 @@ export function useAcaoComFalha(area: string, descricao: string): AcaoComFalha {
         },
       );
   };
-  return { falha, executar };
+  const mostrarFalha = useCallback((texto: string) => {
+    if (vivo.current) setFalha(texto);
+  }, []);
+  return { falha, executar, mostrarFalha };
 }
 
 /** The mark a failed action leaves on its button: a warning sign, and its text read aloud once. */

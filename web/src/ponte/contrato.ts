@@ -804,6 +804,7 @@ export const eventosDoBackEnd = [
   'estado-barra',
   'tecla-windows',
   'atalho-barra',
+  'fixado-encerrado',
   'arquivos-soltos',
   'conta-conectada',
   'ia-reinicios-semanais',

@@ -135,6 +135,36 @@ describe('app pieces', () => {
     ]);
   });
 
+  it.each([
+    ['pt-BR', 'Não foi possível abrir Notas: o programa terminou com um erro logo ao iniciar.'],
+    ['en', "Couldn't open Notas: the program ended with an error as it started."],
+  ] as const)(
+    'a pin whose program ends with a failure as it starts says so on its button (%s)',
+    async (lingua, texto) => {
+      const b = await barra();
+      aplicarIdioma({ idioma: lingua, formato: lingua === 'en' ? 'en-US' : 'pt-BR', segundos: false });
+      const pressionar = async () => {
+        act(() => apps(b.el)[1].click());
+        await esperar();
+      };
+      await pressionar();
+      expect(apps(b.el)[1].classList.contains('falhou')).toBe(false);
+      // Another pin's word marks nothing here, nor does the word of a pin with a window on show.
+      await b.disparar('fixado-encerrado', { atalho: 'C:\\p\\Outro.lnk', motivo: 'encerrou' });
+      await b.disparar('fixado-encerrado', { atalho: 'C:\\p\\Terminal.lnk', motivo: 'encerrou' });
+      expect(apps(b.el).map((a) => a.classList.contains('falhou'))).toEqual([false, false, false]);
+      await b.disparar('fixado-encerrado', { atalho: 'C:\\p\\Notas.lnk', motivo: 'encerrou' });
+      const el = apps(b.el)[1];
+      expect(el.classList.contains('falhou')).toBe(true);
+      expect(el.title).toBe(texto);
+      expect(el.querySelector('[role="alert"]')?.textContent).toBe(texto);
+      // Pressed again, it is tried again: the mark goes until the back end tells otherwise.
+      await pressionar();
+      expect(apps(b.el)[1].classList.contains('falhou')).toBe(false);
+      expect(apps(b.el)[1].title).toBe('Notas');
+    },
+  );
+
   it('resting 450 ms opens the preview, leaving closes it 250 ms later', async () => {
     vi.useFakeTimers();
     const b = await barra();
