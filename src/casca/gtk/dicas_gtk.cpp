@@ -1,5 +1,6 @@
 #include "casca/gtk/dicas_gtk.hpp"
 
+#include <optional>
 #include <vector>
 
 #include "casca/dicas.hpp"
@@ -72,17 +73,18 @@ gboolean ao_mudar_janela(GSignalInvocationHint*, guint n, const GValue* valores,
     GdkWindow* gw = gtk_widget_get_window(w);
     // Only an X server tells where a window is.
     if (!gw || !GDK_IS_X11_WINDOW(gw)) return TRUE;
-    GdkRectangle r{};
-    gdk_window_get_frame_extents(gw, &r);
+    // Asking the server where the window is only while a tooltip is on show.
+    std::optional<GdkRectangle> r;
     GList* lista = gtk_window_list_toplevels();
     for (GList* i = lista; i; i = i->next) {
         auto* dica = static_cast<GtkWidget*>(i->data);
         if (!e_dica(dica) || !gtk_widget_get_mapped(dica)) continue;
         if (gtk_window_get_transient_for(GTK_WINDOW(dica)) == GTK_WINDOW(w)) continue;
+        if (!r) gdk_window_get_frame_extents(gw, &r.emplace());
         GdkWindow* jd = gtk_widget_get_window(dica);
         GdkRectangle rd{};
         gdk_window_get_frame_extents(jd, &rd);
-        if (gdk_rectangle_intersect(&r, &rd, nullptr)) colocar(dica, jd, de_gdk(rd));
+        if (gdk_rectangle_intersect(&*r, &rd, nullptr)) colocar(dica, jd, de_gdk(rd));
     }
     g_list_free(lista);
     return TRUE;
