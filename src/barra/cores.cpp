@@ -1,6 +1,7 @@
 #include "barra/cores.hpp"
 
 #include <cstdio>
+#include <mutex>
 
 #include "nucleo/log.hpp"
 #include "nucleo/sistema.hpp"
@@ -116,8 +117,13 @@ void instalar_comandos_cores(nucleo::Despachante& d, ServicosCores s) {
         auto r = sp->ler_no_principal(ler);
         return r ? nucleo::json_ou_nulo(*r) : nucleo::Json(nullptr);
     });
-    d.instalar<"tema_windows">([sp](const nucleo::Chamada<"tema_windows">& c) -> nucleo::RespostaComando {
+    // Answered from the pool (the switch asks the session bus and writes
+    // settings), one call at a time: a press's write and its read back are
+    // never interleaved with another call's.
+    auto vez = std::make_shared<std::mutex>();
+    d.instalar<"tema_windows">([sp, vez](const nucleo::Chamada<"tema_windows">& c) -> nucleo::RespostaComando {
         if (!sp->tema) return nucleo::erro(std::string(kTemaRecusado));
+        std::lock_guard lk(*vez);
         return tema_windows(*sp->tema, c.arg<"escuro">(), c.arg<"sistemaEscuro">());
     });
 }

@@ -3,9 +3,14 @@
 // and reads back; both commands through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "barra/cores.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
@@ -302,6 +307,48 @@ TEST(ComandosCores, pelo_despachante) {
                                 [](auto) -> std::optional<std::optional<CoresSistema>> { return std::nullopt; }};
     instalar_comandos_cores(d, sem_principal);
     EXPECT_EQ(chamar("cores_sistema", nucleo::Json::object()).valor, nullptr);
+}
+
+// The switch runs on the pool, where two calls can meet (the tile's poll and
+// a press): one runs at a time, so a press's write and its read back are
+// never interleaved with the other call. Each call's write waits a little for
+// another to come in beside it.
+TEST(ComandosCores, tema_uma_chamada_por_vez) {
+    struct TemaQueEspera final : plataforma::TemaDoSistema {
+        std::mutex m;
+        std::condition_variable cv;
+        int dentro = 0, maximo = 0;
+        bool disponivel() override { return true; }
+        bool gravavel() override { return true; }
+        nucleo::Status escrever_apps(bool) override {
+            std::unique_lock lk(m);
+            maximo = std::max(maximo, ++dentro);
+            cv.notify_all();
+            cv.wait_for(lk, std::chrono::milliseconds(300), [&] { return dentro > 1; });
+            --dentro;
+            return nucleo::Status::sucesso();
+        }
+        nucleo::Status escrever_sistema(bool) override { return nucleo::Status::sucesso(); }
+        plataforma::EstadoDoTema ler() override { return {}; }
+        void anunciar() override {}
+    };
+    nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{2, 8, std::chrono::milliseconds(60000)}};
+    nucleo::Despachante d{pool};
+    auto tema = std::make_shared<TemaQueEspera>();
+    EstadoMaterial estado;
+    instalar_comandos_cores(d, ServicosCores{nullptr, tema, &estado, nullptr});
+    std::vector<std::shared_ptr<nucleo::teste::RespostaGravada>> respostas;
+    for (const char* args : {R"({"escuro":true})", R"({"escuro":false})", R"({"escuro":true})"}) {
+        respostas.push_back(std::make_shared<nucleo::teste::RespostaGravada>());
+        nucleo::atender_chamada(d, nucleo::ChamadaDespacho{"tema_windows", nucleo::Json::parse(args),
+                                                           nucleo::JanelaChamadora{"main", 1}, respostas.back()});
+    }
+    for (auto& r : respostas) {
+        ASSERT_TRUE(r->esperar());
+        EXPECT_EQ(r->unico().tipo, "ok") << nucleo::json_compacto(r->unico().valor);
+    }
+    std::lock_guard lk(tema->m);
+    EXPECT_EQ(tema->maximo, 1);
 }
 
 }  // namespace

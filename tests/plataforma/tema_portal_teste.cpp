@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ferramentas/apoio.hpp"
@@ -105,17 +106,26 @@ std::size_t avisos_do_portal() {
     return n;
 }
 
+// The first read may come from a worker of the pool (the theme command runs
+// there): the changes still arrive on the process's main loop.
 TEST(TemaPortal, LeOEsquemaESegueAsMudancas) {
     struct Caso {
         const char* nome;
         bool so_read;
+        bool primeira_leitura_noutra_thread;
     };
-    for (const Caso c : {Caso{"ReadOne", false}, Caso{"Read de portal antigo", true}}) {
+    for (const Caso c : {Caso{"ReadOne", false, false}, Caso{"Read de portal antigo", true, false},
+                         Caso{"primeira leitura noutra thread", false, true}}) {
         SCOPED_TRACE(c.nome);
         Portal portal;
         portal.so_read = c.so_read;
         auto servico = iniciar_portal(portal);
         auto tema = criar_tema_portal({BarramentoDeTeste::endereco, 2000ms});
+        if (c.primeira_leitura_noutra_thread) {
+            bool disponivel = false;
+            std::thread([&] { disponivel = tema->disponivel(); }).join();
+            ASSERT_TRUE(disponivel);
+        }
         ASSERT_TRUE(tema->disponivel());
         EXPECT_EQ(tema->ler().apps_escuro, true);
         EXPECT_EQ(tema->ler().sistema_escuro, true);
@@ -190,6 +200,37 @@ TEST(TemaDoDesktop, ChaveDoGnomeSoOndeAlguemALe) {
     const auto primeira = log.find(aviso);
     ASSERT_NE(primeira, std::string::npos) << log;
     EXPECT_EQ(log.find(aviso, primeira + 1), std::string::npos) << "once per process";
+}
+
+// The pick looks at the processes and asks the session bus: it waits for the
+// first use (made off the main loop), runs once however many calls race to it,
+// and every call then reaches what it picked.
+TEST(TemaDoDesktop, EscolheNoPrimeiroUsoUmaVez) {
+    auto escolhido = std::make_shared<TemaFalso>();
+    escolhido->valores = {true, false};
+    std::atomic<int> escolhas{0};
+    auto tema = escolher_no_primeiro_uso([&] {
+        ++escolhas;
+        return escolhido;
+    });
+    EXPECT_EQ(escolhas.load(), 0) << "criar não escolhe";
+    std::vector<std::thread> threads;
+    std::atomic<int> disponiveis{0};
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { disponiveis += tema->disponivel() ? 1 : 0; });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(escolhas.load(), 1);
+    EXPECT_EQ(disponiveis.load(), 8);
+
+    escolhido->so_leitura = true;
+    EXPECT_FALSE(tema->gravavel());
+    escolhido->so_leitura = false;
+    EXPECT_TRUE(tema->escrever_apps(false));
+    EXPECT_TRUE(tema->escrever_sistema(true));
+    tema->anunciar();
+    EXPECT_EQ(tema->ler().apps_escuro, false);
+    EXPECT_EQ(tema->ler().sistema_escuro, true);
+    EXPECT_EQ(escolhido->anuncios, 1);
+    EXPECT_EQ(escolhas.load(), 1);
 }
 
 TEST(TemaDoDesktop, LeitoresPelosProcessosEPeloBarramento) {

@@ -230,7 +230,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      2,
      {{"escuro", T::BooleanoOpcional}, {"sistemaEscuro", T::BooleanoOpcional}},
      Recebe::Nada,
-     Modo::Sincrono,
+     Modo::Assincrono,
      Dono::Barra},
     {"temperatura", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"tempo_de_tela", 1, {{"apagar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},

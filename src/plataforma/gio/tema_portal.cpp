@@ -60,15 +60,14 @@ public:
 
 private:
     std::optional<bool> ler_escuro() {
+        std::call_once(inicio_, [this] { iniciar(); });
         std::lock_guard lk(m_);
-        if (!tentou_) {
-            tentou_ = true;
-            iniciar();
-        }
         return escuro_;
     }
 
-    // Under m_: connects, reads once with the bounded wait, and subscribes.
+    // Once: connects, subscribes and reads with the bounded wait. Only the
+    // value is under m_, so a change the portal announces meanwhile (on the
+    // main loop) never waits for the read.
     void iniciar() {
         auto c = conectar_barramento(o_.endereco, G_BUS_TYPE_SESSION);
         if (!c) {
@@ -78,7 +77,8 @@ private:
         c_ = *c;
         // Subscribed first, so a change during the read is not lost. The
         // calling thread's default context delivers it: the process's default
-        // one, since the program's threads push none of their own.
+        // one (the GTK main loop), since the program's threads push none of
+        // their own outside a call.
         assinatura_ = g_dbus_connection_signal_subscribe(c_, nullptr, kInterface, "SettingChanged", kCaminho,
                                                          kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, this, nullptr);
         GError* e = nullptr;
@@ -95,8 +95,13 @@ private:
         }
         GVariant* v = nullptr;
         g_variant_get(r, "(v)", &v);
-        escuro_ = escuro_do_valor(v);
+        const auto lido = escuro_do_valor(v);
         g_variant_unref(v);
+        {
+            // A change announced during the read is newer than the read.
+            std::lock_guard lk(m_);
+            if (!anunciado_) escuro_ = lido;
+        }
         g_variant_unref(r);
     }
 
@@ -118,15 +123,17 @@ private:
             if (auto e = escuro_do_valor(v)) {
                 std::lock_guard lk(t->m_);
                 t->escuro_ = e;
+                t->anunciado_ = true;
             }
         }
         g_variant_unref(v);
     }
 
     OpcoesTemaPortal o_;
+    std::once_flag inicio_;
     std::mutex m_;
-    bool tentou_ = false;
     std::optional<bool> escuro_;
+    bool anunciado_ = false;
     GDBusConnection* c_ = nullptr;
     guint assinatura_ = 0;
 };
@@ -161,14 +168,50 @@ std::shared_ptr<TemaDoSistema> escolher_tema_do_desktop(std::shared_ptr<TemaDoSi
     return portal();
 }
 
+namespace {
+
+class TemaEscolhidoNoUso final : public TemaDoSistema {
+public:
+    explicit TemaEscolhidoNoUso(std::function<std::shared_ptr<TemaDoSistema>()> escolher)
+        : escolher_(std::move(escolher)) {}
+
+    bool disponivel() override { return tema().disponivel(); }
+    bool gravavel() override { return tema().gravavel(); }
+    nucleo::Status escrever_apps(bool escuro) override { return tema().escrever_apps(escuro); }
+    nucleo::Status escrever_sistema(bool escuro) override { return tema().escrever_sistema(escuro); }
+    EstadoDoTema ler() override { return tema().ler(); }
+    void anunciar() override { tema().anunciar(); }
+
+private:
+    TemaDoSistema& tema() {
+        std::call_once(escolha_, [this] {
+            escolhido_ = escolher_();
+            escolher_ = nullptr;
+        });
+        return *escolhido_;
+    }
+
+    std::function<std::shared_ptr<TemaDoSistema>()> escolher_;
+    std::once_flag escolha_;
+    std::shared_ptr<TemaDoSistema> escolhido_;
+};
+
+}  // namespace
+
+std::shared_ptr<TemaDoSistema> escolher_no_primeiro_uso(std::function<std::shared_ptr<TemaDoSistema>()> escolher) {
+    return std::make_shared<TemaEscolhidoNoUso>(std::move(escolher));
+}
+
 std::shared_ptr<TemaDoSistema> criar_tema_do_desktop() {
-    auto gsettings = criar_tema_gsettings();
-    // Who reads the key matters only where it is installed.
-    const auto leitores = gsettings->disponivel() ? leitores_do_esquema_gnome() : LeitoresDoEsquemaGnome{};
-    return escolher_tema_do_desktop(std::move(gsettings), leitores, [] {
-        // One for the process: the signal's subscription points at it.
-        static auto* portal = new std::shared_ptr<TemaDoSistema>(criar_tema_portal());
-        return *portal;
+    return escolher_no_primeiro_uso([] {
+        auto gsettings = criar_tema_gsettings();
+        // Who reads the key matters only where it is installed.
+        const auto leitores = gsettings->disponivel() ? leitores_do_esquema_gnome() : LeitoresDoEsquemaGnome{};
+        return escolher_tema_do_desktop(std::move(gsettings), leitores, [] {
+            // One for the process: the signal's subscription points at it.
+            static auto* portal = new std::shared_ptr<TemaDoSistema>(criar_tema_portal());
+            return *portal;
+        });
     });
 }
 

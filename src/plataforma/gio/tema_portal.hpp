@@ -22,7 +22,8 @@ struct OpcoesTemaPortal {
 
 // SettingChanged is delivered on the default main context of the thread that
 // first reads (the process's default one, the GTK main loop, for a thread that
-// pushed no context of its own).
+// pushed no context of its own). A change announced during that first read
+// never waits for it.
 std::shared_ptr<TemaDoSistema> criar_tema_portal(OpcoesTemaPortal o = {});
 
 // Who follows GNOME's color-scheme key on this desktop. Installed is not
@@ -48,7 +49,14 @@ std::shared_ptr<TemaDoSistema> escolher_tema_do_desktop(std::shared_ptr<TemaDoSi
                                                         const LeitoresDoEsquemaGnome& leitores,
                                                         const std::function<std::shared_ptr<TemaDoSistema>()>& portal);
 
-// The desktop's theme switch, as escolher_tema_do_desktop picks it.
+// A theme switch that runs `escolher` on its first call, from the thread that
+// makes it, and forwards every call to what it picked.
+std::shared_ptr<TemaDoSistema> escolher_no_primeiro_uso(std::function<std::shared_ptr<TemaDoSistema>()> escolher);
+
+// The desktop's theme switch, as escolher_tema_do_desktop picks it on the
+// first use: the pick looks at the processes and asks the session bus, so
+// creating it costs nothing and the pick runs where the switch is first used
+// (off the main loop).
 std::shared_ptr<TemaDoSistema> criar_tema_do_desktop();
 
 }  // namespace trelvo::plataforma

@@ -127,7 +127,7 @@ TEST_F(Despacho, SincronoNaThreadQueEntregaAssincronoNoPool) {
     EXPECT_EQ(b->unico().valor, Json());
 }
 
-// Commands that wait on the Secret Service, the disk or another process
+// Commands that wait on the Secret Service, the disk, D-Bus or another process
 // answer from the pool: the thread that hands them over (the GTK main loop)
 // is free again before their bodies end.
 TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
@@ -144,6 +144,7 @@ TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
     d.instalar<"ia_reinicios_semanais">(corpo);
     d.instalar<"abrir_pagina">(corpo);
     d.instalar<"abrir_reuniao">(corpo);
+    d.instalar<"tema_windows">(corpo);
     const std::pair<const char*, const char*> casos[] = {
         {"segredo_existe", R"({"widget":"clima","nome":"chave"})"},
         {"suporte_revelar", R"({"caminho":"/tmp/relatorio.zip"})"},
@@ -153,6 +154,7 @@ TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
         {"ia_reinicios_semanais", "{}"},
         {"abrir_pagina", R"({"url":"https://example.com/"})"},
         {"abrir_reuniao", R"({"url":"https://example.com/r"})"},
+        {"tema_windows", R"({"escuro":true})"},
     };
     std::vector<std::shared_ptr<RespostaGravada>> respostas;
     for (const auto& [nome, args] : casos) {

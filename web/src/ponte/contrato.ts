@@ -207,7 +207,7 @@ export interface ArgumentosDosComandos {
   suporte_revelar: { caminho: string };
   /** widgets do sistema · sync */
   teclado: SemArgumentos;
-  /** barra e painéis · sync */
+  /** barra e painéis · async */
   tema_windows: { escuro?: boolean | null; sistemaEscuro?: boolean | null };
   /** widgets do sistema · async */
   temperatura: SemArgumentos;
