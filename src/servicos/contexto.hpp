@@ -1,7 +1,8 @@
 #pragma once
 // What the online side works with: the credential store, the HTTP agent, the
-// clock, the endpoints and the page opener. The composition root builds one
-// for the program; tests build theirs over fakes and loopback servers.
+// clock, the endpoints, the page opener and the sign-in's listeners. The
+// composition root builds one for the program; tests build theirs over fakes
+// and loopback servers.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "nucleo/relogio.hpp"
 #include "nucleo/resultado.hpp"
 #include "plataforma/cofre.hpp"
+#include "plataforma/escuta_local.hpp"
 #include "servicos/enderecos.hpp"
 
 namespace trelvo::servicos {
@@ -29,7 +31,9 @@ struct ContextoServicos {
     std::function<void(std::string_view evento, nucleo::Json payload)> emitir;
     // Merges changes into one widget's options, saves and sends "config".
     std::function<nucleo::Status(const std::string& widget, const nucleo::Json& mudancas)> mesclar_opcoes;
-    // The sign-in's loopback port and how long it waits for the browser.
+    // The sign-in's loopback listeners, its port and how long it waits for
+    // the browser.
+    plataforma::EscutasLocais* escutas = &plataforma::escutas_do_sistema();
     std::uint16_t porta_login = 47813;
     std::chrono::milliseconds prazo_login{300000};
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <span>
 
 #include "nucleo/cache.hpp"
 #include "nucleo/codificacao.hpp"
@@ -17,6 +17,7 @@
 #include "nucleo/thread.hpp"
 #include "nucleo/utf8.hpp"
 #include "plataforma/escuta_local.hpp"
+#include "plataforma/espera.hpp"
 #include "servicos/erros.hpp"
 
 namespace trelvo::servicos {
@@ -179,6 +180,25 @@ std::string sem_prefixo_oauth(std::string_view texto) {
     if (texto.substr(0, kPrefixoOauth.size()) == kPrefixoOauth) return std::string(texto.substr(kPrefixoOauth.size()));
     return std::string(texto);
 }
+
+// Ties a wait to the program's exit: the agent's interruption cuts it,
+// also one that came before the wait was tied.
+class FimComOPrograma {
+public:
+    FimComOPrograma(nucleo::AgenteHttp* agente, plataforma::EsperaCortavel& espera) : agente_(agente) {
+        if (!agente_) return;
+        agente_->ao_interromper().definir([&espera] { espera.cortar(); });
+        if (agente_->interrompido()) espera.cortar();
+    }
+    ~FimComOPrograma() {
+        if (agente_) agente_->ao_interromper().definir(nullptr);
+    }
+    FimComOPrograma(const FimComOPrograma&) = delete;
+    FimComOPrograma& operator=(const FimComOPrograma&) = delete;
+
+private:
+    nucleo::AgenteHttp* agente_;
+};
 
 }  // namespace
 
@@ -354,12 +374,13 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     if (!state) return nucleo::erro(state.erro());
 
     const std::uint16_t porta = ctx.porta_login;
-    auto v4 = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, porta);
+    plataforma::EscutasLocais& escutas = *ctx.escutas;
+    auto v4 = escutas.abrir(plataforma::EnderecoLocal::ipv4, porta);
     if (!v4.escuta) return nucleo::erro(texto_porta_em_uso(porta));
     const bool outlook_proprio = widget == "outlook" && cliente->proprio;
     std::unique_ptr<plataforma::EscutaLocal> v6;
     if (outlook_proprio) {
-        auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
+        auto a = escutas.abrir(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
         if (a.escuta) v6 = std::move(a.escuta);
         else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso)
             return nucleo::erro(texto_porta_em_uso(porta));
@@ -376,18 +397,28 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     }
     nucleo::registrar_log("info", "oauth", w + ": login aberto no navegador");
 
-    const auto inicio = std::chrono::steady_clock::now();
+    // The program is ending: the wait for the browser ends with it.
+    plataforma::EsperaCortavel parada;
+    FimComOPrograma fim_com_o_programa(ctx.agente, parada);
+    plataforma::EscutaLocal* const abertas[] = {v4.escuta.get(), v6.get()};
+    const std::span<plataforma::EscutaLocal* const> lista(abertas, v6 ? 2 : 1);
+    const auto prazo = std::chrono::steady_clock::now() + ctx.prazo_login;
     for (;;) {
-        if (std::chrono::steady_clock::now() - inicio > ctx.prazo_login)
-            return nucleo::erro(std::string(kLoginForaDoPrazo));
-        // The program is ending: the wait for the browser ends with it.
-        if (ctx.agente && ctx.agente->interrompido()) return nucleo::erro(std::string(nucleo::kGrupoParado));
-        auto conexao = v4.escuta->aceitar();
-        if (!conexao && v6) conexao = v6->aceitar();
-        if (!conexao) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
+        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+        if (resta <= std::chrono::milliseconds(0)) return nucleo::erro(std::string(kLoginForaDoPrazo));
+        plataforma::Chegada chegada = escutas.aguardar(lista, resta, parada);
+        switch (chegada.tipo) {
+            case plataforma::Chegada::Tipo::prazo:
+                return nucleo::erro(std::string(kLoginForaDoPrazo));
+            case plataforma::Chegada::Tipo::parada:
+                return nucleo::erro(std::string(nucleo::kGrupoParado));
+            case plataforma::Chegada::Tipo::falha:
+                nucleo::registrar_log("erro", "oauth", w + ": a espera pelo navegador falhou: " + chegada.texto);
+                return nucleo::erro(std::move(chegada.texto));
+            case plataforma::Chegada::Tipo::conexao:
+                break;
         }
+        std::unique_ptr<plataforma::ConexaoLocal> conexao = std::move(chegada.conexao);
         const std::string pedido = nucleo::utf8_com_substituicao(conexao->ler(4096, std::chrono::seconds(5)));
         auto retorno = ler_retorno(pedido, caminho, *state);
         if (!retorno || (vazio_ou_ausente(retorno->erro) && vazio_ou_ausente(retorno->codigo))) {

@@ -24,7 +24,7 @@ namespace trelvo::servicos::teste {
 
 // A free loopback port right now.
 inline std::uint16_t porta_livre() {
-    auto a = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, 0);
+    auto a = plataforma::escutas_do_sistema().abrir(plataforma::EnderecoLocal::ipv4, 0);
     return a.escuta ? a.escuta->porta() : 0;
 }
 

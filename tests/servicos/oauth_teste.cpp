@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 
 #include "nucleo/log.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/escuta_local.hpp"
+#include "plataforma/falsos/escutas_falsas.hpp"
 #include "servicos/apoio.hpp"
 #include "servicos/erros.hpp"
 #include "servicos/navegador_falso.hpp"
@@ -67,6 +70,20 @@ struct Login {
         };
     }
     std::uint16_t porta() const { return t.ctx.porta_login; }
+};
+
+// A sign-in whose listeners a test scripts; the opener is where the
+// browser's part is played.
+struct LoginFalso : Login {
+    plataforma::EscutasFalsas escutas;
+    std::function<void(const std::string& url)> ao_abrir = [](const std::string&) {};
+    LoginFalso() {
+        t.ctx.escutas = &escutas;
+        t.ctx.abrir_destino = [this](std::string_view url) {
+            ao_abrir(std::string(url));
+            return nucleo::Status::sucesso();
+        };
+    }
 };
 
 std::string corpo_da_pagina(const std::string& resposta) {
@@ -407,7 +424,7 @@ TEST(OauthFluxo, UmLoginPorVezPortaOcupadaEPrazo) {
     // Another program on the port: the port message, and the lock is free.
     {
         Login l;
-        auto outro = plataforma::abrir_escuta_local(plataforma::EnderecoLocal::ipv4, l.porta());
+        auto outro = plataforma::escutas_do_sistema().abrir(plataforma::EnderecoLocal::ipv4, l.porta());
         ASSERT_TRUE(outro.escuta);
         bool abriu = false;
         l.t.ctx.abrir_destino = [&](std::string_view) {
@@ -476,4 +493,86 @@ TEST(OauthFluxo, WidgetSemLoginNaoAbreNada) {
     EXPECT_EQ(conectar_conta(l.t.ctx, "clima", std::nullopt).erro(), kWidgetSemLogin);
     EXPECT_EQ(conectar_conta(l.t.ctx, "outlook", std::nullopt).erro(), kContasIndisponiveis);
     EXPECT_FALSE(abriu);
+}
+
+TEST(OauthEspera, OOutlookProprioTomaORetornoDeQualquerEscuta) {
+    for (const auto endereco : {plataforma::EnderecoLocal::ipv4, plataforma::EnderecoLocal::ipv6}) {
+        LoginFalso l;
+        l.t.cofre->por("outlook", "cliente", "co");
+        l.ao_abrir = [&](const std::string& url) {
+            ASSERT_TRUE(l.escutas.chegar(endereco, retorno(url, "&code=a", "/")));
+        };
+        auto r = executar_oauth_conectar(l.t.ctx, "outlook", "en");
+        ASSERT_TRUE(r) << r.erro();
+        const auto respostas = l.escutas.respostas();
+        ASSERT_EQ(respostas.size(), 1u);
+        EXPECT_EQ(corpo_da_pagina(respostas[0]), "Account connected. You can close this tab and return to Velunor.");
+        EXPECT_EQ(l.escutas.abertas(), 0u);
+    }
+}
+
+// However the wait for the browser ends, while it waits or before, the
+// listeners close, the lock is free and nothing is stored or answered.
+TEST(OauthEspera, FimDoProgramaPrazoEFalhaEncerramAEspera) {
+    struct Caso {
+        const char* nome;
+        bool antes_da_espera;
+        std::function<void(LoginFalso&)> fazer;
+        std::string erro;
+    };
+    const Caso casos[] = {
+        {"fim do programa durante a espera", false, [](LoginFalso& l) { l.t.ctx.agente->interromper(); },
+         std::string(nucleo::kGrupoParado)},
+        {"fim do programa antes da espera", true, [](LoginFalso& l) { l.t.ctx.agente->interromper(); },
+         std::string(nucleo::kGrupoParado)},
+        {"prazo", false, [](LoginFalso& l) { l.escutas.esgotar_prazo(); }, std::string(kLoginForaDoPrazo)},
+        {"falha da espera", false, [](LoginFalso& l) { l.escutas.falhar_espera("Cannot allocate memory"); },
+         "Cannot allocate memory"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LoginFalso l;
+        l.t.cofre->por("gmail", "oauth", "anterior");
+        if (c.antes_da_espera) l.ao_abrir = [&](const std::string&) { c.fazer(l); };
+        auto espera = std::async(std::launch::async, [&] { return conectar_conta(l.t.ctx, "gmail", std::nullopt); });
+        if (!c.antes_da_espera) {
+            l.escutas.ate_a_espera();
+            c.fazer(l);
+        }
+        auto r = espera.get();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.erro(), c.erro);
+        EXPECT_EQ(l.escutas.abertas(), 0u);
+        EXPECT_TRUE(l.escutas.respostas().empty());
+        EXPECT_EQ(l.t.cofre->ler("gmail", "oauth"), "anterior");
+        EXPECT_TRUE(l.eventos.empty());
+        std::unique_lock livre(trava_oauth(), std::try_to_lock);
+        EXPECT_TRUE(livre.owns_lock());
+    }
+    LoginFalso l;
+    l.ao_abrir = [&](const std::string&) { l.escutas.falhar_espera("Cannot allocate memory"); };
+    ASSERT_FALSE(conectar_conta(l.t.ctx, "gmail", std::nullopt));
+    EXPECT_NE(l.t.log().find("gmail: a espera pelo navegador falhou: Cannot allocate memory"), std::string::npos);
+}
+
+// The limit of 300 seconds runs from the browser's opening: a stray
+// request answered on the way does not start it again.
+TEST(OauthEspera, OPrazoContaDesdeAAberturaDoNavegador) {
+    LoginFalso l;
+    l.t.ctx.prazo_login = std::chrono::seconds(300);
+    l.ao_abrir = [&](const std::string&) {
+        ASSERT_TRUE(l.escutas.chegar(plataforma::EnderecoLocal::ipv4, get("/favicon.ico")));
+        l.escutas.esgotar_prazo();
+    };
+    auto r = conectar_conta(l.t.ctx, "gmail", std::nullopt);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), kLoginForaDoPrazo);
+    const auto respostas = l.escutas.respostas();
+    ASSERT_EQ(respostas.size(), 1u);
+    EXPECT_EQ(status_da_pagina(respostas[0]), "HTTP/1.1 404 Not Found");
+    const auto limites = l.escutas.limites();
+    ASSERT_EQ(limites.size(), 2u);
+    EXPECT_LE(limites[0], std::chrono::milliseconds(std::chrono::seconds(300)));
+    EXPECT_GT(limites[0], std::chrono::milliseconds(0));
+    EXPECT_LE(limites[1], limites[0]);
 }

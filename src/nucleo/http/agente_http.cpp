@@ -190,7 +190,7 @@ public:
 
     ResultadoHttp executar(const PedidoHttp& pedido) override {
         using namespace std::chrono;
-        if (interrompido_.load()) return erro_encerrando();
+        if (interrompido()) return erro_encerrando();
         for (const auto* lista : {&pedido.cabecalhos, &pedido.cabecalhos_de_credencial})
             for (const auto& c : *lista)
                 if (!cabecalho_valido(c))
@@ -211,7 +211,7 @@ public:
             const auto restante = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
             if (restante <= 0)
                 return erro_http(ErroHttp::Tipo::tempo_esgotado, "sem conexão (tempo esgotado)", "tempo esgotado");
-            if (interrompido_.load()) return erro_encerrando();
+            if (interrompido()) return erro_encerrando();
             Salto s = salto(pedido, url, metodo, corpo, comuns, com_credencial ? &credenciais : nullptr, restante);
             if (s.erro) return std::move(*s.erro);
             RespostaHttp& r = *s.resposta;
@@ -241,9 +241,6 @@ public:
         }
     }
 
-    void interromper() override { interrompido_.store(true); }
-    bool interrompido() const override { return interrompido_.load(); }
-
 private:
     static ErroHttp erro_encerrando() {
         return erro_http(ErroHttp::Tipo::rede, "sem conexão (o programa está encerrando)",
@@ -251,7 +248,7 @@ private:
     }
     // curl asks about once a second even while nothing arrives.
     static int ao_progresso(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<AgenteCurl*>(p)->interrompido_.load() ? 1 : 0;
+        return static_cast<AgenteCurl*>(p)->interrompido() ? 1 : 0;
     }
 
     Salto salto(const PedidoHttp& pedido, const std::string& url, const std::string& metodo,
@@ -363,7 +360,6 @@ private:
 
     ConfigAgenteHttp c_;
     Compartilhado compartilhado_;
-    std::atomic<bool> interrompido_{false};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // call, at most 10 redirects (https only), proxy from the environment.
 // It never writes a URL to the log, since some services carry a key in the
 // query.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "nucleo/despertador.hpp"
 #include "nucleo/resultado.hpp"
 
 namespace trelvo::nucleo {
@@ -105,12 +107,22 @@ public:
     virtual ResultadoHttp executar(const PedidoHttp& pedido) = 0;
     // The program's exit: the calls in flight end within about a second and
     // every later call fails at once, so that no thread waits on the network
-    // while the process ends. An agent that sends nothing itself (a test's
-    // scripted answers) has nothing to cut short.
-    virtual void interromper() {}
-    // Whether interromper() was called: loops that wait on something else than
-    // the network (a sign-in's return) end with it too.
-    virtual bool interrompido() const { return false; }
+    // while the process ends; then the wait named in ao_interromper is woken.
+    void interromper() {
+        interrompido_.store(true);
+        ao_interromper_.acordar();
+    }
+    // Whether interromper() was called: waits on something else than the
+    // network (a sign-in's return) end with it too.
+    bool interrompido() const { return interrompido_.load(); }
+    // How to cut short the one wait on something else than the network that
+    // may be under way (the sign-in's, one at a time): set before it starts,
+    // then interrompido() looked at, cleared before what it cuts goes away.
+    Despertador& ao_interromper() { return ao_interromper_; }
+
+private:
+    std::atomic<bool> interrompido_{false};
+    Despertador ao_interromper_;
 };
 
 struct ConfigAgenteHttp {

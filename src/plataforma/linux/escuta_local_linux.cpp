@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace trelvo::plataforma {
 
@@ -52,14 +54,7 @@ class EscutaLinux final : public EscutaLocal {
 public:
     EscutaLinux(int fd, std::uint16_t porta) : fd_(fd), porta_(porta) {}
 
-    std::unique_ptr<ConexaoLocal> aceitar() override {
-        int c;
-        do c = ::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-        while (c < 0 && errno == EINTR);
-        if (c < 0) return nullptr;
-        return std::make_unique<ConexaoLinux>(c);
-    }
-
+    int descritor() const { return fd_.get(); }
     std::uint16_t porta() const override { return porta_; }
 
 private:
@@ -67,11 +62,32 @@ private:
     std::uint16_t porta_;
 };
 
+// An accept error that only says the connection in the queue is gone (or,
+// as accept(2) asks, a network error of that connection to be retried).
+bool conexao_sumiu(int e) {
+    switch (e) {
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+        case ECONNABORTED:
+        case EPROTO:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case EOPNOTSUPP:
+        case ENETUNREACH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 FalhaEscuta falha(FalhaEscuta::Tipo tipo, int e) { return {tipo, std::strerror(e)}; }
 
-}  // namespace
-
-AberturaEscuta abrir_escuta_local(EnderecoLocal endereco, std::uint16_t porta) {
+AberturaEscuta abrir_linux(EnderecoLocal endereco, std::uint16_t porta) {
     const bool v6 = endereco == EnderecoLocal::ipv6;
     Descritor fd(::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) {
@@ -116,6 +132,50 @@ AberturaEscuta abrir_escuta_local(EnderecoLocal endereco, std::uint16_t porta) {
         p = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&real)->sin6_port
                      : reinterpret_cast<sockaddr_in*>(&real)->sin_port);
     return {std::make_unique<EscutaLinux>(fd.soltar(), p), std::nullopt};
+}
+
+class EscutasLinux final : public EscutasLocais {
+public:
+    AberturaEscuta abrir(EnderecoLocal endereco, std::uint16_t porta) override { return abrir_linux(endereco, porta); }
+
+    Chegada aguardar(std::span<EscutaLocal* const> escutas, std::chrono::milliseconds limite,
+                     EsperaCortavel& parada) override {
+        std::vector<int> fds;
+        fds.reserve(escutas.size());
+        for (EscutaLocal* e : escutas) {
+            auto* nossa = dynamic_cast<EscutaLinux*>(e);
+            if (!nossa) return {Chegada::Tipo::falha, nullptr, 0, "escuta desconhecida"};
+            fds.push_back(nossa->descritor());
+        }
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        for (;;) {
+            const auto resta = std::chrono::ceil<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
+            FimDaEspera f = parada.esperar_algum(fds, std::max(resta, std::chrono::milliseconds(0)));
+            switch (f.tipo) {
+                case FimDaEspera::Tipo::tempo:
+                    return {Chegada::Tipo::prazo, nullptr, 0, {}};
+                case FimDaEspera::Tipo::cortada:
+                    return {Chegada::Tipo::parada, nullptr, 0, {}};
+                case FimDaEspera::Tipo::falha:
+                    return {Chegada::Tipo::falha, nullptr, 0, std::move(f.texto)};
+                case FimDaEspera::Tipo::pronto:
+                    break;
+            }
+            int c;
+            do c = ::accept4(fds[f.indice], nullptr, nullptr, SOCK_CLOEXEC);
+            while (c < 0 && errno == EINTR);
+            if (c >= 0) return {Chegada::Tipo::conexao, std::make_unique<ConexaoLinux>(c), f.indice, {}};
+            const int e = errno;
+            if (!conexao_sumiu(e)) return {Chegada::Tipo::falha, nullptr, 0, std::strerror(e)};
+        }
+    }
+};
+
+}  // namespace
+
+EscutasLocais& escutas_do_sistema() {
+    static EscutasLinux escutas;
+    return escutas;
 }
 
 }  // namespace trelvo::plataforma

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "plataforma/espera.hpp"
 
@@ -18,28 +20,39 @@ EsperaCortavel::~EsperaCortavel() {
 }
 
 bool EsperaCortavel::esperar(int descritor, std::chrono::milliseconds ate) {
+    const int um[1] = {descritor};
+    const std::span<const int> lista(um, descritor >= 0 ? 1 : 0);
+    return esperar_algum(lista, ate).tipo == FimDaEspera::Tipo::pronto;
+}
+
+FimDaEspera EsperaCortavel::esperar_algum(std::span<const int> descritores, std::chrono::milliseconds ate) {
     using relogio = std::chrono::steady_clock;
+    using Tipo = FimDaEspera::Tipo;
+    // Without the eventfd (out of descriptors) nothing wakes the poll: the
+    // cut is looked at between steps of this length instead.
+    constexpr std::chrono::milliseconds kPassoSemAcordar{100};
     const auto fim = relogio::now() + ate;
+    std::vector<pollfd> fds;
+    fds.reserve(descritores.size() + 1);
+    for (const int d : descritores) fds.push_back(pollfd{d, POLLIN, 0});
+    if (acordar_ >= 0) fds.push_back(pollfd{acordar_, POLLIN, 0});
     for (;;) {
-        if (cortada()) return false;
+        if (cortada()) return {Tipo::cortada, 0, {}};
         const auto agora = relogio::now();
-        if (agora >= fim) return false;
-        if (acordar_ < 0 && descritor < 0) {
-            // No eventfd (out of descriptors): the time alone, in short steps.
-            std::this_thread::sleep_for(std::min<relogio::duration>(fim - agora, std::chrono::milliseconds(100)));
+        if (agora >= fim) return {Tipo::tempo, 0, {}};
+        auto resta = std::chrono::ceil<std::chrono::milliseconds>(fim - agora);
+        if (acordar_ < 0) resta = std::min(resta, kPassoSemAcordar);
+        if (fds.empty()) {
+            std::this_thread::sleep_for(resta);
             continue;
         }
-        pollfd fds[2];
-        nfds_t n = 0;
-        if (acordar_ >= 0) fds[n++] = pollfd{acordar_, POLLIN, 0};
-        const nfds_t i_descritor = n;
-        if (descritor >= 0) fds[n++] = pollfd{descritor, POLLIN, 0};
-        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(fim - agora).count();
-        const int r = ::poll(fds, n, static_cast<int>(resta));
+        for (auto& f : fds) f.revents = 0;
+        const int r = ::poll(fds.data(), fds.size(), static_cast<int>(resta.count()));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return false;
-        if (r == 0) return false;
-        if (descritor >= 0 && (fds[i_descritor].revents & (POLLIN | POLLHUP | POLLERR))) return !cortada();
+        if (r < 0) return {Tipo::falha, 0, std::strerror(errno)};
+        if (r == 0 || cortada()) continue;
+        for (std::size_t i = 0; i < descritores.size(); ++i)
+            if (fds[i].revents != 0) return {Tipo::pronto, i, {}};
     }
 }
 
