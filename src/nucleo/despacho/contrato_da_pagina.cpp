@@ -289,6 +289,15 @@ std::string modulo(const std::vector<FormaDeRegistro>& escritos) {
     }
     o << "}\n\n";
 
+    o << "/** The payload of each event that carries a record (src/nucleo/despacho/eventos.hpp); the\n"
+         " *  page declares the others in EventosDoBackEnd. */\n"
+         "export interface EventosComRegistro {\n";
+    for (const auto& e : kEventos)
+        if (!e.registro.empty())
+            o << "  " << chave_ts(e.nome) << ": Registro<'" << e.registro << "'>" << (e.ou_nulo ? " | null" : "")
+              << ";\n";
+    o << "}\n\n";
+
     o << "/** Every command's keys and how each is read, in the table's order. */\n"
          "export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [string, TipoArgumento])[] } = "
          "{\n";
@@ -303,7 +312,7 @@ std::string modulo(const std::vector<FormaDeRegistro>& escritos) {
     }
     o << "};\n\n";
 
-    o << "/** Events the back end sends, each with its payload in declaracoes.ts. */\n"
+    o << "/** Events the back end sends; their payloads: EventosDoBackEnd in declaracoes.ts. */\n"
          "export const eventosDoBackEnd = [\n";
     for (const auto& e : kEventos) o << "  '" << e.nome << "',\n";
     o << "] as const;\n\n"
@@ -319,6 +328,19 @@ std::string modulo(const std::vector<FormaDeRegistro>& escritos) {
 
 }  // namespace
 
+std::string_view evento_sem_forma(std::span<const DeclaracaoEvento> eventos,
+                                  const std::vector<FormaDeRegistro>& escritos) {
+    const auto das_respostas = registros_das_respostas();
+    for (const auto& e : eventos) {
+        if (e.registro.empty()) continue;
+        const bool escrito =
+            std::any_of(escritos.begin(), escritos.end(), [&](const auto& r) { return r.nome == e.registro; });
+        if (!escrito && std::find(das_respostas.begin(), das_respostas.end(), e.registro) == das_respostas.end())
+            return e.nome;
+    }
+    return {};
+}
+
 int gerar_contrato(int argc, char** argv, const std::vector<FormaDeRegistro>& registros) {
     const bool verificar = argc == 3 && std::string_view(argv[1]) == "--verificar";
     if (argc != 2 && !verificar) {
@@ -327,6 +349,10 @@ int gerar_contrato(int argc, char** argv, const std::vector<FormaDeRegistro>& re
     }
     if (const auto d = divergencia_da_configuracao()) {
         std::cerr << *d << "\n";
+        return 1;
+    }
+    if (const auto e = evento_sem_forma(kEventos, registros); !e.empty()) {
+        std::cerr << "o evento " << e << " nomeia um registro que a página não conhece: liste-o em gerar_contrato\n";
         return 1;
     }
     const std::string caminho = argv[argc - 1];

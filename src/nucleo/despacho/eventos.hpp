@@ -2,8 +2,10 @@
 // The events the back end sends to the pages, declared once beside the
 // command table: emitters name them through evento<"..."> (an undeclared
 // name fails the build) and the page's typed `listen` is generated from this
-// list (gerar_contrato). Payload shapes are the page's declarations
-// (web/src/ponte/declaracoes.ts), which must cover every name here.
+// list (gerar_contrato). An event whose payload is a record names it here
+// (its name in campos_de), and the page's payload type is generated from the
+// record; the page declares the payload of the others, plain values and
+// objects their emitters build (web/src/ponte/declaracoes.ts).
 #include <cstddef>
 #include <string_view>
 
@@ -14,19 +16,21 @@ namespace trelvo::nucleo {
 struct DeclaracaoEvento {
     std::string_view nome;
     Dono dono;
+    std::string_view registro{};  // the record the payload is; empty when it is no record
+    bool ou_nulo = false;         // null may come instead of the record
 };
 
 inline constexpr DeclaracaoEvento kEventos[] = {
-    {"config", Dono::Config},
-    {"cores-sistema", Dono::Barra},
+    {"config", Dono::Config, "Configuracao"},
+    {"cores-sistema", Dono::Barra, "CoresSistema", true},  // null: the colours can't be read
     {"faixa-coberta", Dono::Barra},
     {"iniciar-aberto", Dono::Barra},
     {"tela-cheia", Dono::Barra},
     {"ponteiro-borda", Dono::Barra},
-    {"cartao-aberto", Dono::Barra},
-    {"painel-abrir", Dono::Barra},
+    {"cartao-aberto", Dono::Barra, "CartaoAberto"},
+    {"painel-abrir", Dono::Barra, "AberturaPainel"},
     {"mostrar-barra", Dono::Barra},
-    {"estado-barra", Dono::Janelas},
+    {"estado-barra", Dono::Janelas, "EstadoBarra"},
     {"tecla-windows", Dono::Janelas},
     {"atalho-barra", Dono::Janelas},
     {"fixado-encerrado", Dono::Janelas},  // a pin's program ended with a failure as it started
@@ -34,9 +38,9 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"conta-conectada", Dono::Servicos},
     {"ia-reinicios-semanais", Dono::Ia},
     {"atualizacao-disponivel", Dono::Manutencao},
-    {"som-mudou", Dono::Sistema},      // read the sound commands again
-    {"midia-mudou", Dono::Sistema},    // read midia_agora again
-    {"medidas-mudou", Dono::Sistema},  // to the windows that follow: a sample whose shown figures changed
+    {"som-mudou", Dono::Sistema},                 // read the sound commands again
+    {"midia-mudou", Dono::Sistema},               // read midia_agora again
+    {"medidas-mudou", Dono::Sistema, "Medidas"},  // to the windows that follow: a sample whose shown figures changed
 };
 
 namespace detalhe {

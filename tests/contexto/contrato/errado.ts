@@ -33,9 +33,14 @@ export function eventos(): void {
   void emit('conta-conectada', 5); // TS2345
   void emit('conta-conectada'); // TS2554
   void emit('painel-do-menu-widget', { id: 'clima' }); // TS2345
+  listen('medidas-mudou', (m: string) => m); // TS2345
+  listen('cores-sistema', (c) => c.claro); // TS18047
 
   listen('config', (c) => c.widgets);
   listen('painel-abrir', (a) => a.widget);
+  listen('estado-barra', (e) => e.fixados.map((f) => f.atalho));
+  listen('medidas-mudou', (m) => m.cpu);
+  listen('cores-sistema', (c) => c?.claro);
   void emit('galeria-barra');
   void emit('painel-do-menu-widget', { id: 'clima', painel: 'clima' });
 }

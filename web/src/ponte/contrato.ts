@@ -688,6 +688,17 @@ export interface RegistrosEscritos {
   };
 }
 
+/** The payload of each event that carries a record (src/nucleo/despacho/eventos.hpp); the
+ *  page declares the others in EventosDoBackEnd. */
+export interface EventosComRegistro {
+  config: Registro<'Configuracao'>;
+  'cores-sistema': Registro<'CoresSistema'> | null;
+  'cartao-aberto': Registro<'CartaoAberto'>;
+  'painel-abrir': Registro<'AberturaPainel'>;
+  'estado-barra': Registro<'EstadoBarra'>;
+  'medidas-mudou': Registro<'Medidas'>;
+}
+
 /** Every command's keys and how each is read, in the table's order. */
 export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [string, TipoArgumento])[] } = {
   abrir_atalho_do_app: [['chave', 'Texto'], ['indice', 'U64']],
@@ -790,7 +801,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   widget_log: [['widget', 'Texto'], ['nivel', 'Texto'], ['msg', 'Texto']],
 };
 
-/** Events the back end sends, each with its payload in declaracoes.ts. */
+/** Events the back end sends; their payloads: EventosDoBackEnd in declaracoes.ts. */
 export const eventosDoBackEnd = [
   'config',
   'cores-sistema',

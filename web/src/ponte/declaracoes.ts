@@ -5,16 +5,17 @@
 // that folder by augmentation, so this folder never imports from the others:
 //
 //   declare module '../ponte/declaracoes' {
-//     interface RegistrosDoContrato { Bateria: Bateria }
-//     interface EventosDoBackEnd { 'estado-barra': EstadoBarra }
+//     interface RegistrosDoContrato { Configuracao: Configuracao }
 //   }
 //
 // A new command: its reply in src/nucleo/despacho/respostas.hpp (then
 // scripts/gerar-contrato), and the shape of a record it names in
-// RegistrosDoContrato. A new event of the back end: its name in
-// src/nucleo/despacho/eventos.hpp and its payload in EventosDoBackEnd. The
-// checks at the end stop the build when the two sides disagree.
-import type { NomeEventoDoBackEnd, RegistroDeResposta, RegistrosEscritos } from './contrato';
+// RegistrosDoContrato unless the back end writes it from a field table. A new
+// event of the back end: its name in src/nucleo/despacho/eventos.hpp, with
+// the record its payload is (the payload is then generated); any other
+// payload goes in EventosDoBackEnd below. The checks at the end stop the
+// build when the two sides disagree.
+import type { EventosComRegistro, NomeEventoDoBackEnd, RegistroDeResposta, RegistrosEscritos } from './contrato';
 
 /** Records by name: the ones the back end writes from their field tables (generated), the ones its
  *  own readers take, and those a folder declares; `object` until one is declared. */
@@ -32,8 +33,10 @@ export interface RegistrosDoContrato extends RegistrosEscritos {
 
 export type Registro<N extends string> = N extends keyof RegistrosDoContrato ? RegistrosDoContrato[N] : object;
 
-/** The payload of every event the back end sends (all of eventosDoBackEnd, and nothing else). */
-export interface EventosDoBackEnd {
+/** The payload of every event the back end sends (all of eventosDoBackEnd, and nothing else): those
+ *  that carry a record come from its table; these, and those a folder adds, are plain values or
+ *  objects their emitters build, not records. */
+export interface EventosDoBackEnd extends EventosComRegistro {
   'faixa-coberta': boolean;
   'iniciar-aberto': boolean;
   'tela-cheia': boolean;

@@ -6,13 +6,6 @@ import type { FormatoDesempenho, MedidaDesempenho, OpcoesDesempenho } from './op
 /** One sample of the back end (`medidas`). */
 export type Medidas = Registro<'Medidas'>;
 
-declare module '../../ponte/declaracoes' {
-  interface EventosDoBackEnd {
-    /** To the windows that follow the figures: a sample (series empty) whose shown whole percents changed. */
-    'medidas-mudou': Medidas;
-  }
-}
-
 /** A figure of the reply: a value the back end couldn't write (null) counts as 0. */
 export const numero = (v: number | null | undefined): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
