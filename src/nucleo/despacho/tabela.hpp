@@ -119,7 +119,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"barra_windows_presente", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Config},
     {"bateria", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"brilho", 1, {{"nivel", T::U8Opcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
-    {"camera", 1, {{"liberar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
+    {"camera", 1, {{"liberar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"cartao_aberto", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Barra},
     {"conexoes", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"conexoes_ajustes", 1, {{"qual", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},

@@ -145,6 +145,7 @@ TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
     d.instalar<"abrir_pagina">(corpo);
     d.instalar<"abrir_reuniao">(corpo);
     d.instalar<"tema_windows">(corpo);
+    d.instalar<"camera">(corpo);
     const std::pair<const char*, const char*> casos[] = {
         {"segredo_existe", R"({"widget":"clima","nome":"chave"})"},
         {"suporte_revelar", R"({"caminho":"/tmp/relatorio.zip"})"},
@@ -155,6 +156,7 @@ TEST_F(Despacho, QuemEsperaPeloSistemaNaoPrendeQuemEntrega) {
         {"abrir_pagina", R"({"url":"https://example.com/"})"},
         {"abrir_reuniao", R"({"url":"https://example.com/r"})"},
         {"tema_windows", R"({"escuro":true})"},
+        {"camera", R"({"liberar":false})"},
     };
     std::vector<std::shared_ptr<RespostaGravada>> respostas;
     for (const auto& [nome, args] : casos) {

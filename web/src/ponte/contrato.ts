@@ -83,7 +83,7 @@ export interface ArgumentosDosComandos {
   bateria: SemArgumentos;
   /** widgets do sistema · async */
   brilho: { nivel?: number | null };
-  /** widgets do sistema · sync */
+  /** widgets do sistema · async */
   camera: { liberar?: boolean | null };
   /** barra e painéis · sync */
   cartao_aberto: SemArgumentos;
