@@ -23,6 +23,8 @@
 // Last: Xlib's macros (Status, None) would clash with the project's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "ferramentas/dicas_x11.hpp"
 #undef Status
 
 namespace fs = std::filesystem;
@@ -154,36 +156,6 @@ TEST(PontaAPonta, LadrilhosDeIaPequenosMostramAsDuasLinhas) {
     EXPECT_EQ(x.codigo, 0);
 }
 
-// The tooltip windows on show, as the X server has them: {x, y, width, height} each.
-std::vector<std::array<int, 4>> dicas_na_tela() {
-    std::vector<std::array<int, 4>> r;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return r;
-    const Atom tipo = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dica = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    Window raiz = 0, pai = 0, *filhos = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &raiz, &pai, &filhos, &n)) {
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(d, filhos[i], &a) || a.map_state != IsViewable) continue;
-            Atom t = 0;
-            int formato = 0;
-            unsigned long itens = 0, resto = 0;
-            unsigned char* v = nullptr;
-            if (XGetWindowProperty(d, filhos[i], tipo, 0, 1, False, XA_ATOM, &t, &formato, &itens, &resto, &v) ==
-                    Success &&
-                v) {
-                if (itens == 1 && *reinterpret_cast<Atom*>(v) == dica) r.push_back({a.x, a.y, a.width, a.height});
-                XFree(v);
-            }
-        }
-        if (filhos) XFree(filhos);
-    }
-    XCloseDisplay(d);
-    return r;
-}
-
 TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     const std::string config =
@@ -204,7 +176,7 @@ TEST(PontaAPonta, DicaDaBarraNaBaseFicaAcimaDoPonteiro) {
                                     std::to_string(py));
                     return teste::esperar_ate(
                         [&] {
-                            vistas = dicas_na_tela();
+                            vistas = teste::dicas_x11();
                             return !vistas.empty();
                         },
                         2s);

@@ -20,6 +20,8 @@
 // Last: Xlib's macros (Status) would clash with the project's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "ferramentas/dicas_x11.hpp"
 #undef Status
 
 using namespace trelvo::casca;
@@ -49,31 +51,8 @@ bool cruzam(const Retangulo& a, const Retangulo& b) {
 // The tooltip windows viewable on the screen (1920 × 1080), as the X server has them.
 std::vector<Retangulo> dicas_na_tela() {
     std::vector<Retangulo> r;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return r;
-    const Atom tipo = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dica = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    Window raiz = 0, pai = 0, *filhos = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &raiz, &pai, &filhos, &n)) {
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(d, filhos[i], &a) || a.map_state != IsViewable) continue;
-            if (!cruzam({a.x, a.y, a.width, a.height}, {0, 0, 1920, 1080})) continue;
-            Atom t = 0;
-            int formato = 0;
-            unsigned long itens = 0, resto = 0;
-            unsigned char* v = nullptr;
-            if (XGetWindowProperty(d, filhos[i], tipo, 0, 1, False, XA_ATOM, &t, &formato, &itens, &resto, &v) ==
-                    Success &&
-                v) {
-                if (itens == 1 && *reinterpret_cast<Atom*>(v) == dica) r.push_back({a.x, a.y, a.width, a.height});
-                XFree(v);
-            }
-        }
-        if (filhos) XFree(filhos);
-    }
-    XCloseDisplay(d);
+    for (const auto& d : teste::dicas_x11())
+        if (cruzam(d, {0, 0, 1920, 1080})) r.push_back(d);
     return r;
 }
 
