@@ -1,7 +1,6 @@
 #include "janelas/janelas_do_app.hpp"
 
-#include <algorithm>
-
+#include "janelas/atalhos_do_app.hpp"
 #include "janelas/icones.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
@@ -43,20 +42,13 @@ std::optional<AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& j) {
 
 namespace {
 
-// Whether a listed window belongs to the pin, as the bar groups them: by the
-// application's identity when the pin has one, else by its program.
-bool janela_do_fixado(const Fixado& f, const JanelaAberta& j) {
-    if (!f.app.empty()) return plataforma::minusculas(j.app) == plataforma::minusculas(f.app);
-    return j.app.empty() && !f.alvo.empty() && plataforma::minusculas(j.exe) == plataforma::minusculas(f.alvo);
-}
-
 void fim_precoce(const EstadoJanelas& estado, const plataforma::FimPrecoce& fim, const AoFixadoEncerrado& avisar) {
     const EstadoBarra e = estado.copiar();
     for (const auto& f : e.fixados) {
         const auto alvo = alvo_do_fixado(f.atalho);
         if (!alvo || *alvo != fim.alvo) continue;
         // A window of it is on show: it started (another instance took over, say).
-        if (std::ranges::any_of(e.janelas, [&](const JanelaAberta& j) { return janela_do_fixado(f, j); })) continue;
+        if (!janelas_do_fixado(e, f, plataforma::minusculas).empty()) continue;
         nucleo::registrar_aviso_uma_vez("fim-precoce:" + f.atalho, "janelas",
                                         f.atalho + " terminou logo ao iniciar, sem janela (" + fim.como + ")");
         if (avisar) avisar(f.atalho, "encerrou");
