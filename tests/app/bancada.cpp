@@ -36,7 +36,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -62,6 +64,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #undef Status
 
 namespace fs = std::filesystem;
@@ -148,6 +151,53 @@ public:
 
 private:
     Display* d_;
+};
+
+// What a window repaints while it lives, read through the X damage extension
+// on a connection of its own: the rectangles its view drew, counted by size.
+class Repinturas {
+public:
+    explicit Repinturas(unsigned long janela) : d_(XOpenDisplay(nullptr)) {
+        int erro = 0;
+        if (!d_ || !janela || !XDamageQueryExtension(d_, &base_, &erro)) return;
+        dano_ = XDamageCreate(d_, janela, XDamageReportRawRectangles);
+        XSync(d_, False);
+    }
+    ~Repinturas() {
+        if (dano_) XDamageDestroy(d_, dano_);
+        if (d_) XCloseDisplay(d_);
+    }
+    Repinturas(const Repinturas&) = delete;
+    Repinturas& operator=(const Repinturas&) = delete;
+
+    // "N rectangles: 65 x 30 31, 1920 x 54 14, ...", the most frequent sizes first.
+    std::string resumo() {
+        if (!dano_) return "not read (no window or no X damage extension)";
+        XSync(d_, False);
+        std::map<std::pair<int, int>, long> por_tamanho;
+        long n = 0;
+        while (XPending(d_) > 0) {
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type != base_ + XDamageNotify) continue;
+            const auto& a = reinterpret_cast<XDamageNotifyEvent*>(&e)->area;
+            ++n;
+            ++por_tamanho[{a.width, a.height}];
+        }
+        std::vector<std::pair<long, std::pair<int, int>>> v;
+        for (const auto& [t, k] : por_tamanho) v.emplace_back(k, t);
+        std::sort(v.rbegin(), v.rend());
+        std::string r = std::to_string(n) + " rectangles";
+        for (std::size_t i = 0; i < v.size() && i < 6; ++i)
+            r += (i ? ", " : ": ") + std::to_string(v[i].second.first) + " x " + std::to_string(v[i].second.second) +
+                 " " + std::to_string(v[i].first);
+        return r;
+    }
+
+private:
+    Display* d_;
+    int base_ = 0;
+    Damage dano_ = 0;
 };
 
 // ---------------------------------------------------------------- /proc
@@ -642,6 +692,8 @@ private:
         std::vector<std::string> sondadas{"main"};
         if (auto reserva = paineis->painel_reserva()) sondadas.push_back(*reserva);
         if (auto f = sondar_ociosa(true, sondadas)) return f;
+        std::optional<Repinturas> repinturas;
+        repinturas.emplace(janela_x("main"));
         tomar_maior_estol();
         const Amostra a = amostrar();
         const auto ta = Relogio::now();
@@ -651,6 +703,8 @@ private:
         medida("cpu_ociosa_pct", 100.0 * (b.ticks - a.ticks) / sysconf(_SC_CLK_TCK) / s);
         medida("estol_ocioso_ms", tomar_maior_estol());
         relatar_despertares(a, b, s);
+        nota("idle, what the bar window repainted (X damage): " + repinturas->resumo());
+        repinturas.reset();
         if (auto f = sondar_ociosa(false, sondadas)) return f;
 
         if (auto f = ida_e_volta()) return f;
@@ -895,6 +949,19 @@ private:
             if (marcos_.esperar("pintado:" + rotulo, 1s)) return true;
         }
         return false;
+    }
+
+    // A window's X id, read on the main thread; 0 when it has none.
+    unsigned long janela_x(const std::string& rotulo) {
+        auto id = std::make_shared<std::promise<unsigned long>>();
+        auto lido = id->get_future();
+        const bool posto = app_.no_principal([this, id, rotulo] {
+            unsigned long v = 0;
+            if (auto j = app_.janela(rotulo))
+                if (auto r = j->janela_nativa()) v = static_cast<unsigned long>(*r);
+            id->set_value(v);
+        });
+        return posto && lido.wait_for(10s) == std::future_status::ready ? lido.get() : 0;
     }
 
     void relatar_despertares(const Amostra& a, const Amostra& b, double s) {
