@@ -304,10 +304,20 @@ nucleo::Status AcoesWindows::executar(std::string_view qual) {
         return nucleo::erro(std::string(kAcaoDesconhecida));
     }
     const nucleo::Status s = servir(*d);
-    if (s) nucleo::registrar_log("info", "acao_windows", std::string(qual) + ": ok");
-    else if (s.erro() == kSemEquivalente) avisar_sem_equivalente({std::string(qual)});
-    else nucleo::registrar_log("erro", "acao_windows", std::string(qual) + ": erro (" + s.erro() + ")");
-    return nucleo::Status::sucesso();
+    if (s) {
+        nucleo::registrar_log("info", "acao_windows", std::string(qual) + ": ok");
+        return s;
+    }
+    if (s.erro() == kSemEquivalente) {
+        avisar_sem_equivalente({std::string(qual)});
+        return nucleo::Status::sucesso();
+    }
+    // Every way this session has was tried and failed: the control that asked
+    // shows why, and the log keeps one line per action and reason, not one
+    // per click.
+    const std::string linha = std::string(qual) + ": erro (" + s.erro() + ")";
+    nucleo::registrar_aviso_uma_vez("acao_windows " + linha, "acao_windows", linha);
+    return s;
 }
 
 std::map<std::string, bool> AcoesWindows::disponiveis() {

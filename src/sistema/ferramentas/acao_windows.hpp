@@ -3,8 +3,8 @@
 // asked for its counterpart (a settings panel, a folder, a tool, a key
 // action, a power action). Each word has its ways in order, the running
 // desktop's own tools first; the first way this session has serves it, the
-// next ones only when it fails. The outcome is only logged; only a word
-// outside the table fails the command.
+// next ones only when it fails. A word outside the table fails the command,
+// and so does one whose every way failed.
 #include <map>
 #include <optional>
 #include <string>
@@ -55,9 +55,11 @@ const DestinoDaAcao& destino_do_lancador();
 class AcoesWindows {
 public:
     explicit AcoesWindows(plataforma::AcoesDoSistema& sistema) : s_(sistema) {}
-    // Null for every word of the table, whatever the outcome (logged with
-    // origin "acao_windows"); kAcaoDesconhecida otherwise. A word this
-    // session has no way to serve is logged once at "aviso".
+    // Null once a way served the word (logged with origin "acao_windows");
+    // the last way's error when every way this session has failed (logged
+    // once per word and error at "aviso"); kAcaoDesconhecida for a word
+    // outside the table. A word this session has no way to serve answers
+    // null and is logged once at "aviso".
     nucleo::Status executar(std::string_view qual);
     // Whether this session has a way to serve each word of the table; the
     // words without one are logged once each at "aviso".

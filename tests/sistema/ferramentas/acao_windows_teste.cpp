@@ -1,6 +1,7 @@
 // Quick actions over a recording desktop: every word of the table reaches
-// the fake only (power actions included), the outcome is logged and the
-// command answers null; words outside the table fail.
+// the fake only (power actions included), the outcome is logged, the
+// command answers null once a way served it and fails with the reason when
+// none did; words outside the table fail.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -121,23 +122,43 @@ TEST(AcaoWindows, UmCaminhoQueFalhaDaVezAoSeguinte) {
     EXPECT_NE(log_do_teste().find("terminal: ok"), std::string::npos);
 }
 
-TEST(AcaoWindows, FalhasSoVaoAoLogEPalavraDesconhecidaFalha) {
+// When every way the session has fails (an installed terminal that exits at
+// once, a power action the session refuses), the control that asked gets the
+// reason to show, and pressing it again adds no line to the log; a word
+// outside the table fails too.
+TEST(AcaoWindows, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
     plataforma::AcoesDoSistemaFalsas s;
     s.programas = {"gnome-terminal"};
     s.falham = {"gnome-terminal"};
     s.falha_energia = "Interactive authentication required.";
     AcoesWindows a(s);
-    EXPECT_TRUE(a.executar("terminal"));
-    EXPECT_TRUE(a.executar("desligar"));
+    const struct {
+        const char* palavra;
+        const char* motivo;
+    } casos[] = {{"terminal", "não iniciou gnome-terminal"}, {"desligar", "Interactive authentication required."}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.palavra);
+        for (int i = 0; i < 3; ++i) {
+            const nucleo::Status r = a.executar(c.palavra);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.erro(), c.motivo);
+        }
+    }
     for (const char* fora : {"Som", "som ", "", "rm -rf"}) {
         const nucleo::Status r = a.executar(fora);
         ASSERT_FALSE(r) << fora;
         EXPECT_EQ(r.erro(), "ação desconhecida");
     }
     const std::string log = log_do_teste();
-    for (const char* linha : {"terminal: erro (não iniciou gnome-terminal)",
-                              "desligar: erro (Interactive authentication required.)", "destino desconhecido: erro"})
-        EXPECT_NE(log.find(linha), std::string::npos) << linha;
+    EXPECT_NE(log.find("destino desconhecido: erro"), std::string::npos);
+    for (const auto& c : casos) {
+        const std::string linha = std::string(c.palavra) + ": erro (" + c.motivo + ")";
+        std::vector<std::string> achadas;
+        for (const auto& l : ::teste::linhas(log))
+            if (l.find(linha) != std::string::npos) achadas.push_back(l);
+        ASSERT_EQ(achadas.size(), 1u) << linha << "\n" << log;
+        EXPECT_NE(achadas[0].find("\"aviso\""), std::string::npos) << achadas[0];
+    }
 }
 
 // What nothing on this session serves is not an error at every click: one
