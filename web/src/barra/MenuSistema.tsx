@@ -11,7 +11,7 @@ import {
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
 import { invoke } from '../ponte';
 import { t, type ChaveBarra } from './traduzir';
-import { registrarFalha } from '../log';
+import { mensagemDe, registrarFalha } from '../log';
 
 interface ItemSistema {
   qual: string;
@@ -51,7 +51,23 @@ export const itensEnergia: ItemEnergia[] = [
   { qual: 'reiniciar', icone: 'recomecar', texto: 'sistema.reiniciar', pergunta: 'sistema.confirmarReiniciar' },
 ];
 
-const acaoWindows = (qual: string) => () => agirEFechar(() => invoke('acao_windows', { qual }));
+/** An action the system refused: which one, and the system's reason (in the log's language). */
+interface Recusa {
+  qual: string;
+  motivo: string;
+}
+
+/** Runs a quick action: the panel closes once it worked; a refusal keeps the menu open to say so on its item. */
+const acaoWindows = (qual: string, recusar: (r: Recusa | null) => void) => () => {
+  recusar(null);
+  return invoke('acao_windows', { qual }).then(
+    () => agirEFechar(),
+    (e: unknown) => {
+      registrarFalha('barra', `acao_windows ${qual}`)(e);
+      recusar({ qual, motivo: mensagemDe(e) });
+    },
+  );
+};
 
 function Item(p: {
   icone: NomeIcone;
@@ -60,9 +76,12 @@ function Item(p: {
   perigo?: boolean;
   qual?: string;
   nota?: () => string;
+  recusa?: Recusa | null;
 }) {
   // Nothing on this system serves it: the item stays, disabled, and says so.
   const nota = p.qual && !acaoDisponivel(p.qual) ? (p.nota ?? notaIndisponivel)() : null;
+  // The system refused it just now: the item says so and stays enabled, to try again.
+  const recusada = nota === null && p.recusa ? p.recusa : null;
   return (
     <li role="none">
       <button
@@ -72,12 +91,17 @@ function Item(p: {
         class={p.perigo ? 'perigo' : undefined}
         data-acao-windows={p.qual}
         disabled={nota !== null}
-        title={nota ? `${p.texto}: ${textoIndisponivel()}` : undefined}
+        title={nota ? `${p.texto}: ${textoIndisponivel()}` : recusada ? `${p.texto}: ${recusada.motivo}` : undefined}
         onClick={() => void p.agir()}
       >
         <Icone nome={p.icone} tamanho={16} />
         <span class="menu-app-nome">{p.texto}</span>
         {nota && <span class="menu-app-nota">{nota}</span>}
+        {recusada && (
+          <span class="menu-app-nota menu-app-recusada" role="alert">
+            {t('sistema.recusada')}
+          </span>
+        )}
       </button>
     </li>
   );
@@ -89,6 +113,8 @@ const Separador = () => <li role="separator" class="separador" />;
 export function MenuSistema() {
   const [energia, setEnergia] = useState(false);
   const [pendente, setPendente] = useState<ItemEnergia | null>(null);
+  const [recusa, setRecusa] = useState<Recusa | null>(null);
+  const recusaDe = (qual: string) => (recusa?.qual === qual ? recusa : null);
   const menu = useRef<HTMLDivElement>(null);
   const respostas = useAcoesConhecidas();
   const vista = pendente ? pendente.qual : energia ? 'energia' : 'principal';
@@ -101,7 +127,13 @@ export function MenuSistema() {
       <div class="menu-app menu-sistema" ref={menu} key={vista}>
         <p class="menu-app-pergunta">{pergunta}</p>
         <ul role="menu" aria-label={pergunta}>
-          <Item icone={pendente.icone} texto={t('sistema.confirmar')} perigo agir={acaoWindows(pendente.qual)} />
+          <Item
+            icone={pendente.icone}
+            texto={t('sistema.confirmar')}
+            perigo
+            agir={acaoWindows(pendente.qual, setRecusa)}
+            recusa={recusaDe(pendente.qual)}
+          />
           <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setPendente(null)} />
         </ul>
       </div>
@@ -112,7 +144,13 @@ export function MenuSistema() {
       <div class="menu-app menu-sistema" ref={menu} key={vista}>
         <ul role="menu" aria-label={t('sistema.energia')}>
           <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
-          <Item icone="configuracoes" texto={t('sistema.configuracoes')} agir={acaoWindows('energia')} qual="energia" />
+          <Item
+            icone="configuracoes"
+            texto={t('sistema.configuracoes')}
+            agir={acaoWindows('energia', setRecusa)}
+            qual="energia"
+            recusa={recusaDe('energia')}
+          />
           {itensEnergia.map((i) => (
             <Item
               key={i.qual}
@@ -133,7 +171,14 @@ export function MenuSistema() {
       {gruposSistema.map((g, n) => (
         <ul role="group" key={n}>
           {g.map((i) => (
-            <Item key={i.qual} qual={i.qual} icone={i.icone} texto={t(i.texto)} agir={acaoWindows(i.qual)} />
+            <Item
+              key={i.qual}
+              qual={i.qual}
+              icone={i.icone}
+              texto={t(i.texto)}
+              agir={acaoWindows(i.qual, setRecusa)}
+              recusa={recusaDe(i.qual)}
+            />
           ))}
           <Separador />
         </ul>

@@ -46,6 +46,7 @@ export const pt = {
   'sistema.confirmarDesligar': doSistema('sistema.confirmarDesligar', 'pt'),
   'sistema.confirmarReiniciar': doSistema('sistema.confirmarReiniciar', 'pt'),
   'sistema.confirmar': 'Confirmar',
+  'sistema.recusada': 'Não funcionou',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -93,4 +94,5 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.confirmarDesligar': doSistema('sistema.confirmarDesligar', 'en'),
   'sistema.confirmarReiniciar': doSistema('sistema.confirmarReiniciar', 'en'),
   'sistema.confirmar': 'Confirm',
+  'sistema.recusada': "Didn't work",
 };

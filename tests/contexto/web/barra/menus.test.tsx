@@ -453,6 +453,43 @@ describe('Start-button menu', () => {
     expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
   });
 
+  // An installed terminal that exits at once, a shutdown the session refuses: the menu stays open and the
+  // item says it didn't work, in the page's language, with the system's reason as its title; a retry that
+  // works closes the panel.
+  it.each([
+    ['pt-BR', 'pt-BR', 'Não funcionou', ['Terminal'], 'terminal', 'x-terminal-emulator terminou com o código 230'],
+    [
+      'en',
+      'en-US',
+      "Didn't work",
+      ['Power', 'Shut down', 'Confirm'],
+      'desligar',
+      'Interactive authentication required.',
+    ],
+  ] as const)(
+    'a refused action keeps the menu open and says so on its item (%s)',
+    async (lingua, formato, nota, passos, qual, motivo) => {
+      aplicarIdioma({ idioma: lingua, formato, segundos: false });
+      let recusar = true;
+      ponte.definir('acao_windows', () => (recusar ? Promise.reject(motivo) : null));
+      const m = montar(<MenuSistema />);
+      for (const p of passos) escolher(m.el, p);
+      await esperar();
+      expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
+      expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
+      const aviso = m.el.querySelector('[role="alert"]')!;
+      expect(aviso.textContent).toBe(nota);
+      const botao = aviso.closest('button')!;
+      expect(botao.disabled).toBe(false);
+      expect(botao.title).toBe(`${passos[passos.length - 1]}: ${motivo}`);
+      recusar = false;
+      act(() => botao.click());
+      await esperar();
+      expect(m.el.querySelector('[role="alert"]')).toBeNull();
+      expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+    },
+  );
+
   it('Back from power returns to the main view; power settings run at once; quit calls sair', async () => {
     const m = montar(<MenuSistema />);
     escolher(m.el, 'Energia');
