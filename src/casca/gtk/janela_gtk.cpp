@@ -1,10 +1,14 @@
 #include "casca/gtk/janela_gtk.hpp"
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "casca/gtk/aplicacao_gtk.hpp"
+#include "casca/monitores.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
@@ -705,6 +709,10 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
         GdkWindow* gw = gtk_widget_get_window(w);
         c_.nativa = gw && GDK_IS_X11_WINDOW(gw) ? gdk_x11_window_get_xid(gw) : (gw ? id_sem_x11() : 0);
     }
+    if (GdkWindow* gw = gtk_widget_get_window(w); gw && GDK_IS_X11_WINDOW(gw)) {
+        ler_moldura();
+        gdk_window_add_filter(gw, &JanelaGtk::cb_moldura, this);
+    }
     atualizar_cache();
     {
         std::lock_guard lk(m_);
@@ -725,11 +733,29 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     return {};
 }
 
+namespace {
+
+// The monitor a window whose rectangle (logical) is `janela` shows on, from the monitors'
+// rectangles GDK keeps: GDK's own answer would ask the server where the window is.
+GdkMonitor* monitor_sob(GdkDisplay* d, const GdkRectangle& janela) {
+    std::vector<RetanguloNaTela> retangulos;
+    for (int i = 0, n = gdk_display_get_n_monitors(d); i < n; ++i) {
+        GdkRectangle r;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(d, i), &r);
+        retangulos.push_back({r.x, r.y, r.width, r.height});
+    }
+    const auto i = monitor_da_janela(retangulos, {janela.x, janela.y, janela.width, janela.height});
+    return i ? gdk_display_get_monitor(d, static_cast<int>(*i)) : nullptr;
+}
+
+}  // namespace
+
 void JanelaGtk::atualizar_cache() {
     if (!w_) return;
     GtkWidget* w = GTK_WIDGET(w_);
     GdkWindow* gw = gtk_widget_get_window(w);
     GdkDisplay* d = gtk_widget_get_display(w);
+    const bool x11 = gw && GDK_IS_X11_WINDOW(gw);
     Cache n;
     {
         std::lock_guard lk(m_);
@@ -738,6 +764,10 @@ void JanelaGtk::atualizar_cache() {
     int s = gtk_widget_get_scale_factor(w);
     n.escala = s;
     n.visivel = gtk_widget_get_visible(w) && !estacionada_;
+    // Where the window's inside is on the root window (logical), as GDK took it from the last
+    // configure: the manager's synthetic one says it, and GDK translates a real one itself.
+    int gx = 0, gy = 0;
+    if (x11) gdk_window_get_position(gw, &gx, &gy);
     if (gtk_widget_get_mapped(w)) {
         int l, a;
         gtk_window_get_size(w_, &l, &a);
@@ -747,14 +777,21 @@ void JanelaGtk::atualizar_cache() {
         } else if (camada_) {
             // A Wayland client is never told where its surface is: where it asked.
             if (posicao_pedida_) n.externa = Posicao{posicao_pedida_->first * s, posicao_pedida_->second * s};
+        } else if (x11) {
+            // Parked, the window is outside the manager and has no frame.
+            const auto [esquerda, topo] = estacionada_ ? std::pair{0, 0} : moldura_;
+            n.externa = Posicao{gx * s - esquerda, gy * s - topo};
         } else if (gw) {
             GdkRectangle r;
             gdk_window_get_frame_extents(gw, &r);
             n.externa = Posicao{r.x * s, r.y * s};
         }
     }
+    GdkMonitor* atual = nullptr;
+    if (x11) atual = monitor_sob(d, GdkRectangle{gx, gy, gdk_window_get_width(gw), gdk_window_get_height(gw)});
+    else if (gw) atual = gdk_display_get_monitor_at_window(d, gw);
     if (gw) {
-        if (GdkMonitor* m = gdk_display_get_monitor_at_window(d, gw)) n.atual = monitor_de(m);
+        if (atual) n.atual = monitor_de(atual);
         else n.atual.reset();
     }
     GdkMonitor* p = gdk_display_get_primary_monitor(d);
@@ -763,6 +800,63 @@ void JanelaGtk::atualizar_cache() {
     else n.primario.reset();
     std::lock_guard lk(m_);
     if (!c_.destruida) c_ = n;
+}
+
+void JanelaGtk::ler_moldura() {
+    moldura_ = {0, 0};
+    GdkWindow* gw = w_ ? gtk_widget_get_window(GTK_WIDGET(w_)) : nullptr;
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return;
+    GdkDisplay* gd = gdk_window_get_display(gw);
+    Display* d = GDK_DISPLAY_XDISPLAY(gd);
+    const Window x = GDK_WINDOW_XID(gw);
+    // A frame wider than this is a broken property, not a frame.
+    auto limitar = [](long v) { return static_cast<int>(std::clamp(v, 0L, 4096L)); };
+    gdk_x11_display_error_trap_push(gd);
+    Atom tipo = 0;
+    int formato = 0;
+    unsigned long itens = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    bool publicada = false;
+    if (XGetWindowProperty(d, x, gdk_x11_get_xatom_by_name_for_display(gd, "_NET_FRAME_EXTENTS"), 0, 4, False,
+                           XA_CARDINAL, &tipo, &formato, &itens, &resto, &dados) == Success &&
+        dados && tipo == XA_CARDINAL && formato == 32 && itens == 4) {
+        // Left, right, top, bottom.
+        const auto* v = reinterpret_cast<const long*>(dados);
+        moldura_ = {limitar(v[0]), limitar(v[2])};
+        publicada = true;
+    }
+    if (dados) XFree(dados);
+    if (!publicada) {
+        Window topo = x, raiz = 0, pai = 0, *filhos = nullptr;
+        unsigned n = 0;
+        for (int nivel = 0; nivel < 16 && XQueryTree(d, topo, &raiz, &pai, &filhos, &n); ++nivel) {
+            if (filhos) XFree(std::exchange(filhos, nullptr));
+            if (!pai || pai == raiz) break;
+            topo = pai;
+        }
+        int ox = 0, oy = 0;
+        Window filho = 0;
+        if (topo != x && XTranslateCoordinates(d, x, topo, 0, 0, &ox, &oy, &filho))
+            moldura_ = {limitar(ox), limitar(oy)};
+    }
+    gdk_x11_display_error_trap_pop_ignored(gd);
+}
+
+GdkFilterReturn JanelaGtk::cb_moldura(GdkXEvent* xe, GdkEvent*, gpointer p) {
+    auto* j = static_cast<JanelaGtk*>(p);
+    const auto* e = static_cast<const XEvent*>(xe);
+    if (!j->w_) return GDK_FILTER_CONTINUE;
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(j->w_));
+    if (!gw) return GDK_FILTER_CONTINUE;
+    const bool reenquadrada =
+        (e->type == ReparentNotify && e->xreparent.window == GDK_WINDOW_XID(gw)) ||
+        (e->type == PropertyNotify &&
+         e->xproperty.atom == gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(gw), "_NET_FRAME_EXTENTS"));
+    if (reenquadrada) {
+        j->ler_moldura();
+        j->atualizar_cache();
+    }
+    return GDK_FILTER_CONTINUE;
 }
 
 void JanelaGtk::ligar_sinais() {
@@ -822,6 +916,9 @@ void JanelaGtk::ao_destruir() {
     }
     app_.tirar_janela(o_.rotulo, this);
     parar_espera_do_gerenciador();
+    if (w_)
+        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
+            gdk_window_remove_filter(gw, &JanelaGtk::cb_moldura, this);
     ao_soltar_.clear();
     if (fora_) {
         g_signal_handlers_disconnect_by_data(fora_, this);

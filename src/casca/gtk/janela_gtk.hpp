@@ -112,6 +112,9 @@ public:
         std::lock_guard lk(m_);
         return c_.nativa;
     }
+    // Refreshes the snapshot from what GDK already knows (the last configure's position and size,
+    // the monitors' rectangles) and the frame read on the manager's notices: no request to the
+    // X server, since it runs on every configure, map and unmap.
     void atualizar_cache();
 
 private:
@@ -150,6 +153,11 @@ private:
     void quando_solta(void (*op)(JanelaGtk&));
     void soltou_do_gerenciador();
     static GdkFilterReturn cb_espera_do_gerenciador(GdkXEvent* xe, GdkEvent*, gpointer p);
+    // The frame's left and top extents (physical pixels): the manager's _NET_FRAME_EXTENTS, or,
+    // without it, where the window sits inside the top window holding it. Read when the window is
+    // realised and again when the manager reframes it (the property's change, a reparenting).
+    void ler_moldura();
+    static GdkFilterReturn cb_moldura(GdkXEvent* xe, GdkEvent*, gpointer p);
     // Moves the window to a logical position: gtk_window_move, or a layer
     // surface's anchors and margins on its monitor.
     void mover(int x, int y);
@@ -209,6 +217,7 @@ private:
     GtkWidget* fora_ = nullptr;                          // main thread (mostrar_fora)
     std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
     std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move
+    std::pair<int, int> moldura_{0, 0};                  // main thread (ler_moldura)
 };
 
 }  // namespace trelvo::casca::gtk
