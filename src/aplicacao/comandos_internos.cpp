@@ -1,10 +1,82 @@
 #include "aplicacao/comandos_internos.hpp"
 
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "aplicacao/atalho.hpp"
 #include "aplicacao/comandos_config.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo::aplicacao {
+
+namespace {
+
+// The front end's log lines, written off the main thread in the order their calls came in: lines
+// are queued on the calling thread, and one task of the blocking pool at a time writes what is
+// queued. A page that logs faster than the file takes it loses the lines past kMaximo, and the
+// log says how many.
+class LinhasDasPaginas : public std::enable_shared_from_this<LinhasDasPaginas> {
+public:
+    static constexpr std::size_t kMaximo = 4096;
+    static constexpr std::size_t kCaracteres = 500;  // of a message, as widget_log keeps them
+
+    explicit LinhasDasPaginas(nucleo::PoolBloqueante& pool) : pool_(pool) {}
+
+    // Kept as small as widget_log writes them, so that a full queue holds little.
+    void registrar(std::string_view widget, std::string_view nivel, std::string_view msg) {
+        Linha linha{nucleo::filtrar_area_widget(widget), std::string(nivel.substr(0, 8)),
+                    nucleo::cortar_caracteres(msg, kCaracteres)};
+        {
+            std::lock_guard lk(m_);
+            if (fila_.size() >= kMaximo) {
+                ++descartadas_;
+                return;
+            }
+            fila_.push_back(std::move(linha));
+            if (escrevendo_) return;
+            escrevendo_ = true;
+        }
+        // The pool takes no more work once the program is leaving: the line is written here.
+        if (!pool_.executar([self = shared_from_this()] { self->escrever(); })) escrever();
+    }
+
+private:
+    struct Linha {
+        std::string widget, nivel, msg;
+    };
+
+    void escrever() {
+        for (;;) {
+            std::deque<Linha> lote;
+            std::size_t descartadas = 0;
+            {
+                std::lock_guard lk(m_);
+                if (fila_.empty()) {
+                    escrevendo_ = false;
+                    return;
+                }
+                lote.swap(fila_);
+                descartadas = std::exchange(descartadas_, 0);
+            }
+            for (const auto& l : lote) nucleo::widget_log(l.widget, l.nivel, l.msg);
+            if (descartadas)
+                nucleo::registrar_log(
+                    "aviso", "ipc", std::to_string(descartadas) + " linhas de log das páginas descartadas: fila cheia");
+        }
+    }
+
+    nucleo::PoolBloqueante& pool_;
+    std::mutex m_;
+    std::deque<Linha> fila_;
+    std::size_t descartadas_ = 0;
+    bool escrevendo_ = false;
+};
+
+}  // namespace
 
 void instalar_comandos_internos(nucleo::Despachante& d, const ContextoComandos& ctx) {
     d.instalar<"sair">([ctx]() -> nucleo::RespostaComando {
@@ -47,8 +119,9 @@ void instalar_comandos_internos(nucleo::Despachante& d, const ContextoComandos& 
     // whatever the window and its argument (which the table checks).
     d.instalar<"agenda_aviso_destino_teste">([]() -> nucleo::RespostaComando { return nucleo::Json(false); });
 
-    d.instalar<"widget_log">([](const nucleo::Chamada<"widget_log">& c) -> nucleo::RespostaComando {
-        nucleo::widget_log(c.arg<"widget">(), c.arg<"nivel">(), c.arg<"msg">());
+    d.instalar<"widget_log">([linhas = std::make_shared<LinhasDasPaginas>(d.pool())](
+                                 const nucleo::Chamada<"widget_log">& c) -> nucleo::RespostaComando {
+        linhas->registrar(c.arg<"widget">(), c.arg<"nivel">(), c.arg<"msg">());
         return nullptr;
     });
 

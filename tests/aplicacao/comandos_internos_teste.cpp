@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "aplicacao/fixture_comandos.hpp"
+#include "ferramentas/apoio.hpp"
 #include "nucleo/despacho/tabela.hpp"
+#include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 
 using namespace trelvo;
@@ -361,19 +365,50 @@ TEST_F(ComandosNucleo, SemCanalDaAgendaOComandoAindaNaoExiste) {
     EXPECT_EQ(r->unico().valor, "comando ainda não disponível: programar_avisos_agenda");
 }
 
-TEST_F(ComandosNucleo, WidgetLogEscreveNoLog) {
-    auto r = chamar("widget_log", nucleo::Json{{"widget", "clima<b>"}, {"nivel", "Aviso"}, {"msg", "linha\nquebrada"}});
-    EXPECT_EQ(r.tipo, "ok");
-    EXPECT_EQ(r.valor, nullptr);
+// The page's log lines leave the calling (main) thread at once, even while the log file is held
+// by a slow write, and reach the file afterwards in the order of the calls.
+TEST_F(ComandosNucleo, WidgetLogEscreveNoLogForaDaChamadaEEmOrdem) {
+    constexpr int kLinhas = 30;
     auto pasta = nucleo::pasta_de_dados();
     ASSERT_TRUE(pasta);
-    std::ifstream f(*pasta / "trelvo.log");
-    std::string linha, ultima;
-    while (std::getline(f, linha)) ultima = linha;
-    auto j = nucleo::Json::parse(ultima);
-    EXPECT_EQ(j["origem"], "widget:climab");
-    EXPECT_EQ(j["nivel"], "info");
-    EXPECT_EQ(j["msg"], "linha\nquebrada");
+    auto respostas = std::make_shared<nucleo::teste::RespostaGravada>();
+    std::thread pagina;
+    bool responderam = false;
+    {
+        std::lock_guard trava(nucleo::trava_do_log());
+        pagina = std::thread([&] {
+            for (int i = 0; i < kLinhas; ++i) {
+                const std::string msg = i == 0 ? "linha\nquebrada" : "linha " + std::to_string(i);
+                nucleo::atender_chamada(
+                    d, nucleo::ChamadaDespacho{"widget_log",
+                                               nucleo::Json{{"widget", "clima<b>"}, {"nivel", "Aviso"}, {"msg", msg}},
+                                               nucleo::JanelaChamadora{"main", 9}, respostas});
+            }
+        });
+        responderam = respostas->esperar(kLinhas);
+    }
+    pagina.join();
+    EXPECT_TRUE(responderam) << "the calls waited for the log file";
+    for (const auto& r : respostas->itens()) {
+        EXPECT_EQ(r.tipo, "ok");
+        EXPECT_EQ(r.valor, nullptr);
+    }
+    std::vector<nucleo::Json> escritas;
+    const bool todas = ::teste::esperar_ate(
+        [&] {
+            escritas.clear();
+            std::ifstream f(*pasta / "trelvo.log");
+            for (std::string linha; std::getline(f, linha);) {
+                auto j = nucleo::Json::parse(linha, nullptr, false);
+                if (!j.is_discarded() && j.value("origem", "") == "widget:climab") escritas.push_back(j);
+            }
+            return escritas.size() >= kLinhas;
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(todas) << escritas.size() << " lines written";
+    EXPECT_EQ(escritas[0]["nivel"], "info");
+    EXPECT_EQ(escritas[0]["msg"], "linha\nquebrada");
+    for (int i = 1; i < kLinhas; ++i) EXPECT_EQ(escritas[i]["msg"], "linha " + std::to_string(i)) << i;
 }
 
 TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {

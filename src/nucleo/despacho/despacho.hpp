@@ -152,6 +152,9 @@ public:
     }
 
     bool instalado(std::string_view nome) const;
+    // The blocking pool the async commands run on; a sync body may hand it the slow part of its
+    // work when what it keeps in order is taken on the calling thread.
+    PoolBloqueante& pool() const { return pool_; }
     // Names still answering texto_comando_indisponivel, in table order.
     std::vector<std::string_view> sem_manipulador() const;
 
