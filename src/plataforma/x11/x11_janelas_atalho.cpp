@@ -2,12 +2,13 @@
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_leitura_janela.hpp"
@@ -21,7 +22,6 @@ using namespace std::chrono_literals;
 // How long a window manager gets to carry out a request before we read the
 // outcome: activation is confirmed or not within this time.
 constexpr auto kEsperaDoGerenciador = 100ms;
-constexpr auto kPassoDaEspera = 5ms;
 constexpr long kFonteUsuario = 2;  // EWMH: the request comes from a pager acting for the user
 
 class JanelasX11 final : public plataforma::JanelasDoSistema {
@@ -61,7 +61,7 @@ public:
         if (!existe(j)) return;
         XIconifyWindow(d_, janela(j), DefaultScreen(d_));
         XSync(d_, False);
-        esperar([&] { return iconica(j); });
+        esperar(j, [&] { return iconica(j); });
     }
     void restaurar(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
@@ -69,13 +69,13 @@ public:
         // Mapping an iconic client asks its manager to show it again.
         XMapWindow(d_, janela(j));
         XSync(d_, False);
-        esperar([&] { return !iconica(j); });
+        esperar(j, [&] { return !iconica(j); });
     }
     bool trazer_para_frente(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
         if (!existe(j)) return false;
         mensagem(j, a_.ativa, {kFonteUsuario, static_cast<long>(hora_do_servidor()), static_cast<long>(frente())});
-        return esperar([&] { return frente() == j; });
+        return esperar(j, [&] { return frente() == j; });
     }
     void fechar(nucleo::IdJanela j) override {
         std::lock_guard lk(m_);
@@ -188,14 +188,46 @@ private:
         while (XCheckTypedWindowEvent(d_, relogio_, PropertyNotify, &e)) t = e.xproperty.time;
         return t;
     }
+    // Waits, kEsperaDoGerenciador at most, until the manager carried out a request. Its answer is
+    // a change of a property (the window's state, the root's active window), so the wait sleeps on
+    // the connection and looks again at each notice of a change on either, not on a timer.
     template <typename F>
-    bool esperar(F pronto) {
+    bool esperar(nucleo::IdJanela j, F pronto) {
         const auto fim = std::chrono::steady_clock::now() + kEsperaDoGerenciador;
-        while (!pronto()) {
-            if (std::chrono::steady_clock::now() >= fim) return false;
-            std::this_thread::sleep_for(kPassoDaEspera);
+        XSelectInput(d_, raiz_, PropertyChangeMask);
+        XSelectInput(d_, janela(j), PropertyChangeMask);
+        XSync(d_, False);  // watched before the first look: no change falls between the two
+        bool ok = pronto();
+        while (!ok && aguardar_aviso(fim)) ok = pronto();
+        XSelectInput(d_, janela(j), NoEventMask);
+        XSelectInput(d_, raiz_, NoEventMask);
+        XSync(d_, False);
+        descartar_eventos();
+        return ok;
+    }
+    // Sleeps until the server sends an event or `fim` passes (false then); the events are dropped.
+    bool aguardar_aviso(std::chrono::steady_clock::time_point fim) {
+        for (;;) {
+            if (XPending(d_) > 0) {
+                descartar_eventos();
+                return true;
+            }
+            const auto resta =
+                std::chrono::ceil<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now()).count();
+            if (resta <= 0) return false;
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(resta));
+            if ((r < 0 && errno != EINTR) || (r > 0 && (p.revents & (POLLERR | POLLHUP)))) return false;
         }
-        return true;
+    }
+    // This connection handles no event of its own but the clock's notices, read as they come; a
+    // change of the keyboard's mapping still reaches Xlib's keymap.
+    void descartar_eventos() {
+        XEvent e{};
+        while (XPending(d_) > 0) {
+            XNextEvent(d_, &e);
+            if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
+        }
     }
 
     std::mutex m_;
