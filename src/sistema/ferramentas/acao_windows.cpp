@@ -132,7 +132,9 @@ const std::vector<std::pair<std::string, DestinoDaAcao>>& tabela() {
         {"eventos", caminhos({programa({"ksystemlog"}, D::kde), programa({"gnome-logs"}), programa({"ksystemlog"})})},
         {"energia", energia_config()},
         {"hotspot", rede("wifi")},
-        {"explorer", caminhos({de(Tipo::pasta, {"{casa}"}), programa({"xdg-open", "{casa}"})})},
+        // Only a file manager the session knows: without one, xdg-open tries web
+        // browsers for seconds and fails long after the action was reported done.
+        {"explorer", caminhos({de(Tipo::pasta, {"{casa}"})})},
         {"economia", energia_config()},
         {"gerenciador",
          caminhos({programa({"plasma-systemmonitor"}, D::kde), programa({"ksysguard"}, D::kde),

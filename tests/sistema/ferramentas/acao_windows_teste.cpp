@@ -79,7 +79,6 @@ TEST(AcaoWindows, CadaDesktopUsaAsSuasFerramentasAntes) {
         {"openbox", {Desktop::outro, tudo}, "discos", "iniciar baobab"},
         {"openbox", {Desktop::outro, tudo}, "armazenamento", "iniciar baobab"},
         {"gerenciador de arquivos", {Desktop::outro, {}, {}, {}, true}, "explorer", "pasta file://" + casa},
-        {"sem gerenciador", {Desktop::outro, tudo}, "explorer", "iniciar xdg-open " + casa},
         {"gerenciador de arquivos", {Desktop::outro, {}, {}, {}, true}, "lixeira", "pasta trash:///"},
         {"GNOME Shell", {Desktop::gnome, tudo, {"org.gnome.Shell"}}, "executar", "teclas Alt_L F2"},
         {"Plasma",
@@ -166,7 +165,9 @@ TEST(AcaoWindows, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
 // page asks), and the page learns it beforehand to say so in the item.
 TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     plataforma::AcoesDoSistemaFalsas s;
-    montar(s, {Desktop::outro, {"pavucontrol"}});
+    // xdg-open alone is no file manager: with none to hand the folder to, it
+    // fails only after trying web browsers for seconds.
+    montar(s, {Desktop::outro, {"pavucontrol", "xdg-open"}});
     AcoesWindows a(s);
     const auto d = a.disponiveis();
     EXPECT_EQ(d.size(), palavras_das_acoes().size());
@@ -178,6 +179,7 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(a.executar("eventos"));
         EXPECT_TRUE(a.executar("icones"));
+        EXPECT_TRUE(a.executar("explorer"));
     }
     EXPECT_TRUE(s.pedidos.empty());
     (void)a.disponiveis();
