@@ -724,9 +724,9 @@ private:
         if (!trelvo_esperar([&] { return !app_.janela("config"); }, 15s)) return "as Configurações não fecharam";
 
         const std::vector<Abertura> aberturas{
-            {"galeria", "window.__TRELVO__.emitir('galeria-barra', null);", "main.painel .galeria, main.painel"},
+            {"galeria", "window.__TRELVO__.emitir('galeria-barra', null);", "main.painel .galeria"},
             {"relogio", "document.querySelector('main.barra .widget-casca[data-widget=\"relogio\"] > *').click();",
-             "html.painel-pronto main.painel"},
+             "main.painel .cal-painel"},
         };
         for (const auto& ab : aberturas) {
             std::vector<double> tempos;
@@ -751,8 +751,12 @@ private:
             medida("clique_" + ab.assunto + "_sem_reserva", sem_reserva);
             medida("estol_" + ab.assunto + "_ms", estol);
             std::string texto;
-            const char* nomes[] = {"the bar's command received", "the subject sent to the panel", "its page ready",
-                                   "its window shown", "its content painted"};
+            const char* nomes[] = {"the bar's command received",
+                                   "the subject sent to the panel",
+                                   "its page ready",
+                                   "its window shown",
+                                   "its content painted",
+                                   "on screen (the later of the two before, the click figure)"};
             for (std::size_t k = 0; k < std::size(nomes); ++k) {
                 std::vector<double> v;
                 for (const auto& e : etapas)
@@ -1134,7 +1138,8 @@ private:
         bool reserva = false;
         double estol_ms = 0;  // the main thread's longest stretch from the click to the content painted
         // ms from the click: the bar's command received, the subject sent to
-        // the panel, its page ready, its window shown, its content painted.
+        // the panel, its page ready, its window shown, its content painted, and
+        // the later of those two (the click figure).
         std::vector<double> etapas;
     };
     static Resultado falha(std::string erro) {
@@ -1143,8 +1148,10 @@ private:
         return r;
     }
 
-    // One click on the spare path: from the click to the panel's content
-    // painted on screen. From the moment the window shows until 150 ms after
+    // One click on the spare path: from the click to the panel's content on
+    // screen, the later of its content painted and its window shown, the same
+    // for every panel (a page may paint its content in a window still hidden,
+    // or a window may show before its page painted). From the moment the window shows until 150 ms after
     // its page said it was ready, the screen under it is read back: a window
     // of which one reading is mostly pure white is a white window. A window
     // shown before its page was ready is counted apart: it shows the panel's
@@ -1191,13 +1198,18 @@ private:
         r.antes_de_pronta = *visivel < *pronto;
         r.reserva = reserva && *reserva == rotulo;
         if (!esperar_pintura(rotulo, ab.seletor, 10s)) return falha("o painel " + rotulo + " não pintou");
-        r.ms = ms_desde(t0, *marcos_.ver("pintado:" + rotulo));
+        const double pintado = ms_desde(t0, *marcos_.ver("pintado:" + rotulo));
+        r.ms = std::max(pintado, ms_desde(t0, *visivel));
         r.estol_ms = tomar_maior_estol();
         const auto depois_do_clique = [&](std::optional<Relogio::time_point> t) {
             return t && *t >= t0 ? ms_desde(t0, *t) : -1.0;
         };
-        r.etapas = {depois_do_clique(marcos_.ver("abrir_painel")), depois_do_clique(marcos_.ver("painel-abrir")),
-                    ms_desde(t0, *pronto), ms_desde(t0, *visivel), r.ms};
+        r.etapas = {depois_do_clique(marcos_.ver("abrir_painel")),
+                    depois_do_clique(marcos_.ver("painel-abrir")),
+                    ms_desde(t0, *pronto),
+                    ms_desde(t0, *visivel),
+                    pintado,
+                    r.ms};
         std::this_thread::sleep_for(std::chrono::milliseconds(op_.aberto_ms));
         p.fechar_painel_atual(false);
         // Closed: gone, or off the screen and no longer the current panel (its window loads its page
