@@ -1,8 +1,9 @@
-// The frame of every panel: measures its content, fits the window and reports ready after the first fit.
+// The frame of every panel: measures its content, fits the window and reports ready after the first fit,
+// as soon as the content has what it asked for.
 import type { ComponentChildren, JSX } from 'preact';
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { invoke } from '../ponte';
-import { criarAjustador, esperaMaxima, esperaQuieta, medirMoldura } from './ajuste';
+import { criarAjustador, esperarConteudo, medirMoldura } from './ajuste';
 import { registrarFalha } from '../log';
 
 export type PropsMolduraPainel = {
@@ -39,13 +40,13 @@ export function MolduraPainel({
     let vivo = true;
     let pronto = false;
     const ajustador = criarAjustador(() => medirMoldura(el, conteudo.current, opcoes.current.ajustarLargura));
-    const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve());
+    const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve(false));
 
     let filhoVigiado: Element | null = null;
     const tamanhos = Observador
       ? new Observador(() => {
           vigiarFilhoDaLista();
-          if (!pronto) reiniciarQuieta();
+          if (!pronto) espera?.mudou();
           else if (!opcoes.current.alturaFixa) void ajustar();
         })
       : null;
@@ -60,25 +61,18 @@ export function MolduraPainel({
     if (conteudo.current && tamanhos) tamanhos.observe(conteudo.current);
     vigiarFilhoDaLista();
 
-    let quieta: ReturnType<typeof setTimeout> | undefined;
-    const reiniciarQuieta = () => {
-      clearTimeout(quieta);
-      quieta = setTimeout(primeiro, esperaQuieta);
-    };
-    const maxima = setTimeout(primeiro, esperaMaxima);
+    let espera: ReturnType<typeof esperarConteudo> | null = null;
     const nos = new MutationObserver(() => {
       vigiarFilhoDaLista();
-      reiniciarQuieta();
+      espera?.mudou();
     });
     nos.observe(el, { childList: true, subtree: true, characterData: true });
     let calendario: MutationObserver | null = null;
-    reiniciarQuieta();
+    espera = esperarConteudo(() => void primeiro());
 
     async function primeiro() {
       if (pronto || !vivo) return;
       pronto = true;
-      clearTimeout(quieta);
-      clearTimeout(maxima);
       nos.disconnect();
       const cal = el.querySelector('.cal');
       if (cal) {
@@ -88,11 +82,14 @@ export function MolduraPainel({
         });
         calendario.observe(cal, { childList: true });
       }
-      await ajustar();
-      if (!vivo) return;
-      await new Promise<void>((r) => requestAnimationFrame(() => r()));
-      if (!vivo) return;
-      await ajustar();
+      // A new size lays the content out again: one frame later it is measured once more. A first
+      // fit that found the window right needs no second one.
+      if (await ajustar()) {
+        if (!vivo) return;
+        await new Promise<void>((r) => requestAnimationFrame(() => r()));
+        if (!vivo) return;
+        await ajustar();
+      }
       if (!vivo) return;
       document.documentElement.classList.add('painel-pronto');
       invoke('painel_pronto').catch(registrarFalha('painel', 'painel_pronto'));
@@ -101,8 +98,7 @@ export function MolduraPainel({
     return () => {
       vivo = false;
       ajustador.parar();
-      clearTimeout(quieta);
-      clearTimeout(maxima);
+      espera?.parar();
       nos.disconnect();
       calendario?.disconnect();
       tamanhos?.disconnect();

@@ -1,8 +1,7 @@
 // Fitting a panel window to its content: the first fit gates the window's showing.
-import { invoke, type ArgumentosDe } from '../ponte';
+import { comandosEmCurso, invoke, vigiarComandosEmCurso, type ArgumentosDe } from '../ponte';
 
 export const alturaMaximaPainel = 600;
-export const esperaQuieta = 80;
 export const esperaMaxima = 350;
 export const esperaTamanho = 140;
 
@@ -43,9 +42,59 @@ export function esperarJanela(altura: unknown, largura: number | undefined): Pro
   });
 }
 
+export interface EsperaConteudo {
+  /** The content changed: its frame of quiet starts again. */
+  mudou(): void;
+  parar(): void;
+}
+
+/**
+ * Calls `completo` once the content has what it asked for: no command of the page is waiting for
+ * its answer, and then a frame went by (with the effects it runs, which may ask for more) without
+ * a change. Content that keeps asking or changing is taken as it is after `esperaMaxima` ms.
+ */
+export function esperarConteudo(completo: () => void): EsperaConteudo {
+  let vivo = true;
+  let vez = 0;
+  let quadro = 0;
+  let depois: ReturnType<typeof setTimeout> | undefined;
+  const parar = () => {
+    vivo = false;
+    clearTimeout(maxima);
+    clearTimeout(depois);
+    cancelAnimationFrame(quadro);
+    pararVigia();
+  };
+  const fim = () => {
+    if (!vivo) return;
+    parar();
+    completo();
+  };
+  const maxima = setTimeout(fim, esperaMaxima);
+  const olhar = () => {
+    if (!vivo) return;
+    const esta = ++vez;
+    clearTimeout(depois);
+    cancelAnimationFrame(quadro);
+    // An answer on its way: its arrival calls this again.
+    if (comandosEmCurso() > 0) return;
+    // After the frame's own callbacks, the views' effects run in a task of their own: this task
+    // comes after them.
+    quadro = requestAnimationFrame(() => {
+      depois = setTimeout(() => {
+        if (esta === vez && comandosEmCurso() === 0) fim();
+      });
+    });
+  };
+  const pararVigia = vigiarComandosEmCurso(olhar);
+  olhar();
+  return { mudou: olhar, parar };
+}
+
 export interface Ajustador {
-  /** One fit at a time; a fit asked while one runs is dropped. */
-  ajustar(): Promise<void>;
+  /** One fit at a time; a fit asked while one runs is dropped. Resolves true when it asked for
+   *  a size the window did not have (the content may be laid out anew). */
+  ajustar(): Promise<boolean>;
   parar(): void;
 }
 
@@ -55,8 +104,9 @@ export function criarAjustador(medir: () => Medida): Ajustador {
   let pedido: Medida = { altura: -1 };
   return {
     async ajustar() {
-      if (ocupado || !vivo) return;
+      if (ocupado || !vivo) return false;
       ocupado = true;
+      let mudou = false;
       try {
         let m = medir();
         // Compared with what was asked, not with what the back end granted, so a clamp is not retried.
@@ -65,6 +115,8 @@ export function criarAjustador(medir: () => Medida): Ajustador {
           const args: ArgumentosDe<'ajustar_painel'> = { altura: m.altura };
           if (m.largura !== undefined) args.largura = m.largura;
           let resposta: unknown;
+          if (Math.abs(window.innerHeight - m.altura) > 1) mudou = true;
+          if (m.largura !== undefined && Math.abs(window.innerWidth - m.largura) > 1) mudou = true;
           try {
             resposta = await invoke('ajustar_painel', args);
           } catch {
@@ -77,6 +129,7 @@ export function criarAjustador(medir: () => Medida): Ajustador {
       } finally {
         ocupado = false;
       }
+      return mudou;
     },
     parar() {
       vivo = false;

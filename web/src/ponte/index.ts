@@ -56,6 +56,30 @@ function textoDoErro(e: unknown): string {
   return String(e);
 }
 
+// Commands sent and not answered yet, and who wants to hear when that count changes (a panel
+// waits for the answers its content asked for before it shows).
+let emCurso = 0;
+let geracaoEmCurso = 0;
+const vigiasEmCurso = new Set<() => void>();
+
+function mudarEmCurso(d: number): void {
+  emCurso += d;
+  for (const f of [...vigiasEmCurso]) f();
+}
+
+/** How many commands this page sent that have not answered yet. */
+export function comandosEmCurso(): number {
+  return emCurso;
+}
+
+/** `f` runs at every change of `comandosEmCurso()`; returns the function that stops it. */
+export function vigiarComandosEmCurso(f: () => void): () => void {
+  vigiasEmCurso.add(f);
+  return () => {
+    vigiasEmCurso.delete(f);
+  };
+}
+
 /** Calls a command: invoke('abrir_fixado', { atalho }). Rejections carry the back end's text. */
 export function invoke<N extends NomeComando>(nome: N, ...[args]: ArgumentosDaChamada<N>): Promise<RespostaDe<N>> {
   return invokeComArgumentos(nome, args ?? ({} as ArgumentosDe<N>));
@@ -74,6 +98,12 @@ export function invokeComArgumentos<N extends NomeComando>(nome: N, args: Argume
     (e) => Promise.reject(textoDoErro(e)),
   );
   if (gravaDados(nome)) acompanharGravacao(resposta);
+  mudarEmCurso(1);
+  const geracao = geracaoEmCurso;
+  const fim = () => {
+    if (geracao === geracaoEmCurso) mudarEmCurso(-1);
+  };
+  resposta.then(fim, fim);
   return resposta;
 }
 
@@ -167,4 +197,7 @@ export const janelaVisivel = () => consultar<boolean>('visivel');
 export function reiniciarPonte(): void {
   nativoLigado = null;
   ouvintes.clear();
+  emCurso = 0;
+  geracaoEmCurso++;
+  vigiasEmCurso.clear();
 }

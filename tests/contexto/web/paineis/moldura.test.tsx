@@ -1,7 +1,8 @@
 // Fitting a panel window to its content and reporting ready only after the first fit.
 import { act } from 'preact/test-utils';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { MolduraPainel } from '../../../../web/src/paineis';
+import { invoke } from '../../../../web/src/ponte';
 import { adiada, limparMontados, montar, prepararPonte } from '../ajuda';
 
 // happy-dom lays nothing out: the content element reports the size the test gives it, and
@@ -45,10 +46,13 @@ afterAll(() => {
 });
 
 let tempo = 0;
+// Each answer of the back end to the content's questions takes this long.
+const msResposta = 40;
 function ponte(ajustar?: (a: Record<string, unknown>) => unknown) {
   const registro: string[] = [];
   const p = prepararPonte({
     comandos: {
+      ler_config: () => new Promise((r) => setTimeout(() => r({}), msResposta)),
       ajustar_painel: (a) => {
         registro.push(`ajustar ${JSON.stringify(a)} @${Date.now() - tempo}`);
         if (ajustar) return ajustar(a);
@@ -90,32 +94,79 @@ async function avancar(ms: number) {
   }
 }
 
-function Mudando({ ate }: { ate: number }) {
+/** Grows in every animation frame until `ate` ms after the start (content coming in pieces,
+ *  written straight into the page as a view's own code may). */
+function Chegando({ ate }: { ate: number }) {
+  const p = useRef<HTMLParagraphElement>(null);
+  useEffect(() => {
+    let quadro = 0;
+    const passo = () => {
+      if (Date.now() - tempo >= ate) return;
+      p.current!.append('x');
+      quadro = requestAnimationFrame(passo);
+    };
+    quadro = requestAnimationFrame(passo);
+    return () => cancelAnimationFrame(quadro);
+  }, []);
+  return <p ref={p} />;
+}
+
+/** Asks the back end `vezes` times, each question after the last answer, then shows its data. */
+function Pedindo({ vezes }: { vezes: number }) {
   const [n, setN] = useState(0);
   useEffect(() => {
-    const t = setInterval(() => setN((x) => (Date.now() - tempo < ate ? x + 1 : x)), 50);
-    return () => clearInterval(t);
-  }, []);
-  return <p>{n}</p>;
+    if (n < vezes) void invoke('ler_config').then(() => setN(n + 1));
+  }, [n]);
+  return <p>{n < vezes ? 'carregando' : 'dados'}</p>;
 }
 
 describe('panel frame', () => {
+  // [case, content, first fit not before (ms), first fit by (ms)]
   it.each([
-    ['content that settles at once', 80, 0],
-    ['content that keeps changing for 1 s', 350, 1000],
-  ])('%s is first fitted and shown after %i ms', async (_, esperado, ate) => {
+    ['content complete at its first render', <p>x</p>, 0, 40],
+    ['content that asks once', <Pedindo vezes={1} />, msResposta, msResposta + 40],
+    ['content whose answers keep arriving for 200 ms', <Pedindo vezes={5} />, 5 * msResposta, 5 * msResposta + 40],
+    ['content that keeps asking', <Pedindo vezes={1000} />, 350, 351],
+    ['content coming in every frame for 100 ms', <Chegando ate={100} />, 100, 140],
+    ['content coming in every frame for 1 s', <Chegando ate={1000} />, 350, 351],
+  ])('%s is first fitted and shown once it has its data', async (_, filho, desde, ate) => {
     const { registro } = ponte();
-    montar(
-      <MolduraPainel>
-        <Mudando ate={ate} />
-      </MolduraPainel>,
-    );
-    await avancar(esperado - 1);
-    expect(registro).toEqual([]);
-    await avancar(40);
-    expect(registro[0]).toBe(`ajustar {"altura":102} @${esperado}`);
+    montar(<MolduraPainel>{filho}</MolduraPainel>);
+    if (desde > 0) {
+      await avancar(desde - 1);
+      expect(registro).toEqual([]);
+    }
+    await avancar(ate - Math.max(0, desde - 1));
+    expect(registro[0]).toMatch(/^ajustar \{"altura":102\} @\d+$/);
+    const em = Number(registro[0].split('@')[1]);
+    expect(em).toBeGreaterThanOrEqual(desde);
+    expect(em).toBeLessThanOrEqual(ate);
+    await avancar(60);
     expect(registro[1]).toMatch(/^pronto @\d+$/);
     expect(document.documentElement.classList.contains('painel-pronto')).toBe(true);
+  });
+
+  it('measures once more a frame after a fit that resized the window, and not after one that found it right', async () => {
+    // Each fit measures before it asks and after the window answered; the second one measures once.
+    for (const [altura, medidas] of [
+      [500, 3],
+      [102, 2],
+    ] as const) {
+      Object.defineProperty(window, 'innerHeight', { configurable: true, value: altura });
+      const medidasFeitas = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect');
+      const { registro } = ponte();
+      montar(
+        <MolduraPainel>
+          <p>x</p>
+        </MolduraPainel>,
+      );
+      await avancar(100);
+      expect(registro.map((x) => x.split(' ')[0])).toEqual(['ajustar', 'pronto']);
+      expect(medidasFeitas.mock.calls.length, `janela de ${altura}`).toBe(medidas);
+      medidasFeitas.mockRestore();
+      limparMontados();
+      document.documentElement.classList.remove('painel-pronto');
+    }
   });
 
   it.each([
