@@ -43,11 +43,22 @@ export function MolduraPainel({
     const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve(false));
 
     let filhoVigiado: Element | null = null;
+    // The size each watched box had: its first report (made when it is first watched) is no change.
+    const vistos = new WeakMap<Element, string>();
     const tamanhos = Observador
-      ? new Observador(() => {
+      ? new Observador((entradas) => {
           vigiarFilhoDaLista();
-          if (!pronto) espera?.mudou();
-          else if (!opcoes.current.alturaFixa) void ajustar();
+          if (pronto) {
+            if (!opcoes.current.alturaFixa) void ajustar();
+            return;
+          }
+          let mudou = false;
+          for (const e of entradas) {
+            const t = `${e.contentRect.width}x${e.contentRect.height}`;
+            if (vistos.has(e.target) && vistos.get(e.target) !== t) mudou = true;
+            vistos.set(e.target, t);
+          }
+          if (mudou) espera?.mudou();
         })
       : null;
     function vigiarFilhoDaLista() {
