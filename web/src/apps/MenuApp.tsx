@@ -133,7 +133,15 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       id: 'local',
       icone: 'pasta',
       texto: t('apps.abrirLocal'),
-      agir: () => agirEFechar(logado('abrir_local_do_app', () => invoke('abrir_local_do_app', { chave }))),
+      // A location nothing on this system opens keeps the menu open with why.
+      agir: () =>
+        invoke('abrir_local_do_app', { chave }).then(
+          () => agirEFechar(),
+          (e: unknown) => {
+            falha('abrir_local_do_app')(e);
+            setRecusa(t('apps.localNaoAbriu'));
+          },
+        ),
     });
   }
   if (janelas.length > 0) {

@@ -7,6 +7,7 @@ import { PainelJanelas } from '../../../../web/src/apps/PainelJanelas';
 import type { DadosMenuApp } from '../../../../web/src/apps/acoes';
 import { hashCurto, mesclarSoltura, montarEntradas, type EstadoBarra } from '../../../../web/src/apps/modelo';
 import type { Configuracao } from '../../../../web/src/config/tipos';
+import { aplicarIdioma } from '../../../../web/src/idioma';
 import { esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 
 afterEach(() => limparMontados());
@@ -182,6 +183,30 @@ describe('app menu', () => {
     );
     resposta = null;
     await abrir();
+    expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
+  });
+
+  it.each([
+    ['pt-BR', 'pt-BR', 'Nenhum programa deste sistema abriu o local do arquivo.'],
+    ['en', 'en-US', 'No program on this system opened the file location.'],
+  ] as const)('a file location nothing opens keeps the menu open and says so (%s)', async (idioma, formato, texto) => {
+    let recusar = true;
+    const p = ponte(estado, {
+      abrir_local_do_app: () => (recusar ? Promise.reject('Não foi possível abrir o local.') : null),
+    });
+    // After the bridge, which starts every test in Portuguese.
+    aplicarIdioma({ idioma, formato, segundos: false });
+    const { el } = montar(<MenuApp menuApp={dados()} config={config} salvar={() => Promise.resolve()} />);
+    const local = async () => {
+      act(() => el.querySelector<HTMLButtonElement>('[data-acao="local"]')!.click());
+      await esperar();
+    };
+    await local();
+    expect(p.chamadasDe('fechar_painel')).toEqual([]);
+    expect(el.querySelector('[role="alert"]')?.textContent).toBe(texto);
+    recusar = false;
+    await local();
+    expect(p.chamadasDe('abrir_local_do_app')).toHaveLength(2);
     expect(p.chamadasDe('fechar_painel')).toHaveLength(1);
   });
 
