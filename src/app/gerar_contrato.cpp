@@ -7,6 +7,7 @@
 #include "aplicacao/idioma.hpp"
 #include "barra/cores.hpp"
 #include "barra/paineis/painel.hpp"
+#include "barra/vidro.hpp"
 #include "ia/uso.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
@@ -43,8 +44,9 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         janelas::ListaDoApp,
         // a shortcut's result
         aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
-        // the system's language, colours and theme; the open card and a panel's subject
+        // the system's language, colours and theme; the open card and a panel's subject; the glass's compositing
         aplicacao::IdiomaWindows, barra::CoresSistema, barra::EstadoTema, barra::CartaoAberto, barra::AberturaPainel,
+        barra::ComposicaoDoVidro,
         // online services: a guarded read, the shop's orders
         servicos::RespostaWidgetHttp, servicos::PedidoShopify,
         // AI usage

@@ -180,6 +180,15 @@ void acompanhar_janelas_no_app(bool ligar) {
         avisos.fundo_mudou = [] {
             if (barra::estado_vidro().rastreio_ligado.load()) acordar_vidro();
         };
+        // The bar page gave its polling up where no frame came; it polls
+        // again when told a compositing manager arrived.
+        avisos.composicao_mudou = [](bool ativa) {
+            auto& prog = programa();
+            if (!prog.sobre_barra || !prog.sobre_barra->composicao_mudou(ativa)) return;
+            if (auto* a = prog.app.load())
+                a->emitir_para(std::string(contexto::kRotuloPrincipal), nucleo::evento<"composicao-mudou">(),
+                               nucleo::Json(barra::ComposicaoDoVidro{ativa}));
+        };
         p.filtro_raiz = plataforma::x11::instalar_filtro_da_raiz(barra, std::move(avisos));
         if (!p.filtro_raiz) indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
         else p.pela_aplicacao.registrar("filtro da raiz", [] { programa().filtro_raiz.reset(); });

@@ -31,7 +31,7 @@ TamanhoDoQuadro tamanho_do_quadro(const plataforma::Retangulo& barra) {
 bool publicar_quadro(EstadoVidro& e, std::vector<std::uint8_t> pixels, std::uint32_t largura, std::uint32_t altura) {
     const std::uint64_t h = hash_do_quadro(pixels);
     std::lock_guard lk(e.m);
-    if (!e.rastreio_ligado.load()) return false;
+    if (!e.rastreio_ligado.load() || !e.composicao.load()) return false;
     if (e.quadro && e.quadro->hash == h && e.quadro->largura == largura && e.quadro->altura == altura) return false;
     e.quadro = QuadroDoVidro{std::move(pixels), h, largura, altura};
     e.versao.fetch_add(1);
@@ -64,6 +64,8 @@ std::vector<std::uint8_t> vidro_quadro(EstadoVidro& e, std::uint64_t versao) {
 
 // ---- Overlap tracking ----
 
+void to_json(nucleo::Json& j, const ComposicaoDoVidro& c) { nucleo::escrever_registro(j, c); }
+
 std::optional<plataforma::Retangulo> janela_sobre_barra(plataforma::ConsultaDeJanelas& c, nucleo::IdJanela barra,
                                                         nucleo::IdJanela j, const plataforma::Retangulo& b) {
     if (j == barra) return std::nullopt;
@@ -79,20 +81,33 @@ JanelasSobreBarra::JanelasSobreBarra(plataforma::ConsultaDeJanelas& consulta, Es
                                      std::function<void()> acordar)
     : consulta_(consulta), vidro_(vidro), acordar_(std::move(acordar)) {}
 
+void JanelasSobreBarra::esquecer() {
+    sobrepostas_.clear();
+    retangulo_.reset();
+    descartar_quadro(vidro_);
+}
+
 void JanelasSobreBarra::acompanhar_janelas(bool ligar) {
     if (vidro_.rastreio_ligado.exchange(ligar) == ligar) return;
-    if (ligar) {
-        remapear_janelas_sobre_barra(barra_);
-    } else {
-        sobrepostas_.clear();
-        retangulo_.reset();
-        descartar_quadro(vidro_);
-    }
+    if (ligar) remapear_janelas_sobre_barra(barra_);
+    else esquecer();
     acordar_();
 }
 
+bool JanelasSobreBarra::composicao_mudou(bool ativa) {
+    // Stored before the frame is dropped: a capture that ends after the
+    // departure then finds it under the frame lock and publishes nothing.
+    if (vidro_.composicao.exchange(ativa) == ativa) return false;
+    if (!vidro_.rastreio_ligado.load()) return true;
+    // The map was dropped with the departure, so the arrival maps anew.
+    if (ativa) remapear_janelas_sobre_barra(barra_);
+    else esquecer();
+    acordar_();
+    return true;
+}
+
 void JanelasSobreBarra::evento_de_janela(plataforma::EventoJanela ev, nucleo::IdJanela j) {
-    if (j == 0 || !vidro_.rastreio_ligado.load()) return;
+    if (j == 0 || !vidro_.composicao.load() || !vidro_.rastreio_ligado.load()) return;
     if (ev == plataforma::EventoJanela::em_frente) {
         acordar_();
         return;
@@ -117,7 +132,7 @@ void JanelasSobreBarra::evento_de_janela(plataforma::EventoJanela ev, nucleo::Id
 }
 
 void JanelasSobreBarra::remapear_janelas_sobre_barra(nucleo::IdJanela j) {
-    if (!vidro_.rastreio_ligado.load() || j == 0 || j != barra_) return;
+    if (!vidro_.composicao.load() || !vidro_.rastreio_ligado.load() || j == 0 || j != barra_) return;
     auto novo = consulta_.retangulo(j);
     if (novo && (novo->esquerda >= novo->direita || novo->topo >= novo->base)) novo.reset();
     if (novo == retangulo_) return;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "nucleo/despacho/despacho.hpp"
+#include "nucleo/json.hpp"
+#include "nucleo/registro.hpp"
 #include "plataforma/area_de_trabalho.hpp"
 #include "plataforma/captura_vidro.hpp"
 #include "plataforma/janelas_sobre_barra.hpp"
@@ -31,6 +33,9 @@ struct QuadroDoVidro {
 struct EstadoVidro {
     std::atomic<std::uint64_t> versao{0};  // grows by one per published frame, never reset
     std::atomic<bool> rastreio_ligado{false};
+    // Whether a compositing manager runs, which a frame needs (assumed until
+    // the tracking's listening says); written by `JanelasSobreBarra`.
+    std::atomic<bool> composicao{true};
     std::mutex m;  // the frame lock
     std::optional<QuadroDoVidro> quadro;
 };
@@ -46,8 +51,9 @@ struct TamanhoDoQuadro {
 };
 TamanhoDoQuadro tamanho_do_quadro(const plataforma::Retangulo& barra);
 
-// Publishes a picture while the tracking is on; an identical one (hash and
-// size) is dropped. True when a new version was published.
+// Publishes a picture while the tracking is on and a compositing manager
+// runs; an identical one (hash and size) is dropped. True when a new version
+// was published.
 bool publicar_quadro(EstadoVidro& e, std::vector<std::uint8_t> pixels, std::uint32_t largura, std::uint32_t altura);
 void descartar_quadro(EstadoVidro& e);
 
@@ -57,6 +63,20 @@ void descartar_quadro(EstadoVidro& e);
 std::vector<std::uint8_t> vidro_quadro(EstadoVidro& e, std::uint64_t versao);
 
 // ---- Overlap tracking ----
+
+// What the bar page is told when a compositing manager starts or quits.
+struct ComposicaoDoVidro {
+    bool ativa = false;
+    bool operator==(const ComposicaoDoVidro&) const = default;
+};
+// {"ativa"}
+constexpr auto campos_de(std::type_identity<ComposicaoDoVidro>) {
+    return nucleo::registro<ComposicaoDoVidro>(
+        "ComposicaoDoVidro",
+        nucleo::campo("ativa", &ComposicaoDoVidro::ativa,
+                      "A compositing manager runs: frames of the glass can come (poll again); false: none will."));
+}
+void to_json(nucleo::Json& j, const ComposicaoDoVidro& c);
 
 // The window's rectangle when it overlaps the bar rectangle `b` with
 // positive area; none for the bar itself, a hidden, empty, unreadable or
@@ -76,10 +96,17 @@ public:
     void evento_de_janela(plataforma::EventoJanela ev, nucleo::IdJanela j);
     // Rebuilds the map when the bar's rectangle changed.
     void remapear_janelas_sobre_barra(nucleo::IdJanela j);
+    // Whether a compositing manager runs (`EstadoVidro::composicao`). Without
+    // one no frame can be held: the map and the frame are dropped and the
+    // window events ask nothing; its arrival rebuilds the map and wakes the
+    // worker. True when the value changed, for the caller to tell the page.
+    bool composicao_mudou(bool ativa);
 
     const std::map<nucleo::IdJanela, plataforma::Retangulo>& sobrepostas() const { return sobrepostas_; }
 
 private:
+    void esquecer();  // the map and the frame
+
     plataforma::ConsultaDeJanelas& consulta_;
     EstadoVidro& vidro_;
     std::function<void()> acordar_;

@@ -1,7 +1,8 @@
 #pragma once
 // What the glass's overlap tracking asks of the window system: the
 // top-level windows, their rectangles and whether they are out of sight,
-// and the events that may change which of them lie over the bar.
+// the events that may change which of them lie over the bar, and whether a
+// compositing manager runs.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,6 +33,10 @@ struct AvisosDasJanelas {
     std::function<void()> barra_mudou;
     // The desktop's background or the current desktop changed.
     std::function<void()> fundo_mudou;
+    // Whether a compositing manager runs, which keeps the pictures of the
+    // windows the glass is made of: once as the listening starts, then on
+    // each arrival or departure.
+    std::function<void(bool)> composicao_mudou;
 };
 
 }  // namespace trelvo::plataforma

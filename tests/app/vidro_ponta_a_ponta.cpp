@@ -3,13 +3,19 @@
 // the bar page's `vidro_quadro` answers nothing; once one runs, it answers
 // the desktop's background under the bar, never the bar's own pixels, and a
 // window mapped or moved over the bar wakes the capture long before its
-// 30-second refresh. Every capture goes through one X connection.
+// 30-second refresh. Every capture goes through one X connection. A bar
+// started before any compositing manager has its page shown the glass as
+// soon as one starts, and the frame dropped when it quits. Each test runs
+// in a process and on a display of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/montagem.hpp"
@@ -95,30 +101,71 @@ std::string diferenca(const Quadro& q, int janela_de, int janela_ate) {
     return {};
 }
 
+// The desktop's background, as a wallpaper setter leaves it: the two
+// colours split at kDivisa, set again by `pintar`.
+struct Fundo {
+    Display* d;
+    Window raiz;
+    Pixmap pixmap;
+    GC gc;
+    Atom papel;
+    explicit Fundo(Display* d)
+        : d(d),
+          raiz(DefaultRootWindow(d)),
+          pixmap(XCreatePixmap(d, raiz, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)),
+                               DefaultDepth(d, DefaultScreen(d)))),
+          gc(XCreateGC(d, pixmap, 0, nullptr)),
+          papel(XInternAtom(d, "_XROOTPMAP_ID", False)) {
+        const int largura = DisplayWidth(d, DefaultScreen(d)), altura = DisplayHeight(d, DefaultScreen(d));
+        XSetForeground(d, gc, kFundoEsquerda);
+        XFillRectangle(d, pixmap, gc, 0, 0, kDivisa, altura);
+        XSetForeground(d, gc, kFundoDireita);
+        XFillRectangle(d, pixmap, gc, kDivisa, 0, largura - kDivisa, altura);
+        pintar();
+    }
+    ~Fundo() { XFreeGC(d, gc); }
+    void pintar() {
+        XChangeProperty(d, raiz, papel, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pixmap), 1);
+        XSync(d, False);
+    }
+};
+
+// Starts xcompmgr and waits until it owns the compositing manager's selection.
+pid_t iniciar_xcompmgr(Display* d) {
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("xcompmgr"), const_cast<char*>("-n"), nullptr};
+    EXPECT_EQ(posix_spawnp(&pid, "xcompmgr", nullptr, nullptr, argv, environ), 0);
+    const Atom cm = XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(d))).c_str(), False);
+    EXPECT_TRUE(teste::esperar_ate([&] { return XGetSelectionOwner(d, cm) != None; }, 10s));
+    return pid;
+}
+
+void encerrar(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+void sem_erros_no_log(const fs::path& pasta) {
+    for (const auto& l : teste::linhas(teste::ler_arquivo(pasta / "Trelvo" / "trelvo.log"))) {
+        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
+        EXPECT_TRUE(j.is_object() && j.value("nivel", "") != "erro") << l;
+    }
+}
+
+constexpr const char* kConfigComVidro =
+    R"({"consentimentoRespondido": true, "boasVindasConcluida": true, "vidro": true})";
+
 TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
-    teste::escrever_arquivo(*tmp / "Trelvo" / "config.json",
-                            R"({"consentimentoRespondido": true, "boasVindasConcluida": true, "vidro": true})");
+    teste::escrever_arquivo(*tmp / "Trelvo" / "config.json", kConfigComVidro);
 
-    // The desktop's background, as a wallpaper setter leaves it.
-    Display* d = XOpenDisplay(nullptr);
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> tela(XOpenDisplay(nullptr), &XCloseDisplay);
+    Display* d = tela.get();
     ASSERT_NE(d, nullptr);
-    const Window raiz = DefaultRootWindow(d);
-    const int scr = DefaultScreen(d);
-    Pixmap fundo = XCreatePixmap(d, raiz, DisplayWidth(d, scr), DisplayHeight(d, scr), DefaultDepth(d, scr));
-    GC gc = XCreateGC(d, fundo, 0, nullptr);
-    XSetForeground(d, gc, kFundoEsquerda);
-    XFillRectangle(d, fundo, gc, 0, 0, kDivisa, DisplayHeight(d, scr));
-    XSetForeground(d, gc, kFundoDireita);
-    XFillRectangle(d, fundo, gc, kDivisa, 0, DisplayWidth(d, scr) - kDivisa, DisplayHeight(d, scr));
-    const Atom papel = XInternAtom(d, "_XROOTPMAP_ID", False);
-    const auto pintar_fundo = [d, raiz, papel, &fundo] {
-        XChangeProperty(d, raiz, papel, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&fundo), 1);
-        XSync(d, False);
-    };
-    pintar_fundo();
+    Fundo fundo(d);
     pid_t xcompmgr = 0;
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
@@ -138,11 +185,8 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
         EXPECT_FALSE(pedir_quadro(app, ipc, 0).has_value()) << "a frame without a compositing manager";
 
         // A compositing manager arrives; a new wallpaper wakes the capture.
-        char* argv[] = {const_cast<char*>("xcompmgr"), const_cast<char*>("-n"), nullptr};
-        EXPECT_EQ(posix_spawnp(&xcompmgr, "xcompmgr", nullptr, nullptr, argv, environ), 0);
-        const Atom cm = XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(scr)).c_str(), False);
-        EXPECT_TRUE(teste::esperar_ate([&] { return XGetSelectionOwner(d, cm) != None; }, 10s));
-        pintar_fundo();
+        xcompmgr = iniciar_xcompmgr(d);
+        fundo.pintar();
 
         // That burst: the background under the bar.
         std::optional<Quadro> q;
@@ -185,17 +229,88 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
         app.no_principal([&app] { app.sair(0); });
     });
     EXPECT_EQ(codigo, 0);
-    for (const auto& l : teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"))) {
-        auto j = trelvo::nucleo::Json::parse(l, nullptr, false);
-        EXPECT_TRUE(j.is_object() && j.value("nivel", "") != "erro") << l;
-    }
+    sem_erros_no_log(*tmp);
+    encerrar(xcompmgr);
+}
 
-    if (xcompmgr > 0) {
-        ::kill(xcompmgr, SIGTERM);
-        ::waitpid(xcompmgr, nullptr, 0);
+// What the bar page's glass asked: its start (its first questions are
+// sent as it mounts) and the answers to `vidro_quadro` that held a frame.
+struct PedidosDaPagina {
+    std::mutex m;
+    bool montado = false;
+    int quadros = 0;
+    bool montou() {
+        std::lock_guard lk(m);
+        return montado;
     }
-    XFreeGC(d, gc);
-    XCloseDisplay(d);
+    int recebidos() {
+        std::lock_guard lk(m);
+        return quadros;
+    }
+};
+
+TEST(VidroPontaAPonta, GerenciadorDeComposicaoQueChegaDepoisDaPagina) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    teste::escrever_arquivo(*tmp / "Trelvo" / "config.json", kConfigComVidro);
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> tela(XOpenDisplay(nullptr), &XCloseDisplay);
+    Display* d = tela.get();
+    ASSERT_NE(d, nullptr);
+    Fundo fundo(d);
+    pid_t xcompmgr = 0;
+
+    // The page's own questions are watched; the test asks past the watch.
+    PedidosDaPagina pagina;
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
+    trelvo::casca::ManipuladorIpc ipc;
+    auto despachante = p.despachante;
+    p.despachante = [&](std::shared_ptr<trelvo::app::ConfigGerenciada> c) -> trelvo::casca::ManipuladorIpc {
+        ipc = despachante(std::move(c));
+        return [interno = ipc, &pagina](trelvo::casca::ChamadaIpc ch) {
+            if (ch.comando == "vidro_depurar") {
+                std::lock_guard lk(pagina.m);
+                pagina.montado = true;
+            }
+            if (ch.comando == "vidro_quadro")
+                ch.resposta = std::make_shared<trelvo::casca::RespostaIpc>(
+                    [original = ch.resposta, &pagina](trelvo::casca::RespostaIpc::Valor v) {
+                        if (v.bytes.size() > 16) {
+                            std::lock_guard lk(pagina.m);
+                            ++pagina.quadros;
+                        }
+                        if (v.tipo == trelvo::casca::RespostaIpc::Valor::Tipo::bytes)
+                            original->bytes(std::move(v.bytes));
+                        else if (v.tipo == trelvo::casca::RespostaIpc::Valor::Tipo::erro)
+                            original->erro(std::move(v.erro));
+                        else original->ok(std::move(v.json));
+                    });
+            interno(std::move(ch));
+        };
+    };
+    const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
+        // The bar starts before any compositing manager, as at many a
+        // session's start: its page's glass starts and finds nothing to show.
+        EXPECT_TRUE(teste::esperar_ate([&] { return pagina.montou(); }, 60s)) << "the bar page's glass never started";
+        EXPECT_EQ(pagina.recebidos(), 0) << "a frame without a compositing manager";
+
+        // One starts: the page polls (again) and gets the background under the bar.
+        xcompmgr = iniciar_xcompmgr(d);
+        EXPECT_TRUE(teste::esperar_ate([&] { return pagina.recebidos() > 0; }, 20s))
+            << "the page got no frame after the compositing manager started";
+        const auto q = pedir_quadro(app, ipc, 0);
+        EXPECT_TRUE(q && diferenca(*q, -1, -1).empty()) << (q ? diferenca(*q, -1, -1) : "no frame held");
+
+        // It quits: no frame is held any more.
+        encerrar(xcompmgr);
+        xcompmgr = 0;
+        EXPECT_TRUE(teste::esperar_ate([&] { return !pedir_quadro(app, ipc, 0).has_value(); }, 10s))
+            << "the frame outlived the compositing manager";
+        app.no_principal([&app] { app.sair(0); });
+    });
+    EXPECT_EQ(codigo, 0);
+    sem_erros_no_log(*tmp);
+    encerrar(xcompmgr);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(QuadroDoVidro, formato_e_versoes) {
     EXPECT_EQ(e.versao.load(), 5u) << "the version is never reset";
 }
 
-// Windows as the tests lay them out.
+// Windows as the tests lay them out; `perguntas` counts every question, each
+// of which is a request to the window system.
 struct JanelasFalsas : plataforma::ConsultaDeJanelas {
     struct J {
         std::optional<plataforma::Retangulo> r;
@@ -61,13 +62,22 @@ struct JanelasFalsas : plataforma::ConsultaDeJanelas {
         bool raiz = true;
     };
     std::map<nucleo::IdJanela, J> js;
+    int perguntas = 0;
     std::optional<plataforma::Retangulo> retangulo(nucleo::IdJanela j) override {
+        ++perguntas;
         auto it = js.find(j);
         return it == js.end() ? std::nullopt : it->second.r;
     }
-    bool encoberta(nucleo::IdJanela j) override { return js.count(j) && js[j].encoberta; }
-    bool de_nivel_superior(nucleo::IdJanela j) override { return !js.count(j) || js[j].raiz; }
+    bool encoberta(nucleo::IdJanela j) override {
+        ++perguntas;
+        return js.count(j) && js[j].encoberta;
+    }
+    bool de_nivel_superior(nucleo::IdJanela j) override {
+        ++perguntas;
+        return !js.count(j) || js[j].raiz;
+    }
     std::vector<nucleo::IdJanela> janelas_de_nivel_superior() override {
+        ++perguntas;
         std::vector<nucleo::IdJanela> v;
         for (auto& [id, _] : js) v.push_back(id);
         return v;
@@ -188,6 +198,70 @@ TEST(JanelasSobreBarra, desligar_descarta_o_quadro) {
     t.acompanhar_janelas(false);
     EXPECT_TRUE(vidro_quadro(e, 0).empty());
     EXPECT_FALSE(publicar_quadro(e, std::vector<std::uint8_t>(4, 2), 1, 1));
+}
+
+// Without a compositing manager no frame can be held: the window events and
+// the bar's own changes ask the window system nothing, and its arrival maps
+// the bar's neighbours once and wakes the worker.
+TEST(JanelasSobreBarra, sem_composicao_nada_se_pergunta) {
+    constexpr nucleo::IdJanela kBarra = 1;
+    JanelasFalsas jf;
+    jf.js[kBarra] = {plataforma::Retangulo{0, 0, 1920, 54}};
+    jf.js[10] = {plataforma::Retangulo{100, 30, 500, 400}};
+    EstadoVidro e;
+    int acordares = 0;
+    JanelasSobreBarra t(jf, e, [&] { ++acordares; });
+    t.definir_barra(kBarra);
+
+    // As at a session's start: the listening says first that none runs.
+    EXPECT_TRUE(t.composicao_mudou(false));
+    t.acompanhar_janelas(true);
+    const auto sem_perguntas = [&](const char* o_que) {
+        jf.perguntas = acordares = 0;
+        jf.js[11] = {plataforma::Retangulo{0, 0, 800, 200}};
+        for (auto ev : {plataforma::EventoJanela::mostrada, plataforma::EventoJanela::movida,
+                        plataforma::EventoJanela::descoberta, plataforma::EventoJanela::em_frente,
+                        plataforma::EventoJanela::destruida})
+            t.evento_de_janela(ev, 11);
+        jf.js[kBarra].r = plataforma::Retangulo{0, 10, 1920, 64};
+        t.remapear_janelas_sobre_barra(kBarra);
+        jf.js[kBarra].r = plataforma::Retangulo{0, 0, 1920, 54};
+        t.remapear_janelas_sobre_barra(kBarra);
+        EXPECT_EQ(jf.perguntas, 0) << o_que;
+        EXPECT_EQ(acordares, 0) << o_que;
+        EXPECT_TRUE(t.sobrepostas().empty()) << o_que;
+    };
+    sem_perguntas("before any compositing manager");
+    EXPECT_FALSE(t.composicao_mudou(false)) << "no change";
+
+    // One arrives: the map is built once, the worker woken (for the new map
+    // and for the arrival; the channel keeps one).
+    jf.perguntas = acordares = 0;
+    EXPECT_TRUE(t.composicao_mudou(true));
+    EXPECT_EQ(t.sobrepostas().size(), 2u);
+    EXPECT_GT(jf.perguntas, 0);
+    EXPECT_EQ(acordares, 2);
+    EXPECT_FALSE(t.composicao_mudou(true)) << "no change";
+    jf.js[12] = {plataforma::Retangulo{900, 20, 1000, 300}};
+    t.evento_de_janela(plataforma::EventoJanela::mostrada, 12);
+    EXPECT_EQ(t.sobrepostas().size(), 3u) << "the tracking is back";
+
+    // It quits while a frame is shown: the frame goes, and the tracking is quiet again.
+    ASSERT_TRUE(publicar_quadro(e, std::vector<std::uint8_t>(4, 1), 1, 1));
+    acordares = 0;
+    EXPECT_TRUE(t.composicao_mudou(false));
+    EXPECT_EQ(acordares, 1);
+    EXPECT_TRUE(vidro_quadro(e, 0).empty()) << "the frame outlived the compositing manager";
+    EXPECT_FALSE(publicar_quadro(e, std::vector<std::uint8_t>(4, 2), 1, 1)) << "a capture that ended after it";
+    sem_perguntas("after the compositing manager quit");
+
+    // A change while the tracking is off is kept for its next start.
+    t.acompanhar_janelas(false);
+    jf.perguntas = 0;
+    EXPECT_TRUE(t.composicao_mudou(true));
+    EXPECT_EQ(jf.perguntas, 0) << "asked while the tracking is off";
+    t.acompanhar_janelas(true);
+    EXPECT_EQ(t.sobrepostas().size(), 3u);
 }
 
 // The worker's loop over a simulated clock: captures take 50 ms (the 40 ms

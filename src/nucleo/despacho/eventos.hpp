@@ -30,6 +30,7 @@ inline constexpr DeclaracaoEvento kEventos[] = {
     {"cartao-aberto", Dono::Barra, "CartaoAberto"},
     {"painel-abrir", Dono::Barra, "AberturaPainel"},
     {"mostrar-barra", Dono::Barra},
+    {"composicao-mudou", Dono::Barra, "ComposicaoDoVidro"},  // to the bar: a compositing manager started or quit
     {"estado-barra", Dono::Janelas, "EstadoBarra"},
     {"tecla-windows", Dono::Janelas},
     {"atalho-barra", Dono::Janelas},

@@ -25,13 +25,26 @@ public:
         acrescentada_ = static_cast<GdkEventMask>(kMascara & ~antes);
         gdk_window_set_events(raiz_gdk_, static_cast<GdkEventMask>(antes | kMascara));
         gdk_window_add_filter(nullptr, &FiltroGdk::filtrar, this);
+        // GDK follows the owner of _NET_WM_CM_S<n> through XFixes and keeps
+        // the answer, so neither the start nor a change asks the server.
+        tela_ = gdk_window_get_screen(raiz_gdk_);
+        if (tela_ && avisos_.composicao_mudou) {
+            composicao_ =
+                g_signal_connect(tela_, "composited-changed", G_CALLBACK(&FiltroGdk::ao_mudar_composicao), this);
+            avisos_.composicao_mudou(gdk_screen_is_composited(tela_) != FALSE);
+        }
     }
     ~FiltroGdk() override {
+        if (composicao_) g_signal_handler_disconnect(tela_, composicao_);
         gdk_window_remove_filter(nullptr, &FiltroGdk::filtrar, this);
         gdk_window_set_events(raiz_gdk_, static_cast<GdkEventMask>(gdk_window_get_events(raiz_gdk_) & ~acrescentada_));
     }
 
 private:
+    static void ao_mudar_composicao(GdkScreen* tela, gpointer dados) {
+        static_cast<FiltroGdk*>(dados)->avisos_.composicao_mudou(gdk_screen_is_composited(tela) != FALSE);
+    }
+
     static GdkFilterReturn filtrar(GdkXEvent* xev, GdkEvent*, gpointer dados) {
         static_cast<FiltroGdk*>(dados)->tratar(*static_cast<const XEvent*>(xev));
         return GDK_FILTER_CONTINUE;
@@ -117,6 +130,8 @@ private:
     plataforma::AvisosDasJanelas avisos_;
     Atom a_ativa_ = None, a_fundo_ = None, a_area_atual_ = None;
     GdkEventMask acrescentada_ = static_cast<GdkEventMask>(0);
+    GdkScreen* tela_ = nullptr;
+    gulong composicao_ = 0;
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The root window's events on GTK's own connection, for the glass's overlap
 // tracking: the top-level windows mapped, unmapped, destroyed, reparented,
 // moved or restacked (SubstructureNotify), the active window, the
-// background pixmap and the current desktop (PropertyNotify). Main thread.
+// background pixmap and the current desktop (PropertyNotify), and the
+// compositing manager's arrival and departure (GDK's screen). Main thread.
 #include <memory>
 
 #include "plataforma/janelas_sobre_barra.hpp"

@@ -2,7 +2,7 @@
 // blurred and tinted by WebGL2, with a lens under each tile.
 import { useEffect, useRef } from 'preact/hooks';
 import { registrarFalha } from '../log';
-import { invoke } from '../ponte';
+import { invoke, listen } from '../ponte';
 import { sombreadorDeFragmentos, sombreadorDeVertices } from './sombreador';
 import { SondagemVidro, barraEscura, caixasDoVidro, maximoDeCaixas, tintaDoVidro, type QuadroVidro } from './vidro';
 
@@ -178,6 +178,11 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       registrarFalha('vidro', 'vidro_depurar'),
     );
 
+    // A compositing manager started or quit: the only wake-up of a polling that gave up.
+    const pararComposicao = listen('composicao-mudou', (p) => {
+      const ativa: unknown = (p as { ativa?: unknown } | null)?.ativa;
+      if (typeof ativa === 'boolean') sondagem.composicaoMudou(ativa);
+    });
     const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
     transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
     const subarvore = new MutationObserver(redesenhar);
@@ -198,6 +203,7 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
     window.addEventListener('barra-mexeu', redesenhar);
     return () => {
       sondagem.encerrar();
+      pararComposicao();
       transparencia.disconnect();
       subarvore.disconnect();
       tamanho.disconnect();

@@ -42,7 +42,8 @@ export interface DepsSondagem {
 /**
  * One request at a time. A new frame polls again after 125 ms; an empty reply after a frame doubles
  * the interval up to 1 s; no frame within 2.5 s, or a failure before the first, gives the glass up.
- * Transparency turned off stops the polling, and turned back on starts it again.
+ * Transparency turned off stops the polling, and turned back on starts it again. The back end says
+ * when a compositing manager starts (polling starts again, given up or not) or quits (the glass goes).
  */
 export class SondagemVidro {
   private versao = 0;
@@ -63,17 +64,36 @@ export class SondagemVidro {
   /** The page's transparency attribute changed. */
   transparenciaMudou(): void {
     if (this.parada === 'transparencia' && this.d.transparencia()) {
-      // Starts over: the current frame comes again and the 2.5 s count restarts.
-      this.parada = 'nao';
-      this.versao = 0;
-      this.temQuadro = false;
-      this.intervalo = intervaloRapido;
-      this.iniciar();
+      this.recomecar();
     } else if (this.parada === 'nao' && !this.d.transparencia()) {
       this.cancelar?.();
       this.cancelar = null;
       this.parar('transparencia');
     }
+  }
+
+  /** A compositing manager started (frames can come) or quit (none will). */
+  composicaoMudou(ativa: boolean): void {
+    if (ativa && this.parada === 'desistiu') {
+      this.recomecar();
+    } else if (ativa && this.parada === 'nao' && !this.temQuadro) {
+      // Still waiting for the first frame: the 2.5 s count restarts from the arrival.
+      this.inicio = this.d.agora();
+    } else if (!ativa && this.parada === 'nao') {
+      this.cancelar?.();
+      this.cancelar = null;
+      this.temQuadro = false;
+      this.parar('desistiu');
+    }
+  }
+
+  /** Starts over: the current frame comes again and the 2.5 s count restarts. */
+  private recomecar(): void {
+    this.parada = 'nao';
+    this.versao = 0;
+    this.temQuadro = false;
+    this.intervalo = intervaloRapido;
+    this.iniciar();
   }
 
   encerrar(): void {

@@ -613,6 +613,10 @@ export interface RegistrosEscritos {
     /** An app's menu as the bar sent it, passed through untouched. */
     menuApp?: unknown;
   };
+  ComposicaoDoVidro: {
+    /** A compositing manager runs: frames of the glass can come (poll again); false: none will. */
+    ativa: boolean;
+  };
   RespostaWidgetHttp: {
     corpo: string;
     /** When the body was read, in seconds since 1970. */
@@ -695,6 +699,7 @@ export interface EventosComRegistro {
   'cores-sistema': Registro<'CoresSistema'> | null;
   'cartao-aberto': Registro<'CartaoAberto'>;
   'painel-abrir': Registro<'AberturaPainel'>;
+  'composicao-mudou': Registro<'ComposicaoDoVidro'>;
   'estado-barra': Registro<'EstadoBarra'>;
   'medidas-mudou': Registro<'Medidas'>;
 }
@@ -812,6 +817,7 @@ export const eventosDoBackEnd = [
   'cartao-aberto',
   'painel-abrir',
   'mostrar-barra',
+  'composicao-mudou',
   'estado-barra',
   'tecla-windows',
   'atalho-barra',

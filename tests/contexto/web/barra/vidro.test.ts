@@ -146,6 +146,58 @@ describe('glass polling', () => {
     expect(t.ativo).toEqual([true, false, true]);
   });
 
+  it('polls again when a compositing manager arrives after the give-up, and lets the glass go when it quits', async () => {
+    const t = sondar([vazio()]);
+    t.s.iniciar();
+    await t.passar(10000);
+    expect(t.ativo).toEqual([false]);
+    const antes = t.pedidos.length;
+
+    t.respostas.splice(0, t.respostas.length, vazio(), quadro(3, 1, 1), vazio());
+    t.s.composicaoMudou(true);
+    await t.passar(11000);
+    expect(t.pedidos[antes]).toEqual({ em: 10000, versao: 0 });
+    expect(t.quadros).toEqual([3]);
+    expect(t.ativo).toEqual([false, true]);
+
+    t.s.composicaoMudou(false);
+    const depois = t.pedidos.length;
+    await t.passar(60000);
+    expect(t.pedidos.length).toBe(depois);
+    expect(t.ativo).toEqual([false, true, false]);
+
+    // And a second one is followed as the first was.
+    t.respostas.splice(0, t.respostas.length, quadro(4, 1, 1), vazio());
+    t.s.composicaoMudou(true);
+    await t.passar(61000);
+    expect(t.quadros).toEqual([3, 4]);
+    expect(t.ativo).toEqual([false, true, false, true]);
+  });
+
+  it.each([
+    // Before the first frame the 2.5 s count restarts from the arrival: the last poll is at 2000 + 2500.
+    ['waiting for the first frame', [vazio()], 2000, 4500, [false]],
+    // With frames the back-off goes on, to a poll a second.
+    ['showing frames', [quadro(1, 1, 1), vazio()], 3000, 9875, [true]],
+  ])('an arrival while %s keeps the polling going', async (_, respostas, quando, ultimo, ativo) => {
+    const t = sondar(respostas);
+    t.s.iniciar();
+    await t.passar(quando);
+    t.s.composicaoMudou(true);
+    await t.passar(10000);
+    expect(t.pedidos.at(-1)!.em).toBe(ultimo);
+    expect(t.ativo).toEqual(ativo);
+  });
+
+  it('an arrival while transparency is off waits for transparency', async () => {
+    const t = sondar([quadro(1, 1, 1)]);
+    t.definirTransparencia(false);
+    t.s.iniciar();
+    t.s.composicaoMudou(true);
+    await t.passar(5000);
+    expect([t.pedidos.length, t.ativo]).toEqual([0, [false]]);
+  });
+
   it('does not start while transparency is off', async () => {
     const t = sondar([quadro(1, 1, 1)]);
     t.definirTransparencia(false);
