@@ -77,6 +77,27 @@ export default function ({ caso, abrir, igual }) {
     }
   });
 
+  caso('the gallery builds what is left only after the frames that show its first screen', async () => {
+    const p = await abrirGaleria();
+    try {
+      // Counted after the next frame and the tasks it starts (the views' effects run in one).
+      const adiados = await p.pagina.evaluate(async () => {
+        const contar = () => document.querySelectorAll('.amostra-adiada').length;
+        const antes = contar();
+        document.documentElement.classList.add('painel-pronto');
+        await new Promise((r) => requestAnimationFrame(r));
+        for (let i = 0; i < 4; i++) await new Promise((r) => setTimeout(r, 0));
+        return [antes, contar()];
+      });
+      if (!(adiados[0] > 0)) throw new Error('nenhum cartão ficou para depois');
+      igual(adiados[1], adiados[0], 'cartões por construir no quadro em que a janela aparece');
+      await p.pagina.waitForFunction(() => !document.querySelector('.amostra-adiada'));
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
   caso("the gallery's keys reach cards not built yet, row by row and to the end", async () => {
     const p = await abrirGaleria();
     try {

@@ -253,16 +253,24 @@ export function Galeria({ config, registro }: PropsGaleria) {
     return () => o.disconnect();
   }, []);
 
-  // The panel frame marks the page once the window is ready to show; the rest is built after that.
+  // The panel frame marks the page once the window is ready to show; the rest is built two frames
+  // after that, once the window has shown the first screen.
   useEffect(() => {
     const raiz = document.documentElement;
+    let quadro = 0;
     const olhar = () => {
-      if (raiz.classList.contains('painel-pronto')) setPainelMostrado(true);
+      if (quadro || !raiz.classList.contains('painel-pronto')) return;
+      quadro = requestAnimationFrame(() => {
+        quadro = requestAnimationFrame(() => setPainelMostrado(true));
+      });
     };
     olhar();
     const o = new MutationObserver(olhar);
     o.observe(raiz, { attributes: true, attributeFilter: ['class'] });
-    return () => o.disconnect();
+    return () => {
+      o.disconnect();
+      cancelAnimationFrame(quadro);
+    };
   }, []);
 
   useEffect(() => {
