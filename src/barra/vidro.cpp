@@ -249,10 +249,13 @@ bool CanalDoVidro::fechado() const {
 
 void capturar_vidro(CanalDoVidro& canal, plataforma::CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op) {
     AgendaDoVidro agenda(op.agora(), op.agora_ms_utc());
+    // Without a compositing manager no capture can succeed: the worker sleeps
+    // until one arrives (its arrival wakes the channel).
+    const auto ligado = [&e] { return e.rastreio_ligado.load() && e.composicao.load(); };
     while (!canal.fechado()) {
         const Instante agora = op.agora();
         std::optional<std::string> resumo;
-        const auto passo = agenda.proximo(agora, op.agora_ms_utc(), e.rastreio_ligado.load(), resumo);
+        const auto passo = agenda.proximo(agora, op.agora_ms_utc(), ligado(), resumo);
         if (resumo) nucleo::registrar_log("info", "vidro", *resumo);
         if (passo.capturar) {
             const auto r = capturar_uma_vez(c, e, op.esperar_40ms);
@@ -261,7 +264,7 @@ void capturar_vidro(CanalDoVidro& canal, plataforma::CapturaDoVidro& c, EstadoVi
         }
         const bool acordou = canal.esperar(passo.esperar_ate);
         if (canal.fechado()) return;
-        agenda.esperou(op.agora(), acordou, e.rastreio_ligado.load());
+        agenda.esperou(op.agora(), acordou, ligado());
     }
 }
 

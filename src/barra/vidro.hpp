@@ -167,7 +167,8 @@ private:
 };
 
 // The worker: bursts after wake-ups, one capture every 30 s otherwise,
-// only while the tracking is on; returns when the channel is closed.
+// only while the tracking is on and a compositing manager runs; returns
+// when the channel is closed.
 struct OpcoesTrabalhoVidro {
     std::function<Instante()> agora;
     std::function<std::int64_t()> agora_ms_utc;

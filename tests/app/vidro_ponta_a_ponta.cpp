@@ -176,13 +176,13 @@ TEST(VidroPontaAPonta, QuadroDoFundoEJanelaQueCruzaABarra) {
         return ipc;
     };
     const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
-        // The start-up burst without a compositing manager: windows keep no
-        // contents of their own, so every capture fails and no frame shows.
-        const bool tentou =
-            teste::esperar_ate([] { return trelvo::plataforma::x11::conexoes_da_captura_vidro_x11() > 0; }, 60s);
-        EXPECT_TRUE(tentou) << "the glass worker never captured";
+        // Without a compositing manager windows keep no contents of their
+        // own, so no capture could succeed: the worker makes none and no
+        // frame shows.
         std::this_thread::sleep_for(2500ms);
         EXPECT_FALSE(pedir_quadro(app, ipc, 0).has_value()) << "a frame without a compositing manager";
+        EXPECT_EQ(trelvo::plataforma::x11::conexoes_da_captura_vidro_x11(), 0u)
+            << "the glass worker captured without a compositing manager";
 
         // A compositing manager arrives; a new wallpaper wakes the capture.
         xcompmgr = iniciar_xcompmgr(d);

@@ -423,6 +423,44 @@ TEST(CapturaDoVidro, uma_captura) {
     EXPECT_EQ(f.copias, 0);
 }
 
+// The worker after one wake-up: it captures only while the tracking is on
+// and a compositing manager runs (without one every capture would fail).
+TEST(CapturaDoVidro, trabalhador_so_captura_com_composicao) {
+    struct Caso {
+        const char* o_que;
+        bool rastreio, composicao;
+        int copias;
+    };
+    const Caso casos[] = {
+        {"tracking on, compositing manager running", true, true, 1},
+        {"no compositing manager", true, false, 0},
+        {"tracking off", false, true, 0},
+    };
+    for (const auto& c : casos) {
+        EstadoVidro e;
+        e.rastreio_ligado = c.rastreio;
+        e.composicao = c.composicao;
+        CapturaFalsa f;
+        f.retangulos = {plataforma::Retangulo{0, 0, 1920, 54}};
+        CanalDoVidro canal;
+        canal.acordar();  // pending before the worker's first wait
+        // The clock is read when the schedule starts, on each turn and after
+        // each wait or capture: its fourth reading is the turn after the
+        // wake-up, where a capture would start. The channel closes there, so
+        // the worker returns after that turn.
+        int leituras = 0;
+        OpcoesTrabalhoVidro op;
+        op.agora = [&] {
+            if (++leituras == 4) canal.fechar();
+            return Instante{} + std::chrono::seconds(leituras);
+        };
+        op.agora_ms_utc = [&] { return std::int64_t{1000} * leituras; };
+        op.esperar_40ms = [] {};
+        capturar_vidro(canal, f, e, op);
+        EXPECT_EQ(f.copias, c.copias) << c.o_que;
+    }
+}
+
 TEST(ComandosVidro, pelo_despachante) {
     nucleo::PoolBloqueante pool{nucleo::PoolBloqueante::Opcoes{1, 8, std::chrono::milliseconds(60000)}};
     nucleo::Despachante d{pool};
