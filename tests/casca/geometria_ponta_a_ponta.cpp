@@ -191,24 +191,7 @@ int main() {
     Construcao c;
     c.contexto.info = {"Geometria", "0", "geometria"};
     c.contexto.recursos = std::make_shared<bancada::RecursosSimples>(kScript);
-    OpcoesJanela principal;
-    principal.rotulo = "main";
-    principal.largura = 400;
-    principal.altura = 200;
-    principal.x = 200;
-    principal.y = 200;
-    // A spare panel as the bar keeps them: mapped off screen until it is shown.
-    OpcoesJanela painel;
-    painel.rotulo = "painel-1";
-    painel.largura = 320;
-    painel.altura = 160;
-    painel.decorada = false;
-    painel.sempre_no_topo = true;
-    painel.fora_da_barra_de_tarefas = true;
-    painel.visivel = false;
-    painel.focada = false;
-    painel.oculta_mapeada = true;
-    c.contexto.janelas = {principal, painel};
+    c.contexto.janelas = bancada::principal_e_painel_reserva();
 
     Estado e;
     std::shared_ptr<Aplicacao> app;

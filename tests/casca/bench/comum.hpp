@@ -107,4 +107,27 @@ inline int executar_gtk(trelvo::casca::Construcao c, trelvo::casca::gtk::OpcoesG
     return app->executar(nullptr);
 }
 
+// The two windows the shell's X tests open: a decorated main window of
+// 400 × 200 at (200, 200), and a spare panel of 320 × 160 as the bar keeps
+// them, mapped off screen until it is shown.
+inline std::vector<trelvo::casca::OpcoesJanela> principal_e_painel_reserva() {
+    trelvo::casca::OpcoesJanela principal;
+    principal.rotulo = "main";
+    principal.largura = 400;
+    principal.altura = 200;
+    principal.x = 200;
+    principal.y = 200;
+    trelvo::casca::OpcoesJanela painel;
+    painel.rotulo = "painel-1";
+    painel.largura = 320;
+    painel.altura = 160;
+    painel.decorada = false;
+    painel.sempre_no_topo = true;
+    painel.fora_da_barra_de_tarefas = true;
+    painel.visivel = false;
+    painel.focada = false;
+    painel.oculta_mapeada = true;
+    return {principal, painel};
+}
+
 }  // namespace bancada
