@@ -1,12 +1,13 @@
 // Showing a report in the file manager over a private session bus (run under
 // dbus-run-session): a file manager written here answers ShowItems; without
-// one the folder is opened instead.
+// one the folder is opened instead, when some program handles folders.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <thread>
 
+#include "nucleo/pasta_de_teste.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 using namespace trelvo;
@@ -106,10 +107,12 @@ private:
 TEST(GerenciadorDeArquivos, ShowItemsNoBarramentoSenaoAPasta) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
     std::vector<std::string> abertos;
-    auto g = criar_gerenciador_de_arquivos([&](std::string_view a) {
-        abertos.emplace_back(a);
-        return nucleo::Status::sucesso();
-    });
+    auto g = criar_gerenciador_de_arquivos(
+        [&](std::string_view a) {
+            abertos.emplace_back(a);
+            return nucleo::Status::sucesso();
+        },
+        [] { return true; });
     {
         GerenciadorNoBarramento fm;
         ASSERT_TRUE(g->mostrar_arquivo("/tmp/Trelvo dados/diagnostico-1.txt"));
@@ -119,4 +122,37 @@ TEST(GerenciadorDeArquivos, ShowItemsNoBarramentoSenaoAPasta) {
     // Nobody owns the name any more: the folder is opened.
     ASSERT_TRUE(g->mostrar_arquivo("/tmp/Trelvo dados/diagnostico-1.txt"));
     EXPECT_EQ(abertos, (std::vector<std::string>{"/tmp/Trelvo dados"}));
+}
+
+// No file manager on the bus and no program for folders: the desktop's opener
+// would try web browsers for seconds before failing, so it is not started and
+// the failure comes at once, logged once however often it is asked.
+TEST(GerenciadorDeArquivos, SemProgramaDePastasFalhaSemChamarOAbridor) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
+    nucleo::teste::PastaDeDados pasta;
+    int aberturas = 0;
+    auto g = criar_gerenciador_de_arquivos(
+        [&](std::string_view) {
+            ++aberturas;
+            return nucleo::Status::sucesso();
+        },
+        [] { return false; });
+    for (int i = 0; i < 3; ++i) {
+        const nucleo::Status st = g->mostrar_arquivo("/tmp/Trelvo dados/diagnostico-1.txt");
+        ASSERT_FALSE(st);
+        EXPECT_EQ(st.erro(), kNenhumProgramaDePastas);
+    }
+    EXPECT_EQ(aberturas, 0);
+    const std::string log = nucleo::teste::ler(pasta.dados() / "trelvo.log");
+    std::size_t linhas = 0;
+    for (auto i = log.find("nenhum programa padrão para pastas"); i != std::string::npos;
+         i = log.find("nenhum programa padrão para pastas", i + 1))
+        ++linhas;
+    EXPECT_EQ(linhas, 1u) << log;
+    EXPECT_NE(log.find("\"aviso\""), std::string::npos) << log;
+
+    // A file manager that comes later on the bus is used.
+    GerenciadorNoBarramento fm;
+    ASSERT_TRUE(g->mostrar_arquivo("/tmp/Trelvo dados/diagnostico-1.txt"));
+    EXPECT_EQ(fm.pedidos().size(), 1u);
 }

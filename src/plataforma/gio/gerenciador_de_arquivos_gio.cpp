@@ -2,18 +2,34 @@
 
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
+#include "nucleo/log.hpp"
+
 namespace trelvo::plataforma {
 
 namespace {
 
 constexpr int kLimiteMs = 3000;
 
+bool ha_programa_padrao_de_pastas() {
+    GAppInfo* a = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!a) return false;
+    g_object_unref(a);
+    return true;
+}
+
 class GerenciadorDBus final : public GerenciadorDeArquivos {
 public:
-    explicit GerenciadorDBus(std::function<nucleo::Status(std::string_view)> abrir) : abrir_(std::move(abrir)) {}
+    GerenciadorDBus(std::function<nucleo::Status(std::string_view)> abrir, std::function<bool()> abre_pastas)
+        : abrir_(std::move(abrir)), abre_pastas_(std::move(abre_pastas)) {}
 
     nucleo::Status mostrar_arquivo(const std::filesystem::path& arquivo) override {
         if (mostrar_pelo_dbus(arquivo)) return nucleo::Status::sucesso();
+        if (!abre_pastas_()) {
+            nucleo::registrar_aviso_uma_vez("gerenciador-de-arquivos:sem-programa-de-pastas", "plataforma",
+                                            "nenhum gerenciador de arquivos na sessão e nenhum programa padrão "
+                                            "para pastas (inode/directory): pastas não podem ser mostradas");
+            return nucleo::erro(std::string(kNenhumProgramaDePastas));
+        }
         // No file manager on the bus: its folder, with the desktop's opener.
         return abrir_(arquivo.parent_path().string());
     }
@@ -47,13 +63,15 @@ private:
     }
 
     std::function<nucleo::Status(std::string_view)> abrir_;
+    std::function<bool()> abre_pastas_;
 };
 
 }  // namespace
 
 std::unique_ptr<GerenciadorDeArquivos> criar_gerenciador_de_arquivos(
-    std::function<nucleo::Status(std::string_view)> abrir) {
-    return std::make_unique<GerenciadorDBus>(std::move(abrir));
+    std::function<nucleo::Status(std::string_view)> abrir, std::function<bool()> abre_pastas) {
+    if (!abre_pastas) abre_pastas = ha_programa_padrao_de_pastas;
+    return std::make_unique<GerenciadorDBus>(std::move(abrir), std::move(abre_pastas));
 }
 
 }  // namespace trelvo::plataforma
