@@ -179,10 +179,7 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
     );
 
     // A compositing manager started or quit: the only wake-up of a polling that gave up.
-    const pararComposicao = listen('composicao-mudou', (p) => {
-      const ativa: unknown = (p as { ativa?: unknown } | null)?.ativa;
-      if (typeof ativa === 'boolean') sondagem.composicaoMudou(ativa);
-    });
+    const pararComposicao = listen('composicao-mudou', (p) => sondagem.composicaoMudou(p.ativa));
     const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
     transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
     const subarvore = new MutationObserver(redesenhar);
