@@ -32,22 +32,20 @@ std::uint64_t espera_apos_falhas(std::uint32_t anteriores) {
     return std::min<std::uint64_t>(60ull << std::min<std::uint32_t>(anteriores, 6), 3600);
 }
 
-FalhaContada registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
-                             std::uint64_t agora) {
+std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
+                              std::uint64_t agora) {
     auto t = nucleo::trava_de_falhas().travar();
     nucleo::FalhaHttp& f = t->falhas[{std::string(widget), std::string(chave)}];
     const std::uint32_t anteriores = f.falhas;
-    const bool repetida = anteriores > 0 && f.erro == erro;
     f.falhas = anteriores == UINT32_MAX ? anteriores : anteriores + 1;
     f.ate = agora + espera_apos_falhas(anteriores);
     f.erro = std::string(erro);
-    return {f.falhas, repetida};
+    return f.falhas;
 }
 
-std::uint32_t limpar_falhas(std::string_view widget, std::string_view chave) {
+void limpar_falhas(std::string_view widget, std::string_view chave) {
     auto t = nucleo::trava_de_falhas().travar();
-    auto f = nucleo::remover_cache_da_memoria(*t, widget, chave);
-    return f ? f->falhas : 0;
+    nucleo::remover_cache_da_memoria(*t, widget, chave);
 }
 
 void esperar_vez_do_host(nucleo::Relogio& relogio, const std::string& host) {

@@ -44,22 +44,14 @@ struct FalhaAtiva {
 };
 std::optional<FalhaAtiva> consultar_falha(std::string_view widget, std::string_view chave, std::uint64_t agora);
 
-// The count of failures in a row of a key, and whether the last one repeats
-// the failure before it (same error text): a repeat is not logged again.
-struct FalhaContada {
-    std::uint32_t falhas = 0;
-    bool repetida = false;
-};
-
 // Counts one more failure of the key and moves its retry time to agora plus
 // 60 s doubled per earlier failure, at most 3,600 s (60, 120, 240, 480, 960,
-// 1,920, then 3,600).
-FalhaContada registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
-                             std::uint64_t agora);
+// 1,920, then 3,600). Gives the new count.
+std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
+                              std::uint64_t agora);
 
-// A success: the next failure starts the back-off over. Gives how many
-// failures in a row it ended (0 when none).
-std::uint32_t limpar_falhas(std::string_view widget, std::string_view chave);
+// A success: the next failure starts the back-off over.
+void limpar_falhas(std::string_view widget, std::string_view chave);
 
 // The wait after `anteriores` failures.
 std::uint64_t espera_apos_falhas(std::uint32_t anteriores);

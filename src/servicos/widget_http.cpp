@@ -241,13 +241,6 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     pedido.falhar_com_status = false;
     pedido.max_corpo = kLimiteCorpo;
 
-    // A success ends the back-off; after failures it says once that the host works again.
-    const auto respondeu_de_novo = [&] {
-        if (const std::uint32_t falhas = limpar_falhas(p.widget, end.chave))
-            nucleo::registrar_log("info", "rede",
-                                  p.widget + ": " + host + " voltou a responder depois de " + std::to_string(falhas) +
-                                      (falhas == 1 ? " falha" : " falhas"));
-    };
     auto r = ctx.agente->executar(pedido);
     std::string falha;
     if (!r) {
@@ -270,7 +263,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
                 if (!guardado) {
                     falha = std::string(kRespostaInesperada304);
                 } else {
-                    respondeu_de_novo();
+                    limpar_falhas(p.widget, end.chave);
                     const std::uint64_t agora = ctx.agora();
                     nucleo::Guardado g = *guardado;
                     g.obtidoEm = agora;
@@ -281,7 +274,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             } else if (!nucleo::utf8_valido(resposta.corpo)) {
                 falha = std::string(kRespostaInvalida);
             } else {
-                respondeu_de_novo();
+                limpar_falhas(p.widget, end.chave);
                 const std::uint64_t agora = ctx.agora();
                 nucleo::Guardado g;
                 g.url = end.chave;
@@ -295,16 +288,14 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
         }
     }
 
-    // A failure that repeats retry after retry (offline, a service down) is
-    // logged once; a different one is logged again.
-    const FalhaContada contada = registrar_falha(p.widget, end.chave, falha, ctx.agora());
-    const std::string n = std::to_string(contada.falhas);
-    if (!contada.repetida && github)
+    const std::uint32_t n = registrar_falha(p.widget, end.chave, falha, ctx.agora());
+    if (github)
         nucleo::registrar_log("aviso", "rede",
                               "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo +
-                                  ", falha " + n + " em nova requisição: " + falha);
-    else if (!contada.repetida)
-        nucleo::registrar_log("aviso", "rede", p.widget + ": falha " + n + " em " + host + ": " + falha);
+                                  ", falha " + std::to_string(n) + " em nova requisição: " + falha);
+    else
+        nucleo::registrar_log("aviso", "rede",
+                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
     return antigo_ou_erro(guardado, std::move(falha));
 }
 

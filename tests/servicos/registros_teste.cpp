@@ -15,9 +15,7 @@ TEST(Registros, EsperaDobraAteUmaHora) {
     const std::uint64_t esperas[] = {60, 120, 240, 480, 960, 1920, 3600, 3600, 3600, 3600, 3600};
     for (std::uint32_t i = 0; i < std::size(esperas); ++i) {
         const std::uint64_t agora = kInicio + i * 10000;
-        const auto c = registrar_falha("clima", "k", "falha " + std::to_string(i), agora);
-        EXPECT_EQ(c.falhas, i + 1);
-        EXPECT_FALSE(c.repetida) << "each error text differs from the one before";
+        EXPECT_EQ(registrar_falha("clima", "k", "falha " + std::to_string(i), agora), i + 1);
         auto f = consultar_falha("clima", "k", agora);
         ASSERT_TRUE(f) << i;
         EXPECT_EQ(f->restantes, esperas[i]) << "after failure " << i + 1;
@@ -28,10 +26,9 @@ TEST(Registros, EsperaDobraAteUmaHora) {
     // Keys and widgets are apart; a success starts over at 60 s.
     EXPECT_FALSE(consultar_falha("clima", "outra", kInicio));
     EXPECT_FALSE(consultar_falha("cripto", "k", kInicio));
-    EXPECT_EQ(limpar_falhas("clima", "k"), std::size(esperas));
-    EXPECT_EQ(limpar_falhas("clima", "k"), 0u);
+    limpar_falhas("clima", "k");
     EXPECT_FALSE(consultar_falha("clima", "k", kInicio));
-    EXPECT_EQ(registrar_falha("clima", "k", "de novo", kInicio).falhas, 1u);
+    EXPECT_EQ(registrar_falha("clima", "k", "de novo", kInicio), 1u);
     EXPECT_EQ(consultar_falha("clima", "k", kInicio)->restantes, 60u);
 }
 

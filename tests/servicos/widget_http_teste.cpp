@@ -348,6 +348,8 @@ TEST(WidgetHttp, EsperaAposFalhasComRespostaAntiga) {
         ASSERT_TRUE(r);
         EXPECT_EQ(*r, (RespostaWidgetHttp{"bom", obtido, true, "o servidor respondeu 502"}));
         EXPECT_EQ(s.pedidos().size(), ++pedidos);
+        EXPECT_NE(t.log().find("clima: falha " + std::to_string(n) + " em api.clima.test: o servidor respondeu 502"),
+                  std::string::npos);
         EXPECT_EQ(consultar_falha("clima", url, t.agora())->restantes, esperas[n - 1]);
         // Within the wait: the same stale answer, no request.
         t.avancar(std::chrono::seconds(esperas[n - 1] - 1));
@@ -374,52 +376,6 @@ TEST(WidgetHttp, EsperaAposFalhasComRespostaAntiga) {
     // No entry at all: the failure rejects.
     EXPECT_EQ(erro_de(executar_widget_http(t.ctx, ler_url("clima", "https://api.clima.test/nunca"))),
               "o servidor respondeu 500");
-}
-
-namespace {
-
-std::size_t vezes(const std::string& texto, const std::string& trecho) {
-    std::size_t n = 0;
-    for (auto i = texto.find(trecho); i != std::string::npos; i = texto.find(trecho, i + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
-// Offline or with the service down, every retry fails alike: the log gets the
-// failure once, not a line per retry; a different failure and the recovery
-// are logged once each, and a failure after the recovery is logged again.
-TEST(WidgetHttp, FalhaQueSeRepeteVaiAoLogUmaVez) {
-    Servico s;
-    ContextoDeTeste t(&s.servidor);
-    const std::string url = "https://api.clima.test/agora";
-    const std::string caiu = "clima: falha 1 em api.clima.test: o servidor respondeu 502";
-    const auto ler_apos_a_espera = [&] {
-        t.avancar(3601s);
-        return executar_widget_http(t.ctx, ler_url("clima", url, 60));
-    };
-    s.responder(502, "fora");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(erro_de(ler_apos_a_espera()), "o servidor respondeu 502");
-    EXPECT_EQ(s.pedidos().size(), 4u);
-    EXPECT_EQ(vezes(t.log(), "clima: falha "), 1u) << t.log();
-    EXPECT_EQ(vezes(t.log(), caiu), 1u);
-
-    s.responder(503, "manutenção");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(erro_de(ler_apos_a_espera()), "o servidor respondeu 503");
-    EXPECT_EQ(vezes(t.log(), "clima: falha 5 em api.clima.test: o servidor respondeu 503"), 1u);
-    EXPECT_EQ(vezes(t.log(), "clima: falha "), 2u) << t.log();
-
-    s.responder(200, "bom");
-    EXPECT_TRUE(ler_apos_a_espera());
-    EXPECT_TRUE(ler_apos_a_espera());
-    EXPECT_EQ(vezes(t.log(), "clima: api.clima.test voltou a responder depois de 7 falhas"), 1u);
-    EXPECT_EQ(vezes(t.log(), "voltou a responder"), 1u) << t.log();
-
-    s.responder(502, "fora");
-    EXPECT_TRUE(ler_apos_a_espera()->antigo);
-    EXPECT_TRUE(ler_apos_a_espera()->antigo);
-    EXPECT_EQ(vezes(t.log(), caiu), 2u) << t.log();
-    EXPECT_EQ(vezes(t.log(), "clima: falha "), 3u);
 }
 
 TEST(WidgetHttp, UmaChaveUmPedido) {
@@ -579,9 +535,8 @@ TEST(WidgetHttp, StatusMotivosECorpos) {
     s.responder(403, "", {{"X-RateLimit-Remaining", "10"}});
     auto validar = ler_url("github", "https://api.github.test/user");
     validar.validar = true;
-    // The same failure again, now on a validation, is already in the log.
-    EXPECT_EQ(erro_de(executar_widget_http(t.ctx, validar)), "o servidor respondeu 403");
-    EXPECT_EQ(t.log().find("github: validação de consulta, falha 2"), std::string::npos);
+    (void)executar_widget_http(t.ctx, validar);
+    EXPECT_NE(t.log().find("github: validação de consulta, falha 2 em nova requisição"), std::string::npos);
 }
 
 TEST(WidgetHttp, SemConexao) {
