@@ -325,7 +325,7 @@ export default function registrar({ caso, abrir, igual }) {
     ],
   };
   comBarra(
-    'an overflowing strip keeps Start and settings on screen, fades where it scrolls, and follows the wheel and the focus',
+    'an overflowing strip keeps Start and settings on screen, marks where more tiles lie, and follows the wheel and the focus',
     { config: largo },
     async (p) => {
       await p.pagina.setViewportSize({ width: 1366, height: 54 });
@@ -337,12 +337,12 @@ export default function registrar({ caso, abrir, igual }) {
             rolou: r.scrollLeft,
             antes: r.classList.contains('mais-antes'),
             depois: r.classList.contains('mais-depois'),
-            mascara: getComputedStyle(r).maskImage !== 'none',
+            setas: ['antes', 'depois'].filter((l) => document.querySelector(`.rolar-faixa.${l}`)),
           };
         });
       const inicial = await estado();
       igual(inicial.transborda > 100, true, `a faixa transborda (${inicial.transborda})`);
-      igual([inicial.antes, inicial.depois, inicial.mascara], [false, true, true], 'esmaece só à direita');
+      igual([inicial.antes, inicial.depois, inicial.setas], [false, true, ['depois']], 'há mais só à direita');
       const caixas = await p.pagina.evaluate(() => {
         const r = (s) => document.querySelector(s).getBoundingClientRect();
         const noPonto = (x) => document.elementFromPoint(x, 27)?.closest('button')?.className ?? null;
@@ -355,7 +355,8 @@ export default function registrar({ caso, abrir, igual }) {
       });
       igual(caixas.iniciar[0] >= 0 && caixas.engrenagem[1] <= 1366, true, `na tela: ${JSON.stringify(caixas)}`);
       igual([caixas.naPontaEsquerda, caixas.naPontaDireita], ['iniciar', 'engrenagem'], 'as pontas da barra');
-      // A tile focused from the keyboard comes 8 px inside the strip's edge.
+      // A tile focused from the keyboard comes 8 px inside the strip's edge, or inside the arrow
+      // that lies over it, and shows.
       const r = await p.pagina.evaluate(async () => {
         const b = document.querySelector('.widgets-rolagem');
         b.scrollLeft = 0;
@@ -363,12 +364,15 @@ export default function registrar({ caso, abrir, igual }) {
         alvo.focus({ preventScroll: true });
         await new Promise((ok) => setTimeout(ok, 400));
         const rb = b.getBoundingClientRect();
+        const seta = document.querySelector('.rolar-faixa.depois');
         return {
           direita: alvo.getBoundingClientRect().right,
-          fim: rb.left + b.clientLeft + b.clientWidth,
+          fim: seta ? seta.getBoundingClientRect().left : rb.left + b.clientLeft + b.clientWidth,
           rolou: b.scrollLeft,
+          oculto: alvo.closest('[data-fora-da-vista]') !== null,
         };
       });
+      igual(r.oculto, false, 'o ladrilho com o foco aparece');
       igual(r.rolou > 0, true, 'rolou');
       igual(Math.abs(r.fim - 8 - r.direita) < 1, true, `8 px para dentro (${r.fim - r.direita})`);
       await p.pagina.evaluate(() => (document.querySelector('.widgets-rolagem').scrollLeft = 0));
@@ -387,7 +391,7 @@ export default function registrar({ caso, abrir, igual }) {
         },
       );
       const meio = await estado();
-      igual([meio.antes, meio.depois], [true, true], 'esmaece dos dois lados');
+      igual([meio.antes, meio.depois, meio.setas], [true, true, ['antes', 'depois']], 'há mais dos dois lados');
       await p.pagina.evaluate(() => {
         const r = document.querySelector('.widgets-rolagem');
         r.scrollLeft = r.scrollWidth;
@@ -395,7 +399,8 @@ export default function registrar({ caso, abrir, igual }) {
       await p.pagina.waitForFunction(
         () => !document.querySelector('.widgets-rolagem').classList.contains('mais-depois'),
       );
-      igual((await estado()).antes, true, 'no fim esmaece só à esquerda');
+      const fim = await estado();
+      igual([fim.antes, fim.setas], [true, ['antes']], 'no fim há mais só à esquerda');
     },
   );
 

@@ -1,6 +1,7 @@
 // The widget strip: tiles in the user's order, the settings button, and in edit mode the done,
 // remove and add buttons. Menus, panel requests and edit mode live in their own hooks. The strip
-// alone scrolls, so the Start button and the settings button stay on screen whatever it holds.
+// alone scrolls, so the Start button and the settings button stay on screen whatever it holds;
+// when it holds more than fits, an arrow at each end brings in the tiles that lie there.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { useArrastar } from '../arrastar';
 import { coresDoWidget } from '../config/cores';
@@ -12,6 +13,7 @@ import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
 import { nomeDoWidget, widgetsVisiveis } from '../registro/funcoes';
 import { acharWidget } from '../widgets';
+import { rolarPelaSeta, useRolagemDaFaixa, type LadoDaFaixa } from './rolagemDaFaixa';
 import { t } from './traduzir';
 import { useMenusDaFaixa } from './useMenusDaFaixa';
 import { useModoEdicao } from './useModoEdicao';
@@ -21,30 +23,6 @@ const salvarWidgets = (widgets: string[]) => invoke('salvar_widgets', { widgets 
 
 const cascaDoId = (faixa: HTMLElement | null, id: string) =>
   faixa?.querySelector<HTMLElement>(`.widget-casca[data-widget="${CSS.escape(id)}"] > *`) ?? null;
-
-/**
- * Marks the strip's scroller while tiles lie past its left or right edge, so the edge fades and
- * shows that it scrolls. While editing the done button holds the right edge, which never fades.
- */
-function useBordasDaRolagem(rolagem: HTMLElement | null, editando: boolean): void {
-  useEffect(() => {
-    if (!rolagem) return;
-    const marcar = () => {
-      const resto = rolagem.scrollWidth - rolagem.clientWidth - rolagem.scrollLeft;
-      rolagem.classList.toggle('mais-antes', rolagem.scrollLeft > 1);
-      rolagem.classList.toggle('mais-depois', !editando && resto > 1);
-    };
-    marcar();
-    rolagem.addEventListener('scroll', marcar, { passive: true });
-    const tamanhos = typeof ResizeObserver === 'function' ? new ResizeObserver(marcar) : null;
-    tamanhos?.observe(rolagem);
-    if (rolagem.firstElementChild) tamanhos?.observe(rolagem.firstElementChild);
-    return () => {
-      rolagem.removeEventListener('scroll', marcar);
-      tamanhos?.disconnect();
-    };
-  }, [rolagem, editando]);
-}
 
 /** A widget just added comes into view half a second after the strip shows it. */
 function useMostrarAcrescentado(faixa: HTMLElement | null, visivel: string[], editando: boolean): void {
@@ -94,7 +72,7 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
   useMenusDaFaixa(faixa, !editando);
   usePedidosDePainel(faixa);
   useMostrarAcrescentado(faixa, visivel, editando);
-  useBordasDaRolagem(rolagem, editando);
+  const bordas = useRolagemDaFaixa(rolagem, editando);
 
   const ordem = (editando ? edicao.ordem : arrasto.ordem) ?? visivel;
   const entradas = [...ordem].reverse().flatMap((id) => {
@@ -131,9 +109,26 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
     ];
   });
 
+  // Only where more tiles lie: the arrow covers the end of the strip it sits on.
+  const seta = (lado: LadoDaFaixa) =>
+    !editando &&
+    bordas[lado] && (
+      <button
+        type="button"
+        class={`rolar-faixa ${lado}`}
+        tabIndex={-1}
+        aria-label={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
+        title={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
+        onClick={() => rolagem && rolarPelaSeta(rolagem, lado)}
+      >
+        <Icone nome={lado === 'antes' ? 'esquerda' : 'direita'} tamanho={16} />
+      </button>
+    );
+
   return (
     <>
       <div class="widgets-rolagem" ref={setRolagem}>
+        {seta('antes')}
         <div class={editando ? 'widgets editando' : 'widgets'} ref={setFaixa}>
           {editando && (
             <button type="button" class="concluir" onClick={terminar}>
@@ -156,6 +151,7 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
             </button>
           )}
         </div>
+        {seta('depois')}
       </div>
       {!editando && (
         <button

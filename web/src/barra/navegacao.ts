@@ -24,10 +24,15 @@ export function destinoDaRolagem(rolagem: HTMLElement, el: HTMLElement): number 
   if (el.classList.contains('concluir')) return null;
   if (rolagem.querySelector('.puxado, .arrastando')) return null;
   const rb = rolagem.getBoundingClientRect();
-  const inicio = rb.left + rolagem.clientLeft;
+  let inicio = rb.left + rolagem.clientLeft;
   let fim = inicio + rolagem.clientWidth;
   const concluir = rolagem.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
+  // The arrows over the strip's ends hide what lies under them.
+  const antes = rolagem.querySelector(':scope > .rolar-faixa.antes');
+  if (antes) inicio = Math.max(inicio, antes.getBoundingClientRect().right);
+  const depois = rolagem.querySelector(':scope > .rolar-faixa.depois');
+  if (depois) fim = Math.min(fim, depois.getBoundingClientRect().left);
   const alvo =
     el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho')
       ? (el.closest<HTMLElement>('.ladrilho') ?? el)
