@@ -1,6 +1,7 @@
 // End to end on a real display with a window manager (run under com-xvfb): the snapshot the shell
 // keeps of a window (its outer position, frame included, and its monitor) follows the window as it
-// moves, hides and shows again, or is parked and shown as a panel; and refreshing that snapshot,
+// moves, hides and shows again, or is parked and shown as a panel (a panel hidden however soon
+// after it shows is parked off the screen); and refreshing that snapshot,
 // which runs on every configure, map and unmap, sends no request to the X server. Which monitor a
 // window is on among several is checked in monitores_teste.cpp (Xvfb has one output, and GDK
 // makes no monitor without one). Exit code 0 when every case holds.
@@ -180,6 +181,51 @@ void cenario(Aplicacao& app, Estado& e) {
     (void)painel->mostrar_sem_foco();
     conferir(e, app, painel, {1200, 300}, false, "a spare panel shown");
     sem_pedidos(painel, "a spare panel shown");
+
+    // A hidden panel is parked far off the screen however soon after its showing it is hidden (a
+    // panel replaced at once by another), and shown again where it is asked.
+    struct Estacionamento {
+        const char* nome;
+        bool esperar_mostrar;
+        std::function<void()> esconder;
+    };
+    const Estacionamento estacionamentos[] = {
+        {"once shown", true, [&] { (void)painel->esconder(); }},
+        {"as it is resized", true,
+         [&] {
+             (void)painel->definir_tamanho(320, 190);
+             (void)painel->esconder();
+         }},
+        {"right after it was shown", false, [&] { (void)painel->esconder(); }},
+        {"right after it was shown and resized", false,
+         [&] {
+             (void)painel->definir_tamanho(320, 170);
+             (void)painel->esconder();
+         }},
+    };
+    int x = 150;
+    for (const auto& c : estacionamentos) {
+        const std::string caso = std::string("a panel hidden ") + c.nome;
+        (void)painel->definir_posicao(x, 300);
+        (void)painel->mostrar_sem_foco();
+        if (c.esperar_mostrar) conferir(e, app, painel, {x, 300}, false, caso + ", before");
+        c.esconder();
+        std::optional<NoServidor> s;
+        const bool fora = teste::esperar_ate(
+            [&] {
+                const auto id = painel->janela_nativa();
+                s = id.ok() ? no_servidor(*id) : std::nullopt;
+                const auto v = painel->visivel();
+                return s && s->moldura.x <= -30000 && s->moldura.y <= -30000 && v.ok() && !*v;
+            },
+            20s);
+        verificar(e, fora, caso + ": it is mapped far off the screen (server: " + (s ? texto(s->moldura) : "-") + ")");
+        x += 200;
+        (void)painel->definir_posicao(x, 300);
+        (void)painel->mostrar_sem_foco();
+        conferir(e, app, painel, {x, 300}, false, caso + ", then shown again");
+        x += 200;
+    }
 }
 
 }  // namespace

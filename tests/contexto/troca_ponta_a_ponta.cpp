@@ -71,6 +71,20 @@ public:
         return n->x < r.width && n->y < r.height && n->x + n->largura > 0 && n->y + n->altura > 0;
     }
 
+    // For a failure's message: where the server has the window and who holds it.
+    std::string descrever(Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a)) return "(sumiu)";
+        const auto n = ler(w);
+        Window r = 0, p = 0, *filhos = nullptr;
+        unsigned k = 0;
+        if (XQueryTree(d_, w, &r, &p, &filhos, &k) && filhos) XFree(filhos);
+        char t[200];
+        std::snprintf(t, sizeof t, "(%d,%d %dx%d%s%s)", n ? n->x : 0, n ? n->y : 0, a.width, a.height,
+                      a.override_redirect ? " override-redirect" : "", p == r ? "" : " numa moldura");
+        return t;
+    }
+
     // The topmost viewable child of the root that covers the point.
     Window no_topo_em(int x, int y) {
         Window r, p, *filhos = nullptr;
@@ -225,9 +239,14 @@ std::set<std::string> na_tela(Rodada& r, Servidor& x) {
     return s;
 }
 
-std::string listar(const std::set<std::string>& s) {
+// The labels, each with where the server has its window.
+std::string listar(Rodada& r, Servidor& x, const std::set<std::string>& s) {
     std::string t;
-    for (const auto& r : s) t += (t.empty() ? "" : ", ") + r;
+    for (const auto& rotulo : s) {
+        t += (t.empty() ? "" : ", ") + rotulo;
+        if (auto j = r.app().janela(rotulo))
+            if (Window w = nativa(j)) t += " " + x.descrever(w);
+    }
     return "{" + t + "}";
 }
 
@@ -237,7 +256,7 @@ void so_o_painel_aberto(Rodada& r, Servidor& x, const std::shared_ptr<trelvo::ca
     const std::set<std::string> esperado{"main", p->rotulo()};
     std::set<std::string> visto;
     EXPECT_TRUE(teste::esperar_ate([&] { return (visto = na_tela(r, x)) == esperado; }, 15s))
-        << caso << ": na tela " << listar(visto) << ", esperado " << listar(esperado);
+        << caso << ": na tela " << listar(r, x, visto) << ", esperado " << listar(r, x, esperado);
     const Window w = nativa(p);
     const auto n = x.ler(w);
     ASSERT_TRUE(n && n->viewable) << caso << ": " << p->rotulo() << " não está mapeada";

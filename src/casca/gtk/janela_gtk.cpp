@@ -322,7 +322,13 @@ void JanelaGtk::estacionar() {
 void JanelaGtk::mapear_fora_da_tela() {
     GtkWidget* w = GTK_WIDGET(w_);
     GdkWindow* gw = gtk_widget_get_window(w);
-    if (gw && GDK_IS_X11_WINDOW(gw)) gdk_window_set_override_redirect(gw, TRUE);
+    if (gw && GDK_IS_X11_WINDOW(gw)) {
+        gdk_window_set_override_redirect(gw, TRUE);
+        // Moved on the server before it is mapped: GTK sends the position it keeps for the next
+        // showing only when it has a new size to allocate, which a window hidden right after it
+        // showed may not have, and it would be mapped where the manager's frame left it.
+        gdk_window_move(gw, -32000, -32000);
+    }
     gtk_window_move(w_, -32000, -32000);
     gtk_widget_show(w);
 }
@@ -398,10 +404,15 @@ void JanelaGtk::desestacionar() {
         return;
     }
     gtk_widget_hide(w);
-    if (GdkWindow* gw = gtk_widget_get_window(w); gw && GDK_IS_X11_WINDOW(gw))
-        gdk_window_set_override_redirect(gw, FALSE);
+    GdkWindow* gw = gtk_widget_get_window(w);
+    const bool x11 = gw && GDK_IS_X11_WINDOW(gw);
+    if (x11) gdk_window_set_override_redirect(gw, FALSE);
     estacionada_ = false;
-    if (posicao_alvo_) mover(posicao_alvo_->first, posicao_alvo_->second);
+    if (posicao_alvo_) {
+        // On the server too, before the manager is asked to map it (see mapear_fora_da_tela).
+        if (x11) gdk_window_move(gw, posicao_alvo_->first, posicao_alvo_->second);
+        mover(posicao_alvo_->first, posicao_alvo_->second);
+    }
     posicao_alvo_.reset();
 }
 
