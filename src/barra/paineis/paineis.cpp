@@ -80,7 +80,8 @@ void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPa
     });
 
     d.instalar<"painel_pronto">([p](const nucleo::Chamada<"painel_pronto">& c) -> nucleo::RespostaComando {
-        p->painel_pronto(c.janela().rotulo);
+        if (auto st = p->painel_pronto(c.janela().rotulo, c.arg<"altura">(), c.arg<"largura">()); !st)
+            return nucleo::Erro{st.erro()};
         return nullptr;
     });
 

@@ -749,8 +749,17 @@ nucleo::Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotu
     return nh;
 }
 
-void ServicoPaineis::painel_pronto(const std::string& rotulo) {
-    if (auto j = achar_janela_painel(rotulo)) mostrar_painel_pronto(j);
+nucleo::Status ServicoPaineis::painel_pronto(const std::string& rotulo, std::optional<double> altura,
+                                             std::optional<double> largura) {
+    auto j = achar_janela_painel(rotulo);
+    if (!j) return nucleo::Status::sucesso();
+    // Sized before it shows, so the window appears once, at its size and place. A window that is not
+    // the current panel is neither sized nor shown.
+    nucleo::Status ajuste;
+    if (altura && rotulo_atual() == rotulo)
+        if (auto r = ajustar_painel(rotulo, *altura, largura); !r) ajuste = nucleo::erro(r.erro());
+    mostrar_painel_pronto(j);
+    return ajuste;
 }
 
 // ---------------------------------------------------------------- window events

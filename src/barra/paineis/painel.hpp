@@ -168,7 +168,11 @@ public:
     // The height now applied, in DIPs.
     nucleo::Resultado<double> ajustar_painel(const std::string& rotulo_chamador, double altura,
                                              std::optional<double> largura);
-    void painel_pronto(const std::string& rotulo_chamador);
+    // The page is ready: the current panel's window takes the size its page measured, when it came
+    // with the report (as ajustar_painel would), and shows in the same step. A refused size is the
+    // answer, the window shown all the same.
+    nucleo::Status painel_pronto(const std::string& rotulo_chamador, std::optional<double> altura = std::nullopt,
+                                 std::optional<double> largura = std::nullopt);
     nucleo::Status abrir_janela_config(bool cidade);
     // Retitles the open settings window in the saved language.
     void aplicar_idioma();

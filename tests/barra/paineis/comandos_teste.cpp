@@ -55,9 +55,17 @@ TEST_F(ComandosPaineis, ciclo_de_um_painel) {
     r = chamar("ajustar_painel", nucleo::Json::parse(R"({"altura":320,"largura":"x"})"), "painel-1");
     EXPECT_EQ(r.tipo, "erro") << "a width that is neither a number nor null is the dispatcher's error";
 
-    r = chamar("painel_pronto", nucleo::Json::object(), "painel-1");
+    // The ready report may bring the size its page measured: the window takes it as it shows.
+    r = chamar("painel_pronto", nucleo::Json::parse(R"({"altura":250.2,"largura":null})"), "painel-1");
+    ASSERT_EQ(r.tipo, "ok") << r.valor;
     EXPECT_EQ(r.valor, nullptr);
     EXPECT_EQ(amb.janela("painel-1")->visivel().valor(), true);
+    EXPECT_EQ(amb.janela("painel-1")->tamanho_interno().valor().altura, 251);
+    r = chamar("painel_pronto", nucleo::Json::parse(R"({"altura":260,"largura":250})"), "painel-1");
+    EXPECT_EQ(r.tipo, "erro");
+    EXPECT_EQ(r.valor, "só o menu do widget ajusta a largura");
+    r = chamar("painel_pronto", nucleo::Json::object(), "painel-1");
+    EXPECT_EQ(r.valor, nullptr);
 
     r = chamar("mouse_no_painel", nucleo::Json::parse(R"({"dentro":true})"), "painel-1");
     EXPECT_TRUE(amb.p->ponteiro_no_painel());

@@ -953,6 +953,135 @@ TEST(Ajuste, so_o_painel_atual) {
     }
 }
 
+// The ready report with the size its page measured: the window is sized and placed (as a fit
+// would), then shown, in that order and in one step; the peek and focus rules are the same.
+struct CasoProntoComTamanho {
+    const char* nome;
+    const char* widget;
+    bool olhada;
+    bool na_base;  // the bar 54 DIPs tall at the top or at the bottom of a 1920 x 1080 monitor
+    std::optional<double> altura, largura;
+    bool ja_visivel;                    // shown by the late refocus before its page was ready
+    std::optional<std::string> recusa;  // the answer's error
+    std::vector<std::string> ops;
+};
+
+TEST(Ajuste, pronto_com_tamanho) {
+    const auto nada = std::nullopt;
+    const CasoProntoComTamanho casos[] = {
+        {"dimensionado e depois mostrado com o foco",
+         "clima",
+         false,
+         false,
+         250.2,
+         nada,
+         false,
+         nada,
+         {"tamanho 300x251", "posicao 810,62", "mostrar_sem_foco", "focar"}},
+        {"olhada dimensionada, mostrada sem foco",
+         "midia",
+         true,
+         false,
+         250,
+         nada,
+         false,
+         nada,
+         {"tamanho 300x250", "posicao 810,62", "mostrar_sem_foco"}},
+        {"na base, contido no monitor: cresce para cima até 600",
+         "clima",
+         false,
+         true,
+         2000,
+         nada,
+         false,
+         nada,
+         {"tamanho 300x600", "posicao 810,418", "mostrar_sem_foco", "focar"}},
+        {"menu do bloco com largura, recentrado",
+         "barra-menu-clima",
+         false,
+         false,
+         150,
+         250.2,
+         false,
+         nada,
+         {"tamanho 251x150", "posicao 834,62", "mostrar_sem_foco", "focar"}},
+        {"do tamanho que já tem: só mostrado",
+         "clima",
+         false,
+         false,
+         199.6,
+         nada,
+         false,
+         nada,
+         {"mostrar_sem_foco", "focar"}},
+        {"sem tamanho: só mostrado", "clima", false, false, nada, nada, false, nada, {"mostrar_sem_foco", "focar"}},
+        {"largura recusada: mostrado assim mesmo, a recusa na resposta",
+         "clima",
+         false,
+         false,
+         250,
+         250,
+         false,
+         std::string("só o menu do widget ajusta a largura"),
+         {"mostrar_sem_foco", "focar"}},
+        {"já visível: dimensionado, sem foco de novo",
+         "clima",
+         false,
+         false,
+         250,
+         nada,
+         true,
+         nada,
+         {"tamanho 300x250", "posicao 810,62"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb(c.na_base ? plataforma::Caixa{0, 1026, 1920, 54} : plataforma::Caixa{0, 0, 1920, 54},
+                            c.na_base);
+        ASSERT_TRUE(amb.abrir(c.widget, c.olhada));
+        auto j = amb.janela("painel-1");
+        j->definir_monitor_atual(casca::Monitor{0, 0, 1920, 1080, 1.0});
+        if (c.ja_visivel) {
+            amb.frente->definir(amb.nativa("painel-1"));
+            ASSERT_EQ(amb.rodar("painel-refocar"), 1);
+            amb.app->processar_fila();
+        }
+        j->limpar_operacoes();
+        auto st = amb.p->painel_pronto("painel-1", c.altura, c.largura);
+        if (c.recusa) {
+            ASSERT_FALSE(st);
+            EXPECT_EQ(st.erro(), *c.recusa);
+        } else {
+            EXPECT_TRUE(st) << st.erro();
+        }
+        EXPECT_EQ(j->operacoes(), c.ops);
+        EXPECT_TRUE(j->visivel().valor());
+    }
+
+    // Not the current panel: neither sized nor shown, and nothing to answer.
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    amb.p->fechar_painel("painel-1", false);
+    amb.app->processar_fila();
+    auto j = amb.janela("painel-1");
+    j->limpar_operacoes();
+    EXPECT_TRUE(amb.p->painel_pronto("painel-1", 250, std::nullopt));
+    EXPECT_EQ(j->operacoes(), std::vector<std::string>{});
+
+    // Through the spare (a closed panel's window whose page loaded again): placed by the opening,
+    // then sized by its page's report and shown.
+    ASSERT_EQ(amb.p->reserva_reciclada(), "painel-1");
+    amb.p->pagina_sem_assunto("painel-1");
+    ASSERT_EQ(amb.p->painel_reserva(), "painel-1");
+    amb.relogio.avancar(1s);
+    ASSERT_TRUE(amb.abrir("midia", false, 100));
+    ASSERT_EQ(amb.p->rotulo_atual(), "painel-1");
+    j->limpar_operacoes();
+    EXPECT_TRUE(amb.p->painel_pronto("painel-1", 320, std::nullopt));
+    EXPECT_EQ(j->operacoes(),
+              (std::vector<std::string>{"tamanho 300x320", "posicao 8,62", "mostrar_sem_foco", "focar"}));
+}
+
 // ---------------------------------------------------------------- focus loss
 
 struct CasoFoco {

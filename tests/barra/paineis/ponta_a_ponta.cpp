@@ -1,8 +1,8 @@
 // End to end on a real display (run under com-xvfb, once per window
 // manager): the bar window, docked at the top as the program docks it, asks
 // for a panel; the spare panel window is placed beside its tile, its page
-// gets the subject, sizes itself, reports ready, is shown with the focus and
-// closes on a real Escape key, and its window loads its page again to serve
+// gets the subject, reports ready with its size (shown at it, with the focus), fits again, closes
+// on a real Escape key, and its window loads its page again to serve
 // the next panel, whose first frame on screen is its own, never the last
 // panel's; that panel closes when another program's window stays in front.
 // The bar is never pinned back meanwhile. The panel
@@ -234,17 +234,30 @@ int main() {
         }),
                     "a barra recebe cartao-aberto aberto");
 
-        // The panel page: asks its subject, sizes itself, reports ready.
+        // The panel page: asks its subject, reports ready with the size it measured (the window takes
+        // it as it shows), then fits again as its content grows.
         painel->avaliar_script(R"((async () => {
           const N = window.__TRELVO__;
           const r = (caso, v) => N.invocar('teste_resultado', { caso, v });
           try {
             await r('abertura', await N.invocar('painel_abertura'));
-            await r('ajuste', await N.invocar('ajustar_painel', { altura: 249.3 }));
-            await r('pronto', await N.invocar('painel_pronto'));
+            await r('pronto', await N.invocar('painel_pronto', { altura: 229.3 }));
           } catch (err) { await r('erro', String(err)); }
         })();)");
         e.verificar(e.esperar([&] { return e.resultados.count("pronto") || e.resultados.count("erro"); }),
+                    "a página do painel informou pronto");
+        e.verificar(e.esperar([&] {
+            return e.tamanhos["painel-1"] == nucleo::Json{{"largura", 300}, {"altura", 230}};
+        }) && painel->visivel().valor(),
+                    "mostrado com a altura do relato de pronto");
+        painel->avaliar_script(R"((async () => {
+          const N = window.__TRELVO__;
+          const r = (caso, v) => N.invocar('teste_resultado', { caso, v });
+          try {
+            await r('ajuste', await N.invocar('ajustar_painel', { altura: 249.3 }));
+          } catch (err) { await r('erro', String(err)); }
+        })();)");
+        e.verificar(e.esperar([&] { return e.resultados.count("ajuste") || e.resultados.count("erro"); }),
                     "a página do painel terminou");
         {
             std::lock_guard lk(e.m);
@@ -253,6 +266,7 @@ int main() {
         }
         e.verificar(e.resultados["abertura"] == nucleo::Json::parse(R"({"widget":"clima"})"),
                     "painel_abertura dá o assunto");
+        e.verificar(e.resultados["pronto"].is_null(), "painel_pronto com o tamanho responde null");
         e.verificar(e.resultados["ajuste"] == 250, "ajustar_painel aplica 250");
 
         // Shown beside its tile, at its page's size, in front.

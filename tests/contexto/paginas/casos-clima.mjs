@@ -43,7 +43,9 @@ export default function ({ caso, abrir, igual }) {
             timeout: 5000,
           });
           // The content fits the panel's size; the back end then gives the window the height asked.
-          const pedida = (await p.chamadas('ajustar_painel')).at(-1).altura;
+          const pedida = [...(await p.chamadas('painel_pronto')), ...(await p.chamadas('ajustar_painel'))].at(
+            -1,
+          ).altura;
           if (!(pedida <= ALTURA)) throw new Error(`o painel pediu ${pedida} px de altura`);
           await pagina.setViewportSize({ width: LARGURA, height: pedida });
           await pagina.waitForTimeout(100);

@@ -73,7 +73,7 @@ export default function ({ caso, abrir, igual }) {
         await pagina.waitForFunction(() => document.documentElement.classList.contains('painel-pronto'), null, {
           timeout: 5000,
         });
-        const pedida = (await p.chamadas('ajustar_painel')).at(-1).altura;
+        const pedida = [...(await p.chamadas('painel_pronto')), ...(await p.chamadas('ajustar_painel'))].at(-1).altura;
         if (!(pedida < 600)) throw new Error(`o painel pediu ${pedida} px, o máximo: o formulário não cabe`);
         await pagina.setViewportSize({ width: 500, height: pedida });
         await pagina.waitForTimeout(100);

@@ -2,7 +2,7 @@
 export default function ({ caso, abrir, igual }) {
   const comandosDoPainel = `{
     ajustar_painel: (a) => { window.__pedidos = (window.__pedidos || []).concat([[a, performance.now()]]); return a.altura; },
-    painel_pronto: () => { window.__pronto = performance.now(); return null; },
+    painel_pronto: (a) => { window.__pronto = a; return null; },
     widget_log: () => null,
   }`;
 
@@ -26,15 +26,9 @@ export default function ({ caso, abrir, igual }) {
       });
       try {
         await p.pagina.waitForFunction(() => window.__pronto !== undefined, null, { timeout: 5000 });
-        const pedidos = await p.pagina.evaluate(() => window.__pedidos);
-        igual(
-          pedidos.map((x) => x[0]),
-          [esperado],
-          'ajustar_painel',
-        );
-        // Ready comes only after the first fit.
-        const pronto = await p.pagina.evaluate(() => window.__pronto);
-        if (!(pronto >= pedidos[0][1])) throw new Error(`pronto em ${pronto} ms, ajuste em ${pedidos[0][1]} ms`);
+        // The size goes with the ready report: no fit is asked before it.
+        igual(await p.pagina.evaluate(() => window.__pronto), esperado, 'painel_pronto');
+        igual(await p.pagina.evaluate(() => window.__pedidos ?? []), [], 'ajustar_painel');
         igual(
           await p.pagina.evaluate(() => document.documentElement.classList.contains('painel-pronto')),
           true,
@@ -303,7 +297,7 @@ export default function ({ caso, abrir, igual }) {
     }
   });
 
-  caso('a tile menu in its panel window fits height and width to the menu, then reports ready', async () => {
+  caso('a tile menu in its panel window reports ready with the height and width of the menu', async () => {
     const p = await abrir('web/index.html', {
       rotulo: 'painel-4',
       comandos: `{ idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }), cores_sistema: () => ({}), widget_log: () => null,
@@ -315,12 +309,12 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, {
         timeout: 5000,
       });
-      const [pedido] = await p.chamadas('ajustar_painel');
+      const [pedido] = await p.chamadas('painel_pronto');
       const conteudo = await p.pagina.evaluate(() => {
         const c = document.querySelector('.painel-conteudo').getBoundingClientRect();
         return { altura: Math.ceil(c.height + 2), largura: Math.ceil(c.width + 2) };
       });
-      igual(pedido, conteudo, 'ajustar_painel');
+      igual(pedido, conteudo, 'painel_pronto');
       igual(
         await p.pagina.evaluate(() => document.querySelector('main.painel').className),
         'painel painel-ajustavel painel-app painel-menu-widget',

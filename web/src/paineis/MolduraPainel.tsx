@@ -1,5 +1,5 @@
-// The frame of every panel: measures its content, fits the window and reports ready after the first fit,
-// as soon as the content has what it asked for.
+// The frame of every panel: once the content has what it asked for, reports ready with the size it
+// measured (the window is sized and shown in one step), then fits the window as the content changes.
 import type { ComponentChildren, JSX } from 'preact';
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { invoke } from '../ponte';
@@ -79,9 +79,9 @@ export function MolduraPainel({
     });
     nos.observe(el, { childList: true, subtree: true, characterData: true });
     let calendario: MutationObserver | null = null;
-    espera = esperarConteudo(() => void primeiro());
+    espera = esperarConteudo(primeiro);
 
-    async function primeiro() {
+    function primeiro() {
       if (pronto || !vivo) return;
       pronto = true;
       nos.disconnect();
@@ -93,17 +93,11 @@ export function MolduraPainel({
         });
         calendario.observe(cal, { childList: true });
       }
-      // A new size lays the content out again: one frame later it is measured once more. A first
-      // fit that found the window right needs no second one.
-      if (await ajustar()) {
-        if (!vivo) return;
-        await new Promise<void>((r) => requestAnimationFrame(() => r()));
-        if (!vivo) return;
-        await ajustar();
-      }
-      if (!vivo) return;
+      // The size measured now goes with the ready report: the window takes it and shows in one
+      // step. Content laid out anew by that size reports its new boxes, which fit it again.
+      const medida = opcoes.current.ajustavel ? ajustador.medirParaPronto() : null;
       document.documentElement.classList.add('painel-pronto');
-      invoke('painel_pronto').catch(registrarFalha('painel', 'painel_pronto'));
+      invoke('painel_pronto', medida ?? {}).catch(registrarFalha('painel', 'painel_pronto'));
     }
 
     return () => {

@@ -1,4 +1,4 @@
-// Fitting a panel window to its content: the first fit gates the window's showing.
+// Fitting a panel window to its content: the first size goes with the ready report, which shows the window.
 import { comandosEmCurso, invoke, vigiarComandosEmCurso, type ArgumentosDe } from '../ponte';
 
 export const alturaMaximaPainel = 600;
@@ -95,6 +95,9 @@ export interface Ajustador {
   /** One fit at a time; a fit asked while one runs is dropped. Resolves true when it asked for
    *  a size the window did not have (the content may be laid out anew). */
   ajustar(): Promise<boolean>;
+  /** The size to send with the ready report (none when there is nothing to measure), taken as
+   *  asked: a later fit asks again only for a size that differs from it. */
+  medirParaPronto(): ArgumentosDe<'painel_pronto'> | null;
   parar(): void;
 }
 
@@ -130,6 +133,15 @@ export function criarAjustador(medir: () => Medida): Ajustador {
         ocupado = false;
       }
       return mudou;
+    },
+    medirParaPronto() {
+      if (!vivo) return null;
+      const m = medir();
+      if (m.altura === 0) return null;
+      pedido = m;
+      const args: ArgumentosDe<'painel_pronto'> = { altura: m.altura };
+      if (m.largura !== undefined) args.largura = m.largura;
+      return args;
     },
     parar() {
       vivo = false;

@@ -170,7 +170,7 @@ export interface ArgumentosDosComandos {
   /** barra e painéis · sync · from a window only */
   painel_abertura: SemArgumentos;
   /** barra e painéis · sync · from a window only */
-  painel_pronto: SemArgumentos;
+  painel_pronto: { altura?: number | null; largura?: number | null };
   /** widgets do sistema · async */
   papel_aplicar: { url: string };
   /** widgets do sistema · async */
@@ -773,7 +773,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   oauth_conectar: [['widget', 'Texto'], ['idioma', 'TextoOpcional']],
   oauth_url_login: [['widget', 'Texto']],
   painel_abertura: [],
-  painel_pronto: [],
+  painel_pronto: [['altura', 'NumeroOpcional'], ['largura', 'NumeroOpcional']],
   papel_aplicar: [['url', 'Texto']],
   papel_miniatura: [['url', 'Texto']],
   processos: [],

@@ -1,9 +1,10 @@
-// Fitting a panel window to its content and reporting ready only after the first fit.
+// Fitting a panel window to its content: the ready report carries the first size, later changes fit again.
 import { act } from 'preact/test-utils';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { MolduraPainel } from '../../../../web/src/paineis';
 import { invoke } from '../../../../web/src/ponte';
-import { adiada, limparMontados, montar, prepararPonte } from '../ajuda';
+import { esquecerRegistrosUnicos } from '../../../../web/src/log';
+import { limparMontados, montar, prepararPonte } from '../ajuda';
 
 // happy-dom lays nothing out: the content element reports the size the test gives it, and
 // the frame has 1px borders on every side.
@@ -48,7 +49,7 @@ afterAll(() => {
 let tempo = 0;
 // Each answer of the back end to the content's questions takes this long.
 const msResposta = 40;
-function ponte(ajustar?: (a: Record<string, unknown>) => unknown) {
+function ponte(ajustar?: (a: Record<string, unknown>) => unknown, pronto?: () => unknown) {
   const registro: string[] = [];
   const p = prepararPonte({
     comandos: {
@@ -61,10 +62,11 @@ function ponte(ajustar?: (a: Record<string, unknown>) => unknown) {
         window.dispatchEvent(new Event('resize'));
         return a.altura;
       },
-      painel_pronto: () => {
-        registro.push(`pronto @${Date.now() - tempo}`);
-        return null;
+      painel_pronto: (a) => {
+        registro.push(`pronto ${JSON.stringify(a)} @${Date.now() - tempo}`);
+        return pronto ? pronto() : null;
       },
+      widget_log: () => null,
     },
   });
   return { p, registro };
@@ -77,6 +79,7 @@ beforeEach(() => {
   tempo = Date.now();
   conteudo = { altura: 100, largura: 250 };
   document.documentElement.classList.remove('painel-pronto');
+  esquecerRegistrosUnicos();
 });
 afterEach(() => {
   limparMontados();
@@ -129,7 +132,7 @@ describe('panel frame', () => {
     ['content that keeps asking', <Pedindo vezes={1000} />, 350, 351],
     ['content coming in every frame for 100 ms', <Chegando ate={100} />, 100, 140],
     ['content coming in every frame for 1 s', <Chegando ate={1000} />, 350, 351],
-  ])('%s is first fitted and shown once it has its data', async (_, filho, desde, ate) => {
+  ])('%s reports ready with its size once it has its data', async (_, filho, desde, ate) => {
     const { registro } = ponte();
     montar(<MolduraPainel>{filho}</MolduraPainel>);
     if (desde > 0) {
@@ -137,21 +140,18 @@ describe('panel frame', () => {
       expect(registro).toEqual([]);
     }
     await avancar(ate - Math.max(0, desde - 1));
-    expect(registro[0]).toMatch(/^ajustar \{"altura":102\} @\d+$/);
+    expect(registro[0]).toMatch(/^pronto \{"altura":102\} @\d+$/);
     const em = Number(registro[0].split('@')[1]);
     expect(em).toBeGreaterThanOrEqual(desde);
     expect(em).toBeLessThanOrEqual(ate);
-    await avancar(60);
-    expect(registro[1]).toMatch(/^pronto @\d+$/);
     expect(document.documentElement.classList.contains('painel-pronto')).toBe(true);
+    // No size asked before it nor after it while the content keeps its size.
+    await avancar(400);
+    expect(registro).toHaveLength(1);
   });
 
-  it('measures once more a frame after a fit that resized the window, and not after one that found it right', async () => {
-    // Each fit measures before it asks and after the window answered; the second one measures once.
-    for (const [altura, medidas] of [
-      [500, 3],
-      [102, 2],
-    ] as const) {
+  it('measures once and sends that size with the ready report, whatever size the window has', async () => {
+    for (const altura of [500, 102, 60]) {
       Object.defineProperty(window, 'innerHeight', { configurable: true, value: altura });
       const medidasFeitas = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect');
       const { registro } = ponte();
@@ -161,8 +161,11 @@ describe('panel frame', () => {
         </MolduraPainel>,
       );
       await avancar(100);
-      expect(registro.map((x) => x.split(' ')[0])).toEqual(['ajustar', 'pronto']);
-      expect(medidasFeitas.mock.calls.length, `janela de ${altura}`).toBe(medidas);
+      expect(
+        registro.map((x) => x.split(' @')[0]),
+        `janela de ${altura}`,
+      ).toEqual(['pronto {"altura":102}']);
+      expect(medidasFeitas.mock.calls.length, `janela de ${altura}`).toBe(1);
       medidasFeitas.mockRestore();
       limparMontados();
       document.documentElement.classList.remove('painel-pronto');
@@ -174,7 +177,7 @@ describe('panel frame', () => {
     [{ altura: 120, largura: 250 }, true, { altura: 122, largura: 252 }],
     [{ altura: 120, largura: 358 }, true, { altura: 122, largura: 360 }],
     [{ altura: 99.2, largura: 10.1 }, true, { altura: 102, largura: 13 }],
-  ])('content %j (width fitted: %s) asks for %j', async (c, comLargura, pedido) => {
+  ])('content %j (width fitted: %s) reports ready with %j', async (c, comLargura, pedido) => {
     conteudo = c;
     const { p } = ponte();
     montar(
@@ -183,35 +186,50 @@ describe('panel frame', () => {
       </MolduraPainel>,
     );
     await avancar(400);
-    expect(p.chamadasDe('ajustar_painel')).toEqual([pedido]);
+    expect(p.chamadasDe('painel_pronto')).toEqual([pedido]);
+    expect(p.chamadasDe('ajustar_painel')).toEqual([]);
   });
 
-  it('reports ready only after the first fit was answered, and a refused fit still ends', async () => {
-    const resposta = adiada<unknown>();
-    const { p, registro } = ponte(() => resposta.promessa);
+  it('is ready when the back end refuses the size it reported, and logs the refusal', async () => {
+    const { p } = ponte(undefined, () => Promise.reject('só o menu do widget ajusta a largura'));
     montar(
       <MolduraPainel>
         <p>x</p>
       </MolduraPainel>,
     );
-    await avancar(500);
-    expect(p.chamadasDe('painel_pronto')).toHaveLength(0);
-    expect(document.documentElement.classList.contains('painel-pronto')).toBe(false);
-    resposta.rejeitar('painel ou altura inválida');
-    await avancar(50);
-    expect(registro.map((x) => x.split(' ')[0])).toEqual(['ajustar', 'pronto']);
+    await avancar(100);
+    expect(p.chamadasDe('painel_pronto')).toEqual([{ altura: 102 }]);
+    expect(document.documentElement.classList.contains('painel-pronto')).toBe(true);
+    expect(p.chamadasDe('widget_log')).toEqual([
+      { widget: 'painel', nivel: 'aviso', msg: 'painel_pronto: só o menu do widget ajusta a largura' },
+    ]);
   });
 
-  it('does not ask again for a height the back end clamped, and stops when it goes away', async () => {
-    const { p } = ponte(() => 300);
+  it('once shown, fits again when the content changes size, never asking again for a clamped height', async () => {
+    // The calendar's views change under `.cal`; with its options list open, each change fits.
+    const { p } = ponte(() => 150);
     const { desmontar } = montar(
       <MolduraPainel>
-        <p>x</p>
+        <div class="cal">
+          <div class="cal-opcoes" />
+        </div>
       </MolduraPainel>,
     );
-    await avancar(600);
-    expect(p.chamadasDe('ajustar_painel')).toEqual([{ altura: 102 }]);
-    expect(p.chamadasDe('painel_pronto')).toHaveLength(1);
+    await avancar(100);
+    expect(p.chamadasDe('painel_pronto')).toEqual([{ altura: 102 }]);
+    const mudar = async (altura: number) => {
+      conteudo = { ...conteudo, altura };
+      await act(async () => {
+        document.querySelector('.cal')!.appendChild(document.createElement('p'));
+      });
+      await avancar(200);
+    };
+    await mudar(100);
+    expect(p.chamadasDe('ajustar_painel'), 'the size sent with the report counts as asked').toEqual([]);
+    await mudar(200);
+    expect(p.chamadasDe('ajustar_painel')).toEqual([{ altura: 202 }]);
+    await mudar(200);
+    expect(p.chamadasDe('ajustar_painel'), 'the back end gave 150: not asked again').toEqual([{ altura: 202 }]);
     desmontar();
     expect(document.documentElement.classList.contains('painel-pronto')).toBe(false);
   });
@@ -225,7 +243,7 @@ describe('panel frame', () => {
     );
     await avancar(120);
     expect(registro).toHaveLength(1);
-    expect(registro[0]).toMatch(/^pronto/);
+    expect(registro[0]).toMatch(/^pronto \{\} @/);
     expect(document.querySelector('main.painel')?.className).toBe('painel painel-galeria');
     expect(document.querySelector('.painel-conteudo')).toBeNull();
   });
