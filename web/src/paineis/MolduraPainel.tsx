@@ -40,7 +40,7 @@ export function MolduraPainel({
     let vivo = true;
     let pronto = false;
     const ajustador = criarAjustador(() => medirMoldura(el, conteudo.current, opcoes.current.ajustarLargura));
-    const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve(false));
+    const ajustar = () => (opcoes.current.ajustavel ? ajustador.ajustar() : Promise.resolve());
 
     let filhoVigiado: Element | null = null;
     // The size each watched box had: its first report (made when it is first watched) is no change.

@@ -92,13 +92,17 @@ export function esperarConteudo(completo: () => void): EsperaConteudo {
 }
 
 export interface Ajustador {
-  /** One fit at a time; a fit asked while one runs is dropped. Resolves true when it asked for
-   *  a size the window did not have (the content may be laid out anew). */
-  ajustar(): Promise<boolean>;
+  /** One fit at a time; a fit asked while one runs is dropped. */
+  ajustar(): Promise<void>;
   /** The size to send with the ready report (none when there is nothing to measure), taken as
    *  asked: a later fit asks again only for a size that differs from it. */
   medirParaPronto(): ArgumentosDe<'painel_pronto'> | null;
   parar(): void;
+}
+
+// A measured size as the window's commands take it.
+function tamanhoPedido(m: Medida): { altura: number; largura?: number } {
+  return m.largura === undefined ? { altura: m.altura } : { altura: m.altura, largura: m.largura };
 }
 
 export function criarAjustador(medir: () => Medida): Ajustador {
@@ -107,21 +111,16 @@ export function criarAjustador(medir: () => Medida): Ajustador {
   let pedido: Medida = { altura: -1 };
   return {
     async ajustar() {
-      if (ocupado || !vivo) return false;
+      if (ocupado || !vivo) return;
       ocupado = true;
-      let mudou = false;
       try {
         let m = medir();
         // Compared with what was asked, not with what the back end granted, so a clamp is not retried.
         while (vivo && m.altura !== 0 && (m.altura !== pedido.altura || m.largura !== pedido.largura)) {
           pedido = m;
-          const args: ArgumentosDe<'ajustar_painel'> = { altura: m.altura };
-          if (m.largura !== undefined) args.largura = m.largura;
           let resposta: unknown;
-          if (Math.abs(window.innerHeight - m.altura) > 1) mudou = true;
-          if (m.largura !== undefined && Math.abs(window.innerWidth - m.largura) > 1) mudou = true;
           try {
-            resposta = await invoke('ajustar_painel', args);
+            resposta = await invoke('ajustar_painel', tamanhoPedido(m));
           } catch {
             break;
           }
@@ -132,16 +131,13 @@ export function criarAjustador(medir: () => Medida): Ajustador {
       } finally {
         ocupado = false;
       }
-      return mudou;
     },
     medirParaPronto() {
       if (!vivo) return null;
       const m = medir();
       if (m.altura === 0) return null;
       pedido = m;
-      const args: ArgumentosDe<'painel_pronto'> = { altura: m.altura };
-      if (m.largura !== undefined) args.largura = m.largura;
-      return args;
+      return tamanhoPedido(m);
     },
     parar() {
       vivo = false;
