@@ -19,12 +19,15 @@ bool tag_conhecida(std::string_view nome) {
     return std::find(kTags.begin(), kTags.end(), baixo) != kTags.end();
 }
 
+// The longest entity read ("&#x10FFFF;"); a ';' further away ends no entity.
+constexpr std::size_t kMaiorEntidade = 10;
+
 // The entity at s[i] ('&'): its text and length, none when it is no entity.
 std::optional<std::pair<std::string, std::size_t>> entidade(std::string_view s, std::size_t i) {
-    const auto fim = s.find(';', i);
-    if (fim == std::string_view::npos || fim - i > 10) return std::nullopt;
-    const std::string_view nome = s.substr(i + 1, fim - i - 1);
-    const std::size_t n = fim - i + 1;
+    const auto fim = s.substr(i, kMaiorEntidade + 1).find(';');
+    if (fim == std::string_view::npos) return std::nullopt;
+    const std::string_view nome = s.substr(i + 1, fim - 1);
+    const std::size_t n = fim + 1;
     if (nome == "amp") return std::pair{std::string("&"), n};
     if (nome == "lt") return std::pair{std::string("<"), n};
     if (nome == "gt") return std::pair{std::string(">"), n};
@@ -42,23 +45,40 @@ std::optional<std::pair<std::string, std::size_t>> entidade(std::string_view s, 
     return std::pair{std::move(r), n};
 }
 
+// The longest tag name the markup has ("small", "span").
+constexpr std::size_t kMaiorNomeDeTag = 5;
+
 std::string sem_marcacao(std::string_view s) {
     std::string r;
     r.reserve(s.size());
+    // The next '>' at or after the place last asked about: each byte is
+    // searched once, however many '<' come before it.
+    std::size_t proximo_fecha = 0;
+    bool fecha_procurado = false;
+    const auto fecha_depois = [&](std::size_t i) {
+        if (!fecha_procurado || (proximo_fecha != std::string_view::npos && proximo_fecha < i)) {
+            proximo_fecha = s.find('>', i);
+            fecha_procurado = true;
+        }
+        return proximo_fecha;
+    };
     for (std::size_t i = 0; i < s.size();) {
         const char c = s[i];
         if (c == '<') {
-            const auto fim = s.find('>', i);
             std::size_t ini = i + 1;
             if (ini < s.size() && s[ini] == '/') ++ini;
             std::size_t k = ini;
-            while (k < s.size() && ((s[k] >= 'a' && s[k] <= 'z') || (s[k] >= 'A' && s[k] <= 'Z'))) ++k;
+            while (k < s.size() && k - ini <= kMaiorNomeDeTag &&
+                   ((s[k] >= 'a' && s[k] <= 'z') || (s[k] >= 'A' && s[k] <= 'Z')))
+                ++k;
             const bool separado = k < s.size() && (s[k] == '>' || s[k] == ' ' || s[k] == '/' || s[k] == '\t');
-            if (fim != std::string_view::npos && separado && tag_conhecida(s.substr(ini, k - ini))) {
-                // A line or paragraph break stays a break between words.
-                r += ' ';
-                i = fim + 1;
-                continue;
+            if (separado && tag_conhecida(s.substr(ini, k - ini))) {
+                if (const auto fim = fecha_depois(k); fim != std::string_view::npos) {
+                    // A line or paragraph break stays a break between words.
+                    r += ' ';
+                    i = fim + 1;
+                    continue;
+                }
             }
         } else if (c == '&') {
             if (auto e = entidade(s, i)) {
@@ -73,9 +93,24 @@ std::string sem_marcacao(std::string_view s) {
     return r;
 }
 
+// The most bytes of a text read for a limit of `limite` bytes of plain text:
+// room for the markup around it, never the whole of a huge text.
+std::size_t entrada_maxima(std::size_t limite) { return limite * 8 + 64; }
+
 }  // namespace
 
+std::string_view leitura_de_notificacao(std::string_view marcado, std::size_t limite) {
+    return marcado.substr(0, entrada_maxima(limite) + 1);
+}
+
 std::string texto_de_notificacao(std::string_view marcado, std::size_t limite, bool com_marcacao) {
+    // Cut before any parsing, on a character boundary when the text is UTF-8.
+    const bool cortada = marcado.size() > entrada_maxima(limite);
+    if (cortada) {
+        std::size_t n = entrada_maxima(limite);
+        for (int volta = 0; volta < 3 && n > 0 && (static_cast<unsigned char>(marcado[n]) & 0xC0) == 0x80; ++volta) --n;
+        marcado = marcado.substr(0, n);
+    }
     const std::string valido = nucleo::utf8_com_substituicao(marcado, true);
     const std::string texto = com_marcacao ? sem_marcacao(valido) : valido;
     // One line: control characters and runs of white space become one space.
@@ -92,7 +127,7 @@ std::string texto_de_notificacao(std::string_view marcado, std::size_t limite, b
         espaco = false;
         linha += ch;
     }
-    if (linha.size() <= limite) return linha;
+    if (linha.size() <= limite) return cortada ? linha + "…" : linha;
     std::size_t corte = 0;
     for (std::size_t i = 0; i < linha.size();) {
         const std::size_t n = nucleo::sequencia_utf8(linha, i);
@@ -107,10 +142,10 @@ void RegistroDeRecebidas::notify(Notify n) {
     if (n.transitoria) return;
     std::lock_guard lk(m_);
     Guardada g;
-    g.n.app = std::move(n.app);
-    g.n.titulo = std::move(n.titulo);
-    g.n.texto = std::move(n.corpo);
-    g.n.quando = n.quando;
+    g.enviada.app = leitura_de_notificacao(n.app, kLimiteApp);
+    g.enviada.titulo = leitura_de_notificacao(n.titulo, kLimiteTitulo);
+    g.enviada.corpo = leitura_de_notificacao(n.corpo, kLimiteTexto);
+    g.enviada.quando = n.quando;
     g.ordem = proxima_ordem_++;
     if (n.substitui != 0) {
         // The replacement keeps the id it replaces and moves to the newest place.
@@ -167,7 +202,18 @@ std::vector<NotificacaoRecebida> RegistroDeRecebidas::lista() const {
     std::lock_guard lk(m_);
     std::vector<NotificacaoRecebida> r;
     r.reserve(guardadas_.size());
-    for (const auto& g : guardadas_) r.push_back(g.n);
+    for (const auto& g : guardadas_) {
+        if (!g.n) {
+            NotificacaoRecebida n;
+            n.app = texto_de_notificacao(g.enviada.app, kLimiteApp, false);
+            n.titulo = texto_de_notificacao(g.enviada.titulo, kLimiteTitulo, false);
+            n.texto = texto_de_notificacao(g.enviada.corpo, kLimiteTexto, true);
+            n.quando = g.enviada.quando;
+            g.n = std::move(n);
+            g.enviada = {};
+        }
+        r.push_back(*g.n);
+    }
     return r;
 }
 

@@ -29,6 +29,11 @@ struct NotificacaoRecebida {
 // The most notifications kept; the oldest makes room for a new one.
 inline constexpr std::size_t kMaximoDeRecebidas = 50;
 
+// The most bytes kept of a notification's texts once read.
+inline constexpr std::size_t kLimiteApp = 200;
+inline constexpr std::size_t kLimiteTitulo = 500;
+inline constexpr std::size_t kLimiteTexto = 2000;
+
 class CaixaDeNotificacoes {
 public:
     virtual ~CaixaDeNotificacoes() = default;
@@ -43,22 +48,32 @@ public:
 // accept (<b>, <i>, <u>, <a>, <img>) dropped, its entities decoded, line
 // breaks and other control characters turned into spaces, invalid UTF-8
 // replaced, and the whole cut at `limite` bytes (on a character boundary,
-// "…" appended). A "<" that opens no tag stays as written.
+// "…" appended). A "<" that opens no tag stays as written. Only the first
+// bytes of a long text are read (see leitura_de_notificacao), and its cost
+// grows linearly with what it reads.
 std::string texto_de_notificacao(std::string_view marcado, std::size_t limite, bool com_marcacao = true);
+
+// The part of a text that texto_de_notificacao reads for that limit: a reader
+// copies no more than this out of a message. One byte more than what is
+// parsed, so that the text still shows it was cut.
+std::string_view leitura_de_notificacao(std::string_view marcado, std::size_t limite);
 
 // What the listener kept, fed with the calls and signals it saw: a Notify
 // adds (or replaces the one it names), the server's reply gives it its id,
 // and it goes when the sender withdraws it, the user dismisses it, or one of
 // its actions is invoked; an expired one stays, as a missed notification.
+// A Notify holds its texts as sent (bounded by leitura_de_notificacao); they
+// are made plain text when first listed, on the thread that asks, so the
+// thread that feeds the register (a bus connection's) never parses.
 class RegistroDeRecebidas {
 public:
     struct Notify {
         std::string remetente;  // the caller's unique bus name
         std::uint32_t serial = 0;
-        std::string app;
+        std::string app;  // as sent: plain text
         std::uint32_t substitui = 0;
-        std::string titulo;
-        std::string corpo;
+        std::string titulo;        // as sent: plain text
+        std::string corpo;         // as sent: with the servers' simple markup
         bool transitoria = false;  // the server keeps no trace of it
         std::int64_t quando = 0;
     };
@@ -75,7 +90,8 @@ public:
 
 private:
     struct Guardada {
-        NotificacaoRecebida n;
+        mutable Notify enviada;                        // its texts until first listed
+        mutable std::optional<NotificacaoRecebida> n;  // once listed
         std::optional<std::uint32_t> id;
         std::uint64_t ordem = 0;
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace trelvo::plataforma {
@@ -48,6 +49,43 @@ TEST(TextoDeNotificacao, TextoLongoCortadoNumaFronteiraDeCaractere) {
     std::string tags;
     for (int i = 0; i < 20'000; ++i) tags += "<b>x</b>";
     EXPECT_EQ(texto_de_notificacao(tags, 7), "x x x x…");
+}
+
+// Texts sent to freeze a reader: each costs as much as what is read of it,
+// never the square of its length, and comes out bounded.
+TEST(TextoDeNotificacao, TextoHostilCustaOQueSeLeDele) {
+    struct Caso {
+        const char* nome;
+        std::string entrada;
+    };
+    const auto repetido = [](std::string_view pedaco, std::size_t bytes) {
+        std::string r;
+        while (r.size() < bytes) r += pedaco;
+        return r;
+    };
+    const Caso casos[] = {
+        {"menor que sem fim", std::string(3'000'000, '<')},
+        {"tags sem fechar", repetido("<b ", 3'000'000)},
+        {"nomes de tag longos", repetido("<spanspanspan", 3'000'000)},
+        {"e comercial sem ponto e vírgula", std::string(3'000'000, '&')},
+        {"entidades numéricas sem fim", repetido("&#1", 3'000'000)},
+    };
+    for (const auto& c : casos) {
+        const auto inicio = std::chrono::steady_clock::now();
+        const std::string t = texto_de_notificacao(c.entrada, kLimiteTexto);
+        const auto gasto = std::chrono::steady_clock::now() - inicio;
+        // Milliseconds once bounded; a scan that restarts at every '<' or '&' takes a minute.
+        EXPECT_LT(gasto, std::chrono::seconds(2)) << c.nome;
+        EXPECT_LE(t.size(), kLimiteTexto + 3) << c.nome;
+        EXPECT_TRUE(t.ends_with("…")) << c.nome;
+    }
+    // What a reader copies out of a message is all the parser reads.
+    const std::string grande(3'000'000, '<');
+    EXPECT_LT(leitura_de_notificacao(grande, kLimiteTexto).size(), 20'000u);
+    EXPECT_EQ(texto_de_notificacao(leitura_de_notificacao(grande, kLimiteTexto), kLimiteTexto),
+              texto_de_notificacao(grande, kLimiteTexto));
+    // A text cut before parsing still says it was cut, even when its markup leaves little.
+    EXPECT_EQ(texto_de_notificacao(repetido("<b></b>", 100'000) + "fim", 100), "…");
 }
 
 RegistroDeRecebidas::Notify notify(std::string remetente, std::uint32_t serial, std::string titulo,

@@ -15,9 +15,6 @@ namespace {
 
 constexpr const char* kServidor = "org.freedesktop.Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
-constexpr std::size_t kLimiteApp = 200;
-constexpr std::size_t kLimiteTitulo = 500;
-constexpr std::size_t kLimiteTexto = 2000;
 
 std::int64_t agora_sistema_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -62,10 +59,11 @@ void ler_chamada(Estado& e, GDBusMessage* m) {
     RegistroDeRecebidas::Notify n;
     n.remetente = g_dbus_message_get_sender(m) ? g_dbus_message_get_sender(m) : "";
     n.serial = g_dbus_message_get_serial(m);
-    n.app = texto_de_notificacao(app, kLimiteApp, false);
+    // Only the bounded part of each text is copied; the register parses it later, off this thread.
+    n.app = leitura_de_notificacao(app, kLimiteApp);
     n.substitui = substitui;
-    n.titulo = texto_de_notificacao(titulo, kLimiteTitulo, false);
-    n.corpo = texto_de_notificacao(texto, kLimiteTexto, true);
+    n.titulo = leitura_de_notificacao(titulo, kLimiteTitulo);
+    n.corpo = leitura_de_notificacao(texto, kLimiteTexto);
     n.transitoria = dica_verdadeira(dicas, "transient") || dica_verdadeira(dicas, "x-canonical-private-synchronous");
     n.quando = e.agora_ms ? e.agora_ms() : agora_sistema_ms();
     g_variant_unref(acoes);

@@ -4,7 +4,9 @@
 // to the notification server, the server's replies (their ids), and its
 // NotificationClosed and ActionInvoked signals. The connection only listens:
 // every message that reaches it is taken by its filter, on GDBus's own
-// thread. A new server (the name changing hands) or a closed bus makes the
+// thread, which every connection of the process shares: the filter copies
+// only the bounded part of each text out, and the register parses it when
+// listed (RegistroDeRecebidas). A new server (the name changing hands) or a closed bus makes the
 // next ouvir() connect again; what was kept stays.
 #include <chrono>
 #include <cstdint>
