@@ -1,6 +1,7 @@
 // The notification listener on a private session bus against a notification
 // server of the test, with hostile programs beside it: a huge text that
-// would hold the connection thread every connection of the process shares.
+// would hold the connection thread every connection of the process shares,
+// and the server's signals or its calls sent by someone else.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -106,6 +107,55 @@ TEST(OuvinteNoBarramento, TextoEnormeNaoPrendeAsOutrasConversas) {
     EXPECT_TRUE(n.texto.ends_with("…"));
     g_object_unref(remetente);
     g_object_unref(outra);
+}
+
+void emitir(GDBusConnection* c, const char* sinal, GVariant* args) {
+    ASSERT_TRUE(g_dbus_connection_emit_signal(c, nullptr, "/org/freedesktop/Notifications",
+                                              "org.freedesktop.Notifications", sinal, args, nullptr));
+}
+
+// Once this returns, the bus has routed everything the connection sent before.
+void ate_o_barramento(GDBusConnection* c) { (void)ida_e_volta(c); }
+
+// Any program can send a Notify elsewhere or emit the server's signals; only
+// the calls the server gets and the signals it emits change what is kept.
+TEST(OuvinteNoBarramento, SoAsChamadasAoServidorESeusSinaisContam) {
+    ServidorDeNotificacoes servidor;
+    auto caixa = caixa_ouvindo();
+    GDBusConnection* app = teste_dbus::conectar();
+    GDBusConnection* hostil = teste_dbus::conectar();
+    ASSERT_TRUE(app && hostil);
+    const auto notificar = [](GDBusConnection* c, const char* destino, const std::string& titulo) {
+        GVariant* r = g_dbus_connection_call_sync(c, destino, "/org/freedesktop/Notifications",
+                                                  "org.freedesktop.Notifications", "Notify", corpo_notify(titulo, ""),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        std::uint32_t id = 0;
+        if (r && g_variant_is_of_type(r, G_VARIANT_TYPE("(u)"))) g_variant_get(r, "(u)", &id);
+        if (r) g_variant_unref(r);
+        return id;
+    };
+    const std::uint32_t fica = notificar(app, "org.freedesktop.Notifications", "Fica");
+    const std::uint32_t acionada = notificar(app, "org.freedesktop.Notifications", "Acionada");
+    ASSERT_TRUE(esperar_ate([&] { return achar(*caixa, "Fica") && achar(*caixa, "Acionada"); }));
+
+    // The server's ids, in another program's signals; a Notify to a program that is no server.
+    emitir(hostil, "NotificationClosed", g_variant_new("(uu)", fica, 2u));
+    emitir(hostil, "ActionInvoked", g_variant_new("(us)", acionada, "default"));
+    notificar(app, g_dbus_connection_get_unique_name(hostil), "Falsa");
+    ate_o_barramento(hostil);
+    notificar(app, "org.freedesktop.Notifications", "Depois");
+    ASSERT_TRUE(esperar_ate([&] { return achar(*caixa, "Depois").has_value(); }));
+    EXPECT_TRUE(achar(*caixa, "Fica"));
+    EXPECT_TRUE(achar(*caixa, "Acionada"));
+    EXPECT_FALSE(achar(*caixa, "Falsa"));
+
+    // The same signals from the server itself.
+    emitir(servidor.servico.conexao(), "NotificationClosed", g_variant_new("(uu)", fica, 2u));
+    emitir(servidor.servico.conexao(), "ActionInvoked", g_variant_new("(us)", acionada, "default"));
+    EXPECT_TRUE(esperar_ate([&] { return !achar(*caixa, "Fica") && !achar(*caixa, "Acionada"); }));
+    EXPECT_TRUE(achar(*caixa, "Depois"));
+    g_object_unref(app);
+    g_object_unref(hostil);
 }
 
 }  // namespace

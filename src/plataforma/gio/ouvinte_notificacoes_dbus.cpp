@@ -27,6 +27,20 @@ struct Estado {
     RegistroDeRecebidas registro;
     std::function<std::int64_t()> agora_ms;
     std::atomic<bool> servidor_mudou{false};
+    // The unique name that owns the server's name; empty while none does.
+    // Any program may send a Notify anywhere or emit the server's signals:
+    // only what reaches the server and what it emits counts.
+    std::mutex m;
+    std::string servidor;
+
+    std::string dono() {
+        std::lock_guard lk(m);
+        return servidor;
+    }
+    void definir_dono(std::string nome) {
+        std::lock_guard lk(m);
+        servidor = std::move(nome);
+    }
 };
 
 // One connection's filter: the shared state and the connection's own name.
@@ -50,6 +64,10 @@ void ler_chamada(Estado& e, GDBusMessage* m) {
         return;
     GVariant* corpo = g_dbus_message_get_body(m);
     if (!corpo || !g_variant_is_of_type(corpo, G_VARIANT_TYPE("(susssasa{sv}i)"))) return;
+    // A call to anyone but the server shows nowhere.
+    const std::string dono = e.dono();
+    const gchar* destino = g_dbus_message_get_destination(m);
+    if (dono.empty() || (g_strcmp0(destino, kServidor) != 0 && g_strcmp0(destino, dono.c_str()) != 0)) return;
     const gchar *app = nullptr, *icone = nullptr, *titulo = nullptr, *texto = nullptr;
     guint32 substitui = 0;
     GVariant* acoes = nullptr;
@@ -75,15 +93,21 @@ void ler_sinal(Estado& e, GDBusMessage* m) {
     const gchar* membro = g_dbus_message_get_member(m);
     GVariant* corpo = g_dbus_message_get_body(m);
     if (!corpo) return;
+    const gchar* remetente = g_dbus_message_get_sender(m);
     if (g_strcmp0(g_dbus_message_get_interface(m), "org.freedesktop.DBus") == 0 &&
         g_strcmp0(membro, "NameOwnerChanged") == 0) {
-        if (!g_variant_is_of_type(corpo, G_VARIANT_TYPE("(sss)"))) return;
-        const gchar* nome = nullptr;
-        g_variant_get(corpo, "(&s&s&s)", &nome, nullptr, nullptr);
-        if (g_strcmp0(nome, kServidor) == 0) e.servidor_mudou = true;
+        // The bus sets each message's sender: only its own says who owns a name.
+        if (g_strcmp0(remetente, "org.freedesktop.DBus") != 0 || !g_variant_is_of_type(corpo, G_VARIANT_TYPE("(sss)")))
+            return;
+        const gchar *nome = nullptr, *novo = nullptr;
+        g_variant_get(corpo, "(&s&s&s)", &nome, nullptr, &novo);
+        if (g_strcmp0(nome, kServidor) != 0) return;
+        e.definir_dono(novo);
+        e.servidor_mudou = true;
         return;
     }
     if (g_strcmp0(g_dbus_message_get_interface(m), kInterface) != 0) return;
+    if (const std::string dono = e.dono(); dono.empty() || g_strcmp0(remetente, dono.c_str()) != 0) return;
     if (g_strcmp0(membro, "NotificationClosed") == 0 && g_variant_is_of_type(corpo, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, motivo = 0;
         g_variant_get(corpo, "(uu)", &id, &motivo);
@@ -185,6 +209,7 @@ private:
             estado_->registro.servidor_novo();
             dono_anterior_ = dono;
         }
+        estado_->definir_dono(dono);
         if (!dono.empty()) {
             const std::string respostas = "type='method_return',sender='" + dono + "'";
             g_variant_builder_add(&regras, "s", respostas.c_str());
