@@ -231,6 +231,38 @@ TEST(FundoDoDesktop, XfceGravaCadaImagemDoXfdesktopNoXfconf) {
     EXPECT_EQ(xfconfd.ler("/backdrop/screen0/monitorVirtual-1/workspace0/last-image-antiga"), "'/outra'");
 }
 
+// A path that is no UTF-8 (a home folder named in another encoding) can't
+// travel as the string xfconf and MATE's GSettings keep: refused with the
+// reason, what the desktop showed stays. The URI ways carry it escaped.
+TEST(FundoDoDesktop, CaminhoQueNaoEUtf8RecusadoOndeODesktopGuardaTexto) {
+    const std::string latin1 = "/home/jos\xE9/.local/share/trelvo/papel.jpg";
+    Xfconfd xfconfd;
+    if (!xfconfd.disponivel()) GTEST_SKIP() << "xfconfd não instalado";
+    const std::string imagem = "/backdrop/screen0/monitorVirtual-1/workspace0/last-image";
+    xfconfd.gravar(imagem, g_variant_new_string("/usr/share/backgrounds/xfce/velho.png"));
+    {
+        GSettings* s = g_settings_new("org.mate.background");
+        g_settings_set_string(s, "picture-filename", "/velho.png");
+        g_settings_sync();
+        g_object_unref(s);
+    }
+    for (const Desktop d : {Desktop::xfce, Desktop::mate}) {
+        Raiz raiz;
+        const Status s = fundo(d, &raiz)->definir(latin1);
+        ASSERT_FALSE(s) << nome_do_desktop(d);
+        EXPECT_NE(s.erro().find("UTF-8"), std::string::npos) << s.erro();
+        EXPECT_NE(s.erro().find("/home/jos\xEF\xBF\xBD/"), std::string::npos) << s.erro();
+        EXPECT_TRUE(raiz.pedidos.empty()) << nome_do_desktop(d);
+    }
+    EXPECT_EQ(xfconfd.ler(imagem), "'/usr/share/backgrounds/xfce/velho.png'");
+    EXPECT_EQ(gsettings("org.mate.background", "picture-filename"), "/velho.png");
+    for (const Desktop d : {Desktop::gnome, Desktop::cinnamon}) {
+        const Status s = fundo(d, nullptr)->definir(latin1);
+        EXPECT_TRUE(s) << nome_do_desktop(d) << ": " << s.erro();
+    }
+    EXPECT_EQ(gsettings("org.gnome.desktop.background", "picture-uri"), uri(latin1));
+}
+
 // plasmashell's script call: records each script, or refuses it.
 struct Plasma {
     std::mutex m;

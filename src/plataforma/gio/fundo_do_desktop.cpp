@@ -37,6 +37,21 @@ nucleo::Resultado<std::string> uri_do_arquivo(const std::string& caminho) {
     return r;
 }
 
+// A path as the desktops that keep paths (xfconf, MATE's GSettings) read it:
+// a string, which must be UTF-8; a file name in another encoding is
+// converted the way GLib names files, and one that can't be is refused.
+nucleo::Resultado<std::string> caminho_em_utf8(const std::string& caminho) {
+    gchar* utf8 = g_filename_to_utf8(caminho.c_str(), static_cast<gssize>(caminho.size()), nullptr, nullptr, nullptr);
+    if (!utf8 || !nucleo::utf8_valido(utf8)) {
+        g_free(utf8);
+        return nucleo::erro("o caminho da imagem não é um texto UTF-8 que o desktop aceite: " +
+                            nucleo::utf8_com_substituicao(caminho, true));
+    }
+    std::string r = utf8;
+    g_free(utf8);
+    return r;
+}
+
 // One string key of a GSettings schema, and its dark-style twin when the
 // schema has one.
 Tentativa gravar_gsettings(const char* esquema, const char* chave, const char* chave_escura, const std::string& valor) {
@@ -170,14 +185,21 @@ private:
                            ? gravar_gsettings("org.gnome.desktop.background", "picture-uri", "picture-uri-dark", *uri)
                            : gravar_gsettings("org.cinnamon.desktop.background", "picture-uri", nullptr, *uri);
             }
-            case Desktop::mate:
-                return gravar_gsettings("org.mate.background", "picture-filename", nullptr, caminho);
+            case Desktop::mate: {
+                auto utf8 = caminho_em_utf8(caminho);
+                if (!utf8) return {nucleo::erro(utf8.erro()), false};
+                return gravar_gsettings("org.mate.background", "picture-filename", nullptr, *utf8);
+            }
             case Desktop::xfce:
             case Desktop::kde: {
                 auto con = conectar_barramento(c_.barramento, G_BUS_TYPE_SESSION);
                 if (!con) return ausente();
                 Conexao c(*con);
-                if (c_.desktop == Desktop::xfce) return gravar_xfconf(c.c, caminho, c_.limite_ms);
+                if (c_.desktop == Desktop::xfce) {
+                    auto utf8 = caminho_em_utf8(caminho);
+                    if (!utf8) return {nucleo::erro(utf8.erro()), false};
+                    return gravar_xfconf(c.c, *utf8, c_.limite_ms);
+                }
                 auto uri = uri_do_arquivo(caminho);
                 if (!uri) return {nucleo::erro(uri.erro()), false};
                 return gravar_plasma(c.c, *uri, c_.limite_ms);
