@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <span>
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -152,35 +154,18 @@ ItemSni::ItemSni(GDBusConnection* conexao, OpcoesItemSni o)
     : conexao_(G_DBUS_CONNECTION(g_object_ref(conexao))),
       o_(std::move(o)),
       nome_(proximo_nome()),
-      cancelar_(g_cancellable_new()) {
-    numerar_menu();
-}
-
-void ItemSni::numerar_menu() {
-    id_de_cada_item_.clear();
-    int separacoes = 0;
-    for (const ItemMenu& item : o_.menu) {
-        // Ids of items gone are kept: one that comes back takes its old id.
-        const std::string chave = item.separador ? "\n" + std::to_string(++separacoes) : "i" + item.id;
-        auto [it, novo] = ids_do_menu_.try_emplace(chave, 0);
-        if (novo) it->second = ++ultimo_id_;
-        id_de_cada_item_.push_back(it->second);
-    }
-}
-
-std::optional<std::size_t> ItemSni::indice_do_id(int id) const {
-    if (id <= 0) return std::nullopt;
-    for (std::size_t i = 0; i < id_de_cada_item_.size(); ++i)
-        if (id_de_cada_item_[i] == id) return i;
-    return std::nullopt;
+      cancelar_(g_cancellable_new()),
+      menu_(std::move(o_.menu)) {
+    o_.menu.clear();
 }
 
 ItemSni::~ItemSni() {
     g_cancellable_cancel(cancelar_);
-    if (vigia_) g_bus_unwatch_name(vigia_);
-    if (dono_) g_bus_unown_name(dono_);
-    if (reg_item_) g_dbus_connection_unregister_object(conexao_, reg_item_);
-    if (reg_menu_) g_dbus_connection_unregister_object(conexao_, reg_menu_);
+    if (nova_tentativa_) {
+        g_source_destroy(nova_tentativa_);
+        g_source_unref(nova_tentativa_);
+    }
+    desfazer_exportacao();
     if (no_item_) g_dbus_node_info_unref(no_item_);
     if (no_menu_) g_dbus_node_info_unref(no_menu_);
     g_object_unref(cancelar_);
@@ -191,23 +176,116 @@ nucleo::Status ItemSni::iniciar() {
     GError* e = nullptr;
     no_item_ = g_dbus_node_info_new_for_xml(kXmlItem, &e);
     if (no_item_) no_menu_ = g_dbus_node_info_new_for_xml(kXmlMenu, &e);
+    if (!no_menu_) {
+        std::string msg = e ? e->message : "falha desconhecida";
+        if (e) g_error_free(e);
+        return nucleo::erro("não foi possível exportar o item da bandeja: " + msg);
+    }
+    return exportar();
+}
+
+nucleo::Status ItemSni::exportar() {
+    GError* e = nullptr;
     static const GDBusInterfaceVTable vtable = {cb_metodo, cb_propriedade, nullptr, {}};
-    if (no_menu_)
-        reg_item_ = g_dbus_connection_register_object(conexao_, kCaminhoDoItemSni, no_item_->interfaces[0], &vtable,
-                                                      this, nullptr, &e);
+    reg_item_ = g_dbus_connection_register_object(conexao_, kCaminhoDoItemSni, no_item_->interfaces[0], &vtable, this,
+                                                  nullptr, &e);
     if (reg_item_)
         reg_menu_ = g_dbus_connection_register_object(conexao_, kCaminhoDoMenuSni, no_menu_->interfaces[0], &vtable,
                                                       this, nullptr, &e);
     if (!reg_menu_) {
         std::string msg = e ? e->message : "falha desconhecida";
         if (e) g_error_free(e);
+        desfazer_exportacao();
         return nucleo::erro("não foi possível exportar o item da bandeja: " + msg);
     }
+    fechou_ = g_signal_connect(conexao_, "closed", G_CALLBACK(cb_conexao_fechada), this);
     dono_ = g_bus_own_name_on_connection(conexao_, nome_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, cb_nome_obtido,
                                          cb_nome_perdido, this, nullptr);
     vigia_ = g_bus_watch_name_on_connection(conexao_, kNomeDoVigiaSni, G_BUS_NAME_WATCHER_FLAGS_NONE, cb_vigia_apareceu,
                                             cb_vigia_sumiu, this, nullptr);
     return {};
+}
+
+void ItemSni::desfazer_exportacao() {
+    if (fechou_) g_signal_handler_disconnect(conexao_, fechou_);
+    if (vigia_) g_bus_unwatch_name(vigia_);
+    if (dono_) g_bus_unown_name(dono_);
+    if (reg_item_) g_dbus_connection_unregister_object(conexao_, reg_item_);
+    if (reg_menu_) g_dbus_connection_unregister_object(conexao_, reg_menu_);
+    fechou_ = 0;
+    vigia_ = dono_ = reg_item_ = reg_menu_ = 0;
+    nome_obtido_ = vigia_presente_ = registrando_ = false;
+}
+
+// The bus closed the connection (it drops a client whose queue grew too
+// long) or the connection failed: the host lost the item, so it comes back
+// on a new connection.
+void ItemSni::cb_conexao_fechada(GDBusConnection*, gboolean remoto, GError* e, gpointer p) {
+    auto* s = static_cast<ItemSni*>(p);
+    const std::string motivo = e ? e->message : remoto ? "o barramento a fechou" : "fechada";
+    nucleo::registrar_log(
+        "aviso", kOrigemBandeja,
+        "a conexão do item da bandeja com o barramento caiu (" + motivo + "); o item volta numa nova conexão");
+    s->desfazer_exportacao();
+    s->mudar_registro(false);
+    s->espera_s_ = 1;
+    s->reconectar();
+}
+
+void ItemSni::reconectar() {
+    std::string endereco = o_.endereco;
+    if (endereco.empty()) {
+        gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (a) endereco = a;
+        g_free(a);
+    }
+    if (endereco.empty()) {
+        cb_reconectado(nullptr, nullptr, this);
+        return;
+    }
+    g_dbus_connection_new_for_address(endereco.c_str(),
+                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, cancelar_, cb_reconectado, this);
+}
+
+void ItemSni::cb_reconectado(GObject*, GAsyncResult* res, gpointer p) {
+    GError* e = nullptr;
+    GDBusConnection* c = res ? g_dbus_connection_new_for_address_finish(res, &e) : nullptr;
+    if (e && g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        g_error_free(e);
+        return;  // the item is gone
+    }
+    auto* s = static_cast<ItemSni*>(p);
+    if (c) {
+        g_dbus_connection_set_exit_on_close(c, FALSE);
+        g_object_unref(s->conexao_);
+        s->conexao_ = c;
+        if (auto st = s->exportar(); st) {
+            nucleo::registrar_log("info", kOrigemBandeja, "o item da bandeja voltou ao barramento numa nova conexão");
+            return;
+        } else {
+            nucleo::registrar_log("aviso", kOrigemBandeja, st.erro());
+        }
+    } else {
+        nucleo::registrar_log("aviso", kOrigemBandeja,
+                              std::string("o item da bandeja não se conectou de novo ao barramento: ") +
+                                  (e ? e->message : "sem endereço de sessão"));
+    }
+    if (e) g_error_free(e);
+    // A bus that is gone for good is tried less and less often.
+    s->nova_tentativa_ = g_timeout_source_new_seconds(s->espera_s_);
+    s->espera_s_ = std::min(s->espera_s_ * 2, 60u);
+    g_source_set_callback(s->nova_tentativa_, cb_tentar_de_novo, s, nullptr);
+    g_source_attach(s->nova_tentativa_, g_main_context_get_thread_default());
+}
+
+gboolean ItemSni::cb_tentar_de_novo(gpointer p) {
+    auto* s = static_cast<ItemSni*>(p);
+    g_source_unref(s->nova_tentativa_);
+    s->nova_tentativa_ = nullptr;
+    s->reconectar();
+    return G_SOURCE_REMOVE;
 }
 
 void ItemSni::cb_nome_obtido(GDBusConnection*, const gchar*, gpointer p) {
@@ -283,11 +361,9 @@ void ItemSni::sinal_item(const char* sinal, GVariant* parametros) {
 }
 
 void ItemSni::definir_menu(Menu menu) {
-    o_.menu = std::move(menu);
-    numerar_menu();
-    ++revisao_;
+    menu_.definir(std::move(menu));
     g_dbus_connection_emit_signal(conexao_, nullptr, kCaminhoDoMenuSni, kInterfaceMenu, "LayoutUpdated",
-                                  g_variant_new("(ui)", revisao_, 0), nullptr);
+                                  g_variant_new("(ui)", menu_.revisao(), 0), nullptr);
 }
 
 void ItemSni::definir_titulo(std::string titulo) {
@@ -358,120 +434,216 @@ GVariant* ItemSni::propriedade_menu(const std::string& nome) {
     return nullptr;
 }
 
-// Menu ids: 0 is the root; each item keeps the id numerar_menu gave it.
-GVariant* ItemSni::propriedades_do_item_de_menu(int id) const {
+void ItemSni::escolher(int id) {
+    const ItemMenu* item = menu_.item(id);
+    if (!item || item->separador || !item->habilitado) return;
+    const std::string escolhido = item->id;  // the handler may replace the menu
+    if (o_.ao_escolher) nucleo::executar_protegido(kOrigemBandeja, [&] { o_.ao_escolher(escolhido); });
+}
+
+void ItemSni::metodo_menu(const std::string& metodo, GVariant* parametros, GDBusMethodInvocation* inv) {
+    RespostaDbusmenu r = menu_.responder(metodo, parametros);
+    if (r.desconhecido)
+        return g_dbus_method_invocation_return_error(inv, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
+                                                     "método desconhecido: %s", metodo.c_str());
+    if (!r.erro.empty()) return erro_argumento(inv, r.erro);
+    g_dbus_method_invocation_return_value(inv, r.corpo);
+    for (int id : r.escolhidos) escolher(id);
+}
+
+// ------------------------------------------------------------ the menu
+
+MenuDbusmenu::MenuDbusmenu(Menu menu) : menu_(std::move(menu)) { numerar(); }
+
+void MenuDbusmenu::definir(Menu menu) {
+    menu_ = std::move(menu);
+    numerar();
+    ++revisao_;
+}
+
+void MenuDbusmenu::numerar() {
+    id_de_cada_item_.clear();
+    int separacoes = 0;
+    for (const ItemMenu& item : menu_) {
+        // Ids of items gone are kept: one that comes back takes its old id.
+        const std::string chave = item.separador ? "\n" + std::to_string(++separacoes) : "i" + item.id;
+        auto [it, novo] = ids_.try_emplace(chave, 0);
+        if (novo) it->second = ++ultimo_id_;
+        id_de_cada_item_.push_back(it->second);
+    }
+}
+
+std::optional<std::size_t> MenuDbusmenu::indice_do_id(int id) const {
+    if (id <= 0) return std::nullopt;
+    for (std::size_t i = 0; i < id_de_cada_item_.size(); ++i)
+        if (id_de_cada_item_[i] == id) return i;
+    return std::nullopt;
+}
+
+const ItemMenu* MenuDbusmenu::item(int id) const {
+    const auto i = indice_do_id(id);
+    return i ? &menu_[*i] : nullptr;
+}
+
+// Menu ids: 0 is the root; each item keeps the id numerar gave it.
+GVariant* MenuDbusmenu::propriedades(int id) const {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
     if (id == 0) {
         g_variant_builder_add(&b, "{sv}", "children-display", g_variant_new_string("submenu"));
         return g_variant_builder_end(&b);
     }
-    const ItemMenu& item = o_.menu[*indice_do_id(id)];
+    const ItemMenu& item = menu_[*indice_do_id(id)];
     if (item.separador) {
         g_variant_builder_add(&b, "{sv}", "type", g_variant_new_string("separator"));
     } else {
-        g_variant_builder_add(&b, "{sv}", "label", g_variant_new_string(rotulo_dbusmenu(item.texto).c_str()));
+        g_variant_builder_add(&b, "{sv}", "label", g_variant_new_string(ItemSni::rotulo_dbusmenu(item.texto).c_str()));
         g_variant_builder_add(&b, "{sv}", "enabled", g_variant_new_boolean(item.habilitado));
     }
     g_variant_builder_add(&b, "{sv}", "visible", g_variant_new_boolean(TRUE));
     return g_variant_builder_end(&b);
 }
 
-GVariant* ItemSni::layout(int id) const {
+GVariant* MenuDbusmenu::layout(int id) const {
     GVariantBuilder filhos;
     g_variant_builder_init(&filhos, G_VARIANT_TYPE("av"));
     if (id == 0)
         for (int filho : id_de_cada_item_) g_variant_builder_add(&filhos, "v", layout(filho));
-    return g_variant_new("(i@a{sv}av)", id, propriedades_do_item_de_menu(id), &filhos);
+    return g_variant_new("(i@a{sv}av)", id, propriedades(id), &filhos);
 }
 
-bool ItemSni::escolher(int id) {
-    const auto i = indice_do_id(id);
-    if (!i) return false;
-    const ItemMenu& item = o_.menu[*i];
-    if (item.separador || !item.habilitado) return true;
-    const std::string escolhido = item.id;  // the handler may replace the menu
-    if (o_.ao_escolher) nucleo::executar_protegido(kOrigemBandeja, [&] { o_.ao_escolher(escolhido); });
-    return true;
+namespace {
+
+// The ids of a call's "ai" argument, read in place; none when there are more
+// than one call may carry.
+std::optional<std::span<const gint32>> ids_do_pedido(GVariant* parametros, std::size_t* total) {
+    GVariant* lista = g_variant_get_child_value(parametros, 0);
+    gsize n = 0;
+    const auto* ids = static_cast<const gint32*>(g_variant_get_fixed_array(lista, &n, sizeof(gint32)));
+    // The parameters hold the array's bytes, so the view outlives this reference.
+    g_variant_unref(lista);
+    *total = n;
+    if (n > kMaximoDeIdsPorPedido) return std::nullopt;
+    return std::span<const gint32>(ids, n);
 }
 
-void ItemSni::metodo_menu(const std::string& metodo, GVariant* parametros, GDBusMethodInvocation* inv) {
-    const auto existe = [this](int id) { return id == 0 || indice_do_id(id).has_value(); };
+std::string demais(std::size_t n) {
+    return "pedido com " + std::to_string(n) + " ids; o máximo é " + std::to_string(kMaximoDeIdsPorPedido);
+}
+
+}  // namespace
+
+RespostaDbusmenu MenuDbusmenu::responder(std::string_view metodo, GVariant* parametros) const {
+    RespostaDbusmenu r;
+    // Each item once, whatever a caller repeats: an index per item, the root's first.
+    std::vector<bool> visto(menu_.size() + 1, false);
+    const auto primeira_vez = [&](int id) {
+        const std::size_t i = id == 0 ? 0 : *indice_do_id(id) + 1;
+        if (visto[i]) return false;
+        visto[i] = true;
+        return true;
+    };
     if (metodo == "GetLayout") {
-        gint32 pai = 0, profundidade = 0;
+        gint32 pai = 0;
         g_variant_get_child(parametros, 0, "i", &pai);
-        g_variant_get_child(parametros, 1, "i", &profundidade);
-        if (!existe(pai)) return erro_argumento(inv, "item de menu desconhecido");
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(u@(ia{sv}av))", revisao_, layout(pai)));
+        if (!existe(pai)) r.erro = "item de menu desconhecido";
+        else r.corpo = g_variant_new("(u@(ia{sv}av))", revisao_, layout(pai));
     } else if (metodo == "GetGroupProperties") {
-        GVariantIter* ids = nullptr;
-        g_variant_get_child(parametros, 0, "ai", &ids);
+        std::size_t total = 0;
+        const auto ids = ids_do_pedido(parametros, &total);
+        if (!ids) {
+            r.erro = demais(total);
+            return r;
+        }
         GVariantBuilder b;
         g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
-        gint32 id = 0;
-        const bool todos = g_variant_iter_n_children(ids) == 0;
-        if (todos) {
-            g_variant_builder_add(&b, "(i@a{sv})", 0, propriedades_do_item_de_menu(0));
+        if (ids->empty()) {
+            g_variant_builder_add(&b, "(i@a{sv})", 0, propriedades(0));
             for (int i : id_de_cada_item_)
-                g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i), propriedades_do_item_de_menu(i));
+                g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i), propriedades(i));
         }
-        while (!todos && g_variant_iter_next(ids, "i", &id))
-            if (existe(id)) g_variant_builder_add(&b, "(i@a{sv})", id, propriedades_do_item_de_menu(id));
-        g_variant_iter_free(ids);
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
+        for (const gint32 id : *ids)
+            if (existe(id) && primeira_vez(id)) g_variant_builder_add(&b, "(i@a{sv})", id, propriedades(id));
+        r.corpo = g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b));
     } else if (metodo == "GetProperty") {
         gint32 id = 0;
         const gchar* nome = nullptr;
         g_variant_get(parametros, "(i&s)", &id, &nome);
-        if (!existe(id)) return erro_argumento(inv, "item de menu desconhecido");
-        GVariant* props = g_variant_ref_sink(propriedades_do_item_de_menu(id));
+        if (!existe(id)) {
+            r.erro = "item de menu desconhecido";
+            return r;
+        }
+        GVariant* props = g_variant_ref_sink(propriedades(id));
         GVariant* v = g_variant_lookup_value(props, nome, nullptr);
         g_variant_unref(props);
-        if (!v) return erro_argumento(inv, "propriedade desconhecida");
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(v)", v));
+        if (!v) {
+            r.erro = "propriedade desconhecida";
+            return r;
+        }
+        r.corpo = g_variant_new("(v)", v);
         g_variant_unref(v);
     } else if (metodo == "Event") {
         gint32 id = 0;
         const gchar* evento = nullptr;
         g_variant_get_child(parametros, 0, "i", &id);
         g_variant_get_child(parametros, 1, "&s", &evento);
-        if (!existe(id)) return erro_argumento(inv, "item de menu desconhecido");
-        g_dbus_method_invocation_return_value(inv, nullptr);
-        if (g_strcmp0(evento, "clicked") == 0) escolher(id);
-    } else if (metodo == "EventGroup") {
-        GVariantIter* eventos = nullptr;
-        g_variant_get_child(parametros, 0, "a(isvu)", &eventos);
-        GVariantBuilder erros;
-        g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-        std::vector<int> clicados;
-        gint32 id = 0;
-        const gchar* evento = nullptr;
-        while (g_variant_iter_next(eventos, "(i&svu)", &id, &evento, nullptr, nullptr)) {
-            if (!existe(id)) g_variant_builder_add(&erros, "i", id);
-            else if (g_strcmp0(evento, "clicked") == 0) clicados.push_back(id);
+        if (!existe(id)) {
+            r.erro = "item de menu desconhecido";
+            return r;
         }
-        g_variant_iter_free(eventos);
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(@ai)", g_variant_builder_end(&erros)));
-        for (int c : clicados) escolher(c);
-    } else if (metodo == "AboutToShow") {
-        g_dbus_method_invocation_return_value(inv, g_variant_new("(b)", FALSE));
-    } else if (metodo == "AboutToShowGroup") {
-        // Nothing to update before showing; the ids it does not know are its errors.
-        GVariantIter* ids = nullptr;
-        g_variant_get_child(parametros, 0, "ai", &ids);
+        r.corpo = g_variant_new("()");
+        // The root is no item: a click on it chooses nothing.
+        if (id != 0 && g_strcmp0(evento, "clicked") == 0) r.escolhidos.push_back(id);
+    } else if (metodo == "EventGroup") {
+        GVariant* eventos = g_variant_get_child_value(parametros, 0);
+        const std::size_t n = g_variant_n_children(eventos);
+        if (n > kMaximoDeIdsPorPedido) {
+            g_variant_unref(eventos);
+            r.erro = demais(n);
+            return r;
+        }
         GVariantBuilder erros;
         g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-        gint32 id = 0;
-        while (g_variant_iter_next(ids, "i", &id))
-            if (!existe(id)) g_variant_builder_add(&erros, "i", id);
-        g_variant_iter_free(ids);
-        g_dbus_method_invocation_return_value(
-            inv, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                               g_variant_builder_end(&erros)));
+        std::vector<int> desconhecidos;
+        for (std::size_t k = 0; k < n; ++k) {
+            gint32 id = 0;
+            const gchar* evento = nullptr;
+            g_variant_get_child(eventos, k, "(i&svu)", &id, &evento, nullptr, nullptr);
+            if (!existe(id)) {
+                if (std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
+                    desconhecidos.push_back(id);
+                    g_variant_builder_add(&erros, "i", id);
+                }
+            } else if (id != 0 && g_strcmp0(evento, "clicked") == 0 && primeira_vez(id)) {
+                r.escolhidos.push_back(id);
+            }
+        }
+        g_variant_unref(eventos);
+        r.corpo = g_variant_new("(@ai)", g_variant_builder_end(&erros));
+    } else if (metodo == "AboutToShow") {
+        r.corpo = g_variant_new("(b)", FALSE);
+    } else if (metodo == "AboutToShowGroup") {
+        // Nothing to update before showing; the ids it does not know are its errors, each once.
+        std::size_t total = 0;
+        const auto ids = ids_do_pedido(parametros, &total);
+        if (!ids) {
+            r.erro = demais(total);
+            return r;
+        }
+        GVariantBuilder erros;
+        g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
+        std::vector<int> desconhecidos;
+        for (const gint32 id : *ids)
+            if (!existe(id) && std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
+                desconhecidos.push_back(id);
+                g_variant_builder_add(&erros, "i", id);
+            }
+        r.corpo = g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                                g_variant_builder_end(&erros));
     } else {
-        g_dbus_method_invocation_return_error(inv, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "método desconhecido: %s",
-                                              metodo.c_str());
+        r.desconhecido = true;
     }
+    return r;
 }
 
 }  // namespace trelvo::casca

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "casca/casca.hpp"
@@ -22,6 +23,51 @@ inline constexpr const char* kNomeDoVigiaSni = "org.kde.StatusNotifierWatcher";
 inline constexpr const char* kCaminhoDoVigiaSni = "/StatusNotifierWatcher";
 inline constexpr const char* kCaminhoDoItemSni = "/StatusNotifierItem";
 inline constexpr const char* kCaminhoDoMenuSni = "/MenuBar";
+
+// The most ids (or events) one dbusmenu call may carry: a host asks about the
+// items it shows, and this menu has a handful.
+inline constexpr std::size_t kMaximoDeIdsPorPedido = 1024;
+
+// A dbusmenu call's answer, made apart from any connection.
+struct RespostaDbusmenu {
+    GVariant* corpo = nullptr;    // the reply's body (floating), when there is no error
+    std::string erro;             // an invalid-arguments error's text
+    bool desconhecido = false;    // no method of dbusmenu's
+    std::vector<int> escolhidos;  // the items clicked, each once, to choose after replying
+};
+
+// The tray's menu as com.canonical.dbusmenu serves it: ids for its items,
+// the layout revision, and the answer to each of a host's calls. Every
+// answer costs at most the menu's size times the ids it reads, and reads at
+// most kMaximoDeIdsPorPedido: each id is taken once, an id the menu doesn't
+// have adds nothing but its one error entry.
+class MenuDbusmenu {
+public:
+    explicit MenuDbusmenu(Menu menu = {});
+    // A new menu: the layout revision moves on.
+    void definir(Menu menu);
+    std::uint32_t revisao() const { return revisao_; }
+    // The item behind an id (never the root's 0); null when none is.
+    const ItemMenu* item(int id) const;
+    RespostaDbusmenu responder(std::string_view metodo, GVariant* parametros) const;
+
+private:
+    // Gives each item its id: the one it had in an earlier menu (same item
+    // id; separators by their order), else a new one.
+    void numerar();
+    std::optional<std::size_t> indice_do_id(int id) const;
+    bool existe(int id) const { return id == 0 || indice_do_id(id).has_value(); }
+    GVariant* propriedades(int id) const;
+    GVariant* layout(int id) const;
+
+    Menu menu_;
+    std::uint32_t revisao_ = 1;
+    // Menu ids stay with their items across new menus, so a host's click made
+    // on the layout it read before a change still reaches the item it showed.
+    std::map<std::string, int> ids_;
+    std::vector<int> id_de_cada_item_;  // parallel to menu_
+    int ultimo_id_ = 0;
+};
 
 struct OpcoesItemSni {
     std::string id;      // the item's Id: the product name in lower case
@@ -34,13 +80,19 @@ struct OpcoesItemSni {
     std::function<void(const std::string&)> ao_escolher;  // a menu item's id
     // True once a watcher has taken the item, false when it goes away.
     std::function<void(bool)> ao_mudar_registro;
+    // The bus to connect to again when the connection is lost (the bus
+    // drops a client it finds too slow); empty: the session bus.
+    std::string endereco;
 };
 
 // Lives on the thread whose default main context was current when it was
-// built; every call and every callback happens there.
+// built; every call and every callback happens there. A lost connection is
+// logged and replaced: the item is exported and registered again on a new
+// one.
 class ItemSni {
 public:
     // Takes a reference to the connection; nothing is exported until iniciar().
+    // The connection's main context must be this thread's.
     ItemSni(GDBusConnection* conexao, OpcoesItemSni o);
     ~ItemSni();
     ItemSni(const ItemSni&) = delete;
@@ -73,19 +125,18 @@ private:
     static void cb_vigia_apareceu(GDBusConnection*, const gchar*, const gchar*, gpointer p);
     static void cb_vigia_sumiu(GDBusConnection*, const gchar*, gpointer p);
     static void cb_registrado(GObject* origem, GAsyncResult* res, gpointer p);
+    static void cb_conexao_fechada(GDBusConnection*, gboolean remoto, GError* e, gpointer p);
+    static void cb_reconectado(GObject*, GAsyncResult* res, gpointer p);
+    static gboolean cb_tentar_de_novo(gpointer p);
 
     void metodo_item(const std::string& metodo, GVariant* parametros, GDBusMethodInvocation* inv);
     void metodo_menu(const std::string& metodo, GVariant* parametros, GDBusMethodInvocation* inv);
     GVariant* propriedade_item(const std::string& nome);
     GVariant* propriedade_menu(const std::string& nome);
-    GVariant* propriedades_do_item_de_menu(int id) const;
-    GVariant* layout(int id) const;
-    bool escolher(int id);
-    // Gives each item of o_.menu its id: the one it had in an earlier menu
-    // (same item id; separators by their order), else a new one.
-    void numerar_menu();
-    // The index in o_.menu of the item with that id (never the root's 0).
-    std::optional<std::size_t> indice_do_id(int id) const;
+    void escolher(int id);
+    nucleo::Status exportar();
+    void desfazer_exportacao();
+    void reconectar();
     void registrar();
     void mudar_registro(bool r);
     void sinal_item(const char* sinal, GVariant* parametros = nullptr);
@@ -105,12 +156,10 @@ private:
     bool registrando_ = false;
     bool registrado_ = false;
     bool falha_registrada_ = false;
-    std::uint32_t revisao_ = 1;
-    // Menu ids stay with their items across new menus, so a host's click made
-    // on the layout it read before a change still reaches the item it showed.
-    std::map<std::string, int> ids_do_menu_;
-    std::vector<int> id_de_cada_item_;  // parallel to o_.menu
-    int ultimo_id_ = 0;
+    MenuDbusmenu menu_;
+    gulong fechou_ = 0;                  // the connection's "closed" handler
+    GSource* nova_tentativa_ = nullptr;  // the pending retry to connect again
+    unsigned espera_s_ = 1;              // before the next retry; doubles up to a limit
 };
 
 }  // namespace trelvo::casca

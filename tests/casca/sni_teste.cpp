@@ -51,14 +51,15 @@ public:
             ctx_ = g_main_context_new();
             g_main_context_push_thread_default(ctx_);
             laco_ = g_main_loop_new(ctx_, FALSE);
-            GDBusConnection* c = conectar();
-            item_ = std::make_unique<ItemSni>(c, std::move(o));
-            g_object_unref(c);
+            conexao_ = conectar();
+            o.endereco = BarramentoDeTeste::endereco;
+            item_ = std::make_unique<ItemSni>(conexao_, std::move(o));
             EXPECT_TRUE(item_->iniciar());
             nome_ = item_->nome_no_barramento();
             pronto.set_value();
             g_main_loop_run(laco_);
             item_.reset();
+            g_object_unref(conexao_);
             g_main_loop_unref(laco_);
             g_main_context_pop_thread_default(ctx_);
             g_main_context_unref(ctx_);
@@ -90,6 +91,10 @@ public:
     }
     bool registrado() const { return registrado_; }
     const std::string& nome() const { return nome_; }
+    // The connection the item was given closes, as the bus closes one it drops.
+    void fechar_conexao() {
+        no_dono([this](ItemSni&) { g_dbus_connection_close_sync(conexao_, nullptr, nullptr); });
+    }
     std::vector<EventoBandeja> cliques() {
         std::lock_guard lk(m_);
         return cliques_;
@@ -103,6 +108,7 @@ private:
     std::thread thread_;
     GMainContext* ctx_ = nullptr;
     GMainLoop* laco_ = nullptr;
+    GDBusConnection* conexao_ = nullptr;
     std::unique_ptr<ItemSni> item_;
     std::string nome_;
     std::atomic<bool> registrado_{false};
@@ -322,6 +328,128 @@ TEST(ItemSni, VigiaQueNaoRespondeTemEsperaLimitadaEUmaLinhaDeAviso) {
     const std::string linha =
         log.substr(inicio == std::string::npos ? 0 : inicio, fim - (inicio == std::string::npos ? 0 : inicio));
     EXPECT_NE(linha.find("aviso"), std::string::npos) << log;
+}
+
+// The ints of an "ai" value.
+std::vector<int> inteiros(GVariant* v) {
+    std::vector<int> lista;
+    gsize n = 0;
+    const auto* x = static_cast<const gint32*>(g_variant_get_fixed_array(v, &n, sizeof(gint32)));
+    lista.assign(x, x + n);
+    g_variant_unref(v);
+    return lista;
+}
+
+GVariant* lista_de_ids(const std::vector<gint32>& ids) {
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, ids.data(), ids.size(), sizeof(gint32));
+}
+
+std::vector<gint32> repetidos(std::vector<gint32> ids, std::size_t vezes) {
+    std::vector<gint32> r;
+    r.reserve(ids.size() * vezes);
+    for (std::size_t i = 0; i < vezes; ++i) r.insert(r.end(), ids.begin(), ids.end());
+    return r;
+}
+
+// A host that repeats ids, or sends millions: each item is answered once,
+// an unknown id adds one error entry at most, a request longer than any
+// menu's is refused with the reason, and the item's other conversations
+// don't wait for it.
+TEST(ItemSni, PedidosRepetidosOuEnormesAoMenuTemTrabalhoLimitado) {
+    Dono dono(opcoes());
+    Host host(dono.nome());
+    ASSERT_TRUE(esperar_ate([&] { return !host.itens_do_menu().empty(); })) << "o item não está no barramento";
+    const char* menu = trelvo::casca::kCaminhoDoMenuSni;
+
+    // Within what a host may ask: each id answered once.
+    GVariant* r = host.chamar(
+        menu, "com.canonical.dbusmenu", "GetGroupProperties",
+        g_variant_new("(@ai@as)", lista_de_ids(repetidos({1, 2, 3, 99}, 200)), g_variant_new_strv(nullptr, 0)));
+    ASSERT_NE(r, nullptr);
+    GVariant* grupo = g_variant_get_child_value(r, 0);
+    std::vector<int> ids;
+    for (gsize i = 0; i < g_variant_n_children(grupo); ++i) {
+        gint32 id = 0;
+        g_variant_get_child(grupo, i, "(i@a{sv})", &id, nullptr);
+        ids.push_back(id);
+    }
+    g_variant_unref(grupo);
+    g_variant_unref(r);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+
+    r = host.chamar(menu, "com.canonical.dbusmenu", "AboutToShowGroup",
+                    g_variant_new("(@ai)", lista_de_ids(repetidos({999, 2, -5}, 300))));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(inteiros(g_variant_get_child_value(r, 1)), (std::vector<int>{999, -5}));
+    g_variant_unref(r);
+
+    // Five hundred clicks on one item in one call choose it once.
+    GVariantBuilder eventos;
+    g_variant_builder_init(&eventos, G_VARIANT_TYPE("a(isvu)"));
+    for (int i = 0; i < 500; ++i) g_variant_builder_add(&eventos, "(isvu)", 2, "clicked", g_variant_new_int32(0), 0u);
+    r = host.chamar(menu, "com.canonical.dbusmenu", "EventGroup", g_variant_new("(a(isvu))", &eventos));
+    ASSERT_NE(r, nullptr);
+    g_variant_unref(r);
+    // The item chooses after replying: a later call's answer comes once it has.
+    EXPECT_EQ(host.texto("Id"), "velunor");
+    EXPECT_EQ(dono.escolhas(), std::vector<std::string>{"bandeja-config"});
+
+    // Requests of megabytes: refused, while another host's calls are answered.
+    struct Caso {
+        const char* metodo;
+        std::vector<gint32> ids;
+    };
+    std::vector<gint32> desconhecidos(1'000'000);
+    for (std::size_t i = 0; i < desconhecidos.size(); ++i) desconhecidos[i] = static_cast<gint32>(1000 + i);
+    const Caso enormes[] = {
+        {"GetGroupProperties", repetidos({1, 2, 3}, 300'000)},
+        {"AboutToShowGroup", std::move(desconhecidos)},
+    };
+    Host outro(dono.nome());
+    for (const auto& c : enormes) {
+        std::atomic<bool> fim{false};
+        std::string erro;
+        GVariant* resposta = nullptr;
+        std::thread chamada([&] {
+            GVariant* args = std::string_view(c.metodo) == "GetGroupProperties"
+                                 ? g_variant_new("(@ai@as)", lista_de_ids(c.ids), g_variant_new_strv(nullptr, 0))
+                                 : g_variant_new("(@ai)", lista_de_ids(c.ids));
+            resposta = host.chamar(menu, "com.canonical.dbusmenu", c.metodo, args, &erro);
+            fim = true;
+        });
+        std::chrono::milliseconds maior{0};
+        while (!fim) {
+            const auto inicio = std::chrono::steady_clock::now();
+            EXPECT_EQ(outro.texto("Id"), "velunor");
+            maior = std::max(maior, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - inicio));
+        }
+        chamada.join();
+        EXPECT_EQ(resposta, nullptr) << c.metodo;
+        if (resposta) g_variant_unref(resposta);
+        EXPECT_NE(erro.find("máximo"), std::string::npos) << c.metodo << ": " << erro;
+        // Milliseconds on a quiet machine; generous for a loaded one.
+        EXPECT_LT(maior, 5s) << c.metodo << ": a outra conversa esperou " << maior.count() << " ms";
+    }
+    EXPECT_EQ(dono.escolhas(), std::vector<std::string>{"bandeja-config"});
+}
+
+// The bus drops a connection it finds too slow: the item says so in the log
+// and comes back on a new one, registered again with the watcher.
+TEST(ItemSni, ConexaoPerdidaVoltaERegistraDeNovo) {
+    VigiaSni vigia;
+    auto servico = iniciar_vigia_sni(vigia);
+    Dono dono(opcoes());
+    ASSERT_TRUE(esperar_ate([&] { return dono.registrado(); })) << "o item não se registrou no vigia";
+    const auto antes = contar(ler_log(), "conexão do item da bandeja com o barramento caiu");
+    dono.fechar_conexao();
+    ASSERT_TRUE(esperar_ate([&] { return vigia.lista().size() == 2; })) << "não se registrou de novo:\n" << ler_log();
+    EXPECT_EQ(vigia.lista(), (std::vector<std::string>{dono.nome(), dono.nome()}));
+    EXPECT_TRUE(esperar_ate([&] { return dono.registrado(); }));
+    EXPECT_EQ(contar(ler_log(), "conexão do item da bandeja com o barramento caiu"), antes + 1);
+    Host host(dono.nome());
+    EXPECT_EQ(host.texto("Id"), "velunor");
+    EXPECT_EQ(host.menu().size(), 5u);
 }
 
 TEST(ItemSni, PixelsEmARGBERotulosSemMnemonico) {
