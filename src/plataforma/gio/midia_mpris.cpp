@@ -13,6 +13,7 @@
 #include "nucleo/arquivo_limitado.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/notificacoes_recebidas.hpp"
 
 namespace trelvo::plataforma {
 
@@ -24,6 +25,17 @@ constexpr const char* kRaiz = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 // A proxy that repeats whichever player was active last.
 constexpr std::string_view kIntermediario = "org.mpris.MediaPlayer2.playerctld";
+
+// A player's texts are kept as a notification's are: one line, bounded.
+constexpr std::size_t kLimiteDeTexto = kLimiteTitulo;
+// The most names of a list (the artists) read.
+constexpr std::size_t kMaximoDeNomes = 20;
+// A cover's address longer than any file path is no cover.
+constexpr std::size_t kMaiorEndereco = 8192;
+
+std::string texto_limitado(std::string_view s, std::size_t limite = kLimiteDeTexto) {
+    return texto_de_notificacao(s, limite, false);
+}
 
 using Variante = std::shared_ptr<GVariant>;
 
@@ -39,7 +51,7 @@ std::string mensagem(GError* e) {
     if (!e) return "falha desconhecida";
     if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return std::string(kReprodutorSemResposta);
     g_dbus_error_strip_remote_error(e);
-    return e->message;
+    return texto_limitado(e->message);
 }
 
 // Asynchronous GIO work on a private main context of the calling thread:
@@ -123,21 +135,37 @@ private:
     int pendentes_ = 0;
 };
 
-std::optional<std::string> texto_em(GVariant* dic, const char* chave) {
+// The text a player keeps under that key, as it was sent (a list's names
+// joined), never more than `limite` bytes of it read; none when absent.
+std::optional<std::string> bruto_em(GVariant* dic, const char* chave, std::size_t limite) {
     if (!dic) return std::nullopt;
     auto v = tomar(g_variant_lookup_value(dic, chave, nullptr));
     if (!v) return std::nullopt;
-    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING))
-        return std::string(g_variant_get_string(v.get(), nullptr));
-    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
+    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING)) {
         gsize n = 0;
-        const gchar** l = g_variant_get_strv(v.get(), &n);
+        const gchar* t = g_variant_get_string(v.get(), &n);
+        return std::string(t, std::min<std::size_t>(n, limite));
+    }
+    if (g_variant_is_of_type(v.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
         std::string r;
-        for (gsize i = 0; i < n; ++i) r += (i ? ", " : "") + std::string(l[i]);
-        g_free(l);
+        const gsize n = std::min<gsize>(g_variant_n_children(v.get()), kMaximoDeNomes);
+        for (gsize i = 0; i < n && r.size() < limite; ++i) {
+            auto nome = tomar(g_variant_get_child_value(v.get(), i));
+            gsize tam = 0;
+            const gchar* t = g_variant_get_string(nome.get(), &tam);
+            if (i) r += ", ";
+            r.append(t, std::min<std::size_t>(tam, limite));
+        }
         return r;
     }
     return std::nullopt;
+}
+
+// A text to show: one line, bounded as a notification's.
+std::optional<std::string> texto_em(GVariant* dic, const char* chave) {
+    auto t = bruto_em(dic, chave, kLimiteDeTexto * 8 + 64);
+    if (!t) return std::nullopt;
+    return texto_limitado(*t);
 }
 
 std::optional<bool> booleano_em(GVariant* dic, const char* chave) {
@@ -249,8 +277,9 @@ public:
 
     std::optional<CapaLida> ler_capa(std::size_t limite) override {
         auto m = metadados();
-        const auto url = texto_em(m.get(), "mpris:artUrl");
-        return url ? ler_arquivo_de_capa(*url, limite) : std::nullopt;
+        const auto url = bruto_em(m.get(), "mpris:artUrl", kMaiorEndereco + 1);
+        if (!url || url->size() > kMaiorEndereco) return std::nullopt;
+        return ler_arquivo_de_capa(*url, limite);
     }
 
     nucleo::Status enviar(AcaoDeMidia acao) override {
@@ -322,7 +351,7 @@ public:
                 auto dentro = tomar(g_variant_get_child_value(v.get(), 0));
                 auto valor = tomar(g_variant_get_variant(dentro.get()));
                 if (g_variant_is_of_type(valor.get(), G_VARIANT_TYPE_STRING))
-                    app = g_variant_get_string(valor.get(), nullptr);
+                    app = texto_limitado(g_variant_get_string(valor.get(), nullptr), kLimiteApp);
             }
             r.push_back(std::make_unique<SessaoMpris>(bus_, nomes[k], std::move(props), std::move(app), limite_ms_));
         }
@@ -439,7 +468,9 @@ namespace {
 // Players announce their changes on the bus: a player coming or going (its
 // name's owner), its properties (state, track, volume) and a jump in its
 // position. A burst of notices (a new track changes several properties) is
-// told once, 100 ms after its first.
+// told once, 100 ms after its first; notices that never stop (a player
+// sending hundreds a second) at most once a second: each notice makes the
+// page read every player again, and the tile shows no more than that.
 class VigiaMpris final : public Vigia {
 public:
     explicit VigiaMpris(AoMudar ao_mudar) : ao_mudar_(std::move(ao_mudar)) {
@@ -520,13 +551,19 @@ private:
                          gpointer u) {
         auto* v = static_cast<VigiaMpris*>(u);
         if (v->espera_) return;
-        v->espera_ = g_timeout_source_new(100);
+        gint64 atraso_ms = kRajadaMs;
+        if (v->ultimo_aviso_us_) {
+            const gint64 desde_ms = (g_get_monotonic_time() - *v->ultimo_aviso_us_) / 1000;
+            atraso_ms = std::max(atraso_ms, kIntervaloMinimoMs - desde_ms);
+        }
+        v->espera_ = g_timeout_source_new(static_cast<guint>(atraso_ms));
         g_source_set_callback(
             v->espera_,
             [](gpointer dado) -> gboolean {
                 auto* vigia = static_cast<VigiaMpris*>(dado);
                 g_source_unref(vigia->espera_);
                 vigia->espera_ = nullptr;
+                vigia->ultimo_aviso_us_ = g_get_monotonic_time();
                 vigia->ao_mudar_();
                 return G_SOURCE_REMOVE;
             },
@@ -534,7 +571,11 @@ private:
         g_source_attach(v->espera_, v->ctx_);
     }
 
+    static constexpr gint64 kRajadaMs = 100;
+    static constexpr gint64 kIntervaloMinimoMs = 1000;
+
     const AoMudar ao_mudar_;
+    std::optional<gint64> ultimo_aviso_us_;  // when the last notice was told; the watcher's thread only
     GMainContext* ctx_ = nullptr;
     GMainLoop* loop_ = nullptr;
     GCancellable* cancelar_ = nullptr;

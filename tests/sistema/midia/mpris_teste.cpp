@@ -46,6 +46,9 @@ public:
     struct Estado {
         std::string status = "Playing";
         std::string titulo = "Canção de teste";
+        std::vector<std::string> artistas = {"Banda", "Convidada"};
+        std::string album = "Disco";
+        std::string app = "vlc";
         std::string capa;
         int proximas = 0;
     };
@@ -70,18 +73,23 @@ public:
         std::lock_guard lk(m_);
         return estado_;
     }
-    // What a player sends when its state changes.
-    void anunciar_estado() {
+    // What a player sends when its state changes, `vezes` times in a row.
+    void anunciar_estado(int vezes = 1) {
+        for (int i = 1; i < vezes; ++i) anunciar_estado_sem_esperar();
+        anunciar_estado_sem_esperar();
+        g_dbus_connection_flush_sync(c_, nullptr, nullptr);
+    }
+
+private:
+    void anunciar_estado_sem_esperar() {
         GVariantBuilder b;
         g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&b, "{sv}", "PlaybackStatus", g_variant_new_string(estado().status.c_str()));
         g_dbus_connection_emit_signal(
             c_, nullptr, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", "PropertiesChanged",
             g_variant_new("(sa{sv}as)", "org.mpris.MediaPlayer2.Player", &b, nullptr), nullptr);
-        g_dbus_connection_flush_sync(c_, nullptr, nullptr);
     }
 
-private:
     void rodar() {
         GMainContext* ctx = g_main_context_new();
         g_main_context_push_thread_default(ctx);
@@ -151,7 +159,7 @@ private:
         std::lock_guard lk(self->m_);
         const std::string_view n(nome);
         if (n == "Identity") return g_variant_new_string("Tocador de teste");
-        if (n == "DesktopEntry") return g_variant_new_string("vlc");
+        if (n == "DesktopEntry") return g_variant_new_string(self->estado_.app.c_str());
         if (n == "PlaybackStatus") return g_variant_new_string(self->estado_.status.c_str());
         if (n == "Position") return g_variant_new_int64(119'000'000);
         if (n == "CanGoNext") return g_variant_new_boolean(TRUE);
@@ -161,9 +169,11 @@ private:
             g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
             g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path("/faixa/1"));
             g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(self->estado_.titulo.c_str()));
-            const gchar* artistas[] = {"Banda", "Convidada", nullptr};
-            g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_new_strv(artistas, -1));
-            g_variant_builder_add(&b, "{sv}", "xesam:album", g_variant_new_string("Disco"));
+            std::vector<const gchar*> artistas;
+            for (const auto& a : self->estado_.artistas) artistas.push_back(a.c_str());
+            g_variant_builder_add(&b, "{sv}", "xesam:artist",
+                                  g_variant_new_strv(artistas.data(), static_cast<gssize>(artistas.size())));
+            g_variant_builder_add(&b, "{sv}", "xesam:album", g_variant_new_string(self->estado_.album.c_str()));
             g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(185'000'000));
             if (!self->estado_.capa.empty())
                 g_variant_builder_add(&b, "{sv}", "mpris:artUrl", g_variant_new_string(self->estado_.capa.c_str()));
@@ -254,6 +264,30 @@ TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
     EXPECT_EQ(teclas->pressionadas(), std::vector<plataforma::AcaoDeMidia>{plataforma::AcaoDeMidia::Alternar});
 }
 
+// A player's texts of megabytes reach the tile as a notification's would:
+// one line, bounded.
+TEST(Mpris, TextosEnormesDeUmReprodutorChegamLimitados) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
+    MidiaDoSistema midia(plataforma::criar_gerente_mpris({5000ms}),
+                         std::make_shared<plataforma::TeclasDeMidiaFalsas>());
+    ReprodutorNoBarramento tocador("org.mpris.MediaPlayer2.enorme", false);
+    tocador.mudar([](auto& e) {
+        e.titulo = std::string(10'000'000, 'T');
+        e.album = "Disco\n" + std::string(2'000'000, 'a');
+        e.artistas.assign(100'000, std::string(100, 'b'));
+        e.app = std::string(1'000'000, 'v');
+    });
+    const auto m = midia.ler_midia_agora();
+    ASSERT_TRUE(m);
+    EXPECT_LE(m->titulo.size(), 503u);
+    EXPECT_TRUE(m->titulo.starts_with("TTTT"));
+    EXPECT_LE(m->artista.size(), 503u);
+    EXPECT_TRUE(m->artista.starts_with(std::string(100, 'b') + ", "));
+    EXPECT_LE(m->album.size(), 503u);
+    EXPECT_TRUE(m->album.starts_with("Disco aaa")) << "uma linha só";
+    EXPECT_LE(m->app.size(), 203u);
+}
+
 // The watcher is told once it listens, when a player comes, when it announces a new state
 // and when it goes.
 TEST(Mpris, VigiaOuveReprodutorChegarMudarESair) {
@@ -290,6 +324,47 @@ TEST(Mpris, VigiaOuveReprodutorChegarMudarESair) {
         tocador->anunciar_estado();
     });
     esperar_mais("a saída do reprodutor", [&] { tocador.reset(); });
+}
+
+// A player that announces a change hundreds of times a second: the watcher
+// tells at most about once a second, the first soon after the burst began.
+TEST(Mpris, VigiaJuntaOsAvisosDeUmReprodutorQueNaoPara) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
+    auto tocador = std::make_unique<ReprodutorNoBarramento>("org.mpris.MediaPlayer2.falante", false);
+    std::mutex m;
+    std::condition_variable cv;
+    int avisos = 0;
+    auto vigia = plataforma::vigiar_reprodutores_mpris([&] {
+        std::lock_guard lk(m);
+        ++avisos;
+        cv.notify_all();
+    });
+    ASSERT_TRUE(vigia);
+    {
+        // The one told once it listens.
+        std::unique_lock lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > 0; }));
+    }
+    int antes = 0;
+    {
+        std::lock_guard lk(m);
+        antes = avisos;
+    }
+    // 500 a second for two seconds, as the player sends them.
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        tocador->anunciar_estado(50);
+        std::this_thread::sleep_until(inicio + (i + 1) * 100ms);
+    }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    int durante = 0;
+    {
+        std::lock_guard lk(m);
+        durante = avisos - antes;
+    }
+    EXPECT_GE(durante, 1);
+    // One per second of the burst, and one more for where it began.
+    EXPECT_LE(durante, static_cast<int>(segundos) + 2) << "em " << segundos << " s";
 }
 
 }  // namespace
