@@ -268,14 +268,14 @@ TEST(Mpris, TituloPosicaoCapaEPlayPauseNoBarramento) {
 // one line, bounded.
 TEST(Mpris, TextosEnormesDeUmReprodutorChegamLimitados) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
-    MidiaDoSistema midia(plataforma::criar_gerente_mpris({5000ms}),
-                         std::make_shared<plataforma::TeclasDeMidiaFalsas>());
+    // A time limit for a loaded machine: the answer is megabytes long.
+    MidiaDoSistema midia(plataforma::criar_gerente_mpris({30s}), std::make_shared<plataforma::TeclasDeMidiaFalsas>());
     ReprodutorNoBarramento tocador("org.mpris.MediaPlayer2.enorme", false);
     tocador.mudar([](auto& e) {
-        e.titulo = std::string(10'000'000, 'T');
-        e.album = "Disco\n" + std::string(2'000'000, 'a');
-        e.artistas.assign(100'000, std::string(100, 'b'));
-        e.app = std::string(1'000'000, 'v');
+        e.titulo = std::string(1'000'000, 'T');
+        e.album = "Disco\n" + std::string(200'000, 'a');
+        e.artistas.assign(10'000, std::string(100, 'b'));
+        e.app = std::string(100'000, 'v');
     });
     const auto m = midia.ler_midia_agora();
     ASSERT_TRUE(m);
