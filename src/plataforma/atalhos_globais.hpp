@@ -31,8 +31,9 @@ std::optional<AtalhoDaBarra> atalho_do_id(std::string_view id);
 class AtalhosGlobais {
 public:
     virtual ~AtalhosGlobais() = default;
-    // Why no shortcut will be reported (no such facility, the user
-    // refused...); none while they are bound or on their way.
+    // Why no shortcut, or not every one, will be reported (no such
+    // facility, the user refused, the desktop bound only some...); none
+    // while they are all bound or on their way.
     virtual std::optional<std::string> indisponivel() const = 0;
 };
 

@@ -4,6 +4,7 @@
 // reported, and a missing or refusing portal said once.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <mutex>
@@ -49,7 +50,15 @@ constexpr const char* kXml = R"XML(
 // The portal: answers each call with its request, then that request's
 // Response to everyone listening, as the desktop's portal does.
 struct Portal {
-    enum class Modo { aceitar, recusar_sessao, usuario_recusa } modo = Modo::aceitar;
+    enum class Modo {
+        aceitar,
+        recusar_sessao,
+        usuario_recusa,
+        ligar_so_sem_shift,  // success listing only Super+digit
+        ligar_nenhum,        // success with an empty list
+        ligar_falha,         // BindShortcuts' request answered 2
+        ligar_erro_dbus,     // BindShortcuts itself fails
+    } modo = Modo::aceitar;
     std::mutex m;
     std::string cliente, sessao;
     std::vector<std::pair<std::string, std::string>> ligados;  // id, preferred trigger
@@ -97,6 +106,12 @@ void chamada(GDBusConnection* c, const gchar* remetente, const gchar*, const gch
     GVariant* atalhos = nullptr;
     GVariant* op = nullptr;
     g_variant_get(params, "(&o@a(sa{sv})&s@a{sv})", &sessao, &atalhos, nullptr, &op);
+    if (p.modo == Portal::Modo::ligar_erro_dbus) {
+        g_variant_unref(atalhos);
+        g_variant_unref(op);
+        g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.portal.Error.Failed", "no");
+        return;
+    }
     const gchar* token = "t";
     g_variant_lookup(op, "handle_token", "&s", &token);
     const std::string pedido = std::string(kCaminho) + "/request/" + escapar(remetente) + "/" + token;
@@ -110,6 +125,9 @@ void chamada(GDBusConnection* c, const gchar* remetente, const gchar*, const gch
         const gchar* gatilho = "";
         g_variant_lookup(o, "preferred_trigger", "&s", &gatilho);
         if (p.sessao == sessao) p.ligados.emplace_back(id, gatilho);
+        if (p.modo == Portal::Modo::ligar_nenhum ||
+            (p.modo == Portal::Modo::ligar_so_sem_shift && std::string_view(id).starts_with("barra-nova-")))
+            continue;
         GVariantBuilder d;
         g_variant_builder_init(&d, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&d, "{sv}", "trigger_description", g_variant_new_string(gatilho));
@@ -118,9 +136,9 @@ void chamada(GDBusConnection* c, const gchar* remetente, const gchar*, const gch
     g_variant_unref(atalhos);
     g_variant_unref(op);
     g_dbus_method_invocation_return_value(inv, g_variant_new("(o)", pedido.c_str()));
-    if (p.modo == Portal::Modo::usuario_recusa) {
+    if (p.modo == Portal::Modo::usuario_recusa || p.modo == Portal::Modo::ligar_falha) {
         g_variant_builder_clear(&ligados);
-        responder(c, pedido, 1, vazio());
+        responder(c, pedido, p.modo == Portal::Modo::usuario_recusa ? 1 : 2, vazio());
         return;
     }
     GVariantBuilder r;
@@ -274,6 +292,50 @@ TEST(AtalhosDoPortal, SemPortalOuRecusadoDizPorQueUmaVez) {
     const std::string log = log_do_programa();
     EXPECT_EQ(ocorrencias(log, "atalhos globais (Super+número) indisponíveis"), 1) << log;
     EXPECT_EQ(ocorrencias(log, "não oferece o portal de atalhos globais"), 1) << log;
+}
+
+// BindShortcuts' reply decides: every shortcut bound is the one success;
+// a success that binds none or only some is a failure as much as a refusal,
+// said once at "aviso" with what is missing.
+TEST(AtalhosDoPortal, LigacaoVaziaOuParcialEFalha) {
+    struct Caso {
+        const char* nome;
+        Portal::Modo modo;
+        const char* razao;  // none: all bound
+    };
+    const std::vector<Caso> casos = {
+        {"todos", Portal::Modo::aceitar, nullptr},
+        {"parcial", Portal::Modo::ligar_so_sem_shift,
+         "o portal ligou só 10 de 20; faltam barra-nova-1, barra-nova-2, barra-nova-3, barra-nova-4, "
+         "barra-nova-5, barra-nova-6, barra-nova-7, barra-nova-8, barra-nova-9, barra-nova-10"},
+        {"vazia", Portal::Modo::ligar_nenhum, "o portal respondeu sem ligar nenhum atalho (lista vazia)"},
+        {"resposta 2", Portal::Modo::ligar_falha, "o portal não ligou os atalhos (resposta 2)"},
+        {"erro", Portal::Modo::ligar_erro_dbus,
+         "o portal de atalhos globais recusou o pedido: org.freedesktop.portal.Error.Failed"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Portal portal;
+        portal.modo = c.modo;
+        Servico servico("org.freedesktop.portal.Desktop", kCaminho, kXml, &kVtable, &portal);
+        auto atalhos = criar_atalhos_do_portal([](const AtalhoDaBarra&, std::uint64_t) {}, no_barramento());
+        if (c.razao) {
+            ASSERT_TRUE(esperar_ate([&] { return atalhos->indisponivel().has_value(); }));
+            EXPECT_EQ(*atalhos->indisponivel(), c.razao);
+        } else {
+            ASSERT_TRUE(
+                esperar_ate([&] { return log_do_programa().find("atalhos do portal ligados") != std::string::npos; }));
+            EXPECT_EQ(atalhos->indisponivel(), std::nullopt);
+        }
+    }
+    // The full binding said at "info", the first failure once at "aviso".
+    const std::string log = log_do_programa();
+    EXPECT_EQ(ocorrencias(log, "atalhos do portal ligados: barra-1=LOGO+1, "), 1) << log;
+    EXPECT_EQ(ocorrencias(log, "atalhos globais (Super+número)"), 1) << log;
+    EXPECT_EQ(ocorrencias(log, "\"nivel\":\"aviso\",\"origem\":\"atalhos\",\"pid\":" + std::to_string(getpid()) +
+                                   ",\"msg\":\"atalhos globais (Super+número) incompletos: o portal ligou só 10 de 20"),
+              1)
+        << log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -43,12 +44,13 @@ struct Estado {
 };
 
 // Said once per process, kept per instance.
-void avisar(Estado& e, const std::string& razao) {
+void avisar(Estado& e, const std::string& razao, const char* estado = "indisponíveis") {
     {
         std::lock_guard lk(e.m_falha);
         if (e.falha.empty()) e.falha = razao;
     }
-    nucleo::registrar_aviso_uma_vez(kChaveAviso, kOrigem, "atalhos globais (Super+número) indisponíveis: " + razao);
+    nucleo::registrar_aviso_uma_vez(kChaveAviso, kOrigem,
+                                    std::string("atalhos globais (Super+número) ") + estado + ": " + razao);
 }
 
 struct Filtro {
@@ -158,7 +160,10 @@ void ler_resposta_de_pedido(Estado& e, GDBusMessage* m) {
     } else if (caminho == e.pedido_ligar && !e.sessao.empty()) {
         lk.unlock();
         if (resposta == 0) {
+            // A success that binds nothing, or only some, leaves Super+digit
+            // dead for what is missing: a failure of its own.
             std::string ligados;
+            std::set<std::string> vistos;
             GVariant* lista = g_variant_lookup_value(resultados, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
             if (lista) {
                 GVariantIter it;
@@ -169,14 +174,32 @@ void ler_resposta_de_pedido(Estado& e, GDBusMessage* m) {
                 while (g_variant_iter_loop(&it, "(&s@a{sv})", &id, &o)) {
                     const gchar* gatilho = nullptr;
                     if (++n > 40) continue;  // twenty asked for; more says nothing new
-                    if (!atalho_do_id(id)) continue;
+                    if (!atalho_do_id(id) || !vistos.insert(id).second) continue;
                     if (!g_variant_lookup(o, "trigger_description", "&s", &gatilho)) gatilho = "";
                     ligados += std::string(ligados.empty() ? "" : ", ") + id + (*gatilho ? "=" : "") +
                                std::string(gatilho).substr(0, 40);
                 }
                 g_variant_unref(lista);
             }
-            nucleo::registrar_log("info", kOrigem, "atalhos do portal ligados: " + ligados);
+            std::string faltam;
+            int quantos_faltam = 0;
+            for (bool nova : {false, true})
+                for (std::uint8_t n = 1; n <= 10; ++n) {
+                    const std::string id = id_do_atalho({n, nova});
+                    if (vistos.count(id)) continue;
+                    ++quantos_faltam;
+                    faltam += (faltam.empty() ? "" : ", ") + id;
+                }
+            // The session stays heard: the user may still assign the
+            // shortcuts in the desktop's settings.
+            if (vistos.empty()) {
+                avisar(e, "o portal respondeu sem ligar nenhum atalho (lista vazia)");
+            } else if (quantos_faltam > 0) {
+                avisar(e, "o portal ligou só " + std::to_string(vistos.size()) + " de 20; faltam " + faltam,
+                       "incompletos");
+            } else {
+                nucleo::registrar_log("info", kOrigem, "atalhos do portal ligados: " + ligados);
+            }
         } else {
             {
                 std::lock_guard lk2(e.m);

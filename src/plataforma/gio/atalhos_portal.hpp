@@ -7,7 +7,9 @@
 // private connection whose filter takes the portal's replies and signals on
 // GDBus's own thread; nothing waits for the user. Only the portal's own
 // connection is listened to. Where there is no portal, or it refuses, the
-// reason is logged once at "aviso" and no shortcut is ever reported.
+// reason is logged once at "aviso" and no shortcut is ever reported; a
+// success that binds none of them, or only some, is logged once at "aviso"
+// with what is missing.
 #include <memory>
 #include <optional>
 #include <string>
