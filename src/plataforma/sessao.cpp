@@ -14,6 +14,9 @@ constexpr const char* kSemCamadas =
 constexpr const char* kSemLista =
     "o compositor Wayland não oferece a lista de janelas (foreign-toplevel): só as janelas X11 (XWayland) "
     "aparecem na faixa";
+constexpr const char* kSemListaKwin =
+    "o KWin só oferece a lista de janelas (org_kde_plasma_window_management) a programas cuja entrada .desktop o "
+    "declara em X-KDE-Wayland-Interfaces: só as janelas X11 (XWayland) aparecem na faixa";
 constexpr const char* kSoLista =
     "o compositor Wayland só oferece a lista de janelas (ext-foreign-toplevel-list): ativar, minimizar e "
     "fechar janelas nativas indisponíveis";
@@ -51,12 +54,13 @@ Sessao decidir_sessao(const AmbienteDaSessao& ambiente, const std::optional<Glob
         s.limites.emplace_back(kSemCamadas);
     }
     if (globais->toplevels_wlr) s.toplevels = FonteDeToplevels::wlr;
+    else if (globais->janelas_kde) s.toplevels = FonteDeToplevels::kde;
     else if (globais->lista_ext) s.toplevels = FonteDeToplevels::ext;
-    if (s.toplevels == FonteDeToplevels::nenhuma) s.limites.emplace_back(kSemLista);
+    if (s.toplevels == FonteDeToplevels::nenhuma) s.limites.emplace_back(globais->kwin ? kSemListaKwin : kSemLista);
     if (s.toplevels == FonteDeToplevels::ext) s.limites.emplace_back(kSoLista);
     s.limites.emplace_back(kSemAtalhos);
     s.limites.emplace_back(kSemPixels);
-    if (s.toplevels != FonteDeToplevels::nenhuma) s.limites.emplace_back(kSemPid);
+    if (s.toplevels == FonteDeToplevels::wlr || s.toplevels == FonteDeToplevels::ext) s.limites.emplace_back(kSemPid);
     return s;
 }
 

@@ -14,9 +14,11 @@ struct GlobaisWayland {
     bool camadas = false;        // zwlr_layer_shell_v1: docking and panels
     bool toplevels_wlr = false;  // zwlr_foreign_toplevel_manager_v1: list, state and commands
     bool lista_ext = false;      // ext_foreign_toplevel_list_v1: list only
+    bool janelas_kde = false;    // org_kde_plasma_window_management: KWin's list, state, process and commands
+    bool kwin = false;           // org_kde_plasma_shell: KWin, which offers its list only to programs it trusts
 };
 
-enum class FonteDeToplevels { nenhuma, wlr, ext };
+enum class FonteDeToplevels { nenhuma, wlr, ext, kde };
 
 struct Sessao {
     bool wayland = false;      // the session is Wayland (the compositor answered)

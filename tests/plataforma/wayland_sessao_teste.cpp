@@ -33,6 +33,11 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
     const GlobaisWayland sway{true, true, false};
     const GlobaisWayland gnome{false, false, false};
     const GlobaisWayland so_lista{true, false, true};
+    GlobaisWayland kwin{true, false, false};
+    kwin.kwin = true;
+    GlobaisWayland kwin_confia = kwin;
+    kwin_confia.janelas_kde = true;
+    kwin_confia.lista_ext = true;
     const std::vector<CasoSessao> casos = {
         {"x11", {"", ":0", ""}, std::nullopt, false, false, FonteDeToplevels::nenhuma, {}, {"Wayland", "XWayland"}},
         {"sway",
@@ -60,6 +65,24 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
          FonteDeToplevels::ext,
          {"ativar, minimizar e fechar"},
          {"camadas"}},
+        // KWin's own list, with processes, where KWin trusts the program; and
+        // where it doesn't, the limit says how to be trusted.
+        {"kwin",
+         {"wayland-0", ":1", ""},
+         kwin_confia,
+         true,
+         true,
+         FonteDeToplevels::kde,
+         {"atalhos globais"},
+         {"lista de janelas", "processo", "só oferece"}},
+        {"kwin-sem-confianca",
+         {"wayland-0", ":1", ""},
+         kwin,
+         true,
+         true,
+         FonteDeToplevels::nenhuma,
+         {"X-KDE-Wayland-Interfaces"},
+         {"foreign-toplevel"}},
         // The user's own GDK_BACKEND=x11 is kept, and said.
         {"x11-pedido", {"wayland-1", ":1", "x11"}, sway, true, false, FonteDeToplevels::wlr, {"GDK_BACKEND"}, {}},
         {"wayland-pedido",
@@ -137,6 +160,12 @@ TEST(Sessao, ListaMesclaToplevelsComJanelasDoXWayland) {
          {{0x200001, "x", "XTerm", "xterm"}},
          {0x200001},
          {{kT2, 0x200001}}},
+        // KWin gives the class in lower case.
+        {"espelho-pela-classe-em-minusculas",
+         {toplevel(kT2, "x", "trelvoteste")},
+         {{0x200001, "x", "TrelvoTeste", "trelvo-teste"}},
+         {0x200001},
+         {{kT2, 0x200001}}},
         // Two X windows of one title and class: each toplevel stands for one.
         {"gemeas",
          {toplevel(kT1, "x", "XTerm"), toplevel(kT2, "x", "XTerm")},
@@ -172,6 +201,16 @@ TEST(Sessao, ToplevelLidoComoJanela) {
     // Another client's window names no process; only the program's own does.
     EXPECT_EQ(l.pid, 0u);
     EXPECT_EQ(wayland::leitura_do_toplevel(toplevel(kT1, "Trelvo", "trelvo"), "trelvo", 42).pid, 42u);
+    // What KWin tells besides: the process, attention, off the task list,
+    // on another virtual desktop.
+    Toplevel k = toplevel(kT1, "Editor", "org.exemplo.Editor");
+    k.pid = 7;
+    k.pede_atencao = k.fora_da_faixa = k.em_outra_area = true;
+    const auto lk = wayland::leitura_do_toplevel(k, "trelvo", 42);
+    EXPECT_EQ(lk.pid, 7u);
+    EXPECT_TRUE(lk.pede_atencao);
+    EXPECT_TRUE(lk.ferramenta);
+    EXPECT_TRUE(lk.encoberta);
 }
 
 }  // namespace

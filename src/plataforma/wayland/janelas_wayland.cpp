@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -23,13 +24,29 @@ LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_pr
     l.visivel = true;
     l.tem_dono = t.pai != 0;
     l.minimizada = t.minimizada;
+    l.pede_atencao = t.pede_atencao;
+    l.ferramenta = t.fora_da_faixa;
+    l.encoberta = t.em_outra_area;
     l.titulo = t.titulo;
     l.classe = t.app_id;
     l.instancia = t.app_id;
     l.id_aplicativo = t.app_id;
+    l.pid = t.pid;
     if (!t.app_id.empty() && t.app_id == nome_do_programa) l.pid = pid_proprio;
     return l;
 }
+
+namespace {
+
+// KWin gives an XWayland window's class in lower case.
+bool mesmo_nome(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return baixa(x) == baixa(y);
+           });
+}
+
+}  // namespace
 
 std::vector<nucleo::IdJanela> mesclar_listas(const std::vector<Toplevel>& toplevels,
                                              const std::vector<JanelaX11Lida>& x11,
@@ -42,7 +59,9 @@ std::vector<nucleo::IdJanela> mesclar_listas(const std::vector<Toplevel>& toplev
         if (!t.app_id.empty()) {
             for (std::size_t i = 0; i < x11.size(); ++i) {
                 const auto& x = x11[i];
-                if (usada[i] || x.titulo != t.titulo || (x.classe != t.app_id && x.instancia != t.app_id)) continue;
+                if (usada[i] || x.titulo != t.titulo ||
+                    (!mesmo_nome(x.classe, t.app_id) && !mesmo_nome(x.instancia, t.app_id)))
+                    continue;
                 usada[i] = true;
                 id = x.id;
                 if (espelhos) espelhos->emplace_back(t.id, x.id);
@@ -194,7 +213,11 @@ public:
         return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->proxima_na_ordem_z(j);
     }
     std::uint32_t processo_da_janela(nucleo::IdJanela j) override {
-        return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->processo_da_janela(j);
+        if (e_toplevel_wayland(j)) {
+            const auto t = t_->ler(j);
+            return t ? t->pid : 0;
+        }
+        return x11_ ? x11_->processo_da_janela(j) : 0;
     }
     nucleo::IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
     std::uint32_t processo_atual() override { return pid_do_processo(); }

@@ -24,12 +24,14 @@ std::unique_ptr<JanelasDoSistema> janelas_do_sistema_wayland(std::shared_ptr<Top
                                                              std::unique_ptr<JanelasDoSistema> x11);
 
 // The LeituraJanela of a toplevel: its app_id is its class, instance and
-// application id; only the program's own (app_id = its name) carry a process.
+// application id; its process is the one the compositor gave (KWin does), or
+// the program's own for its own windows (app_id = its name).
 LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_programa, std::uint32_t pid_proprio);
 
 // The list in the compositor's order, each toplevel that stands for an X
 // window (same title, app_id its class or instance) replaced by that
-// window's id, then the X windows no toplevel stood for.
+// window's id, then the X windows no toplevel stood for. Names compare
+// without regard to ASCII case.
 struct JanelaX11Lida {
     nucleo::IdJanela id = 0;
     std::string titulo, classe, instancia;

@@ -12,6 +12,7 @@
 #include "ext-foreign-toplevel-list-v1-client-protocol.h"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/wayland/toplevels_kde.hpp"
 #include "plataforma/wayland/wayland_comum.hpp"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -376,6 +377,7 @@ private:
 
 std::shared_ptr<Toplevels> abrir_toplevels(FonteDeToplevels fonte) {
     if (fonte == FonteDeToplevels::nenhuma) return nullptr;
+    if (fonte == FonteDeToplevels::kde) return abrir_toplevels_kde();
     auto t = std::make_shared<ToplevelsWayland>(fonte);
     if (!t->conectar()) {
         nucleo::registrar_aviso_uma_vez("toplevels-wayland", "janelas",

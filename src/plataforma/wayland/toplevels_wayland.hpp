@@ -33,6 +33,11 @@ struct Toplevel {
     bool minimizada = false;
     bool maximizada = false;
     bool tela_cheia = false;
+    // What only some protocols tell (KWin's): 0 / false elsewhere.
+    std::uint32_t pid = 0;
+    bool pede_atencao = false;
+    bool fora_da_faixa = false;  // asks to be left off task lists
+    bool em_outra_area = false;  // not on the current virtual desktop
     friend bool operator==(const Toplevel&, const Toplevel&) = default;
 };
 
