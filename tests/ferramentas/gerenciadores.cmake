@@ -20,3 +20,20 @@ function(trelvo_teste_por_gerenciador nome)
     endif()
   endforeach()
 endfunction()
+
+# trelvo_teste_com_sway(NOME COMMAND programa [arg...] [TIMEOUT s] [LABELS rótulo...])
+# An end-to-end test beside a private sway (tests/ferramentas/com-sway),
+# started from a folder only its owner can enter, as a clone inside a private
+# folder is: nothing run as sway's user may rely on entering it.
+function(trelvo_teste_com_sway nome)
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(privada ${PROJECT_BINARY_DIR}/pasta-privada)
+  file(MAKE_DIRECTORY ${privada})
+  file(CHMOD ${privada} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  add_test(NAME ${nome} COMMAND ${PROJECT_SOURCE_DIR}/tests/ferramentas/com-sway ${T_COMMAND}
+    WORKING_DIRECTORY ${privada})
+  set_tests_properties(${nome} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()

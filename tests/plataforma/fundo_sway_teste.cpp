@@ -141,9 +141,10 @@ TEST(FundoSway, RespostaDoSocketLidaComLimite) {
 TEST(FundoSwayReal, SwaybgMostraAImagem) {
     const char* sock = std::getenv("SWAYSOCK");
     if (!sock) GTEST_SKIP() << "sem sway (com-sway)";
-    PastaTemporaria pasta;
-    ::chmod(pasta->c_str(), 0755);  // sway's user reads the image
-    const fs::path imagem = *pasta / "papel-de-parede.jpg";
+    // sway's user reads the image: it can't enter the test's own folders.
+    const char* comum = std::getenv("TRELVO_SWAY_COMUM");
+    ASSERT_NE(comum, nullptr);
+    const fs::path imagem = fs::path(comum) / "papel-de-parede.jpg";
     teste::escrever_arquivo(imagem, teste::ler_arquivo("/usr/share/pixmaps/debian-logo.png"));
     ::chmod(imagem.c_str(), 0644);
     const nucleo::Status s = definir_fundo_sway(sock, imagem.string());
