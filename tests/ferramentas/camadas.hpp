@@ -16,7 +16,7 @@ struct Camada {
     int nivel;
 };
 
-// Lowest first (README, "Layout"). A folder that is not here yet (a
+// Lowest first (CONTRIBUTING.md, "Layout"). A folder that is not here yet (a
 // subsystem still to come) is simply absent from the tree.
 inline constexpr Camada kCamadas[] = {
     {"src/nucleo", 0},

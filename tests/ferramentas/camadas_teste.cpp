@@ -81,11 +81,12 @@ TEST(Camadas, IncludesErradosSaoApontados) {
     }
 }
 
-// The README's layout table names the folders that exist, and every folder
-// of the tree is in it.
-TEST(Camadas, OLeiaMeListaAsPastasDaArvore) {
+// The layout table of CONTRIBUTING.md names the folders that exist, and
+// every folder of the tree is in it.
+TEST(Camadas, OGuiaListaAsPastasDaArvore) {
     const fs::path raiz = TRELVO_RAIZ;
-    std::ifstream in(raiz / "README.md");
+    std::ifstream in(raiz / "CONTRIBUTING.md");
+    ASSERT_TRUE(in) << "CONTRIBUTING.md não abre";
     std::set<std::string> no_leia_me;
     static const std::regex kLinha(R"(^\| `([^`]+)`)");
     for (std::string l; std::getline(in, l);) {
@@ -99,8 +100,8 @@ TEST(Camadas, OLeiaMeListaAsPastasDaArvore) {
     for (const auto& e : fs::directory_iterator(raiz / "src"))
         if (e.is_directory()) na_arvore.insert("src/" + e.path().filename().string());
     for (const char* p : {"linha", "guardiao", "web", "tests"}) na_arvore.insert(p);
-    for (const auto& p : no_leia_me) EXPECT_TRUE(fs::is_directory(raiz / p)) << p << " está no README e não existe";
-    for (const auto& p : na_arvore) EXPECT_TRUE(no_leia_me.count(p)) << p << " existe e falta no README";
+    for (const auto& p : no_leia_me) EXPECT_TRUE(fs::is_directory(raiz / p)) << p << " está no CONTRIBUTING.md e não existe";
+    for (const auto& p : na_arvore) EXPECT_TRUE(no_leia_me.count(p)) << p << " existe e falta no CONTRIBUTING.md";
     for (const auto& c : teste::kCamadas) {
         if (fs::is_directory(raiz / c.pasta)) {
             EXPECT_TRUE(no_leia_me.count(std::string(c.pasta))) << c.pasta;
