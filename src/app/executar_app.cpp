@@ -25,16 +25,7 @@
 
 namespace trelvo::app {
 
-namespace {
-
-std::int64_t agora_ms() {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    return ms < 0 ? 0 : ms;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int executar_app(int argc, char** argv) {
     // In the Windows taskbar's place: the other docks and panels on screen.
@@ -54,7 +45,9 @@ int executar_app(int argc, char** argv) {
                                            *pasta / servicos::kArquivoDestinos,
                                            plataforma::criar_cofre_de_chaves(*pasta / plataforma::kPastaDasChaves)),
                                        [](std::string_view link) { return plataforma::abrir_destino(link); });
-            if (modo_aviso_agenda(args, destinos, agora_ms()) == DesfechoAviso::Terminar) return 0;
+            if (modo_aviso_agenda(args, destinos, nucleo::unix_milissegundos(std::chrono::system_clock::now())) ==
+                DesfechoAviso::Terminar)
+                return 0;
             break;
         }
         case ModoUnico::AvisosPendentes: {

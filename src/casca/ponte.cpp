@@ -253,28 +253,7 @@ std::vector<std::string> caminhos_de_lista_de_uris(std::string_view lista) {
         if (linha.starts_with("file:///")) resto = linha.substr(7);
         else if (linha.starts_with("file://localhost/")) resto = linha.substr(16);
         else continue;
-        std::string caminho;
-        bool ok = true;
-        for (std::size_t i = 0; i < resto.size(); ++i) {
-            if (resto[i] == '%') {
-                int a = i + 2 < resto.size() + 0 ? nucleo::valor_hexadecimal(resto[i + 1]) : -1;
-                int b = i + 2 < resto.size() + 0 ? nucleo::valor_hexadecimal(resto[i + 2]) : -1;
-                if (i + 2 >= resto.size() + 0 || a < 0 || b < 0) {
-                    ok = false;
-                    break;
-                }
-                char c = static_cast<char>(a * 16 + b);
-                if (c == '\0') {
-                    ok = false;
-                    break;
-                }
-                caminho += c;
-                i += 2;
-            } else {
-                caminho += resto[i];
-            }
-        }
-        if (ok) r.push_back(std::move(caminho));
+        if (auto caminho = nucleo::decodificar_percentual_estrito(resto)) r.push_back(std::move(*caminho));
     }
     return r;
 }

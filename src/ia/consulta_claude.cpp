@@ -28,11 +28,6 @@ bool token_seguro(std::string_view token) {
     return true;
 }
 
-std::int64_t agora_ms(const nucleo::Relogio& r) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.agora().time_since_epoch()).count();
-    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
-}
-
 struct Resposta {
     std::optional<std::string> corpo;
     long status = 0;  // of a failed request; 0 without a reply
@@ -167,7 +162,7 @@ ResultadoConsulta consultar_uso_remoto(std::string_view token, const EndpointCla
     if (perfil_resposta.corpo) {
         if (auto p = ler_perfil_remoto(*perfil_resposta.corpo)) perfil = std::move(p.valor());
     }
-    return montar(*registro, perfil, perfil_resposta.status == 429, agora_ms(relogio));
+    return montar(*registro, perfil, perfil_resposta.status == 429, nucleo::unix_milissegundos(relogio.agora()));
 }
 
 }  // namespace trelvo::ia

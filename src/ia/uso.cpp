@@ -21,11 +21,6 @@ using std::chrono::steady_clock;
 constexpr std::string_view kWidgetClaude = "ia-claude";
 constexpr std::string_view kWidgetCodex = "ia-codex";
 
-std::int64_t agora_ms(const nucleo::Relogio& r) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.agora().time_since_epoch()).count();
-    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
-}
-
 bool e_pasta(const fs::path& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -143,7 +138,7 @@ void ServicoUsoIa::coletar_claude(UsoIa& uso, bool forcar, bool parada, bool& ab
             if (abandonado) return;
             if (g->erro == ErroClaude::MuitasConsultas) {
                 g->ultima_consulta = relogio_.monotonico();
-                g->tentar_em = agora_ms(relogio_) + kEsperaMuitasConsultasMs;
+                g->tentar_em = nucleo::unix_milissegundos(relogio_.agora()) + kEsperaMuitasConsultasMs;
             }
         }
         e = *g;

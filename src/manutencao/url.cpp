@@ -19,21 +19,6 @@ std::optional<std::uint16_t> porta_padrao(std::string_view esquema) {
     return std::nullopt;
 }
 
-std::string decodificar_percentual(std::string_view s) {
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && nucleo::valor_hexadecimal(s[i + 1]) >= 0 &&
-            nucleo::valor_hexadecimal(s[i + 2]) >= 0) {
-            r.push_back(
-                static_cast<char>(nucleo::valor_hexadecimal(s[i + 1]) * 16 + nucleo::valor_hexadecimal(s[i + 2])));
-            i += 2;
-        } else {
-            r.push_back(s[i]);
-        }
-    }
-    return r;
-}
-
 // One part of an IPv4 address: decimal, "0x" hexadecimal or "0" octal.
 std::optional<std::uint64_t> parte_ipv4(std::string_view s) {
     if (s.empty()) return std::nullopt;
@@ -109,7 +94,7 @@ std::optional<std::string> analisar_host(std::string_view bruto) {
         if (!::inet_ntop(AF_INET6, b.data(), txt, sizeof txt)) return std::nullopt;
         return "[" + std::string(txt) + "]";
     }
-    std::string host = decodificar_percentual(bruto);
+    std::string host = nucleo::decodificar_percentual(bruto);
     for (char& c : host) {
         const unsigned char u = static_cast<unsigned char>(c);
         // Names beyond ASCII would need their punycode form; not accepted.

@@ -56,4 +56,44 @@ std::string codificar_percentual(std::string_view texto) {
     return r;
 }
 
+namespace {
+// The byte of "%XX" at texto[i], or -1 where texto[i] starts no escape.
+int escape_em(std::string_view texto, std::size_t i) {
+    if (texto[i] != '%' || texto.size() - i < 3) return -1;
+    const int a = valor_hexadecimal(texto[i + 1]);
+    const int b = valor_hexadecimal(texto[i + 2]);
+    return a < 0 || b < 0 ? -1 : a * 16 + b;
+}
+}  // namespace
+
+std::string decodificar_percentual(std::string_view texto, bool mais_e_espaco) {
+    std::string r;
+    r.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (const int byte = escape_em(texto, i); byte >= 0) {
+            r += static_cast<char>(byte);
+            i += 2;
+        } else {
+            r += mais_e_espaco && texto[i] == '+' ? ' ' : texto[i];
+        }
+    }
+    return r;
+}
+
+std::optional<std::string> decodificar_percentual_estrito(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '%') {
+            r += texto[i];
+            continue;
+        }
+        const int byte = escape_em(texto, i);
+        if (byte <= 0) return std::nullopt;
+        r += static_cast<char>(byte);
+        i += 2;
+    }
+    return r;
+}
+
 }  // namespace trelvo::nucleo

@@ -3,6 +3,7 @@
 // receives), hexadecimal digits and percent-encoding. The output is the same
 // under any locale.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,5 +25,14 @@ void anexar_percentual(std::string& r, unsigned char byte);
 // Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as "%XX": a text
 // safe in any part of an address, a form body or a mailto: link.
 std::string codificar_percentual(std::string_view texto);
+
+// "%XX" decoded to its byte. A '%' without two hexadecimal digits after it
+// stays as written, as browsers read a malformed address; with
+// `mais_e_espaco`, '+' reads as a space (query strings and form bodies).
+std::string decodificar_percentual(std::string_view texto, bool mais_e_espaco = false);
+
+// The same, refusing a '%' without two hexadecimal digits and an encoded NUL
+// (a path, where either would name another file).
+std::optional<std::string> decodificar_percentual_estrito(std::string_view texto);
 
 }  // namespace trelvo::nucleo

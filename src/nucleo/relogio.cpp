@@ -17,6 +17,11 @@ std::uint64_t unix_segundos(std::chrono::system_clock::time_point t) {
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);
 }
 
+std::int64_t unix_milissegundos(std::chrono::system_clock::time_point t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
+}
+
 std::uint64_t agora_unix_segundos() { return unix_segundos(std::chrono::system_clock::now()); }
 
 }  // namespace trelvo::nucleo

@@ -36,6 +36,8 @@ Relogio& relogio_padrao();
 // Seconds since 1970 in UTC, a clock before 1970 giving 0.
 std::uint64_t agora_unix_segundos();
 std::uint64_t unix_segundos(std::chrono::system_clock::time_point t);
+// Milliseconds since 1970 in UTC, likewise never negative.
+std::int64_t unix_milissegundos(std::chrono::system_clock::time_point t);
 
 class RelogioFalso final : public Relogio {
 public:

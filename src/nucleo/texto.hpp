@@ -71,6 +71,35 @@ inline bool termina_com_sem_caixa_ascii(std::string_view texto, std::string_view
     return texto.size() >= fim.size() && iguais_sem_caixa_ascii(texto.substr(texto.size() - fim.size()), fim);
 }
 
+// The text as markup text (HTML, XML, a notification body): & < > always,
+// and the two quotes where it goes inside an attribute's value.
+inline std::string escapar_marcacao(std::string_view s, bool aspas = false) {
+    std::string r;
+    r.reserve(s.size());
+    for (const char c : s) {
+        switch (c) {
+            case '&':
+                r += "&amp;";
+                break;
+            case '<':
+                r += "&lt;";
+                break;
+            case '>':
+                r += "&gt;";
+                break;
+            case '"':
+                r += aspas ? "&quot;" : "\"";
+                break;
+            case '\'':
+                r += aspas ? "&#39;" : "'";
+                break;
+            default:
+                r += c;
+        }
+    }
+    return r;
+}
+
 // The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other byte.
 inline int valor_hexadecimal(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -337,8 +337,7 @@ nucleo::Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente) {
 CanalAvisos::CanalAvisos(Dependencias d) : d_(std::move(d)), registro_(d_.arquivo) {}
 
 std::uint64_t CanalAvisos::agora_ms() const {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d_.relogio->agora().time_since_epoch());
-    return ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
+    return static_cast<std::uint64_t>(nucleo::unix_milissegundos(d_.relogio->agora()));
 }
 
 nucleo::Status CanalAvisos::programar_avisos(nucleo::Json pedidos) {

@@ -101,33 +101,6 @@ std::string base64url(const unsigned char* dados, std::size_t n) {
     return r;
 }
 
-std::string escapar_html(std::string_view s) {
-    std::string r;
-    r.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                r += "&amp;";
-                break;
-            case '<':
-                r += "&lt;";
-                break;
-            case '>':
-                r += "&gt;";
-                break;
-            case '"':
-                r += "&quot;";
-                break;
-            case '\'':
-                r += "&#39;";
-                break;
-            default:
-                r += c;
-        }
-    }
-    return r;
-}
-
 // The code as a whole run of letters and digits somewhere in the text.
 bool contem_como_palavra(std::string_view texto, std::string_view codigo) {
     for (std::size_t p = texto.find(codigo); p != std::string_view::npos; p = texto.find(codigo, p + 1)) {
@@ -243,20 +216,7 @@ std::optional<std::string> parametro_da_consulta(std::string_view consulta, std:
         const std::size_t igual = peca.find('=');
         if (igual == std::string_view::npos || peca.substr(0, igual) != nome) continue;
         const std::string_view bruto = peca.substr(igual + 1);
-        std::string v;
-        for (std::size_t k = 0; k < bruto.size(); ++k) {
-            if (bruto[k] == '+') {
-                v += ' ';
-            } else if (bruto[k] == '%' && k + 2 < bruto.size() && nucleo::valor_hexadecimal(bruto[k + 1]) >= 0 &&
-                       nucleo::valor_hexadecimal(bruto[k + 2]) >= 0) {
-                v += static_cast<char>(nucleo::valor_hexadecimal(bruto[k + 1]) * 16 +
-                                       nucleo::valor_hexadecimal(bruto[k + 2]));
-                k += 2;
-            } else {
-                v += bruto[k];
-            }
-        }
-        return nucleo::utf8_com_substituicao(v);
+        return nucleo::utf8_com_substituicao(nucleo::decodificar_percentual(bruto, true));
     }
     return std::nullopt;
 }
@@ -344,10 +304,10 @@ nucleo::Resultado<nucleo::Json> trocar_codigo(ContextoServicos& ctx, std::string
 std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto) {
     // The text may carry a credential store's or a server's wording: it is
     // escaped like anything else that comes from outside.
-    std::string corpo = "<!DOCTYPE html><html lang=\"" + escapar_html(idioma) + "\"><meta charset=\"utf-8\"><title>" +
-                        std::string(kProduto) +
-                        "</title><body style=\"font-family:Segoe UI,sans-serif;margin:3em\"><h2>" +
-                        std::string(kProduto) + "</h2><p>" + escapar_html(texto) + "</p></body></html>";
+    std::string corpo =
+        "<!DOCTYPE html><html lang=\"" + nucleo::escapar_marcacao(idioma, true) + "\"><meta charset=\"utf-8\"><title>" +
+        std::string(kProduto) + "</title><body style=\"font-family:Segoe UI,sans-serif;margin:3em\"><h2>" +
+        std::string(kProduto) + "</h2><p>" + nucleo::escapar_marcacao(texto, true) + "</p></body></html>";
     std::string r = "HTTP/1.1 " + std::string(status) + "\r\n";
     r += "Content-Type: text/html; charset=utf-8\r\n";
     r += "Content-Length: " + std::to_string(corpo.size()) + "\r\n";

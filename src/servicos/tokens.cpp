@@ -199,8 +199,6 @@ nucleo::Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget
     return tokens_da_resposta(*j, antigo, ctx.agora());
 }
 
-bool comeca_com(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 }  // namespace
 
 nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::string_view widget) {
@@ -221,7 +219,7 @@ nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::
     auto novo = renovar(ctx, widget, *cliente, *t);
     if (!novo) {
         nucleo::registrar_log("aviso", "oauth", std::string(widget) + ": renovação falhou: " + novo.erro());
-        if (comeca_com(novo.erro(), "recusado")) return nucleo::erro(std::string(kContaExpirou));
+        if (novo.erro().starts_with("recusado")) return nucleo::erro(std::string(kContaExpirou));
         if (t->expira_em > ctx.agora()) return t->acesso;
         return nucleo::erro(novo.erro());
     }

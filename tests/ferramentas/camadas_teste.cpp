@@ -100,7 +100,8 @@ TEST(Camadas, OGuiaListaAsPastasDaArvore) {
     for (const auto& e : fs::directory_iterator(raiz / "src"))
         if (e.is_directory()) na_arvore.insert("src/" + e.path().filename().string());
     for (const char* p : {"linha", "guardiao", "web", "tests"}) na_arvore.insert(p);
-    for (const auto& p : no_leia_me) EXPECT_TRUE(fs::is_directory(raiz / p)) << p << " está no CONTRIBUTING.md e não existe";
+    for (const auto& p : no_leia_me)
+        EXPECT_TRUE(fs::is_directory(raiz / p)) << p << " está no CONTRIBUTING.md e não existe";
     for (const auto& p : na_arvore) EXPECT_TRUE(no_leia_me.count(p)) << p << " existe e falta no CONTRIBUTING.md";
     for (const auto& c : teste::kCamadas) {
         if (fs::is_directory(raiz / c.pasta)) {

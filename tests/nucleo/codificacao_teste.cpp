@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,38 @@ TEST(Codificacao, PercentualSoPoupaOsNaoReservados) {
     std::string r = "x";
     anexar_percentual(r, 0x0a);
     EXPECT_EQ(r, "x%0A");
+}
+
+// Decoding: every escape back to its byte, a malformed '%' kept (lenient) or
+// refused (strict), '+' a space only where asked.
+TEST(Codificacao, PercentualDecodificado) {
+    struct Caso {
+        std::string texto;
+        std::string leniente;
+        std::optional<std::string> estrito;
+    };
+    const Caso casos[] = {
+        {"", "", ""},
+        {"a%20b%2Fc%C3%A7", "a b/cç", "a b/cç"},
+        {"%41%4a%4A", "AJJ", "AJJ"},
+        {"100%", "100%", std::nullopt},
+        {"%4", "%4", std::nullopt},
+        {"%zz%41", "%zzA", std::nullopt},
+        {"x%", "x%", std::nullopt},
+        {"%%41", "%A", std::nullopt},
+        {"a%00b", std::string("a\0b", 3), std::nullopt},
+        {"a+b", "a+b", "a+b"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(decodificar_percentual(c.texto), c.leniente) << c.texto;
+        EXPECT_EQ(decodificar_percentual_estrito(c.texto), c.estrito) << c.texto;
+    }
+    EXPECT_EQ(decodificar_percentual("a+b%2B", true), "a b+");
+    // Round trip through the encoder, every byte value.
+    std::string todos;
+    for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
+    EXPECT_EQ(decodificar_percentual(codificar_percentual(todos)), todos);
+    EXPECT_EQ(decodificar_percentual_estrito(codificar_percentual(todos)), todos);
 }
 
 }  // namespace

@@ -111,5 +111,23 @@ TEST(Texto, EsquemaDeEndereco) {
     for (const auto& [esquema, valido] : casos) EXPECT_EQ(esquema_de_url(esquema), valido) << esquema;
 }
 
+// Markup text: never a tag nor an entity of its own; the quotes only inside an
+// attribute's value, so a notification body keeps them as typed.
+TEST(Texto, MarcacaoEscapada) {
+    struct Caso {
+        std::string texto, corpo, atributo;
+    };
+    const Caso casos[] = {
+        {"", "", ""},
+        {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+        {"\"it's\"", "\"it's\"", "&quot;it&#39;s&quot;"},
+        {"Olá <script>", "Olá &lt;script&gt;", "Olá &lt;script&gt;"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(escapar_marcacao(c.texto), c.corpo) << c.texto;
+        EXPECT_EQ(escapar_marcacao(c.texto, true), c.atributo) << c.texto;
+    }
+}
+
 }  // namespace
 }  // namespace trelvo::nucleo

@@ -25,7 +25,7 @@ constexpr auto kEsperaDaReservaSeguinte = 60s;
 
 const char* texto_bool(bool b) { return b ? "true" : "false"; }
 
-bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && comeca_com(w, "barra-menu-"); }
+bool eh_menu_da_barra(std::string_view w) { return w.size() >= 11 && w.starts_with("barra-menu-"); }
 
 }  // namespace
 
@@ -366,7 +366,7 @@ void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>&
 
 nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     if (!widget_valido(p.widget)) return nucleo::erro("widget inválido");
-    if (comeca_com(p.widget, "menu-") && !p.menu_app) return nucleo::erro("menu do app sem dados");
+    if (p.widget.starts_with("menu-") && !p.menu_app) return nucleo::erro("menu do app sem dados");
 
     auto abertura = trava_de_abertura_.travar();
     if (abertura.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
@@ -493,7 +493,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     } catch (...) {
         // The page still gets its subject through painel_abertura.
     }
-    const bool menu = comeca_com(p.widget, "menu-") || p.widget == "barra-menu" || comeca_com(p.widget, "barra-menu-");
+    const bool menu = p.widget.starts_with("menu-") || p.widget == "barra-menu" || p.widget.starts_with("barra-menu-");
     if (!menu) iniciar("painel-refocar", [self, rotulo, geracao] { self->refocar_painel_depois(rotulo, geracao); });
     iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
     return nucleo::Status::sucesso();
@@ -677,7 +677,7 @@ void ServicoPaineis::fechar_painel_atual(bool condicional) {
 }
 
 void ServicoPaineis::fechar_painel(const std::string& rotulo_chamador, bool esc) {
-    if (!comeca_com(rotulo_chamador, "painel-")) {
+    if (!rotulo_chamador.starts_with("painel-")) {
         fechar_painel_atual(false);
         return;
     }

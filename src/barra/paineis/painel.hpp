@@ -111,10 +111,6 @@ double altura_ajustada(double altura, const plataforma::Caixa& barra, bool na_ba
 // A menu's width: rounded up and held between 200 and 360.
 double largura_ajustada(double largura);
 
-// True when text begins with prefix.
-inline bool comeca_com(std::string_view texto, std::string_view prefixo) {
-    return texto.size() >= prefixo.size() && texto.substr(0, prefixo.size()) == prefixo;
-}
 // Non-empty, only ASCII letters, digits, "-" and "_".
 bool widget_valido(std::string_view w);
 

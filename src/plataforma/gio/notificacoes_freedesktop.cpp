@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "nucleo/log.hpp"
+#include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/gio/barramento.hpp"
 
@@ -29,27 +30,6 @@ std::string mensagem(GError* e) {
     if (!e) return "falha desconhecida";
     g_dbus_error_strip_remote_error(e);
     return e->message;
-}
-
-// Servers may read the body as simple markup: keep the text as text.
-std::string texto_do_corpo(const std::string& t) {
-    std::string r;
-    for (char c : t) {
-        switch (c) {
-            case '&':
-                r += "&amp;";
-                break;
-            case '<':
-                r += "&lt;";
-                break;
-            case '>':
-                r += "&gt;";
-                break;
-            default:
-                r += c;
-        }
-    }
-    return r;
 }
 
 // Each notification's actions: key -> address, by the server's id.
@@ -119,7 +99,8 @@ public:
         GVariantBuilder dicas;
         g_variant_builder_init(&dicas, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&dicas, "{sv}", "urgency", g_variant_new_byte(1));
-        const std::string corpo = texto_do_corpo(n.texto);
+        // Servers may read the body as simple markup: keep the text as text.
+        const std::string corpo = nucleo::escapar_marcacao(n.texto);
         GError* e = nullptr;
         GVariant* r =
             g_dbus_connection_call_sync(c, kServico, kCaminho, kInterface, "Notify",
