@@ -451,6 +451,8 @@ namespace {
 // would lose the user's file, so saves refuse until a copy succeeds.
 std::atomic<bool> config_protegida{false};
 
+std::string mib(std::uintmax_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 bool ausente(int codigo) { return codigo == ENOENT || codigo == ENOTDIR; }
 
 // Where a bad config.json goes: config.json.corrompido, then numbered copies.
@@ -487,6 +489,11 @@ std::string nomes_entre_aspas(const std::vector<std::string>& nomes) {
 
 }  // namespace
 
+std::string config_grande_demais() {
+    return "as configurações passariam de " + mib(kMaiorConfig) +
+           ", o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)";
+}
+
 std::optional<fs::path> caminho_config() {
     auto dados = pasta_de_dados();
     if (!dados) return std::nullopt;
@@ -509,9 +516,7 @@ Configuracao carregar_config(DesfechoCarga& desfecho) {
     auto lido = ler_arquivo(*caminho, &codigo, kMaiorConfig);
     if (!lido) {
         if (ausente(codigo)) return primeira;
-        tratar_ilegivel(*caminho,
-                        codigo == EFBIG ? "maior que " + std::to_string(kMaiorConfig >> 20) + " MiB" : lido.erro(),
-                        desfecho);
+        tratar_ilegivel(*caminho, codigo == EFBIG ? "maior que " + mib(kMaiorConfig) : lido.erro(), desfecho);
         return config_padrao();
     }
     std::string_view texto = *lido;
@@ -550,6 +555,7 @@ Status gravar_config(const Configuracao& c) {
     // What the next start could not read is refused now, with the reader's
     // own reason, rather than set aside then with all the user's settings.
     const std::string texto = config_para_json_bonito(c);
+    if (texto.size() > kMaiorConfig) return erro(config_grande_demais());
     if (auto relido = config_de_json(texto); !relido) return erro(relido.erro());
 
     if (config_protegida) {

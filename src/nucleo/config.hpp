@@ -228,8 +228,14 @@ void migrar_widget_ia(Configuracao& c);
 // Creates nothing.
 std::optional<std::filesystem::path> caminho_config();
 
-// A config.json is a few KiB: a larger one is set aside as unreadable.
-inline constexpr std::uintmax_t kMaiorConfig = 1u << 20;
+// The largest config.json read, and so the largest written. What the page
+// lets a user type is the bulk: 30 notes of 20,000 UTF-16 units, each unit at
+// most 6 bytes once written (a control character as \u00XX; CJK takes 3),
+// 3.6 MB, and 200 tasks of 1,000 units, 1.2 MB; the rest is a few KiB.
+// A larger file is set aside as unreadable; a larger record is not saved.
+inline constexpr std::uintmax_t kMaiorConfig = 8u << 20;
+// Why a record over kMaiorConfig was not saved (the page recognises its start).
+std::string config_grande_demais();
 // A bad config.json is set aside (por_de_lado) as config.json.corrompido, then
 // config.json.corrompido.2 and on.
 
@@ -245,7 +251,8 @@ Configuracao carregar_config();
 Configuracao carregar_config(DesfechoCarga& desfecho);
 
 // Writes the record to config.json through a uniquely named temporary file;
-// success or the system's error text.
+// success or the system's error text. A record the reader would refuse (over
+// kMaiorConfig, or nested too deep) is refused with the reason, nothing written.
 Status gravar_config(const Configuracao& c);
 
 }  // namespace trelvo::nucleo

@@ -485,7 +485,7 @@ TEST_F(ConfigArquivo, ArquivoIlegivelVaiParaOLadoEOPadraoOSubstitui) {
         EXPECT_NE(log().find(R"("nivel":"aviso","origem":"config",)"), std::string::npos);
         EXPECT_NE(log().find("config.json ilegível, usando o padrão: "), std::string::npos);
     }
-    EXPECT_NE(log().find("config.json ilegível, usando o padrão: maior que 1 MiB"), std::string::npos);
+    EXPECT_NE(log().find("config.json ilegível, usando o padrão: maior que 8 MiB"), std::string::npos);
 }
 
 TEST_F(ConfigArquivo, PartidasRuinsSeguidasGuardamCadaCopia) {
@@ -599,6 +599,79 @@ TEST_F(ConfigArquivo, OQueALeituraRecusariaNaoEGravado) {
     EXPECT_NE(s.erro().find("aninhamento profundo demais na linha"), std::string::npos) << s.erro();
     EXPECT_EQ(trelvo::nucleo::teste::ler(config()), gravado);
     EXPECT_EQ(carregar_config().opcoesWidgets, config_completa().opcoesWidgets);
+}
+
+namespace {
+
+// Notes as the notes panel stores them: `quantas` notes of `unidades` copies of `letra`.
+Json notas_longas(int quantas, const std::string& letra, int unidades) {
+    std::string texto;
+    for (int i = 0; i < unidades; ++i) texto += letra;
+    Json lista = Json::array();
+    for (int i = 0; i < quantas; ++i)
+        lista.push_back(Json{{"id", "n" + std::to_string(i)}, {"texto", texto}, {"em", 1700000000000 + i}});
+    return Json{{"notas", lista}, {"atual", "n0"}, {"texto", ""}};
+}
+
+}  // namespace
+
+TEST_F(ConfigArquivo, OQueAPaginaDeixaEscreverVoltaInteiro) {
+    struct Caso {
+        const char* nome;
+        Json notas;
+        Json tarefas;
+    };
+    Json tarefas_de_controle = Json::array();
+    for (int i = 0; i < 200; ++i)
+        tarefas_de_controle.push_back(
+            Json{{"id", std::to_string(i)}, {"texto", std::string(1000, '\x01')}, {"feita", false}});
+    const std::vector<Caso> casos{
+        // Seventeen long notes in Chinese and one more pasted: past the older 1 MiB.
+        {"18 notas em chinês", notas_longas(18, "語", 20000), nullptr},
+        // Every unit written as \u0001, six bytes: the most the panels can store.
+        {"o pior caso das notas e tarefas", notas_longas(30, "\x01", 20000), Json{{"itens", tarefas_de_controle}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove_all(pasta.dados());
+        Configuracao c = config_completa();
+        c.opcoesWidgets["notas"] = caso.notas;
+        if (!caso.tarefas.is_null()) c.opcoesWidgets["tarefas"] = caso.tarefas;
+        ASSERT_TRUE(gravar_config(c).ok());
+        EXPECT_GT(fs::file_size(config()), 1u << 20);
+        DesfechoCarga d;
+        const Configuracao lida = carregar_config(d);
+        EXPECT_EQ(lida.opcoesWidgets, c.opcoesWidgets);
+        EXPECT_EQ(lida.widgets, c.widgets);
+        EXPECT_FALSE(d.ilegivel);
+        EXPECT_FALSE(fs::exists(corrompido()));
+    }
+}
+
+TEST_F(ConfigArquivo, RegistroMaiorQueALeituraAceitaNaoEGravado) {
+    Configuracao c = config_completa();
+    c.opcoesWidgets["notas"] = notas_longas(18, "語", 20000);
+    ASSERT_TRUE(gravar_config(c).ok());
+    const std::string gravado = nucleo::teste::ler(config());
+
+    // One byte past the limit once written is refused with the reason; the file stays.
+    Configuracao maior = c;
+    maior.opcoesWidgets["tarefas"] = Json{{"t", ""}};
+    const std::size_t resto = kMaiorConfig - config_para_json_bonito(maior).size();
+    maior.opcoesWidgets["tarefas"] = Json{{"t", std::string(resto + 1, 'x')}};
+    ASSERT_EQ(config_para_json_bonito(maior).size(), kMaiorConfig + 1);
+    const auto s = gravar_config(maior);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.erro(), config_grande_demais());
+    EXPECT_NE(s.erro().find("passariam de 8 MiB"), std::string::npos);
+    EXPECT_EQ(nucleo::teste::ler(config()), gravado);
+    EXPECT_EQ(carregar_config().opcoesWidgets, c.opcoesWidgets);
+
+    // At the limit exactly it is written and read back.
+    maior.opcoesWidgets["tarefas"] = Json{{"t", std::string(resto, 'x')}};
+    ASSERT_TRUE(gravar_config(maior).ok());
+    EXPECT_EQ(fs::file_size(config()), kMaiorConfig);
+    EXPECT_EQ(carregar_config().opcoesWidgets, maior.opcoesWidgets);
 }
 
 TEST_F(ConfigArquivo, ArquivoGuardadoELidoERegravadoByteAByte) {

@@ -51,13 +51,20 @@ const ponteiro = {
   },
 };
 
+/** The back end's reason in the page's language where the page knows it (the settings too large to be read
+ *  back), else as the back end wrote it. */
+export function motivoDeGravacao(erro: string): string {
+  const grande = /^as configurações passariam de (\d+) MiB/.exec(erro);
+  return grande ? traduzir('painel.configGrandeDemais', { mib: grande[1] }) : erro;
+}
+
 /** A save of this widget's options that failed in this window, until one succeeds. */
 function ErroAoSalvar({ id }: { id: string }) {
   const { erro } = useSalvarOpcoes(id);
   if (erro === null) return null;
   return (
     <p role="alert" class="erro painel-erro">
-      {traduzir('painel.erroSalvar', { erro })}
+      {traduzir('painel.erroSalvar', { erro: motivoDeGravacao(erro) })}
     </p>
   );
 }

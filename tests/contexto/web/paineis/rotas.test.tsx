@@ -10,6 +10,7 @@ import {
 import { acharWidget, carregarEditores, carregarPaineis } from '../../../../web/src/widgets';
 import type { DefinicaoWidget, PropsOpcoes } from '../../../../web/src/registro/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
+import { idioma } from '../widgets/ajuda';
 
 // The panels' and options editors' code is in before the views show, as in a window that waited.
 beforeAll(async () => {
@@ -38,6 +39,7 @@ function ponte(abertura: unknown, extra: Record<string, (a: Record<string, unkno
 
 afterEach(() => {
   limparMontados();
+  idioma('pt-BR');
   delete document.documentElement.dataset.atalhosMenu;
 });
 
@@ -186,6 +188,31 @@ describe('panel routing', () => {
     expect(document.querySelector('.painel [role="alert"]')).toBeNull();
     expect([...document.querySelectorAll('.tarefas-lista li')].map((li) => li.textContent)).toEqual(['pão']);
   });
+
+  it.each([
+    ['pt-BR' as const, 'Não foi possível salvar: as configurações passariam de 8 MiB, o maior tamanho que a barra lê;'],
+    ['en' as const, "Couldn't save: the settings would pass 8 MiB, the most the bar reads;"],
+  ])(
+    'a note too large for the settings file stays where it was typed, and the panel says why (%s)',
+    async (lingua, motivo) => {
+      const recusa =
+        'as configurações passariam de 8 MiB, o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)';
+      const p = ponte({ widget: 'notas' }, { salvar_opcoes_widget: () => Promise.reject(recusa) });
+      idioma(lingua);
+      montar(<RaizPainel />);
+      await esperar();
+      const area = document.querySelector<HTMLTextAreaElement>('textarea.notas-texto')!;
+      const nota = '語'.repeat(20_000);
+      await act(async () => {
+        area.value = nota;
+        area.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+      await vi.waitFor(() => expect(p.chamadasDe('salvar_opcoes_widget')).toHaveLength(1), { timeout: 5000 });
+      await esperar();
+      expect(document.querySelector('.painel [role="alert"]')?.textContent).toContain(motivo);
+      expect(document.querySelector<HTMLTextAreaElement>('textarea.notas-texto')!.value).toBe(nota);
+    },
+  );
 });
 
 describe('options queue', () => {

@@ -9,6 +9,7 @@ import {
   escolherNota,
   limparFeitas,
   lerTarefas,
+  maximoTextoTarefa,
   normalizarNotas,
   notasPorEdicao,
   novaNota,
@@ -121,14 +122,14 @@ describe('to-dos', () => {
   const A: Tarefa = { id: 'a', texto: 'A', feita: true };
   const B: Tarefa = { id: 'b', texto: 'B', feita: false };
 
-  it('adds trimmed tasks, never blank ones, and keeps the last 200', () => {
+  it('adds trimmed tasks, never blank ones, cut to what the settings file has room for, and keeps the last 200', () => {
     expect(adicionarTarefa([], '   ', 'x')).toBeNull();
     expect(adicionarTarefa([A], '  nova  ', 'x')).toEqual([A, { id: 'x', texto: 'nova', feita: false }]);
     const cheia = Array.from({ length: 200 }, (_, i) => ({ id: `t${i}`, texto: `${i}`, feita: i === 0 }));
     const r = adicionarTarefa(cheia, 'x'.repeat(5000), 'n')!;
     expect(r).toHaveLength(200);
     expect(r[0].id).toBe('t1');
-    expect(r[199].texto).toHaveLength(5000);
+    expect(r[199].texto).toBe('x'.repeat(maximoTextoTarefa));
   });
 
   it('toggles, removes and clears the done ones', () => {

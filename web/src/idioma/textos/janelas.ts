@@ -5,6 +5,8 @@ export const pt = {
   'menu.widget.opcoes': 'Opções de {nome}',
   'menu.widget.semOpcoes': 'Este widget não tem ajustes próprios.',
   'painel.erroSalvar': 'Não foi possível salvar: {erro}',
+  'painel.configGrandeDemais':
+    'as configurações passariam de {mib} MiB, o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)',
 
   'galeria.buscar': 'Buscar widgets',
   'galeria.categorias': 'Categorias',
@@ -158,6 +160,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'menu.widget.opcoes': '{nome} options',
   'menu.widget.semOpcoes': 'This widget has no settings of its own.',
   'painel.erroSalvar': "Couldn't save: {erro}",
+  'painel.configGrandeDemais':
+    'the settings would pass {mib} MiB, the most the bar reads; nothing was saved (delete or shorten long notes or lists)',
 
   'galeria.buscar': 'Search widgets',
   'galeria.categorias': 'Categories',

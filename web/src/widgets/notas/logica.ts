@@ -3,6 +3,7 @@
 export const maximoNotas = 30;
 export const maximoTarefas = 200;
 export const maximoTextoNota = 20_000;
+export const maximoTextoTarefa = 1_000;
 export const msArmarApagar = 3000;
 
 export interface Nota {
@@ -120,7 +121,7 @@ export function lerTarefas(itens: unknown): Tarefa[] {
 
 /** The list with a new open task, or null when the text is blank. */
 export function adicionarTarefa(itens: Tarefa[], texto: string, id: string): Tarefa[] | null {
-  const t = texto.trim();
+  const t = texto.trim().slice(0, maximoTextoTarefa);
   if (t === '') return null;
   return [...itens, { id, texto: t, feita: false }].slice(-maximoTarefas);
 }

@@ -10,6 +10,7 @@ import {
   idTarefa,
   limparFeitas,
   maximoNotas,
+  maximoTextoTarefa,
   msArmarApagar,
   normalizarNotas,
   notasPorEdicao,
@@ -81,6 +82,7 @@ export function PainelTarefas() {
           ref={campo}
           type="text"
           value={texto}
+          maxLength={maximoTextoTarefa}
           placeholder={t('dia.novaTarefa')}
           aria-label={t('dia.novaTarefa')}
           onInput={(e) => setTexto(e.currentTarget.value)}
