@@ -115,9 +115,50 @@ void gravar_cache_http(std::string_view widget, const Guardado& g) {
         registrar_aviso_uma_vez("cache-gravar", "cache", "não foi possível gravar o cache: " + s.erro());
 }
 
-std::mutex& trava_de_rede() {
-    static std::mutex m;
-    return m;
+PortaDeRede::Vez PortaDeRede::do_host(std::string host) {
+    std::unique_lock lk(m_);
+    ++esperando_;
+    mudou_.wait(lk, [&] {
+        return !inteira_ && pedem_inteira_ == 0 && hosts_.size() < kHostsAoMesmoTempo && !hosts_.contains(host);
+    });
+    --esperando_;
+    hosts_.insert(host);
+    return Vez(*this, std::move(host));
+}
+
+PortaDeRede::Vez PortaDeRede::inteira() {
+    std::unique_lock lk(m_);
+    ++esperando_;
+    ++pedem_inteira_;
+    mudou_.wait(lk, [&] { return !inteira_ && hosts_.empty(); });
+    --pedem_inteira_;
+    --esperando_;
+    inteira_ = true;
+    return Vez(*this, std::nullopt);
+}
+
+std::set<std::string> PortaDeRede::hosts_em_uso() const {
+    std::lock_guard lk(m_);
+    return hosts_;
+}
+
+std::size_t PortaDeRede::esperando() const {
+    std::lock_guard lk(m_);
+    return esperando_;
+}
+
+void PortaDeRede::sair(const std::optional<std::string>& host) {
+    {
+        std::lock_guard lk(m_);
+        if (host) hosts_.erase(*host);
+        else inteira_ = false;
+    }
+    mudou_.notify_all();
+}
+
+PortaDeRede& porta_de_rede() {
+    static PortaDeRede p;
+    return p;
 }
 
 TravaEnvenenavel<TabelasHttp>& trava_de_falhas() {
@@ -163,7 +204,7 @@ bool nome_de_entrada(std::string_view nome, std::string_view prefixo) {
 }  // namespace
 
 void limpar_cache_do_servico(std::string_view widget) {
-    std::lock_guard rede(trava_de_rede());
+    const auto rede = porta_de_rede().inteira();
     {
         auto g = trava_de_falhas().travar();
         for (auto it = g->falhas.begin(); it != g->falhas.end();) {

@@ -2,11 +2,13 @@
 // The on-disk cache of the widgets' HTTP answers and the in-memory failure
 // records kept beside it.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -79,9 +81,49 @@ std::optional<Guardado> ler_cache_http(std::string_view widget, std::string_view
 // kMaiorEntradaDeCache is not written (it could never be read back).
 void gravar_cache_http(std::string_view widget, const Guardado& g);
 
-// Serialises all network work of the widget HTTP command; taken before
-// trava_de_falhas, never after it.
-std::mutex& trava_de_rede();
+// Who may use the network for the widgets' HTTP reads. A request takes its
+// host's turn: one request per host at a time (so one key makes one request
+// and a host is asked at most once a second), requests to other hosts side
+// by side, at most kHostsAoMesmoTempo of them. Clearing the cache takes the
+// whole network once the requests under way ended; requests that come
+// meanwhile wait behind it. Taken before trava_de_falhas, never after it.
+inline constexpr std::size_t kHostsAoMesmoTempo = 4;
+class PortaDeRede {
+public:
+    // Held while it lives.
+    class Vez {
+    public:
+        Vez(Vez&& o) noexcept : porta_(std::exchange(o.porta_, nullptr)), host_(std::move(o.host_)) {}
+        Vez(const Vez&) = delete;
+        Vez& operator=(const Vez&) = delete;
+        Vez& operator=(Vez&&) = delete;
+        ~Vez() {
+            if (porta_) porta_->sair(host_);
+        }
+
+    private:
+        friend class PortaDeRede;
+        Vez(PortaDeRede& porta, std::optional<std::string> host) : porta_(&porta), host_(std::move(host)) {}
+        PortaDeRede* porta_;
+        std::optional<std::string> host_;  // none: the whole network
+    };
+    // host as compared: lower case.
+    [[nodiscard]] Vez do_host(std::string host);
+    [[nodiscard]] Vez inteira();
+    // The hosts with a request under way, and how many callers wait.
+    std::set<std::string> hosts_em_uso() const;
+    std::size_t esperando() const;
+
+private:
+    void sair(const std::optional<std::string>& host);
+    mutable std::mutex m_;
+    std::condition_variable mudou_;
+    std::set<std::string> hosts_;
+    bool inteira_ = false;
+    std::size_t pedem_inteira_ = 0;
+    std::size_t esperando_ = 0;
+};
+PortaDeRede& porta_de_rede();
 // The failure table and the per-host request times.
 TravaEnvenenavel<TabelasHttp>& trava_de_falhas();
 
@@ -95,8 +137,8 @@ std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::str
 // whole service's cache.
 void invalidar_cache_do_segredo(std::string_view widget, std::string_view nome);
 
-// Drops every failure record and entry file of the widget, holding
-// trava_de_rede so that no request writes meanwhile.
+// Drops every failure record and entry file of the widget, holding the
+// whole network (porta_de_rede) so that no request writes meanwhile.
 void limpar_cache_do_servico(std::string_view widget);
 
 }  // namespace trelvo::nucleo

@@ -36,7 +36,7 @@ struct TokenLoja {
     std::uint64_t expiraEm = 0;
 };
 
-// The token table, keyed by shop and client; taken only with trava_de_rede
+// The token table, keyed by shop and client; taken only with porta_de_rede
 // and trava_de_falhas released.
 nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja();
 

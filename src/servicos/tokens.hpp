@@ -89,7 +89,7 @@ nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::
 
 // One process-wide lock for token loads, refreshes and the write of a new
 // sign-in's tokens; never held across the wait for the browser. Lock order:
-// the network lock (trava_de_rede) before this one; nothing that takes the
+// a host's turn (porta_de_rede) before this one; nothing that takes the
 // network lock may run while this one is held.
 std::mutex& trava_oauth();
 

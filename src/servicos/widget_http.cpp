@@ -1,6 +1,7 @@
 #include "servicos/widget_http.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <mutex>
@@ -20,6 +21,7 @@ namespace trelvo::servicos {
 namespace {
 
 constexpr std::string_view kMarcaSegredo = "{segredo}";
+constexpr std::string_view kRespostaLenta = "resposta lenta demais";
 constexpr std::size_t kLimiteErroGoogle = 65536;
 
 // Visible ASCII, the blank and the tab: what a header value may hold to be read.
@@ -180,7 +182,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             return resposta_do_cache(*g, std::nullopt);
     }
 
-    std::lock_guard rede(nucleo::trava_de_rede());
+    const auto vez = nucleo::porta_de_rede().do_host(host);
     std::optional<nucleo::Guardado> guardado;
     if (!p.validar) {
         // Read again: a caller that waited for the lock finds what the
@@ -241,7 +243,23 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     pedido.falhar_com_status = false;
     pedido.max_corpo = kLimiteCorpo;
 
+    const auto inicio = ctx.relogio->monotonico();
     auto r = ctx.agente->executar(pedido);
+    // A reply that took most of the time limit counts as a failure for the
+    // back-off (a service that trickles its answer is asked less often); its
+    // answer is still kept and given.
+    const long limite_ms = pedido.limite_ms.value_or(nucleo::ConfigAgenteHttp{}.limite_ms);
+    const bool lenta = ctx.relogio->monotonico() - inicio >= std::chrono::milliseconds(limite_ms) * 4 / 5;
+    const auto respondeu = [&] {
+        if (!lenta) {
+            limpar_falhas(p.widget, end.chave);
+            return;
+        }
+        const std::string motivo = texto_sem_conexao(kRespostaLenta);
+        const std::uint32_t n = registrar_falha(p.widget, end.chave, motivo, ctx.agora());
+        nucleo::registrar_log("aviso", "rede",
+                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + motivo);
+    };
     std::string falha;
     if (!r) {
         const nucleo::ErroHttp& e = r.erro();
@@ -263,7 +281,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
                 if (!guardado) {
                     falha = std::string(kRespostaInesperada304);
                 } else {
-                    limpar_falhas(p.widget, end.chave);
+                    respondeu();
                     const std::uint64_t agora = ctx.agora();
                     nucleo::Guardado g = *guardado;
                     g.obtidoEm = agora;
@@ -274,7 +292,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             } else if (!nucleo::utf8_valido(resposta.corpo)) {
                 falha = std::string(kRespostaInvalida);
             } else {
-                limpar_falhas(p.widget, end.chave);
+                respondeu();
                 const std::uint64_t agora = ctx.agora();
                 nucleo::Guardado g;
                 g.url = end.chave;

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "nucleo/cache.hpp"
 #include "pasta_de_teste.hpp"
 
@@ -197,4 +205,64 @@ TEST_F(CacheLimpeza, SemPastaDeCacheNadaECriado) {
     limpar_cache_do_servico("../fora");
     invalidar_cache_do_segredo("../fora", "chave");
     EXPECT_TRUE(fs::exists(fora));
+}
+
+// Requests to one host go one by one, to other hosts side by side up to the
+// bound; clearing the cache waits for the requests under way, and requests
+// that come meanwhile wait behind it.
+TEST(PortaDeRede, UmPorHostAteOLimiteEALimpezaSozinha) {
+    PortaDeRede porta;
+    std::mutex m;
+    std::vector<std::string> eventos;
+    const auto anotar = [&](std::string e) {
+        std::lock_guard lk(m);
+        eventos.push_back(std::move(e));
+    };
+    // Waits for callers to block inside the gate (a wrong entry would show first).
+    const auto esperar_que_esperem = [&](std::size_t n) {
+        while (porta.esperando() < n) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    std::vector<std::string> hosts;
+    for (std::size_t i = 0; i < kHostsAoMesmoTempo; ++i) hosts.push_back("h" + std::to_string(i) + ".test");
+    std::vector<std::optional<PortaDeRede::Vez>> vezes;
+    for (const auto& h : hosts) vezes.emplace_back(porta.do_host(h));
+    EXPECT_EQ(porta.hosts_em_uso(), std::set<std::string>(hosts.begin(), hosts.end()));
+
+    // One host past the bound and a second request to a busy host: both wait.
+    std::thread alem([&] {
+        auto v = porta.do_host("outro.test");
+        anotar("outro entrou");
+    });
+    std::thread mesmo([&] {
+        auto v = porta.do_host(hosts[1]);
+        anotar("h1 de novo");
+    });
+    esperar_que_esperem(2);
+    anotar("solta h0");
+    vezes[0].reset();
+    alem.join();
+    anotar("solta h1");
+    vezes[1].reset();
+    mesmo.join();
+    EXPECT_EQ(eventos, (std::vector<std::string>{"solta h0", "outro entrou", "solta h1", "h1 de novo"}));
+
+    // The whole network once the two still held end; a request meanwhile waits behind it.
+    eventos.clear();
+    std::thread limpeza([&] {
+        auto v = porta.inteira();
+        anotar("limpeza");
+    });
+    esperar_que_esperem(1);
+    std::thread depois([&] {
+        auto v = porta.do_host("novo.test");
+        anotar("novo");
+    });
+    esperar_que_esperem(2);
+    anotar("soltas");
+    vezes[2].reset();
+    vezes[3].reset();
+    limpeza.join();
+    depois.join();
+    EXPECT_EQ(eventos, (std::vector<std::string>{"soltas", "limpeza", "novo"}));
+    EXPECT_TRUE(porta.hosts_em_uso().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -396,6 +397,83 @@ TEST(WidgetHttp, UmaChaveUmPedido) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(atendidos.load(), 1);
     for (const auto& c : corpos) EXPECT_EQ(c, "uma vez");
+}
+
+// A service that takes its time holds up only its own host: a read of
+// another host answers meanwhile.
+TEST(WidgetHttp, UmHostLentoNaoAtrasaOsOutros) {
+    Servico s;
+    ContextoDeTeste t(&s.servidor);
+    std::promise<void> chegou;
+    std::promise<void> soltar;
+    std::shared_future<void> solto = soltar.get_future().share();
+    s.responder([&](const PedidoRecebido& p) {
+        if (p.host.find("api.clima.test") == std::string::npos) return RespostaTeste{200, {}, "rápido"};
+        chegou.set_value();
+        solto.wait_for(30s);
+        return RespostaTeste{200, {}, "lento"};
+    });
+    std::mutex m;
+    std::vector<std::string> eventos;
+    const auto anotar = [&](std::string e) {
+        std::lock_guard lk(m);
+        eventos.push_back(std::move(e));
+    };
+    std::thread lento([&] {
+        auto r = executar_widget_http(t.ctx, ler_url("clima", "https://api.clima.test/devagar"));
+        anotar("lento: " + (r ? r->corpo : r.erro()));
+    });
+    chegou.get_future().wait();
+    auto r = executar_widget_http(t.ctx, ler_url("agenda", "https://dados.ibge.test/x"));
+    anotar("rápido: " + (r ? r->corpo : r.erro()));
+    soltar.set_value();
+    lento.join();
+    EXPECT_EQ(eventos, (std::vector<std::string>{"rápido: rápido", "lento: lento"}));
+}
+
+// A reply that took most of the time limit counts as a failure: its answer is
+// given and kept, and the next read after it expired waits out the back-off.
+TEST(WidgetHttp, RespostaQuaseNoLimiteContaComoFalha) {
+    Servico s;
+    ContextoDeTeste t(&s.servidor);
+    const std::string url = "https://api.clima.test/arrastada";
+    struct Caso {
+        const char* nome;
+        std::chrono::milliseconds demora;
+        bool falha;
+    };
+    const Caso casos[] = {{"um pouco abaixo do limite", 14500ms, true},
+                          {"quatro quintos do limite", 12000ms, true},
+                          {"abaixo disso", 11900ms, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            auto tabelas = nucleo::trava_de_falhas().travar();
+            tabelas->falhas.clear();
+        }
+        s.responder([&](const PedidoRecebido&) {
+            t.avancar(c.demora);
+            return RespostaTeste{200, {}, "arrastada"};
+        });
+        auto pedido = ler_url("clima", url, 30);
+        pedido.validar = true;
+        auto r = executar_widget_http(t.ctx, pedido);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->corpo, "arrastada");
+        EXPECT_FALSE(r->antigo);
+        const auto f = consultar_falha("clima", url, t.agora());
+        EXPECT_EQ(f.has_value(), c.falha);
+        if (!c.falha) continue;
+        EXPECT_EQ(f->erro, "sem conexão (resposta lenta demais)");
+        // Once the answer expired, within the back-off: the kept answer, no request.
+        const auto antes = s.pedidos().size();
+        t.avancar(31s);
+        ASSERT_TRUE(consultar_falha("clima", url, t.agora()));
+        auto de_novo = executar_widget_http(t.ctx, ler_url("clima", url, 30));
+        ASSERT_TRUE(de_novo);
+        EXPECT_TRUE(de_novo->antigo);
+        EXPECT_EQ(s.pedidos().size(), antes);
+    }
 }
 
 TEST(WidgetHttp, CabecalhoComQuebraDeLinhaNaoSai) {
