@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +127,20 @@ std::string linha_de_log(std::string_view nivel, std::string_view origem, unsign
     return out;
 }
 
+namespace {
+
+// The log can't report in itself that its file is refused: stderr says so,
+// once per process.
+void avisar_log_recusado(const fs::path& arquivo) {
+    static std::atomic<bool> dito{false};
+    if (dito.exchange(true)) return;
+    const std::string linha = "trelvo: " + arquivo.string() +
+                              " não é um arquivo comum (um link, uma pasta ou um pipe): o log não é gravado\n";
+    (void)escrever_tudo(STDERR_FILENO, linha);
+}
+
+}  // namespace
+
 void registrar_log(std::string_view nivel, std::string_view origem, std::string_view msg) {
     try {
         const auto segundos = static_cast<long long>(agora_unix_segundos());
@@ -143,16 +158,27 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
         // the move and the write happen while it is held, and a writer that
         // finds the name moved to another file under it starts again.
         for (int tentativa = 0; tentativa < 8; ++tentativa) {
-            const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            if (fd < 0) return;
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+            // A link planted at the log's name is not followed, and a pipe
+            // or device there neither blocks nor takes the lines.
+            const int fd =
+                ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+            if (fd < 0) {
+                if (errno == ELOOP || errno == ENXIO || errno == EISDIR) avisar_log_recusado(arquivo);
+                return;
+            }
             struct stat aberto {};
-            struct stat nomeado {};
             if (::fstat(fd, &aberto) != 0) {
                 ::close(fd);
                 return;
             }
-            if (::stat(arquivo.c_str(), &nomeado) != 0 || nomeado.st_ino != aberto.st_ino ||
+            if (!S_ISREG(aberto.st_mode)) {
+                avisar_log_recusado(arquivo);
+                ::close(fd);
+                return;
+            }
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+            struct stat nomeado {};
+            if (::lstat(arquivo.c_str(), &nomeado) != 0 || nomeado.st_ino != aberto.st_ino ||
                 nomeado.st_dev != aberto.st_dev) {
                 ::close(fd);  // rotated meanwhile: open the new file
                 continue;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "nucleo/log.hpp"
 
@@ -82,6 +87,44 @@ TEST(LogArquivo, CriaAPastaEEscreveLinhasJson) {
     }
     EXPECT_EQ(ler_json(ls[0])->at("msg"), "linha 1\nlinha 2 \xEF\xBF\xBD fim");
     EXPECT_EQ(ler_json(ls[1])->at("nivel"), "info");
+}
+
+// Something planted at the log's name: a link to another file of the user's
+// is not followed, a pipe doesn't hold the writer; nothing reaches them.
+TEST(LogArquivo, OQueEstaNoLugarDoLogNaoRecebeAsLinhas) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const std::filesystem::path& log, const std::filesystem::path& alvo)> plantar;
+        bool alvo_existe = true;
+    };
+    const std::vector<Caso> casos{
+        {"link para um arquivo", [](const auto& log, const auto& alvo) { std::filesystem::create_symlink(alvo, log); }},
+        {"link pendente",
+         [](const auto& log, const auto& alvo) {
+             std::filesystem::remove(alvo);
+             std::filesystem::create_symlink(alvo, log);
+         },
+         false},
+        {"pipe", [](const auto& log, const auto&) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }},
+        {"pasta", [](const auto& log, const auto&) { std::filesystem::create_directory(log); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nucleo::teste::PastaDeDados pasta;
+        std::filesystem::create_directories(pasta.dados());
+        const auto log = pasta.dados() / "trelvo.log";
+        const auto alvo = pasta.raiz() / "documento-da-vitima";
+        nucleo::teste::escrever(alvo, "intacto");
+        c.plantar(log, alvo);
+        auto escrita = std::async(std::launch::async, [] { registrar_log("aviso", "teste", "linha plantada"); });
+        const bool a_tempo = escrita.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!a_tempo) nucleo::teste::ler(log);  // lets a writer blocked on the pipe go, so the test ends
+        EXPECT_TRUE(a_tempo);
+        escrita.get();
+        if (c.alvo_existe) EXPECT_EQ(nucleo::teste::ler(alvo), "intacto");
+        else EXPECT_FALSE(std::filesystem::exists(alvo)) << "a dangling link's target was created";
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log)));
+    }
 }
 
 TEST(LogArquivo, RotacaoNoLimiteExato) {
