@@ -29,14 +29,15 @@ std::string citar_argumento_windows(std::string_view a) {
 }
 
 std::optional<std::string> linha_de_comando_windows(std::string_view programa,
-                                                    const std::vector<std::string>& argumentos) {
+                                                    const std::vector<std::string>& argumentos, Citacao citacao) {
     if (programa.find('"') != std::string_view::npos) return std::nullopt;
     std::string r = "\"";
     r += programa;
     r += '"';
-    for (const auto& a : argumentos) {
+    for (std::size_t i = 0; i < argumentos.size(); ++i) {
         r += ' ';
-        r += citar_argumento_windows(a);
+        if (citacao == Citacao::Cmd && i + 1 == argumentos.size()) r += '"' + argumentos[i] + '"';
+        else r += citar_argumento_windows(argumentos[i]);
     }
     return r;
 }

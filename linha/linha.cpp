@@ -1,9 +1,9 @@
 #include "linha.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "ia/leituras.hpp"
+#include "nucleo/ambiente.hpp"
 #include "nucleo/config.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/texto.hpp"
@@ -24,24 +24,7 @@ std::optional<nucleo::Json> ler_valor(std::string_view texto) {
     return std::move(r).valor();
 }
 
-std::optional<std::string> variavel_do_ambiente(const char* nome) {
-    const char* v = std::getenv(nome);
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
-std::vector<std::string> separar_path(std::string_view path) {
-    std::vector<std::string> r;
-    std::size_t inicio = 0;
-    while (inicio <= path.size()) {
-        std::size_t fim = path.find(':', inicio);
-        if (fim == std::string_view::npos) fim = path.size();
-        // An empty entry would mean the current folder, which is never searched.
-        if (fim > inicio) r.emplace_back(path.substr(inicio, fim - inicio));
-        inicio = fim + 1;
-    }
-    return r;
-}
+std::optional<std::string> variavel_do_ambiente(const char* nome) { return nucleo::variavel_do_ambiente(nome); }
 
 bool comeca_com_pt(std::string_view tag) {
     return nucleo::comeca_com_sem_caixa_ascii(tag, "pt") &&
@@ -107,10 +90,46 @@ std::optional<Filho> escolher_filho(const std::vector<std::string>& candidatos, 
     return Filho{*ps, {"-NoProfile", "-Command", comando}};
 }
 
+std::vector<std::string> separar_path(std::string_view path, bool windows) {
+    std::vector<std::string> r;
+    std::string atual;
+    bool entre_aspas = false;
+    // An empty entry would mean the current folder, which is never searched.
+    auto fechar = [&] {
+        if (!atual.empty()) r.push_back(std::move(atual));
+        atual.clear();
+    };
+    for (char c : path) {
+        if (windows && c == '"') {
+            entre_aspas = !entre_aspas;
+        } else if (c == (windows ? ';' : ':') && !entre_aspas) {
+            fechar();
+        } else {
+            atual += c;
+        }
+    }
+    fechar();
+    return r;
+}
+
+Filho shell_do_sistema(const std::string& comando, const LerVariavel& variavel, bool windows) {
+    if (!windows) return Filho{"/bin/sh", {"-c", comando}};
+    auto definida = [&](const char* nome) -> std::optional<std::string> {
+        auto v = variavel(nome);
+        if (!v || v->empty()) return std::nullopt;
+        return v;
+    };
+    std::string cmd;
+    if (auto v = definida("COMSPEC")) cmd = *v;
+    else cmd = juntar_caminho_windows(definida("SystemRoot").value_or("C:\\Windows"), "System32\\cmd.exe");
+    // /d leaves out the AutoRun commands of the registry.
+    return Filho{std::move(cmd), {"/d", "/s", "/c", comando}, Citacao::Cmd};
+}
+
 std::optional<std::string> localizar_programa(const std::string& nome, const std::vector<std::string>& pastas,
                                               const std::function<bool(const std::string&)>& e_arquivo) {
     for (const auto& p : pastas) {
-        std::string caminho = (std::filesystem::path(p) / nome).string();
+        std::string caminho = nucleo::utf8_do_caminho(nucleo::caminho_de_utf8(p) / nome);
         if (e_arquivo(caminho)) return caminho;
     }
     return std::nullopt;
@@ -142,11 +161,14 @@ std::string executar_linha(std::string_view entrada) {
             for (auto& p : separar_path(*path)) pastas.push_back(std::move(p));
         return localizar_programa("powershell.exe", pastas, e_arquivo);
     });
-    // Neither Git Bash nor PowerShell: the system's shell, as Claude Code
-    // itself runs the command here, so the user's line keeps showing.
-    if (!filho && e_arquivo("/bin/sh")) filho = Filho{"/bin/sh", {"-c", *comando}};
+    // Neither Git Bash nor PowerShell: the system's shell, so the user's line
+    // keeps showing.
+    if (!filho) {
+        Filho shell = shell_do_sistema(*comando, variavel_do_ambiente);
+        if (e_arquivo(shell.programa)) filho = std::move(shell);
+    }
     if (!filho) return {};
-    auto saida = executar_com_entrada(filho->programa, filho->argumentos, entrada);
+    auto saida = executar_com_entrada(filho->programa, filho->argumentos, entrada, filho->citacao);
     return saida.value_or(std::string());
 }
 

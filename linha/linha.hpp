@@ -12,10 +12,18 @@
 #include <vector>
 
 #include "nucleo/json.hpp"
+#include "processo.hpp"
 
 namespace trelvo::linha {
 
 inline constexpr std::size_t kLimiteEntrada = 1'048'576;
+
+// Whether this build runs on Windows: the conventions of its paths and shell.
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
 
 // The rate_limits value to record, when the input is one JSON object whose
 // rate_limits holds at least one window with a usable used_percentage.
@@ -42,6 +50,7 @@ std::vector<std::string> candidatos_de_shell(const LerVariavel& variavel);
 struct Filho {
     std::string programa;
     std::vector<std::string> argumentos;
+    Citacao citacao = Citacao::Padrao;
     bool operator==(const Filho&) const = default;
 };
 
@@ -51,6 +60,17 @@ struct Filho {
 std::optional<Filho> escolher_filho(const std::vector<std::string>& candidatos, const std::string& comando,
                                     const std::function<bool(const std::string&)>& e_arquivo,
                                     const std::function<std::optional<std::string>()>& localizar_powershell);
+
+// The folders of a search path in order. Entries part on ';' on Windows,
+// where a drive letter holds a ':', and there a quoted stretch keeps its ';'
+// and loses its quotes; on ':' elsewhere. An empty entry (the current
+// folder) is left out.
+std::vector<std::string> separar_path(std::string_view path, bool windows = kWindows);
+
+// The system's shell, for when neither Git Bash nor PowerShell is there, as
+// Claude Code itself then runs the command: on Windows cmd.exe (COMSPEC, else
+// under SystemRoot) given the command as written, elsewhere /bin/sh -c.
+Filho shell_do_sistema(const std::string& comando, const LerVariavel& variavel, bool windows = kWindows);
 
 // The first folder holding nome as a file.
 std::optional<std::string> localizar_programa(const std::string& nome, const std::vector<std::string>& pastas,

@@ -98,7 +98,7 @@ std::optional<std::string> pasta_do_programa() {
 }
 
 std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
-                                                std::string_view entrada) {
+                                                std::string_view entrada, Citacao) {
     // A child that ends before reading all its input must not kill us with
     // SIGPIPE; the write just fails and is ignored. The child gets the
     // default disposition back below.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comando_windows.hpp"
+
 namespace trelvo::linha {
 
 // The most of a child's output kept: a status line is a few lines, and a
@@ -37,6 +39,6 @@ std::optional<std::string> pasta_do_programa();
 // so a run its caller gives up on leaves nothing running. None when the child
 // cannot be started or waited for; its exit code does not matter.
 std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
-                                                std::string_view entrada);
+                                                std::string_view entrada, Citacao citacao = Citacao::Padrao);
 
 }  // namespace trelvo::linha

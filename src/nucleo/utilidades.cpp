@@ -20,7 +20,9 @@ namespace trelvo::nucleo {
 
 namespace fs = std::filesystem;
 
-std::string texto_do_erro(int codigo) { return std::system_category().message(codigo); }
+// errno values are the C library's on every system; system_category reads
+// Win32 codes on Windows, where the same numbers mean other errors.
+std::string texto_do_erro(int codigo) { return std::generic_category().message(codigo); }
 
 fs::path caminho_temporario(const fs::path& alvo) {
     static std::atomic<std::uint32_t> contador{0};

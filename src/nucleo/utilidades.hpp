@@ -85,7 +85,7 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& alvo);
 // digits, "-" and ".".
 std::optional<std::string_view> host_da_url(std::string_view url);
 
-// The system's text for an errno value.
+// The C library's text for an errno value.
 std::string texto_do_erro(int codigo);
 
 }  // namespace trelvo::nucleo

@@ -42,6 +42,10 @@ TEST(ComandoWindows, LinhaCompletaVoltaAosMesmosArgumentos) {
     }
     EXPECT_EQ(*linha_de_comando_windows("C:\\x.exe", {"-c", "a b"}), "\"C:\\x.exe\" -c \"a b\"");
     EXPECT_FALSE(linha_de_comando_windows("a\"b.exe", {}));
+    // cmd.exe /s /c drops the outer quotes and runs the rest as written: no
+    // backslash escapes, which it would keep.
+    EXPECT_EQ(*linha_de_comando_windows("C:\\cmd.exe", {"/d", "/s", "/c", "echo \"a b\" & type x\\"}, Citacao::Cmd),
+              "\"C:\\cmd.exe\" /d /s /c \"echo \"a b\" & type x\\\"");
 }
 
 TEST(ComandoWindows, SeparacaoComoOCRuntime) {

@@ -154,6 +154,52 @@ TEST(EscolherFilho, PrimeiroArquivoOuPowershell) {
     EXPECT_FALSE(localizar_programa("powershell.exe", {(*t / "p1").string()}, e_arquivo));
 }
 
+TEST(SepararPath, SeparadorDoSistema) {
+    struct Caso {
+        const char* path;
+        bool windows;
+        std::vector<std::string> pastas;
+    } casos[] = {
+        {"/usr/bin:/bin", false, {"/usr/bin", "/bin"}},
+        {"::/a::", false, {"/a"}},
+        {"", false, {}},
+        // A drive letter's colon never splits a Windows entry, wherever it stands.
+        {"C:\\ps;C:\\windows", true, {"C:\\ps", "C:\\windows"}},
+        {"C:\\windows;C:\\ps", true, {"C:\\windows", "C:\\ps"}},
+        {";C:\\a;;D:\\b;", true, {"C:\\a", "D:\\b"}},
+        {"\"C:\\a;b\";C:\\c", true, {"C:\\a;b", "C:\\c"}},
+        {"\"C:\\Program Files\\x\"\\bin", true, {"C:\\Program Files\\x\\bin"}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(separar_path(c.path, c.windows), c.pastas) << c.path;
+    // The build's own default.
+    EXPECT_EQ(separar_path(kWindows ? "C:\\ps;C:\\windows" : "/ps:/windows").size(), 2u);
+}
+
+TEST(ShellDoSistema, CmdNoWindowsShNosOutros) {
+    struct Caso {
+        std::map<std::string, std::string> ambiente;
+        bool windows;
+        Filho filho;
+    } casos[] = {
+        {{{"COMSPEC", "C:\\x\\cmd.exe"}}, false, {"/bin/sh", {"-c", "eco"}}},
+        {{{"COMSPEC", "D:\\W\\system32\\cmd.exe"}, {"SystemRoot", "C:\\Windows"}},
+         true,
+         {"D:\\W\\system32\\cmd.exe", {"/d", "/s", "/c", "eco"}, Citacao::Cmd}},
+        {{{"COMSPEC", ""}, {"SystemRoot", "E:\\Win"}},
+         true,
+         {"E:\\Win\\System32\\cmd.exe", {"/d", "/s", "/c", "eco"}, Citacao::Cmd}},
+        {{}, true, {"C:\\Windows\\System32\\cmd.exe", {"/d", "/s", "/c", "eco"}, Citacao::Cmd}},
+    };
+    for (const auto& c : casos) {
+        auto ler = [&](const char* n) -> std::optional<std::string> {
+            auto it = c.ambiente.find(n);
+            if (it == c.ambiente.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(shell_do_sistema("eco", ler, c.windows), c.filho) << c.filho.programa;
+    }
+}
+
 TEST(UsarPortugues, ConfigDaBarraDepoisAmbiente) {
     struct Caso {
         std::optional<std::string> config;
