@@ -1,7 +1,9 @@
 #include "nucleo/log.hpp"
 
 #include <fcntl.h>
+#if !defined(_WIN32)
 #include <sys/file.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "nucleo/pastas.hpp"
 #include "nucleo/relogio.hpp"
+#include "nucleo/sistema_de_arquivos.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -153,6 +156,18 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
         (void)criar_pastas(*pasta);  // a failure shows in the open below
         const fs::path arquivo = *pasta / "trelvo.log";
         const fs::path anterior = *pasta / "trelvo.log.1";
+#if defined(_WIN32)
+        // Other processes (the guardian) append to the same file, each line
+        // in one write at its end. Past the limit the file is moved aside;
+        // a writer that opened it just before adds its line to the older one.
+        std::error_code ec;
+        const auto tamanho = fs::file_size(arquivo, ec);
+        if (!ec && tamanho > static_cast<std::uintmax_t>(kLimiteDoLog)) (void)substituir_arquivo(arquivo, anterior);
+        const int fd = abrir_arquivo(arquivo, Abertura::AnexarAoLog);
+        if (fd < 0) return;
+        (void)escrever_tudo(fd, linha);
+        ::close(fd);
+#else
         // Other processes (the guardian) append to the same file. They agree
         // on the rotation through a lock on the file itself: the size test,
         // the move and the write happen while it is held, and a writer that
@@ -192,6 +207,7 @@ void registrar_log(std::string_view nivel, std::string_view origem, std::string_
             ::close(fd);
             return;
         }
+#endif
     } catch (...) {
         // The log never fails for its caller.
     }

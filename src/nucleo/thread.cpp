@@ -9,6 +9,11 @@
 #include <exception>
 #include <system_error>
 
+#if !defined(PTHREAD_STACK_MIN)
+// Windows' threads library names no least stack: a page or two would do, this is ample.
+#define PTHREAD_STACK_MIN 65536
+#endif
+
 #include "nucleo/fim_do_processo.hpp"
 #include "nucleo/log.hpp"
 

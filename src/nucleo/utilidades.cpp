@@ -13,8 +13,10 @@
 #include <set>
 #include <system_error>
 
+#include "nucleo/ambiente.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/sistema_de_arquivos.hpp"
 
 namespace trelvo::nucleo {
 
@@ -26,11 +28,11 @@ std::string texto_do_erro(int codigo) { return std::generic_category().message(c
 
 fs::path caminho_temporario(const fs::path& alvo) {
     static std::atomic<std::uint32_t> contador{0};
-    std::string nome = alvo.filename().string();
+    std::string nome = utf8_do_caminho(alvo.filename());
     const auto ponto = nome.rfind('.');
     if (ponto != std::string::npos && ponto != 0) nome.resize(ponto);
-    nome += '.' + std::to_string(::getpid()) + '-' + std::to_string(contador.fetch_add(1)) + ".tmp";
-    return alvo.parent_path() / nome;
+    nome += '.' + std::to_string(id_deste_processo()) + '-' + std::to_string(contador.fetch_add(1)) + ".tmp";
+    return alvo.parent_path() / caminho_de_utf8(nome);
 }
 
 namespace {
@@ -54,12 +56,11 @@ bool escrever_tudo(int fd, std::string_view bytes, int* codigo) {
 }
 
 Status gravar_por_temporario(const fs::path& alvo, const fs::path& tmp, std::string_view bytes, unsigned modo) {
-    const int fd =
-        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(modo));
+    const int fd = abrir_arquivo(tmp, Abertura::GravarNovo, modo);
     if (fd < 0) return falha(errno);
     int codigo = 0;
     bool ok = escrever_tudo(fd, bytes, &codigo);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && !descarregar_no_disco(fd)) {
         codigo = errno;
         ok = false;
     }
@@ -67,13 +68,13 @@ Status gravar_por_temporario(const fs::path& alvo, const fs::path& tmp, std::str
         codigo = errno;
         ok = false;
     }
-    if (ok && ::rename(tmp.c_str(), alvo.c_str()) != 0) {
+    if (ok && !substituir_arquivo(tmp, alvo)) {
         codigo = errno;
         ok = false;
     }
     if (!ok) {
         // Unique names would pile up, so a failed write cleans after itself.
-        ::unlink(tmp.c_str());
+        (void)remover_arquivo(tmp);
         return falha(codigo);
     }
     return Status::sucesso();
@@ -85,7 +86,7 @@ Status criar_pastas(const fs::path& pasta) {
     if (fs::is_directory(pasta, ec)) return Status::sucesso();
     if (pasta.has_parent_path() && pasta.parent_path() != pasta)
         if (Status s = criar_pastas(pasta.parent_path()); !s) return s;
-    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) return falha(errno);
+    if (!criar_uma_pasta(pasta) && errno != EEXIST) return falha(errno);
     if (!fs::is_directory(pasta, ec)) return falha(ENOTDIR);
     return Status::sucesso();
 }
@@ -93,7 +94,7 @@ Status criar_pastas(const fs::path& pasta) {
 namespace {
 
 // The writer's process id in a name caminho_temporario made: "<nome>.<pid>-<n>.tmp".
-std::optional<pid_t> pid_do_temporario(std::string_view nome) {
+std::optional<std::uint32_t> pid_do_temporario(std::string_view nome) {
     if (!nome.ends_with(".tmp")) return std::nullopt;
     nome.remove_suffix(4);
     const auto ponto = nome.rfind('.');
@@ -106,10 +107,10 @@ std::optional<pid_t> pid_do_temporario(std::string_view nome) {
     long long pid = 0;
     for (char c : unico.substr(0, traco)) {
         pid = pid * 10 + (c - '0');
-        if (pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+        if (pid > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     }
     if (pid <= 0) return std::nullopt;
-    return static_cast<pid_t>(pid);
+    return static_cast<std::uint32_t>(pid);
 }
 
 }  // namespace
@@ -121,16 +122,17 @@ void remover_temporarios_abandonados(const fs::path& pasta) {
         std::lock_guard lk(trava);
         if (!feitas.insert(pasta).second) return;
     }
-    constexpr std::int64_t kVelho = 3600;  // no write takes this long: its writer is stuck or gone
-    const std::int64_t agora = static_cast<std::int64_t>(::time(nullptr));
+    constexpr auto kVelho = std::chrono::hours(1);  // no write takes this long: its writer is stuck or gone
+    const auto agora = fs::file_time_type::clock::now();
     std::error_code ec;
     for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-        const auto pid = pid_do_temporario(it->path().filename().native());
-        if (!pid || *pid == ::getpid()) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const bool sem_escritor = ::kill(*pid, 0) != 0 && errno == ESRCH;
-        if (sem_escritor || agora - static_cast<std::int64_t>(st.st_mtime) > kVelho) ::unlink(it->path().c_str());
+        const auto pid = pid_do_temporario(utf8_do_caminho(it->path().filename()));
+        if (!pid || *pid == id_deste_processo()) continue;
+        std::error_code ec_arquivo;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), ec_arquivo))) continue;
+        const auto escrito = fs::last_write_time(it->path(), ec_arquivo);
+        if (ec_arquivo) continue;
+        if (!processo_existe(*pid) || agora - escrito > kVelho) (void)remover_arquivo(it->path());
     }
 }
 
@@ -142,6 +144,17 @@ void arrumar_pasta_de_dados() {
     // default mode, and one of them would otherwise make this one too.
     if (Status s = criar_pastas(*pasta); !s)
         registrar_log("aviso", "pastas", "a pasta de dados não pôde ser criada: " + s.erro());
+#if defined(_WIN32)
+    // The folder under LOCALAPPDATA inherits the profile's access list,
+    // which is the user's alone.
+    std::error_code ec;
+    if (!fs::is_directory(*pasta, ec)) return;
+    remover_temporarios_abandonados(*pasta);
+    for (fs::directory_iterator it(*pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        std::error_code ec_pasta;
+        if (fs::is_directory(fs::symlink_status(it->path(), ec_pasta))) remover_temporarios_abandonados(it->path());
+    }
+#else
     struct stat st {};
     if (::lstat(pasta->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
@@ -163,6 +176,7 @@ void arrumar_pasta_de_dados() {
                               " segue aberta a outros usuários: " + texto_do_erro(errno));
         remover_temporarios_abandonados(it->path());
     }
+#endif
 }
 
 namespace {
@@ -182,7 +196,7 @@ Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo, std::ui
         if (codigo) *codigo = c;
         return erro(texto.empty() ? texto_do_erro(c) : std::move(texto));
     };
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = abrir_arquivo(caminho, Abertura::Ler);
     if (fd < 0) return falhou(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

@@ -9,7 +9,9 @@ namespace trelvo::teste {
 class NumerosEmPortugues {
 public:
     NumerosEmPortugues() : anterior_(std::setlocale(LC_ALL, nullptr)) {
-        ativo_ = std::setlocale(LC_ALL, "pt_BR.UTF-8") != nullptr;
+        // Windows names its locales otherwise.
+        for (const char* nome : {"pt_BR.UTF-8", "pt-BR", "Portuguese_Brazil.1252"})
+            if (!ativo_) ativo_ = std::setlocale(LC_ALL, nome) != nullptr;
     }
     ~NumerosEmPortugues() { std::setlocale(LC_ALL, anterior_.c_str()); }
     NumerosEmPortugues(const NumerosEmPortugues&) = delete;

@@ -4,13 +4,22 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 class PastaTemporaria {
 public:
     PastaTemporaria() {
+#if defined(_WIN32)
+        // No mkdtemp: a random name, taken only when the folder is new.
+        std::random_device aleatorio;
+        do {
+            caminho_ = std::filesystem::temp_directory_path() / ("trelvo-teste-" + std::to_string(aleatorio()));
+        } while (!std::filesystem::create_directory(caminho_));
+#else
         std::string modelo = (std::filesystem::temp_directory_path() / "trelvo-teste-XXXXXX").string();
         caminho_ = ::mkdtemp(modelo.data());
+#endif
     }
     ~PastaTemporaria() {
         std::error_code ec;

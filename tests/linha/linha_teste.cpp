@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "ferramentas/apoio.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
 #include "linha.hpp"
 #include "processo.hpp"
 
@@ -16,8 +15,6 @@ namespace trelvo::linha {
 namespace {
 
 namespace fs = std::filesystem;
-
-using ::teste::PastaTemporaria;
 
 void escrever(const fs::path& p, std::string_view texto) {
     std::ofstream f(p, std::ios::binary);
@@ -140,8 +137,10 @@ TEST(EscolherFilho, PrimeiroArquivoOuPowershell) {
     escrever(*t / "bash", "");
     const std::vector<std::string> reais = {(*t / "pasta").string(), (*t / "ausente").string(), (*t / "bash").string()};
     EXPECT_EQ(escolher_filho(reais, "x", e_arquivo, ps)->programa, (*t / "bash").string());
+#if !defined(_WIN32)
     fs::create_symlink(*t / "bash", *t / "atalho");
     EXPECT_TRUE(e_arquivo((*t / "atalho").string()));
+#endif
     EXPECT_FALSE(e_arquivo((*t / "pasta").string()));
     EXPECT_FALSE(e_arquivo(""));
 
@@ -231,6 +230,7 @@ TEST(UsarPortugues, ConfigDaBarraDepoisAmbiente) {
     }
 }
 
+#if !defined(_WIN32)
 TEST(LerAteOLimite, ParaNoLimiteEEmErro) {
     PastaTemporaria t;
     std::string grande(1'500'000, 'a');
@@ -300,6 +300,7 @@ TEST(ExecutarComEntrada, SaidaCortadaNoLimite) {
         EXPECT_EQ(fora, 0u) << c.nome;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace trelvo::linha

@@ -34,10 +34,8 @@ private:
         const std::wstring nome = caminho_de_utf8(nome_).wstring();
         ::_wputenv_s(nome.c_str(), valor ? caminho_de_utf8(*valor).wstring().c_str() : L"");
 #else
-        if (valor)
-            ::setenv(nome_.c_str(), valor->c_str(), 1);
-        else
-            ::unsetenv(nome_.c_str());
+        if (valor) ::setenv(nome_.c_str(), valor->c_str(), 1);
+        else ::unsetenv(nome_.c_str());
 #endif
     }
     std::string nome_;
@@ -62,7 +60,8 @@ TEST(Ambiente, ValoresForaDaPaginaDeCodigoChegamInteiros) {
     // The user's folders keep every character, so the files land in them.
     Variavel perfil("USERPROFILE", kCasa), dados("LOCALAPPDATA", kDados);
     EXPECT_EQ(utf8_do_caminho(*pasta_do_usuario()), kCasa);
-    EXPECT_EQ(utf8_do_caminho(*pasta_ponto()), std::string(kCasa) + (fs::path::preferred_separator == '\\' ? "\\" : "/") + ".trelvo");
+    EXPECT_EQ(utf8_do_caminho(*pasta_ponto()),
+              std::string(kCasa) + (fs::path::preferred_separator == '\\' ? "\\" : "/") + ".trelvo");
     EXPECT_EQ(*pasta_de_dados(), caminho_de_utf8(kDados) / "Trelvo");
 #if defined(_WIN32)
     EXPECT_EQ(pasta_ponto()->wstring(), L"C:\\u\\日本\\.trelvo");
@@ -74,10 +73,16 @@ TEST(Ambiente, CaminhoDeUtf8IdaEVolta) {
         EXPECT_EQ(utf8_do_caminho(caminho_de_utf8(texto)), texto) << texto;
 #if defined(_WIN32)
     // Windows names are UTF-16: a broken sequence can't be carried.
-    EXPECT_EQ(utf8_do_caminho(caminho_de_utf8("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf8_do_caminho(caminho_de_utf8("a\xFF"
+                                              "b")),
+              "a\xEF\xBF\xBD"
+              "b");
 #else
     // Linux names are bytes: every one is kept.
-    EXPECT_EQ(utf8_do_caminho(caminho_de_utf8("a\xFF" "b")), "a\xFF" "b");
+    EXPECT_EQ(utf8_do_caminho(caminho_de_utf8("a\xFF"
+                                              "b")),
+              "a\xFF"
+              "b");
 #endif
 }
 

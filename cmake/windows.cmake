@@ -1,0 +1,82 @@
+# The Windows build (cmake/mingw-w64.cmake): the two programs that need no
+# web view, trelvo-linha and trelvo-guardiao, the foundation pieces they use
+# and their portable test suites, which tests/windows/rodar runs under Wine.
+# The bar itself needs the WebView2 runtime and SDK, which no package source
+# of ours serves.
+
+# mingw's linker can't compress debug sections.
+set_property(DIRECTORY PROPERTY LINK_OPTIONS "")
+
+# nlohmann-json is header-only: Debian's copy serves both builds, through a
+# folder that holds only it (the host's other headers must stay out of sight).
+set(_json ${CMAKE_BINARY_DIR}/json-incluir)
+file(MAKE_DIRECTORY ${_json})
+file(CREATE_LINK /usr/include/nlohmann ${_json}/nlohmann SYMBOLIC)
+add_library(trelvo_json INTERFACE)
+target_include_directories(trelvo_json SYSTEM INTERFACE ${_json})
+
+# GoogleTest built from Debian's source package with the cross compiler.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Not our code: built without our warnings.
+set_target_properties(gtest PROPERTIES COMPILE_OPTIONS "-w")
+add_library(trelvo_principal_de_teste STATIC tests/ferramentas/principal.cpp)
+target_link_libraries(trelvo_principal_de_teste PUBLIC gtest)
+
+# The foundation's portable part.
+add_library(trelvo_nucleo STATIC
+  src/nucleo/ambiente.cpp
+  src/nucleo/codificacao.cpp
+  src/nucleo/config.cpp
+  src/nucleo/datas.cpp
+  src/nucleo/json.cpp
+  src/nucleo/log.cpp
+  src/nucleo/numeros.cpp
+  src/nucleo/pastas.cpp
+  src/nucleo/registro.cpp
+  src/nucleo/relogio.cpp
+  src/nucleo/sistema_de_arquivos.cpp
+  src/nucleo/thread.cpp
+  src/nucleo/utilidades.cpp
+)
+target_include_directories(trelvo_nucleo PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(trelvo_nucleo PUBLIC trelvo_json Threads::Threads)
+
+add_library(trelvo_ia STATIC src/ia/leituras.cpp src/ia/registros_remotos.cpp)
+target_link_libraries(trelvo_ia PUBLIC trelvo_nucleo)
+
+add_library(trelvo_linha_base STATIC linha/comando_windows.cpp linha/linha.cpp linha/processo_windows.cpp)
+target_include_directories(trelvo_linha_base PUBLIC ${PROJECT_SOURCE_DIR}/linha)
+target_link_libraries(trelvo_linha_base PUBLIC trelvo_ia trelvo_nucleo)
+add_executable(trelvo-linha linha/main.cpp)
+target_link_libraries(trelvo-linha PRIVATE trelvo_linha_base)
+
+# trelvo_teste_windows(NOME fonte... LIBS alvo...): one GoogleTest program,
+# run whole under Wine.
+function(trelvo_teste_windows nome)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${nome} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${nome} PRIVATE ${T_LIBS} gtest trelvo_principal_de_teste)
+  target_include_directories(${nome} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+trelvo_teste_windows(testes_nucleo
+  tests/nucleo/ambiente_teste.cpp
+  tests/nucleo/codificacao_teste.cpp
+  tests/nucleo/datas_teste.cpp
+  tests/nucleo/json_teste.cpp
+  tests/nucleo/numeros_teste.cpp
+  tests/nucleo/registro_teste.cpp
+  tests/nucleo/texto_teste.cpp
+  tests/nucleo/utf8_teste.cpp
+  LIBS trelvo_nucleo)
+add_executable(eco_de_teste tests/linha/eco.cpp)
+target_link_libraries(eco_de_teste PRIVATE shell32)
+trelvo_teste_windows(testes_linha
+  tests/linha/comando_windows_teste.cpp
+  tests/linha/linha_teste.cpp
+  tests/linha/processo_windows_teste.cpp
+  LIBS trelvo_linha_base)
+target_compile_definitions(testes_linha PRIVATE TRELVO_ECO="$<TARGET_FILE_NAME:eco_de_teste>")
+add_dependencies(testes_linha eco_de_teste)
