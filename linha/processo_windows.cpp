@@ -121,8 +121,8 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
     // Only the child's ends pass to it.
     ::SetHandleInformation(entrada_escreve.get(), HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(saida_le.get(), HANDLE_FLAG_INHERIT, 0);
-    *nulo.endereco() = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel,
-                                     OPEN_EXISTING, 0, nullptr);
+    *nulo.endereco() =
+        ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel, OPEN_EXISTING, 0, nullptr);
 
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -133,8 +133,7 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
     PROCESS_INFORMATION pi{};
     // Suspended until it is in the job, so nothing it starts escapes.
     if (!::CreateProcessW(nullptr, linha_larga.data(), nullptr, nullptr, TRUE,
-                          CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si,
-                          &pi))
+                          CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si, &pi))
         return std::nullopt;
     Alca processo(pi.hProcess), fio(pi.hThread);
     if (HANDLE j = trabalho_do_filho()) ::AssignProcessToJobObject(j, processo.get());

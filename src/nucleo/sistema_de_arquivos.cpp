@@ -24,16 +24,22 @@ namespace {
 int errno_de(DWORD codigo) {
     switch (codigo) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
         case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS: return EEXIST;
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_NOT_SAME_DEVICE: return EXDEV;
-        default: return EIO;
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        default:
+            return EIO;
     }
 }
 
@@ -42,9 +48,15 @@ int errno_de(DWORD codigo) {
 int abrir_arquivo(const std::filesystem::path& caminho, Abertura abertura, unsigned modo) {
     int flags = _O_BINARY | _O_NOINHERIT;
     switch (abertura) {
-        case Abertura::Ler: flags |= _O_RDONLY; break;
-        case Abertura::GravarNovo: flags |= _O_WRONLY | _O_CREAT | _O_TRUNC; break;
-        case Abertura::AnexarAoLog: flags |= _O_WRONLY | _O_CREAT | _O_APPEND; break;
+        case Abertura::Ler:
+            flags |= _O_RDONLY;
+            break;
+        case Abertura::GravarNovo:
+            flags |= _O_WRONLY | _O_CREAT | _O_TRUNC;
+            break;
+        case Abertura::AnexarAoLog:
+            flags |= _O_WRONLY | _O_CREAT | _O_APPEND;
+            break;
     }
     // The folder's access list decides who reads the file; the mode only
     // says whether it may be written.
@@ -84,9 +96,15 @@ bool processo_existe(std::uint32_t pid) {
 int abrir_arquivo(const std::filesystem::path& caminho, Abertura abertura, unsigned modo) {
     int flags = O_CLOEXEC;
     switch (abertura) {
-        case Abertura::Ler: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
-        case Abertura::GravarNovo: flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
-        case Abertura::AnexarAoLog: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        case Abertura::Ler:
+            flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY;
+            break;
+        case Abertura::GravarNovo:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+            break;
+        case Abertura::AnexarAoLog:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
     }
     return ::open(caminho.c_str(), flags, static_cast<mode_t>(modo));
 }
