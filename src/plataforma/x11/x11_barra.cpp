@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <string>
 
 #include "nucleo/log.hpp"
 #include "plataforma/x11/x11_comum.hpp"
@@ -48,7 +50,47 @@ Retangulo afastar_de_outras_reservas(Retangulo p, std::uint32_t borda, const std
     return p;
 }
 
+std::optional<std::array<long, 12>> reserva_sem_janela(const Retangulo& area, const Retangulo& monitor,
+                                                       std::uint32_t borda,
+                                                       const std::vector<std::array<long, 12>>& struts,
+                                                       std::int32_t altura_raiz) {
+    if (area.largura() <= 0 || area.altura() <= 0) return std::nullopt;
+    const auto cruza = [&](long inicio, long fim) { return inicio < monitor.direita && fim >= monitor.esquerda; };
+    std::array<long, 12> r{};
+    long explicada = 0;
+    if (borda == kBordaTopo) {
+        if (area.topo <= monitor.topo) return std::nullopt;
+        for (const auto& s : struts)
+            if (cruza(s[8], s[9])) explicada = std::max(explicada, s[2]);
+        if (area.topo <= explicada) return std::nullopt;
+        r[2] = area.topo;
+        r[8] = monitor.esquerda;
+        r[9] = monitor.direita - 1;
+        return r;
+    }
+    if (borda == kBordaBase) {
+        if (area.base >= monitor.base) return std::nullopt;
+        for (const auto& s : struts)
+            if (cruza(s[10], s[11])) explicada = std::max(explicada, s[3]);
+        const long reservada = altura_raiz - area.base;
+        if (reservada <= explicada) return std::nullopt;
+        r[3] = reservada;
+        r[10] = monitor.esquerda;
+        r[11] = monitor.direita - 1;
+        return r;
+    }
+    return std::nullopt;
+}
+
 namespace {
+
+std::optional<std::array<long, 12>> strut_de(Display* d, Window w, Atom parcial) {
+    const auto v = x11::ler_cardinais(d, w, parcial);
+    if (v.size() < 12) return std::nullopt;
+    std::array<long, 12> s{};
+    for (int i = 0; i < 12; ++i) s[i] = static_cast<long>(v[i]);
+    return s;
+}
 
 class ShellAppbarX11 final : public ShellAppbar {
 public:
@@ -56,6 +98,8 @@ public:
         a_parcial_ = x11::atomo(d, "_NET_WM_STRUT_PARTIAL");
         a_strut_ = x11::atomo(d, "_NET_WM_STRUT");
         a_clientes_ = x11::atomo(d, "_NET_CLIENT_LIST");
+        a_area_ = x11::atomo(d, "_NET_WORKAREA");
+        a_area_atual_ = x11::atomo(d, "_NET_CURRENT_DESKTOP");
     }
     ~ShellAppbarX11() override { x11::fechar_conexao(d_); }
 
@@ -66,12 +110,9 @@ public:
         std::vector<std::array<long, 12>> outras;
         for (auto w : x11::ler_cardinais(d_, DefaultRootWindow(d_), a_clientes_)) {
             if (static_cast<nucleo::IdJanela>(w) == r.janela) continue;
-            const auto v = x11::ler_cardinais(d_, static_cast<Window>(w), a_parcial_);
-            if (v.size() < 12) continue;
-            std::array<long, 12> s{};
-            for (int i = 0; i < 12; ++i) s[i] = static_cast<long>(v[i]);
-            outras.push_back(s);
+            if (const auto s = strut_de(d_, static_cast<Window>(w), a_parcial_)) outras.push_back(*s);
         }
+        if (const auto alheia = reserva_alheia(r, outras)) outras.push_back(*alheia);
         r.retangulo = afastar_de_outras_reservas(r.retangulo, r.borda, outras, altura_raiz());
     }
 
@@ -85,6 +126,7 @@ public:
         XChangeProperty(d_, w, a_parcial_, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(v), 12);
         XChangeProperty(d_, w, a_strut_, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(v), 4);
         XFlush(d_);
+        escrita_[r.borda] = r.borda == kBordaBase ? s[3] : s[2];
     }
 
     void ativar(nucleo::IdJanela) override {}
@@ -102,9 +144,65 @@ private:
     std::int32_t largura_raiz() const { return DisplayWidth(d_, DefaultScreen(d_)); }
     std::int32_t altura_raiz() const { return DisplayHeight(d_, DefaultScreen(d_)); }
 
+    // The work area over the monitor of the proposal: the window manager's
+    // own per-monitor list when it keeps one (_GTK_WORKAREAS_Dn), else the
+    // desktop's _NET_WORKAREA.
+    std::optional<Retangulo> area_sobre(const Retangulo& monitor) {
+        const Window raiz = DefaultRootWindow(d_);
+        const auto atual = x11::ler_cardinal(d_, raiz, a_area_atual_).value_or(0);
+        const auto nome = "_GTK_WORKAREAS_D" + std::to_string(atual);
+        std::optional<Retangulo> melhor;
+        std::int64_t maior = 0;
+        const auto por_monitor = x11::ler_cardinais(d_, raiz, x11::atomo(d_, nome.c_str()));
+        for (std::size_t i = 0; i + 4 <= por_monitor.size() && i < 4 * 64; i += 4) {
+            const auto* a = &por_monitor[i];
+            const Retangulo c{static_cast<std::int32_t>(a[0]), static_cast<std::int32_t>(a[1]),
+                              static_cast<std::int32_t>(a[0] + a[2]), static_cast<std::int32_t>(a[1] + a[3])};
+            const std::int64_t l = std::min(c.direita, monitor.direita) - std::max(c.esquerda, monitor.esquerda);
+            const std::int64_t h = std::min(c.base, monitor.base) - std::max(c.topo, monitor.topo);
+            if (l > 0 && h > 0 && l * h > maior) {
+                maior = l * h;
+                melhor = c;
+            }
+        }
+        if (melhor) return melhor;
+        const auto areas = x11::ler_cardinais(d_, raiz, a_area_);
+        if (atual > 1024 || areas.size() < 4 * (atual + 1)) return std::nullopt;
+        const auto* a = &areas[4 * atual];
+        return Retangulo{static_cast<std::int32_t>(a[0]), static_cast<std::int32_t>(a[1]),
+                         static_cast<std::int32_t>(a[0] + a[2]), static_cast<std::int32_t>(a[1] + a[3])};
+    }
+
+    // What the work area reserves along the bar's edge beyond every dock's
+    // strut. The bar's own strut, once written, hides it in the work area,
+    // so it is remembered from the last reading where it showed; a work area
+    // that still holds the bar's withdrawn strut is not taken for one.
+    std::optional<std::array<long, 12>> reserva_alheia(const RegistroAppbar& r,
+                                                       const std::vector<std::array<long, 12>>& outras) {
+        const auto monitor = monitor_de_maior_area(r.retangulo, x11::monitores(d_));
+        if (!monitor) return std::nullopt;
+        const auto propria = strut_de(d_, static_cast<Window>(r.janela), a_parcial_);
+        auto todas = outras;
+        if (propria) todas.push_back(*propria);
+        const auto area = area_sobre(*monitor);
+        const auto achada = area ? reserva_sem_janela(*area, *monitor, r.borda, todas, altura_raiz()) : std::nullopt;
+        if (achada) {
+            const long valor = r.borda == kBordaBase ? (*achada)[3] : (*achada)[2];
+            const auto e = escrita_.find(r.borda);
+            if (propria || e == escrita_.end() || e->second != valor) alheias_[r.borda] = *achada;
+        } else if (!propria) {
+            alheias_.erase(r.borda);
+        }
+        const auto a = alheias_.find(r.borda);
+        if (a == alheias_.end()) return std::nullopt;
+        return a->second;
+    }
+
     Display* d_;
-    Atom a_parcial_, a_strut_, a_clientes_;
+    Atom a_parcial_, a_strut_, a_clientes_, a_area_, a_area_atual_;
     std::set<nucleo::IdJanela> registradas_;
+    std::map<std::uint32_t, std::array<long, 12>> alheias_;  // by edge
+    std::map<std::uint32_t, long> escrita_;                  // the bar's last strut, by edge
 };
 
 class JanelaDaBarraX11 final : public JanelaDaBarra {

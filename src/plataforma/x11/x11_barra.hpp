@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "plataforma/area_de_trabalho.hpp"
 
@@ -20,9 +22,20 @@ std::array<long, 12> struts_da_reserva(const Retangulo& reserva, std::uint32_t b
 Retangulo afastar_de_outras_reservas(Retangulo proposta, std::uint32_t borda,
                                      const std::vector<std::array<long, 12>>& outras, std::int32_t altura_raiz);
 
+// A reservation along `borda` that no window's strut explains: a panel the
+// compositor draws itself (GNOME Shell's top bar) only shrinks the work area
+// it publishes. `area` is the work area over `monitor`, `struts` those of
+// every dock, the bar's own included. The work area's edge past all of them,
+// as a strut over the monitor's span; none when the struts explain it.
+std::optional<std::array<long, 12>> reserva_sem_janela(const Retangulo& area, const Retangulo& monitor,
+                                                       std::uint32_t borda,
+                                                       const std::vector<std::array<long, 12>>& struts,
+                                                       std::int32_t altura_raiz);
+
 // The shell side on X11: no negotiation partner, so a proposal is only kept
-// clear of other docks; setting a position writes the struts, removal
-// clears them. Uses a private connection.
+// clear of other docks and of the work area's reservations no dock explains
+// (remembered while the bar's own strut covers them); setting a position
+// writes the struts, removal clears them. Uses a private connection.
 std::unique_ptr<ShellAppbar> criar_shell_appbar_x11();
 
 // The bar window on X11. `display` is an Xlib Display* to act through, or
