@@ -56,6 +56,7 @@ Sessao decidir_sessao(const AmbienteDaSessao& ambiente, const std::optional<Glob
     if (globais->toplevels_wlr) s.toplevels = FonteDeToplevels::wlr;
     else if (globais->janelas_kde) s.toplevels = FonteDeToplevels::kde;
     else if (globais->lista_ext) s.toplevels = FonteDeToplevels::ext;
+    else if (globais->shell_gtk) s.toplevels = FonteDeToplevels::gnome;
     if (s.toplevels == FonteDeToplevels::nenhuma) s.limites.emplace_back(globais->kwin ? kSemListaKwin : kSemLista);
     if (s.toplevels == FonteDeToplevels::ext) s.limites.emplace_back(kSoLista);
     s.limites.emplace_back(kSemAtalhos);

@@ -16,9 +16,10 @@ struct GlobaisWayland {
     bool lista_ext = false;      // ext_foreign_toplevel_list_v1: list only
     bool janelas_kde = false;    // org_kde_plasma_window_management: KWin's list, state, process and commands
     bool kwin = false;           // org_kde_plasma_shell: KWin, which offers its list only to programs it trusts
+    bool shell_gtk = false;      // gtk_shell1: GNOME's compositor, listed by the bar's Shell extension
 };
 
-enum class FonteDeToplevels { nenhuma, wlr, ext, kde };
+enum class FonteDeToplevels { nenhuma, wlr, ext, kde, gnome };
 
 struct Sessao {
     bool wayland = false;      // the session is Wayland (the compositor answered)

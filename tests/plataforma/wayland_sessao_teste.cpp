@@ -31,7 +31,9 @@ struct CasoSessao {
 
 TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
     const GlobaisWayland sway{true, true, false};
-    const GlobaisWayland gnome{false, false, false};
+    const GlobaisWayland sem_nada{false, false, false};
+    GlobaisWayland gnome{};
+    gnome.shell_gtk = true;
     const GlobaisWayland so_lista{true, false, true};
     GlobaisWayland kwin{true, false, false};
     kwin.kwin = true;
@@ -48,15 +50,24 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
          FonteDeToplevels::wlr,
          {"atalhos globais", "pixels", "processo"},
          {"camadas", "lista de janelas", "só oferece"}},
-        // GNOME: neither layer surfaces nor a list; the bar stays on XWayland.
-        {"gnome",
+        // Neither layer surfaces nor a list; the bar stays on XWayland.
+        {"sem-camadas-nem-lista",
          {"wayland-0", ":0", ""},
-         gnome,
+         sem_nada,
          true,
          false,
          FonteDeToplevels::nenhuma,
          {"não oferece camadas", "não oferece a lista", "atalhos globais"},
          {"processo"}},
+        // GNOME: no layer surfaces; the list through the bar's Shell extension.
+        {"gnome",
+         {"wayland-0", ":0", ""},
+         gnome,
+         true,
+         false,
+         FonteDeToplevels::gnome,
+         {"não oferece camadas", "atalhos globais"},
+         {"processo", "não oferece a lista"}},
         {"so-lista",
          {"wayland-1", ":1", ""},
          so_lista,
@@ -96,7 +107,7 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
         // No XWayland: GTK's Wayland backend is all there is.
         {"sem-xwayland",
          {"wayland-1", "", ""},
-         gnome,
+         sem_nada,
          true,
          true,
          FonteDeToplevels::nenhuma,

@@ -38,8 +38,8 @@ protected:
     }
     // The work area as the manager computes it from a top and a bottom reservation.
     void area(unsigned long topo, unsigned long base) {
-        publicar("_NET_WORKAREA", {0, topo, static_cast<unsigned long>(largura_),
-                                   static_cast<unsigned long>(altura_) - topo - base});
+        publicar("_NET_WORKAREA",
+                 {0, topo, static_cast<unsigned long>(largura_), static_cast<unsigned long>(altura_) - topo - base});
     }
     Retangulo topo(int altura) const { return {0, 0, largura_, altura}; }
     Retangulo base(int altura) const { return {0, altura_ - altura, largura_, altura_}; }
@@ -83,8 +83,8 @@ TEST_F(ReservaX11, DocaAbaixoDoPainelQueOCompositorDesenha) {
 // manager's per-monitor list wins over the whole screen's work area.
 TEST_F(ReservaX11, SoContaOQueNenhumaDocaExplica) {
     const Window doca = XCreateSimpleWindow(d_, raiz_, 0, 0, 10, 10, 0, 0, 0);
-    publicar("_NET_WM_STRUT_PARTIAL",
-             {0, 0, 30, 0, 0, 0, 0, 0, 0, static_cast<unsigned long>(largura_ - 1), 0, 0}, doca);
+    publicar("_NET_WM_STRUT_PARTIAL", {0, 0, 30, 0, 0, 0, 0, 0, 0, static_cast<unsigned long>(largura_ - 1), 0, 0},
+             doca);
     publicar("_NET_CLIENT_LIST", {doca});
     const auto l = static_cast<unsigned long>(largura_);
     const auto h = static_cast<unsigned long>(altura_);

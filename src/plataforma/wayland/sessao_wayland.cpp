@@ -17,6 +17,7 @@ void ao_global(void* dado, wl_registry*, std::uint32_t, const char* interface, s
     else if (std::strcmp(interface, "ext_foreign_toplevel_list_v1") == 0) g.lista_ext = true;
     else if (std::strcmp(interface, "org_kde_plasma_window_management") == 0) g.janelas_kde = true;
     else if (std::strcmp(interface, "org_kde_plasma_shell") == 0) g.kwin = true;
+    else if (std::strcmp(interface, "gtk_shell1") == 0) g.shell_gtk = true;
 }
 void ao_remover_global(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistro{ao_global, ao_remover_global};

@@ -1,5 +1,7 @@
 #include "plataforma/wayland/toplevels_wayland.hpp"
 
+#include "plataforma/gnome/janelas_gnome.hpp"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -376,8 +378,8 @@ private:
 }  // namespace
 
 std::shared_ptr<Toplevels> abrir_toplevels(FonteDeToplevels fonte) {
-    if (fonte == FonteDeToplevels::nenhuma) return nullptr;
     if (fonte == FonteDeToplevels::kde) return abrir_toplevels_kde();
+    if (fonte != FonteDeToplevels::wlr && fonte != FonteDeToplevels::ext) return nullptr;
     auto t = std::make_shared<ToplevelsWayland>(fonte);
     if (!t->conectar()) {
         nucleo::registrar_aviso_uma_vez("toplevels-wayland", "janelas",
@@ -387,6 +389,26 @@ std::shared_ptr<Toplevels> abrir_toplevels(FonteDeToplevels fonte) {
     return t;
 }
 
+namespace {
+
+// GNOME's list comes from the bar's Shell extension, written into the
+// user's folder first so that the Shell finds it (at the next login when new).
+std::shared_ptr<Toplevels> abrir_toplevels_do_gnome() {
+    if (const auto pasta = gnome::pasta_de_extensoes_do_usuario()) {
+        const auto r = gnome::instalar_extensao(*pasta);
+        if (!r)
+            nucleo::registrar_aviso_uma_vez("gnome-instalar", "janelas",
+                                            "a extensão do GNOME Shell não foi instalada: " + r.erro());
+        else if (*r)
+            nucleo::registrar_log(
+                "info", "janelas",
+                "extensão do GNOME Shell instalada em " + (*pasta / std::string(gnome::kUuidExtensao)).string());
+    }
+    return gnome::abrir_janelas_gnome();
+}
+
+}  // namespace
+
 std::shared_ptr<Toplevels> toplevels_da_sessao() {
     static std::mutex m;
     static std::weak_ptr<Toplevels> aberta;
@@ -394,7 +416,7 @@ std::shared_ptr<Toplevels> toplevels_da_sessao() {
     if (auto t = aberta.lock()) return t;
     const auto& s = sessao_atual();
     if (!s.wayland) return nullptr;
-    auto t = abrir_toplevels(s.toplevels);
+    auto t = s.toplevels == FonteDeToplevels::gnome ? abrir_toplevels_do_gnome() : abrir_toplevels(s.toplevels);
     aberta = t;
     return t;
 }
