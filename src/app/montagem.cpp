@@ -59,7 +59,6 @@
 #include "plataforma/libsecret/cofre_libsecret.hpp"
 #include "plataforma/miniaturas.hpp"
 #include "plataforma/pacote.hpp"
-#include "plataforma/prioridade.hpp"
 #include "plataforma/processos.hpp"
 #include "plataforma/sessao.hpp"
 #include "plataforma/tarefas.hpp"
@@ -495,13 +494,11 @@ public:
         });
         if (auto s = p_.observador.iniciar([] {
                 auto& p = programa();
-                janelas::observar_fila_do_gancho(
-                    janelas::estado_do_gancho().fila, p.canal_gancho, janelas::kFrequenciaDoContador,
-                    janelas::contador_de_desempenho, [] { return teclado().injetar_tecla_neutra(); },
-                    [] {
-                        return plataforma::elevar_prioridade_desta_thread(
-                            plataforma::PrioridadeDeThread::acima_do_normal);
-                    });
+                // No priority asked for: the keys come from the display server after it has
+                // handled them, so no thread of ours can run ahead of the desktop.
+                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p.canal_gancho,
+                                                 janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
+                                                 [] { return teclado().injetar_tecla_neutra(); }, {});
             });
             !s)
             return nucleo::erro("observador das teclas: " + s.erro());
@@ -631,13 +628,11 @@ public:
         p_.servicos.registrar("gancho acordado pela barra",
                               [] { barra::estado_da_janela_da_barra().visibilidade.definir({}); });
         try {
-            (void)aplicacao::iniciar_thread_do_gancho(
-                aplicacao::registro_do_gancho(), [](std::promise<std::uint32_t> id) {
-                    janelas::anotar_prioridade_do_gancho(
-                        janelas::estado_do_gancho(),
-                        plataforma::elevar_prioridade_desta_thread(plataforma::PrioridadeDeThread::maxima));
-                    aplicacao::executar_gancho_teclado(std::move(id), gancho);
-                });
+            (void)aplicacao::iniciar_thread_do_gancho(aplicacao::registro_do_gancho(),
+                                                      [](std::promise<std::uint32_t> id) {
+                                                          // Nor here (see the observer above).
+                                                          aplicacao::executar_gancho_teclado(std::move(id), gancho);
+                                                      });
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
         }
