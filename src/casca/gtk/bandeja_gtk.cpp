@@ -6,16 +6,20 @@
 namespace trelvo::casca::gtk {
 
 nucleo::Status BandejaGtk::construir() {
-    icone_ = gtk_status_icon_new();
-    if (!icone_) return nucleo::erro("não foi possível criar o ícone da bandeja");
-    if (o_.imagem) aplicar_imagem(*o_.imagem);
-    else gtk_status_icon_set_from_icon_name(icone_, "application-x-executable");
-    gtk_status_icon_set_tooltip_text(icone_, o_.dica.c_str());
-    g_signal_connect(icone_, "button-press-event", G_CALLBACK(cb_botao), this);
-    g_signal_connect(icone_, "button-release-event", G_CALLBACK(cb_botao), this);
-    g_signal_connect(icone_, "popup-menu", G_CALLBACK(cb_menu), this);
+    // The XEmbed icon lives in an X11 tray only: on another display GTK has no window to draw it
+    // in (and complains at each image), and the item on the session bus stands alone.
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+        icone_ = gtk_status_icon_new();
+        if (!icone_) return nucleo::erro("não foi possível criar o ícone da bandeja");
+        if (o_.imagem) aplicar_imagem(*o_.imagem);
+        else gtk_status_icon_set_from_icon_name(icone_, "application-x-executable");
+        gtk_status_icon_set_tooltip_text(icone_, o_.dica.c_str());
+        g_signal_connect(icone_, "button-press-event", G_CALLBACK(cb_botao), this);
+        g_signal_connect(icone_, "button-release-event", G_CALLBACK(cb_botao), this);
+        g_signal_connect(icone_, "popup-menu", G_CALLBACK(cb_menu), this);
+        gtk_status_icon_set_visible(icone_, TRUE);
+    }
     montar_menu();
-    gtk_status_icon_set_visible(icone_, TRUE);
     iniciar_sni();
     return {};
 }
@@ -65,7 +69,9 @@ void BandejaGtk::cb_conectado(GObject*, GAsyncResult* res, gpointer p) {
     o.ao_escolher = b->o_.ao_escolher;
     // One icon at a time: the watcher's host shows the item, the XEmbed icon
     // comes back when the watcher goes away.
-    o.ao_mudar_registro = [b](bool registrado) { gtk_status_icon_set_visible(b->icone_, !registrado); };
+    o.ao_mudar_registro = [b](bool registrado) {
+        if (b->icone_) gtk_status_icon_set_visible(b->icone_, !registrado);
+    };
     b->sni_ = std::make_unique<ItemSni>(c, std::move(o));
     g_object_unref(c);
     if (auto s = b->sni_->iniciar(); !s) {
@@ -85,12 +91,13 @@ nucleo::Status BandejaGtk::definir_menu(Menu menu) {
 nucleo::Status BandejaGtk::definir_dica(std::string dica) {
     return postar([dica = std::move(dica)](BandejaGtk& b) {
         b.o_.dica = dica;
-        gtk_status_icon_set_tooltip_text(b.icone_, dica.c_str());
+        if (b.icone_) gtk_status_icon_set_tooltip_text(b.icone_, dica.c_str());
         if (b.sni_) b.sni_->definir_titulo(dica);
     });
 }
 
 void BandejaGtk::aplicar_imagem(const Imagem& img) {
+    if (!icone_) return;
     if (GdkPixbuf* p = pixbuf_de(img)) {
         gtk_status_icon_set_from_pixbuf(icone_, p);
         g_object_unref(p);
