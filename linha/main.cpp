@@ -10,18 +10,12 @@
 #endif
 
 #include "linha.hpp"
-#include "nucleo/linha_de_comando.hpp"
 #include "nucleo/utilidades.hpp"
 #include "processo.hpp"
 
-int main(int argc, char** argv) {
+int main() {
     using namespace trelvo::linha;
     try {
-        const auto pedido = trelvo::nucleo::pedido_informativo(argc, argv);
-        if (pedido != trelvo::nucleo::PedidoInformativo::Nenhum) {
-            (void)trelvo::nucleo::responder_pedido(pedido, "trelvo-linha", texto_de_ajuda(usar_portugues()));
-            return 0;
-        }
         garantir_descritores_padrao();
 #if defined(_WIN32)
         // Bytes pass as they are: in text mode the C runtime would turn CRLF
