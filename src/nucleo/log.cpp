@@ -130,6 +130,7 @@ std::string linha_de_log(std::string_view nivel, std::string_view origem, unsign
     return out;
 }
 
+#if !defined(_WIN32)
 namespace {
 
 // The log can't report in itself that its file is refused: stderr says so,
@@ -143,6 +144,7 @@ void avisar_log_recusado(const fs::path& arquivo) {
 }
 
 }  // namespace
+#endif
 
 void registrar_log(std::string_view nivel, std::string_view origem, std::string_view msg) {
     try {
