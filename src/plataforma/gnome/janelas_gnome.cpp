@@ -1,4 +1,5 @@
 #include "plataforma/gnome/janelas_gnome.hpp"
+#include "plataforma/ouvintes.hpp"
 
 #include <gio/gio.h>
 
@@ -104,15 +105,8 @@ public:
         }
         cv_.notify_all();
     }
-    std::uint64_t ouvir(std::function<void()> f) override {
-        std::lock_guard lk(m_ouvintes_);
-        ouvintes_.emplace_back(++ultimo_ouvinte_, std::move(f));
-        return ultimo_ouvinte_;
-    }
-    void deixar_de_ouvir(std::uint64_t id) override {
-        std::lock_guard lk(m_ouvintes_);
-        std::erase_if(ouvintes_, [id](const auto& o) { return o.first == id; });
-    }
+    std::uint64_t ouvir(std::function<void()> f) override { return ouvintes_.ouvir(std::move(f)); }
+    void deixar_de_ouvir(std::uint64_t id) override { ouvintes_.deixar_de_ouvir(id); }
 
 private:
     // The extension's id of one of our windows; none when it is gone.
@@ -240,8 +234,7 @@ private:
         }
         if (!mudou) return;
         cv_.notify_all();
-        std::lock_guard lk(m_ouvintes_);
-        for (const auto& [id, f] : ouvintes_) f();
+        ouvintes_.avisar();
     }
 
     GDBusConnection* c_;
@@ -255,9 +248,7 @@ private:
     std::uint64_t ultimo_id_ = 0;
     std::map<std::uint64_t, nucleo::IdJanela> ids_;  // the extension's id -> ours
     std::vector<wayland::Toplevel> lista_;
-    std::mutex m_ouvintes_;  // after m_
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> ouvintes_;
-    std::uint64_t ultimo_ouvinte_ = 0;
+    Ouvintes ouvintes_;  // its lock after m_
     nucleo::Trabalhador trabalhador_{"janelas-gnome", "janelas"};
 };
 

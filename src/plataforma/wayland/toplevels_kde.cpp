@@ -1,4 +1,5 @@
 #include "plataforma/wayland/toplevels_kde.hpp"
+#include "plataforma/ouvintes.hpp"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -142,15 +143,8 @@ public:
         ++acordado_;
         cv_.notify_all();
     }
-    std::uint64_t ouvir(std::function<void()> f) override {
-        std::lock_guard lk(m_ouvintes_);
-        ouvintes_.emplace_back(++ultimo_ouvinte_, std::move(f));
-        return ultimo_ouvinte_;
-    }
-    void deixar_de_ouvir(std::uint64_t id) override {
-        std::lock_guard lk(m_ouvintes_);
-        std::erase_if(ouvintes_, [id](const auto& o) { return o.first == id; });
-    }
+    std::uint64_t ouvir(std::function<void()> f) override { return ouvintes_.ouvir(std::move(f)); }
+    void deixar_de_ouvir(std::uint64_t id) override { ouvintes_.deixar_de_ouvir(id); }
 
 private:
     // Requests go out from any thread (libwayland locks its connection)
@@ -223,10 +217,7 @@ private:
         cv_.notify_all();
         avisar_ouvintes();
     }
-    void avisar_ouvintes() {
-        std::lock_guard lk(m_ouvintes_);
-        for (const auto& o : ouvintes_) o.second();
-    }
+    void avisar_ouvintes() { ouvintes_.avisar(); }
 
     nucleo::IdJanela id_de(org_kde_plasma_window* w) {
         if (!w) return 0;
@@ -464,9 +455,7 @@ private:
     std::vector<std::unique_ptr<AreaKde>> areas_;
     std::vector<Toplevel> publicadas_;
     std::uint64_t geracao_ = 0, acordado_ = 0, contador_ = 0;
-    std::mutex m_ouvintes_;  // after m_
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> ouvintes_;
-    std::uint64_t ultimo_ouvinte_ = 0;
+    Ouvintes ouvintes_;  // its lock after m_
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "plataforma/wayland/toplevels_wayland.hpp"
+#include "plataforma/ouvintes.hpp"
 
 #include "plataforma/gnome/janelas_gnome.hpp"
 
@@ -134,15 +135,8 @@ public:
         ++acordado_;
         cv_.notify_all();
     }
-    std::uint64_t ouvir(std::function<void()> f) override {
-        std::lock_guard lk(m_ouvintes_);
-        ouvintes_.emplace_back(++ultimo_ouvinte_, std::move(f));
-        return ultimo_ouvinte_;
-    }
-    void deixar_de_ouvir(std::uint64_t id) override {
-        std::lock_guard lk(m_ouvintes_);
-        std::erase_if(ouvintes_, [id](const auto& o) { return o.first == id; });
-    }
+    std::uint64_t ouvir(std::function<void()> f) override { return ouvintes_.ouvir(std::move(f)); }
+    void deixar_de_ouvir(std::uint64_t id) override { ouvintes_.deixar_de_ouvir(id); }
 
 private:
     // The reading thread dispatches; requests go out from any thread
@@ -197,10 +191,7 @@ private:
         avisar_ouvintes();
     }
     // With m_ held (listeners never call back).
-    void avisar_ouvintes() {
-        std::lock_guard lk(m_ouvintes_);
-        for (const auto& o : ouvintes_) o.second();
-    }
+    void avisar_ouvintes() { ouvintes_.avisar(); }
 
     Alca* nova_alca() {
         std::lock_guard lk(m_);
@@ -370,9 +361,7 @@ private:
     std::vector<std::unique_ptr<Alca>> alcas_;  // the pending state is written on the reading thread only
     std::vector<Toplevel> publicadas_;
     std::uint64_t geracao_ = 0, acordado_ = 0, contador_ = 0;
-    std::mutex m_ouvintes_;  // after m_
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> ouvintes_;
-    std::uint64_t ultimo_ouvinte_ = 0;
+    Ouvintes ouvintes_;  // its lock after m_
 };
 
 }  // namespace
