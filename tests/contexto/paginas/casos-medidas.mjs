@@ -60,9 +60,15 @@ function amostrador() {
         await new Promise((r) => setTimeout(r, 20));
       }
     },
+    // From here on every call answers one sample whose processor figure is `cpu`.
+    congelar(cpu) {
+      ultimo = { ...(ultimo ?? amostrar()), cpu };
+      this.congelado = true;
+    },
+    congelado: false,
     // Like the back end: a call within 0.7 s of the last sample answers that sample again.
     responder({ historico: comHistorico }) {
-      if (!ultimo || Date.now() - instante >= 700) ultimo = amostrar();
+      if (!this.congelado && (!ultimo || Date.now() - instante >= 700)) ultimo = amostrar();
       return {
         ...ultimo,
         historico: comHistorico ? [...historico] : [],
@@ -186,6 +192,17 @@ export default function ({ caso, abrir, igual }) {
         );
       try {
         await p.pagina.waitForSelector('[data-widget="cpu-grafico"] .desempenho-grafico-numero', { timeout: 8000 });
+        // Each tile asks on its own; an answer already on its way could change a figure after it was
+        // read. Both tiles showing the frozen sample means no older answer is left to land.
+        fonte.congelar(73);
+        await p.pagina.waitForFunction(
+          () =>
+            ['desempenho', 'cpu-grafico'].every((id) =>
+              /CPU\s*73\s*%/.test(document.querySelector(`[data-widget="${id}"]`)?.textContent ?? ''),
+            ),
+          null,
+          { timeout: 8000 },
+        );
         const antes = await figuras();
         igual(
           antes.every((f) => /\d+%/.test(f)),
