@@ -16,6 +16,15 @@ nucleo::Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& c
         std::uint32_t pid;
         std::unique_ptr<plataforma::ProcessoAberto> aberto;
     };
+    // Another user's copy hears no message of ours: the hand-off can't be
+    // complete, so nothing is asked of any copy.
+    for (std::uint32_t pid : *lista) {
+        if (pid == proprio || !processos.fora_de_alcance(pid)) continue;
+        nucleo::registrar_log("aviso", "instalador",
+                              "a cópia " + std::to_string(pid) + " de " + caminho.string() +
+                                  " é de outro usuário e está fora de alcance");
+        return false;
+    }
     std::vector<Alvo> alvos;
     for (std::uint32_t pid : *lista)
         if (pid != proprio) alvos.push_back({pid, processos.abrir(pid)});

@@ -84,6 +84,16 @@ TEST(Instalador, EntregaAoInstalador) {
          {},
          {},
          "a cópia 7 de /opt/trelvo/trelvo está fora de alcance"},
+        {"cópia de outro usuário: nenhuma é avisada",
+         [](auto& p, auto&) {
+             p.por_arquivo[kExe] = {7, 9};
+             p.processos[7] = {};
+             p.processos[9] = {.de_outro_usuario = true};
+         },
+         false,
+         {},
+         {},
+         "a cópia 9 de /opt/trelvo/trelvo é de outro usuário e está fora de alcance"},
         {"lista de processos falhou", [](auto& p, auto&) { p.falha_na_lista = "sem lista"; }, false, {}, {}},
         {"mensagem não registrada", [](auto&, auto& m) { m.falhar_registro = true; }, false, {}, {}},
         {"sem caminho próprio", [](auto& p, auto&) { p.exe.reset(); }, false, {}, {}},

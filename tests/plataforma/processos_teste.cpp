@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 #include "ferramentas/apoio.hpp"
 #include "plataforma/instancia.hpp"
@@ -41,6 +46,52 @@ TEST(ProcessosLinux, CopiasDoMesmoArquivoPeloInode) {
     EXPECT_FALSE(contem(*achados, b.pid()));
 
     EXPECT_TRUE(p.processos_do_arquivo(*tmp / "nao-existe")->empty());
+}
+
+// Another user's copy shows this one only its name: it is found all the
+// same, and known to be out of reach (run as root, which can be both users).
+TEST(ProcessosLinux, CopiaDeOutroUsuarioEAchadaEForaDeAlcance) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to act as two other users";
+    teste::PastaTemporaria tmp;
+    ASSERT_EQ(::chmod(tmp->c_str(), 0755), 0);
+    const fs::path prog = *tmp / "trelvo";
+    fs::copy_file("/bin/sleep", prog);
+    ASSERT_EQ(::chmod(prog.c_str(), 0755), 0);
+    const pid_t copia = ::fork();
+    ASSERT_GE(copia, 0);
+    if (copia == 0) {
+        if (::setgid(65533) != 0 || ::setuid(65533) != 0) ::_exit(120);
+        ::execl(prog.c_str(), prog.c_str(), "30", static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    const auto nome = [&] {
+        std::ifstream f("/proc/" + std::to_string(copia) + "/comm");
+        std::string n;
+        std::getline(f, n);
+        return n;
+    };
+    ASSERT_TRUE(teste::esperar_ate([&] { return nome() == "trelvo"; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(processos_do_sistema().fora_de_alcance(static_cast<std::uint32_t>(copia))) << "root reads it";
+
+    const pid_t outro = ::fork();
+    ASSERT_GE(outro, 0);
+    if (outro == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(120);
+        auto& p = processos_do_sistema();
+        const auto achados = p.processos_do_arquivo(prog);
+        if (!achados) ::_exit(1);
+        if (!contem(*achados, copia)) ::_exit(2);
+        if (!p.fora_de_alcance(static_cast<std::uint32_t>(copia))) ::_exit(3);
+        if (p.fora_de_alcance(p.pid_atual())) ::_exit(4);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(outro, &estado, 0), outro);
+    ::kill(copia, SIGKILL);
+    ::waitpid(copia, nullptr, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0)
+        << "1: no list, 2: the copy not found, 3: not out of reach, 4: itself out of reach";
 }
 
 TEST(ProcessosLinux, EsperaPeloFim) {

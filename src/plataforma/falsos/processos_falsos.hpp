@@ -12,9 +12,10 @@
 namespace trelvo::plataforma {
 
 struct ProcessoFalso {
-    bool abrivel = true;  // can be opened for waiting
-    bool termina = true;  // ends when waited for
-    bool imagem = true;   // its image can still be read
+    bool abrivel = true;            // can be opened for waiting
+    bool termina = true;            // ends when waited for
+    bool imagem = true;             // its image can still be read
+    bool de_outro_usuario = false;  // alive, its image not readable by this user
 };
 
 class ProcessosFalsos final : public Processos {
@@ -48,6 +49,10 @@ public:
     bool imagem_legivel(std::uint32_t p) override {
         auto it = processos.find(p);
         return it != processos.end() && it->second.imagem;
+    }
+    bool fora_de_alcance(std::uint32_t p) override {
+        auto it = processos.find(p);
+        return it != processos.end() && it->second.de_outro_usuario;
     }
     bool iniciar_destacado(const std::filesystem::path& prog, const std::vector<std::string>& args) override {
         std::lock_guard lk(m_);

@@ -24,6 +24,26 @@ namespace {
 
 constexpr std::string_view kApagado = " (deleted)";
 
+// The name the kernel keeps for a process (its file's name, at most 15
+// bytes), which every user may read.
+std::optional<std::string> nome_do_processo(const std::string& pid) {
+    const int fd = ::open(("/proc/" + pid + "/comm").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    char buf[64];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    std::string nome(buf, static_cast<std::size_t>(n));
+    if (nome.ends_with('\n')) nome.pop_back();
+    return nome;
+}
+
+// Whether /proc/<pid>/exe exists but this user may not read it.
+bool imagem_vedada(const std::string& pid) {
+    char c;
+    return ::readlink(("/proc/" + pid + "/exe").c_str(), &c, 1) < 0 && errno == EACCES;
+}
+
 std::optional<std::string> ler_link(const std::string& link) {
     std::string buf(4096, '\0');
     ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
@@ -76,6 +96,8 @@ public:
         DIR* d = ::opendir("/proc");
         if (!d) return nucleo::erro(std::string("não foi possível listar os processos: ") + std::strerror(errno));
         std::vector<std::uint32_t> achados;
+        // Another user's copy shows only its name: the kernel keeps the first 15 bytes.
+        const std::string nome = caminho.filename().string().substr(0, 15);
         while (dirent* e = ::readdir(d)) {
             char* fim = nullptr;
             unsigned long pid = std::strtoul(e->d_name, &fim, 10);
@@ -94,7 +116,10 @@ public:
                 l && l->ends_with(kApagado) &&
                 std::string_view(*l).substr(0, l->size() - kApagado.size()) == caminho.string()) {
                 achados.push_back(static_cast<std::uint32_t>(pid));
+                continue;
             }
+            if (!nome.empty() && imagem_vedada(e->d_name) && nome_do_processo(e->d_name) == nome)
+                achados.push_back(static_cast<std::uint32_t>(pid));
         }
         ::closedir(d);
         return achados;
@@ -111,6 +136,8 @@ public:
     bool imagem_legivel(std::uint32_t pid) override {
         return ler_link("/proc/" + std::to_string(pid) + "/exe").has_value();
     }
+
+    bool fora_de_alcance(std::uint32_t pid) override { return pid != 0 && imagem_vedada(std::to_string(pid)); }
 
     bool iniciar_destacado(const fs::path& programa, const std::vector<std::string>& argumentos) override {
         std::vector<std::string> textos;
