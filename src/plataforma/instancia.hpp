@@ -26,11 +26,12 @@ EstadoInstancia tomar_trava_de_instancia(const std::filesystem::path& caminho);
 // characters a file name can't hold become "_".
 std::string tela_da_instancia(const char* display, const char* wayland_display);
 
-// The folder the lock lives in, from the user's id alone: <run>/<uid> when it
-// is a folder of that user (the session's runtime folder), else
-// <tmp>/trelvo-<uid>, created private and refused unless it is a folder of the
-// user that no one else may enter.
-nucleo::Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid,
+// The folder the lock lives in: the first that is a folder of the user no one
+// else may enter (not a link): runtime (XDG_RUNTIME_DIR, when absolute), then
+// <run>/<uid>, then the user's own folder in tmp: trelvo-<uid>, or where
+// something else took that name, trelvo-<uid>.XXXXXX made fresh; a later
+// start finds it again by its name (of those, the least in byte order).
+nucleo::Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid, const char* runtime,
                                                                      const std::filesystem::path& run = "/run/user",
                                                                      const std::filesystem::path& tmp = "/tmp");
 

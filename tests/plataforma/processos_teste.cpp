@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "ferramentas/apoio.hpp"
 #include "plataforma/instancia.hpp"
@@ -178,34 +179,109 @@ TEST(ProcessosLinux, UmaTravaPorTela) {
     for (const auto& c : casos) EXPECT_EQ(tela_da_instancia(c.display, c.wayland), c.tela) << c.tela;
 }
 
-// Whatever the environment, every copy of a user finds the same folder: the
-// session's runtime folder, else a private one of the user in /tmp, never a
-// folder someone else could have made.
+// Every copy of a user finds the same folder: its runtime folder, else the
+// session's, else a private one of the user in tmp, never a folder someone
+// else could have made or entered; a name taken in tmp doesn't stop a start.
 TEST(ProcessosLinux, PastaDaTravaSoDoUsuario) {
-    teste::PastaTemporaria tmp;
     const uid_t eu = ::getuid();
-    const fs::path run = *tmp / "run", t = *tmp / "t";
-    fs::create_directories(run);
-    fs::create_directories(t);
-    // No runtime folder: a private one in tmp, made at the first ask.
-    auto p = pasta_da_trava_de_instancia(eu, run, t);
+    const std::string base = "trelvo-" + std::to_string(eu);
+    struct Caso {
+        const char* nome;
+        std::function<void(const fs::path& raiz)> preparar;
+        std::string runtime;   // relative to the root unless absolute; empty: unset
+        std::string esperada;  // relative to the root; "*": a fresh trelvo-<uid>.XXXXXX in tmp
+    };
+    const auto pasta = [](const fs::path& p, mode_t modo) {
+        fs::create_directories(p);
+        ASSERT_EQ(::chmod(p.c_str(), modo), 0);
+    };
+    const std::string sessao = "run/" + std::to_string(eu);
+    const std::vector<Caso> casos{
+        {"nada ainda: a pasta própria em tmp", [](const fs::path&) {}, "", "t/" + base},
+        {"runtime válido primeiro",
+         [&](const fs::path& r) {
+             pasta(r / "xdg", 0700);
+             pasta(r / sessao, 0700);
+         },
+         "xdg", "xdg"},
+        {"runtime aberto a outros: a sessão",
+         [&](const fs::path& r) {
+             pasta(r / "xdg", 0755);
+             pasta(r / sessao, 0700);
+         },
+         "xdg", sessao},
+        {"runtime relativo: a sessão", [&](const fs::path& r) { pasta(r / sessao, 0700); }, "xdg-relativo", sessao},
+        {"runtime que é um link: tmp",
+         [&](const fs::path& r) {
+             pasta(r / "real", 0700);
+             fs::create_directory_symlink(r / "real", r / "xdg");
+         },
+         "xdg", "t/" + base},
+        {"runtime que é um arquivo: tmp", [](const fs::path& r) { teste::escrever_arquivo(r / "xdg", ""); }, "xdg",
+         "t/" + base},
+        {"sessão aberta a outros: tmp", [&](const fs::path& r) { pasta(r / sessao, 0755); }, "", "t/" + base},
+        {"nome em tmp aberto a todos: uma pasta nova", [&](const fs::path& r) { pasta(r / "t" / base, 0777); }, "",
+         "*"},
+        {"nome em tmp que é um link: uma pasta nova",
+         [&](const fs::path& r) {
+             pasta(r / "alheia", 0700);
+             fs::create_directory_symlink(r / "alheia", r / "t" / base);
+         },
+         "", "*"},
+        {"nome em tmp que é um arquivo: uma pasta nova",
+         [&](const fs::path& r) { teste::escrever_arquivo(r / "t" / base, ""); }, "", "*"},
+        {"a pasta nova de antes é achada de novo, não a de outro",
+         [&](const fs::path& r) {
+             pasta(r / "t" / base, 0777);
+             pasta(r / "t" / (base + ".aaaaaa"), 0755);
+             pasta(r / "t" / (base + ".bbbbbb"), 0700);
+             pasta(r / "t" / (base + ".cccccc"), 0700);
+         },
+         "", "t/" + base + ".bbbbbb"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::PastaTemporaria tmp;
+        const fs::path raiz = *tmp;
+        fs::create_directories(raiz / "run");
+        fs::create_directories(raiz / "t");
+        c.preparar(raiz);
+        const std::string runtime =
+            c.runtime.empty() || c.runtime == "xdg-relativo" ? c.runtime : (raiz / c.runtime).string();
+        const auto p =
+            pasta_da_trava_de_instancia(eu, runtime.empty() ? nullptr : runtime.c_str(), raiz / "run", raiz / "t");
+        ASSERT_TRUE(p) << p.erro();
+        if (c.esperada == "*") {
+            EXPECT_EQ(p->parent_path(), raiz / "t");
+            EXPECT_EQ(p->filename().string().size(), base.size() + 7);
+            EXPECT_TRUE(p->filename().string().starts_with(base + "."));
+        } else {
+            EXPECT_EQ(*p, raiz / c.esperada);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(p->c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, eu);
+        // The next start finds the same folder.
+        EXPECT_EQ(pasta_da_trava_de_instancia(eu, runtime.empty() ? nullptr : runtime.c_str(), raiz / "run", raiz / "t")
+                      .valor(),
+                  *p);
+    }
+}
+
+// A folder another user owns in tmp under the expected name: a fresh one
+// (run as root, which can give a folder away).
+TEST(ProcessosLinux, PastaDaTravaNaoEDeOutroUsuario) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give a folder to another user";
+    teste::PastaTemporaria tmp;
+    const fs::path t = *tmp / "t";
+    fs::create_directories(*tmp / "run");
+    fs::create_directories(t / "trelvo-0");
+    ASSERT_EQ(::chmod((t / "trelvo-0").c_str(), 0700), 0);
+    ASSERT_EQ(::chown((t / "trelvo-0").c_str(), 65534, 65534), 0);
+    const auto p = pasta_da_trava_de_instancia(0, nullptr, *tmp / "run", t);
     ASSERT_TRUE(p) << p.erro();
-    EXPECT_EQ(*p, t / ("trelvo-" + std::to_string(eu)));
-    struct stat st {};
-    ASSERT_EQ(::stat(p->c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(pasta_da_trava_de_instancia(eu, run, t).valor(), *p);
-    // The session's runtime folder once it exists.
-    fs::create_directories(run / std::to_string(eu));
-    EXPECT_EQ(pasta_da_trava_de_instancia(eu, run, t).valor(), run / std::to_string(eu));
-    // A tmp folder others may enter, a link or a file in its place: refused.
-    fs::remove_all(run / std::to_string(eu));
-    ASSERT_EQ(::chmod(p->c_str(), 0755), 0);
-    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
-    fs::remove_all(*p);
-    fs::create_directory_symlink(*tmp, *p);
-    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
-    fs::remove(*p);
-    teste::escrever_arquivo(*p, "");
-    EXPECT_FALSE(pasta_da_trava_de_instancia(eu, run, t));
+    EXPECT_NE(*p, t / "trelvo-0");
+    EXPECT_EQ(p->parent_path(), t);
 }

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -5,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "nucleo/utilidades.hpp"
@@ -47,25 +49,67 @@ std::string tela_da_instancia(const char* display, const char* wayland_display) 
     return nome;
 }
 
-nucleo::Resultado<fs::path> pasta_da_trava_de_instancia(uid_t uid, const fs::path& run, const fs::path& tmp) {
+namespace {
+
+// A folder of the user's that no one else may enter or change, not a link.
+bool pasta_privada(const fs::path& p, uid_t uid) {
     struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+}
+
+// Names in tmp looked at, at most: whoever floods it can't make a start slow.
+constexpr std::size_t kMaisNomesVistos = 4096;
+
+// The user's private folder in tmp: base itself, else the least of base.XXXXXX.
+std::optional<fs::path> achar_pasta_propria(const fs::path& tmp, const std::string& base, uid_t uid) {
+    if (pasta_privada(tmp / base, uid)) return tmp / base;
+    DIR* d = ::opendir(tmp.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> menor;
+    std::size_t vistos = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n.size() != base.size() + 7 || !n.starts_with(base) || n[base.size()] != '.') continue;
+        if (++vistos > kMaisNomesVistos) break;
+        if ((!menor || n < *menor) && pasta_privada(tmp / n, uid)) menor = std::string(n);
+    }
+    ::closedir(d);
+    if (!menor) return std::nullopt;
+    return tmp / *menor;
+}
+
+}  // namespace
+
+nucleo::Resultado<fs::path> pasta_da_trava_de_instancia(uid_t uid, const char* runtime, const fs::path& run,
+                                                        const fs::path& tmp) {
+    if (runtime && *runtime) {
+        const fs::path r(runtime);
+        if (r.is_absolute() && pasta_privada(r, uid)) return r;
+    }
     const fs::path sessao = run / std::to_string(uid);
-    if (::lstat(sessao.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) return sessao;
-    const fs::path propria = tmp / ("trelvo-" + std::to_string(uid));
-    if (::mkdir(propria.c_str(), 0700) != 0 && errno != EEXIST)
-        return nucleo::erro(propria.string() + ": " + nucleo::texto_do_erro(errno));
-    // A folder someone else made in its place must not decide which copy runs.
-    if (::lstat(propria.c_str(), &st) != 0) return nucleo::erro(propria.string() + ": " + nucleo::texto_do_erro(errno));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
-        return nucleo::erro(propria.string() + " não é uma pasta só deste usuário");
-    return propria;
+    if (pasta_privada(sessao, uid)) return sessao;
+    // In the shared tmp, a name someone else took first must not keep the
+    // bar from starting: a fresh private folder takes its place.
+    const std::string base = "trelvo-" + std::to_string(uid);
+    if (auto p = achar_pasta_propria(tmp, base, uid)) return *p;
+    const fs::path esperada = tmp / base;
+    if (::mkdir(esperada.c_str(), 0700) == 0) {
+        if (pasta_privada(esperada, uid)) return esperada;
+        return nucleo::erro(esperada.string() + " não é uma pasta só deste usuário");
+    }
+    if (errno != EEXIST) return nucleo::erro(esperada.string() + ": " + nucleo::texto_do_erro(errno));
+    std::string modelo = (tmp / (base + ".XXXXXX")).string();
+    if (!::mkdtemp(modelo.data())) return nucleo::erro(modelo + ": " + nucleo::texto_do_erro(errno));
+    // Two copies starting at once may each have made one: both take the least.
+    if (auto p = achar_pasta_propria(tmp, base, uid)) return *p;
+    return fs::path(modelo);
 }
 
 nucleo::Resultado<fs::path> caminho_trava_de_instancia() {
     const std::string nome =
         "trelvo-" + tela_da_instancia(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) + ".instancia";
     if (const char* teste = std::getenv("TRELVO_PASTA_DA_INSTANCIA"); teste && *teste) return fs::path(teste) / nome;
-    auto pasta = pasta_da_trava_de_instancia(::getuid());
+    auto pasta = pasta_da_trava_de_instancia(::getuid(), std::getenv("XDG_RUNTIME_DIR"));
     if (!pasta) return nucleo::erro(pasta.erro());
     return *pasta / nome;
 }
