@@ -1,7 +1,7 @@
 #pragma once
-// One running copy per user and display: an exclusive lock on a file that
-// every copy of the user finds in the same place whatever its environment,
-// held for the rest of the process's life.
+// One running copy per user and display: an exclusive lock on a file in the
+// user's runtime folder and on one every copy of the user finds whatever its
+// environment, held for the rest of the process's life.
 #include <sys/types.h>
 #include <filesystem>
 #include <optional>
@@ -35,8 +35,16 @@ nucleo::Resultado<std::filesystem::path> pasta_da_trava_de_instancia(uid_t uid, 
                                                                      const std::filesystem::path& run = "/run/user",
                                                                      const std::filesystem::path& tmp = "/tmp");
 
-// Where this process's lock lives: trelvo-<tela>.instancia in that folder
-// (TRELVO_PASTA_DA_INSTANCIA names another folder: the tests' own).
-nucleo::Resultado<std::filesystem::path> caminho_trava_de_instancia();
+// Where this process's locks live: trelvo-<tela>.instancia in the folder
+// above (principal), and in the one found with no runtime folder (comum) when
+// that is another: a copy started from ssh, su or cron has no XDG_RUNTIME_DIR,
+// or another one, and must still find this copy. TRELVO_PASTA_DA_INSTANCIA
+// names the one folder instead (the tests' own).
+struct CaminhosDaTrava {
+    std::filesystem::path principal;
+    std::optional<std::filesystem::path> comum;
+    std::string aviso;  // why comum could not be had, when it could not
+};
+nucleo::Resultado<CaminhosDaTrava> caminhos_da_trava_de_instancia();
 
 }  // namespace trelvo::plataforma

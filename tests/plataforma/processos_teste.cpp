@@ -270,6 +270,36 @@ TEST(ProcessosLinux, PastaDaTravaSoDoUsuario) {
     }
 }
 
+// A copy with a runtime folder of its own also locks where a copy started
+// without one (ssh, su, cron) looks, so that each finds the other.
+TEST(ProcessosLinux, TravaTambemOndeUmaCopiaSemRuntimeProcura) {
+    teste::PastaTemporaria tmp;
+    const fs::path xdg = *tmp / "xdg";
+    fs::create_directories(xdg);
+    ASSERT_EQ(::chmod(xdg.c_str(), 0700), 0);
+    const char* antes = std::getenv("DISPLAY");
+    const std::string display = antes ? antes : "";
+    ::unsetenv("TRELVO_PASTA_DA_INSTANCIA");
+    ::setenv("DISPLAY", ":97", 1);
+    ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+    const auto com = caminhos_da_trava_de_instancia();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const auto sem = caminhos_da_trava_de_instancia();
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(com) << com.erro();
+    ASSERT_TRUE(sem) << sem.erro();
+    EXPECT_EQ(com->principal, xdg / "trelvo-:97.instancia");
+    EXPECT_FALSE(sem->comum);
+    ASSERT_TRUE(com->comum) << com->aviso;
+    EXPECT_EQ(*com->comum, sem->principal);
+    // The runtime folder found again by the folder every copy finds: one lock.
+    ::setenv("XDG_RUNTIME_DIR", sem->principal.parent_path().c_str(), 1);
+    const auto mesma = caminhos_da_trava_de_instancia();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(mesma) << mesma.erro();
+    EXPECT_FALSE(mesma->comum);
+}
+
 // A folder another user owns in tmp under the expected name: a fresh one
 // (run as root, which can give a folder away).
 TEST(ProcessosLinux, PastaDaTravaNaoEDeOutroUsuario) {

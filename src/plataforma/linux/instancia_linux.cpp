@@ -105,13 +105,20 @@ nucleo::Resultado<fs::path> pasta_da_trava_de_instancia(uid_t uid, const char* r
     return fs::path(modelo);
 }
 
-nucleo::Resultado<fs::path> caminho_trava_de_instancia() {
+nucleo::Resultado<CaminhosDaTrava> caminhos_da_trava_de_instancia() {
     const std::string nome =
         "trelvo-" + tela_da_instancia(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) + ".instancia";
-    if (const char* teste = std::getenv("TRELVO_PASTA_DA_INSTANCIA"); teste && *teste) return fs::path(teste) / nome;
-    auto pasta = pasta_da_trava_de_instancia(::getuid(), std::getenv("XDG_RUNTIME_DIR"));
+    if (const char* teste = std::getenv("TRELVO_PASTA_DA_INSTANCIA"); teste && *teste)
+        return CaminhosDaTrava{fs::path(teste) / nome, std::nullopt, ""};
+    const uid_t uid = ::getuid();
+    auto pasta = pasta_da_trava_de_instancia(uid, std::getenv("XDG_RUNTIME_DIR"));
     if (!pasta) return nucleo::erro(pasta.erro());
-    return *pasta / nome;
+    CaminhosDaTrava r{*pasta / nome, std::nullopt, ""};
+    auto comum = pasta_da_trava_de_instancia(uid, nullptr);
+    std::error_code ec;
+    if (!comum) r.aviso = comum.erro();
+    else if (!fs::equivalent(*comum, *pasta, ec)) r.comum = *comum / nome;
+    return r;
 }
 
 }  // namespace trelvo::plataforma
