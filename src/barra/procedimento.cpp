@@ -146,6 +146,10 @@ void tratar_evento_da_area_de_trabalho(ContextoProcedimento& ctx, nucleo::IdJane
         case T::tela_mudou:
             m.id = kWmDisplayChange;
             break;
+        case T::reservas_mudaram:
+            // As another application bar's move: the bar docks again beside what is left.
+            m = {e.mensagem_appbar.load(), kAbnPosChanged, 0, std::nullopt, nullptr};
+            break;
         case T::escala_mudou:
             m.id = kWmDpiChanged;
             break;

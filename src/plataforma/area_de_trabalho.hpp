@@ -130,7 +130,8 @@ struct EventoDaAreaDeTrabalho {
         tela_mudou,    // monitors or resolution
         escala_mudou,  // scale factor
         fim_de_sessao,
-        janela_moveu,  // the bar window was moved or resized: caixa
+        janela_moveu,      // the bar window was moved or resized: caixa
+        reservas_mudaram,  // another window's reserved edges came, went or changed
     };
     EventoDaAreaDeTrabalho() = default;
     EventoDaAreaDeTrabalho(Tipo t) : tipo(t) {}

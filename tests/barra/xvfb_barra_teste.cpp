@@ -27,6 +27,7 @@
 #include "plataforma/x11/mensagens_x11.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 #include "plataforma/x11/x11_barra.hpp"
+#include "plataforma/x11/x11_comum.hpp"
 #include "plataforma/x11/x11_janela_simples.hpp"
 #include "plataforma/x11/x11_ouvinte.hpp"
 
@@ -282,6 +283,64 @@ TEST_F(BarraReal, OuvinteDormeEnquantoNadaMuda) {
     const long antes = despertares_da_thread("ouvinte-x11");
     std::this_thread::sleep_for(1s);
     EXPECT_LE(despertares_da_thread("ouvinte-x11") - antes, 2);
+}
+
+// Another program's dock along the top edge (27 px, as xfce4-panel's), mapped at once.
+class OutraDoca {
+public:
+    OutraDoca() : d_(XOpenDisplay(nullptr)) {
+        if (!d_) return;
+        XSetWindowAttributes a{};
+        a.override_redirect = False;
+        w_ = XCreateWindow(d_, DefaultRootWindow(d_), 0, 0, 1920, 27, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                           &a);
+        Atom doca = XInternAtom(d_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(d_, w_, XInternAtom(d_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&doca), 1);
+        long reserva[12] = {0, 0, 27, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
+        XChangeProperty(d_, w_, XInternAtom(d_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(reserva), 12);
+        XChangeProperty(d_, w_, XInternAtom(d_, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(reserva), 4);
+        mostrar(true);
+    }
+    ~OutraDoca() {
+        if (!d_) return;
+        XDestroyWindow(d_, w_);
+        XCloseDisplay(d_);
+    }
+    OutraDoca(const OutraDoca&) = delete;
+    OutraDoca& operator=(const OutraDoca&) = delete;
+    // Hidden as the taskbar mode hides another program's dock: unmapped.
+    void mostrar(bool sim) {
+        if (sim) XMapWindow(d_, w_);
+        else XUnmapWindow(d_, w_);
+        XFlush(d_);
+    }
+    bool listada() {
+        for (auto w :
+             plataforma::x11::ler_cardinais(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_CLIENT_LIST", False)))
+            if (w == w_) return true;
+        return false;
+    }
+
+private:
+    Display* d_;
+    Window w_ = 0;
+};
+
+// Docked beside another dock, the bar takes the edge when that dock is hidden while the bar runs,
+// and gives it back when the dock comes back.
+TEST_F(BarraReal, DocaDeNovoQuandoOutraDocaSomeOuVolta) {
+    if (gerenciador_da_execucao().nome == "i3") GTEST_SKIP() << "i3 põe as docas numa área sua, fora da lista";
+    OutraDoca doca;
+    ASSERT_TRUE(esperar([&] { return doca.listada(); })) << "o gerenciador não listou a outra doca";
+    registrar_appbar(estado_, ambiente_, id(), false);
+    ASSERT_TRUE(esperar([&] { return barra_em({0, 27, 1920, 81}); })) << descrever_barra();
+    doca.mostrar(false);
+    EXPECT_TRUE(esperar([&] { return barra_em({0, 0, 1920, 54}); })) << descrever_barra();
+    doca.mostrar(true);
+    EXPECT_TRUE(esperar([&] { return barra_em({0, 27, 1920, 81}); })) << descrever_barra();
 }
 
 TEST_F(BarraReal, ModoQueEscondeReservaSoAFaixa) {

@@ -32,6 +32,8 @@ public:
         a_clientes_ = x11::atomo(d, "_NET_CLIENT_LIST");
         a_estado_ = x11::atomo(d, "_NET_WM_STATE");
         a_atencao_ = x11::atomo(d, "_NET_WM_STATE_DEMANDS_ATTENTION");
+        a_reserva_ = x11::atomo(d, "_NET_WM_STRUT");
+        a_reserva_parcial_ = x11::atomo(d, "_NET_WM_STRUT_PARTIAL");
         XSelectInput(d, raiz_, PropertyChangeMask);
         if (barra_ != None) XSelectInput(d, barra_, StructureNotifyMask);
         int erro = 0;
@@ -145,14 +147,35 @@ private:
         if (aviso_) aviso_(e);
     }
 
-    // Attention requests arrive as property changes of each client.
+    // Attention requests arrive as property changes of each client; so do
+    // the edges another dock reserves.
     void acompanhar_clientes() {
         std::set<unsigned long> agora;
+        std::set<unsigned long> reservando;
         for (auto w : x11::ler_cardinais(d_, raiz_, a_clientes_)) {
             agora.insert(w);
-            if (!clientes_.count(w) && w != barra_) XSelectInput(d_, static_cast<Window>(w), PropertyChangeMask);
+            if (w == barra_) continue;
+            if (!clientes_.count(w)) XSelectInput(d_, static_cast<Window>(w), PropertyChangeMask);
+            if (reserva_borda(static_cast<Window>(w))) reservando.insert(w);
         }
         clientes_ = std::move(agora);
+        // A dock that came or went (another program's, or one the taskbar mode hid): the bar
+        // takes its place beside the docks that are left.
+        if (reservando != reservando_) {
+            const bool primeira = !lidos_;
+            reservando_ = std::move(reservando);
+            lidos_ = true;
+            if (!primeira) avisar({EventoDaAreaDeTrabalho::Tipo::reservas_mudaram});
+        }
+    }
+
+    bool reserva_borda(Window w) {
+        for (const Atom a : {a_reserva_parcial_, a_reserva_}) {
+            const auto v = x11::ler_cardinais(d_, w, a);
+            if (v.size() >= 4 && std::any_of(v.begin(), v.begin() + 4, [](unsigned long x) { return x != 0; }))
+                return true;
+        }
+        return false;
     }
 
     void tratar(const XEvent& ev) {
@@ -175,6 +198,14 @@ private:
                         }
                     } else if (p.atom == a_clientes_) {
                         acompanhar_clientes();
+                    }
+                    return;
+                }
+                if (p.atom == a_reserva_ || p.atom == a_reserva_parcial_) {
+                    if (p.window != barra_ && clientes_.count(p.window)) {
+                        if (reserva_borda(p.window)) reservando_.insert(p.window);
+                        else reservando_.erase(p.window);
+                        avisar({EventoDaAreaDeTrabalho::Tipo::reservas_mudaram});
                     }
                     return;
                 }
@@ -228,9 +259,11 @@ private:
     Window raiz_;
     Window barra_;
     std::function<void(const EventoDaAreaDeTrabalho&)> aviso_;
-    Atom a_ativa_, a_clientes_, a_estado_, a_atencao_;
+    Atom a_ativa_, a_clientes_, a_estado_, a_atencao_, a_reserva_, a_reserva_parcial_;
     int base_randr_ = -1;
     std::set<unsigned long> clientes_;
+    std::set<unsigned long> reservando_;  // the clients that reserve an edge
+    bool lidos_ = false;
     std::mutex m_;
     AcompanhamentoDaBarra acompanhamento_;  // under m_
     int despertador_ = -1;                  // eventfd: a stop or a request of the bar cuts the wait short
