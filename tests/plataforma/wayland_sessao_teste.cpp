@@ -6,6 +6,7 @@
 
 #include "plataforma/sessao.hpp"
 #include "plataforma/wayland/janelas_wayland.hpp"
+#include "plataforma/wayland/sway_ipc.hpp"
 
 namespace {
 
@@ -225,3 +226,166 @@ TEST(Sessao, ToplevelLidoComoJanela) {
 }
 
 }  // namespace
+
+// The compositor's list as a test sets it; `pedidos` false: a list-only protocol, which takes no request.
+class ToplevelsFalsos final : public wayland::Toplevels {
+public:
+    std::vector<Toplevel> toplevels;
+    bool pedidos = true;
+    std::vector<std::string> feitos;
+
+    FonteDeToplevels fonte() const override { return pedidos ? FonteDeToplevels::wlr : FonteDeToplevels::ext; }
+    std::vector<Toplevel> lista() override { return toplevels; }
+    std::optional<Toplevel> ler(IdJanela j) override {
+        for (const auto& t : toplevels)
+            if (t.id == j) return t;
+        return std::nullopt;
+    }
+    IdJanela ativa() override {
+        for (const auto& t : toplevels)
+            if (t.ativa) return t.id;
+        return 0;
+    }
+    bool ativar(IdJanela j) override {
+        if (!pedir("ativar", j)) return false;
+        for (auto& t : toplevels) t.ativa = t.id == j;
+        return true;
+    }
+    bool minimizar(IdJanela j) override { return pedir("minimizar", j); }
+    bool restaurar(IdJanela j) override { return pedir("restaurar", j); }
+    bool fechar(IdJanela j) override { return pedir("fechar", j); }
+    std::uint64_t esperar_mudanca(std::uint64_t visto, std::chrono::milliseconds) override { return visto + 1; }
+    void acordar() override {}
+    std::uint64_t ouvir(std::function<void()>) override { return 1; }
+    void deixar_de_ouvir(std::uint64_t) override {}
+
+private:
+    bool pedir(const char* o_que, IdJanela j) {
+        if (!pedidos || !ler(j)) return false;
+        feitos.push_back(std::string(o_que) + " " + std::to_string(j));
+        return true;
+    }
+};
+
+// XWayland's side: records what it was asked.
+class X11Falso final : public JanelasDoSistema {
+public:
+    std::vector<std::string> feitos;
+    IdJanela janela_da_frente() override { return 0; }
+    bool e_janela(IdJanela) override { return true; }
+    bool minimizada(IdJanela) override { return false; }
+    void minimizar(IdJanela j) override { anotar("minimizar", j); }
+    void restaurar(IdJanela j) override { anotar("restaurar", j); }
+    bool trazer_para_frente(IdJanela j) override {
+        anotar("ativar", j);
+        return true;
+    }
+    IdJanela proxima_na_ordem_z(IdJanela) override { return 0; }
+    std::uint32_t processo_da_janela(IdJanela) override { return 0; }
+    IdJanela janela_do_shell() override { return 0; }
+    std::uint32_t processo_atual() override { return 0; }
+    std::uint8_t teclas_windows() override { return 0; }
+    bool janela_alternavel(IdJanela, std::uint32_t) override { return true; }
+    void fechar(IdJanela j) override { anotar("fechar", j); }
+    std::uint32_t processo_do_gerenciador() override { return 0; }
+
+private:
+    void anotar(const char* o_que, IdJanela j) { feitos.push_back(std::string(o_que) + " " + std::to_string(j)); }
+};
+
+constexpr IdJanela kXEspelhada = 0x200001;
+
+// XWayland's one window, titled "x", of class XTerm.
+class LeitorX11 final : public LeitorDeJanelas {
+public:
+    std::vector<IdJanela> janelas() override { return {kXEspelhada}; }
+    std::optional<LeituraJanela> ler(IdJanela j) override {
+        LeituraJanela l;
+        l.id = j;
+        l.titulo = "x";
+        l.classe = "XTerm";
+        l.instancia = "xterm";
+        return l;
+    }
+    IdJanela janela_em_frente() override { return 0; }
+    std::optional<Bitmap> icone_da_janela(IdJanela, int) override { return std::nullopt; }
+    std::string caminho_do_processo(std::uint32_t) override { return {}; }
+    std::uint32_t pid_proprio() override { return 0; }
+    bool esperar_mudanca(std::chrono::milliseconds) override { return false; }
+    void acordar() override {}
+    bool acordar_tambem_com(int) override { return false; }
+};
+
+// An XWayland window the compositor also lists is acted on through the compositor's own handle
+// (sway takes XWayland's activation as a mere request for attention and ignores its close); X11
+// acts where no toplevel stands for it or the compositor's protocol takes no request.
+TEST(Sessao, JanelaDoXWaylandAgePeloToplevelQueAEspelha) {
+    constexpr IdJanela kX = kXEspelhada;
+    struct Caso {
+        const char* nome;
+        bool espelhada;
+        bool pedidos;
+        bool pelo_compositor;
+    };
+    for (const Caso c : {Caso{"espelhada", true, true, true}, Caso{"so-lista", true, false, false},
+                         Caso{"sem-espelho", false, true, false}}) {
+        SCOPED_TRACE(c.nome);
+        auto t = std::make_shared<ToplevelsFalsos>();
+        t->toplevels = {toplevel(kT1, "a", "foot"), toplevel(kT2, "x", c.espelhada ? "XTerm" : "outro")};
+        t->pedidos = c.pedidos;
+        auto espelhos = std::make_shared<wayland::EspelhosXWayland>();
+        auto leitor = wayland::leitor_de_janelas_wayland(t, std::make_unique<LeitorX11>(), espelhos);
+        (void)leitor->janelas();  // the reading pairs them
+        auto x11 = std::make_unique<X11Falso>();
+        X11Falso& x = *x11;
+        auto janelas = wayland::janelas_do_sistema_wayland(t, std::move(x11), espelhos);
+
+        EXPECT_TRUE(janelas->trazer_para_frente(kX));
+        janelas->minimizar(kX);
+        janelas->restaurar(kX);
+        janelas->fechar(kX);
+        const std::vector<std::string> pelo_x11 = {"ativar " + std::to_string(kX), "minimizar " + std::to_string(kX),
+                                                   "restaurar " + std::to_string(kX), "fechar " + std::to_string(kX)};
+        const std::vector<std::string> pelo_toplevel = {
+            "ativar " + std::to_string(kT2), "minimizar " + std::to_string(kT2), "restaurar " + std::to_string(kT2),
+            "fechar " + std::to_string(kT2)};
+        EXPECT_EQ(t->feitos, c.pelo_compositor ? pelo_toplevel : std::vector<std::string>{});
+        EXPECT_EQ(x.feitos, c.pelo_compositor ? std::vector<std::string>{} : pelo_x11);
+        // Activated by the compositor, it is the X window in front for the bar.
+        if (c.pelo_compositor) {
+            EXPECT_EQ(janelas->janela_da_frente(), kX);
+        }
+    }
+}
+
+// A native window's process, which foreign-toplevel never names, read from sway's tree: the window
+// of that app_id (an X11 window's class) and title; none when missing or when windows of two
+// processes match.
+TEST(Sessao, ProcessoDeJanelaNativaPelaArvoreDoSway) {
+    const auto arvore = trelvo::nucleo::Json::parse(R"({"nodes": [{"nodes": [
+        {"name": "Pe A", "app_id": "foot", "pid": 10, "nodes": []},
+        {"name": "Dupla", "app_id": "foot", "pid": 11},
+        {"name": "Dupla", "app_id": "foot", "pid": 12},
+        {"name": "xterm", "app_id": null, "window_properties": {"class": "XTerm"}, "pid": 30}],
+      "floating_nodes": [{"name": "Solta", "app_id": "org.exemplo.Notas", "pid": 40}]}]})");
+    struct Caso {
+        const char* app_id;
+        const char* titulo;
+        std::uint32_t pid;
+    };
+    for (const Caso c :
+         {Caso{"foot", "Pe A", 10}, Caso{"foot", "Dupla", 0}, Caso{"XTerm", "xterm", 30},
+          Caso{"org.exemplo.Notas", "Solta", 40}, Caso{"foot", "Solta", 0}, Caso{"foot", "Nenhuma", 0}}) {
+        SCOPED_TRACE(std::string(c.app_id) + " " + c.titulo);
+        EXPECT_EQ(wayland::processo_na_arvore_do_sway(arvore, c.app_id, c.titulo), c.pid);
+    }
+
+    // "End task" on a native window finds the process that way.
+    auto t = std::make_shared<ToplevelsFalsos>();
+    t->toplevels = {toplevel(kT1, "Pe A", "foot")};
+    auto janelas = wayland::janelas_do_sistema_wayland(
+        t, std::make_unique<X11Falso>(), std::make_shared<wayland::EspelhosXWayland>(),
+        [&](const Toplevel& l) { return wayland::processo_na_arvore_do_sway(arvore, l.app_id, l.titulo); });
+    EXPECT_EQ(janelas->processo_da_janela(kT1), 10u);
+    EXPECT_EQ(janelas->processo_da_janela(kT2), 0u);
+}

@@ -9,6 +9,7 @@
 
 #include "nucleo/log.hpp"
 #include "plataforma/caminho_do_processo.hpp"
+#include "plataforma/wayland/sway_ipc.hpp"
 
 namespace trelvo::plataforma::wayland {
 
@@ -79,8 +80,9 @@ namespace {
 
 class LeitorMisto final : public LeitorDeJanelas {
 public:
-    LeitorMisto(std::shared_ptr<Toplevels> t, std::unique_ptr<LeitorDeJanelas> x11)
-        : t_(std::move(t)), x11_(std::move(x11)) {
+    LeitorMisto(std::shared_ptr<Toplevels> t, std::unique_ptr<LeitorDeJanelas> x11,
+                std::shared_ptr<EspelhosXWayland> espelhos)
+        : t_(std::move(t)), x11_(std::move(x11)), espelhos_(std::move(espelhos)) {
         // A toplevel's change ends the wait on the X connection.
         if (x11_) ouvinte_ = t_->ouvir([x = x11_.get()] { x->acordar(); });
     }
@@ -91,8 +93,7 @@ public:
     std::vector<nucleo::IdJanela> janelas() override {
         std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>> espelhos;
         auto r = mesclar_listas(t_->lista(), janelas_x11(), &espelhos);
-        std::lock_guard lk(m_);
-        espelhos_ = std::move(espelhos);
+        if (espelhos_) espelhos_->definir(std::move(espelhos));
         return r;
     }
     std::optional<LeituraJanela> ler(nucleo::IdJanela j) override {
@@ -103,10 +104,8 @@ public:
     }
     nucleo::IdJanela janela_em_frente() override {
         if (const nucleo::IdJanela a = t_->ativa(); a != 0) {
-            std::lock_guard lk(m_);
-            for (const auto& [w, x] : espelhos_)
-                if (w == a) return x;
-            return a;
+            const auto x = espelhos_ ? espelhos_->janela_x_de(a) : std::nullopt;
+            return x ? *x : a;
         }
         return x11_ ? x11_->janela_em_frente() : 0;
     }
@@ -150,21 +149,23 @@ private:
     std::unique_ptr<LeitorDeJanelas> x11_;
     std::uint64_t ouvinte_ = 0;
     std::uint64_t visto_ = 0;  // the watcher's thread
-    std::mutex m_;
-    std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>> espelhos_;  // toplevel -> the X window it stands for
+    std::shared_ptr<EspelhosXWayland> espelhos_;
 };
 
 class JanelasMistas final : public JanelasDoSistema {
 public:
-    JanelasMistas(std::shared_ptr<Toplevels> t, std::unique_ptr<JanelasDoSistema> x11)
-        : t_(std::move(t)), x11_(std::move(x11)) {}
+    JanelasMistas(std::shared_ptr<Toplevels> t, std::unique_ptr<JanelasDoSistema> x11,
+                  std::shared_ptr<EspelhosXWayland> espelhos, ProcessoDoToplevel processo)
+        : t_(std::move(t)), x11_(std::move(x11)), espelhos_(std::move(espelhos)), processo_(std::move(processo)) {}
 
     nucleo::IdJanela janela_da_frente() override {
         // XWayland names a window in front only while one of its own is:
         // then the toplevel in front stands for it.
         if (x11_)
             if (const nucleo::IdJanela x = x11_->janela_da_frente(); x != 0) return x;
-        return t_->ativa();
+        const nucleo::IdJanela a = t_->ativa();
+        const auto x = a && espelhos_ ? espelhos_->janela_x_de(a) : std::nullopt;
+        return x ? *x : a;
     }
     bool e_janela(nucleo::IdJanela j) override {
         if (e_toplevel_wayland(j)) return t_->ler(j).has_value();
@@ -179,6 +180,7 @@ public:
     }
     void minimizar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
+            if (const auto t = toplevel_de(j); t && t_->minimizar(*t)) return;
             if (x11_) x11_->minimizar(j);
         } else if (!t_->minimizar(j)) {
             nucleo::registrar_aviso_uma_vez(
@@ -188,36 +190,35 @@ public:
     }
     void restaurar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
+            if (const auto t = toplevel_de(j); t && t_->restaurar(*t)) return;
             if (x11_) x11_->restaurar(j);
         } else {
             (void)t_->restaurar(j);
         }
     }
     bool trazer_para_frente(nucleo::IdJanela j) override {
-        if (!e_toplevel_wayland(j)) return x11_ && x11_->trazer_para_frente(j);
+        if (!e_toplevel_wayland(j)) {
+            // The compositor's handle when it takes the request; X11's otherwise.
+            if (const auto t = toplevel_de(j); t && t_->ativar(*t)) return esperar_ativa(*t);
+            return x11_ && x11_->trazer_para_frente(j);
+        }
         if (!t_->ativar(j)) {
             nucleo::registrar_aviso_uma_vez("wayland-ativar", "janelas",
                                             "ativar janelas nativas indisponível: o compositor não oferece o pedido");
             return false;
         }
-        // Counts once the compositor says so.
-        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        std::uint64_t visto = 0;
-        while (std::chrono::steady_clock::now() < fim) {
-            if (t_->ativa() == j) return true;
-            visto = t_->esperar_mudanca(visto, std::chrono::milliseconds(50));
-        }
-        return t_->ativa() == j;
+        return esperar_ativa(j);
     }
     nucleo::IdJanela proxima_na_ordem_z(nucleo::IdJanela j) override {
         return e_toplevel_wayland(j) || !x11_ ? 0 : x11_->proxima_na_ordem_z(j);
     }
     std::uint32_t processo_da_janela(nucleo::IdJanela j) override {
-        if (e_toplevel_wayland(j)) {
-            const auto t = t_->ler(j);
-            return t ? t->pid : 0;
-        }
-        return x11_ ? x11_->processo_da_janela(j) : 0;
+        if (!e_toplevel_wayland(j)) return x11_ ? x11_->processo_da_janela(j) : 0;
+        const auto t = t_->ler(j);
+        if (!t) return 0;
+        // A compositor that names the process says so; otherwise its own IPC may.
+        if (t->pid != 0) return t->pid;
+        return processo_ ? processo_(*t) : 0;
     }
     nucleo::IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
     std::uint32_t processo_atual() override { return pid_do_processo(); }
@@ -230,6 +231,7 @@ public:
     }
     void fechar(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) {
+            if (const auto t = toplevel_de(j); t && t_->fechar(*t)) return;
             if (x11_) x11_->fechar(j);
         } else if (!t_->fechar(j)) {
             nucleo::registrar_aviso_uma_vez("wayland-fechar", "janelas",
@@ -239,22 +241,48 @@ public:
     std::uint32_t processo_do_gerenciador() override { return x11_ ? x11_->processo_do_gerenciador() : 0; }
 
 private:
+    std::optional<nucleo::IdJanela> toplevel_de(nucleo::IdJanela x) const {
+        return espelhos_ ? espelhos_->toplevel_de(x) : std::nullopt;
+    }
+    // Counts once the compositor says so.
+    bool esperar_ativa(nucleo::IdJanela toplevel) {
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        std::uint64_t visto = 0;
+        while (std::chrono::steady_clock::now() < fim) {
+            if (t_->ativa() == toplevel) return true;
+            visto = t_->esperar_mudanca(visto, std::chrono::milliseconds(50));
+        }
+        return t_->ativa() == toplevel;
+    }
+
     std::shared_ptr<Toplevels> t_;
     std::unique_ptr<JanelasDoSistema> x11_;
+    std::shared_ptr<EspelhosXWayland> espelhos_;
+    ProcessoDoToplevel processo_;
 };
 
 }  // namespace
 
+std::shared_ptr<EspelhosXWayland> espelhos_da_sessao() {
+    static const auto espelhos = std::make_shared<EspelhosXWayland>();
+    return espelhos;
+}
+
 std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(std::shared_ptr<Toplevels> toplevels,
-                                                           std::unique_ptr<LeitorDeJanelas> x11) {
+                                                           std::unique_ptr<LeitorDeJanelas> x11,
+                                                           std::shared_ptr<EspelhosXWayland> espelhos) {
     if (!toplevels) return x11;
-    return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11));
+    return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11), std::move(espelhos));
 }
 
 std::unique_ptr<JanelasDoSistema> janelas_do_sistema_wayland(std::shared_ptr<Toplevels> toplevels,
-                                                             std::unique_ptr<JanelasDoSistema> x11) {
+                                                             std::unique_ptr<JanelasDoSistema> x11,
+                                                             std::shared_ptr<EspelhosXWayland> espelhos,
+                                                             ProcessoDoToplevel processo_do_toplevel) {
     if (!toplevels) return x11;
-    return std::make_unique<JanelasMistas>(std::move(toplevels), std::move(x11));
+    if (!processo_do_toplevel) processo_do_toplevel = processo_pelo_sway;
+    return std::make_unique<JanelasMistas>(std::move(toplevels), std::move(x11), std::move(espelhos),
+                                           std::move(processo_do_toplevel));
 }
 
 }  // namespace trelvo::plataforma::wayland
