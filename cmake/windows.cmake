@@ -31,6 +31,7 @@ add_library(trelvo_nucleo STATIC
   src/nucleo/config.cpp
   src/nucleo/datas.cpp
   src/nucleo/json.cpp
+  src/nucleo/linha_de_comando.cpp
   src/nucleo/log.cpp
   src/nucleo/numeros.cpp
   src/nucleo/pastas.cpp

@@ -1,14 +1,19 @@
 // The guardian: started by the bar when it changes the Windows taskbar, it
 // waits for the bar to end and gives the taskbar back if the bar did not.
+#include "app/ajuda.hpp"
 #include "app/argumentos.hpp"
 #include "app/modos_guardiao.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
+#include "nucleo/linha_de_comando.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/processos.hpp"
 #include "plataforma/x11/docas_x11.hpp"
 
 int main(int argc, char** argv) {
     using namespace trelvo;
+    if (auto r = nucleo::responder_pedido(nucleo::pedido_informativo(argc, argv), "trelvo-guardiao",
+                                          app::ajuda_do_guardiao(nucleo::locale_em_portugues())))
+        return *r;
     // The docks and panels the bar hid are given back on the same display.
     plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
     return app::programa_guardiao(

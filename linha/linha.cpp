@@ -5,6 +5,7 @@
 #include "ia/leituras.hpp"
 #include "nucleo/ambiente.hpp"
 #include "nucleo/config.hpp"
+#include "nucleo/linha_de_comando.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
@@ -25,11 +26,6 @@ std::optional<nucleo::Json> ler_valor(std::string_view texto) {
 }
 
 std::optional<std::string> variavel_do_ambiente(const char* nome) { return nucleo::variavel_do_ambiente(nome); }
-
-bool comeca_com_pt(std::string_view tag) {
-    return nucleo::comeca_com_sem_caixa_ascii(tag, "pt") &&
-           (tag.size() == 2 || tag[2] == '_' || tag[2] == '-' || tag[2] == '.' || tag[2] == '@');
-}
 
 }  // namespace
 
@@ -186,16 +182,7 @@ bool usar_portugues(std::optional<std::string_view> config, const LerVariavel& v
             }
         }
     }
-    for (const char* nome : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        auto v = variavel(nome);
-        if (!v || v->empty()) continue;
-        std::string_view tag = *v;
-        // LANGUAGE holds a colon-separated list of preferences.
-        if (std::string_view(nome) == "LANGUAGE") tag = tag.substr(0, tag.find(':'));
-        if (tag.empty()) continue;
-        return comeca_com_pt(tag);
-    }
-    return false;
+    return nucleo::locale_em_portugues(variavel);
 }
 
 bool usar_portugues() {
@@ -204,6 +191,59 @@ bool usar_portugues() {
         if (auto lido = nucleo::ler_arquivo(*caminho, nullptr, nucleo::kMaiorConfig)) config = std::move(*lido);
     }
     return usar_portugues(config ? std::optional<std::string_view>(*config) : std::nullopt, variavel_do_ambiente);
+}
+
+std::string_view texto_de_ajuda(bool portugues) {
+    // The manual page (pacote/man) follows these texts.
+    if (portugues)
+        return R"(Uso: trelvo-linha [--help | --version]
+
+A linha de status do Velunor para o Claude Code: o Claude Code roda este
+programa e lhe passa, na entrada padrão, um JSON com o estado da sessão. Ele
+grava os limites de uso que o JSON informa, para a barra mostrá-los, e então
+roda com a mesma entrada o comando de linha de status que o usuário tinha
+antes, imprimindo sua saída. Entradas maiores que 1 MiB são recusadas inteiras.
+
+Opções:
+  --help     mostra esta ajuda e sai
+  --version  mostra a versão e sai
+
+Arquivos:
+  ~/.trelvo/claude.json           os limites de uso lidos por último
+  ~/.trelvo/linha-anterior.json   o comando de linha de status anterior
+  ~/.trelvo/trelvo-linha          a cópia que a barra instala para o Claude Code
+
+Ambiente:
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                 o idioma das mensagens, quando a barra não fixou um
+  PATH           onde procurar o shell do comando anterior
+
+Código de saída: sempre 0; a saída padrão é o único canal da linha de status.
+)";
+    return R"(Usage: trelvo-linha [--help | --version]
+
+Velunor's status line for Claude Code: Claude Code runs this program and
+gives it, on standard input, a JSON text with the session's state. It
+records the usage limits that text reports, for the bar to show, then runs
+the user's previous status-line command with the same input and prints its
+output. An input larger than 1 MiB is refused whole.
+
+Options:
+  --help     print this help and exit
+  --version  print the version and exit
+
+Files:
+  ~/.trelvo/claude.json           the usage limits read last
+  ~/.trelvo/linha-anterior.json   the previous status-line command
+  ~/.trelvo/trelvo-linha          the copy the bar installs for Claude Code
+
+Environment:
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                 the language of its messages, unless the bar set one
+  PATH           where to look for the previous command's shell
+
+Exit status: always 0; standard output is the status line's only channel.
+)";
 }
 
 std::string texto_entrada_grande(bool portugues) {

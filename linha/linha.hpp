@@ -85,6 +85,9 @@ std::string executar_linha(std::string_view entrada);
 bool usar_portugues(std::optional<std::string_view> config, const LerVariavel& variavel);
 bool usar_portugues();
 
+// The "--help" text, in the user's language.
+std::string_view texto_de_ajuda(bool portugues);
+
 // Input past kLimiteEntrada was cut at the limit: a JSON text cut short is
 // corrupt, so none of it is recorded or passed on. The line shown instead.
 std::string texto_entrada_grande(bool portugues);

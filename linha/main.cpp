@@ -10,13 +10,19 @@
 #endif
 
 #include "linha.hpp"
+#include "nucleo/linha_de_comando.hpp"
 #include "nucleo/utilidades.hpp"
 #include "processo.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace trelvo::linha;
     try {
         garantir_descritores_padrao();
+        const auto pedido = trelvo::nucleo::pedido_informativo(argc, argv);
+        if (pedido != trelvo::nucleo::PedidoInformativo::Nenhum) {
+            (void)trelvo::nucleo::responder_pedido(pedido, "trelvo-linha", texto_de_ajuda(usar_portugues()));
+            return 0;
+        }
 #if defined(_WIN32)
         // Bytes pass as they are: in text mode the C runtime would turn CRLF
         // into LF and stop reading at ^Z.

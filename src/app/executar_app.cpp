@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/ajuda.hpp"
 #include "app/argumentos.hpp"
 #include "app/aviso_agenda.hpp"
 #include "app/destinos_de_aviso.hpp"
@@ -11,6 +12,7 @@
 #include "app/instancia_unica.hpp"
 #include "app/modos_guardiao.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
+#include "nucleo/linha_de_comando.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/relogio.hpp"
@@ -28,6 +30,9 @@ namespace trelvo::app {
 namespace {}  // namespace
 
 int executar_app(int argc, char** argv) {
+    if (auto r = nucleo::responder_pedido(nucleo::pedido_informativo(argc, argv), "trelvo",
+                                          ajuda_da_barra(nucleo::locale_em_portugues())))
+        return *r;
     // In the Windows taskbar's place: the other docks and panels on screen.
     plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
     const Argumentos args = decodificar_argumentos(argc, argv);

@@ -6,11 +6,12 @@
 
 #include "aplicacao/produto.hpp"
 #include "casca/casca.hpp"
+#include "nucleo/versao.hpp"
 
 namespace trelvo::contexto {
 
 inline constexpr std::string_view kNomeProduto = aplicacao::kNomeProduto;
-inline constexpr std::string_view kVersao = "0.9.0";
+inline constexpr std::string_view kVersao = nucleo::kVersao;
 inline constexpr std::string_view kIdentificador = "com.quenmarlabs.trelvo";
 inline constexpr std::string_view kNomeExecutavel = "trelvo";
 inline constexpr std::string_view kNomePacote = "trelvo";
