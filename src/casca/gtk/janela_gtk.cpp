@@ -14,6 +14,20 @@
 
 namespace trelvo::casca::gtk {
 
+namespace {
+
+// Far off every screen, in logical pixels.
+constexpr int kFora = -32000;
+
+// X11 carries a window's position in 16 signed bits of device pixels: a logical position is kept
+// to what fits at the window's scale, or a window parked far off the screen wraps onto it.
+int no_alcance_do_x11(int logica, int escala) {
+    const int s = std::max(1, escala);
+    return std::clamp(logica, -32768 / s, 32767 / s);
+}
+
+}  // namespace
+
 nucleo::Status JanelaGtk::mostrar() {
     return postar([](JanelaGtk& j) {
         j.desestacionar();
@@ -327,9 +341,10 @@ void JanelaGtk::mapear_fora_da_tela() {
         // Moved on the server before it is mapped: GTK sends the position it keeps for the next
         // showing only when it has a new size to allocate, which a window hidden right after it
         // showed may not have, and it would be mapped where the manager's frame left it.
-        gdk_window_move(gw, -32000, -32000);
+        const int fora = no_alcance_do_x11(kFora, gtk_widget_get_scale_factor(w));
+        gdk_window_move(gw, fora, fora);
     }
-    gtk_window_move(w_, -32000, -32000);
+    mover(kFora, kFora);
     gtk_widget_show(w);
 }
 
@@ -410,7 +425,11 @@ void JanelaGtk::desestacionar() {
     estacionada_ = false;
     if (posicao_alvo_) {
         // On the server too, before the manager is asked to map it (see mapear_fora_da_tela).
-        if (x11) gdk_window_move(gw, posicao_alvo_->first, posicao_alvo_->second);
+        if (x11) {
+            const int s = gtk_widget_get_scale_factor(w);
+            gdk_window_move(gw, no_alcance_do_x11(posicao_alvo_->first, s),
+                            no_alcance_do_x11(posicao_alvo_->second, s));
+        }
         mover(posicao_alvo_->first, posicao_alvo_->second);
     }
     posicao_alvo_.reset();
@@ -499,7 +518,8 @@ void JanelaGtk::confirmar_camada() {
 
 void JanelaGtk::mover(int x, int y) {
     if (!camada_) {
-        gtk_window_move(w_, x, y);
+        const int s = gtk_widget_get_scale_factor(GTK_WIDGET(w_));
+        gtk_window_move(w_, no_alcance_do_x11(x, s), no_alcance_do_x11(y, s));
         return;
     }
     ancorar(x, y);
