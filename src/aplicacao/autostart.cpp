@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNomeDaEntrada = "trelvo.desktop";
+// Our entry is a few hundred bytes; anything far larger is not ours to parse.
+constexpr std::size_t kMaiorEntrada = 64 * 1024;
 
 nucleo::Status gravar_atomico(const fs::path& arquivo, std::string_view texto) {
     std::error_code ec;
@@ -32,6 +34,29 @@ nucleo::Status gravar_atomico(const fs::path& arquivo, std::string_view texto) {
 
 }  // namespace
 
+std::string escapar_valor_de_texto(std::string_view texto) {
+    std::string r;
+    for (char c : texto) {
+        switch (c) {
+            case '\\':
+                r += "\\\\";
+                break;
+            case '\n':
+                r += "\\n";
+                break;
+            case '\t':
+                r += "\\t";
+                break;
+            case '\r':
+                r += "\\r";
+                break;
+            default:
+                r += c;
+        }
+    }
+    return r;
+}
+
 std::string citar_argumento_exec(std::string_view argumento) {
     // First the quoting of the Exec key, then the escapes of a string value.
     std::string citado = "\"";
@@ -41,31 +66,13 @@ std::string citar_argumento_exec(std::string_view argumento) {
         citado += c;
     }
     citado += '"';
-    std::string valor;
-    for (char c : citado) {
-        switch (c) {
-            case '\\':
-                valor += "\\\\";
-                break;
-            case '\n':
-                valor += "\\n";
-                break;
-            case '\t':
-                valor += "\\t";
-                break;
-            case '\r':
-                valor += "\\r";
-                break;
-            default:
-                valor += c;
-        }
-    }
-    return valor;
+    return escapar_valor_de_texto(citado);
 }
 
 std::string entrada_de_autostart(const fs::path& executavel) {
     // The session's list of startup programs shows the product's name; the
     // file keeps its name so that an entry written before is found again.
+    // TryExec makes sessions skip it once the program is gone (a removed package).
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
@@ -74,8 +81,53 @@ std::string entrada_de_autostart(const fs::path& executavel) {
            "Exec=" +
            citar_argumento_exec(executavel.string()) +
            "\n"
+           "TryExec=" +
+           escapar_valor_de_texto(executavel.string()) +
+           "\n"
            "NoDisplay=true\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::optional<fs::path> programa_da_entrada(std::string_view texto) {
+    std::string_view exec;
+    bool achou = false;
+    while (!texto.empty()) {
+        const auto fim = texto.find('\n');
+        std::string_view linha = texto.substr(0, fim);
+        texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
+        if (linha.starts_with("Exec=")) {
+            exec = linha.substr(5);
+            achou = true;
+            break;
+        }
+    }
+    if (!achou) return std::nullopt;
+    // The string value's escapes first, then the Exec key's quoting.
+    std::string valor;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '\\' || i + 1 == exec.size()) {
+            valor += exec[i];
+            continue;
+        }
+        const char c = exec[++i];
+        valor += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+    std::string programa;
+    if (!valor.empty() && valor.front() == '"') {
+        for (std::size_t i = 1; i < valor.size() && valor[i] != '"'; ++i) {
+            if (valor[i] == '\\' && i + 1 < valor.size()) ++i;
+            programa += valor[i];
+        }
+    } else {
+        programa = valor.substr(0, valor.find(' '));
+    }
+    std::string sem_percentuais;
+    for (std::size_t i = 0; i < programa.size(); ++i) {
+        sem_percentuais += programa[i];
+        if (programa[i] == '%' && i + 1 < programa.size() && programa[i + 1] == '%') ++i;
+    }
+    if (sem_percentuais.empty()) return std::nullopt;
+    return fs::path(sem_percentuais);
 }
 
 std::optional<fs::path> pasta_de_autostart() {
@@ -111,6 +163,26 @@ nucleo::Status definir_inicio_com_windows(bool ligar, const DependenciasAutostar
 
 nucleo::Status definir_inicio_com_windows(bool ligar) {
     return definir_inicio_com_windows(ligar, dependencias_autostart_do_sistema());
+}
+
+nucleo::Status renovar_entrada_sem_programa(const DependenciasAutostart& dep) {
+    auto pasta = dep.pasta();
+    if (!pasta) return nucleo::Status::sucesso();
+    int codigo = 0;
+    auto texto = nucleo::ler_arquivo(*pasta / kNomeDaEntrada, &codigo, kMaiorEntrada);
+    if (!texto) {
+        if (codigo == ENOENT || codigo == ENOTDIR) return nucleo::Status::sucesso();
+        return nucleo::erro("entrada de início automático ilegível: " + texto.erro());
+    }
+    const auto programa = programa_da_entrada(*texto);
+    if (programa && programa->is_relative()) return nucleo::Status::sucesso();
+    std::error_code ec;
+    if (programa && fs::is_regular_file(*programa, ec)) return nucleo::Status::sucesso();
+    return definir_inicio_com_windows(true, dep);
+}
+
+nucleo::Status renovar_entrada_sem_programa() {
+    return renovar_entrada_sem_programa(dependencias_autostart_do_sistema());
 }
 
 bool instalado_pelo_instalador(const std::optional<fs::path>& executavel) {

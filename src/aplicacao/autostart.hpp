@@ -15,6 +15,9 @@ namespace trelvo::aplicacao {
 inline constexpr std::string_view kTarefaDeInicio = "TrelvoInicio";
 inline constexpr std::string_view kMarcadorDoInstalador = "uninstall.exe";
 
+// A desktop entry's string value: backslash, newline, tab and return escaped.
+std::string escapar_valor_de_texto(std::string_view texto);
+
 // One argument of an Exec line, quoted and escaped as a desktop entry's
 // string value: inside double quotes '"', '`', '$' and '\' get a backslash,
 // '%' is doubled, then the value's own escapes (\\, \n, \t, \r) apply.
@@ -36,6 +39,17 @@ DependenciasAutostart dependencias_autostart_do_sistema();
 // Switches start with the session on or off. Off when nothing is there is a success.
 nucleo::Status definir_inicio_com_windows(bool ligar, const DependenciasAutostart& dep);
 nucleo::Status definir_inicio_com_windows(bool ligar);
+
+// The program an autostart entry starts: its Exec line's first argument,
+// unquoted and unescaped; none without an Exec line or with an empty one.
+std::optional<std::filesystem::path> programa_da_entrada(std::string_view texto);
+
+// At start, with the option on: an entry whose program is gone (the copy
+// moved, or a package was removed and installed elsewhere) is written again
+// for the running program. An entry naming a program that exists, or a
+// relative one, is left alone, and none is created where there is none.
+nucleo::Status renovar_entrada_sem_programa(const DependenciasAutostart& dep);
+nucleo::Status renovar_entrada_sem_programa();
 
 // True when the installer's marker is a regular file beside the executable.
 bool instalado_pelo_instalador(const std::optional<std::filesystem::path>& executavel);

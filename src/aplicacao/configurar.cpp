@@ -68,9 +68,13 @@ nucleo::Status configurar_app(AmbienteSetup& amb, const nucleo::Configuracao& co
     // 3. The reminder channel, empty until the first request.
     amb.gerenciar_canal_agenda();
 
-    // 4. Autostart refresh: only ever switches it on.
-    if (config.iniciarComWindows && !amb.empacotado() && amb.instalado_pelo_instalador()) {
-        if (auto s = amb.definir_inicio_com_windows(true); !s) nucleo::registrar_log("aviso", "autostart", s.erro());
+    // 4. Autostart refresh: only ever switches it on. A copy from the
+    // installer writes its entry again; any other rewrites only an entry
+    // whose program is gone, and creates none.
+    if (config.iniciarComWindows && !amb.empacotado()) {
+        const auto s =
+            amb.instalado_pelo_instalador() ? amb.definir_inicio_com_windows(true) : amb.renovar_entrada_sem_programa();
+        if (!s) nucleo::registrar_log("aviso", "autostart", s.erro());
     }
 
     // 5. Native handle of the bar window.
@@ -124,10 +128,15 @@ nucleo::Status configurar_app(AmbienteSetup& amb, const nucleo::Configuracao& co
         }
     }
 
-    // 23. Updater: every precondition or nothing, silently.
-    if (auto base = base_do_atualizador(amb.configuracao_do_atualizador());
-        base && !amb.empacotado() && amb.instalado_pelo_instalador()) {
-        if (auto s = amb.registrar_atualizador(); !s) {
+    // 23. Updater: every precondition or nothing. A copy the installer did
+    // not put there (a system package, a build) is updated by what installed
+    // it; the start says so once.
+    if (auto base = base_do_atualizador(amb.configuracao_do_atualizador()); base && !amb.empacotado()) {
+        if (!amb.instalado_pelo_instalador()) {
+            nucleo::registrar_log("aviso", "atualizacao",
+                                  "sem o instalador, o atualizador não roda: esta cópia é atualizada pelo "
+                                  "gerenciador de pacotes do sistema (ou por uma compilação nova)");
+        } else if (auto s = amb.registrar_atualizador(); !s) {
             nucleo::registrar_log("aviso", "atualizacao", s.erro());
         } else if (auto v = amb.verificar_atualizacoes(*base); !v) {
             return v;

@@ -32,6 +32,8 @@ public:
     virtual bool empacotado() = 0;
     virtual bool instalado_pelo_instalador() = 0;
     virtual nucleo::Status definir_inicio_com_windows(bool ligar) = 0;
+    // The autostart entry written again when the program it names is gone.
+    virtual nucleo::Status renovar_entrada_sem_programa() = 0;
 
     virtual nucleo::Resultado<nucleo::IdJanela> janela_nativa_principal() = 0;
     virtual void aplicar_barra_windows(nucleo::ModoBarraWindows modo) = 0;

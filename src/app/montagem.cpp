@@ -467,6 +467,7 @@ public:
     void gerenciar_canal_agenda() override { app_.gerenciar(std::make_shared<EstadoCanalAgenda>()); }
     bool empacotado() override { return plataforma::pacote_do_sistema().empacotado(); }
     bool instalado_pelo_instalador() override { return aplicacao::instalado_pelo_instalador(); }
+    nucleo::Status renovar_entrada_sem_programa() override { return aplicacao::renovar_entrada_sem_programa(); }
     nucleo::Status definir_inicio_com_windows(bool ligar) override {
         return aplicacao::definir_inicio_com_windows(ligar);
     }

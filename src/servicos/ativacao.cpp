@@ -228,6 +228,9 @@ std::string entrada_do_protocolo(const fs::path& executavel) {
            "Exec=" +
            aplicacao::citar_argumento_exec(executavel.string()) +
            " --aviso-agenda %u\n"
+           "TryExec=" +
+           aplicacao::escapar_valor_de_texto(executavel.string()) +
+           "\n"
            "MimeType=x-scheme-handler/" +
            std::string(kEsquemaAviso) +
            ";\n"

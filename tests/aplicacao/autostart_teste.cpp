@@ -122,3 +122,61 @@ TEST_F(AutostartTeste, EntradaIniciaOProgramaCerto) {
         teste::esperar_ate([&] { return fs::exists(marca) && fs::file_size(marca) > 0; }, std::chrono::seconds(10)));
     EXPECT_EQ(teste::ler_arquivo(marca), exe.string());
 }
+
+// The program an entry names, read back from what we write and from entries
+// written by hand.
+TEST(Autostart, ProgramaDaEntrada) {
+    for (const char* caminho :
+         {"/opt/trelvo/trelvo", "/home/ana maria/Meus Programas/trelvo", "/x/\"q\"/trelvo", "/x/$HOME/trelvo",
+          "/x/a\\b/trelvo", "/x/`id`/trelvo", "/x/100%/trelvo", "/x/a\tb/trelvo", "/x/a\nb/trelvo"})
+        EXPECT_EQ(programa_da_entrada(entrada_de_autostart(caminho)), fs::path(caminho)) << caminho;
+    struct Caso {
+        const char* texto;
+        std::optional<fs::path> programa;
+    } casos[] = {
+        {"[Desktop Entry]\nExec=/usr/bin/trelvo --x\n", fs::path("/usr/bin/trelvo")},
+        {"[Desktop Entry]\nExec=trelvo\n", fs::path("trelvo")},
+        // "\s" is a space once the value is read, and an unquoted space ends the argument.
+        {"[Desktop Entry]\nExec=/opt/a\\sb/trelvo\n", fs::path("/opt/a")},
+        {"[Desktop Entry]\nExec=\n", std::nullopt},
+        {"[Desktop Entry]\nExec=\"\"\n", std::nullopt},
+        {"[Desktop Entry]\nName=Velunor\n", std::nullopt},
+        {"", std::nullopt},
+        {"[Desktop Entry]\nExec=\"/sem/fim", fs::path("/sem/fim")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(programa_da_entrada(c.texto), c.programa) << c.texto;
+}
+
+// At start only an entry whose program is gone is written again.
+TEST_F(AutostartTeste, RenovarSoAEntradaSemPrograma) {
+    pacote_.com_pacote = false;
+    const fs::path existe = *tmp_ / "existe" / "trelvo";
+    teste::escrever_arquivo(existe, "");
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> antes;
+        std::optional<std::string> depois;
+    } casos[] = {
+        {"sem entrada", std::nullopt, std::nullopt},
+        {"programa sumiu", entrada_de_autostart("/opt/sumiu/trelvo"), entrada_de_autostart(*exe_)},
+        {"programa existe", entrada_de_autostart(existe), entrada_de_autostart(existe)},
+        {"programa relativo", "[Desktop Entry]\nExec=trelvo\n", "[Desktop Entry]\nExec=trelvo\n"},
+        {"sem Exec", "[Desktop Entry]\nName=Velunor\n", entrada_de_autostart(*exe_)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(*tmp_ / "autostart");
+        if (c.antes) teste::escrever_arquivo(entrada(), *c.antes);
+        ASSERT_TRUE(renovar_entrada_sem_programa(dep()));
+        if (c.depois) EXPECT_EQ(teste::ler_arquivo(entrada()), *c.depois);
+        else EXPECT_FALSE(fs::exists(entrada()));
+    }
+
+    // An entry that can't be read is reported and left in place.
+    fs::remove_all(*tmp_ / "autostart");
+    fs::create_directories(entrada());
+    auto r = renovar_entrada_sem_programa(dep());
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.erro().find("entrada de início automático ilegível"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(entrada()));
+}

@@ -88,25 +88,30 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
          [](auto& c, auto&) { c.barraWindows = nucleo::ModoBarraWindows::Oculta; },
          {"aplicar_barra_windows manter"},
          {"aplicar_barra_windows oculta"}},
-        // Autostart refresh: on only, and only for an installed, unpackaged copy.
+        // Autostart refresh: on only, and never for a packaged copy. The
+        // installer's copy writes the entry again; any other mends a stale one.
         {"autostart sem instalador",
          [](auto& c, auto& a) {
              c.iniciarComWindows = true;
              a.com_instalador = false;
          },
-         {},
+         {"renovar_entrada_sem_programa"},
          {"definir_inicio_com_windows true"}},
+        {"autostart do instalador",
+         [](auto& c, auto&) { c.iniciarComWindows = true; },
+         {"definir_inicio_com_windows true"},
+         {"renovar_entrada_sem_programa"}},
         {"autostart empacotado",
          [](auto& c, auto& a) {
              c.iniciarComWindows = true;
              a.com_pacote = true;
          },
          {},
-         {"definir_inicio_com_windows true"}},
+         {"definir_inicio_com_windows true", "renovar_entrada_sem_programa"}},
         {"autostart desligado nunca remove",
          [](auto& c, auto&) { c.iniciarComWindows = false; },
          {},
-         {"definir_inicio_com_windows false", "definir_inicio_com_windows true"}},
+         {"definir_inicio_com_windows false", "definir_inicio_com_windows true", "renovar_entrada_sem_programa"}},
         // Screen time follows its widget.
         {"tempo de tela em uso",
          [](auto& c, auto&) { c.widgets.push_back("tempo-de-tela"); },
@@ -198,13 +203,6 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
          },
          {},
          {"registrar_atualizador"}},
-        {"atualizador sem instalador",
-         [](auto&, auto& a) {
-             a.atualizador = kAtualizadorValido;
-             a.com_instalador = false;
-         },
-         {},
-         {"registrar_atualizador"}},
         {"atualizador empacotado",
          [](auto&, auto& a) {
              a.atualizador = kAtualizadorValido;
@@ -250,6 +248,23 @@ TEST(ConfigurarApp, TabelaDeCondicoes) {
     }
 }
 
+// A copy the installer did not put there (a system package, a build) has no
+// updater to run: the start says why, once.
+TEST(ConfigurarApp, AtualizadorSemInstaladorDizPorque) {
+    nucleo::teste::PastaDeDados pasta;
+    AmbienteSetupGravador a;
+    a.atualizador = kAtualizadorValido;
+    a.com_instalador = false;
+    ASSERT_TRUE(rodar(a, nucleo::config_padrao()).ok());
+    EXPECT_FALSE(a.chamou("registrar_atualizador"));
+    EXPECT_TRUE(a.chamou("criar_bandeja"));
+    const auto linhas = teste::linhas_do_log(pasta);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].nivel, "aviso");
+    EXPECT_EQ(linhas[0].origem, "atualizacao");
+    EXPECT_NE(linhas[0].msg.find("gerenciador de pacotes"), std::string::npos) << linhas[0].msg;
+}
+
 TEST(ConfigurarApp, FalhasFataisENaoFatais) {
     struct Falha {
         std::string chamada;
@@ -264,6 +279,7 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
         {"iniciar_gancho_teclado", true, "sem thread", ""},
         {"mostrar_janela_principal", true, "a barra não apareceu", ""},
         {"definir_inicio_com_windows", false, "", "autostart"},
+        {"renovar_entrada_sem_programa", false, "", "autostart"},
         {"registrar_atualizador", false, "", "atualizacao"},
         {"criar_bandeja", false, "", "bandeja"},
         {"abrir_janela_config", false, "", ""},
@@ -275,6 +291,11 @@ TEST(ConfigurarApp, FalhasFataisENaoFatais) {
         a.atualizador = kAtualizadorValido;
         nucleo::Configuracao c = nucleo::config_padrao();
         c.iniciarComWindows = true;
+        // Without the installer the updater's absence is logged too.
+        if (f.chamada == "renovar_entrada_sem_programa") {
+            a.com_instalador = false;
+            a.atualizador = nucleo::Json::object();
+        }
         if (f.chamada == "existe_janela_principal") a.janela_existe = false;
         else a.falhas[f.chamada] = f.fatal ? f.erro_esperado : "falhou: " + f.chamada;
         const nucleo::Status s = rodar(a, c);

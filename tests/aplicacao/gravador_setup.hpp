@@ -41,6 +41,7 @@ public:
         return anotar(std::string("definir_inicio_com_windows ") + (l ? "true" : "false"),
                       "definir_inicio_com_windows");
     }
+    nucleo::Status renovar_entrada_sem_programa() override { return anotar("renovar_entrada_sem_programa"); }
     nucleo::Resultado<nucleo::IdJanela> janela_nativa_principal() override {
         if (auto s = anotar("janela_nativa_principal"); !s) return nucleo::erro(s.erro());
         return nucleo::IdJanela{0x2a};
