@@ -17,6 +17,7 @@ function versaoDe(v: unknown): string | null {
   return typeof v === 'string' && v !== '' ? v : null;
 }
 
+/** Only a copy the installer put in place looks for releases, so a notice always has an installer to run. */
 export function AvisoAtualizacao() {
   const [versao, setVersao] = useState<string | null>(null);
   const [instalando, setInstalando] = useState(false);
@@ -145,6 +146,10 @@ export function SobreSuporte() {
             )}
           </div>
         )}
+        <ItemConfig
+          titulo={traduzir('config.sobre.atualizacoes')}
+          descricao={traduzir('config.sobre.atualizacoesDescricao', { produto: nomeProduto })}
+        />
         <ItemConfig
           titulo={traduzir('config.sobre.sumiu')}
           descricao={traduzir('config.sobre.sumiuDescricao', { produto: nomeProduto })}

@@ -82,7 +82,17 @@ describe('SobreSuporte', () => {
     const { el } = montar(<SobreSuporte />);
     expect(el.querySelector('h2')?.textContent).toBe('Sobre');
     const itens = [...el.querySelectorAll('.cartao > .item')].map((i) => i.querySelector('.item-titulo')?.textContent);
-    expect(itens).toEqual(['Velunor 0.9.0', 'Suporte', doSistema('config.sobre.sumiu', 'pt'), 'Créditos']);
+    expect(itens).toEqual([
+      'Velunor 0.9.0',
+      'Suporte',
+      'Atualizações',
+      doSistema('config.sobre.sumiu', 'pt'),
+      'Créditos',
+    ]);
+    // How this copy is updated, in the words of the system the page was built for.
+    expect(el.textContent).toContain(
+      doSistema('config.sobre.atualizacoesDescricao', 'pt').replace('{produto}', 'Velunor'),
+    );
     expect(el.querySelector('.item small')?.textContent).toBe('Quenmar Labs');
     expect(el.textContent).toContain(`${suporte.portugues} · resposta em até 2 dias úteis.`);
     expect(el.textContent).toContain('“Sair do Velunor”');

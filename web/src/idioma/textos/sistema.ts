@@ -120,6 +120,17 @@ export const textosDoSistema = {
       'Could not show the diagnostic report in the file manager.',
     ],
   },
+  // How this copy is updated: the installer's updater on Windows, the package manager on Linux.
+  'config.sobre.atualizacoesDescricao': {
+    windows: [
+      'O {produto} procura atualizações sozinho e avisa no alto desta janela quando houver uma.',
+      '{produto} looks for updates by itself and tells you at the top of this window when one is ready.',
+    ],
+    linux: [
+      'Instalado por pacote, o {produto} é atualizado pelo gerenciador de pacotes do sistema, com os outros programas.',
+      "Installed from a package, {produto} is updated by your system's package manager, with your other programs.",
+    ],
+  },
   'config.sobre.sumiu': {
     windows: ['A barra do Windows sumiu?', 'Windows taskbar missing?'],
     linux: ['Um painel do sistema sumiu?', 'A system panel is missing?'],
