@@ -108,6 +108,10 @@ void verificar(Estado& e, bool ok, const std::string& o_que) {
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The shell's log goes to a folder of the run's own, read by the cases.
+    teste::PastaTemporaria dados;
+    teste::usar_pastas_do_usuario(*dados);
+    const auto log_do_shell = [&] { return teste::ler_arquivo(*dados / "Trelvo" / "trelvo.log"); };
     auto estado = std::make_shared<Estado>();
     std::shared_ptr<Aplicacao> app_ptr;
 
@@ -268,7 +272,8 @@ int main() {
         // Navigation elsewhere is refused: the page (and its marker) stays.
         for (auto rotulo : {"main", "painel-1"})
             a.janela(rotulo)->ao_evento([estado, r = std::string(rotulo)](EventoJanela ev) {
-                const char* nomes[] = {"foco_ganho", "foco_perdido", "fechamento_pedido", "destruida"};
+                const char* nomes[] = {"foco_ganho", "foco_perdido", "fechamento_pedido",
+                                       "destruida",  "clique_fora",  "reciclada"};
                 std::lock_guard lk(estado->m);
                 estado->janela_eventos[r].push_back(nomes[static_cast<int>(ev)]);
             });
@@ -312,6 +317,13 @@ int main() {
                           "fechar avisa e destrói");
                 verificar(*estado, j && a.janela("painel-3") == nullptr && !(*j)->escala().ok() && !(*j)->focar().ok(),
                           "janela fechada some e recusa operações");
+                // Closed while its page still loaded: no page of ours ran in it to hold anything, and
+                // a view still loading drops a call to its page unanswered; the close does not wait.
+                const std::string log = log_do_shell();
+                verificar(*estado,
+                          log.find("painel-3 não confirmou") == std::string::npos &&
+                              log.find("pendente da página de painel-3") == std::string::npos,
+                          "fechar uma janela cuja página ainda carrega não espera por ela");
             }
             a.janela("main")->avaliar_script("window.marca = 42; location.href = 'http://127.0.0.1:9/fora';");
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -542,6 +554,15 @@ int main() {
         }
         auto pos = a.janela("painel-1")->posicao_externa();
         verificar(e, pos.ok() && pos->x >= 500 && pos->x < 520, "posição externa consultada");
+        // The exit flushes a window whose page is being loaded again after its own flush: the
+        // first flush is answered at once, the exit's later, by then from a document that the
+        // reload has replaced. The exit does not wait on the page that went.
+        auto recarregada = a.janela("painel-1");
+        recarregada->avaliar_script(R"({
+          let n = 0;
+          window.__trelvo_descarregar = () => (n++ === 0 ? Promise.resolve() : new Promise((r) => setTimeout(r, 3000)));
+        })");
+        recarregada->reciclar();
         app_ptr->sair(e.falhas ? 1 : 0);
     };
 
@@ -597,6 +618,13 @@ int main() {
                                                    "saida:" + std::to_string(codigo)},
               "eventos de execução em ordem");
     verificar(*estado, !a.no_principal([] {}), "nada é aceito depois do fim");
+    {
+        const std::string log = log_do_shell();
+        verificar(*estado,
+                  log.find("painel-1 não confirmou") == std::string::npos &&
+                      log.find("pendente da página de painel-1") == std::string::npos,
+                  "a saída não espera pela página que um recarregamento substituiu");
+    }
     if (estado->falhas && codigo == 0) codigo = 1;
     std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
     return codigo;

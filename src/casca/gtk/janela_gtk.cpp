@@ -150,6 +150,9 @@ void JanelaGtk::reciclar_depois_de_descarregar() {
         // The page's own address, not a reload of wherever the last document
         // went; the back-forward cache is off, so the last document is gone.
         const std::string url = std::string(kOrigem) + "/" + self->o_.pagina;
+        // What the page held is written and the window is off the screen: a flush asked while the
+        // next document loads has nothing to wait for.
+        self->ponte_no_documento_ = false;
         webkit_web_view_load_uri(self->v_, url.c_str());
     });
 }
@@ -675,6 +678,8 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                          if (e == WEBKIT_LOAD_FINISHED) j->app_.marcar_carga(j->o_.rotulo, "carga-concluida");
                          if (e == WEBKIT_LOAD_FINISHED) j->ler_fundo_da_pagina();
                          if (e != WEBKIT_LOAD_COMMITTED) return;
+                         j->concluir_descargas_do_documento();
+                         j->ponte_no_documento_ = false;
                          ++j->documento_;
                          j->teclas_entregues_ = 0;
                          j->teclas_recentes_.fill({});
@@ -968,19 +973,18 @@ void JanelaGtk::ao_destruir() {
 
 namespace {
 
-// One page flush under way: answered by the page or by the timer, whichever
-// comes first; freed when both have let go of it.
+// One page flush under way: answered by the page, by the timer or by a new document in the
+// view, whichever comes first; freed when the callback and the timer have let go of it.
 struct Descarga {
     std::string rotulo;
-    std::function<void()> depois;
+    // Run once, by the first to conclude; the window sees it only while it waits.
+    std::shared_ptr<std::function<void()>> depois;
     guint timer = 0;
     int donos = 2;  // the script's callback and the timer
 
+    bool pendente() const { return depois && *depois; }
     void concluir() {
-        if (auto f = std::move(depois)) {
-            depois = nullptr;
-            nucleo::executar_protegido(kOrigemLog, f);
-        }
+        if (auto f = std::exchange(*depois, nullptr)) nucleo::executar_protegido(kOrigemLog, f);
     }
     void soltar() {
         if (--donos == 0) delete this;
@@ -994,22 +998,32 @@ std::string corpo_da_descarga(std::uint64_t teclas) {
 
 }  // namespace
 
+void JanelaGtk::concluir_descargas_do_documento() {
+    auto em_curso = std::exchange(descargas_em_curso_, {});
+    for (auto& fraca : em_curso)
+        if (auto d = fraca.lock())
+            if (auto f = std::exchange(*d, nullptr)) nucleo::executar_protegido(kOrigemLog, f);
+}
+
 void JanelaGtk::descarregar(std::function<void()> depois) {
-    if (!v_) {
+    if (!v_ || !ponte_no_documento_) {
         depois();
         return;
     }
     ++descargas_pendentes_;
-    auto* d = new Descarga{o_.rotulo, [w = weak_from_this(), depois = std::move(depois)] {
-                               if (auto j = w.lock()) --j->descargas_pendentes_;
-                               depois();
-                           }};
+    auto conclusao = std::make_shared<std::function<void()>>([w = weak_from_this(), depois = std::move(depois)] {
+        if (auto j = w.lock()) --j->descargas_pendentes_;
+        depois();
+    });
+    std::erase_if(descargas_em_curso_, [](const auto& f) { return f.expired() || !*f.lock(); });
+    descargas_em_curso_.push_back(conclusao);
+    auto* d = new Descarga{o_.rotulo, std::move(conclusao)};
     d->timer = g_timeout_add(
         static_cast<guint>(kEsperaDescargaMs),
         +[](gpointer p) -> gboolean {
             auto* pendente = static_cast<Descarga*>(p);
             pendente->timer = 0;
-            if (pendente->depois)
+            if (pendente->pendente())
                 nucleo::registrar_log("aviso", kOrigemLog,
                                       "a página de " + pendente->rotulo + " não confirmou a gravação em " +
                                           std::to_string(kEsperaDescargaMs) + " ms; fechando assim mesmo");
@@ -1060,6 +1074,7 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     // The bridge answers only our own pages, whatever reached the channel.
     const char* uri = webkit_web_view_get_uri(v_);
     if (!uri || !url_da_origem(uri)) return;
+    ponte_no_documento_ = true;
     auto m = ler_mensagem_ponte(texto);
     // A refused message is answered by the id it begins with; one without an
     // id can't be answered at all.

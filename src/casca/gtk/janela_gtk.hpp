@@ -203,6 +203,14 @@ private:
     // The GtkWindow's pointer back to its JanelaGtk (main thread; cleared on destruction).
     static constexpr const char* kChaveDaJanela = "trelvo-janela";
     int descargas_pendentes_ = 0;  // main thread
+    // Whether the document now in the view has spoken over the bridge (main thread): until it
+    // has, no script of ours runs in it, nothing was typed into it and nothing waits to be
+    // written, so a flush asks nothing of it (a view still loading drops the call unanswered).
+    bool ponte_no_documento_ = false;
+    // The flushes still waiting for their page (main thread): a new document in the view means
+    // the page that was asked is gone, with whatever it held, and nothing will answer for it.
+    std::vector<std::weak_ptr<std::function<void()>>> descargas_em_curso_;
+    void concluir_descargas_do_documento();
     WebKitUserContentManager* ucm_ = nullptr;
     mutable std::mutex m_;
     Cache c_;
