@@ -66,6 +66,7 @@ struct Estado {
     std::map<std::string, std::vector<std::string>> janela_eventos;
     std::map<std::string, trelvo::nucleo::Json> tamanhos;  // label -> last size its page saw
     bool cenario_iniciado = false;
+    bool fim_iniciado = false;
     int falhas = 0;
     std::mutex mc;
     std::vector<std::string> carga;  // "step:label" as the shell told them
@@ -174,7 +175,9 @@ int main() {
                 for (auto& e : estado->eventos[r]) viu |= e["evento"] == "fim";
                 terminou &= viu;
             }
-            if (terminou && estado->resultados.count("nav")) {
+            // Once: a page loaded again at the end reports its events anew.
+            if (terminou && estado->resultados.count("nav") && !estado->fim_iniciado) {
+                estado->fim_iniciado = true;
                 lk.unlock();
                 fim();
             }
