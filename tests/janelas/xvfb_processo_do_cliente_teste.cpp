@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,10 +77,11 @@ Window janela_de_verificacao(Display* d) {
 }
 
 // A plain Xlib client in a process of its own whose windows name no
-// process (no _NET_WM_PID); each is given its WM_CLIENT_MACHINE, or none.
+// process (no _NET_WM_PID), or claim another's (afirmado); each is given its
+// WM_CLIENT_MACHINE, or none.
 class ClienteSemPid {
 public:
-    explicit ClienteSemPid(const std::vector<std::string>& maquinas) {
+    explicit ClienteSemPid(const std::vector<std::string>& maquinas, pid_t afirmado = 0) {
         int ids[2], fim[2];
         EXPECT_EQ(::pipe(ids), 0);
         EXPECT_EQ(::pipe(fim), 0);
@@ -92,6 +94,11 @@ public:
             for (const auto& maquina : maquinas) {
                 Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 50, 50, 200, 100, 0, 0, 0);
                 XStoreName(d, w, "Sem processo");
+                if (afirmado > 0) {
+                    const unsigned long pid = static_cast<unsigned long>(afirmado);
+                    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&pid), 1);
+                }
                 if (!maquina.empty())
                     XChangeProperty(d, w, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(maquina.data()),
@@ -197,6 +204,48 @@ TEST(ProcessoDoClienteNoX, UmaJanelaSemPidTemOProcessoQueACriouSoSeForDestaMaqui
     EXPECT_EQ(r->pid, 0u);
 }
 
+// A process of the user's that no window of this run belongs to.
+pid_t processo_vitima() {
+    std::vector<std::string> args = {"sleep", "600"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawnp(&pid, "sleep", nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
+bool vivo(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0 && ::kill(pid, 0) == 0; }
+
+TEST(ProcessoDoClienteNoX, UmaJanelaQueAfirmaOutroProcessoNaoOEntregaAEncerrarTarefa) {
+    const pid_t vitima = processo_vitima();
+    ASSERT_GT(vitima, 0);
+    std::optional<ClienteSemPid> hostil(std::in_place, std::vector<std::string>{""}, vitima);
+    const auto w = hostil->janela(0);
+    const auto dono = static_cast<std::uint32_t>(hostil->pid());
+
+    // Both readings name the window's real owner, whatever it claims.
+    std::shared_ptr<plataforma::JanelasDoSistema> x = plataforma::abrir_janelas_do_sistema_x11();
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->processo_da_janela(w), dono);
+    auto lista = plataforma::abrir_leitor_de_janelas_x11();
+    ASSERT_TRUE(lista);
+    const auto l = lista->ler(w);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->pid, dono);
+
+    // End task through the system ends the client that made the window; the
+    // process it named lives on.
+    EstadoJanelas estado;
+    estado.publicar(EstadoBarra{{}, {JanelaAberta{.id = w}}});
+    JanelasDoApp app(x, estado, std::make_shared<SemLancamentos>());
+    EXPECT_EQ(encerrar_tarefa(app, plataforma::tarefas_do_sistema(), w), FimDeEncerrar::encerrada);
+    hostil.reset();  // reaps the ended client
+    EXPECT_TRUE(vivo(vitima)) << "the process the window claimed was ended";
+    ::kill(vitima, SIGKILL);
+    ::waitpid(vitima, nullptr, 0);
+}
+
 // A server without the extension: nothing is made up, the manager's
 // process stays unknown and the log says so once.
 TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) {
@@ -243,6 +292,13 @@ TEST(ProcessoDoClienteNoX, SemAExtensaoOProcessoFicaDesconhecidoEOLogDizUmaVez) 
     EXPECT_EQ(x->processo_do_gerenciador(), 0u);
     EXPECT_EQ(x->processo_do_gerenciador(), 0u);
     EXPECT_EQ(x->processo_da_janela(static_cast<nucleo::IdJanela>(verificacao)), 0u);
+    // A window's own claim is not taken in the server's place.
+    const Window afirma = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    const unsigned long outro = static_cast<unsigned long>(::getppid());
+    XChangeProperty(d, afirma, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&outro), 1);
+    XSync(d, False);
+    EXPECT_EQ(x->processo_da_janela(static_cast<nucleo::IdJanela>(afirma)), 0u);
     x.reset();
     XCloseDisplay(d);
     ::setenv("DISPLAY", anterior.c_str(), 1);

@@ -128,7 +128,7 @@ public:
         std::lock_guard lk(m_);
         const auto marca = x11::ler_cardinal(d_, raiz_, suporte_);
         if (!marca) return 0;  // no manager that says so
-        // Its check window's _NET_WM_PID, else its creator as the server knows it.
+        // Its check window's creator as the server knows it.
         const auto l = ler(static_cast<nucleo::IdJanela>(*marca));
         if (l && l->leitura.pid != 0) return l->leitura.pid;
         if (processo_.disponivel())

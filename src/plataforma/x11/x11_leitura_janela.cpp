@@ -33,7 +33,6 @@ AtomosDeJanela::AtomosDeJanela(Display* d) {
     sem_barra = a("_NET_WM_STATE_SKIP_TASKBAR");
     atencao = a("_NET_WM_STATE_DEMANDS_ATTENTION");
     tipo = a("_NET_WM_WINDOW_TYPE");
-    pid = a("_NET_WM_PID");
     wm_state = a("WM_STATE");
     icone = a("_NET_WM_ICON");
     app_gtk = a("_GTK_APPLICATION_ID");
@@ -103,13 +102,11 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
     const auto dicas = ler_propriedade(d, w, XA_WM_HINTS, 9);
     const auto nome = ler_propriedade(d, w, a.nome, 1024);
     const auto desktop = ler_propriedade(d, w, a.desktop, 1);
-    const auto pid = ler_propriedade(d, w, a.pid, 1);
     const auto maquina = ler_propriedade(d, w, a.maquina, 256);
     const auto classe = ler_propriedade(d, w, XA_WM_CLASS, 256);
     const auto app = ler_propriedade(d, w, a.app_gtk, 256);
     // Any failed request: the window went away in the middle.
-    if (!wm_state || !transiente || !tipos || !estado || !dicas || !nome || !desktop || !pid || !maquina || !classe ||
-        !app)
+    if (!wm_state || !transiente || !tipos || !estado || !dicas || !nome || !desktop || !maquina || !classe || !app)
         return std::nullopt;
 
     LeituraX11 r;
@@ -142,12 +139,12 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
         l.titulo = texto_da_propriedade(d, *antigo, a);
     }
     if (!desktop->itens.empty()) r.desktop = desktop->itens[0] & 0xFFFFFFFFul;
-    // A process id of another machine names no process here, and the
-    // server's answer for its client names the local carrier (ssh).
+    // The owner is the server's answer alone: _NET_WM_PID is whatever the
+    // client wrote, and end task, pinning and new window act on that process.
+    // A window of another machine names its local carrier (ssh) there.
     const std::string maquina_da_janela = texto_da_propriedade(d, *maquina, a);
     const bool local = maquina_da_janela.empty() || maquina_da_janela == host;
-    if (local && !pid->itens.empty()) l.pid = static_cast<std::uint32_t>(pid->itens[0]);
-    else if (local && processo) l.pid = (*processo)(w);
+    if (local && processo) l.pid = (*processo)(w);
     if (classe->formato == 8) {
         const std::string& c = classe->bytes;
         const auto zero = c.find('\0');
@@ -163,8 +160,7 @@ std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela&
 
 bool altera_leitura(const AtomosDeJanela& a, Atom p) {
     return p == XA_WM_NAME || p == a.nome || p == a.estado || p == XA_WM_HINTS || p == a.desktop || p == a.tipo ||
-           p == XA_WM_TRANSIENT_FOR || p == a.wm_state || p == XA_WM_CLASS || p == a.app_gtk || p == a.pid ||
-           p == a.maquina;
+           p == XA_WM_TRANSIENT_FOR || p == a.wm_state || p == XA_WM_CLASS || p == a.app_gtk || p == a.maquina;
 }
 
 bool encoberta(std::optional<unsigned long> desktop, std::optional<unsigned long> atual) {

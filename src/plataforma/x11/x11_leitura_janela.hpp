@@ -16,7 +16,7 @@ namespace trelvo::plataforma::x11 {
 struct AtomosDeJanela {
     explicit AtomosDeJanela(Display* d);
     Atom clientes, ativa, desktop_atual, desktop, nome, utf8, texto_composto, estado, oculta, sem_barra, atencao, tipo,
-        pid, wm_state, icone, app_gtk, maquina;
+        wm_state, icone, app_gtk, maquina;
     std::vector<Atom> tipos_ferramenta;  // kept off task lists
     std::vector<Atom> tipos_de_app;      // normal windows and dialogs
 };
@@ -44,9 +44,9 @@ struct LeituraX11 {
 
 // Every property the list uses, in one pass; none when the window went away
 // before or during it. host: this machine's name, so that a process id of
-// another machine is not taken for a local one. A window without
-// _NET_WM_PID gets its creator's process from the server when processo is
-// given and can tell.
+// another machine is not taken for a local one. The window's process is its
+// creator's as the server tells (processo given and able to), never the
+// _NET_WM_PID its client wrote; 0 where the server can't tell.
 std::optional<LeituraX11> ler_janela(Display* d, Window w, const AtomosDeJanela& a, const std::string& host,
                                      const ProcessoDoCliente* processo = nullptr);
 

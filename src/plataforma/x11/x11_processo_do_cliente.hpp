@@ -1,8 +1,8 @@
 #pragma once
 // The process behind an X client, asked of the server through the
-// X-Resource extension: for windows whose owner publishes no _NET_WM_PID
-// (the window manager's check window among them). Xlib types: only for
-// files of this layer.
+// X-Resource extension: the owner of a window as no client can claim it
+// (_NET_WM_PID is the client's word). Xlib types: only for files of this
+// layer.
 #include <cstdint>
 
 #include "plataforma/x11/x11_comum.hpp"

@@ -74,6 +74,8 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
   const d = (menuApp ?? {}) as Partial<DadosMenuApp>;
   const chave = typeof d.chave === 'string' ? d.chave : '';
   const janelas = Array.isArray(d.janelas) ? d.janelas.filter((j): j is number => typeof j === 'number') : [];
+  // End task only where the system names the window's process: a window's own word could name another program.
+  const encerraveis = Array.isArray(d.encerraveis) ? d.encerraveis.filter((j) => janelas.includes(j)) : [];
   const recentes = recentesDe(d.recentes);
   const atalhoFixado = typeof d.atalhoFixado === 'string' ? d.atalhoFixado : undefined;
   const pinoFixado = d.pinoFixado && typeof d.pinoFixado === 'object' ? d.pinoFixado : null;
@@ -151,13 +153,15 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       texto: janelas.length === 1 ? t('apps.fecharJanela') : t('apps.fecharVarias', { n: janelas.length }),
       agir: () => agirEFechar(...janelas.map((id) => logado('fechar_janela', () => invoke('fechar_janela', { id })))),
     });
+  }
+  if (encerraveis.length > 0) {
     itens.push({
       id: 'encerrar',
       icone: 'processos',
       texto: t('apps.encerrar'),
       perigo: true,
       agir: () =>
-        agirEFechar(...janelas.map((id) => logado('encerrar_tarefa', () => invoke('encerrar_tarefa', { id })))),
+        agirEFechar(...encerraveis.map((id) => logado('encerrar_tarefa', () => invoke('encerrar_tarefa', { id })))),
     });
   }
   if (atalhoFixado !== undefined) {

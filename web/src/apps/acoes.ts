@@ -56,8 +56,14 @@ export function tamanhoMiniaturas(n: number): { largura: number; altura: number 
   return { largura: c * 208 + (c - 1) * 8 + 2 * 10 + 2, altura: r * 156 + (r - 1) * 8 + 2 * 10 + 2 };
 }
 
-export function alturaMenuApp(comJanelas: boolean, nRecentes: number, temLocal: boolean, podeFixar: boolean): number {
-  const linhas = 4 + (comJanelas ? 2 : 0) + (temLocal ? 1 : 0) + (podeFixar ? 1 : 0);
+export function alturaMenuApp(
+  comJanelas: boolean,
+  nRecentes: number,
+  temLocal: boolean,
+  podeFixar: boolean,
+  encerravel = comJanelas,
+): number {
+  const linhas = 4 + (comJanelas ? 1 : 0) + (encerravel ? 1 : 0) + (temLocal ? 1 : 0) + (podeFixar ? 1 : 0);
   const recentes = nRecentes > 0 ? 35 + 36 * nRecentes : 0;
   return Math.min(600, 75 + 36 * linhas + recentes);
 }
@@ -69,6 +75,8 @@ export interface DadosMenuApp {
   nome: string;
   icone: string | null;
   janelas: number[];
+  /** The windows whose process the system names (not what the window claims): the ones "End task" ends. */
+  encerraveis: number[];
   atalhoFixado?: string;
   /** The shown pin, which unpinning takes off with every loose pin it stands for. */
   pinoFixado?: Pick<FixadoSolto, 'atalho' | 'alvo' | 'app'>;
@@ -118,6 +126,7 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   }
   const localDisponivel = lista?.localDisponivel === true;
   const comJanelas = peca.janelas.length > 0;
+  const encerraveis = peca.janelas.filter((j) => j.exe !== '').map((j) => j.id);
   const atalhoFixado = peca.fixado?.atalho;
   const janelaAFixar = peca.fixado ? null : (peca.janelas[0]?.id ?? null);
   const podeFixar = atalhoFixado !== undefined || janelaAFixar !== null;
@@ -125,7 +134,10 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
     const k = Math.max(
       0,
-      Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)),
+      Math.min(
+        8,
+        Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar, encerraveis.length > 0) - 35) / 36),
+      ),
     );
     recentes = lista.itens.slice(0, k);
   }
@@ -134,6 +146,7 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
     nome: peca.nome,
     icone: peca.icone,
     janelas: peca.janelas.map((j) => j.id),
+    encerraveis,
     ...(peca.fixado
       ? {
           atalhoFixado: peca.fixado.atalho,
@@ -146,5 +159,8 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
     atalhosEm: Date.now(),
     consulta,
   };
-  return { dados, altura: alturaMenuApp(comJanelas, recentes.length, localDisponivel, podeFixar) };
+  return {
+    dados,
+    altura: alturaMenuApp(comJanelas, recentes.length, localDisponivel, podeFixar, encerraveis.length > 0),
+  };
 }

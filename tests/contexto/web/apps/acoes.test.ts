@@ -184,8 +184,9 @@ describe('app-piece panels', () => {
     [true, 5, true, true, 578],
     [false, 0, false, false, 219],
     [true, 20, true, true, 600],
-  ])('alturaMenuApp(%s, %i, %s, %s) = %i', (a, b, c, d, h) => {
-    expect(alturaMenuApp(a, b, c, d)).toBe(h);
+    [true, 0, true, true, 327, false],
+  ])('alturaMenuApp(%s, %i, %s, %s) = %i', (a, b, c, d, h, encerravel?: boolean) => {
+    expect(alturaMenuApp(a, b, c, d, encerravel)).toBe(h);
   });
 
   it('a slow jump list opens the menu from the cache after 400 ms without recent items; requests are shared', async () => {
@@ -209,6 +210,7 @@ describe('app-piece panels', () => {
       atalhoFixado: 'C:\\p.lnk',
       janelaAFixar: null,
       janelas: [1],
+      encerraveis: [1],
     });
     expect(a.altura).toBe(363);
     expect(b.dados.consulta).toBe('prazo');
@@ -225,13 +227,22 @@ describe('app-piece panels', () => {
     expect(r.altura).toBe(578);
   });
 
-  it('a failed read gives "erro"; a window without a program path can still be pinned by its class', async () => {
+  it('a failed read gives "erro"; a window without a program path can still be pinned by its class, not ended', async () => {
     prepararPonte({
       comandos: { atalhos_do_app: (a) => (a.somenteCache ? Promise.reject('x') : Promise.reject('falhou')) },
     });
-    const r = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }]));
-    expect(r.dados).toMatchObject({ consulta: 'erro', janelaAFixar: 1, localDisponivel: false, recentes: [] });
+    const r = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }, j(2)]));
+    expect(r.dados).toMatchObject({
+      consulta: 'erro',
+      janelaAFixar: 1,
+      localDisponivel: false,
+      recentes: [],
+      encerraveis: [2],
+    });
     expect(r.altura).toBe(75 + 36 * 7);
+    const sem = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }]));
+    expect(sem.dados.encerraveis).toEqual([]);
+    expect(sem.altura).toBe(75 + 36 * 6);
   });
 });
 

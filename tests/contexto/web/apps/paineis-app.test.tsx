@@ -85,6 +85,7 @@ const dados = (extra: Partial<DadosMenuApp> = {}): DadosMenuApp => ({
   nome: 'Editor',
   icone: null,
   janelas: [1, 2],
+  encerraveis: [1, 2],
   janelaAFixar: null,
   recentes: [
     { indice: 4, nome: 'notas.txt', tipo: 'arquivo' },
@@ -124,6 +125,11 @@ describe('app menu', () => {
       ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'fixar', 'sair'],
     ],
     [
+      'windows whose process the system does not name: no End task',
+      { encerraveis: [] },
+      ['galeria', 'configuracoes', 'recente-4', 'recente-7', 'nova', 'local', 'fechar', 'desafixar', 'sair'],
+    ],
+    [
       'unpinned without windows: nothing to pin',
       { janelas: [], recentes: [], localDisponivel: false, atalhoFixado: undefined },
       ['galeria', 'configuracoes', 'abrir', 'sair'],
@@ -144,7 +150,9 @@ describe('app menu', () => {
       nova_janela: () => null,
       abrir_local_do_app: () => null,
     });
-    const { el } = montar(<MenuApp menuApp={dados()} config={config} salvar={() => Promise.resolve()} />);
+    const { el } = montar(
+      <MenuApp menuApp={dados({ encerraveis: [2, 9] })} config={config} salvar={() => Promise.resolve()} />,
+    );
     const clicar = async (acao: string) => {
       act(() => el.querySelector<HTMLButtonElement>(`[data-acao="${acao}"]`)!.click());
       await esperar();
@@ -155,7 +163,8 @@ describe('app menu', () => {
     await clicar('fechar');
     expect(p.chamadasDe('fechar_janela')).toEqual([{ id: 1 }, { id: 2 }]);
     await clicar('encerrar');
-    expect(p.chamadasDe('encerrar_tarefa')).toEqual([{ id: 1 }, { id: 2 }]);
+    // Only the windows whose process the system named, and only the piece's own.
+    expect(p.chamadasDe('encerrar_tarefa')).toEqual([{ id: 2 }]);
     await clicar('local');
     expect(p.chamadasDe('abrir_local_do_app')).toEqual([{ chave: 'editor.desktop' }]);
     expect(p.chamadasDe('fechar_painel')).toHaveLength(4);
