@@ -19,7 +19,6 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
-#include "plataforma/x11/x11_janela_simples.hpp"
 
 namespace fs = std::filesystem;
 
@@ -119,14 +118,13 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
              R"("posicao":"base","widgets":["relogio"]})";
     }
 
-    // The other program: a process of its own owns the window, as the bar leaves its own windows out.
-    teste::Filho outro({"/bin/sleep", "600"}, {});
+    // The other program: a client process of its own, since the bar takes a window's process from the
+    // server and leaves its own windows out. It answers once the manager has mapped the window.
+    teste::Filho outro({TRELVO_CLIENTE_X}, {});
     ASSERT_GT(outro.pid(), 0);
-    auto janela =
-        trelvo::plataforma::JanelaX11Simples::criar("Relatório - Editor de teste", "editor-de-teste",
-                                                    {200, 200, 640, 420}, static_cast<std::uint32_t>(outro.pid()));
-    ASSERT_NE(janela, nullptr);
-    janela->mostrar();
+    outro.escrever("criar editor EditorDeTeste editor-de-teste Relatório - Editor de teste\n");
+    const std::string criada = outro.ler_linha();
+    ASSERT_TRUE(criada.starts_with("janela ")) << "o outro programa não abriu a janela: " << criada;
 
     std::map<std::string, Json> visto;
     std::mutex mv;
