@@ -81,3 +81,41 @@ trelvo_teste_windows(testes_linha
   LIBS trelvo_linha_base)
 target_compile_definitions(testes_linha PRIVATE TRELVO_ECO="$<TARGET_FILE_NAME:eco_de_teste>")
 add_dependencies(testes_linha eco_de_teste)
+
+# The guardian: the taskbar's modes and restore over the shell's windows,
+# processes through their handles.
+add_library(trelvo_plataforma STATIC
+  src/plataforma/windows/barra_tarefas_windows.cpp
+  src/plataforma/windows/processos_windows.cpp
+  # TRELVO_BARRA_SIMULADA names a simulated taskbar here too.
+  src/plataforma/falsos/barra_tarefas_simulada.cpp)
+target_include_directories(trelvo_plataforma PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(trelvo_plataforma PUBLIC trelvo_nucleo PRIVATE user32 shell32)
+add_library(trelvo_barra_windows STATIC src/barra/barra_windows/barra_windows.cpp)
+target_link_libraries(trelvo_barra_windows PUBLIC trelvo_plataforma trelvo_nucleo)
+# The start-up's part the guardian uses: its help, the command line and its modes.
+add_library(trelvo_partida STATIC src/app/ajuda.cpp src/app/argumentos.cpp src/app/modos_guardiao.cpp)
+target_link_libraries(trelvo_partida PUBLIC trelvo_barra_windows)
+add_executable(trelvo-guardiao guardiao/main.cpp)
+target_link_libraries(trelvo-guardiao PRIVATE trelvo_partida)
+
+# The guardian's suites: the modes over the fakes, and (on the shell's
+# desktop, under Wine the one named "shell") the processes, the real
+# taskbar and the guardian program beside a stand-in bar.
+add_executable(filho_windows tests/plataforma/filho_windows.cpp)
+target_link_libraries(filho_windows PRIVATE shell32)
+trelvo_teste_windows(testes_plataforma
+  tests/plataforma/barra_tarefas_windows_teste.cpp
+  tests/plataforma/processos_windows_teste.cpp
+  LIBS trelvo_plataforma)
+target_compile_definitions(testes_plataforma PRIVATE FILHO_WINDOWS="$<TARGET_FILE_NAME:filho_windows>")
+add_dependencies(testes_plataforma filho_windows)
+add_executable(auxiliar_barra tests/guardiao/auxiliar_barra_windows.cpp)
+target_link_libraries(auxiliar_barra PRIVATE trelvo_barra_windows)
+trelvo_teste_windows(testes_guardiao
+  tests/guardiao/guardiao_windows_teste.cpp
+  tests/guardiao/modos_teste.cpp
+  LIBS trelvo_partida)
+target_compile_definitions(testes_guardiao PRIVATE GUARDIAO_EXE="$<TARGET_FILE_NAME:trelvo-guardiao>"
+  AUXILIAR_BARRA="$<TARGET_FILE_NAME:auxiliar_barra>")
+add_dependencies(testes_guardiao trelvo-guardiao auxiliar_barra)

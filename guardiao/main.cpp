@@ -7,15 +7,19 @@
 #include "nucleo/linha_de_comando.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/processos.hpp"
+#if !defined(_WIN32)
 #include "plataforma/x11/docas_x11.hpp"
+#endif
 
 int main(int argc, char** argv) {
     using namespace trelvo;
     if (auto r = nucleo::responder_pedido(nucleo::pedido_informativo(argc, argv), "trelvo-guardiao",
                                           app::ajuda_do_guardiao(nucleo::locale_em_portugues())))
         return *r;
+#if !defined(_WIN32)
     // The docks and panels the bar hid are given back on the same display.
     plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
+#endif
     return app::programa_guardiao(
         app::decodificar_argumentos(argc, argv), []() -> barra::BarraWindows& { return barra::barra_windows(); },
         plataforma::processos_do_sistema(), nucleo::relogio_padrao());

@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers shared by the start-up and guardian tests: a private folder,
-// child processes with their own environment, and log reading.
+// child processes with their own environment, and log reading. The Windows
+// build has the file and log helpers only.
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -23,7 +26,9 @@
 
 #include "ferramentas/pasta_temporaria.hpp"
 
+#if !defined(_WIN32)
 extern char** environ;
+#endif
 
 namespace teste {
 
@@ -62,6 +67,17 @@ inline std::map<std::string, std::string> pastas_do_usuario(const fs::path& raiz
             {"XDG_RUNTIME_DIR", (raiz / "run").string()}};
 }
 
+// Sets a variable of this process's environment (UTF-8).
+inline void definir_variavel(const std::string& nome, const std::string& valor) {
+#if defined(_WIN32)
+    const auto largo = [](const std::string& t) { return fs::path(std::u8string(t.begin(), t.end())).wstring(); };
+    ::_wputenv_s(largo(nome).c_str(), largo(valor).c_str());
+#else
+    ::setenv(nome.c_str(), valor.c_str(), 1);
+#endif
+}
+
+#if !defined(_WIN32)
 // Points this process at those folders, for a program run in-process; the
 // runtime folder must exist and be private.
 inline void usar_pastas_do_usuario(const fs::path& raiz) {
@@ -81,6 +97,8 @@ inline std::string saida_de(const std::string& comando) {
     }
     return r;
 }
+
+#endif
 
 inline std::vector<std::string> linhas(const std::string& s) {
     std::vector<std::string> v;
@@ -118,6 +136,7 @@ private:
     Falhou falhou_;
 };
 
+#if !defined(_WIN32)
 // A child process with its own environment (added to ours) and pipes to its
 // standard input and output.
 class Filho {
@@ -206,5 +225,7 @@ private:
     int escrita_ = -1, leitura_ = -1;
     bool terminou_ = false;
 };
+
+#endif
 
 }  // namespace teste

@@ -17,7 +17,7 @@ namespace {
 class ModosTeste : public ::testing::Test {
 public:
     void SetUp() override {
-        setenv("LOCALAPPDATA", tmp_->c_str(), 1);
+        teste::definir_variavel("LOCALAPPDATA", tmp_->string());
         plataforma::BarraTarefasSimulada::criar(arq_barra_, 1, false, 1);
         processos_.processos[55] = {};
         processos_.exe = "/opt/trelvo/trelvo";

@@ -1,7 +1,11 @@
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,17 +30,37 @@ public:
     explicit TravaDeArquivo(const fs::path& arquivo) {
         fs::path t = arquivo;
         t += ".trava";
+#if defined(_WIN32)
+        h_ = ::CreateFileW(t.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h_ != INVALID_HANDLE_VALUE) {
+            OVERLAPPED o{};
+            ::LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &o);
+        }
+#else
         fd_ = ::open(t.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
         }
+#endif
     }
     ~TravaDeArquivo() {
+#if defined(_WIN32)
+        // Closing the handle lets go of its lock.
+        if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+#else
         if (fd_ >= 0) ::close(fd_);
+#endif
     }
+    TravaDeArquivo(const TravaDeArquivo&) = delete;
+    TravaDeArquivo& operator=(const TravaDeArquivo&) = delete;
 
 private:
+#if defined(_WIN32)
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+#else
     int fd_ = -1;
+#endif
 };
 
 std::optional<JsonBarra> ler_json(const fs::path& arquivo) {
