@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "casca/ponteiro.hpp"
 #include "nucleo/log.hpp"
 
 namespace trelvo::barra {
@@ -84,11 +85,14 @@ plataforma::Retangulo AreaDeTrabalhoWayland::monitor_primario() {
 }
 
 std::optional<plataforma::Ponto> AreaDeTrabalhoWayland::ponteiro() {
-    nucleo::registrar_aviso_uma_vez(
-        "ponteiro-wayland", "appbar",
-        "posição do ponteiro indisponível no Wayland fora das janelas da barra: a borda não "
-        "revela a barra escondida");
-    return std::nullopt;
+    // The compositor tells a client of the pointer over its own surfaces only: over the bar's
+    // (the strip left at the edge while it is hidden takes the pointer as it reaches the edge),
+    // where it is; elsewhere, away from any edge the bar is revealed from.
+    if (const auto p = casca::ponteiro_sobre(barra_->rotulo()))
+        if (const auto pos = barra_->posicao_externa(); pos.ok())
+            return plataforma::Ponto{pos->x + p->x, pos->y + p->y};
+    constexpr std::int32_t kLonge = -1'000'000;
+    return plataforma::Ponto{kLonge, kLonge};
 }
 
 std::uint32_t AreaDeTrabalhoWayland::pid_proprio() { return static_cast<std::uint32_t>(::getpid()); }

@@ -1,11 +1,14 @@
 // The real program in a Wayland session (run under com-sway): sway on its
 // headless backend, foot as the native client and an X11 client through
-// XWayland beside it. The bar docks at the top edge as a layer surface and
-// a native window opens below it; native and X11 windows show on the strip
-// once each, and a click on a native window's piece activates it; a panel
-// opens under its tile, closes on a real Escape key and opens again, and
-// closes on a click on another window; a full-screen window hides the bar
-// until it leaves full screen.
+// XWayland beside it. The bar docks at the top edge as a layer surface,
+// beside another dock mapped after it, and a native window opens below both;
+// native and X11 windows show on the strip once each, and a click on a
+// native window's piece activates it; a peek leaves the keyboard with the
+// window in front; the XWayland window is raised from the bar; a panel opens beside the bar (never
+// over it), closes on a real Escape key and opens again, and closes on a
+// click on another window; a full-screen window hides the bar until it
+// leaves full screen; the settings window floats; hidden "always", the bar
+// comes back when the pointer reaches its edge; GTK never complains.
 // The compositor's own view (swaymsg) and the screen's pixels (grim) are the
 // proof.
 #include <gtest/gtest.h>
@@ -16,6 +19,9 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <glib.h>
+#include <unistd.h>
 
 #include "aplicacao/bandeja.hpp"
 #include "app/montagem.hpp"
@@ -37,21 +43,33 @@ constexpr const char* kLerBarra = R"JS(
   const N = window.__TRELVO__;
   if (!N) return;
   const r = window.devicePixelRatio || 1;
-  const pecas = [...document.querySelectorAll('nav.apps .app')].map((b) => ({ titulo: b.title, classe: b.className }));
+  const pecas = [...document.querySelectorAll('nav.apps .app')].map((b) => {
+    const q = b.getBoundingClientRect();
+    return {
+      titulo: b.title,
+      classe: b.className,
+      x: Math.round((q.left + q.width / 2) * r),
+      y: Math.round((q.top + q.height / 2) * r),
+    };
+  });
   const l = document.querySelector('.widget-casca > *');
   const c = l ? l.getBoundingClientRect() : null;
   N.emitir('teste-barra', {
     pecas,
     ladrilho: c ? { x: Math.round(c.left * r), largura: Math.round(c.width * r) } : null,
+    sobre: document.documentElement.matches(':hover'),
   });
 })();
 )JS";
 
 // A client window as the compositor has it.
 struct JanelaSway {
+    std::int64_t id = 0;
     std::string nome;
     int x = 0, y = 0, largura = 0, altura = 0;
     bool focada = false;
+    bool flutuante = false;
+    std::int64_t pid = 0;
 };
 
 std::vector<JanelaSway> janelas_do_sway() {
@@ -61,8 +79,9 @@ std::vector<JanelaSway> janelas_do_sway() {
         if (!n.is_object()) return;
         if (n.contains("pid") && n["pid"].is_number()) {
             const auto& q = n["rect"];
-            r.push_back({n.value("name", ""), q.value("x", 0), q.value("y", 0), q.value("width", 0),
-                         q.value("height", 0), n.value("focused", false)});
+            r.push_back({n.value("id", std::int64_t{0}), n.value("name", ""), q.value("x", 0), q.value("y", 0),
+                         q.value("width", 0), q.value("height", 0), n.value("focused", false),
+                         n.value("type", "") == "floating_con", n.value("pid", std::int64_t{0})});
         }
         for (const char* k : {"nodes", "floating_nodes"})
             if (n.contains(k))
@@ -77,6 +96,40 @@ std::optional<JanelaSway> janela_do_sway(const std::string& nome) {
         if (j.nome == nome) return j;
     return std::nullopt;
 }
+
+// The window the seat's keyboard goes to (its id in the tree); 0 while a
+// layer surface holds it.
+std::int64_t foco_do_teclado() {
+    const Json assentos = Json::parse(teste::saida_de("swaymsg -t get_seats -r"), nullptr, false);
+    if (!assentos.is_array() || assentos.empty()) return -1;
+    return assentos[0].value("focus", std::int64_t{-1});
+}
+
+// A helper that lives while the run writes to its input and ends when that
+// input closes. The pipe's end is close-on-exec ("e"): a client started
+// later (foot, WebKit's processes) would otherwise hold it open, and
+// pclose would wait for the helper as long as that client lives.
+FILE* abrir_ajudante(const std::string& comando) { return popen(comando.c_str(), "we"); }
+
+// A pointer that stays on the seat for the whole run: a hover lasts until
+// the next move (see ponteiro_virtual seguir).
+class Ponteiro {
+public:
+    Ponteiro() : p_(abrir_ajudante(std::string(TRELVO_PONTEIRO_VIRTUAL) + " seguir 1920 1080")) {}
+    ~Ponteiro() {
+        if (p_) pclose(p_);
+    }
+    Ponteiro(const Ponteiro&) = delete;
+    Ponteiro& operator=(const Ponteiro&) = delete;
+    bool mover(int x, int y) { return enviar("mover", x, y); }
+    bool clicar(int x, int y) { return enviar("clicar", x, y); }
+
+private:
+    bool enviar(const char* o_que, int x, int y) {
+        return p_ && std::fprintf(p_, "%s %d %d\n", o_que, x, y) > 0 && std::fflush(p_) == 0;
+    }
+    FILE* p_;
+};
 
 // The screen's pixels in a rectangle, through grim (PPM: RGB bytes).
 std::vector<std::uint8_t> pixels(int x, int y, int l, int a) {
@@ -112,6 +165,10 @@ struct Visto {
     std::chrono::steady_clock::time_point fechado_em{};
 };
 
+// Another dock on the bar's edge, mapped after the bar: the compositor
+// gives it the edge and puts the bar beside it.
+constexpr int kDoca = 30;
+
 // The bar's own pause before a tile's panel opens again after it closed.
 constexpr auto kPausaDepoisDeFechar = std::chrono::milliseconds(400);
 
@@ -138,6 +195,16 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
     ASSERT_TRUE(teste::esperar_ate(
         [] { return teste::saida_de("swaymsg -t get_seats -r").find("\"type\": \"pointer\"") != std::string::npos; },
         20s));
+    // GTK's own complaints (a widget that isn't one): none at all in a Wayland run.
+    static std::atomic<int> criticos{0};
+    const guint ouvinte_gtk = g_log_set_handler(
+        "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+        +[](const gchar* d, GLogLevelFlags n, const gchar* m, gpointer) {
+            ++criticos;
+            g_log_default_handler(d, n, m, nullptr);
+        },
+        nullptr);
+    Ponteiro ponteiro;
     teste::PastaTemporaria tmp;
     teste::usar_pastas_do_usuario(*tmp);
     const fs::path dados = *tmp / "Trelvo";
@@ -186,13 +253,16 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             };
             if (!ver([](const Json& b) { return b.value("ladrilho", Json()).is_object(); }))
                 return falhar("a barra sem ladrilhos: " + visto->barra.dump());
+            std::unique_ptr<FILE, int (*)(FILE*)> doca(
+                abrir_ajudante(std::string(TRELVO_DOCA_WAYLAND) + " topo " + std::to_string(kDoca)), pclose);
+            if (!doca) return falhar("a outra doca não abriu");
 
-            // Docked at the top: the native window opens below the bar's 54 px.
+            // Docked at the top beside the other dock: the native window opens below both.
             abrir_cliente("foot --app-id=trelvo-pe-a --title='Pe A' sleep 300");
             std::optional<JanelaSway> a;
-            teste::esperar_ate([&] { return (a = janela_do_sway("Pe A")).has_value(); }, 20s);
+            teste::esperar_ate([&] { return (a = janela_do_sway("Pe A")).has_value() && a->y >= kDoca + 54; }, 20s);
             if (!a) return falhar("foot não abriu");
-            if (a->y < 54) return falhar("a janela nativa sob a barra: y=" + std::to_string(a->y));
+            if (a->y < kDoca + 54) return falhar("a janela nativa sob a barra: y=" + std::to_string(a->y));
             if (cores_distintas(pixels(0, 0, 1920, 54)) < 2) return falhar("nada pintado na faixa da barra");
 
             // Native and X11 windows on the strip, once each.
@@ -222,6 +292,65 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                     },
                     20s))
                 return falhar("o clique não ativou Pe A");
+
+            // Resting the pointer on a window's piece opens its peek, which leaves the keyboard
+            // with the window in front.
+            {
+                const auto pe_a = janela_do_sway("Pe A");
+                if (!pe_a) return falhar("Pe A sumiu");
+                const Json barra = [&] {
+                    std::lock_guard lk(visto->m);
+                    return visto->barra;
+                }();
+                const Json* peca_a = peca(barra, "Pe A");
+                if (!peca_a) return falhar("a peça de Pe A sumiu");
+                std::size_t cartoes = 0;
+                {
+                    std::lock_guard lk(visto->m);
+                    cartoes = visto->cartoes.size();
+                }
+                // The panels' windows made ready so far (the peek opens in one of them) say when
+                // the keyboard comes to them: sway's own view names containers only.
+                auto teclado_no_painel = std::make_shared<std::atomic<int>>(0);
+                for (int i = 1; i <= 8; ++i)
+                    if (auto j = app.janela("painel-" + std::to_string(i)))
+                        j->ao_evento([teclado_no_painel](trelvo::casca::EventoJanela e) {
+                            if (e == trelvo::casca::EventoJanela::foco_ganho) ++*teclado_no_painel;
+                        });
+                const auto antes = pixels(0, kDoca + 54, 1920, 300);
+                if (!ponteiro.mover(peca_a->value("x", 0), kDoca + peca_a->value("y", 0)))
+                    return falhar("o ponteiro falhou");
+                {
+                    std::unique_lock lk(visto->m);
+                    if (!visto->cv.wait_for(lk, 30s, [&] {
+                            for (auto i = cartoes; i < visto->cartoes.size(); ++i)
+                                if (visto->cartoes[i].value("aberto", false) &&
+                                    visto->cartoes[i].value("widget", "").starts_with("janelas-"))
+                                    return true;
+                            return false;
+                        }))
+                        return falhar("a olhada não abriu");
+                }
+                // Checked once the peek is on the screen: the compositor hands the keyboard
+                // to a surface that asks for it as that surface's state is applied.
+                if (!teste::esperar_ate([&] { return pixels(0, kDoca + 54, 1920, 300) != antes; }, 20s))
+                    return falhar("a olhada não aparece na tela");
+                if (const auto f = foco_do_teclado(); f != pe_a->id)
+                    return falhar("a olhada tomou o teclado: foco " + std::to_string(f));
+                if (teclado_no_painel->load() != 0) return falhar("a olhada tomou o teclado");
+            }
+
+            // An XWayland window is raised from the bar through the compositor's own handle: its
+            // X11 request would only mark it urgent.
+            if (auto j = app.janela("main"))
+                j->avaliar_script(R"(document.querySelector('nav.apps .app[title="Janela do cliente"]')?.click();)");
+            if (!teste::esperar_ate(
+                    [] {
+                        auto f = janela_do_sway("Janela do cliente");
+                        return f && f->focada;
+                    },
+                    20s))
+                return falhar("o clique não ativou a janela do XWayland");
 
             // A panel opens under its tile, over the native window.
             {
@@ -310,11 +439,34 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 });
             };
 
-            if (!abrir_painel("na primeira vez")) return;
+            // The panel asks for the keyboard as it comes to the front, and the compositor hands it
+            // over a moment later; an Escape sent before that reaches the window that still has it,
+            // so it is sent again until one lands. A panel that never takes the keyboard still fails.
+            const auto fechar_com_escape = [&]() -> std::string {
+                for (int vez = 0; vez < 5; ++vez) {
+                    if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
+                        return "wtype falhou";
+                    std::unique_lock lk(visto->m);
+                    if (visto->cv.wait_for(lk, 6s, [&] {
+                            return !visto->cartoes.empty() && !visto->cartoes.back().value("aberto", true) &&
+                                   visto->cartoes.back().value("esc", false);
+                        }))
+                        return {};
+                }
+                return "Escape não fechou o painel";
+            };
+            const auto primeiro = abrir_painel("na primeira vez");
+            if (!primeiro) return;
+            // Placed from where the bar is, not from the monitor's edge: the bar's tiles beside the
+            // tile, along the bar's inner edge, still take the pointer.
+            {
+                const auto pos = primeiro->posicao_externa();
+                if (!pos.ok() || !ponteiro.mover(pos->x + 4, kDoca + 54 - 6)) return falhar("o ponteiro falhou");
+                if (!ver([](const Json& b) { return b.value("sobre", false); }))
+                    return falhar("o painel cobre a barra ao lado da outra doca");
+            }
             // A real Escape closes it.
-            if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
-                return falhar("wtype falhou");
-            if (!fechado(true)) return falhar("Escape não fechou o painel");
+            if (const auto e = fechar_com_escape(); !e.empty()) return falhar(e);
 
             // Opened again after Escape, it shows again, its page painted.
             if (!abrir_painel("depois do Escape")) return;
@@ -330,20 +482,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
 
             // Opened again, it still takes the keyboard: Escape closes it.
             if (!abrir_painel("depois do clique")) return;
-            // The keyboard comes back to the panel from the window clicked a moment after the
-            // panel shows; an Escape sent before that reaches the other window, so it is sent
-            // again until one lands. A panel that never takes the keyboard still fails.
-            bool fechou = false;
-            for (int vez = 0; vez < 5 && !fechou; ++vez) {
-                if (std::system((std::string(std::getenv("TRELVO_SWAY_EXEC")) + " wtype -k Escape").c_str()) != 0)
-                    return falhar("wtype falhou");
-                std::unique_lock lk(visto->m);
-                fechou = visto->cv.wait_for(lk, 6s, [&] {
-                    return !visto->cartoes.empty() && !visto->cartoes.back().value("aberto", true) &&
-                           visto->cartoes.back().value("esc", false);
-                });
-            }
-            if (!fechou) return falhar("Escape não fechou o painel aberto depois do clique");
+            if (const auto e = fechar_com_escape(); !e.empty()) return falhar(e + " depois do clique");
             // Nothing is left over the windows: a click reaches them again.
             if (std::system(clique.c_str()) != 0) return falhar("o clique do sway falhou");
             if (!teste::esperar_ate(
@@ -378,11 +517,47 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 return falhar("a borda da barra não voltou a ser reservada");
             if (!teste::esperar_ate([] { return cores_distintas(pixels(0, 0, 1920, 54)) >= 2; }, 20s))
                 return falhar("a barra não se pintou de novo");
+            // The settings window floats at its own size: tiled, it would be cut below its minimum.
+            if (auto j = app.janela("main")) j->avaliar_script("window.__TRELVO__.invocar('abrir_config', {});");
+            std::optional<JanelaSway> config;
+            teste::esperar_ate(
+                [&] {
+                    for (const auto& j : janelas_do_sway())
+                        if (j.pid == ::getpid()) config = j;
+                    return config.has_value();
+                },
+                30s);
+            if (!config) return falhar("a janela de configurações não abriu");
+            if (!config->flutuante || config->largura < 640)
+                return falhar("a janela de configurações ladrilhada: largura " + std::to_string(config->largura));
+            // "Hide the bar: always": hidden to a strip at the edge, which the pointer reaching
+            // the edge brings back.
+            doca.reset();
+            if (auto j = app.janela("main"))
+                j->avaliar_script(
+                    "window.__TRELVO__.invocar('ler_config').then((c) => window.__TRELVO__.invocar('salvar_config', "
+                    "{ config: { ...c, esconderModo: 'sempre' } }));");
+            const auto altura_da_barra = [&] {
+                const auto j = app.janela("main");
+                const auto t = j ? j->tamanho_interno() : trelvo::nucleo::erro("sem barra");
+                return t.ok() ? t->altura : -1;
+            };
+            if (!ponteiro.mover(960, 600)) return falhar("o ponteiro falhou");
+            if (!teste::esperar_ate([&] { return altura_da_barra() > 0 && altura_da_barra() <= 4; }, 20s))
+                return falhar("a barra não se escondeu: altura " + std::to_string(altura_da_barra()));
+            if (!ponteiro.mover(960, 0)) return falhar("o ponteiro falhou");
+            if (!teste::esperar_ate([&] { return altura_da_barra() >= 54; }, 20s))
+                return falhar("a borda não trouxe a barra escondida de volta");
+            // A thread priority is a Windows matter: nothing is asked for, nor logged, here.
+            if (teste::ler_arquivo(dados / "trelvo.log").find("gancho prioridade") != std::string::npos)
+                return falhar("o log fala da prioridade de uma thread do Windows");
             passou = true;
             sair();
         });
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_EQ(codigo, 0);
+    g_log_remove_handler("Gtk", ouvinte_gtk);
+    EXPECT_EQ(criticos.load(), 0) << "avisos críticos do GTK (acima)";
 }
 
 }  // namespace

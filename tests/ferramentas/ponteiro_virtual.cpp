@@ -4,12 +4,18 @@
 //                                        so that clients have one to receive clicks
 //   ponteiro_virtual clicar X Y L A      moves to (X, Y) of an L x A layout and
 //                                        clicks the left button there
+//   ponteiro_virtual seguir L A          reads lines "mover X Y" and "clicar X Y"
+//                                        (an L x A layout) until its input ends:
+//                                        one device for the whole run, so that a
+//                                        hover lasts between the lines
 // Exits 0 once the compositor has taken the events.
 #include <wayland-client.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
@@ -34,12 +40,24 @@ const wl_registry_listener kRegistro{ao_global, ao_remover};
 
 constexpr std::uint32_t kBotaoEsquerdo = 0x110;  // BTN_LEFT
 
+void mover(zwlr_virtual_pointer_v1* p, std::uint32_t x, std::uint32_t y, std::uint32_t l, std::uint32_t a) {
+    zwlr_virtual_pointer_v1_motion_absolute(p, 0, x, y, l, a);
+    zwlr_virtual_pointer_v1_frame(p);
+}
+
+void clicar(zwlr_virtual_pointer_v1* p) {
+    zwlr_virtual_pointer_v1_button(p, 1, kBotaoEsquerdo, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(p);
+    zwlr_virtual_pointer_v1_button(p, 2, kBotaoEsquerdo, WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "";
-    if (modo != "manter" && !(modo == "clicar" && argc == 6)) {
-        std::fprintf(stderr, "uso: ponteiro_virtual manter | clicar X Y LARGURA ALTURA\n");
+    if (modo != "manter" && !(modo == "clicar" && argc == 6) && !(modo == "seguir" && argc == 4)) {
+        std::fprintf(stderr, "uso: ponteiro_virtual manter | clicar X Y LARGURA ALTURA | seguir LARGURA ALTURA\n");
         return 2;
     }
     wl_display* d = wl_display_connect(nullptr);
@@ -62,13 +80,26 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto n = [&](int i) { return static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)); };
-    zwlr_virtual_pointer_v1_motion_absolute(p, 0, n(2), n(3), n(4), n(5));
-    zwlr_virtual_pointer_v1_frame(p);
-    zwlr_virtual_pointer_v1_button(p, 1, kBotaoEsquerdo, WL_POINTER_BUTTON_STATE_PRESSED);
-    zwlr_virtual_pointer_v1_frame(p);
-    zwlr_virtual_pointer_v1_button(p, 2, kBotaoEsquerdo, WL_POINTER_BUTTON_STATE_RELEASED);
-    zwlr_virtual_pointer_v1_frame(p);
-    const bool ok = wl_display_roundtrip(d) != -1;
+    bool ok = true;
+    if (modo == "clicar") {
+        mover(p, n(2), n(3), n(4), n(5));
+        clicar(p);
+        ok = wl_display_roundtrip(d) != -1;
+    } else {
+        std::string linha;
+        while (ok && std::getline(std::cin, linha)) {
+            std::istringstream in(linha);
+            std::string o_que;
+            std::uint32_t x = 0, y = 0;
+            if (!(in >> o_que >> x >> y) || (o_que != "mover" && o_que != "clicar")) {
+                std::fprintf(stderr, "ponteiro_virtual: linha desconhecida: %s\n", linha.c_str());
+                continue;
+            }
+            mover(p, x, y, n(2), n(3));
+            if (o_que == "clicar") clicar(p);
+            ok = wl_display_roundtrip(d) != -1;
+        }
+    }
     zwlr_virtual_pointer_v1_destroy(p);
     wl_display_roundtrip(d);
     wl_display_disconnect(d);

@@ -9,6 +9,7 @@
 
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "casca/monitores.hpp"
+#include "casca/ponteiro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 
@@ -25,6 +26,16 @@ int no_alcance_do_x11(int logica, int escala) {
     const int s = std::max(1, escala);
     return std::clamp(logica, -32768 / s, 32767 / s);
 }
+
+// The edge the bar's layer surface keeps to and what it reserves there (logical; main thread). The
+// compositor may put another dock between the bar and the monitor's edge, and tells a client
+// nowhere where its surface went: a panel is placed from the edge of the area the docks leave,
+// where the bar's reserve ends, instead of from the monitor's.
+struct BordaDaBarra {
+    bool na_base = false;
+    int reservado = 0;  // from the edge of the area the other docks leave
+};
+std::optional<BordaDaBarra> g_borda_da_barra;
 
 }  // namespace
 
@@ -284,6 +295,14 @@ void JanelaGtk::aplicar_limites(int l, int a) {
         g.min_width = static_cast<int>(*o_.largura_minima);
         g.min_height = static_cast<int>(*o_.altura_minima);
         mascara = GDK_HINT_MIN_SIZE;
+        // A tiling compositor (sway) floats a window whose size is fixed when it maps, and would
+        // otherwise tile it below its minimum: fixed at its size until its first frame is on the
+        // screen (see ligar_sinais), the window opens floating and can be resized afterwards.
+        if (fixa_ate_pintar_) {
+            g.min_width = g.max_width = l;
+            g.min_height = g.max_height = a;
+            mascara = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+        }
     }
     gtk_window_set_geometry_hints(w_, nullptr, &g, static_cast<GdkWindowHints>(mascara));
 }
@@ -296,6 +315,8 @@ void JanelaGtk::estacionar() {
         if (!posicao_alvo_ && posicao_pedida_) posicao_alvo_ = posicao_pedida_;
         estacionada_ = true;
         esconder_fora();
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, FALSE);
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
         gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, -32000);
         gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, -32000);
         gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
@@ -415,7 +436,9 @@ void JanelaGtk::desestacionar() {
     GtkWidget* w = GTK_WIDGET(w_);
     if (camada_) {
         estacionada_ = false;
-        if (o_.camada == Camada::painel) gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+        // Still no keyboard: a compositor hands it to any surface that would take it when that
+        // surface maps (sway does), and a peek shown this way must leave it where the user types.
+        // Only a window brought to the front asks for it (trazer_para_frente).
         if (posicao_alvo_) mover(posicao_alvo_->first, posicao_alvo_->second);
         posicao_alvo_.reset();
         confirmar_camada();
@@ -456,12 +479,13 @@ void JanelaGtk::iniciar_camada() {
         gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     } else {
         gtk_layer_set_namespace(w_, "trelvo-painel");
-        // Placed from the monitor's own edges, whatever other docks reserve:
-        // the bar's rectangle it is placed against is measured the same way.
+        // Placed from the monitor's own edges until the bar docks (see
+        // ancorar), then from the edge of the area the docks leave.
         gtk_layer_set_exclusive_zone(w_, -1);
-        // No keyboard until shown (desestacionar): a compositor gives a
-        // newly mapped surface that asks for it the keyboard, and a spare
-        // panel mapped off screen would take it from the open one.
+        // No keyboard until brought to the front (trazer_para_frente): a
+        // compositor gives a newly mapped surface that asks for it the
+        // keyboard, and a spare panel mapped off screen would take it from
+        // the open one.
         gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     }
 }
@@ -538,10 +562,30 @@ void JanelaGtk::ancorar(int x, int y) {
     int l = 0, a = 0;
     gtk_window_get_size(w_, &l, &a);
     if (o_.camada == Camada::painel) {
-        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
         gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
-        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, y - g.y);
         gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, x - g.x);
+        if (!g_borda_da_barra || estacionada_) {
+            gtk_layer_set_exclusive_zone(w_, -1);
+            gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, FALSE);
+            gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+            gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, y - g.y);
+            return;
+        }
+        // `y` was worked out with the bar at the monitor's edge: the same distance from the bar,
+        // counted from the inner edge of the docks' zones, at the bar's edge.
+        const auto [na_base_da_barra, reservado] = *g_borda_da_barra;
+        gtk_layer_set_exclusive_zone(w_, 0);
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, !na_base_da_barra);
+        gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, na_base_da_barra);
+        if (na_base_da_barra) {
+            // The size asked for last (aplicar_limites), which `y` was worked out with.
+            int pedida = 0;
+            gtk_widget_get_size_request(GTK_WIDGET(w_), nullptr, &pedida);
+            gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_BOTTOM,
+                                 g.y + g.height - (y + (pedida > 0 ? pedida : a)) - reservado);
+        } else {
+            gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, y - g.y - reservado);
+        }
         return;
     }
     // The bar keeps to the nearer edge, across the whole monitor or centred
@@ -559,6 +603,7 @@ void JanelaGtk::ancorar(int x, int y) {
     // within the margin reserves nothing.
     const int zona = static_cast<int>(reserva_ + 0.5) - margem;
     gtk_layer_set_exclusive_zone(w_, zona > 0 ? zona : 0);
+    g_borda_da_barra = BordaDaBarra{na_base, zona > 0 ? zona + margem : 0};
 }
 
 nucleo::Status JanelaGtk::definir_reserva(double reserva) {
@@ -709,6 +754,8 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     w_ = GTK_WINDOW(w);
     g_object_set_data(G_OBJECT(w), kChaveDaJanela, this);
+    fixa_ate_pintar_ = o_.redimensionavel && o_.largura_minima && o_.altura_minima && o_.camada == Camada::nenhuma &&
+                       backend_escolhido() == Backend::wayland;
     gtk_window_set_title(w_, o_.titulo.c_str());
     iniciar_camada();
     if (o_.transparente) {
@@ -913,6 +960,40 @@ void JanelaGtk::ligar_sinais() {
                      }),
                      this);
     g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
+    // The pointer over the window, as the page's view sees it (it covers the window).
+    auto ponteiro = +[](GtkWidget* w, GdkEvent* e, gpointer p) -> gboolean {
+        const auto& rotulo = static_cast<JanelaGtk*>(p)->o_.rotulo;
+        const int s = gtk_widget_get_scale_factor(w);
+        if (e->type == GDK_LEAVE_NOTIFY) {
+            if (e->crossing.detail != GDK_NOTIFY_INFERIOR) anotar_ponteiro(rotulo, std::nullopt);
+        } else if (e->type == GDK_ENTER_NOTIFY) {
+            anotar_ponteiro(rotulo, Posicao{static_cast<int>(e->crossing.x * s), static_cast<int>(e->crossing.y * s)});
+        } else if (e->type == GDK_MOTION_NOTIFY) {
+            anotar_ponteiro(rotulo, Posicao{static_cast<int>(e->motion.x * s), static_cast<int>(e->motion.y * s)});
+        }
+        return FALSE;
+    };
+    for (const char* sinal : {"enter-notify-event", "leave-notify-event", "motion-notify-event"})
+        g_signal_connect(v_, sinal, G_CALLBACK(ponteiro), this);
+    if (fixa_ate_pintar_) {
+        // Once its first frame is on the screen, the window takes its own limits again.
+        static constexpr auto kPintada = +[](gpointer q) {
+            auto* j = static_cast<JanelaGtk*>(q);
+            if (!j->w_) return;
+            if (GdkFrameClock* r = gtk_widget_get_frame_clock(GTK_WIDGET(j->w_)))
+                g_signal_handlers_disconnect_by_data(r, j);
+            if (!std::exchange(j->fixa_ate_pintar_, false)) return;
+            int l = 0, a = 0;
+            gtk_window_get_size(j->w_, &l, &a);
+            j->aplicar_limites(l, a);
+        };
+        auto mapeada = +[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
+            if (GdkFrameClock* relogio = gtk_widget_get_frame_clock(w))
+                g_signal_connect_swapped(relogio, "after-paint", G_CALLBACK(kPintada), p);
+            return FALSE;
+        };
+        g_signal_connect(w_, "map-event", G_CALLBACK(mapeada), this);
+    }
     g_signal_connect(
         w_, "notify::scale-factor",
         G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);
@@ -951,6 +1032,7 @@ void JanelaGtk::ao_destruir() {
         c_.visivel = false;
     }
     app_.tirar_janela(o_.rotulo, this);
+    anotar_ponteiro(o_.rotulo, std::nullopt);
     parar_espera_do_gerenciador();
     if (w_)
         if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))

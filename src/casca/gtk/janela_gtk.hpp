@@ -221,6 +221,7 @@ private:
     guint limite_da_espera_ = 0;                         // main thread
     std::vector<void (*)(JanelaGtk&)> ao_soltar_;        // main thread: shown again while waiting
     bool camada_ = false;                                // a layer surface; set once, before the window shows
+    bool fixa_ate_pintar_ = false;                       // main thread (see aplicar_limites)
     double reserva_ = 0;                                 // main thread, logical (definir_reserva)
     GtkWidget* fora_ = nullptr;                          // main thread (mostrar_fora)
     std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
