@@ -125,7 +125,7 @@ struct Programa {
     std::shared_ptr<servicos::CanalAvisos> avisos;            // the reminder worker's channel
     std::shared_ptr<plataforma::Notificador> notificador;  // its toasts; those left on screen are handed over at exit
     std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;  // who takes them over
-    std::unique_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;     // set with the dispatcher
+    std::shared_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;     // set with the dispatcher
     std::shared_ptr<janelas::MiniaturasDoPainel> miniaturas;
     // The keyboard shortcuts: the key state and masking keystroke, the
     // observer's channel to the step the edge pulse runs, and the observer.
@@ -198,8 +198,8 @@ void acompanhar_janelas_no_app(bool ligar) {
 
 plataforma::Teclado& teclado() {
     auto& p = programa();
-    static plataforma::TecladoIndisponivel nenhum;
-    return p.teclado ? *p.teclado : nenhum;
+    static auto* nenhum = new plataforma::TecladoIndisponivel();  // threads may ask while the process ends
+    return p.teclado ? *p.teclado : *nenhum;
 }
 
 // What the shortcut step and the bar page's Windows+digit act through.
@@ -617,7 +617,9 @@ public:
         amb.contador = janelas::contador_de_desempenho;
         // No taskbar owns Super+digit here: the bar claims the digits
         // whenever it is shown, unless another program already grabs them.
-        static janelas::GanchoComRegistros gancho(
+        // Never destroyed: a hook thread that could not be stopped (abandoned) still pumps it, and
+        // the bar's wake-up may reach it, while the process ends.
+        static auto* gancho = new janelas::GanchoComRegistros(
             g,
             plataforma::criar_gancho_teclado_x11(
                 janelas::procedimento_do_gancho(g, amb), [a = &estado_.barra_visivel] { return a->load(); },
@@ -625,14 +627,14 @@ public:
             teclado());
         resincronizar_gancho_inicial();
         // The pump sleeps until something changes: the bar shown or hidden wakes it.
-        estado_.visibilidade.definir([] { gancho.acordar(); });
+        estado_.visibilidade.definir([] { gancho->acordar(); });
         p_.servicos.registrar("gancho acordado pela barra",
                               [] { barra::estado_da_janela_da_barra().visibilidade.definir({}); });
         try {
             (void)aplicacao::iniciar_thread_do_gancho(aplicacao::registro_do_gancho(),
                                                       [](std::promise<std::uint32_t> id) {
                                                           // Nor here (see the observer above).
-                                                          aplicacao::executar_gancho_teclado(std::move(id), gancho);
+                                                          aplicacao::executar_gancho_teclado(std::move(id), *gancho);
                                                       });
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
@@ -803,7 +805,7 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
                                                      });
         if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
         prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
-        prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(*prog.sistema_de_miniaturas);
+        prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(prog.sistema_de_miniaturas);
         prog.avisos = criar_canal_de_avisos(config, prog.notificador);
         avisar_da_config(*config, *prog.notificador, prog.desfecho_config);
         prog.programa_dos_avisos = opcoes.programa_dos_avisos;

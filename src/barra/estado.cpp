@@ -5,8 +5,8 @@ namespace trelvo::barra {
 std::string_view texto_do_modo(nucleo::ModoEsconder m) { return nucleo::texto_enum(m); }
 
 EstadoDaJanelaDaBarra& estado_da_janela_da_barra() {
-    static EstadoDaJanelaDaBarra e;
-    return e;
+    static auto* e = new EstadoDaJanelaDaBarra();  // the bar's threads may still read it while the process ends
+    return *e;
 }
 
 }  // namespace trelvo::barra

@@ -37,7 +37,8 @@ plataforma::RetanguloMiniatura encaixar_miniatura(const nucleo::LugarMiniatura& 
     return {r32(esquerda), r32(topo), r32(esquerda + w), r32(topo + h)};
 }
 
-MiniaturasDoPainel::MiniaturasDoPainel(plataforma::MiniaturasDoSistema& sistema) : sistema_(sistema) {
+MiniaturasDoPainel::MiniaturasDoPainel(std::shared_ptr<plataforma::MiniaturasDoSistema> sistema)
+    : dono_(std::move(sistema)), sistema_(*dono_) {
     sistema_.ao_mudar_de_tamanho([this](Registro r) { reajustar(r); });
 }
 

@@ -2,6 +2,7 @@
 // The window previews of a panel: one thumbnail per measured box, scaled to
 // fit (never enlarged) and centred, replacing the panel's previous ones.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -21,8 +22,9 @@ plataforma::RetanguloMiniatura encaixar_miniatura(const nucleo::LugarMiniatura& 
 
 class MiniaturasDoPainel {
 public:
-    // Follows the sources' size changes while it lives.
-    explicit MiniaturasDoPainel(plataforma::MiniaturasDoSistema& sistema);
+    // Follows the sources' size changes while it lives, and keeps the facility alive as long:
+    // the panel service that holds it may outlive the program run that made the facility.
+    explicit MiniaturasDoPainel(std::shared_ptr<plataforma::MiniaturasDoSistema> sistema);
     ~MiniaturasDoPainel();
     MiniaturasDoPainel(const MiniaturasDoPainel&) = delete;
     MiniaturasDoPainel& operator=(const MiniaturasDoPainel&) = delete;
@@ -41,6 +43,7 @@ private:
     // A source changed size: fitted again in its own box.
     void reajustar(Registro r);
 
+    const std::shared_ptr<plataforma::MiniaturasDoSistema> dono_;
     plataforma::MiniaturasDoSistema& sistema_;
     mutable std::mutex m_;  // guards registradas_ alone; taken before the facility's own lock
     std::vector<std::pair<Registro, nucleo::LugarMiniatura>> registradas_;

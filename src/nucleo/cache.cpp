@@ -156,14 +156,15 @@ void PortaDeRede::sair(const std::optional<std::string>& host) {
     mudou_.notify_all();
 }
 
+// Never destroyed, as a network call the exit stopped waiting for may still use them.
 PortaDeRede& porta_de_rede() {
-    static PortaDeRede p;
-    return p;
+    static auto* p = new PortaDeRede();
+    return *p;
 }
 
 TravaEnvenenavel<TabelasHttp>& trava_de_falhas() {
-    static TravaEnvenenavel<TabelasHttp> t;
-    return t;
+    static auto* t = new TravaEnvenenavel<TabelasHttp>();
+    return *t;
 }
 
 std::optional<FalhaHttp> remover_cache_da_memoria(TabelasHttp& tabelas, std::string_view widget,

@@ -241,11 +241,15 @@ void widget_log(std::string_view widget, std::string_view nivel, std::string_vie
 }
 
 void registrar_aviso_uma_vez(std::string_view chave, std::string_view origem, std::string_view msg) {
-    static std::mutex m;
-    static std::set<std::string, std::less<>> vistas;
+    // Never destroyed: any thread may warn while the process ends.
+    struct Vistas {
+        std::mutex m;
+        std::set<std::string, std::less<>> chaves;
+    };
+    static auto* vistas = new Vistas();
     {
-        std::lock_guard lk(m);
-        if (!vistas.emplace(chave).second) return;
+        std::lock_guard lk(vistas->m);
+        if (!vistas->chaves.emplace(chave).second) return;
     }
     registrar_log("aviso", origem, msg);
 }

@@ -143,8 +143,9 @@ std::optional<PedidoShopify> pedido_shopify(const nucleo::Json& no) {
 void to_json(nucleo::Json& j, const PedidoShopify& p) { nucleo::escrever_registro(j, p); }
 
 nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja() {
-    static nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>> t;
-    return t;
+    // Never destroyed: a request the exit stopped waiting for may still use it.
+    static auto* t = new nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>();
+    return *t;
 }
 
 nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "janelas/miniaturas.hpp"
@@ -68,9 +69,10 @@ public:
 };
 
 TEST(MiniaturasDoPainel, CadaChamadaSubstituiAsAnterioresEPulaCaixasVazias) {
-    MiniaturasFalsas sistema;
+    auto dono = std::make_shared<MiniaturasFalsas>();
+    auto& sistema = *dono;
     sistema.janelas = {{1, {1920, 1080}}, {2, {100, 50}}, {3, {640, 480}}};
-    MiniaturasDoPainel m(sistema);
+    MiniaturasDoPainel m(dono);
     const auto listada = [](nucleo::IdJanela j) { return j != 3; };
 
     m.mostrar(
@@ -91,10 +93,11 @@ TEST(MiniaturasDoPainel, CadaChamadaSubstituiAsAnterioresEPulaCaixasVazias) {
 }
 
 TEST(MiniaturasDoPainel, UmaFonteQueMudaDeTamanhoEEncaixadaDeNovoNaSuaCaixa) {
-    MiniaturasFalsas sistema;
+    auto dono = std::make_shared<MiniaturasFalsas>();
+    auto& sistema = *dono;
     sistema.janelas = {{1, {1920, 1080}}, {2, {100, 50}}};
     {
-        MiniaturasDoPainel m(sistema);
+        MiniaturasDoPainel m(dono);
         ASSERT_TRUE(sistema.aviso);
         m.mostrar(77, {{1, 10, 10, 208, 156}, {2, 300, 0, 208, 156}}, [](nucleo::IdJanela) { return true; });
         const auto primeira = sistema.vivas.begin()->first;
@@ -110,6 +113,17 @@ TEST(MiniaturasDoPainel, UmaFonteQueMudaDeTamanhoEEncaixadaDeNovoNaSuaCaixa) {
         EXPECT_TRUE(sistema.onde.empty()) << "a released thumbnail is not placed again";
     }
     EXPECT_FALSE(sistema.aviso) << "the panel's previews stop listening when they go";
+}
+
+// The panel service that holds the previews may outlive the run of the program that made the
+// facility (a second run in the process replaces it): the previews keep it until they go.
+TEST(MiniaturasDoPainel, OSistemaViveAteAsMiniaturasIrem) {
+    auto dono = std::make_shared<MiniaturasFalsas>();
+    const std::weak_ptr<MiniaturasFalsas> sistema = dono;
+    auto m = std::make_unique<MiniaturasDoPainel>(std::move(dono));
+    EXPECT_FALSE(sistema.expired());
+    m.reset();
+    EXPECT_TRUE(sistema.expired());
 }
 
 }  // namespace

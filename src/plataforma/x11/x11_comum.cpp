@@ -12,36 +12,29 @@ namespace trelvo::plataforma::x11 {
 
 namespace {
 
-std::mutex& trava() {
-    static std::mutex m;
-    return m;
+// Never destroyed: Xlib's handlers are the whole process's, and another connection's error or loss
+// may reach them, from any thread, while the process ends.
+struct Conexoes {
+    std::mutex m;
+    std::set<Display*> nossas;
+    // The first error code on each of our connections since it was last taken.
+    std::map<Display*, int> primeiros_erros;
+    XErrorHandler anterior = nullptr;
+    // Kept connections, and those of them whose server went away.
+    std::set<Display*> duraveis, perdidas;
+    XIOErrorHandler anterior_de_io = nullptr;
+};
+Conexoes& conexoes() {
+    static auto* c = new Conexoes();
+    return *c;
 }
-std::set<Display*>& nossas() {
-    static std::set<Display*> s;
-    return s;
-}
-// The first error code on each of our connections since it was last taken.
-std::map<Display*, int>& primeiros_erros() {
-    static std::map<Display*, int> m;
-    return m;
-}
-XErrorHandler& anterior() {
-    static XErrorHandler h = nullptr;
-    return h;
-}
-// Kept connections, and those of them whose server went away.
-std::set<Display*>& duraveis() {
-    static std::set<Display*> s;
-    return s;
-}
-std::set<Display*>& perdidas() {
-    static std::set<Display*> s;
-    return s;
-}
-XIOErrorHandler& anterior_de_io() {
-    static XIOErrorHandler h = nullptr;
-    return h;
-}
+std::mutex& trava() { return conexoes().m; }
+std::set<Display*>& nossas() { return conexoes().nossas; }
+std::map<Display*, int>& primeiros_erros() { return conexoes().primeiros_erros; }
+XErrorHandler& anterior() { return conexoes().anterior; }
+std::set<Display*>& duraveis() { return conexoes().duraveis; }
+std::set<Display*>& perdidas() { return conexoes().perdidas; }
+XIOErrorHandler& anterior_de_io() { return conexoes().anterior_de_io; }
 
 int tratar_erro(Display* d, XErrorEvent* e) {
     XErrorHandler seguinte = nullptr;
