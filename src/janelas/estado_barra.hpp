@@ -25,6 +25,7 @@ struct Fixado {
     std::string alvo;    // the program or file it points at; empty when unknown
     std::string app;     // the application identity; empty when none
     Icone icone;
+    std::string classe;  // the class its windows carry, as its launcher says (not sent to the page)
     friend bool operator==(const Fixado&, const Fixado&) = default;
 };
 

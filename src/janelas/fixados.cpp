@@ -72,6 +72,7 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
         f.nome = nucleo::utf8_com_substituicao(a->nome.empty() ? id : a->nome);
         f.alvo = nucleo::utf8_com_substituicao(a->executavel);
         f.app = nucleo::utf8_com_substituicao(id);
+        f.classe = a->classe;
         f.atalho = nucleo::utf8_com_substituicao(f.atalho);
         out.push_back(std::move(f));
     }
@@ -178,6 +179,7 @@ Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativo
         if (!lido->nome.empty()) f.nome = nucleo::utf8_com_substituicao(lido->nome);
         f.alvo = nucleo::utf8_com_substituicao(lido->alvo);
         f.app = nucleo::utf8_com_substituicao(lido->app);
+        f.classe = lido->classe;
     }
     if (f.alvo.empty() && nucleo::iguais_sem_caixa_ascii(f.nome, "file explorer")) {
         if (const char* w = std::getenv("WINDIR"); w && *w) {
@@ -229,6 +231,33 @@ std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::ve
         if (std::none_of(favoritos.begin(), favoritos.end(), [&](const Fixado& p) { return casa(p, l); }))
             favoritos.push_back(l);
     return favoritos;
+}
+
+std::string app_entre_os_fixados(const std::vector<Fixado>& fixados, const plataforma::LeituraJanela& janela,
+                                 std::string app) {
+    if (!app.empty())
+        for (const auto& f : fixados)
+            if (nucleo::iguais_sem_caixa_ascii(f.app, app)) return f.app;
+    const std::string_view nomes[] = {janela.classe, janela.instancia, janela.id_aplicativo};
+    const auto procurar = [&](auto&& casa) -> const Fixado* {
+        for (const auto& f : fixados) {
+            if (f.app.empty()) continue;
+            for (std::string_view n : nomes)
+                if (!n.empty() && casa(f, n)) return &f;
+        }
+        return nullptr;
+    };
+    constexpr std::string_view kDesktop = ".desktop";
+    const Fixado* achado = procurar([](const Fixado& f, std::string_view n) { return f.classe == n; });
+    if (!achado)
+        achado =
+            procurar([](const Fixado& f, std::string_view n) { return nucleo::iguais_sem_caixa_ascii(f.classe, n); });
+    if (!achado)
+        achado = procurar([&](const Fixado& f, std::string_view n) {
+            if (!nucleo::termina_com_sem_caixa_ascii(f.app, kDesktop)) return false;
+            return nucleo::iguais_sem_caixa_ascii(std::string_view(f.app).substr(0, f.app.size() - kDesktop.size()), n);
+        });
+    return achado ? achado->app : app;
 }
 
 VersaoDoSistema versao_do_windows() {

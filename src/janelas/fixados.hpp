@@ -68,6 +68,13 @@ void ordenar_atalhos(std::vector<Fixado>& atalhos);
 // Without favourites the launchers come unchanged.
 std::vector<Fixado> mesclar_fixados(std::vector<Fixado> favoritos, const std::vector<Fixado>& atalhos);
 
+// The application a window shows under, given `app`, the one its own identity names: `app` when a
+// pin has it; else the pin whose class (its launcher's StartupWMClass) is the window's class,
+// instance or toolkit id, exactly, then ignoring ASCII case; else the pin whose desktop entry's
+// name without ".desktop" is one of those, ignoring ASCII case; else `app`.
+std::string app_entre_os_fixados(const std::vector<Fixado>& fixados, const plataforma::LeituraJanela& janela,
+                                 std::string app);
+
 // Where the pins come from.
 struct FontesDeFixados {
     plataforma::RegistroFavoritos* registro = nullptr;

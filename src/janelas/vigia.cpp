@@ -66,7 +66,8 @@ std::string VarreduraDeJanelas::app_da_janela(const plataforma::LeituraJanela& l
     if (it != apps_.end() && it->second.classe == l.classe && it->second.instancia == l.instancia &&
         it->second.id_aplicativo == l.id_aplicativo)
         return it->second.app;
-    Identidade i{l.classe, l.instancia, l.id_aplicativo, fontes_.fixados.catalogo->app_da_janela(l)};
+    Identidade i{l.classe, l.instancia, l.id_aplicativo,
+                 app_entre_os_fixados(fixados_, l, fontes_.fixados.catalogo->app_da_janela(l))};
     std::string app = i.app;
     apps_[l.id] = std::move(i);
     return app;

@@ -18,13 +18,15 @@ struct Aplicativo {
     std::string nome;               // the name shown to the user
     std::string executavel;         // the program it runs; empty when unknown
     std::filesystem::path arquivo;  // its launcher file; empty when none
+    std::string classe;             // the class its windows carry, as its launcher says; empty when unsaid
 };
 
 // What a launcher file (a pinned shortcut) says.
 struct AtalhoLido {
-    std::string nome;  // empty: the caller names it after the file
-    std::string alvo;  // the program or file it opens; empty when unknown
-    std::string app;   // the application identity it stands for; empty when none
+    std::string nome;    // empty: the caller names it after the file
+    std::string alvo;    // the program or file it opens; empty when unknown
+    std::string app;     // the application identity it stands for; empty when none
+    std::string classe;  // the class its windows carry; empty when unsaid
 };
 
 class CatalogoDeAplicativos {

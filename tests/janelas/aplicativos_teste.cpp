@@ -245,8 +245,9 @@ TEST_F(Arvore, CatalogoDasEntradas) {
                             "[Desktop Entry]\nType=Application\nName=Meu editor\nName[pt_BR]=Meu Editor\nExec=editor "
                             "--x\nIcon=xterm-color\n");
     teste::escrever_arquivo(fixados / "quebrado.desktop", "sem grupo\n");
-    teste::escrever_arquivo(fixados / "sem-icone.desktop",
-                            "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\n");
+    teste::escrever_arquivo(
+        fixados / "sem-icone.desktop",
+        "[Desktop Entry]\nType=Application\nName=Sem ícone\nExec=xterm\nStartupWMClass=SemIconeMain\n");
 
     OpcoesCatalogoXdg op;
     op.pastas = {usuario, sistema, fixados};
@@ -277,6 +278,9 @@ TEST_F(Arvore, CatalogoDasEntradas) {
     EXPECT_EQ(l->nome, "Meu Editor");
     EXPECT_EQ(l->alvo, fs::canonical(bin / "editor").string());
     EXPECT_EQ(l->app, "meu-editor.desktop");
+    EXPECT_EQ(l->classe, "");
+    EXPECT_EQ(c->ler_atalho(fixados / "sem-icone.desktop")->classe, "SemIconeMain") << "what its windows join it by";
+    EXPECT_EQ(c->aplicativo("editor.desktop")->classe, "EditorMain");
     EXPECT_FALSE(c->ler_atalho(fixados / "quebrado.desktop"));
     EXPECT_FALSE(c->ler_atalho(fixados / "nao-existe.desktop"));
     EXPECT_EQ(c->extensao_de_atalho(), "desktop");

@@ -243,6 +243,56 @@ TEST(MesclaDeFixados, Tabela) {
     }
 }
 
+TEST(AppEntreOsFixados, Tabela) {
+    struct Caso {
+        const char* nome;
+        std::string app;  // what the window's own identity names
+        std::string classe, instancia, id_aplicativo;
+        std::string esperado;
+    };
+    // The pins: a desktop entry dropped on the bar, an installed one with its class, one whose
+    // class is said in another case than its windows', and another application's.
+    std::vector<Fixado> fixados = {
+        fx("GTK Demo", "/fixados/gtk3-demo.desktop", "/usr/bin/gtk3-demo", "gtk3-demo.desktop"),
+        fx("Navegador", "", "/usr/bin/nav", "org.exemplo.Navegador.desktop"),
+        fx("Chat", "", "/usr/bin/chat", "chat.desktop"), fx("Editor", "", "/usr/bin/editor", "editor.desktop")};
+    fixados[1].classe = "NavegadorWeb";
+    fixados[2].classe = "chatapp";
+    const Caso casos[] = {
+        {"toolkit id of no pin, WM_CLASS instance is the pin's entry name", "org.gtk.Demo.desktop", "Gtk3-demo",
+         "gtk3-demo", "org.gtk.Demo", "gtk3-demo.desktop"},
+        {"WM_CLASS class is the entry name, ignoring case", "", "Gtk3-Demo", "demo", "", "gtk3-demo.desktop"},
+        {"Wayland app id is the entry name", "Gtk3-demo.desktop", "Gtk3-demo", "Gtk3-demo", "Gtk3-demo",
+         "gtk3-demo.desktop"},
+        {"StartupWMClass is the WM_CLASS class", "navegador-bin.desktop", "NavegadorWeb", "navegador-bin", "",
+         "org.exemplo.Navegador.desktop"},
+        {"StartupWMClass is the WM_CLASS instance", "", "Outra", "NavegadorWeb", "", "org.exemplo.Navegador.desktop"},
+        {"StartupWMClass ignoring case", "", "ChatApp", "chatapp-bin", "", "chat.desktop"},
+        {"StartupWMClass is the Wayland app id", "NavegadorWeb.desktop", "NavegadorWeb", "NavegadorWeb", "NavegadorWeb",
+         "org.exemplo.Navegador.desktop"},
+        {"its own application pinned: kept", "editor.desktop", "gtk3-demo", "gtk3-demo", "", "editor.desktop"},
+        {"its own application pinned in another case: the pin's", "Editor.Desktop", "gtk3-demo", "gtk3-demo", "",
+         "editor.desktop"},
+        {"no pin matches: its own", "org.outro.App.desktop", "Outro", "outro", "org.outro.App",
+         "org.outro.App.desktop"},
+        {"no identity at all", "", "", "", "", ""},
+        {"a part of the name is not the name", "", "gtk3", "gtk3-demo-extra", "", ""},
+    };
+    for (const auto& c : casos) {
+        LeituraJanela l;
+        l.classe = c.classe;
+        l.instancia = c.instancia;
+        l.id_aplicativo = c.id_aplicativo;
+        EXPECT_EQ(app_entre_os_fixados(fixados, l, c.app), c.esperado) << c.nome;
+    }
+    // StartupWMClass comes before an entry's name, whichever pin comes first.
+    std::vector<Fixado> dois = {fx("A", "", "", "navegadorweb.desktop"), fixados[1]};
+    LeituraJanela l;
+    l.classe = "NavegadorWeb";
+    EXPECT_EQ(app_entre_os_fixados(dois, l, ""), "org.exemplo.Navegador.desktop");
+    EXPECT_EQ(app_entre_os_fixados({}, l, "x.desktop"), "x.desktop") << "no pins";
+}
+
 TEST(OrdemDosAtalhos, PorNomeSemCaixaEstavel) {
     std::vector<Fixado> v = {fx("b", "1", "", ""), fx("Écran", "2", "", ""), fx("A", "3", "", ""),
                              fx("a", "4", "", ""), fx("écran", "5", "", ""), fx("ab", "6", "", "")};

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "ferramentas/apoio.hpp"
+#include "ferramentas/pasta_temporaria.hpp"
 #include "janelas/comandos.hpp"
 #include "janelas/vigia.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
@@ -252,6 +254,28 @@ TEST_F(Varredura, IdentidadeLidaUmaVezPorJanelaEClasse) {
     v2.varrer(false);
     EXPECT_EQ(contador.chamadas, 2);
     EXPECT_EQ(estado.copiar().janelas.at(0).app, "b.desktop");
+}
+
+TEST_F(Varredura, JanelaEntraNoFixadoPelaClasse) {
+    // A desktop entry dropped on the bar; its program's window publishes a toolkit id of its own.
+    teste::PastaTemporaria tmp;
+    teste::escrever_arquivo(*tmp / "gtk3-demo.lnk", "");
+    catalogo.atalhos["gtk3-demo.lnk"] = AtalhoLido{"GTK Demo", "/usr/bin/gtk3-demo", "gtk3-demo.desktop", ""};
+    FontesDoVigia f;
+    f.janelas = &leitor;
+    f.fixados.registro = &registro;
+    f.fixados.itens = &itens;
+    f.fixados.catalogo = &catalogo;
+    f.fixados.pasta = *tmp;
+    VarreduraDeJanelas v2(estado, f, nullptr);
+    auto& j = leitor.nova(1, "GTK+ Code Demos", 100, "/usr/bin/gtk3-demo");
+    j.id_aplicativo = "org.gtk.Demo";
+    j.instancia = "gtk3-demo";
+    j.classe = "Gtk3-demo";
+    v2.varrer(true);
+    ASSERT_EQ(estado.copiar().fixados.size(), 1u);
+    EXPECT_EQ(estado.copiar().fixados.at(0).app, "gtk3-demo.desktop");
+    EXPECT_EQ(publicada(1).app, "gtk3-demo.desktop") << "the window shows in the pin's piece";
 }
 
 TEST_F(Varredura, FixadosSoQuandoDevidos) {

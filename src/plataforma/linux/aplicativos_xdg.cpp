@@ -48,6 +48,7 @@ public:
         a.nome = e->nome;
         a.executavel = indice_.programa_de(*e);
         a.arquivo = e->arquivo;
+        a.classe = e->startup_wm_class;
         return a;
     }
 
@@ -60,6 +61,7 @@ public:
         a.alvo = indice_.programa_de(*e);
         // The entry's own file name is the identity it stands for.
         a.app = arquivo.filename().string();
+        a.classe = e->startup_wm_class;
         return a;
     }
 
