@@ -28,8 +28,9 @@ import { FalhaConexao, LadrilhoConectar, LadrilhoContaEmAviso, RodapeConectado }
 export interface LadoDoWidget<D> {
   id: IdWidget;
   nome: string;
-  detalhe: string;
-  descricao?: ComponentChildren;
+  /** A function is read at each showing, in the language of the moment. */
+  detalhe: string | (() => string);
+  descricao?: ComponentChildren | (() => ComponentChildren);
   ladrilho: (dados: D, config: Configuracao) => ComponentChildren;
   painel?: (dados: D, config: Configuracao) => ComponentChildren;
   tamanhoPainel?: { largura?: number; altura?: number };
@@ -55,9 +56,9 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
   const identidade = () => ({
     id: servico.id,
     nome: servico.nome,
-    detalhe: w.detalhe,
+    detalhe: typeof w.detalhe === 'function' ? w.detalhe() : w.detalhe,
     icone: servico.icone,
-    descricao: w.descricao,
+    descricao: typeof w.descricao === 'function' ? (w.descricao as () => ComponentChildren)() : w.descricao,
   });
 
   function Compacto({ config }: { config: Configuracao }) {
@@ -98,7 +99,8 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
             identidade={identidade()}
             exemplo={w.id}
             ligado={conectado}
-            falha={leitura.erro}
+            // Without a stored key nothing was refused: a read that ran as the key went reads as no key.
+            falha={conectado || opcional ? leitura.erro : null}
             ajustes={ajustes}
             desligar={desligar}
             concluir={() => {

@@ -136,6 +136,31 @@ describe('GitHub widgets', () => {
     m.desmontar();
   });
 
+  it('after Disconnect the panel asks for a key and says nothing was refused', async () => {
+    idioma('en');
+    let chaves = ['github'];
+    // A key the service refuses, then removed.
+    const comandos = {
+      ...backEnd({ '/notifications': 'o servidor respondeu 401', '/search/issues': busca(0), '/graphql': grafo }, []),
+      segredo_existe: (a: Record<string, unknown>) => chaves.includes(String(a.widget)),
+      segredo_apagar: () => {
+        chaves = [];
+        return null;
+      },
+    };
+    const m = await vista('github-avisos', 'Painel', comandos);
+    expect(texto(m.el)).toContain('refused');
+    const desconectar = m.el.querySelector<HTMLButtonElement>('.oauth-desconectar');
+    expect(texto(desconectar)).toBe('Disconnect');
+    await act(async () => desconectar!.click());
+    await assentar();
+    expect(m.ponte.chamadasDe('segredo_apagar')).toEqual([{ widget: 'github', nome: 'chave' }]);
+    expect(m.el.querySelector('input[type="password"]')).not.toBeNull();
+    expect(texto(m.el)).not.toContain('refused');
+    expect(m.el.querySelector('[role="alert"]')).toBeNull();
+    m.desmontar();
+  });
+
   it('the contributions tile: the week’s sum, the grid and the year as tooltip', async () => {
     const m = await vista('github-contribuicoes', 'Compacto', github([]));
     const l = $(m.el, '.ladrilho')!;

@@ -104,13 +104,10 @@ export const servicoDeepseek = servico<LeituraDeepseek>(
 );
 
 type Chave = Parameters<typeof t>[0];
+// Functions, as a widget's record is made once and spread: its texts follow the language of each showing.
 export const textos = (detalhe: Chave, descricao: Chave) => ({
-  get detalhe() {
-    return t(detalhe);
-  },
-  get descricao() {
-    return t(descricao);
-  },
+  detalhe: () => t(detalhe),
+  descricao: () => t(descricao),
 });
 
 export function Botao({
