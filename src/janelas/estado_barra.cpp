@@ -11,6 +11,18 @@ void to_json(nucleo::Json& j, const Fixado& f) { nucleo::escrever_registro(j, f)
 void to_json(nucleo::Json& j, const JanelaAberta& a) { nucleo::escrever_registro(j, a); }
 void to_json(nucleo::Json& j, const EstadoBarra& e) { nucleo::escrever_registro(j, e); }
 
+std::optional<std::string> texto_da_falta(plataforma::FaltaNaLista f) {
+    switch (f) {
+        case plataforma::FaltaNaLista::nenhuma:
+            return std::nullopt;
+        case plataforma::FaltaNaLista::extensao_do_gnome:
+            return "extensao-gnome";
+        case plataforma::FaltaNaLista::extensao_do_gnome_nova:
+            return "extensao-gnome-nova";
+    }
+    return std::nullopt;
+}
+
 std::string serializar_estado_barra(const EstadoBarra& e) {
     // Texts are made valid UTF-8 where they are read; replace anyway rather
     // than fail a publication.

@@ -43,6 +43,9 @@ struct JanelaAberta {
 struct EstadoBarra {
     std::vector<Fixado> fixados;
     std::vector<JanelaAberta> janelas;
+    // Why windows of the session are missing from the list (texto_da_falta);
+    // none when nothing is known to be missing.
+    std::optional<std::string> falta;
     // Same lengths, and every item equal field by field.
     friend bool operator==(const EstadoBarra&, const EstadoBarra&) = default;
 };
@@ -64,9 +67,14 @@ constexpr auto campos_de(std::type_identity<JanelaAberta>) {
         nucleo::campo("icone", &JanelaAberta::icone), nucleo::campo("atencao", &JanelaAberta::atencao));
 }
 constexpr auto campos_de(std::type_identity<EstadoBarra>) {
-    return nucleo::registro<EstadoBarra>("EstadoBarra", nucleo::campo("fixados", &EstadoBarra::fixados),
-                                         nucleo::campo("janelas", &EstadoBarra::janelas));
+    return nucleo::registro<EstadoBarra>(
+        "EstadoBarra", nucleo::campo("fixados", &EstadoBarra::fixados), nucleo::campo("janelas", &EstadoBarra::janelas),
+        nucleo::campo("falta", &EstadoBarra::falta,
+                      "Why windows are missing: \"extensao-gnome\" (the bar's GNOME Shell extension is not running), "
+                      "\"extensao-gnome-nova\" (just installed: it loads after the next login); null when none."));
 }
+// The page's word for what the list lacks; none for nothing.
+std::optional<std::string> texto_da_falta(plataforma::FaltaNaLista f);
 void to_json(nucleo::Json& j, const Fixado& f);
 void to_json(nucleo::Json& j, const JanelaAberta& a);
 void to_json(nucleo::Json& j, const EstadoBarra& e);

@@ -148,7 +148,7 @@ bool VarreduraDeJanelas::varrer(bool devidos) {
     estado_.atencao.podar(em_frente, listadas);
 
     ordenar_janelas(janelas);
-    EstadoBarra novo{fixados_, std::move(janelas)};
+    EstadoBarra novo{fixados_, std::move(janelas), texto_da_falta(leitor.falta())};
     if (ultimo_ && *ultimo_ == novo) return false;
     estado_.publicar(novo);
     const nucleo::Json payload(novo);

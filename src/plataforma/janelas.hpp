@@ -46,6 +46,12 @@ struct LeituraJanela {
     std::string id_aplicativo;  // the application id its toolkit publishes; empty when none
 };
 
+// Why the list lacks some of the session's windows: the desktop serves them
+// only through the bar's GNOME Shell extension, which is not running (nova:
+// written into the user's folder by this run, so the Shell loads it only
+// after the next login).
+enum class FaltaNaLista { nenhuma, extensao_do_gnome, extensao_do_gnome_nova };
+
 class LeitorDeJanelas {
 public:
     virtual ~LeitorDeJanelas() = default;
@@ -75,6 +81,10 @@ public:
     // False when this reader cannot wait on it (the caller then looks at it
     // on a period).
     virtual bool acordar_tambem_com(int descritor) = 0;
+
+    // What the list lacks right now; a change of it counts as a change of
+    // the list for esperar_mudanca.
+    virtual FaltaNaLista falta() { return FaltaNaLista::nenhuma; }
 };
 
 }  // namespace trelvo::plataforma

@@ -49,18 +49,19 @@ TEST(FiltroDeJanelas, Tabela) {
 }
 
 TEST(EstadoBarraJson, CamposNaOrdemEIconeAusenteComoNulo) {
-    EXPECT_EQ(serializar_estado_barra({}), R"({"fixados":[],"janelas":[]})");
+    EXPECT_EQ(serializar_estado_barra({}), R"({"fixados":[],"janelas":[],"falta":null})");
     EstadoBarra e;
     e.fixados.push_back({"Arquivos", "shell:AppsFolder\\org.gnome.Nautilus.desktop", "", "org.gnome.Nautilus.desktop",
                          "data:image/png;base64,AA=="});
     e.janelas.push_back({-5, "Título \"x\"", "/usr/bin/xterm", "", true, std::nullopt, false});
     e.janelas.push_back({0x7FFFFFFFFFFFFFFF, "b", "", "a", false, "data:x", true});
+    e.falta = texto_da_falta(trelvo::plataforma::FaltaNaLista::extensao_do_gnome);
     EXPECT_EQ(serializar_estado_barra(e),
               R"({"fixados":[{"nome":"Arquivos","atalho":"shell:AppsFolder\\org.gnome.Nautilus.desktop","alvo":"",)"
               R"("app":"org.gnome.Nautilus.desktop","icone":"data:image/png;base64,AA=="}],)"
               R"("janelas":[{"id":-5,"titulo":"Título \"x\"","exe":"/usr/bin/xterm","app":"","ativa":true,)"
               R"("icone":null,"atencao":false},{"id":9223372036854775807,"titulo":"b","exe":"","app":"a",)"
-              R"("ativa":false,"icone":"data:x","atencao":true}]})");
+              R"("ativa":false,"icone":"data:x","atencao":true}],"falta":"extensao-gnome"})");
     // Text that is not UTF-8 is replaced, never a failed publication.
     EstadoBarra ruim;
     ruim.janelas.push_back({1, "a\xFF", "", "", false, std::nullopt, false});

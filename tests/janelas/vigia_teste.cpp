@@ -92,11 +92,37 @@ TEST_F(Varredura, ComandoEstadoBarraAntesEDepoisDaPrimeiraVarredura) {
     };
     auto r = chamar();
     ASSERT_EQ(r.tipo, "ok");
-    EXPECT_EQ(r.valor.dump(), R"({"fixados":[],"janelas":[]})");
+    EXPECT_EQ(r.valor.dump(), R"({"fixados":[],"janelas":[],"falta":null})");
     leitor.nova(1, "Um", 100);
     varrer(true);
     r = chamar();
     EXPECT_EQ(r.valor, emitidos.back());
+}
+
+// What the list lacks (the GNOME Shell extension not running, or just
+// installed) reaches the page with the windows it does have, once per
+// change, and goes away when the source serves again.
+TEST_F(Varredura, FaltaDaListaPublicadaUmaVezPorMudanca) {
+    leitor.nova(1, "xterm", 100);
+    EXPECT_EQ(varrer(true), 1u);
+    EXPECT_FALSE(estado.copiar().falta);
+    const struct {
+        FaltaNaLista falta;
+        const char* texto;
+    } casos[] = {{FaltaNaLista::extensao_do_gnome, "extensao-gnome"},
+                 {FaltaNaLista::extensao_do_gnome_nova, "extensao-gnome-nova"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        leitor.faltando = c.falta;
+        EXPECT_EQ(varrer(), 1u);
+        EXPECT_EQ(estado.copiar().falta, std::optional<std::string>(c.texto));
+        EXPECT_EQ(emitidos.back().value("falta", ""), c.texto);
+        EXPECT_EQ(estado.copiar().janelas.size(), 1u) << "the windows it has stay listed";
+        EXPECT_EQ(varrer(), 0u) << "said once, not at every scan";
+    }
+    leitor.faltando = FaltaNaLista::nenhuma;
+    EXPECT_EQ(varrer(), 1u);
+    EXPECT_TRUE(emitidos.back().at("falta").is_null());
 }
 
 TEST_F(Varredura, JanelaDaFrenteEAtiva) {

@@ -106,6 +106,7 @@ TEST(JanelasGnome, ListaEAcoesPelaExtensao) {
     auto t = gnome::abrir_janelas_gnome({BarramentoDeTeste::endereco});
     ASSERT_TRUE(t);
     ASSERT_TRUE(esperar_ate([&] { return t->lista().size() == 2; })) << t->lista().size();
+    EXPECT_EQ(t->falta(), FaltaNaLista::nenhuma);
     auto l = t->lista();
     EXPECT_EQ(l[0].titulo, "Editor");
     EXPECT_EQ(l[0].app_id, "org.exemplo.Editor");
@@ -154,9 +155,35 @@ TEST(JanelasGnome, ListaEAcoesPelaExtensao) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(t->fechar(editor));
     EXPECT_EQ(linhas_do_log_com("recusou Fechar"), 1u);
 
+    const auto antes = t->esperar_mudanca(0, 0ms);
     servico.reset();
     EXPECT_TRUE(esperar_ate([&] { return t->lista().empty(); }));
+    EXPECT_EQ(t->falta(), FaltaNaLista::extensao_do_gnome);
+    EXPECT_NE(t->esperar_mudanca(antes, 0ms), antes);
     EXPECT_TRUE(esperar_ate([] { return linhas_do_log_com("gnome-extensions enable janelas-da-barra@trelvo") == 1; }));
+
+    // Back: its windows again, nothing missing.
+    {
+        std::lock_guard lk(x.m);
+        x.recusar = false;
+    }
+    servico = std::make_unique<Servico>(gnome::kNomeDaExtensao, gnome::kCaminhoDaExtensao, kXml, &kVtable, &x);
+    EXPECT_TRUE(esperar_ate([&] { return t->lista().size() == 2 && t->falta() == FaltaNaLista::nenhuma; }));
+}
+
+// Started without the extension on the bus (an empty list from the start):
+// what is missing still counts as a change, so the strip is told; freshly
+// installed, the Shell loads it only after a new login.
+TEST(JanelasGnome, SemAExtensaoDizOQueFalta) {
+    for (const bool nova : {false, true}) {
+        SCOPED_TRACE(nova);
+        auto t = gnome::abrir_janelas_gnome({BarramentoDeTeste::endereco, nova});
+        ASSERT_TRUE(t);
+        const auto esperado = nova ? FaltaNaLista::extensao_do_gnome_nova : FaltaNaLista::extensao_do_gnome;
+        EXPECT_NE(t->esperar_mudanca(0, 10s), 0u) << "a change with the list still empty";
+        EXPECT_EQ(t->falta(), esperado);
+        EXPECT_TRUE(t->lista().empty());
+    }
 }
 
 // The files are written where missing or changed, and left alone when equal.

@@ -100,8 +100,10 @@ public:
         tambem = descritor;
         return true;
     }
+    FaltaNaLista falta() override { return faltando; }
     bool espera_descritores = true;  // false: a reader that cannot (the compositor's list alone)
     int tambem = -1;
+    FaltaNaLista faltando = FaltaNaLista::nenhuma;
 };
 
 class CatalogoFalso final : public CatalogoDeAplicativos {

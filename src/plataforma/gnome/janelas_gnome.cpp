@@ -24,11 +24,12 @@ constexpr std::size_t kMaxJanelas = 1024;
 constexpr std::size_t kMaxTexto = 1024;
 constexpr int kPrazoMs = 2000;
 
-std::string aviso_inativa() {
-    return "a extensão " + std::string(kUuidExtensao) +
-           " do GNOME Shell não está ativa: só as janelas X11 (XWayland) aparecem na faixa; ative-a com "
-           "'gnome-extensions enable " +
-           std::string(kUuidExtensao) + "' ou no app Extensões (instalada agora, vale depois de entrar de novo)";
+std::string aviso_inativa(bool nova) {
+    const std::string uuid(kUuidExtensao);
+    return "a extensão " + uuid + " do GNOME Shell não está ativa: só as janelas X11 (XWayland) aparecem na faixa; " +
+           (nova ? "instalada agora, o GNOME a carrega depois de sair e entrar de novo na sessão; então ative-a com "
+                 : "ative-a com ") +
+           "'gnome-extensions enable " + uuid + "' ou no app Extensões";
 }
 
 std::string cortado(const char* s) {
@@ -39,7 +40,8 @@ std::string cortado(const char* s) {
 
 class JanelasGnome final : public wayland::Toplevels {
 public:
-    explicit JanelasGnome(GDBusConnection* c) : c_(c), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
+    JanelasGnome(GDBusConnection* c, bool nova)
+        : c_(c), nova_(nova), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
         trabalhador_.ao_acordar([this] {
             GSource* fim = g_idle_source_new();
             g_source_set_callback(
@@ -70,6 +72,10 @@ public:
     }
 
     FonteDeToplevels fonte() const override { return FonteDeToplevels::gnome; }
+    FaltaNaLista falta() override {
+        std::lock_guard lk(m_);
+        return falta_;
+    }
 
     std::vector<wayland::Toplevel> lista() override {
         std::lock_guard lk(m_);
@@ -162,8 +168,8 @@ private:
     }
 
     void sem_extensao() {
-        nucleo::registrar_aviso_uma_vez("gnome-extensao", "janelas", aviso_inativa());
-        publicar({});
+        nucleo::registrar_aviso_uma_vez("gnome-extensao", "janelas", aviso_inativa(nova_));
+        publicar({}, nova_ ? FaltaNaLista::extensao_do_gnome_nova : FaltaNaLista::extensao_do_gnome);
     }
 
     void reler() {
@@ -195,7 +201,7 @@ private:
         }
         g_variant_unref(itens);
         g_variant_unref(r);
-        publicar(lidas);
+        publicar(lidas, FaltaNaLista::nenhuma);
     }
 
     struct Lida {
@@ -204,7 +210,7 @@ private:
         bool minimizada = false, ativa = false;
     };
 
-    void publicar(const std::vector<Lida>& lidas) {
+    void publicar(const std::vector<Lida>& lidas, FaltaNaLista falta) {
         bool mudou = false;
         {
             std::lock_guard lk(m_);
@@ -226,8 +232,9 @@ private:
                 nova.push_back(std::move(t));
             }
             ids_ = std::move(ids);
-            if (nova != lista_) {
+            if (nova != lista_ || falta != falta_) {
                 lista_ = std::move(nova);
+                falta_ = falta;
                 ++contador_;
                 mudou = true;
             }
@@ -238,6 +245,7 @@ private:
     }
 
     GDBusConnection* c_;
+    const bool nova_;
     GMainContext* ctx_;
     GMainLoop* laco_;
     std::mutex m_;
@@ -248,7 +256,8 @@ private:
     std::uint64_t ultimo_id_ = 0;
     std::map<std::uint64_t, nucleo::IdJanela> ids_;  // the extension's id -> ours
     std::vector<wayland::Toplevel> lista_;
-    Ouvintes ouvintes_;  // its lock after m_
+    FaltaNaLista falta_ = FaltaNaLista::nenhuma;  // unknown until the bus says whether the extension runs
+    Ouvintes ouvintes_;                           // its lock after m_
     nucleo::Trabalhador trabalhador_{"janelas-gnome", "janelas"};
 };
 
@@ -262,7 +271,7 @@ std::shared_ptr<wayland::Toplevels> abrir_janelas_gnome(OpcoesJanelasGnome op) {
             "lista de janelas do GNOME Shell indisponível: sem barramento de sessão (" + c.erro() + ")");
         return nullptr;
     }
-    auto t = std::make_shared<JanelasGnome>(*c);
+    auto t = std::make_shared<JanelasGnome>(*c, op.extensao_nova);
     if (const auto s = t->iniciar(); !s) {
         nucleo::registrar_aviso_uma_vez("gnome-barramento", "janelas",
                                         "lista de janelas do GNOME Shell indisponível: " + s.erro());

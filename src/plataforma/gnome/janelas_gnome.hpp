@@ -23,11 +23,14 @@ inline constexpr const char* kCaminhoDaExtensao = "/org/trelvo/JanelasDoGnome";
 
 struct OpcoesJanelasGnome {
     std::optional<std::string> endereco_do_barramento;  // none: the session's
+    // The extension's files were just written: the Shell loads them only
+    // after the next login.
+    bool extensao_nova = false;
 };
 
 // The client of the extension. nullptr without a session bus (logged at
-// "aviso"). Its list is empty while the extension is not running; that is
-// said once at "aviso" with how to enable it.
+// "aviso"). Its list is empty while the extension is not running; then its
+// falta() says so, and the log says once at "aviso" how to enable it.
 std::shared_ptr<wayland::Toplevels> abrir_janelas_gnome(OpcoesJanelasGnome op = {});
 
 // One file of the extension.

@@ -135,6 +135,7 @@ public:
     // The compositor's list is waited on without descriptors: only with
     // XWayland's reader can the wait take another one.
     bool acordar_tambem_com(int descritor) override { return x11_ && x11_->acordar_tambem_com(descritor); }
+    FaltaNaLista falta() override { return t_->falta(); }
 
 private:
     std::vector<JanelaX11Lida> janelas_x11() {

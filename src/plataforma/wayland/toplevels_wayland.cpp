@@ -383,6 +383,7 @@ namespace {
 // GNOME's list comes from the bar's Shell extension, written into the
 // user's folder first so that the Shell finds it (at the next login when new).
 std::shared_ptr<Toplevels> abrir_toplevels_do_gnome() {
+    gnome::OpcoesJanelasGnome op;
     if (const auto pasta = gnome::pasta_de_extensoes_do_usuario()) {
         const auto r = gnome::instalar_extensao(*pasta);
         if (!r)
@@ -392,8 +393,9 @@ std::shared_ptr<Toplevels> abrir_toplevels_do_gnome() {
             nucleo::registrar_log(
                 "info", "janelas",
                 "extensão do GNOME Shell instalada em " + (*pasta / std::string(gnome::kUuidExtensao)).string());
+        op.extensao_nova = r && *r;
     }
-    return gnome::abrir_janelas_gnome();
+    return gnome::abrir_janelas_gnome(std::move(op));
 }
 
 }  // namespace

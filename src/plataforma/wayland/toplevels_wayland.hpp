@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nucleo/janela.hpp"
+#include "plataforma/janelas.hpp"
 #include "plataforma/sessao.hpp"
 
 namespace trelvo::plataforma::wayland {
@@ -65,6 +66,9 @@ public:
     // back into this object.
     virtual std::uint64_t ouvir(std::function<void()> f) = 0;
     virtual void deixar_de_ouvir(std::uint64_t id) = 0;
+    // What this source can't list right now; a change of it counts as a
+    // change of the list.
+    virtual FaltaNaLista falta() { return FaltaNaLista::nenhuma; }
 };
 
 // Connects to the compositor (WAYLAND_DISPLAY) and binds `fonte`; nullptr

@@ -6,6 +6,7 @@ import { invoke, listen } from '../ponte';
 import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas, textoDoMotivo } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
 import { registrarFalha } from '../log';
+import { t } from './textos';
 
 export const larguraMenuApp = 240;
 export const larguraGrupo = 280;
@@ -153,5 +154,25 @@ export function FaixaApps({
         ),
       )}
     </>
+  );
+}
+
+/**
+ * Said once in the strip's place while the desktop's own windows can't be listed (the bar's GNOME Shell
+ * extension is not running); a click opens the settings, which say how to enable it.
+ */
+export function AvisoDeFalta({ falta }: { falta: string | null | undefined }) {
+  if (falta !== 'extensao-gnome' && falta !== 'extensao-gnome-nova') return null;
+  const dica = t(falta === 'extensao-gnome-nova' ? 'apps.falta.gnomeNovaDica' : 'apps.falta.gnomeDica');
+  return (
+    <button
+      type="button"
+      class="falta-janelas"
+      title={dica}
+      aria-label={dica}
+      onClick={() => invoke('abrir_config').catch(registrarFalha('apps', 'abrir_config'))}
+    >
+      {t('apps.falta.gnome')}
+    </button>
   );
 }

@@ -101,7 +101,7 @@ export function nomeDaPeca(p: Pick<PecaApp, 'nome' | 'fixado' | 'janelas'>): str
   return p.nome;
 }
 
-export function montarPecasApps({ fixados, janelas }: EstadoBarra): PecaApp[] {
+export function montarPecasApps({ fixados, janelas }: Pick<EstadoBarra, 'fixados' | 'janelas'>): PecaApp[] {
   const pecas: PecaApp[] = [];
   const porChave = new Map<string, PecaApp>();
   const usadas = new Set<JanelaAberta>();
@@ -189,7 +189,7 @@ export interface PecasDaBarra {
 }
 
 /** The piece entries the bar shows, in the user's order and groups. */
-export function montarEntradas(config: ConfigApps, estado: EstadoBarra): PecasDaBarra {
+export function montarEntradas(config: ConfigApps, estado: Pick<EstadoBarra, 'fixados' | 'janelas'>): PecasDaBarra {
   const fixados = mesclarFixados(estado.fixados ?? [], config.fixadosSoltos, config.fixadosOcultos);
   const norm = normalizarChavesApps(config, fixados);
   const pecas = montarPecasApps({ fixados, janelas: estado.janelas ?? [] });

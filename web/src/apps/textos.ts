@@ -26,6 +26,11 @@ export const pt = {
   'apps.motivo.naoEPrograma': 'o caminho não é um programa que se possa executar.',
   'apps.motivo.falhou': 'o sistema não conseguiu iniciá-lo.',
   'apps.motivo.encerrou': 'o programa terminou com um erro logo ao iniciar.',
+  'apps.falta.gnome': 'Janelas do GNOME ocultas',
+  'apps.falta.gnomeDica':
+    'A extensão do GNOME Shell janelas-da-barra@trelvo não está ativa: só as janelas X11 aparecem aqui. Clique para ver como ativá-la.',
+  'apps.falta.gnomeNovaDica':
+    'A extensão do GNOME Shell janelas-da-barra@trelvo acabou de ser instalada: o GNOME a carrega depois que você sair e entrar de novo na sessão. Até lá só as janelas X11 aparecem aqui. Clique para ver como ativá-la.',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -53,6 +58,11 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'apps.motivo.naoEPrograma': 'the path is not a program that can be run.',
   'apps.motivo.falhou': 'the system could not start it.',
   'apps.motivo.encerrou': 'the program ended with an error as it started.',
+  'apps.falta.gnome': 'GNOME windows hidden',
+  'apps.falta.gnomeDica':
+    "The GNOME Shell extension janelas-da-barra@trelvo isn't enabled: only X11 windows show here. Click to see how to enable it.",
+  'apps.falta.gnomeNovaDica':
+    'The GNOME Shell extension janelas-da-barra@trelvo was just installed: GNOME loads it after you log out and back in. Until then only X11 windows show here. Click to see how to enable it.',
 } as const;
 
 export const { t } = criarTradutor('apps', pt, en);

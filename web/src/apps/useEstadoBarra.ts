@@ -7,11 +7,15 @@ import type { EstadoBarra } from './modelo';
 export function lerEstadoBarra(v: unknown): EstadoBarra | null {
   if (!v || typeof v !== 'object') return null;
   const o = v as Partial<EstadoBarra>;
-  return { fixados: Array.isArray(o.fixados) ? o.fixados : [], janelas: Array.isArray(o.janelas) ? o.janelas : [] };
+  return {
+    fixados: Array.isArray(o.fixados) ? o.fixados : [],
+    janelas: Array.isArray(o.janelas) ? o.janelas : [],
+    falta: typeof o.falta === 'string' ? o.falta : null,
+  };
 }
 
 export function useEstadoBarra(): EstadoBarra {
-  const [estado, setEstado] = useState<EstadoBarra>({ fixados: [], janelas: [] });
+  const [estado, setEstado] = useState<EstadoBarra>({ fixados: [], janelas: [], falta: null });
   useEffect(() => {
     let vivo = true;
     let veioEvento = false;

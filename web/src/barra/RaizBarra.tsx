@@ -6,7 +6,7 @@ import { SimboloProduto } from '../icones/Icone';
 import { abrirPainelNoLadrilho, devolverFoco } from '../ladrilho/paineis';
 import { registrarFalha } from '../log';
 import { invoke } from '../ponte';
-import { FaixaApps } from '../apps/FaixaApps';
+import { AvisoDeFalta, FaixaApps } from '../apps/FaixaApps';
 import { useAppsDaBarra } from '../apps/useAppsDaBarra';
 import { useEstadoBarra } from '../apps/useEstadoBarra';
 import { FaixaWidgets } from './FaixaWidgets';
@@ -97,6 +97,7 @@ export function RaizBarra() {
       </button>
       <nav class="apps" aria-label={t('a11y.apps')} ref={setFaixaApps}>
         <FaixaApps entradas={entradas} painelAberto={menuAberto} />
+        <AvisoDeFalta falta={estado.falta} />
       </nav>
       <FaixaWidgets config={config} menuAberto={menuAberto} />
       {Agendador && <Agendador config={config} />}

@@ -23,6 +23,7 @@ import {
   modosBarraWindows,
 } from './controles';
 import { AvisoAtualizacao, SobreSuporte } from './Sobre';
+import { AvisoJanelas } from './AvisoJanelas';
 import './config.css';
 
 export const abasConfig = ['formato', 'visual', 'conteudo', 'cidade', 'ajuda'] as const;
@@ -303,6 +304,7 @@ function Abas({
       <div class="config-miolo">
         <h1>{traduzir(`config.aba.${aba}`)}</h1>
         <AvisoAtualizacao />
+        <AvisoJanelas />
         {erro && (
           <p role="alert" class="erro">
             {erro}

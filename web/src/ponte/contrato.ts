@@ -540,6 +540,8 @@ export interface RegistrosEscritos {
   EstadoBarra: {
     fixados: Registro<'Fixado'>[];
     janelas: Registro<'JanelaAberta'>[];
+    /** Why windows are missing: "extensao-gnome" (the bar's GNOME Shell extension is not running), "extensao-gnome-nova" (just installed: it loads after the next login); null when none. */
+    falta: string | null;
   };
   ItemAtalho: {
     /** What abrir_atalho_do_app takes to open it. */

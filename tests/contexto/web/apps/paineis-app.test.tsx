@@ -28,6 +28,7 @@ const estado: EstadoBarra = {
     janela(2, '/usr/bin/editor'),
     janela(3, '/usr/bin/visor', 'Foto'),
   ],
+  falta: null,
 };
 const config = { idioma: 'pt-BR', posicao: 'base' } as Configuracao;
 
@@ -251,11 +252,12 @@ describe('app menu', () => {
   const fixo = { nome: 'uxterm', atalho: '/d/fixados/uxterm.desktop', alvo: '/usr/bin/xterm', app: '' };
 
   it('pins a window at once, and pin, unpin, pin is a round trip with one unpin', async () => {
-    const antes: EstadoBarra = { fixados: [], janelas: [xterm] };
+    const antes: EstadoBarra = { fixados: [], janelas: [xterm], falta: null };
     // What the watcher publishes once it read the pin: the window has the pin's identity.
     const lido: EstadoBarra = {
       fixados: [{ ...fixo, app: 'uxterm.desktop', icone: null }],
       janelas: [{ ...xterm, app: 'uxterm.desktop' }],
+      falta: null,
     };
     let pinoDoBackEnd = fixo;
     const p = ponte(antes, { fixar_janela: () => pinoDoBackEnd });
@@ -295,6 +297,7 @@ describe('app menu', () => {
         { nome: 'foo', atalho: '/d/fixados/foo.desktop', alvo: '/usr/bin/foo', app: 'foo.desktop', icone: null },
       ],
       janelas: [],
+      falta: null,
     };
     expect(pecas(c, e)).toEqual([[true, []]]);
     expect(
@@ -328,7 +331,7 @@ describe('app menu', () => {
       icone: null,
       atencao: false,
     };
-    const e: EstadoBarra = { fixados: [pinado, outro], janelas: [janela] };
+    const e: EstadoBarra = { fixados: [pinado, outro], janelas: [janela], falta: null };
     const soltar = (c: Configuracao) => {
       const r = mesclarSoltura(c, [caminho]);
       expect(r.fixar).toEqual([caminho]);

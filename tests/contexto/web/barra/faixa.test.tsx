@@ -4,6 +4,7 @@ import { esperar, limparMontados } from '../ajuda';
 import { avancar, montarBarra } from './ajuda-barra';
 import { instalarLayoutFalso, pontoDe } from './layout-falso';
 import { linhasDoConsole } from '../preparo';
+import { aplicarIdioma } from '../../../../web/src/idioma';
 
 const config = { widgets: ['relogio', 'clima', 'volume'] };
 const ponteiro = (tipo: string, o: PointerEventInit) =>
@@ -33,6 +34,46 @@ describe('widget strip layout', () => {
     expect(b.el.querySelector('.barra')!.firstElementChild!.classList.contains('iniciar')).toBe(true);
     (b.el.querySelector('.engrenagem') as HTMLButtonElement).click();
     expect(b.ponte.chamadasDe('abrir_config')).toEqual([{}]);
+  });
+});
+
+// Where the desktop's own windows can't reach the strip (the bar's GNOME Shell extension is not running),
+// the strip's place says so once, in the page's language, and a click opens the settings that say how.
+describe('windows missing from the strip', () => {
+  const aviso = (b: Awaited<ReturnType<typeof montarBarra>>) => [
+    ...b.el.querySelectorAll<HTMLButtonElement>('nav.apps .falta-janelas'),
+  ];
+  const xterm = { id: 9, titulo: 'xterm', exe: '', app: '', ativa: false, icone: null, atencao: false };
+  it.each([
+    ['pt-BR', 'extensao-gnome', 'Janelas do GNOME ocultas', 'não está ativa'],
+    ['en', 'extensao-gnome', 'GNOME windows hidden', "isn't enabled"],
+    ['pt-BR', 'extensao-gnome-nova', 'Janelas do GNOME ocultas', 'sair e entrar de novo'],
+    ['en', 'extensao-gnome-nova', 'GNOME windows hidden', 'log out and back in'],
+  ] as const)('%s, %s: one notice beside the windows it has', async (idioma, falta, texto, dica) => {
+    const b = await montarBarra(config, { estado_barra: () => ({ fixados: [], janelas: [xterm], falta }) });
+    act(() => aplicarIdioma({ idioma, formato: idioma === 'en' ? 'en-US' : 'pt-BR', segundos: false }));
+    await b.disparar('estado-barra', { fixados: [], janelas: [xterm], falta });
+    const [el, ...mais] = aviso(b);
+    expect(mais).toEqual([]);
+    expect(el.textContent).toBe(texto);
+    expect(el.title).toContain(dica);
+    expect(el.title).toContain('janelas-da-barra@trelvo');
+    expect(el.getAttribute('aria-label')).toBe(el.title);
+    expect(b.el.querySelectorAll('nav.apps .app')).toHaveLength(1);
+    act(() => el.click());
+    expect(b.ponte.chamadasDe('abrir_config')).toEqual([{}]);
+  });
+
+  it('follows the state: none, then the notice, then none once the extension serves', async () => {
+    const b = await montarBarra(config);
+    expect(aviso(b)).toEqual([]);
+    await b.disparar('estado-barra', { fixados: [], janelas: [], falta: 'extensao-gnome' });
+    expect(aviso(b)).toHaveLength(1);
+    await b.disparar('estado-barra', { fixados: [], janelas: [xterm], falta: null });
+    expect(aviso(b)).toEqual([]);
+    // An unknown reason from a newer back end shows nothing rather than a wrong text.
+    await b.disparar('estado-barra', { fixados: [], janelas: [], falta: 'outra-coisa' });
+    expect(aviso(b)).toEqual([]);
   });
 });
 

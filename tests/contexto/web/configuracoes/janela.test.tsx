@@ -27,6 +27,7 @@ function ponte(
   config: Configuracao = base,
   salvar: (c: Configuracao) => unknown = () => null,
   barraPresente: () => unknown = () => true,
+  estadoBarra: () => unknown = () => ({ fixados: [], janelas: [], falta: null }),
 ) {
   const salvos: Configuracao[] = [];
   const p = prepararPonte({
@@ -39,6 +40,7 @@ function ponte(
       },
       atualizacao_disponivel: () => null,
       barra_windows_presente: barraPresente,
+      estado_barra: estadoBarra,
       sair: () => null,
     },
   });
@@ -152,6 +154,48 @@ describe('taskbar mode', () => {
     await esperar();
     expect(seletor()?.disabled).toBe(false);
     expect(descricao()).toBe('Some enquanto o Velunor estiver aberto.');
+  });
+});
+
+// While the bar's GNOME Shell extension is not running, every tab says it still needs enabling, how
+// (the command, the Extensions app), and that a fresh install loads only after a new login.
+describe('GNOME extension notice', () => {
+  const aviso = () => document.querySelector('.config-miolo .aviso-janelas');
+  it.each<['pt-BR' | 'en', string, string, string]>([
+    ['pt-BR', 'extensao-gnome', 'A extensão do GNOME ainda precisa ser ativada', 'Se ela acabou de ser instalada'],
+    ['en', 'extensao-gnome', 'The GNOME extension still needs enabling', 'If it was just installed'],
+    [
+      'pt-BR',
+      'extensao-gnome-nova',
+      'A extensão do GNOME ainda precisa ser ativada',
+      'acabou de ser instalada para você',
+    ],
+    ['en', 'extensao-gnome-nova', 'The GNOME extension still needs enabling', 'was just installed for you'],
+  ])('%s, %s: says how to enable it on every tab', async (idioma, falta, titulo, trecho) => {
+    localStorage.setItem('velunor.config.aba', 'visual');
+    ponte({ ...base, idioma }, undefined, undefined, () => ({ fixados: [], janelas: [], falta }));
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(aviso()?.querySelector('.item-titulo')?.textContent).toBe(titulo);
+    const texto = aviso()?.querySelector('.item-texto small')?.textContent ?? '';
+    expect(texto).toContain(trecho);
+    expect(aviso()?.querySelector('code')?.textContent).toBe('gnome-extensions enable janelas-da-barra@trelvo');
+    act(() => document.querySelector<HTMLElement>('[data-aba="ajuda"]')!.click());
+    expect(aviso()).not.toBeNull();
+  });
+
+  it('is not there while nothing is missing, and goes once the extension serves', async () => {
+    const { p } = ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(aviso()).toBeNull();
+    act(() => p.dispararEvento('estado-barra', { fixados: [], janelas: [], falta: 'extensao-gnome' }));
+    await esperar();
+    expect(aviso()).not.toBeNull();
+    act(() => p.dispararEvento('estado-barra', { fixados: [], janelas: [], falta: null }));
+    await esperar();
+    expect(aviso()).toBeNull();
   });
 });
 

@@ -76,6 +76,11 @@ export const pt = {
   'config.barra.grande': 'Grande',
   'config.barra.windows': doSistema('config.barra.windows', 'pt'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'pt'),
+  'config.janelasGnome.titulo': 'A extensão do GNOME ainda precisa ser ativada',
+  'config.janelasGnome.ativar':
+    'As janelas do GNOME só aparecem na barra com a extensão do GNOME Shell janelas-da-barra@trelvo, que ainda não está ativa: ative-a no app Extensões ou com o comando abaixo. Se ela acabou de ser instalada, saia e entre de novo na sessão antes, porque o GNOME só carrega uma extensão nova ao entrar.',
+  'config.janelasGnome.nova':
+    'As janelas do GNOME só aparecem na barra com a extensão do GNOME Shell janelas-da-barra@trelvo, que acabou de ser instalada para você. O GNOME só carrega uma extensão nova ao entrar na sessão: saia e entre de novo e então ative-a no app Extensões ou com o comando abaixo.',
   'config.barra.esconder': doSistema('config.barra.esconder', 'pt'),
   'config.barra.esconderDescricao': doSistema('config.barra.esconderDescricao', 'pt'),
   'config.barra.esconder.nunca': 'Nunca',
@@ -233,6 +238,11 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.barra.grande': 'Large',
   'config.barra.windows': doSistema('config.barra.windows', 'en'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'en'),
+  'config.janelasGnome.titulo': 'The GNOME extension still needs enabling',
+  'config.janelasGnome.ativar':
+    "GNOME's windows show on the bar only through the GNOME Shell extension janelas-da-barra@trelvo, which isn't enabled yet: enable it in the Extensions app or with the command below. If it was just installed, log out and back in first, since GNOME loads a new extension only at login.",
+  'config.janelasGnome.nova':
+    "GNOME's windows show on the bar only through the GNOME Shell extension janelas-da-barra@trelvo, which was just installed for you. GNOME loads a new extension only at login: log out and back in, then enable it in the Extensions app or with the command below.",
   'config.barra.esconder': doSistema('config.barra.esconder', 'en'),
   'config.barra.esconderDescricao': doSistema('config.barra.esconderDescricao', 'en'),
   'config.barra.esconder.nunca': 'Never',
