@@ -1,0 +1,187 @@
+// The real program on GNOME Shell under Wayland (run under com-gnome, as the
+// Shell's user, under the name the bar's extension answers): the bar runs
+// through XWayland and docks below the Shell's own top panel, not under it;
+// native windows of a small Wayland client that says when it is activated
+// show on the strip once each through the bar's Shell extension, with no
+// notice of missing windows; a click on a piece activates its window; a
+// panel opens under its tile, below the bar.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/montagem.hpp"
+#include "casca/casca.hpp"
+#include "ferramentas/apoio.hpp"
+// The client's copy com-gnome made where the Shell's user can run it.
+#define TRELVO_CLIENTE_WAYLAND (std::getenv("TRELVO_CLIENTE_WAYLAND"))
+#include "ferramentas/janela_nativa.hpp"
+#include "ferramentas/programa_em_processo.hpp"
+#include "nucleo/json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using trelvo::nucleo::Json;
+
+// The Shell's top panel, and the bar's height and its panels' gap.
+constexpr int kPainelDoGnome = 32;
+constexpr int kAlturaDaBarra = 54;
+constexpr int kFolgaDoPainel = 8;
+
+constexpr const char* kLerBarra = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  if (!N) return;
+  const pecas = [...document.querySelectorAll('nav.apps .app')].map((b) => ({ titulo: b.title, classe: b.className }));
+  const temLadrilho = !!document.querySelector('.widget-casca > *');
+  const falta = document.querySelectorAll('nav.apps .falta-janelas').length;
+  N.emitir('teste-barra', { pecas, temLadrilho, falta });
+})();
+)JS";
+
+bool ativa(const Json& barra, const std::string& titulo) {
+    const auto lista = barra.find("pecas");
+    if (lista == barra.end() || !lista->is_array()) return false;
+    for (const auto& p : *lista)
+        if (p.value("titulo", "") == titulo) return p.value("classe", "").find("ativo") != std::string::npos;
+    return false;
+}
+
+int pecas_com(const Json& barra, const std::string& titulo) {
+    int n = 0;
+    const auto lista = barra.find("pecas");
+    if (lista == barra.end() || !lista->is_array()) return 0;
+    for (const auto& p : *lista)
+        if (p.value("titulo", "") == titulo) ++n;
+    return n;
+}
+
+struct Visto {
+    std::mutex m;
+    std::condition_variable cv;
+    Json barra = Json::object();
+    bool painel_aberto = false;
+};
+
+TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "rode sob tests/ferramentas/com-gnome";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    ASSERT_TRUE(TRELVO_CLIENTE_WAYLAND && *TRELVO_CLIENTE_WAYLAND) << "com-gnome copia o cliente Wayland";
+    teste::PastaTemporaria tmp;
+    teste::usar_pastas_do_usuario(*tmp);
+    const fs::path dados = *tmp / "Trelvo";
+    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
+    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+
+    auto visto = std::make_shared<Visto>();
+    std::atomic<bool> passou{false};
+    std::string falha;
+    trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
+    const int codigo = teste::rodar_conduzido(
+        p,
+        [&](trelvo::casca::Aplicacao& app) {
+            app.ouvir("teste-barra", [visto](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(visto->m);
+                visto->barra = e.payload;
+                visto->cv.notify_all();
+            });
+            app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(visto->m);
+                if (e.payload.value("aberto", false)) visto->painel_aberto = true;
+                visto->cv.notify_all();
+            });
+        },
+        [&](trelvo::casca::Aplicacao& app) {
+            const auto sair = [&app] { teste::sair_pela_bandeja(app); };
+            const auto falhar = [&](const std::string& o_que) {
+                falha = o_que;
+                sair();
+            };
+            const auto ver = [&](const std::function<bool(const Json&)>& ok) {
+                const auto fim = std::chrono::steady_clock::now() + 60s;
+                while (std::chrono::steady_clock::now() < fim) {
+                    if (auto j = app.janela("main")) j->avaliar_script(kLerBarra);
+                    std::unique_lock lk(visto->m);
+                    if (visto->cv.wait_for(lk, 300ms, [&] { return ok(visto->barra); })) return true;
+                }
+                return false;
+            };
+            if (!ver([](const Json& b) { return b.value("temLadrilho", false); }))
+                return falhar("a barra sem ladrilhos: " + visto->barra.dump());
+
+            // Docked below the Shell's top panel, not under it.
+            const auto y_da_barra = [&] {
+                auto j = app.janela("main");
+                const auto pos = j ? j->posicao_externa() : trelvo::nucleo::erro("sem janela");
+                return pos.ok() ? pos->y : -1;
+            };
+            if (!teste::esperar_ate([&] { return y_da_barra() == kPainelDoGnome; }, 30s))
+                return falhar("a barra não ficou abaixo do painel do GNOME: y=" + std::to_string(y_da_barra()));
+
+            // Native windows on the strip, once each, and nothing said missing.
+            teste::JanelaNativa a(*tmp, "trelvo-nativa-a", "Nativa A");
+            teste::JanelaNativa b(*tmp, "trelvo-nativa-b", "Nativa B");
+            if (!ver([](const Json& v) {
+                    return pecas_com(v, "Nativa A") == 1 && pecas_com(v, "Nativa B") == 1 && v.value("falta", -1) == 0;
+                }))
+                return falhar("as janelas nativas na faixa: " + visto->barra.dump());
+
+            // A click on a piece activates its window: the one not in front,
+            // then the other.
+            const bool b_primeiro = a.ativa();
+            for (teste::JanelaNativa* j : b_primeiro ? std::vector{&b, &a} : std::vector{&a, &b}) {
+                const std::string titulo = j == &a ? "Nativa A" : "Nativa B";
+                if (auto m = app.janela("main"))
+                    m->avaliar_script("document.querySelector('nav.apps .app[title=\"" + titulo + "\"]')?.click();");
+                if (!teste::esperar_ate([&] { return j->ativa(); }, 30s))
+                    return falhar("o clique não ativou " + titulo + ": " + j->saida());
+                // The strip follows before the next click (a click on the active piece minimises).
+                if (!ver([&](const Json& v) { return ativa(v, titulo); }))
+                    return falhar(titulo + " não aparece ativa: " + visto->barra.dump());
+            }
+
+            // A panel opens under its tile, below the bar.
+            std::shared_ptr<trelvo::casca::Janela> painel;
+            const bool aberto = teste::esperar_ate(
+                [&] {
+                    if (auto j = app.janela("main"))
+                        j->avaliar_script("document.querySelector('.widget-casca > *')?.click();");
+                    std::unique_lock lk(visto->m);
+                    return visto->cv.wait_for(lk, 10s, [&] { return visto->painel_aberto; });
+                },
+                40s);
+            if (!aberto) return falhar("o painel não abriu");
+            teste::esperar_ate(
+                [&] {
+                    for (const auto& r : app.rotulos()) {
+                        auto j = app.janela(r);
+                        if (!r.starts_with("painel-") || !j) continue;
+                        if (const auto v = j->visivel(); v.ok() && *v) painel = j;
+                    }
+                    return painel != nullptr;
+                },
+                20s);
+            if (!painel) return falhar("nenhum painel à mostra");
+            const int esperado = kPainelDoGnome + kAlturaDaBarra + kFolgaDoPainel;
+            if (!teste::esperar_ate(
+                    [&] {
+                        const auto pos = painel->posicao_externa();
+                        return pos.ok() && pos->y == esperado;
+                    },
+                    20s)) {
+                const auto pos = painel->posicao_externa();
+                return falhar("o painel fora do lugar: y=" + std::to_string(pos.ok() ? pos->y : -1));
+            }
+            passou = true;
+            sair();
+        });
+    EXPECT_TRUE(passou.load()) << falha;
+    EXPECT_EQ(codigo, 0);
+}
+
+}  // namespace
