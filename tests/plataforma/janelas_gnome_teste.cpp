@@ -48,6 +48,8 @@ struct Extensao {
     std::vector<Janela> janelas;
     std::vector<std::pair<std::string, std::uint64_t>> pedidos;
     bool recusar = false;
+    int segurar_listas = 0;  // lists not answered (a Shell held up), kept here
+    std::vector<GDBusMethodInvocation*> seguradas;
 };
 
 void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* parametros,
@@ -60,6 +62,11 @@ void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
         return;
     }
     const std::string m = metodo;
+    if (m == "Lista" && x->segurar_listas > 0) {
+        --x->segurar_listas;
+        x->seguradas.push_back(inv);
+        return;
+    }
     if (m == "Lista") {
         GVariantBuilder b;
         g_variant_builder_init(&b, G_VARIANT_TYPE("a(tssubbtbbi)"));
@@ -184,6 +191,25 @@ TEST(JanelasGnome, SemAExtensaoDizOQueFalta) {
         EXPECT_EQ(t->falta(), esperado);
         EXPECT_TRUE(t->lista().empty());
     }
+}
+
+// A list the Shell didn't give in time (its compositor thread held up on a
+// loaded machine) is asked again, not left empty until the next change.
+TEST(JanelasGnome, ListaQueNaoVeioNoPrazoEPedidaDeNovo) {
+    Extensao x;
+    x.janelas = {{7, 0, "Editor", "org.exemplo.Editor", false, true, false}};
+    x.segurar_listas = 2;
+    auto servico = std::make_unique<Servico>(gnome::kNomeDaExtensao, gnome::kCaminhoDaExtensao, kXml, &kVtable, &x);
+    gnome::OpcoesJanelasGnome op{BarramentoDeTeste::endereco};
+    op.prazo = 200ms;
+    auto t = gnome::abrir_janelas_gnome(op);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(esperar_ate([&] { return t->lista().size() == 1; }));
+    EXPECT_EQ(t->falta(), FaltaNaLista::nenhuma);
+    std::lock_guard lk(x.m);
+    EXPECT_EQ(x.seguradas.size(), 2u);
+    for (auto* inv : x.seguradas)
+        g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.Failed", "tarde demais");
 }
 
 // The files are written where missing or changed, and left alone when equal.

@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -22,7 +23,9 @@ constexpr const char* kTipoDaLista = "(a(tssubbtbbi))";
 // Bounds on what the extension sends: windows read, a text's bytes.
 constexpr std::size_t kMaxJanelas = 1024;
 constexpr std::size_t kMaxTexto = 1024;
-constexpr int kPrazoMs = 2000;
+// A list that could not be read is asked again after these, doubling.
+constexpr guint kPrimeiraNovaLeituraMs = 250;
+constexpr guint kMaiorEsperaMs = 8000;
 
 std::string aviso_inativa(bool nova) {
     const std::string uuid(kUuidExtensao);
@@ -40,8 +43,12 @@ std::string cortado(const char* s) {
 
 class JanelasGnome final : public wayland::Toplevels {
 public:
-    JanelasGnome(GDBusConnection* c, bool nova)
-        : c_(c), nova_(nova), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
+    JanelasGnome(GDBusConnection* c, bool nova, std::chrono::milliseconds prazo)
+        : c_(c),
+          nova_(nova),
+          prazo_ms_(static_cast<int>(prazo.count())),
+          ctx_(g_main_context_new()),
+          laco_(g_main_loop_new(ctx_, FALSE)) {
         trabalhador_.ao_acordar([this] {
             GSource* fim = g_idle_source_new();
             g_source_set_callback(
@@ -127,9 +134,10 @@ private:
         const auto ext = da_extensao(j);
         if (!ext) return false;
         GError* e = nullptr;
-        GVariant* r = g_dbus_connection_call_sync(c_, kNomeDaExtensao, kCaminhoDaExtensao, kInterface, metodo,
-                                                  g_variant_new("(t)", static_cast<guint64>(*ext)),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
+        GVariant* r =
+            g_dbus_connection_call_sync(c_, kNomeDaExtensao, kCaminhoDaExtensao, kInterface, metodo,
+                                        g_variant_new("(t)", static_cast<guint64>(*ext)), G_VARIANT_TYPE("(b)"),
+                                        G_DBUS_CALL_FLAGS_NONE, prazo_ms_, nullptr, &e);
         if (!r) {
             nucleo::registrar_aviso_uma_vez(
                 std::string("gnome-") + metodo, "janelas",
@@ -161,6 +169,7 @@ private:
         }
         cv_.notify_all();
         g_main_loop_run(laco_);
+        cancelar_nova_leitura();
         g_bus_unwatch_name(vigia);
         g_dbus_connection_signal_unsubscribe(c_, sinal);
         while (g_main_context_iteration(ctx_, FALSE)) {}
@@ -168,6 +177,8 @@ private:
     }
 
     void sem_extensao() {
+        cancelar_nova_leitura();
+        tentativas_ = 0;
         nucleo::registrar_aviso_uma_vez("gnome-extensao", "janelas", aviso_inativa(nova_));
         publicar({}, nova_ ? FaltaNaLista::extensao_do_gnome_nova : FaltaNaLista::extensao_do_gnome);
     }
@@ -176,13 +187,17 @@ private:
         GError* e = nullptr;
         GVariant* r =
             g_dbus_connection_call_sync(c_, kNomeDaExtensao, kCaminhoDaExtensao, kInterface, "Lista", nullptr,
-                                        G_VARIANT_TYPE(kTipoDaLista), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
+                                        G_VARIANT_TYPE(kTipoDaLista), G_DBUS_CALL_FLAGS_NONE, prazo_ms_, nullptr, &e);
         if (!r) {
             nucleo::registrar_aviso_uma_vez(
                 "gnome-lista", "janelas",
-                "a extensão do GNOME Shell não deu a lista de janelas: " + texto_do_erro_dbus(e));
+                "a extensão do GNOME Shell não deu a lista de janelas (lida de novo em instantes): " +
+                    texto_do_erro_dbus(e));
+            ler_de_novo();
             return;
         }
+        cancelar_nova_leitura();
+        tentativas_ = 0;
         std::vector<Lida> lidas;
         GVariant* itens = g_variant_get_child_value(r, 0);
         const gsize n = std::min<gsize>(g_variant_n_children(itens), kMaxJanelas);
@@ -202,6 +217,32 @@ private:
         g_variant_unref(itens);
         g_variant_unref(r);
         publicar(lidas, FaltaNaLista::nenhuma);
+    }
+
+    // A list the Shell didn't give (busy past the time-out) is asked again
+    // while the extension stays on the bus, sooner first; one at a time.
+    void ler_de_novo() {
+        if (nova_leitura_) return;
+        const guint espera = std::min<guint>(kPrimeiraNovaLeituraMs << std::min(tentativas_, 5u), kMaiorEsperaMs);
+        ++tentativas_;
+        nova_leitura_ = g_timeout_source_new(espera);
+        g_source_set_callback(
+            nova_leitura_,
+            [](gpointer d) {
+                auto* self = static_cast<JanelasGnome*>(d);
+                g_source_unref(self->nova_leitura_);
+                self->nova_leitura_ = nullptr;
+                self->reler();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(nova_leitura_, ctx_);
+    }
+    void cancelar_nova_leitura() {
+        if (!nova_leitura_) return;
+        g_source_destroy(nova_leitura_);
+        g_source_unref(nova_leitura_);
+        nova_leitura_ = nullptr;
     }
 
     struct Lida {
@@ -246,6 +287,7 @@ private:
 
     GDBusConnection* c_;
     const bool nova_;
+    const int prazo_ms_;
     GMainContext* ctx_;
     GMainLoop* laco_;
     std::mutex m_;
@@ -256,6 +298,10 @@ private:
     std::uint64_t ultimo_id_ = 0;
     std::map<std::uint64_t, nucleo::IdJanela> ids_;  // the extension's id -> ours
     std::vector<wayland::Toplevel> lista_;
+    // The reading thread's alone: a pending new read of the list, and how
+    // many failed in a row.
+    GSource* nova_leitura_ = nullptr;
+    unsigned tentativas_ = 0;
     FaltaNaLista falta_ = FaltaNaLista::nenhuma;  // unknown until the bus says whether the extension runs
     Ouvintes ouvintes_;                           // its lock after m_
     nucleo::Trabalhador trabalhador_{"janelas-gnome", "janelas"};
@@ -271,7 +317,7 @@ std::shared_ptr<wayland::Toplevels> abrir_janelas_gnome(OpcoesJanelasGnome op) {
             "lista de janelas do GNOME Shell indisponível: sem barramento de sessão (" + c.erro() + ")");
         return nullptr;
     }
-    auto t = std::make_shared<JanelasGnome>(*c, op.extensao_nova);
+    auto t = std::make_shared<JanelasGnome>(*c, op.extensao_nova, op.prazo);
     if (const auto s = t->iniciar(); !s) {
         nucleo::registrar_aviso_uma_vez("gnome-barramento", "janelas",
                                         "lista de janelas do GNOME Shell indisponível: " + s.erro());

@@ -5,6 +5,7 @@
 // compositor's toplevels (XWayland's windows among them, merged as on any
 // compositor). The extension ships inside the program, which copies it into
 // the user's extensions folder; the Shell loads it once enabled.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct OpcoesJanelasGnome {
     // The extension's files were just written: the Shell loads them only
     // after the next login.
     bool extensao_nova = false;
+    // How long a call may take: the Shell answers from its compositor
+    // thread, which a loaded machine can hold up for seconds.
+    std::chrono::milliseconds prazo{2000};
 };
 
 // The client of the extension. nullptr without a session bus (logged at
