@@ -85,6 +85,7 @@ add_dependencies(testes_linha eco_de_teste)
 # The guardian: the taskbar's modes and restore over the shell's windows,
 # processes through their handles.
 add_library(trelvo_plataforma STATIC
+  src/plataforma/barra_tarefas.cpp
   src/plataforma/windows/barra_tarefas_windows.cpp
   src/plataforma/windows/processos_windows.cpp
   # TRELVO_BARRA_SIMULADA names a simulated taskbar here too.

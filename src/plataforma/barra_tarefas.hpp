@@ -39,5 +39,8 @@ public:
 BarraTarefas& barra_tarefas_do_sistema();
 // Set before the first use of barra_tarefas_do_sistema; null from it is none.
 void definir_fabrica_barra_tarefas(std::function<std::unique_ptr<BarraTarefas>()> fabrica);
+// The platform's own, when no simulated one is named and no fabrica gives one:
+// the shell's taskbar on Windows; none on Linux.
+std::unique_ptr<BarraTarefas> barra_tarefas_nativa();
 
 }  // namespace trelvo::plataforma

@@ -1,11 +1,9 @@
-#include <cstdlib>
-#include <functional>
+// Linux has no taskbar of its own: the modes act on the other docks the
+// program's fabrica gives (x11/docas_x11.hpp), and without them there is none.
 #include <memory>
-#include <mutex>
 
 #include "nucleo/log.hpp"
 #include "plataforma/barra_tarefas.hpp"
-#include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 namespace trelvo::plataforma {
 
@@ -33,33 +31,8 @@ private:
     }
 };
 
-std::mutex m_fabrica;
-std::function<std::unique_ptr<BarraTarefas>()>& fabrica() {
-    static std::function<std::unique_ptr<BarraTarefas>()> f;
-    return f;
-}
-
 }  // namespace
 
-void definir_fabrica_barra_tarefas(std::function<std::unique_ptr<BarraTarefas>()> f) {
-    std::lock_guard lk(m_fabrica);
-    fabrica() = std::move(f);
-}
-
-BarraTarefas& barra_tarefas_do_sistema() {
-    static std::unique_ptr<BarraTarefas> barra = []() -> std::unique_ptr<BarraTarefas> {
-        const char* v = std::getenv("TRELVO_BARRA_SIMULADA");
-        if (v && *v) return std::make_unique<BarraTarefasSimulada>(v);
-        std::function<std::unique_ptr<BarraTarefas>()> f;
-        {
-            std::lock_guard lk(m_fabrica);
-            f = fabrica();
-        }
-        if (f)
-            if (auto b = f()) return b;
-        return std::make_unique<BarraTarefasAusente>();
-    }();
-    return *barra;
-}
+std::unique_ptr<BarraTarefas> barra_tarefas_nativa() { return std::make_unique<BarraTarefasAusente>(); }
 
 }  // namespace trelvo::plataforma

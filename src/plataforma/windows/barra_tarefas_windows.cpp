@@ -6,14 +6,10 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <cstdlib>
-#include <functional>
 #include <memory>
-#include <mutex>
 
 #include "nucleo/log.hpp"
 #include "plataforma/barra_tarefas.hpp"
-#include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 namespace trelvo::plataforma {
 
@@ -74,33 +70,8 @@ private:
     }
 };
 
-std::mutex m_fabrica;
-std::function<std::unique_ptr<BarraTarefas>()>& fabrica() {
-    static std::function<std::unique_ptr<BarraTarefas>()> f;
-    return f;
-}
-
 }  // namespace
 
-void definir_fabrica_barra_tarefas(std::function<std::unique_ptr<BarraTarefas>()> f) {
-    std::lock_guard lk(m_fabrica);
-    fabrica() = std::move(f);
-}
-
-BarraTarefas& barra_tarefas_do_sistema() {
-    static std::unique_ptr<BarraTarefas> barra = []() -> std::unique_ptr<BarraTarefas> {
-        const char* v = std::getenv("TRELVO_BARRA_SIMULADA");
-        if (v && *v) return std::make_unique<BarraTarefasSimulada>(v);
-        std::function<std::unique_ptr<BarraTarefas>()> f;
-        {
-            std::lock_guard lk(m_fabrica);
-            f = fabrica();
-        }
-        if (f)
-            if (auto b = f()) return b;
-        return std::make_unique<BarraTarefasWindows>();
-    }();
-    return *barra;
-}
+std::unique_ptr<BarraTarefas> barra_tarefas_nativa() { return std::make_unique<BarraTarefasWindows>(); }
 
 }  // namespace trelvo::plataforma
