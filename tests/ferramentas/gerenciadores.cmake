@@ -24,7 +24,9 @@ endfunction()
 # trelvo_teste_com_sway(NOME COMMAND programa [arg...] [TIMEOUT s] [LABELS rótulo...])
 # An end-to-end test beside a private sway (tests/ferramentas/com-sway),
 # started from a folder only its owner can enter, as a clone inside a private
-# folder is: nothing run as sway's user may rely on entering it.
+# folder is: nothing run as sway's user may rely on entering it. The runs of a
+# Wayland compositor with its XWayland (sway, KWin, GNOME Shell) take turns:
+# KWin's and GNOME Shell's side by side made each other's runs fail.
 function(trelvo_teste_com_sway nome)
   cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -35,5 +37,5 @@ function(trelvo_teste_com_sway nome)
   file(CHMOD ${privada} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   add_test(NAME ${nome} COMMAND ${PROJECT_SOURCE_DIR}/tests/ferramentas/com-sway ${T_COMMAND}
     WORKING_DIRECTORY ${privada})
-  set_tests_properties(${nome} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  set_tests_properties(${nome} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" RESOURCE_LOCK compositor_wayland)
 endfunction()
