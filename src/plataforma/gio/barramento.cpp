@@ -47,4 +47,17 @@ nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std:
     return c;
 }
 
+void encerrar_laco(GMainContext* ctx, GMainLoop* laco) {
+    GSource* fim = g_idle_source_new();
+    g_source_set_callback(
+        fim,
+        [](gpointer l) {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        laco, nullptr);
+    g_source_attach(fim, ctx);
+    g_source_unref(fim);
+}
+
 }  // namespace trelvo::plataforma

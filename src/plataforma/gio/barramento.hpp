@@ -22,4 +22,8 @@ std::string dono_do_nome(GDBusConnection* c, const char* nome, int prazo_ms);
 // `padrao` when there is none.
 std::string texto_do_erro_dbus(GError* e, const char* padrao = "falha desconhecida no D-Bus");
 
+// Quits `laco` from a source of its own context `ctx`: it ends even a loop
+// that is only about to run. Safe from any thread.
+void encerrar_laco(GMainContext* ctx, GMainLoop* laco);
+
 }  // namespace trelvo::plataforma

@@ -52,19 +52,7 @@ class NotificadorFreedesktop final : public Notificador {
 public:
     explicit NotificadorFreedesktop(OpcoesNotificador op)
         : op_(std::move(op)), ctx_(g_main_context_new()), laco_(g_main_loop_new(ctx_, FALSE)) {
-        // A source of the loop's own context: it quits even a loop that is only about to run.
-        trabalhador_.ao_acordar([this] {
-            GSource* fim = g_idle_source_new();
-            g_source_set_callback(
-                fim,
-                [](gpointer l) {
-                    g_main_loop_quit(static_cast<GMainLoop*>(l));
-                    return G_SOURCE_REMOVE;
-                },
-                laco_, nullptr);
-            g_source_attach(fim, ctx_);
-            g_source_unref(fim);
-        });
+        trabalhador_.ao_acordar([this] { encerrar_laco(ctx_, laco_); });
         const auto s = trabalhador_.iniciar([this] { executar(); });
         std::unique_lock lk(m_);
         if (!s) {

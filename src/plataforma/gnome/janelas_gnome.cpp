@@ -49,18 +49,7 @@ public:
           prazo_ms_(static_cast<int>(prazo.count())),
           ctx_(g_main_context_new()),
           laco_(g_main_loop_new(ctx_, FALSE)) {
-        trabalhador_.ao_acordar([this] {
-            GSource* fim = g_idle_source_new();
-            g_source_set_callback(
-                fim,
-                [](gpointer l) {
-                    g_main_loop_quit(static_cast<GMainLoop*>(l));
-                    return G_SOURCE_REMOVE;
-                },
-                laco_, nullptr);
-            g_source_attach(fim, ctx_);
-            g_source_unref(fim);
-        });
+        trabalhador_.ao_acordar([this] { encerrar_laco(ctx_, laco_); });
     }
     ~JanelasGnome() override {
         trabalhador_.parar();
