@@ -12,7 +12,9 @@ namespace trelvo::janelas {
 // most `unidades` UTF-16 code units.
 std::string cortar_em_utf16(std::string_view texto, std::size_t unidades);
 
-// Unicode simple lower case of a valid UTF-8 text (other bytes kept).
+// Unicode simple lower case of a valid UTF-8 text (other bytes kept): a sort
+// and match key, one character for one under every locale. Names shown to the
+// user take the full rules of plataforma/texto_unicode.hpp.
 std::string minusculas_unicode(std::string_view texto);
 
 }  // namespace trelvo::janelas

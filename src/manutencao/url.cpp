@@ -40,7 +40,8 @@ std::optional<std::uint64_t> parte_ipv4(std::string_view s) {
     return v;
 }
 
-bool termina_em_numero(std::string_view host) {
+// The host's dot-separated labels, one trailing dot ignored ("a.b." has two).
+std::vector<std::string_view> rotulos_do_host(std::string_view host) {
     std::vector<std::string_view> partes;
     std::size_t i = 0;
     while (true) {
@@ -50,6 +51,11 @@ bool termina_em_numero(std::string_view host) {
         i = p + 1;
     }
     if (partes.size() > 1 && partes.back().empty()) partes.pop_back();
+    return partes;
+}
+
+bool termina_em_numero(std::string_view host) {
+    const auto partes = rotulos_do_host(host);
     const auto ultima = partes.back();
     if (!ultima.empty() && ultima.find_first_not_of("0123456789") == std::string_view::npos) return true;
     return ultima.size() >= 2 && ultima[0] == '0' && (ultima[1] == 'x' || ultima[1] == 'X') &&
@@ -57,15 +63,7 @@ bool termina_em_numero(std::string_view host) {
 }
 
 std::optional<std::string> host_ipv4(std::string_view host) {
-    std::vector<std::string_view> partes;
-    std::size_t i = 0;
-    while (true) {
-        auto p = host.find('.', i);
-        partes.push_back(host.substr(i, p == std::string_view::npos ? std::string_view::npos : p - i));
-        if (p == std::string_view::npos) break;
-        i = p + 1;
-    }
-    if (partes.size() > 1 && partes.back().empty()) partes.pop_back();
+    const auto partes = rotulos_do_host(host);
     if (partes.size() > 4) return std::nullopt;
     std::vector<std::uint64_t> n;
     for (auto p : partes) {

@@ -7,17 +7,11 @@
 
 #include "nucleo/arquivo_limitado.hpp"
 #include "plataforma/documentos_do_app.hpp"
+#include "plataforma/texto_unicode.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
-
-std::string minusculas_glib(std::string_view s) {
-    gchar* m = g_utf8_strdown(std::string(s).c_str(), -1);
-    std::string r = m ? m : "";
-    g_free(m);
-    return r;
-}
 
 std::string sem_sufixo_desktop(std::string_view id) {
     constexpr std::string_view kSufixo = ".desktop";
@@ -44,12 +38,12 @@ std::string programa_do_exec(const char* exec) {
 // Whether the entry that registered a document is this application: by its
 // desktop id, or by the program it runs.
 bool e_o_app(const std::string& nome, const char* exec, const std::string& app, const std::string& exe) {
-    const std::string n = minusculas_glib(nome);
-    if (!app.empty() && n == minusculas_glib(sem_sufixo_desktop(app))) return true;
+    const std::string n = minusculas(nome);
+    if (!app.empty() && n == minusculas(sem_sufixo_desktop(app))) return true;
     if (exe.empty()) return false;
     const std::string programa = nome_do_arquivo(exe);
     if (programa.empty()) return false;
-    return n == minusculas_glib(programa) || programa_do_exec(exec) == programa;
+    return n == minusculas(programa) || programa_do_exec(exec) == programa;
 }
 
 std::filesystem::path lista_padrao(const std::filesystem::path& arquivo) {
