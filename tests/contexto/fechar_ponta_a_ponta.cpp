@@ -1,6 +1,7 @@
 // Nothing typed is lost when a panel closes or the program ends (run under com-xvfb): the real
 // program, with the notes and to-dos widgets on its bar, gets real keys (xdotool) in its panels
 // and the panel closes right after the last key, by Escape, by another window taking the focus,
+// by a click on the bare desktop,
 // by another panel replacing it, or by SIGTERM of the program. The text must be in config.json
 // afterwards and show when the panel opens again. Each start of the program is a child process
 // of its own ("rodada"), all on one display, sharing one data folder.
@@ -323,10 +324,10 @@ private:
     int falhas_ = 0;
 };
 
-// The three ways a panel closes while the program runs, for one widget; then another window in
+// The ways a panel closes while the program runs, for one widget; then another window in
 // front of nothing more. `outra` is another program's window that can take the focus.
-void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro,
-                           trelvo::plataforma::JanelaX11Simples& outra) {
+void fechar_de_cada_jeito(Rodada& r, const Widget& w, const Widget& outro,
+                          trelvo::plataforma::JanelaX11Simples& outra) {
     {
         const std::string t = w.id + " esc";
         auto p = r.digitar(w, t, "key Escape", w.id + "/Escape");
@@ -338,6 +339,13 @@ void fechar_de_tres_jeitos(Rodada& r, const Widget& w, const Widget& outro,
         auto p = r.digitar(w, t, "windowactivate " + std::to_string(outra.id()), w.id + "/foco");
         if (p) r.verificar(r.fechada(p), w.id + "/foco: o painel fechou quando outra janela tomou o foco");
         r.conferir(w, t, w.id + "/foco");
+    }
+    {
+        // A click on the bare desktop: the window manager leaves no window active.
+        const std::string t = w.id + " mesa";
+        auto p = r.digitar(w, t, "mousemove 1800 1000 click 1", w.id + "/mesa");
+        if (p) r.verificar(r.fechada(p), w.id + "/mesa: o painel fechou com um clique na área de trabalho");
+        r.conferir(w, t, w.id + "/mesa");
     }
     {
         const std::string t = w.id + " troca";
@@ -406,8 +414,8 @@ int primeira_rodada(const fs::path& arquivo) {
         r.verificar(outra != nullptr, "outra janela criada");
         if (!outra) return sair_pela_bandeja(r);
         outra->mostrar();
-        fechar_de_tres_jeitos(r, kNotas, kTarefas, *outra);
-        fechar_de_tres_jeitos(r, kTarefas, kNotas, *outra);
+        fechar_de_cada_jeito(r, kNotas, kTarefas, *outra);
+        fechar_de_cada_jeito(r, kTarefas, kNotas, *outra);
         digitar_e_terminar(r, kTarefas);
     });
 }

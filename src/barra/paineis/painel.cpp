@@ -18,6 +18,12 @@ using namespace std::chrono_literals;
 constexpr std::string_view kOrigem = "painel";
 constexpr auto kSupressaoReabertura = 400ms;
 constexpr auto kAtrasoReserva = 1500ms;
+// How long another window (or the desktop) stays in front before the panel that lost the focus
+// closes: a focus handed around for a moment is no loss.
+constexpr auto kFocoConfirmado = 150ms;
+// The focus follower's longest sleep between two changes of the window in front: it rereads then
+// whether its panel is still open and the program running.
+constexpr auto kFatiaDaVigiaDeFoco = 1s;
 // After a close, the panels idle this long before their next web process starts.
 constexpr auto kAtrasoRenovacao = 300ms;
 // A new process's spare whose page never asked for its subject is given up after this long.
@@ -839,6 +845,8 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         }
     }
     if (op_.descartar_miniaturas) op_.descartar_miniaturas();
+    // The panel's focus follower ends.
+    if (op_.em_frente) op_.em_frente->acordar();
     painel_e_olhada_.exchange(false);
     ponteiro_no_painel_.exchange(false);
     p.rotulo.reset();
@@ -854,34 +862,61 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
     if (!janela) return;
     auto nativa = janela->janela_nativa();
     if (!nativa) return;
+    // One follower per panel, for as long as it is the open panel.
+    {
+        std::lock_guard lk(m_vigia_de_foco_);
+        if (vigia_de_foco_ == rotulo) return;
+        vigia_de_foco_ = rotulo;
+    }
+    struct Fim {
+        ServicoPaineis& s;
+        const std::string& rotulo;
+        ~Fim() {
+            std::lock_guard lk(s.m_vigia_de_foco_);
+            if (s.vigia_de_foco_ == rotulo) s.vigia_de_foco_.clear();
+        }
+    } fim{*this, rotulo};
+    const auto esperar_troca = [this] {
+        return op_.em_frente && op_.em_frente->esperar_troca(kFatiaDaVigiaDeFoco) &&
+               !aplicacao::tarefas_do_app(app_)->parado();
+    };
+    // The panel closes once another window, or the desktop itself (a click on the bare desktop),
+    // has stayed in front for kFocoConfirmado, however late that comes: the window in front is
+    // followed by its change notices, not for a while after the focus loss.
     std::optional<std::pair<nucleo::IdJanela, std::chrono::steady_clock::time_point>> candidata;
-    for (int i = 0; i < 8; ++i) {
-        if (!esperar(50ms)) return;
+    std::optional<bool> nenhuma_e_a_area;
+    for (;;) {
+        if (!painel_atual_com_foco(rotulo)) return;
         const nucleo::IdJanela f = em_frente();
+        bool fora = f != *nativa && f != 0;
         if (f == 0) {
-            if (!painel_atual_com_foco(rotulo)) return;
+            if (!nenhuma_e_a_area) nenhuma_e_a_area = op_.em_frente && op_.em_frente->nenhuma_e_a_area_de_trabalho();
+            fora = *nenhuma_e_a_area;
+        }
+        if (!fora) {
             candidata.reset();
+            if (!esperar_troca()) return;
             continue;
         }
-        if (f == *nativa || !painel_atual_com_foco(rotulo)) return;
         const auto agora = relogio().monotonico();
         if (!candidata || candidata->first != f) {
             candidata = std::make_pair(f, agora);
-            continue;
-        }
-        if (agora - candidata->second >= 150ms) {
+        } else if (agora - candidata->second >= kFocoConfirmado) {
             auto self = shared_from_this();
             app_.no_principal([self, janela, f] { self->fechar_por_perda_de_foco(janela, f); });
-            return;
+            // The main thread checks again; a change meanwhile starts another confirmation.
+            candidata.reset();
+            if (!esperar_troca()) return;
+            continue;
         }
+        if (!esperar(50ms)) return;
     }
 }
 
 void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela,
                                               nucleo::IdJanela na_frente) {
     if (!janela || !painel_atual_com_foco(janela->rotulo())) return;
-    const auto f = em_frente();
-    if (f != 0 && f == na_frente) encerrar_painel(janela, "confirmar_perda_de_foco");
+    if (em_frente() == na_frente) encerrar_painel(janela, "confirmar_perda_de_foco");
 }
 
 // ---------------------------------------------------------------- settings window

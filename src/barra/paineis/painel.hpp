@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -275,6 +276,8 @@ private:
 
     std::atomic<std::uint32_t> contador_de_paineis_{0};
     std::atomic<bool> painel_e_olhada_{false};
+    std::mutex m_vigia_de_foco_;
+    std::string vigia_de_foco_;  // the panel whose focus loss is being followed
     std::atomic<bool> ponteiro_no_painel_{false};
     std::atomic<bool> reserva_em_preparo_{false};
     std::atomic<std::uint32_t> processo_dos_paineis_{0};  // the group of the panels' web process

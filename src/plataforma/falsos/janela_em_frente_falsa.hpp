@@ -1,5 +1,9 @@
 #pragma once
-// The window in front for tests: a fixed answer or a script of answers.
+// The window in front for tests: a fixed answer or a script of answers. A wait for a change
+// returns at once: true while scripted answers remain, false (as a display gone) after them,
+// so a follower run on the test's thread ends.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -19,6 +23,16 @@ public:
         }
         return atual_;
     }
+    bool nenhuma_e_a_area_de_trabalho() override { return nenhuma_e_a_area.load(); }
+    bool esperar_troca(std::chrono::milliseconds) override {
+        std::lock_guard lk(m_);
+        ++esperas_;
+        return !roteiro_.empty();
+    }
+    int esperas() {
+        std::lock_guard lk(m_);
+        return esperas_;
+    }
     void definir(nucleo::IdJanela id) {
         std::lock_guard lk(m_);
         roteiro_.clear();
@@ -30,8 +44,11 @@ public:
         roteiro_ = std::move(r);
     }
 
+    std::atomic<bool> nenhuma_e_a_area{false};
+
 private:
     std::mutex m_;
+    int esperas_ = 0;
     nucleo::IdJanela atual_ = 0;
     std::deque<nucleo::IdJanela> roteiro_;
 };

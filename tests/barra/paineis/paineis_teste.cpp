@@ -1086,22 +1086,30 @@ TEST(Ajuste, pronto_com_tamanho) {
 
 struct CasoFoco {
     const char* nome;
-    std::deque<nucleo::IdJanela> frente;  // answers at each poll (0 = none, 1 = the panel, else another window)
+    std::deque<nucleo::IdJanela> frente;  // answers at each look (0 = none, 1 = the panel, else another window)
+    bool area;                            // whether none in front means the desktop took the focus
     bool fecha;
 };
 
+// The window in front is followed until the panel closes; the fake's change notices end with its
+// script, as a display gone, so each case ends.
 TEST(PerdaDeFoco, vigia) {
+    std::deque<nucleo::IdJanela> longa_sem_nenhuma(40, 0);
+    for (int i = 0; i < 4; ++i) longa_sem_nenhuma.push_back(5);
     const CasoFoco casos[] = {
-        {"outra janela fica 150 ms na frente", {5, 5, 5, 5}, true},
-        {"piscada de outra janela e volta", {5, 5, 1}, false},
-        {"janelas diferentes alternando", {5, 6, 5, 6, 5, 6, 5, 6}, false},
-        {"nenhuma janela na frente e depois outra", {0, 5, 5, 5, 5}, true},
-        {"confirmada só na oitava consulta", {0, 0, 0, 0, 5, 5, 5, 5}, true},
-        {"oito consultas sem confirmar", {0, 0, 0, 0, 0, 5, 5, 5}, false},
+        {"outra janela fica 150 ms na frente", {5, 5, 5, 5}, true, true},
+        {"piscada de outra janela e volta", {5, 5, 1}, true, false},
+        {"janelas diferentes alternando e o painel volta", {5, 6, 5, 6, 5, 6, 5, 6, 1}, true, false},
+        {"nenhuma janela na frente e depois outra", {0, 5, 5, 5, 5}, false, true},
+        {"nenhuma por muito tempo e depois outra", longa_sem_nenhuma, false, true},
+        {"clique na área de trabalho: nenhuma fica na frente", {0, 0, 0, 0}, true, true},
+        {"nenhuma, onde o gerenciador não diz o que ela é", {0, 0, 0, 0, 0, 0}, false, false},
+        {"piscada de nenhuma e o painel volta", {0, 0, 1}, true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         AmbientePaineis amb;
+        amb.frente->nenhuma_e_a_area = c.area;
         ASSERT_TRUE(amb.abrir("clima"));
         auto j = amb.janela("painel-1");
         const auto eu = amb.nativa("painel-1");
@@ -1125,11 +1133,12 @@ TEST(PerdaDeFoco, confirmacao_refeita_no_principal) {
     AmbientePaineis amb;
     ASSERT_TRUE(amb.abrir("clima"));
     auto j = amb.janela("painel-1");
-    amb.frente->definir(amb.nativa("painel-1"));
+    const auto eu = amb.nativa("painel-1");
+    amb.frente->definir(eu);
     j->disparar(casca::EventoJanela::foco_ganho);
     amb.app->processar_fila();
-    // The foreground changed again between the watch and the main thread.
-    amb.frente->roteiro({5, 5, 5, 5, 9});
+    // The panel was in front again before the main thread confirmed.
+    amb.frente->roteiro({5, 5, 5, 5, eu});
     j->disparar(casca::EventoJanela::foco_perdido);
     amb.app->processar_fila();
     amb.rodar("painel-foco");
