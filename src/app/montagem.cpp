@@ -96,13 +96,10 @@ struct Programa {
     nucleo::AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
     std::shared_ptr<aplicacao::EfeitosConfigDoNucleo> efeitos = aplicacao::efeitos_do_sistema();
     std::atomic<casca::Aplicacao*> app{nullptr};
-    std::mutex m_barra;
     std::unique_ptr<barra::BarraLinux> barra;  // main thread
     // The same for the fatal-error hook, emptied before the bar goes away.
     std::atomic<barra::BarraLinux*> barra_para_fatal{nullptr};
-    std::atomic<casca::Aplicacao*> app_dos_atalhos{nullptr};
-    std::atomic<std::uint64_t> inicio_em_segundos{0};
-    std::atomic<nucleo::IdJanela> alvo_do_acrilico{0}, alvo_da_captura{0};
+    std::atomic<nucleo::IdJanela> alvo_da_captura{0};
     // The glass: the worker's wake channel (created once, with the worker),
     // the capture it uses, and on the main thread the overlap tracking with
     // the root window's events that feed it.
@@ -139,11 +136,8 @@ struct Programa {
     // What the sound server and the media players announce, as events to the
     // pages, which read again instead of asking on a timer; stopped at exit.
     std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
-    // What runs until the exit, stopped there in reverse order: first what
-    // emits through the application or lives on its loop, then, once the
-    // application is let go, the rest.
-    nucleo::Servicos pela_aplicacao{"saida"};
-    nucleo::Servicos servicos{"saida"};
+    // What runs until the exit, in start order; the exit stops it in reverse.
+    nucleo::Servicos partes{"saida"};
 };
 
 Programa& programa() {
@@ -189,8 +183,8 @@ void acompanhar_janelas_no_app(bool ligar) {
                                nucleo::Json(barra::ComposicaoDoVidro{ativa}));
         };
         p.filtro_raiz = plataforma::x11::instalar_filtro_da_raiz(barra, std::move(avisos));
+        // Removed by the glass part's stop.
         if (!p.filtro_raiz) indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
-        else p.pela_aplicacao.registrar("filtro da raiz", [] { programa().filtro_raiz.reset(); });
     }
     p.sobre_barra->acompanhar_janelas(ligar);
     if (!ligar) p.filtro_raiz.reset();
@@ -213,7 +207,7 @@ janelas::AmbientePasso ambiente_dos_atalhos() {
     a.tick = janelas::tick_do_sistema;
     a.teclas_windows = [] { return janelas::teclas_windows(teclado()); };
     a.emitir = [](const char* evento, const nucleo::Json& payload) -> std::optional<bool> {
-        auto* app = programa().app_dos_atalhos.load();
+        auto* app = programa().app.load();
         if (!app) return std::nullopt;
         app->emitir(evento, payload);
         return true;
@@ -452,52 +446,129 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
     return std::make_shared<servicos::CanalAvisos>(std::move(d));
 }
 
-class AmbienteSetupDoApp final : public aplicacao::AmbienteSetup {
-public:
-    explicit AmbienteSetupDoApp(casca::Aplicacao& app)
-        : app_(app), p_(programa()), estado_(barra::estado_da_janela_da_barra()) {}
+// The parts of the running bar. Each starts what it owns and stops it; the
+// list (Programa::partes) starts them in the order iniciar_barra adds them
+// and stops them in reverse at the exit.
 
-    // A task of the application's group, so the exit steps join it.
-    nucleo::Status iniciar_linha_instalada() override {
-        auto ia = p_.ia;
-        if (!ia) return nucleo::Status::sucesso();
-        return aplicacao::iniciar_tarefa(app_, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
+// The application as the program's callbacks reach it: linked first, let go
+// once everything started after it has stopped.
+class LigacaoComAplicacao final : public nucleo::Servico {
+public:
+    explicit LigacaoComAplicacao(casca::Aplicacao& app) : app_(app) {}
+    nucleo::Status iniciar() override {
+        auto& p = programa();
+        p.app.store(&app_);
+        if (p.despacho) p.despacho->app->ligar(&app_);
+        return nucleo::Status::sucesso();
     }
-    bool existe_janela_principal() override { return app_.janela(std::string(contexto::kRotuloPrincipal)) != nullptr; }
-    void gerenciar_canal_agenda() override { app_.gerenciar(std::make_shared<EstadoCanalAgenda>()); }
-    bool empacotado() override { return plataforma::pacote_do_sistema().empacotado(); }
-    bool instalado_pelo_instalador() override { return aplicacao::instalado_pelo_instalador(); }
-    nucleo::Status renovar_entrada_sem_programa() override { return aplicacao::renovar_entrada_sem_programa(); }
-    nucleo::Status definir_inicio_com_windows(bool ligar) override {
-        return aplicacao::definir_inicio_com_windows(ligar);
+    void parar() override {
+        // Nothing may reach the application once its loop has ended.
+        auto& p = programa();
+        aplicacao::esquecer_app_global();
+        p.app.store(nullptr);
+        if (p.despacho) p.despacho->app->ligar(nullptr);
     }
-    nucleo::Resultado<nucleo::IdJanela> janela_nativa_principal() override {
-        auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
-        if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
-        return j->janela_nativa();
+
+private:
+    casca::Aplicacao& app_;
+};
+
+// The panels and the commands that need the application.
+void instalar_comandos_da_aplicacao(casca::Aplicacao& app) {
+    auto& prog = programa();
+    barra::OpcoesPaineis op;
+    op.em_frente = plataforma::sessao_atual().gdk_wayland
+                       ? barra::criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
+                       : plataforma::criar_janela_em_frente_x11();
+    op.config = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
+    op.descartar_miniaturas = [m = prog.miniaturas] {
+        if (m) m->descartar();
+    };
+    prog.paineis = barra::instalar_paineis(app, barra::estado_da_janela_da_barra(), std::move(op));
+    if (!prog.despacho) return;
+    auto& d = *prog.despacho->despachante;
+    barra::instalar_comandos(
+        d, barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_do_desktop(),
+                                                       &barra::estado_material(), ler_cores_no_principal},
+                                  barra::ServicosVidro{}, prog.paineis, no_principal, ambiente_docado});
+    janelas::instalar_comandos(d, servicos_de_janelas());
+    manutencao::instalar_comandos(
+        d, prog.manutencao->servicos(app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>()));
+    sistema::instalar_comandos(
+        d, sistema::ServicosDoSistema{
+               prog.sistema.widgets,
+               sistema::conexoes_da_maquina(
+                   [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](std::string_view w) {
+                       auto despacho = fraco.lock();
+                       return despacho && aplicacao::widget_em_uso(despacho->contexto, w);
+                   },
+                   prog.agente_servicos ? *prog.agente_servicos : nucleo::agente_http()),
+               prog.ferramentas, sistema::som_da_maquina(), sistema::midia_da_maquina()});
+}
+
+// The performance tile's figures, sent only to the windows that show it.
+nucleo::Status iniciar_medidas() {
+    auto& w = programa().sistema.widgets;
+    if (!w) return nucleo::Status::sucesso();
+    sistema::AcompanhamentoDeMedidas::Saidas saidas;
+    saidas.enviar = [](const std::string& rotulo, const nucleo::Json& medidas) {
+        if (auto* a = programa().app.load()) a->emitir_para(rotulo, nucleo::evento<"medidas-mudou">(), medidas);
+    };
+    saidas.janela_existe = [](const std::string& rotulo) {
+        auto* a = programa().app.load();
+        return a && a->janela(rotulo) != nullptr;
+    };
+    w->acompanhar_medidas(std::move(saidas));
+    return nucleo::Status::sucesso();
+}
+
+void parar_medidas() {
+    if (auto& w = programa().sistema.widgets) w->parar_medidas();
+}
+
+// The autostart entry written again where the start decides so.
+void renovar_inicio_com_a_sessao(const nucleo::Configuracao& config) {
+    nucleo::Status s = nucleo::Status::sucesso();
+    switch (aplicacao::inicio_com_a_sessao(config, plataforma::pacote_do_sistema().empacotado(),
+                                           aplicacao::instalado_pelo_instalador())) {
+        case aplicacao::InicioComASessao::manter:
+            return;
+        case aplicacao::InicioComASessao::escrever:
+            s = aplicacao::definir_inicio_com_windows(true);
+            break;
+        case aplicacao::InicioComASessao::renovar_sem_programa:
+            s = aplicacao::renovar_entrada_sem_programa();
+            break;
     }
-    void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
-    void ligar_tempo_de_tela(bool ligar) override { p_.efeitos->ligar_tempo_de_tela(ligar); }
-    void guardar_altura_da_barra(std::int32_t px) override { estado_.altura_px.store(px); }
-    bool barra_registrada() override { return estado_.janela_da_barra.load() != 0; }
-    void posicionar_barra_registrada() override {
-        if (p_.barra) barra::posicionar_barra(estado_, p_.barra->ambiente(), estado_.janela_da_barra.load());
-    }
-    void guardar_app_global() override { aplicacao::guardar_app_global(&app_); }
-    nucleo::Status iniciar_threads_da_barra() override {
-        // The pulse and the bar watcher start with the bar's registration
-        // below; the observer and the step it feeds start here.
-        p_.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
-        // Stopped once the hook thread has stopped and the pulse with the step is gone.
-        p_.servicos.registrar("observador das teclas", [] {
-            janelas::estado_do_gancho().fila.fechar();
-            programa().observador.parar();
-        });
-        if (auto s = p_.observador.iniciar([] {
-                auto& p = programa();
+    if (!s) nucleo::registrar_log("aviso", "autostart", s.erro());
+}
+
+// The bar window's place and size, kept before it docks; a rebuild in the
+// same process places the window already registered again.
+void preparar_janela_da_barra(casca::Aplicacao& app, const nucleo::Configuracao& config, nucleo::IdJanela janela) {
+    auto& estado = barra::estado_da_janela_da_barra();
+    auto& p = programa();
+    estado.altura_px.store(aplicacao::altura_da_barra(config));
+    if (estado.janela_da_barra.load() != 0 && p.barra)
+        barra::posicionar_barra(estado, p.barra->ambiente(), estado.janela_da_barra.load());
+    aplicacao::guardar_app_global(&app);
+    estado.na_base.store(barra::eh_base(config.posicao));
+    estado.janela_da_barra.store(janela);
+}
+
+// The key-queue observer and the shortcut step it feeds the edge pulse;
+// started once per process (the hook's queue is the process's).
+class ObservadorDasTeclas final : public nucleo::Servico {
+public:
+    nucleo::Status iniciar() override {
+        static std::atomic<bool> iniciado{false};
+        if (iniciado.exchange(true)) return nucleo::Status::sucesso();
+        auto& p = programa();
+        p.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
+        if (auto s = p.observador.iniciar([] {
                 // No priority asked for: the keys come from the display server after it has
                 // handled them, so no thread of ours can run ahead of the desktop.
-                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p.canal_gancho,
+                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, programa().canal_gancho,
                                                  janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
                                                  [] { return teclado().injetar_tecla_neutra(); }, {});
             });
@@ -505,26 +576,55 @@ public:
             return nucleo::erro("observador das teclas: " + s.erro());
         return nucleo::Status::sucesso();
     }
-    nucleo::Status preparar_painel_reserva(std::chrono::milliseconds atraso) override {
-        casca::Aplicacao* a = &app_;
-        return aplicacao::iniciar_tarefa(app_, "painel-reserva", "painel", [a, atraso] {
-            aplicacao::acoes_de_config()->preparar_painel_reserva(*a, atraso);
-        });
+    // After the hook thread (the exit's first steps) and the bar's pulse with the step.
+    void parar() override {
+        janelas::estado_do_gancho().fila.fechar();
+        programa().observador.parar();
     }
-    void guardar_borda_da_barra(int borda) override { estado_.na_base.store(borda == 1); }
-    void guardar_janela_da_barra(nucleo::IdJanela j) override { estado_.janela_da_barra.store(j); }
-    void registrar_mensagem_do_instalador() override {
-        // Registered with the bar window below, where its procedure compares it.
-    }
-    void registrar_appbar(nucleo::IdJanela) override {
+};
+
+// The bar docked at the screen edge: an X11 strut, or a layer surface where
+// GTK runs on Wayland. A bar that can't dock runs undocked (logged "aviso").
+class BarraDocada final : public nucleo::Servico {
+public:
+    explicit BarraDocada(casca::Aplicacao& app) : app_(app) {}
+    nucleo::Status iniciar() override {
+        auto& p = programa();
+        auto& estado = barra::estado_da_janela_da_barra();
         auto principal = app_.janela(std::string(contexto::kRotuloPrincipal));
-        // A layer surface where GTK runs on Wayland (it then has no X window).
         barra::OpcoesBarraLinux op =
             plataforma::sessao_atual().gdk_wayland && principal && principal->em_camada()
                 ? barra::opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao())
                 : barra::OpcoesBarraLinux{};
-        op.passo = p_.passo_atalhos.get();
-        op.ganchos.pedir_saida = [] {
+        op.passo = p.passo_atalhos.get();
+        op.ganchos = ganchos();
+        auto b = barra::iniciar_barra_linux(app_, principal, estado, estado.na_base.load(), std::move(op));
+        if (!b) {
+            // Not examined further: the bar runs undocked.
+            nucleo::registrar_log("aviso", "appbar", b.erro());
+            return nucleo::Status::sucesso();
+        }
+        p.barra = std::move(b.valor());
+        p.barra_para_fatal.store(p.barra.get());
+        static std::once_flag uma_vez;
+        std::call_once(uma_vez, [] {
+            adicionar_limpeza_fatal([] {
+                if (auto* barra = programa().barra_para_fatal.load()) barra->remover_da_borda();
+            });
+        });
+        return nucleo::Status::sucesso();
+    }
+    // Off the edge already (the exit's first steps): its watcher and pulse stop.
+    void parar() override {
+        auto& p = programa();
+        p.barra_para_fatal.store(nullptr);
+        p.barra.reset();
+    }
+
+private:
+    barra::GanchosDaBarra ganchos() {
+        barra::GanchosDaBarra g;
+        g.pedir_saida = [] {
             switch (aplicacao::pedir_saida_pelo_app_global(0)) {
                 case aplicacao::SaidaPeloApp::pedida:
                     return barra::GanchosDaBarra::Saida::pedida;
@@ -534,74 +634,61 @@ public:
                     return barra::GanchosDaBarra::Saida::sem_aplicacao;
             }
         };
-        op.ganchos.sair_ja = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
+        g.sair_ja = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
         casca::Aplicacao* a = &app_;
-        op.ganchos.reaplicar_barra_windows = [a] { barra::reaplicar_barra_windows(*a); };
-        op.ganchos.restaurar_barra_windows = [] { barra::restaurar_barra_windows(); };
-        op.ganchos.desligar_oculta = [] { barra::barra_windows().oculta_ligada.store(false); };
-        op.ganchos.anotar_atencao = [](nucleo::IdJanela j, bool pisca) {
-            janelas::anotar_atencao(static_cast<nucleo::IdJanela>(j), pisca);
-        };
-        op.ganchos.vidro_acompanhando = [] { return barra::estado_vidro().rastreio_ligado.load(); };
-        op.ganchos.acordar_vidro = [] { acordar_vidro(); };
-        op.ganchos.remapear_janelas_sobre_barra = [](nucleo::IdJanela j) {
+        g.reaplicar_barra_windows = [a] { barra::reaplicar_barra_windows(*a); };
+        g.restaurar_barra_windows = [] { barra::restaurar_barra_windows(); };
+        g.desligar_oculta = [] { barra::barra_windows().oculta_ligada.store(false); };
+        g.anotar_atencao = [](nucleo::IdJanela j, bool pisca) { janelas::anotar_atencao(j, pisca); };
+        g.vidro_acompanhando = [] { return barra::estado_vidro().rastreio_ligado.load(); };
+        g.acordar_vidro = [] { acordar_vidro(); };
+        g.remapear_janelas_sobre_barra = [](nucleo::IdJanela j) {
             if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(j);
         };
-        auto b = barra::iniciar_barra_linux(app_, principal, estado_, estado_.na_base.load(), std::move(op));
-        if (!b) {
-            // Not examined further: the bar runs undocked.
-            nucleo::registrar_log("aviso", "appbar", b.erro());
-            return;
-        }
-        p_.barra = std::move(b.valor());
-        p_.barra_para_fatal.store(p_.barra.get());
-        p_.servicos.registrar("barra", [] {
-            auto& prog = programa();
-            prog.barra_para_fatal.store(nullptr);
-            prog.barra.reset();  // stops the bar's threads
-        });
-        static std::once_flag uma_vez;
-        std::call_once(uma_vez, [] {
-            adicionar_limpeza_fatal([] {
-                if (auto* barra = programa().barra_para_fatal.load()) barra->remover_da_borda();
-            });
-        });
+        return g;
     }
-    nucleo::Status vigiar_estado_barra() override {
-        std::lock_guard lk(p_.m_vigia);
-        if (p_.vigia) return nucleo::Status::sucesso();
-        // Without a display the window list stays empty (logged once).
-        p_.vigia = janelas::criar_vigia_estado_barra(janelas::estado_janelas(),
-                                                     [](const char* evento, const nucleo::Json& estado) {
-                                                         if (auto* a = programa().app.load()) a->emitir(evento, estado);
-                                                     });
-        if (!p_.vigia) return nucleo::Status::sucesso();
+    casca::Aplicacao& app_;
+};
+
+// The window list watcher (flow 4 of docs/fluxos.md); without a display the
+// list stays empty (logged once).
+class ListaDeJanelas final : public nucleo::Servico {
+public:
+    nucleo::Status iniciar() override {
+        auto& p = programa();
+        std::lock_guard lk(p.m_vigia);
+        if (p.vigia) return nucleo::Status::sucesso();
+        p.vigia = janelas::criar_vigia_estado_barra(janelas::estado_janelas(),
+                                                    [](const char* evento, const nucleo::Json& estado) {
+                                                        if (auto* a = programa().app.load()) a->emitir(evento, estado);
+                                                    });
+        if (!p.vigia) return nucleo::Status::sucesso();
         try {
-            p_.vigia->iniciar();
+            p.vigia->iniciar();
         } catch (const std::system_error& e) {
-            p_.vigia.reset();
+            p.vigia.reset();
             return nucleo::erro(std::string("não foi possível criar a thread da lista de janelas: ") + e.what());
         }
-        // It emits through the application.
-        p_.pela_aplicacao.registrar("lista de janelas", [] {
-            auto& prog = programa();
-            std::lock_guard guarda(prog.m_vigia);
-            if (prog.vigia) prog.vigia->parar();
-        });
         return nucleo::Status::sucesso();
     }
-    void guardar_app_dos_atalhos() override {
-        casca::Aplicacao* nada = nullptr;
-        p_.app_dos_atalhos.compare_exchange_strong(nada, &app_);
+    void parar() override {
+        auto& p = programa();
+        std::lock_guard lk(p.m_vigia);
+        if (p.vigia) p.vigia->parar();
     }
-    void guardar_inicio_em_segundos(std::uint64_t s) override { p_.inicio_em_segundos.store(s); }
-    std::uint64_t agora_unix_segundos() override { return nucleo::agora_unix_segundos(); }
-    nucleo::Status iniciar_gancho_teclado() override {
+};
+
+// Super+digit: on X11 the keyboard hook's thread (stopped by the exit's
+// first steps, before the taskbar is given back), woken whenever the bar is
+// shown or hidden; on Wayland the desktop portal's shortcuts.
+class GanchoDoTeclado final : public nucleo::Servico {
+public:
+    nucleo::Status iniciar() override {
         if (plataforma::sessao_atual().wayland) {
             // A Wayland client grabs no key (XWayland's grabs see only X11
             // clients' keys): the desktop's portal binds the shortcuts, acted
             // on while the bar is shown, as the grab is held.
-            p_.atalhos_globais =
+            programa().atalhos_globais =
                 plataforma::criar_atalhos_do_portal([](const plataforma::AtalhoDaBarra& a, std::uint64_t tempo) {
                     if (!barra::estado_da_janela_da_barra().barra_visivel.load()) return;
                     janelas::emitir_atalho_barra(ambiente_dos_atalhos(),
@@ -609,9 +696,10 @@ public:
                 });
             return nucleo::Status::sucesso();
         }
+        auto& estado = barra::estado_da_janela_da_barra();
         auto& g = janelas::estado_do_gancho();
         janelas::AmbienteGancho amb;
-        amb.barra_visivel = &estado_.barra_visivel;
+        amb.barra_visivel = &estado.barra_visivel;
         amb.barra_windows_alterada = &barra::barra_windows().alterada;
         amb.tecla_baixa = [](std::uint32_t vk) { return teclado().tecla_baixa(vk); };
         amb.contador = janelas::contador_de_desempenho;
@@ -622,25 +710,36 @@ public:
         static auto* gancho = new janelas::GanchoComRegistros(
             g,
             plataforma::criar_gancho_teclado_x11(
-                janelas::procedimento_do_gancho(g, amb), [a = &estado_.barra_visivel] { return a->load(); },
+                janelas::procedimento_do_gancho(g, amb), [a = &estado.barra_visivel] { return a->load(); },
                 &g.super_digito_capturado),
             teclado());
-        resincronizar_gancho_inicial();
+        static std::once_flag resincronizado;
+        std::call_once(resincronizado,
+                       [&g] { janelas::resincronizar_gancho(g, janelas::estado_das_teclas(teclado())); });
         // The pump sleeps until something changes: the bar shown or hidden wakes it.
-        estado_.visibilidade.definir([] { gancho->acordar(); });
-        p_.servicos.registrar("gancho acordado pela barra",
-                              [] { barra::estado_da_janela_da_barra().visibilidade.definir({}); });
+        estado.visibilidade.definir([] { gancho->acordar(); });
+        acordado_pela_barra_ = true;
         try {
             (void)aplicacao::iniciar_thread_do_gancho(aplicacao::registro_do_gancho(),
                                                       [](std::promise<std::uint32_t> id) {
-                                                          // Nor here (see the observer above).
+                                                          // Nor here (see above).
                                                           aplicacao::executar_gancho_teclado(std::move(id), *gancho);
                                                       });
         } catch (const std::system_error& e) {
             return nucleo::erro(std::string("não foi possível criar a thread do gancho: ") + e.what());
         }
+        registrar_entrada_no_inicio();
+        return nucleo::Status::sucesso();
+    }
+    void parar() override {
+        if (acordado_pela_barra_) barra::estado_da_janela_da_barra().visibilidade.definir({});
+    }
+
+private:
+    // The start-up diagnostics of the keyboard input.
+    static void registrar_entrada_no_inicio() {
         janelas::EntradaNoInicio entrada;
-        entrada.barra = estado_.janela_da_barra.load();
+        entrada.barra = barra::estado_da_janela_da_barra().janela_da_barra.load();
         {
             auto registro = aplicacao::registro_do_gancho().travar();
             if (*registro) entrada.tid_gancho = (*registro)->id;
@@ -650,51 +749,70 @@ public:
         janelas::registrar_entrada_no_inicio(
             leitor.get(), entrada,
             [](std::string_view nivel, const std::string& texto) { nucleo::registrar_log(nivel, "atalhos", texto); });
+    }
+    bool acordado_pela_barra_ = false;
+};
+
+// The system's colours followed; GTK's settings and their signals belong to
+// the main thread.
+nucleo::Status acompanhar_cores(casca::Aplicacao& app) {
+    auto aparencia = programa().aparencia;
+    if (!app.no_principal(
+            [aparencia] { (void)barra::acompanhar_cores_sistema(aparencia, barra::estado_material(), emitir_cores); }))
+        return nucleo::erro("a aplicação já terminou");
+    return nucleo::Status::sucesso();
+}
+
+// The desktop says nothing here about wanting transparency: unreadable.
+constexpr std::optional<bool> kTransparenciaDoSistema = std::nullopt;
+
+// Acrylic behind the bar (no X window to blur behind on GTK's Wayland
+// backend, said at start).
+void aplicar_material(nucleo::IdJanela janela) {
+    auto& p = programa();
+    if (!p.material && !plataforma::sessao_atual().gdk_wayland) {
+        p.material = plataforma::x11::criar_material_x11(janela);
+        barra::estado_material().janela.store(p.material.get());
+    }
+    barra::aplicar_material_translucido(barra::estado_material(),
+                                        aplicacao::material_translucido(kTransparenciaDoSistema));
+}
+
+// The glass: a worker that captures what lies behind the bar, where the
+// system can without the bar itself (a Wayland client reads no other
+// window's pixels), and the tracking of the windows covering the bar. The
+// worker's channel is made once per process; the exit's first steps close it
+// and join the worker; the root window's filter goes here.
+class Vidro final : public nucleo::Servico {
+public:
+    Vidro(casca::Aplicacao& app, nucleo::IdJanela janela, bool acompanhar)
+        : app_(app), janela_(janela), acompanhar_(acompanhar) {}
+    nucleo::Status iniciar() override {
+        if (!captura_possivel()) return nucleo::Status::sucesso();
+        auto& p = programa();
+        p.alvo_da_captura.store(janela_);
+        if (p.canal_do_vidro.exchange(true)) return nucleo::Status::sucesso();
+        if (auto s = iniciar_captura(); !s) return s;
+        acompanhar_janelas_no_app(acompanhar_);
         return nucleo::Status::sucesso();
     }
-    static void resincronizar_gancho_inicial() {
-        static std::once_flag uma;
-        std::call_once(uma, [] {
-            janelas::resincronizar_gancho(janelas::estado_do_gancho(), janelas::estado_das_teclas(teclado()));
-        });
-    }
-    nucleo::Status acompanhar_cores_windows() override {
-        // GTK's settings and their signals belong to the main thread.
-        auto aparencia = p_.aparencia;
-        if (!app_.no_principal([aparencia] {
-                (void)barra::acompanhar_cores_sistema(aparencia, barra::estado_material(), emitir_cores);
-            }))
-            return nucleo::erro("a aplicação já terminou");
-        return nucleo::Status::sucesso();
-    }
-    std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
-    void guardar_alvo_do_acrilico(nucleo::IdJanela j) override {
-        p_.alvo_do_acrilico.store(j);
-        // No X window to blur behind on GTK's Wayland backend (said at start).
-        if (p_.material || plataforma::sessao_atual().gdk_wayland) return;
-        p_.material = plataforma::x11::criar_material_x11(j);
-        barra::estado_material().janela.store(p_.material.get());
-    }
-    void aplicar_material_translucido(bool ligar) override {
-        barra::aplicar_material_translucido(barra::estado_material(), ligar);
-    }
-    bool captura_do_vidro_possivel() override {
-        // A Wayland client reads no other window's pixels (said at start).
+    void parar() override { programa().filtro_raiz.reset(); }
+
+private:
+    static bool captura_possivel() {
         if (plataforma::sessao_atual().gdk_wayland) return false;
         if (plataforma::x11::captura_vidro_x11_possivel()) return true;
         indisponivel("vidro-captura", "vidro", "captura do vidro");
         return false;
     }
-    void guardar_alvo_da_captura(nucleo::IdJanela j) override { p_.alvo_da_captura.store(j); }
-    bool criar_canal_do_vidro() override { return !p_.canal_do_vidro.exchange(true); }
-    nucleo::Status capturar_vidro() override {
-        const nucleo::IdJanela barra = p_.alvo_da_captura.load();
-        p_.captura_vidro = plataforma::x11::criar_captura_vidro_x11(barra);
-        p_.consulta_janelas = plataforma::x11::criar_consulta_de_janelas_x11(barra);
-        if (p_.consulta_janelas) {
-            p_.sobre_barra =
-                std::make_unique<barra::JanelasSobreBarra>(*p_.consulta_janelas, barra::estado_vidro(), acordar_vidro);
-            p_.sobre_barra->definir_barra(barra);
+    nucleo::Status iniciar_captura() {
+        auto& p = programa();
+        p.captura_vidro = plataforma::x11::criar_captura_vidro_x11(janela_);
+        p.consulta_janelas = plataforma::x11::criar_consulta_de_janelas_x11(janela_);
+        if (p.consulta_janelas) {
+            p.sobre_barra =
+                std::make_unique<barra::JanelasSobreBarra>(*p.consulta_janelas, barra::estado_vidro(), acordar_vidro);
+            p.sobre_barra->definir_barra(janela_);
         } else {
             indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
         }
@@ -706,35 +824,112 @@ public:
                                                  .count());
         };
         op.esperar_40ms = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
-        // The exit closes the channel before it joins the task.
-        return aplicacao::iniciar_tarefa(app_, "vidro", "vidro", [p = &p_, op] {
+        return aplicacao::iniciar_tarefa(app_, "vidro", "vidro", [p = &p, op] {
             barra::capturar_vidro(p->canal_vidro, *p->captura_vidro, barra::estado_vidro(), op);
         });
     }
-    void acompanhar_janelas(bool ligar) override { acompanhar_janelas_no_app(ligar); }
-    nucleo::Json configuracao_do_atualizador() override { return app_.atualizador(); }
-    nucleo::Status registrar_atualizador() override { return p_.manutencao->registrar_atualizador(app_.atualizador()); }
-    nucleo::Status verificar_atualizacoes(const std::string&) override {
-        return p_.manutencao->verificar_atualizacoes();
-    }
-    nucleo::Status mostrar_janela_principal() override {
-        auto j = app_.janela(std::string(contexto::kRotuloPrincipal));
-        if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
-        // The docked bar was shown by its placement, which also knows when
-        // a full-screen application must keep it hidden.
-        if (p_.barra && !estado_.barra_visivel.load()) return nucleo::Status::sucesso();
-        return j->mostrar_sem_foco();
-    }
-    nucleo::Status criar_bandeja() override { return aplicacao::criar_bandeja(app_); }
-    nucleo::Status abrir_janela_config(bool cidade) override {
-        return aplicacao::acoes_de_config()->abrir_janela_config(app_, cidade);
-    }
-
-private:
     casca::Aplicacao& app_;
-    Programa& p_;
-    barra::EstadoDaJanelaDaBarra& estado_;
+    nucleo::IdJanela janela_;
+    bool acompanhar_;
 };
+
+// The periodic update check, where every precondition holds.
+nucleo::Status iniciar_atualizador(casca::Aplicacao& app) {
+    const auto decisao = aplicacao::decidir_atualizador(app.atualizador(), plataforma::pacote_do_sistema().empacotado(),
+                                                        aplicacao::instalado_pelo_instalador());
+    switch (decisao.acao) {
+        case aplicacao::Atualizador::Acao::nenhuma:
+            return nucleo::Status::sucesso();
+        case aplicacao::Atualizador::Acao::sem_instalador:
+            nucleo::registrar_log("aviso", "atualizacao", aplicacao::kAtualizadorSemInstalador);
+            return nucleo::Status::sucesso();
+        case aplicacao::Atualizador::Acao::verificar:
+            break;
+    }
+    auto& m = *programa().manutencao;
+    if (auto s = m.registrar_atualizador(app.atualizador()); !s) {
+        nucleo::registrar_log("aviso", "atualizacao", s.erro());
+        return nucleo::Status::sucesso();
+    }
+    return m.verificar_atualizacoes();
+}
+
+// The docked bar was shown by its placement, which also knows when a
+// full-screen application must keep it hidden.
+nucleo::Status mostrar_a_barra(casca::Aplicacao& app) {
+    auto j = app.janela(std::string(contexto::kRotuloPrincipal));
+    if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
+    if (programa().barra && !barra::estado_da_janela_da_barra().barra_visivel.load()) return nucleo::Status::sucesso();
+    return j->mostrar_sem_foco();
+}
+
+// The bar from its hidden window to running, part by part; a failure fails
+// the whole start. What each part needs is started before it: the
+// application linked before anything reaches it, the shortcut step before
+// the bar's pulse runs it, the bar docked before the window list and the
+// keyboard hook follow it, the tray and the welcome last.
+nucleo::Status iniciar_barra(casca::Aplicacao& app, const nucleo::Configuracao& config,
+                             const OpcoesDoPrograma& opcoes) {
+    auto& prog = programa();
+    auto& partes = prog.partes;
+    if (auto s = partes.iniciar("aplicação", std::make_unique<LigacaoComAplicacao>(app)); !s) return s;
+    if (!prog.manutencao)
+        prog.manutencao =
+            std::make_shared<manutencao::ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
+    instalar_comandos_da_aplicacao(app);
+    if (auto s = partes.iniciar("medidas", iniciar_medidas, parar_medidas); !s) return s;
+    if (prog.sistema.perfil)
+        if (auto s = partes.iniciar(
+                "perfil de energia", [] { return programa().sistema.perfil->iniciar(); },
+                [] { programa().sistema.perfil->parar(); });
+            !s)
+            nucleo::registrar_log("aviso", "sistema", s.erro());
+    partes.registrar("atualizacao", [] { programa().manutencao->parar(); });
+
+    // The status-line check, a task of the application's group (the exit joins it).
+    if (auto ia = prog.ia)
+        if (auto s = aplicacao::iniciar_tarefa(app, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
+            !s)
+            return s;
+    auto principal = app.janela(std::string(contexto::kRotuloPrincipal));
+    if (!principal) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
+    app.gerenciar(std::make_shared<EstadoCanalAgenda>());  // empty until the first request
+    renovar_inicio_com_a_sessao(config);
+    auto nativa = principal->janela_nativa();
+    if (!nativa) return nucleo::erro(nativa.erro());
+    const nucleo::IdJanela janela = nativa.valor();
+
+    // What the bar takes from the system; the exit's first steps give it back.
+    barra::aplicar_barra_windows(aplicacao::modo_inicial_da_barra_windows(config));
+    prog.efeitos->ligar_tempo_de_tela(aplicacao::tempo_de_tela_em_uso(config));
+
+    preparar_janela_da_barra(app, config, janela);
+    if (auto s = partes.iniciar("observador das teclas", std::make_unique<ObservadorDasTeclas>()); !s) return s;
+    // Loaded ahead, as loading a page is the slow part of an opening.
+    if (auto s = aplicacao::iniciar_tarefa(app, "painel-reserva", "painel",
+                                           [a = &app] {
+                                               aplicacao::acoes_de_config()->preparar_painel_reserva(
+                                                   *a, aplicacao::kAtrasoDoPainelReserva);
+                                           });
+        !s)
+        return s;
+    if (auto s = partes.iniciar("barra", std::make_unique<BarraDocada>(app)); !s) return s;
+    if (auto s = partes.iniciar("lista de janelas", std::make_unique<ListaDeJanelas>()); !s) return s;
+    if (auto s = partes.iniciar("gancho do teclado", std::make_unique<GanchoDoTeclado>()); !s) return s;
+    if (auto s = acompanhar_cores(app); !s) return s;
+    aplicar_material(janela);
+    if (auto s = partes.iniciar(
+            "vidro", std::make_unique<Vidro>(app, janela,
+                                             aplicacao::acompanhar_janelas_do_vidro(config, kTransparenciaDoSistema)));
+        !s)
+        return s;
+    if (auto s = iniciar_atualizador(app); !s) return s;
+    if (auto s = mostrar_a_barra(app); !s) return s;
+    if (auto s = aplicacao::criar_bandeja(app); !s) nucleo::registrar_log("aviso", "bandeja", s.erro());
+    // A welcome that fails to open is not the start's failure.
+    if (!aplicacao::boas_vindas_concluidas(config)) (void)aplicacao::acoes_de_config()->abrir_janela_config(app, false);
+    return nucleo::Status::sucesso();
+}
 
 // A network call ends within a second of being cut short; a sign-in waiting
 // for the browser does not, and must not hold the exit.
@@ -779,8 +974,86 @@ private:
     casca::Aplicacao& app_;
 };
 
+// What the online services' commands reach: the keyring, the browser, the
+// pages and the widgets' options.
+std::shared_ptr<servicos::ContextoServicos> contexto_dos_servicos(const OpcoesDoPrograma& opcoes) {
+    auto& prog = programa();
+    auto online = std::make_shared<servicos::ContextoServicos>();
+    online->cofre = plataforma::criar_cofre_libsecret();
+    if (opcoes.agente_servicos) online->agente = prog.agente_servicos = opcoes.agente_servicos;
+    online->abrir_destino = [](std::string_view url) { return plataforma::abrir_destino(url); };
+    online->emitir = [app = prog.despacho->app](std::string_view evento, nucleo::Json payload) {
+        app->emitir(std::string(evento), std::move(payload));
+    };
+    online->mesclar_opcoes = [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](
+                                 const std::string& widget, const nucleo::Json& mudancas) -> nucleo::Status {
+        auto despacho = fraco.lock();
+        if (!despacho) return nucleo::erro("configuração indisponível");
+        return aplicacao::mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
+    };
+    return online;
+}
+
+// The dispatcher and the facilities its commands use, made before the
+// application exists (the shell takes the command handler at its build);
+// what runs among them is kept in the parts, to stop after the application
+// is let go.
+casca::ManipuladorIpc criar_despachante(std::shared_ptr<ConfigGerenciada> config, const OpcoesDoPrograma& opcoes) {
+    auto& prog = programa();
+    auto& partes = prog.partes;
+    prog.efeitos->menu_bandeja = [] {
+        auto* a = programa().app.load();
+        return a ? aplicacao::atualizar_menu_bandeja(*a) : nucleo::Status::sucesso();
+    };
+    prog.janelas =
+        janelas::criar_janelas_do_app(janelas::estado_janelas(), [](const char* evento, const nucleo::Json& payload) {
+            if (auto* a = programa().app.load()) a->emitir(evento, payload);
+        });
+    if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
+    prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
+    prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(prog.sistema_de_miniaturas);
+    // No panel is left to show thumbnails when it stops: their thread is joined then.
+    partes.registrar("miniaturas", [] {
+        if (auto& m = programa().sistema_de_miniaturas) m->encerrar();
+    });
+    prog.avisos = criar_canal_de_avisos(config, prog.notificador);
+    prog.programa_dos_avisos = opcoes.programa_dos_avisos;
+    // The toasts still on screen once the reminders have stopped are handed over.
+    partes.registrar("avisos da agenda", [] {
+        auto& p = programa();
+        if (p.avisos) p.avisos->parar();
+        if (p.notificador) entregar_avisos_pendentes(p.notificador->pendentes(), p.programa_dos_avisos);
+    });
+    avisar_da_config(*config, *prog.notificador, prog.desfecho_config);
+    prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos, std::make_shared<ServicosBarraDoApp>(),
+                                              prog.janelas, prog.avisos);
+    prog.ia = ia::instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
+    servicos::instalar_comandos(*prog.despacho->despachante, contexto_dos_servicos(opcoes));
+    prog.sistema = sistema::criar_sistema_da_maquina();
+    prog.ferramentas = sistema::ferramentas_da_maquina();
+    prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
+    // The sampler saves once more; keep-awake lets the machine sleep again.
+    partes.registrar("ferramentas", [] {
+        if (auto& f = programa().ferramentas) f->parar();
+    });
+    const auto avisar = [app = prog.despacho->app](const char* evento) {
+        return [app, evento] { app->emitir(evento, nullptr); };
+    };
+    // Their threads start on first use.
+    prog.vigias_do_sistema.push_back(sistema::vigiar_som_da_maquina(avisar(nucleo::evento<"som-mudou">())));
+    prog.vigias_do_sistema.push_back(sistema::vigiar_midia_da_maquina(avisar(nucleo::evento<"midia-mudou">())));
+    partes.registrar("vigias do sistema", [] { programa().vigias_do_sistema.clear(); });
+    return prog.despacho->manipulador();
+}
+
 }  // namespace
 
+std::vector<std::string> partes_em_execucao() { return programa().partes.em_execucao(); }
+
+// As sway's main: the pieces made (montar_programa), the bar started
+// (iniciar_barra, from the shell's set-up), the loop run (partida_normal),
+// then the exit: what the bar took from the system given back first, then
+// every part stopped in reverse.
 PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto, OpcoesDoPrograma opcoes) {
     aplicacao::definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
     // The clock settings of the desktop, where GSettings has them.
@@ -793,147 +1066,19 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
         return std::optional(barra::fundo_inicial_dos_paineis(c.tema));
     };
     p.despachante = [opcoes](std::shared_ptr<ConfigGerenciada> config) {
-        auto& prog = programa();
-        prog.efeitos->menu_bandeja = [] {
-            auto* a = programa().app.load();
-            return a ? aplicacao::atualizar_menu_bandeja(*a) : nucleo::Status::sucesso();
-        };
-        prog.janelas = janelas::criar_janelas_do_app(janelas::estado_janelas(),
-                                                     [](const char* evento, const nucleo::Json& payload) {
-                                                         if (auto* a = programa().app.load())
-                                                             a->emitir(evento, payload);
-                                                     });
-        if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
-        prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
-        prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(prog.sistema_de_miniaturas);
-        prog.avisos = criar_canal_de_avisos(config, prog.notificador);
-        avisar_da_config(*config, *prog.notificador, prog.desfecho_config);
-        prog.programa_dos_avisos = opcoes.programa_dos_avisos;
-        prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos,
-                                                  std::make_shared<ServicosBarraDoApp>(), prog.janelas, prog.avisos);
-        prog.ia = ia::instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
-        auto online = std::make_shared<servicos::ContextoServicos>();
-        online->cofre = plataforma::criar_cofre_libsecret();
-        if (opcoes.agente_servicos) online->agente = prog.agente_servicos = opcoes.agente_servicos;
-        online->abrir_destino = [](std::string_view url) { return plataforma::abrir_destino(url); };
-        online->emitir = [app = prog.despacho->app](std::string_view evento, nucleo::Json payload) {
-            app->emitir(std::string(evento), std::move(payload));
-        };
-        online->mesclar_opcoes = [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](
-                                     const std::string& widget, const nucleo::Json& mudancas) -> nucleo::Status {
-            auto despacho = fraco.lock();
-            if (!despacho) return nucleo::erro("configuração indisponível");
-            return aplicacao::mesclar_opcoes_widget(despacho->contexto, widget, mudancas);
-        };
-        servicos::instalar_comandos(*prog.despacho->despachante, std::move(online));
-        prog.sistema = sistema::criar_sistema_da_maquina();
-        prog.ferramentas = sistema::ferramentas_da_maquina();
-        prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
-        const auto avisar = [app = prog.despacho->app](const char* evento) {
-            return [app, evento] { app->emitir(evento, nullptr); };
-        };
-        prog.vigias_do_sistema.push_back(sistema::vigiar_som_da_maquina(avisar(nucleo::evento<"som-mudou">())));
-        prog.vigias_do_sistema.push_back(sistema::vigiar_midia_da_maquina(avisar(nucleo::evento<"midia-mudou">())));
-        // Their threads start on first use; they stop after the bar, the last made first.
-        prog.servicos.registrar("vigias do sistema", [] { programa().vigias_do_sistema.clear(); });
-        // The sampler saves once more; keep-awake lets the machine sleep again.
-        prog.servicos.registrar("ferramentas", [] {
-            if (auto& f = programa().ferramentas) f->parar();
-        });
-        // The toasts still on screen once the reminders have stopped.
-        prog.servicos.registrar("avisos deixados na tela", [] {
-            auto& ele = programa();
-            if (ele.notificador) entregar_avisos_pendentes(ele.notificador->pendentes(), ele.programa_dos_avisos);
-        });
-        prog.servicos.registrar("avisos da agenda", [] {
-            if (auto& a = programa().avisos) a->parar();
-        });
-        // No panel is left to show thumbnails: their thread is joined then.
-        prog.servicos.registrar("miniaturas", [] {
-            if (auto& m = programa().sistema_de_miniaturas) m->encerrar();
-        });
-        return prog.despacho->manipulador();
+        return criar_despachante(std::move(config), opcoes);
     };
     p.configurar_app = [opcoes](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
-        auto& prog = programa();
-        prog.app.store(&app);
-        if (prog.despacho) prog.despacho->app->ligar(&app);
-        barra::OpcoesPaineis op;
-        op.em_frente = plataforma::sessao_atual().gdk_wayland
-                           ? barra::criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
-                           : plataforma::criar_janela_em_frente_x11();
-        op.config = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
-        op.descartar_miniaturas = [m = prog.miniaturas] {
-            if (m) m->descartar();
-        };
-        prog.paineis = barra::instalar_paineis(app, barra::estado_da_janela_da_barra(), std::move(op));
-        if (!prog.manutencao)
-            prog.manutencao =
-                std::make_shared<manutencao::ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
-        if (prog.despacho) {
-            barra::instalar_comandos(
-                *prog.despacho->despachante,
-                barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_do_desktop(),
-                                                            &barra::estado_material(), ler_cores_no_principal},
-                                       barra::ServicosVidro{}, prog.paineis, no_principal, ambiente_docado});
-            janelas::instalar_comandos(*prog.despacho->despachante, servicos_de_janelas());
-            manutencao::instalar_comandos(
-                *prog.despacho->despachante,
-                prog.manutencao->servicos(app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>()));
-            sistema::instalar_comandos(
-                *prog.despacho->despachante,
-                sistema::ServicosDoSistema{
-                    prog.sistema.widgets,
-                    sistema::conexoes_da_maquina(
-                        [fraco = std::weak_ptr<aplicacao::DespachoDoApp>(prog.despacho)](std::string_view w) {
-                            auto despacho = fraco.lock();
-                            return despacho && aplicacao::widget_em_uso(despacho->contexto, w);
-                        },
-                        prog.agente_servicos ? *prog.agente_servicos : nucleo::agente_http()),
-                    prog.ferramentas, sistema::som_da_maquina(), sistema::midia_da_maquina()});
-        }
-        if (prog.sistema.widgets) {
-            // The performance tile's figures go only to the windows that show it.
-            sistema::AcompanhamentoDeMedidas::Saidas saidas;
-            saidas.enviar = [](const std::string& rotulo, const nucleo::Json& medidas) {
-                if (auto* a = programa().app.load()) a->emitir_para(rotulo, nucleo::evento<"medidas-mudou">(), medidas);
-            };
-            saidas.janela_existe = [](const std::string& rotulo) {
-                auto* a = programa().app.load();
-                return a && a->janela(rotulo) != nullptr;
-            };
-            prog.sistema.widgets->acompanhar_medidas(std::move(saidas));
-            // It sends through the application: it stops with what lives on it.
-            prog.pela_aplicacao.registrar("medidas", [] {
-                if (auto& w = programa().sistema.widgets) w->parar_medidas();
-            });
-        }
-        if (prog.sistema.perfil)
-            if (const nucleo::Status s = prog.servicos.iniciar(
-                    "perfil de energia", [] { return programa().sistema.perfil->iniciar(); },
-                    [] { programa().sistema.perfil->parar(); });
-                !s)
-                nucleo::registrar_log("aviso", "sistema", s.erro());
-        prog.servicos.registrar("atualizacao", [] {
-            if (auto& m = programa().manutencao) m->parar();
-        });
-        AmbienteSetupDoApp amb(app);
-        const nucleo::Status s = aplicacao::configurar_app(amb, config);
+        const nucleo::Status s = iniciar_barra(app, config, opcoes);
         // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
-        if (prog.despacho) nucleo::registrar_comandos_sem_corpo(*prog.despacho->despachante);
+        if (auto& d = programa().despacho) nucleo::registrar_comandos_sem_corpo(*d->despachante);
         return s;
     };
     p.limpar_ao_sair = [](casca::Aplicacao& app, const casca::EventoExecucao& e) {
-        AmbienteSaidaDoApp amb(app);
-        aplicacao::limpar_ao_sair(amb, e);
         if (e.tipo != casca::TipoEventoExecucao::saida) return;
-        auto& prog = programa();
-        prog.pela_aplicacao.parar_todos();
-        // Nothing may reach the application once its loop has ended.
-        aplicacao::esquecer_app_global();
-        prog.app.store(nullptr);
-        if (prog.despacho) prog.despacho->app->ligar(nullptr);
-        prog.servicos.parar_todos();
+        AmbienteSaidaDoApp amb(app);
+        aplicacao::limpar_na_saida(amb);
+        programa().partes.parar_todos();
     };
     return p;
 }

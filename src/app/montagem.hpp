@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/partida_normal.hpp"
 #include "manutencao/no_app.hpp"
@@ -37,6 +39,10 @@ using GeradorDeContexto = std::function<nucleo::Resultado<casca::Contexto>()>;
 // Once per process: the pieces share the process's program state.
 PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto,
                                OpcoesDoPrograma opcoes = {});
+
+// The parts of the running program, in the order they started (the exit
+// stops them in reverse); empty before the start and after the exit.
+std::vector<std::string> partes_em_execucao();
 
 // The program itself: the GTK shell and the embedded page.
 PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes = {});

@@ -7,47 +7,22 @@
 
 namespace trelvo::nucleo {
 
-void Servicos::adicionar(std::string nome, Servico& s) {
-    std::lock_guard lk(m_);
-    pendentes_.push_back({std::move(nome), &s});
-}
-
-Status Servicos::iniciar_item(Item item) {
-    // Started outside the lock: a service may add the ones it brings.
+Status Servicos::iniciar(std::string nome, std::unique_ptr<Servico> servico) {
+    // Started outside the lock: a service may start the ones it brings.
     Status s = Status::sucesso();
     try {
-        s = item.servico->iniciar();
+        s = servico->iniciar();
     } catch (const std::exception& e) {
         s = erro(e.what());
     }
     if (!s) return s;
     std::lock_guard lk(m_);
-    iniciados_.push_back(std::move(item));
+    iniciados_.push_back({std::move(nome), std::move(servico)});
     return s;
 }
 
-std::size_t Servicos::iniciar_todos() {
-    std::size_t falhas = 0;
-    for (;;) {
-        Item item;
-        {
-            std::lock_guard lk(m_);
-            if (pendentes_.empty()) return falhas;
-            item = std::move(pendentes_.front());
-            pendentes_.erase(pendentes_.begin());
-        }
-        const std::string nome = item.nome;
-        if (auto s = iniciar_item(std::move(item)); !s) {
-            ++falhas;
-            registrar_log("erro", origem_, nome + ": " + s.erro());
-        }
-    }
-}
-
 Status Servicos::iniciar(std::string nome, std::function<Status()> iniciar, std::function<void()> parar) {
-    auto proprio = std::make_shared<ServicoDeFuncoes>(std::move(iniciar), std::move(parar));
-    Servico* s = proprio.get();
-    return iniciar_item({std::move(nome), s, std::move(proprio)});
+    return this->iniciar(std::move(nome), std::make_unique<ServicoDeFuncoes>(std::move(iniciar), std::move(parar)));
 }
 
 void Servicos::registrar(std::string nome, std::function<void()> parar) {
@@ -64,7 +39,6 @@ void Servicos::parar_todos() {
         Item item;
         {
             std::lock_guard lk(m_);
-            pendentes_.clear();
             if (iniciados_.empty()) return;
             item = std::move(iniciados_.back());
             iniciados_.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
-// What runs from the program's start to its exit, and the list that starts
-// such things in order and stops them in reverse.
+// What runs from the program's start to its exit (a part of the running
+// program that owns what it started), and the list that starts such parts
+// in order and stops them in reverse.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,10 +36,10 @@ private:
     std::function<void()> parar_;
 };
 
-// Services started in the order they were added and stopped in the reverse
-// order. One that fails to start is logged ("erro", its name) and the rest
-// start all the same; only the started ones are stopped. A stop that throws
-// is logged and the others still stop. Logs go under the given origin.
+// Services started one by one and stopped in the reverse order, each owned
+// by the list. One that fails to start is not kept (its error is the
+// caller's); only the started ones are stopped. A stop that throws is
+// logged ("erro", under the given origin) and the others still stop.
 class Servicos {
 public:
     explicit Servicos(std::string origem = "servicos") : origem_(std::move(origem)) {}
@@ -46,17 +47,14 @@ public:
     Servicos& operator=(const Servicos&) = delete;
     ~Servicos() { parar_todos(); }
 
-    // The service must outlive this list, or be stopped before it goes.
-    void adicionar(std::string nome, Servico& s);
-    // Starts a service of two functions now and, when it started, keeps it
-    // to stop with the others; the error of a failed start is the caller's
-    // to report.
+    // Starts the service now and, when it started, keeps it to stop with
+    // the others; a start that throws is an error like any other.
+    Status iniciar(std::string nome, std::unique_ptr<Servico> s);
+    // The same for a service of two functions.
     Status iniciar(std::string nome, std::function<Status()> iniciar, std::function<void()> parar);
     // Something already running: kept to stop with the others, once per name
     // while it runs (a second call under the same name is ignored).
     void registrar(std::string nome, std::function<void()> parar);
-    // Starts those added since the last call; how many failed.
-    std::size_t iniciar_todos();
     // Stops the started ones, the last started first.
     void parar_todos();
     // Names of the running services, in start order.
@@ -65,13 +63,10 @@ public:
 private:
     struct Item {
         std::string nome;
-        Servico* servico = nullptr;
-        std::shared_ptr<Servico> proprio;  // one this list made
+        std::unique_ptr<Servico> servico;
     };
-    Status iniciar_item(Item item);  // m_ not held
     const std::string origem_;
     mutable std::mutex m_;
-    std::vector<Item> pendentes_;  // under m_
     std::vector<Item> iniciados_;  // under m_
 };
 

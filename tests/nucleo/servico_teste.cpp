@@ -37,44 +37,37 @@ std::unique_ptr<ServicoDeFuncoes> servico(Diario& d, std::string nome, std::stri
 
 }  // namespace
 
-TEST(Servicos, IniciamEmOrdemParamAoContrarioEUmaFalhaNaoDerrubaAsOutras) {
+TEST(Servicos, IniciamEmOrdemParamAoContrarioEUmaFalhaNaoFicaNaLista) {
     trelvo::nucleo::teste::PastaDeDados pasta;
     Diario d;
-    auto a = servico(d, "a");
-    auto b = servico(d, "b", "sem servidor");
-    auto c = servico(d, "c", {}, /*parar_lanca=*/true);
-    auto e = servico(d, "e", "lanca");
-    auto f = servico(d, "f");
     {
         Servicos s;
-        s.adicionar("a", *a);
-        s.adicionar("b", *b);
-        s.adicionar("c", *c);
-        s.adicionar("e", *e);
-        EXPECT_EQ(s.iniciar_todos(), 2u);
-        // Added later: started by the next call, stopped first.
-        s.adicionar("f", *f);
-        EXPECT_EQ(s.iniciar_todos(), 0u);
+        EXPECT_TRUE(s.iniciar("a", servico(d, "a")).ok());
+        const Status b = s.iniciar("b", servico(d, "b", "sem servidor"));
+        ASSERT_FALSE(b.ok());
+        EXPECT_EQ(b.erro(), "sem servidor");
+        EXPECT_TRUE(s.iniciar("c", servico(d, "c", {}, /*parar_lanca=*/true)).ok());
+        const Status e = s.iniciar("e", servico(d, "e", "lanca"));
+        ASSERT_FALSE(e.ok());
+        EXPECT_EQ(e.erro(), "e lançou");
+        EXPECT_TRUE(s.iniciar("f", servico(d, "f")).ok());
         EXPECT_EQ(s.em_execucao(), (std::vector<std::string>{"a", "c", "f"}));
         s.parar_todos();
         EXPECT_TRUE(s.em_execucao().empty());
         s.parar_todos();  // a second stop stops nothing again
     }                     // nor does the destructor
     EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "+c", "+e", "+f", "-f", "-c", "-a"}));
+    // A stop that throws is logged; the others still stop.
     const auto log = trelvo::nucleo::teste::ler(pasta.dados() / "trelvo.log");
-    for (const char* trecho : {"b: sem servidor", "e: e lançou", "c não parou"})
-        EXPECT_NE(log.find(trecho), std::string::npos) << trecho;
+    EXPECT_NE(log.find("c não parou"), std::string::npos) << log;
 }
 
 TEST(Servicos, ODestrutorParaOsIniciados) {
     Diario d;
-    auto a = servico(d, "a");
-    auto b = servico(d, "b");
     {
         Servicos s;
-        s.adicionar("a", *a);
-        s.adicionar("b", *b);
-        s.iniciar_todos();
+        (void)s.iniciar("a", servico(d, "a"));
+        (void)s.iniciar("b", servico(d, "b"));
     }
     EXPECT_EQ(d.linhas, (std::vector<std::string>{"+a", "+b", "-b", "-a"}));
 }
@@ -82,11 +75,9 @@ TEST(Servicos, ODestrutorParaOsIniciados) {
 TEST(Servicos, OsDeDuasFuncoesEOsJaEmExecucaoParamNaOrdemEmQueEntraram) {
     trelvo::nucleo::teste::PastaDeDados pasta;
     Diario d;
-    auto a = servico(d, "a");
     {
         Servicos s;
-        s.adicionar("a", *a);
-        EXPECT_EQ(s.iniciar_todos(), 0u);
+        EXPECT_TRUE(s.iniciar("a", servico(d, "a")).ok());
         // Started at once; a refused start is returned and not kept.
         EXPECT_TRUE(
             s.iniciar(
