@@ -207,10 +207,45 @@ std::optional<std::string> ServicoPaineis::reserva_seguinte() {
     return (**g)->rotulo;
 }
 
+std::vector<std::string> ServicoPaineis::reservas_recicladas() {
+    std::vector<std::string> r;
+    if (auto g = reciclagem_.travar_saudavel())
+        for (const auto& c : **g) r.push_back(c.rotulo);
+    return r;
+}
+
 std::optional<std::string> ServicoPaineis::reserva_reciclada() {
-    auto g = reciclagem_.travar_saudavel();
-    if (!g || !**g) return std::nullopt;
-    return (**g)->rotulo;
+    auto r = reservas_recicladas();
+    if (r.empty()) return std::nullopt;
+    return r.back();
+}
+
+bool ServicoPaineis::reciclando(const std::string& rotulo) {
+    auto r = reservas_recicladas();
+    return std::find(r.begin(), r.end(), rotulo) != r.end();
+}
+
+std::size_t ServicoPaineis::janelas_para_reserva(bool com_o_atual, const std::string& exceto) {
+    std::map<std::string, std::uint32_t> processos;
+    if (auto g = processos_.travar_saudavel()) processos = **g;
+    const std::uint32_t atual = processo_dos_paineis_.load();
+    const auto conta = [&](const std::string& r) {
+        if (r == exceto || !achar_janela_painel(r)) return false;
+        auto it = processos.find(r);
+        return it != processos.end() && it->second == atual;
+    };
+    std::size_t n = 0;
+    std::vector<std::string> vistas;
+    const auto somar = [&](const std::string& r) {
+        if (std::find(vistas.begin(), vistas.end(), r) != vistas.end()) return;
+        vistas.push_back(r);
+        n += conta(r);
+    };
+    for (const auto& r : paineis_reserva()) somar(r);
+    for (const auto& r : reservas_recicladas()) somar(r);
+    if (com_o_atual)
+        if (auto r = rotulo_atual()) somar(*r);
+    return n;
 }
 
 std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ServicoPaineis::ultimo_fechamento() {
@@ -298,21 +333,19 @@ bool ServicoPaineis::reciclar_painel(const std::shared_ptr<casca::Janela>& janel
         auto it = (**g).find(rotulo);
         if (it == (**g).end() || it->second != processo_dos_paineis_.load()) return false;
     }
-    std::size_t reservas = 0;
-    for (const auto& r : paineis_reserva())
-        if (achar_janela_painel(r)) ++reservas;
-    if (reservas >= kReservasDePaineis) return false;
+    // Several may load their page again at once: a menu's window and the panel its item opened.
+    if (janelas_para_reserva(false, rotulo) >= kReservasDePaineis) return false;
     {
         auto g = reciclagem_.travar_saudavel();
         if (!g) return false;
-        if (**g && (**g)->rotulo != rotulo && achar_janela_painel((**g)->rotulo)) return false;
-        **g = Reciclagem{rotulo, relogio().monotonico()};
+        std::erase_if(**g, [&](const Reciclagem& c) { return c.rotulo == rotulo; });
+        (**g).push_back(Reciclagem{rotulo, relogio().monotonico()});
     }
     nucleo::registrar_log("info", kOrigem, "reciclar " + rotulo + " origem=" + std::string(motivo));
     if (auto s = janela->reciclar(); !s) {
         nucleo::registrar_log("aviso", kOrigem, "reciclar " + rotulo + ": " + s.erro());
-        auto g = reciclagem_.travar_saudavel();
-        if (g && **g && (**g)->rotulo == rotulo) (**g).reset();
+        if (auto g = reciclagem_.travar_saudavel())
+            std::erase_if(**g, [&](const Reciclagem& c) { return c.rotulo == rotulo; });
         return false;
     }
     return true;
@@ -354,7 +387,7 @@ void ServicoPaineis::tornar_reserva(const std::string& rotulo) {
 void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>& janela) {
     if (!janela) return;
     // Closing (its page writing what it holds before it loads again): never shown again.
-    if (auto r = reserva_reciclada(); r && *r == janela->rotulo()) return;
+    if (reciclando(janela->rotulo())) return;
     {
         auto g = painel_.travar_saudavel();
         if (!g) return;
@@ -526,38 +559,41 @@ void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
         ~Fim() { a.store(false); }
     } fim{reserva_em_preparo_};
 
-    if (reserva_a_mao()) return;
-    std::shared_ptr<casca::Janela> parada;
+    std::vector<std::shared_ptr<casca::Janela>> paradas;
     {
         auto g = reciclagem_.travar_saudavel();
         if (!g) return;
-        if (**g) {
-            auto j = achar_janela_painel((**g)->rotulo);
-            if (j && relogio().monotonico() - (**g)->desde < kEsperaDaReservaSeguinte) return;  // on its way
-            parada = std::move(j);
-            (**g).reset();
+        const auto agora = relogio().monotonico();
+        std::erase_if(**g, [&](const Reciclagem& c) {
+            auto j = achar_janela_painel(c.rotulo);
+            if (j && agora - c.desde < kEsperaDaReservaSeguinte) return false;  // on its way
+            if (j) paradas.push_back(std::move(j));
+            return true;
+        });
+    }
+    for (const auto& j : paradas) fechar_painel_por(j, "reciclagem sem página");
+    // Up to two, the open panel's window and those on their way back counted.
+    while (janelas_para_reserva(true) < kReservasDePaineis) {
+        const std::string rotulo = "painel-" + std::to_string(++contador_de_paineis_);
+        auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000);
+        if (!c) {
+            nucleo::registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
+            return;
         }
-    }
-    if (parada) fechar_painel_por(parada, "reciclagem sem página");
-    const std::string rotulo = "painel-" + std::to_string(++contador_de_paineis_);
-    auto c = criar_janela_painel(rotulo, 280, 200, -32000, -32000);
-    if (!c) {
-        nucleo::registrar_log("aviso", kOrigem, "painel reserva: " + c.erro());
-        return;
-    }
-    bool a_mais = false;
-    {
-        auto g = painel_reserva_.travar_saudavel();
-        if (!g) return;
-        // The spare of a new process took the place meanwhile: this one is not needed.
-        auto& v = **g;
-        a_mais =
-            std::any_of(v.begin(), v.end(), [&](const std::string& r) { return achar_janela_painel(r) != nullptr; });
-        if (!a_mais) v.assign(1, rotulo);
-    }
-    if (a_mais) {
-        fechar_painel_por(*c, "reserva a mais");
-        return;
+        bool a_mais = false;
+        {
+            auto g = painel_reserva_.travar_saudavel();
+            if (!g) return;
+            auto& v = **g;
+            std::erase_if(v, [&](const std::string& r) { return !achar_janela_painel(r); });
+            a_mais = v.size() >= kReservasDePaineis;
+            // Ahead of the others: the last one made ready is taken first.
+            if (!a_mais) v.insert(v.begin(), rotulo);
+        }
+        if (a_mais) {
+            fechar_painel_por(*c, "reserva a mais");
+            return;
+        }
     }
     if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis && !rotulo_atual()) {
         auto self = shared_from_this();
@@ -623,13 +659,8 @@ void ServicoPaineis::vigiar_ociosidade() {
 
 void ServicoPaineis::pagina_sem_assunto(const std::string& rotulo) {
     bool reciclada = false;
-    {
-        auto g = reciclagem_.travar_saudavel();
-        if (g && **g && (**g)->rotulo == rotulo) {
-            (**g).reset();
-            reciclada = true;
-        }
-    }
+    if (auto g = reciclagem_.travar_saudavel())
+        reciclada = std::erase_if(**g, [&](const Reciclagem& c) { return c.rotulo == rotulo; }) > 0;
     if (reciclada) {
         tornar_reserva(rotulo);
         return;
@@ -661,6 +692,9 @@ void ServicoPaineis::trocar_de_processo(const std::string& nova_reserva, std::ui
     // The old process ends with these spares, or with the panel open in it.
     for (const auto& antiga : antigas)
         if (auto j = achar_janela_painel(antiga)) fechar_painel_por(j, "processo renovado");
+    // The second spare in the new process.
+    auto self = shared_from_this();
+    iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
 }
 
 // ---------------------------------------------------------------- sizing and closing
@@ -795,13 +829,8 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         case casca::EventoJanela::destruida: {
             if (auto g = processos_.travar_saudavel()) (**g).erase(rotulo);
             bool reciclando = false;
-            {
-                auto g = reciclagem_.travar_saudavel();
-                if (g && **g && (**g)->rotulo == rotulo) {
-                    (**g).reset();
-                    reciclando = true;
-                }
-            }
+            if (auto g = reciclagem_.travar_saudavel())
+                reciclando = std::erase_if(**g, [&](const Reciclagem& c) { return c.rotulo == rotulo; }) > 0;
             if (reciclando) {
                 // The window meant as the next spare is gone: another is built.
                 auto self = shared_from_this();

@@ -222,7 +222,8 @@ public:
     std::vector<std::string> paineis_reserva();
     // The spare being made ready in the panels' next web process.
     std::optional<std::string> reserva_seguinte();
-    // The closed panel's window on its way to being the next spare.
+    // The closed panels' windows on their way to being spares, the latest last; the latest alone.
+    std::vector<std::string> reservas_recicladas();
     std::optional<std::string> reserva_reciclada();
     // Openings in the panels' current web process (none: a fresh process).
     std::uint32_t aberturas_no_processo() const { return aberturas_no_processo_.load(); }
@@ -240,6 +241,11 @@ private:
     // Sleeps on the service's clock; false when the exit steps cut it short.
     bool esperar(std::chrono::milliseconds tempo);
     bool reserva_a_mao();
+    // Windows of the panels' current web process that serve (or will serve) later openings: the
+    // spares at hand, the closed panels' windows loading their page again and, when asked, the
+    // open panel's window, which its close brings back. `exceto` is left out of the count.
+    std::size_t janelas_para_reserva(bool com_o_atual, const std::string& exceto = {});
+    bool reciclando(const std::string& rotulo);
     bool reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
     // A window ready to serve as the spare takes the place, unless a spare is at hand.
     void tornar_reserva(const std::string& rotulo);
@@ -270,7 +276,7 @@ private:
         std::string rotulo;
         std::chrono::steady_clock::time_point desde;
     };
-    nucleo::TravaEnvenenavel<std::optional<Reciclagem>> reciclagem_;
+    nucleo::TravaEnvenenavel<std::vector<Reciclagem>> reciclagem_;
     // The web process group of each live panel window.
     nucleo::TravaEnvenenavel<std::map<std::string, std::uint32_t>> processos_;
 
@@ -299,9 +305,10 @@ inline constexpr std::uint32_t kAberturasPorProcessoDePaineis = 12;
 // process the same way, so the program at rest holds no more than a fresh process.
 inline constexpr std::chrono::seconds kOciosoParaRenovar{60};
 
-// Spares kept at most: one from the builder or a closed panel, and the window of the panel closed
-// after it, so that an opening while another panel shows (or a peek replacing a peek) takes a spare
-// and its closed predecessor is the next one, with no view made.
+// Spares kept ready: a menu's item opens its panel while the menu's window is still loading its page
+// again, so that opening takes a second spare; the builder keeps two (counting the windows on their
+// way back and the open panel's), and every close or replacement brings its window back, so that
+// views are made per web process, not per opening.
 inline constexpr std::size_t kReservasDePaineis = 2;
 
 // The city request run in the settings page.

@@ -263,6 +263,8 @@ TEST(Abertura, olhada_aparece_sem_foco) {
 TEST(Reserva, caminho_da_janela_reserva) {
     AmbientePaineis amb;
     amb.p->preparar_painel_reserva(3000ms);
+    // Two spares, the first built taken first.
+    ASSERT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
     ASSERT_EQ(amb.p->painel_reserva(), "painel-1");
     auto reserva = amb.janela("painel-1");
     EXPECT_EQ(reserva->opcoes().x, -32000);
@@ -270,17 +272,17 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_EQ(reserva->opcoes().altura, 200);
     EXPECT_TRUE(reserva->opcoes().oculta_mapeada);
     EXPECT_TRUE(reserva->opcoes().fundo_da_pagina) << "shown before its page painted, a panel is never white";
-    // A second builder finds the spare and makes nothing.
+    // A second builder finds the spares and makes nothing.
     amb.p->preparar_painel_reserva(0ms);
-    EXPECT_EQ(amb.app->rotulos().size(), 2u);
+    EXPECT_EQ(amb.app->rotulos().size(), 3u);
 
     ASSERT_TRUE(amb.abrir("clima", false, 100));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
-    EXPECT_FALSE(amb.p->painel_reserva());
+    EXPECT_EQ(amb.p->painel_reserva(), "painel-2");
     EXPECT_EQ(reserva->operacoes(), (std::vector<std::string>{"tamanho 300x200", "posicao 8,62"}));
 
-    // Until the builder runs, the next opening makes a new window; the replaced panel's window
-    // loads its page again to be the next spare.
+    // The next opening (a menu's item) takes the other spare; the replaced panel's window loads its
+    // page again to be the next spare.
     ASSERT_TRUE(amb.abrir("midia"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-2");
     EXPECT_TRUE(amb.tem_operacao("painel-1", "reciclar")) << "the replaced panel was closed";
@@ -350,7 +352,8 @@ struct RenovacaoDoProcesso : ::testing::Test {
                 EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "renewed after " << i + 1 << " openings";
             }
         }
-        EXPECT_EQ(amb.app->janelas_criadas() - vistas, 1) << "one view for the process's openings";
+        EXPECT_EQ(amb.app->janelas_criadas() - vistas, static_cast<int>(kReservasDePaineis))
+            << "the spares' views for the process's openings";
         amb.p->preparar_painel_reserva(0ms);
     }
 };
@@ -509,15 +512,15 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
 
 // The program keeps part of every web view it makes, so a closed panel's window is the next spare:
 // its page loads again and the following openings take it; views are made per web process, not
-// per opening. Two spares at most, so that a panel replacing another takes one and the window it
-// replaced is the next.
+// per opening. Two spares, so that a panel replacing another takes one and the window it replaced
+// is the next.
 TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);  // painel-1
+    amb.p->preparar_painel_reserva(0ms);  // painel-1 and painel-2
     const int vistas = amb.app->janelas_criadas();
     auto um = amb.janela("painel-1");
 
-    // Opened and closed before the next spare's build (a quick peek): its window serves again.
+    // Opened and closed (a quick peek): its window serves again.
     ASSERT_TRUE(amb.abrir("clima"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
     amb.p->fechar_painel_atual(false);
@@ -529,18 +532,14 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     EXPECT_EQ(um->cargas(), 2) << "its page loads again";
     EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1");
     EXPECT_EQ(amb.rodar("painel-reserva"), 1);
-    EXPECT_FALSE(amb.p->painel_reserva()) << "no spare built while it is on its way";
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "no spare built while it is on its way";
     amb.p->pagina_sem_assunto("painel-1");
     EXPECT_EQ(amb.p->painel_reserva(), "painel-1");
     amb.relogio.avancar(1s);
     ASSERT_TRUE(amb.abrir("midia"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-1");
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "opening, close, opening: no view made";
 
-    // With a panel open the builder makes the one spare; from then on panels replacing panels
-    // and closes reuse the two windows.
-    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
-    EXPECT_EQ(amb.p->painel_reserva(), "painel-2");
+    // Panels replacing panels and closes reuse the two windows.
     ASSERT_TRUE(amb.abrir("agenda"));
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-2");
     EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1") << "the replaced panel";
@@ -553,7 +552,6 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     amb.p->pagina_sem_assunto("painel-1");
     EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
     EXPECT_GE(amb.rodar("painel-reserva"), 1);
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1);
     for (const char* w : {"midia", "agenda", "clima"}) {
         SCOPED_TRACE(w);
         ASSERT_TRUE(amb.abrir(w));
@@ -565,7 +563,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
         amb.rodar("painel-reserva");
         amb.relogio.avancar(1s);
     }
-    EXPECT_EQ(amb.app->janelas_criadas(), vistas + 1) << "none made for the later openings";
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "none made for the later openings";
     EXPECT_EQ(amb.p->paineis_reserva().size(), 2u);
 
     // A window that goes while its page loads again leaves the place to a new spare.
@@ -580,6 +578,37 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     EXPECT_FALSE(amb.p->reserva_reciclada());
     amb.p->pagina_sem_assunto(ultimo);  // too late: changes nothing
     EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
+    EXPECT_GE(amb.rodar("painel-reserva"), 1);
+    EXPECT_EQ(amb.p->paineis_reserva().size(), 2u) << "a new spare in its place";
+}
+
+// A menu's item opens its panel while the menu's window loads its page again, and that panel may
+// close before the menu's window is back: both windows come back, so rounds of a menu and the panel
+// of its item make no view after the two spares, and each opening takes a spare.
+TEST(Reciclagem, menu_e_o_painel_do_seu_item_sem_vista_nova) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva(0ms);
+    const int vistas = amb.app->janelas_criadas();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto reservas = amb.p->paineis_reserva();
+        ASSERT_EQ(reservas.size(), 2u);
+        ASSERT_TRUE(amb.abrir("barra-menu"));
+        const auto menu = amb.p->rotulo_atual().value_or("");
+        EXPECT_EQ(menu, reservas.back());
+        ASSERT_TRUE(amb.abrir("galeria"));
+        const auto galeria = amb.p->rotulo_atual().value_or("");
+        EXPECT_EQ(galeria, reservas.front()) << "the gallery takes the other spare";
+        // Closed before the menu's window is back.
+        amb.p->fechar_painel(galeria, true);
+        amb.app->processar_fila();
+        EXPECT_EQ(amb.p->reservas_recicladas(), (std::vector<std::string>{menu, galeria}));
+        amb.rodar("painel-reserva");
+        amb.p->pagina_sem_assunto(menu);
+        amb.p->pagina_sem_assunto(galeria);
+        amb.relogio.avancar(1500ms);
+    }
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "ten openings, no view made";
 }
 
 // Nothing of the last panel is left when its window serves again: its subject and its page's
@@ -678,8 +707,9 @@ TEST(Fechamento, pedido_durante_a_abertura) {
         auto novo_antes = amb.app->rotulos().size();
         ASSERT_TRUE(amb.abrir("midia"));
         EXPECT_TRUE(amb.fechado(amb.janela("painel-1"))) << "the first kept as the next spare";
-        EXPECT_FALSE(amb.janela("painel-2")) << "the second gone, one window being on its way already";
-        EXPECT_EQ(amb.app->rotulos().size(), novo_antes);
+        EXPECT_TRUE(amb.fechado(amb.janela("painel-2"))) << "the second kept as well, both loading their page";
+        EXPECT_EQ(amb.p->reservas_recicladas(), (std::vector<std::string>{"painel-1", "painel-2"}));
+        EXPECT_EQ(amb.app->rotulos().size(), novo_antes + 1);
         auto cartao = amb.p->cartao_aberto();
         EXPECT_EQ(cartao.geracao, 2u);
         EXPECT_FALSE(cartao.aberto);
@@ -748,28 +778,28 @@ TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
 
 TEST(Destruicao, atual_substituido_e_reserva) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);  // painel-1, the spare
-    (void)amb.janela("painel-1")->fechar();
+    amb.p->preparar_painel_reserva(0ms);  // painel-1 and painel-2, the spares
+    for (const char* r : {"painel-1", "painel-2"}) (void)amb.janela(r)->fechar();
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->painel_reserva());
     EXPECT_TRUE(amb.cartoes().empty()) << "a spare's destruction announces nothing";
 
-    ASSERT_TRUE(amb.abrir("clima"));  // painel-2
+    ASSERT_TRUE(amb.abrir("clima"));  // painel-3
     // Keep the replaced window alive past the replacement: its destruction
     // comes late, after the new panel is current.
-    auto antigo = amb.janela("painel-2");
+    auto antigo = amb.janela("painel-3");
     amb.relogio.avancar(50ms);
-    ASSERT_TRUE(amb.abrir("midia"));  // painel-3; painel-2 closed
+    ASSERT_TRUE(amb.abrir("midia"));  // painel-4; painel-3 closed
     EXPECT_TRUE(amb.fechado(antigo));
     EXPECT_FALSE(amb.p->ultimo_fechamento()) << "a replaced panel leaves the last close alone";
-    EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "its subject pair went with it";
-    EXPECT_EQ(amb.p->rotulo_atual(), "painel-3");
+    EXPECT_FALSE(amb.p->abertura_pendente("painel-3")) << "its subject pair went with it";
+    EXPECT_EQ(amb.p->rotulo_atual(), "painel-4");
     EXPECT_EQ(amb.cartoes().size(), 2u);
     EXPECT_EQ(amb.descartes, 1) << "thumbnails released at the replacement";
 
     // The current one: record cleared, last close stamped, thumbnails released.
     amb.relogio.avancar(50ms);
-    (void)amb.janela("painel-3")->fechar();
+    (void)amb.janela("painel-4")->fechar();
     amb.app->processar_fila();
     auto u = amb.p->ultimo_fechamento();
     ASSERT_TRUE(u);
