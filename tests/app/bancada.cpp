@@ -64,6 +64,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #undef Status
 
@@ -147,6 +148,49 @@ public:
             }
         XDestroyImage(img);
         return todos ? std::optional<double>(double(brancos) / todos) : std::nullopt;
+    }
+
+    // The share of the rectangle's pixels (every 4th in each direction) in neither panel background
+    // colour: what of a panel's region the user sees as content; none when nothing can be read.
+    std::optional<double> conteudo(int x, int y, int largura, int altura) {
+        if (!d_) return std::nullopt;
+        const int sl = DisplayWidth(d_, DefaultScreen(d_)), sa = DisplayHeight(d_, DefaultScreen(d_));
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(sl, x + largura), y1 = std::min(sa, y + altura);
+        if (x1 <= x0 || y1 <= y0) return std::nullopt;
+        XImage* img = XGetImage(d_, DefaultRootWindow(d_), x0, y0, static_cast<unsigned>(x1 - x0),
+                                static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!img) return std::nullopt;
+        const auto cor = [](const trelvo::casca::Cor& c) {
+            return (static_cast<unsigned long>(c.r) << 16) | (static_cast<unsigned long>(c.g) << 8) | c.b;
+        };
+        const unsigned long claro = cor(trelvo::barra::kFundoPainelClaro),
+                            escuro = cor(trelvo::barra::kFundoPainelEscuro);
+        long outros = 0, todos = 0;
+        for (int j = 0; j < y1 - y0; j += 4)
+            for (int i = 0; i < x1 - x0; i += 4) {
+                ++todos;
+                const unsigned long px = XGetPixel(img, i, j) & 0xffffff;
+                outros += px != claro && px != escuro;
+            }
+        XDestroyImage(img);
+        return todos ? std::optional<double>(double(outros) / todos) : std::nullopt;
+    }
+
+    // A click as the user's: the pointer moved there, a button pressed and released through the
+    // X server (XTest); the time of the press.
+    std::optional<Relogio::time_point> clicar(int x, int y, unsigned botao) {
+        if (!d_) return std::nullopt;
+        XTestFakeMotionEvent(d_, -1, x, y, 0);
+        XSync(d_, False);
+        std::this_thread::sleep_for(30ms);
+        XTestFakeButtonEvent(d_, botao, True, 0);
+        XSync(d_, False);
+        const auto t = Relogio::now();
+        std::this_thread::sleep_for(20ms);
+        XTestFakeButtonEvent(d_, botao, False, 0);
+        XSync(d_, False);
+        return t;
     }
 
 private:
@@ -439,6 +483,10 @@ struct Marcos {
         if (it == quando.end()) return std::nullopt;
         return it->second;
     }
+    void esquecer_marca(const std::string& chave) {
+        std::lock_guard lk(m);
+        quando.erase(chave);
+    }
     // Drops a closed window's marks ("<step>:<label>"): the soak's readings
     // live in the program's process, so what they keep counts in its memory.
     void esquecer(const std::string& rotulo) {
@@ -529,6 +577,43 @@ std::string script_pintura(const std::string& seletor) {
       .observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });
 })();)JS";
 }
+
+// Reports, in the bar, a point of the widget strip that no tile covers (the strip's own context
+// menu opens there), in the window's physical pixels.
+constexpr const char* kFundoDaFaixa = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  const f = document.querySelector('main.barra .widgets');
+  let ponto = null;
+  if (f) {
+    const r = f.getBoundingClientRect();
+    const y = (r.top + r.bottom) / 2;
+    for (let x = r.left + 2; x < r.right - 2 && !ponto; x += 8) {
+      const e = document.elementFromPoint(x, y);
+      if (e && f.contains(e) && !e.closest('.widget-casca, button')) ponto = { x, y };
+    }
+  }
+  const s = window.devicePixelRatio || 1;
+  N.invocar('bancada_sonda', ponto ? { x: ponto.x * s, y: ponto.y * s } : {});
+})();
+)JS";
+
+// Reports, in a menu panel, the middle of its gallery item once it is there.
+constexpr const char* kItemGaleria = R"JS(
+(() => {
+  const N = window.__TRELVO__;
+  const olhar = () => {
+    const b = document.querySelector('main.painel [data-acao="galeria"]');
+    const r = b && b.getBoundingClientRect();
+    if (!r || !r.width) return false;
+    const s = window.devicePixelRatio || 1;
+    N.invocar('bancada_sonda', { x: (r.left + r.width / 2) * s, y: (r.top + r.height / 2) * s });
+    return true;
+  };
+  if (!olhar()) new MutationObserver((_, o) => { if (olhar()) o.disconnect(); })
+    .observe(document, { childList: true, subtree: true });
+})();
+)JS";
 
 constexpr const char* kSondaWebgl = R"JS(
 (() => {
@@ -637,6 +722,7 @@ struct Opcoes {
     int imersao_s = 60;
     int passo_imersao_ms = 3000;  // one opening begun every step
     int aberto_ms = 300;          // a panel stays open this long after its content painted
+    int menu_galeria = 5;         // the gallery opened from the strip's menu, in a row
     bool repouso = false;         // memory at rest after the soak
     std::optional<trelvo::casca::Aceleracao> aceleracao;
     bool camadas = false;
@@ -770,6 +856,7 @@ private:
             nota("opening " + ab.assunto + ", median ms from the click: " + texto);
         }
         relatar_comandos_no_principal();
+        if (auto f = menu_e_galeria(*paineis)) return f;
 
         // Soak: panels opened and closed every few seconds.
         const auto fim = Relogio::now() + std::chrono::seconds(op_.imersao_s);
@@ -1148,6 +1235,120 @@ private:
         return r;
     }
 
+    // A point reported by a page through bancada_sonda, in its window's physical pixels.
+    std::optional<std::pair<int, int>> ponto_da_sonda(const std::string& rotulo, const std::string& script) {
+        auto j = app_.janela(rotulo);
+        if (!j) return std::nullopt;
+        marcos_.esquecer_marca("sonda:" + rotulo);
+        (void)j->avaliar_script(script);
+        if (!marcos_.esperar("sonda:" + rotulo, 10s)) return std::nullopt;
+        std::lock_guard lk(marcos_.m);
+        const auto& r = marcos_.sonda[rotulo];
+        if (!r.contains("x") || !r["x"].is_number()) return std::nullopt;
+        return std::make_pair(static_cast<int>(r["x"].get<double>()), static_cast<int>(r["y"].get<double>()));
+    }
+
+    // The current panel showing that subject, its window visible and the screen over it holding
+    // content, read back (every window but that one off it); ms from `t0`, none after 15 s.
+    std::optional<double> esperar_na_tela(trelvo::barra::ServicoPaineis& p, const std::string& assunto,
+                                          Relogio::time_point t0, const std::string& fora, std::string& rotulo) {
+        while (Relogio::now() - t0 < 15s) {
+            std::this_thread::sleep_for(2ms);
+            auto atual = p.rotulo_atual();
+            auto ab = atual ? p.abertura_pendente(*atual) : std::nullopt;
+            if (!ab || ab->widget != assunto) continue;
+            auto j = app_.janela(*atual);
+            auto v = j ? j->visivel() : trelvo::nucleo::Resultado<bool>(false);
+            if (!v || !*v) continue;
+            if (!fora.empty())
+                if (auto o = app_.janela(fora))
+                    if (auto vo = o->visivel(); vo && *vo) continue;
+            auto pos = j->posicao_externa();
+            auto tam = j->tamanho_interno();
+            if (!pos || !tam) continue;
+            if (auto c = tela_.conteudo(pos->x, pos->y, tam->largura, tam->altura); c && *c >= 0.02) {
+                rotulo = *atual;
+                return ms_desde(t0, Relogio::now());
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The gallery as a user opens it from the strip's context menu, clicking through the X server:
+    // a right click on the strip, then a click on the menu's gallery item, each figure from the
+    // press to the panel's region on screen holding content. Several openings in a row 1.5 s
+    // apart, none waiting for a spare, as a user's don't; each figure is listed, so that a slow
+    // opening among fast ones shows.
+    std::optional<std::string> menu_e_galeria(trelvo::barra::ServicoPaineis& p) {
+        auto barra = app_.janela("main");
+        if (!barra) return "barra ausente";
+        auto bpos = barra->posicao_externa();
+        if (!bpos) return "posição da barra: " + bpos.erro();
+        auto faixa = ponto_da_sonda("main", kFundoDaFaixa);
+        if (!faixa) return "a faixa de widgets não tem fundo livre para o clique direito";
+        std::vector<double> galeria, menu;
+        int sem_reserva = 0;
+        std::string lista;
+        // The panel windows there before a click: one the click opens outside them was made for it.
+        const auto conhecidas = [&p] {
+            auto v = p.paineis_reserva();
+            for (auto& r : p.reservas_recicladas()) v.push_back(std::move(r));
+            if (auto a = p.rotulo_atual()) v.push_back(*a);
+            return v;
+        };
+        for (int i = 0; i < op_.menu_galeria; ++i) {
+            if (i > 0) std::this_thread::sleep_for(1500ms);
+            auto reservas = conhecidas();
+            auto t = tela_.clicar(bpos->x + faixa->first, bpos->y + faixa->second, 3);
+            if (!t) return "sem conexão ao servidor X";
+            std::string rotulo_menu;
+            auto m = esperar_na_tela(p, "barra-menu", *t, {}, rotulo_menu);
+            if (!m) return "o menu da faixa não apareceu";
+            sem_reserva += std::find(reservas.begin(), reservas.end(), rotulo_menu) == reservas.end();
+            auto item = ponto_da_sonda(rotulo_menu, kItemGaleria);
+            auto j = app_.janela(rotulo_menu);
+            auto mpos = j ? j->posicao_externa()
+                          : trelvo::nucleo::Resultado<trelvo::casca::Posicao>(trelvo::nucleo::erro("menu fechado"));
+            if (!item || !mpos) return "o item da galeria no menu não foi achado";
+            reservas = conhecidas();
+            t = tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1);
+            if (!t) return "sem conexão ao servidor X";
+            std::string rotulo;
+            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo);
+            if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s";
+            const bool da_reserva = std::find(reservas.begin(), reservas.end(), rotulo) != reservas.end();
+            sem_reserva += !da_reserva;
+            menu.push_back(*m);
+            galeria.push_back(*g);
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%s%.0f (menu %.0f%s)", lista.empty() ? "" : ", ", *g, *m,
+                          da_reserva ? "" : ", a window made");
+            lista += buf;
+            std::this_thread::sleep_for(std::chrono::milliseconds(op_.aberto_ms));
+            p.fechar_painel_atual(false);
+            if (!trelvo_esperar([&] { return p.rotulo_atual() != rotulo; }, 15s)) return "a galeria não fechou";
+            marcos_.esquecer(rotulo);
+            marcos_.esquecer(rotulo_menu);
+        }
+        // What follows opens the gallery again: not within the moment a closed panel's reopening is
+        // taken for the click that closed it.
+        std::this_thread::sleep_for(1500ms);
+        nota("the gallery opened from the strip's context menu by XTest clicks, " + std::to_string(galeria.size()) +
+             " openings 1.5 s apart, ms from the click to content on screen: " + lista);
+        auto ordenar = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const auto gs = ordenar(galeria), ms = ordenar(menu);
+        medida("clique_menu_galeria_ms", gs[gs.size() / 2]);
+        medida("clique_menu_galeria_max_ms", gs.back());
+        medida("clique_menu_ms", ms[ms.size() / 2]);
+        medida("clique_menu_max_ms", ms.back());
+        medida("clique_menu_galeria_aberturas", static_cast<double>(galeria.size()));
+        medida("clique_menu_galeria_sem_reserva", sem_reserva);
+        return std::nullopt;
+    }
+
     // One click on the spare path: from the click to the panel's content on
     // screen, the later of its content painted and its window shown, the same
     // for every panel (a page may paint its content in a window still hidden,
@@ -1249,6 +1450,7 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
         else if (k == "--imersao") o.imersao_s = std::atoi(v);
         else if (k == "--passo-imersao") o.passo_imersao_ms = std::max(0, std::atoi(v));
         else if (k == "--aberto") o.aberto_ms = std::max(0, std::atoi(v));
+        else if (k == "--menu-galeria") o.menu_galeria = std::max(1, std::atoi(v));
         else if (k == "--repouso") o.repouso = std::string(v) == "sim";
         else if (k == "--composicao" && (std::string(v) == "camadas" || std::string(v) == "software"))
             o.camadas = std::string(v) == "camadas";
@@ -1395,7 +1597,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "uso: trelvo_bancada partida|completa --pasta DIR [--ocioso S] [--chamadas N] "
-            "[--aberturas N] [--imersao S] [--passo-imersao MS] [--aberto MS] [--repouso sim] [--aceleracao "
+            "[--aberturas N] [--menu-galeria N] [--imersao S] [--passo-imersao MS] [--aberto MS] [--repouso sim] "
+            "[--aceleracao "
             "padrao|sempre|nunca] "
             "[--composicao "
             "camadas|software] "
