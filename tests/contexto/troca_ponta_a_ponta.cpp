@@ -85,6 +85,19 @@ public:
         return t;
     }
 
+    // For a failure's message: the top window's state as the server has it now.
+    std::string descrever_topo(Window t) {
+        XWindowAttributes a;
+        if (!t || !XGetWindowAttributes(d_, t, &a)) return "(sumiu)";
+        char s[160];
+        std::snprintf(s, sizeof s, "0x%lx (%d,%d %dx%d %s%s)", t, a.x, a.y, a.width, a.height,
+                      a.map_state == IsViewable   ? "visível"
+                      : a.map_state == IsUnmapped ? "desmapeada"
+                                                  : "não visível",
+                      a.override_redirect ? " override-redirect" : "");
+        return s;
+    }
+
     // The topmost viewable child of the root that covers the point.
     Window no_topo_em(int x, int y) {
         Window r, p, *filhos = nullptr;
@@ -258,13 +271,19 @@ void so_o_painel_aberto(Rodada& r, Servidor& x, const std::shared_ptr<trelvo::ca
     EXPECT_TRUE(teste::esperar_ate([&] { return (visto = na_tela(r, x)) == esperado; }, 15s))
         << caso << ": na tela " << listar(r, x, visto) << ", esperado " << listar(r, x, esperado);
     const Window w = nativa(p);
-    const auto n = x.ler(w);
-    ASSERT_TRUE(n && n->viewable) << caso << ": " << p->rotulo() << " não está mapeada";
+    // Read on every look: a panel shown before its page measured itself (the opening's fallback
+    // under load) takes the page's size a moment later.
+    std::optional<NoServidor> n;
     Window topo = 0;
     EXPECT_TRUE(teste::esperar_ate(
-        [&] { return (topo = x.no_topo_em(n->x + n->largura / 2, n->y + n->altura / 2)) == n->topo; }, 15s))
-        << caso << ": no centro de " << p->rotulo() << " (" << n->x << "," << n->y << " " << n->largura << "x"
-        << n->altura << ") está 0x" << std::hex << topo << ", não 0x" << n->topo;
+        [&] {
+            n = x.ler(w);
+            if (!n || !n->viewable) return false;
+            return (topo = x.no_topo_em(n->x + n->largura / 2, n->y + n->altura / 2)) == n->topo;
+        },
+        15s))
+        << caso << ": " << p->rotulo() << " " << x.descrever(w) << (n && n->viewable ? "" : " não mapeada")
+        << ", no seu centro está " << x.descrever_topo(topo) << ", não " << x.descrever_topo(n ? n->topo : 0);
 }
 
 TEST(PontaAPonta, PainelSubstituidoSaiDaTela) {
