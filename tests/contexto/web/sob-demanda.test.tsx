@@ -1,6 +1,7 @@
 // A view whose code comes in a chunk of its own: nothing while it comes, the view once it is in,
 // and a clear error in its place (both languages, logged) when the chunk can't be loaded.
 import { aplicarIdioma, escolherIdioma } from '../../../web/src/idioma';
+import { descarregar } from '../../../web/src/ponte/descarga';
 import { sobDemanda } from '../../../web/src/registro/sobDemanda';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from './ajuda';
 
@@ -56,4 +57,17 @@ describe('views loaded on demand', () => {
       expect(vezes).toBe(2);
     },
   );
+
+  // Last in the file: the page stays "leaving" once its window was asked to write what it holds.
+  it('a chunk stopped because the window goes (its page loading again) is not logged as broken', async () => {
+    const ponte = prepararPonte({ comandos: { widget_log: () => null } });
+    const chunk = adiada<typeof Saudacao>();
+    const Vista = sobDemanda(() => chunk.promessa);
+    montar(<Vista nome="Ana" />);
+    await esperar();
+    await descarregar();
+    chunk.rejeitar(new TypeError('Importing a module script failed.'));
+    await esperar();
+    expect(ponte.chamadasDe('widget_log')).toEqual([]);
+  });
 });

@@ -66,10 +66,16 @@ async function tecladoQuieto(teclas: number | undefined): Promise<number> {
 
 let avisar: (msg: string) => void = () => undefined;
 
+/** The shell asks a page to write what it holds only as its window goes (closed, its page loaded
+ *  again, the program ending): from then on, what the page still loads is stopped on purpose. */
+let saindo = false;
+export const paginaSaindo = (): boolean => saindo;
+
 /** Writes everything the window holds. Rejects, naming each failure, when a write failed.
  *  `teclas`: the key presses the shell has handed to this page since it loaded; the write
  *  waits (a while at most) until the page has seen them all. */
 export async function descarregar(teclas?: number): Promise<void> {
+  saindo = true;
   const perdidas = await tecladoQuieto(teclas);
   // What those presses would have typed is not in the write: say so, where it can be found.
   if (perdidas > 0) avisar(`a janela gravou sem ver ${perdidas} tecla(s) já entregue(s) após ${msEsperaTeclas} ms`);
@@ -113,6 +119,9 @@ export function instalarDescarga(aviso?: (msg: string) => void): void {
   };
   if (ouvindoTeclas) return;
   ouvindoTeclas = true;
+  window.addEventListener('pagehide', () => {
+    saindo = true;
+  });
   const tecla = (e: Event) => {
     ultimaTecla = performance.now();
     if (e.type === 'keydown') vistas++;

@@ -4,6 +4,7 @@ import type { ComponentType, FunctionComponent } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import { traduzir } from '../idioma';
 import { mensagemDe, registrarLog } from '../log';
+import { paginaSaindo } from '../ponte/descarga';
 
 export interface VistaSobDemanda<P> extends FunctionComponent<P> {
   /** Imports and evaluates the view's code; resolves at once when it is in. A failure is kept and rejects. */
@@ -27,7 +28,9 @@ export function sobDemanda<P extends object>(importar: () => Promise<ComponentTy
       },
       (e: unknown) => {
         falha = mensagemDe(e);
-        registrarLog('pagina', 'erro', `código de uma vista não carregou: ${falha}`);
+        // A window that goes (a closed panel loading its page again to serve the next one) stops
+        // the code still on its way: nothing is broken then.
+        if (!paginaSaindo()) registrarLog('pagina', 'erro', `código de uma vista não carregou: ${falha}`);
         // The next window that asks tries again.
         pedido = null;
         throw e;
