@@ -30,6 +30,24 @@ std::optional<double> AppDaCasca::largura_do_monitor() {
     return monitor.valor()->largura / monitor.valor()->escala;
 }
 
+bool AppDaCasca::ao_fim_da_pagina(const std::string& rotulo, std::function<void()> f) {
+    auto* a = app_.load();
+    if (!a) return false;
+    auto janela = a->janela(rotulo);
+    if (!janela) return false;
+    {
+        std::lock_guard lk(m_);
+        std::erase_if(seguidas_, [](const auto& w) { return w.expired(); });
+        for (const auto& w : seguidas_)
+            if (w.lock() == janela) return true;
+        seguidas_.push_back(janela);
+    }
+    janela->ao_evento([f = std::move(f)](casca::EventoJanela e) {
+        if (e == casca::EventoJanela::reciclada || e == casca::EventoJanela::destruida) f();
+    });
+    return true;
+}
+
 nucleo::Status EfeitosConfigDoNucleo::gravar_config(const nucleo::Configuracao& c) { return nucleo::gravar_config(c); }
 
 void EfeitosConfigDoNucleo::ligar_tempo_de_tela(bool ligar) {
@@ -70,7 +88,21 @@ casca::ManipuladorIpc DespachoDoApp::manipulador() const {
     auto d = despachante;
     auto p = pool;  // the pool outlives every call handed to it
     auto g = gravacao;
-    return [d, p, g](casca::ChamadaIpc c) {
+    auto a = app;
+    auto ctx = contexto;
+    return [d, p, g, a, ctx](casca::ChamadaIpc c) {
+        if (c.comando == "rascunho_opcoes_widget" && !c.rotulo.empty()) {
+            // Followed from the report's arrival: what the page reported and did not save is
+            // written once it goes, after the saves it asked for before then.
+            const std::string rotulo = c.rotulo;
+            auto fim = [g, ctx, rotulo] {
+                auto gravar = [ctx, rotulo] { gravar_rascunhos_da_janela(ctx, rotulo); };
+                if (!g->entregar(gravar)) gravar();
+            };
+            if (!a->ao_fim_da_pagina(rotulo, std::move(fim)))
+                nucleo::registrar_aviso_uma_vez("rascunho-sem-janela", "config",
+                                                "rascunho de uma janela que não se pode seguir: " + rotulo);
+        }
         auto chamada = std::make_shared<nucleo::ChamadaDespacho>(chamada_da_casca(std::move(c)));
         // Once the writer stopped (the program is ending) the save runs here.
         if (grava_config(chamada->comando) &&

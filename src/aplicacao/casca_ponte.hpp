@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "aplicacao/comandos_internos.hpp"
 #include "casca/casca.hpp"
@@ -21,9 +23,14 @@ public:
     void emitir(std::string evento, nucleo::Json payload) override;
     bool postar(std::function<void()> f) override;
     std::optional<double> largura_do_monitor() override;
+    // Runs f on the event loop's thread each time the window's page goes (the window closes or
+    // loads its page again), from the first call on; once per window. False without the window.
+    bool ao_fim_da_pagina(const std::string& rotulo, std::function<void()> f);
 
 private:
     std::atomic<casca::Aplicacao*> app_{nullptr};
+    std::mutex m_;
+    std::vector<std::weak_ptr<casca::Janela>> seguidas_;
 };
 
 // config.json through the core's writer; the other effects through slots

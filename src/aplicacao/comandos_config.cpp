@@ -182,9 +182,35 @@ nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::str
     if (nucleo::Status s = ctx.efeitos->gravar_config(copia); !s) return s;
     **g = copia;
     g.reset();
+    if (ctx.rascunhos) ctx.rascunhos->salvo(widget, mudancas);
     emitir_config(*ctx.app, std::move(copia));
     return nucleo::Status::sucesso();
 }
+
+void gravar_rascunhos_da_janela(const ContextoComandos& ctx, const std::string& rotulo) {
+    if (!ctx.rascunhos) return;
+    for (const auto& [widget, mudancas] : ctx.rascunhos->tirar(rotulo)) {
+        if (auto s = mesclar_opcoes_widget(ctx, widget, mudancas); !s) {
+            nucleo::registrar_log(
+                "erro", "config",
+                "o que a página de " + rotulo + " não gravou de " + widget + " se perdeu: " + s.erro());
+            continue;
+        }
+        nucleo::registrar_log("aviso", "config",
+                              "a página de " + rotulo + " saiu sem gravar " + widget + "; gravado o que ela informou");
+    }
+}
+
+namespace {
+
+nucleo::RespostaComando anotar_rascunho(const ContextoComandos& ctx, const std::string& rotulo,
+                                        const std::string& widget, const nucleo::Json& mudancas) {
+    if (!ctx.rascunhos) return nucleo::Erro{"rascunhos indisponíveis"};
+    if (auto s = ctx.rascunhos->anotar(rotulo, widget, mudancas); !s) return nucleo::Erro{s.erro()};
+    return nullptr;
+}
+
+}  // namespace
 
 bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget) {
     {
@@ -198,7 +224,7 @@ bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget) {
 
 bool grava_config(std::string_view comando) {
     return comando == "salvar_config" || comando == "salvar_widgets" || comando == "salvar_boas_vindas" ||
-           comando == "salvar_opcoes_widget";
+           comando == "salvar_opcoes_widget" || comando == "rascunho_opcoes_widget";
 }
 
 void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ctx) {
@@ -214,6 +240,10 @@ void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ct
     d.instalar<"salvar_opcoes_widget">(
         [ctx](const nucleo::Chamada<"salvar_opcoes_widget">& c) -> nucleo::RespostaComando {
             return mesclar_opcoes_widget(ctx, c.arg<"widget">(), c.arg<"mudancas">());
+        });
+    d.instalar<"rascunho_opcoes_widget">(
+        [ctx](const nucleo::Chamada<"rascunho_opcoes_widget">& c) -> nucleo::RespostaComando {
+            return anotar_rascunho(ctx, c.janela().rotulo, c.arg<"widget">(), c.arg<"mudancas">());
         });
 }
 

@@ -38,13 +38,18 @@ nucleo::RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const nu
 nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget,
                                      const nucleo::Json& mudancas);
 
+// Writes what the window's page reported of options it had not saved (rascunho_opcoes_widget)
+// and takes the reports out; called once its page has gone.
+void gravar_rascunhos_da_janela(const ContextoComandos& ctx, const std::string& rotulo);
+
 // Whether a widget is on the bar, or its panel (or its options panel) is the
 // open one. Never holds the configuration mutex and a panel lock together.
 bool widget_em_uso(const ContextoComandos& ctx, std::string_view widget);
 
 void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ctx);
 
-// The commands above that write config.json (all but ler_config).
+// The commands above that write config.json (all but ler_config), and the report of options not
+// saved yet, kept in order with them.
 bool grava_config(std::string_view comando);
 
 }  // namespace trelvo::aplicacao

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "aplicacao/idioma.hpp"
+#include "aplicacao/rascunhos.hpp"
 #include "nucleo/config.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
@@ -83,6 +84,8 @@ struct ContextoComandos {
     std::shared_ptr<plataforma::JanelasAtalho> janelas;
     std::shared_ptr<CanalAgenda> agenda;  // none until the reminder worker exists
     std::function<IdiomaWindows()> ler_idioma;
+    // The pages' reports of options not saved yet (rascunho_opcoes_widget).
+    std::shared_ptr<RascunhosDeOpcoes> rascunhos = std::make_shared<RascunhosDeOpcoes>();
 };
 
 }  // namespace trelvo::aplicacao

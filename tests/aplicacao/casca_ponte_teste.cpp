@@ -285,3 +285,91 @@ TEST(GravacaoDaConfig, ForaDaThreadPrincipalENaOrdemDosPedidos) {
     EXPECT_EQ(estado->travar()->widgets, std::vector<std::string>{"d"});
     despacho->app->ligar(nullptr);
 }
+
+// A page reports what it holds and has not saved yet (a note being typed): when it goes without
+// saving it (its window closed or loaded again while its last save could not be confirmed), the
+// back end writes the last report; a save carrying the same values leaves nothing to write.
+TEST_F(DespachoNaCasca, OQueAPaginaInformouESaiuSemGravarEGravado) {
+    struct Caso {
+        const char* nome;
+        bool salvar;            // the page's delayed save of the first report went through
+        bool informar_depois;   // then another report, not saved
+        bool fechar;            // closed instead of loaded again
+        nucleo::Json esperado;  // the note's text in the record afterwards
+    };
+    const Caso casos[] = {
+        {"informado e não gravado, recarregada", false, false, false, "primeiro"},
+        {"informado e não gravado, fechada", false, false, true, "primeiro"},
+        {"gravado", true, false, false, "primeiro"},
+        {"gravado e informado de novo", true, true, false, "segundo"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string rotulo = "painel-" + std::to_string(++n);
+        casca::OpcoesJanela o;
+        o.rotulo = rotulo;
+        ASSERT_TRUE(app->criar_janela(o).ok());
+        auto janela = app->janela_falsa(rotulo);
+        std::function<void()> gravou;  // the page never confirms its last save
+        janela->definir_pagina_descarrega([&](std::function<void()> f) { gravou = std::move(f); });
+        const auto nota = [](const char* texto) {
+            return nucleo::Json{{"notas", nucleo::Json::array({nucleo::Json{{"id", "n0"}, {"texto", texto}}})},
+                                {"atual", "n0"}};
+        };
+        const auto informar = [&](const char* texto) {
+            auto v =
+                invocar(rotulo, "rascunho_opcoes_widget", nucleo::Json{{"widget", "notas"}, {"mudancas", nota(texto)}});
+            ASSERT_EQ(v.tipo, Valor::Tipo::json) << v.erro;
+        };
+        informar("primeiro");
+        if (c.salvar) {
+            auto v = invocar(rotulo, "salvar_opcoes_widget",
+                             nucleo::Json{{"widget", "notas"}, {"mudancas", nota("primeiro")}});
+            ASSERT_EQ(v.tipo, Valor::Tipo::json) << v.erro;
+        }
+        if (c.informar_depois) informar("segundo");
+        // Another window's save meanwhile: the report is laid over it, not over the page's.
+        ASSERT_EQ(invocar("config", "salvar_opcoes_widget",
+                          nucleo::Json{{"widget", "notas"}, {"mudancas", nucleo::Json{{"fonte", 14}}}})
+                      .tipo,
+                  Valor::Tipo::json);
+        const auto eventos_antes = eventos_config().size();
+        ASSERT_TRUE(c.fechar ? janela->fechar().ok() : janela->reciclar().ok());
+        app->processar_fila();
+        ASSERT_TRUE(gravou) << "a página não foi chamada a gravar";
+        gravou();  // the shell's wait ran out
+        app->processar_fila();
+        // Queued after the page's end: answered once what came before it is done.
+        ASSERT_EQ(invocar("main", "salvar_opcoes_widget",
+                          nucleo::Json{{"widget", "outro"}, {"mudancas", nucleo::Json::object()}})
+                      .tipo,
+                  Valor::Tipo::json);
+        const nucleo::Json opcoes = estado->travar()->opcoesWidgets["notas"];
+        EXPECT_EQ(opcoes["notas"][0]["texto"], c.esperado) << opcoes.dump();
+        EXPECT_EQ(opcoes["fonte"], 14);
+        // Written only when something was left; each write is announced.
+        const bool sobrou = !c.salvar || c.informar_depois;
+        EXPECT_EQ(eventos_config().size() - eventos_antes, sobrou ? 2u : 1u);
+    }
+}
+
+TEST_F(DespachoNaCasca, RascunhoGrandeDemaisERecusado) {
+    casca::OpcoesJanela o;
+    o.rotulo = "painel-9";
+    ASSERT_TRUE(app->criar_janela(o).ok());
+    auto v = invocar(
+        "painel-9", "rascunho_opcoes_widget",
+        nucleo::Json{{"widget", "notas"}, {"mudancas", nucleo::Json{{"texto", std::string(kMaiorRascunho, 'a')}}}});
+    ASSERT_EQ(v.tipo, Valor::Tipo::erro);
+    EXPECT_NE(v.erro.find("grande demais"), std::string::npos) << v.erro;
+    for (int i = 0; i < static_cast<int>(kRascunhosPorJanela); ++i)
+        ASSERT_EQ(invocar("painel-9", "rascunho_opcoes_widget",
+                          nucleo::Json{{"widget", "w" + std::to_string(i)}, {"mudancas", nucleo::Json{{"a", 1}}}})
+                      .tipo,
+                  Valor::Tipo::json);
+    v = invocar("painel-9", "rascunho_opcoes_widget",
+                nucleo::Json{{"widget", "mais-um"}, {"mudancas", nucleo::Json{{"a", 1}}}});
+    ASSERT_EQ(v.tipo, Valor::Tipo::erro);
+    EXPECT_NE(v.erro.find("rascunhos demais"), std::string::npos) << v.erro;
+}

@@ -116,6 +116,7 @@ inline constexpr DeclaracaoResposta kRespostas[] = {
     {"processos", F::Registro, false, "Processos"},
     {"programar_avisos_agenda", F::Nada},
     {"recentes", F::Lista, false, "ItemRecente", "Newest first, at most 12."},
+    {"rascunho_opcoes_widget", F::Nada},
     {"sair", F::Nada},
     {"salvar_boas_vindas", F::Nada},
     {"salvar_config", F::Nada},

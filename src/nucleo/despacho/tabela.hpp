@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 98;
+inline constexpr std::size_t kTotalComandos = 99;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -198,6 +198,12 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"processos", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"programar_avisos_agenda", 1, {{"pedidos", T::ListaPedidos}}, Recebe::Janela, Modo::Sincrono, Dono::Despacho},
     {"recentes", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
+    {"rascunho_opcoes_widget",
+     2,
+     {{"widget", T::Texto}, {"mudancas", T::ObjetoJson}},
+     Recebe::Janela,
+     Modo::Sincrono,
+     Dono::Config},
     {"sair", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Despacho},
     {"salvar_boas_vindas", 1, {{"ajustes", T::RegistroBoasVindas}}, Recebe::Nada, Modo::Sincrono, Dono::Config},
     {"salvar_config", 1, {{"config", T::RegistroConfig}}, Recebe::Nada, Modo::Sincrono, Dono::Config},

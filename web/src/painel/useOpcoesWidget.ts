@@ -5,6 +5,8 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { lojaDaJanela } from '../config/loja';
 import { useConfig } from '../config/useConfig';
 import type { Configuracao } from '../config/tipos';
+import { mensagemDe, registrarLog } from '../log';
+import { invoke } from '../ponte';
 import { aoDescarregar } from '../ponte/descarga';
 import type { TipoOpcoes } from '../registro/funcoes';
 
@@ -34,6 +36,21 @@ export function useOpcoes<O extends object>(tipo: TipoOpcoes<O>): EstadoOpcoes<O
 function guardadas(config: Configuracao | null, id: string): Opcoes {
   const g = config?.opcoesWidgets?.[id];
   return g && typeof g === 'object' && !Array.isArray(g) ? g : {};
+}
+
+/** The most JSON text a report of unsaved changes carries; the back end refuses more. */
+export const maiorRascunho = 2 * 1024 * 1024;
+const rascunhosRecusados = new Set<string>();
+
+/** Tells the back end what waits for its delayed save, as it changes: a page whose window goes
+ *  before it could confirm that save (a busy machine) has it written by the back end. */
+function informarRascunho(id: string, mudancas: Opcoes): void {
+  if (JSON.stringify(mudancas).length > maiorRascunho) return;
+  invoke('rascunho_opcoes_widget', { widget: id, mudancas }).catch((e: unknown) => {
+    if (rascunhosRecusados.has(id)) return;
+    rascunhosRecusados.add(id);
+    registrarLog('config', 'aviso', `informar o que falta gravar de ${id}: ${mensagemDe(e)}`);
+  });
 }
 
 export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): EstadoOpcoes<T> {
@@ -82,11 +99,12 @@ export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): Estad
   const mudarDepois = useCallback(
     (mudancas: Partial<T>, atraso = 600) => {
       pendentes.current = { ...(pendentes.current ?? {}), ...mudancas };
+      informarRascunho(id, pendentes.current);
       clearTimeout(timer.current);
       timer.current = setTimeout(() => void descarregar(), atraso);
       redesenhar((n) => n + 1);
     },
-    [descarregar],
+    [descarregar, id],
   );
 
   // Panels close when they lose focus, and the program may end at any moment: what was typed

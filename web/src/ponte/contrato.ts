@@ -181,6 +181,8 @@ export interface ArgumentosDosComandos {
   programar_avisos_agenda: { pedidos: readonly Registro<'Pedido'>[] };
   /** widgets do sistema · async */
   recentes: SemArgumentos;
+  /** configuração · sync · from a window only */
+  rascunho_opcoes_widget: { widget: string; mudancas: object };
   /** despacho · sync */
   sair: SemArgumentos;
   /** configuração · sync */
@@ -324,6 +326,7 @@ export interface RespostasDosComandos {
   programar_avisos_agenda: null;
   /** Newest first, at most 12. */
   recentes: Registro<'ItemRecente'>[];
+  rascunho_opcoes_widget: null;
   sair: null;
   salvar_boas_vindas: null;
   salvar_config: null;
@@ -781,6 +784,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   processos: [],
   programar_avisos_agenda: [['pedidos', 'ListaPedidos']],
   recentes: [],
+  rascunho_opcoes_widget: [['widget', 'Texto'], ['mudancas', 'ObjetoJson']],
   sair: [],
   salvar_boas_vindas: [['ajustes', 'RegistroBoasVindas']],
   salvar_config: [['config', 'RegistroConfig']],

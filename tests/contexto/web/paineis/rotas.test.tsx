@@ -189,6 +189,28 @@ describe('panel routing', () => {
     expect([...document.querySelectorAll('.tarefas-lista li')].map((li) => li.textContent)).toEqual(['pão']);
   });
 
+  it('what is typed in a note reaches the back end at once, before its delayed save', async () => {
+    const p = ponte({ widget: 'notas' }, { salvar_opcoes_widget: () => null, rascunho_opcoes_widget: () => null });
+    montar(<RaizPainel />);
+    await esperar();
+    const area = document.querySelector<HTMLTextAreaElement>('textarea.notas-texto')!;
+    for (const texto of ['o', 'ol', 'olá'])
+      await act(async () => {
+        area.value = texto;
+        area.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+    expect(p.chamadasDe('salvar_opcoes_widget')).toEqual([]);
+    const informados = p.chamadasDe('rascunho_opcoes_widget') as {
+      widget: string;
+      mudancas: { notas: { texto: string }[] };
+    }[];
+    expect(informados.map((r) => [r.widget, r.mudancas.notas[0].texto])).toEqual([
+      ['notas', 'o'],
+      ['notas', 'ol'],
+      ['notas', 'olá'],
+    ]);
+  });
+
   it.each([
     ['pt-BR' as const, 'Não foi possível salvar: as configurações passariam de 8 MiB, o maior tamanho que a barra lê;'],
     ['en' as const, "Couldn't save: the settings would pass 8 MiB, the most the bar reads;"],
