@@ -325,6 +325,7 @@ const comandos = `{
   faixa_coberta: () => false, estado_barra: () => ({ fixados: [], janelas: [] }),
   aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null, fechar_olhada: () => null,
   salvar_opcoes_widget: () => null,
+  rascunho_opcoes_widget: () => null,
   ia_uso: () => (${JSON.stringify(usoIa)}),
   medidas: () => (${JSON.stringify(medidasLargas)}),
   processos: () => (${JSON.stringify(processosLargos)}),

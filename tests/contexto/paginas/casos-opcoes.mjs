@@ -5,6 +5,7 @@ export default function ({ caso, abrir, igual }) {
     idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
     cores_sistema: () => ({}),
     widget_log: () => null,
+    rascunho_opcoes_widget: () => null,
     estado_barra: () => ({ fixados: [], janelas: [] }),
     cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
     faixa_coberta: () => false,
