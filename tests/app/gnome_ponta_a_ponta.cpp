@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -132,6 +131,15 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
                 }))
                 return falhar("as janelas nativas na faixa: " + visto->barra.dump());
 
+            // The Shell gives a window the focus as it maps: one of them holds
+            // it, on the strip as in the window itself, before any click (a
+            // click the focus of a later map overtook would be lost).
+            if (!ver([&](const Json& v) {
+                    return (ativa(v, "Nativa A") && a.ativa()) || (ativa(v, "Nativa B") && b.ativa());
+                }))
+                return falhar("nenhuma janela nativa ativa na faixa: " + visto->barra.dump() + " A: " + a.saida() +
+                              " B: " + b.saida());
+
             // A click on a piece activates its window: the one not in front,
             // then the other.
             const bool b_primeiro = a.ativa();
@@ -142,12 +150,9 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
                 if (!teste::esperar_ate([&] { return j->ativa(); }, 30s))
                     return falhar("o clique não ativou " + titulo + ": " + j->saida());
                 // The strip follows before the next click (a click on the active piece minimises).
-                // Under GNOME Shell it sometimes keeps the piece clicked before as the active one
-                // (about one run in three; the window itself is active): reported, not yet mended,
-                // so it is said here without failing the run.
                 if (!ver([&](const Json& v) { return ativa(v, titulo); }))
-                    std::fprintf(stderr, "AVISO: %s não aparece ativa na faixa: %s\n", titulo.c_str(),
-                                 visto->barra.dump().c_str());
+                    return falhar(titulo + " não aparece ativa na faixa: " + visto->barra.dump() + " A: " + a.saida() +
+                                  " B: " + b.saida());
             }
 
             // A panel opens under its tile, below the bar.

@@ -154,6 +154,23 @@ TEST(JanelasGnome, ListaEAcoesPelaExtensao) {
     EXPECT_TRUE(l[0].minimizada);
     EXPECT_NE(l[1].id, editor);
     EXPECT_EQ(t->ativa(), l[1].id);
+    EXPECT_EQ(t->foco_fora_da_lista(), wayland::Toplevels::FocoForaDaLista::em_nenhuma);
+
+    // The focus on an XWayland window: no native one active, and the Shell
+    // says the focus is on X's side (a change of its own, the list the same).
+    const auto antes_do_xterm = t->esperar_mudanca(0, 0ms);
+    {
+        std::lock_guard lk(x.m);
+        x.janelas = {{7, 0, "Editor", "org.exemplo.Editor", true, false, false},
+                     {10, 0, "Terminal", "org.exemplo.Terminal", false, false, false},
+                     {9, 0, "xterm", "XTerm", false, true, true}};
+    }
+    avisar_mudanca(servico->conexao());
+    EXPECT_NE(t->esperar_mudanca(antes_do_xterm, 10s), antes_do_xterm);
+    EXPECT_TRUE(
+        esperar_ate([&] { return t->foco_fora_da_lista() == wayland::Toplevels::FocoForaDaLista::no_xwayland; }));
+    EXPECT_EQ(t->ativa(), 0u);
+    EXPECT_EQ(t->lista().size(), 2u);
 
     {
         std::lock_guard lk(x.m);

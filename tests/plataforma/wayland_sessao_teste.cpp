@@ -232,6 +232,7 @@ class ToplevelsFalsos final : public wayland::Toplevels {
 public:
     std::vector<Toplevel> toplevels;
     bool pedidos = true;
+    FocoForaDaLista foco_fora = FocoForaDaLista::em_nenhuma;
     std::vector<std::string> feitos;
 
     FonteDeToplevels fonte() const override { return pedidos ? FonteDeToplevels::wlr : FonteDeToplevels::ext; }
@@ -246,6 +247,7 @@ public:
             if (t.ativa) return t.id;
         return 0;
     }
+    FocoForaDaLista foco_fora_da_lista() override { return foco_fora; }
     bool ativar(IdJanela j) override {
         if (!pedir("ativar", j)) return false;
         for (auto& t : toplevels) t.ativa = t.id == j;
@@ -271,7 +273,8 @@ private:
 class X11Falso final : public JanelasDoSistema {
 public:
     std::vector<std::string> feitos;
-    IdJanela janela_da_frente() override { return 0; }
+    IdJanela frente = 0;
+    IdJanela janela_da_frente() override { return frente; }
     bool e_janela(IdJanela) override { return true; }
     bool minimizada(IdJanela) override { return false; }
     void minimizar(IdJanela j) override { anotar("minimizar", j); }
@@ -298,6 +301,7 @@ constexpr IdJanela kXEspelhada = 0x200001;
 // XWayland's one window, titled "x", of class XTerm.
 class LeitorX11 final : public LeitorDeJanelas {
 public:
+    IdJanela frente = 0;
     std::vector<IdJanela> janelas() override { return {kXEspelhada}; }
     std::optional<LeituraJanela> ler(IdJanela j) override {
         LeituraJanela l;
@@ -307,7 +311,7 @@ public:
         l.instancia = "xterm";
         return l;
     }
-    IdJanela janela_em_frente() override { return 0; }
+    IdJanela janela_em_frente() override { return frente; }
     std::optional<Bitmap> icone_da_janela(IdJanela, int) override { return std::nullopt; }
     std::string caminho_do_processo(std::uint32_t) override { return {}; }
     std::uint32_t pid_proprio() override { return 0; }
@@ -355,6 +359,45 @@ TEST(Sessao, JanelaDoXWaylandAgePeloToplevelQueAEspelha) {
         if (c.pelo_compositor) {
             EXPECT_EQ(janelas->janela_da_frente(), kX);
         }
+    }
+}
+
+// The window in front, for the strip and for the commands, is the compositor's word when its list
+// tells the focus: X11's (_NET_ACTIVE_WINDOW) names XWayland's windows only and may still name one
+// while a native window holds the focus, or while none does. X11 counts only where the compositor
+// leaves the focus to it: GNOME's list saying an XWayland window holds it, a protocol with no state.
+TEST(Sessao, JanelaEmFrentePelaPalavraDoCompositor) {
+    using Foco = wayland::Toplevels::FocoForaDaLista;
+    constexpr IdJanela kXVelha = 0x200009;
+    struct Caso {
+        const char* nome;
+        IdJanela ativa;  // the compositor's activated toplevel, 0 none
+        Foco foco_fora;
+        IdJanela x11;  // what X11 names
+        IdJanela esperada;
+    };
+    for (const Caso c : {
+             Caso{"nativa-com-x11-velho", kT1, Foco::em_nenhuma, kXVelha, kT1},
+             Caso{"espelho-pela-x", kT2, Foco::em_nenhuma, kXVelha, kXEspelhada},
+             Caso{"nenhuma-com-x11-velho", 0, Foco::em_nenhuma, kXVelha, 0},
+             Caso{"gnome-no-xwayland", 0, Foco::no_xwayland, kXEspelhada, kXEspelhada},
+             Caso{"protocolo-sem-estado", 0, Foco::nao_diz, kXEspelhada, kXEspelhada},
+         }) {
+        SCOPED_TRACE(c.nome);
+        auto t = std::make_shared<ToplevelsFalsos>();
+        t->toplevels = {toplevel(kT1, "a", "foot"), toplevel(kT2, "x", "XTerm")};
+        for (auto& l : t->toplevels) l.ativa = l.id == c.ativa;
+        t->foco_fora = c.foco_fora;
+        auto espelhos = std::make_shared<wayland::EspelhosXWayland>();
+        auto x11_lido = std::make_unique<LeitorX11>();
+        x11_lido->frente = c.x11;
+        auto leitor = wayland::leitor_de_janelas_wayland(t, std::move(x11_lido), espelhos);
+        (void)leitor->janelas();  // the reading pairs them
+        auto x11 = std::make_unique<X11Falso>();
+        x11->frente = c.x11;
+        auto janelas = wayland::janelas_do_sistema_wayland(t, std::move(x11), espelhos);
+        EXPECT_EQ(leitor->janela_em_frente(), c.esperada);
+        EXPECT_EQ(janelas->janela_da_frente(), c.esperada);
     }
 }
 

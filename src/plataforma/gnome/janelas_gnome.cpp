@@ -89,6 +89,10 @@ public:
             if (t.ativa) return t.id;
         return 0;
     }
+    FocoForaDaLista foco_fora_da_lista() override {
+        std::lock_guard lk(m_);
+        return foco_no_x11_ ? FocoForaDaLista::no_xwayland : FocoForaDaLista::em_nenhuma;
+    }
     bool ativar(nucleo::IdJanela j) override { return pedir("Ativar", j); }
     bool minimizar(nucleo::IdJanela j) override { return pedir("Minimizar", j); }
     bool restaurar(nucleo::IdJanela j) override { return pedir("Restaurar", j); }
@@ -169,7 +173,7 @@ private:
         cancelar_nova_leitura();
         tentativas_ = 0;
         nucleo::registrar_aviso_uma_vez("gnome-extensao", "janelas", aviso_inativa(nova_));
-        publicar({}, nova_ ? FaltaNaLista::extensao_do_gnome_nova : FaltaNaLista::extensao_do_gnome);
+        publicar({}, nova_ ? FaltaNaLista::extensao_do_gnome_nova : FaltaNaLista::extensao_do_gnome, false);
     }
 
     void reler() {
@@ -188,6 +192,7 @@ private:
         cancelar_nova_leitura();
         tentativas_ = 0;
         std::vector<Lida> lidas;
+        bool foco_no_x11 = false;
         GVariant* itens = g_variant_get_child_value(r, 0);
         const gsize n = std::min<gsize>(g_variant_n_children(itens), kMaxJanelas);
         for (gsize i = 0; i < n; ++i) {
@@ -199,13 +204,17 @@ private:
             gint32 monitor = 0;
             g_variant_get_child(itens, i, "(t&s&subbtbbi)", &id, &titulo, &classe, &pid, &minimizada, &ativa, &pai,
                                 &na_atual, &x11, &monitor);
-            // XWayland's windows come from the X side, with their icons.
-            if (x11) continue;
+            // XWayland's windows come from the X side, with their icons; the
+            // Shell still says whether one of them holds the focus.
+            if (x11) {
+                foco_no_x11 = foco_no_x11 || ativa != FALSE;
+                continue;
+            }
             lidas.push_back({id, pai, cortado(titulo), cortado(classe), minimizada != FALSE, ativa != FALSE});
         }
         g_variant_unref(itens);
         g_variant_unref(r);
-        publicar(lidas, FaltaNaLista::nenhuma);
+        publicar(lidas, FaltaNaLista::nenhuma, foco_no_x11);
     }
 
     // A list the Shell didn't give (busy past the time-out) is asked again
@@ -240,7 +249,7 @@ private:
         bool minimizada = false, ativa = false;
     };
 
-    void publicar(const std::vector<Lida>& lidas, FaltaNaLista falta) {
+    void publicar(const std::vector<Lida>& lidas, FaltaNaLista falta, bool foco_no_x11) {
         bool mudou = false;
         {
             std::lock_guard lk(m_);
@@ -262,9 +271,10 @@ private:
                 nova.push_back(std::move(t));
             }
             ids_ = std::move(ids);
-            if (nova != lista_ || falta != falta_) {
+            if (nova != lista_ || falta != falta_ || foco_no_x11 != foco_no_x11_) {
                 lista_ = std::move(nova);
                 falta_ = falta;
+                foco_no_x11_ = foco_no_x11;
                 ++contador_;
                 mudou = true;
             }
@@ -287,6 +297,7 @@ private:
     std::uint64_t ultimo_id_ = 0;
     std::map<std::uint64_t, nucleo::IdJanela> ids_;  // the extension's id -> ours
     std::vector<wayland::Toplevel> lista_;
+    bool foco_no_x11_ = false;  // the Shell's focus on an XWayland window
     // The reading thread's alone: a pending new read of the list, and how
     // many failed in a row.
     GSource* nova_leitura_ = nullptr;

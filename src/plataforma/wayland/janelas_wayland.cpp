@@ -17,6 +17,10 @@ namespace {
 
 std::uint32_t pid_do_processo() { return static_cast<std::uint32_t>(::getpid()); }
 
+// Whether X11's word on the window in front counts, the compositor's list
+// naming none: only where the compositor leaves it to X11.
+bool x11_tem_o_foco(Toplevels& t) { return t.foco_fora_da_lista() != Toplevels::FocoForaDaLista::em_nenhuma; }
+
 }  // namespace
 
 LeituraJanela leitura_do_toplevel(const Toplevel& t, std::string_view nome_do_programa, std::uint32_t pid_proprio) {
@@ -107,7 +111,7 @@ public:
             const auto x = espelhos_ ? espelhos_->janela_x_de(a) : std::nullopt;
             return x ? *x : a;
         }
-        return x11_ ? x11_->janela_em_frente() : 0;
+        return x11_ && x11_tem_o_foco(*t_) ? x11_->janela_em_frente() : 0;
     }
     std::optional<Bitmap> icone_da_janela(nucleo::IdJanela j, int lado) override {
         if (e_toplevel_wayland(j) || !x11_) return std::nullopt;
@@ -160,13 +164,11 @@ public:
         : t_(std::move(t)), x11_(std::move(x11)), espelhos_(std::move(espelhos)), processo_(std::move(processo)) {}
 
     nucleo::IdJanela janela_da_frente() override {
-        // XWayland names a window in front only while one of its own is:
-        // then the toplevel in front stands for it.
-        if (x11_)
-            if (const nucleo::IdJanela x = x11_->janela_da_frente(); x != 0) return x;
-        const nucleo::IdJanela a = t_->ativa();
-        const auto x = a && espelhos_ ? espelhos_->janela_x_de(a) : std::nullopt;
-        return x ? *x : a;
+        if (const nucleo::IdJanela a = t_->ativa(); a != 0) {
+            const auto x = espelhos_ ? espelhos_->janela_x_de(a) : std::nullopt;
+            return x ? *x : a;
+        }
+        return x11_ && x11_tem_o_foco(*t_) ? x11_->janela_da_frente() : 0;
     }
     bool e_janela(nucleo::IdJanela j) override {
         if (e_toplevel_wayland(j)) return t_->ler(j).has_value();

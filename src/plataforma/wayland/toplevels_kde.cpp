@@ -110,6 +110,8 @@ public:
             if (t.ativa) return t.id;
         return 0;
     }
+    // KWin lists XWayland's windows with their state.
+    FocoForaDaLista foco_fora_da_lista() override { return FocoForaDaLista::em_nenhuma; }
     bool ativar(nucleo::IdJanela j) override {
         // Active and no longer minimised in one request.
         return pedir(j, [](JanelaKde& k) {

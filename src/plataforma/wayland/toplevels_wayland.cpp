@@ -99,6 +99,10 @@ public:
             if (t.ativa) return t.id;
         return 0;
     }
+    // wlr's list holds XWayland's windows with their state; ext's tells no state.
+    FocoForaDaLista foco_fora_da_lista() override {
+        return fonte_ == FonteDeToplevels::wlr ? FocoForaDaLista::em_nenhuma : FocoForaDaLista::nao_diz;
+    }
     bool ativar(nucleo::IdJanela j) override {
         return pedir(j, [this](Alca& a) {
             if (!seat_) return false;

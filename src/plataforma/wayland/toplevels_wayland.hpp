@@ -52,6 +52,15 @@ public:
     virtual std::optional<Toplevel> ler(nucleo::IdJanela j) = 0;
     // The activated toplevel; 0 when none is (or the protocol doesn't say).
     virtual nucleo::IdJanela ativa() = 0;
+    // Where the focus is while ativa() names none. The compositor's word on
+    // it outranks X11's, which tells only of XWayland's windows and can be
+    // stale while a native one holds the focus.
+    enum class FocoForaDaLista {
+        nao_diz,      // the protocol gives no state: X11 is the only word
+        em_nenhuma,   // no window holds it (XWayland's are in the list)
+        no_xwayland,  // on an XWayland window the list leaves to X11
+    };
+    virtual FocoForaDaLista foco_fora_da_lista() = 0;
     // Requests; false when the window is unknown or the protocol has no such request.
     virtual bool ativar(nucleo::IdJanela j) = 0;
     virtual bool minimizar(nucleo::IdJanela j) = 0;
