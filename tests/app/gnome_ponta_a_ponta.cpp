@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <gio/gio.h>
+
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
@@ -20,6 +22,7 @@
 #include "ferramentas/janela_nativa.hpp"
 #include "ferramentas/programa_em_processo.hpp"
 #include "nucleo/json.hpp"
+#include "plataforma/gnome/janelas_gnome.hpp"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +62,38 @@ int pecas_com(const Json& barra, const std::string& titulo) {
     for (const auto& p : *lista)
         if (p.value("titulo", "") == titulo) ++n;
     return n;
+}
+
+// The extension's answer to Lista on a connection of this process's own
+// that doesn't own the bar's name: the D-Bus error's name, empty when it
+// gave the list.
+std::string lista_por_outra_conexao() {
+    GError* e = nullptr;
+    gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    if (!endereco) return std::string("sem endereço: ") + (e ? e->message : "");
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        endereco,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &e);
+    g_free(endereco);
+    if (!c) return std::string("sem conexão: ") + (e ? e->message : "");
+    GVariant* r = g_dbus_connection_call_sync(c, trelvo::plataforma::gnome::kNomeDaExtensao,
+                                              trelvo::plataforma::gnome::kCaminhoDaExtensao,
+                                              trelvo::plataforma::gnome::kNomeDaExtensao, "Lista", nullptr, nullptr,
+                                              G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &e);
+    std::string erro;
+    if (r) g_variant_unref(r);
+    else if (gchar* nome = g_dbus_error_get_remote_error(e)) {
+        erro = nome;
+        g_free(nome);
+    } else {
+        erro = e ? e->message : "?";
+    }
+    if (e) g_error_free(e);
+    g_dbus_connection_close_sync(c, nullptr, nullptr);
+    g_object_unref(c);
+    return erro;
 }
 
 struct Visto {
@@ -130,6 +165,11 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
                     return pecas_com(v, "Nativa A") == 1 && pecas_com(v, "Nativa B") == 1 && v.value("falta", -1) == 0;
                 }))
                 return falhar("as janelas nativas na faixa: " + visto->barra.dump());
+
+            // Only the bar, the owner of its name on the bus, reads the list: not
+            // another connection, though of a process of the same name.
+            if (const auto r = lista_por_outra_conexao(); r != "org.freedesktop.DBus.Error.AccessDenied")
+                return falhar("a extensão deu a lista a outra conexão: " + r);
 
             // The Shell gives a window the focus as it maps: one of them holds
             // it, on the strip as in the window itself, before any click (a

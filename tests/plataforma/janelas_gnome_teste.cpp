@@ -14,6 +14,7 @@
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
+#include "plataforma/gio/barramento.hpp"
 #include "plataforma/gnome/janelas_gnome.hpp"
 
 using namespace trelvo::plataforma;
@@ -52,11 +53,13 @@ struct Extensao {
     std::vector<GDBusMethodInvocation*> seguradas;
 };
 
-void chamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo, GVariant* parametros,
-             GDBusMethodInvocation* inv, gpointer dados) {
+void chamada(GDBusConnection* c, const gchar* remetente, const gchar*, const gchar*, const gchar* metodo,
+             GVariant* parametros, GDBusMethodInvocation* inv, gpointer dados) {
     auto* x = static_cast<Extensao*>(dados);
+    // As the extension: only the connection that owns the bar's name.
+    const bool da_barra = remetente && dono_do_nome(c, gnome::kNomeDaBarra, 5000) == remetente;
     std::lock_guard lk(x->m);
-    if (x->recusar) {
+    if (x->recusar || !da_barra) {
         g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.AccessDenied",
                                                    "only the bar may read or act on the windows");
         return;

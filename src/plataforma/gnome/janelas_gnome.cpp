@@ -60,6 +60,7 @@ public:
     }
 
     nucleo::Status iniciar() {
+        tomar_o_nome();
         auto s = trabalhador_.iniciar([this] { executar(); });
         if (!s) return s;
         std::unique_lock lk(m_);
@@ -115,6 +116,34 @@ public:
     void deixar_de_ouvir(std::uint64_t id) override { ouvintes_.deixar_de_ouvir(id); }
 
 private:
+    // Taken before the first call, on the connection that calls: the bus
+    // tells the Shell of the new owner before it hands on any later call.
+    // Queued behind another owner, it comes to us when that one leaves.
+    void tomar_o_nome() {
+        GError* e = nullptr;
+        GVariant* r =
+            g_dbus_connection_call_sync(c_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "RequestName", g_variant_new("(su)", kNomeDaBarra, 0u), G_VARIANT_TYPE("(u)"),
+                                        G_DBUS_CALL_FLAGS_NONE, prazo_ms_, nullptr, &e);
+        if (!r) {
+            nucleo::registrar_aviso_uma_vez("gnome-nome", "janelas",
+                                            std::string("o nome ") + kNomeDaBarra +
+                                                " não foi tomado no barramento de sessão; a extensão do GNOME Shell "
+                                                "não responde sem ele: " +
+                                                texto_do_erro_dbus(e));
+            return;
+        }
+        guint32 resposta = 0;
+        g_variant_get(r, "(u)", &resposta);
+        g_variant_unref(r);
+        // 1: ours now; 4: ours already.
+        if (resposta != 1 && resposta != 4)
+            nucleo::registrar_aviso_uma_vez("gnome-nome", "janelas",
+                                            std::string("o nome ") + kNomeDaBarra +
+                                                " está com outro processo: a extensão do GNOME Shell só responde a "
+                                                "quem o tem (a barra o recebe quando ele sair)");
+    }
+
     // The extension's id of one of our windows; none when it is gone.
     std::optional<std::uint64_t> da_extensao(nucleo::IdJanela j) {
         std::lock_guard lk(m_);

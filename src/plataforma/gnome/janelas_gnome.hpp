@@ -21,6 +21,9 @@ namespace trelvo::plataforma::gnome {
 inline constexpr std::string_view kUuidExtensao = "janelas-da-barra@trelvo";
 inline constexpr const char* kNomeDaExtensao = "org.trelvo.JanelasDoGnome";
 inline constexpr const char* kCaminhoDaExtensao = "/org/trelvo/JanelasDoGnome";
+// The name the bar owns on the session bus: the extension answers only the
+// connection that owns it.
+inline constexpr const char* kNomeDaBarra = "org.trelvo.Barra";
 
 struct OpcoesJanelasGnome {
     std::optional<std::string> endereco_do_barramento;  // none: the session's

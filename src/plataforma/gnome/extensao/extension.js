@@ -1,7 +1,9 @@
 // Exports the session's windows and their actions on the session bus for
 // the Velunor bar (GNOME Shell gives Wayland clients no window list of its
-// own). Only the bar's own process may read the list or act: the change
-// signal carries a counter, never a window's title.
+// own). Only the bar may read the list or act: the caller whose connection
+// owns the bar's name on the session bus (as the Shell checks the callers of
+// its own restricted calls). The change signal carries a counter, never a
+// window's title.
 'use strict';
 
 const { Gio, GLib, Meta, Shell } = imports.gi;
@@ -9,13 +11,13 @@ const Main = imports.ui.main;
 
 const NOME = 'org.trelvo.JanelasDoGnome';
 const CAMINHO = '/org/trelvo/JanelasDoGnome';
-const VERSAO = 1;
+const VERSAO = 2;
+// The name the bar owns on the session bus while it runs.
+const NOME_DA_BARRA = 'org.trelvo.Barra';
 // Bounds on what goes out: a title's length, the list's length.
 const MAX_TITULO = 512;
 const MAX_TEXTO = 255;
 const MAX_JANELAS = 512;
-// The programs allowed to call, by the name of their executable.
-const PROGRAMAS = ['trelvo'];
 
 const XML = `<node>
   <interface name="org.trelvo.JanelasDoGnome">
@@ -43,7 +45,7 @@ class Exportador {
         this._janelas = new Map(); // MetaWindow -> its signal ids
         this._globais = [];
         this._adiado = 0;
-        this._permitidos = new Map(); // unique bus name -> bool
+        this._permitida = null; // the unique name that owned the bar's name when it last called
         this._dono = 0;
         this._vigiaDeNomes = 0;
     }
@@ -52,12 +54,11 @@ class Exportador {
         this._objeto = Gio.DBusExportedObject.wrapJSObject(XML, this);
         this._objeto.export(Gio.DBus.session, CAMINHO);
         this._dono = Gio.bus_own_name_on_connection(Gio.DBus.session, NOME, Gio.BusNameOwnerFlags.NONE, null, null);
-        // A caller that leaves the bus frees its place in the cache.
+        // The bar's name changing hands ends the admission of its last owner.
         this._vigiaDeNomes = Gio.DBus.session.signal_subscribe('org.freedesktop.DBus', 'org.freedesktop.DBus',
-            'NameOwnerChanged', '/org/freedesktop/DBus', null, Gio.DBusSignalFlags.NONE,
-            (_c, _s, _p, _i, _m, params) => {
-                const [nome, , novo] = params.deep_unpack();
-                if (novo === '') this._permitidos.delete(nome);
+            'NameOwnerChanged', '/org/freedesktop/DBus', NOME_DA_BARRA, Gio.DBusSignalFlags.NONE,
+            () => {
+                this._permitida = null;
             });
         const d = global.display;
         this._globais.push([d, d.connect('window-created', (_d, w) => {
@@ -91,7 +92,7 @@ class Exportador {
         if (this._objeto)
             this._objeto.unexport();
         this._objeto = null;
-        this._permitidos.clear();
+        this._permitida = null;
     }
 
     _seguir(w) {
@@ -145,27 +146,28 @@ class Exportador {
         return null;
     }
 
-    // The caller's process, by its executable's name; kept for the life of
-    // its connection.
+    // The caller must be the connection that owns the bar's name, asked of
+    // the bus itself (the bus delivers the change of owner before any later
+    // call, so a bar that just took the name is seen); an admission lasts
+    // while the name stays with it.
     _verificar(invocation, seguir) {
         const nome = invocation.get_sender();
-        const visto = this._permitidos.get(nome);
-        if (visto !== undefined) {
-            this._responder(invocation, visto, seguir);
+        if (nome && nome === this._permitida) {
+            this._responder(invocation, true, seguir);
             return;
         }
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-            'GetConnectionUnixProcessID', new GLib.Variant('(s)', [nome]), new GLib.VariantType('(u)'),
+            'GetNameOwner', new GLib.Variant('(s)', [NOME_DA_BARRA]), new GLib.VariantType('(s)'),
             Gio.DBusCallFlags.NONE, 2000, null, (c, res) => {
                 let ok = false;
                 try {
-                    const [pid] = c.call_finish(res).deep_unpack();
-                    const exe = GLib.file_read_link(`/proc/${pid}/exe`);
-                    ok = PROGRAMAS.includes(GLib.path_get_basename(exe));
+                    const [dono] = c.call_finish(res).deep_unpack();
+                    ok = !!nome && dono === nome;
                 } catch (e) {
                     ok = false;
                 }
-                this._permitidos.set(nome, ok);
+                if (ok)
+                    this._permitida = nome;
                 this._responder(invocation, ok, seguir);
             });
     }
@@ -173,7 +175,7 @@ class Exportador {
     _responder(invocation, ok, seguir) {
         if (!ok) {
             invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-                'only the bar may read or act on the windows');
+                `only the owner of ${NOME_DA_BARRA} may read or act on the windows`);
             return;
         }
         try {
