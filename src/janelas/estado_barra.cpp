@@ -19,6 +19,8 @@ std::optional<std::string> texto_da_falta(plataforma::FaltaNaLista f) {
             return "extensao-gnome";
         case plataforma::FaltaNaLista::extensao_do_gnome_nova:
             return "extensao-gnome-nova";
+        case plataforma::FaltaNaLista::lista_do_compositor:
+            return "lista-do-compositor";
     }
     return std::nullopt;
 }

@@ -71,7 +71,9 @@ constexpr auto campos_de(std::type_identity<EstadoBarra>) {
         "EstadoBarra", nucleo::campo("fixados", &EstadoBarra::fixados), nucleo::campo("janelas", &EstadoBarra::janelas),
         nucleo::campo("falta", &EstadoBarra::falta,
                       "Why windows are missing: \"extensao-gnome\" (the bar's GNOME Shell extension is not running), "
-                      "\"extensao-gnome-nova\" (just installed: it loads after the next login); null when none."));
+                      "\"extensao-gnome-nova\" (just installed: it loads after the next login), "
+                      "\"lista-do-compositor\" (the Wayland compositor lists none of its own windows: only XWayland's "
+                      "show); null when none."));
 }
 // The page's word for what the list lacks; none for nothing.
 std::optional<std::string> texto_da_falta(plataforma::FaltaNaLista f);

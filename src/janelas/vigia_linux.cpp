@@ -13,6 +13,7 @@
 #include "plataforma/caminho_do_processo.hpp"
 #include "plataforma/gio/favoritos_gnome.hpp"
 #include "plataforma/linux/aplicativos_xdg.hpp"
+#include "plataforma/sessao.hpp"
 #include "plataforma/wayland/janelas_wayland.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
 
@@ -36,9 +37,14 @@ std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo_com_fixados() {
 
 std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado, VarreduraDeJanelas::Emissor emitir) {
     RecursosDoVigia r;
-    // On Wayland the compositor's toplevels join XWayland's windows.
-    r.janelas = plataforma::wayland::leitor_de_janelas_wayland(plataforma::wayland::toplevels_da_sessao(),
-                                                               plataforma::abrir_leitor_de_janelas_x11());
+    // On Wayland the compositor's toplevels join XWayland's windows; a
+    // compositor that lists none leaves XWayland's alone, and the strip says so.
+    auto toplevels = plataforma::wayland::toplevels_da_sessao();
+    if (!toplevels && plataforma::sessao_atual().wayland)
+        r.janelas = plataforma::wayland::leitor_so_do_xwayland(plataforma::abrir_leitor_de_janelas_x11());
+    else
+        r.janelas = plataforma::wayland::leitor_de_janelas_wayland(std::move(toplevels),
+                                                                   plataforma::abrir_leitor_de_janelas_x11());
     if (!r.janelas) {
         nucleo::registrar_aviso_uma_vez("estado-barra", "janelas", "lista de janelas indisponível: sem display");
         return nullptr;

@@ -49,8 +49,9 @@ struct LeituraJanela {
 // Why the list lacks some of the session's windows: the desktop serves them
 // only through the bar's GNOME Shell extension, which is not running (nova:
 // written into the user's folder by this run, so the Shell loads it only
-// after the next login).
-enum class FaltaNaLista { nenhuma, extensao_do_gnome, extensao_do_gnome_nova };
+// after the next login); or the Wayland compositor lists none of its own
+// windows to other programs (only XWayland's are read).
+enum class FaltaNaLista { nenhuma, extensao_do_gnome, extensao_do_gnome_nova, lista_do_compositor };
 
 class LeitorDeJanelas {
 public:

@@ -401,6 +401,21 @@ TEST(Sessao, JanelaEmFrentePelaPalavraDoCompositor) {
     }
 }
 
+// A compositor that lists none of its own windows leaves XWayland's alone: the list is X11's, and
+// it says what it lacks, so the strip can say so.
+TEST(Sessao, SoAsJanelasDoXWaylandDizemQueFaltamAsNativas) {
+    auto x11 = std::make_unique<LeitorX11>();
+    x11->frente = kXEspelhada;
+    auto leitor = wayland::leitor_so_do_xwayland(std::move(x11));
+    ASSERT_TRUE(leitor);
+    EXPECT_EQ(leitor->falta(), FaltaNaLista::lista_do_compositor);
+    EXPECT_EQ(leitor->janelas(), std::vector<IdJanela>{kXEspelhada});
+    EXPECT_EQ(leitor->janela_em_frente(), kXEspelhada);
+    ASSERT_TRUE(leitor->ler(kXEspelhada));
+    EXPECT_EQ(leitor->ler(kXEspelhada)->classe, "XTerm");
+    EXPECT_FALSE(wayland::leitor_so_do_xwayland(nullptr)) << "sem XWayland, sem lista";
+}
+
 // A native window's process, which foreign-toplevel never names, read from sway's tree: the window
 // of that app_id (an X11 window's class) and title; none when missing or when windows of two
 // processes match.

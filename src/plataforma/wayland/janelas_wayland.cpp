@@ -157,6 +157,26 @@ private:
     std::shared_ptr<EspelhosXWayland> espelhos_;
 };
 
+class LeitorSoDoXWayland final : public LeitorDeJanelas {
+public:
+    explicit LeitorSoDoXWayland(std::unique_ptr<LeitorDeJanelas> x11) : x11_(std::move(x11)) {}
+    std::vector<nucleo::IdJanela> janelas() override { return x11_->janelas(); }
+    std::optional<LeituraJanela> ler(nucleo::IdJanela j) override { return x11_->ler(j); }
+    nucleo::IdJanela janela_em_frente() override { return x11_->janela_em_frente(); }
+    std::optional<Bitmap> icone_da_janela(nucleo::IdJanela j, int lado) override {
+        return x11_->icone_da_janela(j, lado);
+    }
+    std::string caminho_do_processo(std::uint32_t pid) override { return x11_->caminho_do_processo(pid); }
+    std::uint32_t pid_proprio() override { return x11_->pid_proprio(); }
+    bool esperar_mudanca(std::chrono::milliseconds ate) override { return x11_->esperar_mudanca(ate); }
+    void acordar() override { x11_->acordar(); }
+    bool acordar_tambem_com(int descritor) override { return x11_->acordar_tambem_com(descritor); }
+    FaltaNaLista falta() override { return FaltaNaLista::lista_do_compositor; }
+
+private:
+    std::unique_ptr<LeitorDeJanelas> x11_;
+};
+
 class JanelasMistas final : public JanelasDoSistema {
 public:
     JanelasMistas(std::shared_ptr<Toplevels> t, std::unique_ptr<JanelasDoSistema> x11,
@@ -276,6 +296,11 @@ std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(std::shared_ptr<Tople
                                                            std::shared_ptr<EspelhosXWayland> espelhos) {
     if (!toplevels) return x11;
     return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11), std::move(espelhos));
+}
+
+std::unique_ptr<LeitorDeJanelas> leitor_so_do_xwayland(std::unique_ptr<LeitorDeJanelas> x11) {
+    if (!x11) return x11;
+    return std::make_unique<LeitorSoDoXWayland>(std::move(x11));
 }
 
 std::unique_ptr<JanelasDoSistema> janelas_do_sistema_wayland(std::shared_ptr<Toplevels> toplevels,

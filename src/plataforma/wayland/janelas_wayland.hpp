@@ -55,6 +55,11 @@ std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(
     std::shared_ptr<Toplevels> toplevels, std::unique_ptr<LeitorDeJanelas> x11,
     std::shared_ptr<EspelhosXWayland> espelhos = espelhos_da_sessao());
 
+// XWayland's windows alone, on a Wayland session whose compositor lists none
+// of its own to other programs (no foreign-toplevel, no KWin or GNOME list):
+// the list says what it lacks.
+std::unique_ptr<LeitorDeJanelas> leitor_so_do_xwayland(std::unique_ptr<LeitorDeJanelas> x11);
+
 // Commands on both kinds of window. A Wayland toplevel has no process and
 // no stacking order the bar can read; activating one counts once the
 // compositor reports it activated (within 300 ms). An X window a toplevel

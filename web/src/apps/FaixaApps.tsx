@@ -158,10 +158,19 @@ export function FaixaApps({
 }
 
 /**
- * Said once in the strip's place while the desktop's own windows can't be listed (the bar's GNOME Shell
- * extension is not running); a click opens the settings, which say how to enable it.
+ * Said once in the strip's place while the desktop's own windows can't be listed: the bar's GNOME Shell
+ * extension is not running (a click opens the settings, which say how to enable it), or the Wayland
+ * compositor lists none of its windows to other programs (nothing the user can do: a note, not a control).
  */
 export function AvisoDeFalta({ falta }: { falta: string | null | undefined }) {
+  if (falta === 'lista-do-compositor') {
+    const dica = t('apps.falta.compositorDica');
+    return (
+      <span class="falta-janelas" role="note" title={dica} aria-label={dica}>
+        {t('apps.falta.compositor')}
+      </span>
+    );
+  }
   if (falta !== 'extensao-gnome' && falta !== 'extensao-gnome-nova') return null;
   const dica = t(falta === 'extensao-gnome-nova' ? 'apps.falta.gnomeNovaDica' : 'apps.falta.gnomeDica');
   return (

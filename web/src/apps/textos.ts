@@ -31,6 +31,9 @@ export const pt = {
     'A extensão do GNOME Shell janelas-da-barra@trelvo não está ativa: só as janelas X11 aparecem aqui. Clique para ver como ativá-la.',
   'apps.falta.gnomeNovaDica':
     'A extensão do GNOME Shell janelas-da-barra@trelvo acabou de ser instalada: o GNOME a carrega depois que você sair e entrar de novo na sessão. Até lá só as janelas X11 aparecem aqui. Clique para ver como ativá-la.',
+  'apps.falta.compositor': 'Janelas nativas ocultas',
+  'apps.falta.compositorDica':
+    'Este compositor Wayland não dá a lista das suas janelas a outros programas: só as janelas X11 (XWayland) aparecem aqui.',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -63,6 +66,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
     "The GNOME Shell extension janelas-da-barra@trelvo isn't enabled: only X11 windows show here. Click to see how to enable it.",
   'apps.falta.gnomeNovaDica':
     'The GNOME Shell extension janelas-da-barra@trelvo was just installed: GNOME loads it after you log out and back in. Until then only X11 windows show here. Click to see how to enable it.',
+  'apps.falta.compositor': 'Native windows hidden',
+  'apps.falta.compositorDica':
+    "This Wayland compositor doesn't list its windows to other programs: only X11 (XWayland) windows show here.",
 } as const;
 
 export const { t } = criarTradutor('apps', pt, en);

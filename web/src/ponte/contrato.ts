@@ -543,7 +543,7 @@ export interface RegistrosEscritos {
   EstadoBarra: {
     fixados: Registro<'Fixado'>[];
     janelas: Registro<'JanelaAberta'>[];
-    /** Why windows are missing: "extensao-gnome" (the bar's GNOME Shell extension is not running), "extensao-gnome-nova" (just installed: it loads after the next login); null when none. */
+    /** Why windows are missing: "extensao-gnome" (the bar's GNOME Shell extension is not running), "extensao-gnome-nova" (just installed: it loads after the next login), "lista-do-compositor" (the Wayland compositor lists none of its own windows: only XWayland's show); null when none. */
     falta: string | null;
   };
   ItemAtalho: {

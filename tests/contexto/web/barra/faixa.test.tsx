@@ -64,6 +64,26 @@ describe('windows missing from the strip', () => {
     expect(b.ponte.chamadasDe('abrir_config')).toEqual([{}]);
   });
 
+  // A compositor that lists none of its windows: the same kind of notice, in both languages, as a
+  // note (no control that would do nothing).
+  it.each([
+    ['pt-BR', 'Janelas nativas ocultas', 'só as janelas X11 (XWayland)'],
+    ['en', 'Native windows hidden', 'only X11 (XWayland) windows'],
+  ] as const)('%s, lista-do-compositor: a note beside the windows it has', async (idioma, texto, dica) => {
+    const falta = 'lista-do-compositor';
+    const b = await montarBarra(config, { estado_barra: () => ({ fixados: [], janelas: [xterm], falta }) });
+    act(() => aplicarIdioma({ idioma, formato: idioma === 'en' ? 'en-US' : 'pt-BR', segundos: false }));
+    await b.disparar('estado-barra', { fixados: [], janelas: [xterm], falta });
+    const [el, ...mais] = [...b.el.querySelectorAll<HTMLElement>('nav.apps .falta-janelas')];
+    expect(mais).toEqual([]);
+    expect(el.tagName).toBe('SPAN');
+    expect(el.getAttribute('role')).toBe('note');
+    expect(el.textContent).toBe(texto);
+    expect(el.title).toContain(dica);
+    expect(el.getAttribute('aria-label')).toBe(el.title);
+    expect(b.el.querySelectorAll('nav.apps .app')).toHaveLength(1);
+  });
+
   it('follows the state: none, then the notice, then none once the extension serves', async () => {
     const b = await montarBarra(config);
     expect(aviso(b)).toEqual([]);
