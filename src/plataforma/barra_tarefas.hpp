@@ -4,6 +4,7 @@
 // On Linux the other docks and panels on screen take its place
 // (x11/docas_x11.hpp); tests of the Windows logic use a simulated one shared
 // across processes (falsos/barra_tarefas_simulada.hpp).
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,15 @@ public:
     // Hides the primary taskbar only.
     virtual void esconder_primaria() = 0;
     virtual bool primaria_visivel() = 0;
+    // Whether the auto-hide bit does anything: the other docks on X have none to set.
+    virtual bool serve_auto_ocultar() { return true; }
+    // Whether esperar_mudanca is served by the system's notices; without them a watcher looks
+    // again at its own pace.
+    virtual bool avisa_mudancas() { return false; }
+    // Sleeps until a taskbar may have appeared or shown again, `ate` passed or acordar was called.
+    virtual void esperar_mudanca(std::chrono::milliseconds ate) { (void)ate; }
+    // Cuts the wait under way short (from any thread).
+    virtual void acordar() {}
 };
 
 // The taskbar of this system: the simulated one when TRELVO_BARRA_SIMULADA

@@ -1,10 +1,14 @@
 // The real program on a virtual display (run under com-xvfb): it hides the
 // simulated taskbar as its configuration asks, a second copy leaves at once,
-// and when the bar is killed its guardian gives the taskbar back.
+// and when the bar is killed its guardian gives the taskbar back; and the
+// other docks of the display (tint2) under each mode.
 #include <gtest/gtest.h>
 
 #include "ferramentas/apoio.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
+// Last: Xlib's macros (Status, None) clash with the project's names.
+#include "ferramentas/docas_na_tela.hpp"
+#undef Status
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -49,4 +53,59 @@ TEST(ProgramaReal, OcultaSegundaCopiaEGuardiao) {
         },
         10s));
     EXPECT_EQ(BarraTarefasSimulada::ler(barra).secundarias, std::vector<bool>{true});
+}
+
+// The other docks of the X display, as a user of tint2 has them: "auto" leaves them as they are
+// and says once why; "oculta" hides them, a dock started after the bar too, and quitting gives
+// them back.
+TEST(ProgramaReal, OutrosPaineisDoX) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    teste::PastaTemporaria tmp;
+    const fs::path config = *tmp / "Trelvo" / "config.json";
+    const fs::path estado = *tmp / "Trelvo" / "barra-windows.estado";
+    const fs::path log = *tmp / "Trelvo" / "trelvo.log";
+    teste::LogSeFalhar mostrar_log(log, [] { return ::testing::Test::HasFailure(); });
+    const std::map<std::string, std::string> env = teste::pastas_do_usuario(*tmp);
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(teste::ignorar_erro_x);
+    const auto docada = [&](const teste::Filho& bar) {
+        return teste::esperar_ate([&] { return teste::docas_visiveis(d, static_cast<unsigned long>(bar.pid())) > 0; },
+                                  60s);
+    };
+    const auto visiveis = [&](const teste::Filho& p) {
+        return teste::docas_visiveis(d, static_cast<unsigned long>(p.pid()));
+    };
+
+    teste::Filho tint2({"/usr/bin/tint2"}, env);
+    ASSERT_TRUE(teste::esperar_ate([&] { return visiveis(tint2) == 1; }, 30s)) << "tint2 não mapeou";
+    {
+        teste::escrever_arquivo(config, R"({"barraWindows": "auto", "consentimentoRespondido": true})");
+        teste::Filho bar({TRELVO_EXE}, env);
+        ASSERT_TRUE(docada(bar)) << "a barra não docou";
+        const std::string aviso = "não há ocultação automática para ligar";
+        EXPECT_TRUE(teste::esperar_ate([&] { return teste::ocorrencias(teste::ler_arquivo(log), aviso) == 1; }, 30s))
+            << "o modo auto não disse por que deixa os painéis como estão";
+        EXPECT_EQ(visiveis(tint2), 1u) << "o modo auto escondeu tint2";
+        EXPECT_FALSE(fs::exists(estado));
+        ::kill(bar.pid(), SIGTERM);
+        bar.esperar();
+    }
+    {
+        teste::escrever_arquivo(config, R"({"barraWindows": "oculta", "consentimentoRespondido": true})");
+        teste::Filho bar({TRELVO_EXE}, env);
+        ASSERT_TRUE(docada(bar)) << "a barra não docou";
+        EXPECT_TRUE(teste::esperar_ate([&] { return visiveis(tint2) == 0; }, 30s)) << "tint2 ficou na tela";
+        teste::Filho depois({"/usr/bin/tint2"}, env);
+        EXPECT_TRUE(teste::esperar_ate([&] { return teste::docas_ocultas(d) == 2 && visiveis(depois) == 0; }, 30s))
+            << "a doca que chegou depois ficou na tela";
+        ::kill(bar.pid(), SIGTERM);
+        bar.esperar();
+        EXPECT_TRUE(teste::esperar_ate([&] { return visiveis(tint2) == 1 && visiveis(depois) == 1; }, 30s))
+            << "as docas não voltaram quando a barra saiu";
+        EXPECT_EQ(teste::docas_ocultas(d), 0u);
+    }
+    XCloseDisplay(d);
 }

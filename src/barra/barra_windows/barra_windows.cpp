@@ -141,6 +141,14 @@ void BarraWindows::restaurar_no_panico() {
 }
 
 void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
+    // A taskbar without auto-hide is left as it is, as "manter" leaves it; the settings say why.
+    if (modo == nucleo::ModoBarraWindows::Auto && !barra_.serve_auto_ocultar()) {
+        nucleo::registrar_aviso_uma_vez(
+            "barra-windows-auto", "barra-windows",
+            std::string(nucleo::kBarraDoSistema) +
+                ": não há ocultação automática para ligar; o modo Auto os deixa como estão");
+        modo = nucleo::ModoBarraWindows::Manter;
+    }
     try {
         std::lock_guard lk(trava_);
         if (modo == nucleo::ModoBarraWindows::Manter) {
@@ -197,10 +205,20 @@ void BarraWindows::passo_do_mantenedor() {
 }
 
 void BarraWindows::iniciar_mantenedor() {
-    (void)mantenedor_.iniciar([this] {
-        do {
+    // A taskbar that sends notices wakes the keeper when one may have shown (the other docks on
+    // X: a dock started later, or shown again by its program); otherwise it looks at intervals.
+    const bool por_avisos = barra_.avisa_mudancas();
+    if (por_avisos) mantenedor_.ao_acordar([this] { barra_.acordar(); });
+    (void)mantenedor_.iniciar([this, por_avisos] {
+        for (;;) {
             nucleo::executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
-        } while (mantenedor_.dormir_por(op_.intervalo_mantenedor));
+            if (!por_avisos) {
+                if (!mantenedor_.dormir_por(op_.intervalo_mantenedor)) return;
+                continue;
+            }
+            nucleo::executar_protegido("barra-windows", [this] { barra_.esperar_mudanca(op_.intervalo_sem_aviso); });
+            if (mantenedor_.parado()) return;
+        }
     });
 }
 

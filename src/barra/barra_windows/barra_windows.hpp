@@ -45,8 +45,11 @@ struct OpcoesBarraWindows {
     // The program started as guardian; by default the guardian beside our own
     // executable, else our own executable.
     std::function<std::optional<std::filesystem::path>()> programa_guardiao;
-    // Pause between two keeper checks.
+    // Pause between two keeper checks, where the taskbar sends no notices of its changes.
     std::chrono::milliseconds intervalo_mantenedor{400};
+    // Where it does, the keeper checks on each notice, and after this long without one: a
+    // dock's type set only after it was mapped sends no notice of its own.
+    std::chrono::milliseconds intervalo_sem_aviso{std::chrono::minutes(1)};
 };
 
 class BarraWindows {

@@ -1,10 +1,13 @@
 #include "plataforma/x11/docas_x11.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "plataforma/x11/x11_comum.hpp"
@@ -36,6 +39,8 @@ private:
     Display* d_;
 };
 
+std::atomic<std::uint64_t> voltas{0};
+
 // What the walk below does with a window.
 enum class Achado { pular, guardar, entrar };
 
@@ -45,6 +50,7 @@ enum class Achado { pular, guardar, entrar };
 template <typename Ver>
 std::vector<Window> procurar_janelas(Display* d, const Ver& ver) {
     std::vector<Window> r;
+    voltas.fetch_add(1, std::memory_order_relaxed);
     const auto olhar = [&](Window pai, int nivel, const auto& self) -> void {
         Window raiz = 0, mae = 0;
         Window* filhos = nullptr;
@@ -64,8 +70,71 @@ std::vector<Window> procurar_janelas(Display* d, const Ver& ver) {
 
 class DocasX11 final : public BarraTarefas {
 public:
-    explicit DocasX11(Display* d) : d_(d) {}
-    ~DocasX11() override { fechar_conexao(d_); }
+    explicit DocasX11(Display* d) : d_(d) {
+        if (::pipe2(acordador_, O_CLOEXEC | O_NONBLOCK) != 0) acordador_[0] = acordador_[1] = -1;
+    }
+    ~DocasX11() override {
+        fechar_conexao(d_);
+        if (avisos_) fechar_conexao(avisos_);
+        for (int fd : acordador_)
+            if (fd >= 0) ::close(fd);
+    }
+
+    bool avisa_mudancas() override { return true; }
+    bool serve_auto_ocultar() override { return false; }
+
+    // On a connection of its own, so the other calls never wait behind it. A dock shows by
+    // being mapped: its own window on the root, or, under a reparenting manager, the frame the
+    // manager maps around it, and the manager lists it in _NET_CLIENT_LIST (a manager that
+    // leaves docks out of the list still maps their frames).
+    void esperar_mudanca(std::chrono::milliseconds ate) override {
+        using namespace std::chrono;
+        std::lock_guard lk(m_avisos_);
+        if (!avisos_) {
+            avisos_ = abrir_conexao_duravel();
+            if (!avisos_) {
+                std::this_thread::sleep_for(ate);
+                return;
+            }
+            clientes_ = atomo(avisos_, "_NET_CLIENT_LIST");
+            XSelectInput(avisos_, DefaultRootWindow(avisos_), SubstructureNotifyMask | PropertyChangeMask);
+            XSync(avisos_, False);
+            // A dock mapped before the selection took hold is found by the caller's next look.
+            return;
+        }
+        const auto limite = steady_clock::now() + ate;
+        for (;;) {
+            bool mudou = false;
+            while (XPending(avisos_) > 0) {
+                XEvent ev;
+                XNextEvent(avisos_, &ev);
+                mudou = mudou || ev.type == MapNotify || (ev.type == PropertyNotify && ev.xproperty.atom == clientes_);
+            }
+            if (mudou) return;
+            if (conexao_perdida(avisos_)) {
+                // The server went away: no notice will come on this connection.
+                fechar_conexao(avisos_);
+                avisos_ = nullptr;
+                return;
+            }
+            const auto resta = duration_cast<milliseconds>(limite - steady_clock::now());
+            if (resta <= 0ms) return;
+            pollfd p[2] = {{ConnectionNumber(avisos_), POLLIN, 0}, {acordador_[0], POLLIN, 0}};
+            const int r = ::poll(p, acordador_[0] >= 0 ? 2 : 1, static_cast<int>(resta.count()));
+            if (r > 0 && (p[1].revents & POLLIN)) {
+                char lixo[64];
+                while (::read(acordador_[0], lixo, sizeof lixo) > 0) {}
+                return;
+            }
+        }
+    }
+
+    void acordar() override {
+        if (acordador_[1] < 0) return;
+        const char c = 1;
+        // A full pipe already holds a wake-up.
+        [[maybe_unused]] const ssize_t n = ::write(acordador_[1], &c, 1);
+    }
 
     bool existe() override {
         std::lock_guard lk(m_);
@@ -190,9 +259,15 @@ private:
 
     std::mutex m_;
     Display* d_;
+    std::mutex m_avisos_;
+    Display* avisos_ = nullptr;  // under m_avisos_
+    Atom clientes_ = None;
+    int acordador_[2] = {-1, -1};
 };
 
 }  // namespace
+
+std::uint64_t voltas_pela_arvore() { return voltas.load(std::memory_order_relaxed); }
 
 std::unique_ptr<BarraTarefas> criar_docas_x11() {
     Display* d = abrir_conexao_duravel();

@@ -6,6 +6,7 @@
 // after a crash of the bar) finds and maps them again. Docks have no
 // auto-hide bit we could set: their state reads 0 and setting it changes
 // nothing.
+#include <cstdint>
 #include <memory>
 
 #include "plataforma/barra_tarefas.hpp"
@@ -14,5 +15,8 @@ namespace trelvo::plataforma::x11 {
 
 // nullptr without a display.
 std::unique_ptr<BarraTarefas> criar_docas_x11();
+
+// How many times this process has walked the window tree looking for docks.
+std::uint64_t voltas_pela_arvore();
 
 }  // namespace trelvo::plataforma::x11

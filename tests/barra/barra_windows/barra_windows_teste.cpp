@@ -18,7 +18,7 @@ namespace {
 
 // The simulated taskbar with hooks that run just before an operation, to
 // place another thread's work in the middle of ours.
-class BarraComGatilho final : public plataforma::BarraTarefas {
+class BarraComGatilho : public plataforma::BarraTarefas {
 public:
     explicit BarraComGatilho(std::filesystem::path a) : real_(std::move(a)) {}
     std::function<void()> antes_de_definir, antes_de_esconder;
@@ -117,6 +117,28 @@ TEST_F(BarraWindowsTeste, AutoDuasVezesGuardaOMesmoEstadoELancaOGuardiaoUmaVez) 
     EXPECT_NE(log().find("outros painéis da tela: modo Auto (estado original 2)"), std::string::npos);
     // Written through a temporary: nothing is left beside the file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(arq_estado_.parent_path()), {}), 1);
+}
+
+// A taskbar with no auto-hide to turn on (the other docks on X): "auto" gives it back as
+// "manter" does, and says so once.
+TEST_F(BarraWindowsTeste, AutoSemOcultacaoAutomaticaDeixaComoEstaEDizUmaVez) {
+    class SemAuto final : public BarraComGatilho {
+    public:
+        using BarraComGatilho::BarraComGatilho;
+        bool serve_auto_ocultar() override { return false; }
+    } sem_auto(arq_barra_);
+    auto bw = criar(&sem_auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Oculta);
+    EXPECT_FALSE(foto().visivel);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
+    bw->aplicar(nucleo::ModoBarraWindows::Auto);
+    const auto f = foto();
+    EXPECT_TRUE(f.visivel);
+    EXPECT_EQ(f.estado, 2);  // its own state back
+    EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+    EXPECT_FALSE(bw->alterada);
+    EXPECT_FALSE(bw->oculta_ligada);
+    EXPECT_EQ(teste::ocorrencias(log(), "não há ocultação automática para ligar"), 1u);
 }
 
 TEST_F(BarraWindowsTeste, OcultaDepoisAutoMostraAsBarrasEGuardaOPrimeiroEstado) {

@@ -89,7 +89,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
           onChange={(e) => mudar({ barraWindows: e.currentTarget.value as Configuracao['barraWindows'] })}
         >
           {modosBarraWindows.map((m) => (
-            <option key={m.valor} value={m.valor}>
+            <option key={m.valor} value={m.valor} disabled={!m.disponivel}>
               {m.titulo()}
             </option>
           ))}

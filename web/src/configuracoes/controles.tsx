@@ -4,6 +4,7 @@ import type { ComponentChildren } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { Icone } from '../icones/Icone';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { sistemaDaPagina } from '../idioma/textos/sistema';
 import { IconeServicoIA } from '../painel/marcas';
 import { nomeDoWidget } from '../registro';
 import { acharWidget, registroWidgets } from '../widgets';
@@ -128,12 +129,18 @@ export function CampoTamanho({ valor, mudar }: { valor: Tamanho | undefined; mud
 
 export type ModoBarraWindows = 'manter' | 'auto' | 'oculta';
 
-export const modosBarraWindows: readonly { valor: ModoBarraWindows; titulo: () => string; texto: () => string }[] = (
-  ['manter', 'auto', 'oculta'] as const
-).map((valor) => ({
+export const modosBarraWindows: readonly {
+  valor: ModoBarraWindows;
+  titulo: () => string;
+  texto: () => string;
+  /** Whether this system can serve it; one it can't is shown, not offered, and its text says why. */
+  disponivel: boolean;
+}[] = (['manter', 'auto', 'oculta'] as const).map((valor) => ({
   valor,
   titulo: () => traduzir(`config.modo.${valor}.titulo` as ChaveTexto),
   texto: () => traduzir(`config.modo.${valor}.texto` as ChaveTexto, { produto: nomeProduto }),
+  // The other panels of a Linux desktop have no auto-hide to turn on.
+  disponivel: valor !== 'auto' || sistemaDaPagina === 'windows',
 }));
 
 export function OpcoesBarraWindows({
@@ -155,7 +162,7 @@ export function OpcoesBarraWindows({
             name="barra-windows"
             value={m.valor}
             checked={m.valor === valor}
-            disabled={desabilitado}
+            disabled={desabilitado || !m.disponivel}
             onChange={() => mudar(m.valor)}
           />
           <span class="opcao-texto">

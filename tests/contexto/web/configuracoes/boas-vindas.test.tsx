@@ -139,7 +139,7 @@ describe('welcome', () => {
     const salvo = adiada();
     ponte({}, () => salvo.promessa);
     montar(<BoasVindas config={{ consentimentoRespondido: false }} />);
-    act(() => document.querySelector<HTMLInputElement>('input[value="auto"]')!.click());
+    act(() => document.querySelector<HTMLInputElement>('input[value="oculta"]')!.click());
     act(() => botao('Continuar')!.click());
     await esperar();
     expect(document.querySelector('fieldset')!.disabled).toBe(true);
@@ -191,7 +191,19 @@ describe('taskbar question with no other panel on screen', () => {
     montar(<BoasVindas config={{ consentimentoRespondido: false }} />);
     await esperar();
     const modos = [...document.querySelectorAll<HTMLInputElement>('input[name="barra-windows"]')];
-    expect(modos.every((m) => !m.disabled && !m.checked)).toBe(true);
+    expect(modos.every((m) => !m.checked)).toBe(true);
+    // Linux's other panels have no auto-hide: that mode is shown, not offered, and says why.
+    const linux = __TRELVO_SISTEMA__ === 'linux';
+    expect(modos.map((m) => [m.value, m.disabled])).toEqual([
+      ['manter', false],
+      ['auto', linux],
+      ['oculta', false],
+    ]);
+    expect(modos[1].closest('label')?.querySelector('small')?.textContent).toBe(
+      linux
+        ? 'Indisponível aqui: os outros painéis não se ocultam sozinhos. Escolha Ocultar ou Manter.'
+        : 'Aparece quando o mouse encosta na borda.',
+    );
     expect(botao('Continuar')!.disabled).toBe(true);
     expect(document.querySelector('.boas-vindas-conteudo .nota')?.textContent).toBe(
       'Ela volta ao normal quando você fecha o Velunor. Dá para mudar depois.',

@@ -148,6 +148,24 @@ describe('taskbar mode', () => {
     if (__TRELVO_SISTEMA__ === 'linux') expect(descricao()).toBe(texto);
   });
 
+  it.each<['pt-BR' | 'en', string]>([
+    ['pt-BR', 'Indisponível aqui: os outros painéis não se ocultam sozinhos. Escolha Ocultar ou Manter.'],
+    ['en', "Not available here: the other panels can't hide by themselves. Choose Hide or Keep."],
+  ])('on Linux offers no auto-hide and says why where it was chosen (%s)', async (idioma, texto) => {
+    if (__TRELVO_SISTEMA__ !== 'linux') return;
+    ponte({ ...base, idioma, barraWindows: 'auto' });
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    const opcoes = [...(seletor()?.options ?? [])];
+    expect(opcoes.map((o) => [o.value, o.disabled])).toEqual([
+      ['manter', false],
+      ['auto', true],
+      ['oculta', false],
+    ]);
+    expect(descricao()).toBe(texto);
+  });
+
   it('with another panel on screen offers the modes and describes the chosen one', async () => {
     ponte();
     montar(<JanelaConfig />);

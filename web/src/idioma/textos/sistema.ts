@@ -74,6 +74,14 @@ export const textosDoSistema = {
     windows: ['Barra do Windows', 'Windows taskbar'],
     linux: ['Outros painéis da tela', 'Other panels on screen'],
   },
+  // The other panels of a Linux desktop have no auto-hide of their own to turn on.
+  'config.modo.auto.texto': {
+    windows: ['Aparece quando o mouse encosta na borda.', 'Appears when the mouse touches the edge.'],
+    linux: [
+      'Indisponível aqui: os outros painéis não se ocultam sozinhos. Escolha Ocultar ou Manter.',
+      "Not available here: the other panels can't hide by themselves. Choose Hide or Keep.",
+    ],
+  },
   'config.barra.windowsAusente': {
     windows: [
       'A barra do Windows não foi encontrada: não há o que esconder.',
