@@ -182,8 +182,19 @@ struct OpcoesJanela {
 // clique_fora: a click beside a layer panel that holds the keyboard (see
 // Camada), where the compositor may keep the keyboard on the panel and so
 // report no focus loss. reciclada: the window, closed with reciclar, stays
-// for another use and its page starts loading again.
-enum class EventoJanela { foco_ganho, foco_perdido, fechamento_pedido, destruida, clique_fora, reciclada };
+// for another use and its page starts loading again. ponteiro_saiu: the
+// pointer left the window's surface (the position read by ponteiro_sobre is
+// gone); a compositor may also send it, with an enter right after, as another
+// surface maps under the pointer.
+enum class EventoJanela {
+    foco_ganho,
+    foco_perdido,
+    fechamento_pedido,
+    destruida,
+    clique_fora,
+    reciclada,
+    ponteiro_saiu
+};
 
 class Janela {
 public:

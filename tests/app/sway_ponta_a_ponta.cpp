@@ -4,9 +4,10 @@
 // beside another dock mapped after it, and a native window opens below both;
 // native and X11 windows show on the strip once each, and a click on a
 // native window's piece activates it; a peek leaves the keyboard with the
-// window in front; the XWayland window is raised from the bar; a panel opens beside the bar (never
-// over it), closes on a real Escape key and opens again, and closes on a
-// click on another window; a full-screen window hides the bar until it
+// window in front and closes when the pointer goes to a window; the XWayland
+// window is raised and closed from the bar; a panel opens beside the bar
+// (never over it), closes on a real Escape key and opens again, and closes on
+// a click on another window; a full-screen window hides the bar until it
 // leaves full screen; the settings window floats; hidden "always", the bar
 // comes back when the pointer reaches its edge; GTK never complains.
 // The compositor's own view (swaymsg) and the screen's pixels (grim) are the
@@ -267,7 +268,7 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
 
             // Native and X11 windows on the strip, once each.
             trelvo::janelas::Cliente x11;
-            x11.criar("criar x TrelvoTeste trelvo-teste Janela do cliente");
+            const auto janela_x = x11.criar("criar x TrelvoTeste trelvo-teste Janela do cliente");
             abrir_cliente("foot --app-id=trelvo-pe-b --title='Pe B' sleep 300");
             if (!ver([](const Json& b) {
                     int n = 0;
@@ -338,6 +339,22 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 if (const auto f = foco_do_teclado(); f != pe_a->id)
                     return falhar("a olhada tomou o teclado: foco " + std::to_string(f));
                 if (teclado_no_painel->load() != 0) return falhar("a olhada tomou o teclado");
+                // The pointer leaving the piece and the peek for a window closes the peek.
+                {
+                    std::lock_guard lk(visto->m);
+                    cartoes = visto->cartoes.size();
+                }
+                if (!ponteiro.mover(pe_a->x + pe_a->largura / 2, pe_a->y + pe_a->altura - 40))
+                    return falhar("o ponteiro falhou");
+                {
+                    std::unique_lock lk(visto->m);
+                    if (!visto->cv.wait_for(lk, 20s, [&] {
+                            for (auto i = cartoes; i < visto->cartoes.size(); ++i)
+                                if (!visto->cartoes[i].value("aberto", true)) return true;
+                            return false;
+                        }))
+                        return falhar("a olhada ficou aberta com o ponteiro longe dela");
+                }
             }
 
             // An XWayland window is raised from the bar through the compositor's own handle: its
@@ -351,6 +368,18 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                     },
                     20s))
                 return falhar("o clique não ativou a janela do XWayland");
+            // ... and closed through it: the compositor asks the client to close (the test client
+            // honours that request as it reads its events); an X11 close request is ignored there.
+            if (auto j = app.janela("main"))
+                j->avaliar_script("window.__TRELVO__.invocar('fechar_janela', { id: " + std::to_string(janela_x) +
+                                  " });");
+            if (!teste::esperar_ate(
+                    [&] {
+                        (void)x11.pedir("eventos");
+                        return !janela_do_sway("Janela do cliente");
+                    },
+                    20s))
+                return falhar("a janela do XWayland não fechou pelo pedido da barra");
 
             // A panel opens under its tile, over the native window.
             {

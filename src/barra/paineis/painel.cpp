@@ -5,6 +5,7 @@
 
 #include "aplicacao/idioma.hpp"
 #include "aplicacao/tarefas.hpp"
+#include "casca/ponteiro.hpp"
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
@@ -480,6 +481,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
         painel_e_olhada_.exchange(p.olhada);
         ponteiro_no_painel_.exchange(false);
+        if (p.olhada) ouvir_ponteiro_da_barra();
         g->rotulo = rotulo;
         g->teve_foco = false;
         g->fechamento_pedido = false;
@@ -823,6 +825,9 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
             if (auto atual = rotulo_atual(); atual && *atual == rotulo)
                 if (auto j = achar_janela_painel(rotulo)) encerrar_painel(j, "clique_fora");
             return;
+        case casca::EventoJanela::ponteiro_saiu:
+            if (auto atual = rotulo_atual(); atual && *atual == rotulo) ponteiro_saiu();
+            return;
         case casca::EventoJanela::reciclada:
             // Closed as a panel; the window stays for the next opening.
             break;
@@ -940,6 +945,51 @@ void ServicoPaineis::vigiar_perda_de_foco(const std::string& rotulo) {
         }
         if (!esperar(50ms)) return;
     }
+}
+
+void ServicoPaineis::ouvir_ponteiro_da_barra() {
+    auto barra = app_.janela("main");
+    if (!barra) return;
+    {
+        auto g = barra_ouvida_.travar_saudavel();
+        if (!g || (**g).lock() == barra) return;
+        **g = barra;
+    }
+    std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
+    barra->ao_evento([fraco](casca::EventoJanela e) {
+        if (e != casca::EventoJanela::ponteiro_saiu) return;
+        if (auto s = fraco.lock()) s->ponteiro_saiu();
+    });
+}
+
+void ServicoPaineis::ponteiro_saiu() {
+    std::uint64_t geracao = 0;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g || !(*g)->rotulo || !painel_e_olhada_.load()) return;
+        geracao = (*g)->cartao.geracao;
+    }
+    auto self = shared_from_this();
+    iniciar("olhada-ponteiro", [self, geracao] {
+        if (self->esperar(kOlhadaSemPonteiro)) self->fechar_olhada_sem_ponteiro(geracao);
+    });
+}
+
+void ServicoPaineis::fechar_olhada_sem_ponteiro(std::uint64_t geracao) {
+    std::string rotulo;
+    {
+        auto g = painel_.travar_saudavel();
+        if (!g) return;
+        auto& p = **g;
+        if (!p.rotulo || p.cartao.geracao != geracao || !painel_e_olhada_.load()) return;
+        if (casca::ponteiro_sobre("main") || casca::ponteiro_sobre(*p.rotulo)) return;
+        if (p.fase != FasePainel::estavel) {
+            p.fase = FasePainel::fechamento_pendente;  // the opening closes it at its end
+            return;
+        }
+        rotulo = *p.rotulo;
+    }
+    if (auto j = achar_janela_painel(rotulo)) encerrar_painel(j, "olhada sem ponteiro");
 }
 
 void ServicoPaineis::fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela,

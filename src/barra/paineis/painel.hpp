@@ -209,6 +209,11 @@ public:
     void vigiar_ociosidade();
     void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
     void refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao);
+    // The pointer left the bar's surface or the peek's: a moment later, a peek still shown
+    // closes when the pointer is over neither (the page may never see the pointer go: a
+    // compositor reports the bar's leave and enter as the peek maps, and none after).
+    void ponteiro_saiu();
+    void fechar_olhada_sem_ponteiro(std::uint64_t geracao);
     void vigiar_perda_de_foco(const std::string& rotulo);
     void abrir_config_com_foco();
     // Main-thread step of the focus-loss confirmation.
@@ -236,6 +241,8 @@ public:
 
 private:
     void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
+    // The bar window's pointer leaves reach ponteiro_saiu (once per bar window).
+    void ouvir_ponteiro_da_barra();
     void emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo);
     void iniciar(std::string nome, std::function<void()> corpo);
     // Sleeps on the service's clock; false when the exit steps cut it short.
@@ -291,7 +298,12 @@ private:
     std::atomic<std::uint32_t> ultimo_processo_{0};  // the last group started
     std::atomic<std::uint64_t> usos_{0};             // openings and closes, for the idle watch
     std::atomic<bool> vigia_ociosa_{false};
+    nucleo::TravaEnvenenavel<std::weak_ptr<casca::Janela>> barra_ouvida_;
 };
+
+// How long the pointer may be off the bar and the peek (crossing the gap between them, or a
+// compositor's leave and enter as a surface maps) before the peek closes.
+inline constexpr std::chrono::milliseconds kOlhadaSemPonteiro{300};
 
 // The panels' web process keeps part of every page it has held (some 0.3 MiB an opening, never
 // given back): after this many openings, once the panels are idle, a spare is made ready in a new

@@ -962,10 +962,14 @@ void JanelaGtk::ligar_sinais() {
     g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
     // The pointer over the window, as the page's view sees it (it covers the window).
     auto ponteiro = +[](GtkWidget* w, GdkEvent* e, gpointer p) -> gboolean {
-        const auto& rotulo = static_cast<JanelaGtk*>(p)->o_.rotulo;
+        auto* j = static_cast<JanelaGtk*>(p);
+        const auto& rotulo = j->o_.rotulo;
         const int s = gtk_widget_get_scale_factor(w);
         if (e->type == GDK_LEAVE_NOTIFY) {
-            if (e->crossing.detail != GDK_NOTIFY_INFERIOR) anotar_ponteiro(rotulo, std::nullopt);
+            if (e->crossing.detail != GDK_NOTIFY_INFERIOR) {
+                anotar_ponteiro(rotulo, std::nullopt);
+                j->disparar(EventoJanela::ponteiro_saiu);
+            }
         } else if (e->type == GDK_ENTER_NOTIFY) {
             anotar_ponteiro(rotulo, Posicao{static_cast<int>(e->crossing.x * s), static_cast<int>(e->crossing.y * s)});
         } else if (e->type == GDK_MOTION_NOTIFY) {

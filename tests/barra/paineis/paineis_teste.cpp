@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "barra/paineis/ambiente.hpp"
+#include "casca/ponteiro.hpp"
 
 namespace trelvo::barra::teste {
 namespace {
@@ -772,6 +773,48 @@ TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->cartao_aberto().aberto);
     EXPECT_FALSE(amb.p->cartao_aberto().esc) << "esc is false again at each opening";
+}
+
+// The pointer leaving the bar's surface or the peek's, as the windows report it: the page may
+// never see it go (a compositor sends the bar leave and enter as the peek maps, nothing after).
+TEST(Fechamento, olhada_fecha_com_o_ponteiro_longe_da_barra_e_dela) {
+    enum class Onde { nenhum, barra, olhada };
+    struct Caso {
+        const char* nome;
+        bool olhada;
+        const char* saiu_de;  // the window whose surface the pointer left
+        Onde depois;          // where the pointer is once the pause ends
+        bool pagina_dentro;   // the peek's page still says the pointer is in it
+        bool aberto;
+    };
+    const Caso casos[] = {
+        {"saiu da barra para outra janela", true, "main", Onde::nenhum, false, false},
+        {"saiu da barra para a olhada", true, "main", Onde::olhada, false, true},
+        {"saída e volta da barra enquanto a olhada aparece", true, "main", Onde::barra, false, true},
+        {"saiu da olhada para outra janela", true, "painel-1", Onde::nenhum, false, false},
+        {"a página da olhada não viu o ponteiro sair", true, "painel-1", Onde::nenhum, true, false},
+        {"da olhada de volta à barra", true, "painel-1", Onde::barra, false, true},
+        {"um painel aberto pelo usuário fica", false, "main", Onde::nenhum, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb;
+        ASSERT_TRUE(amb.abrir("janelas-a", c.olhada));
+        ASSERT_EQ(amb.p->rotulo_atual(), "painel-1");
+        casca::anotar_ponteiro("main", casca::Posicao{40, 20});
+        if (c.pagina_dentro) amb.p->mouse_no_painel(true);
+        casca::anotar_ponteiro(c.saiu_de, std::nullopt);
+        amb.janela(c.saiu_de)->disparar(casca::EventoJanela::ponteiro_saiu);
+        amb.app->processar_fila();
+        casca::anotar_ponteiro("main", std::nullopt);
+        if (c.depois == Onde::barra) casca::anotar_ponteiro("main", casca::Posicao{40, 20});
+        if (c.depois == Onde::olhada) casca::anotar_ponteiro("painel-1", casca::Posicao{10, 10});
+        amb.rodar("olhada-ponteiro");
+        amb.app->processar_fila();
+        EXPECT_EQ(amb.p->cartao_aberto().aberto, c.aberto);
+        casca::anotar_ponteiro("main", std::nullopt);
+        casca::anotar_ponteiro("painel-1", std::nullopt);
+    }
 }
 
 // ---------------------------------------------------------------- destruction
