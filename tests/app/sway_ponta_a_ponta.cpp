@@ -559,6 +559,30 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             if (!config) return falhar("a janela de configurações não abriu");
             if (!config->flutuante || config->largura < 640)
                 return falhar("a janela de configurações ladrilhada: largura " + std::to_string(config->largura));
+            // "Show the desktop" goes to a workspace with no window, and again back to the user's.
+            const auto area_em_frente = [] {
+                const Json areas = Json::parse(teste::saida_de("swaymsg -t get_workspaces -r"), nullptr, false);
+                if (areas.is_array())
+                    for (const auto& area : areas)
+                        if (area.value("focused", false)) return area.value("name", "");
+                return std::string();
+            };
+            const std::string area_do_usuario = area_em_frente();
+            const auto mostrar_area = [&] {
+                if (auto j = app.janela("main"))
+                    j->avaliar_script("window.__TRELVO__.invocar('acao_windows', { qual: 'area-de-trabalho' });");
+            };
+            mostrar_area();
+            if (!teste::esperar_ate(
+                    [&] {
+                        const auto agora = area_em_frente();
+                        return !agora.empty() && agora != area_do_usuario;
+                    },
+                    20s))
+                return falhar("mostrar a área de trabalho não mudou de área: " + area_em_frente());
+            mostrar_area();
+            if (!teste::esperar_ate([&] { return area_em_frente() == area_do_usuario; }, 20s))
+                return falhar("mostrar a área de trabalho de novo não voltou: " + area_em_frente());
             // "Hide the bar: always": hidden to a strip at the edge, which the pointer reaching
             // the edge brings back.
             doca.reset();

@@ -447,3 +447,21 @@ TEST(Sessao, ProcessoDeJanelaNativaPelaArvoreDoSway) {
     EXPECT_EQ(janelas->processo_da_janela(kT1), 10u);
     EXPECT_EQ(janelas->processo_da_janela(kT2), 0u);
 }
+
+// "Show the desktop" under sway: to the bar's own workspace, and from it back to the user's.
+TEST(SwayIpc, AreaDeTrabalhoVaiEVolta) {
+    struct Caso {
+        const char* areas;
+        const char* comando;
+    };
+    for (const Caso c : {
+             Caso{R"([{"name":"1","focused":true},{"name":"2","focused":false}])", "workspace desktop"},
+             Caso{R"([{"name":"1","focused":false},{"name":"desktop","focused":true}])", "workspace back_and_forth"},
+             Caso{R"([{"name":"desktop","focused":false},{"name":"3","focused":true}])", "workspace desktop"},
+             Caso{R"({"erro":1})", "workspace desktop"},
+             Caso{R"([1, "x", {"name":7,"focused":true}, {"name":"desktop","focused":"sim"}])", "workspace desktop"},
+         }) {
+        SCOPED_TRACE(c.areas);
+        EXPECT_EQ(wayland::comando_da_area_de_trabalho_sway(trelvo::nucleo::Json::parse(c.areas)), c.comando);
+    }
+}

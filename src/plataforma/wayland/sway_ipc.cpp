@@ -174,3 +174,35 @@ std::uint32_t processo_pelo_sway(const Toplevel& t) {
 }
 
 }  // namespace trelvo::plataforma::wayland
+
+namespace trelvo::plataforma::wayland {
+
+std::string comando_da_area_de_trabalho_sway(const nucleo::Json& areas) {
+    if (areas.is_array())
+        for (const auto& a : areas) {
+            if (!a.is_object()) continue;
+            const auto focada = a.find("focused");
+            const auto nome = a.find("name");
+            if (focada != a.end() && focada->is_boolean() && focada->get<bool>() && nome != a.end() &&
+                nome->is_string() && nome->get<std::string>() == kAreaDaMesaSway)
+                return "workspace back_and_forth";
+        }
+    return "workspace " + std::string(kAreaDaMesaSway);
+}
+
+nucleo::Status alternar_area_de_trabalho_sway() {
+    const auto areas = pedir_ao_sway(kSwayAreas, {});
+    if (!areas) return nucleo::erro(areas.erro());
+    const auto lidas = nucleo::ler_json(*areas);
+    if (!lidas) return nucleo::erro("áreas do sway ilegíveis: " + lidas.erro());
+    const auto r = pedir_ao_sway(kSwayComando, comando_da_area_de_trabalho_sway(*lidas));
+    if (!r) return nucleo::erro(r.erro());
+    // One result per command: {"success": false, "error": ...} when sway refused it.
+    const auto resultado = nucleo::ler_json(*r);
+    if (!resultado || !resultado->is_array() || resultado->empty() || !(*resultado)[0].is_object() ||
+        !(*resultado)[0].value("success", false))
+        return nucleo::erro("o sway recusou a troca de área de trabalho");
+    return nucleo::Status::sucesso();
+}
+
+}  // namespace trelvo::plataforma::wayland

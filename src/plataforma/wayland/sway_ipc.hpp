@@ -20,7 +20,17 @@ inline constexpr std::size_t kMaxRespostaSway = 8u << 20;
 
 // Message types of the protocol.
 inline constexpr std::uint32_t kSwayComando = 0;
+inline constexpr std::uint32_t kSwayAreas = 1;
 inline constexpr std::uint32_t kSwayArvore = 4;
+
+// sway has no desktop to show: "Show the desktop" goes to a workspace of its own (empty unless the
+// user put windows there), and from it back to the workspace the user was on.
+inline constexpr std::string_view kAreaDaMesaSway = "desktop";
+// The command that does it, from the reply to the workspaces' request: back when that workspace
+// is in front, else to it.
+std::string comando_da_area_de_trabalho_sway(const nucleo::Json& areas);
+// Asks sway to do it; an error where the socket isn't the session's compositor's.
+nucleo::Status alternar_area_de_trabalho_sway();
 
 // One request and its reply's payload.
 nucleo::Resultado<std::string> pedir_ao_sway(std::uint32_t tipo, std::string_view carga,

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "nucleo/log.hpp"
 #include "plataforma/abrir_destino.hpp"
 #include "plataforma/documentos_do_app.hpp"
@@ -9,6 +11,7 @@
 #include "plataforma/gio/ferramentas_gio.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/wayland/sway_ipc.hpp"
 #include "plataforma/x11/inibidor_x11.hpp"
 #include "plataforma/x11/x11_ferramentas.hpp"
 #include "sistema/ferramentas/lixeira.hpp"
@@ -45,7 +48,16 @@ public:
         }
         return r.valor();
     }
-    nucleo::Status alternar_area_de_trabalho() override { return x_->alternar_area_de_trabalho(); }
+    nucleo::Status alternar_area_de_trabalho() override {
+        // XWayland's windows are not the desktop's: under sway its own IPC serves it.
+        if (const char* s = std::getenv("SWAYSOCK"); s && *s) {
+            const auto r = plataforma::wayland::alternar_area_de_trabalho_sway();
+            if (r) return r;
+            nucleo::registrar_aviso_uma_vez("area-sway", "sistema",
+                                            "mostrar a área de trabalho pelo sway: " + r.erro());
+        }
+        return x_->alternar_area_de_trabalho();
+    }
     nucleo::Status proximo_layout() override { return x_->proximo_layout(); }
     std::string layout_atual() override { return x_->layout_atual(); }
 
