@@ -120,7 +120,7 @@ export default function ({ caso, abrir, igual }) {
         r.mudancas,
         [
           'attributes:stroke-dasharray desempenho anel-valor 0',
-          'characterData desempenho desempenho-valor 0',
+          'characterData desempenho reservado-texto 0',
           'characterData relogio rl-relogio-agora 0',
         ],
         'mudanças na tela, com as animações que começaram',

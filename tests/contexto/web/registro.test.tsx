@@ -95,18 +95,18 @@ describe('widget registry', () => {
   const lista = ['relogio', 'midia', 'desempenho', 'clima'];
   it.each([
     ['media', 1600, ['relogio', 'desempenho', 'clima']],
-    ['media', 1390, ['relogio', 'desempenho', 'clima']],
-    ['media', 1389, ['relogio', 'clima']],
+    ['media', 1410, ['relogio', 'desempenho', 'clima']],
+    ['media', 1409, ['relogio', 'clima']],
     ['media', 1366, ['relogio', 'clima']],
-    ['media', 1640, lista],
+    ['media', 1720, lista],
     ['media', undefined, lista],
-    ['pequena', 1280, ['relogio', 'desempenho', 'clima']],
-    ['pequena', 1279, ['relogio', 'clima']],
-    ['pequena', 1530, lista],
-    ['grande', 1869, ['relogio', 'desempenho', 'clima']],
-    ['grande', 1589, ['relogio', 'clima']],
-    ['grande', 1870, lista],
-    ['grande', 1920, lista],
+    ['pequena', 1300, ['relogio', 'desempenho', 'clima']],
+    ['pequena', 1299, ['relogio', 'clima']],
+    ['pequena', 1610, lista],
+    ['grande', 1944, ['relogio', 'desempenho', 'clima']],
+    ['grande', 1611, ['relogio', 'clima']],
+    ['grande', 1945, lista],
+    ['grande', 2560, lista],
     [undefined, 1600, ['relogio', 'desempenho', 'clima']],
   ] as const)('bar size %s on a monitor of %s px shows %j', (tamanho, largura, esperado) => {
     expect(widgetsVisiveis({ widgets: lista, tamanho, larguraMonitorBoasVindas: largura })).toEqual(esperado);

@@ -134,6 +134,26 @@ export function Ladrilho(p: PropsLadrilho) {
   );
 }
 
+/**
+ * Text that keeps the width of the widest text it can show (`largo`, e.g. "100%"), so a tile keeps
+ * its width, and its neighbours their places, while the text changes under the pointer.
+ */
+export function Reservado({
+  largo,
+  className,
+  children,
+}: {
+  largo: string;
+  className?: string;
+  children: ComponentChildren;
+}) {
+  return (
+    <span class={classes('reservado', className)} data-reserva={largo}>
+      <span class="reservado-texto">{children}</span>
+    </span>
+  );
+}
+
 export type PropsControle = { className?: string; children?: ComponentChildren } & Omit<
   JSX.HTMLAttributes<HTMLButtonElement>,
   'className' | 'class'

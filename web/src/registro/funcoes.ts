@@ -55,9 +55,9 @@ export function gravarOpcoes<O extends object>(tipo: TipoOpcoes<O>, mudancas: Pa
 // app pieces: from the upper bound on every tile fits; below the lower one the tiles without Music
 // do not fit either. Measured on the bar itself; a change of tile widths moves them.
 const limitesLargura: Record<string, readonly [number, number]> = {
-  pequena: [1280, 1530],
-  media: [1390, 1640],
-  grande: [1590, 1870],
+  pequena: [1300, 1610],
+  media: [1410, 1720],
+  grande: [1612, 1945],
 };
 
 /** The widgets the bar actually shows: narrow monitors drop the two widest tiles. */

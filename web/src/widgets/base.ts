@@ -76,6 +76,7 @@ export {
   LadrilhoIndisponivel,
   LadrilhoSemBateria,
   MiniGrafico,
+  Reservado,
   contextoLadrilho,
   itemAcaoWindows,
   itemCopiar,

@@ -224,8 +224,8 @@ describe('finishing arguments', () => {
       { concluir: true, widgetsSugeridos: ['relogio', 'clima', 'notas'] },
     ],
     [
-      '1640 px, medium bar',
-      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1640 },
+      '1720 px, medium bar',
+      { widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1720 },
       { concluir: true, widgetsSugeridos: automaticos },
     ],
     [

@@ -4,6 +4,7 @@ import {
   BotaoAcao,
   Icone,
   Ladrilho,
+  Reservado,
   LadrilhoCarregando,
   LadrilhoSemBateria,
   nomeDoWidget,
@@ -75,7 +76,11 @@ export function CompactoBateria(_: PropsCompacto) {
       icone={<IconeBateria pct={b.pct} alerta={fraca} carregando={b.carregando} />}
       rotulo={situacao}
       title={t('bateria.dica', { pct: b.pct, situacao: situacao.toLowerCase() })}
-      valor={<span class={fraca ? 'alerta' : undefined}>{`${b.pct}%`}</span>}
+      valor={
+        <Reservado largo="100%" className={fraca ? 'alerta' : undefined}>
+          {`${b.pct}%`}
+        </Reservado>
+      }
     />
   );
 }

@@ -2,6 +2,7 @@
 import {
   Icone,
   Ladrilho,
+  Reservado,
   formatarHora,
   formatoAtual,
   idiomaAtual,
@@ -32,7 +33,7 @@ export function CompactoClima({ leitura, config }: PropsCompacto) {
     <Ladrilho
       className="clima"
       icone={<IconeTempo nome={iconeDoSimbolo(d?.simbolo)} tamanho={28} />}
-      valor={d ? graus(d.temperatura) : '—'}
+      valor={<Reservado largo={graus(-88)}>{d ? graus(d.temperatura) : '—'}</Reservado>}
       rotulo={
         hoje ? (
           <span aria-label={t('clima.maxMin', { max: hoje.max, min: hoje.min })}>

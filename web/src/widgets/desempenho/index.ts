@@ -3,7 +3,7 @@ import './estilos.css';
 import { sobDemanda, formatarPorcento, formatarTaxa, type FamiliaWidgets } from '../base';
 import { useAcoesMenuDesempenho, useAcoesMenuGrafico } from './menu';
 import { opcoesDesempenho } from './opcoes';
-import { CompactoDesempenho, criarGrafico } from './vistas';
+import { CompactoDesempenho, criarGrafico, larguraDaTaxa } from './vistas';
 
 const desempenho: FamiliaWidgets = {
   nome: 'desempenho',
@@ -21,17 +21,17 @@ const desempenho: FamiliaWidgets = {
     },
     {
       id: 'cpu-grafico',
-      Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento),
+      Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento, () => formatarPorcento(100)),
       useAcoesMenu: useAcoesMenuGrafico,
     },
     {
       id: 'memoria-grafico',
-      Compacto: criarGrafico('memoria', 'desempenho.memoria', formatarPorcento),
+      Compacto: criarGrafico('memoria', 'desempenho.memoria', formatarPorcento, () => formatarPorcento(100)),
       useAcoesMenu: useAcoesMenuGrafico,
     },
     {
       id: 'rede-grafico',
-      Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa),
+      Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa, larguraDaTaxa),
       useAcoesMenu: useAcoesMenuGrafico,
     },
   ],

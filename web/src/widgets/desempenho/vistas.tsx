@@ -5,6 +5,7 @@ import {
   Icone,
   Ladrilho,
   MiniGrafico,
+  Reservado,
   formatarPorcento,
   formatarTaxa,
   historicoDeValores,
@@ -62,7 +63,11 @@ export function AnelDesempenho({ valor, nome, rotulo, icone, compacto }: PropsAn
       className="desempenho-anel"
       icone={<Anel pct={valor} alerta={alertaDesempenho} tamanho={24} />}
       rotulo={rotulo}
-      valor={<span class={classeValor}>{texto}</span>}
+      valor={
+        <Reservado largo={formatarPorcento(100)} className={classeValor}>
+          {texto}
+        </Reservado>
+      }
     />
   );
 }
@@ -108,8 +113,12 @@ function RedeDesempenho({ m, compacto }: { m: Medidas; compacto: boolean }) {
       <span class="desempenho-rede-corpo">
         <GraficoMinuto series={[{ valores: serie(m.historicoRecebido) }]} piso={pisoDaRede} legenda={false} />
         <span class="desempenho-taxas" aria-hidden="true">
-          <span class="desempenho-taxa">↓ {rx}</span>
-          <span class="desempenho-taxa">↑ {tx}</span>
+          <Reservado largo={`↓ ${larguraDaTaxa()}`} className="desempenho-taxa">
+            ↓ {rx}
+          </Reservado>
+          <Reservado largo={`↑ ${larguraDaTaxa()}`} className="desempenho-taxa">
+            ↑ {tx}
+          </Reservado>
         </span>
       </span>
     </Ladrilho>
@@ -196,7 +205,16 @@ export function CompactoDesempenho({ opcoes, config }: PropsCompacto) {
 }
 
 /** A chart tile: the reading, formatted, over its own last 30 values. */
-export function criarGrafico(leitura: LeituraGrafico, rotulo: ChaveTexto, formatar: (v: number) => string) {
+/** The widest rate the tiles show: above it the unit changes and the figure gets shorter. */
+export const larguraDaTaxa = (): string => formatarTaxa(1023 * 1024);
+
+/** A chart tile; `largo` gives the widest text the reading can show. */
+export function criarGrafico(
+  leitura: LeituraGrafico,
+  rotulo: ChaveTexto,
+  formatar: (v: number) => string,
+  largo: () => string,
+) {
   return function CompactoGrafico() {
     const { valor: m, lidoEm, falha } = useConsulta('medidas', { historico: false }, 2000);
     const v = m ? numero(m[leitura]) : null;
@@ -208,7 +226,9 @@ export function criarGrafico(leitura: LeituraGrafico, rotulo: ChaveTexto, format
         rotulo={t(rotulo)}
         valor={
           <>
-            <span class="desempenho-grafico-numero">{formatar(v)}</span>
+            <Reservado largo={largo()} className="desempenho-grafico-numero">
+              {formatar(v)}
+            </Reservado>
             <MiniGrafico valores={valores} maximo={maximoDoGrafico[leitura]} />
           </>
         }

@@ -129,9 +129,10 @@ function Alternar({ m, v, tamanho }: { m: Midia; v: MidiaAgora; tamanho: number 
   );
 }
 
-function Ondas() {
+/** Kept in place while paused (only hidden), so the controls beside it never move. */
+function Ondas({ tocando }: { tocando: boolean }) {
   return (
-    <span class="midia-ondas" aria-hidden="true">
+    <span class={tocando ? 'midia-ondas' : 'midia-ondas parado'} aria-hidden="true">
       <i />
       <i />
       <i />
@@ -167,7 +168,7 @@ export function CompactoMidia() {
       valor={
         <span class="midia-faixa">
           <TituloDoLadrilho m={m} v={v} />
-          {v.tocando && <Ondas />}
+          <Ondas tocando={v.tocando} />
           <span class="midia-controles">
             <ControleLadrilho
               className="midia-controle"
@@ -216,8 +217,9 @@ export function CompactoCapa() {
   );
 }
 
+/** Without a length the line keeps its room, empty, so the button beside it stays put. */
 function LinhaDoTempo({ fracao }: { fracao: number | null }) {
-  if (fracao === null) return null;
+  if (fracao === null) return <span class="midia-tempo vazio" aria-hidden="true" />;
   return (
     <span class="midia-tempo" aria-hidden="true">
       <span style={{ width: `${Math.min(100, Math.max(0, fracao * 100))}%` }} />

@@ -6,6 +6,7 @@ import {
   ControleLadrilho,
   Icone,
   Ladrilho,
+  Reservado,
   acaoWindows,
   invoke,
   mensagemDe,
@@ -176,7 +177,11 @@ export function CompactoVolume() {
         }
         rotulo={nomeVolume()}
         rotuloSoGrande
-        valor={<span class={mudo ? 'valor fraco' : 'valor'}>{`${nivel}%`}</span>}
+        valor={
+          <Reservado largo="100%" className={mudo ? 'valor fraco' : 'valor'}>
+            {`${nivel}%`}
+          </Reservado>
+        }
         valorAcessivel={mudo ? t('a11y.volumeMudo', { n: nivel }) : `${nivel}%`}
       />
     </span>
