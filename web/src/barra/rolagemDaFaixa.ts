@@ -1,6 +1,6 @@
 // The widget strip when its tiles do not fit: a tile shows whole or not at all, and an arrow at
 // each end of the strip says that more tiles lie there and brings them in.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { movimentoReduzido } from '../arrastar';
 import { pararRolagem } from './navegacao';
 
@@ -101,20 +101,55 @@ export function rolarPelaSeta(rolagem: HTMLElement, lado: LadoDaFaixa): void {
 
 const semTransbordar: BordasDaFaixa = { transborda: false, antes: false, depois: false };
 
+interface LugarDaFaixa {
+  distanciaDoFim: number;
+  medidas: string;
+  /** The place lies before the strip's start: it stays at the start until a layout makes room. */
+  preso: boolean;
+}
+
+/**
+ * Keeps the strip's place counted from its right end, where the clock sits: at first the end is in
+ * view, and a change of layout (a tile added or resized, a panel opening, the window resized) puts
+ * the strip back where the user left it instead of where the browser clamped it. A scroll with the
+ * layout unchanged is the user's (wheel, arrow, focus) and becomes the place to keep; so is any
+ * place during a drag (`seguir`), which moves the strip under the pointer.
+ */
+function manterLugar(rolagem: HTMLElement, lugar: LugarDaFaixa, seguir: boolean): void {
+  const max = Math.max(0, rolagem.scrollWidth - rolagem.clientWidth);
+  const medidas = `${rolagem.scrollWidth} ${rolagem.clientWidth}`;
+  if (medidas === lugar.medidas || seguir) {
+    lugar.medidas = medidas;
+    // The browser's own scroll to the start, after a layout that left no room for the place.
+    if (lugar.preso && rolagem.scrollLeft <= tolerancia) return;
+    lugar.preso = false;
+    lugar.distanciaDoFim = max - rolagem.scrollLeft;
+    return;
+  }
+  lugar.medidas = medidas;
+  lugar.preso = lugar.distanciaDoFim > max;
+  const alvo = Math.max(0, max - lugar.distanciaDoFim);
+  if (Math.abs(rolagem.scrollLeft - alvo) > tolerancia) rolagem.scrollLeft = alvo;
+}
+
 /**
  * Keeps the tiles' marks and the strip's ends current: at every scroll, size change of the strip or
- * its tiles, and tile added, removed or replaced. The scroller's classes "mais-antes" and
- * "mais-depois" follow the ends; while editing, the done button holds the right end.
+ * its tiles, and tile added, removed or replaced; and the strip's place (`manterLugar`). The
+ * scroller's classes "mais-antes" and "mais-depois" follow the ends; while editing, the done button
+ * holds the right end.
  */
 export function useRolagemDaFaixa(rolagem: HTMLElement | null, editando: boolean): BordasDaFaixa {
   const [bordas, setBordas] = useState<BordasDaFaixa>(semTransbordar);
+  const lugar = useRef<LugarDaFaixa>({ distanciaDoFim: 0, medidas: '', preso: false });
   useEffect(() => {
     if (!rolagem) return;
     const faixa = rolagem.querySelector(':scope > .widgets');
     let quadro: number | null = null;
+    lugar.current.medidas = '';
     const marcar = () => {
       quadro = null;
       const arrastando = rolagem.querySelector('.puxado, .arrastando') !== null;
+      manterLugar(rolagem, lugar.current, arrastando);
       const b = marcarFaixa(rolagem, !editando && !arrastando);
       if (editando) b.depois = false;
       rolagem.classList.toggle('mais-antes', b.antes);

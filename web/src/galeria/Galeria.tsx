@@ -10,7 +10,7 @@ import { Ladrilho } from '../ladrilho/primitivas';
 import { mensagemDe, registrarFalha, registrarLog } from '../log';
 import { MarcaServico, SimboloIA } from '../painel/marcas';
 import { invoke } from '../ponte';
-import { categoriasWidgets, nomeDoWidget, widgetsVisiveis, type CategoriaWidget } from '../registro';
+import { catalogoWidgets, categoriasWidgets, nomeDoWidget, widgetsVisiveis, type CategoriaWidget } from '../registro';
 import { registroWidgets } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
 import { exemploDoWidget, formatarMetrica, rotuloMetrica } from '../registro/exemplos';
@@ -50,8 +50,18 @@ export function filtrarGaleria(lista: readonly DefinicaoWidget[], busca: string)
 }
 
 /** The list saved by a click on a card: taken off when on the bar, else put first. */
+const ehRelogio = (id: string): boolean =>
+  catalogoWidgets.some(([c, categoria]) => c === id && categoria === 'relogios');
+
+/**
+ * Takes a widget off the bar, or adds it where the user looks: at the strip's right end, which stays
+ * in view, beside the last tile there but before the clocks that close it.
+ */
 export function alternarNaBarra(naBarra: readonly string[], id: string): string[] {
-  return naBarra.includes(id) ? naBarra.filter((x) => x !== id) : [id, ...naBarra];
+  if (naBarra.includes(id)) return naBarra.filter((x) => x !== id);
+  let i = naBarra.length;
+  while (i > 0 && ehRelogio(naBarra[i - 1])) i--;
+  return [...naBarra.slice(0, i), id, ...naBarra.slice(i)];
 }
 
 function Marca({ w }: { w: DefinicaoWidget }) {

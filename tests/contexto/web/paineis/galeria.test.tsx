@@ -124,7 +124,7 @@ describe('gallery cards', () => {
     act(() => analogico.click());
     expect(p.chamadasDe('salvar_widgets')).toEqual([
       { widgets: ['desconhecido', 'relogio'] },
-      { widgets: ['analogico', 'clima', 'desconhecido', 'relogio'] },
+      { widgets: ['clima', 'desconhecido', 'analogico', 'relogio'] },
     ]);
   });
 
@@ -148,6 +148,17 @@ describe('gallery cards', () => {
     );
     expect(p.chamadasDe('salvar_widgets')).toEqual([{ widgets: ['chuva', 'relogio'] }]);
     expect(alternarNaBarra(['relogio'], 'relogio')).toEqual([]);
+  });
+
+  // The strip keeps its right end in view: a new widget lands there, before the clocks that close it.
+  it.each([
+    [['clima', 'volume', 'relogio'], 'notas', ['clima', 'volume', 'notas', 'relogio']],
+    [['clima', 'data', 'relogio'], 'notas', ['clima', 'notas', 'data', 'relogio']],
+    [['relogio', 'clima', 'volume'], 'notas', ['relogio', 'clima', 'volume', 'notas']],
+    [[], 'notas', ['notas']],
+    [['clima', 'notas', 'relogio'], 'notas', ['clima', 'relogio']],
+  ])('the gallery puts %j + %s as %j', (naBarra, id, esperado) => {
+    expect(alternarNaBarra(naBarra, id)).toEqual(esperado);
   });
 
   it('a broken preview becomes a broken tile and the rest goes on', async () => {

@@ -1,0 +1,82 @@
+// Where the widget strip stands when its tiles don't fit: its right end, where the clock sits, is
+// in view from the start, and the place the user scrolled to survives a panel opening and the
+// window being laid out again.
+const config = {
+  idioma: 'pt-BR',
+  tema: 'escuro',
+  consentimentoRespondido: true,
+  widgets: ['notas', 'calculadora', 'data', 'dia-do-mes', 'analogico', 'relogio-virar', 'volume', 'relogio'],
+};
+
+const comandos = `{
+  ler_config: () => (${JSON.stringify(config)}),
+  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
+  cores_sistema: () => ({}),
+  estado_barra: () => ({ fixados: [], janelas: [] }),
+  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
+  faixa_coberta: () => false,
+  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
+  fechar_olhada: () => null, focar_barra: () => null, abrir_config: () => null, salvar_widgets: () => null,
+  volume: () => ({ nivel: 40, mudo: false }),
+}`;
+
+/** The tiles the strip shows whole, left to right, and where the clock ends against the strip's end. */
+const vista = (pagina) =>
+  pagina.evaluate(async () => {
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const rolagem = document.querySelector('.widgets-rolagem');
+    const fim = rolagem.getBoundingClientRect().right;
+    const inteiros = [...document.querySelectorAll('.widget-casca')]
+      .map((c) => ({ id: c.dataset.widget, el: c.firstElementChild }))
+      .filter(({ el }) => el && !el.hasAttribute('data-fora-da-vista'))
+      .sort((a, b) => a.el.getBoundingClientRect().left - b.el.getBoundingClientRect().left)
+      .map(({ id }) => id);
+    const relogio = document.querySelector('.widget-casca[data-widget="relogio"] > *').getBoundingClientRect();
+    return { inteiros, relogioNoFim: relogio.right <= fim + 0.5 && inteiros.includes('relogio') };
+  });
+
+export default function registrar({ caso, abrir, igual }) {
+  caso('the strip starts at its clock end and keeps its place across a panel opening', async () => {
+    const p = await abrir('web/index.html', {
+      comandos,
+      antes: async (pagina) => {
+        await pagina.emulateMedia({ reducedMotion: 'reduce' });
+        await pagina.setViewportSize({ width: 480, height: 60 });
+      },
+    });
+    try {
+      await p.pagina.waitForFunction(
+        (n) =>
+          document.querySelectorAll('.widget-casca').length === n &&
+          [...document.querySelectorAll('.widget-casca')].every((c) => c.firstElementChild) &&
+          document.querySelector('.rolar-faixa'),
+        config.widgets.length,
+        { timeout: 5000 },
+      );
+      const inicio = await vista(p.pagina);
+      igual(inicio.relogioNoFim, true, `relógio à vista no início (${inicio.inteiros})`);
+
+      await p.pagina.locator('.rolar-faixa.antes').click();
+      const rolada = await vista(p.pagina);
+      igual(rolada.relogioNoFim, false, 'a seta levou a faixa para trás');
+
+      // A panel opens from a tile in view; meanwhile the window is laid out wide enough for every tile and back.
+      const alvo = rolada.inteiros[0];
+      await p.pagina.locator(`.widget-casca[data-widget="${alvo}"] > *`).first().click();
+      await p.pagina.evaluate(
+        (w) => window.__ponte.dispararEvento('cartao-aberto', { geracao: 1, aberto: true, esc: false, widget: w }),
+        alvo,
+      );
+      await p.pagina.setViewportSize({ width: 2400, height: 60 });
+      await vista(p.pagina);
+      await p.pagina.setViewportSize({ width: 480, height: 60 });
+      await p.pagina.evaluate(() =>
+        window.__ponte.dispararEvento('cartao-aberto', { geracao: 2, aberto: false, esc: false }),
+      );
+      igual((await vista(p.pagina)).inteiros, rolada.inteiros, 'os mesmos ladrilhos à vista');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+}
