@@ -342,7 +342,8 @@ export default function registrar({ caso, abrir, igual }) {
         });
       const inicial = await estado();
       igual(inicial.transborda > 100, true, `a faixa transborda (${inicial.transborda})`);
-      igual([inicial.antes, inicial.depois, inicial.setas], [false, true, ['depois']], 'há mais só à direita');
+      // It starts at its right end, where the clock sits: more lies only to the left.
+      igual([inicial.antes, inicial.depois, inicial.setas], [true, false, ['antes']], 'há mais só à esquerda');
       const caixas = await p.pagina.evaluate(() => {
         const r = (s) => document.querySelector(s).getBoundingClientRect();
         const noPonto = (x) => document.elementFromPoint(x, 27)?.closest('button')?.className ?? null;

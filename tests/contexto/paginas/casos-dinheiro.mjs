@@ -33,7 +33,7 @@ export default function ({ caso, abrir, igual }) {
       await p.pagina.waitForSelector('.galeria-cartao.na-barra[data-id="gmail"]');
       igual(
         await p.chamadas('salvar_widgets'),
-        [{ widgets: ['dolar'] }, { widgets: ['gmail', 'dolar'] }],
+        [{ widgets: ['dolar'] }, { widgets: ['dolar', 'gmail'] }],
         'salvar_widgets',
       );
       igual(

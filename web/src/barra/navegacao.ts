@@ -28,20 +28,22 @@ export function destinoDaRolagem(rolagem: HTMLElement, el: HTMLElement): number 
   let fim = inicio + rolagem.clientWidth;
   const concluir = rolagem.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
-  // The arrows over the strip's ends hide what lies under them.
-  const antes = rolagem.querySelector(':scope > .rolar-faixa.antes');
-  if (antes) inicio = Math.max(inicio, antes.getBoundingClientRect().right);
-  const depois = rolagem.querySelector(':scope > .rolar-faixa.depois');
-  if (depois) fim = Math.min(fim, depois.getBoundingClientRect().left);
+  // The arrows over the strip's ends hide what lies under them: those there now, and, once moved,
+  // one over each end with more tiles past it (outside edit mode, which shows none).
+  const seta = concluir ? 0 : parseFloat(getComputedStyle(rolagem).getPropertyValue('--seta-faixa')) || 0;
+  const max = rolagem.scrollWidth - rolagem.clientWidth;
+  const antes = rolagem.querySelector(':scope > .rolar-faixa.antes') ? seta : 0;
+  const depois = rolagem.querySelector(':scope > .rolar-faixa.depois') ? seta : 0;
   const alvo =
     el.classList.contains('widget-abre') || el.classList.contains('controle-ladrilho')
       ? (el.closest<HTMLElement>('.ladrilho') ?? el)
       : el;
   const r = alvo.getBoundingClientRect();
-  if (r.left >= inicio && r.right <= fim) return null;
+  if (r.left >= inicio + antes && r.right <= fim - depois) return null;
+  inicio += seta;
+  fim -= seta;
   const margem = Math.min(8, Math.max(0, fim - inicio - r.width));
   const delta = r.left < inicio ? r.left - (inicio + margem) : r.right - (fim - margem);
-  const max = rolagem.scrollWidth - rolagem.clientWidth;
   return Math.min(max, Math.max(0, rolagem.scrollLeft + delta));
 }
 

@@ -117,7 +117,9 @@ interface LugarDaFaixa {
  */
 function manterLugar(rolagem: HTMLElement, lugar: LugarDaFaixa, seguir: boolean): void {
   const max = Math.max(0, rolagem.scrollWidth - rolagem.clientWidth);
-  const medidas = `${rolagem.scrollWidth} ${rolagem.clientWidth}`;
+  // The tiles' row and the room it has; the arrows coming and going change neither.
+  const faixa = rolagem.querySelector<HTMLElement>(':scope > .widgets');
+  const medidas = `${faixa?.offsetWidth ?? rolagem.scrollWidth} ${rolagem.clientWidth}`;
   if (medidas === lugar.medidas || seguir) {
     lugar.medidas = medidas;
     // The browser's own scroll to the start, after a layout that left no room for the place.
