@@ -61,7 +61,7 @@ describe('media tiles', () => {
     expect(l.querySelector('img')!.getAttribute('width')).toBe('30');
     expect(texto(l.querySelector('.ladrilho-rotulo'))).toBe('Banda');
     expect(l.querySelector('.midia-titulo')!.getAttribute('title')).toBe('Canção de teste');
-    expect(l.querySelector('.midia-ondas')).not.toBeNull();
+    expect(l.querySelector('.midia-ondas:not(.parado)')).not.toBeNull();
     const controles = [...l.querySelectorAll('.controle-ladrilho')];
     expect(controles.map((c) => [c.getAttribute('aria-label'), (c as HTMLButtonElement).disabled])).toEqual([
       ['Anterior', false],
@@ -73,7 +73,7 @@ describe('media tiles', () => {
     await clicar(controles[1]);
     expect(m.ponte.chamadasDe('midia_comando')).toEqual([{ acao: 'alternar' }]);
     expect(l.querySelector('.controle-ladrilho[aria-label="Tocar"]')).not.toBeNull();
-    expect(l.querySelector('.midia-ondas')).toBeNull();
+    expect(l.querySelector('.midia-ondas:not(.parado)')).toBeNull();
     await passar(349);
     expect(m.ponte.chamadasDe('midia_agora').length).toBe(leituras);
     await passar(1);
@@ -120,7 +120,7 @@ describe('media tiles', () => {
     m.desmontar();
     const n = await montarCom({ midia_agora: () => null }, tile('midia-linha'));
     expect(texto(n.el.querySelector('.ladrilho-rotulo'))).toBe('Música');
-    expect(n.el.querySelector('.midia-tempo')).toBeNull();
+    expect(n.el.querySelector('.midia-tempo:not(.vazio)')).toBeNull();
     n.desmontar();
   });
 });
