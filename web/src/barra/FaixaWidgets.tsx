@@ -48,6 +48,11 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
   const [rolagem, setRolagem] = useState<HTMLDivElement | null>(null);
   const arrastandoNaEdicao = useRef(false);
   const { editando, terminar } = useModoEdicao(faixa, () => arrastandoNaEdicao.current);
+  // The last tile taken off in this edit, to put back: the list before and the tile's name.
+  const [desfazer, setDesfazer] = useState<{ lista: string[]; nome: string } | null>(null);
+  useEffect(() => {
+    if (!editando) setDesfazer(null);
+  }, [editando]);
 
   // Outside edit mode the tile follows the pointer; in edit mode the tiles jump to their places.
   const arrasto = useArrastar({
@@ -101,7 +106,10 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
           class="tirar"
           aria-label={t('barra.tirar', { nome })}
           title={t('barra.tirar', { nome })}
-          onClick={() => salvarWidgets(visivel.filter((x) => x !== id)).catch(registrarFalha('barra', `tirar ${id}`))}
+          onClick={() => {
+            setDesfazer({ lista: visivel, nome });
+            salvarWidgets(visivel.filter((x) => x !== id)).catch(registrarFalha('barra', `tirar ${id}`));
+          }}
         >
           <Icone nome="fechar" tamanho={10} />
         </button>
@@ -111,7 +119,6 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
 
   // Only where more tiles lie: the arrow covers the end of the strip it sits on.
   const seta = (lado: LadoDaFaixa) =>
-    !editando &&
     bordas[lado] && (
       <button
         type="button"
@@ -137,6 +144,21 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
             </button>
           )}
           {entradas}
+          {editando && desfazer && (
+            <button
+              type="button"
+              class="desfazer"
+              title={t('barra.desfazerDica', { nome: desfazer.nome })}
+              onClick={() => {
+                const lista = desfazer.lista;
+                setDesfazer(null);
+                salvarWidgets(lista).catch(registrarFalha('barra', 'desfazer'));
+              }}
+            >
+              <Icone nome="recomecar" />
+              {t('barra.desfazer')}
+            </button>
+          )}
           {editando && (
             <button
               type="button"

@@ -15,6 +15,7 @@ import { rolarParaFoco, useNavegacao } from './navegacao';
 import { lerModo, type CartaoAberto } from './ocultar';
 import { t } from './traduzir';
 import { useCartao, useOcultar } from './useOcultar';
+import { useDicasFechamNoClique } from './dicas';
 import { useLarguraFlutuante } from './useLarguraFlutuante';
 import { VidroBarra } from './VidroBarra';
 
@@ -45,6 +46,7 @@ export function RaizBarra() {
   const formato = config ? (config.formato === 'pilula' ? 'pilula' : 'total') : null;
   useLarguraFlutuante(barra, formato);
   useNavegacao(barra, config !== null);
+  useDicasFechamNoClique(barra);
   const { entradas } = useAppsDaBarra({ config, salvar, estado, faixa: faixaApps, barra });
 
   const posicao = config ? (config.posicao === 'base' ? 'base' : 'topo') : null;

@@ -29,8 +29,8 @@ export function destinoDaRolagem(rolagem: HTMLElement, el: HTMLElement): number 
   const concluir = rolagem.querySelector('.concluir');
   if (concluir) fim = Math.min(fim, concluir.getBoundingClientRect().left);
   // The arrows over the strip's ends hide what lies under them: those there now, and, once moved,
-  // one over each end with more tiles past it (outside edit mode, which shows none).
-  const seta = concluir ? 0 : parseFloat(getComputedStyle(rolagem).getPropertyValue('--seta-faixa')) || 0;
+  // one over each end with more tiles past it.
+  const seta = parseFloat(getComputedStyle(rolagem).getPropertyValue('--seta-faixa')) || 0;
   const max = rolagem.scrollWidth - rolagem.clientWidth;
   const antes = rolagem.querySelector(':scope > .rolar-faixa.antes') ? seta : 0;
   const depois = rolagem.querySelector(':scope > .rolar-faixa.depois') ? seta : 0;
@@ -77,7 +77,9 @@ export function paradasDaBarra(barra: HTMLElement): HTMLElement[] {
   const lista = [
     ...barra.querySelectorAll<HTMLElement>(':scope > .iniciar'),
     ...barra.querySelectorAll<HTMLElement>('.apps > .app'),
-    ...barra.querySelectorAll<HTMLElement>('.widgets .widget-botao, .widgets .tirar, .widgets .adicionar'),
+    ...barra.querySelectorAll<HTMLElement>(
+      '.widgets .widget-botao, .widgets .tirar, .widgets .desfazer, .widgets .adicionar',
+    ),
     ...barra.querySelectorAll<HTMLElement>('.engrenagem'),
   ].filter(visivel);
   lista.sort((a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left);

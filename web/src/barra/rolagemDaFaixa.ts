@@ -137,8 +137,8 @@ function manterLugar(rolagem: HTMLElement, lugar: LugarDaFaixa, seguir: boolean)
 /**
  * Keeps the tiles' marks and the strip's ends current: at every scroll, size change of the strip or
  * its tiles, and tile added, removed or replaced; and the strip's place (`manterLugar`). The
- * scroller's classes "mais-antes" and "mais-depois" follow the ends; while editing, the done button
- * holds the right end.
+ * scroller's classes "mais-antes" and "mais-depois" follow the ends, in edit mode too, where every
+ * tile shows and the arrows cover the parts cut at the ends.
  */
 export function useRolagemDaFaixa(rolagem: HTMLElement | null, editando: boolean): BordasDaFaixa {
   const [bordas, setBordas] = useState<BordasDaFaixa>(semTransbordar);
@@ -153,7 +153,6 @@ export function useRolagemDaFaixa(rolagem: HTMLElement | null, editando: boolean
       const arrastando = rolagem.querySelector('.puxado, .arrastando') !== null;
       manterLugar(rolagem, lugar.current, arrastando);
       const b = marcarFaixa(rolagem, !editando && !arrastando);
-      if (editando) b.depois = false;
       rolagem.classList.toggle('mais-antes', b.antes);
       rolagem.classList.toggle('mais-depois', b.depois);
       setBordas((a) => (a.transborda === b.transborda && a.antes === b.antes && a.depois === b.depois ? a : b));

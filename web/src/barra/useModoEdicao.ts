@@ -51,7 +51,7 @@ export function useModoEdicao(faixa: HTMLElement | null, arrastando: () => boole
     const abaixo = (e: PointerEvent) => {
       if (e.button !== 0) return;
       const alvo = e.target as Element | null;
-      press = alvo?.closest?.('.tirar, .adicionar, .concluir') ? null : { x: e.clientX, y: e.clientY };
+      press = alvo?.closest?.('.tirar, .desfazer, .adicionar, .concluir') ? null : { x: e.clientX, y: e.clientY };
     };
     const acima = (e: PointerEvent) => {
       const p = press;

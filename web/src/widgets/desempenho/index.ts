@@ -5,6 +5,12 @@ import { useAcoesMenuDesempenho, useAcoesMenuGrafico } from './menu';
 import { opcoesDesempenho } from './opcoes';
 import { CompactoDesempenho, criarGrafico, larguraDaTaxa } from './vistas';
 
+// A chart tile opens the performance panel, with the minute of each reading behind its figure.
+const painelDosGraficos = {
+  Painel: sobDemanda(() => import('./painel').then((m) => m.PainelDesempenho)),
+  tamanhoPainel: { largura: 320, altura: 400 },
+};
+
 const desempenho: FamiliaWidgets = {
   nome: 'desempenho',
   escopo: ['desempenho', 'desempenho-painel', 'desempenho-opcoes', 'desempenho-grafico'],
@@ -23,16 +29,19 @@ const desempenho: FamiliaWidgets = {
       id: 'cpu-grafico',
       Compacto: criarGrafico('cpu', 'desempenho.cpu', formatarPorcento, () => formatarPorcento(100)),
       useAcoesMenu: useAcoesMenuGrafico,
+      ...painelDosGraficos,
     },
     {
       id: 'memoria-grafico',
       Compacto: criarGrafico('memoria', 'desempenho.memoria', formatarPorcento, () => formatarPorcento(100)),
       useAcoesMenu: useAcoesMenuGrafico,
+      ...painelDosGraficos,
     },
     {
       id: 'rede-grafico',
       Compacto: criarGrafico('baixando', 'desempenho.rede', formatarTaxa, larguraDaTaxa),
       useAcoesMenu: useAcoesMenuGrafico,
+      ...painelDosGraficos,
     },
   ],
 };
