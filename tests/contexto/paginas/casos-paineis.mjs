@@ -336,7 +336,7 @@ export default function ({ caso, abrir, igual }) {
         ler_config: () => ({ idioma: 'pt-BR', boasVindasConcluida: true, widgets: ['analogico'] }),
         painel_abertura: () => ({ widget: 'opcoes-widget-analogico', menuApp: null }),
         ajustar_painel: (a) => a.altura, painel_pronto: () => null, fechar_painel: () => null, mouse_no_painel: () => null,
-        salvar_opcoes_widget: () => new Promise((r) => setTimeout(() => r(null), 300)) }`,
+        salvar_opcoes_widget: () => new Promise((r) => { window.__terminarSalvamento = () => r(null); }) }`,
     });
     try {
       await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('painel_pronto').length === 1, null, {
@@ -346,8 +346,11 @@ export default function ({ caso, abrir, igual }) {
       const caixa = p.pagina.locator('.painel-opcoes-lista input[type="checkbox"]').first();
       await caixa.click();
       await p.pagina.keyboard.press('Escape');
+      // The save stays pending until the test ends it, however slow the machine.
+      await p.pagina.waitForFunction(() => typeof window.__terminarSalvamento === 'function');
       await p.pagina.waitForTimeout(100);
       igual(await p.pagina.evaluate(() => window.__ponte.emitidos.length), 0, 'espera o salvamento');
+      await p.pagina.evaluate(() => window.__terminarSalvamento());
       await p.pagina.waitForFunction(() => window.__ponte.emitidos.length > 0, null, { timeout: 3000 });
       igual(
         await p.pagina.evaluate(() => window.__ponte.emitidos),
