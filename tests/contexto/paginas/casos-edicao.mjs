@@ -1,5 +1,7 @@
 // The bar's small manners: a tooltip goes away on a click, and edit mode shows the strip's arrows
 // and undoes a tile taken off.
+import { comandosDaBarra } from './barra-falsa.mjs';
+
 const config = {
   idioma: 'pt-BR',
   tema: 'escuro',
@@ -7,17 +9,8 @@ const config = {
   widgets: ['notas', 'calculadora', 'data', 'dia-do-mes', 'analogico', 'relogio-virar', 'volume', 'relogio'],
 };
 
-const comandos = `{
-  ler_config: () => (${JSON.stringify(config)}),
-  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
-  cores_sistema: () => ({}),
-  estado_barra: () => ({ fixados: [], janelas: [] }),
-  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
-  faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
-  fechar_olhada: () => null, focar_barra: () => null, abrir_config: () => null, salvar_widgets: () => null,
-  volume: () => ({ nivel: 40, mudo: false }),
-}`;
+const volume = 'volume: () => ({ nivel: 40, mudo: false }),';
+const comandos = comandosDaBarra(config, volume);
 
 export default function registrar({ caso, abrir, igual }) {
   const comBarra = (nome, f) =>
@@ -80,11 +73,10 @@ export default function registrar({ caso, abrir, igual }) {
   caso('a click on a chart tile opens the performance panel', async () => {
     const graficos = { ...config, widgets: ['cpu-grafico', 'rede-grafico', 'relogio'] };
     const p = await abrir('web/index.html', {
-      comandos: comandos.replace(JSON.stringify(config), JSON.stringify(graficos)).replace(
-        'volume: () =>',
+      comandos: comandosDaBarra(
+        graficos,
         `medidas: () => ({ cpu: 12, memoria: 40, memoriaUsada: 1, memoriaTotal: 2, baixando: 900, enviando: 10,
-           historico: [], historicoRecebido: [], historicoEnviado: [], bateria: null }),
-         volume: () =>`,
+           historico: [], historicoRecebido: [], historicoEnviado: [], bateria: null }), ${volume}`,
       ),
     });
     try {

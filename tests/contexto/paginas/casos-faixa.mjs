@@ -1,6 +1,8 @@
 // Where the widget strip stands when its tiles don't fit: its right end, where the clock sits, is
 // in view from the start, and the place the user scrolled to survives a panel opening and the
 // window being laid out again.
+import { comandosDaBarra } from './barra-falsa.mjs';
+
 const config = {
   idioma: 'pt-BR',
   tema: 'escuro',
@@ -8,17 +10,7 @@ const config = {
   widgets: ['notas', 'calculadora', 'data', 'dia-do-mes', 'analogico', 'relogio-virar', 'volume', 'relogio'],
 };
 
-const comandos = `{
-  ler_config: () => (${JSON.stringify(config)}),
-  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
-  cores_sistema: () => ({}),
-  estado_barra: () => ({ fixados: [], janelas: [] }),
-  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
-  faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
-  fechar_olhada: () => null, focar_barra: () => null, abrir_config: () => null, salvar_widgets: () => null,
-  volume: () => ({ nivel: 40, mudo: false }),
-}`;
+const comandos = comandosDaBarra(config, 'volume: () => ({ nivel: 40, mudo: false }),');
 
 /** The tiles the strip shows whole, left to right, and where the clock ends against the strip's end. */
 const vista = (pagina) =>

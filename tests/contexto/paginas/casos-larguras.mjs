@@ -1,5 +1,7 @@
 // Tiles keep their width while their text changes: a click aimed at a tile's control must land on
 // the control it aimed at, and an open panel stays beside its tile.
+import { comandosDaBarra } from './barra-falsa.mjs';
+
 const medidas = (cpu) => ({
   cpu,
   memoria: 42,
@@ -13,20 +15,14 @@ const medidas = (cpu) => ({
   bateria: null,
 });
 
-const comandos = (config) => `{
-  ler_config: () => (${JSON.stringify(config)}),
-  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
-  cores_sistema: () => ({}),
-  estado_barra: () => ({ fixados: [], janelas: [] }),
-  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
-  faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
-  fechar_olhada: () => null, focar_barra: () => null, abrir_config: () => null, salvar_widgets: () => null,
-  medidas_acompanhar: () => null,
-  medidas: () => window.__medidas,
-  midia_agora: () => window.__midia,
-  volume: () => window.__volume,
-}`;
+const comandos = (config) =>
+  comandosDaBarra(
+    config,
+    `medidas_acompanhar: () => null,
+       medidas: () => window.__medidas,
+       midia_agora: () => window.__midia,
+       volume: () => window.__volume,`,
+  );
 
 const tocando = (titulo, artista, tocandoAgora, capa, duracao) => ({
   titulo,
