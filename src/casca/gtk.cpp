@@ -38,14 +38,6 @@ nucleo::Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, Opco
                                                                  : "não foi possível abrir a tela (X11)");
     if (std::this_thread::get_id() != g_thread_principal)
         return nucleo::erro("a aplicação deve ser criada na thread principal");
-    // A desktop names a window that no installed desktop entry claims (GNOME's
-    // top panel does) by its X class: the product's display name. The
-    // instance, and the Wayland app id, stay the program's name, which the
-    // desktop entry's StartupWMClass and file name match.
-    if (!c.contexto.info.nome.empty()) {
-        gdk_set_program_class(c.contexto.info.nome.c_str());
-        g_set_application_name(c.contexto.info.nome.c_str());
-    }
     // Read by WebKit when it starts the web process, which inherits it.
     if (!opcoes.composicao_em_camadas) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     auto configurar = std::move(c.configurar);

@@ -3,7 +3,6 @@
 // call window.__TRELVO__ and collects what the pages report back through
 // commands. Exit code 0 when every case holds.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -518,16 +517,8 @@ int main() {
         auto xprop = [&](const char* rotulo) {
             auto id = a.janela(rotulo)->janela_nativa();
             if (!id) return std::string();
-            return teste::saida_de("xprop -id " + std::to_string(*id) +
-                                   " _NET_WM_STATE _NET_WM_WINDOW_TYPE WM_CLASS 2>&1");
+            return teste::saida_de("xprop -id " + std::to_string(*id) + " _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>&1");
         };
-        // The desktop names a window by its class where no desktop entry claims it: the
-        // display name; the instance is the program's, which the entry's StartupWMClass matches.
-        const auto classe = xprop("main");
-        verificar(e,
-                  classe.find("WM_CLASS(STRING) = \"" + std::string(program_invocation_short_name) +
-                              "\", \"Velunor\"") != std::string::npos,
-                  "classe da janela: " + classe);
         auto p1 = xprop("painel-1");
         verificar(e,
                   p1.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
