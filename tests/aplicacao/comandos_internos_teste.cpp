@@ -420,6 +420,7 @@ TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
                           "ler_config",
                           "nova_janela",
                           "programar_avisos_agenda",
+                          "rascunho_opcoes_widget",
                           "sair",
                           "salvar_boas_vindas",
                           "salvar_config",
