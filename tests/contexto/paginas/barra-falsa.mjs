@@ -12,3 +12,28 @@ export const comandosDaBarra = (config, extras = '') => `{
   fechar_olhada: () => null, focar_barra: () => null, abrir_config: () => null, salvar_widgets: () => null,
   ${extras}
 }`;
+
+/** Opens the bar 480 px wide, where its strip overflows, and waits until each of its `quantos` tiles has drawn. */
+export async function abrirBarraEstreita(abrir, comandos, quantos) {
+  const p = await abrir('web/index.html', {
+    comandos,
+    antes: async (pagina) => {
+      await pagina.emulateMedia({ reducedMotion: 'reduce' });
+      await pagina.setViewportSize({ width: 480, height: 60 });
+    },
+  });
+  try {
+    await p.pagina.waitForFunction(
+      (n) =>
+        document.querySelectorAll('.widget-casca').length === n &&
+        [...document.querySelectorAll('.widget-casca')].every((c) => c.firstElementChild) &&
+        document.querySelector('.rolar-faixa'),
+      quantos,
+      { timeout: 5000 },
+    );
+  } catch (e) {
+    await p.fechar();
+    throw e;
+  }
+  return p;
+}

@@ -1,6 +1,6 @@
 // The bar's small manners: a tooltip goes away on a click, and edit mode shows the strip's arrows
 // and undoes a tile taken off.
-import { comandosDaBarra } from './barra-falsa.mjs';
+import { abrirBarraEstreita, comandosDaBarra } from './barra-falsa.mjs';
 
 const config = {
   idioma: 'pt-BR',
@@ -15,22 +15,8 @@ const comandos = comandosDaBarra(config, volume);
 export default function registrar({ caso, abrir, igual }) {
   const comBarra = (nome, f) =>
     caso(nome, async () => {
-      const p = await abrir('web/index.html', {
-        comandos,
-        antes: async (pagina) => {
-          await pagina.emulateMedia({ reducedMotion: 'reduce' });
-          await pagina.setViewportSize({ width: 480, height: 60 });
-        },
-      });
+      const p = await abrirBarraEstreita(abrir, comandos, config.widgets.length);
       try {
-        await p.pagina.waitForFunction(
-          (n) =>
-            document.querySelectorAll('.widget-casca').length === n &&
-            [...document.querySelectorAll('.widget-casca')].every((c) => c.firstElementChild) &&
-            document.querySelector('.rolar-faixa'),
-          config.widgets.length,
-          { timeout: 5000 },
-        );
         await f(p);
         igual(p.erros, [], 'erros da página');
       } finally {

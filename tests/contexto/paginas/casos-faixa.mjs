@@ -1,7 +1,7 @@
 // Where the widget strip stands when its tiles don't fit: its right end, where the clock sits, is
 // in view from the start, and the place the user scrolled to survives a panel opening and the
 // window being laid out again.
-import { comandosDaBarra } from './barra-falsa.mjs';
+import { abrirBarraEstreita, comandosDaBarra } from './barra-falsa.mjs';
 
 const config = {
   idioma: 'pt-BR',
@@ -29,22 +29,8 @@ const vista = (pagina) =>
 
 export default function registrar({ caso, abrir, igual }) {
   caso('the strip starts at its clock end and keeps its place across a panel opening', async () => {
-    const p = await abrir('web/index.html', {
-      comandos,
-      antes: async (pagina) => {
-        await pagina.emulateMedia({ reducedMotion: 'reduce' });
-        await pagina.setViewportSize({ width: 480, height: 60 });
-      },
-    });
+    const p = await abrirBarraEstreita(abrir, comandos, config.widgets.length);
     try {
-      await p.pagina.waitForFunction(
-        (n) =>
-          document.querySelectorAll('.widget-casca').length === n &&
-          [...document.querySelectorAll('.widget-casca')].every((c) => c.firstElementChild) &&
-          document.querySelector('.rolar-faixa'),
-        config.widgets.length,
-        { timeout: 5000 },
-      );
       const inicio = await vista(p.pagina);
       igual(inicio.relogioNoFim, true, `relógio à vista no início (${inicio.inteiros})`);
 
