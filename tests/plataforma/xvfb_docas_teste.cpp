@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/docas_na_tela.hpp"
 #include "plataforma/x11/docas_x11.hpp"
 // Last: Xlib's macros (Status, None) clash with the project's names.
 #include <X11/Xatom.h>
@@ -46,26 +47,7 @@ bool eh_doca(Display* d, Window w) {
 
 // The dock windows on screen: top-level ones and children of frames.
 std::vector<Window> docas_na_tela(Display* d) {
-    std::vector<Window> r;
-    Window raiz = 0, mae = 0;
-    Window* filhos = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &raiz, &mae, &filhos, &n)) return r;
-    for (unsigned int i = 0; i < n; ++i) {
-        if (eh_doca(d, filhos[i])) {
-            r.push_back(filhos[i]);
-            continue;
-        }
-        Window* netos = nullptr;
-        unsigned int m = 0;
-        if (XQueryTree(d, filhos[i], &raiz, &mae, &netos, &m)) {
-            for (unsigned int k = 0; k < m; ++k)
-                if (eh_doca(d, netos[k])) r.push_back(netos[k]);
-            if (netos) XFree(netos);
-        }
-    }
-    if (filhos) XFree(filhos);
-    return r;
+    return teste::janelas_de_cima(d, [d](Window w) { return eh_doca(d, w); });
 }
 
 bool visivel(Display* d, Window w) {
