@@ -157,14 +157,20 @@ export function useRolagemDaFaixa(rolagem: HTMLElement | null, editando: boolean
       rolagem.classList.toggle('mais-depois', b.depois);
       setBordas((a) => (a.transborda === b.transborda && a.antes === b.antes && a.depois === b.depois ? a : b));
     };
-    // Size and DOM changes come in bursts: one marking per frame. A scroll marks at once, so a
-    // tile shows in the same frame that brings it whole.
+    // DOM changes come in bursts: one marking per frame. A scroll marks at once, so a tile shows
+    // in the same frame that brings it whole. Size changes are told once per frame, after layout
+    // and before paint: marking there means a resized strip never paints a tile it cuts (the mark
+    // changes only opacity, so it lays nothing out again).
     const agendar = () => {
       if (quadro === null) quadro = requestAnimationFrame(marcar);
     };
+    const marcarJa = () => {
+      if (quadro !== null) cancelAnimationFrame(quadro);
+      marcar();
+    };
     marcar();
     rolagem.addEventListener('scroll', marcar, { passive: true });
-    const tamanhos = typeof ResizeObserver === 'function' ? new ResizeObserver(agendar) : null;
+    const tamanhos = typeof ResizeObserver === 'function' ? new ResizeObserver(marcarJa) : null;
     const observar = () => {
       if (!tamanhos) return;
       tamanhos.disconnect();
