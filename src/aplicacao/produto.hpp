@@ -3,8 +3,10 @@
 // shows the session itself (the autostart entry). The context re-exports it.
 #include <string_view>
 
+#include "nucleo/produto.hpp"
+
 namespace trelvo::aplicacao {
 
-inline constexpr std::string_view kNomeProduto = "Velunor";
+inline constexpr std::string_view kNomeProduto = nucleo::kNomeProduto;
 
 }  // namespace trelvo::aplicacao

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "aplicacao/produto.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
@@ -139,7 +140,7 @@ TEST(AvisosNoBarramento, AvisoComBotaoEClicarEntrarAbreOPrograma) {
     ASSERT_TRUE(avisador.mostrar_aviso("tag-a", "Planejamento & café", "Começa às <10:00>", reuniao).ok());
     auto r = servidor.recebidas();
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].app, "Trelvo");
+    EXPECT_EQ(r[0].app, aplicacao::kNomeProduto);  // the name the user knows, as in the menu
     EXPECT_EQ(r[0].titulo, "Planejamento & café");
     EXPECT_EQ(r[0].corpo, "Começa às &lt;10:00&gt;");  // the body may be read as markup
     ASSERT_EQ(r[0].acoes.size(), 4u);

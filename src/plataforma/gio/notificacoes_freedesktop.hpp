@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "nucleo/produto.hpp"
 #include "plataforma/notificacoes.hpp"
 
 namespace trelvo::plataforma {
 
 struct OpcoesNotificador {
     std::optional<std::string> endereco_do_barramento;  // none: the user's session bus
-    std::string nome_do_app = "Trelvo";
+    std::string nome_do_app{nucleo::kNomeProduto};      // the server shows it as the toast's sender
     std::function<void(const std::string& endereco)> ao_ativar;
 };
 
