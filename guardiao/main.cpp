@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
                                           app::ajuda_do_guardiao(nucleo::locale_em_portugues())))
         return *r;
 #if !defined(_WIN32)
-    // The docks and panels the bar hid are given back on the same display.
-    plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
+    // What the bar hid is given back: sway's own bars, or the docks and panels of the same display.
+    plataforma::definir_fabrica_barra_tarefas(plataforma::x11::outros_paineis_da_sessao);
 #endif
     return app::programa_guardiao(
         app::decodificar_argumentos(argc, argv), []() -> barra::BarraWindows& { return barra::barra_windows(); },

@@ -33,8 +33,8 @@ int executar_app(int argc, char** argv) {
     if (auto r = nucleo::responder_pedido(nucleo::pedido_informativo(argc, argv), "trelvo",
                                           ajuda_da_barra(nucleo::locale_em_portugues())))
         return *r;
-    // In the Windows taskbar's place: the other docks and panels on screen.
-    plataforma::definir_fabrica_barra_tarefas([] { return plataforma::x11::criar_docas_x11(); });
+    // In the Windows taskbar's place: sway's own bars, or the other docks and panels on screen.
+    plataforma::definir_fabrica_barra_tarefas(plataforma::x11::outros_paineis_da_sessao);
     const Argumentos args = decodificar_argumentos(argc, argv);
     // The modes come before the single-instance check: each works while a bar runs.
     switch (escolher_modo(args)) {

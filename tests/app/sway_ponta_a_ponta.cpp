@@ -9,7 +9,9 @@
 // (never over it), closes on a real Escape key and opens again, and closes on
 // a click on another window; a full-screen window hides the bar until it
 // leaves full screen; the settings window floats; hidden "always", the bar
-// comes back when the pointer reaches its edge; GTK never complains.
+// comes back when the pointer reaches its edge; the other panels' setting
+// finds sway's own bar, hidden while its mode is "oculta" and given back at
+// the exit, and by the guardian when the bar is killed; GTK never complains.
 // The compositor's own view (swaymsg) and the screen's pixels (grim) are the
 // proof.
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include "ferramentas/programa_em_processo.hpp"
 #include "janelas/cliente_x.hpp"
 #include "nucleo/json.hpp"
+#include "plataforma/x11/docas_x11.hpp"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +93,12 @@ std::vector<JanelaSway> janelas_do_sway() {
     };
     visitar(arvore);
     return r;
+}
+
+// The mode of sway's own bar (com-sway configures it).
+std::string modo_da_barra_do_sway() {
+    const Json j = Json::parse(teste::saida_de("swaymsg -t get_bar_config -r barra-do-sway"), nullptr, false);
+    return j.is_object() ? j.value("mode", "") : "";
 }
 
 std::optional<JanelaSway> janela_do_sway(const std::string& nome) {
@@ -160,6 +169,7 @@ struct Visto {
     std::mutex m;
     std::condition_variable cv;
     Json barra = Json::object();
+    Json presente;  // barra_windows_presente's answer
     std::vector<trelvo::nucleo::Json> cartoes;
     // When the last card that says a panel closed arrived: the bar ignores a
     // click on the same tile for a moment after its panel closed.
@@ -212,6 +222,8 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
     teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
     teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
 
+    // What stands in the taskbar's place, as the program's start sets it.
+    trelvo::plataforma::definir_fabrica_barra_tarefas(trelvo::plataforma::x11::outros_paineis_da_sessao);
     auto visto = std::make_shared<Visto>();
     std::atomic<bool> passou{false};
     std::string falha;
@@ -222,6 +234,11 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             app.ouvir("teste-barra", [visto](const trelvo::casca::EventoApp& e) {
                 std::lock_guard lk(visto->m);
                 visto->barra = e.payload;
+                visto->cv.notify_all();
+            });
+            app.ouvir("teste-presente", [visto](const trelvo::casca::EventoApp& e) {
+                std::lock_guard lk(visto->m);
+                visto->presente = e.payload;
                 visto->cv.notify_all();
             });
             app.ouvir("cartao-aberto", [visto](const trelvo::casca::EventoApp& e) {
@@ -601,6 +618,24 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             if (!ponteiro.mover(960, 0)) return falhar("o ponteiro falhou");
             if (!teste::esperar_ate([&] { return altura_da_barra() >= 54; }, 20s))
                 return falhar("a borda não trouxe a barra escondida de volta");
+            // The other panels' setting finds sway's own bar, and "oculta" hides it.
+            if (auto j = app.janela("main"))
+                j->avaliar_script(
+                    "window.__TRELVO__.invocar('barra_windows_presente').then((v) => "
+                    "window.__TRELVO__.emitir('teste-presente', { v }));");
+            {
+                std::unique_lock lk(visto->m);
+                if (!visto->cv.wait_for(lk, 20s, [&] { return visto->presente.is_object(); }) ||
+                    visto->presente.value("v", false) != true)
+                    return falhar("a barra do sway não conta como outro painel: " + visto->presente.dump());
+            }
+            if (modo_da_barra_do_sway() != "dock") return falhar("a barra do sway começou " + modo_da_barra_do_sway());
+            if (auto j = app.janela("main"))
+                j->avaliar_script(
+                    "window.__TRELVO__.invocar('ler_config').then((c) => window.__TRELVO__.invocar('salvar_config', "
+                    "{ config: { ...c, barraWindows: 'oculta' } }));");
+            if (!teste::esperar_ate([] { return modo_da_barra_do_sway() == "invisible"; }, 20s))
+                return falhar("a barra do sway ficou " + modo_da_barra_do_sway() + " no modo oculta");
             // A thread priority is a Windows matter: nothing is asked for, nor logged, here.
             if (teste::ler_arquivo(dados / "trelvo.log").find("gancho prioridade") != std::string::npos)
                 return falhar("o log fala da prioridade de uma thread do Windows");
@@ -609,8 +644,35 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
         });
     EXPECT_TRUE(passou.load()) << falha;
     EXPECT_EQ(codigo, 0);
+    // Quitting gives sway's bar its mode back.
+    EXPECT_EQ(modo_da_barra_do_sway(), "dock");
+    EXPECT_FALSE(fs::exists(dados / "barras-sway.json"));
     g_log_remove_handler("Gtk", ouvinte_gtk);
     EXPECT_EQ(criticos.load(), 0) << "avisos críticos do GTK (acima)";
+}
+
+// Killed while its mode is "oculta", the bar leaves sway's bar hidden: its guardian gives the bar
+// its mode back.
+TEST(PontaAPontaSway, GuardiaoDevolveABarraDoSway) {
+    ASSERT_NE(std::getenv("SWAYSOCK"), nullptr) << "rode sob tests/ferramentas/com-sway";
+    teste::PastaTemporaria tmp;
+    const fs::path dados = *tmp / "Trelvo";
+    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
+    teste::escrever_arquivo(
+        dados / "config.json",
+        R"({"consentimentoRespondido": true, "boasVindasConcluida": true, "barraWindows": "oculta"})");
+    fs::create_directories(*tmp / "run");
+    fs::permissions(*tmp / "run", fs::perms::owner_all);
+    ASSERT_EQ(modo_da_barra_do_sway(), "dock");
+    teste::Filho bar({TRELVO_EXE}, teste::pastas_do_usuario(*tmp));
+    ASSERT_TRUE(teste::esperar_ate([] { return modo_da_barra_do_sway() == "invisible"; }, 60s))
+        << "a barra do sway ficou " << modo_da_barra_do_sway();
+    EXPECT_TRUE(fs::exists(dados / "barras-sway.json"));
+    ::kill(bar.pid(), SIGKILL);
+    bar.esperar();
+    EXPECT_TRUE(teste::esperar_ate([] { return modo_da_barra_do_sway() == "dock"; }, 20s))
+        << "a barra do sway ficou " << modo_da_barra_do_sway();
+    EXPECT_TRUE(teste::esperar_ate([&] { return !fs::exists(dados / "barras-sway.json"); }, 10s));
 }
 
 }  // namespace

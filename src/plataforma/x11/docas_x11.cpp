@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "plataforma/linux/barras_sway.hpp"
 #include "plataforma/x11/x11_comum.hpp"
 #undef Status  // Xlib's macro; ours is the type
 
@@ -273,6 +274,11 @@ std::unique_ptr<BarraTarefas> criar_docas_x11() {
     Display* d = abrir_conexao_duravel();
     if (!d) return nullptr;
     return std::make_unique<DocasX11>(d);
+}
+
+std::unique_ptr<BarraTarefas> outros_paineis_da_sessao() {
+    if (auto sway = criar_barras_sway()) return sway;
+    return criar_docas_x11();
 }
 
 }  // namespace trelvo::plataforma::x11

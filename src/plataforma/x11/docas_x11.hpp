@@ -16,6 +16,10 @@ namespace trelvo::plataforma::x11 {
 // nullptr without a display.
 std::unique_ptr<BarraTarefas> criar_docas_x11();
 
+// What stands in the taskbar's place on Linux, for definir_fabrica_barra_tarefas: sway's own
+// bars under sway (linux/barras_sway.hpp), else the docks of the X display; null without either.
+std::unique_ptr<BarraTarefas> outros_paineis_da_sessao();
+
 // How many times this process has walked the window tree looking for docks.
 std::uint64_t voltas_pela_arvore();
 
