@@ -16,8 +16,8 @@ const comandos = (widget, widgets) => `{
   volume_definir: (a) => {
     if (a.microfone) return { nivel: 80, mudo: a.mudo };
     window.__volume = { nivel: a.nivel ?? window.__volume.nivel, mudo: a.mudo };
-    // Slow enough that a whole drag happens while the first request is out.
-    return new Promise((ok) => setTimeout(() => ok(window.__volume), 1000));
+    // Held until the case answers it, however long the page takes over a drag.
+    return new Promise((ok) => (window.__volumePendentes ??= []).push(() => ok(window.__volume)));
   },
   volume_saidas: () => [
     { id: 'a', nome: 'Alto-falantes', adaptador: 'Placa', tipo: 'altoFalante', padrao: true },
@@ -135,19 +135,22 @@ export default function registrar({ caso, abrir, igual }) {
       for (let i = 2; i <= 6; i++) await p.pagina.mouse.move(b.x + b.width * (i / 10), y);
       await p.pagina.mouse.up();
       igual((await p.chamadas('volume_definir')).length, 1, 'um pedido durante o arrasto');
-      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('volume_definir').length >= 2, null, {
-        timeout: 4000,
-      });
-      await p.pagina.waitForTimeout(1300);
+      // Answers what is out, then lets the page act on the answers before the case looks.
+      const responder = () =>
+        p.pagina.evaluate(() => {
+          for (const ok of window.__volumePendentes.splice(0)) ok();
+          return new Promise((r) => setTimeout(r, 0));
+        });
+      await responder();
+      igual((await p.chamadas('volume_definir')).length, 2, 'o último nível segue a resposta');
+      await responder();
       const pedidos = await p.chamadas('volume_definir');
       const final = await p.pagina.evaluate(() => Number(document.querySelector('.volume-barra').value));
       igual(pedidos.length, 2, `pedidos ${JSON.stringify(pedidos)}`);
       igual(pedidos[1].nivel, final, 'último nível');
-      igual(
-        await p.pagina.evaluate(() => document.querySelector('.volume-nivel').textContent),
-        `${final}%`,
-        'nível mostrado',
-      );
+      await p.pagina.waitForFunction((f) => document.querySelector('.volume-nivel').textContent === `${f}%`, final, {
+        timeout: 5000,
+      });
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
