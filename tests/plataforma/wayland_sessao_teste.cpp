@@ -1,9 +1,17 @@
-// The choice of session from the environment and the compositor's globals,
-// and the merge of the compositor's toplevels with XWayland's windows.
+// The choice of session from the environment and the compositor's globals
+// (asked of a compositor slow to answer), and the merge of the compositor's
+// toplevels with XWayland's windows.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <wayland-server.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
+#include "ferramentas/pasta_temporaria.hpp"
 #include "plataforma/sessao.hpp"
 #include "plataforma/wayland/janelas_wayland.hpp"
 #include "plataforma/wayland/sway_ipc.hpp"
@@ -137,6 +145,46 @@ TEST(Sessao, EscolhidaPeloAmbienteEPeloCompositor) {
         std::sort(l.begin(), l.end());
         EXPECT_EQ(std::adjacent_find(l.begin(), l.end()), l.end());
     }
+}
+
+// A compositor that has just started on a loaded machine (as at a session's start) takes seconds to
+// answer a new client: the session is still decided by what it offers.
+TEST(Sessao, CompositorQueDemoraAResponderAindaDecide) {
+    PastaTemporaria tmp;
+    const std::string caminho = (*tmp / "wayland-lento").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", caminho.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    wl_display* servidor = wl_display_create();
+    ASSERT_NE(servidor, nullptr);
+    ASSERT_EQ(wl_display_add_socket_fd(servidor, fd), 0);  // takes the socket
+    // Only the interface's name goes to the client.
+    static const wl_interface kCamadas = {"zwlr_layer_shell_v1", 1, 0, nullptr, 0, nullptr};
+    ASSERT_NE(wl_global_create(servidor, &kCamadas, 1, nullptr, [](wl_client*, void*, std::uint32_t, std::uint32_t) {}),
+              nullptr);
+
+    std::atomic<bool> fim{false};
+    std::thread compositor([&] {
+        // Still starting: nothing the client sent is read for a while.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        wl_event_loop* laco = wl_display_get_event_loop(servidor);
+        while (!fim.load()) {
+            wl_display_flush_clients(servidor);
+            wl_event_loop_dispatch(laco, 20);
+        }
+    });
+    ::setenv("WAYLAND_DISPLAY", caminho.c_str(), 1);
+    const auto globais = consultar_compositor();
+    ::unsetenv("WAYLAND_DISPLAY");
+    fim = true;
+    compositor.join();
+    wl_display_destroy(servidor);
+    ASSERT_TRUE(globais.has_value()) << "the compositor's answer was not awaited";
+    EXPECT_TRUE(globais->camadas);
 }
 
 constexpr trelvo::nucleo::IdJanela kT1 = wayland::kBaseIdToplevel + 1, kT2 = wayland::kBaseIdToplevel + 2,

@@ -30,7 +30,7 @@ std::optional<GlobaisWayland> consultar_compositor() {
     GlobaisWayland g;
     wl_registry* r = wl_display_get_registry(d);
     wl_registry_add_listener(r, &kRegistro, &g);
-    const bool ok = wayland::ida_e_volta(d, std::chrono::seconds(2));
+    const bool ok = wayland::ida_e_volta(d, wayland::kEsperaDaConexao);
     wl_registry_destroy(r);
     wl_display_disconnect(d);
     if (!ok) return std::nullopt;

@@ -19,7 +19,6 @@ namespace trelvo::plataforma::wayland {
 
 namespace {
 
-constexpr std::chrono::milliseconds kLimiteDaConexao{2000};
 constexpr std::size_t kMaxTexto = 4096;    // a title or app_id past this is cut
 constexpr std::size_t kMaxJanelas = 4096;  // windows past this are dropped at once
 constexpr std::size_t kMaxAreas = 64;      // virtual desktops past this are ignored
@@ -74,13 +73,13 @@ public:
         if (acordar_fd_ < 0) return "eventfd falhou";
         registro_ = wl_display_get_registry(d_);
         wl_registry_add_listener(registro_, &kRegistro, this);
-        if (!ida_e_volta(d_, kLimiteDaConexao)) return "o compositor não respondeu";
+        if (!ida_e_volta(d_, kEsperaDaConexao)) return "o compositor não respondeu";
         if (!gerente_)
             return "o KWin não oferece org_kde_plasma_window_management a este programa (a entrada .desktop "
                    "do programa precisa declará-lo em X-KDE-Wayland-Interfaces)";
         // The windows and desktops, then each one's initial state.
         for (int i = 0; i < 3; ++i)
-            if (!ida_e_volta(d_, kLimiteDaConexao)) return "o compositor não respondeu";
+            if (!ida_e_volta(d_, kEsperaDaConexao)) return "o compositor não respondeu";
         publicar();
         leitor_.ao_acordar([this] {
             const std::uint64_t um = 1;

@@ -23,7 +23,6 @@ namespace trelvo::plataforma::wayland {
 
 namespace {
 
-constexpr std::chrono::milliseconds kLimiteDaConexao{2000};
 constexpr std::size_t kMaxTexto = 4096;      // a title or app_id past this is cut
 constexpr std::size_t kMaxToplevels = 4096;  // handles past this are dropped at once
 
@@ -69,8 +68,8 @@ public:
         registro_ = wl_display_get_registry(d_);
         wl_registry_add_listener(registro_, &kRegistro, this);
         // The globals, then the toplevels already mapped with their state.
-        if (!ida_e_volta(d_, kLimiteDaConexao) || (!wlr_ && !ext_)) return false;
-        if (!ida_e_volta(d_, kLimiteDaConexao)) return false;
+        if (!ida_e_volta(d_, kEsperaDaConexao) || (!wlr_ && !ext_)) return false;
+        if (!ida_e_volta(d_, kEsperaDaConexao)) return false;
         // The stop cuts short both the reading and a caller's wait for a change.
         leitor_.ao_acordar([this] {
             const std::uint64_t um = 1;

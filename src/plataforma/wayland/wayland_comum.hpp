@@ -7,6 +7,10 @@ struct wl_display;
 
 namespace trelvo::plataforma::wayland {
 
+// How long a new connection waits for the compositor's first answers: one that has just started
+// on a loaded machine (a session's start) takes seconds to answer its first clients.
+inline constexpr std::chrono::milliseconds kEsperaDaConexao{10000};
+
 // Sends what is queued, then dispatches the default queue until the
 // compositor has answered a sync request or `limite` passed. False on time-out
 // or a broken connection.
