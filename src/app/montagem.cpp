@@ -906,13 +906,7 @@ nucleo::Status iniciar_barra(casca::Aplicacao& app, const nucleo::Configuracao& 
     preparar_janela_da_barra(app, config, janela);
     if (auto s = partes.iniciar("observador das teclas", std::make_unique<ObservadorDasTeclas>()); !s) return s;
     // Loaded ahead, as loading a page is the slow part of an opening.
-    if (auto s = aplicacao::iniciar_tarefa(app, "painel-reserva", "painel",
-                                           [a = &app] {
-                                               aplicacao::acoes_de_config()->preparar_painel_reserva(
-                                                   *a, aplicacao::kAtrasoDoPainelReserva);
-                                           });
-        !s)
-        return s;
+    aplicacao::acoes_de_config()->preparar_painel_reserva(app, aplicacao::kAtrasoDoPainelReserva);
     if (auto s = partes.iniciar("barra", std::make_unique<BarraDocada>(app)); !s) return s;
     if (auto s = partes.iniciar("lista de janelas", std::make_unique<ListaDeJanelas>()); !s) return s;
     if (auto s = partes.iniciar("gancho do teclado", std::make_unique<GanchoDoTeclado>()); !s) return s;

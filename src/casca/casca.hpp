@@ -6,6 +6,7 @@
 // implementation (casca/gtk.hpp) and the headless fake (casca/falsa.hpp)
 // both stand behind these classes.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -354,6 +355,22 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> mapa_;
 };
 
+// One run asked of Aplicacao::depois. cancelar (any thread) keeps it from
+// starting; a run under way or done is not undone. Dropping the handle
+// cancels nothing. Empty when the shell refused the run (after shutdown).
+class Adiamento {
+public:
+    Adiamento() = default;
+    explicit Adiamento(std::shared_ptr<std::atomic<bool>> cancelado) : cancelado_(std::move(cancelado)) {}
+    void cancelar() const {
+        if (cancelado_) cancelado_->store(true);
+    }
+    explicit operator bool() const { return cancelado_ != nullptr; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> cancelado_;
+};
+
 class Aplicacao {
 public:
     virtual ~Aplicacao() = default;
@@ -382,6 +399,11 @@ public:
     // (and the closure dropped) after shutdown.
     virtual bool no_principal(std::function<void()> f) = 0;
     virtual bool na_thread_principal() const = 0;
+    // A timer on the main loop (any thread asks): f runs once on the main
+    // thread after `espera`, unless cancelled first. A delay that only waits
+    // takes this instead of a thread. Refused (an empty handle, f dropped)
+    // after shutdown; runs not yet due then are dropped too.
+    virtual Adiamento depois(std::chrono::milliseconds espera, std::function<void()> f) = 0;
 
     // Events (any thread, never block the caller): to every window, to one
     // label; in-process listeners get both.

@@ -365,6 +365,73 @@ bool AplicacaoFalsa::no_principal(std::function<void()> f) {
 
 bool AplicacaoFalsa::na_thread_principal() const { return std::this_thread::get_id() == principal_; }
 
+Adiamento AplicacaoFalsa::depois(std::chrono::milliseconds espera, std::function<void()> f) {
+    auto cancelado = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard lk(m_);
+        if (encerrada_) return {};
+        temporizadores_.push_back({relogio_->monotonico() + std::max(espera, std::chrono::milliseconds(0)),
+                                   ++ordem_dos_temporizadores_, std::move(f), cancelado});
+    }
+    cv_.notify_all();
+    return Adiamento(std::move(cancelado));
+}
+
+void AplicacaoFalsa::usar_relogio(nucleo::Relogio& relogio) {
+    std::lock_guard lk(m_);
+    relogio_ = &relogio;
+}
+
+std::optional<AplicacaoFalsa::Temporizador> AplicacaoFalsa::tirar_temporizador_vencido() {
+    std::vector<Temporizador> cancelados;  // dropped after the lock: a closure may own what takes it
+    std::lock_guard lk(m_);
+    for (auto it = temporizadores_.begin(); it != temporizadores_.end();) {
+        if (it->cancelado->load()) {
+            cancelados.push_back(std::move(*it));
+            it = temporizadores_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = std::min_element(temporizadores_.begin(), temporizadores_.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.quando, a.ordem) < std::tie(b.quando, b.ordem);
+    });
+    if (it == temporizadores_.end() || it->quando > relogio_->monotonico()) return std::nullopt;
+    Temporizador t = std::move(*it);
+    temporizadores_.erase(it);
+    return t;
+}
+
+std::size_t AplicacaoFalsa::rodar_temporizadores() {
+    std::size_t n = 0;
+    while (auto t = tirar_temporizador_vencido()) {
+        // Cancelled after it was taken out: on a real loop it would not have started either.
+        if (t->cancelado->load()) continue;
+        t->f();
+        ++n;
+    }
+    return n;
+}
+
+std::optional<std::chrono::steady_clock::time_point> AplicacaoFalsa::proximo_temporizador() const {
+    std::optional<std::chrono::steady_clock::time_point> r;
+    for (const auto& t : temporizadores_)
+        if (!t.cancelado->load() && (!r || t.quando < *r)) r = t.quando;
+    return r;
+}
+
+std::vector<std::chrono::milliseconds> AplicacaoFalsa::temporizadores() const {
+    std::lock_guard lk(m_);
+    const auto agora = relogio_->monotonico();
+    std::vector<std::chrono::milliseconds> v;
+    for (const auto& t : temporizadores_)
+        if (!t.cancelado->load())
+            v.push_back(std::max(std::chrono::milliseconds(0),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(t.quando - agora)));
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 std::size_t AplicacaoFalsa::processar_fila() {
     std::size_t n = 0;
     for (;;) {
@@ -459,9 +526,18 @@ int AplicacaoFalsa::executar(std::function<void(Aplicacao&, const EventoExecucao
     if (ao_evento) ao_evento(*this, {TipoEventoExecucao::pronto, 0});
     for (;;) {
         processar_fila();
+        rodar_temporizadores();
         std::unique_lock lk(m_);
         if (saida_ && fila_.empty()) break;
-        cv_.wait(lk, [this] { return saida_.has_value() || !fila_.empty(); });
+        const auto pronto = [this] { return saida_.has_value() || !fila_.empty(); };
+        if (auto proximo = proximo_temporizador()) {
+            // The real time its clock says is left; a fake clock's timers run once the test moves it on.
+            const auto falta = *proximo - relogio_->monotonico();
+            cv_.wait_for(lk, std::max<std::chrono::steady_clock::duration>(falta, std::chrono::milliseconds(1)),
+                         pronto);
+        } else {
+            cv_.wait(lk, pronto);
+        }
     }
     int codigo = *codigo_de_saida();
     // Every page writes what it holds before the run events, as in the real shell.
@@ -483,10 +559,12 @@ int AplicacaoFalsa::executar(std::function<void(Aplicacao&, const EventoExecucao
     }
     if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida_pedida, codigo});
     processar_fila();
+    std::vector<Temporizador> soltos;  // dropped after the lock
     {
         std::lock_guard lk(m_);
         encerrada_ = true;
         fila_.clear();
+        soltos.swap(temporizadores_);
     }
     if (ao_evento) ao_evento(*this, {TipoEventoExecucao::saida, codigo});
     return codigo;

@@ -3,13 +3,16 @@
 // keep scriptable geometry and record every operation, events are recorded,
 // page calls are simulated, the tray is a recorder that can be clicked. The
 // thread that creates the application counts as the main thread; queued
-// closures run when the test calls processar_fila (or inside executar).
+// closures run when the test calls processar_fila, the timers of `depois` due
+// by its clock (the process's clock, or a fake one the test gives with
+// usar_relogio) when it calls rodar_temporizadores; executar runs both.
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
 
 #include "casca/casca.hpp"
+#include "nucleo/relogio.hpp"
 
 namespace trelvo::casca {
 
@@ -129,6 +132,7 @@ public:
 
     bool no_principal(std::function<void()> f) override;
     bool na_thread_principal() const override;
+    Adiamento depois(std::chrono::milliseconds espera, std::function<void()> f) override;
 
     void emitir(std::string evento, nucleo::Json payload) override;
     void emitir_para(std::string rotulo, std::string evento, nucleo::Json payload) override;
@@ -144,6 +148,14 @@ public:
     // ---- for tests
     // Runs the queued closures (those queued meanwhile too); returns how many.
     std::size_t processar_fila();
+    // Runs the timers due by the clock, soonest first (those falling due
+    // meanwhile too); returns how many ran.
+    std::size_t rodar_temporizadores();
+    // The clock the timers are due by; before any timer is set.
+    void usar_relogio(nucleo::Relogio& relogio);
+    // The timers waiting (neither run, cancelled nor dropped): how long each
+    // still has to wait, soonest first.
+    std::vector<std::chrono::milliseconds> temporizadores() const;
     std::shared_ptr<JanelaFalsa> janela_falsa(const std::string& rotulo) const;
     std::shared_ptr<BandejaFalsa> bandeja_falsa(const std::string& id) const;
     // Every event emitted, in order (back end and page-to-page).
@@ -179,6 +191,18 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> fila_;
+    struct Temporizador {
+        std::chrono::steady_clock::time_point quando;
+        std::uint64_t ordem;
+        std::function<void()> f;
+        std::shared_ptr<std::atomic<bool>> cancelado;
+    };
+    // The next timer due by now, taken out of the list.
+    std::optional<Temporizador> tirar_temporizador_vencido();
+    std::optional<std::chrono::steady_clock::time_point> proximo_temporizador() const;  // m_ held
+    nucleo::Relogio* relogio_ = &nucleo::relogio_padrao();
+    std::vector<Temporizador> temporizadores_;
+    std::uint64_t ordem_dos_temporizadores_ = 0;
     bool encerrada_ = false;
     std::optional<int> saida_;
     std::map<std::string, std::shared_ptr<JanelaFalsa>> janelas_;

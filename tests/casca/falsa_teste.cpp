@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "casca/ponte.hpp"
@@ -235,4 +236,59 @@ TEST(AplicacaoFalsaTeste, ConsultasDaPaginaRespondemAJanela) {
         ASSERT_EQ(r.ok(), c.ok) << c.nome;
         EXPECT_EQ(r.ok() ? trelvo::nucleo::json_compacto(*r) : r.erro(), c.resposta) << c.nome;
     }
+}
+
+// The main loop's timers: each runs once on the main thread when its clock says it is due, soonest
+// first; a cancelled one never runs; after the exit they are refused and the waiting ones dropped.
+TEST(AplicacaoFalsaTeste, TemporizadoresPeloRelogioCancelamentoESaida) {
+    using namespace std::chrono_literals;
+    trelvo::nucleo::RelogioFalso relogio;
+    auto app = AplicacaoFalsa::criar(construcao_basica()).valor();
+    app->usar_relogio(relogio);
+    std::vector<std::string> rodaram;
+    auto anotar = [&](std::string nome) {
+        return [&rodaram, &app, nome] {
+            EXPECT_TRUE(app->na_thread_principal());
+            rodaram.push_back(nome);
+        };
+    };
+    ASSERT_TRUE(app->depois(700ms, anotar("700")));
+    ASSERT_TRUE(app->depois(300ms, anotar("300")));
+    auto cancelado = app->depois(300ms, anotar("cancelado"));
+    std::thread([&] { ASSERT_TRUE(app->depois(1500ms, anotar("1500, de outra thread"))); }).join();
+    cancelado.cancelar();
+    EXPECT_EQ(app->temporizadores(), (std::vector<std::chrono::milliseconds>{300ms, 700ms, 1500ms}));
+
+    relogio.avancar(299ms);
+    EXPECT_EQ(app->rodar_temporizadores(), 0u);
+    relogio.avancar(500ms);
+    EXPECT_EQ(app->rodar_temporizadores(), 2u);
+    EXPECT_EQ(rodaram, (std::vector<std::string>{"300", "700"}));
+    cancelado.cancelar();  // already dropped: nothing to undo
+
+    // One set while another runs, already due, runs in the same turn.
+    ASSERT_TRUE(app->depois(0ms, [&] { app->depois(0ms, anotar("de dentro")); }));
+    EXPECT_EQ(app->rodar_temporizadores(), 2u);
+    EXPECT_EQ(rodaram.back(), "de dentro");
+
+    // The run loop: the exit drops the 1500 ms one still waiting and refuses new ones.
+    app->sair(0);
+    app->executar(nullptr);
+    EXPECT_FALSE(app->depois(0ms, anotar("depois da saida")));
+    relogio.avancar(1h);
+    EXPECT_EQ(app->rodar_temporizadores(), 0u);
+    EXPECT_EQ(rodaram.size(), 3u);
+}
+
+// On the process's clock the run loop wakes for a timer on time, with nothing else to do.
+TEST(AplicacaoFalsaTeste, LacoAcordaParaOTemporizador) {
+    using namespace std::chrono_literals;
+    auto app = AplicacaoFalsa::criar(construcao_basica()).valor();
+    std::atomic<bool> rodou{false};
+    app->depois(20ms, [&] {
+        rodou = true;
+        app->sair(0);
+    });
+    EXPECT_EQ(app->executar(nullptr), 0);
+    EXPECT_TRUE(rodou.load());
 }

@@ -16,7 +16,7 @@ std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDa
 std::shared_ptr<ServicoPaineis> paineis_do_app(const casca::Aplicacao& app) { return app.estado<ServicoPaineis>(); }
 
 void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso) {
-    if (auto s = paineis_do_app(app)) s->preparar_painel_reserva(atraso);
+    if (auto s = paineis_do_app(app)) s->preparar_painel_reserva_depois(atraso);
 }
 
 nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) {

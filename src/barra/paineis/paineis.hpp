@@ -22,8 +22,8 @@ std::shared_ptr<ServicoPaineis> instalar_paineis(casca::Aplicacao& app, EstadoDa
 // The service of that application; none before instalar_paineis.
 std::shared_ptr<ServicoPaineis> paineis_do_app(const casca::Aplicacao& app);
 
-// Thread body: waits the delay, then makes sure one hidden spare panel
-// window exists. The setup step starts it with 3000 ms.
+// After the delay, on the main loop's timer, makes sure one hidden spare
+// panel window exists. The setup step asks it with 3000 ms.
 void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso);
 
 // Opens the settings window ("config") or brings it forward; with cidade it

@@ -25,6 +25,8 @@ constexpr auto kFocoConfirmado = 150ms;
 // The focus follower's longest sleep between two changes of the window in front: it rereads then
 // whether its panel is still open and the program running.
 constexpr auto kFatiaDaVigiaDeFoco = 1s;
+// A panel whose page has not reported ready is shown anyway after this long.
+constexpr auto kAtrasoRefoco = 700ms;
 // After a close, the panels idle this long before their next web process starts.
 constexpr auto kAtrasoRenovacao = 300ms;
 // A new process's spare whose page never asked for its subject is given up after this long.
@@ -525,7 +527,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     auto self = shared_from_this();
     if (fase_notada == FasePainel::fechamento_pendente) {
         encerrar_painel(janela, "abrir (fechamento pendente)");
-        iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+        preparar_painel_reserva_depois(kAtrasoReserva);
         return nucleo::Status::sucesso();
     }
 
@@ -535,26 +537,26 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         // The page still gets its subject through painel_abertura.
     }
     const bool menu = p.widget.starts_with("menu-") || p.widget == "barra-menu" || p.widget.starts_with("barra-menu-");
-    if (!menu) iniciar("painel-refocar", [self, rotulo, geracao] { self->refocar_painel_depois(rotulo, geracao); });
-    iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+    if (!menu) (void)app_.depois(kAtrasoRefoco, [self, rotulo, geracao] { self->refocar_painel(rotulo, geracao); });
+    preparar_painel_reserva_depois(kAtrasoReserva);
     return nucleo::Status::sucesso();
 }
 
-void ServicoPaineis::refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao) {
-    if (!esperar(700ms)) return;
+void ServicoPaineis::refocar_painel(const std::string& rotulo, std::uint64_t geracao) {
     {
         // The window may serve another panel by now (a closed panel's window is the next spare).
         auto g = painel_.travar_saudavel();
         if (!g || (*g)->cartao.geracao != geracao) return;
     }
-    auto janela = achar_janela_painel(rotulo);
-    if (!janela) return;
-    auto self = shared_from_this();
-    app_.no_principal([self, janela] { self->mostrar_painel_pronto(janela); });
+    if (auto janela = achar_janela_painel(rotulo)) mostrar_painel_pronto(janela);
 }
 
-void ServicoPaineis::preparar_painel_reserva(std::chrono::milliseconds atraso) {
-    if (!esperar(atraso)) return;
+void ServicoPaineis::preparar_painel_reserva_depois(std::chrono::milliseconds atraso) {
+    auto self = shared_from_this();
+    (void)app_.depois(atraso, [self] { self->preparar_painel_reserva(); });
+}
+
+void ServicoPaineis::preparar_painel_reserva() {
     if (reserva_em_preparo_.exchange(true)) return;  // another builder is at work
     struct Fim {
         std::atomic<bool>& a;
@@ -695,8 +697,7 @@ void ServicoPaineis::trocar_de_processo(const std::string& nova_reserva, std::ui
     for (const auto& antiga : antigas)
         if (auto j = achar_janela_painel(antiga)) fechar_painel_por(j, "processo renovado");
     // The second spare in the new process.
-    auto self = shared_from_this();
-    iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+    preparar_painel_reserva_depois(kAtrasoReserva);
 }
 
 // ---------------------------------------------------------------- sizing and closing
@@ -838,8 +839,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
                 reciclando = std::erase_if(**g, [&](const Reciclagem& c) { return c.rotulo == rotulo; }) > 0;
             if (reciclando) {
                 // The window meant as the next spare is gone: another is built.
-                auto self = shared_from_this();
-                iniciar("painel-reserva", [self] { self->preparar_painel_reserva(kAtrasoReserva); });
+                preparar_painel_reserva_depois(kAtrasoReserva);
             }
             break;
         }

@@ -198,8 +198,10 @@ public:
     // A panel page with nothing to show asked for its subject: its page has loaded (a new process's
     // spare, or a closed panel's window whose page loaded again).
     void pagina_sem_assunto(const std::string& rotulo);
-    // Thread bodies.
-    void preparar_painel_reserva(std::chrono::milliseconds atraso);
+    // Builds the spare window when none is at hand nor on its way back (any thread).
+    void preparar_painel_reserva();
+    // The same on the main loop's timer, after `atraso`.
+    void preparar_painel_reserva_depois(std::chrono::milliseconds atraso);
     // After enough openings (after one when `ocioso`: the panels have been idle a while), with no
     // panel open and a spare at hand, starts the spare that takes the panels to a new web process;
     // it replaces the spare once its page has loaded.
@@ -208,7 +210,8 @@ public:
     // process that has shown a panel. One at a time; each opening or close starts it if none runs.
     void vigiar_ociosidade();
     void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
-    void refocar_painel_depois(const std::string& rotulo, std::uint64_t geracao);
+    // The opening's timer: shows the panel of that opening if its page has not yet (main thread).
+    void refocar_painel(const std::string& rotulo, std::uint64_t geracao);
     // The pointer left the bar's surface or the peek's: a moment later, a peek still shown
     // closes when the pointer is over neither (the page may never see the pointer go: a
     // compositor reports the bar's leave and enter as the peek maps, and none after).

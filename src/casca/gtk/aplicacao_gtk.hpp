@@ -45,6 +45,11 @@ public:
 
     bool no_principal(std::function<void()> f) override { return fila_->postar(std::move(f)); }
     bool na_thread_principal() const override { return std::this_thread::get_id() == g_thread_principal; }
+    Adiamento depois(std::chrono::milliseconds espera, std::function<void()> f) override {
+        auto cancelado = std::make_shared<std::atomic<bool>>(false);
+        if (!fila_->depois(espera, std::move(f), cancelado)) return {};
+        return Adiamento(std::move(cancelado));
+    }
 
     void emitir(std::string evento, nucleo::Json payload) override {
         entregar_depois(EventoApp{std::move(evento), std::move(payload), std::nullopt, ""});

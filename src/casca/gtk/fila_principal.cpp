@@ -1,5 +1,7 @@
 #include "casca/gtk/fila_principal.hpp"
 
+#include <algorithm>
+
 #include "nucleo/thread.hpp"
 
 namespace trelvo::casca::gtk {
@@ -20,12 +22,55 @@ bool FilaPrincipal::postar(std::function<void()> f) {
     return true;
 }
 
+namespace {
+
+struct DadoDoTemporizador {
+    std::weak_ptr<FilaPrincipal> fila;
+    std::uint64_t id;
+};
+
+}  // namespace
+
+bool FilaPrincipal::depois(std::chrono::milliseconds espera, std::function<void()> f,
+                           std::shared_ptr<std::atomic<bool>> cancelado) {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lk(m_);
+        if (encerrada_) return false;
+        id = ++proximo_temporizador_;
+        temporizadores_.emplace(id, Temporizador{std::move(f), std::move(cancelado)});
+    }
+    const auto ms = static_cast<guint>(std::clamp<std::chrono::milliseconds::rep>(espera.count(), 0, G_MAXUINT));
+    // The default context is the main thread's loop; adding to it from another thread is safe.
+    g_timeout_add_full(G_PRIORITY_DEFAULT, ms, &FilaPrincipal::disparar, new DadoDoTemporizador{weak_from_this(), id},
+                       [](gpointer p) { delete static_cast<DadoDoTemporizador*>(p); });
+    return true;
+}
+
+gboolean FilaPrincipal::disparar(gpointer p) {
+    const auto* dado = static_cast<DadoDoTemporizador*>(p);
+    auto self = dado->fila.lock();
+    if (!self) return G_SOURCE_REMOVE;
+    Temporizador t;
+    {
+        std::lock_guard lk(self->m_);
+        auto it = self->temporizadores_.find(dado->id);
+        if (it == self->temporizadores_.end()) return G_SOURCE_REMOVE;  // dropped at the close
+        t = std::move(it->second);
+        self->temporizadores_.erase(it);
+    }
+    if (!t.cancelado->load()) nucleo::executar_protegido(kOrigemLog, t.f);
+    return G_SOURCE_REMOVE;
+}
+
 void FilaPrincipal::encerrar() {
     std::deque<std::function<void()>> descartadas;
+    std::map<std::uint64_t, Temporizador> temporizadores;
     {
         std::lock_guard lk(m_);
         encerrada_ = true;
         descartadas.swap(fila_);
+        temporizadores.swap(temporizadores_);
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +17,9 @@ namespace trelvo::casca::gtk {
 class FilaPrincipal : public std::enable_shared_from_this<FilaPrincipal> {
 public:
     bool postar(std::function<void()> f);
+    // A GLib timeout on the main loop; its closure is dropped by encerrar.
+    bool depois(std::chrono::milliseconds espera, std::function<void()> f,
+                std::shared_ptr<std::atomic<bool>> cancelado);
     void encerrar();
     bool encerrada() const {
         std::lock_guard lk(m_);
@@ -21,9 +28,17 @@ public:
 
 private:
     static gboolean drenar(gpointer p);
+    static gboolean disparar(gpointer p);
+
+    struct Temporizador {
+        std::function<void()> f;
+        std::shared_ptr<std::atomic<bool>> cancelado;
+    };
 
     mutable std::mutex m_;
     std::deque<std::function<void()>> fila_;
+    std::map<std::uint64_t, Temporizador> temporizadores_;
+    std::uint64_t proximo_temporizador_ = 0;
     bool agendada_ = false;
     bool encerrada_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// A panel service over the headless shell, a fake clock, a scripted window in
-// front and background tasks kept for the test to run by hand.
+// A panel service over the headless shell, a fake clock (the shell's timers
+// too run by it), a scripted window in front and background tasks kept for the
+// test to run by hand.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -40,6 +41,7 @@ struct AmbientePaineis {
         main.rotulo = "main";
         c.contexto.janelas.push_back(main);
         app = casca::AplicacaoFalsa::criar(std::move(c)).valor();
+        app->usar_relogio(relogio);
         barra.retangulo_da_barra.gravar(ret);
         barra.na_base = na_base;
         barra.dpi_da_barra = dpi;
@@ -63,6 +65,20 @@ struct AmbientePaineis {
             return i == nucleo::IdiomaConfig::PtBr || (i == nucleo::IdiomaConfig::Sistema && portugues_do_sistema);
         };
         p = instalar_paineis(*app, barra, std::move(op));
+    }
+
+    // Moves the clock on and runs the shell's timers that fell due, then the
+    // main-thread queue; how many timers ran.
+    int avancar(std::chrono::milliseconds ms) {
+        relogio.avancar(ms);
+        const auto n = app->rodar_temporizadores();
+        app->processar_fila();
+        return static_cast<int>(n);
+    }
+    // The shell's timers waiting for exactly this long.
+    int adiados(std::chrono::milliseconds espera) {
+        const auto v = app->temporizadores();
+        return static_cast<int>(std::count(v.begin(), v.end(), espera));
     }
 
     std::vector<std::string> nomes_das_tarefas() {

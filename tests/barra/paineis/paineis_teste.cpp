@@ -198,7 +198,8 @@ TEST(Abertura, recusas_e_anuncios) {
     ASSERT_FALSE(recebidos.empty());
     EXPECT_EQ(recebidos.back().nome, "painel-abrir");
     EXPECT_EQ(nucleo::json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
-    EXPECT_EQ(amb.nomes_das_tarefas(), (std::vector<std::string>{"painel-ocioso", "painel-reserva"}));
+    EXPECT_EQ(amb.nomes_das_tarefas(), std::vector<std::string>{"painel-ocioso"});
+    EXPECT_EQ(amb.app->temporizadores(), std::vector<std::chrono::milliseconds>{1500ms}) << "the spare's build";
     // Not shown by the opening; created hidden, undecorated, on top, off the taskbar.
     const auto& o = j->opcoes();
     EXPECT_FALSE(o.visivel);
@@ -237,9 +238,9 @@ TEST(Abertura, refoco_mostra_depois_de_700_ms) {
     ASSERT_TRUE(amb.abrir("clima"));
     auto j = amb.janela("painel-1");
     amb.frente->definir(amb.nativa("painel-1"));  // the focus request will work
-    ASSERT_EQ(amb.rodar("painel-refocar"), 1);
-    amb.app->processar_fila();
-    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(700ms));
+    EXPECT_EQ(amb.avancar(699ms), 0);
+    EXPECT_TRUE(j->operacoes().empty());
+    EXPECT_EQ(amb.avancar(1ms), 1) << "the re-focus, on the shell's timer";
     EXPECT_EQ(j->operacoes(), (std::vector<std::string>{"mostrar_sem_foco", "focar"}));
     EXPECT_TRUE(amb.p->painel_atual_com_foco("painel-1"));
     // painel_pronto afterwards does not focus it again.
@@ -263,7 +264,9 @@ TEST(Abertura, olhada_aparece_sem_foco) {
 
 TEST(Reserva, caminho_da_janela_reserva) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(3000ms);
+    amb.p->preparar_painel_reserva_depois(3000ms);
+    EXPECT_FALSE(amb.p->painel_reserva());
+    EXPECT_EQ(amb.avancar(3000ms), 1);
     // Two spares, the first built taken first.
     ASSERT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
     ASSERT_EQ(amb.p->painel_reserva(), "painel-1");
@@ -274,7 +277,7 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_TRUE(reserva->opcoes().oculta_mapeada);
     EXPECT_TRUE(reserva->opcoes().fundo_da_pagina) << "shown before its page painted, a panel is never white";
     // A second builder finds the spares and makes nothing.
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     EXPECT_EQ(amb.app->rotulos().size(), 3u);
 
     ASSERT_TRUE(amb.abrir("clima", false, 100));
@@ -289,10 +292,10 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_TRUE(amb.tem_operacao("painel-1", "reciclar")) << "the replaced panel was closed";
     EXPECT_EQ(reserva->cargas(), 2);
     EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1");
-    amb.relogio.avancar(1ms);
-    EXPECT_EQ(amb.rodar("painel-reserva"), 2);
+    EXPECT_EQ(amb.adiados(1500ms), 2) << "a build after each opening";
+    EXPECT_EQ(amb.adiados(700ms), 2) << "a re-focus after each opening";
+    EXPECT_EQ(amb.avancar(1500ms), 4);
     EXPECT_FALSE(amb.p->painel_reserva()) << "nothing is built while it is on its way";
-    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(3000ms + 1ms + 3000ms));
     amb.p->pagina_sem_assunto("painel-1");
     EXPECT_EQ(amb.p->painel_reserva(), "painel-1");
     EXPECT_FALSE(amb.p->reserva_reciclada());
@@ -302,16 +305,16 @@ TEST(Reserva, caminho_da_janela_reserva) {
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->painel_reserva());
     EXPECT_EQ(amb.p->rotulo_atual(), "painel-2") << "the spare's destruction leaves the current panel alone";
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     EXPECT_EQ(amb.p->painel_reserva(), "painel-3");
 
     // A failed build is dropped and the next builder may try again.
     (void)amb.janela("painel-3")->fechar();
     amb.app->processar_fila();
     amb.app->falhar_proxima_criacao("sem recursos");
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     EXPECT_FALSE(amb.p->painel_reserva());
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     EXPECT_EQ(amb.p->painel_reserva(), "painel-5") << "the failed build used up its label";
 }
 
@@ -328,8 +331,8 @@ struct RenovacaoDoProcesso : ::testing::Test {
     }
     // Opens a panel on the spare and returns its label; `fechar` closes it again.
     std::string abrir_pela_reserva(bool fechar = true) {
-        amb.rodar("painel-reserva");
-        amb.p->preparar_painel_reserva(0ms);
+        amb.avancar(1500ms);
+        amb.p->preparar_painel_reserva();
         const auto reserva = amb.p->painel_reserva();
         EXPECT_TRUE(reserva);
         EXPECT_TRUE(amb.abrir("clima"));
@@ -355,7 +358,7 @@ struct RenovacaoDoProcesso : ::testing::Test {
         }
         EXPECT_EQ(amb.app->janelas_criadas() - vistas, static_cast<int>(kReservasDePaineis))
             << "the spares' views for the process's openings";
-        amb.p->preparar_painel_reserva(0ms);
+        amb.p->preparar_painel_reserva();
     }
 };
 
@@ -391,7 +394,7 @@ TEST_F(RenovacaoDoProcesso, a_nova_reserva_substitui_a_antiga_quando_carregada) 
 TEST_F(RenovacaoDoProcesso, nunca_com_um_painel_aberto) {
     for (std::uint32_t i = 0; i + 1 < kAberturasPorProcessoDePaineis; ++i) abrir_pela_reserva();
     const auto aberto = abrir_pela_reserva(false);
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     amb.rodar("painel-renovar");
     EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process while a panel shows";
     amb.p->fechar_painel_atual(false);
@@ -410,7 +413,7 @@ TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
     ASSERT_TRUE(nova);
     const auto aberto = abrir_pela_reserva(false);
     EXPECT_EQ(aberto, antiga);
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     const auto extra = amb.p->painel_reserva();
     ASSERT_TRUE(extra);
     EXPECT_EQ(processo(*extra), processo(aberto)) << "not built in a process still starting";
@@ -504,7 +507,7 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
     amb.p->pagina_sem_assunto(*nova);
     EXPECT_EQ(amb.rodar("painel-renovar"), 0);
     abrir_pela_reserva();
-    amb.rodar("painel-reserva");  // the spare comes first
+    amb.avancar(1500ms);  // the spare comes first
     EXPECT_GE(amb.rodar("painel-renovar"), 1);
     EXPECT_TRUE(amb.p->reserva_seguinte());
 }
@@ -517,7 +520,7 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
 // is the next.
 TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);  // painel-1 and painel-2
+    amb.p->preparar_painel_reserva();  // painel-1 and painel-2
     const int vistas = amb.app->janelas_criadas();
     auto um = amb.janela("painel-1");
 
@@ -532,7 +535,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     EXPECT_FALSE(um->visivel().valor());
     EXPECT_EQ(um->cargas(), 2) << "its page loads again";
     EXPECT_EQ(amb.p->reserva_reciclada(), "painel-1");
-    EXPECT_EQ(amb.rodar("painel-reserva"), 1);
+    amb.avancar(1500ms);
     EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "no spare built while it is on its way";
     amb.p->pagina_sem_assunto("painel-1");
     EXPECT_EQ(amb.p->painel_reserva(), "painel-1");
@@ -552,7 +555,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     amb.app->processar_fila();
     amb.p->pagina_sem_assunto("painel-1");
     EXPECT_EQ(amb.p->paineis_reserva(), (std::vector<std::string>{"painel-2", "painel-1"}));
-    EXPECT_GE(amb.rodar("painel-reserva"), 1);
+    EXPECT_GE(amb.avancar(1500ms), 1);
     for (const char* w : {"midia", "agenda", "clima"}) {
         SCOPED_TRACE(w);
         ASSERT_TRUE(amb.abrir(w));
@@ -561,7 +564,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
         amb.p->fechar_painel(aberto, true);
         amb.app->processar_fila();
         amb.p->pagina_sem_assunto(aberto);
-        amb.rodar("painel-reserva");
+        amb.avancar(1500ms);
         amb.relogio.avancar(1s);
     }
     EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "none made for the later openings";
@@ -579,7 +582,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
     EXPECT_FALSE(amb.p->reserva_reciclada());
     amb.p->pagina_sem_assunto(ultimo);  // too late: changes nothing
     EXPECT_EQ(amb.p->paineis_reserva().size(), 1u);
-    EXPECT_GE(amb.rodar("painel-reserva"), 1);
+    EXPECT_GE(amb.avancar(1500ms), 1);
     EXPECT_EQ(amb.p->paineis_reserva().size(), 2u) << "a new spare in its place";
 }
 
@@ -588,7 +591,7 @@ TEST(Reciclagem, fechado_vira_a_proxima_reserva) {
 // of its item make no view after the two spares, and each opening takes a spare.
 TEST(Reciclagem, menu_e_o_painel_do_seu_item_sem_vista_nova) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     const int vistas = amb.app->janelas_criadas();
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -604,7 +607,7 @@ TEST(Reciclagem, menu_e_o_painel_do_seu_item_sem_vista_nova) {
         amb.p->fechar_painel(galeria, true);
         amb.app->processar_fila();
         EXPECT_EQ(amb.p->reservas_recicladas(), (std::vector<std::string>{menu, galeria}));
-        amb.rodar("painel-reserva");
+        amb.avancar(1500ms);
         amb.p->pagina_sem_assunto(menu);
         amb.p->pagina_sem_assunto(galeria);
         amb.relogio.avancar(1500ms);
@@ -616,7 +619,7 @@ TEST(Reciclagem, menu_e_o_painel_do_seu_item_sem_vista_nova) {
 // events are gone, and its page's late calls (and its 700 ms re-focus) never touch the next panel.
 TEST(Reciclagem, nada_do_painel_anterior) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     ASSERT_TRUE(amb.abrir("clima"));
     auto j = amb.janela("painel-1");
     const auto assuntos = [&] {
@@ -642,24 +645,10 @@ TEST(Reciclagem, nada_do_painel_anterior) {
     ASSERT_TRUE(ab);
     EXPECT_EQ(ab->widget, "midia");
     // The first panel's re-focus comes while the second's page is still painting: it shows nothing.
-    std::vector<Tarefa> refocos;
-    {
-        std::lock_guard lk(amb.m);
-        for (auto it = amb.tarefas.begin(); it != amb.tarefas.end();) {
-            if (it->nome == "painel-refocar") {
-                refocos.push_back(std::move(*it));
-                it = amb.tarefas.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    ASSERT_EQ(refocos.size(), 2u);
-    refocos[0].corpo();
-    amb.app->processar_fila();
+    EXPECT_EQ(amb.adiados(700ms), 1) << "the second's";
+    EXPECT_EQ(amb.avancar(0ms), 1) << "the first's, due a while ago";
     EXPECT_FALSE(j->visivel().valor()) << "the first panel's re-focus showed the second before it painted";
-    refocos[1].corpo();
-    amb.app->processar_fila();
+    EXPECT_GE(amb.avancar(700ms), 1);
     EXPECT_TRUE(j->visivel().valor()) << "its own re-focus shows it";
 }
 
@@ -667,7 +656,7 @@ TEST(Reciclagem, nada_do_painel_anterior) {
 // again: neither the panel's 700 ms re-focus nor a late ready of its page.
 TEST(Reciclagem, nao_reaparece_enquanto_grava) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);
+    amb.p->preparar_painel_reserva();
     ASSERT_TRUE(amb.abrir("notas"));
     auto j = amb.janela("painel-1");
     std::function<void()> gravou;
@@ -675,7 +664,8 @@ TEST(Reciclagem, nao_reaparece_enquanto_grava) {
     amb.p->fechar_painel("painel-1", true);
     amb.app->processar_fila();
     ASSERT_TRUE(gravou) << "the page is writing what it holds";
-    EXPECT_EQ(amb.rodar("painel-refocar"), 1);
+    EXPECT_EQ(amb.adiados(700ms), 1);
+    EXPECT_GE(amb.avancar(700ms), 1);
     amb.p->painel_pronto("painel-1");
     amb.app->processar_fila();
     EXPECT_FALSE(j->visivel().valor()) << "shown again while closing";
@@ -717,9 +707,8 @@ TEST(Fechamento, pedido_durante_a_abertura) {
         EXPECT_EQ(cartao.esc, c.esc);
         EXPECT_FALSE(amb.p->rotulo_atual());
         EXPECT_EQ(amb.p->fase(), FasePainel::estavel);
-        auto nomes = amb.nomes_das_tarefas();
-        EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 2);
-        EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-refocar"), 1) << "only the first opening";
+        EXPECT_EQ(amb.adiados(1500ms), 2);
+        EXPECT_EQ(amb.adiados(700ms), 1) << "only the first opening";
         // The cards: open 1, open 2, closed 2 (the replaced one is never announced closed).
         auto cartoes = amb.cartoes();
         ASSERT_EQ(cartoes.size(), 3u);
@@ -742,8 +731,7 @@ TEST(Fechamento, janela_destruida_durante_a_abertura) {
     EXPECT_FALSE(amb.p->abertura_pendente("painel-2")) << "no subject is recorded for a window already gone";
     EXPECT_FALSE(amb.p->rotulo_atual());
     EXPECT_EQ(nucleo::json_compacto(amb.cartoes().back()), R"({"geracao":2,"aberto":false,"esc":false,"widget":null})");
-    auto nomes = amb.nomes_das_tarefas();
-    EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "painel-reserva"), 1) << "only the first opening ended";
+    EXPECT_EQ(amb.adiados(1500ms), 1) << "only the first opening ended";
 }
 
 TEST(Fechamento, escape_olhada_e_paineis_que_nao_sao_atuais) {
@@ -821,7 +809,7 @@ TEST(Fechamento, olhada_fecha_com_o_ponteiro_longe_da_barra_e_dela) {
 
 TEST(Destruicao, atual_substituido_e_reserva) {
     AmbientePaineis amb;
-    amb.p->preparar_painel_reserva(0ms);  // painel-1 and painel-2, the spares
+    amb.p->preparar_painel_reserva();  // painel-1 and painel-2, the spares
     for (const char* r : {"painel-1", "painel-2"}) (void)amb.janela(r)->fechar();
     amb.app->processar_fila();
     EXPECT_FALSE(amb.p->painel_reserva());
@@ -1116,8 +1104,7 @@ TEST(Ajuste, pronto_com_tamanho) {
         j->definir_monitor_atual(casca::Monitor{0, 0, 1920, 1080, 1.0});
         if (c.ja_visivel) {
             amb.frente->definir(amb.nativa("painel-1"));
-            ASSERT_EQ(amb.rodar("painel-refocar"), 1);
-            amb.app->processar_fila();
+            ASSERT_EQ(amb.avancar(700ms), 1);
         }
         j->limpar_operacoes();
         auto st = amb.p->painel_pronto("painel-1", c.altura, c.largura);

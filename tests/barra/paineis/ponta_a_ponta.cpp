@@ -204,7 +204,7 @@ int main() {
                     "barra docada no topo");
 
         // The spare panel is built hidden and its page loads while it waits.
-        preparar_painel_reserva(*app, 0ms);
+        paineis->preparar_painel_reserva();
         e.verificar(paineis->painel_reserva() == std::optional<std::string>("painel-1"), "janela reserva criada");
         e.verificar(carregada("painel-1"), "página da reserva carregada enquanto oculta");
         auto painel = app->janela("painel-1");
