@@ -39,25 +39,14 @@ void FilaDoGancho::fechar() {
     std::lock_guard lk(t.m);
     auto it = t.filas.find(id_);
     if (it != t.filas.end() && it->second == this) t.filas.erase(it);
-    std::lock_guard lq(m_);
-    aberta_ = false;
 }
 
 MensagemGancho FilaDoGancho::receber() {
-    std::unique_lock lk(m_);
-    cv_.wait(lk, [&] { return !mensagens_.empty(); });
-    auto m = mensagens_.front();
-    mensagens_.pop_front();
-    return m;
+    for (;;)
+        if (auto m = mensagens_.receber()) return *m;
 }
 
-std::optional<MensagemGancho> FilaDoGancho::tentar_receber() {
-    std::lock_guard lk(m_);
-    if (mensagens_.empty()) return std::nullopt;
-    auto m = mensagens_.front();
-    mensagens_.pop_front();
-    return m;
-}
+std::optional<MensagemGancho> FilaDoGancho::tentar_receber() { return mensagens_.tentar_receber(); }
 
 void FilaDoGancho::ao_entregar(std::function<void()> f) {
     std::lock_guard lk(m_);
@@ -65,14 +54,12 @@ void FilaDoGancho::ao_entregar(std::function<void()> f) {
 }
 
 bool FilaDoGancho::entregar(MensagemGancho m) {
+    if (!mensagens_.enviar(m)) return false;
     std::function<void()> acordar;
     {
         std::lock_guard lk(m_);
-        if (!aberta_) return false;
-        mensagens_.push_back(m);
         acordar = ao_entregar_;
     }
-    cv_.notify_one();
     if (acordar) acordar();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "nucleo/caixa.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/trava.hpp"
 
@@ -47,10 +48,9 @@ private:
     friend bool postar_ao_gancho(std::uint32_t, MensagemGancho);
     bool entregar(MensagemGancho m);
     std::uint32_t id_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<MensagemGancho> mensagens_;
-    bool aberta_ = true;
+    // Never closed: a post reaches it only through the table, which fechar leaves.
+    nucleo::CaixaDeMensagens<MensagemGancho> mensagens_;
+    std::mutex m_;  // ao_entregar_
     std::function<void()> ao_entregar_;
 };
 

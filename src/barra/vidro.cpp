@@ -216,36 +216,13 @@ ResultadoCaptura capturar_uma_vez(plataforma::CapturaDoVidro& c, EstadoVidro& e,
     return res;
 }
 
-void CanalDoVidro::acordar() {
-    {
-        std::lock_guard lk(m_);
-        pendente_ = true;  // a second wake-up while one is pending is the same wake-up
-    }
-    cv_.notify_one();
-}
+void CanalDoVidro::acordar() { (void)caixa_.enviar(std::monostate{}); }
 
-bool CanalDoVidro::esperar(std::optional<Instante> ate) {
-    std::unique_lock lk(m_);
-    const auto pronto = [this] { return pendente_ || fechado_; };
-    if (ate) cv_.wait_until(lk, *ate, pronto);
-    else cv_.wait(lk, pronto);
-    const bool acordou = pendente_ || fechado_;
-    pendente_ = false;
-    return acordou;
-}
+bool CanalDoVidro::esperar(std::optional<Instante> ate) { return caixa_.receber_ate(ate) || caixa_.fechada(); }
 
-void CanalDoVidro::fechar() {
-    {
-        std::lock_guard lk(m_);
-        fechado_ = true;
-    }
-    cv_.notify_all();
-}
+void CanalDoVidro::fechar() { caixa_.fechar(); }
 
-bool CanalDoVidro::fechado() const {
-    std::lock_guard lk(m_);
-    return fechado_;
-}
+bool CanalDoVidro::fechado() const { return caixa_.fechada(); }
 
 void capturar_vidro(CanalDoVidro& canal, plataforma::CapturaDoVidro& c, EstadoVidro& e, OpcoesTrabalhoVidro op) {
     AgendaDoVidro agenda(op.agora(), op.agora_ms_utc());

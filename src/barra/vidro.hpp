@@ -12,8 +12,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "nucleo/caixa.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/registro.hpp"
@@ -161,9 +163,8 @@ public:
     bool fechado() const;
 
 private:
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    bool pendente_ = false, fechado_ = false;
+    // A second wake-up while one is pending is the same wake-up.
+    nucleo::CaixaDeMensagens<std::monostate> caixa_{1, nucleo::QuandoCheia::descartar_a_mais_antiga};
 };
 
 // The worker: bursts after wake-ups, one capture every 30 s otherwise,

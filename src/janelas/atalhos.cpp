@@ -30,48 +30,6 @@ std::string espacos(int n) { return std::string(static_cast<std::size_t>(n), ' '
 
 }  // namespace
 
-bool CanalGancho::enviar(MensagemGancho m) {
-    {
-        std::lock_guard lk(m_);
-        if (!receptor_vivo_) return false;
-        fila_.push_back(std::move(m));
-    }
-    cv_.notify_one();
-    return true;
-}
-
-std::optional<MensagemGancho> CanalGancho::receber_por(std::chrono::milliseconds espera) {
-    std::unique_lock lk(m_);
-    cv_.wait_for(lk, espera, [&] { return !fila_.empty() || acordado_; });
-    acordado_ = false;
-    if (fila_.empty()) return std::nullopt;
-    auto m = std::move(fila_.front());
-    fila_.pop_front();
-    return m;
-}
-
-std::optional<MensagemGancho> CanalGancho::tentar_receber() {
-    std::lock_guard lk(m_);
-    if (fila_.empty()) return std::nullopt;
-    auto m = std::move(fila_.front());
-    fila_.pop_front();
-    return m;
-}
-
-void CanalGancho::acordar() {
-    {
-        std::lock_guard lk(m_);
-        acordado_ = true;
-    }
-    cv_.notify_all();
-}
-
-void CanalGancho::fechar_receptor() {
-    std::lock_guard lk(m_);
-    receptor_vivo_ = false;
-    fila_.clear();
-}
-
 std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia) {
     if (frequencia == 0 || ticks <= 0) return 0;
     return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000u / frequencia);

@@ -16,6 +16,7 @@
 
 #include "barra/vigia.hpp"
 #include "janelas/gancho.hpp"
+#include "nucleo/caixa.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
 
@@ -32,25 +33,10 @@ struct MensagemGancho {
     EventoGancho evento;
 };
 
-// Unbounded, first in first out; one sender, one receiver. The sender learns
-// when the receiver is gone.
-class CanalGancho {
-public:
-    bool enviar(MensagemGancho m);
-    // Waits up to `espera` for the first message, or until acordar.
-    std::optional<MensagemGancho> receber_por(std::chrono::milliseconds espera);
-    std::optional<MensagemGancho> tentar_receber();
-    void fechar_receptor();
-    // Ends the receiver's wait under way, or its next one, without a message.
-    void acordar();
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<MensagemGancho> fila_;
-    bool receptor_vivo_ = true;
-    bool acordado_ = false;
-};
+// From the hook's observer to the bar's step: one sender, one receiver; the
+// receiver closes it when it goes, and the sender learns it from enviar.
+// Unbounded: the observer sends what the hook's own ring held.
+using CanalGancho = nucleo::CaixaDeMensagens<MensagemGancho>;
 
 // Microseconds of a counter difference; 0 when negative or without a frequency.
 std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia);

@@ -310,39 +310,25 @@ void GrupoDeThreads::parar_e_juntar() {
 }
 
 bool FilaSerial::entregar(std::function<void()> trabalho) {
-    {
-        std::lock_guard lk(m_);
-        if (parada_) return false;
-        if (!iniciada_) {
-            if (!trabalhador_.iniciar([this] { executar(); })) return false;
-            iniciada_ = true;
-        }
-        fila_.push_back(std::move(trabalho));
+    std::lock_guard lk(m_);
+    if (fila_.fechada()) return false;
+    if (!iniciada_) {
+        if (!trabalhador_.iniciar([this] { executar(); })) return false;
+        iniciada_ = true;
     }
-    cv_.notify_one();
-    return true;
+    return fila_.enviar(std::move(trabalho));
 }
 
 void FilaSerial::executar() {
-    for (;;) {
-        std::function<void()> trabalho;
-        {
-            std::unique_lock lk(m_);
-            cv_.wait(lk, [this] { return parada_ || !fila_.empty(); });
-            if (fila_.empty()) return;  // stopped and drained
-            trabalho = std::move(fila_.front());
-            fila_.pop_front();
-        }
-        executar_protegido(origem_, trabalho);
-    }
+    // None once stopped and drained.
+    while (auto trabalho = fila_.receber()) executar_protegido(origem_, *trabalho);
 }
 
 void FilaSerial::parar() {
     {
         std::lock_guard lk(m_);
-        parada_ = true;
+        fila_.fechar();
     }
-    cv_.notify_all();
     // Stopped by its own work: the thread ends when that returns.
     trabalhador_.parar();
 }

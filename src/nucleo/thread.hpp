@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "nucleo/caixa.hpp"
 #include "nucleo/parada.hpp"
 #include "nucleo/resultado.hpp"
 
@@ -176,10 +177,8 @@ private:
     void executar();
 
     const std::string origem_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> fila_;
-    bool parada_ = false;
+    std::mutex m_;  // the thread's start and the close
+    CaixaDeMensagens<std::function<void()>> fila_;
     bool iniciada_ = false;
     Trabalhador trabalhador_;
 };

@@ -344,23 +344,21 @@ nucleo::Status CanalAvisos::programar_avisos(nucleo::Json pedidos) {
     auto lista = ler_pedidos(pedidos);
     if (!lista) return nucleo::erro(nucleo::texto_erro_argumento("programar_avisos_agenda", "pedidos", lista.erro()));
     std::lock_guard lk(m_);
-    if (fechado_) return nucleo::erro(std::string(kCanalFechado));
+    if (caixa_.fechada()) return nucleo::erro(std::string(kCanalFechado));
     if (!iniciado_) {
         if (lista->empty()) return nucleo::Status::sucesso();
         if (auto s = trabalhador_.iniciar([this] { rodar(); }); !s) return s;
         iniciado_ = true;
     }
-    caixa_.push_back(std::move(*lista));
-    cv_.notify_all();
+    if (!caixa_.enviar(std::move(*lista))) return nucleo::erro(std::string(kCanalFechado));
     return nucleo::Status::sucesso();
 }
 
 void CanalAvisos::parar() {
     {
         std::lock_guard lk(m_);
-        fechado_ = true;
+        caixa_.fechar();
     }
-    cv_.notify_all();
     trabalhador_.parar();
 }
 
@@ -368,19 +366,10 @@ void CanalAvisos::rodar() {
     TrabalhoDeAvisos trabalho(*d_.acoes, registro_, d_.opcoes_da_agenda);
     std::optional<std::uint64_t> proximo;
     for (;;) {
-        std::optional<std::vector<Pedido>> nova;
-        {
-            std::unique_lock lk(m_);
-            const auto chegou = [this] { return fechado_ || !caixa_.empty(); };
-            if (!proximo) cv_.wait(lk, chegou);
-            else cv_.wait_for(lk, std::chrono::milliseconds(espera_ate(*proximo, agora_ms())), chegou);
-            if (fechado_) return;
-            if (!caixa_.empty()) {
-                // Only the newest of the lists queued meanwhile counts.
-                nova = std::move(caixa_.back());
-                caixa_.clear();
-            }
-        }
+        std::optional<std::vector<Pedido>> nova =
+            proximo ? caixa_.receber_por(std::chrono::milliseconds(espera_ate(*proximo, agora_ms())))
+                    : caixa_.receber();
+        if (caixa_.fechada()) return;
         if (nova) trabalho.receber(std::move(*nova));
         // One failed pass must not end the thread: the channel would stay
         // closed for the rest of the run and every later list would be lost.

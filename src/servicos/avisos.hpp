@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "aplicacao/servicos.hpp"
+#include "nucleo/caixa.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/resultado.hpp"
@@ -192,11 +193,10 @@ private:
 
     Dependencias d_;
     RegistroDeAvisos registro_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<std::vector<Pedido>> caixa_;
+    std::mutex m_;  // the worker's start and the close
+    // The page's lists: only the newest waiting one counts.
+    nucleo::CaixaDeMensagens<std::vector<Pedido>> caixa_{1, nucleo::QuandoCheia::descartar_a_mais_antiga};
     bool iniciado_ = false;
-    bool fechado_ = false;
     nucleo::Trabalhador trabalhador_{"agenda-avisos", "agenda"};
 };
 

@@ -309,7 +309,7 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
 TEST(Observador, TerminaQuandoOReceptorSome) {
     EstadoGancho g;
     CanalGancho canal;
-    canal.fechar_receptor();
+    canal.fechar();
     g.fila.empurrar(Texto{});
     observar_fila_do_gancho(g.fila, canal, 0, {}, {}, [] { return 0u; });  // returns at once
     SUCCEED();
