@@ -122,6 +122,13 @@ bool ServicoPaineis::esperar(std::chrono::milliseconds tempo) {
     return relogio().dormir(tempo, aplicacao::tarefas_do_app(app_)->sinal());
 }
 
+casca::Adiamento ServicoPaineis::depois(std::chrono::milliseconds espera, std::function<void()> f) {
+    // Nothing is left to do for a panel once the exit steps have begun.
+    return app_.depois(espera, [this, f = std::move(f)] {
+        if (!aplicacao::tarefas_do_app(app_)->parado()) f();
+    });
+}
+
 nucleo::IdJanela ServicoPaineis::em_frente() { return op_.em_frente ? op_.em_frente->em_frente() : 0; }
 
 void ServicoPaineis::emitir_cartao_aberto(const PainelAtual& p, std::string_view origem, const std::string& rotulo) {
@@ -382,8 +389,7 @@ void ServicoPaineis::tornar_reserva(const std::string& rotulo) {
         return;
     }
     if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis && !rotulo_atual()) {
-        auto self = shared_from_this();
-        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
+        renovar_processo_depois();
     }
 }
 
@@ -537,7 +543,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         // The page still gets its subject through painel_abertura.
     }
     const bool menu = p.widget.starts_with("menu-") || p.widget == "barra-menu" || p.widget.starts_with("barra-menu-");
-    if (!menu) (void)app_.depois(kAtrasoRefoco, [self, rotulo, geracao] { self->refocar_painel(rotulo, geracao); });
+    if (!menu) (void)depois(kAtrasoRefoco, [self, rotulo, geracao] { self->refocar_painel(rotulo, geracao); });
     preparar_painel_reserva_depois(kAtrasoReserva);
     return nucleo::Status::sucesso();
 }
@@ -553,7 +559,7 @@ void ServicoPaineis::refocar_painel(const std::string& rotulo, std::uint64_t ger
 
 void ServicoPaineis::preparar_painel_reserva_depois(std::chrono::milliseconds atraso) {
     auto self = shared_from_this();
-    (void)app_.depois(atraso, [self] { self->preparar_painel_reserva(); });
+    (void)depois(atraso, [self] { self->preparar_painel_reserva(); });
 }
 
 void ServicoPaineis::preparar_painel_reserva() {
@@ -600,13 +606,16 @@ void ServicoPaineis::preparar_painel_reserva() {
         }
     }
     if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis && !rotulo_atual()) {
-        auto self = shared_from_this();
-        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
+        renovar_processo_depois();
     }
 }
 
-void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atraso, bool ocioso) {
-    if (!esperar(atraso)) return;
+void ServicoPaineis::renovar_processo_depois() {
+    auto self = shared_from_this();
+    (void)depois(kAtrasoRenovacao, [self] { self->renovar_processo_dos_paineis(); });
+}
+
+void ServicoPaineis::renovar_processo_dos_paineis(bool ocioso) {
     if (aberturas_no_processo_.load() < (ocioso ? 1 : kAberturasPorProcessoDePaineis)) return;
     if (rotulo_atual()) return;    // its close tries again
     if (!reserva_a_mao()) return;  // the spare's build tries again
@@ -639,26 +648,13 @@ void ServicoPaineis::renovar_processo_dos_paineis(std::chrono::milliseconds atra
 }
 
 void ServicoPaineis::marcar_uso() {
-    usos_.fetch_add(1);
-    if (vigia_ociosa_.exchange(true)) return;
     auto self = shared_from_this();
-    iniciar("painel-ocioso", [self] { self->vigiar_ociosidade(); });
-}
-
-void ServicoPaineis::vigiar_ociosidade() {
-    for (;;) {
-        const auto visto = usos_.load();
-        if (!esperar(kOciosoParaRenovar)) {
-            vigia_ociosa_.store(false);
-            return;
-        }
-        if (usos_.load() != visto) continue;  // used meanwhile: idle from then on
-        // A panel left open is not idle: its close starts the watch again.
-        if (!rotulo_atual()) renovar_processo_dos_paineis(0ms, true);
-        vigia_ociosa_.store(false);
-        // A use between the last look and now found the watch still running.
-        if (usos_.load() == visto || vigia_ociosa_.exchange(true)) return;
-    }
+    std::lock_guard lk(m_ocioso_);
+    ocioso_.cancelar();
+    ocioso_ = depois(kOciosoParaRenovar, [self] {
+        // A panel left open is not idle: its close starts the wait again.
+        if (!self->rotulo_atual()) self->renovar_processo_dos_paineis(true);
+    });
 }
 
 void ServicoPaineis::pagina_sem_assunto(const std::string& rotulo) {
@@ -866,10 +862,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
     if (!g) return;
     auto& p = **g;
     if (p.rotulo != rotulo) return;  // a replaced panel or the spare
-    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) {
-        auto self = shared_from_this();
-        iniciar("painel-renovar", [self] { self->renovar_processo_dos_paineis(kAtrasoRenovacao); });
-    }
+    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) renovar_processo_depois();
     if (removida) {
         auto u = ultimo_fechamento_.travar_saudavel();
         if (u) {
@@ -970,9 +963,7 @@ void ServicoPaineis::ponteiro_saiu() {
         geracao = (*g)->cartao.geracao;
     }
     auto self = shared_from_this();
-    iniciar("olhada-ponteiro", [self, geracao] {
-        if (self->esperar(kOlhadaSemPonteiro)) self->fechar_olhada_sem_ponteiro(geracao);
-    });
+    (void)depois(kOlhadaSemPonteiro, [self, geracao] { self->fechar_olhada_sem_ponteiro(geracao); });
 }
 
 void ServicoPaineis::fechar_olhada_sem_ponteiro(std::uint64_t geracao) {

@@ -205,10 +205,9 @@ public:
     // After enough openings (after one when `ocioso`: the panels have been idle a while), with no
     // panel open and a spare at hand, starts the spare that takes the panels to a new web process;
     // it replaces the spare once its page has loaded.
-    void renovar_processo_dos_paineis(std::chrono::milliseconds atraso, bool ocioso = false);
-    // Waits until no panel has been opened or closed for kOciosoParaRenovar, then renews a panels'
-    // process that has shown a panel. One at a time; each opening or close starts it if none runs.
-    void vigiar_ociosidade();
+    void renovar_processo_dos_paineis(bool ocioso = false);
+    // The same on the main loop's timer, a moment after a close or a spare made ready.
+    void renovar_processo_depois();
     void trocar_de_processo(const std::string& nova_reserva, std::uint32_t processo);
     // The opening's timer: shows the panel of that opening if its page has not yet (main thread).
     void refocar_painel(const std::string& rotulo, std::uint64_t geracao);
@@ -250,6 +249,8 @@ private:
     void iniciar(std::string nome, std::function<void()> corpo);
     // Sleeps on the service's clock; false when the exit steps cut it short.
     bool esperar(std::chrono::milliseconds tempo);
+    // The shell's timer, whose run is skipped once the exit steps have begun.
+    casca::Adiamento depois(std::chrono::milliseconds espera, std::function<void()> f);
     bool reserva_a_mao();
     // Windows of the panels' current web process that serve (or will serve) later openings: the
     // spares at hand, the closed panels' windows loading their page again and, when asked, the
@@ -259,7 +260,8 @@ private:
     bool reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo);
     // A window ready to serve as the spare takes the place, unless a spare is at hand.
     void tornar_reserva(const std::string& rotulo);
-    // An opening or a close: the idle watch starts when none runs.
+    // An opening or a close: the idle wait starts again, and once no panel has been opened or
+    // closed for kOciosoParaRenovar a panels' process that has shown a panel is renewed.
     void marcar_uso();
     nucleo::Relogio& relogio() { return *relogio_; }
     bool assunto_mostra(std::string_view widget);
@@ -299,8 +301,8 @@ private:
     std::atomic<std::uint32_t> processo_dos_paineis_{0};  // the group of the panels' web process
     std::atomic<std::uint32_t> aberturas_no_processo_{0};
     std::atomic<std::uint32_t> ultimo_processo_{0};  // the last group started
-    std::atomic<std::uint64_t> usos_{0};             // openings and closes, for the idle watch
-    std::atomic<bool> vigia_ociosa_{false};
+    std::mutex m_ocioso_;
+    casca::Adiamento ocioso_;  // the idle wait's timer, under m_ocioso_
     nucleo::TravaEnvenenavel<std::weak_ptr<casca::Janela>> barra_ouvida_;
 };
 

@@ -198,8 +198,9 @@ TEST(Abertura, recusas_e_anuncios) {
     ASSERT_FALSE(recebidos.empty());
     EXPECT_EQ(recebidos.back().nome, "painel-abrir");
     EXPECT_EQ(nucleo::json_compacto(recebidos.back().payload), R"({"widget":"menu-abc","menuApp":{"app":"x"}})");
-    EXPECT_EQ(amb.nomes_das_tarefas(), std::vector<std::string>{"painel-ocioso"});
-    EXPECT_EQ(amb.app->temporizadores(), std::vector<std::chrono::milliseconds>{1500ms}) << "the spare's build";
+    EXPECT_TRUE(amb.nomes_das_tarefas().empty()) << "no thread only waits";
+    EXPECT_EQ(amb.app->temporizadores(), (std::vector<std::chrono::milliseconds>{1500ms, kOciosoParaRenovar}))
+        << "the spare's build and the idle wait";
     // Not shown by the opening; created hidden, undecorated, on top, off the taskbar.
     const auto& o = j->opcoes();
     EXPECT_FALSE(o.visivel);
@@ -353,7 +354,8 @@ struct RenovacaoDoProcesso : ::testing::Test {
             abrir_pela_reserva();
             EXPECT_FALSE(ultimo_processo.empty()) << "a panel in the bar's process";
             if (i + 1 < kAberturasPorProcessoDePaineis) {
-                EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "renewed after " << i + 1 << " openings";
+                amb.avancar(300ms);
+                EXPECT_FALSE(amb.p->reserva_seguinte()) << "renewed after " << i + 1 << " openings";
             }
         }
         EXPECT_EQ(amb.app->janelas_criadas() - vistas, static_cast<int>(kReservasDePaineis))
@@ -368,7 +370,8 @@ TEST_F(RenovacaoDoProcesso, a_nova_reserva_substitui_a_antiga_quando_carregada) 
     const auto antiga = amb.p->painel_reserva();
     ASSERT_TRUE(antiga);
     EXPECT_EQ(processo(*antiga), primeiro);
-    EXPECT_GE(amb.rodar("painel-renovar"), 1);
+    EXPECT_TRUE(amb.nomes_das_tarefas().empty()) << "the renewal waits on the shell's timer";
+    EXPECT_GE(amb.avancar(300ms), 1);
     const auto nova = amb.p->reserva_seguinte();
     ASSERT_TRUE(nova);
     EXPECT_NE(processo(*nova), primeiro) << "the new spare starts a process of its own";
@@ -386,7 +389,8 @@ TEST_F(RenovacaoDoProcesso, a_nova_reserva_substitui_a_antiga_quando_carregada) 
     // The new process serves the following openings; a panel made without a spare joins it.
     const auto depois = abrir_pela_reserva();
     EXPECT_EQ(depois, *nova);
-    EXPECT_EQ(amb.rodar("painel-renovar"), 0) << "the count starts again";
+    amb.avancar(300ms);
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "the count starts again";
     ASSERT_TRUE(amb.abrir("midia"));
     EXPECT_EQ(processo(*amb.p->rotulo_atual()), ultimo_processo);
 }
@@ -395,11 +399,12 @@ TEST_F(RenovacaoDoProcesso, nunca_com_um_painel_aberto) {
     for (std::uint32_t i = 0; i + 1 < kAberturasPorProcessoDePaineis; ++i) abrir_pela_reserva();
     const auto aberto = abrir_pela_reserva(false);
     amb.p->preparar_painel_reserva();
-    amb.rodar("painel-renovar");
+    amb.avancar(300ms);
     EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process while a panel shows";
     amb.p->fechar_painel_atual(false);
     amb.app->processar_fila();
-    EXPECT_EQ(amb.rodar("painel-renovar"), 1) << "the close brings the renewal";
+    EXPECT_EQ(amb.adiados(300ms), 1) << "the close brings the renewal";
+    EXPECT_GE(amb.avancar(300ms), 1);
     EXPECT_TRUE(amb.p->reserva_seguinte());
 }
 
@@ -408,7 +413,7 @@ TEST_F(RenovacaoDoProcesso, nunca_com_um_painel_aberto) {
 TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
     abrir_ate_renovar();
     const auto antiga = amb.p->painel_reserva();
-    amb.rodar("painel-renovar");
+    amb.avancar(300ms);
     const auto nova = amb.p->reserva_seguinte();
     ASSERT_TRUE(nova);
     const auto aberto = abrir_pela_reserva(false);
@@ -436,24 +441,31 @@ TEST_F(RenovacaoDoProcesso, abertura_durante_a_carga_usa_a_reserva_antiga) {
 // that the program at rest holds what a fresh process holds. Never while a panel shows, and a
 // process that has shown nothing stays.
 TEST_F(RenovacaoDoProcesso, ociosa_passa_a_um_processo_novo) {
-    const auto contar = [&] {
-        const auto v = amb.nomes_das_tarefas();
-        return std::count(v.begin(), v.end(), std::string("painel-ocioso"));
+    // The idle waits: longer than any other timer of the panels.
+    const auto ociosas = [&] {
+        std::vector<std::chrono::milliseconds> v;
+        for (auto t : amb.app->temporizadores())
+            if (t > 10s) v.push_back(t);
+        return v;
     };
     const auto aberto = abrir_pela_reserva(false);
     const std::string primeiro = ultimo_processo;
-    EXPECT_EQ(amb.rodar("painel-ocioso"), 1) << "the opening starts the idle watch";
-    amb.rodar("painel-renovar");
+    EXPECT_EQ(ociosas(), std::vector<std::chrono::milliseconds>{kOciosoParaRenovar - 1s})
+        << "the opening starts the idle wait";
+    EXPECT_GE(amb.avancar(kOciosoParaRenovar), 1);
     EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process while a panel shows";
 
     amb.p->fechar_painel_atual(false);
     amb.app->processar_fila();
     ASSERT_EQ(amb.p->reserva_reciclada(), aberto);
     amb.p->pagina_sem_assunto(aberto);
-    abrir_pela_reserva();  // another opening and close while the watch waits
-    EXPECT_EQ(contar(), 1) << "one watch at a time";
-    EXPECT_EQ(amb.rodar("painel-ocioso"), 1);
-    amb.rodar("painel-renovar");
+    abrir_pela_reserva();  // another opening and close while the wait runs
+    EXPECT_EQ(ociosas(), std::vector<std::chrono::milliseconds>{kOciosoParaRenovar - 1s})
+        << "one wait at a time, from the last use";
+    amb.avancar(kOciosoParaRenovar - 2s);
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "not idle yet";
+    EXPECT_TRUE(amb.nomes_das_tarefas().empty()) << "no thread waits for the idle minute";
+    amb.avancar(1s);
     const auto nova = amb.p->reserva_seguinte();
     ASSERT_TRUE(nova) << "idle after a panel: a spare in a new process";
     EXPECT_NE(processo(*nova), primeiro);
@@ -468,23 +480,22 @@ TEST_F(RenovacaoDoProcesso, ociosa_passa_a_um_processo_novo) {
     for (const auto& antiga : antigas) EXPECT_EQ(processo(antiga), "(closed)") << "the old process goes";
 
     // At rest in the fresh process nothing more is made.
-    EXPECT_EQ(contar(), 0);
-    amb.p->vigiar_ociosidade();
-    amb.rodar("painel-renovar");
-    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a process that showed nothing is renewed";
+    EXPECT_TRUE(ociosas().empty());
+    amb.p->renovar_processo_dos_paineis(true);
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a process that showed nothing stays";
     EXPECT_EQ(abrir_pela_reserva(), *nova) << "the next opening takes the fresh spare";
 }
 
 // One new spare at a time; one whose page never asks for its subject is given up after a minute.
 TEST_F(RenovacaoDoProcesso, nova_reserva_sem_pagina_da_lugar_a_outra) {
     abrir_ate_renovar();
-    amb.rodar("painel-renovar");
+    amb.avancar(300ms);
     const auto nova = amb.p->reserva_seguinte();
     ASSERT_TRUE(nova);
-    amb.p->renovar_processo_dos_paineis(0ms);
+    amb.p->renovar_processo_dos_paineis();
     EXPECT_EQ(amb.p->reserva_seguinte(), nova) << "replaced while on its way";
     amb.relogio.avancar(61s);
-    amb.p->renovar_processo_dos_paineis(0ms);
+    amb.p->renovar_processo_dos_paineis();
     amb.app->processar_fila();
     const auto outra = amb.p->reserva_seguinte();
     ASSERT_TRUE(outra);
@@ -498,7 +509,7 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_sem_pagina_da_lugar_a_outra) {
 // A new spare that goes away before its page loaded lets a later close try again.
 TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
     abrir_ate_renovar();
-    amb.rodar("painel-renovar");
+    amb.avancar(300ms);
     const auto nova = amb.p->reserva_seguinte();
     ASSERT_TRUE(nova);
     (void)amb.janela(*nova)->fechar();
@@ -508,7 +519,7 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
     EXPECT_EQ(amb.rodar("painel-renovar"), 0);
     abrir_pela_reserva();
     amb.avancar(1500ms);  // the spare comes first
-    EXPECT_GE(amb.rodar("painel-renovar"), 1);
+    EXPECT_GE(amb.avancar(300ms), 1);
     EXPECT_TRUE(amb.p->reserva_seguinte());
 }
 
@@ -797,8 +808,8 @@ TEST(Fechamento, olhada_fecha_com_o_ponteiro_longe_da_barra_e_dela) {
         casca::anotar_ponteiro("main", std::nullopt);
         if (c.depois == Onde::barra) casca::anotar_ponteiro("main", casca::Posicao{40, 20});
         if (c.depois == Onde::olhada) casca::anotar_ponteiro("painel-1", casca::Posicao{10, 10});
-        amb.rodar("olhada-ponteiro");
-        amb.app->processar_fila();
+        EXPECT_TRUE(amb.nomes_das_tarefas().empty()) << "no thread waits for the pause";
+        amb.avancar(kOlhadaSemPonteiro);
         EXPECT_EQ(amb.p->cartao_aberto().aberto, c.aberto);
         casca::anotar_ponteiro("main", std::nullopt);
         casca::anotar_ponteiro("painel-1", std::nullopt);
