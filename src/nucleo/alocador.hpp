@@ -1,12 +1,14 @@
 #pragma once
 // The memory allocator's arenas. glibc gives a thread that allocates while
 // another holds its arena an arena of its own, up to eight per core, and every
-// arena keeps the free pages between its live blocks. A program whose short
-// tasks each run on a thread of their own collects dozens of arenas that way,
-// each holding memory it freed: the program grew with every panel opening
-// while what it kept allocated did not. Its threads allocate little and seldom
-// at the same moment, so two arenas (the main thread's and one the others
-// share) serve them without waiting on each other.
+// arena keeps the free pages between its live blocks. The command pool starts
+// a thread for each command that finds none idle (the pages' first reads run
+// dozens at once), beside the program's workers and the threads GLib, GDBus
+// and WebKit run in the process: left alone they made 24 arenas by the time
+// the bar and its spare panel were up and 36 after a short soak, with 5 to
+// 9 MiB free in them. They allocate little and seldom at the same moment, so
+// two arenas (the main thread's and one the others share) serve them without
+// waiting on each other.
 
 namespace trelvo::nucleo {
 
