@@ -8,6 +8,7 @@
 #include <sstream>
 #include <variant>
 
+#include "aplicacao/tarefas.hpp"
 #include "barra/paineis/ambiente.hpp"
 #include "casca/ponteiro.hpp"
 
@@ -317,6 +318,20 @@ TEST(Reserva, caminho_da_janela_reserva) {
     EXPECT_FALSE(amb.p->painel_reserva());
     amb.p->preparar_painel_reserva();
     EXPECT_EQ(amb.p->painel_reserva(), "painel-5") << "the failed build used up its label";
+}
+
+// Once the exit steps have begun, a panel's timer that falls due does nothing: no spare is built
+// and no panel is shown while the program goes.
+TEST(Reserva, nada_depois_do_inicio_da_saida) {
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("clima"));
+    auto j = amb.janela("painel-1");
+    amb.frente->definir(amb.nativa("painel-1"));
+    const int vistas = amb.app->janelas_criadas();
+    aplicacao::parar_tarefas_do_app(*amb.app);
+    EXPECT_GE(amb.avancar(kOciosoParaRenovar), 3) << "the re-focus, the spare's build and the idle wait fell due";
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "a spare built during the exit";
+    EXPECT_TRUE(j->operacoes().empty()) << "a panel shown during the exit";
 }
 
 // The panels' web process is never the bar's, and is replaced once the panels are idle after a
