@@ -84,6 +84,7 @@ struct Estado {
     std::map<std::string, std::vector<nucleo::Json>> eventos;  // label -> {evento, payload}
     std::map<std::string, nucleo::Json> resultados;
     std::map<std::string, nucleo::Json> tamanhos;
+    int prontos = 0;  // painel_pronto calls of the panel pages
     int falhas = 0;
 
     template <typename F>
@@ -138,6 +139,13 @@ int main() {
     };
     c.ao_comando = [estado, &despachante](casca::ChamadaIpc ch) {
         if (ch.comando.rfind("teste_", 0) != 0) {
+            if (ch.comando == "painel_pronto") {
+                {
+                    std::lock_guard lk(estado->m);
+                    ++estado->prontos;
+                }
+                estado->cv.notify_all();
+            }
             nucleo::atender_chamada(despachante, aplicacao::chamada_da_casca(std::move(ch)));
             return;
         }
@@ -165,8 +173,18 @@ int main() {
     std::vector<std::thread> tarefas;
     OpcoesPaineis op;
     op.em_frente = plataforma::criar_janela_em_frente_x11();
+    int aberturas = 0;  // under mt
     op.iniciar_tarefa = [&](std::string nome, std::function<void()> corpo) {
         std::lock_guard lk(mt);
+        if (nome == "painel-refocar") {
+            // Each panel here is shown by its page's ready report, whatever time a loaded machine
+            // takes to paint it: the re-focus that shows a page not ready yet, 700 ms after the
+            // opening, waits for that report (the unit suite runs it on its own clock).
+            corpo = [estado, n = ++aberturas, corpo = std::move(corpo)] {
+                (void)estado->esperar([&] { return estado->prontos >= n; }, 60s);
+                corpo();
+            };
+        }
         tarefas.push_back(nucleo::iniciar_thread(std::move(nome), "painel", std::move(corpo)));
     };
     op.usar_portugues = [](nucleo::IdiomaConfig) { return true; };
