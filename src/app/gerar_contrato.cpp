@@ -9,6 +9,7 @@
 #include "barra/paineis/painel.hpp"
 #include "barra/vidro.hpp"
 #include "ia/uso.hpp"
+#include "janelas/aplicativos_do_menu.hpp"
 #include "janelas/atalhos_do_app.hpp"
 #include "janelas/estado_barra.hpp"
 #include "nucleo/config.hpp"
@@ -41,7 +42,7 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         sistema::ItemRecente, sistema::ConteudoLixeira, sistema::UsoDeApp, sistema::RespostaTempoDeTela,
         // pins and windows (a loose pin as fixar_janela writes it), an app's shortcut list
         janelas::Fixado, nucleo::FixadoSolto, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho,
-        janelas::ListaDoApp,
+        janelas::ListaDoApp, janelas::AppDoMenu,
         // a shortcut's result
         aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
         // the system's language, colours and theme; the open card and a panel's subject; the glass's compositing

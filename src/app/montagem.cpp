@@ -347,6 +347,7 @@ janelas::ServicosDeJanelas servicos_de_janelas() {
     s.gerenciador = plataforma::criar_gerenciador_de_arquivos(
         [](std::string_view destino) { return plataforma::abrir_destino(destino); });
     s.atalho = servicos_do_atalho();
+    s.aplicativos = janelas::criar_aplicativos_do_menu();
     return s;
 }
 

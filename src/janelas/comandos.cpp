@@ -55,6 +55,17 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
         if (!motivo) return nullptr;
         return nucleo::Json(std::string(*motivo));
     });
+    d.instalar<"aplicativos_instalados">([s]() -> nucleo::RespostaComando {
+        if (!s->aplicativos) return nucleo::Json::array();
+        return nucleo::Json(s->aplicativos->listar());
+    });
+    // Null once the application started; otherwise the word of why not, for its item to say it.
+    d.instalar<"abrir_aplicativo">([s](const nucleo::Chamada<"abrir_aplicativo">& c) -> nucleo::RespostaComando {
+        const auto motivo =
+            s->aplicativos ? s->aplicativos->abrir(c.arg<"id">()) : std::optional<std::string>("falhou");
+        if (!motivo) return nullptr;
+        return nucleo::Json(*motivo);
+    });
     d.instalar<"miniaturas">([s](const nucleo::Chamada<"miniaturas">& c) -> nucleo::RespostaComando {
         if (!s->miniaturas || !s->painel_atual) return nullptr;
         // Only the current panel draws previews, into its own window.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "janelas/aplicativos_do_menu.hpp"
 #include "janelas/atalhos.hpp"
 #include "janelas/estado_barra.hpp"
 #include "janelas/miniaturas.hpp"
@@ -49,13 +50,16 @@ struct ServicosDeJanelas {
     std::shared_ptr<plataforma::GerenciadorDeArquivos> gerenciador;
     // The bar page's Windows+digit shortcut (atalho_do_webview).
     ServicosAtalhoWebview atalho;
+    // The installed applications of the bar's own Start menu.
+    std::shared_ptr<AplicativosDoMenu> aplicativos;
 };
 
 // estado_barra: the JSON of the last published EstadoBarra
 // ({"fixados":[],"janelas":[]} before the first); ativar_janela,
 // focar_janela, fechar_janela, encerrar_tarefa, abrir_fixado, miniaturas,
 // fixar_caminho and fixar_janela over the services; atalhos_do_app,
-// abrir_atalho_do_app and abrir_local_do_app over the process's list cache.
+// abrir_atalho_do_app and abrir_local_do_app over the process's list cache;
+// aplicativos_instalados and abrir_aplicativo over the Start menu's list.
 void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado = estado_janelas());
 
 }  // namespace trelvo::janelas

@@ -83,6 +83,15 @@ std::optional<janelas::FontesDeFixarJanela> abrir_fontes_de_fixar() {
     return f;
 }
 
+std::shared_ptr<AplicativosDoMenu> criar_aplicativos_do_menu() {
+    return std::make_shared<AplicativosDoMenu>(
+        [] {
+            return plataforma::criar_catalogo_xdg(
+                plataforma::opcoes_do_ambiente(plataforma::tema_de_icones_gsettings()));
+        },
+        plataforma::criar_lancador_gio());
+}
+
 std::unique_ptr<plataforma::MiniaturasDoSistema> criar_miniaturas_do_sistema() {
     if (auto m = plataforma::abrir_miniaturas_x11()) return m;
     return std::make_unique<plataforma::MiniaturasIndisponiveis>();

@@ -35,4 +35,8 @@ std::optional<std::filesystem::path> pasta_de_fixados();
 // watcher reads them) and /proc. None without a display.
 std::optional<FontesDeFixarJanela> abrir_fontes_de_fixar();
 
+// The Start menu's applications: the installed desktop entries (not the
+// pins), started through GIO.
+std::shared_ptr<AplicativosDoMenu> criar_aplicativos_do_menu();
+
 }  // namespace trelvo::janelas

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/janelas.hpp"
 
@@ -29,6 +30,9 @@ struct AtalhoLido {
     std::string classe;  // the class its windows carry; empty when unsaid
 };
 
+// A folder of thousands of entries still gives a menu a page can hold.
+inline constexpr std::size_t kMaximoDeInstalados = 1000;
+
 class CatalogoDeAplicativos {
 public:
     virtual ~CatalogoDeAplicativos() = default;
@@ -36,6 +40,9 @@ public:
     // The application a window belongs to; empty when none is found.
     virtual std::string app_da_janela(const LeituraJanela& janela) = 0;
     virtual std::optional<Aplicativo> aplicativo(std::string_view id) = 0;
+    // The applications a menu offers: shown to users and whose program is
+    // found here, by name; at most kMaximoDeInstalados.
+    virtual std::vector<Aplicativo> instalados() = 0;
     // A launcher file; none when it cannot be read at all.
     virtual std::optional<AtalhoLido> ler_atalho(const std::filesystem::path& arquivo) = 0;
     // The extension (without the dot, lower case) of launcher files.

@@ -232,6 +232,63 @@ TEST_F(Temas, ProcuraNoTemaPaisHicolorEPixmaps) {
     EXPECT_EQ(rel(tema("Inexistente").procurar("xterm-color", 64)), "icons/hicolor/32x32/apps/xterm-color.png");
 }
 
+// The Start menu's list where the session has no launcher: what a user can run here, by name; never a
+// hidden or undisplayed entry, a link, one meant for another desktop, nor one whose program is missing.
+TEST_F(Arvore, InstaladosDoMenu) {
+    teste::escrever_arquivo(sistema / "escondido.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Escondido\nExec=editor\nNoDisplay=true\n");
+    teste::escrever_arquivo(sistema / "abc.desktop", "[Desktop Entry]\nType=Application\nName=abc\nExec=solto %U\n");
+    teste::escrever_arquivo(
+        sistema / "so-gnome.desktop",
+        "[Desktop Entry]\nType=Application\nName=Só no GNOME\nExec=editor\nOnlyShowIn=GNOME;Unity;\n");
+    teste::escrever_arquivo(
+        sistema / "menos-openbox.desktop",
+        "[Desktop Entry]\nType=Application\nName=Fora do Openbox\nExec=editor\nNotShowIn=Openbox;\n");
+    teste::escrever_arquivo(sistema / "so-openbox.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Painel\nExec=editor\nOnlyShowIn=LXDE;Openbox;\n");
+    teste::escrever_arquivo(sistema / "longo.desktop",
+                            "[Desktop Entry]\nType=Application\nName=" + std::string(300, 'z') + "\xff\nExec=editor\n");
+    OpcoesCatalogoXdg op;
+    op.pastas = {usuario, sistema};
+    op.desktops = {"Openbox"};
+    auto c = criar_catalogo_xdg(op);
+    std::vector<std::pair<std::string, std::string>> vistos;
+    for (const auto& a : c->instalados()) vistos.emplace_back(a.id, a.nome);
+    // A name of any length or bytes still fits a menu item, as valid text.
+    const std::string longo = std::string(200, 'z') + "…";
+    EXPECT_EQ(vistos, (std::vector<std::pair<std::string, std::string>>{{"abc.desktop", "abc"},
+                                                                        {"editor.desktop", "Editor"},
+                                                                        {"so-openbox.desktop", "Painel"},
+                                                                        {"debian-xterm.desktop", "XTerm"},
+                                                                        {"longo.desktop", longo}}));
+    EXPECT_EQ(c->instalados().at(1).executavel, fs::canonical(bin / "editor").string());
+    EXPECT_EQ(c->instalados().at(1).arquivo, usuario / "editor.desktop");
+}
+
+// A folder linked into itself, thousands of entries: the reading stops at its bounds and the menu's list
+// at its own.
+TEST_F(Arvore, LeituraLimitadaDaArvore) {
+    fs::create_directory_symlink(usuario, usuario / "laco");
+    for (std::size_t n = 0; n < kMaximoDeEntradasLidas + 50; ++n)
+        teste::escrever_arquivo(sistema / "muitos" / ("app" + std::to_string(n) + ".desktop"),
+                                "[Desktop Entry]\nType=Application\nName=App " + std::to_string(n) + "\nExec=editor\n");
+    IndiceDeAplicativos i({usuario, sistema}, {});
+    i.renovar();
+    std::size_t lacos = 0, muitos = 0;
+    for (const auto& e : i.entradas()) {
+        std::size_t n = 0;
+        for (auto p = e.id.find("laco-"); p != std::string::npos; p = e.id.find("laco-", p + 1)) ++n;
+        lacos = std::max(lacos, n);
+        if (e.id.starts_with("muitos-")) ++muitos;
+    }
+    EXPECT_EQ(lacos, static_cast<std::size_t>(kMaximaProfundidade - 1));
+    EXPECT_LT(muitos, kMaximoDeEntradasLidas);
+    EXPECT_GT(muitos, 0u);
+    OpcoesCatalogoXdg op;
+    op.pastas = {usuario, sistema};
+    EXPECT_EQ(criar_catalogo_xdg(op)->instalados().size(), kMaximoDeInstalados);
+}
+
 TEST_F(Arvore, CatalogoDasEntradas) {
     const fs::path icones = *tmp / "icons";
     teste::escrever_arquivo(icones / "hicolor" / "index.theme",

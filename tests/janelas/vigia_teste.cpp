@@ -257,6 +257,7 @@ TEST_F(Varredura, IdentidadeLidaUmaVezPorJanelaEClasse) {
             return base.app_da_janela(j);
         }
         std::optional<Aplicativo> aplicativo(std::string_view id) override { return base.aplicativo(id); }
+        std::vector<Aplicativo> instalados() override { return base.instalados(); }
         std::optional<AtalhoLido> ler_atalho(const std::filesystem::path& a) override { return base.ler_atalho(a); }
         std::string_view extensao_de_atalho() const override { return base.extensao_de_atalho(); }
         std::optional<Bitmap> icone_do_app(std::string_view id, int l) override { return base.icone_do_app(id, l); }

@@ -40,6 +40,9 @@ inline constexpr bool N = true;  // null may also come
 inline constexpr DeclaracaoResposta kRespostas[] = {
     {"abrir_atalho_do_app", F::Nada},
     {"abrir_config", F::Nada},
+    {"abrir_aplicativo", F::Texto, N, {},
+     "Null once the application started; otherwise why not: app-desconhecido (not one aplicativos_instalados "
+     "lists) or falhou."},
     {"abrir_fixado", F::Texto, N, {},
      "Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa "
      "or falhou."},
@@ -57,6 +60,8 @@ inline constexpr DeclaracaoResposta kRespostas[] = {
     {"agir_por_atalho", F::Registro, false, "ResultadoAtalho"},
     {"ajustar_painel", F::Numero, false, {}, "The height the panel took, in logical pixels."},
     {"aplicar_ocultar_barra", F::Nada},
+    {"aplicativos_instalados", F::Lista, false, "AppDoMenu",
+     "The installed applications the bar's own Start menu offers, by name; empty where none are known."},
     {"app_empacotado", F::Booleano},
     {"atalho_do_webview", F::Nada},
     {"atalhos_do_app", F::Registro, false, "ListaAtalhos"},

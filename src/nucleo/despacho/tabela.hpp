@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 99;
+inline constexpr std::size_t kTotalComandos = 101;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -62,6 +62,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Modo::Assincrono,
      Dono::Janelas},
     {"abrir_config", 1, {{"cidade", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Barra},
+    {"abrir_aplicativo", 1, {{"id", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Janelas},
     {"abrir_fixado", 1, {{"atalho", T::Texto}}, Recebe::Nada, Modo::Sincrono, Dono::Janelas},
     {"abrir_local_do_app", 1, {{"chave", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Janelas},
     {"abrir_pagina", 1, {{"url", T::Texto}}, Recebe::Nada, Modo::Assincrono, Dono::Servicos},
@@ -106,6 +107,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
      Recebe::Nada,
      Modo::Sincrono,
      Dono::Despacho},
+    {"aplicativos_instalados", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Janelas},
     {"app_empacotado", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"atalho_do_webview", 2, {{"n", T::U8}, {"nova", T::Booleano}}, Recebe::Janela, Modo::Sincrono, Dono::Janelas},
     {"atalhos_do_app",

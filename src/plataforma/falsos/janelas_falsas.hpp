@@ -125,6 +125,11 @@ public:
         auto it = aplicativos.find(std::string(id));
         return it == aplicativos.end() ? std::nullopt : std::optional<Aplicativo>(it->second);
     }
+    std::vector<Aplicativo> instalados() override {
+        std::vector<Aplicativo> r;
+        for (const auto& [id, a] : aplicativos) r.push_back(a);
+        return r;
+    }
     std::optional<AtalhoLido> ler_atalho(const std::filesystem::path& arquivo) override {
         auto it = atalhos.find(arquivo.filename().string());
         return it == atalhos.end() ? std::nullopt : std::optional<AtalhoLido>(it->second);

@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
+#include "nucleo/texto.hpp"
+#include "nucleo/utf8.hpp"
 #include "plataforma/linux/arquivo_de_icone.hpp"
 #include "plataforma/linux/entradas_desktop.hpp"
 
@@ -26,10 +30,21 @@ bool id_aceitavel(std::string_view id) {
     return true;
 }
 
+// A name a menu can hold: the entry's file may carry any length and any bytes.
+std::string nome_de_menu(const std::string& lido) {
+    constexpr std::size_t kMaiorNome = 200;
+    std::string nome = nucleo::utf8_com_substituicao(lido, true);
+    if (nome.size() <= kMaiorNome) return nome;
+    std::size_t fim = kMaiorNome;
+    while (fim > 0 && (static_cast<unsigned char>(nome[fim]) & 0xC0) == 0x80) --fim;
+    return nome.substr(0, fim) + "…";
+}
+
 class CatalogoXdg final : public CatalogoDeAplicativos {
 public:
     explicit CatalogoXdg(OpcoesCatalogoXdg op)
         : idiomas_(op.idiomas),
+          desktops_(std::move(op.desktops)),
           indice_(std::move(op.pastas), op.idiomas),
           tema_(std::move(op.bases_de_icones), std::move(op.reserva_de_icones), std::move(op.tema_de_icones)) {}
 
@@ -50,6 +65,28 @@ public:
         a.arquivo = e->arquivo;
         a.classe = e->startup_wm_class;
         return a;
+    }
+
+    std::vector<Aplicativo> instalados() override {
+        lido();
+        std::vector<Aplicativo> r;
+        for (const auto& e : indice_.entradas()) {
+            if (r.size() >= kMaximoDeInstalados) break;
+            if (e.tipo != "Application" || e.sem_exibicao || e.nome.empty() || !exibida_em(e, desktops_)) continue;
+            std::string programa = indice_.programa_de(e);
+            if (programa.empty()) continue;
+            Aplicativo a;
+            a.id = e.id;
+            a.nome = nome_de_menu(e.nome);
+            a.executavel = std::move(programa);
+            a.arquivo = e.arquivo;
+            a.classe = e.startup_wm_class;
+            r.push_back(std::move(a));
+        }
+        // By name as a reader sorts it: ASCII letters without case, then the id.
+        const auto chave = [](const Aplicativo& a) { return std::pair(nucleo::minusculas_ascii(a.nome), a.id); };
+        std::ranges::sort(r, [&](const Aplicativo& x, const Aplicativo& y) { return chave(x) < chave(y); });
+        return r;
     }
 
     std::optional<AtalhoLido> ler_atalho(const fs::path& arquivo) override {
@@ -123,6 +160,7 @@ private:
     }
 
     std::vector<std::string> idiomas_;
+    std::vector<std::string> desktops_;
     bool lido_ = false;
     IndiceDeAplicativos indice_;
     TemaDeIcones tema_;
@@ -156,6 +194,7 @@ OpcoesCatalogoXdg opcoes_do_ambiente(std::string tema_de_icones) {
         op.bases_de_icones.push_back(r / "icons");
     }
     op.idiomas = idiomas_do_ambiente();
+    op.desktops = desktops_do_ambiente();
     op.reserva_de_icones = {fs::path("/usr/share/pixmaps")};
     op.tema_de_icones = tema_de_icones.empty() ? "hicolor" : std::move(tema_de_icones);
     return op;

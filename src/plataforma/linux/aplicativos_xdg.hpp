@@ -17,6 +17,7 @@ struct OpcoesCatalogoXdg {
     // Applications folders, the first holding an id winning.
     std::vector<std::filesystem::path> pastas;
     std::vector<std::string> idiomas;
+    std::vector<std::string> desktops;  // the session's (XDG_CURRENT_DESKTOP), for OnlyShowIn and NotShowIn
     std::vector<std::filesystem::path> bases_de_icones;    // folders of icon themes
     std::vector<std::filesystem::path> reserva_de_icones;  // unthemed icons
     std::string tema_de_icones = "hicolor";

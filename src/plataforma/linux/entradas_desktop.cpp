@@ -90,6 +90,19 @@ std::string real(const fs::path& p) {
     return ec ? p.string() : c.string();
 }
 
+// The non-empty items of a list ("GNOME;XFCE;"), at most a few dozen.
+std::vector<std::string> lista_de_texto(std::string_view v, char separador) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < v.size() && out.size() < 64) {
+        auto fim = v.find(separador, i);
+        if (fim == std::string_view::npos) fim = v.size();
+        if (fim > i) out.emplace_back(v.substr(i, fim - i));
+        i = fim + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const std::vector<std::string>& idiomas) {
@@ -133,6 +146,8 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
         else if (chave == "StartupWMClass") e.startup_wm_class = valor;
         else if (chave == "Hidden") e.oculta = valor == "true";
         else if (chave == "NoDisplay") e.sem_exibicao = valor == "true";
+        else if (chave == "OnlyShowIn") e.so_em = lista_de_texto(valor, ';');
+        else if (chave == "NotShowIn") e.nao_em = lista_de_texto(valor, ';');
     }
     if (!achou) return std::nullopt;
     for (const auto& idioma : idiomas)
@@ -224,6 +239,20 @@ std::vector<std::string> idiomas_do_ambiente() {
     return out;
 }
 
+bool exibida_em(const EntradaDesktop& e, const std::vector<std::string>& desktops) {
+    const auto algum = [&](const std::vector<std::string>& lista) {
+        return std::ranges::any_of(
+            lista, [&](const std::string& d) { return std::ranges::find(desktops, d) != desktops.end(); });
+    };
+    if (!e.so_em.empty() && !algum(e.so_em)) return false;
+    return !algum(e.nao_em);
+}
+
+std::vector<std::string> desktops_do_ambiente() {
+    const char* v = std::getenv("XDG_CURRENT_DESKTOP");
+    return v ? lista_de_texto(v, ':') : std::vector<std::string>{};
+}
+
 IndiceDeAplicativos::IndiceDeAplicativos(std::vector<fs::path> pastas, std::vector<std::string> idiomas)
     : pastas_(std::move(pastas)), idiomas_(std::move(idiomas)) {}
 
@@ -235,30 +264,40 @@ std::map<fs::path, fs::file_time_type> IndiceDeAplicativos::carimbos() const {
         out[raiz] = fs::last_write_time(raiz, ec);
         for (fs::recursive_directory_iterator it(raiz, ec), fim; !ec && it != fim; it.increment(ec)) {
             std::error_code ec2;
-            if (it->is_directory(ec2)) out[it->path()] = fs::last_write_time(it->path(), ec2);
+            if (!it->is_directory(ec2)) continue;
+            out[it->path()] = fs::last_write_time(it->path(), ec2);
+            if (it.depth() + 1 >= kMaximaProfundidade) it.disable_recursion_pending();
         }
     }
     return out;
 }
 
-void IndiceDeAplicativos::ler_pasta(const fs::path& raiz, const fs::path& pasta, std::string prefixo,
+void IndiceDeAplicativos::ler_pasta(const fs::path& pasta, std::string prefixo, int profundidade,
                                     std::map<std::string, EntradaDesktop>& entradas,
                                     std::map<std::string, bool>& vistos) {
     std::error_code ec;
     std::vector<fs::directory_entry> itens;
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) itens.push_back(*it);
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim && itens.size() < kMaximoDeEntradasLidas;
+         it.increment(ec))
+        itens.push_back(*it);
     std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
     for (const auto& item : itens) {
+        if (lidas_ >= kMaximoDeEntradasLidas || bytes_ >= kMaximoDeBytesLidos) return;
         const std::string nome = item.path().filename().string();
         std::error_code ec2;
         if (item.is_directory(ec2)) {
-            ler_pasta(raiz, item.path(), prefixo + nome + "-", entradas, vistos);
+            // A folder linked into its own tree ends here, as does a deep one.
+            if (profundidade + 1 < kMaximaProfundidade)
+                ler_pasta(item.path(), prefixo + nome + "-", profundidade + 1, entradas, vistos);
             continue;
         }
         if (nome.size() <= kExtensao.size() || !nome.ends_with(kExtensao)) continue;
         const std::string id = prefixo + nome;
         if (vistos.count(id)) continue;  // a folder before this one has it
         vistos[id] = true;
+        ++lidas_;
+        const auto tamanho = item.file_size(ec2);
+        if (!ec2) bytes_ += tamanho;
         auto e = ler_arquivo_desktop(item.path(), idiomas_);
         if (!e || e->oculta) continue;
         e->id = id;
@@ -275,9 +314,11 @@ void IndiceDeAplicativos::renovar() {
     por_id_.clear();
     por_programa_.reset();
     std::map<std::string, bool> vistos;
+    lidas_ = 0;
+    bytes_ = 0;
     for (const auto& raiz : pastas_) {
         std::map<std::string, EntradaDesktop> desta;
-        ler_pasta(raiz, raiz, "", desta, vistos);
+        ler_pasta(raiz, "", 0, desta, vistos);
         for (auto& [id, e] : desta) {
             por_id_[id] = ordem_.size();
             ordem_.push_back(std::move(e));

@@ -2,6 +2,7 @@
 // Desktop entries (the freedesktop.org launcher files) and the index of the
 // installed ones, over folders given by the caller so that a fixture tree
 // is a test.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,9 +21,24 @@ struct EntradaDesktop {
     std::string exec;
     std::string try_exec;
     std::string startup_wm_class;
-    bool oculta = false;        // Hidden: counts as deleted
-    bool sem_exibicao = false;  // NoDisplay
+    bool oculta = false;              // Hidden: counts as deleted
+    bool sem_exibicao = false;        // NoDisplay
+    std::vector<std::string> so_em;   // OnlyShowIn: the desktops whose menus list it; empty: every one
+    std::vector<std::string> nao_em;  // NotShowIn
 };
+
+// Whether a menu of a session running these desktops (XDG_CURRENT_DESKTOP's
+// names) lists the entry, as OnlyShowIn and NotShowIn say.
+bool exibida_em(const EntradaDesktop& e, const std::vector<std::string>& desktops);
+
+// The names of XDG_CURRENT_DESKTOP ("X-Cinnamon:GNOME").
+std::vector<std::string> desktops_do_ambiente();
+
+// An applications tree of thousands of files, or a folder linked into
+// itself, is read only this far: the entries and the subfolder depth.
+inline constexpr std::size_t kMaximoDeEntradasLidas = 5000;
+inline constexpr std::uintmax_t kMaximoDeBytesLidos = 64u << 20;
+inline constexpr int kMaximaProfundidade = 4;
 
 // The [Desktop Entry] group of a file's text; none without one. idiomas:
 // locale names in order of preference ("pt_BR.UTF-8@euro" and the like).
@@ -57,6 +73,8 @@ public:
     void renovar();
 
     const EntradaDesktop* por_id(std::string_view id) const;
+    // Every entry, in order of precedence.
+    const std::vector<EntradaDesktop>& entradas() const { return ordem_; }
     // The application of a window's class: an entry whose StartupWMClass
     // is the class or the instance (exactly, then ignoring ASCII case),
     // else one whose id without ".desktop" is either, ignoring ASCII case.
@@ -68,7 +86,7 @@ public:
     std::string programa_de(const EntradaDesktop& e) const;
 
 private:
-    void ler_pasta(const std::filesystem::path& raiz, const std::filesystem::path& pasta, std::string prefixo,
+    void ler_pasta(const std::filesystem::path& pasta, std::string prefixo, int profundidade,
                    std::map<std::string, EntradaDesktop>& entradas, std::map<std::string, bool>& vistos);
     std::map<std::filesystem::path, std::filesystem::file_time_type> carimbos() const;
 
@@ -79,6 +97,8 @@ private:
     std::vector<EntradaDesktop> ordem_;                               // precedence order
     std::map<std::string, std::size_t> por_id_;                       // id -> index in ordem_
     std::optional<std::map<std::string, std::string>> por_programa_;  // built on first use
+    std::size_t lidas_ = 0;                                           // files read in this reading
+    std::uintmax_t bytes_ = 0;                                        // and their bytes
 };
 
 }  // namespace trelvo::plataforma

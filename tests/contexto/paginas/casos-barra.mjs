@@ -563,6 +563,58 @@ export default function registrar({ caso, abrir, igual }) {
     }
   });
 
+  // A plain window manager: no launcher, no file manager, no settings program. The menu's labels
+  // still read whole, and "Apps" lists the installed applications and starts the one clicked.
+  caso('without a launcher the Start menu lists the installed applications; its labels fit', async () => {
+    const p = await abrir('tests/contexto/paginas/banco-barra.html?menu=sistema', {
+      rotulo: 'painel-1',
+      comandos: `{
+        acao_windows: () => null, fechar_painel: () => null, sair: () => null,
+        acoes_windows_disponiveis: () => Object.fromEntries(
+          ['apps', 'busca', 'executar', 'explorer', 'configuracoes', 'sistema', 'dispositivos', 'rede', 'discos',
+           'eventos', 'gerenciamento', 'gerenciador', 'terminal', 'area-de-trabalho'].map((q) => [q, false])),
+        aplicativos_instalados: () => [
+          { id: 'editor.desktop', nome: 'Editor de Texto' },
+          { id: 'gimp.desktop', nome: 'Programa de Manipulação de Imagens GNU' },
+        ],
+        abrir_aplicativo: (a) => (a.id === 'gimp.desktop' ? 'falhou' : null),
+      }`,
+      antes: (pagina) => pagina.setViewportSize({ width: 280, height: 592 }),
+    });
+    try {
+      await p.pagina.waitForSelector('.menu-sistema .menu-app-nota');
+      const cortados = () =>
+        p.pagina.evaluate(() =>
+          [...document.querySelectorAll('.menu-app-nome')]
+            .filter((n) => n.scrollWidth > n.clientWidth + 0.5 || n.getBoundingClientRect().right > innerWidth)
+            .map((n) => n.textContent),
+        );
+      igual(await cortados(), [], 'rótulos cortados');
+      await p.pagina.locator('[role="menuitem"]', { hasText: 'Aplicativos' }).click();
+      await p.pagina.waitForSelector('text=Editor de Texto');
+      igual(
+        await p.pagina.locator('.menu-aplicativos [role="menuitem"]').evaluateAll((b) => b.map((x) => x.textContent)),
+        ['Voltar', 'Editor de Texto', 'Programa de Manipulação de Imagens GNU'],
+        'aplicativos',
+      );
+      igual(await cortados(), [], 'nomes cortados');
+      await p.pagina.locator('text=Programa de Manipulação').click();
+      await p.pagina.waitForSelector('.menu-app-recusada');
+      igual(await p.chamadas('fechar_painel'), [], 'o menu fica aberto para dizer que não abriu');
+      await p.pagina.locator('text=Editor de Texto').click();
+      await p.pagina.waitForFunction(() => window.__ponte.chamadasDe('fechar_painel').length === 1);
+      igual(
+        await p.chamadas('abrir_aplicativo'),
+        [{ id: 'gimp.desktop' }, { id: 'editor.desktop' }],
+        'abertos pelo id da entrada',
+      );
+      igual(await p.chamadas('acao_windows'), [], 'nada pelo lançador que não existe');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
   caso('bar menu: items, no key hint for the Linux monitor, and the quit item', async () => {
     const p = await abrir('tests/contexto/paginas/banco-barra.html?menu=barra', {
       rotulo: 'painel-1',

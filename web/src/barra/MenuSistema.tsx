@@ -1,8 +1,10 @@
 // The Start button's own menu: quick ways into Windows, power actions behind a confirmation, quit.
-import { useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Registro } from '../ponte/declaracoes';
 import { Icone, type NomeIcone } from '../icones/Icone';
 import {
   acaoDisponivel,
+  consultarAcoes,
   notaIndisponivel,
   notaSemServico,
   textoIndisponivel,
@@ -55,11 +57,18 @@ export const itensEnergia: ItemEnergia[] = [
 interface Recusa {
   qual: string;
   motivo: string;
+  /** What the item says instead of "didn't work", where the answer says more. */
+  nota?: string;
 }
 
-/** Runs a quick action: the panel closes once it worked; a refusal keeps the menu open to say so on its item. */
-const acaoWindows = (qual: string, recusar: (r: Recusa | null) => void) => () => {
+/**
+ * Runs a quick action: the panel closes once it worked; a refusal keeps the menu open to say so on its item.
+ * One clicked before the system said what it serves waits for that answer: one with nothing behind it then
+ * shows as such on its item instead of closing the menu having done nothing.
+ */
+const acaoWindows = (qual: string, recusar: (r: Recusa | null) => void) => async () => {
   recusar(null);
+  if ((await consultarAcoes())?.[qual] === false) return;
   return invoke('acao_windows', { qual }).then(
     () => agirEFechar(),
     (e: unknown) => {
@@ -75,6 +84,8 @@ function Item(p: {
   agir: () => unknown;
   perigo?: boolean;
   qual?: string;
+  /** The action it stands for where the bar serves it itself (no availability of the system's to check). */
+  propria?: string;
   nota?: () => string;
   recusa?: Recusa | null;
 }) {
@@ -89,7 +100,7 @@ function Item(p: {
         role="menuitem"
         tabIndex={-1}
         class={p.perigo ? 'perigo' : undefined}
-        data-acao-windows={p.qual}
+        data-acao-windows={p.qual ?? p.propria}
         disabled={nota !== null}
         title={nota ? `${p.texto}: ${textoIndisponivel()}` : recusada ? `${p.texto}: ${recusada.motivo}` : undefined}
         onClick={() => void p.agir()}
@@ -99,7 +110,7 @@ function Item(p: {
         {nota && <span class="menu-app-nota">{nota}</span>}
         {recusada && (
           <span class="menu-app-nota menu-app-recusada" role="alert">
-            {t('sistema.recusada')}
+            {recusada.nota ?? t('sistema.recusada')}
           </span>
         )}
       </button>
@@ -109,15 +120,78 @@ function Item(p: {
 
 const Separador = () => <li role="separator" class="separador" />;
 
+type AppDoMenu = Registro<'AppDoMenu'>;
+
+/**
+ * The installed applications, where the session has no launcher to list them: each starts through the
+ * back end's launcher; one it could not start says so on its item, and the menu stays open.
+ */
+function ListaDeApps({ voltar }: { voltar: () => void }) {
+  const [lista, setLista] = useState<AppDoMenu[] | null>(null);
+  const [recusa, setRecusa] = useState<Recusa | null>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  teclasDoMenu(menu, lista === null ? 'aplicativos' : `aplicativos ${lista.length}`);
+  useEffect(() => {
+    let vivo = true;
+    invoke('aplicativos_instalados').then(
+      (r) => vivo && setLista(Array.isArray(r) ? r : []),
+      (e: unknown) => {
+        registrarFalha('barra', 'aplicativos_instalados')(e);
+        if (vivo) setLista([]);
+      },
+    );
+    return () => {
+      vivo = false;
+    };
+  }, []);
+  const abrir = (id: string) => () => {
+    setRecusa(null);
+    return invoke('abrir_aplicativo', { id }).then(
+      (motivo) => {
+        if (motivo === null) return agirEFechar();
+        const sumiu = motivo === 'app-desconhecido' ? t('sistema.appSumiu') : undefined;
+        setRecusa({ qual: id, motivo: sumiu ?? t('sistema.recusada'), nota: sumiu });
+      },
+      (e: unknown) => {
+        registrarFalha('barra', `abrir_aplicativo ${id}`)(e);
+        setRecusa({ qual: id, motivo: mensagemDe(e) });
+      },
+    );
+  };
+  return (
+    <div class="menu-app menu-sistema menu-aplicativos" ref={menu}>
+      <ul role="menu" aria-label={t('sistema.apps')}>
+        <Item icone="esquerda" texto={t('sistema.voltar')} agir={voltar} />
+        <Separador />
+        {lista?.map((a) => (
+          <Item
+            key={a.id}
+            icone="novaJanela"
+            texto={a.nome}
+            agir={abrir(a.id)}
+            recusa={recusa?.qual === a.id ? recusa : null}
+          />
+        ))}
+      </ul>
+      {(lista === null || lista.length === 0) && (
+        <p class="menu-app-aviso" role="status">
+          {t(lista === null ? 'sistema.procurandoApps' : 'sistema.semApps')}
+        </p>
+      )}
+    </div>
+  );
+}
+
 // Each view gets its own elements: a key pressed before the focus moves never lands on a reused button.
 export function MenuSistema() {
   const [energia, setEnergia] = useState(false);
+  const [apps, setApps] = useState(false);
   const [pendente, setPendente] = useState<ItemEnergia | null>(null);
   const [recusa, setRecusa] = useState<Recusa | null>(null);
   const recusaDe = (qual: string) => (recusa?.qual === qual ? recusa : null);
   const menu = useRef<HTMLDivElement>(null);
   const respostas = useAcoesConhecidas();
-  const vista = pendente ? pendente.qual : energia ? 'energia' : 'principal';
+  const vista = pendente ? pendente.qual : energia ? 'energia' : apps ? 'aplicativos' : 'principal';
   // Again when the answer disables items, so that the focus lands on one that acts.
   teclasDoMenu(menu, `${vista} ${respostas}`);
 
@@ -139,6 +213,9 @@ export function MenuSistema() {
       </div>
     );
   }
+  if (apps) return <ListaDeApps key={vista} voltar={() => setApps(false)} />;
+  const abrirApps = () =>
+    consultarAcoes().then((d) => (d?.apps === false ? setApps(true) : acaoWindows('apps', setRecusa)()));
   if (energia) {
     return (
       <div class="menu-app menu-sistema" ref={menu} key={vista}>
@@ -170,16 +247,21 @@ export function MenuSistema() {
     <div class="menu-app menu-sistema" role="menu" aria-label={t('a11y.atalhosWindows')} ref={menu} key={vista}>
       {gruposSistema.map((g, n) => (
         <ul role="group" key={n}>
-          {g.map((i) => (
-            <Item
-              key={i.qual}
-              qual={i.qual}
-              icone={i.icone}
-              texto={t(i.texto)}
-              agir={acaoWindows(i.qual, setRecusa)}
-              recusa={recusaDe(i.qual)}
-            />
-          ))}
+          {g.map((i) => {
+            // Without the desktop's launcher, the bar lists the installed applications itself.
+            const propria = i.qual === 'apps' && !acaoDisponivel('apps');
+            return (
+              <Item
+                key={i.qual}
+                qual={propria ? undefined : i.qual}
+                propria={propria ? i.qual : undefined}
+                icone={i.icone}
+                texto={t(i.texto)}
+                agir={i.qual === 'apps' ? abrirApps : acaoWindows(i.qual, setRecusa)}
+                recusa={recusaDe(i.qual)}
+              />
+            );
+          })}
           <Separador />
         </ul>
       ))}

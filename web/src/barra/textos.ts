@@ -51,6 +51,9 @@ export const pt = {
   'sistema.confirmarReiniciar': doSistema('sistema.confirmarReiniciar', 'pt'),
   'sistema.confirmar': 'Confirmar',
   'sistema.recusada': 'Não funcionou',
+  'sistema.procurandoApps': 'Procurando aplicativos…',
+  'sistema.semApps': 'Nenhum aplicativo instalado foi encontrado.',
+  'sistema.appSumiu': 'Não está mais instalado',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -103,4 +106,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.confirmarReiniciar': doSistema('sistema.confirmarReiniciar', 'en'),
   'sistema.confirmar': 'Confirm',
   'sistema.recusada': "Didn't work",
+  'sistema.procurandoApps': 'Looking for applications…',
+  'sistema.semApps': 'No installed applications were found.',
+  'sistema.appSumiu': 'No longer installed',
 };

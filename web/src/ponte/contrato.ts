@@ -39,6 +39,8 @@ export interface ArgumentosDosComandos {
   abrir_atalho_do_app: { chave: string; indice: number };
   /** barra e painéis · async */
   abrir_config: { cidade?: boolean | null };
+  /** janelas e atalhos · async */
+  abrir_aplicativo: { id: string };
   /** janelas e atalhos · sync */
   abrir_fixado: { atalho: string };
   /** janelas e atalhos · async */
@@ -67,6 +69,8 @@ export interface ArgumentosDosComandos {
   ajustar_painel: { altura: number; largura?: number | null };
   /** despacho · sync */
   aplicar_ocultar_barra: { oculta: boolean; modo: 'nunca' | 'sempre' | 'cobrindo'; ocultaSemTeclaWindows: boolean };
+  /** janelas e atalhos · async */
+  aplicativos_instalados: SemArgumentos;
   /** widgets do sistema · sync */
   app_empacotado: SemArgumentos;
   /** janelas e atalhos · sync · from a window only */
@@ -241,6 +245,8 @@ export type NomeComando = keyof ArgumentosDosComandos;
 export interface RespostasDosComandos {
   abrir_atalho_do_app: null;
   abrir_config: null;
+  /** Null once the application started; otherwise why not: app-desconhecido (not one aplicativos_instalados lists) or falhou. */
+  abrir_aplicativo: string | null;
   /** Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa or falhou. */
   abrir_fixado: string | null;
   abrir_local_do_app: null;
@@ -258,6 +264,8 @@ export interface RespostasDosComandos {
   /** The height the panel took, in logical pixels. */
   ajustar_painel: number;
   aplicar_ocultar_barra: null;
+  /** The installed applications the bar's own Start menu offers, by name; empty where none are known. */
+  aplicativos_instalados: Registro<'AppDoMenu'>[];
   app_empacotado: boolean;
   atalho_do_webview: null;
   atalhos_do_app: Registro<'ListaAtalhos'>;
@@ -362,6 +370,7 @@ export interface RespostasDosComandos {
 export type RegistroDeResposta =
   | 'AcoesDisponiveis'
   | 'ResultadoAtalho'
+  | 'AppDoMenu'
   | 'ListaAtalhos'
   | 'Bateria'
   | 'CartaoAberto'
@@ -557,6 +566,11 @@ export interface RegistrosEscritos {
     /** Whether the program's place on disk can be shown (abrir_local_do_app). */
     localDisponivel: boolean;
   };
+  AppDoMenu: {
+    /** What abrir_aplicativo takes. */
+    id: string;
+    nome: string;
+  };
   EstadoJanela: {
     frente: number;
     /** Null when there is no target or it is gone. */
@@ -713,6 +727,7 @@ export interface EventosComRegistro {
 export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [string, TipoArgumento])[] } = {
   abrir_atalho_do_app: [['chave', 'Texto'], ['indice', 'U64']],
   abrir_config: [['cidade', 'BooleanoOpcional']],
+  abrir_aplicativo: [['id', 'Texto']],
   abrir_fixado: [['atalho', 'Texto']],
   abrir_local_do_app: [['chave', 'Texto']],
   abrir_pagina: [['url', 'Texto']],
@@ -727,6 +742,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   agir_por_atalho: [['ids', 'ListaI64'], ['fixado', 'TextoOpcional'], ['nova', 'Booleano']],
   ajustar_painel: [['altura', 'Numero'], ['largura', 'NumeroOpcional']],
   aplicar_ocultar_barra: [['oculta', 'Booleano'], ['modo', 'ModoEsconder'], ['ocultaSemTeclaWindows', 'Booleano']],
+  aplicativos_instalados: [],
   app_empacotado: [],
   atalho_do_webview: [['n', 'U8'], ['nova', 'Booleano']],
   atalhos_do_app: [['chave', 'Texto'], ['renovar', 'BooleanoOpcional'], ['somenteCache', 'BooleanoOpcional']],

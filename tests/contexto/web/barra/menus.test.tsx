@@ -376,21 +376,83 @@ describe('Start-button menu', () => {
   });
 
   it('an item nothing on this system serves is disabled and says so; the focus starts on one that acts', async () => {
-    ponte.definir('acoes_windows_disponiveis', () => ({ apps: false, busca: true, eventos: false }));
+    ponte.definir('acoes_windows_disponiveis', () => ({ apps: true, busca: false, executar: true, eventos: false }));
     const m = montar(<MenuSistema />);
     await esperar();
     const botao = (qual: string) => m.el.querySelector<HTMLButtonElement>(`[data-acao-windows="${qual}"]`)!;
-    for (const qual of ['apps', 'eventos']) {
+    expect(document.activeElement?.textContent).toBe('Aplicativos');
+    for (const qual of ['busca', 'eventos']) {
       expect(botao(qual).disabled).toBe(true);
       expect(botao(qual).querySelector('.menu-app-nota')?.textContent).toBe('Não instalado');
       expect(botao(qual).title).toMatch(/: Não disponível neste sistema$/);
     }
-    expect(botao('busca').disabled).toBe(false);
-    expect(botao('busca').querySelector('.menu-app-nota')).toBeNull();
-    expect(document.activeElement?.textContent).toBe('Pesquisar');
+    expect(botao('executar').disabled).toBe(false);
+    expect(botao('executar').querySelector('.menu-app-nota')).toBeNull();
     escolher(m.el, `${doSistema('sistema.eventos', 'pt')}Não instalado`);
     await esperar();
     expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+  });
+
+  // A plain window manager: no launcher to open. "Apps" lists the installed applications itself, starts the
+  // one chosen by its entry's id and, where that fails, says so on its item with the menu still open.
+  it.each([
+    ['pt-BR', 'pt-BR', 'Aplicativos', 'Voltar', 'Não funcionou', 'Não está mais instalado'],
+    ['en', 'en-US', 'Apps', 'Back', "Didn't work", 'No longer installed'],
+  ] as const)(
+    'without a launcher, Apps lists the installed applications and starts one (%s)',
+    async (lingua, formato, apps, voltar, falhou, sumiu) => {
+      aplicarIdioma({ idioma: lingua, formato, segundos: false });
+      // Clicked before the system says what it serves: the answer decides, and nothing runs blind.
+      const resposta = adiada<Record<string, boolean>>();
+      ponte.definir('acoes_windows_disponiveis', () => resposta.promessa);
+      ponte.definir('aplicativos_instalados', () => [
+        { id: 'editor.desktop', nome: 'Editor de Texto' },
+        { id: 'gimp.desktop', nome: 'GIMP' },
+        { id: 'velho.desktop', nome: 'Velho' },
+      ]);
+      ponte.definir('abrir_aplicativo', (a) =>
+        a.id === 'gimp.desktop' ? 'falhou' : a.id === 'velho.desktop' ? 'app-desconhecido' : null,
+      );
+      const m = montar(<MenuSistema />);
+      escolher(m.el, apps);
+      act(() => m.el.querySelector<HTMLButtonElement>('[data-acao-windows="executar"]')!.click());
+      resposta.resolver({ apps: false, executar: false });
+      await esperar();
+      expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+      expect(textos(m.el)).toEqual([voltar, 'Editor de Texto', 'GIMP', 'Velho']);
+      expect(document.activeElement?.textContent).toBe(voltar);
+      escolher(m.el, 'GIMP');
+      await esperar();
+      escolher(m.el, 'Velho');
+      await esperar();
+      expect(textos(m.el)).toEqual([voltar, 'Editor de Texto', 'GIMP', `Velho${sumiu}`]);
+      escolher(m.el, 'GIMP');
+      await esperar();
+      expect(m.el.querySelector('[role="alert"]')!.textContent).toBe(falhou);
+      expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
+      escolher(m.el, 'Editor de Texto');
+      await esperar();
+      expect(ponte.chamadasDe('abrir_aplicativo')).toEqual([
+        { id: 'gimp.desktop' },
+        { id: 'velho.desktop' },
+        { id: 'gimp.desktop' },
+        { id: 'editor.desktop' },
+      ]);
+      expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
+      expect(ponte.chamadasDe('acao_windows')).toEqual([]);
+    },
+  );
+
+  it('the applications list says when none were found, and Back returns to the main view', async () => {
+    ponte.definir('acoes_windows_disponiveis', () => ({ apps: false }));
+    ponte.definir('aplicativos_instalados', () => []);
+    const m = montar(<MenuSistema />);
+    await esperar();
+    escolher(m.el, 'Aplicativos');
+    await esperar();
+    expect(m.el.querySelector('.menu-app-aviso')!.textContent).toBe('Nenhum aplicativo instalado foi encontrado.');
+    escolher(m.el, 'Voltar');
+    expect(document.activeElement?.textContent).toBe('Aplicativos');
   });
 
   it.each([['pt-BR', 'pt-BR', 'Indisponível'] as const, ['en', 'en-US', 'Unavailable'] as const])(
