@@ -5,9 +5,7 @@
 // slide into place) and "saltar" (edit mode: the press takes the entry at once, it stays put and
 // the others jump to their new places as the pointer crosses their centres).
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { cancelarOlhada } from '../ladrilho/paineis';
-import { invoke } from '../ponte';
-import { registrarFalha } from '../log';
+import { marcarArrasto } from '../ladrilho/paineis';
 
 export const limiarArrasto = 5;
 export const duracaoDeslize = 160;
@@ -136,6 +134,7 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
       if (!seguir) {
         pressao.ativa = true;
         capturar(e.pointerId);
+        marcarArrasto(true);
         setArrastado(id);
       }
     };
@@ -157,8 +156,7 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
         if (Math.abs(e.clientX - pr.x0) < limiarArrasto) return;
         pr.ativa = true;
         capturar(e.pointerId);
-        cancelarOlhada();
-        invoke('fechar_olhada').catch(registrarFalha('barra', 'fechar_olhada'));
+        marcarArrasto(true);
         el.classList.add('puxado');
         puxadoRef.current = { id: pr.id, pega: pr.x0 - el.getBoundingClientRect().left, x: e.clientX };
         setArrastado(pr.id);
@@ -213,6 +211,7 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
       if (!pr || e.pointerId !== pr.ponteiro) return;
       pressao = null;
       if (!pr.ativa) return;
+      marcarArrasto(false);
       puxadoRef.current = null;
       setArrastado(null);
       try {
@@ -284,6 +283,7 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
       setArrastado(null);
       // Switched off in the middle of a drag: that drag is dropped, nothing saved.
       if (pressao?.ativa) {
+        marcarArrasto(false);
         puxadoRef.current = null;
         ordemRef.current = null;
         setOrdemArrasto(null);

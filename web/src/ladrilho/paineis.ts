@@ -78,11 +78,25 @@ export function cancelarOlhada(): void {
   timerAbrir = timerFechar = undefined;
 }
 
+let arrastando = false;
+
+/**
+ * While an entry of the bar is dragged no preview opens: the drag holds the pointer, so the piece it
+ * crosses would never hear it leave and the preview would stay. The one on screen closes as the drag starts.
+ */
+export function marcarArrasto(ativo: boolean): void {
+  arrastando = ativo;
+  if (!ativo) return;
+  cancelarOlhada();
+  invoke('fechar_olhada').catch(registrarFalha('painel', 'fechar_olhada'));
+}
+
 export function agendarOlhada(acao: () => void): void {
   cancelarOlhada();
+  if (arrastando) return;
   timerAbrir = setTimeout(() => {
     timerAbrir = undefined;
-    acao();
+    if (!arrastando) acao();
   }, 450);
 }
 

@@ -183,6 +183,27 @@ describe('app pieces', () => {
     expect(b.ponte.chamadasDe('fechar_olhada')).toEqual([{}]);
   });
 
+  // The drag holds the pointer: a piece it crosses is told the pointer entered, never that it left.
+  it('no preview opens while a piece is dragged; after the drop one opens again', async () => {
+    vi.useFakeTimers();
+    const b = await barra();
+    const nav = b.el.querySelector('.apps') as HTMLElement;
+    const [terminal, , editor] = apps(b.el);
+    act(() => void terminal.dispatchEvent(new PointerEvent('pointerenter')));
+    act(() => void terminal.dispatchEvent(ponteiro('pointerdown', { button: 0, clientX: pontoDe(0), clientY: 5 })));
+    act(() => void nav.dispatchEvent(ponteiro('pointermove', { clientX: pontoDe(0) + 8, clientY: 5 })));
+    act(() => void editor.dispatchEvent(new PointerEvent('pointerenter')));
+    await avancar(1000);
+    expect(b.ponte.chamadasDe('abrir_painel')).toEqual([]);
+    act(() => void nav.dispatchEvent(ponteiro('pointerup', { button: 0, clientX: pontoDe(0) + 8, clientY: 5 })));
+    await avancar(10);
+    act(() => void editor.dispatchEvent(new PointerEvent('pointerenter')));
+    await avancar(450);
+    expect(b.ponte.chamadasDe('abrir_painel')).toMatchObject([
+      { widget: `janelas-${hashCurto('c:\\e\\editor.exe')}`, olhada: true },
+    ]);
+  });
+
   it('a right click opens the app menu with its data after reading the jump list', async () => {
     const b = await barra();
     act(
