@@ -341,6 +341,25 @@ describe('hours and days panels', () => {
     expect(texto($(m.el, '.cl-carregando'))).toBe('Carregando…');
     m.desmontar();
   });
+
+  // Offline, the hours and days tiles open a panel that says why and offers a retry, never a lasting
+  // "loading".
+  it.each<['pt-BR' | 'en', string, string]>([
+    ['pt-BR', 'clima-horas', 'Sem dados de clima no momento Confira a conexão e tente novamente. Tentar de novo'],
+    ['pt-BR', 'clima-semana', 'Sem dados de clima no momento Confira a conexão e tente novamente. Tentar de novo'],
+    ['en', 'clima-horas', 'No weather data right now Check the connection and try again. Try again'],
+    ['en', 'clima-semana', 'No weather data right now Check the connection and try again. Try again'],
+  ])('in %s, %s without a connection says so in its panel with a retry', async (lingua, id, dito) => {
+    idioma(lingua);
+    const m = await vista(id, 'Painel', leitura(null), () => Promise.reject('sem conexão (tempo esgotado)'));
+    expect($(m.el, '.cl-carregando')).toBeNull();
+    expect(texto($(m.el, '.cl-vazio'))).toBe(dito);
+    const antes = m.ponte.chamadasDe('widget_http').length;
+    ($(m.el, '.cl-vazio button') as HTMLButtonElement).click();
+    await assentar();
+    expect(m.ponte.chamadasDe('widget_http').length).toBeGreaterThan(antes);
+    m.desmontar();
+  });
 });
 
 describe('one read for every view', () => {

@@ -62,6 +62,25 @@ function Dias({ dias }: { dias: DiaClima[] }) {
   );
 }
 
+/** A read that failed with nothing kept: why, what to check and a retry, where the forecast would be. */
+function SemDados({ leitura }: { leitura: Leitura }) {
+  return (
+    <div class="cl-vazio">
+      <IconeTempo nome="nublado" tamanho={48} />
+      <strong>{t('clima.semDadosCurto')}</strong>
+      <p>{t('clima.dicaSemDados')}</p>
+      <button
+        type="button"
+        class="painel-botao painel-botao-primario"
+        disabled={leitura.carregando}
+        onClick={() => leitura.tentarDeNovo()}
+      >
+        {t('clima.tentarDeNovo')}
+      </button>
+    </div>
+  );
+}
+
 /** The full forecast: now, the next 12 hours, the next days and the local conditions. */
 export function PainelClima({ leitura, config }: { leitura: Leitura; config: Configuracao }) {
   const [atualizando, setAtualizando] = useState(false);
@@ -163,19 +182,7 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
           </SecaoPainel>
         </div>
       ) : leitura.erro ? (
-        <div class="cl-vazio">
-          <IconeTempo nome="nublado" tamanho={48} />
-          <strong>{t('clima.semDadosCurto')}</strong>
-          <p>{t('clima.dicaSemDados')}</p>
-          <button
-            type="button"
-            class="painel-botao painel-botao-primario"
-            disabled={leitura.carregando}
-            onClick={() => leitura.tentarDeNovo()}
-          >
-            {t('clima.tentarDeNovo')}
-          </button>
-        </div>
+        <SemDados leitura={leitura} />
       ) : (
         <p class="cl-carregando">{t('comum.carregando')}</p>
       )}
@@ -196,7 +203,8 @@ export function PainelClimaCompartilhado({ config }: PropsPainel) {
 }
 
 export function PainelHoras({ config }: PropsPainel) {
-  const d = dadosClima(useLeituraClima(config));
+  const leitura = useLeituraClima(config);
+  const d = dadosClima(leitura);
   return (
     <div class="cl-painel-lista">
       <h2 class="cl-cidade-titulo">{nomeDaCidadeClima(config)}</h2>
@@ -211,6 +219,8 @@ export function PainelHoras({ config }: PropsPainel) {
             </li>
           ))}
         </ul>
+      ) : leitura.erro ? (
+        <SemDados leitura={leitura} />
       ) : (
         <p class="cl-carregando">{t('comum.carregando')}</p>
       )}
@@ -220,7 +230,8 @@ export function PainelHoras({ config }: PropsPainel) {
 }
 
 export function PainelSemana({ config }: PropsPainel) {
-  const d = dadosClima(useLeituraClima(config));
+  const leitura = useLeituraClima(config);
+  const d = dadosClima(leitura);
   const dias = d?.dias ?? [];
   const menor = Math.min(...dias.map((x) => x.min));
   const maior = Math.max(...dias.map((x) => x.max));
@@ -246,6 +257,8 @@ export function PainelSemana({ config }: PropsPainel) {
             </li>
           ))}
         </ul>
+      ) : leitura.erro ? (
+        <SemDados leitura={leitura} />
       ) : (
         <p class="cl-carregando">{t('comum.carregando')}</p>
       )}
