@@ -5,6 +5,7 @@ import { lojaDaJanela } from '../config/loja';
 import type { Configuracao } from '../config/tipos';
 import { modosEsconder, useConfig, type SalvarConfig } from '../config/useConfig';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
+import { sistemaDaPagina } from '../idioma/textos/sistema';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
 import { useConsulta } from '../leitura/consulta';
 import { mensagemDe, registrarFalha } from '../log';
@@ -56,6 +57,14 @@ function lembrarAba(aba: AbaConfig): void {
 
 type Mudar = (mudancas: Partial<Configuracao>) => void;
 
+/**
+ * On Linux the notification area that holds the bar's tray icon lives in those other panels, and hides
+ * with them: the way back to the settings is then the bar's own menu.
+ */
+function notaDaBandeja(): string | undefined {
+  return sistemaDaPagina === 'linux' ? traduzir('config.modo.oculta.bandeja', { produto: nomeProduto }) : undefined;
+}
+
 function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   const modo = c.barraWindows ?? 'manter';
   const atual = modosBarraWindows.find((m) => m.valor === modo);
@@ -81,6 +90,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
       <ItemConfig
         titulo={t('config.barra.windows')}
         descricao={semBarra ? t('config.barra.windowsAusente') : atual?.texto()}
+        nota={!semBarra && modo === 'oculta' ? notaDaBandeja() : undefined}
       >
         <select
           aria-label={t('config.barra.windows')}

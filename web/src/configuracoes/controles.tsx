@@ -13,10 +13,13 @@ import type { DefinicaoWidget } from '../registro/tipos';
 export function ItemConfig({
   titulo,
   descricao,
+  nota,
   children,
 }: {
   titulo: string;
   descricao?: ComponentChildren;
+  /** What the choice takes along besides, said under its description. */
+  nota?: ComponentChildren;
   children?: ComponentChildren;
 }) {
   return (
@@ -24,6 +27,7 @@ export function ItemConfig({
       <div class="item-texto">
         <span class="item-titulo">{titulo}</span>
         {descricao !== undefined && <small>{descricao}</small>}
+        {nota !== undefined && <small class="item-nota">{nota}</small>}
       </div>
       {children !== undefined && <div class="item-controle">{children}</div>}
     </div>

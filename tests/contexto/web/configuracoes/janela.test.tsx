@@ -166,6 +166,33 @@ describe('taskbar mode', () => {
     expect(descricao()).toBe(texto);
   });
 
+  // The tray icon lives in the notification area of those panels: hiding them takes it away, so the
+  // choice says so and where the settings stay.
+  it.each<['pt-BR' | 'en', string]>([
+    [
+      'pt-BR',
+      'A área de notificação desses painéis some com eles, e com ela o ícone do Velunor: as configurações continuam no clique direito sobre os widgets da barra.',
+    ],
+    [
+      'en',
+      "Those panels' notification area hides with them, and Velunor's icon with it: the settings stay a right click away on the bar's widgets.",
+    ],
+  ])('on Linux, hiding the other panels says the tray icon goes with them (%s)', async (idioma, texto) => {
+    if (__TRELVO_SISTEMA__ !== 'linux') return;
+    ponte({ ...base, idioma, barraWindows: 'oculta' });
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    const nota = () => seletor()?.closest('.item')?.querySelector('.item-nota')?.textContent;
+    expect(nota()).toBe(texto);
+    act(() => {
+      seletor()!.value = 'manter';
+      seletor()!.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await esperar();
+    expect(nota()).toBeUndefined();
+  });
+
   it('with another panel on screen offers the modes and describes the chosen one', async () => {
     ponte();
     montar(<JanelaConfig />);

@@ -107,6 +107,8 @@ export const pt = {
   'config.modo.auto.texto': doSistema('config.modo.auto.texto', 'pt'),
   'config.modo.oculta.titulo': 'Ocultar',
   'config.modo.oculta.texto': 'Some enquanto o {produto} estiver aberto.',
+  'config.modo.oculta.bandeja':
+    'A área de notificação desses painéis some com eles, e com ela o ícone do {produto}: as configurações continuam no clique direito sobre os widgets da barra.',
   'config.widgets.tirar': 'Tirar da barra',
   'config.widgets.colocar': 'Colocar na barra',
   'config.widgets.esquerda': 'Mover para a esquerda',
@@ -269,6 +271,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.modo.auto.texto': doSistema('config.modo.auto.texto', 'en'),
   'config.modo.oculta.titulo': 'Hide',
   'config.modo.oculta.texto': 'Hidden while {produto} is running.',
+  'config.modo.oculta.bandeja':
+    "Those panels' notification area hides with them, and {produto}'s icon with it: the settings stay a right click away on the bar's widgets.",
   'config.widgets.tirar': 'Remove from bar',
   'config.widgets.colocar': 'Add to bar',
   'config.widgets.esquerda': 'Move left',
