@@ -4,9 +4,7 @@
 // commands. Exit code 0 when every case holds.
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -94,11 +92,6 @@ long cor_na_tela(int x, int y) {
     }
     XCloseDisplay(d);
     return cor;
-}
-
-// Whether the X server still has the window of that id.
-bool existe_no_x(std::uint64_t id) {
-    return std::system(("xwininfo -id " + std::to_string(id) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string hex(long cor) {
@@ -635,19 +628,6 @@ int main() {
                       log.find("pendente da página de painel-1") == std::string::npos,
                   "a saída não espera pela página que um recarregamento substituiu");
     }
-    // The application goes, and its windows with it: one left on the display would still run
-    // the signals and event filters of the window objects that went.
-    std::vector<std::uint64_t> nativas;
-    for (const auto& r : a.rotulos())
-        if (auto j = a.janela(r))
-            if (auto n = j->janela_nativa(); n.ok()) nativas.push_back(*n);
-    app_ptr.reset();
-    app->reset();
-    std::string restantes;
-    for (std::uint64_t n : nativas)
-        if (existe_no_x(n)) restantes += " " + std::to_string(n);
-    verificar(*estado, nativas.size() >= 2 && restantes.empty(),
-              std::to_string(nativas.size()) + " janelas vão com a aplicação; ficaram:" + restantes);
     if (estado->falhas && codigo == 0) codigo = 1;
     std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
     return codigo;

@@ -60,22 +60,6 @@ nucleo::Resultado<std::shared_ptr<Bandeja>> AplicacaoGtk::criar_bandeja(OpcoesBa
     return std::shared_ptr<Bandeja>(b);
 }
 
-AplicacaoGtk::~AplicacaoGtk() {
-    fila_->encerrar();
-    // A window left open would keep signal handlers and event filters that point at its JanelaGtk,
-    // which this map alone keeps alive; only the main thread may destroy a window.
-    if (!na_thread_principal()) return;
-    std::vector<std::shared_ptr<JanelaGtk>> restantes;
-    {
-        std::lock_guard lk(m_);
-        for (auto& [rotulo, j] : janelas_) restantes.push_back(j);
-    }
-    for (auto& j : restantes) j->fechar_com_a_aplicacao();
-    // No loop may turn again to send the windows' destruction.
-    if (!restantes.empty())
-        if (GdkDisplay* d = gdk_display_get_default()) gdk_display_flush(d);
-}
-
 void AplicacaoGtk::sair(int codigo) {
     no_principal([this, codigo] {
         if (saindo_) return;

@@ -25,8 +25,7 @@ public:
           estados_(c.estados ? c.estados : std::make_shared<EstadoGerenciado>()),
           opcoes_(std::move(o)),
           fila_(std::make_shared<FilaPrincipal>()) {}
-    // Its windows go with it (see JanelaGtk::fechar_com_a_aplicacao).
-    ~AplicacaoGtk() override;
+    ~AplicacaoGtk() override { fila_->encerrar(); }
 
     nucleo::Status iniciar();
 

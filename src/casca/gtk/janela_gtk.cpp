@@ -431,13 +431,6 @@ void JanelaGtk::parar_espera_do_gerenciador() {
             gdk_window_remove_filter(gw, &JanelaGtk::cb_espera_do_gerenciador, this);
 }
 
-void JanelaGtk::soltar_filtros() {
-    parar_espera_do_gerenciador();
-    if (w_)
-        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
-            gdk_window_remove_filter(gw, &JanelaGtk::cb_moldura, this);
-}
-
 void JanelaGtk::desestacionar() {
     if (!estacionada_) return;
     GtkWidget* w = GTK_WIDGET(w_);
@@ -1030,10 +1023,6 @@ void JanelaGtk::ligar_sinais() {
                          return TRUE;
                      }),
                      this);
-    // A destroyed window is unrealized before its "destroy" signal: the filters go here, while
-    // the GdkWindow that holds them still exists.
-    g_signal_connect(w_, "unrealize",
-                     G_CALLBACK(+[](GtkWidget*, gpointer p) { static_cast<JanelaGtk*>(p)->soltar_filtros(); }), this);
     g_signal_connect(w_, "destroy",
                      G_CALLBACK(+[](GtkWidget*, gpointer p) { static_cast<JanelaGtk*>(p)->ao_destruir(); }), this);
 }
@@ -1048,7 +1037,10 @@ void JanelaGtk::ao_destruir() {
     }
     app_.tirar_janela(o_.rotulo, this);
     anotar_ponteiro(o_.rotulo, std::nullopt);
-    soltar_filtros();
+    parar_espera_do_gerenciador();
+    if (w_)
+        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
+            gdk_window_remove_filter(gw, &JanelaGtk::cb_moldura, this);
     ao_soltar_.clear();
     if (fora_) {
         g_signal_handlers_disconnect_by_data(fora_, this);
@@ -1063,14 +1055,6 @@ void JanelaGtk::ao_destruir() {
     if (w_) g_object_set_data(G_OBJECT(w_), kChaveDaJanela, nullptr);
     w_ = nullptr;
     v_ = nullptr;
-}
-
-void JanelaGtk::fechar_com_a_aplicacao() {
-    {
-        std::lock_guard lk(m_);
-        ouvintes_.clear();
-    }
-    if (w_) gtk_widget_destroy(GTK_WIDGET(w_));
 }
 
 namespace {

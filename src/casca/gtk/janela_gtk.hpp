@@ -96,9 +96,6 @@ public:
     // what it held, then it loads its page again (see Janela::reciclar).
     void reciclar_depois_de_descarregar();
     void avaliar(const std::string& js);
-    // The application goes: the window is destroyed at once, without its page's flush and
-    // without telling its listeners, whose program is being taken down.
-    void fechar_com_a_aplicacao();
     // Paints the window and its view in `cor` wherever the page has not painted.
     void aplicar_fundo(const GdkRGBA& cor);
     // Asks the page for its background colour; an opaque answer is applied
@@ -152,8 +149,6 @@ private:
     void mapear_fora_da_tela();
     bool gerenciador_soltou() const;
     void parar_espera_do_gerenciador();
-    // Removes this window's event filters while its GdkWindow still exists (at its unrealize).
-    void soltar_filtros();
     // Runs op now, or once the manager let go of a window shown again while it was still waiting.
     void quando_solta(void (*op)(JanelaGtk&));
     void soltou_do_gerenciador();
