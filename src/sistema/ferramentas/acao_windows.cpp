@@ -310,9 +310,12 @@ nucleo::Status AcoesWindows::executar(std::string_view qual) {
         nucleo::registrar_log("info", "acao_windows", std::string(qual) + ": ok");
         return s;
     }
+    // Nothing on this session serves it: the control that asked says so
+    // (the page usually knows beforehand, from disponiveis); the log keeps one
+    // warning, not a line per click.
     if (s.erro() == kSemEquivalente) {
         avisar_sem_equivalente({std::string(qual)});
-        return nucleo::Status::sucesso();
+        return s;
     }
     // Every way this session has was tried and failed: the control that asked
     // shows why, and the log keeps one line per action and reason, not one

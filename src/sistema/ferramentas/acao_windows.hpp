@@ -58,8 +58,8 @@ public:
     // Null once a way served the word (logged with origin "acao_windows");
     // the last way's error when every way this session has failed (logged
     // once per word and error at "aviso"); kAcaoDesconhecida for a word
-    // outside the table. A word this session has no way to serve answers
-    // null and is logged once at "aviso".
+    // outside the table. A word this session has no way to serve fails with
+    // kSemEquivalente and is logged once at "aviso".
     nucleo::Status executar(std::string_view qual);
     // Whether this session has a way to serve each word of the table; the
     // words without one are logged once each at "aviso".

@@ -160,7 +160,7 @@ TEST(AcaoWindows, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
     }
 }
 
-// What nothing on this session serves is not an error at every click: one
+// What nothing on this session serves is not an error line at every click: one
 // warning line naming every such action (not one line per action when the
 // page asks), and the page learns it beforehand to say so in the item.
 TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
@@ -176,11 +176,13 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     EXPECT_TRUE(d.at("desligar"));
     for (const char* w : {"eventos", "camera", "configuracoes", "executar", "busca", "apps", "explorer", "icones"})
         EXPECT_FALSE(d.at(w)) << w;
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(a.executar("eventos"));
-        EXPECT_TRUE(a.executar("icones"));
-        EXPECT_TRUE(a.executar("explorer"));
-    }
+    // A press that still arrives is refused with the reason, never answered as done.
+    for (int i = 0; i < 3; ++i)
+        for (const char* w : {"eventos", "icones", "explorer"}) {
+            const auto r = a.executar(w);
+            ASSERT_FALSE(r) << w;
+            EXPECT_EQ(r.erro(), kSemEquivalente) << w;
+        }
     EXPECT_TRUE(s.pedidos.empty());
     (void)a.disponiveis();
     const std::string log = log_do_teste();
@@ -198,7 +200,7 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
 
 // Power items are offered only where the session can run them (logind's
 // answers, the session manager): one the session can't is unavailable
-// beforehand, and a press that still arrives runs nothing.
+// beforehand, and a press that still arrives runs nothing and says why.
 TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
     using plataforma::AcaoDeEnergia;
     const struct {
@@ -215,7 +217,9 @@ TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
         AcoesWindows a(s);
         const auto d = a.disponiveis();
         for (const auto& o : casos) EXPECT_EQ(d.at(o.palavra), o.acao != c.acao) << o.palavra;
-        EXPECT_TRUE(a.executar(c.palavra));
+        const auto r = a.executar(c.palavra);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.erro(), kSemEquivalente);
         EXPECT_TRUE(s.pedidos.empty());
     }
     plataforma::AcoesDoSistemaFalsas nada;

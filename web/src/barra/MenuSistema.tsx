@@ -5,6 +5,7 @@ import { Icone, type NomeIcone } from '../icones/Icone';
 import {
   acaoDisponivel,
   consultarAcoes,
+  motivoDaRecusa,
   notaIndisponivel,
   notaSemServico,
   textoIndisponivel,
@@ -71,9 +72,11 @@ const acaoWindows = (qual: string, recusar: (r: Recusa | null) => void) => async
   if ((await consultarAcoes())?.[qual] === false) return;
   return invoke('acao_windows', { qual }).then(
     () => agirEFechar(),
-    (e: unknown) => {
-      registrarFalha('barra', `acao_windows ${qual}`)(e);
-      recusar({ qual, motivo: mensagemDe(e) });
+    async (e: unknown) => {
+      // Nothing serves it any more: said on its item, already logged once by the back end.
+      const motivo = await motivoDaRecusa(qual, e);
+      if (motivo === e) registrarFalha('barra', `acao_windows ${qual}`)(e);
+      recusar({ qual, motivo: mensagemDe(motivo) });
     },
   );
 };

@@ -88,10 +88,24 @@ export async function exigirAcao(qual: string): Promise<void> {
   if (d?.[qual] === false) throw new Error(textoIndisponivel());
 }
 
+/**
+ * The text a refused quick action shows: where the refusal came because nothing on this system serves it any
+ * more (a program removed since the last answer), the answer is asked again and the action's own text given.
+ */
+export async function motivoDaRecusa(qual: string, e: unknown): Promise<unknown> {
+  pedidoEm = -Infinity;
+  const d = await consultarAcoes();
+  return d?.[qual] === false ? new Error(textoIndisponivel()) : e;
+}
+
 /** Runs a quick action; one nothing on this system serves fails with that text, for its control to show. */
 export async function acaoWindows(qual: string): Promise<null> {
   await exigirAcao(qual);
-  return invoke('acao_windows', { qual });
+  try {
+    return await invoke('acao_windows', { qual });
+  } catch (e) {
+    throw await motivoDaRecusa(qual, e);
+  }
 }
 
 /** For tests: forget the last answer. */

@@ -536,7 +536,7 @@ describe('Start-button menu', () => {
       ponte.definir('acao_windows', () => (recusar ? Promise.reject(motivo) : null));
       const m = montar(<MenuSistema />);
       for (const p of passos) escolher(m.el, p);
-      await esperar();
+      await vi.waitFor(() => expect(m.el.querySelector('[role="alert"]')).not.toBeNull());
       expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual }]);
       expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
       const aviso = m.el.querySelector('[role="alert"]')!;
@@ -551,6 +551,29 @@ describe('Start-button menu', () => {
       expect(ponte.chamadasDe('fechar_painel')).toEqual([{}]);
     },
   );
+
+  // A program removed since the page last asked: the back end refuses the press, the page asks again and the
+  // item shows as one nothing serves, in the page's language, instead of the back end's sentence.
+  it.each([
+    ['pt-BR', 'pt-BR', 'Não disponível neste sistema', 'Não instalado'],
+    ['en', 'en-US', 'Not available on this system', 'Not installed'],
+  ] as const)('an action nothing serves any more says so on its item (%s)', async (lingua, formato, texto, nota) => {
+    aplicarIdioma({ idioma: lingua, formato, segundos: false });
+    let sumiu = false;
+    ponte.definir('acoes_windows_disponiveis', () => ({ terminal: !sumiu }));
+    ponte.definir('acao_windows', () => {
+      sumiu = true;
+      return Promise.reject('sem equivalente neste sistema');
+    });
+    const m = montar(<MenuSistema />);
+    escolher(m.el, 'Terminal');
+    const item = () => m.el.querySelector<HTMLButtonElement>('[data-acao-windows="terminal"]')!;
+    await vi.waitFor(() => expect(item().title).toBe(`Terminal: ${texto}`));
+    expect(item().disabled).toBe(true);
+    expect(item().querySelector('.menu-app-nota')?.textContent).toBe(nota);
+    expect(ponte.chamadasDe('acao_windows')).toEqual([{ qual: 'terminal' }]);
+    expect(ponte.chamadasDe('fechar_painel')).toEqual([]);
+  });
 
   it('Back from power returns to the main view; power settings run at once; quit calls sair', async () => {
     const m = montar(<MenuSistema />);
