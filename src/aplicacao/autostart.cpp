@@ -69,6 +69,18 @@ std::string citar_argumento_exec(std::string_view argumento) {
     return escapar_valor_de_texto(citado);
 }
 
+std::string linha_de_inicio_no_sway(const fs::path& executavel) {
+    const std::string p = executavel.string();
+    bool simples = !p.empty();
+    for (const char ch : p)
+        simples = simples && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                              ch == '/' || ch == '.' || ch == '_' || ch == '+' || ch == '-');
+    if (simples) return "exec " + p;
+    std::string citado = "'";
+    for (const char ch : p) citado += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return "exec " + citado + "'";
+}
+
 std::string entrada_de_autostart(const fs::path& executavel) {
     // The session's list of startup programs shows the product's name; the
     // file keeps its name so that an entry written before is found again.

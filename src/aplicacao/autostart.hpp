@@ -26,6 +26,11 @@ std::string citar_argumento_exec(std::string_view argumento);
 // The whole autostart entry that starts this executable.
 std::string entrada_de_autostart(const std::filesystem::path& executavel);
 
+// The line of sway's configuration that starts this executable, for a user of
+// sway, which runs no autostart entries: sway hands what follows "exec" to the
+// shell, so a path other than letters, digits and "/._+-" goes in single quotes.
+std::string linha_de_inicio_no_sway(const std::filesystem::path& executavel);
+
 // $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
 std::optional<std::filesystem::path> pasta_de_autostart();
 

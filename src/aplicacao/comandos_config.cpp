@@ -231,6 +231,8 @@ void instalar_comandos_config(nucleo::Despachante& d, const ContextoComandos& ct
     d.instalar<"ler_config">([ctx]() -> nucleo::RespostaComando { return ler_config(ctx); });
     d.instalar<"barra_windows_presente">(
         [ctx]() -> nucleo::RespostaComando { return nucleo::Json(ctx.barra->barra_windows_presente()); });
+    d.instalar<"limites_da_sessao">(
+        [ctx]() -> nucleo::RespostaComando { return nucleo::Json(ctx.barra->limites_da_sessao()); });
     d.instalar<"salvar_config">(
         [ctx](const nucleo::Chamada<"salvar_config">& c) { return salvar_config(ctx, c.arg<"config">()); });
     d.instalar<"salvar_widgets">(

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "aplicacao/idioma.hpp"
+#include "aplicacao/limites_da_sessao.hpp"
 #include "aplicacao/rascunhos.hpp"
 #include "nucleo/config.hpp"
 #include "nucleo/json.hpp"
@@ -48,6 +49,8 @@ public:
     // Whether the taskbar modes have something to act on (on Linux: another
     // dock or panel on screen, a hidden one included).
     virtual bool barra_windows_presente() = 0;
+    // What the session keeps out of the settings' reach; nothing by default.
+    virtual LimitesDaSessao limites_da_sessao() { return {}; }
     // The texts the shell shows outside the pages (window titles) follow the saved language.
     virtual void aplicar_idioma() = 0;
     virtual void fechar_painel_atual(bool condicional) = 0;

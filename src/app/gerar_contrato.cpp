@@ -5,6 +5,7 @@
 //   gerar_contrato --verificar <arquivo>  exits 1 when the file differs
 #include "aplicacao/atalho.hpp"
 #include "aplicacao/idioma.hpp"
+#include "aplicacao/limites_da_sessao.hpp"
 #include "barra/cores.hpp"
 #include "barra/paineis/painel.hpp"
 #include "barra/vidro.hpp"
@@ -43,8 +44,8 @@ std::vector<nucleo::FormaDeRegistro> registros() {
         // pins and windows (a loose pin as fixar_janela writes it), an app's shortcut list
         janelas::Fixado, nucleo::FixadoSolto, janelas::JanelaAberta, janelas::EstadoBarra, janelas::ItemAtalho,
         janelas::ListaDoApp, janelas::AppDoMenu,
-        // a shortcut's result
-        aplicacao::EstadoJanela, aplicacao::ResultadoAtalho,
+        // a shortcut's result; what the session keeps out of the settings' reach
+        aplicacao::EstadoJanela, aplicacao::ResultadoAtalho, aplicacao::LimitesDaSessao,
         // the system's language, colours and theme; the open card and a panel's subject; the glass's compositing
         aplicacao::IdiomaWindows, barra::CoresSistema, barra::EstadoTema, barra::CartaoAberto, barra::AberturaPainel,
         barra::ComposicaoDoVidro,

@@ -57,6 +57,7 @@
 #include "plataforma/gio/tema_portal.hpp"
 #include "plataforma/gtk/aparencia_gtk.hpp"
 #include "plataforma/libsecret/cofre_libsecret.hpp"
+#include "plataforma/linux/barras_sway.hpp"
 #include "plataforma/miniaturas.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/processos.hpp"
@@ -255,6 +256,18 @@ public:
     }
     void aplicar_barra_windows(nucleo::ModoBarraWindows modo) override { barra::aplicar_barra_windows(modo); }
     bool barra_windows_presente() override { return barra::barra_windows().presente(); }
+    aplicacao::LimitesDaSessao limites_da_sessao() override {
+        aplicacao::LimitesDaSessao l;
+        if (plataforma::sessao_do_sway()) {
+            l.outros_paineis = "sway";
+            // sway runs no autostart entries: its own configuration starts programs.
+            if (const auto exe = plataforma::processos_do_sistema().executavel_atual())
+                l.inicio_com_a_sessao = aplicacao::linha_de_inicio_no_sway(*exe);
+        } else if (plataforma::sessao_atual().wayland) {
+            l.outros_paineis = "wayland";
+        }
+        return l;
+    }
     void aplicar_idioma() override {
         if (auto p = programa().paineis) p->aplicar_idioma();
     }

@@ -28,6 +28,19 @@ TEST(Autostart, CitacaoDoExec) {
     for (const auto& c : casos) EXPECT_EQ(citar_argumento_exec(c.caminho), c.exec) << c.caminho;
 }
 
+// sway hands what follows "exec" to the shell: a path with anything else goes in single quotes, so
+// no space, quote or "$" of it is read by the shell.
+TEST(Autostart, LinhaDoSway) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"/usr/bin/trelvo", "exec /usr/bin/trelvo"},
+        {"/home/ana/.local/bin/trelvo-2.1_b+c", "exec /home/ana/.local/bin/trelvo-2.1_b+c"},
+        {"/opt/o app/trelvo", "exec '/opt/o app/trelvo'"},
+        {"/opt/$HOME;rm/trelvo", "exec '/opt/$HOME;rm/trelvo'"},
+        {"/opt/d'ana/trelvo", "exec '/opt/d'\\''ana/trelvo'"},
+    };
+    for (const auto& [caminho, linha] : casos) EXPECT_EQ(linha_de_inicio_no_sway(caminho), linha) << caminho;
+}
+
 namespace {
 
 class AutostartTeste : public ::testing::Test {

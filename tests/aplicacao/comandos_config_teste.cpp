@@ -228,6 +228,16 @@ TEST_F(ComandosNucleo, BarraWindowsPresenteRespondeOQueABarraDiz) {
     }
 }
 
+// What the session keeps out of the settings' reach reaches the page as its record, null for nothing.
+TEST_F(ComandosNucleo, LimitesDaSessaoRespondemOQueABarraDiz) {
+    auto r = chamar("limites_da_sessao", nucleo::Json::object());
+    EXPECT_EQ(r.tipo, "ok");
+    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":null,"inicioComASessao":null})");
+    g->limites = {"sway", "exec /usr/bin/trelvo"};
+    r = chamar("limites_da_sessao", nucleo::Json::object());
+    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":"sway","inicioComASessao":"exec /usr/bin/trelvo"})");
+}
+
 // The look for other panels walks the display's windows and may wait for a
 // window manager: the caller (the page's thread) is never held by it.
 TEST_F(ComandosNucleo, BarraWindowsPresenteNaoPrendeQuemPergunta) {

@@ -418,6 +418,7 @@ TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {
                           "barra_windows_presente",
                           "idioma_windows",
                           "ler_config",
+                          "limites_da_sessao",
                           "nova_janela",
                           "programar_avisos_agenda",
                           "rascunho_opcoes_widget",

@@ -28,6 +28,7 @@ public:
     bool recusar_posts = false;
     bool lancar_na_barra_windows = false;
     bool barra_windows_presente_ = true;
+    aplicacao::LimitesDaSessao limites;
     // Runs inside the look for other panels, on the thread that looks.
     std::function<void()> ao_procurar_barra;
     std::optional<int> codigo_saida;
@@ -70,6 +71,7 @@ public:
         if (ao_procurar_barra) ao_procurar_barra();
         return barra_windows_presente_;
     }
+    aplicacao::LimitesDaSessao limites_da_sessao() override { return limites; }
     void aplicar_barra_windows(nucleo::ModoBarraWindows m) override {
         nota("barra-windows " + std::string(nucleo::texto_enum(m)));
         if (lancar_na_barra_windows) throw std::runtime_error("barra do Windows sumiu");

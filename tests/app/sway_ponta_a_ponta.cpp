@@ -621,13 +621,19 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
             // The other panels' setting finds sway's own bar, and "oculta" hides it.
             if (auto j = app.janela("main"))
                 j->avaliar_script(
-                    "window.__TRELVO__.invocar('barra_windows_presente').then((v) => "
-                    "window.__TRELVO__.emitir('teste-presente', { v }));");
+                    "Promise.all([window.__TRELVO__.invocar('barra_windows_presente'), "
+                    "window.__TRELVO__.invocar('limites_da_sessao')]).then(([v, limites]) => "
+                    "window.__TRELVO__.emitir('teste-presente', { v, limites }));");
             {
                 std::unique_lock lk(visto->m);
                 if (!visto->cv.wait_for(lk, 20s, [&] { return visto->presente.is_object(); }) ||
                     visto->presente.value("v", false) != true)
                     return falhar("a barra do sway não conta como outro painel: " + visto->presente.dump());
+                // The settings say what sway keeps out of reach, and the line that starts the bar with sway.
+                const Json limites = visto->presente.value("limites", Json::object());
+                if (limites.value("outrosPaineis", "") != "sway" ||
+                    !limites.value("inicioComASessao", "").starts_with("exec /"))
+                    return falhar("os limites da sessão do sway: " + limites.dump());
             }
             if (modo_da_barra_do_sway() != "dock") return falhar("a barra do sway começou " + modo_da_barra_do_sway());
             if (auto j = app.janela("main"))

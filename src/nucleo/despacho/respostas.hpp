@@ -97,6 +97,7 @@ inline constexpr DeclaracaoResposta kRespostas[] = {
     {"instalar_atualizacao", F::Nada},
     {"largura_flutuante", F::Nada},
     {"ler_config", F::Registro, false, "Configuracao"},
+    {"limites_da_sessao", F::Registro, false, "LimitesDaSessao"},
     {"lixeira", F::Registro, N, "ConteudoLixeira", "Null when reading the Trash failed."},
     {"manter_acordado", F::Booleano, false, {}, "The keep-awake flag after the call."},
     {"medidas", F::Registro, false, "Medidas"},

@@ -34,7 +34,7 @@ enum class Dono : std::uint8_t {
 enum class Recebe : std::uint8_t { Nada, Janela };
 
 inline constexpr std::size_t kMaxArgumentos = 8;
-inline constexpr std::size_t kTotalComandos = 101;
+inline constexpr std::size_t kTotalComandos = 102;
 inline constexpr std::size_t kNomeMinimo = 4;
 inline constexpr std::size_t kNomeMaximo = 26;
 
@@ -157,6 +157,7 @@ inline constexpr DeclaracaoComando kComandos[] = {
     {"instalar_atualizacao", 0, {}, Recebe::Janela, Modo::Assincrono, Dono::Manutencao},
     {"largura_flutuante", 1, {{"largura", T::I32}}, Recebe::Nada, Modo::Sincrono, Dono::Barra},
     {"ler_config", 0, {}, Recebe::Nada, Modo::Sincrono, Dono::Config},
+    {"limites_da_sessao", 0, {}, Recebe::Nada, Modo::Assincrono, Dono::Config},
     {"lixeira", 1, {{"esvaziar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},
     {"manter_acordado", 1, {{"ligar", T::BooleanoOpcional}}, Recebe::Nada, Modo::Sincrono, Dono::Sistema},
     {"medidas", 1, {{"historico", T::Booleano}}, Recebe::Nada, Modo::Assincrono, Dono::Sistema},

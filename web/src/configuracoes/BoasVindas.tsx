@@ -8,7 +8,14 @@ import { mensagemDe, registrarLog } from '../log';
 import { useConsulta } from '../leitura/consulta';
 import { invoke } from '../ponte';
 import { widgetsVisiveis } from '../registro/funcoes';
-import { CampoPosicao, CampoTamanho, ItemConfig, OpcoesBarraWindows, type ModoBarraWindows } from './controles';
+import {
+  CampoPosicao,
+  CampoTamanho,
+  ItemConfig,
+  OpcoesBarraWindows,
+  textoSemOutrosPaineis,
+  type ModoBarraWindows,
+} from './controles';
 
 export type AjusteBoasVindas =
   | { barraWindows: ModoBarraWindows }
@@ -53,6 +60,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
   const idPasso = useId();
   // With no other panel on screen the question does not apply: the modes are shown, none is asked for.
   const semBarra = useConsulta('barra_windows_presente', {}, 5000).valor === false;
+  const outrosPaineis = useConsulta('limites_da_sessao', {}, 60000).valor?.outrosPaineis;
 
   useEffect(() => {
     titulo.current?.focus();
@@ -109,7 +117,7 @@ export function BoasVindas({ config }: { config: Configuracao }) {
             <OpcoesBarraWindows valor={escolhido} mudar={setModo} desabilitado={semBarra} />
             <p class="nota">
               {semBarra
-                ? traduzir('config.barra.windowsAusente')
+                ? textoSemOutrosPaineis(outrosPaineis)
                 : traduzir('config.boasVindas.nota', { produto: nomeProduto })}
             </p>
           </>

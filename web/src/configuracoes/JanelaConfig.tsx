@@ -10,6 +10,7 @@ import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
 import { useConsulta } from '../leitura/consulta';
 import { mensagemDe, registrarFalha } from '../log';
 import { invoke, listen } from '../ponte';
+import type { Registro } from '../ponte/declaracoes';
 import { nomeDoWidget, opcoesDoWidget } from '../registro';
 import { registroWidgets } from '../widgets';
 import type { Opcoes } from '../registro/tipos';
@@ -22,6 +23,7 @@ import {
   ItemConfig,
   ListaWidgets,
   modosBarraWindows,
+  textoSemOutrosPaineis,
 } from './controles';
 import { AvisoAtualizacao, SobreSuporte } from './Sobre';
 import { AvisoJanelas } from './AvisoJanelas';
@@ -65,12 +67,19 @@ function notaDaBandeja(): string | undefined {
   return sistemaDaPagina === 'linux' ? traduzir('config.modo.oculta.bandeja', { produto: nomeProduto }) : undefined;
 }
 
+function textoDoModo(texto: string | undefined, limites: Registro<'LimitesDaSessao'> | null): string | undefined {
+  if (limites?.outrosPaineis !== 'sway') return texto;
+  return [texto, traduzir('config.barra.windowsSway')].filter(Boolean).join(' ');
+}
+
 function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   const modo = c.barraWindows ?? 'manter';
   const atual = modosBarraWindows.find((m) => m.valor === modo);
   // Another panel may start or quit while the window is open.
   const presente = useConsulta('barra_windows_presente', {}, 5000).valor;
   const semBarra = presente === false;
+  // What the session keeps out of reach never changes while it runs.
+  const limites = useConsulta('limites_da_sessao', {}, 60000).valor;
   const t = (k: string) => traduzir(k as ChaveTexto);
   return (
     <div class="cartao">
@@ -89,7 +98,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
       <CampoTamanho valor={c.tamanho} mudar={(tamanho) => mudar({ tamanho })} />
       <ItemConfig
         titulo={t('config.barra.windows')}
-        descricao={semBarra ? t('config.barra.windowsAusente') : atual?.texto()}
+        descricao={semBarra ? textoSemOutrosPaineis(limites?.outrosPaineis) : textoDoModo(atual?.texto(), limites)}
         nota={!semBarra && modo === 'oculta' ? notaDaBandeja() : undefined}
       >
         <select
@@ -113,7 +122,16 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
           opcoes={modosEsconder.map((m) => ({ valor: m, titulo: t(`config.barra.esconder.${m}`) }))}
         />
       </ItemConfig>
-      <ItemConfig titulo={t('config.barra.iniciar')}>
+      <ItemConfig
+        titulo={t('config.barra.iniciar')}
+        descricao={
+          limites?.inicioComASessao ? (
+            <>
+              {traduzir('config.barra.iniciarSway', { produto: nomeProduto })} <code>{limites.inicioComASessao}</code>
+            </>
+          ) : undefined
+        }
+      >
         <Interruptor
           ligado={c.iniciarComWindows === true}
           rotulo={t('config.barra.iniciar')}

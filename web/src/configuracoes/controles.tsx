@@ -10,6 +10,13 @@ import { nomeDoWidget } from '../registro';
 import { acharWidget, registroWidgets } from '../widgets';
 import type { DefinicaoWidget } from '../registro/tipos';
 
+/** Why the other panels' setting has nothing to act on, as the session says. */
+export function textoSemOutrosPaineis(outrosPaineis: string | null | undefined): string {
+  if (outrosPaineis === 'sway') return traduzir('config.barra.windowsSwaySemBarra');
+  if (outrosPaineis === 'wayland') return traduzir('config.barra.windowsWayland');
+  return traduzir('config.barra.windowsAusente');
+}
+
 export function ItemConfig({
   titulo,
   descricao,

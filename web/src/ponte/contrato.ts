@@ -139,6 +139,8 @@ export interface ArgumentosDosComandos {
   largura_flutuante: { largura: number };
   /** configuração · sync */
   ler_config: SemArgumentos;
+  /** configuração · async */
+  limites_da_sessao: SemArgumentos;
   /** widgets do sistema · async */
   lixeira: { esvaziar?: boolean | null };
   /** widgets do sistema · sync */
@@ -306,6 +308,7 @@ export interface RespostasDosComandos {
   instalar_atualizacao: null;
   largura_flutuante: null;
   ler_config: Registro<'Configuracao'>;
+  limites_da_sessao: Registro<'LimitesDaSessao'>;
   /** Null when reading the Trash failed. */
   lixeira: Registro<'ConteudoLixeira'> | null;
   /** The keep-awake flag after the call. */
@@ -383,6 +386,7 @@ export type RegistroDeResposta =
   | 'UsoIa'
   | 'IdiomaWindows'
   | 'Configuracao'
+  | 'LimitesDaSessao'
   | 'ConteudoLixeira'
   | 'Medidas'
   | 'MidiaAgora'
@@ -591,6 +595,12 @@ export interface RegistrosEscritos {
     focoAposMinimizar: [number, boolean][];
     ok: boolean;
   };
+  LimitesDaSessao: {
+    /** Why other panels may be out of reach: "sway" (only sway's own bars can be hidden; sway lets no program hide another program's panel, such as waybar), "wayland" (a Wayland compositor lets no program hide another program's panel); null when nothing is known. */
+    outrosPaineis: string | null;
+    /** Where the session never runs autostart entries (sway's own configuration starts programs): the line to add to that configuration; null where the entry is run. */
+    inicioComASessao: string | null;
+  };
   IdiomaWindows: {
     /** The first preferred display language, e.g. "pt-BR"; empty when unknown. */
     interface: string;
@@ -777,6 +787,7 @@ export const declaracoes: { readonly [N in NomeComando]: readonly (readonly [str
   instalar_atualizacao: [],
   largura_flutuante: [['largura', 'I32']],
   ler_config: [],
+  limites_da_sessao: [],
   lixeira: [['esvaziar', 'BooleanoOpcional']],
   manter_acordado: [['ligar', 'BooleanoOpcional']],
   medidas: [['historico', 'Booleano']],

@@ -28,6 +28,7 @@ function ponte(
   salvar: (c: Configuracao) => unknown = () => null,
   barraPresente: () => unknown = () => true,
   estadoBarra: () => unknown = () => ({ fixados: [], janelas: [], falta: null }),
+  limites: () => unknown = () => ({ outrosPaineis: null, inicioComASessao: null }),
 ) {
   const salvos: Configuracao[] = [];
   const p = prepararPonte({
@@ -41,6 +42,7 @@ function ponte(
       atualizacao_disponivel: () => null,
       barra_windows_presente: barraPresente,
       estado_barra: estadoBarra,
+      limites_da_sessao: limites,
       sair: () => null,
     },
   });
@@ -193,6 +195,56 @@ describe('taskbar mode', () => {
     expect(nota()).toBeUndefined();
   });
 
+  // Where the compositor keeps other programs' panels out of reach, the setting says which and why.
+  it.each<[string, boolean, 'pt-BR' | 'en', string]>([
+    [
+      'sway',
+      false,
+      'pt-BR',
+      'Não há barra do sway (swaybar) na tela. Outros painéis, como o waybar, não podem ser ocultados: o sway não deixa um programa esconder o painel de outro.',
+    ],
+    [
+      'sway',
+      false,
+      'en',
+      "There is no sway bar (swaybar) on screen. Other panels, such as waybar, can't be hidden: sway doesn't let one program hide another program's panel.",
+    ],
+    [
+      'sway',
+      true,
+      'en',
+      "Only sway's own bars (swaybar) are hidden: sway doesn't let one program hide another program's panel, such as waybar.",
+    ],
+    [
+      'wayland',
+      false,
+      'pt-BR',
+      'Os painéis de outros programas não podem ser ocultados: nesta sessão Wayland o compositor não deixa um programa esconder o painel de outro.',
+    ],
+    [
+      'wayland',
+      false,
+      'en',
+      "Other programs' panels can't be hidden: in this Wayland session the compositor doesn't let one program hide another program's panel.",
+    ],
+  ])(
+    "under %s (another panel: %s) says what can't be hidden and why (%s)",
+    async (paineis, presente, idioma, texto) => {
+      ponte(
+        { ...base, idioma },
+        () => null,
+        () => presente,
+        undefined,
+        () => ({ outrosPaineis: paineis, inicioComASessao: null }),
+      );
+      aplicarIdioma({ idioma, formato: idioma, segundos: false });
+      montar(<JanelaConfig />);
+      await esperar();
+      expect(seletor()?.disabled).toBe(!presente);
+      expect(descricao()).toContain(texto);
+    },
+  );
+
   it('with another panel on screen offers the modes and describes the chosen one', async () => {
     ponte();
     montar(<JanelaConfig />);
@@ -339,6 +391,48 @@ describe('language', () => {
     });
     await esperar();
     expect(descricao()).toBeNull();
+  });
+});
+
+// sway runs no autostart entries: the setting says so and shows the line for sway's configuration.
+describe('start when I log in', () => {
+  const item = () =>
+    [...document.querySelectorAll('.config-miolo .item')].find((i) =>
+      /Start when I log in|Iniciar ao entrar na sessão|Start with Windows|Iniciar com o Windows/.test(
+        i.querySelector('.item-titulo')?.textContent ?? '',
+      ),
+    );
+
+  it.each<['pt-BR' | 'en', string]>([
+    [
+      'pt-BR',
+      'O sway não abre sozinho os programas de início da sessão: para abrir o Velunor ao entrar, adicione esta linha à configuração do sway (~/.config/sway/config):',
+    ],
+    [
+      'en',
+      "sway doesn't start the session's autostart programs by itself: to open Velunor when you log in, add this line to your sway configuration (~/.config/sway/config):",
+    ],
+  ])('under sway shows the line to add to its configuration (%s)', async (idioma, texto) => {
+    ponte(
+      { ...base, idioma },
+      () => null,
+      () => true,
+      undefined,
+      () => ({ outrosPaineis: 'sway', inicioComASessao: "exec '/opt/o app/trelvo'" }),
+    );
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(item()?.querySelector('small')?.textContent).toBe(`${texto} exec '/opt/o app/trelvo'`);
+    expect(item()?.querySelector('small code')?.textContent).toBe("exec '/opt/o app/trelvo'");
+  });
+
+  it('elsewhere says nothing more', async () => {
+    ponte();
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(item()).toBeDefined();
+    expect(item()?.querySelector('small')).toBeNull();
   });
 });
 

@@ -76,6 +76,12 @@ export const pt = {
   'config.barra.grande': 'Grande',
   'config.barra.windows': doSistema('config.barra.windows', 'pt'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'pt'),
+  'config.barra.windowsSway':
+    'Só as barras do próprio sway (swaybar) são ocultadas: o sway não deixa um programa esconder o painel de outro, como o waybar.',
+  'config.barra.windowsSwaySemBarra':
+    'Não há barra do sway (swaybar) na tela. Outros painéis, como o waybar, não podem ser ocultados: o sway não deixa um programa esconder o painel de outro.',
+  'config.barra.windowsWayland':
+    'Os painéis de outros programas não podem ser ocultados: nesta sessão Wayland o compositor não deixa um programa esconder o painel de outro.',
   'config.janelasGnome.titulo': 'A extensão do GNOME ainda precisa ser ativada',
   'config.janelasGnome.ativar':
     'As janelas do GNOME só aparecem na barra com a extensão do GNOME Shell janelas-da-barra@trelvo, que ainda não está ativa: ative-a no app Extensões ou com o comando abaixo. Se ela acabou de ser instalada, saia e entre de novo na sessão antes, porque o GNOME só carrega uma extensão nova ao entrar.',
@@ -87,6 +93,8 @@ export const pt = {
   'config.barra.esconder.sempre': 'Sempre',
   'config.barra.esconder.cobrindo': 'Quando coberta',
   'config.barra.iniciar': doSistema('config.barra.iniciar', 'pt'),
+  'config.barra.iniciarSway':
+    'O sway não abre sozinho os programas de início da sessão: para abrir o {produto} ao entrar, adicione esta linha à configuração do sway (~/.config/sway/config):',
   'config.aparencia.tema': 'Tema',
   'config.aparencia.igualWindows': doSistema('config.aparencia.igualWindows', 'pt'),
   'config.aparencia.claro': 'Claro',
@@ -240,6 +248,12 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.barra.grande': 'Large',
   'config.barra.windows': doSistema('config.barra.windows', 'en'),
   'config.barra.windowsAusente': doSistema('config.barra.windowsAusente', 'en'),
+  'config.barra.windowsSway':
+    "Only sway's own bars (swaybar) are hidden: sway doesn't let one program hide another program's panel, such as waybar.",
+  'config.barra.windowsSwaySemBarra':
+    "There is no sway bar (swaybar) on screen. Other panels, such as waybar, can't be hidden: sway doesn't let one program hide another program's panel.",
+  'config.barra.windowsWayland':
+    "Other programs' panels can't be hidden: in this Wayland session the compositor doesn't let one program hide another program's panel.",
   'config.janelasGnome.titulo': 'The GNOME extension still needs enabling',
   'config.janelasGnome.ativar':
     "GNOME's windows show on the bar only through the GNOME Shell extension janelas-da-barra@trelvo, which isn't enabled yet: enable it in the Extensions app or with the command below. If it was just installed, log out and back in first, since GNOME loads a new extension only at login.",
@@ -251,6 +265,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.barra.esconder.sempre': 'Always',
   'config.barra.esconder.cobrindo': 'When covered',
   'config.barra.iniciar': doSistema('config.barra.iniciar', 'en'),
+  'config.barra.iniciarSway':
+    "sway doesn't start the session's autostart programs by itself: to open {produto} when you log in, add this line to your sway configuration (~/.config/sway/config):",
   'config.aparencia.tema': 'Theme',
   'config.aparencia.igualWindows': doSistema('config.aparencia.igualWindows', 'en'),
   'config.aparencia.claro': 'Light',
