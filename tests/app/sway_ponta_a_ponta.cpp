@@ -95,6 +95,22 @@ std::vector<JanelaSway> janelas_do_sway() {
     return r;
 }
 
+// Whether the window sits hidden in sway's scratchpad.
+bool no_rascunho_do_sway(const std::string& nome) {
+    const Json arvore = Json::parse(teste::saida_de("swaymsg -t get_tree -r"), nullptr, false);
+    bool achada = false;
+    std::function<void(const Json&, bool)> visitar = [&](const Json& n, bool rascunho) {
+        if (!n.is_object()) return;
+        if (n.value("type", "") == "workspace") rascunho = n.value("name", "") == "__i3_scratch";
+        if (rascunho && n.contains("pid") && n.value("name", "") == nome) achada = true;
+        for (const char* k : {"nodes", "floating_nodes"})
+            if (n.contains(k))
+                for (const auto& f : n[k]) visitar(f, rascunho);
+    };
+    visitar(arvore, false);
+    return achada;
+}
+
 // The mode of sway's own bar (com-sway configures it).
 std::string modo_da_barra_do_sway() {
     const Json j = Json::parse(teste::saida_de("swaymsg -t get_bar_config -r barra-do-sway"), nullptr, false);
@@ -372,6 +388,33 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                         }))
                         return falhar("a olhada ficou aberta com o ponteiro longe dela");
                 }
+            }
+
+            // sway has no minimised state: a click on the piece of the window in front sends it to
+            // the scratchpad, and a click on its piece brings it back, tiled and in front.
+            {
+                const auto clicar_em_pe_a = [&] {
+                    if (auto j = app.janela("main"))
+                        j->avaliar_script(R"(document.querySelector('nav.apps .app[title="Pe A"]')?.click();)");
+                };
+                if (!teste::esperar_ate(
+                        [] {
+                            auto f = janela_do_sway("Pe A");
+                            return f && f->focada;
+                        },
+                        20s))
+                    return falhar("Pe A não estava em frente");
+                clicar_em_pe_a();
+                if (!teste::esperar_ate([] { return no_rascunho_do_sway("Pe A"); }, 20s))
+                    return falhar("o clique na peça de Pe A em frente não a guardou no rascunho do sway");
+                clicar_em_pe_a();
+                if (!teste::esperar_ate(
+                        [] {
+                            auto f = janela_do_sway("Pe A");
+                            return f && f->focada && !f->flutuante && !no_rascunho_do_sway("Pe A");
+                        },
+                        20s))
+                    return falhar("o clique na peça de Pe A guardada não a trouxe de volta ladrilhada");
             }
 
             // An XWayland window is raised from the bar through the compositor's own handle: its

@@ -496,6 +496,40 @@ TEST(Sessao, ProcessoDeJanelaNativaPelaArvoreDoSway) {
     EXPECT_EQ(janelas->processo_da_janela(kT2), 0u);
 }
 
+// Under sway the scratchpad stands in for minimising: a window's container, whether it is hidden
+// there (under the workspace "__i3_scratch") and whether it floats.
+TEST(Sessao, ConteinerDaJanelaNaArvoreDoSway) {
+    const auto arvore = trelvo::nucleo::Json::parse(R"({"nodes": [
+      {"type": "output", "name": "__i3", "nodes": [{"type": "workspace", "name": "__i3_scratch", "nodes": [],
+        "floating_nodes": [{"id": 7, "type": "floating_con", "name": "Guardada", "app_id": "foot", "pid": 1}]}]},
+      {"type": "output", "name": "HEADLESS-1", "nodes": [{"type": "workspace", "name": "1",
+        "nodes": [{"id": 3, "type": "con", "name": "Pe A", "app_id": "foot", "pid": 2},
+                  {"id": 4, "type": "con", "name": "Dupla", "app_id": "foot", "pid": 3},
+                  {"id": 5, "type": "con", "name": "Dupla", "app_id": "foot", "pid": 4},
+                  {"id": 6, "type": "con", "name": "xterm", "app_id": null,
+                   "window_properties": {"class": "XTerm"}, "pid": 5}],
+        "floating_nodes": [{"id": 8, "type": "floating_con", "name": "Solta", "app_id": "notas", "pid": 6}]}]}]})");
+    struct Caso {
+        const char* app_id;
+        const char* titulo;
+        std::int64_t id;  // 0: none
+        bool no_rascunho;
+        bool flutuante;
+    };
+    for (const Caso c : {Caso{"foot", "Pe A", 3, false, false}, Caso{"foot", "Guardada", 7, true, true},
+                         Caso{"notas", "Solta", 8, false, true}, Caso{"XTerm", "xterm", 6, false, false},
+                         Caso{"foot", "Dupla", 0, false, false}, Caso{"foot", "1", 0, false, false},
+                         Caso{"foot", "Nenhuma", 0, false, false}}) {
+        SCOPED_TRACE(std::string(c.app_id) + " " + c.titulo);
+        const auto r = wayland::conteiner_na_arvore_do_sway(arvore, c.app_id, c.titulo);
+        ASSERT_EQ(r.has_value(), c.id != 0);
+        if (!r) continue;
+        EXPECT_EQ(r->id, c.id);
+        EXPECT_EQ(r->no_rascunho, c.no_rascunho);
+        EXPECT_EQ(r->flutuante, c.flutuante);
+    }
+}
+
 // "Show the desktop" under sway: to the bar's own workspace, and from it back to the user's.
 TEST(SwayIpc, AreaDeTrabalhoVaiEVolta) {
     struct Caso {

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "nucleo/log.hpp"
 #include "plataforma/caminho_do_processo.hpp"
+#include "plataforma/linux/barras_sway.hpp"
 #include "plataforma/wayland/sway_ipc.hpp"
 
 namespace trelvo::plataforma::wayland {
@@ -195,6 +197,7 @@ public:
         return x11_ && x11_->e_janela(j);
     }
     bool minimizada(nucleo::IdJanela j) override {
+        if (const auto c = conteiner_sway(j)) return c->no_rascunho;
         if (e_toplevel_wayland(j)) {
             const auto t = t_->ler(j);
             return t && t->minimizada;
@@ -202,6 +205,16 @@ public:
         return x11_ && x11_->minimizada(j);
     }
     void minimizar(nucleo::IdJanela j) override {
+        if (const auto c = conteiner_sway(j)) {
+            // A tiled window comes back tiled: the scratchpad makes it float.
+            if (!c->flutuante) {
+                std::lock_guard lk(m_ladrilhadas_);
+                ladrilhadas_.insert(c->id);
+            }
+            if (const auto s = comando_do_sway("[con_id=" + std::to_string(c->id) + "] move scratchpad"); !s)
+                nucleo::registrar_aviso_uma_vez("sway-rascunho", "janelas", s.erro());
+            return;
+        }
         if (!e_toplevel_wayland(j)) {
             if (const auto t = toplevel_de(j); t && t_->minimizar(*t)) return;
             if (x11_) x11_->minimizar(j);
@@ -212,6 +225,19 @@ public:
         }
     }
     void restaurar(nucleo::IdJanela j) override {
+        if (const auto c = conteiner_sway(j)) {
+            if (!c->no_rascunho) return;
+            bool ladrilhada = false;
+            {
+                std::lock_guard lk(m_ladrilhadas_);
+                ladrilhada = ladrilhadas_.erase(c->id) > 0;
+            }
+            const std::string comando =
+                "[con_id=" + std::to_string(c->id) + "] scratchpad show" + (ladrilhada ? ", floating disable" : "");
+            if (const auto s = comando_do_sway(comando); !s)
+                nucleo::registrar_aviso_uma_vez("sway-rascunho", "janelas", s.erro());
+            return;
+        }
         if (!e_toplevel_wayland(j)) {
             if (const auto t = toplevel_de(j); t && t_->restaurar(*t)) return;
             if (x11_) x11_->restaurar(j);
@@ -267,6 +293,20 @@ private:
     std::optional<nucleo::IdJanela> toplevel_de(nucleo::IdJanela x) const {
         return espelhos_ ? espelhos_->toplevel_de(x) : std::nullopt;
     }
+    // Under sway, a window's container (an XWayland window's through the toplevel that mirrors
+    // it); none elsewhere, or where the tree can't say.
+    std::optional<ConteinerSway> conteiner_sway(nucleo::IdJanela j) {
+        if (!sessao_do_sway()) return std::nullopt;
+        const auto id = e_toplevel_wayland(j) ? std::optional<nucleo::IdJanela>(j) : toplevel_de(j);
+        if (!id) return std::nullopt;
+        const auto t = t_->ler(*id);
+        if (!t) return std::nullopt;
+        const auto r = pedir_ao_sway(kSwayArvore, {});
+        if (!r) return std::nullopt;
+        const auto arvore = nucleo::ler_json(*r);
+        if (!arvore) return std::nullopt;
+        return conteiner_na_arvore_do_sway(*arvore, t->app_id, t->titulo);
+    }
     // Counts once the compositor says so.
     bool esperar_ativa(nucleo::IdJanela toplevel) {
         const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
@@ -282,6 +322,8 @@ private:
     std::unique_ptr<JanelasDoSistema> x11_;
     std::shared_ptr<EspelhosXWayland> espelhos_;
     ProcessoDoToplevel processo_;
+    std::mutex m_ladrilhadas_;
+    std::set<std::int64_t> ladrilhadas_;  // containers sent to the scratchpad from the tiling
 };
 
 }  // namespace

@@ -33,6 +33,40 @@ std::uint32_t processo_na_arvore_do_sway(const nucleo::Json& arvore, std::string
     return varios ? 0 : achado;
 }
 
+std::optional<ConteinerSway> conteiner_na_arvore_do_sway(const nucleo::Json& arvore, std::string_view app_id,
+                                                         std::string_view titulo) {
+    std::optional<ConteinerSway> achado;
+    bool varios = false;
+    // The scratchpad is the workspace "__i3_scratch"; a window shown from it floats on another.
+    std::function<void(const nucleo::Json&, int, bool)> visitar = [&](const nucleo::Json& n, int nivel,
+                                                                      bool no_rascunho) {
+        if (!n.is_object() || nivel > 64 || varios) return;
+        const auto nome = n.find("name");
+        const auto tipo = n.find("type");
+        const bool area = tipo != n.end() && tipo->is_string() && *tipo == "workspace";
+        if (area) no_rascunho = nome != n.end() && nome->is_string() && *nome == "__i3_scratch";
+        const auto id = n.find("id");
+        if (!area && nome != n.end() && nome->is_string() && *nome == titulo && id != n.end() &&
+            id->is_number_integer() && n.contains("pid")) {
+            std::string classe;
+            if (const auto a = n.find("app_id"); a != n.end() && a->is_string()) classe = a->get<std::string>();
+            if (const auto x = n.find("window_properties"); classe.empty() && x != n.end() && x->is_object())
+                if (const auto c = x->find("class"); c != x->end() && c->is_string()) classe = c->get<std::string>();
+            if (classe == app_id) {
+                if (achado) varios = true;
+                achado = ConteinerSway{id->get<std::int64_t>(), no_rascunho,
+                                       tipo != n.end() && tipo->is_string() && *tipo == "floating_con"};
+            }
+        }
+        for (const char* k : {"nodes", "floating_nodes"})
+            if (const auto f = n.find(k); f != n.end() && f->is_array())
+                for (const auto& filho : *f) visitar(filho, nivel + 1, no_rascunho);
+    };
+    visitar(arvore, 0, false);
+    if (varios) return std::nullopt;
+    return achado;
+}
+
 }  // namespace trelvo::plataforma::wayland
 
 namespace trelvo::plataforma::wayland {

@@ -2,6 +2,7 @@
 // What sway's own IPC (linux/ipc_sway.hpp) says that foreign-toplevel
 // doesn't: a window's process; and "Show the desktop" there.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,17 @@ nucleo::Status alternar_area_de_trabalho_sway();
 // window, this class) and title; 0 when none or windows of several
 // processes match.
 std::uint32_t processo_na_arvore_do_sway(const nucleo::Json& arvore, std::string_view app_id, std::string_view titulo);
+
+// A window's container in sway's tree: sway has no minimised state, its scratchpad stands in for it.
+struct ConteinerSway {
+    std::int64_t id = 0;
+    bool no_rascunho = false;  // hidden in the scratchpad
+    bool flutuante = false;
+};
+// The container of the one window the tree lists with this app_id (or, for an X11 window, this
+// class) and title; none when none or several match.
+std::optional<ConteinerSway> conteiner_na_arvore_do_sway(const nucleo::Json& arvore, std::string_view app_id,
+                                                         std::string_view titulo);
 
 // A toplevel's process through sway's tree; 0 where that can't be read
 // (logged once at "aviso").
