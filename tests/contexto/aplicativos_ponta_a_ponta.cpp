@@ -17,6 +17,7 @@
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/relatos_da_pagina.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -25,50 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using trelvo::nucleo::Json;
-
-// What the pages report through the "teste-estado" event, newest last.
-class Relatos {
-public:
-    explicit Relatos(trelvo::casca::Aplicacao& app) : app_(app) {
-        id_ = app_.ouvir("teste-estado", [this](const trelvo::casca::EventoApp& e) {
-            std::lock_guard lk(m_);
-            ultimo_ = e.payload;
-            ++n_;
-            cv_.notify_all();
-        });
-    }
-    ~Relatos() { app_.deixar_de_ouvir(id_); }
-    // Runs the script (which ends by emitting "teste-estado") and waits for its report.
-    Json pedir(const std::shared_ptr<trelvo::casca::Janela>& j, const std::string& js) {
-        std::unique_lock lk(m_);
-        const auto antes = n_;
-        lk.unlock();
-        j->avaliar_script(js);
-        lk.lock();
-        if (!cv_.wait_for(lk, 5s, [&] { return n_ > antes; })) return nullptr;
-        return ultimo_;
-    }
-
-private:
-    trelvo::casca::Aplicacao& app_;
-    std::uint64_t id_ = 0;
-    std::mutex m_;
-    std::condition_variable cv_;
-    Json ultimo_;
-    std::uint64_t n_ = 0;
-};
-
-std::shared_ptr<trelvo::casca::Janela> visivel(trelvo::casca::Aplicacao& app, const std::string& rotulo) {
-    auto j = app.janela(rotulo);
-    return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
-}
-
-std::shared_ptr<trelvo::casca::Janela> painel_visivel(trelvo::casca::Aplicacao& app) {
-    for (const auto& r : app.rotulos())
-        if (r.rfind("painel-", 0) == 0)
-            if (auto j = visivel(app, r)) return j;
-    return nullptr;
-}
 
 // The Start menu's items as the panel shows them, and clicks one by its text when asked.
 std::string menu(const std::string& clicar) {
@@ -135,10 +92,10 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
-        Relatos relatos(app);
+        teste::RelatosDaPagina relatos(app);
         std::shared_ptr<trelvo::casca::Janela> barra;
         // The Start button as a user clicks it: on this desktop the bar's own menu opens.
-        if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
+        if (teste::esperar_ate([&] { return (barra = teste::janela_visivel(app, "main")) != nullptr; }, 60s)) {
             teste::esperar_ate(
                 [&] {
                     const Json r = relatos.pedir(barra, R"JS(
@@ -152,7 +109,7 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
                 30s);
         }
         std::shared_ptr<trelvo::casca::Janela> painel;
-        teste::esperar_ate([&] { return (painel = painel_visivel(app)) != nullptr; }, 20s);
+        teste::esperar_ate([&] { return (painel = teste::painel_visivel(app)) != nullptr; }, 20s);
         if (painel) {
             Json m;
             teste::esperar_ate(
@@ -170,7 +127,7 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
                 20s);
             anotar("aplicativos", m);
             anotar("abriu", teste::esperar_ate([&] { return fs::exists(anotado); }, 20s));
-            anotar("fechou", teste::esperar_ate([&] { return painel_visivel(app) == nullptr; }, 10s));
+            anotar("fechou", teste::esperar_ate([&] { return teste::painel_visivel(app) == nullptr; }, 10s));
         }
         teste::sair_pela_bandeja(app);
     });

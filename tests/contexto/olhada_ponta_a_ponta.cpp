@@ -18,6 +18,7 @@
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/relatos_da_pagina.hpp"
 #include "nucleo/json.hpp"
 
 namespace fs = std::filesystem;
@@ -39,50 +40,6 @@ std::optional<std::pair<int, int>> origem_na_tela(const std::string& titulo) {
     const auto y = valor("Absolute upper-left Y:");
     if (!x || !y) return std::nullopt;
     return std::make_pair(*x, *y);
-}
-
-// What the pages report through the "teste-estado" event, newest last.
-class Relatos {
-public:
-    explicit Relatos(trelvo::casca::Aplicacao& app) : app_(app) {
-        id_ = app_.ouvir("teste-estado", [this](const trelvo::casca::EventoApp& e) {
-            std::lock_guard lk(m_);
-            ultimo_ = e.payload;
-            ++n_;
-            cv_.notify_all();
-        });
-    }
-    ~Relatos() { app_.deixar_de_ouvir(id_); }
-    // Runs the script (which ends by emitting "teste-estado") and waits for its report.
-    Json pedir(const std::shared_ptr<trelvo::casca::Janela>& j, const std::string& js) {
-        std::unique_lock lk(m_);
-        const auto antes = n_;
-        lk.unlock();
-        j->avaliar_script(js);
-        lk.lock();
-        if (!cv_.wait_for(lk, 5s, [&] { return n_ > antes; })) return nullptr;
-        return ultimo_;
-    }
-
-private:
-    trelvo::casca::Aplicacao& app_;
-    std::uint64_t id_ = 0;
-    std::mutex m_;
-    std::condition_variable cv_;
-    Json ultimo_;
-    std::uint64_t n_ = 0;
-};
-
-std::shared_ptr<trelvo::casca::Janela> visivel(trelvo::casca::Aplicacao& app, const std::string& rotulo) {
-    auto j = app.janela(rotulo);
-    return j && j->visivel().ok() && j->visivel().valor() ? j : nullptr;
-}
-
-std::shared_ptr<trelvo::casca::Janela> olhada_visivel(trelvo::casca::Aplicacao& app) {
-    for (const auto& r : app.rotulos())
-        if (r.rfind("painel-", 0) == 0)
-            if (auto j = visivel(app, r)) return j;
-    return nullptr;
 }
 
 constexpr const char* kPeca = R"JS(
@@ -135,10 +92,10 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
 
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
-        Relatos relatos(app);
+        teste::RelatosDaPagina relatos(app);
         std::shared_ptr<trelvo::casca::Janela> barra;
         Json peca;
-        if (teste::esperar_ate([&] { return (barra = visivel(app, "main")) != nullptr; }, 60s)) {
+        if (teste::esperar_ate([&] { return (barra = teste::janela_visivel(app, "main")) != nullptr; }, 60s)) {
             teste::esperar_ate(
                 [&] {
                     peca = relatos.pedir(barra, kPeca);
@@ -157,7 +114,7 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
             std::this_thread::sleep_for(200ms);
             teste::saida_de("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
             std::shared_ptr<trelvo::casca::Janela> olhada;
-            teste::esperar_ate([&] { return (olhada = olhada_visivel(app)) != nullptr; }, 10s);
+            teste::esperar_ate([&] { return (olhada = teste::painel_visivel(app)) != nullptr; }, 10s);
             if (olhada) {
                 Json o;
                 teste::esperar_ate(
@@ -168,7 +125,7 @@ TEST(PontaAPonta, OlhadaAbreSobreAPecaDeOutroProgramaEFechaAoSair) {
                     10s);
                 anotar("olhada", o);
                 teste::saida_de("xdotool mousemove 900 100");
-                anotar("fechou", teste::esperar_ate([&] { return olhada_visivel(app) == nullptr; }, 10s));
+                anotar("fechou", teste::esperar_ate([&] { return teste::painel_visivel(app) == nullptr; }, 10s));
             }
         }
         teste::sair_pela_bandeja(app);
