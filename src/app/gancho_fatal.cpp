@@ -41,6 +41,18 @@ std::string descrever_excecao_atual() {
     return "std::terminate chamado";
 }
 
+// A fault raised inside the allocator (a heap found corrupt) leaves its lock
+// held, and what follows allocates: should the cleanup block, the alarm ends
+// the process, and the guardian, seeing the bar gone, gives the taskbar back.
+// Only async-signal-safe calls here.
+void armar_fim_da_limpeza() {
+    struct sigaction padrao {};
+    padrao.sa_handler = SIG_DFL;
+    sigemptyset(&padrao.sa_mask);
+    ::sigaction(SIGALRM, &padrao, nullptr);
+    ::alarm(kSegundosDaLimpezaFatal);
+}
+
 void ao_terminar() { encerrar_por_falha_fatal(descrever_excecao_atual()); }
 
 void ao_sinal(int sinal) {
@@ -77,6 +89,7 @@ void executar_limpeza_fatal() {
 }
 
 void encerrar_por_falha_fatal(const std::string& descricao) {
+    armar_fim_da_limpeza();
     escrever_erro_padrao("trelvo: " + descricao);
     nucleo::registrar_log("erro", "fatal", descricao);
     executar_limpeza_fatal();

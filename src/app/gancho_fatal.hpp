@@ -8,6 +8,9 @@
 namespace trelvo::app {
 
 inline constexpr int kCodigoFalhaFatal = 101;
+// How long the cleanup after a fatal fault may take (giving the docks back
+// waits up to 2 s for their window managers) before the process is ended as is.
+inline constexpr unsigned kSegundosDaLimpezaFatal = 8;
 
 // Installs the hook; the taskbar restore runs after every clean-up added with
 // adicionar_limpeza_fatal.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,8 @@
 using namespace trelvo;
 
 namespace {
+
+std::atomic<bool> limpeza_presa{false};
 
 // The waiting guardian is the one whose command line names our process.
 long achar_guardiao() {
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
         app::instalar_gancho_fatal();
         app::adicionar_limpeza_fatal([] {
             std::ofstream(std::string(std::getenv("LOCALAPPDATA")) + "/limpeza.txt", std::ios::app) << "barra\n";
+            // As a step would behind a lock the fault left held (the allocator's).
+            while (limpeza_presa.load()) ::pause();
         });
     }
     barra::OpcoesBarraWindows op;
@@ -74,6 +79,9 @@ int main(int argc, char** argv) {
         } else if (cmd == "segv") {
             ::raise(SIGSEGV);
         } else if (cmd == "abortar") {
+            std::abort();
+        } else if (cmd == "abortar-com-limpeza-presa") {
+            limpeza_presa = true;
             std::abort();
         }
         std::cout << "feito" << std::endl;

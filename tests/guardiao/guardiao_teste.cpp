@@ -2,6 +2,7 @@
 // taskbar, and the real guardian watches it.
 #include <gtest/gtest.h>
 
+#include "app/gancho_fatal.hpp"
 #include "ferramentas/apoio.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 #include "plataforma/processos.hpp"
@@ -126,6 +127,19 @@ TEST_F(GuardiaoTeste, FalhaFatalRestauraUmaVezESai101) {
         for (auto& l : log()) registrou |= l.find("\"nivel\":\"erro\",\"origem\":\"fatal\"") != std::string::npos;
         EXPECT_TRUE(registrou);
     }
+}
+
+// A heap found corrupt aborts inside the allocator, whose lock stays held: a
+// cleanup that then blocks does not leave the bar hanging with the taskbar
+// hidden. The process ends, and the guardian gives the taskbar back.
+TEST_F(GuardiaoTeste, FalhaFatalComLimpezaPresaTerminaEOGuardiaoRestaura) {
+    auto bar = iniciar("oculta", true);
+    ASSERT_FALSE(foto().visivel);
+    bar->escrever("abortar-com-limpeza-presa\n");
+    const auto fim = bar->esperar_por(std::chrono::seconds(trelvo::app::kSegundosDaLimpezaFatal + 20));
+    ASSERT_TRUE(fim.has_value()) << "a barra ficou presa na limpeza";
+    EXPECT_TRUE(teste::esperar_ate([&] { return restaurada(2); }, 10s));
+    esperar_guardiao();
 }
 
 TEST_F(GuardiaoTeste, FalhaContidaNumaThreadNaoDerrubaOPrograma) {
