@@ -118,7 +118,7 @@ public:
                 avisos_ = nullptr;
                 return;
             }
-            const auto resta = duration_cast<milliseconds>(limite - steady_clock::now());
+            const auto resta = std::chrono::ceil<milliseconds>(limite - steady_clock::now());
             if (resta <= 0ms) return;
             pollfd p[2] = {{ConnectionNumber(avisos_), POLLIN, 0}, {acordador_[0], POLLIN, 0}};
             const int r = ::poll(p, acordador_[0] >= 0 ? 2 : 1, static_cast<int>(resta.count()));

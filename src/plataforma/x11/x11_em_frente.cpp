@@ -60,7 +60,7 @@ public:
             }
             if (std::exchange(troca_, false)) return true;
             if (x11::conexao_perdida(espera_)) return false;
-            const auto resta = duration_cast<milliseconds>(limite - steady_clock::now());
+            const auto resta = std::chrono::ceil<milliseconds>(limite - steady_clock::now());
             if (resta <= 0ms) return true;
             pollfd p[2] = {{ConnectionNumber(espera_), POLLIN, 0}, {acordador_[0], POLLIN, 0}};
             const int r = ::poll(p, acordador_[0] >= 0 ? 2 : 1, static_cast<int>(resta.count()));
