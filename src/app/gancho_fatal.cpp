@@ -1,5 +1,6 @@
 #include "app/gancho_fatal.hpp"
 
+#include <execinfo.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -60,6 +61,11 @@ void ao_sinal(int sinal) {
     // second fault inside lands back here and ends at once.
     static std::atomic<bool> dentro{false};
     if (dentro.exchange(true)) ::_exit(kCodigoFalhaFatal);
+    armar_fim_da_limpeza();
+    // Where it happened, for the report: written straight to stderr, no allocation.
+    void* quadros[64];
+    const int n = ::backtrace(quadros, 64);
+    ::backtrace_symbols_fd(quadros, n, STDERR_FILENO);
     encerrar_por_falha_fatal(std::string("sinal fatal ") + std::to_string(sinal) + " (" + ::strsignal(sinal) + ")");
 }
 
@@ -98,6 +104,9 @@ void encerrar_por_falha_fatal(const std::string& descricao) {
 
 void instalar_gancho_fatal() {
     std::set_terminate(ao_terminar);
+    // The first backtrace loads the unwinder, which allocates: done here, not in the handler.
+    void* quadro[1];
+    (void)::backtrace(quadro, 1);
     // Its own stack, so that a stack overflow still reaches the handler.
     static std::vector<char> pilha(1 << 16);
     stack_t ss{};
