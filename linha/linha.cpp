@@ -1,5 +1,6 @@
 #include "linha.hpp"
 
+#include <chrono>
 #include <filesystem>
 
 #include "ia/leituras.hpp"
@@ -7,6 +8,7 @@
 #include "nucleo/config.hpp"
 #include "nucleo/linha_de_comando.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/relogio.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 #include "processo.hpp"
@@ -36,11 +38,6 @@ std::optional<nucleo::Json> limites_para_gravar(std::string_view entrada) {
     if (it == valor->end() || !it->is_object()) return std::nullopt;
     if (!ia::leitura_da_linha(*valor, 0)) return std::nullopt;
     return std::move(*it);
-}
-
-std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-    return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
 
 std::string conteudo_claude_json(std::int64_t lidoEm, const nucleo::Json& limites) {
@@ -136,7 +133,8 @@ std::string executar_linha(std::string_view entrada) {
     if (!ponto) return {};
 
     if (auto limites = limites_para_gravar(entrada)) {
-        const std::string texto = conteudo_claude_json(milissegundos_unix(std::chrono::system_clock::now()), *limites);
+        const std::string texto =
+            conteudo_claude_json(nucleo::unix_milissegundos(std::chrono::system_clock::now()), *limites);
         // Each run writes its own temporary file, so overlapping runs never
         // mix their bytes. A failed write only loses this reading: the next
         // refresh writes the file again, and the status line still shows.

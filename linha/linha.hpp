@@ -2,7 +2,6 @@
 // One run of the status-line program: record the usage limits that Claude
 // Code reports, then run the user's previous status-line command with the
 // same input and hand back its output.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,9 +27,6 @@ inline constexpr bool kWindows = false;
 // The rate_limits value to record, when the input is one JSON object whose
 // rate_limits holds at least one window with a usable used_percentage.
 std::optional<nucleo::Json> limites_para_gravar(std::string_view entrada);
-
-// Whole milliseconds since the Unix epoch, truncated; 0 before it.
-std::int64_t milissegundos_unix(std::chrono::system_clock::time_point t);
 
 // The text of claude.json: {"lidoEm":...,"entrada":{"rate_limits":...}}.
 std::string conteudo_claude_json(std::int64_t lidoEm, const nucleo::Json& limites);

@@ -14,12 +14,13 @@ namespace trelvo::aplicacao {
 class AcoesDeConfig {
 public:
     virtual ~AcoesDeConfig() = default;
-    // Thread body: waits the delay, then makes sure a hidden spare panel exists.
+    // After the delay, on the main loop's timer, makes sure a hidden spare panel exists.
     virtual void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds atraso) = 0;
     // Opens the settings window or brings it forward (at the city tab when asked).
     virtual nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) = 0;
-    // Thread body: opens the settings window and brings it to the front;
-    // clears abrindo_config() when it ends, whatever happened.
+    // Main thread: opens the settings window and brings it to the front,
+    // trying again on the main loop's timer; clears abrindo_config() once
+    // the last try is over, whatever happened.
     virtual void abrir_config_com_foco(casca::Aplicacao& app) = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include "aplicacao/acoes_config.hpp"
 #include "aplicacao/idioma.hpp"
-#include "aplicacao/tarefas.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
@@ -77,7 +76,7 @@ nucleo::Resultado<casca::Menu> montar_menu_bandeja(casca::Aplicacao& app) {
 
 nucleo::Status criar_bandeja(casca::Aplicacao& app) {
     auto menu = montar_menu_bandeja(app);
-    if (!menu) return nucleo::erro(menu.erro());
+    if (!menu) return menu.falha();
     casca::OpcoesBandeja o;
     o.id = id_da_bandeja(app);
     o.dica = app.info().nome;
@@ -91,7 +90,7 @@ nucleo::Status criar_bandeja(casca::Aplicacao& app) {
         nucleo::executar_protegido("bandeja", [&] { ao_escolher_menu_bandeja(*a, item); });
     };
     auto b = app.criar_bandeja(std::move(o));
-    if (!b) return nucleo::erro(b.erro());
+    if (!b) return b.falha();
     return nucleo::Status::sucesso();
 }
 
@@ -99,7 +98,7 @@ nucleo::Status atualizar_menu_bandeja(casca::Aplicacao& app) {
     auto b = app.bandeja(id_da_bandeja(app));
     if (!b) return nucleo::Status::sucesso();
     auto menu = montar_menu_bandeja(app);
-    if (!menu) return nucleo::erro(menu.erro());
+    if (!menu) return menu.falha();
     return b->definir_menu(std::move(menu.valor()));
 }
 
@@ -130,23 +129,13 @@ void abrir_config_pela_bandeja(casca::Aplicacao& app) {
     if (abrindo_config().exchange(true)) return;  // one opening at a time; this click is dropped
     auto d = copia_dependencias();
     auto acoes = d.acoes ? d.acoes : acoes_de_config();
-    casca::Aplicacao* a = &app;
-    auto corpo = [acoes, a] {
-        nucleo::executar_protegido("bandeja", [&] { acoes->abrir_config_com_foco(*a); });
-        // Also when the opener failed before clearing it.
-        abrindo_config().store(false);
-    };
-    nucleo::Status iniciada = nucleo::Status::sucesso();
-    try {
-        if (d.iniciar_thread) d.iniciar_thread(std::move(corpo));
-        else iniciada = iniciar_tarefa(app, "bandeja-config", "bandeja", std::move(corpo));
-    } catch (const std::exception& e) {
-        iniciada = nucleo::erro(e.what());
-    }
-    if (!iniciada) {
-        abrindo_config().store(false);
-        nucleo::registrar_log("aviso", "bandeja", "não foi possível abrir as Configurações: " + iniciada.erro());
-    }
+    bool entregue = false;
+    nucleo::executar_protegido("bandeja", [&] {
+        acoes->abrir_config_com_foco(app);
+        entregue = true;
+    });
+    // An opener that threw left no try behind to clear it.
+    if (!entregue) abrindo_config().store(false);
 }
 
 }  // namespace trelvo::aplicacao

@@ -26,8 +26,6 @@ struct DependenciasBandeja {
     std::function<bool(nucleo::IdiomaConfig)> portugues;
     // The settings window's opener (acoes_de_config() when empty).
     std::shared_ptr<AcoesDeConfig> acoes;
-    // Starts the opening thread (a task of the application when empty).
-    std::function<void(std::function<void()>)> iniciar_thread;
 };
 void definir_dependencias_bandeja(DependenciasBandeja d);
 
@@ -43,6 +41,9 @@ nucleo::Status atualizar_menu_bandeja(casca::Aplicacao& app);
 void ao_clicar_bandeja(casca::Aplicacao& app, const casca::EventoBandeja& evento);
 void ao_escolher_menu_bandeja(casca::Aplicacao& app, const std::string& item);
 void emitir_mostrar_barra(casca::Aplicacao& app);
+// Main thread, as the tray's handlers: opens the settings window and brings it
+// forward (AcoesDeConfig::abrir_config_com_foco); a click while an opening is
+// still trying is dropped.
 void abrir_config_pela_bandeja(casca::Aplicacao& app);
 
 }  // namespace trelvo::aplicacao

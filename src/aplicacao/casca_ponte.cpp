@@ -112,6 +112,13 @@ casca::ManipuladorIpc DespachoDoApp::manipulador() const {
     };
 }
 
+void DespachoDoApp::parar() const {
+    auto ctx = contexto;
+    auto gravar = [ctx] { gravar_rascunhos_restantes(ctx); };
+    if (!gravacao->entregar(gravar)) gravar();
+    gravacao->parar();
+}
+
 std::shared_ptr<DespachoDoApp> criar_despacho(std::shared_ptr<EstadoConfig> config,
                                               std::shared_ptr<EfeitosConfig> efeitos,
                                               std::shared_ptr<ServicosBarra> barra,

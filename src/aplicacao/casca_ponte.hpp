@@ -85,8 +85,9 @@ struct DespachoDoApp {
 
     // The shell's single command handler.
     casca::ManipuladorIpc manipulador() const;
-    // The exit steps: finishes the saves already asked for, then joins.
-    void parar() const { gravacao->parar(); }
+    // The exit steps: finishes the saves already asked for and writes what pages reported and
+    // did not save (their time to write is over by then), then joins.
+    void parar() const;
 };
 
 // The effects of the running program: config.json and start with the

@@ -73,7 +73,7 @@ nucleo::Json ler_config(const ContextoComandos& ctx) {
 nucleo::RespostaComando substituir_config(const ContextoComandos& ctx, EstadoConfig::Guarda trava,
                                           const nucleo::Configuracao& velho, nucleo::Configuracao novo) {
     std::optional<EstadoConfig::Guarda> g(std::move(trava));
-    if (nucleo::Status s = ctx.efeitos->gravar_config(novo); !s) return nucleo::Erro{s.erro()};
+    if (nucleo::Status s = ctx.efeitos->gravar_config(novo); !s) return s.falha();
 
     const bool tela_antes = contem(velho.widgets, kTempoDeTela);
     const bool tela_depois = contem(novo.widgets, kTempoDeTela);
@@ -114,7 +114,7 @@ nucleo::RespostaComando substituir_config(const ContextoComandos& ctx, EstadoCon
         if (nucleo::Status s = ctx.efeitos->definir_inicio_com_windows(novo.iniciarComWindows); !s) {
             // The record is saved and in force: the windows must still hear of it.
             emitir_config(*ctx.app, std::move(novo));
-            return nucleo::Erro{s.erro()};
+            return s.falha();
         }
     }
     emitir_config(*ctx.app, std::move(novo));
@@ -169,8 +169,10 @@ nucleo::RespostaComando salvar_boas_vindas(const ContextoComandos& ctx, const nu
     return substituir_config(ctx, std::move(*g), velho, std::move(novo));
 }
 
-nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget,
-                                     const nucleo::Json& mudancas) {
+namespace {
+
+nucleo::Status mesclar(const ContextoComandos& ctx, const std::string& widget, const nucleo::Json& mudancas,
+                       const RevisoesDoRascunho* de_rascunho) {
     auto g = ctx.config->travar_saudavel();
     if (!g) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
     nucleo::Configuracao copia = **g;
@@ -182,23 +184,37 @@ nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::str
     if (nucleo::Status s = ctx.efeitos->gravar_config(copia); !s) return s;
     **g = copia;
     g.reset();
-    if (ctx.rascunhos) ctx.rascunhos->salvo(widget, mudancas);
+    if (ctx.rascunhos) ctx.rascunhos->salvo(widget, mudancas, de_rascunho);
     emitir_config(*ctx.app, std::move(copia));
     return nucleo::Status::sucesso();
 }
 
-void gravar_rascunhos_da_janela(const ContextoComandos& ctx, const std::string& rotulo) {
-    if (!ctx.rascunhos) return;
-    for (const auto& [widget, mudancas] : ctx.rascunhos->tirar(rotulo)) {
-        if (auto s = mesclar_opcoes_widget(ctx, widget, mudancas); !s) {
-            nucleo::registrar_log(
-                "erro", "config",
-                "o que a página de " + rotulo + " não gravou de " + widget + " se perdeu: " + s.erro());
+void gravar_rascunhos(const ContextoComandos& ctx, const std::string& de_onde,
+                      const std::vector<RascunhoDeWidget>& rascunhos) {
+    for (const auto& r : rascunhos) {
+        if (auto s = mesclar(ctx, r.widget, r.mudancas, &r.revisoes); !s) {
+            nucleo::registrar_log("erro", "config",
+                                  "o que " + de_onde + " não gravou de " + r.widget + " se perdeu: " + s.erro());
             continue;
         }
         nucleo::registrar_log("aviso", "config",
-                              "a página de " + rotulo + " saiu sem gravar " + widget + "; gravado o que ela informou");
+                              de_onde + " saiu sem gravar " + r.widget + "; gravado o que ela informou");
     }
+}
+
+}  // namespace
+
+nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::string& widget,
+                                     const nucleo::Json& mudancas) {
+    return mesclar(ctx, widget, mudancas, nullptr);
+}
+
+void gravar_rascunhos_da_janela(const ContextoComandos& ctx, const std::string& rotulo) {
+    if (ctx.rascunhos) gravar_rascunhos(ctx, "a página de " + rotulo, ctx.rascunhos->tirar(rotulo));
+}
+
+void gravar_rascunhos_restantes(const ContextoComandos& ctx) {
+    if (ctx.rascunhos) gravar_rascunhos(ctx, "uma página", ctx.rascunhos->tirar_todos());
 }
 
 namespace {
@@ -206,7 +222,7 @@ namespace {
 nucleo::RespostaComando anotar_rascunho(const ContextoComandos& ctx, const std::string& rotulo,
                                         const std::string& widget, const nucleo::Json& mudancas) {
     if (!ctx.rascunhos) return nucleo::Erro{"rascunhos indisponíveis"};
-    if (auto s = ctx.rascunhos->anotar(rotulo, widget, mudancas); !s) return nucleo::Erro{s.erro()};
+    if (auto s = ctx.rascunhos->anotar(rotulo, widget, mudancas); !s) return s.falha();
     return nullptr;
 }
 

@@ -41,6 +41,9 @@ nucleo::Status mesclar_opcoes_widget(const ContextoComandos& ctx, const std::str
 // Writes what the window's page reported of options it had not saved (rascunho_opcoes_widget)
 // and takes the reports out; called once its page has gone.
 void gravar_rascunhos_da_janela(const ContextoComandos& ctx, const std::string& rotulo);
+// The same for every window's reports still kept: at the program's end, once the pages had their
+// time to write.
+void gravar_rascunhos_restantes(const ContextoComandos& ctx);
 
 // Whether a widget is on the bar, or its panel (or its options panel) is the
 // open one. Never holds the configuration mutex and a panel lock together.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "aplicacao/atalho.hpp"
@@ -32,6 +33,7 @@ public:
                     nucleo::cortar_caracteres(msg, kCaracteres)};
         {
             std::lock_guard lk(m_);
+            if (linha.nivel == "aviso" && !primeiro_aviso(linha)) return;
             if (fila_.size() >= kMaximo) {
                 ++descartadas_;
                 return;
@@ -48,6 +50,17 @@ private:
     struct Linha {
         std::string widget, nivel, msg;
     };
+
+    // A page writes a warning once, but a panel's page starts afresh at every opening: the same
+    // warning from the same area is written once a run. Past kAvisosLembrados distinct ones, new
+    // warnings are written as they come rather than remembered.
+    static constexpr std::size_t kAvisosLembrados = 1024;
+    bool primeiro_aviso(const Linha& l) {
+        std::string chave = l.widget + '\n' + l.msg;
+        if (avisos_.contains(chave)) return false;
+        if (avisos_.size() < kAvisosLembrados) avisos_.insert(std::move(chave));
+        return true;
+    }
 
     void escrever() {
         for (;;) {
@@ -72,6 +85,7 @@ private:
     nucleo::PoolBloqueante& pool_;
     std::mutex m_;
     std::deque<Linha> fila_;
+    std::unordered_set<std::string> avisos_;
     std::size_t descartadas_ = 0;
     bool escrevendo_ = false;
 };

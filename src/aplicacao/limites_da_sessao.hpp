@@ -14,6 +14,8 @@ struct LimitesDaSessao {
     std::optional<std::string> outros_paineis;
     // Where the session runs no autostart entries: the line to add to its own configuration.
     std::optional<std::string> inicio_com_a_sessao;
+    // Why the bar can't reserve its screen edge: "compositor"; none where it docks.
+    std::optional<std::string> reserva_da_borda;
 };
 
 constexpr auto campos_de(std::type_identity<LimitesDaSessao>) {
@@ -25,7 +27,11 @@ constexpr auto campos_de(std::type_identity<LimitesDaSessao>) {
                       "lets no program hide another program's panel); null when nothing is known."),
         nucleo::campo("inicioComASessao", &LimitesDaSessao::inicio_com_a_sessao,
                       "Where the session never runs autostart entries (sway's own configuration starts programs): "
-                      "the line to add to that configuration; null where the entry is run."));
+                      "the line to add to that configuration; null where the entry is run."),
+        nucleo::campo("reservaDaBorda", &LimitesDaSessao::reserva_da_borda,
+                      "Why the bar can't reserve its screen edge: \"compositor\" (a Wayland compositor without "
+                      "layer surfaces whose X11 window manager reserves no edge, as weston: the bar floats as a "
+                      "normal window where the compositor puts it); null where the bar docks."));
 }
 inline void to_json(nucleo::Json& j, const LimitesDaSessao& l) { nucleo::escrever_registro(j, l); }
 

@@ -10,7 +10,7 @@ nucleo::Resultado<bool> encerrar_processos_do_exe(const std::filesystem::path& c
                                                   std::uint32_t mensagem, plataforma::Processos& processos,
                                                   plataforma::MensagensJanelas& mensagens) {
     auto lista = processos.processos_do_arquivo(caminho);
-    if (!lista) return nucleo::erro(lista.erro());
+    if (!lista) return lista.falha();
     const std::uint32_t proprio = processos.pid_atual();
     struct Alvo {
         std::uint32_t pid;

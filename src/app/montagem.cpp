@@ -17,7 +17,6 @@
 #include "aplicacao/comandos_config.hpp"
 #include "aplicacao/configurar.hpp"
 #include "aplicacao/idioma.hpp"
-#include "aplicacao/saida.hpp"
 #include "aplicacao/tarefas.hpp"
 #include "aplicacao/thread_do_gancho.hpp"
 #include "app/aviso_agenda.hpp"
@@ -26,7 +25,6 @@
 #include "barra/barra_linux.hpp"
 #include "barra/barra_wayland.hpp"
 #include "barra/barra_windows/barra_windows.hpp"
-#include "barra/barra_windows/reaplicar.hpp"
 #include "barra/comandos.hpp"
 #include "barra/cores.hpp"
 #include "barra/paineis/paineis.hpp"
@@ -43,6 +41,7 @@
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/relogio.hpp"
 #include "nucleo/servico.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
@@ -68,6 +67,7 @@
 #include "plataforma/x11/janelas_sobre_barra_x11.hpp"
 #include "plataforma/x11/material_x11.hpp"
 #include "plataforma/x11/raiz_gdk.hpp"
+#include "plataforma/x11/x11_barra.hpp"
 #include "plataforma/x11/x11_em_frente.hpp"
 #include "plataforma/x11/x11_gancho_teclado.hpp"
 #include "plataforma/x11/x11_janelas.hpp"
@@ -90,18 +90,21 @@ struct EstadoCanalAgenda {
     std::shared_ptr<aplicacao::CanalAgenda> canal;
 };
 
-// What the running program keeps between setup, commands and exit.
+// What the running program keeps between setup, commands and exit, owned
+// by the pieces montar_programa returns. Every part stops and joins what
+// reads it before it goes; the commands the exit stopped waiting for keep
+// it for the process's end.
 struct Programa {
+    explicit Programa(OpcoesDoPrograma o) : opcoes(std::move(o)), programa_dos_avisos(opcoes.programa_dos_avisos) {}
+    const OpcoesDoPrograma opcoes;
     nucleo::DesfechoCarga desfecho_config;  // what the start did to a config.json it could not take whole
     std::shared_ptr<aplicacao::DespachoDoApp> despacho;
     nucleo::AgenteHttp* agente_servicos = nullptr;  // the online services' own, when not the process-wide one
     std::shared_ptr<aplicacao::EfeitosConfigDoNucleo> efeitos = aplicacao::efeitos_do_sistema();
     std::atomic<casca::Aplicacao*> app{nullptr};
     std::unique_ptr<barra::BarraLinux> barra;  // main thread
-    // The same for the fatal-error hook, emptied before the bar goes away.
-    std::atomic<barra::BarraLinux*> barra_para_fatal{nullptr};
     std::atomic<nucleo::IdJanela> alvo_da_captura{0};
-    // The glass: the worker's wake channel (created once, with the worker),
+    // The glass: the worker's wake channel (open while the worker runs),
     // the capture it uses, and on the main thread the overlap tracking with
     // the root window's events that feed it.
     std::atomic<bool> canal_do_vidro{false};
@@ -111,7 +114,7 @@ struct Programa {
     std::unique_ptr<barra::JanelasSobreBarra> sobre_barra;            // main thread
     std::unique_ptr<plataforma::x11::FiltroDaRaiz> filtro_raiz;       // main thread
     std::shared_ptr<plataforma::AparenciaDoSistema> aparencia = plataforma::criar_aparencia_gtk();
-    std::unique_ptr<plataforma::MaterialDaJanela> material;  // set once by the setup; never replaced
+    std::unique_ptr<plataforma::MaterialDaJanela> material;  // set by the setup; never replaced
     std::shared_ptr<barra::ServicoPaineis> paineis;          // set at setup, before any command runs
     std::mutex m_vigia;
     std::unique_ptr<janelas::VigiaEstadoBarra> vigia;         // the window list; stopped at exit
@@ -122,12 +125,11 @@ struct Programa {
     std::shared_ptr<plataforma::JanelasAtalho> janelas;       // set with the dispatcher; may be empty
     std::shared_ptr<servicos::CanalAvisos> avisos;            // the reminder worker's channel
     std::shared_ptr<plataforma::Notificador> notificador;  // its toasts; those left on screen are handed over at exit
-    std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;  // who takes them over
-    std::shared_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;     // set with the dispatcher
+    const std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;  // who takes them over
+    std::shared_ptr<plataforma::MiniaturasDoSistema> sistema_de_miniaturas;           // set with the dispatcher
     std::shared_ptr<janelas::MiniaturasDoPainel> miniaturas;
-    // The keyboard shortcuts: the key state and masking keystroke, the
-    // observer's channel to the step the edge pulse runs, and the observer.
-    std::unique_ptr<plataforma::Teclado> teclado;  // set with the dispatcher
+    // The keyboard shortcuts: the observer's channel to the step the edge
+    // pulse runs, and the observer.
     janelas::CanalGancho canal_gancho;
     std::unique_ptr<janelas::PassoDeAtalhosDoGancho> passo_atalhos;  // set at setup, before the pulse
     nucleo::Trabalhador observador{"observador-gancho", "atalhos"};
@@ -137,47 +139,43 @@ struct Programa {
     // What the sound server and the media players announce, as events to the
     // pages, which read again instead of asking on a timer; stopped at exit.
     std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
+    std::weak_ptr<Programa> eu;
     // What runs until the exit, in start order; the exit stops it in reverse.
+    // Last, so that a start cut short stops its parts while all the above is there.
     nucleo::Servicos partes{"saida"};
 };
-
-Programa& programa() {
-    static Programa* p = new Programa();  // threads may still read it while the process ends
-    return *p;
-}
 
 void indisponivel(std::string_view chave, std::string_view origem, std::string_view o_que) {
     nucleo::registrar_aviso_uma_vez(chave, origem, std::string(o_que) + " indisponível");
 }
 
 // Any thread; never blocks.
-void acordar_vidro() {
-    auto& p = programa();
+void acordar_vidro(Programa& p) {
     if (p.canal_do_vidro.load()) p.canal_vidro.acordar();
 }
 
 // Main thread. Switching on listens to the root window first, so that no
 // window event falls between the first map of the bar's neighbours and the
 // listening.
-void acompanhar_janelas_no_app(bool ligar) {
-    auto& p = programa();
+void acompanhar_janelas_no_app(Programa& p, bool ligar) {
     if (!p.canal_do_vidro.load() || !p.sobre_barra) return;
     const nucleo::IdJanela barra = p.alvo_da_captura.load();
     if (ligar && !p.filtro_raiz) {
         plataforma::AvisosDasJanelas avisos;
-        avisos.evento = [](plataforma::EventoJanela ev, nucleo::IdJanela j) {
-            if (auto& t = programa().sobre_barra) t->evento_de_janela(ev, j);
+        // The filter goes with the glass part, before the program.
+        avisos.evento = [p = &p](plataforma::EventoJanela ev, nucleo::IdJanela j) {
+            if (auto& t = p->sobre_barra) t->evento_de_janela(ev, j);
         };
-        avisos.barra_mudou = [barra] {
-            if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(barra);
+        avisos.barra_mudou = [p = &p, barra] {
+            if (auto& t = p->sobre_barra) t->remapear_janelas_sobre_barra(barra);
         };
-        avisos.fundo_mudou = [] {
-            if (barra::estado_vidro().rastreio_ligado.load()) acordar_vidro();
+        avisos.fundo_mudou = [p = &p] {
+            if (barra::estado_vidro().rastreio_ligado.load()) acordar_vidro(*p);
         };
         // The bar page gave its polling up where no frame came; it polls
         // again when told a compositing manager arrived.
-        avisos.composicao_mudou = [](bool ativa) {
-            auto& prog = programa();
+        avisos.composicao_mudou = [p = &p](bool ativa) {
+            auto& prog = *p;
             if (!prog.sobre_barra || !prog.sobre_barra->composicao_mudou(ativa)) return;
             if (auto* a = prog.app.load())
                 a->emitir_para(std::string(contexto::kRotuloPrincipal), nucleo::evento<"composicao-mudou">(),
@@ -191,24 +189,35 @@ void acompanhar_janelas_no_app(bool ligar) {
     if (!ligar) p.filtro_raiz.reset();
 }
 
+// The key state and masking keystroke, the process's as the keyboard hook
+// that reads it is; made with the first dispatcher that finds a display.
+// Never destroyed: a hook thread that could not be stopped still reads it
+// while the process ends.
+std::atomic<plataforma::Teclado*> g_teclado{nullptr};
+
 plataforma::Teclado& teclado() {
-    auto& p = programa();
-    static auto* nenhum = new plataforma::TecladoIndisponivel();  // threads may ask while the process ends
-    return p.teclado ? *p.teclado : *nenhum;
+    static auto* nenhum = new plataforma::TecladoIndisponivel();
+    auto* t = g_teclado.load();
+    return t ? *t : *nenhum;
+}
+
+void criar_teclado() {
+    static std::mutex m;
+    std::lock_guard lk(m);
+    if (!g_teclado.load()) g_teclado.store(plataforma::criar_teclado_x11().release());
 }
 
 // What the shortcut step and the bar page's Windows+digit act through.
-janelas::AmbientePasso ambiente_dos_atalhos() {
+janelas::AmbientePasso ambiente_dos_atalhos(Programa& p) {
     janelas::AmbientePasso a;
     a.gancho = &janelas::estado_do_gancho();
-    a.canal = &programa().canal_gancho;
+    a.canal = &p.canal_gancho;
     a.relogio = &nucleo::relogio_padrao();
-    a.frequencia = janelas::kFrequenciaDoContador;
-    a.contador = janelas::contador_de_desempenho;
-    a.tick = janelas::tick_do_sistema;
+    a.relogio_ns = janelas::nanossegundos_monotonicos;
+    a.agora_ms = janelas::milissegundos_monotonicos;
     a.teclas_windows = [] { return janelas::teclas_windows(teclado()); };
-    a.emitir = [](const char* evento, const nucleo::Json& payload) -> std::optional<bool> {
-        auto* app = programa().app.load();
+    a.emitir = [p = &p](const char* evento, const nucleo::Json& payload) -> std::optional<bool> {
+        auto* app = p->app.load();
         if (!app) return std::nullopt;
         app->emitir(evento, payload);
         return true;
@@ -223,27 +232,25 @@ janelas::AmbientePasso ambiente_dos_atalhos() {
 }
 
 // Runs f on the main thread while the application runs.
-bool no_principal(std::function<void()> f) {
-    auto* a = programa().app.load();
+bool no_principal(Programa& p, std::function<void()> f) {
+    auto* a = p.app.load();
     return a && a->no_principal(std::move(f));
 }
 
 // The docked bar's environment; none before docking and after the exit.
-barra::AmbienteBarra* ambiente_docado() {
-    auto& p = programa();
-    return p.barra ? &p.barra->ambiente() : nullptr;
-}
+barra::AmbienteBarra* ambiente_docado(Programa& p) { return p.barra ? &p.barra->ambiente() : nullptr; }
 
 // The bar's hooks for the configuration commands, over the docked bar once
 // the setup registered it.
 class ServicosBarraDoApp final : public aplicacao::ServicosBarra {
 public:
+    explicit ServicosBarraDoApp(Programa& p) : prog_(p) {}
     void aplicar_ocultacao(bool oculta, nucleo::ModoEsconder modo) override {
         com_barra([&](barra::AmbienteBarra& a) {
             barra::aplicar_ocultacao(barra::estado_da_janela_da_barra(), a, oculta, false, modo);
         });
     }
-    void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(ligar); }
+    void aplicar_vidro(bool ligar) override { acompanhar_janelas_no_app(prog_, ligar); }
     void aplicar_posicao_da_barra(nucleo::PosicaoBarra p) override {
         com_barra([&](barra::AmbienteBarra& a) {
             barra::aplicar_posicao_da_barra(barra::estado_da_janela_da_barra(), a, barra::eh_base(p));
@@ -266,16 +273,20 @@ public:
         } else if (plataforma::sessao_atual().wayland) {
             l.outros_paineis = "wayland";
         }
+        // Through XWayland the edge is reserved only where the compositor's X11 window manager honours struts.
+        const auto& s = plataforma::sessao_atual();
+        if (s.wayland && !s.gdk_wayland && !plataforma::gerenciador_reserva_bordas().value_or(false))
+            l.reserva_da_borda = "compositor";
         return l;
     }
     void aplicar_idioma() override {
-        if (auto p = programa().paineis) p->aplicar_idioma();
+        if (auto p = prog_.paineis) p->aplicar_idioma();
     }
     void fechar_painel_atual(bool condicional) override {
-        if (auto p = programa().paineis) p->fechar_painel_atual(condicional);
+        if (auto p = prog_.paineis) p->fechar_painel_atual(condicional);
     }
     std::optional<std::string> assunto_do_painel_aberto() override {
-        auto p = programa().paineis;
+        auto p = prog_.paineis;
         return p ? p->assunto_do_painel_aberto() : std::nullopt;
     }
     std::optional<bool> transparencia_do_sistema() override { return std::nullopt; }
@@ -286,9 +297,10 @@ private:
     template <typename F>
     void com_barra(F f) {
         barra::AmbienteBarra sem_barra;
-        barra::AmbienteBarra* a = ambiente_docado();
+        barra::AmbienteBarra* a = ambiente_docado(prog_);
         f(a ? *a : sem_barra);
     }
+    Programa& prog_;
 };
 
 // The panels' spare window and settings window behind the setup's and the
@@ -309,8 +321,8 @@ public:
 // Reads the colours on the main thread, where GTK lives; none when the
 // loop did not run it in time.
 std::optional<std::optional<barra::CoresSistema>> ler_cores_no_principal(
-    std::function<std::optional<barra::CoresSistema>()> ler) {
-    auto* a = programa().app.load();
+    Programa& p, std::function<std::optional<barra::CoresSistema>()> ler) {
+    auto* a = p.app.load();
     if (!a) return std::nullopt;
     if (a->na_thread_principal()) return ler();
     auto prometido = std::make_shared<std::promise<std::optional<barra::CoresSistema>>>();
@@ -320,33 +332,32 @@ std::optional<std::optional<barra::CoresSistema>> ler_cores_no_principal(
     return futuro.get();
 }
 
-void emitir_cores(nucleo::Json payload) {
-    if (auto* a = programa().app.load()) a->emitir(nucleo::evento<"cores-sistema">(), std::move(payload));
+void emitir_cores(Programa& p, nucleo::Json payload) {
+    if (auto* a = p.app.load()) a->emitir(nucleo::evento<"cores-sistema">(), std::move(payload));
 }
 
-janelas::ServicosAtalhoWebview servicos_do_atalho() {
+janelas::ServicosAtalhoWebview servicos_do_atalho(Programa& p) {
     janelas::ServicosAtalhoWebview s;
-    s.amb = ambiente_dos_atalhos();
+    s.amb = ambiente_dos_atalhos(p);
     s.barra_visivel = &barra::estado_da_janela_da_barra().barra_visivel;
     s.barra_windows_alterada = &barra::barra_windows().alterada;
-    s.janela_da_frente = []() -> std::uint64_t {
-        auto j = programa().janelas;
+    s.janela_da_frente = [p = &p]() -> std::uint64_t {
+        auto j = p->janelas;
         return j ? static_cast<std::uint64_t>(j->janela_da_frente()) : 0;
     };
     s.injetar_tecla_neutra = [] { return teclado().injetar_tecla_neutra(); };
     return s;
 }
 
-janelas::ServicosDeJanelas servicos_de_janelas() {
-    auto& p = programa();
+janelas::ServicosDeJanelas servicos_de_janelas(Programa& p) {
     janelas::ServicosDeJanelas s;
     s.janelas = p.janelas;
     s.tarefas = &plataforma::tarefas_do_sistema();
-    s.fechar_painel = [] {
-        if (auto pa = programa().paineis) pa->fechar_painel_atual(false);
+    s.fechar_painel = [p = &p] {
+        if (auto pa = p->paineis) pa->fechar_painel_atual(false);
     };
-    s.painel_atual = [](const std::string& rotulo) -> std::optional<std::uint64_t> {
-        auto pa = programa().paineis;
+    s.painel_atual = [p = &p](const std::string& rotulo) -> std::optional<std::uint64_t> {
+        auto pa = p->paineis;
         auto j = pa ? pa->janela_do_painel_atual() : nullptr;
         if (!j || j->rotulo() != rotulo) return std::nullopt;
         auto nativa = j->janela_nativa();
@@ -359,7 +370,7 @@ janelas::ServicosDeJanelas servicos_de_janelas() {
     s.documentos = plataforma::criar_listas_de_documentos();
     s.gerenciador = plataforma::criar_gerenciador_de_arquivos(
         [](std::string_view destino) { return plataforma::abrir_destino(destino); });
-    s.atalho = servicos_do_atalho();
+    s.atalho = servicos_do_atalho(p);
     s.aplicativos = janelas::criar_aplicativos_do_menu();
     return s;
 }
@@ -441,9 +452,7 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
     av.destinos = std::make_shared<servicos::ArquivoDeDestinos>(
         pasta / servicos::kArquivoDestinos, plataforma::criar_cofre_de_chaves(pasta / plataforma::kPastaDasChaves));
     av.agora_ms = [] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-        return ms.count() < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(ms.count());
+        return static_cast<std::uint64_t>(nucleo::unix_milissegundos(std::chrono::system_clock::now()));
     };
     av.pasta_de_aplicativos = servicos::pasta_de_aplicativos_do_usuario;
     av.executavel = [] { return plataforma::processos_do_sistema().executavel_atual(); };
@@ -461,40 +470,39 @@ std::shared_ptr<servicos::CanalAvisos> criar_canal_de_avisos(std::shared_ptr<Con
 }
 
 // The parts of the running bar. Each starts what it owns and stops it; the
-// list (Programa::partes) starts them in the order iniciar_barra adds them
-// and stops them in reverse at the exit.
+// list (Programa::partes) starts them in the order montar_programa's two
+// steps add them and stops them in reverse at the exit.
 
 // The application as the program's callbacks reach it: linked first, let go
 // once everything started after it has stopped.
 class LigacaoComAplicacao final : public nucleo::Servico {
 public:
-    explicit LigacaoComAplicacao(casca::Aplicacao& app) : app_(app) {}
+    LigacaoComAplicacao(Programa& p, casca::Aplicacao& app) : p_(p), app_(app) {}
     nucleo::Status iniciar() override {
-        auto& p = programa();
-        p.app.store(&app_);
-        if (p.despacho) p.despacho->app->ligar(&app_);
+        p_.app.store(&app_);
+        if (p_.despacho) p_.despacho->app->ligar(&app_);
         return nucleo::Status::sucesso();
     }
     void parar() override {
         // Nothing may reach the application once its loop has ended.
-        auto& p = programa();
         aplicacao::esquecer_app_global();
-        p.app.store(nullptr);
-        if (p.despacho) p.despacho->app->ligar(nullptr);
+        p_.app.store(nullptr);
+        if (p_.despacho) p_.despacho->app->ligar(nullptr);
     }
 
 private:
+    Programa& p_;
     casca::Aplicacao& app_;
 };
 
 // The panels and the commands that need the application.
-void instalar_comandos_da_aplicacao(casca::Aplicacao& app) {
-    auto& prog = programa();
+void instalar_comandos_da_aplicacao(Programa& prog, casca::Aplicacao& app) {
     barra::OpcoesPaineis op;
     op.em_frente = plataforma::sessao_atual().gdk_wayland
                        ? barra::criar_janela_em_frente_wayland(plataforma::wayland::toplevels_da_sessao())
                        : plataforma::criar_janela_em_frente_x11();
     op.config = app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>();
+    op.no_processo_da_barra = prog.opcoes.paineis_no_processo_da_barra;
     op.descartar_miniaturas = [m = prog.miniaturas] {
         if (m) m->descartar();
     };
@@ -502,10 +510,13 @@ void instalar_comandos_da_aplicacao(casca::Aplicacao& app) {
     if (!prog.despacho) return;
     auto& d = *prog.despacho->despachante;
     barra::instalar_comandos(
-        d, barra::ServicosDaBarra{barra::ServicosCores{prog.aparencia, plataforma::criar_tema_do_desktop(),
-                                                       &barra::estado_material(), ler_cores_no_principal},
-                                  barra::ServicosVidro{}, prog.paineis, no_principal, ambiente_docado});
-    janelas::instalar_comandos(d, servicos_de_janelas());
+        d, barra::ServicosDaBarra{
+               barra::ServicosCores{prog.aparencia, plataforma::criar_tema_do_desktop(), &barra::estado_material(),
+                                    [p = &prog](auto ler) { return ler_cores_no_principal(*p, std::move(ler)); }},
+               barra::ServicosVidro{}, prog.paineis,
+               [p = &prog](std::function<void()> f) { return no_principal(*p, std::move(f)); },
+               [p = &prog] { return ambiente_docado(*p); }});
+    janelas::instalar_comandos(d, servicos_de_janelas(prog));
     manutencao::instalar_comandos(
         d, prog.manutencao->servicos(app.estado<nucleo::TravaEnvenenavel<nucleo::Configuracao>>()));
     sistema::instalar_comandos(
@@ -521,23 +532,23 @@ void instalar_comandos_da_aplicacao(casca::Aplicacao& app) {
 }
 
 // The performance tile's figures, sent only to the windows that show it.
-nucleo::Status iniciar_medidas() {
-    auto& w = programa().sistema.widgets;
+nucleo::Status iniciar_medidas(Programa& p) {
+    auto& w = p.sistema.widgets;
     if (!w) return nucleo::Status::sucesso();
     sistema::AcompanhamentoDeMedidas::Saidas saidas;
-    saidas.enviar = [](const std::string& rotulo, const nucleo::Json& medidas) {
-        if (auto* a = programa().app.load()) a->emitir_para(rotulo, nucleo::evento<"medidas-mudou">(), medidas);
+    saidas.enviar = [p = &p](const std::string& rotulo, const nucleo::Json& medidas) {
+        if (auto* a = p->app.load()) a->emitir_para(rotulo, nucleo::evento<"medidas-mudou">(), medidas);
     };
-    saidas.janela_existe = [](const std::string& rotulo) {
-        auto* a = programa().app.load();
+    saidas.janela_existe = [p = &p](const std::string& rotulo) {
+        auto* a = p->app.load();
         return a && a->janela(rotulo) != nullptr;
     };
     w->acompanhar_medidas(std::move(saidas));
     return nucleo::Status::sucesso();
 }
 
-void parar_medidas() {
-    if (auto& w = programa().sistema.widgets) w->parar_medidas();
+void parar_medidas(Programa& p) {
+    if (auto& w = p.sistema.widgets) w->parar_medidas();
 }
 
 // The autostart entry written again where the start decides so.
@@ -559,9 +570,9 @@ void renovar_inicio_com_a_sessao(const nucleo::Configuracao& config) {
 
 // The bar window's place and size, kept before it docks; a rebuild in the
 // same process places the window already registered again.
-void preparar_janela_da_barra(casca::Aplicacao& app, const nucleo::Configuracao& config, nucleo::IdJanela janela) {
+void preparar_janela_da_barra(Programa& p, casca::Aplicacao& app, const nucleo::Configuracao& config,
+                              nucleo::IdJanela janela) {
     auto& estado = barra::estado_da_janela_da_barra();
-    auto& p = programa();
     estado.altura_px.store(aplicacao::altura_da_barra(config));
     if (estado.janela_da_barra.load() != 0 && p.barra)
         barra::posicionar_barra(estado, p.barra->ambiente(), estado.janela_da_barra.load());
@@ -570,40 +581,49 @@ void preparar_janela_da_barra(casca::Aplicacao& app, const nucleo::Configuracao&
     estado.janela_da_barra.store(janela);
 }
 
-// The key-queue observer and the shortcut step it feeds the edge pulse;
-// started once per process (the hook's queue is the process's).
+// The shortcut step the edge pulse runs and the key-queue observer that
+// feeds it; the observer starts once per process (the hook's queue is the
+// process's).
 class ObservadorDasTeclas final : public nucleo::Servico {
 public:
+    explicit ObservadorDasTeclas(Programa& p) : p_(p) {}
     nucleo::Status iniciar() override {
+        auto& p = p_;
+        p.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos(p));
         static std::atomic<bool> iniciado{false};
         if (iniciado.exchange(true)) return nucleo::Status::sucesso();
-        auto& p = programa();
-        p.passo_atalhos = std::make_unique<janelas::PassoDeAtalhosDoGancho>(ambiente_dos_atalhos());
-        if (auto s = p.observador.iniciar([] {
+        if (auto s = p.observador.iniciar([p = &p] {
                 // No priority asked for: the keys come from the display server after it has
                 // handled them, so no thread of ours can run ahead of the desktop.
-                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, programa().canal_gancho,
-                                                 janelas::kFrequenciaDoContador, janelas::contador_de_desempenho,
-                                                 [] { return teclado().injetar_tecla_neutra(); }, {});
+                janelas::observar_fila_do_gancho(janelas::estado_do_gancho().fila, p->canal_gancho,
+                                                 janelas::nanossegundos_monotonicos,
+                                                 [] { return teclado().injetar_tecla_neutra(); });
             });
             !s)
             return nucleo::erro("observador das teclas: " + s.erro());
         return nucleo::Status::sucesso();
     }
-    // After the hook thread (the exit's first steps) and the bar's pulse with the step.
+    // After the hook thread ("devolução ao sistema") and the bar's pulse with the step.
     void parar() override {
         janelas::estado_do_gancho().fila.fechar();
-        programa().observador.parar();
+        p_.observador.parar();
     }
+
+private:
+    Programa& p_;
 };
+
+// The docked bar for the fatal-error hook, which is the process's; emptied
+// before the bar goes away.
+std::atomic<barra::BarraLinux*> g_barra_para_fatal{nullptr};
 
 // The bar docked at the screen edge: an X11 strut, or a layer surface where
 // GTK runs on Wayland. A bar that can't dock runs undocked (logged "aviso").
 class BarraDocada final : public nucleo::Servico {
 public:
-    explicit BarraDocada(casca::Aplicacao& app) : app_(app) {}
+    BarraDocada(Programa& p, casca::Aplicacao& app) : p_(p), app_(app) {}
     nucleo::Status iniciar() override {
-        auto& p = programa();
+        auto& p = p_;
         auto& estado = barra::estado_da_janela_da_barra();
         auto principal = app_.janela(std::string(contexto::kRotuloPrincipal));
         barra::OpcoesBarraLinux op =
@@ -619,20 +639,19 @@ public:
             return nucleo::Status::sucesso();
         }
         p.barra = std::move(b.valor());
-        p.barra_para_fatal.store(p.barra.get());
+        g_barra_para_fatal.store(p.barra.get());
         static std::once_flag uma_vez;
         std::call_once(uma_vez, [] {
             adicionar_limpeza_fatal([] {
-                if (auto* barra = programa().barra_para_fatal.load()) barra->remover_da_borda();
+                if (auto* barra = g_barra_para_fatal.load()) barra->remover_da_borda();
             });
         });
         return nucleo::Status::sucesso();
     }
-    // Off the edge already (the exit's first steps): its watcher and pulse stop.
+    // Off the edge already ("devolução ao sistema"): its watcher and pulse stop.
     void parar() override {
-        auto& p = programa();
-        p.barra_para_fatal.store(nullptr);
-        p.barra.reset();
+        g_barra_para_fatal.store(nullptr);
+        p_.barra.reset();
     }
 
 private:
@@ -649,18 +668,17 @@ private:
             }
         };
         g.sair_ja = [](int codigo) { nucleo::encerrar_processo_ja(codigo); };
-        casca::Aplicacao* a = &app_;
-        g.reaplicar_barra_windows = [a] { barra::reaplicar_barra_windows(*a); };
         g.restaurar_barra_windows = [] { barra::restaurar_barra_windows(); };
         g.desligar_oculta = [] { barra::barra_windows().oculta_ligada.store(false); };
         g.anotar_atencao = [](nucleo::IdJanela j, bool pisca) { janelas::anotar_atencao(j, pisca); };
         g.vidro_acompanhando = [] { return barra::estado_vidro().rastreio_ligado.load(); };
-        g.acordar_vidro = [] { acordar_vidro(); };
-        g.remapear_janelas_sobre_barra = [](nucleo::IdJanela j) {
-            if (auto& t = programa().sobre_barra) t->remapear_janelas_sobre_barra(j);
+        g.acordar_vidro = [p = &p_] { acordar_vidro(*p); };
+        g.remapear_janelas_sobre_barra = [p = &p_](nucleo::IdJanela j) {
+            if (auto& t = p->sobre_barra) t->remapear_janelas_sobre_barra(j);
         };
         return g;
     }
+    Programa& p_;
     casca::Aplicacao& app_;
 };
 
@@ -668,13 +686,14 @@ private:
 // list stays empty (logged once).
 class ListaDeJanelas final : public nucleo::Servico {
 public:
+    explicit ListaDeJanelas(Programa& p) : p_(p) {}
     nucleo::Status iniciar() override {
-        auto& p = programa();
+        auto& p = p_;
         std::lock_guard lk(p.m_vigia);
         if (p.vigia) return nucleo::Status::sucesso();
         p.vigia = janelas::criar_vigia_estado_barra(janelas::estado_janelas(),
-                                                    [](const char* evento, const nucleo::Json& estado) {
-                                                        if (auto* a = programa().app.load()) a->emitir(evento, estado);
+                                                    [p = &p](const char* evento, const nucleo::Json& estado) {
+                                                        if (auto* a = p->app.load()) a->emitir(evento, estado);
                                                     });
         if (!p.vigia) return nucleo::Status::sucesso();
         try {
@@ -686,26 +705,29 @@ public:
         return nucleo::Status::sucesso();
     }
     void parar() override {
-        auto& p = programa();
-        std::lock_guard lk(p.m_vigia);
-        if (p.vigia) p.vigia->parar();
+        std::lock_guard lk(p_.m_vigia);
+        if (p_.vigia) p_.vigia->parar();
     }
+
+private:
+    Programa& p_;
 };
 
-// Super+digit: on X11 the keyboard hook's thread (stopped by the exit's
-// first steps, before the taskbar is given back), woken whenever the bar is
-// shown or hidden; on Wayland the desktop portal's shortcuts.
+// Super+digit: on X11 the keyboard hook's thread (stopped with what the bar
+// took from the system, once the taskbar is given back), woken whenever the
+// bar is shown or hidden; on Wayland the desktop portal's shortcuts.
 class GanchoDoTeclado final : public nucleo::Servico {
 public:
+    explicit GanchoDoTeclado(Programa& p) : p_(p) {}
     nucleo::Status iniciar() override {
         if (plataforma::sessao_atual().wayland) {
             // A Wayland client grabs no key (XWayland's grabs see only X11
             // clients' keys): the desktop's portal binds the shortcuts, acted
             // on while the bar is shown, as the grab is held.
-            programa().atalhos_globais =
-                plataforma::criar_atalhos_do_portal([](const plataforma::AtalhoDaBarra& a, std::uint64_t tempo) {
+            p_.atalhos_globais =
+                plataforma::criar_atalhos_do_portal([p = &p_](const plataforma::AtalhoDaBarra& a, std::uint64_t tempo) {
                     if (!barra::estado_da_janela_da_barra().barra_visivel.load()) return;
-                    janelas::emitir_atalho_barra(ambiente_dos_atalhos(),
+                    janelas::emitir_atalho_barra(ambiente_dos_atalhos(*p),
                                                  janelas::Captura{static_cast<std::uint32_t>(tempo), a.n, a.nova});
                 });
             return nucleo::Status::sucesso();
@@ -715,8 +737,8 @@ public:
         janelas::AmbienteGancho amb;
         amb.barra_visivel = &estado.barra_visivel;
         amb.barra_windows_alterada = &barra::barra_windows().alterada;
-        amb.tecla_baixa = [](std::uint32_t vk) { return teclado().tecla_baixa(vk); };
-        amb.contador = janelas::contador_de_desempenho;
+        amb.tecla_baixa = [](plataforma::SimboloDeTecla t) { return teclado().tecla_baixa(t); };
+        amb.relogio_ns = janelas::nanossegundos_monotonicos;
         // No taskbar owns Super+digit here: the bar claims the digits
         // whenever it is shown, unless another program already grabs them.
         // Never destroyed: a hook thread that could not be stopped (abandoned) still pumps it, and
@@ -764,15 +786,17 @@ private:
             leitor.get(), entrada,
             [](std::string_view nivel, const std::string& texto) { nucleo::registrar_log(nivel, "atalhos", texto); });
     }
+    Programa& p_;
     bool acordado_pela_barra_ = false;
 };
 
 // The system's colours followed; GTK's settings and their signals belong to
 // the main thread.
-nucleo::Status acompanhar_cores(casca::Aplicacao& app) {
-    auto aparencia = programa().aparencia;
-    if (!app.no_principal(
-            [aparencia] { (void)barra::acompanhar_cores_sistema(aparencia, barra::estado_material(), emitir_cores); }))
+nucleo::Status acompanhar_cores(Programa& p, casca::Aplicacao& app) {
+    if (!app.no_principal([p = &p] {
+            (void)barra::acompanhar_cores_sistema(p->aparencia, barra::estado_material(),
+                                                  [p](nucleo::Json cores) { emitir_cores(*p, std::move(cores)); });
+        }))
         return nucleo::erro("a aplicação já terminou");
     return nucleo::Status::sucesso();
 }
@@ -781,36 +805,41 @@ nucleo::Status acompanhar_cores(casca::Aplicacao& app) {
 constexpr std::optional<bool> kTransparenciaDoSistema = std::nullopt;
 
 // Acrylic behind the bar (no X window to blur behind on GTK's Wayland
-// backend, said at start).
-void aplicar_material(nucleo::IdJanela janela) {
-    auto& p = programa();
+// backend, said at start). The colours read it through the material's
+// state, which lets it go when the part stops.
+nucleo::Status aplicar_material(Programa& p, nucleo::IdJanela janela) {
     if (!p.material && !plataforma::sessao_atual().gdk_wayland) {
         p.material = plataforma::x11::criar_material_x11(janela);
         barra::estado_material().janela.store(p.material.get());
     }
     barra::aplicar_material_translucido(barra::estado_material(),
                                         aplicacao::material_translucido(kTransparenciaDoSistema));
+    return nucleo::Status::sucesso();
+}
+
+void soltar_material(Programa& p) {
+    auto* meu = p.material.get();
+    barra::estado_material().janela.compare_exchange_strong(meu, nullptr);
 }
 
 // The glass: a worker that captures what lies behind the bar, where the
 // system can without the bar itself (a Wayland client reads no other
 // window's pixels), and the tracking of the windows covering the bar. The
-// worker's channel is made once per process; the exit's first steps close it
-// and join the worker; the root window's filter goes here.
+// exit's "comandos e tarefas" close the worker's channel and join it; the root
+// window's filter goes here.
 class Vidro final : public nucleo::Servico {
 public:
-    Vidro(casca::Aplicacao& app, nucleo::IdJanela janela, bool acompanhar)
-        : app_(app), janela_(janela), acompanhar_(acompanhar) {}
+    Vidro(Programa& p, casca::Aplicacao& app, nucleo::IdJanela janela, bool acompanhar)
+        : p_(p), app_(app), janela_(janela), acompanhar_(acompanhar) {}
     nucleo::Status iniciar() override {
         if (!captura_possivel()) return nucleo::Status::sucesso();
-        auto& p = programa();
-        p.alvo_da_captura.store(janela_);
-        if (p.canal_do_vidro.exchange(true)) return nucleo::Status::sucesso();
+        p_.alvo_da_captura.store(janela_);
+        if (p_.canal_do_vidro.exchange(true)) return nucleo::Status::sucesso();
         if (auto s = iniciar_captura(); !s) return s;
-        acompanhar_janelas_no_app(acompanhar_);
+        acompanhar_janelas_no_app(p_, acompanhar_);
         return nucleo::Status::sucesso();
     }
-    void parar() override { programa().filtro_raiz.reset(); }
+    void parar() override { p_.filtro_raiz.reset(); }
 
 private:
     static bool captura_possivel() {
@@ -820,35 +849,32 @@ private:
         return false;
     }
     nucleo::Status iniciar_captura() {
-        auto& p = programa();
+        auto& p = p_;
         p.captura_vidro = plataforma::x11::criar_captura_vidro_x11(janela_);
         p.consulta_janelas = plataforma::x11::criar_consulta_de_janelas_x11(janela_);
         if (p.consulta_janelas) {
-            p.sobre_barra =
-                std::make_unique<barra::JanelasSobreBarra>(*p.consulta_janelas, barra::estado_vidro(), acordar_vidro);
+            p.sobre_barra = std::make_unique<barra::JanelasSobreBarra>(*p.consulta_janelas, barra::estado_vidro(),
+                                                                       [p = &p] { acordar_vidro(*p); });
             p.sobre_barra->definir_barra(janela_);
         } else {
             indisponivel("vidro-janelas", "vidro", "acompanhamento das janelas sobre a barra");
         }
         barra::OpcoesTrabalhoVidro op;
         op.agora = [] { return std::chrono::steady_clock::now(); };
-        op.agora_ms_utc = [] {
-            return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                 .count());
-        };
+        op.agora_ms_utc = [] { return nucleo::unix_milissegundos(std::chrono::system_clock::now()); };
         op.esperar_40ms = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
         return aplicacao::iniciar_tarefa(app_, "vidro", "vidro", [p = &p, op] {
             barra::capturar_vidro(p->canal_vidro, *p->captura_vidro, barra::estado_vidro(), op);
         });
     }
+    Programa& p_;
     casca::Aplicacao& app_;
     nucleo::IdJanela janela_;
     bool acompanhar_;
 };
 
 // The periodic update check, where every precondition holds.
-nucleo::Status iniciar_atualizador(casca::Aplicacao& app) {
+nucleo::Status iniciar_atualizador(Programa& p, casca::Aplicacao& app) {
     const auto decisao = aplicacao::decidir_atualizador(app.atualizador(), plataforma::pacote_do_sistema().empacotado(),
                                                         aplicacao::instalado_pelo_instalador());
     switch (decisao.acao) {
@@ -860,7 +886,7 @@ nucleo::Status iniciar_atualizador(casca::Aplicacao& app) {
         case aplicacao::Atualizador::Acao::verificar:
             break;
     }
-    auto& m = *programa().manutencao;
+    auto& m = *p.manutencao;
     if (auto s = m.registrar_atualizador(app.atualizador()); !s) {
         nucleo::registrar_log("aviso", "atualizacao", s.erro());
         return nucleo::Status::sucesso();
@@ -870,125 +896,69 @@ nucleo::Status iniciar_atualizador(casca::Aplicacao& app) {
 
 // The docked bar was shown by its placement, which also knows when a
 // full-screen application must keep it hidden.
-nucleo::Status mostrar_a_barra(casca::Aplicacao& app) {
+nucleo::Status mostrar_a_barra(Programa& p, casca::Aplicacao& app) {
     auto j = app.janela(std::string(contexto::kRotuloPrincipal));
     if (!j) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
-    if (programa().barra && !barra::estado_da_janela_da_barra().barra_visivel.load()) return nucleo::Status::sucesso();
+    if (p.barra && !barra::estado_da_janela_da_barra().barra_visivel.load()) return nucleo::Status::sucesso();
     return j->mostrar_sem_foco();
-}
-
-// The bar from its hidden window to running, part by part; a failure fails
-// the whole start. What each part needs is started before it: the
-// application linked before anything reaches it, the shortcut step before
-// the bar's pulse runs it, the bar docked before the window list and the
-// keyboard hook follow it, the tray and the welcome last.
-nucleo::Status iniciar_barra(casca::Aplicacao& app, const nucleo::Configuracao& config,
-                             const OpcoesDoPrograma& opcoes) {
-    auto& prog = programa();
-    auto& partes = prog.partes;
-    if (auto s = partes.iniciar("aplicação", std::make_unique<LigacaoComAplicacao>(app)); !s) return s;
-    if (!prog.manutencao)
-        prog.manutencao =
-            std::make_shared<manutencao::ManutencaoDoApp>([] { return programa().app.load(); }, opcoes.manutencao);
-    instalar_comandos_da_aplicacao(app);
-    if (auto s = partes.iniciar("medidas", iniciar_medidas, parar_medidas); !s) return s;
-    if (prog.sistema.perfil)
-        if (auto s = partes.iniciar(
-                "perfil de energia", [] { return programa().sistema.perfil->iniciar(); },
-                [] { programa().sistema.perfil->parar(); });
-            !s)
-            nucleo::registrar_log("aviso", "sistema", s.erro());
-    partes.registrar("atualizacao", [] { programa().manutencao->parar(); });
-
-    // The status-line check, a task of the application's group (the exit joins it).
-    if (auto ia = prog.ia)
-        if (auto s = aplicacao::iniciar_tarefa(app, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
-            !s)
-            return s;
-    auto principal = app.janela(std::string(contexto::kRotuloPrincipal));
-    if (!principal) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
-    app.gerenciar(std::make_shared<EstadoCanalAgenda>());  // empty until the first request
-    renovar_inicio_com_a_sessao(config);
-    auto nativa = principal->janela_nativa();
-    if (!nativa) return nucleo::erro(nativa.erro());
-    const nucleo::IdJanela janela = nativa.valor();
-
-    // What the bar takes from the system; the exit's first steps give it back.
-    barra::aplicar_barra_windows(aplicacao::modo_inicial_da_barra_windows(config));
-    prog.efeitos->ligar_tempo_de_tela(aplicacao::tempo_de_tela_em_uso(config));
-
-    preparar_janela_da_barra(app, config, janela);
-    if (auto s = partes.iniciar("observador das teclas", std::make_unique<ObservadorDasTeclas>()); !s) return s;
-    // Loaded ahead, as loading a page is the slow part of an opening.
-    aplicacao::acoes_de_config()->preparar_painel_reserva(app, aplicacao::kAtrasoDoPainelReserva);
-    if (auto s = partes.iniciar("barra", std::make_unique<BarraDocada>(app)); !s) return s;
-    if (auto s = partes.iniciar("lista de janelas", std::make_unique<ListaDeJanelas>()); !s) return s;
-    if (auto s = partes.iniciar("gancho do teclado", std::make_unique<GanchoDoTeclado>()); !s) return s;
-    if (auto s = acompanhar_cores(app); !s) return s;
-    aplicar_material(janela);
-    if (auto s = partes.iniciar(
-            "vidro", std::make_unique<Vidro>(app, janela,
-                                             aplicacao::acompanhar_janelas_do_vidro(config, kTransparenciaDoSistema)));
-        !s)
-        return s;
-    if (auto s = iniciar_atualizador(app); !s) return s;
-    if (auto s = mostrar_a_barra(app); !s) return s;
-    if (auto s = aplicacao::criar_bandeja(app); !s) nucleo::registrar_log("aviso", "bandeja", s.erro());
-    // A welcome that fails to open is not the start's failure.
-    if (!aplicacao::boas_vindas_concluidas(config)) (void)aplicacao::acoes_de_config()->abrir_janela_config(app, false);
-    return nucleo::Status::sucesso();
 }
 
 // A network call ends within a second of being cut short; a sign-in waiting
 // for the browser does not, and must not hold the exit.
 constexpr std::chrono::milliseconds kEsperaDosComandos{3000};
 
-class AmbienteSaidaDoApp final : public aplicacao::AmbienteSaida {
-public:
-    explicit AmbienteSaidaDoApp(casca::Aplicacao& app) : app_(app) {}
-    void ligar_tempo_de_tela(bool ligar) override { programa().efeitos->ligar_tempo_de_tela(ligar); }
-    void remover_barra_da_borda() override {
-        auto& p = programa();
+// What runs on the application's threads, stopped before every part it may
+// use: the commands still running cut short and joined, the saves they
+// queued finished, then the application's tasks (the glass worker waits on
+// its channel, not on the group's signal) and the capture they used.
+void parar_comandos_e_tarefas(Programa& p, casca::Aplicacao& app) {
+    if (auto d = p.despacho) {
+        // Commands still running would go on into the process's end, where
+        // what they use is being destroyed: cut their network calls short
+        // and join them, before the saves they may queue are finished.
+        nucleo::agente_http().interromper();
+        if (auto* a = p.agente_servicos) a->interromper();
+        if (const std::size_t restam = d->pool->parar(kEsperaDosComandos); restam > 0) {
+            nucleo::registrar_log("aviso", "saida",
+                                  std::to_string(restam) + " comando(s) ainda em andamento após " +
+                                      std::to_string(kEsperaDosComandos.count()) +
+                                      " ms; o programa sai sem esperá-los");
+            // They may still read the program while the process ends.
+            (void)new std::shared_ptr<Programa>(p.eu.lock());
+        }
+        d->parar();
+    }
+    p.canal_vidro.fechar();
+    aplicacao::parar_tarefas_do_app(app);
+    // Its worker is joined: the capture's X connection goes now.
+    p.captura_vidro.reset();
+}
+
+// What the bar took from the system, given back at the exit before anything
+// slow stops, so that no stop keeps the taskbar hidden; each step on its
+// own, so that one that fails can't either. The bar leaves the screen edge
+// (at most once, whoever races: the fatal-error hook may too), the taskbar
+// comes back as the start found it, and the keyboard hook's thread stops.
+void devolver_ao_sistema(Programa& p) {
+    nucleo::executar_protegido("saida", [&] { p.efeitos->ligar_tempo_de_tela(false); });
+    nucleo::executar_protegido("saida", [&] {
         if (p.barra) p.barra->remover_da_borda();
         else barra::estado_da_janela_da_barra().janela_da_barra.exchange(0);
-    }
-    void limpar_barra_windows_oculta() override { barra::barra_windows().oculta_ligada.store(false); }
-    std::optional<std::int64_t> ler_estado_salvo() override { return barra::ler_estado_salvo(); }
-    void restaurar_estado_barra_windows(std::int64_t e) override { barra::restaurar_estado_barra_windows(e); }
-    void mostrar_barras_windows(bool m) override { barra::mostrar_barras_windows(m); }
-    aplicacao::RegistroDoGancho& registro_do_gancho() override { return aplicacao::registro_do_gancho(); }
-    void parar_tarefas() override {
-        if (auto d = programa().despacho) {
-            // Commands still running would go on into the process's end, where
-            // what they use is being destroyed: cut their network calls short
-            // and join them, before the saves they may queue are finished.
-            nucleo::agente_http().interromper();
-            if (auto* a = programa().agente_servicos) a->interromper();
-            if (const std::size_t restam = d->pool->parar(kEsperaDosComandos); restam > 0)
-                nucleo::registrar_log("aviso", "saida",
-                                      std::to_string(restam) + " comando(s) ainda em andamento após " +
-                                          std::to_string(kEsperaDosComandos.count()) +
-                                          " ms; o programa sai sem esperá-los");
-            d->parar();
-        }
-        // The glass worker waits on its channel, not on the group's signal.
-        programa().canal_vidro.fechar();
-        aplicacao::parar_tarefas_do_app(app_);
-        // Its worker is joined: the capture's X connection goes now.
-        programa().captura_vidro.reset();
-    }
-
-private:
-    casca::Aplicacao& app_;
-};
+    });
+    nucleo::executar_protegido("saida", [] {
+        barra::barra_windows().oculta_ligada.store(false);
+        if (auto estado = barra::ler_estado_salvo()) barra::restaurar_estado_barra_windows(*estado);
+        else barra::mostrar_barras_windows(true);
+    });
+    nucleo::executar_protegido("saida", [] { aplicacao::parar_thread_do_gancho(aplicacao::registro_do_gancho()); });
+}
 
 // What the online services' commands reach: the keyring, the browser, the
 // pages and the widgets' options.
-std::shared_ptr<servicos::ContextoServicos> contexto_dos_servicos(const OpcoesDoPrograma& opcoes) {
-    auto& prog = programa();
+std::shared_ptr<servicos::ContextoServicos> contexto_dos_servicos(Programa& prog) {
     auto online = std::make_shared<servicos::ContextoServicos>();
     online->cofre = plataforma::criar_cofre_libsecret();
-    if (opcoes.agente_servicos) online->agente = prog.agente_servicos = opcoes.agente_servicos;
+    if (prog.opcoes.agente_servicos) online->agente = prog.agente_servicos = prog.opcoes.agente_servicos;
     online->abrir_destino = [](std::string_view url) { return plataforma::abrir_destino(url); };
     online->emitir = [app = prog.despacho->app](std::string_view evento, nucleo::Json payload) {
         app->emitir(std::string(evento), std::move(payload));
@@ -1002,47 +972,43 @@ std::shared_ptr<servicos::ContextoServicos> contexto_dos_servicos(const OpcoesDo
     return online;
 }
 
-// The dispatcher and the facilities its commands use, made before the
-// application exists (the shell takes the command handler at its build);
-// what runs among them is kept in the parts, to stop after the application
-// is let go.
-casca::ManipuladorIpc criar_despachante(std::shared_ptr<ConfigGerenciada> config, const OpcoesDoPrograma& opcoes) {
-    auto& prog = programa();
+// Before the application exists (the shell takes the command handler at its
+// build): the dispatcher and the facilities its commands use; what runs among
+// them is kept in the parts, to stop after the application is let go.
+casca::ManipuladorIpc iniciar_comandos(Programa& prog, std::shared_ptr<ConfigGerenciada> config) {
     auto& partes = prog.partes;
-    prog.efeitos->menu_bandeja = [] {
-        auto* a = programa().app.load();
+    prog.efeitos->menu_bandeja = [p = &prog] {
+        auto* a = p->app.load();
         return a ? aplicacao::atualizar_menu_bandeja(*a) : nucleo::Status::sucesso();
     };
-    prog.janelas =
-        janelas::criar_janelas_do_app(janelas::estado_janelas(), [](const char* evento, const nucleo::Json& payload) {
-            if (auto* a = programa().app.load()) a->emitir(evento, payload);
-        });
-    if (!prog.teclado) prog.teclado = plataforma::criar_teclado_x11();
+    prog.janelas = janelas::criar_janelas_do_app(janelas::estado_janelas(),
+                                                 [p = &prog](const char* evento, const nucleo::Json& payload) {
+                                                     if (auto* a = p->app.load()) a->emitir(evento, payload);
+                                                 });
+    criar_teclado();
     prog.sistema_de_miniaturas = janelas::criar_miniaturas_do_sistema();
     prog.miniaturas = std::make_shared<janelas::MiniaturasDoPainel>(prog.sistema_de_miniaturas);
     // No panel is left to show thumbnails when it stops: their thread is joined then.
-    partes.registrar("miniaturas", [] {
-        if (auto& m = programa().sistema_de_miniaturas) m->encerrar();
+    partes.registrar("miniaturas", [p = &prog] {
+        if (auto& m = p->sistema_de_miniaturas) m->encerrar();
     });
     prog.avisos = criar_canal_de_avisos(config, prog.notificador);
-    prog.programa_dos_avisos = opcoes.programa_dos_avisos;
     // The toasts still on screen once the reminders have stopped are handed over.
-    partes.registrar("avisos da agenda", [] {
-        auto& p = programa();
-        if (p.avisos) p.avisos->parar();
-        if (p.notificador) entregar_avisos_pendentes(p.notificador->pendentes(), p.programa_dos_avisos);
+    partes.registrar("avisos da agenda", [p = &prog] {
+        if (p->avisos) p->avisos->parar();
+        if (p->notificador) entregar_avisos_pendentes(p->notificador->pendentes(), p->programa_dos_avisos);
     });
     avisar_da_config(*config, *prog.notificador, prog.desfecho_config);
-    prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos, std::make_shared<ServicosBarraDoApp>(),
-                                              prog.janelas, prog.avisos);
+    prog.despacho = aplicacao::criar_despacho(std::move(config), prog.efeitos,
+                                              std::make_shared<ServicosBarraDoApp>(prog), prog.janelas, prog.avisos);
     prog.ia = ia::instalar_comandos(*prog.despacho->despachante, opcoes_ia(prog.despacho));
-    servicos::instalar_comandos(*prog.despacho->despachante, contexto_dos_servicos(opcoes));
+    servicos::instalar_comandos(*prog.despacho->despachante, contexto_dos_servicos(prog));
     prog.sistema = sistema::criar_sistema_da_maquina();
     prog.ferramentas = sistema::ferramentas_da_maquina();
     prog.efeitos->tempo_de_tela = [f = prog.ferramentas](bool ligar) { f->tempo_de_tela->ligar(ligar); };
     // The sampler saves once more; keep-awake lets the machine sleep again.
-    partes.registrar("ferramentas", [] {
-        if (auto& f = programa().ferramentas) f->parar();
+    partes.registrar("ferramentas", [p = &prog] {
+        if (auto& f = p->ferramentas) f->parar();
     });
     const auto avisar = [app = prog.despacho->app](const char* evento) {
         return [app, evento] { app->emitir(evento, nullptr); };
@@ -1050,43 +1016,118 @@ casca::ManipuladorIpc criar_despachante(std::shared_ptr<ConfigGerenciada> config
     // Their threads start on first use.
     prog.vigias_do_sistema.push_back(sistema::vigiar_som_da_maquina(avisar(nucleo::evento<"som-mudou">())));
     prog.vigias_do_sistema.push_back(sistema::vigiar_midia_da_maquina(avisar(nucleo::evento<"midia-mudou">())));
-    partes.registrar("vigias do sistema", [] { programa().vigias_do_sistema.clear(); });
+    partes.registrar("vigias do sistema", [p = &prog] { p->vigias_do_sistema.clear(); });
     return prog.despacho->manipulador();
+}
+
+// The shell's set-up: the bar from its hidden window to running, part by
+// part; a failure fails the whole start. What each part needs is started
+// before it: the application linked before anything reaches it, the
+// shortcut step before the bar's pulse runs it, the bar docked before the
+// window list and the keyboard hook follow it, the tray and the welcome last.
+nucleo::Status iniciar_barra(Programa& prog, casca::Aplicacao& app, const nucleo::Configuracao& config) {
+    auto& partes = prog.partes;
+    if (auto s = partes.iniciar("aplicação", std::make_unique<LigacaoComAplicacao>(prog, app)); !s) return s;
+    prog.manutencao =
+        std::make_shared<manutencao::ManutencaoDoApp>([p = &prog] { return p->app.load(); }, prog.opcoes.manutencao);
+    instalar_comandos_da_aplicacao(prog, app);
+    if (auto s = partes.iniciar(
+            "medidas", [p = &prog] { return iniciar_medidas(*p); }, [p = &prog] { parar_medidas(*p); });
+        !s)
+        return s;
+    if (prog.sistema.perfil)
+        if (auto s = partes.iniciar(
+                "perfil de energia", [p = &prog] { return p->sistema.perfil->iniciar(); },
+                [p = &prog] { p->sistema.perfil->parar(); });
+            !s)
+            nucleo::registrar_log("aviso", "sistema", s.erro());
+    partes.registrar("atualizacao", [p = &prog] { p->manutencao->parar(); });
+
+    // The status-line check, a task of the application's group (the exit joins it).
+    if (auto ia = prog.ia)
+        if (auto s = aplicacao::iniciar_tarefa(app, "linha-instalada", "ia", [ia] { ia->atualizar_linha_instalada(); });
+            !s)
+            return s;
+    auto principal = app.janela(std::string(contexto::kRotuloPrincipal));
+    if (!principal) return nucleo::erro(std::string(aplicacao::kJanelaPrincipalAusente));
+    app.gerenciar(std::make_shared<EstadoCanalAgenda>());  // empty until the first request
+    renovar_inicio_com_a_sessao(config);
+    auto nativa = principal->janela_nativa();
+    if (!nativa) return nativa.falha();
+    const nucleo::IdJanela janela = nativa.valor();
+
+    // What the bar takes from the system; "devolução ao sistema" gives it back.
+    barra::aplicar_barra_windows(aplicacao::modo_inicial_da_barra_windows(config));
+    prog.efeitos->ligar_tempo_de_tela(aplicacao::tempo_de_tela_em_uso(config));
+
+    preparar_janela_da_barra(prog, app, config, janela);
+    if (auto s = partes.iniciar("observador das teclas", std::make_unique<ObservadorDasTeclas>(prog)); !s) return s;
+    // Loaded ahead, as loading a page is the slow part of an opening.
+    aplicacao::acoes_de_config()->preparar_painel_reserva(app, aplicacao::kAtrasoDoPainelReserva);
+    if (auto s = partes.iniciar("barra", std::make_unique<BarraDocada>(prog, app)); !s) return s;
+    if (auto s = partes.iniciar("lista de janelas", std::make_unique<ListaDeJanelas>(prog)); !s) return s;
+    if (auto s = partes.iniciar("gancho do teclado", std::make_unique<GanchoDoTeclado>(prog)); !s) return s;
+    if (auto s = acompanhar_cores(prog, app); !s) return s;
+    if (auto s = partes.iniciar(
+            "material", [p = &prog, janela] { return aplicar_material(*p, janela); },
+            [p = &prog] { soltar_material(*p); });
+        !s)
+        return s;
+    if (auto s = partes.iniciar(
+            "vidro", std::make_unique<Vidro>(prog, app, janela,
+                                             aplicacao::acompanhar_janelas_do_vidro(config, kTransparenciaDoSistema)));
+        !s)
+        return s;
+    if (auto s = iniciar_atualizador(prog, app); !s) return s;
+    if (auto s = mostrar_a_barra(prog, app); !s) return s;
+    if (auto s = aplicacao::criar_bandeja(app); !s) nucleo::registrar_log("aviso", "bandeja", s.erro());
+    // A welcome that fails to open is not the start's failure.
+    if (!aplicacao::boas_vindas_concluidas(config)) (void)aplicacao::acoes_de_config()->abrir_janela_config(app, false);
+
+    // Last, so that the exit stops them first: the commands and the
+    // application's tasks before any part they use, and before them what
+    // the bar took from the system.
+    partes.registrar("comandos e tarefas", [p = &prog, a = &app] { parar_comandos_e_tarefas(*p, *a); });
+    partes.registrar("devolução ao sistema", [p = &prog] { devolver_ao_sistema(*p); });
+    return nucleo::Status::sucesso();
 }
 
 }  // namespace
 
-std::vector<std::string> partes_em_execucao() { return programa().partes.em_execucao(); }
-
-// As sway's main: the pieces made (montar_programa), the bar started
-// (iniciar_barra, from the shell's set-up), the loop run (partida_normal),
-// then the exit: what the bar took from the system given back first, then
-// every part stopped in reverse.
+// As sway's main: the pieces made here, the commands and what they use
+// started before the application (iniciar_comandos), the bar started by the
+// shell's set-up (iniciar_barra), the loop run (partida_normal), then the
+// exit: every part stopped in reverse, the last added first (what the bar
+// took from the system, then the commands and tasks). The program is the
+// pieces' own: it goes with them, once every part stopped.
 PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto, OpcoesDoPrograma opcoes) {
     aplicacao::definir_acoes_de_config(std::make_shared<AcoesDosPaineis>());
     // The clock settings of the desktop, where GSettings has them.
     plataforma::instalar_fonte_idioma_gsettings();
+    auto prog = std::make_shared<Programa>(std::move(opcoes));
+    prog->eu = prog;
     PecasDaPartida p;
-    p.carregar_config = [] { return nucleo::carregar_config(programa().desfecho_config); };
+    p.carregar_config = [prog] { return nucleo::carregar_config(prog->desfecho_config); };
     p.gerar_contexto = std::move(gerar_contexto);
     p.construir = std::move(construir);
     p.fundo_inicial = [](const nucleo::Configuracao& c) {
         return std::optional(barra::fundo_inicial_dos_paineis(c.tema));
     };
-    p.despachante = [opcoes](std::shared_ptr<ConfigGerenciada> config) {
-        return criar_despachante(std::move(config), opcoes);
+    p.despachante = [prog](std::shared_ptr<ConfigGerenciada> config) {
+        return iniciar_comandos(*prog, std::move(config));
     };
-    p.configurar_app = [opcoes](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
-        const nucleo::Status s = iniciar_barra(app, config, opcoes);
+    p.configurar_app = [prog](casca::Aplicacao& app, const nucleo::Configuracao& config) -> nucleo::Status {
+        const nucleo::Status s = iniciar_barra(*prog, app, config);
         // Every body is installed by now; what still answers "ainda não disponível" goes in one line.
-        if (auto& d = programa().despacho) nucleo::registrar_comandos_sem_corpo(*d->despachante);
+        if (auto& d = prog->despacho) nucleo::registrar_comandos_sem_corpo(*d->despachante);
         return s;
     };
-    p.limpar_ao_sair = [](casca::Aplicacao& app, const casca::EventoExecucao& e) {
-        if (e.tipo != casca::TipoEventoExecucao::saida) return;
-        AmbienteSaidaDoApp amb(app);
-        aplicacao::limpar_na_saida(amb);
-        programa().partes.parar_todos();
+    p.limpar_ao_sair = [prog](casca::Aplicacao&, const casca::EventoExecucao& e) {
+        if (e.tipo == casca::TipoEventoExecucao::saida) prog->partes.parar_todos();
+    };
+    p.partes_em_execucao = [fraco = std::weak_ptr<Programa>(prog)] {
+        auto vivo = fraco.lock();
+        return vivo ? vivo->partes.em_execucao() : std::vector<std::string>{};
     };
     return p;
 }

@@ -30,19 +30,18 @@ struct OpcoesDoPrograma {
     // screen at exit, started with "--avisos-pendentes"; empty: they are not
     // handed over (a test's process is no such program).
     std::function<std::optional<std::filesystem::path>()> programa_dos_avisos;
+    // The panels in the bar's web process (barra::OpcoesPaineis::no_processo_da_barra), for the
+    // benchmark's comparison.
+    bool paineis_no_processo_da_barra = false;
 };
 
 using ConstrutorDaCasca = std::function<nucleo::Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;
 using GeradorDeContexto = std::function<nucleo::Resultado<casca::Contexto>()>;
 
 // The program over the given shell and context (tests give the headless ones).
-// Once per process: the pieces share the process's program state.
+// The pieces own the program's state; each call makes a program of its own.
 PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto gerar_contexto,
                                OpcoesDoPrograma opcoes = {});
-
-// The parts of the running program, in the order they started (the exit
-// stops them in reverse); empty before the start and after the exit.
-std::vector<std::string> partes_em_execucao();
 
 // The program itself: the GTK shell and the embedded page.
 PecasDaPartida pecas_do_programa(OpcoesDoPrograma opcoes = {});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "casca/casca.hpp"
 #include "nucleo/config.hpp"
@@ -36,6 +37,9 @@ struct PecasDaPartida {
     std::function<void(casca::Aplicacao&, const casca::EventoExecucao&)> limpar_ao_sair;
     // Ends the process through the fatal-error hook; replaceable for tests.
     std::function<void(const std::string&)> falha_fatal;
+    // The parts of the running program, in the order they started (the exit
+    // stops them in reverse); empty before the start and after the exit.
+    std::function<std::vector<std::string>()> partes_em_execucao;
 };
 
 // Gives the exit code the event loop ended with, or 101 when the context

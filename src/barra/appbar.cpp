@@ -38,10 +38,20 @@ Posicionamento calcular_posicionamento(const EntradaPosicionamento& e, nucleo::I
     p.registro = reg;
     std::int32_t x = reg.retangulo.esquerda;
     std::int32_t l = reg.retangulo.direita - reg.retangulo.esquerda;
+    // A window manager that places every window itself (weston's for XWayland) keeps the bar where it
+    // put it: the bar fits there, as wide as the monitor less the gap kept at its left, on both sides.
+    const auto& t = e.tela;
+    if (const auto& o = e.lugar_imposto;
+        o && o->x >= t.esquerda && o->x < t.direita && o->y >= t.topo && o->y < t.base) {
+        const std::int32_t cabe = t.direita - o->x - (o->x - t.esquerda);
+        x = o->x;
+        y = o->y;
+        l = cabe > 0 ? cabe : t.direita - o->x;
+    }
     p.barra = {x, y, l, b};
 
     if (esconde && e.recolhida && !e.tela_cheia) {
-        const std::int32_t yf = e.na_base ? reg.retangulo.base - f : reg.retangulo.topo;
+        const std::int32_t yf = e.na_base ? y + b - f : y;
         p.janela = {x, yf, l, f};
         p.visivel = true;
         p.motivo = "faixa recolhida";
@@ -79,6 +89,7 @@ std::optional<ResultadoPosicionar> posicionar_barra(EstadoDaJanelaDaBarra& estad
     e.tela_cheia = estado.tela_cheia.load();
     e.dpi = ambiente.janela->dpi(janela);
     e.tela = ambiente.janela->tela_primaria();
+    if (const auto o = estado.lugar_imposto.ler(); o.largura > 0) e.lugar_imposto = plataforma::Ponto{o.x, o.y};
 
     ResultadoPosicionar res;
     res.posicao = calcular_posicionamento(e, janela, *ambiente.shell);
@@ -116,14 +127,10 @@ void registrar_appbar(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, nu
     estado.na_base.store(na_base);
     estado.janela_da_barra.store(janela);
     mensagem_fechar_para_instalador(estado, j);
-    estado.mensagem_appbar.store(j.registrar_mensagem("trelvo.appbar"));
     j.marcar_como_barra(janela);
-    estado.mensagem_shellhook.store(j.registrar_mensagem("SHELLHOOK"));
     j.registrar_gancho_do_shell(janela);
-    estado.mensagem_taskbar_created.store(j.registrar_mensagem("TaskbarCreated"));
     plataforma::RegistroAppbar reg;
     reg.janela = janela;
-    reg.mensagem = estado.mensagem_appbar.load();
     ambiente.shell->nova(reg);
     posicionar_barra(estado, ambiente, janela);
 }
@@ -144,6 +151,8 @@ void aplicar_altura_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambie
 
 void aplicar_posicao_da_barra(EstadoDaJanelaDaBarra& estado, AmbienteBarra& ambiente, bool base) {
     estado.na_base.store(base);
+    // Another edge is asked of the window manager afresh.
+    estado.lugar_imposto.gravar({});
     reposicionar_se_registrada(estado, ambiente);
 }
 

@@ -28,6 +28,8 @@ struct EntradaPosicionamento {
     bool tela_cheia = false;
     std::int32_t dpi = 96;       // as the window system answered; below 97 counts as 96
     plataforma::Retangulo tela;  // the primary monitor
+    // Where the window manager keeps the bar, when it doesn't let it dock at the edge.
+    std::optional<plataforma::Ponto> lugar_imposto;
 };
 
 struct Posicionamento {

@@ -21,7 +21,6 @@ public:
     void nova(const plataforma::RegistroAppbar&) override {}
     void consultar_posicao(plataforma::RegistroAppbar&) override {}
     void definir_posicao(plataforma::RegistroAppbar& r) override;
-    void ativar(nucleo::IdJanela) override {}
     void posicao_da_janela_mudou(nucleo::IdJanela) override {}
     void remover(nucleo::IdJanela) override;
 

@@ -50,11 +50,10 @@ struct EstadoDaJanelaDaBarra {
     CaixaAtomica retangulo_da_barra;
     // What the window was actually given (full, floating or the strip).
     CaixaAtomica retangulo_da_janela;
+    // Where a window manager that keeps the bar off its place put it (largura 0: none), for the
+    // placement to fit the bar there; cleared when the user picks another edge. Main thread.
+    CaixaAtomica lugar_imposto;
     std::atomic<bool> tela_cheia{false};
-    std::atomic<bool> tela_cheia_do_shell{false};
-    // Raised at each "on" notice of the shell, so the watcher can tell a
-    // fresh notice from one it has already seen contradicted.
-    std::atomic<std::uint64_t> geracao_tela_cheia_do_shell{0};
     std::atomic<bool> tela_cheia_do_vigia{false};
     std::atomic<bool> barra_coberta{false};
     std::atomic<bool> barra_visivel{true};
@@ -66,7 +65,7 @@ struct EstadoDaJanelaDaBarra {
     // The DPI of the last placement, so that other threads never ask the
     // window system for it.
     std::atomic<std::int32_t> dpi_da_barra{96};
-    std::atomic<std::uint32_t> mensagem_appbar{0}, mensagem_shellhook{0}, mensagem_taskbar_created{0};
+    // The installer's registered message, the one message another process sends the bar.
     std::atomic<std::uint32_t> mensagem_instalador{0};
 };
 

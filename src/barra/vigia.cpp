@@ -72,12 +72,9 @@ std::optional<std::string> atualizar_tela_cheia(EstadoDaJanelaDaBarra& estado, A
     const auto info = frente ? area.info(*frente) : std::nullopt;
     bool novo;
     if (info && info->maximizada) {
-        // A maximised window never counts as full screen, whatever the shell said.
-        estado.tela_cheia_do_shell.store(false);
+        // A maximised window never counts as full screen.
         estado.tela_cheia_do_vigia.store(false);
         novo = false;
-    } else if (estado.tela_cheia_do_shell.load()) {
-        novo = true;
     } else {
         novo = estado.tela_cheia_do_vigia.load();
     }
@@ -113,7 +110,6 @@ bool VigiaDaJanelaDaBarra::ciclo() {
     }
 
     // Full screen: two agreeing readings 300 ms apart.
-    bool sem_tela_cheia;
     {
         const auto f = area_.janela_em_frente();
         const auto info = f ? area_.info(*f) : std::nullopt;
@@ -121,7 +117,6 @@ bool VigiaDaJanelaDaBarra::ciclo() {
             const bool era = estado_.tela_cheia_do_vigia.exchange(false);
             if (era || estado_.tela_cheia.load()) postar_();
             ultima_leitura_ = false;
-            sem_tela_cheia = true;
         } else {
             const bool leitura = f && leitura_de_tela_cheia(area_, barra, *f);
             if (leitura == ultima_leitura_) {
@@ -129,30 +124,7 @@ bool VigiaDaJanelaDaBarra::ciclo() {
             } else {
                 ultima_leitura_ = leitura;
             }
-            sem_tela_cheia = !leitura;
         }
-    }
-
-    // The shell's "on" notice is only undone by its "off" notice, which a
-    // restarted shell never sends: two readings without a full-screen
-    // application clear it, so the bar cannot stay hidden for good.
-    if (estado_.tela_cheia_do_shell.load()) {
-        const auto g = estado_.geracao_tela_cheia_do_shell.load();
-        if (g != geracao_vista_) {
-            geracao_vista_ = g;
-            leituras_contra_o_shell_ = 0;
-        }
-        leituras_contra_o_shell_ = sem_tela_cheia ? leituras_contra_o_shell_ + 1 : 0;
-        if (leituras_contra_o_shell_ >= 2) {
-            leituras_contra_o_shell_ = 0;
-            bool esperado = true;
-            if (estado_.tela_cheia_do_shell.compare_exchange_strong(esperado, false)) {
-                nucleo::registrar_log("info", "appbar", "tela cheia do shell sem aplicativo em tela cheia; desfeita");
-                postar_();
-            }
-        }
-    } else {
-        leituras_contra_o_shell_ = 0;
     }
 
     // The bar should show but its window stays unmapped.
@@ -180,9 +152,9 @@ bool VigiaDaJanelaDaBarra::ciclo() {
         emitir_(nucleo::evento<"faixa-coberta">(), false);
     }
 
-    // A full-screen reading not yet confirmed, the shell's notice being
-    // undone, a bar missing from the screen: each waits for another reading.
-    return ultima_leitura_ != estado_.tela_cheia_do_vigia.load() || leituras_contra_o_shell_ > 0 || ciclos_sumida_ > 0;
+    // A full-screen reading not yet confirmed, a bar missing from the
+    // screen: each waits for another reading.
+    return ultima_leitura_ != estado_.tela_cheia_do_vigia.load() || ciclos_sumida_ > 0;
 }
 
 bool na_zona_de_revelacao(plataforma::Ponto p, const plataforma::Caixa& b, bool na_base, bool so_a_faixa,

@@ -69,8 +69,7 @@ public:
           postar_reposicionar_(std::move(postar_reposicionar)) {}
 
     // True when a rule waits for another reading a period later (a
-    // full-screen reading not yet confirmed, the shell's notice being undone,
-    // the bar missing from the screen).
+    // full-screen reading not yet confirmed, the bar missing from the screen).
     bool ciclo();
 
 private:
@@ -82,8 +81,6 @@ private:
     int ciclos_sumida_ = 0;
     bool iniciar_aberto_ = false;
     bool ultima_leitura_ = false;
-    std::uint64_t geracao_vista_ = 0;
-    int leituras_contra_o_shell_ = 0;
 };
 
 // When the watcher reads the desktop again: a period (300 ms) after the

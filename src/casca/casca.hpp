@@ -31,7 +31,8 @@ namespace trelvo::casca {
 
 // Exactly-once reply to one page call; callable from any thread. The first
 // reply wins and later ones are ignored. Destroyed without a reply, it
-// answers erro("sem resposta"), so a page promise never hangs.
+// answers erro("sem resposta"), so a page promise never hangs. An error
+// carries its kind beside the text, for the page to tell failures apart.
 class RespostaIpc {
 public:
     struct Valor {
@@ -39,6 +40,7 @@ public:
         nucleo::Json json;
         std::string erro;
         std::vector<std::uint8_t> bytes;
+        nucleo::TipoDeErro tipo_do_erro = nucleo::TipoDeErro::falha;
     };
     using Entrega = std::function<void(Valor)>;
 
@@ -52,8 +54,8 @@ public:
     void ok(nucleo::Json valor) {
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::json, std::move(valor), {}, {}});
     }
-    void erro(std::string texto) {
-        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, std::move(texto), {}});
+    void erro(std::string texto, nucleo::TipoDeErro tipo = nucleo::TipoDeErro::falha) {
+        if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, std::move(texto), {}, tipo});
     }
     void bytes(std::vector<std::uint8_t> dados) {
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::bytes, nullptr, {}, std::move(dados)});
@@ -138,7 +140,8 @@ enum class Aceleracao { padrao, sempre, nunca };
 // Elsewhere these are ordinary windows.
 enum class Camada { nenhuma, barra, painel };
 
-// Options of a window; sizes and positions in logical pixels.
+// Options of a window; sizes and positions in logical pixels: the page's CSS pixels, which the web
+// view may zoom by the desktop's text scale on top of the window system's scale.
 struct OpcoesJanela {
     std::string rotulo;
     std::string pagina = "index.html";
@@ -203,7 +206,7 @@ public:
     virtual const std::string& rotulo() const = 0;
 
     // Queries: callable from any thread, never block on the main thread.
-    // A destroyed window answers an error.
+    // A destroyed window answers an error. The scale is device pixels per logical pixel.
     virtual nucleo::Resultado<double> escala() const = 0;
     virtual nucleo::Resultado<Tamanho> tamanho_interno() const = 0;
     virtual nucleo::Resultado<Posicao> posicao_externa() const = 0;

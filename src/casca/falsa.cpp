@@ -164,6 +164,7 @@ nucleo::Status JanelaFalsa::definir_tamanho(double largura, double altura) {
                        std::to_string(static_cast<long long>(altura)));
     if (s) {
         std::lock_guard lk(m_);
+        if (geometria_retida_) return s;
         largura_ = largura;
         altura_ = altura;
     }
@@ -174,6 +175,7 @@ nucleo::Status JanelaFalsa::definir_posicao(double x, double y) {
                        std::to_string(static_cast<long long>(y)));
     if (s) {
         std::lock_guard lk(m_);
+        if (geometria_retida_) return s;
         x_ = x;
         y_ = y;
     }
@@ -206,6 +208,10 @@ void JanelaFalsa::limpar_operacoes() {
 std::vector<EventoApp> JanelaFalsa::eventos_recebidos() const {
     std::lock_guard lk(m_);
     return recebidos_;
+}
+void JanelaFalsa::reter_geometria(bool sim) {
+    std::lock_guard lk(m_);
+    geometria_retida_ = sim;
 }
 void JanelaFalsa::definir_escala(double s) {
     std::lock_guard lk(m_);
@@ -302,11 +308,11 @@ nucleo::Resultado<std::shared_ptr<AplicacaoFalsa>> AplicacaoFalsa::criar(Constru
     std::shared_ptr<AplicacaoFalsa> app(new AplicacaoFalsa(std::move(c)));
     for (const auto& o : app->ctx_.janelas) {
         auto j = app->criar_janela(o);
-        if (!j) return nucleo::erro(j.erro());
+        if (!j) return j.falha();
     }
     if (configurar) {
         auto s = configurar(*app);
-        if (!s) return nucleo::erro(s.erro());
+        if (!s) return s.falha();
     }
     return app;
 }

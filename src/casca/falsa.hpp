@@ -60,6 +60,10 @@ public:
     int cargas() const;
     void definir_escala(double s);
     void definir_monitor_atual(std::optional<Monitor> m);
+    // While held, sizes and moves are recorded but the window keeps reporting
+    // its former place and size, as a real shell's figures lag until its main
+    // loop has applied them.
+    void reter_geometria(bool sim);
     // Raises a window event to the listeners (through the main-thread queue).
     void disparar(EventoJanela e);
     // Makes every later operation and query fail as on a destroyed window.
@@ -85,6 +89,7 @@ private:
     double largura_, altura_, x_, y_;  // logical
     bool visivel_;
     bool destruida_ = false;
+    bool geometria_retida_ = false;
     std::optional<Monitor> monitor_;
     std::vector<std::string> ops_;
     std::vector<EventoApp> recebidos_;

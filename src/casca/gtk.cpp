@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <clocale>
+#include <string>
 
 #include "casca/gtk/aplicacao_gtk.hpp"
 #include "casca/gtk/comum.hpp"
 #include "casca/gtk/dicas_gtk.hpp"
+#include "nucleo/produto.hpp"
 
 namespace trelvo::casca::gtk {
 
@@ -23,6 +25,10 @@ bool iniciar_gtk() {
         gdk_set_allowed_backends(g_backend.load() == Backend::wayland ? "wayland" : "x11");
         g_thread_principal = std::this_thread::get_id();
         if (gtk_init_check(nullptr, nullptr) != TRUE) return false;
+        // A desktop names a window no installed entry claims by its X class (GNOME's top panel
+        // does): the product's display name. The instance and the Wayland app id stay the
+        // program's name, which the desktop entry's file name and StartupWMClass match.
+        gdk_set_program_class(std::string(nucleo::kNomeProduto).c_str());
         // GTK took the environment's locale; numbers keep a decimal point
         // whatever the desktop's language.
         std::setlocale(LC_NUMERIC, "C");
@@ -45,7 +51,7 @@ nucleo::Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, Opco
     g_ultimo_fundo_de_pagina = rgba_de(c.fundo_inicial);
     auto app = std::make_shared<AplicacaoGtk>(std::move(c), std::move(opcoes));
     auto s = app->iniciar();
-    if (!s) return nucleo::erro(s.erro());
+    if (!s) return s.falha();
     if (configurar) {
         nucleo::Status r;
         try {
@@ -53,7 +59,7 @@ nucleo::Resultado<std::shared_ptr<Aplicacao>> criar_aplicacao(Construcao c, Opco
         } catch (const std::exception& e) {
             r = nucleo::erro(e.what());
         }
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
     }
     return std::shared_ptr<Aplicacao>(app);
 }

@@ -49,4 +49,11 @@ std::optional<std::size_t> monitor_da_janela(std::span<const RetanguloNaTela> mo
     return melhor;
 }
 
+double zoom_do_texto(int xft_dpi) {
+    // Smaller text leaves the windows at their size (the pages get room to spare); beyond 768 DPI the
+    // setting is broken, and a page a hundred times too large helps no one.
+    if (xft_dpi <= 96 * 1024 || xft_dpi > 768 * 1024) return 1.0;
+    return xft_dpi / (96.0 * 1024.0);
+}
+
 }  // namespace trelvo::casca

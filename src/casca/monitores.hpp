@@ -16,4 +16,9 @@ struct RetanguloNaTela {
 // its centre (horizontal plus vertical distance). None without monitors.
 std::optional<std::size_t> monitor_da_janela(std::span<const RetanguloNaTela> monitores, const RetanguloNaTela& janela);
 
+// The zoom the web view gives its pages on a desktop whose text resolution is `xft_dpi` (GTK's
+// gtk-xft-dpi: dots per inch × 1024, 0 or less when unset): text at 96 DPI is 1; smaller text, an
+// unset or an absurd value count as 1.
+double zoom_do_texto(int xft_dpi);
+
 }  // namespace trelvo::casca

@@ -56,12 +56,13 @@ std::string script_da_ponte(std::string_view rotulo, const InfoApp& info) {
     return u.buffer;
   };
   Object.defineProperty(window, '__TRELVO_RESPOSTA__', {
-    value: (id, ok, valor, ehBytes) => {
+    value: (id, ok, valor, ehBytes, tipo) => {
       const p = pendentes.get(id);
       if (!p) return;
       pendentes.delete(id);
       if (ok) p.resolver(ehBytes ? paraBuffer(valor) : valor);
-      else p.rejeitar(String(valor));
+      else if (tipo === undefined) p.rejeitar(String(valor));
+      else p.rejeitar(Object.freeze({ texto: String(valor), tipo: String(tipo) }));
     },
   });
   Object.defineProperty(window, '__TRELVO_EVENTO__', {
@@ -189,7 +190,9 @@ std::string script_de_resposta(double id, const RespostaIpc::Valor& v) {
             s += "true," + json_para_script(v.json) + ",false";
             break;
         case RespostaIpc::Valor::Tipo::erro:
-            s += "false," + json_para_script(nucleo::Json(v.erro)) + ",false";
+            // The kind goes after the text, so a page that reads only the text is unchanged.
+            s += "false," + json_para_script(nucleo::Json(v.erro)) + ",false," +
+                 json_para_script(nucleo::Json(std::string(nucleo::nome_do_tipo(v.tipo_do_erro))));
             break;
         case RespostaIpc::Valor::Tipo::bytes:
             s += "true,\"" + nucleo::base64(v.bytes) + "\",true";
@@ -210,27 +213,27 @@ void to_json(nucleo::Json& j, const Monitor& m) { nucleo::escrever_registro(j, m
 nucleo::Resultado<nucleo::Json> responder_consulta(const Janela& janela, std::string_view nome) {
     if (nome == "escala") {
         auto r = janela.escala();
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     }
     if (nome == "tamanhoInterno") {
         auto r = janela.tamanho_interno();
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json{{"largura", r->largura}, {"altura", r->altura}};
     }
     if (nome == "posicaoExterna") {
         auto r = janela.posicao_externa();
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json{{"x", r->x}, {"y", r->y}};
     }
     if (nome == "monitorAtual" || nome == "monitorPrimario") {
         auto r = nome == "monitorAtual" ? janela.monitor_atual() : janela.monitor_primario();
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::json_ou_nulo(*r);
     }
     if (nome == "visivel") {
         auto r = janela.visivel();
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     }
     return nucleo::erro("consulta desconhecida: " + std::string(nome));

@@ -92,19 +92,19 @@ void apagar(const fs::path& p) {
 }
 
 nucleo::Status copiar_linha_travado(const LocaisInstalacao& l) {
-    if (!l.executavel) return nucleo::erro(l.executavel.erro());
+    if (!l.executavel) return l.executavel.falha();
     const fs::path origem = l.executavel->parent_path() / kProgramaLinha;
     struct stat st {};
     if (::stat(origem.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nucleo::erro(std::string(kNomeLinhaNosTextos) + " não está ao lado do app.");
     auto ponto = ponto_de(l);
-    if (!ponto) return nucleo::erro(ponto.erro());
+    if (!ponto) return ponto.falha();
     const fs::path alvo = *ponto / kProgramaLinha;
     auto bytes = nucleo::ler_arquivo(origem);
     if (bytes) {
         if (auto atual = nucleo::ler_arquivo(alvo); atual && *atual == *bytes) return nucleo::Status::sucesso();
     } else {
-        return nucleo::erro(bytes.erro());
+        return bytes.falha();
     }
     // The folder holds the user's previous status-line command: theirs alone,
     // also when an older version made it open to others.
@@ -123,19 +123,18 @@ nucleo::Status copiar_linha_travado(const LocaisInstalacao& l) {
 
 nucleo::Status ligar_travado(const LocaisInstalacao& l) {
     auto caminho = caminho_settings_claude(l.lugares);
-    if (!caminho) return nucleo::erro(caminho.erro());
+    if (!caminho) return caminho.falha();
     auto settings = ler_settings_claude(*caminho);
-    if (!settings) return nucleo::erro(settings.erro());
+    if (!settings) return settings.falha();
     if (auto s = copiar_linha_travado(l); !s) return s;
     auto ponto = ponto_de(l);
-    if (!ponto) return nucleo::erro(ponto.erro());
+    if (!ponto) return ponto.falha();
 
     const fs::path antes = *ponto / "settings.json.antes";
     if (!existe(antes) && existe(*caminho)) {
         // A safety copy only: its failure doesn't stop the installation.
         auto bytes = nucleo::ler_arquivo(*caminho);
-        nucleo::Status s =
-            bytes ? nucleo::gravar_arquivo_atomico(antes, *bytes, 0600) : nucleo::Status(nucleo::erro(bytes.erro()));
+        nucleo::Status s = bytes ? nucleo::gravar_arquivo_atomico(antes, *bytes, 0600) : nucleo::Status(bytes.falha());
         if (!s) nucleo::registrar_log("aviso", "ia", "cópia do settings.json não feita: " + s.erro());
     }
 
@@ -163,11 +162,11 @@ nucleo::Status ligar_travado(const LocaisInstalacao& l) {
 
 nucleo::Status desligar_travado(const LocaisInstalacao& l) {
     auto caminho = caminho_settings_claude(l.lugares);
-    if (!caminho) return nucleo::erro(caminho.erro());
+    if (!caminho) return caminho.falha();
     auto settings = ler_settings_claude(*caminho);
-    if (!settings) return nucleo::erro(settings.erro());
+    if (!settings) return settings.falha();
     auto ponto = ponto_de(l);
-    if (!ponto) return nucleo::erro(ponto.erro());
+    if (!ponto) return ponto.falha();
 
     const fs::path arquivo_anterior = *ponto / "linha-anterior.json";
     std::optional<nucleo::Json> anterior;

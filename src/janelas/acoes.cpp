@@ -244,7 +244,7 @@ nucleo::Status fixar_caminho(std::string_view texto, const std::optional<fs::pat
             return nucleo::Status::sucesso();
         }
         const auto bytes = nucleo::ler_arquivo(origem);
-        if (!bytes) return nucleo::erro(bytes.erro());
+        if (!bytes) return bytes.falha();
         const fs::path alvo = *pasta / (std::string(tronco(nome)) + ".desktop");
         if (auto s = nucleo::gravar_arquivo_atomico(alvo, *bytes, 0644); !s) return s;
     } else {
@@ -299,10 +299,9 @@ nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optiona
         } else {
             const auto bytes = nucleo::ler_arquivo_limitado(j.entrada, kMaximoDaEntrada);
             if (!bytes) return nucleo::erro(std::string(kSemNome));
-            if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return nucleo::erro(s.erro());
+            if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return s.falha();
             f.atalho = (*pasta / *arquivo).string();
-            if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s)
-                return nucleo::erro(s.erro());
+            if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, *bytes, 0644); !s) return s.falha();
         }
         reler.exchange(true);
         return f;
@@ -332,8 +331,8 @@ nucleo::Resultado<Fixado> fixar_janela(const JanelaAFixar& j, const std::optiona
     for (std::size_t i = 0; i < argumentos.size(); ++i) e += (i ? " " : "") + argumento_exec(argumentos[i]);
     e += "\n";
     if (!j.classe.empty()) e += "StartupWMClass=" + valor_de_entrada(j.classe) + "\n";
-    if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return nucleo::erro(s.erro());
-    if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return nucleo::erro(s.erro());
+    if (nucleo::Status s = nucleo::criar_pastas(*pasta); !s) return s.falha();
+    if (auto s = nucleo::gravar_arquivo_atomico(*pasta / *arquivo, e, 0644); !s) return s.falha();
     f.atalho = (*pasta / *arquivo).string();
     reler.exchange(true);
     return f;

@@ -30,21 +30,10 @@ std::string espacos(int n) { return std::string(static_cast<std::size_t>(n), ' '
 
 }  // namespace
 
-std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia) {
-    if (frequencia == 0 || ticks <= 0) return 0;
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000u / frequencia);
-}
+std::uint64_t microssegundos(std::int64_t ns) { return ns <= 0 ? 0 : static_cast<std::uint64_t>(ns / 1000); }
 
-void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t frequencia,
-                             const std::function<std::int64_t()>& contador,
-                             const std::function<std::uint32_t()>& injetar,
-                             const std::function<std::uint32_t()>& elevar) {
-    if (elevar) {
-        const std::uint32_t erro = elevar();
-        if (!canal.enviar(
-                {std::nullopt, Texto{erro != 0 ? 1u : 0u, erro, "gancho prioridade do observador ABOVE_NORMAL"}}))
-            return;
-    }
+void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, const std::function<std::int64_t()>& relogio_ns,
+                             const std::function<std::uint32_t()>& injetar) {
     for (;;) {
         auto e = fila.retirar();
         if (!e) {
@@ -53,10 +42,10 @@ void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t
         }
         MensagemGancho m{std::nullopt, std::move(*e)};
         if (const auto* t = std::get_if<Tecla>(&m.evento); t && t->atalhoCapturado) {
-            const auto t0 = contador ? contador() : 0;
+            const auto t0 = relogio_ns ? relogio_ns() : 0;
             const auto eventos = injetar ? injetar() : 0;
-            const auto t1 = contador ? contador() : 0;
-            m.injecao = Injecao{microssegundos(t0 - t->qpc, frequencia), eventos, microssegundos(t1 - t0, frequencia)};
+            const auto t1 = relogio_ns ? relogio_ns() : 0;
+            m.injecao = Injecao{microssegundos(t0 - t->entrada_ns), eventos, microssegundos(t1 - t0)};
         }
         if (!canal.enviar(std::move(m))) return;
     }
@@ -105,23 +94,23 @@ void emitir_atalho_barra(const AmbientePasso& a, const Captura& c) {
 
 void pedir_reinstalacao_gancho(const AmbientePasso& a, const std::string& motivo) {
     if (!a.postar_reinstalacao) return;
-    const auto tick = a.tick ? a.tick() : 0;
+    const auto agora_ms = a.agora_ms ? a.agora_ms() : 0;
     const auto r = a.postar_reinstalacao();
     if (!r) return;  // no hook thread yet
-    const std::string msg = "gancho pedido de reinstalação tick=" + std::to_string(tick) + " motivo=" + motivo;
+    const std::string msg = "gancho pedido de reinstalação tick=" + std::to_string(agora_ms) + " motivo=" + motivo;
     if (*r) log(a, "info", msg);
-    else log(a, "aviso", msg + " erro=0x" + hex(0x80004005u, 8));
+    else log(a, "aviso", msg + ": a thread do gancho não recebe mais pedidos");
 }
 
 namespace {
 
 void registrar_reinstalacao(EstadoPasso& s, const Reinstalacao& r) {
-    const std::string campos =
-        "inicio_tick=" + std::to_string(r.tickInicio) + " fim_tick=" + std::to_string(r.tickFim) +
-        " anterior_removido=" + bo(r.anteriorRemovido) + " tid_instalou=" + std::to_string(r.tidInstalou) +
-        " tid_bombeia=" + std::to_string(r.tidBombeia);
-    if (r.houveFalha != 0) {
-        log(s.amb, "aviso", "falha ao reinstalar gancho " + campos + " erro=0x" + hex(r.erro, 8));
+    const std::string campos = "inicio_tick=" + std::to_string(r.inicio_ms) + " fim_tick=" + std::to_string(r.fim_ms) +
+                               " anterior_removido=" + bo(r.anteriorRemovido) +
+                               " tid_instalou=" + std::to_string(r.tidInstalou) +
+                               " tid_bombeia=" + std::to_string(r.tidBombeia);
+    if (r.falhou) {
+        log(s.amb, "aviso", "falha ao reinstalar gancho " + campos);
     } else {
         s.windowsPeloGancho = 0;
         log(s.amb, "info", "gancho reinstalado " + campos);
@@ -137,20 +126,21 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
     const auto& a = s.amb;
     if (t.soltaSemAperto) {
         log(a, "aviso",
-            "gancho perdeu eventos: soltura sem aperto vk=0x" + hex(t.vk, 2) + " tick=" + std::to_string(t.tempo));
+            "gancho perdeu eventos: soltura sem aperto tecla=" + std::string(plataforma::nome_da_tecla(t.tecla)) +
+                " tick=" + std::to_string(t.tempo));
         ac.perda = true;
     }
     if (t.atalhoCapturado) {
         const auto& c = *t.atalhoCapturado;
         s.capturou = true;
-        s.tickCaptura = c.tempo;
-        const auto fila_us = microssegundos((a.contador ? a.contador() : 0) - t.qpc, a.frequencia);
+        s.tempoCaptura = c.tempo;
+        const auto fila_us = microssegundos((a.relogio_ns ? a.relogio_ns() : 0) - t.entrada_ns);
         log(a, "info",
             "gancho fila retirado n=" + std::to_string(c.n) + " nova=" + bo(c.nova) +
                 " tick=" + std::to_string(c.tempo) + " fila_us=" + std::to_string(fila_us));
         emitir_atalho_barra(a, c);
     }
-    const bool recente = s.capturou && static_cast<std::uint32_t>(t.tempo - s.tickCaptura) < 10000u;
+    const bool recente = s.capturou && static_cast<std::uint32_t>(t.tempo - s.tempoCaptura) < 10000u;
     if (t.teclasWindowsDaTecla != 0) {
         const std::uint8_t b = t.teclasWindowsDaTecla;
         ac.vistos |= b;
@@ -162,29 +152,27 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
             ac.baixas |= b;
         }
         if (recente || s.janelaTecla.admite(agora)) {
-            const auto agora_tick = a.tick ? a.tick() : 0;
+            const auto agora_ms = a.agora_ms ? a.agora_ms() : 0;
             log(a, "info",
-                "gancho tecla-windows vk=0x" + hex(t.vk, 2) + " scan=0x" + hex(t.scan, 2) + " msg=0x" +
-                    hex(t.mensagem, 4) + " flags=0x" + hex(t.flags, 2) + espacos(10) + "(LLKHF_EXTENDED=" +
-                    bo(t.flags & kFlagEstendida) + " LLKHF_INJECTED=" + bo(t.flags & kFlagInjetada) +
-                    " LLKHF_LOWER_IL_INJECTED=" + bo(t.flags & kFlagInjetadaBaixa) +
-                    " LLKHF_ALTDOWN=" + bo(t.flags & kFlagAltBaixo) + " LLKHF_UP=" + bo(t.flags & kFlagSolta) + ")" +
-                    espacos(10) + "tick=" + std::to_string(t.tempo) + " idade_ao_registrar_ms=" +
-                    std::to_string(static_cast<std::uint32_t>(agora_tick - t.tempo)) + " encaminhada=true");
+                "gancho tecla-windows tecla=" + std::string(plataforma::nome_da_tecla(t.tecla)) + " codigo=0x" +
+                    hex(t.codigo, 2) + " solta=" + bo(t.solta) + espacos(10) + "(injetada=" + bo(t.injetada) +
+                    " propria=" + bo(t.propria) + ")" + espacos(10) + "tick=" + std::to_string(t.tempo) +
+                    " idade_ao_registrar_ms=" + std::to_string(static_cast<std::uint32_t>(agora_ms - t.tempo)) +
+                    " encaminhada=true");
         }
     }
     if (t.decisao && (recente || s.janelaCaptura.admite(agora))) {
         const auto& d = *t.decisao;
         const auto eventos = inj ? std::optional<std::uint32_t>(inj->eventos) : std::nullopt;
         const auto mus = inj ? std::optional<std::uint64_t>(inj->mascaraUs) : std::nullopt;
-        const auto sus = inj ? std::optional<std::uint64_t>(inj->sendinputUs) : std::nullopt;
+        const auto ius = inj ? std::optional<std::uint64_t>(inj->injecaoUs) : std::nullopt;
         log(a, inj && inj->eventos != 2 ? "aviso" : "info",
-            "gancho captura vk=0x" + hex(t.vk, 2) + " msg=0x" + hex(t.mensagem, 4) + " flags=0x" + hex(t.flags, 2) +
-                " tick=" + std::to_string(t.tempo) + espacos(10) + "TECLAS_WINDOWS=0x" + hex(d.teclasWindows, 2) +
-                " outro=" + bo(d.outro) + " shift=" + bo(d.shift) + " VISIVEL=" + bo(d.visivel) +
-                " substitui=" + bo(d.substitui) + " captura=" + bo(d.engolida) +
+            "gancho captura tecla=" + std::string(plataforma::nome_da_tecla(t.tecla)) + " solta=" + bo(t.solta) +
+                " injetada=" + bo(t.injetada) + " tick=" + std::to_string(t.tempo) + espacos(10) + "TECLAS_WINDOWS=0x" +
+                hex(d.teclasWindows, 2) + " outro=" + bo(d.outro) + " shift=" + bo(d.shift) +
+                " VISIVEL=" + bo(d.visivel) + " substitui=" + bo(d.substitui) + " captura=" + bo(d.engolida) +
                 " enfileirado=" + bo(t.atalhoCapturado.has_value()) + " mascara_injetada=" + opcional(eventos) +
-                espacos(10) + "mascara_us=" + opcional(mus) + " sendinput_us=" + opcional(sus));
+                espacos(10) + "mascara_us=" + opcional(mus) + " injecao_us=" + opcional(ius));
     }
 }
 
@@ -218,18 +206,18 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
 
     if (s.aposSoltura && s.aposSoltura->prazo <= agora) {
         log(a, "info",
-            "gancho após soltura tick=" + std::to_string(s.aposSoltura->tick) + " win_async=0x" + hex(amostra, 2));
+            "gancho após soltura tick=" + std::to_string(s.aposSoltura->tempo) + " win_async=0x" + hex(amostra, 2));
         s.aposSoltura.reset();
     }
 
     Acumulado ac;
     for (const auto& m : mensagens) {
         if (const auto* t = std::get_if<Texto>(&m.evento)) {
-            if (t->houveFalha == 1) log(a, "aviso", std::string(t->texto) + " erro=0x" + hex(t->erro, 8));
+            if (t->falhou) log(a, "aviso", t->texto);
             else log(a, "info", t->texto);
         } else if (const auto* i = std::get_if<Instalado>(&m.evento)) {
             log(a, "info",
-                "gancho de teclado instalado tick=" + std::to_string(i->tick) + " tid_instalou=" +
+                "gancho de teclado instalado tick=" + std::to_string(i->instante_ms) + " tid_instalou=" +
                     std::to_string(i->tidInstalou) + " tid_bombeia=" + std::to_string(i->tidBombeia));
         } else if (const auto* r = std::get_if<Reinstalacao>(&m.evento)) {
             registrar_reinstalacao(s, *r);
@@ -266,8 +254,7 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
         s.ultimoRelatorio = agora;
         const auto maximo = a.gancho ? a.gancho->duracao_maxima_do_gancho.exchange(0) : 0;
         log(a, "info",
-            "gancho tempo total max_us=" +
-                std::to_string(microssegundos(static_cast<std::int64_t>(maximo), a.frequencia)));
+            "gancho tempo total max_us=" + std::to_string(microssegundos(static_cast<std::int64_t>(maximo))));
     }
 
     const auto perdidos = a.gancho ? a.gancho->eventos_perdidos.exchange(0) : 0;
@@ -282,15 +269,16 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
 
     if (amostra != 0 && (!s.ultimoPulso || agora - *s.ultimoPulso >= std::chrono::seconds(5))) {
         s.ultimoPulso = agora;
-        const auto tick = a.tick ? a.tick() : 0;
+        const auto agora_ms = a.agora_ms ? a.agora_ms() : 0;
         const auto ultima = a.gancho ? a.gancho->ultima_tecla_real.load() : 0;
         const std::optional<std::uint32_t> idade =
-            ultima != 0 ? std::optional<std::uint32_t>(tick - ultima) : std::nullopt;
+            ultima != 0 ? std::optional<std::uint32_t>(agora_ms - ultima) : std::nullopt;
         const bool houve_tecla = idade && *idade < 5000;
         const std::uint8_t sem_gancho = amostra & static_cast<std::uint8_t>(~s.windowsPeloGancho);
         log(a, "info",
-            "pulso do gancho tick=" + std::to_string(tick) + " win_async=0x" + hex(amostra, 2) + " win_sem_gancho=0x" +
-                hex(sem_gancho, 2) + espacos(14) + "houve_tecla=" + bo(houve_tecla) + " idade_ms=" + opcional(idade));
+            "pulso do gancho tick=" + std::to_string(agora_ms) + " win_async=0x" + hex(amostra, 2) +
+                " win_sem_gancho=0x" + hex(sem_gancho, 2) + espacos(14) + "houve_tecla=" + bo(houve_tecla) +
+                " idade_ms=" + opcional(idade));
         if (sem_gancho != 0 && !houve_tecla && a.teclas_windows && (a.teclas_windows() & sem_gancho) != 0 &&
             (!s.ultimoPedidoWin || agora - *s.ultimoPedidoWin >= std::chrono::seconds(30))) {
             s.ultimoPedidoWin = agora;
@@ -330,7 +318,7 @@ void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview serv
         const bool nova = c.arg<"nova">();
         if (n == 0 || n > 10 || !s->amb.gancho) return nullptr;
         const auto& a = s->amb;
-        const std::uint32_t tick = a.tick ? a.tick() : 0;
+        const std::uint32_t agora_ms = a.agora_ms ? a.agora_ms() : 0;
         const bool visivel = s->barra_visivel && s->barra_visivel->load();
         const bool substitui =
             (s->barra_windows_alterada && s->barra_windows_alterada->load()) || a.gancho->super_digito_capturado.load();
@@ -341,12 +329,12 @@ void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview serv
         const std::string resultado = decidir_atalho_do_webview(*a.gancho, visivel, substitui, em_frente, win, n);
         std::uint32_t mascara = 0;
         if (resultado == "acionado" && s->injetar_tecla_neutra) mascara = s->injetar_tecla_neutra();
-        const std::uint32_t fim = a.tick ? a.tick() : 0;
+        const std::uint32_t fim = a.agora_ms ? a.agora_ms() : 0;
         log(a, resultado == "acionado" && mascara != 2 ? "aviso" : "info",
             "atalho-barra webview keydown n=" + std::to_string(n) + " nova=" + bo(nova) +
-                " tick=" + std::to_string(tick) + " fim_tick=" + std::to_string(fim) + " resultado=" + resultado +
+                " tick=" + std::to_string(agora_ms) + " fim_tick=" + std::to_string(fim) + " resultado=" + resultado +
                 " mascara_injetada=" + std::to_string(mascara));
-        if (resultado == "acionado") emitir_atalho_barra(a, Captura{tick, n, nova});
+        if (resultado == "acionado") emitir_atalho_barra(a, Captura{agora_ms, n, nova});
         return nullptr;
     });
 }

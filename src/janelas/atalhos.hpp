@@ -23,9 +23,9 @@
 namespace trelvo::janelas {
 
 struct Injecao {
-    std::uint64_t mascaraUs = 0;
-    std::uint32_t eventos = 0;
-    std::uint64_t sendinputUs = 0;
+    std::uint64_t mascaraUs = 0;  // from the hook's entry to the injection
+    std::uint32_t eventos = 0;    // how many of the two key events the system took
+    std::uint64_t injecaoUs = 0;  // the injection's own cost
 };
 
 struct MensagemGancho {
@@ -38,26 +38,22 @@ struct MensagemGancho {
 // Unbounded: the observer sends what the hook's own ring held.
 using CanalGancho = nucleo::CaixaDeMensagens<MensagemGancho>;
 
-// Microseconds of a counter difference; 0 when negative or without a frequency.
-std::uint64_t microssegundos(std::int64_t ticks, std::uint64_t frequencia);
+// Microseconds of a difference of the monotonic clock in ns; 0 when negative.
+std::uint64_t microssegundos(std::int64_t ns);
 
-// The observer thread's body: first raises its own priority with `elevar`
-// (giving 0, or the error code), when given, and sends how that went; ends when the ring is
-// closed or the receiver is gone. `injetar` sends the masking keystroke and
-// gives the count the system inserted.
-void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, std::uint64_t frequencia,
-                             const std::function<std::int64_t()>& contador,
-                             const std::function<std::uint32_t()>& injetar,
-                             const std::function<std::uint32_t()>& elevar);
+// The observer thread's body; ends when the ring is closed or the receiver
+// is gone. `injetar` sends the masking keystroke and gives the count the
+// system inserted.
+void observar_fila_do_gancho(FilaGancho& fila, CanalGancho& canal, const std::function<std::int64_t()>& relogio_ns,
+                             const std::function<std::uint32_t()>& injetar);
 
 // What the step reads and does outside its own state.
 struct AmbientePasso {
     EstadoGancho* gancho = nullptr;
     CanalGancho* canal = nullptr;
     nucleo::Relogio* relogio = nullptr;
-    std::uint64_t frequencia = 0;
-    std::function<std::int64_t()> contador;
-    std::function<std::uint32_t()> tick;           // system tick in ms
+    std::function<std::int64_t()> relogio_ns;      // the monotonic clock in ns, the hook's entry base
+    std::function<std::uint32_t()> agora_ms;       // the monotonic clock in ms, the key events' base
     std::function<std::uint8_t()> teclas_windows;  // 0x1 left, 0x2 right, down now
     // Emits to every window; none when the application is not set yet, else
     // whether the emission went out.
@@ -76,7 +72,7 @@ struct JanelaDeLog {
 };
 
 struct AposSoltura {
-    std::uint32_t tick = 0;
+    std::uint32_t tempo = 0;  // the key's
     std::chrono::steady_clock::time_point prazo;
 };
 
@@ -84,7 +80,7 @@ struct EstadoPasso {
     explicit EstadoPasso(AmbientePasso a);
     AmbientePasso amb;
     bool capturou = false;
-    std::uint32_t tickCaptura = 0;
+    std::uint32_t tempoCaptura = 0;
     std::chrono::steady_clock::time_point ultimoRelatorio;
     JanelaDeLog janelaTecla, janelaCaptura;
     std::optional<std::chrono::steady_clock::time_point> ultimoPulso, ultimoPedidoWin, ultimoPedidoPerda;
@@ -130,7 +126,7 @@ const char* decidir_atalho_do_webview(EstadoGancho& g, bool visivel, bool substi
 
 // What atalho_do_webview acts through.
 struct ServicosAtalhoWebview {
-    AmbientePasso amb;  // gancho, tick, teclas_windows, emitir, registrar
+    AmbientePasso amb;  // gancho, agora_ms, teclas_windows, emitir, registrar
     const std::atomic<bool>* barra_visivel = nullptr;
     const std::atomic<bool>* barra_windows_alterada = nullptr;
     std::function<std::uint64_t()> janela_da_frente;

@@ -104,7 +104,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             if (!janela) return nucleo::Erro{std::string(kJanelaNaoListada)};
             const auto pino = fixar_janela(*janela, s->pasta_de_fixados, estado.reler_fixados);
             if (estado.reler_fixados.load()) estado.acordar_vigia();
-            if (!pino) return nucleo::Erro{pino.erro()};
+            if (!pino) return pino.falha();
             return nucleo::Json(nucleo::FixadoSolto{pino->nome, pino->atalho, pino->alvo, pino->app});
         });
 
@@ -121,18 +121,18 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
     d.instalar<"atalhos_do_app">([s, fontes](const nucleo::Chamada<"atalhos_do_app">& c) -> nucleo::RespostaComando {
         auto r = atalhos_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"renovar">().value_or(false),
                                 c.arg<"somenteCache">().value_or(false));
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     });
     d.instalar<"abrir_atalho_do_app">(
         [s, fontes](const nucleo::Chamada<"abrir_atalho_do_app">& c) -> nucleo::RespostaComando {
             if (auto st = abrir_atalho_do_app(*fontes, cache_de_atalhos(), c.arg<"chave">(), c.arg<"indice">()); !st)
-                return nucleo::Erro{st.erro()};
+                return st.falha();
             return nullptr;
         });
     d.instalar<"abrir_local_do_app">(
         [s, fontes](const nucleo::Chamada<"abrir_local_do_app">& c) -> nucleo::RespostaComando {
-            if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return nucleo::Erro{st.erro()};
+            if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return st.falha();
             return nullptr;
         });
 }

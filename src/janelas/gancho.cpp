@@ -2,24 +2,13 @@
 
 namespace trelvo::janelas {
 
-std::uint32_t bit_da_tecla(std::uint32_t vk, std::uint32_t scan, std::uint32_t flags) {
-    switch (vk) {
-        case kVkLWin:
-            return 0x1;
-        case kVkRWin:
-            return 0x2;
-        case kVkShift:
-            return scan == 0x36 ? 0x8 : 0x4;
-        case kVkControl:
-            return (flags & kFlagEstendida) ? 0x20 : 0x10;
-        case kVkMenu:
-            return (flags & kFlagEstendida) ? 0x80 : 0x40;
-        default:
-            break;
-    }
-    if (vk >= kVkLShift && vk <= kVkRMenu) return 0x4u << (vk - kVkLShift);
-    if (vk == '0') return 1u << 18;
-    if (vk >= '1' && vk <= '9') return 1u << (vk - '0' + 8);
+std::uint32_t bit_da_tecla(SimboloDeTecla tecla) {
+    using S = SimboloDeTecla;
+    if (tecla >= S::super_esquerda && tecla <= S::alt_direito)
+        return 1u << (static_cast<int>(tecla) - static_cast<int>(S::super_esquerda));
+    const int d = plataforma::digito_do_simbolo(tecla);
+    if (d == 0) return 1u << 18;
+    if (d > 0) return 1u << (d + 8);
     return 0;
 }
 
@@ -70,21 +59,16 @@ void FilaGancho::fechar() {
 
 namespace {
 
-bool eh_baixa(std::uint32_t m) { return m == kMsgKeyDown || m == kMsgSysKeyDown; }
-bool eh_alta(std::uint32_t m) { return m == kMsgKeyUp || m == kMsgSysKeyUp; }
-
 void empurrar_ou_contar(EstadoGancho& g, const EventoGancho& e, bool& enfileirado) {
     enfileirado = g.fila.empurrar(e);
     if (!enfileirado) g.eventos_perdidos.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e) {
-    if (!eh_baixa(e.mensagem) && !eh_alta(e.mensagem)) return false;
-    const bool baixa = eh_baixa(e.mensagem);
-    const bool propria = (e.flags & kFlagInjetada) && e.extra == kMarcaDeEntradaPropria;
-    if (!propria) g.ultima_tecla_real.store(e.tempo, std::memory_order_relaxed);
+    const bool baixa = e.baixa;
+    if (!e.propria) g.ultima_tecla_real.store(e.tempo, std::memory_order_relaxed);
 
-    const std::uint32_t bit = bit_da_tecla(e.vk, e.scan, e.flags);
+    const std::uint32_t bit = bit_da_tecla(e.tecla);
     if (bit == 0) return false;
     const std::uint32_t antes = g.mascara_teclas;
     g.mascara_teclas = baixa ? (antes | bit) : (antes & ~bit);
@@ -101,7 +85,7 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
             auto atual = slot.load(std::memory_order_acquire);
             for (;;) {
                 if (atual == static_cast<std::uint8_t>(EstadoDigito::Acionado) && amb.tecla_baixa &&
-                    amb.tecla_baixa(e.vk))
+                    amb.tecla_baixa(e.tecla))
                     return true;  // the repeat of a press the bar page already acted on
                 if (slot.compare_exchange_weak(atual, static_cast<std::uint8_t>(EstadoDigito::Visto),
                                                std::memory_order_acq_rel))
@@ -112,13 +96,12 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     const bool engolidaAntes = (g.teclas_engolidas & bit) != 0;
 
     Tecla t;
-    t.vk = e.vk;
-    t.scan = e.scan;
-    t.flags = e.flags;
+    t.tecla = e.tecla;
+    t.codigo = e.codigo;
     t.tempo = e.tempo;
-    t.extra = e.extra;
-    t.qpc = e.qpc;
-    t.mensagem = e.mensagem;
+    t.injetada = e.injetada;
+    t.propria = e.propria;
+    t.entrada_ns = e.entrada_ns;
     t.solta = !baixa;
     bool enfileirado = false;
 
@@ -138,7 +121,7 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     }
 
     Decisao d;
-    d.outro = (antes & kBitsCtrlAlt) != 0 || (e.flags & kFlagAltBaixo) != 0;
+    d.outro = (antes & kBitsCtrlAlt) != 0;
     d.shift = (antes & kBitsShift) != 0;
     d.visivel = amb.barra_visivel && amb.barra_visivel->load(std::memory_order_relaxed);
     d.substitui = (amb.barra_windows_alterada && amb.barra_windows_alterada->load(std::memory_order_relaxed)) ||
@@ -153,7 +136,7 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     empurrar_ou_contar(g, t, enfileirado);
 
     if (captura) {
-        if (!enfileirado) return false;  // the ring is full: Windows handles the shortcut itself
+        if (!enfileirado) return false;  // the ring is full: the desktop handles the shortcut itself
         g.teclas_engolidas |= bit;
         return true;
     }
@@ -164,8 +147,8 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
 
 bool gancho_teclado(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e) {
     const bool engolida = decidir(g, amb, e);
-    if (amb.contador) {
-        const auto decorrido = amb.contador() - e.qpc;
+    if (amb.relogio_ns) {
+        const auto decorrido = amb.relogio_ns() - e.entrada_ns;
         const auto d = static_cast<std::uint64_t>(decorrido < 0 ? 0 : decorrido);
         auto maior = g.duracao_maxima_do_gancho.load(std::memory_order_relaxed);
         while (d > maior && !g.duracao_maxima_do_gancho.compare_exchange_weak(maior, d, std::memory_order_relaxed)) {}

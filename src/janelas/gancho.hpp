@@ -13,28 +13,18 @@
 #include <variant>
 #include <vector>
 
+#include "plataforma/gancho_teclado.hpp"
+
 namespace trelvo::janelas {
 
-// Virtual keys, hook flags and messages as the hook receives them.
-inline constexpr std::uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
-inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C;
-inline constexpr std::uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3,
-                               kVkLMenu = 0xA4, kVkRMenu = 0xA5;
-// The unassigned key of the masking keystroke.
-inline constexpr std::uint32_t kTeclaNeutra = 0xE8;
-// Written into the extra field of every keystroke the program injects.
-inline constexpr std::uint32_t kMarcaDeEntradaPropria = 0x54524C56;
-
-inline constexpr std::uint32_t kFlagEstendida = 0x01, kFlagInjetadaBaixa = 0x02, kFlagInjetada = 0x10,
-                               kFlagAltBaixo = 0x20, kFlagSolta = 0x80;
-inline constexpr std::uint32_t kMsgKeyDown = 0x100, kMsgKeyUp = 0x101, kMsgSysKeyDown = 0x104, kMsgSysKeyUp = 0x105;
+using plataforma::SimboloDeTecla;
 
 // Key bits: 0x1/0x2 Windows keys, 0x4/0x8 Shift, 0x10/0x20 Ctrl, 0x40/0x80
 // Alt, 1 << (d + 8) the digit d = 1..9, 1 << 18 the digit 0 (n = 10).
 inline constexpr std::uint32_t kBitsWindows = 0x3, kBitsShift = 0xC, kBitsCtrlAlt = 0xF0;
 
-// The bit of a hook event's key; 0 for keys that are not tracked.
-std::uint32_t bit_da_tecla(std::uint32_t vk, std::uint32_t scan, std::uint32_t flags);
+// The bit of a key; 0 for keys that are not tracked.
+std::uint32_t bit_da_tecla(SimboloDeTecla tecla);
 // The digit n = 1..10 of a digit bit; 0 for other bits.
 std::uint8_t digito_do_bit(std::uint32_t bit);
 std::uint32_t bit_do_digito(std::uint8_t n);
@@ -53,11 +43,11 @@ struct Decisao {
 };
 
 struct Tecla {
-    std::uint32_t vk = 0, scan = 0, flags = 0, tempo = 0;
-    std::uint64_t extra = 0;
-    std::int64_t qpc = 0;
+    SimboloDeTecla tecla = SimboloDeTecla::outra;
+    std::uint32_t codigo = 0, tempo = 0;  // the platform's key code; the event's time in ms
+    bool injetada = false, propria = false;
+    std::int64_t entrada_ns = 0;  // the monotonic clock when the hook was entered
     std::optional<Captura> atalhoCapturado;
-    std::uint32_t mensagem = 0;
     std::uint8_t teclasWindowsDaTecla = 0;
     std::optional<Decisao> decisao;
     bool solta = false;
@@ -65,17 +55,17 @@ struct Tecla {
 };
 
 struct Texto {
-    std::uint32_t houveFalha = 0;
-    std::uint32_t erro = 0;
+    bool falhou = false;     // logged as a warning
     const char* texto = "";  // static text of the hook thread
 };
 
 struct Instalado {
-    std::uint32_t tick = 0, tidInstalou = 0, tidBombeia = 0;
+    std::uint32_t instante_ms = 0, tidInstalou = 0, tidBombeia = 0;
 };
 
 struct Reinstalacao {
-    std::uint32_t houveFalha = 0, erro = 0, tickInicio = 0, tickFim = 0, tidInstalou = 0, tidBombeia = 0;
+    bool falhou = false;
+    std::uint32_t inicio_ms = 0, fim_ms = 0, tidInstalou = 0, tidBombeia = 0;
     bool anteriorRemovido = false;
 };
 
@@ -112,7 +102,7 @@ struct EstadoGancho {
     std::uint32_t teclas_engolidas = 0;  // hook thread only
     std::array<std::atomic<std::uint8_t>, 10> estado_dos_digitos{};
     std::atomic<std::uint32_t> ultima_tecla_real{0};
-    std::atomic<std::uint64_t> duracao_maxima_do_gancho{0};
+    std::atomic<std::uint64_t> duracao_maxima_do_gancho{0};  // ns
     std::atomic<std::uint32_t> eventos_perdidos{0};
     // The bar holds the system's Super+digit grab: no taskbar of the desktop
     // owns those keys, so the bar acts on them as with the taskbar changed.
@@ -126,12 +116,15 @@ struct EstadoGancho {
     }
 };
 
-// One keyboard event as the hook receives it.
+// One keyboard event as the hook receives it (plataforma::EventoTeclado's
+// fields), with the moment the hook was entered.
 struct EntradaGancho {
-    std::uint32_t mensagem = kMsgKeyDown;
-    std::uint32_t vk = 0, scan = 0, flags = 0, tempo = 0;
-    std::uint64_t extra = 0;
-    std::int64_t qpc = 0;  // the counter when the hook was entered
+    SimboloDeTecla tecla = SimboloDeTecla::outra;
+    bool baixa = true;
+    std::uint32_t tempo = 0;
+    bool injetada = false, propria = false;
+    std::uint32_t codigo = 0;
+    std::int64_t entrada_ns = 0;  // the monotonic clock in ns
 };
 
 // What the hook reads outside its own state.
@@ -140,9 +133,9 @@ struct AmbienteGancho {
     const std::atomic<bool>* barra_windows_alterada = nullptr;
     // Whether the key is physically down now (only asked for a repeat of a
     // press the bar page acted on).
-    std::function<bool(std::uint32_t vk)> tecla_baixa;
-    // The performance counter, for the longest run.
-    std::function<std::int64_t()> contador;
+    std::function<bool(SimboloDeTecla tecla)> tecla_baixa;
+    // The monotonic clock in ns, for the longest run.
+    std::function<std::int64_t()> relogio_ns;
 };
 
 // The hook procedure: true when the event is swallowed.

@@ -13,12 +13,11 @@ namespace trelvo::janelas {
 
 EstadoGancho& estado_do_gancho();
 
-// The system tick in milliseconds: the monotonic clock, on the same base as
-// the key events' times.
-std::uint32_t tick_do_sistema();
-// The performance counter (nanoseconds of the monotonic clock) and its frequency.
-std::int64_t contador_de_desempenho();
-inline constexpr std::uint64_t kFrequenciaDoContador = 1000000000;
+// The monotonic clock in milliseconds (wrapping at 32 bits), on the same base
+// as the key events' times.
+std::uint32_t milissegundos_monotonicos();
+// The monotonic clock in nanoseconds, for the hook's and the observer's delays.
+std::int64_t nanossegundos_monotonicos();
 
 // The tracked keys down now, from the keyboard's own state.
 std::uint32_t estado_das_teclas(plataforma::Teclado& teclado);
@@ -26,10 +25,6 @@ std::uint32_t estado_das_teclas(plataforma::Teclado& teclado);
 std::uint8_t teclas_windows(plataforma::Teclado& teclado);
 
 plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteGancho amb);
-
-// The hook thread's first record: how raising its priority went (`erro` 0,
-// or the error code).
-void anotar_prioridade_do_gancho(EstadoGancho& g, std::uint32_t erro);
 
 // The first successful installation records Instalado; every later one is a
 // reinstallation: the key state is read again and a Reinstalacao recorded.

@@ -134,7 +134,7 @@ std::optional<std::string> versao_do_comentario(std::string_view comentario) {
 nucleo::Status verificar_instalador(const ChavePublicaMinisign& chave, std::string_view assinatura_base64,
                                     std::string_view dados, std::string_view versao_anunciada) {
     auto a = ler_assinatura_base64(assinatura_base64);
-    if (!a) return nucleo::erro(a.erro());
+    if (!a) return a.falha();
     if (auto s = verificar_assinatura(chave, *a, dados); !s) return s;
     const auto assinada = versao_do_comentario(a->comentario_confiavel);
     if (!assinada) return nucleo::erro("a assinatura não diz para qual versão foi feita");

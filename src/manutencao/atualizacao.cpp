@@ -35,7 +35,7 @@ nucleo::Resultado<ConfigAtualizador> ler_config_atualizador(const nucleo::Json& 
     auto chave = config.find("pubkey");
     if (chave == config.end() || !chave->is_string()) return nucleo::erro("chave pública do atualizador ausente");
     auto c = ler_chave_publica(chave->get_ref<const std::string&>());
-    if (!c) return nucleo::erro(c.erro());
+    if (!c) return c.falha();
     auto endpoints = config.find("endpoints");
     if (endpoints == config.end() || !endpoints->is_array() || endpoints->empty() || !(*endpoints)[0].is_string())
         return nucleo::erro("endereço de atualização ausente");
@@ -57,9 +57,9 @@ nucleo::Resultado<std::optional<RegistroAtualizacao>> Atualizador::consultar() {
     p.limite_ms = kTempoDaVerificacao.count();
     p.max_corpo = kLimiteDoManifesto;
     auto r = agente().executar(p);
-    if (auto s = erro_http(r); !s) return nucleo::erro(s.erro());
+    if (auto s = erro_http(r); !s) return s.falha();
     auto lancamento = ler_manifesto(r.resposta().corpo, amb_.alvo);
-    if (!lancamento) return nucleo::erro(lancamento.erro());
+    if (!lancamento) return lancamento.falha();
     const auto nova = ler_versao(lancamento->versao);
     const auto atual = ler_versao(amb_.versao_atual);
     if (!nova || !atual) return nucleo::erro("versão inválida");
@@ -84,10 +84,9 @@ nucleo::Resultado<std::string> Atualizador::baixar(const RegistroAtualizacao& re
     p.limite_ms = reg.tempo_limite.count();
     p.max_corpo = static_cast<std::size_t>(limite);
     auto r = agente().executar(p);
-    if (auto s = erro_http(r); !s) return nucleo::erro(s.erro());
+    if (auto s = erro_http(r); !s) return s.falha();
     std::string corpo = std::move(r.resposta().corpo);
-    if (auto s = verificar_instalador(config_.chave, reg.assinatura, corpo, reg.versao); !s)
-        return nucleo::erro(s.erro());
+    if (auto s = verificar_instalador(config_.chave, reg.assinatura, corpo, reg.versao); !s) return s.falha();
     return corpo;
 }
 
@@ -110,7 +109,7 @@ nucleo::Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualiz
     // What runs is the file on disk: it is checked once more as written.
     if (s) {
         auto lido = nucleo::ler_arquivo(caminho);
-        if (!lido) s = nucleo::erro(lido.erro());
+        if (!lido) s = lido.falha();
         else s = verificar_instalador(config_.chave, reg.assinatura, *lido, reg.versao);
     }
     if (!s) {
@@ -123,7 +122,7 @@ nucleo::Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualiz
 nucleo::Status Atualizador::instalar(const RegistroAtualizacao& reg, const std::string& bytes) {
     if (auto s = verificar_instalador(config_.chave, reg.assinatura, bytes, reg.versao); !s) return s;
     auto caminho = gravar_instalador(reg, bytes);
-    if (!caminho) return nucleo::erro(caminho.erro());
+    if (!caminho) return caminho.falha();
     std::vector<std::string> argumentos = kArgumentosDoInstalador;
     argumentos.insert(argumentos.end(), amb_.argumentos.begin(), amb_.argumentos.end());
     if (reg.antes_de_sair) reg.antes_de_sair();

@@ -32,7 +32,7 @@ void instalar_comandos(nucleo::Despachante& d, ServicosManutencao s) {
             idioma = g->idioma;
         }
         auto caminho = gerar_diagnostico(sv->fontes, resumo, idioma);
-        if (!caminho) return nucleo::Erro{caminho.erro()};
+        if (!caminho) return caminho.falha();
         return nucleo::Json(caminho->string());
     });
 

@@ -60,11 +60,11 @@ nucleo::Resultado<Lancamento> ler_entrada(const nucleo::Json& objeto, const std:
     Lancamento l;
     l.versao = std::move(versao);
     auto url = texto_obrigatorio(objeto, "url", onde);
-    if (!url) return nucleo::erro(url.erro());
+    if (!url) return url.falha();
     auto assinatura = texto_obrigatorio(objeto, "signature", onde);
-    if (!assinatura) return nucleo::erro(assinatura.erro());
+    if (!assinatura) return assinatura.falha();
     auto tamanho = tamanho_opcional(objeto, onde);
-    if (!tamanho) return nucleo::erro(tamanho.erro());
+    if (!tamanho) return tamanho.falha();
     l.url = std::move(*url);
     l.assinatura = std::move(*assinatura);
     l.tamanho = *tamanho;
@@ -103,7 +103,7 @@ nucleo::Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDe
     const nucleo::Json& m = *doc;
     if (!m.is_object()) return nucleo::erro("manifesto inválido: não é um objeto");
     auto versao = texto_obrigatorio(m, "version", "");
-    if (!versao) return nucleo::erro(versao.erro());
+    if (!versao) return versao.falha();
     if (!ler_versao(*versao)) return nucleo::erro("manifesto inválido: version não é uma versão semântica");
     if (auto d = m.find("pub_date"); d != m.end() && !d->is_null()) {
         if (!d->is_string() || !data_rfc3339_valida(d->get_ref<const std::string&>()))

@@ -97,7 +97,7 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<aplicacao::EstadoCo
 
 nucleo::Status ManutencaoDoApp::registrar_atualizador(const nucleo::Json& config) {
     auto c = ler_config_atualizador(config);
-    if (!c) return nucleo::erro(c.erro());
+    if (!c) return c.falha();
     AmbienteAtualizador amb;
     amb.agente = opcoes_.agente;
     amb.versao_atual = std::string(contexto::kVersao);

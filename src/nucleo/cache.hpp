@@ -16,6 +16,7 @@
 
 #include "nucleo/json.hpp"
 #include "nucleo/registro.hpp"
+#include "nucleo/resultado.hpp"
 #include "nucleo/trava.hpp"
 
 namespace trelvo::nucleo {
@@ -42,6 +43,7 @@ struct FalhaHttp {
     std::uint32_t falhas = 0;
     std::uint64_t ate = 0;  // Unix seconds before which no new request is made
     std::string erro;
+    TipoDeErro tipo = TipoDeErro::falha;
     bool operator==(const FalhaHttp&) const = default;
 };
 

@@ -303,7 +303,7 @@ Resultado<Configuracao> config_de_json(std::string_view texto) {
     opcoes.duplicadas_sao_erro = false;
     opcoes.registrar_posicoes = true;
     auto doc = ler_json_documento(texto, opcoes);
-    if (!doc) return erro(doc.erro());
+    if (!doc) return doc.falha();
 
     LeitorConfig leitor(&doc->posicoes);
     Configuracao c;
@@ -325,7 +325,7 @@ Resultado<LeituraConfig> config_de_json_tolerante(std::string_view texto) {
     opcoes.aceitar_bom = false;
     opcoes.duplicadas_sao_erro = false;
     auto doc = ler_json_documento(texto, opcoes);
-    if (!doc) return erro(doc.erro());
+    if (!doc) return doc.falha();
     if (!doc->valor.is_object()) return erro("a configuração deve ser um objeto JSON");
 
     LeituraConfig r;
@@ -390,7 +390,7 @@ Resultado<AjustesBoasVindas> ler_ajustes_boas_vindas_texto(std::string_view text
     OpcoesLeituraJson opcoes;
     opcoes.registrar_posicoes = true;  // duplicates anywhere are errors here
     auto doc = ler_json_documento(texto, opcoes);
-    if (!doc) return erro(doc.erro());
+    if (!doc) return doc.falha();
     return ajustes_de_valor(doc->valor, &doc->posicoes);
 }
 
@@ -555,8 +555,8 @@ Status gravar_config(const Configuracao& c) {
     // What the next start could not read is refused now, with the reader's
     // own reason, rather than set aside then with all the user's settings.
     const std::string texto = config_para_json_bonito(c);
-    if (texto.size() > kMaiorConfig) return erro(config_grande_demais());
-    if (auto relido = config_de_json(texto); !relido) return erro(relido.erro());
+    if (texto.size() > kMaiorConfig) return erro(config_grande_demais(), TipoDeErro::limite);
+    if (auto relido = config_de_json(texto); !relido) return relido.falha();
 
     if (config_protegida) {
         // Try again to keep the file that could not be read.

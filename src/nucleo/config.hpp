@@ -234,7 +234,8 @@ std::optional<std::filesystem::path> caminho_config();
 // 3.6 MB, and 200 tasks of 1,000 units, 1.2 MB; the rest is a few KiB.
 // A larger file is set aside as unreadable; a larger record is not saved.
 inline constexpr std::uintmax_t kMaiorConfig = 8u << 20;
-// Why a record over kMaiorConfig was not saved (the page recognises its start).
+// Why a record over kMaiorConfig was not saved; gravar_config refuses with it
+// as a TipoDeErro::limite, the kind the page shows its own words for.
 std::string config_grande_demais();
 // A bad config.json is set aside (por_de_lado) as config.json.corrompido, then
 // config.json.corrompido.2 and on.

@@ -366,7 +366,7 @@ Resultado<DocumentoJson> ler_json_documento(std::string_view texto, const Opcoes
 
 Resultado<Json> ler_json(std::string_view texto, const OpcoesLeituraJson& opcoes) {
     auto r = ler_json_documento(texto, opcoes);
-    if (!r) return erro(r.erro());
+    if (!r) return r.falha();
     return std::move(r.valor().valor);
 }
 

@@ -60,11 +60,9 @@ inline std::optional<Retangulo> monitor_de_maior_area(const Retangulo& r, const 
 inline constexpr std::uint32_t kBordaTopo = 1;  // ABE_TOP
 inline constexpr std::uint32_t kBordaBase = 3;  // ABE_BOTTOM
 
-// The record exchanged with the shell: the bar window, the callback message
-// (only for registration), the edge and the rectangle.
+// The record exchanged with the shell: the bar window, the edge and the rectangle.
 struct RegistroAppbar {
     nucleo::IdJanela janela = 0;
-    std::uint32_t mensagem = 0;
     std::uint32_t borda = 0;
     Retangulo retangulo;
 };
@@ -77,7 +75,6 @@ public:
     virtual void nova(const RegistroAppbar& r) = 0;
     virtual void consultar_posicao(RegistroAppbar& r) = 0;
     virtual void definir_posicao(RegistroAppbar& r) = 0;
-    virtual void ativar(nucleo::IdJanela janela) = 0;
     virtual void posicao_da_janela_mudou(nucleo::IdJanela janela) = 0;
     virtual void remover(nucleo::IdJanela janela) = 0;
 };
@@ -120,11 +117,11 @@ struct InfoJanela {
     std::optional<Retangulo> retangulo;  // plain window rectangle
 };
 
-// What the window system tells the bar window, as the Linux layer turns its
-// events into the bar's messages.
+// What the window system tells the bar window; the bar translates it into its
+// own events (barra::EventoDaBarra).
 struct EventoDaAreaDeTrabalho {
     enum class Tipo {
-        mensagem,      // a registered message: id, wparam, lparam
+        mensagem,      // a registered message (registrar_mensagem) sent to the bar window: id
         ativada,       // another window became active: janela
         atencao,       // a window asks for attention: janela
         tela_mudou,    // monitors or resolution
@@ -137,8 +134,6 @@ struct EventoDaAreaDeTrabalho {
     EventoDaAreaDeTrabalho(Tipo t) : tipo(t) {}
     Tipo tipo = Tipo::mensagem;
     std::uint32_t id = 0;
-    std::uint64_t wparam = 0;
-    std::int64_t lparam = 0;
     nucleo::IdJanela janela = 0;
     Caixa caixa;
     // janela_moveu: which of the bar's own requests the reading came after

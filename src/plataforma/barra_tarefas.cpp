@@ -26,7 +26,8 @@ void definir_fabrica_barra_tarefas(std::function<std::unique_ptr<BarraTarefas>()
 }
 
 BarraTarefas& barra_tarefas_do_sistema() {
-    static std::unique_ptr<BarraTarefas> barra = []() -> std::unique_ptr<BarraTarefas> {
+    // Never destroyed: the fatal-error path gives the taskbar back through it until the very end.
+    static BarraTarefas* const barra = []() -> std::unique_ptr<BarraTarefas> {
         const char* v = std::getenv("TRELVO_BARRA_SIMULADA");
         if (v && *v) return std::make_unique<BarraTarefasSimulada>(v);
         std::function<std::unique_ptr<BarraTarefas>()> f;
@@ -37,7 +38,8 @@ BarraTarefas& barra_tarefas_do_sistema() {
         if (f)
             if (auto b = f()) return b;
         return barra_tarefas_nativa();
-    }();
+    }()
+                                                   .release();
     return *barra;
 }
 

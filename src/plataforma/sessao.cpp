@@ -26,7 +26,8 @@ constexpr const char* kSemAtalhos =
 constexpr const char* kSemPixels =
     "vidro e miniaturas das janelas nativas indisponíveis no Wayland: um cliente não lê os pixels de outras janelas";
 constexpr const char* kSemPid =
-    "janelas nativas do Wayland não informam o processo: finalizar tarefa indisponível para elas";
+    "janelas nativas do Wayland não informam o processo (só o IPC do sway o diz): encerrar tarefa indisponível "
+    "para as outras";
 constexpr const char* kX11Pedido =
     "GDK_BACKEND pede o X11: a barra roda pelo XWayland, sem reservar a borda nem ficar acima das janelas nativas";
 constexpr const char* kInacessivel = "compositor Wayland inacessível: a barra roda pelo X11";

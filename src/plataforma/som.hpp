@@ -71,7 +71,8 @@ public:
 class ServidorDeSom {
 public:
     virtual ~ServidorDeSom() = default;
-    // A connection for one call; an error text when the server cannot be reached.
+    // A connection for one call; an error when the server cannot be reached
+    // (of the kind indisponivel when no server runs).
     virtual nucleo::Resultado<std::unique_ptr<ConexaoDeSom>> conectar() = 0;
 };
 

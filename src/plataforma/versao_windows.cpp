@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
 
 namespace trelvo::plataforma {
@@ -34,14 +33,8 @@ namespace trelvo::plataforma {
 
 std::optional<std::string> ler_valor_versao_windows(plataforma::RegistroVersaoWindows& registro,
                                                     std::string_view nome) {
-    if (!registro.disponivel()) {
-#if defined(_WIN32)
-        nucleo::registrar_aviso_uma_vez("versao-windows", "sistema",
-                                        "valores de versão do Windows indisponíveis neste sistema");
-#endif
-        // Elsewhere nothing is missing: the distribution's own values stand in.
-        return std::nullopt;
-    }
+    // Linux has none: nothing is missing, the distribution's own values stand in.
+    if (!registro.disponivel()) return std::nullopt;
     auto bruto = registro.ler_valor(nome);
     if (!bruto) return std::nullopt;
     std::string_view s = *bruto;

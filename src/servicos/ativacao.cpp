@@ -12,6 +12,7 @@
 #include "nucleo/codificacao.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/log.hpp"
+#include "nucleo/produto.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
@@ -151,8 +152,7 @@ nucleo::Resultado<std::string> selar(plataforma::Cofre& chaves, std::string_view
     if (!k) {
         std::string nova(crypto_secretbox_KEYBYTES, '\0');
         crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(nova.data()));
-        if (nucleo::Status s = chaves.gravar(kChaveDestinosWidget, kChaveDestinosNome, nova); !s)
-            return nucleo::erro(s.erro());
+        if (nucleo::Status s = chaves.gravar(kChaveDestinosWidget, kChaveDestinosNome, nova); !s) return s.falha();
         k = std::move(nova);
     }
     std::string saida(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + texto.size(), '\0');
@@ -185,7 +185,7 @@ nucleo::Resultado<MapaDestinos> ArquivoDeDestinos::carregar() {
     if (!bytes) {
         if (codigo == ENOENT) return MapaDestinos{};
         if (codigo == EFBIG) return nucleo::erro("maior que " + std::to_string(kMaiorArquivoDeDestinos >> 20) + " MiB");
-        return nucleo::erro(bytes.erro());
+        return bytes.falha();
     }
     auto texto = abrir_selado(*chaves_, *bytes);
     if (!texto) return MapaDestinos{};
@@ -217,14 +217,16 @@ nucleo::Status ArquivoDeDestinos::registrar(
         agora_ms > UINT64_MAX - kValidadeDestinoMs ? UINT64_MAX : agora_ms + kValidadeDestinoMs;
     for (const auto& [id, reuniao] : novos) (*mapa)[id] = Destino{reuniao, expira};
     auto selado = selar(*chaves_, nucleo::json_compacto(nucleo::Json(*mapa)));
-    if (!selado) return nucleo::erro(selado.erro());
+    if (!selado) return selado.falha();
     return nucleo::gravar_arquivo_atomico(arquivo_, *selado, 0600);
 }
 
 std::string entrada_do_protocolo(const fs::path& executavel) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Trelvo\n"
+           "Name=" +
+           std::string(nucleo::kNomeProduto) +
+           "\n"
            "Exec=" +
            aplicacao::citar_argumento_exec(executavel.string()) +
            " --aviso-agenda %u\n"
@@ -274,12 +276,12 @@ nucleo::Status Avisador::mostrar_aviso(const std::string& tag, const std::string
                                        const std::optional<std::pair<std::string, std::string>>& entrar) {
     if (nucleo::Status s = registrar_protocolo(); !s) return s;
     const auto corpo = novo_id_de_aviso();
-    if (!corpo) return nucleo::erro(corpo.erro());
+    if (!corpo) return corpo.falha();
     std::vector<std::pair<std::string, std::optional<std::string>>> novos{{*corpo, std::nullopt}};
     std::optional<plataforma::BotaoDeNotificacao> botao;
     if (entrar && reconhecer_link_de_reuniao(entrar->second)) {
         const auto id = novo_id_de_aviso();
-        if (!id) return nucleo::erro(id.erro());
+        if (!id) return id.falha();
         novos.emplace_back(*id, entrar->second);
         botao = plataforma::BotaoDeNotificacao{texto_de_aviso(entrar->first), endereco_de_aviso(*id)};
     }

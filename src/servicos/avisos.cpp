@@ -33,7 +33,7 @@ nucleo::Resultado<std::string> texto_de(const nucleo::Json& o, const char* chave
 nucleo::Resultado<Aviso> ler_aviso(const nucleo::Json& a) {
     Aviso r;
     auto tipo = texto_de(a, "tipo");
-    if (!tipo) return nucleo::erro(tipo.erro());
+    if (!tipo) return tipo.falha();
     if (*tipo == "reuniao") r.tipo = TipoAviso::Reuniao;
     else if (*tipo == "pausa") r.tipo = TipoAviso::Pausa;
     else if (*tipo == "feriado") r.tipo = TipoAviso::Feriado;
@@ -46,20 +46,20 @@ nucleo::Resultado<Aviso> ler_aviso(const nucleo::Json& a) {
     r.inicio = inicio->get<std::uint64_t>();
     auto campo = [&](const char* nome, std::string& destino) -> nucleo::Status {
         auto t = texto_de(a, nome);
-        if (!t) return nucleo::erro(t.erro());
+        if (!t) return t.falha();
         destino = std::move(*t);
         return nucleo::Status::sucesso();
     };
     if (r.tipo != TipoAviso::Pausa) {
         for (auto [nome, destino] : {std::pair{"titulo", &r.titulo}, std::pair{"texto", &r.texto}})
-            if (nucleo::Status s = campo(nome, *destino); !s) return nucleo::erro(s.erro());
+            if (nucleo::Status s = campo(nome, *destino); !s) return s.falha();
     }
     if (r.tipo == TipoAviso::Reuniao)
-        if (nucleo::Status s = campo("entrar", r.entrar); !s) return nucleo::erro(s.erro());
+        if (nucleo::Status s = campo("entrar", r.entrar); !s) return s.falha();
     auto link = a.find("link");
     if (r.tipo == TipoAviso::Pausa) {
         std::string l;
-        if (nucleo::Status s = campo("link", l); !s) return nucleo::erro(s.erro());
+        if (nucleo::Status s = campo("link", l); !s) return s.falha();
         r.link = std::move(l);
     } else if (r.tipo == TipoAviso::Reuniao && link != a.end() && !link->is_null()) {
         if (!link->is_string()) return nucleo::erro(nucleo::descrever_tipo_invalido(*link, "a string"));
@@ -88,7 +88,7 @@ nucleo::Resultado<std::vector<Pedido>> ler_pedidos(const nucleo::Json& lista) {
         if (!chave->is_string()) return nucleo::erro(nucleo::descrever_tipo_invalido(*chave, "a string"));
         if (!aviso->is_object()) return nucleo::erro(nucleo::descrever_tipo_invalido(*aviso, "struct Aviso"));
         auto a = ler_aviso(*aviso);
-        if (!a) return nucleo::erro(a.erro());
+        if (!a) return a.falha();
         r.push_back(Pedido{chave->get<std::string>(), std::move(*a)});
     }
     return r;
@@ -137,7 +137,7 @@ nucleo::Resultado<std::map<std::string, std::uint64_t>> ler_registro(std::string
     nucleo::OpcoesLeituraJson o;
     o.duplicadas_sao_erro = false;
     auto arquivo = nucleo::ler_json(bytes, o);
-    if (!arquivo) return nucleo::erro(arquivo.erro());
+    if (!arquivo) return arquivo.falha();
     if (!arquivo->is_object()) return nucleo::erro(nucleo::descrever_tipo_invalido(*arquivo, "a map"));
     std::map<std::string, std::uint64_t> lido;
     for (const auto& [k, v] : arquivo->items()) {
@@ -319,7 +319,7 @@ std::uint64_t espera_ate(std::uint64_t proximo_ms, std::uint64_t agora_ms) {
 
 nucleo::Status pausar_midia_tocando(plataforma::GerenteDeMidia& gerente) {
     auto sessoes = gerente.pedir();
-    if (!sessoes) return nucleo::erro(sessoes.erro());
+    if (!sessoes) return sessoes.falha();
     std::optional<std::string> falha;
     for (auto& sessao : (*sessoes)->lista()) {
         const auto r = sessao->reproducao();

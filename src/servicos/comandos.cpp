@@ -41,17 +41,17 @@ void instalar_comandos(nucleo::Despachante& d, std::shared_ptr<ContextoServicos>
         p.corpo = c.arg<"corpo">();
         p.validar = c.arg<"validar">().value_or(false);
         auto r = executar_widget_http(*ctx, p);
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     });
     d.instalar<"oauth_conectar">([ctx](const nucleo::Chamada<"oauth_conectar">& c) -> nucleo::RespostaComando {
         auto r = executar_oauth_conectar(*ctx, c.arg<"widget">(), c.arg<"idioma">());
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return std::move(r.valor());
     });
     d.instalar<"shopify_pedidos">([ctx](const nucleo::Chamada<"shopify_pedidos">& c) -> nucleo::RespostaComando {
         auto r = buscar_pedidos_shopify(*ctx, c.arg<"loja">(), c.arg<"cliente">(), c.arg<"desde">());
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     });
     // The sign-in address is built and opened inside the flow only: the

@@ -1,14 +1,13 @@
 #pragma once
-// The error texts of the online side. The page classifies them by equality
-// and by a regular expression, so their words, blanks, parentheses and
-// three-digit statuses are an interface: change them only together with the
-// page (the fixture tests/servicos/erros-widget-http.json holds both sides).
+// The errors of the online side: each text for people with the kind the page
+// acts on (the fixture tests/servicos/erros-widget-http.json lists them).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "nucleo/json.hpp"
+#include "nucleo/resultado.hpp"
 
 namespace trelvo::servicos {
 
@@ -46,9 +45,23 @@ std::string texto_recusado(long status);
 // "sem conexão (<the client's description>)".
 std::string texto_sem_conexao(std::string_view descricao);
 
-// Every text above, with the statuses and reasons the page tells apart, and
-// the kind of error the page must make of each: the fixture of the page's
-// classification tests.
+// The kind of a refused status: a reason outranks its status, except a
+// server failure; a token endpoint's refusal (recusado) of 400 to 403 means
+// the account's grant is gone.
+nucleo::TipoDeErro tipo_do_status(long status, std::optional<std::string_view> motivo = std::nullopt,
+                                  bool recusado = false);
+
+// The texts above with their kinds.
+nucleo::Erro erro_servidor_respondeu(long status, std::optional<std::string_view> motivo = std::nullopt);
+nucleo::Erro erro_recusado(long status);
+nucleo::Erro erro_sem_conexao();
+nucleo::Erro erro_sem_conexao(std::string_view descricao);
+nucleo::Erro erro_conta_nao_conectada();
+nucleo::Erro erro_conta_expirou();
+nucleo::Erro erro_contas_indisponiveis();
+
+// Every error above with its kind and the texts' templates: the fixture of
+// the page's tests.
 nucleo::Json catalogo_de_erros();
 
 }  // namespace trelvo::servicos

@@ -84,7 +84,6 @@ constexpr TextoBilingue kPaginaNaoEncontrada = {"Página não encontrada.", "Pag
 
 constexpr std::string_view kStatusOk = "200 OK";
 constexpr std::string_view kStatusNaoEncontrado = "404 Not Found";
-constexpr std::string_view kPrefixoOauth = "oauth: ";
 
 std::string_view no_idioma(const TextoBilingue& t, std::string_view idioma) { return idioma == "en" ? t.en : t.pt; }
 
@@ -147,11 +146,6 @@ std::optional<Retorno> ler_retorno(std::string_view pedido, std::string_view cam
     if (!s || *s != state) return std::nullopt;
     return Retorno{parametro_da_consulta(consulta, "error"), parametro_da_consulta(consulta, "error_description"),
                    parametro_da_consulta(consulta, "code")};
-}
-
-std::string sem_prefixo_oauth(std::string_view texto) {
-    if (texto.substr(0, kPrefixoOauth.size()) == kPrefixoOauth) return std::string(texto.substr(kPrefixoOauth.size()));
-    return std::string(texto);
 }
 
 // Ties a wait to the program's exit: the agent's interruption cuts it,
@@ -269,14 +263,14 @@ nucleo::Resultado<nucleo::Json> trocar_codigo(ContextoServicos& ctx, std::string
         pedido["code_verifier"] = std::string(verificador);
         return postar_intermediario(ctx, "token", pedido);
     }
-    if (!c.provedor.token) return nucleo::erro(std::string(kContasIndisponiveis));
+    if (!c.provedor.token) return erro_contas_indisponiveis();
     auto r = postar_formulario(ctx, *c.provedor.token,
                                {{"grant_type", "authorization_code"},
                                 {"client_id", c.cliente},
                                 {"code", std::string(codigo)},
                                 {"redirect_uri", c.retorno},
                                 {"code_verifier", std::string(verificador)}});
-    if (!r) return nucleo::erro(r.erro());
+    if (!r) return r.falha();
     const long status = r->status;
     auto j = ler_resposta_json(*r);
     const bool sucesso = status >= 200 && status <= 299;
@@ -298,7 +292,7 @@ nucleo::Resultado<nucleo::Json> trocar_codigo(ContextoServicos& ctx, std::string
         if (status == 401) categoria = 4;
         else if (status == 429 || (status >= 500 && status <= 599)) categoria = 7;
     }
-    return nucleo::erro(std::string(kPrefixoOauth) + texto_erro_oauth(categoria, widget, idioma));
+    return nucleo::erro(texto_erro_oauth(categoria, widget, idioma), nucleo::TipoDeErro::provedor);
 }
 
 std::string pagina_de_resposta(std::string_view status, std::string_view idioma, std::string_view texto) {
@@ -319,7 +313,7 @@ std::string pagina_de_resposta(std::string_view status, std::string_view idioma,
 nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
                                                              const std::optional<std::string>& idioma_pedido) {
     auto cliente = provedor_oauth(ctx, widget);
-    if (!cliente) return nucleo::erro(cliente.erro());
+    if (!cliente) return cliente.falha();
     // One sign-in at a time. Nothing else ever waits on this lock, so the
     // wait for the browser holds up no token load and no other read.
     static std::mutex um_login;
@@ -329,9 +323,9 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     const std::string idioma = idioma_do_login(idioma_pedido);
     const std::string w(widget);
     auto verificador = base64url_aleatorio(32);
-    if (!verificador) return nucleo::erro(verificador.erro());
+    if (!verificador) return verificador.falha();
     auto state = base64url_aleatorio(16);
-    if (!state) return nucleo::erro(state.erro());
+    if (!state) return state.falha();
 
     const std::uint16_t porta = ctx.porta_login;
     plataforma::EscutasLocais& escutas = *ctx.escutas;
@@ -349,7 +343,7 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     const std::string caminho = outlook_proprio ? "/" : "/retorno";
 
     auto desafio = desafio_pkce(*verificador);
-    if (!desafio) return nucleo::erro(desafio.erro());
+    if (!desafio) return desafio.falha();
     const std::string url = url_de_autorizacao(*cliente, *state, *desafio);
     if (ctx.abrir_destino) {
         if (nucleo::Status s = ctx.abrir_destino(url); !s)
@@ -365,11 +359,12 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     const auto prazo = std::chrono::steady_clock::now() + ctx.prazo_login;
     for (;;) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
-        if (resta <= std::chrono::milliseconds(0)) return nucleo::erro(std::string(kLoginForaDoPrazo));
+        if (resta <= std::chrono::milliseconds(0))
+            return nucleo::erro(std::string(kLoginForaDoPrazo), nucleo::TipoDeErro::prazo);
         plataforma::Chegada chegada = escutas.aguardar(lista, resta, parada);
         switch (chegada.tipo) {
             case plataforma::Chegada::Tipo::prazo:
-                return nucleo::erro(std::string(kLoginForaDoPrazo));
+                return nucleo::erro(std::string(kLoginForaDoPrazo), nucleo::TipoDeErro::prazo);
             case plataforma::Chegada::Tipo::parada:
                 return nucleo::erro(std::string(nucleo::kGrupoParado));
             case plataforma::Chegada::Tipo::falha:
@@ -395,26 +390,26 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
                 const int categoria = classificar_erro_oauth(widget, *retorno->erro, retorno->descricao, {});
                 const std::string texto = texto_erro_oauth(categoria, widget, idioma);
                 responder(*conexao, kStatusOk, idioma, texto);
-                return nucleo::erro(std::string(kPrefixoOauth) + texto);
+                return nucleo::erro(texto, nucleo::TipoDeErro::provedor);
             }
             responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaRecusada, idioma));
             return nucleo::erro(std::string(kConexaoNaoAutorizada));
         }
         auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
-        nucleo::Resultado<Tokens> tokens = troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora())
-                                                 : nucleo::Resultado<Tokens>(nucleo::erro(troca.erro()));
+        nucleo::Resultado<Tokens> tokens =
+            troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : nucleo::Resultado<Tokens>(troca.falha());
         const nucleo::Status gravado = [&]() -> nucleo::Status {
-            if (!tokens) return nucleo::erro(tokens.erro());
+            if (!tokens) return tokens.falha();
             std::lock_guard trava(trava_oauth());
             return gravar_tokens(ctx, widget, *tokens);
         }();
         if (!gravado) {
             nucleo::registrar_log("erro", "oauth", w + ": troca do código falhou");
-            const std::string& e = gravado.erro();
-            const bool ajuda = e.substr(0, kPrefixoOauth.size()) == kPrefixoOauth;
+            // The provider's refusal is already worded for the user; anything else is not.
+            const bool ajuda = gravado.falha().tipo == nucleo::TipoDeErro::provedor;
             responder(*conexao, kStatusOk, idioma,
-                      ajuda ? sem_prefixo_oauth(e) : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
-            return nucleo::erro(e);
+                      ajuda ? gravado.erro() : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
+            return gravado.falha();
         }
         responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
         nucleo::registrar_log("info", "oauth", w + ": conta conectada");
@@ -428,14 +423,14 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
 nucleo::Resultado<nucleo::Json> executar_oauth_conectar(ContextoServicos& ctx, const std::string& widget,
                                                         const std::optional<std::string>& idioma) {
     auto r = conectar_conta(ctx, widget, idioma);
-    if (!r) return nucleo::erro(r.erro());
+    if (!r) return r.falha();
     const std::optional<std::string>& usuario = *r;
     if (widget == "mercado-livre") {
         if (!usuario || usuario->empty()) return nucleo::erro(std::string(kMercadoLivreSemUsuario));
         if (!ctx.mesclar_opcoes) return nucleo::erro("configuração indisponível");
         nucleo::Json mudancas = nucleo::Json::object();
         mudancas["usuario"] = *usuario;
-        if (nucleo::Status s = ctx.mesclar_opcoes(widget, mudancas); !s) return nucleo::erro(s.erro());
+        if (nucleo::Status s = ctx.mesclar_opcoes(widget, mudancas); !s) return s.falha();
     }
     if (ctx.emitir) ctx.emitir("conta-conectada", nucleo::Json(widget));
     return usuario ? nucleo::Json(*usuario) : nucleo::Json(nullptr);

@@ -12,12 +12,15 @@ namespace trelvo::servicos {
 
 void to_json(nucleo::Json& j, const RespostaWidgetHttp& r) { nucleo::escrever_registro(j, r); }
 
-RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro) {
+RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<nucleo::Erro> erro) {
     RespostaWidgetHttp r;
     r.corpo = g.corpo;
     r.obtidoEm = g.obtidoEm;
     r.antigo = erro.has_value();
-    r.erro = std::move(erro);
+    if (erro) {
+        r.erro = std::move(erro->texto);
+        r.tipoDoErro = std::string(nucleo::nome_do_tipo(erro->tipo));
+    }
     return r;
 }
 
@@ -25,21 +28,22 @@ std::optional<FalhaAtiva> consultar_falha(std::string_view widget, std::string_v
     auto t = nucleo::trava_de_falhas().travar();
     auto it = t->falhas.find({std::string(widget), std::string(chave)});
     if (it == t->falhas.end() || it->second.ate <= agora) return std::nullopt;
-    return FalhaAtiva{it->second.ate - agora, it->second.erro};
+    return FalhaAtiva{it->second.ate - agora, nucleo::erro(it->second.erro, it->second.tipo)};
 }
 
 std::uint64_t espera_apos_falhas(std::uint32_t anteriores) {
     return std::min<std::uint64_t>(60ull << std::min<std::uint32_t>(anteriores, 6), 3600);
 }
 
-std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
+std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, const nucleo::Erro& erro,
                               std::uint64_t agora) {
     auto t = nucleo::trava_de_falhas().travar();
     nucleo::FalhaHttp& f = t->falhas[{std::string(widget), std::string(chave)}];
     const std::uint32_t anteriores = f.falhas;
     f.falhas = anteriores == UINT32_MAX ? anteriores : anteriores + 1;
     f.ate = agora + espera_apos_falhas(anteriores);
-    f.erro = std::string(erro);
+    f.erro = erro.texto;
+    f.tipo = erro.tipo;
     return f.falhas;
 }
 

@@ -21,33 +21,35 @@ struct RespostaWidgetHttp {
     std::uint64_t obtidoEm = 0;
     bool antigo = false;
     std::optional<std::string> erro;
+    std::optional<std::string> tipoDoErro;
     bool operator==(const RespostaWidgetHttp&) const = default;
 };
 
-// {corpo, obtidoEm, antigo, erro}, in this order.
+// {corpo, obtidoEm, antigo, erro, tipoDoErro}, in this order.
 constexpr auto campos_de(std::type_identity<RespostaWidgetHttp>) {
     return nucleo::registro<RespostaWidgetHttp>(
         "RespostaWidgetHttp", nucleo::campo("corpo", &RespostaWidgetHttp::corpo),
         nucleo::campo("obtidoEm", &RespostaWidgetHttp::obtidoEm, "When the body was read, in seconds since 1970."),
         nucleo::campo("antigo", &RespostaWidgetHttp::antigo, "The kept copy, because the read failed."),
-        nucleo::campo("erro", &RespostaWidgetHttp::erro, "That failure; null when the read succeeded."));
+        nucleo::campo("erro", &RespostaWidgetHttp::erro, "That failure; null when the read succeeded."),
+        nucleo::campo("tipoDoErro", &RespostaWidgetHttp::tipoDoErro, "That failure's kind (TipoDeErro)."));
 }
 void to_json(nucleo::Json& j, const RespostaWidgetHttp& r);
 
 // The entry as an answer; stale (antigo) exactly when an error is given.
-RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<std::string> erro);
+RespostaWidgetHttp resposta_do_cache(const nucleo::Guardado& g, std::optional<nucleo::Erro> erro);
 
 // An active back-off: the seconds left and the error that caused it.
 struct FalhaAtiva {
     std::uint64_t restantes = 0;
-    std::string erro;
+    nucleo::Erro erro;
 };
 std::optional<FalhaAtiva> consultar_falha(std::string_view widget, std::string_view chave, std::uint64_t agora);
 
 // Counts one more failure of the key and moves its retry time to agora plus
 // 60 s doubled per earlier failure, at most 3,600 s (60, 120, 240, 480, 960,
 // 1,920, then 3,600). Gives the new count.
-std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, std::string_view erro,
+std::uint32_t registrar_falha(std::string_view widget, std::string_view chave, const nucleo::Erro& erro,
                               std::uint64_t agora);
 
 // A success: the next failure starts the back-off over.

@@ -32,7 +32,7 @@ nucleo::Resultado<std::string> ler_resposta_shopify(const nucleo::ResultadoHttp&
         const nucleo::ErroHttp& e = r.erro();
         switch (e.tipo) {
             case nucleo::ErroHttp::Tipo::status:
-                return nucleo::erro("a Shopify respondeu " + std::to_string(e.status));
+                return nucleo::erro("a Shopify respondeu " + std::to_string(e.status), tipo_do_status(e.status));
             case nucleo::ErroHttp::Tipo::grande_demais:
             case nucleo::ErroHttp::Tipo::recusado:
             case nucleo::ErroHttp::Tipo::redirecionamentos:
@@ -40,9 +40,9 @@ nucleo::Resultado<std::string> ler_resposta_shopify(const nucleo::ResultadoHttp&
                 return nucleo::erro(std::string(kRespostaInvalidaShopify));
             case nucleo::ErroHttp::Tipo::rede:
             case nucleo::ErroHttp::Tipo::tempo_esgotado:
-                return nucleo::erro(std::string(kSemConexao));
+                return erro_sem_conexao();
         }
-        return nucleo::erro(std::string(kSemConexao));
+        return erro_sem_conexao();
     }
     const std::string& corpo = r.resposta().corpo;
     if (corpo.size() > kLimiteRespostaShopify || !nucleo::utf8_valido(corpo))
@@ -52,7 +52,7 @@ nucleo::Resultado<std::string> ler_resposta_shopify(const nucleo::ResultadoHttp&
 
 nucleo::Resultado<nucleo::Json> ler_json_shopify(const nucleo::ResultadoHttp& r) {
     auto texto = ler_resposta_shopify(r);
-    if (!texto) return nucleo::erro(texto.erro());
+    if (!texto) return texto.falha();
     nucleo::OpcoesLeituraJson o;
     o.duplicadas_sao_erro = false;
     auto j = nucleo::ler_json(*texto, o);
@@ -80,7 +80,7 @@ nucleo::Resultado<std::string> pedir_token(ContextoServicos& ctx, const std::str
     p.corpo = "grant_type=client_credentials&client_id=" + codificar_para_url(cliente) +
               "&client_secret=" + codificar_para_url(segredo);
     auto j = ler_json_shopify(ctx.agente->executar(p));
-    if (!j) return nucleo::erro(j.erro());
+    if (!j) return j.falha();
     if (!j->is_object()) return nucleo::erro(std::string(kShopifySemToken));
     auto it = j->find("access_token");
     if (it == j->end() || !it->is_string()) return nucleo::erro(std::string(kShopifySemToken));
@@ -167,9 +167,9 @@ nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoSer
             token = it->second.token;
         } else {
             const auto segredo = ler_segredo(*ctx.cofre, "shopify", "chave");
-            if (!segredo) return nucleo::erro(std::string(kContaNaoConectada));
+            if (!segredo) return erro_conta_nao_conectada();
             auto novo = pedir_token(ctx, host, cliente, *segredo);
-            if (!novo) return nucleo::erro(novo.erro());
+            if (!novo) return novo.falha();
             token = *novo;
             const auto expira = agora + static_cast<std::int64_t>(kValidadeTokenShopifySeg) * 1000;
             (*tabela)[chave] = TokenLoja{token, static_cast<std::uint64_t>(expira < 0 ? 0 : expira)};
@@ -186,7 +186,7 @@ nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoSer
     corpo["query"] = consulta;
     p.corpo = corpo.dump();
     auto j = ler_json_shopify(ctx.agente->executar(p));
-    if (!j) return nucleo::erro(j.erro());
+    if (!j) return j.falha();
     if (const nucleo::Json* e = no_em(*j, "/errors/0")) return nucleo::erro(erro_graphql(*e));
 
     std::vector<PedidoShopify> pedidos;

@@ -35,10 +35,10 @@ std::function<bool(std::string_view)> mesmo_host_que(const std::string& url) {
 
 // A body past the limit is unreadable when the status was a success, and
 // otherwise the status speaks for itself.
-std::string texto_da_falha(const nucleo::ErroHttp& e) {
+nucleo::Erro erro_da_falha(const nucleo::ErroHttp& e) {
     if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
-        return e.status >= 200 && e.status <= 299 ? std::string(kRespostaInvalida) : texto_erro_http(e.status);
-    return texto_erro_http(e);
+        return e.status >= 200 && e.status <= 299 ? nucleo::erro(std::string(kRespostaInvalida)) : erro_http(e.status);
+    return erro_http(e);
 }
 
 }  // namespace
@@ -87,19 +87,18 @@ nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::strin
             }
         }
     }
-    if (p->cliente.empty() || ctx.enderecos.intermediario.empty())
-        return nucleo::erro(std::string(kContasIndisponiveis));
+    if (p->cliente.empty() || ctx.enderecos.intermediario.empty()) return erro_contas_indisponiveis();
     return ClienteOauth{p->cliente, ctx.enderecos.intermediario + "/retorno/" + std::string(widget), *p, false};
 }
 
-std::string texto_erro_http(long status) {
-    if (status == 400 || status == 401 || status == 403) return texto_recusado(status);
-    return texto_servidor_respondeu(status);
+nucleo::Erro erro_http(long status) {
+    if (status == 400 || status == 401 || status == 403) return erro_recusado(status);
+    return erro_servidor_respondeu(status);
 }
 
-std::string texto_erro_http(const nucleo::ErroHttp& e) {
-    if (e.tipo == nucleo::ErroHttp::Tipo::status) return texto_erro_http(e.status);
-    return std::string(kSemConexao);
+nucleo::Erro erro_http(const nucleo::ErroHttp& e) {
+    if (e.tipo == nucleo::ErroHttp::Tipo::status) return erro_http(e.status);
+    return erro_sem_conexao();
 }
 
 nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
@@ -114,7 +113,7 @@ nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
     p.max_corpo = kLimiteRespostaJson;
     p.permitir_redirecionamento = mesmo_host_que(url);
     auto r = ctx.agente->executar(p);
-    if (!r) return nucleo::erro(texto_da_falha(r.erro()));
+    if (!r) return erro_da_falha(r.erro());
     return std::move(r.resposta());
 }
 
@@ -128,16 +127,15 @@ nucleo::Resultado<nucleo::Json> ler_resposta_json(const nucleo::RespostaHttp& r)
 
 nucleo::Resultado<nucleo::Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao,
                                                      const nucleo::Json& objeto) {
-    if (ctx.enderecos.intermediario.empty()) return nucleo::erro(std::string(kContasIndisponiveis));
+    if (ctx.enderecos.intermediario.empty()) return erro_contas_indisponiveis();
     const std::string url = ctx.enderecos.intermediario + "/" + std::string(acao);
     nucleo::PedidoHttp p{"POST", url, {{"Content-Type", "application/json"}}, nucleo::json_compacto(objeto)};
     p.falhar_com_status = false;
     p.max_corpo = kLimiteRespostaJson;
     p.permitir_redirecionamento = mesmo_host_que(url);
     auto r = ctx.agente->executar(p);
-    if (!r) return nucleo::erro(texto_da_falha(r.erro()));
-    if (r.resposta().status < 200 || r.resposta().status > 299)
-        return nucleo::erro(texto_erro_http(r.resposta().status));
+    if (!r) return erro_da_falha(r.erro());
+    if (r.resposta().status < 200 || r.resposta().status > 299) return erro_http(r.resposta().status);
     return ler_resposta_json(r.resposta());
 }
 
@@ -181,13 +179,13 @@ namespace {
 // The refresh request and its reading; an error text on failure.
 nucleo::Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& cliente,
                                   const Tokens& antigo) {
-    nucleo::Resultado<nucleo::Json> j = nucleo::erro(std::string(kContasIndisponiveis));
+    nucleo::Resultado<nucleo::Json> j = erro_contas_indisponiveis();
     if (cliente.proprio) {
         auto r = postar_formulario(
             ctx, *cliente.provedor.token,
             {{"grant_type", "refresh_token"}, {"client_id", cliente.cliente}, {"refresh_token", *antigo.renovacao}});
-        if (!r) return nucleo::erro(r.erro());
-        if (r->status < 200 || r->status > 299) return nucleo::erro(texto_erro_http(r->status));
+        if (!r) return r.falha();
+        if (r->status < 200 || r->status > 299) return erro_http(r->status);
         j = ler_resposta_json(*r);
     } else {
         nucleo::Json pedido = nucleo::Json::object();
@@ -195,7 +193,7 @@ nucleo::Resultado<Tokens> renovar(ContextoServicos& ctx, std::string_view widget
         pedido["refresh_token"] = *antigo.renovacao;
         j = postar_intermediario(ctx, "renovar", pedido);
     }
-    if (!j) return nucleo::erro(j.erro());
+    if (!j) return j.falha();
     return tokens_da_resposta(*j, antigo, ctx.agora());
 }
 
@@ -205,25 +203,26 @@ nucleo::Resultado<std::string> carregar_token_oauth(ContextoServicos& ctx, std::
     std::lock_guard trava(trava_oauth());
     auto valor = ler_segredo(*ctx.cofre, widget, "oauth");
     auto t = valor ? tokens_de_json(*valor) : std::nullopt;
-    if (!t) return nucleo::erro(std::string(kContaNaoConectada));
+    if (!t) return erro_conta_nao_conectada();
 
     const std::uint64_t agora = ctx.agora();
     if (t->expira_em == 0 || t->expira_em >= agora + kAntecedenciaDeRenovacao) return t->acesso;
     if (!t->renovacao) {
         if (t->expira_em > agora) return t->acesso;
-        return nucleo::erro(std::string(kContaExpirou));
+        return erro_conta_expirou();
     }
 
     auto cliente = provedor_oauth(ctx, widget);
-    if (!cliente) return nucleo::erro(cliente.erro());
+    if (!cliente) return cliente.falha();
     auto novo = renovar(ctx, widget, *cliente, *t);
     if (!novo) {
         nucleo::registrar_log("aviso", "oauth", std::string(widget) + ": renovação falhou: " + novo.erro());
-        if (novo.erro().starts_with("recusado")) return nucleo::erro(std::string(kContaExpirou));
+        // The token endpoint refused the grant: the account must sign in again.
+        if (novo.falha().tipo == nucleo::TipoDeErro::credencial) return erro_conta_expirou();
         if (t->expira_em > ctx.agora()) return t->acesso;
-        return nucleo::erro(novo.erro());
+        return novo.falha();
     }
-    if (nucleo::Status s = gravar_tokens(ctx, widget, *novo); !s) return nucleo::erro(s.erro());
+    if (nucleo::Status s = gravar_tokens(ctx, widget, *novo); !s) return s.falha();
     return novo->acesso;
 }
 

@@ -54,14 +54,14 @@ struct ClienteOauth {
 nucleo::Resultado<ClienteOauth> provedor_oauth(ContextoServicos& ctx, std::string_view widget);
 
 // POST of a form; any status comes back as a response. A failure to reach
-// the server is worded by texto_erro_http; a body over 65,536 bytes is
+// the server is worded by erro_http; a body over 65,536 bytes is
 // kRespostaInvalida after a success, else the status's text. Redirects may
 // not leave the address's host.
 nucleo::Resultado<nucleo::RespostaHttp> postar_formulario(
     ContextoServicos& ctx, const std::string& url, const std::vector<std::pair<std::string, std::string>>& pares);
 
 // POST of compact JSON to the relay's action; a status outside 200-299 is an
-// error worded by texto_erro_http, a 2xx answer is read by ler_resposta_json.
+// error worded by erro_http, a 2xx answer is read by ler_resposta_json.
 nucleo::Resultado<nucleo::Json> postar_intermediario(ContextoServicos& ctx, std::string_view acao,
                                                      const nucleo::Json& objeto);
 
@@ -69,9 +69,9 @@ nucleo::Resultado<nucleo::Json> postar_intermediario(ContextoServicos& ctx, std:
 nucleo::Resultado<nucleo::Json> ler_resposta_json(const nucleo::RespostaHttp& r);
 
 // "recusado (400|401|403)", "o servidor respondeu N", or "sem conexão" for
-// a failure without a response.
-std::string texto_erro_http(long status);
-std::string texto_erro_http(const nucleo::ErroHttp& e);
+// a failure without a response, each with its kind.
+nucleo::Erro erro_http(long status);
+nucleo::Erro erro_http(const nucleo::ErroHttp& e);
 
 // A provider's token response as the record, keeping what the previous one
 // had when the response leaves it out; kSemToken without an access token.

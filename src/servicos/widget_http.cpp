@@ -43,9 +43,9 @@ struct Endereco {
     const char* aceitar = "application/json";
 };
 
-nucleo::Resultado<RespostaWidgetHttp> antigo_ou_erro(const std::optional<nucleo::Guardado>& g, std::string e) {
+nucleo::Resultado<RespostaWidgetHttp> antigo_ou_erro(const std::optional<nucleo::Guardado>& g, nucleo::Erro e) {
     if (g) return resposta_do_cache(*g, std::move(e));
-    return nucleo::erro(std::move(e));
+    return e;
 }
 
 nucleo::Erro nao_permitido(std::string_view widget, std::string_view host) {
@@ -85,8 +85,8 @@ void trocar_todos(std::string& s, std::string_view de, std::string_view para) {
         s.replace(i, de.size(), para);
 }
 
-// The error text of a status of 400 to 599.
-std::string erro_de_status(std::string_view widget, const nucleo::RespostaHttp& r) {
+// The error of a status of 400 to 599.
+nucleo::Erro erro_de_status(std::string_view widget, const nucleo::RespostaHttp& r) {
     std::optional<std::string> motivo;
     const bool google = widget == "gmail" || widget == "youtube" || widget == "search-console";
     if (google && (r.status == 400 || r.status == 403) && r.corpo.size() <= kLimiteErroGoogle &&
@@ -96,7 +96,7 @@ std::string erro_de_status(std::string_view widget, const nucleo::RespostaHttp& 
         if (r.cabecalho("x-ratelimit-remaining") == std::optional<std::string>("0") || r.cabecalho("retry-after"))
             motivo = std::string(kMotivoLimite);
     }
-    return texto_servidor_respondeu(r.status, motivo);
+    return erro_servidor_respondeu(r.status, motivo);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ nucleo::Resultado<RespostaWidgetHttp> executar_widget_http(ContextoServicos& ctx
 nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
     const bool modo_segredo = p.urlSegredo.has_value();
     auto endereco = endereco_do_pedido(ctx, p);
-    if (!endereco) return nucleo::erro(endereco.erro());
+    if (!endereco) return endereco.falha();
     const Endereco& end = *endereco;
     const std::string host = nucleo::minusculas_ascii(end.host);
     const bool github = p.widget == "github";
@@ -193,7 +193,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             if (github)
                 nucleo::registrar_log("info", "rede",
                                       "github: leitura de " + rotulo + " em espera após falha (" +
-                                          std::to_string(f->restantes) + "s restantes): " + f->erro);
+                                          std::to_string(f->restantes) + "s restantes): " + f->erro.texto);
             return antigo_ou_erro(guardado, f->erro);
         }
     }
@@ -203,11 +203,11 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     if (p.segredo) {
         if (*p.segredo == "oauth") {
             auto t = carregar_token_oauth(ctx, p.widget);
-            if (!t) return antigo_ou_erro(guardado, t.erro());
+            if (!t) return antigo_ou_erro(guardado, t.falha());
             credencial = std::move(t.valor());
         } else {
             credencial = ler_segredo(*ctx.cofre, p.widget, *p.segredo);
-            if (!credencial) return antigo_ou_erro(guardado, std::string(kContaNaoConectada));
+            if (!credencial) return antigo_ou_erro(guardado, erro_conta_nao_conectada());
         }
     }
 
@@ -216,7 +216,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     nucleo::PedidoHttp pedido;
     pedido.url = end.url;
     if (pedido.url.find(kMarcaSegredo) != std::string::npos) {
-        if (!credencial) return nucleo::erro(std::string(kContaNaoConectada));
+        if (!credencial) return erro_conta_nao_conectada();
         trocar_todos(pedido.url, kMarcaSegredo, codificar_para_url(*credencial));
     } else if (credencial) {
         auto c = cabecalho_de_credencial(p.widget, *credencial);
@@ -255,20 +255,20 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             limpar_falhas(p.widget, end.chave);
             return;
         }
-        const std::string motivo = texto_sem_conexao(kRespostaLenta);
+        const nucleo::Erro motivo = erro_sem_conexao(kRespostaLenta);
         const std::uint32_t n = registrar_falha(p.widget, end.chave, motivo, ctx.agora());
         nucleo::registrar_log("aviso", "rede",
-                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + motivo);
+                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + motivo.texto);
     };
-    std::string falha;
+    nucleo::Erro falha;
     if (!r) {
         const nucleo::ErroHttp& e = r.erro();
-        if (e.tipo == nucleo::ErroHttp::Tipo::status) falha = texto_servidor_respondeu(e.status);
+        if (e.tipo == nucleo::ErroHttp::Tipo::status) falha = erro_servidor_respondeu(e.status);
         else if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
-            falha = e.status >= 400 && e.status <= 599 ? texto_servidor_respondeu(e.status)
-                                                       : std::string(kRespostaInvalida);
-        else if (modo_segredo || credencial || github) falha = std::string(kSemConexao);
-        else falha = texto_sem_conexao(e.descricao);
+            falha = e.status >= 400 && e.status <= 599 ? erro_servidor_respondeu(e.status)
+                                                       : nucleo::erro(std::string(kRespostaInvalida));
+        else if (modo_segredo || credencial || github) falha = erro_sem_conexao();
+        else falha = erro_sem_conexao(e.descricao);
     } else {
         const nucleo::RespostaHttp& resposta = r.resposta();
         const long s = resposta.status;
@@ -279,7 +279,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
             if (auto v = resposta.cabecalho("expires"); v && valor_legivel(*v)) expira = ler_data_http(*v);
             if (s == 304) {
                 if (!guardado) {
-                    falha = std::string(kRespostaInesperada304);
+                    falha = nucleo::erro(std::string(kRespostaInesperada304));
                 } else {
                     respondeu();
                     const std::uint64_t agora = ctx.agora();
@@ -290,7 +290,7 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
                     return resposta_do_cache(g, std::nullopt);
                 }
             } else if (!nucleo::utf8_valido(resposta.corpo)) {
-                falha = std::string(kRespostaInvalida);
+                falha = nucleo::erro(std::string(kRespostaInvalida));
             } else {
                 respondeu();
                 const std::uint64_t agora = ctx.agora();
@@ -310,10 +310,10 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     if (github)
         nucleo::registrar_log("aviso", "rede",
                               "github: " + std::string(p.validar ? "validação" : "leitura") + " de " + rotulo +
-                                  ", falha " + std::to_string(n) + " em nova requisição: " + falha);
+                                  ", falha " + std::to_string(n) + " em nova requisição: " + falha.texto);
     else
         nucleo::registrar_log("aviso", "rede",
-                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha);
+                              p.widget + ": falha " + std::to_string(n) + " em " + host + ": " + falha.texto);
     return antigo_ou_erro(guardado, std::move(falha));
 }
 

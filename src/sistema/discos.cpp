@@ -105,7 +105,7 @@ nucleo::Resultado<HistoricoDiscos> historico_de_json(std::string_view texto) {
     op.aceitar_bom = true;
     op.duplicadas_sao_erro = false;
     auto j = nucleo::ler_json(texto, op);
-    if (!j) return nucleo::erro(j.erro());
+    if (!j) return j.falha();
     if (!j->is_object()) return nucleo::erro("o histórico não é um objeto");
     auto it = j->find("discos");
     if (it == j->end() || !it->is_object()) return nucleo::erro("o histórico não tem o objeto \"discos\"");

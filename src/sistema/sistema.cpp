@@ -79,7 +79,7 @@ nucleo::Resultado<nucleo::Json> WidgetsDoSistema::brilho(std::optional<std::uint
     try {
         if (nivel) {
             const nucleo::Status s = definir_brilho(*l_.brilho, *nivel);
-            if (!s) return nucleo::erro(s.erro());
+            if (!s) return s.falha();
         }
         return nucleo::json_ou_nulo(ler_brilho(*l_.brilho));
     } catch (const std::exception& e) {

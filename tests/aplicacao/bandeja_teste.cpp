@@ -4,6 +4,7 @@
 #include "aplicacao/apoio.hpp"
 #include "aplicacao/app_global.hpp"
 #include "aplicacao/bandeja.hpp"
+#include "aplicacao/tarefas.hpp"
 #include "casca/falsa.hpp"
 #include "nucleo/trava.hpp"
 
@@ -12,25 +13,28 @@ namespace {
 
 using casca::EventoBandeja;
 
+// Records each opening and the thread it ran on; with `em_curso` the opening
+// is left trying (its flag set) until the test clears it.
 class AcoesGravadas final : public AcoesDeConfig {
 public:
     std::atomic<int> com_foco{0};
+    std::thread::id onde;
+    bool em_curso = false;
     void preparar_painel_reserva(casca::Aplicacao&, std::chrono::milliseconds) override {}
     nucleo::Status abrir_janela_config(casca::Aplicacao&, bool) override { return nucleo::Status::sucesso(); }
     void abrir_config_com_foco(casca::Aplicacao&) override {
+        onde = std::this_thread::get_id();
         com_foco++;
-        abrindo_config().store(false);
+        if (!em_curso) abrindo_config().store(false);
     }
 };
 
-// An application with the configuration in managed state and a tray; the
-// opening threads are held back until the test runs them.
+// An application with the configuration in managed state and a tray.
 struct Bancada {
     nucleo::teste::PastaDeDados pasta;
     std::shared_ptr<nucleo::TravaEnvenenavel<nucleo::Configuracao>> config;
     std::shared_ptr<casca::AplicacaoFalsa> app;
     std::shared_ptr<AcoesGravadas> acoes = std::make_shared<AcoesGravadas>();
-    std::vector<std::function<void()>> threads;
     bool portugues_do_sistema = true;
 
     explicit Bancada(nucleo::Configuracao c = nucleo::config_padrao(), bool gerenciar = true) {
@@ -46,11 +50,11 @@ struct Bancada {
                 return i == nucleo::IdiomaConfig::PtBr || (i == nucleo::IdiomaConfig::Sistema && portugues_do_sistema);
             },
             acoes,
-            [this](std::function<void()> f) { threads.push_back(std::move(f)); },
         });
     }
     ~Bancada() { definir_dependencias_bandeja({}); }
 
+    int aberturas() const { return acoes->com_foco.load(); }
     std::vector<std::pair<std::string, std::string>> menu() {
         std::vector<std::pair<std::string, std::string>> r;
         for (auto& i : app->bandeja_falsa("velunor")->menu()) r.emplace_back(i.separador ? "-" : i.id, i.texto);
@@ -148,7 +152,7 @@ TEST(Bandeja, SemIconeOuComConfiguracaoEnvenenada) {
         EXPECT_EQ(b.menu().size(), 3u);
         b.app->bandeja_falsa("velunor")->clicar({EventoBandeja::Botao::esquerdo, EventoBandeja::Tipo::solto});
         b.app->processar_fila();
-        EXPECT_EQ(b.threads.size(), 1u);
+        EXPECT_EQ(b.aberturas(), 1);
         EXPECT_EQ(b.mostrar_barra(), 0);
     }
 }
@@ -179,7 +183,7 @@ TEST(Bandeja, RoteamentoDosCliques) {
         ASSERT_TRUE(criar_bandeja(*b.app).ok());
         b.app->bandeja_falsa("velunor")->clicar(c.evento);
         b.app->processar_fila();
-        EXPECT_EQ(static_cast<int>(b.threads.size()), c.aberturas);
+        EXPECT_EQ(b.aberturas(), c.aberturas);
         EXPECT_EQ(b.mostrar_barra(), c.mostrar);
     }
 }
@@ -204,28 +208,32 @@ TEST(Bandeja, ItensDoMenu) {
         ASSERT_TRUE(criar_bandeja(*b.app).ok());
         b.app->bandeja_falsa("velunor")->escolher(c.item);
         b.app->processar_fila();
-        EXPECT_EQ(static_cast<int>(b.threads.size()), c.aberturas) << c.item;
+        EXPECT_EQ(b.aberturas(), c.aberturas) << c.item;
         EXPECT_EQ(b.mostrar_barra(), c.mostrar) << c.item;
         EXPECT_EQ(b.app->codigo_de_saida(), c.saida) << c.item;
     }
 }
 
-TEST(Bandeja, UmaAberturaPorVez) {
+TEST(Bandeja, UmaAberturaPorVezNaThreadPrincipal) {
     Bancada b;
+    b.acoes->em_curso = true;
     ASSERT_TRUE(criar_bandeja(*b.app).ok());
     auto bandeja = b.app->bandeja_falsa("velunor");
     const EventoBandeja clique{EventoBandeja::Botao::esquerdo, EventoBandeja::Tipo::solto};
     bandeja->clicar(clique);
+    b.app->processar_fila();
+    // Opened within the click, on the main thread: no thread of its own waits to try again.
+    EXPECT_EQ(b.aberturas(), 1);
+    EXPECT_EQ(b.acoes->onde, std::this_thread::get_id());
+    EXPECT_EQ(tarefas_do_app(*b.app)->quantas(), 0u);
     bandeja->clicar(clique);
     bandeja->escolher("bandeja-config");
     b.app->processar_fila();
-    ASSERT_EQ(b.threads.size(), 1u);  // the others are dropped, not queued
-    b.threads[0]();
-    EXPECT_EQ(b.acoes->com_foco.load(), 1);
-    EXPECT_FALSE(abrindo_config().load());
+    EXPECT_EQ(b.aberturas(), 1);  // still trying: the others are dropped, not queued
+    abrindo_config().store(false);
     bandeja->clicar(clique);  // the opening ended: a new one may start
     b.app->processar_fila();
-    EXPECT_EQ(b.threads.size(), 2u);
+    EXPECT_EQ(b.aberturas(), 2);
 }
 
 TEST(Bandeja, AberturaQueFalhaLiberaOGuarda) {
@@ -237,18 +245,14 @@ TEST(Bandeja, AberturaQueFalhaLiberaOGuarda) {
         void abrir_config_com_foco(casca::Aplicacao&) override { throw std::runtime_error("falhou"); }
     };
     Bancada b;
-    std::vector<std::function<void()>> threads;
-    definir_dependencias_bandeja({nullptr, std::make_shared<AcoesQueFalham>(),
-                                  [&](std::function<void()> f) { threads.push_back(std::move(f)); }});
+    definir_dependencias_bandeja({nullptr, std::make_shared<AcoesQueFalham>()});
     abrir_config_pela_bandeja(*b.app);
-    ASSERT_EQ(threads.size(), 1u);
-    threads[0]();
     EXPECT_FALSE(abrindo_config().load());
 }
 
 TEST(Bandeja, ReservaAusenteAvisaUmaVez) {
     Bancada b;
-    definir_dependencias_bandeja({nullptr, nullptr, [](std::function<void()> f) { f(); }});
+    definir_dependencias_bandeja({nullptr, nullptr});
     abrir_config_pela_bandeja(*b.app);
     abrir_config_pela_bandeja(*b.app);
     EXPECT_FALSE(abrindo_config().load());

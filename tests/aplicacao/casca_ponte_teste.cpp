@@ -4,9 +4,12 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "aplicacao/casca_ponte.hpp"
 #include "casca/falsa.hpp"
@@ -372,4 +375,106 @@ TEST_F(DespachoNaCasca, RascunhoGrandeDemaisERecusado) {
                 nucleo::Json{{"widget", "mais-um"}, {"mudancas", nucleo::Json{{"a", 1}}}});
     ASSERT_EQ(v.tipo, Valor::Tipo::erro);
     EXPECT_NE(v.erro.find("rascunhos demais"), std::string::npos) << v.erro;
+}
+
+namespace {
+
+nucleo::Json nota(const std::string& texto) {
+    return nucleo::Json{{"notas", nucleo::Json::array({nucleo::Json{{"id", "n0"}, {"texto", texto}}})},
+                        {"atual", "n0"}};
+}
+
+// The note's text in config.json as the disk has it.
+std::string nota_no_disco() {
+    auto caminho = nucleo::caminho_config();
+    if (!caminho) return "(sem caminho)";
+    std::ifstream f(*caminho);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    auto lido = nucleo::config_de_json(ss.str());
+    if (!lido.ok()) return "(ilegível: " + lido.erro() + ")";
+    auto it = lido->opcoesWidgets.find("notas");
+    if (it == lido->opcoesWidgets.end()) return "(nenhuma)";
+    const nucleo::Json& o = it->second;
+    if (!o.is_object() || !o.contains("notas") || !o["notas"].is_array() || o["notas"].empty()) return "(nenhuma)";
+    return o["notas"][0].value("texto", "(sem texto)");
+}
+
+}  // namespace
+
+// Several windows report and save the same note (a panel closed while its page could not confirm,
+// the note opened again in another panel, the program ended): whatever each page last reported
+// and did not save is written, and an older report never overwrites text saved or reported after
+// it, whichever window goes first.
+TEST_F(DespachoNaCasca, RascunhoMaisVelhoNuncaSobrescreveOMaisNovo) {
+    struct Passo {
+        char acao;  // 'i' reports, 's' saves, 'f' closes the window; 'x' ends the program
+        int janela;
+        const char* texto;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Passo> passos;
+        const char* esperado;  // on disk at the end
+    };
+    const Caso casos[] = {
+        {"a página nunca confirma e o programa termina",
+         {{'i', 1, "pri"}, {'i', 1, "primeiro"}, {'x', 0, ""}},
+         "primeiro"},
+        {"salvo noutra janela depois do relato", {{'i', 1, "velho"}, {'s', 2, "novo"}, {'f', 1, ""}}, "novo"},
+        {"salvo noutra janela depois do relato, e o fim", {{'i', 1, "velho"}, {'s', 2, "novo"}, {'x', 0, ""}}, "novo"},
+        {"relatado noutra janela depois, que fecha antes",
+         {{'i', 1, "velho"}, {'i', 2, "novo"}, {'f', 2, ""}, {'f', 1, ""}},
+         "novo"},
+        {"relatado noutra janela depois, que fecha depois",
+         {{'i', 1, "velho"}, {'i', 2, "novo"}, {'f', 1, ""}, {'f', 2, ""}},
+         "novo"},
+        {"relatado noutra janela depois, e o fim", {{'i', 1, "velho"}, {'i', 2, "novo"}, {'x', 0, ""}}, "novo"},
+        {"relatado depois de uma gravação de outra janela",
+         {{'s', 2, "antes"}, {'i', 1, "depois"}, {'x', 0, ""}},
+         "depois"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(
+            invocar("config", "salvar_opcoes_widget", nucleo::Json{{"widget", "notas"}, {"mudancas", nota("")}}).tipo,
+            Valor::Tipo::json);
+        std::map<int, std::string> rotulos;
+        std::vector<std::function<void()>> confirmacoes;  // the pages never answer
+        const auto janela = [&](int i) {
+            if (auto it = rotulos.find(i); it != rotulos.end()) return it->second;
+            casca::OpcoesJanela o;
+            o.rotulo = "painel-r" + std::to_string(++n);
+            EXPECT_TRUE(app->criar_janela(o).ok());
+            app->janela_falsa(o.rotulo)->definir_pagina_descarrega(
+                [&](std::function<void()> f) { confirmacoes.push_back(std::move(f)); });
+            return rotulos[i] = o.rotulo;
+        };
+        for (const auto& p : c.passos) {
+            if (p.acao == 'x') {
+                despacho->parar();
+                continue;
+            }
+            const std::string rotulo = janela(p.janela);
+            if (p.acao == 'f') {
+                ASSERT_TRUE(app->janela_falsa(rotulo)->fechar().ok());
+                app->processar_fila();
+                ASSERT_FALSE(confirmacoes.empty());
+                confirmacoes.back()();  // the shell's wait ran out
+                app->processar_fila();
+                // Queued after the page's end: answered once what came before it is done.
+                ASSERT_EQ(invocar("main", "ler_config").tipo, Valor::Tipo::json);
+                ASSERT_EQ(invocar("main", "salvar_opcoes_widget",
+                                  nucleo::Json{{"widget", "outro"}, {"mudancas", nucleo::Json::object()}})
+                              .tipo,
+                          Valor::Tipo::json);
+                continue;
+            }
+            const auto v = invocar(rotulo, p.acao == 'i' ? "rascunho_opcoes_widget" : "salvar_opcoes_widget",
+                                   nucleo::Json{{"widget", "notas"}, {"mudancas", nota(p.texto)}});
+            ASSERT_EQ(v.tipo, Valor::Tipo::json) << v.erro;
+        }
+        EXPECT_EQ(nota_no_disco(), c.esperado);
+    }
 }

@@ -172,7 +172,7 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
         {"gravação falha",
          nada,
          [](nucleo::Configuracao& c) { c.tamanho = nucleo::TamanhoBarra::Grande; },
-         [](aplicacao::teste::Gravador& g) { g.falha_gravar = "disco cheio"; },
+         [](aplicacao::teste::Gravador& g) { g.falha_gravar = nucleo::erro("disco cheio"); },
          {"gravar"},
          {},
          "disco cheio",
@@ -206,6 +206,29 @@ TEST_F(ComandosNucleo, SalvarConfigAplicaAsDiferencasEmOrdem) {
     }
 }
 
+// A refused write reaches the page with its kind, whichever command saved: the
+// page shows a record too large for the settings file by the kind alone.
+TEST_F(ComandosNucleo, GravacaoRecusadaChegaComSeuTipo) {
+    nucleo::Configuracao novo = config_base();
+    novo.tamanho = nucleo::TamanhoBarra::Grande;
+    const std::pair<const char*, nucleo::Json> chamadas[] = {
+        {"salvar_config", nucleo::Json{{"config", nucleo::Json(novo)}}},
+        {"salvar_widgets", nucleo::Json{{"widgets", nucleo::Json::array({"relogio"})}}},
+        {"salvar_boas_vindas", nucleo::Json{{"ajustes", nucleo::Json::object()}}},
+        {"salvar_opcoes_widget", nucleo::Json{{"widget", "notas"}, {"mudancas", nucleo::Json{{"texto", "x"}}}}},
+    };
+    for (const auto& [nome, args] : chamadas) {
+        SCOPED_TRACE(nome);
+        g->reiniciar();
+        g->falha_gravar = nucleo::erro("grande demais", nucleo::TipoDeErro::limite);
+        auto r = chamar(nome, args);
+        EXPECT_EQ(r.tipo, "erro");
+        EXPECT_EQ(r.valor, "grande demais");
+        EXPECT_EQ(r.tipo_do_erro, nucleo::TipoDeErro::limite);
+        EXPECT_EQ(atual(), config_base());
+    }
+}
+
 // A failing effect after the record is in force is logged; the save still
 // completes and every window hears of it.
 TEST_F(ComandosNucleo, EfeitoQueFalhaNaoInterrompeAGravacao) {
@@ -232,10 +255,14 @@ TEST_F(ComandosNucleo, BarraWindowsPresenteRespondeOQueABarraDiz) {
 TEST_F(ComandosNucleo, LimitesDaSessaoRespondemOQueABarraDiz) {
     auto r = chamar("limites_da_sessao", nucleo::Json::object());
     EXPECT_EQ(r.tipo, "ok");
-    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":null,"inicioComASessao":null})");
-    g->limites = {"sway", "exec /usr/bin/trelvo"};
+    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":null,"inicioComASessao":null,"reservaDaBorda":null})");
+    g->limites = {"sway", "exec /usr/bin/trelvo", std::nullopt};
     r = chamar("limites_da_sessao", nucleo::Json::object());
-    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":"sway","inicioComASessao":"exec /usr/bin/trelvo"})");
+    EXPECT_EQ(r.valor.dump(),
+              R"({"outrosPaineis":"sway","inicioComASessao":"exec /usr/bin/trelvo","reservaDaBorda":null})");
+    g->limites = {"wayland", std::nullopt, "compositor"};
+    r = chamar("limites_da_sessao", nucleo::Json::object());
+    EXPECT_EQ(r.valor.dump(), R"({"outrosPaineis":"wayland","inicioComASessao":null,"reservaDaBorda":"compositor"})");
 }
 
 // The look for other panels walks the display's windows and may wait for a
@@ -476,7 +503,7 @@ TEST_F(ComandosNucleo, MesclarOpcoesDeWidget) {
 
     // A failed save changes nothing and sends nothing.
     g->reiniciar();
-    g->falha_gravar = "somente leitura";
+    g->falha_gravar = nucleo::erro("somente leitura");
     const auto antes = atual();
     auto r = chamar("salvar_opcoes_widget", nucleo::Json{{"widget", "clima"}, {"mudancas", nucleo::Json{{"novo", 1}}}});
     EXPECT_EQ(r.tipo, "erro");

@@ -30,6 +30,23 @@ void tres_janelas(JanelasAtalhoFalsas& w) {
     w.shell = 99;
 }
 
+// The program log's lines of one origin, once at least `n` are there (or 20 s passed).
+std::vector<nucleo::Json> linhas_do_log(const std::filesystem::path& pasta, const std::string& origem, std::size_t n) {
+    std::vector<nucleo::Json> escritas;
+    (void)::teste::esperar_ate(
+        [&] {
+            escritas.clear();
+            std::ifstream f(pasta / "trelvo.log");
+            for (std::string linha; std::getline(f, linha);) {
+                auto j = nucleo::Json::parse(linha, nullptr, false);
+                if (!j.is_discarded() && j.value("origem", "") == origem) escritas.push_back(j);
+            }
+            return escritas.size() >= n;
+        },
+        std::chrono::seconds(20));
+    return escritas;
+}
+
 }  // namespace
 
 TEST_F(ComandosNucleo, AgirPorAtalhoCenarios) {
@@ -393,22 +410,45 @@ TEST_F(ComandosNucleo, WidgetLogEscreveNoLogForaDaChamadaEEmOrdem) {
         EXPECT_EQ(r.tipo, "ok");
         EXPECT_EQ(r.valor, nullptr);
     }
-    std::vector<nucleo::Json> escritas;
-    const bool todas = ::teste::esperar_ate(
-        [&] {
-            escritas.clear();
-            std::ifstream f(*pasta / "trelvo.log");
-            for (std::string linha; std::getline(f, linha);) {
-                auto j = nucleo::Json::parse(linha, nullptr, false);
-                if (!j.is_discarded() && j.value("origem", "") == "widget:climab") escritas.push_back(j);
-            }
-            return escritas.size() >= kLinhas;
-        },
-        std::chrono::seconds(20));
-    ASSERT_TRUE(todas) << escritas.size() << " lines written";
+    const auto escritas = linhas_do_log(*pasta, "widget:climab", kLinhas);
+    ASSERT_GE(escritas.size(), static_cast<std::size_t>(kLinhas)) << escritas.size() << " lines written";
     EXPECT_EQ(escritas[0]["nivel"], "info");
     EXPECT_EQ(escritas[0]["msg"], "linha\nquebrada");
     for (int i = 1; i < kLinhas; ++i) EXPECT_EQ(escritas[i]["msg"], "linha " + std::to_string(i)) << i;
+}
+
+// A panel's page starts afresh at each opening, so its once-only warning comes
+// again; the log keeps the first. Other levels are written every time.
+TEST_F(ComandosNucleo, WidgetLogEscreveCadaAvisoUmaVez) {
+    auto pasta = nucleo::pasta_de_dados();
+    ASSERT_TRUE(pasta);
+    auto respostas = std::make_shared<nucleo::teste::RespostaGravada>();
+    const struct {
+        const char* janela;
+        const char* nivel;
+        const char* msg;
+    } chamadas[] = {
+        {"painel-1", "aviso", "volume: servidor de som indisponível"},
+        {"painel-2", "aviso", "volume: servidor de som indisponível"},
+        {"painel-3", "aviso", "volume: servidor de som indisponível"},
+        {"painel-3", "aviso", "volume_saidas: servidor de som indisponível"},
+        {"painel-1", "info", "aberto"},
+        {"painel-2", "info", "aberto"},
+        {"painel-2", "erro", "quebrou"},
+        {"painel-3", "erro", "quebrou"},
+    };
+    for (const auto& c : chamadas)
+        nucleo::atender_chamada(
+            d, nucleo::ChamadaDespacho{"widget_log",
+                                       nucleo::Json{{"widget", "somunico"}, {"nivel", c.nivel}, {"msg", c.msg}},
+                                       nucleo::JanelaChamadora{c.janela, 9}, respostas});
+    ASSERT_TRUE(respostas->esperar(std::size(chamadas)));
+    std::vector<std::string> escritas;
+    for (const auto& j : linhas_do_log(*pasta, "widget:somunico", 6))
+        escritas.push_back(j.value("nivel", "") + " " + j.value("msg", ""));
+    EXPECT_EQ(escritas, (std::vector<std::string>{"aviso volume: servidor de som indisponível",
+                                                  "aviso volume_saidas: servidor de som indisponível", "info aberto",
+                                                  "info aberto", "erro quebrou", "erro quebrou"}));
 }
 
 TEST_F(ComandosNucleo, ComandosDoNucleoInstaladosOsOutrosAindaNao) {

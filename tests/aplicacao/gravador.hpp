@@ -21,7 +21,8 @@ public:
     std::deque<std::function<void()>> postados;
 
     // Scripted answers.
-    std::optional<std::string> falha_gravar, falha_bandeja, falha_inicio, falha_agenda;
+    std::optional<nucleo::Erro> falha_gravar;
+    std::optional<std::string> falha_bandeja, falha_inicio, falha_agenda;
     std::optional<double> largura = 1280.0;
     std::optional<bool> transparencia = true;
     std::optional<std::string> painel_aberto;
@@ -86,7 +87,7 @@ public:
     // EfeitosConfig
     nucleo::Status gravar_config(const nucleo::Configuracao& c) override {
         nota("gravar");
-        if (falha_gravar) return nucleo::erro(*falha_gravar);
+        if (falha_gravar) return *falha_gravar;
         gravados.push_back(c);
         return {};
     }
@@ -118,7 +119,8 @@ public:
         gravados.clear();
         avisos.clear();
         postados.clear();
-        falha_gravar = falha_bandeja = falha_inicio = falha_agenda = std::nullopt;
+        falha_gravar = std::nullopt;
+        falha_bandeja = falha_inicio = falha_agenda = std::nullopt;
         largura = 1280.0;
         transparencia = true;
         painel_aberto = std::nullopt;

@@ -19,7 +19,9 @@
 // --limite-memoria gives the web process a memory limit it watches itself
 // every --intervalo-memoria seconds (default 30), --cache navegador switches
 // WebKit to its web-browser cache model (the program uses the document
-// viewer's).
+// viewer's), --paineis barra puts the panels in the bar's web process, never
+// renewed (the program gives them a process of their own); at rest is then
+// after the idle minute that would have renewed them.
 #include <dirent.h>
 #include <malloc.h>
 #include <signal.h>
@@ -729,6 +731,7 @@ struct Opcoes {
     std::optional<unsigned> limite_memoria_mib;
     double intervalo_memoria_s = 30;
     bool cache_de_navegador = false;
+    bool paineis_na_barra = false;
     std::optional<std::vector<std::string>> widgets;  // the bar's, instead of the default ones
 };
 
@@ -919,6 +922,20 @@ private:
             return std::count_if(v.begin(), v.end(),
                                  [](pid_t p) { return nome_de("/proc/" + std::to_string(p)) == "WebKitWebProces"; });
         };
+        if (op_.paineis_na_barra) {
+            // No renewal to wait for: idle as long as the panels would have waited for theirs.
+            std::this_thread::sleep_for(trelvo::barra::kOciosoParaRenovar + 5s);
+            if (!trelvo_esperar(
+                    [&] {
+                        return !paineis->rotulo_atual() && paineis->painel_reserva() && !paineis->reserva_reciclada();
+                    },
+                    60s))
+                return "os painéis não ficaram ociosos";
+            medida("pss_repouso_depois_mib", pss_mib());
+            nota("PSS by process at rest after the soak: " + pss_por_processo());
+            nota("the program's allocator at rest after the soak: " + alocador());
+            return std::nullopt;
+        }
         const auto em_repouso = [&] {
             return paineis->aberturas_no_processo() == 0 && !paineis->reserva_seguinte() &&
                    !paineis->reserva_reciclada() && paineis->painel_reserva() && !paineis->rotulo_atual() &&
@@ -1249,28 +1266,53 @@ private:
     }
 
     // The current panel showing that subject, its window visible and the screen over it holding
-    // content, read back (every window but that one off it); ms from `t0`, none after 15 s.
+    // content, read back (every window but that one off it); ms from `t0`, none after 15 s, with
+    // `visto` saying the last step reached (no panel, another subject, hidden, the other window
+    // still shown, or how much of its region held content).
     std::optional<double> esperar_na_tela(trelvo::barra::ServicoPaineis& p, const std::string& assunto,
-                                          Relogio::time_point t0, const std::string& fora, std::string& rotulo) {
+                                          Relogio::time_point t0, const std::string& fora, std::string& rotulo,
+                                          std::string* visto = nullptr) {
+        std::string ultimo = "nenhum painel atual";
         while (Relogio::now() - t0 < 15s) {
             std::this_thread::sleep_for(2ms);
             auto atual = p.rotulo_atual();
             auto ab = atual ? p.abertura_pendente(*atual) : std::nullopt;
-            if (!ab || ab->widget != assunto) continue;
+            if (!atual) {
+                ultimo = "nenhum painel atual";
+                continue;
+            }
+            if (!ab || ab->widget != assunto) {
+                ultimo = *atual + " mostra " + (ab ? "\"" + ab->widget + "\"" : "nada pedido");
+                continue;
+            }
             auto j = app_.janela(*atual);
             auto v = j ? j->visivel() : trelvo::nucleo::Resultado<bool>(false);
-            if (!v || !*v) continue;
+            if (!v || !*v) {
+                ultimo = *atual + " pedido, janela oculta";
+                continue;
+            }
             if (!fora.empty())
                 if (auto o = app_.janela(fora))
-                    if (auto vo = o->visivel(); vo && *vo) continue;
+                    if (auto vo = o->visivel(); vo && *vo) {
+                        ultimo = *atual + " visível, mas " + fora + " segue na tela";
+                        continue;
+                    }
             auto pos = j->posicao_externa();
             auto tam = j->tamanho_interno();
-            if (!pos || !tam) continue;
-            if (auto c = tela_.conteudo(pos->x, pos->y, tam->largura, tam->altura); c && *c >= 0.02) {
+            if (!pos || !tam) {
+                ultimo = *atual + " visível, sem posição ou tamanho";
+                continue;
+            }
+            auto c = tela_.conteudo(pos->x, pos->y, tam->largura, tam->altura);
+            if (c && *c >= 0.02) {
                 rotulo = *atual;
                 return ms_desde(t0, Relogio::now());
             }
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " visível, conteúdo %.3f da região", c ? *c : -1.0);
+            ultimo = *atual + buf;
         }
+        if (visto) *visto = ultimo;
         return std::nullopt;
     }
 
@@ -1302,8 +1344,9 @@ private:
             auto t = tela_.clicar(bpos->x + faixa->first, bpos->y + faixa->second, 3);
             if (!t) return "sem conexão ao servidor X";
             std::string rotulo_menu;
-            auto m = esperar_na_tela(p, "barra-menu", *t, {}, rotulo_menu);
-            if (!m) return "o menu da faixa não apareceu";
+            std::string visto;
+            auto m = esperar_na_tela(p, "barra-menu", *t, {}, rotulo_menu, &visto);
+            if (!m) return "o menu da faixa não apareceu (" + visto + ")";
             sem_reserva += std::find(reservas.begin(), reservas.end(), rotulo_menu) == reservas.end();
             auto item = ponto_da_sonda(rotulo_menu, kItemGaleria);
             auto j = app_.janela(rotulo_menu);
@@ -1314,8 +1357,8 @@ private:
             t = tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1);
             if (!t) return "sem conexão ao servidor X";
             std::string rotulo;
-            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo);
-            if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s";
+            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto);
+            if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s (" + visto + ")";
             const bool da_reserva = std::find(reservas.begin(), reservas.end(), rotulo) != reservas.end();
             sem_reserva += !da_reserva;
             menu.push_back(*m);
@@ -1467,6 +1510,8 @@ std::optional<Opcoes> ler_opcoes(int argc, char** argv) {
                 if (!w.empty()) o.widgets->push_back(w);
         } else if (k == "--cache" && (std::string(v) == "navegador" || std::string(v) == "documento"))
             o.cache_de_navegador = std::string(v) == "navegador";
+        else if (k == "--paineis" && (std::string(v) == "barra" || std::string(v) == "proprio"))
+            o.paineis_na_barra = std::string(v) == "barra";
         else return std::nullopt;
     }
     if (o.pasta.empty()) return std::nullopt;
@@ -1532,23 +1577,35 @@ int medir_pares(int argc, char** argv) {
     }
     int codigo = 0;
     for (const auto& [nome, comando] : pares) {
-        const auto t0 = Relogio::now();
-        const pid_t p = fork();
-        if (p == 0) {
-            setpgid(0, 0);
-            execl("/bin/sh", "sh", "-c", ("exec " + comando).c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        auto t0 = Relogio::now();
+        pid_t p = -1;
+        bool mapeada = false;
+        // A peer that dies before its window shows is started once more: tint2 quits on an X
+        // error when a window it lists at start (the previous peer's, going away) is gone by
+        // the time it asks about it.
+        for (int tentativa = 0; tentativa < 2 && !mapeada; ++tentativa) {
+            t0 = Relogio::now();
+            p = fork();
+            if (p == 0) {
+                setpgid(0, 0);
+                execl("/bin/sh", "sh", "-c", ("exec " + comando).c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (p < 0) break;
+            setpgid(p, p);
+            bool saiu = false;
+            while (!mapeada && Relogio::now() - t0 < 20s && !saiu) {
+                saiu = waitpid(p, nullptr, WNOHANG) != 0;
+                mapeada = !saiu && janela_do_processo_mapeada(d, p);
+                if (!mapeada && !saiu) std::this_thread::sleep_for(5ms);
+            }
+            if (!saiu) break;
+            nota(nome + " saiu antes de mostrar sua janela");
         }
         if (p < 0) {
             std::printf("falha %s não começou\n", nome.c_str());
             codigo = 1;
             break;
-        }
-        setpgid(p, p);
-        bool mapeada = false;
-        while (!mapeada && Relogio::now() - t0 < 20s && waitpid(p, nullptr, WNOHANG) == 0) {
-            mapeada = janela_do_processo_mapeada(d, p);
-            if (!mapeada) std::this_thread::sleep_for(5ms);
         }
         if (mapeada) {
             medida("par_" + nome + "_partida_ms", ms_desde(t0, Relogio::now()));
@@ -1602,7 +1659,8 @@ int main(int argc, char** argv) {
             "padrao|sempre|nunca] "
             "[--composicao "
             "camadas|software] "
-            "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--widgets A,B,...]\n");
+            "[--limite-memoria MIB] [--intervalo-memoria S] [--cache documento|navegador] [--paineis barra|proprio] "
+            "[--widgets A,B,...]\n");
         return 2;
     }
     std::error_code ec;
@@ -1640,6 +1698,8 @@ int main(int argc, char** argv) {
     og.ao_carregar = [&marcos](const std::string& rotulo, const char* etapa) {
         marcos.marcar(rotulo.empty() ? std::string(etapa) : std::string(etapa) + ":" + rotulo);
     };
+    trelvo::app::OpcoesDoPrograma opcoes_do_programa;
+    opcoes_do_programa.paineis_no_processo_da_barra = op->paineis_na_barra;
     trelvo::app::PecasDaPartida p = trelvo::app::montar_programa(
         [og, &marcos](trelvo::casca::Construcao c) {
             marcos.marcar("construir");
@@ -1647,7 +1707,7 @@ int main(int argc, char** argv) {
             if (trelvo::casca::gtk::iniciar_gtk()) marcos.marcar("gtk");
             return trelvo::casca::gtk::criar_aplicacao(std::move(c), og);
         },
-        [] { return trelvo::contexto::criar_contexto(); });
+        [] { return trelvo::contexto::criar_contexto(); }, std::move(opcoes_do_programa));
     auto gerar = p.gerar_contexto;
     p.gerar_contexto = [gerar, &marcos]() -> trelvo::nucleo::Resultado<trelvo::casca::Contexto> {
         auto c = gerar();

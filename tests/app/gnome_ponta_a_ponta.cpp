@@ -4,7 +4,8 @@
 // native windows of a small Wayland client that says when it is activated
 // show on the strip once each through the bar's Shell extension, with no
 // notice of missing windows; a click on a piece activates its window; a
-// panel opens under its tile, below the bar.
+// panel opens under its tile, below the bar; the Shell names the bar's
+// windows by the product's display name.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <mutex>
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
@@ -21,7 +23,9 @@
 #define TRELVO_CLIENTE_WAYLAND (std::getenv("TRELVO_CLIENTE_WAYLAND"))
 #include "ferramentas/janela_nativa.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/usuario_do_programa.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/produto.hpp"
 #include "plataforma/gnome/janelas_gnome.hpp"
 
 namespace fs = std::filesystem;
@@ -96,6 +100,41 @@ std::string lista_por_outra_conexao() {
     return erro;
 }
 
+// The names the Shell gives the applications of this process's windows, as its top panel shows
+// the focused one's (through org.gnome.Shell.Eval, which com-gnome's test extension opens).
+std::string nomes_no_shell() {
+    GError* e = nullptr;
+    GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    if (!c) {
+        std::string r = std::string("sem barramento: ") + (e ? e->message : "");
+        if (e) g_error_free(e);
+        return r;
+    }
+    const std::string codigo =
+        "const t = imports.gi.Shell.WindowTracker.get_default();"
+        "global.display.list_all_windows().filter((w) => w.get_pid() === " +
+        std::to_string(::getpid()) +
+        ").map((w) => t.get_window_app(w)?.get_name() ?? '?')"
+        ".filter((n, i, todos) => todos.indexOf(n) === i).join(',')";
+    GVariant* r = g_dbus_connection_call_sync(c, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                                              g_variant_new("(s)", codigo.c_str()), G_VARIANT_TYPE("(bs)"),
+                                              G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &e);
+    std::string nomes;
+    if (r) {
+        gboolean ok = FALSE;
+        const gchar* texto = nullptr;
+        g_variant_get(r, "(b&s)", &ok, &texto);
+        const Json valor = Json::parse(texto ? texto : "", nullptr, false);
+        nomes = ok && valor.is_string() ? valor.get<std::string>() : std::string("Eval: ") + (texto ? texto : "");
+        g_variant_unref(r);
+    } else {
+        nomes = std::string("Eval: ") + (e ? e->message : "?");
+    }
+    if (e) g_error_free(e);
+    g_object_unref(c);
+    return nomes;
+}
+
 struct Visto {
     std::mutex m;
     std::condition_variable cv;
@@ -107,11 +146,7 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "rode sob tests/ferramentas/com-gnome";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
     ASSERT_TRUE(TRELVO_CLIENTE_WAYLAND && *TRELVO_CLIENTE_WAYLAND) << "com-gnome copia o cliente Wayland";
-    teste::PastaTemporaria tmp;
-    teste::usar_pastas_do_usuario(*tmp);
-    const fs::path dados = *tmp / "Trelvo";
-    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
-    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+    const teste::UsuarioDoPrograma usuario;
 
     auto visto = std::make_shared<Visto>();
     std::atomic<bool> passou{false};
@@ -159,8 +194,8 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
                 return falhar("a barra não ficou abaixo do painel do GNOME: y=" + std::to_string(y_da_barra()));
 
             // Native windows on the strip, once each, and nothing said missing.
-            teste::JanelaNativa a(*tmp, "trelvo-nativa-a", "Nativa A");
-            teste::JanelaNativa b(*tmp, "trelvo-nativa-b", "Nativa B");
+            teste::JanelaNativa a(usuario.raiz(), "trelvo-nativa-a", "Nativa A");
+            teste::JanelaNativa b(usuario.raiz(), "trelvo-nativa-b", "Nativa B");
             if (!ver([](const Json& v) {
                     return pecas_com(v, "Nativa A") == 1 && pecas_com(v, "Nativa B") == 1 && v.value("falta", -1) == 0;
                 }))
@@ -227,6 +262,10 @@ TEST(PontaAPontaGnome, BarraAoLadoDoPainelDoShellJanelasNativasEPainel) {
                 const auto pos = painel->posicao_externa();
                 return falhar("o painel fora do lugar: y=" + std::to_string(pos.ok() ? pos->y : -1));
             }
+            // The Shell's top panel names the bar's windows (the focused panel among them) by the
+            // product's display name, with no desktop entry installed.
+            if (const auto nomes = nomes_no_shell(); nomes != trelvo::nucleo::kNomeProduto)
+                return falhar("o GNOME chama as janelas da barra de " + nomes);
             passou = true;
             sair();
         });

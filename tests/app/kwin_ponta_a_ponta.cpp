@@ -18,6 +18,7 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/janela_nativa.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/usuario_do_programa.hpp"
 #include "janelas/cliente_x.hpp"
 #include "nucleo/json.hpp"
 
@@ -65,11 +66,7 @@ std::string ativa_no_x11() { return teste::saida_de("xprop -root _NET_ACTIVE_WIN
 
 TEST(PontaAPontaKwin, BarraDocadaJanelasNativasEPainel) {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "rode sob tests/ferramentas/com-kwin";
-    teste::PastaTemporaria tmp;
-    teste::usar_pastas_do_usuario(*tmp);
-    const fs::path dados = *tmp / "Trelvo";
-    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
-    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+    const teste::UsuarioDoPrograma usuario;
 
     auto visto = std::make_shared<Visto>();
     std::atomic<bool> passou{false};
@@ -112,7 +109,7 @@ TEST(PontaAPontaKwin, BarraDocadaJanelasNativasEPainel) {
                 return falhar("a barra sem ladrilhos: " + visto->barra.dump());
 
             // Docked at the top: KWin gives a maximised window the screen less the bar's 54 px.
-            teste::JanelaNativa a(*tmp, "trelvo-nativa-a", "Nativa A", true);
+            teste::JanelaNativa a(usuario.raiz(), "trelvo-nativa-a", "Nativa A", true);
             if (!teste::esperar_ate([&] { return a.disse("tamanho 1920 1026"); }, 30s))
                 return falhar("a borda da barra não foi reservada: " + a.saida());
 
@@ -122,7 +119,7 @@ TEST(PontaAPontaKwin, BarraDocadaJanelasNativasEPainel) {
             const auto id_x = x11.criar("criar x TrelvoTeste trelvo-teste Janela do cliente");
             if (!teste::esperar_ate([&] { return ativa_no_x11().find("0x") != std::string::npos; }, 20s))
                 return falhar("a janela X11 não ficou em frente: " + ativa_no_x11());
-            teste::JanelaNativa b(*tmp, "trelvo-nativa-b", "Nativa B");
+            teste::JanelaNativa b(usuario.raiz(), "trelvo-nativa-b", "Nativa B");
             if (!teste::esperar_ate([&] { return b.ativa(); }, 30s)) return falhar("Nativa B não ficou em frente");
             if (!ver([](const Json& v) {
                     int na = 0, nb = 0, nx = 0;

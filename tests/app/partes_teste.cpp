@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/montagem.hpp"
@@ -42,14 +44,25 @@ TEST(PartesDoPrograma, IniciamDepoisDoQueUsamEParamTodasNaSaida) {
     ::setenv("HOME", (*tmp / "casa").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (*tmp / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (*tmp / "dados").c_str(), 1);
-    EXPECT_TRUE(trelvo::app::partes_em_execucao().empty());
     std::vector<std::string> partes;
     trelvo::app::PecasDaPartida p = programa_na_casca_falsa();
+    EXPECT_TRUE(p.partes_em_execucao().empty());
     teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
-        partes = trelvo::app::partes_em_execucao();
+        partes = p.partes_em_execucao();
         app.sair(0);
     });
+    // How many parts still run after each run event: only the exit stops them.
+    std::vector<std::pair<trelvo::casca::TipoEventoExecucao, std::size_t>> apos_o_evento;
+    p.limpar_ao_sair = [&, limpar = p.limpar_ao_sair](trelvo::casca::Aplicacao& app,
+                                                      const trelvo::casca::EventoExecucao& e) {
+        limpar(app, e);
+        apos_o_evento.emplace_back(e.tipo, p.partes_em_execucao().size());
+    };
     ASSERT_EQ(trelvo::app::partida_normal(p), 0);
+    using Tipo = trelvo::casca::TipoEventoExecucao;
+    const std::vector<std::pair<Tipo, std::size_t>> esperado{
+        {Tipo::pronto, partes.size()}, {Tipo::saida_pedida, partes.size()}, {Tipo::saida, 0}};
+    EXPECT_EQ(apos_o_evento, esperado);
 
     const auto posicao = [&](const std::string& nome) {
         return std::find(partes.begin(), partes.end(), nome) - partes.begin();
@@ -70,6 +83,10 @@ TEST(PartesDoPrograma, IniciamDepoisDoQueUsamEParamTodasNaSaida) {
         {"barra", "lista de janelas", "the window list follows the docked bar"},
         {"barra", "gancho do teclado", "the hook claims the digits while the docked bar shows"},
         {"gancho do teclado", "vidro", "the glass starts last of what the bar runs"},
+        {"vidro", "comandos e tarefas", "the commands and the application's tasks stop before any part they use"},
+        {"aplicação", "comandos e tarefas", "the commands and tasks are joined while the application is linked"},
+        {"comandos e tarefas", "devolução ao sistema",
+         "what the bar took from the system is given back before the exit waits for any command"},
     };
     for (const auto& par : pares) {
         SCOPED_TRACE(std::string(par.primeira) + " < " + par.depois + ": " + par.porque);
@@ -77,6 +94,8 @@ TEST(PartesDoPrograma, IniciamDepoisDoQueUsamEParamTodasNaSaida) {
         ASSERT_LT(posicao(par.depois), static_cast<std::ptrdiff_t>(partes.size()));
         EXPECT_LT(posicao(par.primeira), posicao(par.depois));
     }
+    // The first to stop: nothing slow keeps the taskbar hidden.
+    EXPECT_EQ(partes.back(), "devolução ao sistema");
     // Every part stopped at the exit.
-    EXPECT_EQ(trelvo::app::partes_em_execucao(), std::vector<std::string>{});
+    EXPECT_EQ(p.partes_em_execucao(), std::vector<std::string>{});
 }

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "app/montagem.hpp"
+#include "barra/barra_windows/barra_windows.hpp"
 #include "casca/falsa.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
 #include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
+#include "plataforma/falsos/barra_tarefas_simulada.hpp"
+#include "plataforma/falsos/processos_falsos.hpp"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +76,33 @@ trelvo::app::PecasDaPartida programa_na_casca_falsa(trelvo::app::OpcoesDoProgram
         opcoes);
 }
 
+// A weather server that holds every request for a minute, and the agent the
+// program's services reach it through.
+struct PedidoPreso {
+    std::atomic<int> recebidos{0};
+    trelvo::teste::ServidorHttps servidor{
+        {"api.met.no"}, [this](const trelvo::teste::PedidoRecebido&) {
+            ++recebidos;
+            return trelvo::teste::RespostaTeste{200, {}, "{}", std::chrono::seconds(60)};
+        }};
+    std::unique_ptr<trelvo::nucleo::AgenteHttp> agente = [this] {
+        trelvo::nucleo::ConfigAgenteHttp config = trelvo::nucleo::config_agente_padrao();
+        config.proxy = "";
+        config.teste = trelvo::nucleo::OpcoesTesteHttp{servidor.conectar_a(), servidor.ca_pem()};
+        return trelvo::nucleo::criar_agente_curl(config);
+    }();
+
+    // The bar's page asks for the url; once the server holds the request, the bar quits.
+    std::future<trelvo::casca::RespostaIpc::Valor> pedir_e_sair(trelvo::casca::Aplicacao& app, const std::string& url) {
+        auto resposta = static_cast<trelvo::casca::AplicacaoFalsa&>(app).invocar(
+            "main", "widget_http", trelvo::nucleo::Json{{"widget", "clima"}, {"url", url}, {"validadeSeg", 600}});
+        for (int i = 0; i < 2000 && recebidos.load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        app.sair(0);
+        return resposta;
+    }
+};
+
 }  // namespace
 
 TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
@@ -108,33 +138,17 @@ TEST(SaidaDoPrograma, ComUmPainelAbrindoNenhumaThreadSobrevive) {
 TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
     teste::PastaTemporaria tmp;
     pastas_do_usuario(*tmp);
-    std::atomic<int> recebidos{0};
-    trelvo::teste::ServidorHttps servidor({"api.met.no"}, [&](const trelvo::teste::PedidoRecebido&) {
-        ++recebidos;
-        return trelvo::teste::RespostaTeste{200, {}, "{}", std::chrono::seconds(60)};
-    });
-    trelvo::nucleo::ConfigAgenteHttp config = trelvo::nucleo::config_agente_padrao();
-    config.proxy = "";
-    config.teste = trelvo::nucleo::OpcoesTesteHttp{servidor.conectar_a(), servidor.ca_pem()};
-    const auto agente = trelvo::nucleo::criar_agente_curl(config);
+    PedidoPreso pedido;
     trelvo::app::OpcoesDoPrograma opcoes;
-    opcoes.agente_servicos = agente.get();
+    opcoes.agente_servicos = pedido.agente.get();
     trelvo::app::PecasDaPartida p = programa_na_casca_falsa(opcoes);
 
     std::future<trelvo::casca::RespostaIpc::Valor> resposta;
     teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
-        auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
-        resposta =
-            falsa.invocar("main", "widget_http",
-                          trelvo::nucleo::Json{{"widget", "clima"},
-                                               {"url", "https://api.met.no/weatherapi/locationforecast/2.0/compact"},
-                                               {"validadeSeg", 600}});
-        for (int i = 0; i < 2000 && recebidos.load() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        app.sair(0);
+        resposta = pedido.pedir_e_sair(app, "https://api.met.no/weatherapi/locationforecast/2.0/compact");
     });
     EXPECT_EQ(trelvo::app::partida_normal(p), 0);
-    EXPECT_EQ(recebidos.load(), 1);
+    EXPECT_EQ(pedido.recebidos.load(), 1);
     ASSERT_TRUE(resposta.valid());
     // Answered before the exit returned, with the cut, not the agent's 15 s limit.
     ASSERT_EQ(resposta.wait_for(std::chrono::seconds(0)), std::future_status::ready);
@@ -142,4 +156,54 @@ TEST(SaidaDoPrograma, ComUmPedidoDeWidgetEmCursoOComandoTerminaAntes) {
     EXPECT_NE((v.json.dump() + v.erro).find("o programa está encerrando"), std::string::npos)
         << v.json.dump() << v.erro;
     EXPECT_EQ(threads_do_app(), std::vector<std::string>{});
+}
+
+// The bar hid the taskbar and quits while a widget's request is held by its
+// server: the taskbar is back before the exit cuts that command short and
+// waits for it, so no slow stop keeps it hidden. The log says in which order.
+TEST(SaidaDoPrograma, ABarraDeTarefasVoltaAntesDeEsperarOsComandos) {
+    teste::PastaTemporaria tmp;
+    pastas_do_usuario(*tmp);
+    teste::escrever_arquivo(*tmp / "Trelvo" / "config.json",
+                            R"({"barraWindows": "oculta", "consentimentoRespondido": true})");
+    using trelvo::plataforma::BarraTarefasSimulada;
+    const fs::path arquivo = *tmp / "barra.json";
+    BarraTarefasSimulada::criar(arquivo, 2, true, 0);
+    // Left alive with the instance they serve: the process's taskbar outlives a test.
+    trelvo::barra::OpcoesBarraWindows ob;
+    ob.barra = new BarraTarefasSimulada(arquivo);
+    ob.processos = new trelvo::plataforma::ProcessosFalsos();  // no guardian is started
+    trelvo::barra::instalar_barra_windows(std::make_unique<trelvo::barra::BarraWindows>(ob));
+
+    PedidoPreso pedido;
+    trelvo::app::OpcoesDoPrograma opcoes;
+    opcoes.agente_servicos = pedido.agente.get();
+    trelvo::app::PecasDaPartida p = programa_na_casca_falsa(opcoes);
+
+    bool oculta_na_partida = false;
+    std::future<trelvo::casca::RespostaIpc::Valor> resposta;
+    teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
+        oculta_na_partida = !BarraTarefasSimulada::ler(arquivo).visivel;
+        // A place of its own: after a failed read the process waits before asking for that place again.
+        resposta =
+            pedido.pedir_e_sair(app, "https://api.met.no/weatherapi/locationforecast/2.0/compact?lat=60.1&lon=11.2");
+    });
+    EXPECT_EQ(trelvo::app::partida_normal(p), 0);
+    trelvo::barra::instalar_barra_windows(std::make_unique<trelvo::barra::BarraWindows>());
+    EXPECT_TRUE(oculta_na_partida);
+    EXPECT_EQ(pedido.recebidos.load(), 1);
+    ASSERT_TRUE(resposta.valid());
+    EXPECT_EQ(resposta.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_TRUE(BarraTarefasSimulada::ler(arquivo).visivel);
+    const auto linhas = teste::linhas(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log"));
+    const auto linha_com = [&](const std::string& texto) {
+        return std::find_if(linhas.begin(), linhas.end(),
+                            [&](const std::string& l) { return l.find(texto) != std::string::npos; }) -
+               linhas.begin();
+    };
+    const auto devolvida = linha_com("restaurar outros painéis da tela");
+    const auto cortado = linha_com("o programa está encerrando");
+    ASSERT_LT(devolvida, static_cast<std::ptrdiff_t>(linhas.size()));
+    ASSERT_LT(cortado, static_cast<std::ptrdiff_t>(linhas.size()));
+    EXPECT_LT(devolvida, cortado);
 }

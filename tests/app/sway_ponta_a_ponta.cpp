@@ -31,6 +31,7 @@
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/programa_em_processo.hpp"
+#include "ferramentas/usuario_do_programa.hpp"
 #include "janelas/cliente_x.hpp"
 #include "nucleo/json.hpp"
 #include "plataforma/x11/docas_x11.hpp"
@@ -185,7 +186,7 @@ struct Visto {
     std::mutex m;
     std::condition_variable cv;
     Json barra = Json::object();
-    Json presente;  // barra_windows_presente's answer
+    Json presente;  // the answers to commands the run asks the page for
     std::vector<trelvo::nucleo::Json> cartoes;
     // When the last card that says a panel closed arrived: the bar ignores a
     // click on the same tile for a moment after its panel closed.
@@ -232,11 +233,8 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
         },
         nullptr);
     Ponteiro ponteiro;
-    teste::PastaTemporaria tmp;
-    teste::usar_pastas_do_usuario(*tmp);
-    const fs::path dados = *tmp / "Trelvo";
-    teste::LogSeFalhar log(dados / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
-    teste::escrever_arquivo(dados / "config.json", R"({"consentimentoRespondido": true, "boasVindasConcluida": true})");
+    const teste::UsuarioDoPrograma usuario;
+    const fs::path& dados = usuario.dados();
 
     // What stands in the taskbar's place, as the program's start sets it.
     trelvo::plataforma::definir_fabrica_barra_tarefas(trelvo::plataforma::x11::outros_paineis_da_sessao);
@@ -315,6 +313,23 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                     },
                     20s))
                 return falhar("Pe B não ficou em frente");
+            // A native window's process comes from sway's tree: "End task" is offered for it.
+            if (auto j = app.janela("main"))
+                j->avaliar_script(
+                    "window.__TRELVO__.invocar('estado_barra').then((e) => "
+                    "window.__TRELVO__.emitir('teste-presente', { estado: e }));");
+            {
+                std::unique_lock lk(visto->m);
+                const auto exe_de = [&](const std::string& titulo) {
+                    for (const auto& j : visto->presente.value("estado", Json::object()).value("janelas", Json()))
+                        if (j.value("titulo", "") == titulo) return j.value("exe", "");
+                    return std::string();
+                };
+                if (!visto->cv.wait_for(lk, 20s, [&] { return visto->presente.is_object(); }) ||
+                    !exe_de("Pe A").ends_with("/foot") || !exe_de("Pe B").ends_with("/foot"))
+                    return falhar("o processo das janelas nativas: " + visto->presente.dump());
+                visto->presente = Json();
+            }
 
             // A click on a native window's piece activates it.
             if (auto j = app.janela("main"))
@@ -544,12 +559,38 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 }
                 return "Escape não fechou o painel";
             };
+            // The band along the bar's inner edge, beside the other dock, before a panel opens:
+            // below the tiles' texts, which change as they live.
+            constexpr int kFaixa = 8;
+            const auto faixa_antes = pixels(0, kDoca + 54 - kFaixa - 2, 1920, kFaixa);
             const auto primeiro = abrir_painel("na primeira vez");
             if (!primeiro) return;
-            // Placed from where the bar is, not from the monitor's edge: the bar's tiles beside the
-            // tile, along the bar's inner edge, still take the pointer.
+            // Placed from where the bar is, not from the monitor's edge: the bar's band above the
+            // panel shows as it did (the tile itself aside, which marks its open panel), and the
+            // bar's tiles beside the tile, along that edge, still take the pointer.
             {
                 const auto pos = primeiro->posicao_externa();
+                const auto tam = primeiro->tamanho_interno();
+                const auto faixa = pixels(0, kDoca + 54 - kFaixa - 2, 1920, kFaixa);
+                if (!pos.ok() || !tam.ok() || faixa.size() != faixa_antes.size() || faixa.empty())
+                    return falhar("a faixa da barra ilegível");
+                const int l0 = ladrilho.value("x", 0), l1 = l0 + ladrilho.value("largura", 0);
+                int cobertos = 0;
+                for (int y = 0; y < kFaixa; ++y)
+                    for (int x = std::max(0, pos->x); x < std::min(1920, pos->x + tam->largura); ++x) {
+                        if (x >= l0 && x < l1) continue;
+                        const auto i = static_cast<std::size_t>((y * 1920 + x) * 3);
+                        // The bar's own shade may change a little as a panel opens; a panel's
+                        // drawing over it (header, icons, text) differs far more.
+                        for (int c = 0; c < 3; ++c)
+                            if (std::abs(faixa[i + c] - faixa_antes[i + c]) > 40) {
+                                ++cobertos;
+                                break;
+                            }
+                    }
+                if (cobertos > 0)
+                    return falhar("o painel cobre a barra ao lado da outra doca: " + std::to_string(cobertos) +
+                                  " pixels da sua borda mudaram");
                 if (!pos.ok() || !ponteiro.mover(pos->x + 4, kDoca + 54 - 6)) return falhar("o ponteiro falhou");
                 if (!ver([](const Json& b) { return b.value("sobre", false); }))
                     return falhar("o painel cobre a barra ao lado da outra doca");
@@ -685,6 +726,10 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                     "{ config: { ...c, barraWindows: 'oculta' } }));");
             if (!teste::esperar_ate([] { return modo_da_barra_do_sway() == "invisible"; }, 20s))
                 return falhar("a barra do sway ficou " + modo_da_barra_do_sway() + " no modo oculta");
+            // Shown again from outside, sway's bar is hidden again on sway's own notice.
+            if (std::system("swaymsg -q bar barra-do-sway mode dock") != 0) return falhar("swaymsg bar mode falhou");
+            if (!teste::esperar_ate([] { return modo_da_barra_do_sway() == "invisible"; }, 20s))
+                return falhar("a barra do sway mostrada por fora ficou " + modo_da_barra_do_sway());
             // A thread priority is a Windows matter: nothing is asked for, nor logged, here.
             if (teste::ler_arquivo(dados / "trelvo.log").find("gancho prioridade") != std::string::npos)
                 return falhar("o log fala da prioridade de uma thread do Windows");

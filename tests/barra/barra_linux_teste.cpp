@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "barra/barra_linux.hpp"
+#include "barra/vigia.hpp"
 #include "casca/falsa.hpp"
 #include "plataforma/falsos/appbar_simulada.hpp"
 #include "plataforma/falsos/area_de_trabalho_falsa.hpp"
@@ -102,11 +103,10 @@ TEST(BarraNaCasca, TelaCheiaEInstaladorChegamAAplicacao) {
     auto& ctx = b.barra->contexto();
     b.janela->limpar_operacoes();
 
-    plataforma::EventoDaAreaDeTrabalho aviso(plataforma::EventoDaAreaDeTrabalho::Tipo::mensagem);
-    aviso.id = b.estado.mensagem_appbar.load();
-    aviso.wparam = kAbnFullScreenApp;
-    aviso.lparam = 1;
-    tratar_evento_da_area_de_trabalho(ctx, id, aviso);
+    // The watcher's confirmed reading, run by the main thread as the watcher posts it.
+    ASSERT_NE(ctx.area, nullptr);
+    b.estado.tela_cheia_do_vigia = true;
+    atualizar_tela_cheia(b.estado, *ctx.ambiente, *ctx.area, ctx.ganchos.emitir, id);
     b.app->processar_fila();
     EXPECT_EQ(b.janela->operacoes(), std::vector<std::string>{"esconder"});
     const auto ev = b.eventos();

@@ -78,6 +78,49 @@ TEST(Posicionamento, TabelaCompletaContraOShellSimulado) {
                             }
 }
 
+// Where the window manager keeps the bar (weston frames it 32 px in from the monitor's left and
+// ignores every place asked for), the bar stays there, as wide as the monitor less that gap on both
+// sides; the pill, the strip and a place off the monitor follow from it.
+TEST(Posicionamento, NoLugarImpostoCabeNoMonitor) {
+    struct Caso {
+        const char* nome;
+        plataforma::Ponto lugar;
+        bool base;
+        int pilula;
+        bool recolhida;
+        plataforma::Caixa barra, janela;
+    };
+    const Caso casos[] = {
+        {"topo", {32, 617}, false, 0, false, {32, 617, 1216, 54}, {32, 617, 1216, 54}},
+        {"base", {32, 40}, true, 0, false, {32, 40, 1216, 54}, {32, 40, 1216, 54}},
+        {"pílula", {32, 617}, false, 400, false, {32, 617, 1216, 54}, {440, 620, 400, 48}},
+        {"faixa no topo", {32, 300}, false, 0, true, {32, 300, 1216, 54}, {32, 300, 1216, 2}},
+        {"faixa na base", {32, 300}, true, 0, true, {32, 300, 1216, 54}, {32, 352, 1216, 2}},
+        {"além do meio: até a borda direita", {700, 100}, false, 0, false, {700, 100, 580, 54}, {700, 100, 580, 54}},
+        {"fora do monitor: a borda", {1500, 10}, false, 0, false, {0, 0, 1280, 54}, {0, 0, 1280, 54}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Banca b;
+        b.definir_tela({0, 0, 1280, 720});
+        b.estado.largura_pilula = c.pilula;
+        b.estado.recolhida = c.recolhida;
+        if (c.recolhida) b.estado.modo_esconder = nucleo::ModoEsconder::Sempre;
+        b.estado.lugar_imposto.gravar({c.lugar.x, c.lugar.y, 1, 1});
+        b.registrar(c.base);
+        EXPECT_EQ(b.estado.retangulo_da_barra.ler(), c.barra);
+        EXPECT_EQ(b.estado.retangulo_da_janela.ler(), c.janela);
+    }
+    // Another edge is asked of the window manager afresh.
+    Banca b;
+    b.definir_tela({0, 0, 1280, 720});
+    b.estado.lugar_imposto.gravar({32, 617, 1, 1});
+    b.registrar(false);
+    aplicar_posicao_da_barra(b.estado, b.ambiente, true);
+    EXPECT_EQ(b.estado.lugar_imposto.ler().largura, 0);
+    EXPECT_EQ(b.estado.retangulo_da_janela.ler().largura, 1280);
+}
+
 TEST(Posicionamento, DpiDesconhecidoOuBaixoContaComo96) {
     for (int dpi : {0, -5, 72, 96}) {
         SCOPED_TRACE(dpi);
@@ -111,8 +154,8 @@ TEST(Posicionamento, MonitorPrimarioForaDaOrigem) {
 
 TEST(Posicionamento, OShellEmpurraParaForaDeOutraBarra) {
     Banca b;
-    b.shell.nova({99, 0xC100, 0, {}});
-    plataforma::RegistroAppbar outra{99, 0, plataforma::kBordaTopo, {0, 0, 1920, 30}};
+    b.shell.nova({99, 0, {}});
+    plataforma::RegistroAppbar outra{99, plataforma::kBordaTopo, {0, 0, 1920, 30}};
     b.shell.definir_posicao(outra);
     b.registrar(false);
     EXPECT_EQ(b.shell.reserva(Banca::kBarra), (plataforma::Retangulo{0, 30, 1920, 84}));
@@ -121,7 +164,7 @@ TEST(Posicionamento, OShellEmpurraParaForaDeOutraBarra) {
     // The other bar hears that the space changed.
     ASSERT_FALSE(b.shell.avisos.empty());
     EXPECT_EQ(b.shell.avisos.back().janela, 99u);
-    EXPECT_EQ(b.shell.avisos.back().wparam, 1u);
+    EXPECT_EQ(b.shell.avisos.back().tipo, plataforma::AppbarSimulada::Aviso::Tipo::reservas_mudaram);
 }
 
 TEST(Posicionamento, RegistroNaOrdemEPrimeiraColocacaoMostra) {
@@ -131,13 +174,10 @@ TEST(Posicionamento, RegistroNaOrdemEPrimeiraColocacaoMostra) {
     EXPECT_EQ(b.estado.janela_da_barra.load(), Banca::kBarra);
     const auto& m = b.janela.mensagens;
     EXPECT_EQ(b.estado.mensagem_instalador.load(), m.at("Trelvo.fechar-para-instalador"));
-    EXPECT_EQ(b.estado.mensagem_appbar.load(), m.at("trelvo.appbar"));
-    EXPECT_EQ(b.estado.mensagem_shellhook.load(), m.at("SHELLHOOK"));
-    EXPECT_EQ(b.estado.mensagem_taskbar_created.load(), m.at("TaskbarCreated"));
     const std::vector<std::string> janela{"marcar barra 7", "gancho 7", "mostrar 7", "mover 7 (0,978,1920,54)"};
     EXPECT_EQ(b.janela.chamadas, janela);
     ASSERT_EQ(b.shell.chamadas.size(), 3u);
-    EXPECT_EQ(b.shell.chamadas[0], "nova janela=7 mensagem=" + std::to_string(m.at("trelvo.appbar")));
+    EXPECT_EQ(b.shell.chamadas[0], "nova janela=7");
     EXPECT_EQ(b.shell.chamadas[1], "consultar janela=7 borda=base (0,1026,1920,1080) -> (0,978,1920,1032)");
     EXPECT_EQ(b.shell.chamadas[2], "definir janela=7 borda=base (0,978,1920,1032) -> (0,978,1920,1032)");
 }

@@ -11,14 +11,14 @@ namespace {
 using teste::Banca;
 
 // The bar registered, with every outside hook writing to one trace.
-struct BancaMensagens : Banca {
+struct BancaEventos : Banca {
     plataforma::AreaDeTrabalhoFalsa area;
     ContextoProcedimento ctx;
     std::vector<std::string> rastro;
     GanchosDaBarra::Saida saida = GanchosDaBarra::Saida::pedida;
     bool vidro = true;
 
-    BancaMensagens() {
+    BancaEventos() {
         ctx.estado = &estado;
         ctx.ambiente = &ambiente;
         ctx.area = &area;
@@ -28,7 +28,6 @@ struct BancaMensagens : Banca {
             return saida;
         };
         g.sair_ja = [this](int c) { rastro.push_back("sair já " + std::to_string(c)); };
-        g.reaplicar_barra_windows = [this] { rastro.push_back("reaplicar barra do windows"); };
         g.restaurar_barra_windows = [this] { rastro.push_back("restaurar barra do windows"); };
         g.desligar_oculta = [this] { rastro.push_back("desligar oculta"); };
         g.anotar_atencao = [this](nucleo::IdJanela j, bool a) {
@@ -45,111 +44,43 @@ struct BancaMensagens : Banca {
         janela.chamadas.clear();
     }
 
-    std::int64_t enviar(MensagemBarra m) {
+    void enviar(const EventoDaBarra& e) {
         // Shell calls join the trace by their first word.
         const auto antes = shell.chamadas.size();
-        auto r = procedimento_da_barra(ctx, kBarra, m, [this] {
-            rastro.push_back("padrão");
-            return std::int64_t{77};
-        });
+        tratar_evento_da_barra(ctx, kBarra, e);
         for (auto i = antes; i < shell.chamadas.size(); ++i)
             rastro.push_back("shell " + shell.chamadas[i].substr(0, shell.chamadas[i].find(' ')));
-        return r;
     }
 };
 
-TEST(Mensagens, TabelaDeDespacho) {
-    enum Id { instalador, appbar, taskbar, shellhook, outro };
+EventoDaBarra evento(EventoDaBarra::Tipo t, nucleo::IdJanela janela = 0, plataforma::Caixa caixa = {}) {
+    EventoDaBarra e(t);
+    e.janela = janela;
+    e.caixa = caixa;
+    return e;
+}
+
+TEST(EventosDaBarra, TabelaDeDespacho) {
+    using T = EventoDaBarra::Tipo;
     struct Caso {
         const char* nome;
-        Id tipo;
-        std::uint32_t id;  // for outro
-        std::uint64_t wparam;
-        std::int64_t lparam;
-        std::optional<std::string> texto;
-        std::int64_t resposta;
+        EventoDaBarra evento;
         std::vector<std::string> rastro;
     };
     const std::vector<Caso> casos = {
-        {"mensagem zero", outro, 0, 0, 0, {}, 77, {"padrão"}},
-        {"instalador", instalador, 0, 0, 0, {}, 0, {"pedir saída"}},
-        {"appbar estado", appbar, 0, kAbnStateChange, 0, {}, 0, {}},
-        {"appbar arranjo", appbar, 0, kAbnWindowArrange, 0, {}, 0, {}},
-        {"appbar posição", appbar, 0, kAbnPosChanged, 0, {}, 0, {"shell consultar", "shell definir"}},
-        {"appbar tela cheia",
-         appbar,
-         0,
-         kAbnFullScreenApp,
-         1,
-         {},
-         0,
-         {"tela-cheia=true", "shell consultar", "shell definir"}},
-        {"explorer reiniciou",
-         taskbar,
-         0,
-         0,
-         0,
-         {},
-         77,
-         {"shell nova", "shell consultar", "shell definir", "reaplicar barra do windows", "padrão"}},
-        {"shell ativou", shellhook, 0, kHshellWindowActivated, 55, {}, 0, {"atenção 55 ativada"}},
-        {"shell ativou à força", shellhook, 0, kHshellRudeAppActivated, 56, {}, 0, {"atenção 56 ativada"}},
-        {"shell piscou", shellhook, 0, kHshellFlash, 57, {}, 0, {"atenção 57 piscando"}},
-        {"shell outro", shellhook, 0, 1, 58, {}, 0, {}},
-        {"ativar", outro, kWmActivate, 1, 0, {}, 77, {"shell ativar", "padrão"}},
-        {"cores", outro, kWmSysColorChange, 0, 0, {}, 77, {"acordar vidro", "padrão"}},
-        {"tema", outro, kWmThemeChanged, 0, 0, {}, 77, {"acordar vidro", "padrão"}},
-        {"fim de sessão", outro, kWmEndSession, 1, 0, {}, 77, {"restaurar barra do windows", "padrão"}},
-        {"fim de sessão cancelado", outro, kWmEndSession, 0, 0, {}, 77, {"padrão"}},
-        {"papel de parede", outro, kWmSettingChange, kSpiSetDeskWallpaper, 0, {}, 77, {"acordar vidro", "padrão"}},
-        {"cores imersivas", outro, kWmSettingChange, 0, 0, "ImmersiveColorSet", 77, {"acordar vidro", "padrão"}},
-        {"cores imersivas minúsculas", outro, kWmSettingChange, 0, 0, "immersivecolorset", 77, {"padrão"}},
-        {"área de trabalho", outro, kWmSettingChange, 0, 0, "Control Panel\\Desktop", 77, {"acordar vidro", "padrão"}},
-        {"ajuste sem texto", outro, kWmSettingChange, 0, 0, {}, 77, {"padrão"}},
-        {"posição mudou", outro, kWmWindowPosChanged, 0, 0, {}, 77, {"remapear 7", "padrão", "shell janela"}},
-        {"tela mudou",
-         outro,
-         kWmDisplayChange,
-         0,
-         0,
-         {},
-         77,
-         {"padrão", "acordar vidro", "shell consultar", "shell definir"}},
-        {"dpi mudou",
-         outro,
-         kWmDpiChanged,
-         0,
-         0,
-         {},
-         77,
-         {"padrão", "acordar vidro", "shell consultar", "shell definir"}},
-        {"qualquer outra", outro, 0x0201, 0, 0, {}, 77, {"padrão"}},
+        {"instalador", evento(T::fechar_para_instalador), {"pedir saída"}},
+        {"reservas mudaram", evento(T::reservas_mudaram), {"shell consultar", "shell definir"}},
+        {"janela ativada", evento(T::janela_ativada, 55), {"atenção 55 ativada"}},
+        {"janela pede atenção", evento(T::janela_pede_atencao, 57), {"atenção 57 piscando"}},
+        {"fim de sessão", evento(T::fim_de_sessao), {"restaurar barra do windows"}},
+        {"janela moveu para o lugar", evento(T::janela_moveu, 0, {0, 978, 1920, 54}), {"remapear 7", "shell janela"}},
+        {"tela mudou", evento(T::tela_mudou), {"acordar vidro", "shell consultar", "shell definir"}},
+        {"escala mudou", evento(T::escala_mudou), {"acordar vidro", "shell consultar", "shell definir"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        BancaMensagens b;
-        MensagemBarra m;
-        switch (c.tipo) {
-            case instalador:
-                m.id = b.estado.mensagem_instalador.load();
-                break;
-            case appbar:
-                m.id = b.estado.mensagem_appbar.load();
-                break;
-            case taskbar:
-                m.id = b.estado.mensagem_taskbar_created.load();
-                break;
-            case shellhook:
-                m.id = b.estado.mensagem_shellhook.load();
-                break;
-            case outro:
-                m.id = c.id;
-                break;
-        }
-        m.wparam = c.wparam;
-        m.lparam = c.lparam;
-        m.texto = c.texto;
-        EXPECT_EQ(b.enviar(m), c.resposta);
+        BancaEventos b;
+        b.enviar(c.evento);
         // The shell's calls are appended after the hooks; compare as sets of
         // the two orders that matter: hooks in order, shell calls in order.
         std::vector<std::string> rastro = b.rastro;
@@ -165,15 +96,14 @@ TEST(Mensagens, TabelaDeDespacho) {
     }
 }
 
-TEST(Mensagens, VidroDesligadoNaoAcorda) {
-    BancaMensagens b;
+TEST(EventosDaBarra, VidroDesligadoNaoAcorda) {
+    BancaEventos b;
     b.vidro = false;
-    for (auto id : {kWmSysColorChange, kWmThemeChanged, kWmDisplayChange}) b.enviar({id, 0, 0, {}, nullptr});
-    b.enviar({kWmSettingChange, kSpiSetDeskWallpaper, 0, {}, nullptr});
+    for (auto t : {EventoDaBarra::Tipo::tela_mudou, EventoDaBarra::Tipo::escala_mudou}) b.enviar(t);
     for (const auto& s : b.rastro) EXPECT_NE(s, "acordar vidro");
 }
 
-TEST(Mensagens, InstaladorSemEntregaEncerraOProcesso) {
+TEST(EventosDaBarra, InstaladorSemEntregaEncerraOProcesso) {
     struct Caso {
         GanchosDaBarra::Saida saida;
         std::vector<std::string> rastro;
@@ -184,81 +114,30 @@ TEST(Mensagens, InstaladorSemEntregaEncerraOProcesso) {
         {GanchosDaBarra::Saida::falhou, {"pedir saída", "sair já 0"}},
     };
     for (const auto& c : casos) {
-        BancaMensagens b;
+        BancaEventos b;
         b.saida = c.saida;
-        EXPECT_EQ(b.enviar({b.estado.mensagem_instalador.load(), 0, 0, {}, nullptr}), 0);
+        b.enviar(EventoDaBarra::Tipo::fechar_para_instalador);
         EXPECT_EQ(b.rastro, c.rastro);
     }
 }
 
-TEST(Mensagens, RegraDeFixarPosicao) {
+TEST(EventosDaBarra, RegraDeFixarPosicao) {
     struct Caso {
         const char* nome;
-        plataforma::Caixa colocada;
-        PosicaoJanela pedido, resultado;
+        plataforma::Caixa colocada, pedido, resultado;
     };
     const Caso casos[] = {
-        {"mover e redimensionar", {0, 978, 1920, 54}, {10, 20, 300, 400, 0}, {0, 978, 1920, 54, 0}},
-        {"só mover", {0, 978, 1920, 54}, {10, 20, 300, 400, kSwpNoSize}, {0, 978, 300, 400, kSwpNoSize}},
-        {"só redimensionar", {0, 978, 1920, 54}, {10, 20, 300, 400, kSwpNoMove}, {10, 20, 1920, 54, kSwpNoMove}},
-        {"nem um nem outro",
-         {0, 978, 1920, 54},
-         {10, 20, 300, 400, kSwpNoMove | kSwpNoSize},
-         {10, 20, 300, 400, kSwpNoMove | kSwpNoSize}},
-        {"antes da primeira colocação", {0, 0, 0, 0}, {10, 20, 300, 400, 0}, {10, 20, 300, 400, 0}},
+        {"mover e redimensionar", {0, 978, 1920, 54}, {10, 20, 300, 400}, {0, 978, 1920, 54}},
+        {"antes da primeira colocação", {0, 0, 0, 0}, {10, 20, 300, 400}, {10, 20, 300, 400}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        BancaMensagens b;
-        b.estado.retangulo_da_janela.gravar(c.colocada);
-        PosicaoJanela p = c.pedido;
-        b.enviar({kWmWindowPosChanging, 0, 0, {}, &p});
-        EXPECT_EQ(p, c.resultado);
+        EXPECT_EQ(posicao_fixada(c.pedido, c.colocada), c.resultado);
     }
 }
 
-TEST(Mensagens, ExplorerReiniciadoRegistraDeNovoEDesfazTelaCheiaDoShell) {
-    BancaMensagens b;
-    b.area.adicionar(teste::janela_de_app(40, 500, "jogo", {100, 100, 500, 500}));
-    b.area.frente = 40;
-    b.enviar({b.estado.mensagem_appbar.load(), kAbnFullScreenApp, 1, {}, nullptr});
-    ASSERT_TRUE(b.estado.tela_cheia.load());
-    ASSERT_FALSE(b.estado.barra_visivel.load());
-
-    // The shell restarts during the game and never sends the "off" notice.
-    b.shell.reiniciar_explorer();
-    ASSERT_EQ(b.shell.avisos.size(), 1u);
-    EXPECT_TRUE(b.shell.avisos[0].taskbar_criada);
-    EXPECT_FALSE(b.shell.registrada(Banca::kBarra));
-    b.enviar({b.estado.mensagem_taskbar_created.load(), 0, 0, {}, nullptr});
-    EXPECT_TRUE(b.shell.registrada(Banca::kBarra));
-    EXPECT_FALSE(b.estado.tela_cheia_do_shell.load());
-    EXPECT_FALSE(b.estado.tela_cheia.load());
-    EXPECT_TRUE(b.estado.barra_visivel.load());
-    EXPECT_EQ(b.shell.reserva(Banca::kBarra), (plataforma::Retangulo{0, 978, 1920, 1032}));
-    EXPECT_EQ(b.janela.chamadas.back(), "mover 7 (0,978,1920,54)");
-}
-
-TEST(Mensagens, NotificacoesDoShellSimuladoChegamAoProcedimento) {
-    BancaMensagens b;
-    b.area.adicionar(teste::janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
-    b.area.frente = 40;
-    b.shell.anunciar_tela_cheia(true);
-    for (const auto& a : b.shell.avisos) b.enviar({a.mensagem, a.wparam, a.lparam, {}, nullptr});
-    EXPECT_TRUE(b.estado.tela_cheia.load());
-    b.shell.avisos.clear();
-    b.shell.anunciar_tela_cheia(false);
-    for (const auto& a : b.shell.avisos) b.enviar({a.mensagem, a.wparam, a.lparam, {}, nullptr});
-    EXPECT_FALSE(b.estado.tela_cheia.load());
-    const std::vector<std::string> eventos{"tela-cheia=true", "tela-cheia=false"};
-    std::vector<std::string> vistos;
-    for (const auto& s : b.rastro)
-        if (s.rfind("tela-cheia", 0) == 0) vistos.push_back(s);
-    EXPECT_EQ(vistos, eventos);
-}
-
 TEST(Limpeza, RemoveUmaVezMesmoComCorrida) {
-    BancaMensagens b;
+    BancaEventos b;
     EXPECT_TRUE(limpar_barra(b.estado, b.shell, b.ctx.ganchos));
     EXPECT_FALSE(limpar_barra(b.estado, b.shell, b.ctx.ganchos));
     int remocoes = 0;
@@ -276,7 +155,7 @@ TEST(Limpeza, RemoveUmaVezMesmoComCorrida) {
 namespace trelvo::barra {
 namespace {
 
-TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
+TEST(Eventos, DaAreaDeTrabalhoParaOsDaBarra) {
     using T = plataforma::EventoDaAreaDeTrabalho::Tipo;
     struct Caso {
         const char* nome;
@@ -306,7 +185,7 @@ TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        BancaMensagens b;
+        BancaEventos b;
         tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, c.evento);
         std::vector<std::string> rastro = b.rastro;
         for (const auto& s : b.janela.chamadas)
@@ -315,23 +194,35 @@ TEST(Eventos, DaAreaDeTrabalhoParaMensagens) {
         EXPECT_EQ(rastro, c.rastro);
     }
     // A window manager that keeps moving the bar elsewhere wins after a few
-    // tries; once the bar is back in place, pinning starts afresh.
+    // tries: the bar stays where it was put, fitted to the monitor from there
+    // (never past its end), and is pinned there; a later move counts afresh.
     {
-        BancaMensagens b;
-        auto longe = ev(T::janela_moveu, 0, {5, 5, 300, 30});
-        for (int i = 0; i < 6; ++i) tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, longe);
+        BancaEventos b;
         auto movimentos = [&] {
-            return std::count_if(b.janela.chamadas.begin(), b.janela.chamadas.end(),
-                                 [](const std::string& s) { return s.rfind("mover", 0) == 0; });
+            std::vector<std::string> m;
+            for (const auto& s : b.janela.chamadas)
+                if (s.rfind("mover", 0) == 0) m.push_back(s);
+            return m;
         };
-        EXPECT_EQ(movimentos(), kMaxFixacoesSemEfeito);
-        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, ev(T::janela_moveu, 0, {0, 978, 1920, 54}));
+        auto longe = ev(T::janela_moveu, 0, {5, 5, 1920, 54});
+        for (int i = 0; i < kMaxFixacoesSemEfeito; ++i) tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, longe);
+        EXPECT_EQ(movimentos(), std::vector<std::string>(kMaxFixacoesSemEfeito, "mover 7 (0,978,1920,54)"));
         tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, longe);
-        EXPECT_EQ(movimentos(), kMaxFixacoesSemEfeito + 1);
+        ASSERT_EQ(movimentos().size(), static_cast<std::size_t>(kMaxFixacoesSemEfeito + 1));
+        EXPECT_EQ(movimentos().back(), "mover 7 (5,5,1910,54)");
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, ev(T::janela_moveu, 0, {5, 5, 1910, 54}));
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, ev(T::janela_moveu, 0, {40, 300, 1910, 54}));
+        EXPECT_EQ(movimentos().size(), static_cast<std::size_t>(kMaxFixacoesSemEfeito + 2));
+        EXPECT_EQ(movimentos().back(), "mover 7 (5,5,1910,54)");
     }
-    // A registered message goes through as it came.
-    BancaMensagens b;
+    // Of the registered messages only the installer's is the bar's.
+    BancaEventos b;
     plataforma::EventoDaAreaDeTrabalho e(T::mensagem);
+    for (const std::uint32_t outra : {0u, b.janela.registrar_mensagem("outra")}) {
+        e.id = outra;
+        tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, e);
+    }
+    EXPECT_TRUE(b.rastro.empty());
     e.id = b.estado.mensagem_instalador.load();
     tratar_evento_da_area_de_trabalho(b.ctx, Banca::kBarra, e);
     EXPECT_EQ(b.rastro, std::vector<std::string>{"pedir saída"});

@@ -31,22 +31,10 @@ struct BancaVigia : Banca {
         registrar(false);
         area.processos[500] = "/usr/bin/jogo";
     }
-    void notificar_shell(bool ligado) {
-        ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
-        ctx.ganchos.emitir = emitir;
-        procedimento_da_barra(ctx, kBarra,
-                              {estado.mensagem_appbar.load(), kAbnFullScreenApp, ligado ? 1 : 0, {}, nullptr}, nullptr);
-    }
-    void explorer_reiniciou() {
-        ContextoProcedimento ctx{&estado, &ambiente, &area, {}};
-        ctx.ganchos.emitir = emitir;
-        shell.reiniciar_explorer();
-        procedimento_da_barra(ctx, kBarra, {estado.mensagem_taskbar_created.load(), 0, 0, {}, nullptr}, nullptr);
-    }
 };
 
 TEST(TelaCheia, Sequencias) {
-    enum Acao { ciclo, liga, desliga, explorer, sem_frente, com_frente };
+    enum Acao { ciclo, sem_frente, com_frente };
     struct Passo {
         Acao acao;
         bool cheia;
@@ -59,9 +47,6 @@ TEST(TelaCheia, Sequencias) {
     const auto cobrindo = [](plataforma::AreaDeTrabalhoFalsa& a) {
         a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
     };
-    const auto janela_comum = [](plataforma::AreaDeTrabalhoFalsa& a) {
-        a.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
-    };
     const std::vector<Caso> casos = {
         {"janela sem borda cobrindo o monitor, duas leituras para entrar e para sair",
          cobrindo,
@@ -71,11 +56,11 @@ TEST(TelaCheia, Sequencias) {
              a.adicionar(janela_de_app(40, 500, "jogo", {-8, -8, 1928, 1088}));
          },
          {{ciclo, false}, {ciclo, true}}},
-        {"maximizada nunca, nem com o aviso do shell",
+        {"maximizada nunca",
          [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080})).maximizada = true;
          },
-         {{liga, false}, {ciclo, false}, {ciclo, false}, {ciclo, false}}},
+         {{ciclo, false}, {ciclo, false}, {ciclo, false}}},
         {"em outro monitor",
          [](plataforma::AreaDeTrabalhoFalsa& a) {
              a.monitores.push_back({1920, 0, 3840, 1080});
@@ -101,25 +86,6 @@ TEST(TelaCheia, Sequencias) {
           {ciclo, false},
           {sem_frente, false},
           {ciclo, false}}},
-        {"aviso do shell esconde na hora; duas leituras sem tela cheia o desfazem",
-         janela_comum,
-         {{liga, true}, {ciclo, true}, {ciclo, false}, {ciclo, false}}},
-        {"aviso do shell com tela cheia de verdade fica",
-         cobrindo,
-         {{liga, true},
-          {ciclo, true},
-          {ciclo, true},
-          {ciclo, true},
-          {ciclo, true},
-          {desliga, true},
-          {sem_frente, true},
-          {ciclo, true},
-          {ciclo, false}}},
-        {"novo aviso recomeça a contagem",
-         janela_comum,
-         {{liga, true}, {ciclo, true}, {liga, true}, {ciclo, true}, {ciclo, false}}},
-        {"explorer reiniciado desfaz o aviso perdido", janela_comum, {{liga, true}, {explorer, false}, {ciclo, false}}},
-        {"aviso desligado volta a mostrar", janela_comum, {{liga, true}, {desliga, false}}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -132,15 +98,6 @@ TEST(TelaCheia, Sequencias) {
             switch (p.acao) {
                 case ciclo:
                     b.vigia.ciclo();
-                    break;
-                case liga:
-                    b.notificar_shell(true);
-                    break;
-                case desliga:
-                    b.notificar_shell(false);
-                    break;
-                case explorer:
-                    b.explorer_reiniciou();
                     break;
                 case sem_frente:
                     b.area.frente.reset();
@@ -544,9 +501,6 @@ TEST(Vigia, CicloDizQuandoOutraLeituraEEsperada) {
              b.area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
              b.area.frente = 40;
          },
-         {true, false, false}},
-        {"o aviso do shell sem aplicativo em tela cheia",
-         [](BancaVigia& b) { b.notificar_shell(true); },
          {true, false, false}},
         {"a barra sumida da tela",
          [](BancaVigia& b) {

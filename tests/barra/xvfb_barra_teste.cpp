@@ -641,6 +641,10 @@ TEST(AreaAcompanhada, AvisaQuandoOQueRespondeMuda) {
 TEST(AreaAcompanhada, JanelaFechadaNaoEPedidaDeNovoAteAAreaMudar) {
     auto a = plataforma::abrir_area_de_trabalho_x11_acompanhada();
     ASSERT_TRUE(a) << "sem display";
+    const int fd = a->descritor_de_avisos();
+    ASSERT_GE(fd, 0);
+    plataforma::EsperaCortavel espera;
+    (void)a->janela_em_frente();  // a round trip: the server watches for it from here
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 100, 0, 0, 0);
@@ -648,6 +652,14 @@ TEST(AreaAcompanhada, JanelaFechadaNaoEPedidaDeNovoAteAAreaMudar) {
     XSync(d, False);
     XCloseDisplay(d);
     const auto id = static_cast<nucleo::IdJanela>(w);
+    // The window's creation and end are themselves changes of the desktop,
+    // as is what the window manager still does after the tests before: all
+    // taken in first, so that none lands between the reads below.
+    bool chegou = false;
+    for (int i = 0; i < 50 && !chegou; ++i)
+        chegou = a->tomar_avisos() || (espera.esperar(fd, 200ms) && a->tomar_avisos());
+    ASSERT_TRUE(chegou) << "o fim da janela não chegou como aviso";
+    for (int i = 0; i < 100 && espera.esperar(fd, 300ms); ++i) (void)a->tomar_avisos();
 
     EXPECT_FALSE(a->info(id));
     const auto antes = a->pedidos_enviados();
@@ -660,9 +672,6 @@ TEST(AreaAcompanhada, JanelaFechadaNaoEPedidaDeNovoAteAAreaMudar) {
     ASSERT_NE(d2, nullptr);
     const Window nova = XCreateSimpleWindow(d2, DefaultRootWindow(d2), 10, 10, 100, 100, 0, 0, 0);
     XSync(d2, False);
-    const int fd = a->descritor_de_avisos();
-    ASSERT_GE(fd, 0);
-    plataforma::EsperaCortavel espera;
     bool avisou = false;
     for (int i = 0; i < 50 && !avisou; ++i)
         avisou = a->tomar_avisos() || (espera.esperar(fd, 200ms) && a->tomar_avisos());

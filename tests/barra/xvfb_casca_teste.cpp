@@ -141,6 +141,29 @@ int main() {
             verificar(esperar([&] { return !estado.tela_cheia.load() && no_lugar(); }),
                       "a barra volta à faixa quando a tela cheia acaba");
 
+            // The primary output changes its mode live (RandR): the bar docks again on it as it is now,
+            // and back when the mode comes back.
+            const auto na_faixa = [&](int largura) {
+                return [&, largura] {
+                    auto i = area->info(id);
+                    return i && i->visivel && i->retangulo == plataforma::Retangulo{0, 0, largura, 54};
+                };
+            };
+            const bool modo = std::system(
+                                  "xrandr --newmode trelvo-1280 100 1280 1320 1360 1440 1080 1083 1088 1100 "
+                                  "&& xrandr --addmode screen trelvo-1280 "
+                                  "&& xrandr --output screen --mode trelvo-1280") == 0;
+            const auto onde = [&] {
+                const auto i = area->info(id);
+                if (!i || !i->retangulo) return std::string("(sumiu)");
+                const auto& ret = *i->retangulo;
+                return std::to_string(ret.esquerda) + "," + std::to_string(ret.topo) + " " +
+                       std::to_string(ret.largura()) + "x" + std::to_string(ret.altura());
+            };
+            verificar(modo && esperar(na_faixa(1280)), "a barra segue a saída primária que mudou de modo: " + onde());
+            verificar(std::system("xrandr --output screen --mode 1920x1080") == 0 && esperar(na_faixa(1920)),
+                      "e volta à largura da saída quando o modo volta: " + onde());
+
             auto& m = plataforma::mensagens_do_sistema();
             m.postar_ao_processo(static_cast<std::uint32_t>(::getpid()), m.registrar("Trelvo.fechar-para-instalador"));
             verificar(esperar([&] { return saida_pedida.load(); }), "o pedido do instalador chega pela conexão do GTK");

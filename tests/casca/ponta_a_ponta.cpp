@@ -4,7 +4,9 @@
 // commands. Exit code 0 when every case holds.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -94,6 +96,11 @@ long cor_na_tela(int x, int y) {
     return cor;
 }
 
+// Whether the X server still has the window of that id.
+bool existe_no_x(std::uint64_t id) {
+    return std::system(("xwininfo -id " + std::to_string(id) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::string hex(long cor) {
     char b[16];
     std::snprintf(b, sizeof b, "%06lx", cor);
@@ -160,7 +167,7 @@ int main() {
         } else if (ch.comando == "eco") {
             ch.resposta->ok(trelvo::nucleo::Json{{"args", ch.args}, {"rotulo", ch.rotulo}});
         } else if (ch.comando == "falha") {
-            ch.resposta->erro("algo deu errado");
+            ch.resposta->erro("algo deu errado", trelvo::nucleo::TipoDeErro::rede);
         } else if (ch.comando == "bytes") {
             // Answered from another thread, as slow commands do.
             std::thread([r = ch.resposta] { r->bytes({0, 1, 254, 255}); }).detach();
@@ -211,14 +218,14 @@ int main() {
     cenario = [&, estado] {
         auto main = a.janela("main");
         auto painel = a.janela("painel-1");
-        // Replies: JSON, error text, raw bytes, none.
+        // Replies: JSON, an error (its text and kind), raw bytes, none.
         main->avaliar_script(R"({
           const N = window.__TRELVO__;
           const r = (caso, v) => N.invocar('resultado', { caso, v });
           r('esquema-escuro', matchMedia('(prefers-color-scheme: dark)').matches);
           N.invocar('eco', { a: 1, b: 'é' }).then(v => r('json', v));
           N.invocar('eco').then(v => r('json-sem-args', v));
-          N.invocar('falha').catch(e => r('erro', { texto: e, tipo: typeof e }));
+          N.invocar('falha').catch(e => r('erro', { e, congelado: Object.isFrozen(e) }));
           N.invocar('bytes').then(b => r('bytes', { buffer: b instanceof ArrayBuffer, v: Array.from(new Uint8Array(b)) }));
           N.invocar('mudo').catch(e => r('mudo', e));
           N.invocar('nada').catch(e => r('desconhecido', e));
@@ -463,26 +470,34 @@ int main() {
         verificar(e, r["json"] == trelvo::nucleo::Json{{"args", {{"a", 1}, {"b", "é"}}}, {"rotulo", "main"}},
                   "resposta JSON: " + r["json"].dump());
         verificar(e, r["json-sem-args"]["args"] == trelvo::nucleo::Json::object(), "argumentos ausentes viram {}");
-        verificar(e, r["erro"] == trelvo::nucleo::Json{{"texto", "algo deu errado"}, {"tipo", "string"}},
-                  "texto de erro: " + r["erro"].dump());
+        verificar(e,
+                  r["erro"] == trelvo::nucleo::Json{{"e", {{"texto", "algo deu errado"}, {"tipo", "rede"}}},
+                                                    {"congelado", true}},
+                  "erro com seu tipo: " + r["erro"].dump());
         verificar(e, r["bytes"] == trelvo::nucleo::Json{{"buffer", true}, {"v", {0, 1, 254, 255}}},
                   "bytes: " + r["bytes"].dump());
-        verificar(e, r["mudo"] == "sem resposta", "comando sem resposta: " + r["mudo"].dump());
-        verificar(e, r["desconhecido"] == "comando desconhecido: nada", "comando desconhecido");
+        verificar(e, r["mudo"] == trelvo::nucleo::Json{{"texto", "sem resposta"}, {"tipo", "falha"}},
+                  "comando sem resposta: " + r["mudo"].dump());
+        verificar(e,
+                  r["desconhecido"] == trelvo::nucleo::Json{{"texto", "comando desconhecido: nada"}, {"tipo", "falha"}},
+                  "comando desconhecido: " + r["desconhecido"].dump());
         verificar(e, r["escala"] == 1, "consulta escala: " + r["escala"].dump());
         verificar(e, r["tamanho"] == trelvo::nucleo::Json{{"largura", 400}, {"altura", 200}},
                   "consulta tamanho: " + r["tamanho"].dump());
         verificar(e, r["monitor"].is_object() && r["monitor"]["largura"] == 1920,
                   "consulta monitor: " + r["monitor"].dump());
-        verificar(e, r["consulta-ruim"] == "consulta desconhecida: xyz", "consulta desconhecida");
+        verificar(
+            e, r["consulta-ruim"] == trelvo::nucleo::Json{{"texto", "consulta desconhecida: xyz"}, {"tipo", "falha"}},
+            "consulta desconhecida: " + r["consulta-ruim"].dump());
         verificar(e, r["depois-do-fundo"] == trelvo::nucleo::Json{{"depois", 1}},
                   "depois de uma mensagem funda demais, a ponte responde: " + r["depois-do-fundo"].dump());
         verificar(e, r["404"] == 404, "caminho desconhecido não encontrado: " + r["404"].dump());
         verificar(e, r["query"] == 404, "query string não encontrada: " + r["query"].dump());
         verificar(e, r["mime"] == "text/javascript", "tipo MIME: " + r["mime"].dump());
         verificar(e, r["emitir"] == true, "emitir resolve sem valor");
-        verificar(e, r["outra-emitir"] == "janela sem permissão: outra",
-                  "rótulo fora da lista não emite: " + r["outra-emitir"].dump());
+        verificar(
+            e, r["outra-emitir"] == trelvo::nucleo::Json{{"texto", "janela sem permissão: outra"}, {"tipo", "falha"}},
+            "rótulo fora da lista não emite: " + r["outra-emitir"].dump());
         verificar(e, r["nav"]["marca"] == 42 && r["nav"]["href"] == "trelvo://app/index.html",
                   "navegação a outra origem recusada: " + r["nav"].dump());
 
@@ -572,9 +587,23 @@ int main() {
     // Never hang: a stuck scenario fails. Joined as soon as the loop ends, so
     // it never outlives the shell it would stop (the exit may be slow).
     trelvo::nucleo::Trabalhador vigia("vigia", "teste");
-    const auto vigia_iniciado = vigia.iniciar([&a, &vigia] {
+    const auto vigia_iniciado = vigia.iniciar([&a, &vigia, estado, &log_do_shell] {
         if (!vigia.dormir_por(std::chrono::seconds(200))) return;
-        std::fprintf(stderr, "FALHA tempo esgotado\n");
+        // What it waited on: the pages that reported, the loading steps, the web processes that died.
+        std::string prontos, carga;
+        {
+            std::lock_guard lk(estado->m);
+            for (const auto& r : estado->prontos) prontos += " " + r;
+        }
+        {
+            std::lock_guard lk(estado->mc);
+            for (const auto& k : estado->carga) carga += " " + k;
+        }
+        std::string quedas;
+        for (const auto& l : teste::linhas(log_do_shell()))
+            if (l.find("processo web") != std::string::npos) quedas += "\n  " + l;
+        std::fprintf(stderr, "FALHA tempo esgotado; prontos:%s; carga:%s%s\n", prontos.c_str(), carga.c_str(),
+                     quedas.c_str());
         a.sair(2);
     });
     verificar(*estado, vigia_iniciado.ok(), "vigia iniciado");
@@ -628,6 +657,19 @@ int main() {
                       log.find("pendente da página de painel-1") == std::string::npos,
                   "a saída não espera pela página que um recarregamento substituiu");
     }
+    // The application goes, and its windows with it: one left on the display would still run
+    // the signals and event filters of the window objects that went.
+    std::vector<std::uint64_t> nativas;
+    for (const auto& r : a.rotulos())
+        if (auto j = a.janela(r))
+            if (auto n = j->janela_nativa(); n.ok()) nativas.push_back(*n);
+    app_ptr.reset();
+    app->reset();
+    std::string restantes;
+    for (std::uint64_t n : nativas)
+        if (existe_no_x(n)) restantes += " " + std::to_string(n);
+    verificar(*estado, nativas.size() >= 2 && restantes.empty(),
+              std::to_string(nativas.size()) + " janelas vão com a aplicação; ficaram:" + restantes);
     if (estado->falhas && codigo == 0) codigo = 1;
     std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
     return codigo;

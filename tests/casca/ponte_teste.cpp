@@ -88,8 +88,12 @@ TEST(PonteScripts, RespostasEEventos) {
     using V = RespostaIpc::Valor;
     EXPECT_EQ(script_de_resposta(5, V{V::Tipo::json, trelvo::nucleo::Json{{"a", "é"}}, {}, {}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(5,true,{"a":"\u00e9"},false);)");
-    EXPECT_EQ(script_de_resposta(6, V{V::Tipo::erro, nullptr, "falhou \"x\"</script>", {}}),
-              R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(6,false,"falhou \"x\"</script>",false);)");
+    EXPECT_EQ(
+        script_de_resposta(6, V{V::Tipo::erro, nullptr, "falhou \"x\"</script>", {}}),
+        R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(6,false,"falhou \"x\"</script>",false,"falha");)");
+    // The error's kind follows its text.
+    EXPECT_EQ(script_de_resposta(8, V{V::Tipo::erro, nullptr, "sem conexão", {}, trelvo::nucleo::TipoDeErro::rede}),
+              R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(8,false,"sem conex\u00e3o",false,"rede");)");
     EXPECT_EQ(script_de_resposta(7, V{V::Tipo::bytes, nullptr, {}, {1, 2, 3}}),
               R"(window.__TRELVO_RESPOSTA__ && window.__TRELVO_RESPOSTA__(7,true,"AQID",true);)");
     EXPECT_EQ(script_de_evento("config", trelvo::nucleo::Json{{"x", 1}}, std::nullopt),

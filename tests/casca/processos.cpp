@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -133,6 +134,10 @@ int main() {
             for (pid_t p : com_a)
                 if (!so_main.count(p)) pa = p;
             verificar(e, abrir("b-1", "b") && processos_web().size() == 3, "group b gets another");
+            // A web process that dies leaves no window blank: its page loads again in a new one.
+            for (pid_t p : processos_web())
+                if (!com_a.count(p)) ::kill(p, SIGKILL);
+            verificar(e, carregada("b-1", 2), "a window whose web process died loads its page again");
             verificar(e, fechar("a-1") && processos_web().count(pa),
                       "the process stays while a window of its group does");
             verificar(e, fechar("a-2") && ate([&] { return !processos_web().count(pa); }),

@@ -36,7 +36,9 @@ std::string menu(const std::string& clicar) {
            Json(clicar).dump() + R"JS(;
   const b = alvo ? itens.find((x) => x.textContent === alvo || x.dataset.acaoWindows === alvo) : null;
   if (b) b.click();
-  window.__TRELVO__.emitir('teste-estado', { itens: itens.map((x) => x.textContent), clicou: !!b });
+  const aviso = document.querySelector('.menu-sistema .menu-app-aviso');
+  window.__TRELVO__.emitir('teste-estado', {
+    itens: itens.map((x) => x.textContent), clicou: !!b, aviso: aviso ? aviso.textContent : null });
 })();
 )JS";
 }
@@ -90,6 +92,8 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
         visto[k] = std::move(v);
     };
 
+    // Declared before the program runs: printed once it has ended, when the test failed.
+    teste::LogSeFalhar log(arquivo.parent_path() / "trelvo.log", [] { return ::testing::Test::HasFailure(); });
     trelvo::app::PecasDaPartida p = trelvo::app::pecas_do_programa();
     const int codigo = teste::rodar_conduzido(p, [&](trelvo::casca::Aplicacao& app) {
         teste::RelatosDaPagina relatos(app);
@@ -124,7 +128,7 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
                     m = relatos.pedir(painel, menu("Anotador de teste"));
                     return m.is_object() && m.value("clicou", false);
                 },
-                20s);
+                60s);
             anotar("aplicativos", m);
             anotar("abriu", teste::esperar_ate([&] { return fs::exists(anotado); }, 20s));
             anotar("fechou", teste::esperar_ate([&] { return teste::painel_visivel(app) == nullptr; }, 10s));
@@ -136,8 +140,9 @@ TEST(PontaAPonta, MenuIniciarListaOsAplicativosInstaladosEAbreOEscolhido) {
     EXPECT_EQ(visto["principal"]["clicou"], Json(true)) << visto["principal"].dump();
     ASSERT_TRUE(visto["aplicativos"].is_object()) << "a lista de aplicativos não apareceu";
     const auto& itens = visto["aplicativos"]["itens"];
-    EXPECT_NE(std::find(itens.begin(), itens.end(), Json("Anotador de teste")), itens.end()) << itens.dump();
-    EXPECT_EQ(visto["aplicativos"]["clicou"], Json(true)) << itens.dump();
+    EXPECT_NE(std::find(itens.begin(), itens.end(), Json("Anotador de teste")), itens.end())
+        << visto["aplicativos"].dump();
+    EXPECT_EQ(visto["aplicativos"]["clicou"], Json(true)) << visto["aplicativos"].dump();
     ASSERT_EQ(visto["abriu"], Json(true)) << "o aplicativo escolhido não começou";
     // %U with no file and %% as their rules say, %c as the shown name, %i as its icon; the ";" stays a word.
     EXPECT_EQ(ler(anotado), "--marca\nAnotador de teste\n--icon\nanotador\n%\n;\n");

@@ -2,8 +2,9 @@
 // program, with the notes and to-dos widgets on its bar, gets real keys (xdotool) in its panels
 // and the panel closes right after the last key, by Escape, by another window taking the focus,
 // by a click on the bare desktop,
-// by another panel replacing it, or by SIGTERM of the program. The text must be in config.json
-// afterwards and show when the panel opens again. Each start of the program is a child process
+// by another panel replacing it, or by SIGTERM of the program, also when the page can't write
+// before its window goes. The text must be in config.json afterwards and show when the panel
+// opens again. Each start of the program is a child process
 // of its own ("rodada"), all on one display, sharing one data folder.
 #include <gtest/gtest.h>
 
@@ -233,6 +234,32 @@ public:
         return estado_;
     }
 
+    // From now on the page's saves never reach the back end (the bridge drops the messages that
+    // carry them), as for a page too busy to write before its window goes: only what the page
+    // reported of its unsaved text can be written, by the back end.
+    bool reter_gravacoes(const std::shared_ptr<trelvo::casca::Janela>& p) {
+        std::uint64_t antes;
+        {
+            std::lock_guard lk(m_);
+            antes = n_estado_;
+        }
+        p->avaliar_script(
+            "(() => { const c = window.webkit.messageHandlers.trelvo; const proto = Object.getPrototypeOf(c);"
+            " const enviar = proto.postMessage; proto.postMessage = function (t) {"
+            " if (typeof t === 'string' && t.includes('\"comando\":\"salvar_opcoes_widget\"')) return;"
+            " return enviar.call(this, t); };"
+            " window.__TRELVO__.emitir('teste-estado', { retido: true }); })()");
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, 10s, [&] { return n_estado_ > antes && estado_.value("retido", false); });
+    }
+
+    // Whether the back end logged that it wrote what the panel's page reported and did not save.
+    bool rascunho_gravado_no_log(const std::string& rotulo, const Widget& w) const {
+        return teste::ler_arquivo(arquivo_.parent_path() / "trelvo.log")
+                   .find("a página de " + rotulo + " saiu sem gravar " + w.id + "; gravado o que ela informou") !=
+               std::string::npos;
+    }
+
     // The panel and its field have the keyboard (X focus on the panel window too).
     // On failure, `visto` tells what was seen last.
     bool pronto_para_digitar(const std::shared_ptr<trelvo::casca::Janela>& p, const Widget& w, std::string& visto) {
@@ -265,8 +292,9 @@ public:
     // The text reached config.json and the panel shows it when it opens again; then it closes.
     // A closed panel's window goes off the screen before its page has written what it held (it
     // writes, then loads its page again), so the file is waited on.
-    void conferir(const Widget& w, const std::string& texto, const std::string& caso) {
-        verificar(teste::esperar_ate([&] { return guardado(ler_config(arquivo_), w, texto); }, 10s),
+    void conferir(const Widget& w, const std::string& texto, const std::string& caso,
+                  std::chrono::seconds espera = 10s) {
+        verificar(teste::esperar_ate([&] { return guardado(ler_config(arquivo_), w, texto); }, espera),
                   caso + ": \"" + texto + "\" em config.json");
         auto p = abrir(w);
         verificar(p != nullptr, caso + ": o painel de " + w.id + " abriu de novo");
@@ -289,10 +317,11 @@ public:
     // that commit it) followed at once by `fechar` (an xdotool command, so that the close comes
     // within milliseconds of the last key). Returns the panel.
     std::shared_ptr<trelvo::casca::Janela> digitar(const Widget& w, const std::string& texto, const std::string& fechar,
-                                                   const std::string& caso) {
+                                                   const std::string& caso, bool reter = false) {
         auto p = abrir(w);
         verificar(p != nullptr, caso + ": o painel de " + w.id + " abriu");
         if (!p) return nullptr;
+        if (reter) verificar(reter_gravacoes(p), caso + ": as gravações da página ficam retidas");
         std::string visto;
         const bool pronto = pronto_para_digitar(p, w, visto);
         verificar(pronto, caso + ": o campo de " + w.id + " tem o teclado" + (pronto ? "" : " (" + visto + ")"));
@@ -371,6 +400,17 @@ void fechar_de_cada_jeito(Rodada& r, const Widget& w, const Widget& outro,
     }
 }
 
+// A page that can't confirm its save before its window goes (the shell gives up after
+// kEsperaDescargaMs): what it reported of the text is written by the back end.
+void fechar_sem_a_pagina_gravar(Rodada& r, const Widget& w) {
+    const std::string t = w.id + " retida";
+    auto p = r.digitar(w, t, "key Escape", w.id + "/retida", true);
+    if (!p) return;
+    r.verificar(r.fechada(p), w.id + "/retida: o painel fechou");
+    r.conferir(w, t, w.id + "/retida", 40s);
+    r.verificar(r.rascunho_gravado_no_log(p->rotulo(), w), w.id + "/retida: o programa gravou o que a página informou");
+}
+
 // Runs the program in this process with `roteiro` on a thread of its own; the exit code of the
 // program is checked too. Returns the number of failures.
 int rodar_programa(const fs::path& arquivo, const std::function<void(Rodada&)>& roteiro) {
@@ -396,8 +436,9 @@ void sair_pela_bandeja(Rodada& r) {
 }
 
 // Types in the widget's panel and ends the program with SIGTERM right after the last key.
-void digitar_e_terminar(Rodada& r, const Widget& w) {
-    auto p = r.digitar(w, w.id + " sigterm", "", w.id + "/SIGTERM");
+// `reter`: the page's saves never reach the back end.
+void digitar_e_terminar(Rodada& r, const Widget& w, bool reter = false) {
+    auto p = r.digitar(w, w.id + " sigterm", "", w.id + "/SIGTERM", reter);
     if (!p) {
         sair_pela_bandeja(r);
         return;
@@ -415,16 +456,18 @@ int primeira_rodada(const fs::path& arquivo) {
         if (!outra) return sair_pela_bandeja(r);
         outra->mostrar();
         fechar_de_cada_jeito(r, kNotas, kTarefas, *outra);
+        fechar_sem_a_pagina_gravar(r, kNotas);
         fechar_de_cada_jeito(r, kTarefas, kNotas, *outra);
         digitar_e_terminar(r, kTarefas);
     });
 }
 
 int segunda_rodada(const fs::path& arquivo) {
-    // The to-do shows; then SIGTERM right after a note is typed.
+    // The to-do shows; then SIGTERM right after a note is typed, in a page whose saves never
+    // reach the back end: what it reported is written at the exit.
     return rodar_programa(arquivo, [&](Rodada& r) {
         r.conferir(kTarefas, "tarefas sigterm", "tarefas/SIGTERM");
-        digitar_e_terminar(r, kNotas);
+        digitar_e_terminar(r, kNotas, true);
     });
 }
 
@@ -494,6 +537,10 @@ TEST(PontaAPonta, NadaDigitadoSePerdeAoFechar) {
     EXPECT_TRUE(guardado(ler_config(arquivo), kTarefas, "tarefas sigterm")) << ler_config(arquivo).dump(2);
     EXPECT_EQ(em_processo_filho(2), 0);
     EXPECT_TRUE(guardado(ler_config(arquivo), kNotas, "notas sigterm")) << ler_config(arquivo).dump(2);
+    // Written by the back end at the exit: the page's saves never reached it.
+    EXPECT_NE(teste::ler_arquivo(arquivo.parent_path() / "trelvo.log")
+                  .find("uma página saiu sem gravar notas; gravado o que ela informou"),
+              std::string::npos);
     EXPECT_EQ(em_processo_filho(3), 0);
 
     // The program's own account of what happened, for a failure seen only on another machine.

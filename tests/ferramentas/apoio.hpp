@@ -226,6 +226,22 @@ private:
     bool terminou_ = false;
 };
 
+// Every thread's stack of a running process, for a failure message when it
+// hangs (gdb attaches for a moment; a machine without gdb says so).
+inline std::string pilhas_do_processo(pid_t pid) {
+    if (::access("/usr/bin/gdb", X_OK) != 0) return "(sem gdb para mostrar as pilhas)";
+    const std::string comando =
+        "timeout 60 /usr/bin/gdb -p " + std::to_string(pid) + " -batch -nx -ex 'thread apply all bt' 2>&1";
+    FILE* f = ::popen(comando.c_str(), "r");
+    if (!f) return "(gdb não abriu)";
+    std::string r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && r.size() < 200000) r.append(buf, n);
+    ::pclose(f);
+    return r;
+}
+
 #endif
 
 }  // namespace teste

@@ -66,11 +66,11 @@ TEST_F(GuardiaoTeste, BarraMortaComSigkillTemABarraDoWindowsDeVolta) {
     ASSERT_FALSE(foto().visivel);
     ASSERT_EQ(teste::ler_arquivo(estado_), "2");
 
+    // That the guardian restores at the bar's end rather than after a pause
+    // is shown on the fake clock (ModosTeste); here it only has to happen.
     ::kill(bar->pid(), SIGKILL);
-    const auto morte = std::chrono::steady_clock::now();
     EXPECT_EQ(bar->esperar(), 128 + SIGKILL);
     ASSERT_TRUE(teste::esperar_ate([&] { return restaurada(2); }, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - morte, 1s);
     EXPECT_EQ(foto().secundarias, std::vector<bool>{true});
     esperar_guardiao();
     auto r = linhas_de_restauracao();

@@ -13,6 +13,8 @@
 namespace trelvo::janelas {
 namespace {
 
+using S = SimboloDeTecla;
+
 constexpr nucleo::IdJanela kBarra = 77;
 
 struct Webview : ::testing::Test {
@@ -29,7 +31,7 @@ struct Webview : ::testing::Test {
     void SetUp() override {
         ServicosAtalhoWebview s;
         s.amb.gancho = &gancho;
-        s.amb.tick = [this] { return tick++; };
+        s.amb.agora_ms = [this] { return tick++; };
         s.amb.teclas_windows = [this] { return windows; };
         s.amb.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             eventos.push_back(std::string(e) + " " + p.dump());
@@ -150,8 +152,8 @@ TEST(CorridaGanchoPagina, UmApertoAgeUmaVez) {
         AmbienteGancho amb;
         amb.barra_visivel = &visivel;
         amb.barra_windows_alterada = &substitui;
-        amb.tecla_baixa = [](std::uint32_t) { return true; };
-        gancho_teclado(g, amb, {kMsgKeyDown, kVkLWin, 0, 0, 1});
+        amb.tecla_baixa = [](SimboloDeTecla) { return true; };
+        gancho_teclado(g, amb, {S::super_esquerda, true, 1});
         (void)g.fila.retirar();
         std::atomic<int> largada{0};
         const char* pagina = nullptr;
@@ -159,7 +161,7 @@ TEST(CorridaGanchoPagina, UmApertoAgeUmaVez) {
         std::thread t1([&] {
             largada.fetch_add(1);
             while (largada.load() < 2) std::this_thread::yield();
-            engolida = gancho_teclado(g, amb, {kMsgKeyDown, '7', 0, 0, 2});
+            engolida = gancho_teclado(g, amb, {S::digito_7, true, 2});
         });
         std::thread t2([&] {
             largada.fetch_add(1);
@@ -175,7 +177,7 @@ TEST(CorridaGanchoPagina, UmApertoAgeUmaVez) {
         ASSERT_EQ(acoes, 1) << "rodada " << rodada << " pagina=" << pagina;
         // Whoever acted, this press's repeat stays swallowed.
         EXPECT_TRUE(engolida || std::string(pagina) == "acionado");
-        EXPECT_TRUE(gancho_teclado(g, amb, {kMsgKeyDown, '7', 0, 0, 3}));
+        EXPECT_TRUE(gancho_teclado(g, amb, {S::digito_7, true, 3}));
     }
 }
 

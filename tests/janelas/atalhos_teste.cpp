@@ -14,6 +14,8 @@
 namespace trelvo::janelas {
 namespace {
 
+using S = SimboloDeTecla;
+
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -33,9 +35,8 @@ struct Cenario {
         a.gancho = &gancho;
         a.canal = &canal;
         a.relogio = &relogio;
-        a.frequencia = 1000000;
-        a.contador = [] { return std::int64_t{0}; };
-        a.tick = [this] { return tick; };
+        a.relogio_ns = [] { return std::int64_t{0}; };
+        a.agora_ms = [this] { return tick; };
         a.teclas_windows = [this] { return windows; };
         a.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             if (!app) return std::nullopt;
@@ -55,18 +56,16 @@ struct Cenario {
 
     void tecla_windows(bool solta, std::uint32_t tempo, std::uint8_t qual = 1) {
         Tecla t;
-        t.vk = qual == 1 ? kVkLWin : kVkRWin;
+        t.tecla = qual == 1 ? S::super_esquerda : S::super_direita;
         t.tempo = tempo;
-        t.mensagem = solta ? kMsgKeyUp : kMsgKeyDown;
         t.solta = solta;
         t.teclasWindowsDaTecla = qual;
         canal.enviar({std::nullopt, t});
     }
     void captura(std::uint8_t n, std::uint32_t tempo, std::uint32_t eventos_injetados = 2) {
         Tecla t;
-        t.vk = n == 10 ? '0' : '0' + n;
+        t.tecla = plataforma::simbolo_do_digito(n % 10);
         t.tempo = tempo;
-        t.mensagem = kMsgKeyDown;
         t.decisao = Decisao{false, false, true, true, true, 1};
         t.atalhoCapturado = Captura{tempo, n, false};
         canal.enviar({Injecao{5, eventos_injetados, 7}, t});
@@ -88,11 +87,11 @@ TEST_F(Passo, CapturaViraAtalhoBarraDepoisDaLinhaDaFila) {
                                    [](const std::string& l) { return l.find("gancho fila retirado n=4") != l.npos; });
     ASSERT_NE(fila, linhas.end());
     EXPECT_EQ(*(fila + 1), "info atalho-barra n=4 nova=false tick=5000: emitido");
-    EXPECT_EQ(contar("mascara_injetada=Some(2)          mascara_us=Some(5) sendinput_us=Some(7)"), 1);
+    EXPECT_EQ(contar("mascara_injetada=Some(2)          mascara_us=Some(5) injecao_us=Some(7)"), 1);
     // A partly refused mask is a warning on the capture line.
     captura(5, 5100, 1);
     passo(false);
-    EXPECT_EQ(contar("aviso gancho captura vk=0x35"), 1);
+    EXPECT_EQ(contar("aviso gancho captura tecla=5"), 1);
 }
 
 TEST_F(Passo, TeclaWindows) {
@@ -150,11 +149,11 @@ TEST_F(Passo, TeclaWindows) {
 TEST_F(Passo, LinhasDeTeclaLimitadasForaDaJanelaDeCaptura) {
     for (std::uint32_t i = 0; i < 30; ++i) tecla_windows(i % 2, 1000 + i);
     passo();
-    EXPECT_EQ(contar("gancho tecla-windows vk="), 20);
+    EXPECT_EQ(contar("gancho tecla-windows tecla="), 20);
     relogio.avancar(seconds(60));
     tecla_windows(false, 2000);
     passo();
-    EXPECT_EQ(contar("gancho tecla-windows vk="), 21);
+    EXPECT_EQ(contar("gancho tecla-windows tecla="), 21);
 
     // Within 10 s of a capture every line is written, and a Windows-key
     // release there logs its state 20 ms later.
@@ -162,7 +161,7 @@ TEST_F(Passo, LinhasDeTeclaLimitadasForaDaJanelaDeCaptura) {
     captura(2, 3000);
     for (std::uint32_t i = 0; i < 30; ++i) tecla_windows(i % 2 == 0, 3001 + i);
     passo();
-    EXPECT_EQ(contar("gancho tecla-windows vk="), 30);
+    EXPECT_EQ(contar("gancho tecla-windows tecla="), 30);
     EXPECT_EQ(contar("gancho após soltura"), 0);
     relogio.avancar(milliseconds(20));
     passo();
@@ -179,13 +178,13 @@ TEST_F(Passo, PerdaPedeReinstalacaoNoMaximoACada500ms) {
     EXPECT_EQ(contar("motivo=perda confirmada"), 1);
 
     Tecla t;
-    t.vk = kVkLShift;
+    t.tecla = S::shift_esquerdo;
     t.soltaSemAperto = true;
     t.solta = true;
     canal.enviar({std::nullopt, t});
     relogio.avancar(milliseconds(499));
     passo();
-    EXPECT_EQ(contar("soltura sem aperto vk=0xA0"), 1);
+    EXPECT_EQ(contar("soltura sem aperto tecla=shift_esquerdo"), 1);
     EXPECT_EQ(pedidos, 1);
     canal.enviar({std::nullopt, t});
     relogio.avancar(milliseconds(1));
@@ -204,6 +203,7 @@ TEST_F(Passo, PerdaPedeReinstalacaoNoMaximoACada500ms) {
     gancho.eventos_perdidos = 1;
     passo();
     EXPECT_EQ(contar("aviso gancho pedido de reinstalação"), 1);
+    EXPECT_EQ(contar("motivo=perda confirmada: a thread do gancho não recebe mais pedidos"), 1);
 }
 
 TEST_F(Passo, WindowsBaixaSemEventoDoGancho) {
@@ -236,18 +236,18 @@ TEST_F(Passo, WindowsBaixaSemEventoDoGancho) {
 }
 
 TEST_F(Passo, ReinstalacoesETextosDoGancho) {
-    canal.enviar({std::nullopt, Texto{1, 0x80070005, "gancho prioridade da thread HIGHEST"}});
+    canal.enviar({std::nullopt, Texto{true, "gancho de teclado não instalou"}});
     canal.enviar({std::nullopt, Instalado{10, 3, 3}});
-    canal.enviar({std::nullopt, Reinstalacao{0, 0, 20, 21, 3, 3, true}});
-    gancho.reinstalacoes_pendentes.push_back(Reinstalacao{1, 0x80070490, 30, 31, 3, 3, false});
+    canal.enviar({std::nullopt, Reinstalacao{false, 20, 21, 3, 3, true}});
+    gancho.reinstalacoes_pendentes.push_back(Reinstalacao{true, 30, 31, 3, 3, false});
     passo();
     EXPECT_EQ(linhas, (std::vector<std::string>{
-                          "aviso gancho prioridade da thread HIGHEST erro=0x80070005",
+                          "aviso gancho de teclado não instalou",
                           "info gancho de teclado instalado tick=10 tid_instalou=3 tid_bombeia=3",
                           "info gancho reinstalado inicio_tick=20 fim_tick=21 anterior_removido=true tid_instalou=3 "
                           "tid_bombeia=3",
                           "aviso falha ao reinstalar gancho inicio_tick=30 fim_tick=31 anterior_removido=false "
-                          "tid_instalou=3 tid_bombeia=3 erro=0x80070490",
+                          "tid_instalou=3 tid_bombeia=3",
                       }));
     EXPECT_TRUE(gancho.reinstalacoes_pendentes.empty());
 }
@@ -263,7 +263,7 @@ TEST_F(Passo, NoMaximo256MensagensPorPassoEmOrdem) {
 }
 
 TEST_F(Passo, RelatorioDoTempoDoGancho) {
-    gancho.duracao_maxima_do_gancho = 1500;  // counter at 1 MHz: µs
+    gancho.duracao_maxima_do_gancho = 1500000;  // ns
     relogio.avancar(seconds(59));
     passo();
     EXPECT_EQ(contar("max_us"), 0);
@@ -277,17 +277,17 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
     EstadoGancho g;
     CanalGancho canal;
     int injecoes = 0;
-    std::int64_t contador = 0;
+    std::int64_t relogio_ns = 0;
     std::thread obs([&] {
         observar_fila_do_gancho(
-            g.fila, canal, 1000000, [&] { return contador += 10; }, [&] { return ++injecoes, 2u; }, {});
+            g.fila, canal, [&] { return relogio_ns += 10000; }, [&] { return ++injecoes, 2u; });
     });
     Tecla captura;
-    captura.qpc = 0;
+    captura.entrada_ns = 0;
     captura.atalhoCapturado = Captura{1, 3, false};
     g.fila.empurrar(Tecla{});
     g.fila.empurrar(captura);
-    g.fila.empurrar(Texto{0, 0, "x"});
+    g.fila.empurrar(Texto{false, "x"});
     std::vector<MensagemGancho> recebidas;
     while (recebidas.size() < 3) {
         auto m = canal.receber_por(milliseconds(2000));
@@ -301,7 +301,7 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
     ASSERT_TRUE(recebidas[1].injecao);
     EXPECT_EQ(recebidas[1].injecao->eventos, 2u);
     EXPECT_EQ(recebidas[1].injecao->mascaraUs, 10u);
-    EXPECT_EQ(recebidas[1].injecao->sendinputUs, 10u);
+    EXPECT_EQ(recebidas[1].injecao->injecaoUs, 10u);
     EXPECT_FALSE(recebidas[2].injecao);
     EXPECT_EQ(injecoes, 1);
 }
@@ -311,40 +311,8 @@ TEST(Observador, TerminaQuandoOReceptorSome) {
     CanalGancho canal;
     canal.fechar();
     g.fila.empurrar(Texto{});
-    observar_fila_do_gancho(g.fila, canal, 0, {}, {}, [] { return 0u; });  // returns at once
+    observar_fila_do_gancho(g.fila, canal, {}, {});  // returns at once
     SUCCEED();
-}
-
-// Both threads of the hook say first how raising their priority went: the
-// observer through the channel, the hook thread through the ring; the step
-// logs it as info, or as a warning with the code.
-TEST(Observador, PrioridadesDasThreadsDoGancho) {
-    struct C {
-        std::uint32_t erro;
-        std::uint32_t falhou;
-    };
-    for (const C c : {C{0, 0}, C{0x8007000D, 1}}) {
-        SCOPED_TRACE(c.erro);
-        EstadoGancho g;
-        CanalGancho canal;
-        std::thread obs([&] { observar_fila_do_gancho(g.fila, canal, 0, {}, {}, [&] { return c.erro; }); });
-        anotar_prioridade_do_gancho(g, c.erro);
-        std::vector<Texto> textos;
-        while (textos.size() < 2) {
-            auto m = canal.receber_por(milliseconds(2000));
-            if (!m) break;
-            if (const auto* t = std::get_if<Texto>(&m->evento)) textos.push_back(*t);
-        }
-        g.fila.fechar();
-        obs.join();
-        ASSERT_EQ(textos.size(), 2u);
-        EXPECT_STREQ(textos[0].texto, "gancho prioridade do observador ABOVE_NORMAL");
-        EXPECT_STREQ(textos[1].texto, "gancho prioridade da thread HIGHEST");
-        for (const auto& t : textos) {
-            EXPECT_EQ(t.houveFalha, c.falhou);
-            EXPECT_EQ(t.erro, c.erro);
-        }
-    }
 }
 
 // The pulse waits long on the channel outside the hide modes: acordar ends
@@ -354,24 +322,23 @@ TEST(Canal, AcordarEncerraAEsperaUmaVezSemPerderMensagens) {
     canal.acordar();
     EXPECT_FALSE(canal.tentar_receber());  // taking without waiting leaves the wake-up
     EXPECT_FALSE(canal.receber_por(std::chrono::hours(1)));
-    canal.enviar(MensagemGancho{{}, Texto{0, 0, "a"}});
+    canal.enviar(MensagemGancho{{}, Texto{false, "a"}});
     canal.acordar();
     const auto m = canal.receber_por(std::chrono::hours(1));
     ASSERT_TRUE(m);
     EXPECT_TRUE(std::holds_alternative<Texto>(m->evento));
     // The wake-up went with that wait.
-    canal.enviar(MensagemGancho{{}, Texto{0, 0, "b"}});
+    canal.enviar(MensagemGancho{{}, Texto{false, "b"}});
     EXPECT_TRUE(canal.receber_por(std::chrono::hours(1)));
     std::thread t([&] { canal.acordar(); });
     EXPECT_FALSE(canal.receber_por(std::chrono::hours(1)));
     t.join();
 }
 
-TEST(Microssegundos, SemFrequenciaOuNegativo) {
-    EXPECT_EQ(microssegundos(3000, 3000000), 1000u);
-    EXPECT_EQ(microssegundos(-5, 1000), 0u);
-    EXPECT_EQ(microssegundos(5, 0), 0u);
-    EXPECT_EQ(microssegundos(INT64_MAX, 10000000), static_cast<std::uint64_t>(INT64_MAX / 10));
+TEST(Microssegundos, NegativoOuGrande) {
+    EXPECT_EQ(microssegundos(1999), 1u);
+    EXPECT_EQ(microssegundos(-5), 0u);
+    EXPECT_EQ(microssegundos(INT64_MAX), static_cast<std::uint64_t>(INT64_MAX / 1000));
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 namespace trelvo::janelas {
 namespace {
 
-constexpr std::uint32_t kD = kMsgKeyDown, kU = kMsgKeyUp;
+using S = SimboloDeTecla;
+
+constexpr bool kD = true, kU = false;
 
 struct Ev {
-    std::uint32_t msg;
-    std::uint32_t vk;
+    bool baixa;
+    SimboloDeTecla tecla;
     bool engole;
 };
 
@@ -29,11 +31,11 @@ std::string resumo(const EventoGancho& e) {
     if (!t) return "?";
     std::string s = t->soltaSemAperto ? "!" : "";
     if (t->teclasWindowsDaTecla) return s + "W" + std::to_string(t->teclasWindowsDaTecla) + (t->solta ? "-" : "+");
-    const auto n = digito_do_bit(bit_da_tecla(t->vk, t->scan, t->flags));
+    const auto n = digito_do_bit(bit_da_tecla(t->tecla));
     if (t->atalhoCapturado)
         return s + "C" + std::to_string(t->atalhoCapturado->n) + (t->atalhoCapturado->nova ? "s" : "");
     if (t->decisao) return s + (t->decisao->engolida ? "E" : "P") + std::to_string(n) + (t->solta ? "-" : "+");
-    return s + "K" + std::to_string(t->vk);
+    return s + "K" + std::string(plataforma::nome_da_tecla(t->tecla));
 }
 
 std::vector<std::string> drenar(EstadoGancho& g) {
@@ -49,26 +51,25 @@ struct Ambiente {
         AmbienteGancho a;
         a.barra_visivel = &visivel;
         a.barra_windows_alterada = &substitui;
-        a.tecla_baixa = [this](std::uint32_t) { return digito_baixo; };
+        a.tecla_baixa = [this](SimboloDeTecla) { return digito_baixo; };
         return a;
     }
 };
 
 TEST(Gancho, BitsDasTeclas) {
-    EXPECT_EQ(bit_da_tecla(kVkLWin, 0, 0), 0x1u);
-    EXPECT_EQ(bit_da_tecla(kVkRWin, 0, 0), 0x2u);
-    EXPECT_EQ(bit_da_tecla(kVkShift, 0x36, 0), 0x8u);
-    EXPECT_EQ(bit_da_tecla(kVkShift, 0x2A, 0), 0x4u);
-    EXPECT_EQ(bit_da_tecla(kVkControl, 0, kFlagEstendida), 0x20u);
-    EXPECT_EQ(bit_da_tecla(kVkMenu, 0, 0), 0x40u);
-    EXPECT_EQ(bit_da_tecla(kVkRMenu, 0, 0), 0x80u);
-    EXPECT_EQ(bit_da_tecla(kVkLShift, 0, 0), 0x4u);
-    EXPECT_EQ(bit_da_tecla('1', 0, 0), 0x200u);
-    EXPECT_EQ(bit_da_tecla('9', 0, 0), 0x20000u);
-    EXPECT_EQ(bit_da_tecla('0', 0, 0), 0x40000u);
+    EXPECT_EQ(bit_da_tecla(S::super_esquerda), 0x1u);
+    EXPECT_EQ(bit_da_tecla(S::super_direita), 0x2u);
+    EXPECT_EQ(bit_da_tecla(S::shift_direito), 0x8u);
+    EXPECT_EQ(bit_da_tecla(S::shift_esquerdo), 0x4u);
+    EXPECT_EQ(bit_da_tecla(S::ctrl_direito), 0x20u);
+    EXPECT_EQ(bit_da_tecla(S::alt_esquerdo), 0x40u);
+    EXPECT_EQ(bit_da_tecla(S::alt_direito), 0x80u);
+    EXPECT_EQ(bit_da_tecla(S::digito_1), 0x200u);
+    EXPECT_EQ(bit_da_tecla(S::digito_9), 0x20000u);
+    EXPECT_EQ(bit_da_tecla(S::digito_0), 0x40000u);
     EXPECT_EQ(digito_do_bit(0x40000), 10);
-    EXPECT_EQ(bit_da_tecla(0x61, 0, 0), 0u);  // numeric keypad 1
-    EXPECT_EQ(bit_da_tecla(kTeclaNeutra, 0, 0), 0u);
+    EXPECT_EQ(bit_da_tecla(S::outra), 0u);  // the numeric keypad's 1 among them
+    EXPECT_EQ(bit_da_tecla(S::neutra), 0u);
 }
 
 TEST(Gancho, TabelaDeSequencias) {
@@ -79,48 +80,55 @@ TEST(Gancho, TabelaDeSequencias) {
         std::vector<std::string> registros;
     };
     const std::vector<Caso> casos = {
-        {"digito sem Windows", true, {{kD, '3', false}, {kU, '3', false}}, {}},
+        {"digito sem Windows", true, {{kD, S::digito_3, false}, {kU, S::digito_3, false}}, {}},
         {"Win+3 com repeticao",
          true,
-         {{kD, kVkLWin, false}, {kD, '3', true}, {kD, '3', true}, {kU, '3', false}, {kU, kVkLWin, false}},
+         {{kD, S::super_esquerda, false},
+          {kD, S::digito_3, true},
+          {kD, S::digito_3, true},
+          {kU, S::digito_3, false},
+          {kU, S::super_esquerda, false}},
          {"W1+", "C3", "E3+", "P3-", "W1-"}},
         {"Windows solto primeiro",
          true,
-         {{kD, kVkRWin, false},
-          {kD, '4', true},
-          {kU, kVkRWin, false},
-          {kU, '4', false},
-          {kD, '4', false},
-          {kU, '4', false}},
+         {{kD, S::super_direita, false},
+          {kD, S::digito_4, true},
+          {kU, S::super_direita, false},
+          {kU, S::digito_4, false},
+          {kD, S::digito_4, false},
+          {kU, S::digito_4, false}},
          {"W2+", "C4", "W2-", "P4-"}},
         {"Win+Shift+5 e Win+0",
          true,
-         {{kD, kVkLWin, false},
-          {kD, kVkLShift, false},
-          {kD, '5', true},
-          {kU, '5', false},
-          {kU, kVkLShift, false},
-          {kD, '0', true},
-          {kU, '0', false},
-          {kU, kVkLWin, false}},
+         {{kD, S::super_esquerda, false},
+          {kD, S::shift_esquerdo, false},
+          {kD, S::digito_5, true},
+          {kU, S::digito_5, false},
+          {kU, S::shift_esquerdo, false},
+          {kD, S::digito_0, true},
+          {kU, S::digito_0, false},
+          {kU, S::super_esquerda, false}},
          {"W1+", "C5s", "P5-", "C10", "P10-", "W1-"}},
         {"Win+Ctrl+3 passa",
          true,
-         {{kD, kVkLWin, false}, {kD, kVkLControl, false}, {kD, '3', false}, {kU, '3', false}},
+         {{kD, S::super_esquerda, false},
+          {kD, S::ctrl_esquerdo, false},
+          {kD, S::digito_3, false},
+          {kU, S::digito_3, false}},
          {"W1+", "P3+", "P3-"}},
         {"barra sem substituir passa",
          false,
-         {{kD, kVkLWin, false}, {kD, '3', false}, {kU, '3', false}},
+         {{kD, S::super_esquerda, false}, {kD, S::digito_3, false}, {kU, S::digito_3, false}},
          {"W1+", "P3+", "P3-"}},
         {"solturas sem aperto",
          true,
-         {{kU, kVkLShift, false},
-          {kU, kVkRWin, false},
-          {kU, '7', false},
-          {kD, kVkLControl, false},
-          {kU, kVkLControl, false}},
-         {"!K160", "!W2-", "!K55"}},
-        {"teclado numerico nao conta", true, {{kD, kVkLWin, false}, {kD, 0x61, false}}, {"W1+"}},
+         {{kU, S::shift_esquerdo, false},
+          {kU, S::super_direita, false},
+          {kU, S::digito_7, false},
+          {kD, S::ctrl_esquerdo, false},
+          {kU, S::ctrl_esquerdo, false}},
+         {"!Kshift_esquerdo", "!W2-", "!K7"}},
+        {"teclado numerico nao conta", true, {{kD, S::super_esquerda, false}, {kD, S::outra, false}}, {"W1+"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -131,7 +139,7 @@ TEST(Gancho, TabelaDeSequencias) {
         std::uint32_t tempo = 1000;
         for (std::size_t i = 0; i < c.eventos.size(); ++i) {
             const auto& e = c.eventos[i];
-            EXPECT_EQ(gancho_teclado(g, amb, {e.msg, e.vk, 0, 0, tempo++}), e.engole) << "evento " << i;
+            EXPECT_EQ(gancho_teclado(g, amb, {e.tecla, e.baixa, tempo++}), e.engole) << "evento " << i;
         }
         EXPECT_EQ(drenar(g), c.registros);
     }
@@ -141,23 +149,23 @@ TEST(Gancho, EstadoDosDigitosECaptura) {
     EstadoGancho g;
     Ambiente a;
     const auto amb = a.amb();
-    gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 10});
+    gancho_teclado(g, amb, {S::super_esquerda, kD, 10});
     EXPECT_EQ(g.digito(3), EstadoDigito::Solto);
-    gancho_teclado(g, amb, {kD, '3', 0, 0, 11});
+    gancho_teclado(g, amb, {S::digito_3, kD, 11});
     EXPECT_EQ(g.digito(3), EstadoDigito::Visto);
     drenar(g);
 
     // The bar page acted on a press the hook did not see: its repeats are
     // swallowed while the key is down and nothing is queued.
     g.estado_dos_digitos[5].store(static_cast<std::uint8_t>(EstadoDigito::Acionado));
-    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '6', 0, 0, 12}));
+    EXPECT_TRUE(gancho_teclado(g, amb, {S::digito_6, kD, 12}));
     EXPECT_TRUE(drenar(g).empty());
     // The key no longer down: the next down is a fresh press.
     a.digito_baixo = false;
-    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '6', 0, 0, 13}));
+    EXPECT_TRUE(gancho_teclado(g, amb, {S::digito_6, kD, 13}));
     EXPECT_EQ(g.digito(6), EstadoDigito::Visto);
     EXPECT_EQ(drenar(g), std::vector<std::string>{"C6"});
-    gancho_teclado(g, amb, {kU, '6', 0, 0, 14});
+    gancho_teclado(g, amb, {S::digito_6, kU, 14});
     EXPECT_EQ(g.digito(6), EstadoDigito::Solto);
 }
 
@@ -165,13 +173,13 @@ TEST(Gancho, EntradaPropriaNaoContaComoReal) {
     EstadoGancho g;
     Ambiente a;
     const auto amb = a.amb();
-    gancho_teclado(g, amb, {kD, 'A', 0, 0, 500});
+    gancho_teclado(g, amb, {S::outra, kD, 500});
     EXPECT_EQ(g.ultima_tecla_real.load(), 500u);
-    EntradaGancho propria{kD, kTeclaNeutra, 0, kFlagInjetada, 900, kMarcaDeEntradaPropria};
+    EntradaGancho propria{S::neutra, kD, 900, true, true};
     EXPECT_FALSE(gancho_teclado(g, amb, propria));
     EXPECT_EQ(g.ultima_tecla_real.load(), 500u);
     // Injected by someone else: a real key for this purpose.
-    EntradaGancho alheia{kD, 'B', 0, kFlagInjetada, 950, 0};
+    EntradaGancho alheia{S::outra, kD, 950, true, false};
     gancho_teclado(g, amb, alheia);
     EXPECT_EQ(g.ultima_tecla_real.load(), 950u);
     EXPECT_TRUE(drenar(g).empty());
@@ -182,20 +190,20 @@ TEST(Gancho, FilaCheiaPassaOAtalhoAoSistema) {
     Ambiente a;
     const auto amb = a.amb();
     for (std::uint64_t i = 0; i < FilaGancho::kCapacidade; ++i) ASSERT_TRUE(g.fila.empurrar(Texto{}));
-    EXPECT_FALSE(gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 1}));
-    EXPECT_FALSE(gancho_teclado(g, amb, {kD, '2', 0, 0, 2}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {S::super_esquerda, kD, 1}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {S::digito_2, kD, 2}));
     EXPECT_EQ(g.eventos_perdidos.load(), 2u);
     EXPECT_EQ(g.teclas_engolidas, 0u);
     // Its repeat is not swallowed either.
-    EXPECT_FALSE(gancho_teclado(g, amb, {kD, '2', 0, 0, 3}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {S::digito_2, kD, 3}));
 
     // A reinstallation result that finds the ring full waits aside.
-    anotar_reinstalacao(g, Reinstalacao{.tickInicio = 7});
+    anotar_reinstalacao(g, Reinstalacao{.inicio_ms = 7});
     EXPECT_EQ(g.eventos_perdidos.load(), 4u);
     ASSERT_EQ(g.reinstalacoes_pendentes.size(), 1u);
-    EXPECT_EQ(g.reinstalacoes_pendentes[0].tickInicio, 7u);
+    EXPECT_EQ(g.reinstalacoes_pendentes[0].inicio_ms, 7u);
     g.fila.retirar();
-    anotar_reinstalacao(g, Reinstalacao{.tickInicio = 8});
+    anotar_reinstalacao(g, Reinstalacao{.inicio_ms = 8});
     EXPECT_EQ(g.reinstalacoes_pendentes.size(), 1u);
 }
 
@@ -203,9 +211,9 @@ TEST(Gancho, ResincronizarAposReinstalar) {
     EstadoGancho g;
     Ambiente a;
     const auto amb = a.amb();
-    gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 1});
-    EXPECT_TRUE(gancho_teclado(g, amb, {kD, '3', 0, 0, 2}));
-    gancho_teclado(g, amb, {kD, '4', 0, 0, 3});
+    gancho_teclado(g, amb, {S::super_esquerda, kD, 1});
+    EXPECT_TRUE(gancho_teclado(g, amb, {S::digito_3, kD, 2}));
+    gancho_teclado(g, amb, {S::digito_4, kD, 3});
     // The hook came back with digit 4 and the Windows key still held.
     resincronizar_gancho(g, 0x1 | bit_do_digito(4));
     EXPECT_EQ(g.mascara_teclas, 0x1 | bit_do_digito(4));
@@ -214,7 +222,7 @@ TEST(Gancho, ResincronizarAposReinstalar) {
     EXPECT_EQ(g.digito(4), EstadoDigito::Visto);
     drenar(g);
     // Digit 3's release is now one the hook never saw go down.
-    EXPECT_FALSE(gancho_teclado(g, amb, {kU, '3', 0, 0, 4}));
+    EXPECT_FALSE(gancho_teclado(g, amb, {S::digito_3, kU, 4}));
     EXPECT_EQ(drenar(g), std::vector<std::string>{"!P3-"});
 }
 
@@ -229,7 +237,7 @@ TEST(Gancho, FilaEntreDuasThreadsNaoPerdeNemRepete) {
                 ASSERT_TRUE(g.fila.esperar());
                 continue;
             }
-            ASSERT_EQ(std::get<Instalado>(*e).tick, esperado);
+            ASSERT_EQ(std::get<Instalado>(*e).instante_ms, esperado);
             ++esperado;
         }
     });
@@ -257,29 +265,29 @@ TEST(Gancho, SequenciasDeReinstalacao) {
     ASSERT_TRUE(e && std::holds_alternative<Instalado>(*e));
     // Win+3 captured, then the hook is lost while Win and 3 are released
     // and 5 goes down.
-    falso->entregar({kMsgKeyDown, kVkLWin, 0, 0, 1});
-    EXPECT_TRUE(falso->entregar({kMsgKeyDown, '3', 0, 0, 2}));
+    falso->entregar({S::super_esquerda, kD, 1});
+    EXPECT_TRUE(falso->entregar({S::digito_3, kD, 2}));
     drenar(g);
-    teclado.apertar('5', true);
+    teclado.apertar(S::digito_5, true);
     ASSERT_TRUE(gancho.instalar(erro));  // over the hook in force: the new one first
     e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
     const auto r = std::get<Reinstalacao>(*e);
-    EXPECT_EQ(r.houveFalha, 0u);
+    EXPECT_FALSE(r.falhou);
     EXPECT_TRUE(r.anteriorRemovido);
-    EXPECT_LE(r.tickInicio, r.tickFim);
+    EXPECT_LE(r.inicio_ms, r.fim_ms);
     EXPECT_EQ(g.mascara_teclas, bit_do_digito(5));
     EXPECT_EQ(g.teclas_engolidas, 0u);
     EXPECT_EQ(g.digito(3), EstadoDigito::Solto);
     // A 3 typed now is an ordinary key.
-    EXPECT_FALSE(falso->entregar({kMsgKeyDown, '3', 0, 0, 3}));
+    EXPECT_FALSE(falso->entregar({S::digito_3, kD, 3}));
 
     // A refused reinstallation keeps the old hook working.
     falso->recusar = true;
     EXPECT_FALSE(gancho.instalar(erro));
     e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Reinstalacao>(*e));
-    EXPECT_EQ(std::get<Reinstalacao>(*e).houveFalha, 1u);
+    EXPECT_TRUE(std::get<Reinstalacao>(*e).falhou);
     EXPECT_FALSE(std::get<Reinstalacao>(*e).anteriorRemovido);
     EXPECT_TRUE(falso->ativo.load());
     EXPECT_EQ(falso->removido.load(), 0);
@@ -289,7 +297,7 @@ TEST(Gancho, SequenciasDeReinstalacao) {
     gancho.remover();
     e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Texto>(*e));
-    EXPECT_EQ(std::get<Texto>(*e).houveFalha, 0u);
+    EXPECT_FALSE(std::get<Texto>(*e).falhou);
     EXPECT_STREQ(std::get<Texto>(*e).texto, "gancho de teclado removido");
     EXPECT_FALSE(g.fila.retirar());
 
@@ -312,7 +320,7 @@ TEST(Gancho, PrimeiraInstalacaoRecusadaViraTexto) {
     EXPECT_FALSE(gancho.instalar(erro));
     auto e = g.fila.retirar();
     ASSERT_TRUE(e && std::holds_alternative<Texto>(*e));
-    EXPECT_EQ(std::get<Texto>(*e).houveFalha, 1u);
+    EXPECT_TRUE(std::get<Texto>(*e).falhou);
     EXPECT_STREQ(std::get<Texto>(*e).texto, "gancho de teclado não instalou");
 }
 
@@ -336,8 +344,8 @@ TEST(Gancho, SuperDigitoCapturadoPelaBarraSemMudarABarraDeTarefas) {
         Ambiente a;
         a.substitui = c.alterada;
         const auto amb = a.amb();
-        EXPECT_FALSE(gancho_teclado(g, amb, {kD, kVkLWin, 0, 0, 10}));
-        EXPECT_EQ(gancho_teclado(g, amb, {kD, '1', 0, 0, 11}), c.engole);
+        EXPECT_FALSE(gancho_teclado(g, amb, {S::super_esquerda, kD, 10}));
+        EXPECT_EQ(gancho_teclado(g, amb, {S::digito_1, kD, 11}), c.engole);
         EXPECT_EQ(drenar(g), c.registros);
     }
 }

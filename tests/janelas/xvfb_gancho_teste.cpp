@@ -84,8 +84,8 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     AmbienteGancho amb;
     amb.barra_visivel = &visivel;
     amb.barra_windows_alterada = &substitui;
-    amb.tecla_baixa = [&](std::uint32_t vk) { return teclado->tecla_baixa(vk); };
-    amb.contador = contador_de_desempenho;
+    amb.tecla_baixa = [&](plataforma::SimboloDeTecla t) { return teclado->tecla_baixa(t); };
+    amb.relogio_ns = nanossegundos_monotonicos;
     auto gancho = plataforma::criar_gancho_teclado_x11(
         procedimento_do_gancho(g, amb), [&] { return visivel.load() && substitui.load(); }, &capturando);
     std::string erro;
@@ -98,8 +98,8 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     });
     CanalGancho canal;
     std::thread observador([&] {
-        observar_fila_do_gancho(g.fila, canal, kFrequenciaDoContador, contador_de_desempenho,
-                                [&] { return teclado->injetar_tecla_neutra(); }, {});
+        observar_fila_do_gancho(g.fila, canal, nanossegundos_monotonicos,
+                                [&] { return teclado->injetar_tecla_neutra(); });
     });
 
     // The bar page's answer to "atalho-barra": the n-th piece's window.
@@ -114,9 +114,8 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     ap.gancho = &g;
     ap.canal = &canal;
     ap.relogio = &relogio;
-    ap.frequencia = kFrequenciaDoContador;
-    ap.contador = contador_de_desempenho;
-    ap.tick = tick_do_sistema;
+    ap.relogio_ns = nanossegundos_monotonicos;
+    ap.agora_ms = milissegundos_monotonicos;
     ap.teclas_windows = [&] { return teclas_windows(*teclado); };
     ap.emitir = [&](const char* e, const nucleo::Json& p) -> std::optional<bool> {
         std::lock_guard lk(m);

@@ -64,13 +64,6 @@ TEST(ConteudoClaudeJson, CopiaRateLimitsNaOrdemEInteiros) {
         R"("big":12345678901234567890,"txt":"ção\n\"q\""}}})");
 }
 
-TEST(ConteudoClaudeJson, MilissegundosTruncados) {
-    using namespace std::chrono;
-    EXPECT_EQ(milissegundos_unix(system_clock::time_point(microseconds(1700000000123999))), 1700000000123);
-    EXPECT_EQ(milissegundos_unix(system_clock::time_point(seconds(-5))), 0);
-    EXPECT_EQ(milissegundos_unix(system_clock::time_point{}), 0);
-}
-
 TEST(ComandoAnterior, Tabela) {
     struct Caso {
         std::string texto;

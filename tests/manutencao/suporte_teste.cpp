@@ -113,7 +113,7 @@ struct Comandos {
         struct Canal final : nucleo::CanalResposta {
             std::promise<std::pair<bool, nucleo::Json>> p;
             void ok(nucleo::Json v) override { p.set_value({true, std::move(v)}); }
-            void erro(std::string t) override { p.set_value({false, nucleo::Json(t)}); }
+            void erro(std::string t, nucleo::TipoDeErro) override { p.set_value({false, nucleo::Json(t)}); }
             void bytes(std::vector<std::uint8_t>) override { p.set_value({false, "bytes"}); }
         };
         auto canal = std::make_shared<Canal>();

@@ -664,6 +664,7 @@ TEST_F(ConfigArquivo, RegistroMaiorQueALeituraAceitaNaoEGravado) {
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.erro(), config_grande_demais());
     EXPECT_NE(s.erro().find("passariam de 8 MiB"), std::string::npos);
+    EXPECT_EQ(s.falha().tipo, TipoDeErro::limite);  // what the page shows its own words by
     EXPECT_EQ(nucleo::teste::ler(config()), gravado);
     EXPECT_EQ(carregar_config().opcoesWidgets, c.opcoesWidgets);
 

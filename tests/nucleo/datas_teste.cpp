@@ -1,4 +1,5 @@
 #include "nucleo/datas.hpp"
+#include "nucleo/relogio.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ TEST(DiasDaData, Tabela) {
         {2025, 3, 0, 20147}, {2025, 2, 30, 20149}, {2024, 13, 1, 20089},
     };
     for (const auto& c : casos) EXPECT_EQ(dias_da_data(c.a, c.m, c.d), c.esperado) << c.a << "-" << c.m << "-" << c.d;
+}
+
+TEST(UnixMilissegundos, TruncadosENuncaNegativos) {
+    using namespace std::chrono;
+    EXPECT_EQ(unix_milissegundos(system_clock::time_point(microseconds(1700000000123999))), 1700000000123);
+    EXPECT_EQ(unix_milissegundos(system_clock::time_point(seconds(-5))), 0);
+    EXPECT_EQ(unix_milissegundos(system_clock::time_point{}), 0);
 }
 
 }  // namespace

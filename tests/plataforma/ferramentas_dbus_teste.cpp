@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,35 @@ TEST(SessaoNoBarramento, PastasVaoAoGerenciadorDeArquivos) {
     EXPECT_TRUE(ha_gerenciador_de_arquivos(enderecos()));
     EXPECT_TRUE(mostrar_pasta_na_sessao("trash:///", enderecos()));
     EXPECT_EQ(fm.lista(), std::vector<std::string>{"ShowFolders (['trash:///'], '')"});
+}
+
+// A session that names no bus has none: the services are absent at once, and no program is run to
+// look for a bus (GIO would run dbus-launch for every connection, seconds each on a loaded machine).
+TEST(SessaoNoBarramento, SemBarramentoNaSessaoNadaEhIniciadoParaProcurarUm) {
+    PastaTemporaria pasta;
+    const auto lancado = *pasta / "lancado";
+    {
+        std::ofstream f(*pasta / "dbus-launch");
+        f << "#!/bin/sh\ntouch '" << lancado.string() << "'\nexit 1\n";
+    }
+    std::filesystem::permissions(*pasta / "dbus-launch", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(*pasta / "run");
+    std::map<std::string, std::optional<std::string>> antes;
+    for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH", "DISPLAY"})
+        if (const char* x = std::getenv(v)) antes[v] = x;
+        else antes[v] = std::nullopt;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", (*pasta / "run").c_str(), 1);
+    ::setenv("PATH", (pasta->string() + ":" + antes["PATH"].value_or("/usr/bin:/bin")).c_str(), 1);
+    ::setenv("DISPLAY", ":97", 1);
+    const EnderecosDbus sem{BarramentoDeTeste::endereco, "", 2000ms};
+    EXPECT_FALSE(servico_da_sessao("org.kde.plasmashell", sem));
+    (void)ha_gerenciador_de_arquivos(sem);  // the desktop's default for folders may still answer
+    EXPECT_FALSE(chamar_na_sessao({"org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "x"}, sem));
+    EXPECT_FALSE(std::filesystem::exists(lancado)) << "dbus-launch foi rodado";
+    for (const auto& [v, valor] : antes)
+        if (valor) ::setenv(v.c_str(), valor->c_str(), 1);
+        else ::unsetenv(v.c_str());
 }
 
 // A launcher that fails at once is an error with its code; one that keeps

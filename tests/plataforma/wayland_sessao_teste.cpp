@@ -494,6 +494,33 @@ TEST(Sessao, ProcessoDeJanelaNativaPelaArvoreDoSway) {
         [&](const Toplevel& l) { return wayland::processo_na_arvore_do_sway(arvore, l.app_id, l.titulo); });
     EXPECT_EQ(janelas->processo_da_janela(kT1), 10u);
     EXPECT_EQ(janelas->processo_da_janela(kT2), 0u);
+
+    // The strip's reading carries it too (the page offers "End task" by it), asked once per window
+    // from one reading of the tree; again only for a window still unknown whose title changed, and
+    // never for a toplevel that stands for an X window (X11 names its process).
+    std::vector<std::vector<std::string>> pedidos;
+    const auto processos = [&](const std::vector<Toplevel>& ts) {
+        std::vector<std::string> nomes;
+        std::vector<std::uint32_t> r;
+        for (const auto& l : ts) {
+            nomes.push_back(l.titulo);
+            r.push_back(wayland::processo_na_arvore_do_sway(arvore, l.app_id, l.titulo));
+        }
+        pedidos.push_back(nomes);
+        return r;
+    };
+    t->toplevels = {toplevel(kT1, "Pe A", "foot"), toplevel(kT2, "Dupla", "foot"), toplevel(kT3, "x", "XTerm")};
+    auto leitor = wayland::leitor_de_janelas_wayland(t, std::make_unique<LeitorX11>(),
+                                                     std::make_shared<wayland::EspelhosXWayland>(), processos);
+    (void)leitor->janelas();
+    (void)leitor->janelas();
+    EXPECT_EQ(leitor->ler(kT1)->pid, 10u);
+    EXPECT_EQ(leitor->ler(kT2)->pid, 0u) << "windows of two processes match";
+    t->toplevels[0].titulo = "Pe A ~";
+    t->toplevels[1].titulo = "Solta";
+    (void)leitor->janelas();
+    EXPECT_EQ(leitor->ler(kT1)->pid, 10u);
+    EXPECT_EQ(pedidos, (std::vector<std::vector<std::string>>{{"Pe A", "Dupla"}, {"Solta"}}));
 }
 
 // Under sway the scratchpad stands in for minimising: a window's container, whether it is hidden

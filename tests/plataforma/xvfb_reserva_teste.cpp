@@ -7,6 +7,9 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "plataforma/x11/x11_barra.hpp"
@@ -27,7 +30,7 @@ protected:
     }
     void TearDown() override {
         if (!d_) return;
-        for (const char* p : {"_NET_WORKAREA", "_NET_CLIENT_LIST", "_GTK_WORKAREAS_D0"})
+        for (const char* p : {"_NET_WORKAREA", "_NET_CLIENT_LIST", "_GTK_WORKAREAS_D0", "_NET_SUPPORTED"})
             XDeleteProperty(d_, raiz_, XInternAtom(d_, p, False));
         XCloseDisplay(d_);
     }
@@ -110,6 +113,28 @@ TEST_F(ReservaX11, SoContaOQueNenhumaDocaExplica) {
         shell->nova(r);
         shell->consultar_posicao(r);
         EXPECT_EQ(r.retangulo, c.esperado);
+    }
+}
+
+// Whether the window manager reserves edges at all: weston's XWayland manager
+// lists neither strut atom, and with no manager nothing is known.
+TEST_F(ReservaX11, GerenciadorQueReservaBordas) {
+    const auto atomos = [this](std::initializer_list<const char*> nomes) {
+        std::vector<unsigned long> v;
+        for (const char* n : nomes) v.push_back(XInternAtom(d_, n, False));
+        return v;
+    };
+    EXPECT_EQ(gerenciador_reserva_bordas(), std::nullopt);
+    const std::pair<std::vector<unsigned long>, bool> casos[] = {
+        {atomos({"_NET_WM_MOVERESIZE", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_ACTIVE_WINDOW"}), false},
+        {atomos({"_NET_ACTIVE_WINDOW", "_NET_WM_STRUT_PARTIAL", "_NET_WORKAREA"}), true},
+        {atomos({"_NET_WM_STRUT"}), true},
+    };
+    for (const auto& [suportados, reserva] : casos) {
+        XChangeProperty(d_, raiz_, XInternAtom(d_, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(suportados.data()), static_cast<int>(suportados.size()));
+        XSync(d_, False);
+        EXPECT_EQ(gerenciador_reserva_bordas(), reserva) << suportados.size();
     }
 }
 

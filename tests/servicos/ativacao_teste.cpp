@@ -8,6 +8,7 @@
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/produto.hpp"
 #include "plataforma/falsos/cofre_falso.hpp"
 #include "plataforma/falsos/notificador_falso.hpp"
 
@@ -151,10 +152,12 @@ TEST(Ativacao, SeloRecusaBytesAlteradosEOutraChave) {
     EXPECT_FALSE(abrir_selado(chaves, selado->substr(0, 10)).has_value());
     plataforma::CofreFalso outras;
     EXPECT_FALSE(abrir_selado(outras, *selado).has_value());
-    // Without a key store nothing is sealed: no plain copy is ever written.
-    plataforma::CofreFalso sem;
-    sem.erro_gravar = "o chaveiro do sistema não está disponível";
-    EXPECT_FALSE(selar(sem, "x").ok());
+    // Without a key store nothing is sealed (no plain copy is ever written), and the refusal says
+    // the store is missing rather than failing.
+    plataforma::CofreIndisponivel sem;
+    const auto recusa = selar(sem, "x");
+    ASSERT_FALSE(recusa.ok());
+    EXPECT_EQ(recusa.falha().tipo, nucleo::TipoDeErro::indisponivel);
 }
 
 TEST(Ativacao, AvisoComLinkDeReuniaoGanhaBotao) {
@@ -179,6 +182,8 @@ TEST(Ativacao, AvisoComLinkDeReuniaoGanhaBotao) {
     EXPECT_NE(entrada.find("Exec=\"/opt/Trelvo \\\\\"x\\\\\"/trelvo\" --aviso-agenda %u\n"), std::string::npos)
         << entrada;
     EXPECT_NE(entrada.find("MimeType=x-scheme-handler/velunor-aviso-desktop;\n"), std::string::npos);
+    // Named as the product is shown (a desktop lists the handler by it).
+    EXPECT_NE(entrada.find("\nName=" + std::string(trelvo::nucleo::kNomeProduto) + "\n"), std::string::npos) << entrada;
 }
 
 TEST(Ativacao, LinkQueNaoEDeReuniaoDaAvisoSemBotao) {

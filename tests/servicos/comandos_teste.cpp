@@ -75,7 +75,8 @@ TEST_F(Comandos, SegredosPaginasEWidgetHttp) {
                                     {"corpo", nullptr}});
     ASSERT_EQ(r.tipo, "ok") << r.valor;
     EXPECT_EQ(nucleo::json_compacto(r.valor), R"({"corpo":"{\"alvo\":\"/v1?a=1\"}","obtidoEm":)" +
-                                                  std::to_string(t.agora()) + R"(,"antigo":false,"erro":null})");
+                                                  std::to_string(t.agora()) +
+                                                  R"(,"antigo":false,"erro":null,"tipoDoErro":null})");
     EXPECT_EQ(chamar("widget_http", {{"widget", "clima"}, {"validadeSeg", 60}}).valor, kInformeUrlOuSegredo);
     // Arguments the command layer refuses before the engine runs.
     for (const nucleo::Json& validade :

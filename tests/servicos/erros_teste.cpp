@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "nucleo/pasta_de_teste.hpp"
 #include "servicos/erros.hpp"
@@ -10,8 +11,8 @@
 using namespace trelvo;
 using namespace trelvo::servicos;
 
-// The page classifies the back end's error texts; this file is what both
-// sides test against. TRELVO_GERAR_FIXTURES=1 rewrites it from the code.
+// The online side's errors with their kinds; the page's tests read this file.
+// TRELVO_GERAR_FIXTURES=1 rewrites it from the code.
 TEST(Erros, FixtureDaPaginaIgualAoCodigo) {
     const std::string esperado = nucleo::json_bonito(catalogo_de_erros()) + "\n";
     const char* caminho = TRELVO_FIXTURE_ERROS;
@@ -22,19 +23,42 @@ TEST(Erros, FixtureDaPaginaIgualAoCodigo) {
         << caminho << " differs from the code's error texts; run this test with TRELVO_GERAR_FIXTURES=1";
 }
 
-TEST(Erros, StatusSeguemOPadraoDaPagina) {
-    // The page's pattern over the whole message.
-    const std::regex padrao(
-        R"(^(?:(?:o servidor|a Shopify) respondeu (\d{3})(?: \((limite|chave inválida|API desativada)\))?|recusado \((\d{3})\))$)");
-    // Named: a range over a member of the temporary would outlive it.
-    const nucleo::Json catalogo = catalogo_de_erros();
-    for (const auto& e : catalogo["erros"]) {
-        const std::string t = e["texto"].get<std::string>();
-        const bool status = t.rfind("o servidor respondeu", 0) == 0 || t.rfind("recusado", 0) == 0;
-        EXPECT_EQ(std::regex_match(t, padrao), status) << t;
-    }
-    EXPECT_EQ(texto_servidor_respondeu(503), "o servidor respondeu 503");
-    EXPECT_EQ(texto_servidor_respondeu(403, kMotivoLimite), "o servidor respondeu 403 (limite)");
-    EXPECT_EQ(texto_recusado(401), "recusado (401)");
-    EXPECT_EQ(texto_sem_conexao("tempo esgotado"), "sem conexão (tempo esgotado)");
+TEST(Erros, CadaStatusTemSeuTipo) {
+    using T = nucleo::TipoDeErro;
+    struct Caso {
+        long status;
+        std::optional<std::string_view> motivo;
+        bool recusado;
+        T tipo;
+    };
+    // A reason outranks its status, except a server failure; a token
+    // endpoint's 400 or 403 is an account whose grant is gone.
+    const Caso casos[] = {
+        {429, std::nullopt, false, T::limite},
+        {503, std::nullopt, false, T::servico},
+        {599, std::nullopt, false, T::servico},
+        {401, std::nullopt, false, T::credencial},
+        {403, std::nullopt, false, T::permissao},
+        {404, std::nullopt, false, T::recurso},
+        {402, std::nullopt, false, T::pagamento},
+        {400, std::nullopt, false, T::falha},
+        {401, kMotivoLimite, false, T::limite},
+        {404, kMotivoChaveInvalida, false, T::credencial},
+        {502, kMotivoChaveInvalida, false, T::servico},
+        {404, kMotivoApiDesativada, false, T::permissao},
+        {403, kMotivoChaveInvalida, false, T::credencial},
+        {400, std::nullopt, true, T::credencial},
+        {403, std::nullopt, true, T::credencial},
+        {404, std::nullopt, true, T::recurso},
+        {500, std::nullopt, true, T::servico},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(nucleo::nome_do_tipo(tipo_do_status(c.status, c.motivo, c.recusado)), nucleo::nome_do_tipo(c.tipo))
+            << c.status << " " << c.motivo.value_or("") << (c.recusado ? " recusado" : "");
+    // The errors carry the texts people read.
+    EXPECT_EQ(erro_servidor_respondeu(503).texto, "o servidor respondeu 503");
+    EXPECT_EQ(erro_servidor_respondeu(403, kMotivoLimite).texto, "o servidor respondeu 403 (limite)");
+    EXPECT_EQ(erro_recusado(401).texto, "recusado (401)");
+    EXPECT_EQ(erro_sem_conexao("tempo esgotado").texto, "sem conexão (tempo esgotado)");
+    EXPECT_EQ(nucleo::nome_do_tipo(erro_sem_conexao("tempo esgotado").tipo), "rede");
 }

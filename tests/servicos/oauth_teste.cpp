@@ -258,7 +258,7 @@ TEST(OauthFluxo, RecusaDoProvedor) {
         std::string widget, idioma, pagina, rejeicao;
     };
     const Caso casos[] = {
-        {"x", "pt-BR", kAcessoNegadoX, "oauth: " + kAcessoNegadoX},
+        {"x", "pt-BR", kAcessoNegadoX, kAcessoNegadoX},
         {"gmail", "en-US", "A conexão não foi autorizada. Pode fechar esta aba.", "a conexão não foi autorizada"},
         {"gmail", "en", "Access was denied. You can close this tab.", "a conexão não foi autorizada"},
     };
@@ -273,6 +273,8 @@ TEST(OauthFluxo, RecusaDoProvedor) {
         auto r = executar_oauth_conectar(l.t.ctx, c.widget, c.idioma);
         ASSERT_FALSE(r) << c.widget;
         EXPECT_EQ(r.erro(), c.rejeicao);
+        // The provider's refusal, worded for the user, is its own kind: the page shows it as it is.
+        EXPECT_EQ(r.falha().tipo == nucleo::TipoDeErro::provedor, c.rejeicao == c.pagina) << c.widget;
         auto respostas = nav.respostas();
         ASSERT_EQ(respostas.size(), 1u);
         EXPECT_EQ(status_da_pagina(respostas[0]), "HTTP/1.1 200 OK");
@@ -329,10 +331,10 @@ TEST(OauthFluxo, FalhasDaTroca) {
     };
     const std::string falhou = "Não foi possível concluir a conexão. Tente de novo pelo Velunor.";
     const Caso casos[] = {
-        {"outlook", 401, "nope", "oauth: " + kCadastroRecusadoMicrosoft, kCadastroRecusadoMicrosoft},
-        {"x", 401, "nope", "oauth: " + kCadastroRecusadoX, kCadastroRecusadoX},
-        {"x", 503, "", "oauth: " + texto_erro_oauth(7, "x", "pt-BR"), texto_erro_oauth(7, "x", "pt-BR")},
-        {"x", 200, R"({"error":"invalid_grant"})", "oauth: " + texto_erro_oauth(6, "x", "pt-BR"),
+        {"outlook", 401, "nope", kCadastroRecusadoMicrosoft, kCadastroRecusadoMicrosoft},
+        {"x", 401, "nope", kCadastroRecusadoX, kCadastroRecusadoX},
+        {"x", 503, "", texto_erro_oauth(7, "x", "pt-BR"), texto_erro_oauth(7, "x", "pt-BR")},
+        {"x", 200, R"({"error":"invalid_grant"})", texto_erro_oauth(6, "x", "pt-BR"),
          texto_erro_oauth(6, "x", "pt-BR")},
         {"x", 200, "{", std::string(kRespostaInvalida), falhou},
         {"x", 200, R"({"token_type":"bearer"})", std::string(kSemToken), falhou},
@@ -354,6 +356,7 @@ TEST(OauthFluxo, FalhasDaTroca) {
         auto r = executar_oauth_conectar(l.t.ctx, c.widget, "pt-BR");
         ASSERT_FALSE(r) << c.widget << " " << c.corpo;
         EXPECT_EQ(r.erro(), c.rejeicao);
+        EXPECT_EQ(r.falha().tipo == nucleo::TipoDeErro::provedor, c.rejeicao == c.pagina) << c.widget << " " << c.corpo;
         auto respostas = nav.respostas();
         ASSERT_EQ(respostas.size(), 1u);
         EXPECT_EQ(corpo_da_pagina(respostas[0]), c.pagina);
@@ -567,6 +570,7 @@ TEST(OauthEspera, OPrazoContaDesdeAAberturaDoNavegador) {
     auto r = conectar_conta(l.t.ctx, "gmail", std::nullopt);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro(), kLoginForaDoPrazo);
+    EXPECT_EQ(r.falha().tipo, nucleo::TipoDeErro::prazo);
     const auto respostas = l.escutas.respostas();
     ASSERT_EQ(respostas.size(), 1u);
     EXPECT_EQ(status_da_pagina(respostas[0]), "HTTP/1.1 404 Not Found");

@@ -15,11 +15,14 @@ TEST(Registros, EsperaDobraAteUmaHora) {
     const std::uint64_t esperas[] = {60, 120, 240, 480, 960, 1920, 3600, 3600, 3600, 3600, 3600};
     for (std::uint32_t i = 0; i < std::size(esperas); ++i) {
         const std::uint64_t agora = kInicio + i * 10000;
-        EXPECT_EQ(registrar_falha("clima", "k", "falha " + std::to_string(i), agora), i + 1);
+        EXPECT_EQ(registrar_falha("clima", "k", nucleo::erro("falha " + std::to_string(i), nucleo::TipoDeErro::servico),
+                                  agora),
+                  i + 1);
         auto f = consultar_falha("clima", "k", agora);
         ASSERT_TRUE(f) << i;
         EXPECT_EQ(f->restantes, esperas[i]) << "after failure " << i + 1;
-        EXPECT_EQ(f->erro, "falha " + std::to_string(i));
+        EXPECT_EQ(f->erro.texto, "falha " + std::to_string(i));
+        EXPECT_EQ(f->erro.tipo, nucleo::TipoDeErro::servico);
         // Over exactly at the retry time.
         EXPECT_FALSE(consultar_falha("clima", "k", agora + esperas[i]));
     }
@@ -28,7 +31,7 @@ TEST(Registros, EsperaDobraAteUmaHora) {
     EXPECT_FALSE(consultar_falha("cripto", "k", kInicio));
     limpar_falhas("clima", "k");
     EXPECT_FALSE(consultar_falha("clima", "k", kInicio));
-    EXPECT_EQ(registrar_falha("clima", "k", "de novo", kInicio), 1u);
+    EXPECT_EQ(registrar_falha("clima", "k", nucleo::erro("de novo"), kInicio), 1u);
     EXPECT_EQ(consultar_falha("clima", "k", kInicio)->restantes, 60u);
 }
 

@@ -258,8 +258,12 @@ TEST(Tokens, ClienteProprioRenovaNoProvedor) {
     // Refused by the provider: the account must sign in again.
     t.cofre->por("x", "oauth", nucleo::json_compacto(nucleo::Json(Tokens{"a", "r", agora + 10, "u"})));
     p.responder(401, R"({"error":"invalid_grant"})");
-    EXPECT_EQ(carregar_token_oauth(t.ctx, "x").erro(), kContaExpirou);
+    const auto recusado = carregar_token_oauth(t.ctx, "x");
+    EXPECT_EQ(recusado.erro(), kContaExpirou);
+    EXPECT_EQ(recusado.falha().tipo, nucleo::TipoDeErro::credencial);
     // The own client removed: no way to refresh.
     t.cofre->itens.erase({"x", "cliente"});
-    EXPECT_EQ(carregar_token_oauth(t.ctx, "x").erro(), kContasIndisponiveis);
+    const auto sem_cliente = carregar_token_oauth(t.ctx, "x");
+    EXPECT_EQ(sem_cliente.erro(), kContasIndisponiveis);
+    EXPECT_EQ(sem_cliente.falha().tipo, nucleo::TipoDeErro::indisponivel);
 }

@@ -190,7 +190,7 @@ TEST(WidgetHttp, TokenRenovadoDuranteALeitura) {
     t.avancar(61s);
     r = executar_widget_http(t.ctx, p);
     ASSERT_TRUE(r);
-    EXPECT_EQ(*r, (RespostaWidgetHttp{"Bearer novo", r->obtidoEm, true, std::string(kContaExpirou)}));
+    EXPECT_EQ(*r, (RespostaWidgetHttp{"Bearer novo", r->obtidoEm, true, std::string(kContaExpirou), "credencial"}));
     EXPECT_FALSE(consultar_falha("gmail", *p.url, t.agora()));
     EXPECT_EQ(t.log().find("novo"), std::string::npos);
 }
@@ -227,8 +227,13 @@ TEST(WidgetHttp, EnderecosRecusados) {
         {marca_sem_credencial, kContaNaoConectada},
         {sem_chave, kContaNaoConectada},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(erro_de(executar_widget_http(t.ctx, c.pedido)), c.erro) << c.pedido.url.value_or("");
+    for (const auto& c : casos) {
+        const auto r = executar_widget_http(t.ctx, c.pedido);
+        EXPECT_EQ(erro_de(r), c.erro) << c.pedido.url.value_or("");
+        // A missing credential is the page's sign-in or key state; an address is a plain failure.
+        const auto tipo = c.erro == kContaNaoConectada ? nucleo::TipoDeErro::credencial : nucleo::TipoDeErro::falha;
+        EXPECT_EQ(r ? nucleo::TipoDeErro::falha : r.falha().tipo, tipo) << c.pedido.url.value_or("");
+    }
     // None of them reached the network or counts as a failure.
     EXPECT_TRUE(s.pedidos().empty());
     EXPECT_TRUE(nucleo::trava_de_falhas().travar()->falhas.empty());
@@ -236,8 +241,9 @@ TEST(WidgetHttp, EnderecosRecusados) {
 
     // A host in other letter case is the same host; the log writes it in lower case.
     s.responder(500, "");
-    EXPECT_EQ(erro_de(executar_widget_http(t.ctx, ler_url("clima", "https://API.Clima.TEST/x"))),
-              "o servidor respondeu 500");
+    const auto fora = executar_widget_http(t.ctx, ler_url("clima", "https://API.Clima.TEST/x"));
+    EXPECT_EQ(erro_de(fora), "o servidor respondeu 500");
+    EXPECT_EQ(fora.falha().tipo, nucleo::TipoDeErro::servico);
     EXPECT_NE(t.log().find("clima: falha 1 em api.clima.test: o servidor respondeu 500"), std::string::npos);
 }
 
@@ -347,14 +353,18 @@ TEST(WidgetHttp, EsperaAposFalhasComRespostaAntiga) {
     for (std::uint32_t n = 1; n <= 3; ++n) {
         auto r = executar_widget_http(t.ctx, ler_url("clima", url, 60));
         ASSERT_TRUE(r);
-        EXPECT_EQ(*r, (RespostaWidgetHttp{"bom", obtido, true, "o servidor respondeu 502"}));
+        EXPECT_EQ(*r, (RespostaWidgetHttp{"bom", obtido, true, "o servidor respondeu 502", "servico"}));
         EXPECT_EQ(s.pedidos().size(), ++pedidos);
         EXPECT_NE(t.log().find("clima: falha " + std::to_string(n) + " em api.clima.test: o servidor respondeu 502"),
                   std::string::npos);
         EXPECT_EQ(consultar_falha("clima", url, t.agora())->restantes, esperas[n - 1]);
         // Within the wait: the same stale answer, no request.
         t.avancar(std::chrono::seconds(esperas[n - 1] - 1));
-        EXPECT_EQ(executar_widget_http(t.ctx, ler_url("clima", url, 60))->erro, "o servidor respondeu 502");
+        // The back-off keeps the failure's kind too.
+        const auto espera = executar_widget_http(t.ctx, ler_url("clima", url, 60));
+        EXPECT_EQ(
+            std::pair(espera->erro, espera->tipoDoErro),
+            std::pair(std::optional<std::string>("o servidor respondeu 502"), std::optional<std::string>("servico")));
         EXPECT_EQ(s.pedidos().size(), pedidos);
         t.avancar(1s);
     }
@@ -464,7 +474,8 @@ TEST(WidgetHttp, RespostaQuaseNoLimiteContaComoFalha) {
         const auto f = consultar_falha("clima", url, t.agora());
         EXPECT_EQ(f.has_value(), c.falha);
         if (!c.falha) continue;
-        EXPECT_EQ(f->erro, "sem conexão (resposta lenta demais)");
+        EXPECT_EQ(f->erro.texto, "sem conexão (resposta lenta demais)");
+        EXPECT_EQ(f->erro.tipo, nucleo::TipoDeErro::rede);
         // Once the answer expired, within the back-off: the kept answer, no request.
         const auto antes = s.pedidos().size();
         t.avancar(31s);

@@ -22,7 +22,7 @@ namespace {
 class Canal final : public nucleo::CanalResposta {
 public:
     void ok(nucleo::Json v) override { guardar("ok", std::move(v)); }
-    void erro(std::string t) override { guardar("erro", std::move(t)); }
+    void erro(std::string t, nucleo::TipoDeErro) override { guardar("erro", std::move(t)); }
     void bytes(std::vector<std::uint8_t>) override { guardar("bytes", nullptr); }
     std::pair<std::string, nucleo::Json> esperar() {
         std::unique_lock lk(m_);

@@ -75,7 +75,14 @@ BarraWindows::BarraWindows(OpcoesBarraWindows opcoes)
     }
 }
 
-BarraWindows::~BarraWindows() { mantenedor_.parar(); }
+BarraWindows::~BarraWindows() {
+    std::unique_ptr<nucleo::Trabalhador> t;
+    {
+        std::lock_guard lk(m_mantenedor_);
+        t = std::move(mantenedor_);
+    }
+    if (t) t->parar();
+}
 
 std::optional<fs::path> BarraWindows::caminho_estado() { return op_.caminho_estado(); }
 
@@ -93,7 +100,10 @@ void BarraWindows::mostrar_sem_trava(bool mostrar) {
     else barra_.esconder_primaria();
 }
 
-void BarraWindows::mostrar_barras(bool mostrar) { mostrar_sem_trava(mostrar); }
+void BarraWindows::mostrar_barras(bool mostrar) {
+    mostrar_sem_trava(mostrar);
+    if (mostrar) parar_mantenedor_ocioso();
+}
 
 bool BarraWindows::presente() {
     try {
@@ -117,8 +127,11 @@ void BarraWindows::restaurar_estado_sem_trava(std::int64_t estado) {
 }
 
 void BarraWindows::restaurar_estado(std::int64_t estado) {
-    std::lock_guard lk(trava_);
-    restaurar_estado_sem_trava(estado);
+    {
+        std::lock_guard lk(trava_);
+        restaurar_estado_sem_trava(estado);
+    }
+    parar_mantenedor_ocioso();
 }
 
 void BarraWindows::restaurar_sem_trava() {
@@ -129,8 +142,11 @@ void BarraWindows::restaurar_sem_trava() {
 
 void BarraWindows::restaurar() {
     oculta_ligada = false;
-    std::lock_guard lk(trava_);
-    restaurar_sem_trava();
+    {
+        std::lock_guard lk(trava_);
+        restaurar_sem_trava();
+    }
+    parar_mantenedor_ocioso();
 }
 
 void BarraWindows::restaurar_no_panico() {
@@ -141,6 +157,11 @@ void BarraWindows::restaurar_no_panico() {
 }
 
 void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
+    aplicar_sem_parar(modo);
+    parar_mantenedor_ocioso();
+}
+
+void BarraWindows::aplicar_sem_parar(nucleo::ModoBarraWindows modo) {
     // A taskbar without auto-hide is left as it is, as "manter" leaves it; the settings say why.
     if (modo == nucleo::ModoBarraWindows::Auto && !barra_.serve_auto_ocultar()) {
         nucleo::registrar_aviso_uma_vez(
@@ -191,7 +212,7 @@ void BarraWindows::aplicar(nucleo::ModoBarraWindows modo) {
         alterada = true;
         oculta_ligada = (modo == nucleo::ModoBarraWindows::Oculta);
         mostrar_sem_trava(modo != nucleo::ModoBarraWindows::Oculta);
-        if (modo == nucleo::ModoBarraWindows::Oculta && !mantenedor_iniciado.exchange(true)) iniciar_mantenedor();
+        if (modo == nucleo::ModoBarraWindows::Oculta) iniciar_mantenedor();
     } catch (const std::exception& e) {
         nucleo::registrar_log("erro", "barra-windows",
                               "falha ao aplicar o modo de " + std::string(nucleo::kBarraDoSistema) + ": " + e.what());
@@ -205,21 +226,44 @@ void BarraWindows::passo_do_mantenedor() {
 }
 
 void BarraWindows::iniciar_mantenedor() {
+    std::lock_guard lk(m_mantenedor_);
+    if (mantenedor_iniciado.exchange(true)) return;
+    auto t = std::make_unique<nucleo::Trabalhador>("barra-windows", "barra-windows");
+    nucleo::Trabalhador* const eu = t.get();
     // A taskbar that sends notices wakes the keeper when one may have shown (the other docks on
     // X: a dock started later, or shown again by its program); otherwise it looks at intervals.
     const bool por_avisos = barra_.avisa_mudancas();
-    if (por_avisos) mantenedor_.ao_acordar([this] { barra_.acordar(); });
-    (void)mantenedor_.iniciar([this, por_avisos] {
+    if (por_avisos) t->ao_acordar([this] { barra_.acordar(); });
+    const nucleo::Status s = t->iniciar([this, eu, por_avisos] {
         for (;;) {
             nucleo::executar_protegido("barra-windows", [this] { passo_do_mantenedor(); });
             if (!por_avisos) {
-                if (!mantenedor_.dormir_por(op_.intervalo_mantenedor)) return;
+                if (!eu->dormir_por(op_.intervalo_mantenedor)) return;
                 continue;
             }
             nucleo::executar_protegido("barra-windows", [this] { barra_.esperar_mudanca(op_.intervalo_sem_aviso); });
-            if (mantenedor_.parado()) return;
+            if (eu->parado()) return;
         }
     });
+    if (!s) {
+        mantenedor_iniciado = false;
+        nucleo::registrar_log("erro", "barra-windows", "o mantenedor não pôde começar: " + s.erro());
+        return;
+    }
+    mantenedor_ = std::move(t);
+}
+
+void BarraWindows::parar_mantenedor_ocioso() {
+    std::unique_ptr<nucleo::Trabalhador> t;
+    {
+        std::lock_guard lk(m_mantenedor_);
+        // Hidden again meanwhile: its keeper stays.
+        if (oculta_ligada) return;
+        t = std::move(mantenedor_);
+        if (t) mantenedor_iniciado = false;
+    }
+    // Outside the lock, and outside trava_, which the keeper's step takes.
+    if (t) t->parar();
 }
 
 namespace {

@@ -77,11 +77,15 @@ public:
     // One keeper check: hides the primary taskbar when mode "oculta" is in
     // force and it is visible.
     void passo_do_mantenedor();
+    // Stops the keeper and joins its thread unless "oculta" is in force again; a later "oculta"
+    // starts another. The give-backs call it, so that no keeper outlives the mode into the
+    // process's end, where the taskbar it waits on is taken down. Never from the keeper itself.
+    void parar_mantenedor_ocioso();
 
     std::atomic<bool> alterada{false};       // the mode in force is not "manter"
     std::atomic<bool> oculta_ligada{false};  // mode "oculta" in force; the keeper hides
     std::atomic<bool> guardiao_lancado{false};
-    std::atomic<bool> mantenedor_iniciado{false};
+    std::atomic<bool> mantenedor_iniciado{false};  // under m_mantenedor_ when changed by this class
 
     // Serialises apply, restore and the keeper's check-then-hide, so that a
     // restore can never be undone a moment later by another thread.
@@ -91,13 +95,15 @@ private:
     void restaurar_sem_trava();
     void restaurar_estado_sem_trava(std::int64_t estado);
     void mostrar_sem_trava(bool mostrar);
+    void aplicar_sem_parar(nucleo::ModoBarraWindows modo);
     void iniciar_mantenedor();
 
     OpcoesBarraWindows op_;
     plataforma::BarraTarefas& barra_;
     plataforma::Processos& processos_;
     std::timed_mutex trava_;
-    nucleo::Trabalhador mantenedor_{"barra-windows", "barra-windows"};
+    std::mutex m_mantenedor_;
+    std::unique_ptr<nucleo::Trabalhador> mantenedor_;  // under m_mantenedor_
 };
 
 // The process's instance, built on first use with the system's facilities.

@@ -26,14 +26,15 @@ nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade) {
 }
 
 void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_config) {
-    struct Fim {
-        std::atomic<bool>* f;
-        ~Fim() {
-            if (f) f->store(false);
-        }
-    } fim{abrindo_config};
-    if (auto s = paineis_do_app(app)) s->abrir_config_com_foco();
-    else nucleo::registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
+    auto fim = [abrindo_config] {
+        if (abrindo_config) abrindo_config->store(false);
+    };
+    if (auto s = paineis_do_app(app)) {
+        s->abrir_config_com_foco(std::move(fim));
+        return;
+    }
+    nucleo::registrar_log("aviso", "bandeja", "abrir Configurações: painéis não instalados");
+    fim();
 }
 
 void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPaineis> p) {
@@ -75,13 +76,13 @@ void instalar_comandos_paineis(nucleo::Despachante& d, std::shared_ptr<ServicoPa
 
     d.instalar<"ajustar_painel">([p](const nucleo::Chamada<"ajustar_painel">& c) -> nucleo::RespostaComando {
         auto r = p->ajustar_painel(c.janela().rotulo, c.arg<"altura">(), c.arg<"largura">());
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     });
 
     d.instalar<"painel_pronto">([p](const nucleo::Chamada<"painel_pronto">& c) -> nucleo::RespostaComando {
         if (auto st = p->painel_pronto(c.janela().rotulo, c.arg<"altura">(), c.arg<"largura">()); !st)
-            return nucleo::Erro{st.erro()};
+            return st.falha();
         return nullptr;
     });
 

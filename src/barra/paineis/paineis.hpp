@@ -30,9 +30,10 @@ void preparar_painel_reserva(casca::Aplicacao& app, std::chrono::milliseconds at
 // switches to the city section. Closes the current panel first.
 nucleo::Status abrir_janela_config(casca::Aplicacao& app, bool cidade);
 
-// The tray's thread body: opens the settings window and insists, every
-// 150 ms for up to 2 s, that it comes to the front. Clears *abrindo_config
-// at its end whatever happened (when given).
+// The tray's opening (main thread): opens the settings window and insists,
+// every 150 ms for up to 2 s on the main loop's timer, that it comes to the
+// front. Clears *abrindo_config (when given) once the last try is over,
+// whatever happened.
 void abrir_config_com_foco(casca::Aplicacao& app, std::atomic<bool>* abrindo_config = nullptr);
 
 // Installs the bodies of cartao_aberto, painel_abertura, abrir_painel,

@@ -311,9 +311,9 @@ nucleo::Resultado<std::shared_ptr<casca::Janela>> ServicoPaineis::criar_janela_p
     o.fundo_da_pagina = true;
     // Apart from the bar's, so that the panels' process can be replaced.
     const std::uint32_t grupo = processo.value_or(processo_dos_paineis_.load());
-    o.processo = "paineis-" + std::to_string(grupo);
+    if (!op_.no_processo_da_barra) o.processo = "paineis-" + std::to_string(grupo);
     auto r = app_.criar_janela(std::move(o));
-    if (!r) return nucleo::erro(r.erro());
+    if (!r) return r.falha();
     if (auto g = processos_.travar_saudavel()) (**g)[rotulo] = grupo;
     std::weak_ptr<ServicoPaineis> fraco = weak_from_this();
     (*r)->ao_evento([fraco, rotulo](casca::EventoJanela e) {
@@ -336,7 +336,7 @@ void ServicoPaineis::encerrar_painel(const std::shared_ptr<casca::Janela>& janel
 bool ServicoPaineis::reciclar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
     const std::string& rotulo = janela->rotulo();
     // A process due for renewal takes no more pages; a window of an older process goes with it.
-    if (aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) return false;
+    if (!op_.no_processo_da_barra && aberturas_no_processo_.load() >= kAberturasPorProcessoDePaineis) return false;
     {
         auto g = processos_.travar_saudavel();
         if (!g) return false;
@@ -477,7 +477,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     if (!janela) {
         const std::string novo = "painel-" + std::to_string(++contador_de_paineis_);
         auto c = criar_janela_painel(novo, lugar.largura, lugar.altura, lugar.x, lugar.y);
-        if (!c) return nucleo::erro(c.erro());
+        if (!c) return c.falha();
         janela = *c;
     }
     const std::string rotulo = janela->rotulo();
@@ -491,6 +491,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         ponteiro_no_painel_.exchange(false);
         if (p.olhada) ouvir_ponteiro_da_barra();
         g->rotulo = rotulo;
+        g->lugar = lugar;
         g->teve_foco = false;
         g->fechamento_pedido = false;
         g->fase = FasePainel::abrindo;
@@ -616,6 +617,7 @@ void ServicoPaineis::renovar_processo_depois() {
 }
 
 void ServicoPaineis::renovar_processo_dos_paineis(bool ocioso) {
+    if (op_.no_processo_da_barra) return;  // the bar's process is never replaced
     if (aberturas_no_processo_.load() < (ocioso ? 1 : kAberturasPorProcessoDePaineis)) return;
     if (rotulo_atual()) return;    // its close tries again
     if (!reserva_a_mao()) return;  // the spare's build tries again
@@ -744,18 +746,27 @@ nucleo::Status ServicoPaineis::focar_barra() {
 nucleo::Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotulo, double altura,
                                                          std::optional<double> largura) {
     const std::string invalido = "painel ou altura inválida";
+    std::optional<RetanguloDip> lugar;
     {
         auto g = painel_.travar_saudavel();
         if (!g || (*g)->rotulo != rotulo || !std::isfinite(altura)) return nucleo::erro(invalido);
+        lugar = (*g)->lugar;
     }
     auto j = achar_janela_painel(rotulo);
     if (!j) return nucleo::erro(invalido);
     auto es = j->escala();
-    if (!es) return nucleo::erro(es.erro());
+    if (!es) return es.falha();
     const double s = *es > 0 ? *es : 1.0;
-    auto tam = j->tamanho_interno();
-    if (!tam) return nucleo::erro(tam.erro());
-    const double cw = tam->largura / s, ch = tam->altura / s;
+    double cw = 0, ch = 0;
+    if (lugar) {
+        cw = lugar->largura;
+        ch = lugar->altura;
+    } else {
+        auto tam = j->tamanho_interno();
+        if (!tam) return tam.falha();
+        cw = tam->largura / s;
+        ch = tam->altura / s;
+    }
 
     double nw = cw;
     std::optional<AberturaPainel> ab;
@@ -776,15 +787,18 @@ nucleo::Resultado<double> ServicoPaineis::ajustar_painel(const std::string& rotu
     double x;
     if (largura) {
         x = posicao_x_do_painel(barra, ab->centro, nw, s);
+    } else if (lugar) {
+        x = lugar->x;
     } else {
         auto pos = j->posicao_externa();
-        if (!pos) return nucleo::erro(pos.erro());
+        if (!pos) return pos.falha();
         x = pos->x / s;
     }
     const double T = barra.y / s, H = barra.altura / s;
     const double y = na_base ? T - nh - kFolgaPainel : T + H + kFolgaPainel;
-    if (auto st = j->definir_tamanho(nw, nh); !st) return nucleo::erro(st.erro());
-    if (auto st = j->definir_posicao(x, y); !st) return nucleo::erro(st.erro());
+    if (auto st = j->definir_tamanho(nw, nh); !st) return st.falha();
+    if (auto st = j->definir_posicao(x, y); !st) return st.falha();
+    if (auto g = painel_.travar_saudavel(); g && (*g)->rotulo == rotulo) (*g)->lugar = RetanguloDip{x, y, nw, nh};
     return nh;
 }
 
@@ -796,7 +810,7 @@ nucleo::Status ServicoPaineis::painel_pronto(const std::string& rotulo, std::opt
     // the current panel is neither sized nor shown.
     nucleo::Status ajuste;
     if (altura && rotulo_atual() == rotulo)
-        if (auto r = ajustar_painel(rotulo, *altura, largura); !r) ajuste = nucleo::erro(r.erro());
+        if (auto r = ajustar_painel(rotulo, *altura, largura); !r) ajuste = r.falha();
     mostrar_painel_pronto(j);
     return ajuste;
 }
@@ -1031,32 +1045,46 @@ nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
     o.soltar_arquivos = false;
     if (cidade) o.scripts_iniciais.emplace_back(kScriptCidade);
     auto r = app_.criar_janela(std::move(o));
-    if (!r) return nucleo::erro(r.erro());
+    if (!r) return r.falha();
     return (*r)->focar();
 }
 
-void ServicoPaineis::abrir_config_com_foco() {
+void ServicoPaineis::abrir_config_com_foco(std::function<void()> fim) {
     if (auto s = abrir_janela_config(false); !s)
         nucleo::registrar_log("aviso", "bandeja", "abrir Configurações: " + s.erro());
-    const auto inicio = relogio().monotonico();
-    for (int tentativa = 0;;) {
-        auto j = app_.janela("config");
-        if (!j) return;
-        bool na_frente = false;
-        if (auto n = j->janela_nativa(); n && *n != 0) na_frente = em_frente() == *n;
-        const auto passado = relogio().monotonico() - inicio;
-        nucleo::registrar_log(
-            "info", "bandeja",
-            "Configurações foco: tentativa=" + std::to_string(tentativa) +
-                " ms=" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(passado).count()) +
-                " na_frente=" + texto_bool(na_frente));
-        if (na_frente || passado >= 2s) return;
-        ++tentativa;
-        if (auto f = j->focar(); !f)
-            nucleo::registrar_log("aviso", "bandeja",
-                                  "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
-        if (!esperar(150ms)) return;
-    }
+    // Held by the pending try: whether it runs, is skipped by the exit or dropped with the
+    // shell, `fim` runs once when the last one goes.
+    struct Fim {
+        std::function<void()> f;
+        ~Fim() {
+            if (f) nucleo::executar_protegido("bandeja", f);
+        }
+    };
+    auto guarda = std::make_shared<Fim>();
+    guarda->f = std::move(fim);
+    insistir_no_foco_da_config(0, relogio().monotonico(), std::move(guarda));
+}
+
+void ServicoPaineis::insistir_no_foco_da_config(int tentativa, std::chrono::steady_clock::time_point inicio,
+                                                std::shared_ptr<void> fim) {
+    auto j = app_.janela("config");
+    if (!j) return;
+    bool na_frente = false;
+    if (auto n = j->janela_nativa(); n && *n != 0) na_frente = em_frente() == *n;
+    const auto passado = relogio().monotonico() - inicio;
+    nucleo::registrar_log("info", "bandeja",
+                          "Configurações foco: tentativa=" + std::to_string(tentativa) + " ms=" +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(passado).count()) +
+                              " na_frente=" + texto_bool(na_frente));
+    if (na_frente || passado >= 2s) return;
+    ++tentativa;
+    if (auto f = j->focar(); !f)
+        nucleo::registrar_log("aviso", "bandeja",
+                              "Configurações set_focus: tentativa=" + std::to_string(tentativa) + " " + f.erro());
+    auto self = shared_from_this();
+    (void)depois(150ms, [self, tentativa, inicio, fim = std::move(fim)] {
+        self->insistir_no_foco_da_config(tentativa, inicio, fim);
+    });
 }
 
 }  // namespace trelvo::barra

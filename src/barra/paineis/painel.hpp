@@ -70,8 +70,17 @@ constexpr auto campos_de(std::type_identity<AberturaPainel>) {
 }
 void to_json(nucleo::Json& j, const AberturaPainel& a);
 
+struct RetanguloDip {
+    double x = 0, y = 0, largura = 0, altura = 0;
+    bool operator==(const RetanguloDip&) const = default;
+};
+
 struct PainelAtual {
     std::optional<std::string> rotulo;
+    // Where the bar last placed the panel and at what size: what a fit starts from, since the
+    // window's own figures may still be a spare's or a previous panel's until the shell applied
+    // the last move.
+    std::optional<RetanguloDip> lugar;
     CartaoAberto cartao;
     bool teve_foco = false;
     bool fechamento_pedido = false;
@@ -79,11 +88,6 @@ struct PainelAtual {
 };
 
 // ---------------------------------------------------------------- geometry (DIPs)
-
-struct RetanguloDip {
-    double x = 0, y = 0, largura = 0, altura = 0;
-    bool operator==(const RetanguloDip&) const = default;
-};
 
 inline constexpr double kLarguraMinimaPainel = 200, kLarguraMaximaPainel = 960;
 inline constexpr double kAlturaMinimaPainel = 80, kAlturaMaximaPainel = 600;
@@ -148,6 +152,9 @@ struct OpcoesPaineis {
     // Whether the back end's texts are Portuguese for a configured language;
     // the system's answer when empty.
     std::function<bool(nucleo::IdiomaConfig)> usar_portugues;
+    // The panels' windows in the bar's web process, never renewed: to measure one web process
+    // against two (scripts/bancada --um-processo); the program keeps them apart.
+    bool no_processo_da_barra = false;
 };
 
 class ServicoPaineis : public std::enable_shared_from_this<ServicoPaineis> {
@@ -217,7 +224,9 @@ public:
     void ponteiro_saiu();
     void fechar_olhada_sem_ponteiro(std::uint64_t geracao);
     void vigiar_perda_de_foco(const std::string& rotulo);
-    void abrir_config_com_foco();
+    // Main thread: opens the settings window, then insists on the main loop's timer that it
+    // comes to the front; `fim` runs once the last try is over (or dropped with the exit).
+    void abrir_config_com_foco(std::function<void()> fim);
     // Main-thread step of the focus-loss confirmation.
     void fechar_por_perda_de_foco(const std::shared_ptr<casca::Janela>& janela, nucleo::IdJanela na_frente);
     // The listener every panel window carries.
@@ -251,6 +260,9 @@ private:
     bool esperar(std::chrono::milliseconds tempo);
     // The shell's timer, whose run is skipped once the exit steps have begun.
     casca::Adiamento depois(std::chrono::milliseconds espera, std::function<void()> f);
+    // One try of abrir_config_com_foco; the next is on the timer while the window is not in front.
+    void insistir_no_foco_da_config(int tentativa, std::chrono::steady_clock::time_point inicio,
+                                    std::shared_ptr<void> fim);
     bool reserva_a_mao();
     // Windows of the panels' current web process that serve (or will serve) later openings: the
     // spares at hand, the closed panels' windows loading their page again and, when asked, the

@@ -55,9 +55,25 @@ nucleo::Resultado<std::shared_ptr<Bandeja>> AplicacaoGtk::criar_bandeja(OpcoesBa
     auto id = o.id;
     auto b = std::make_shared<BandejaGtk>(fila_, std::move(o));
     auto s = b->construir();
-    if (!s) return nucleo::erro(s.erro());
+    if (!s) return s.falha();
     bandejas_[id] = b;
     return std::shared_ptr<Bandeja>(b);
+}
+
+AplicacaoGtk::~AplicacaoGtk() {
+    fila_->encerrar();
+    // A window left open would keep signal handlers and event filters that point at its JanelaGtk,
+    // which this map alone keeps alive; only the main thread may destroy a window.
+    if (!na_thread_principal()) return;
+    std::vector<std::shared_ptr<JanelaGtk>> restantes;
+    {
+        std::lock_guard lk(m_);
+        for (auto& [rotulo, j] : janelas_) restantes.push_back(j);
+    }
+    for (auto& j : restantes) j->fechar_com_a_aplicacao();
+    // No loop may turn again to send the windows' destruction.
+    if (!restantes.empty())
+        if (GdkDisplay* d = gdk_display_get_default()) gdk_display_flush(d);
 }
 
 void AplicacaoGtk::sair(int codigo) {
@@ -152,7 +168,7 @@ nucleo::Resultado<std::shared_ptr<Janela>> AplicacaoGtk::criar_janela_aqui(Opcoe
             }
     }
     auto s = j->construir(contexto_web_, relacionada, ctx_.info);
-    if (!s) return nucleo::erro(s.erro());
+    if (!s) return s.falha();
     marcar_carga(j->rotulo(), "janela");
     std::lock_guard lk(m_);
     janelas_[j->rotulo()] = j;
@@ -247,7 +263,7 @@ nucleo::Status AplicacaoGtk::iniciar() {
 
     for (const auto& o : ctx_.janelas) {
         auto j = criar_janela_aqui(o);
-        if (!j) return nucleo::erro(j.erro());
+        if (!j) return j.falha();
     }
     if (ctx_.icone_padrao)
         if (GdkPixbuf* p = pixbuf_de(*ctx_.icone_padrao)) {

@@ -25,7 +25,8 @@ public:
           estados_(c.estados ? c.estados : std::make_shared<EstadoGerenciado>()),
           opcoes_(std::move(o)),
           fila_(std::make_shared<FilaPrincipal>()) {}
-    ~AplicacaoGtk() override { fila_->encerrar(); }
+    // Its windows go with it (see JanelaGtk::fechar_com_a_aplicacao).
+    ~AplicacaoGtk() override;
 
     nucleo::Status iniciar();
 

@@ -101,9 +101,10 @@ nucleo::Status JanelaGtk::definir_posicao(double x, double y) {
         // A hidden window is placed right before it is shown: its page's
         // colour may have changed with the theme since it loaded.
         j.ler_fundo_da_pagina();
-        j.posicao_pedida_ = {static_cast<int>(x), static_cast<int>(y)};
-        if (j.estacionada_) j.posicao_alvo_ = {static_cast<int>(x), static_cast<int>(y)};
-        else j.mover(static_cast<int>(x), static_cast<int>(y));
+        const int lx = static_cast<int>(x * j.zoom_), ly = static_cast<int>(y * j.zoom_);
+        j.posicao_pedida_ = {lx, ly};
+        if (j.estacionada_) j.posicao_alvo_ = {lx, ly};
+        else j.mover(lx, ly);
         std::lock_guard lk(j.m_);
         j.c_.externa = Posicao{static_cast<int>(x * j.c_.escala), static_cast<int>(y * j.c_.escala)};
     });
@@ -164,6 +165,7 @@ void JanelaGtk::reciclar_depois_de_descarregar() {
         // What the page held is written and the window is off the screen: a flush asked while the
         // next document loads has nothing to wait for.
         self->ponte_no_documento_ = false;
+        self->velar();
         webkit_web_view_load_uri(self->v_, url.c_str());
     });
 }
@@ -238,6 +240,62 @@ void JanelaGtk::ler_fundo_da_pagina() {
         alvo);
 }
 
+void JanelaGtk::velar() {
+    if (!v_ || std::exchange(velada_, true)) return;
+    gtk_widget_set_opacity(GTK_WIDGET(v_), 0.0);
+}
+
+void JanelaGtk::revelar_depois_de_pintar() {
+    if (!velada_ || !v_) return;
+    // Two frames begun after the load: the first one's paint has reached this side by the second.
+    static constexpr char kJs[] =
+        "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));";
+    struct Alvo {
+        std::weak_ptr<JanelaGtk> janela;
+        std::uint64_t documento;
+    };
+    auto* alvo = new Alvo{weak_from_this(), documento_};
+    webkit_web_view_call_async_javascript_function(
+        v_, kJs, -1, nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* o, GAsyncResult* r, gpointer p) {
+            std::unique_ptr<Alvo> a(static_cast<Alvo*>(p));
+            GError* e = nullptr;
+            if (JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &e))
+                g_object_unref(v);
+            // A document that cannot run the script shows what it has rather than nothing.
+            if (e) {
+                nucleo::registrar_log("info", kOrigemLog, std::string("quadro da página: ") + e->message);
+                g_error_free(e);
+            }
+            auto self = a->janela.lock();
+            // Loaded again meanwhile: that document's own load reveals it.
+            if (!self || self->destruida() || !self->v_ || self->documento_ != a->documento) return;
+            self->velada_ = false;
+            gtk_widget_set_opacity(GTK_WIDGET(self->v_), 1.0);
+        },
+        alvo);
+}
+
+void JanelaGtk::carregar_de_novo_apos_queda() {
+    if (fechando_ || !v_) return;
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora - inicio_das_quedas_ > std::chrono::minutes(1)) {
+        inicio_das_quedas_ = agora;
+        quedas_ = 0;
+    }
+    if (++quedas_ > 3) {
+        if (quedas_ == 4)
+            nucleo::registrar_log(
+                "erro", kOrigemLog,
+                "a página de " + o_.rotulo + " derrubou o processo web 4 vezes em um minuto; não é carregada de novo");
+        return;
+    }
+    // Never left blank: a window without its page can't even flush and close.
+    ponte_no_documento_ = false;
+    const std::string url = std::string(kOrigem) + "/" + o_.pagina;
+    webkit_web_view_load_uri(v_, url.c_str());
+}
+
 void JanelaGtk::disparar(EventoJanela e) {
     std::vector<std::function<void(EventoJanela)>> copia;
     {
@@ -267,14 +325,21 @@ void JanelaGtk::trazer_para_frente() {
 }
 
 void JanelaGtk::redimensionar(double largura, double altura) {
-    int l = std::max(1, static_cast<int>(largura + 0.5));
-    int a = std::max(1, static_cast<int>(altura + 0.5));
+    int l = std::max(1, static_cast<int>(largura * zoom_ + 0.5));
+    int a = std::max(1, static_cast<int>(altura * zoom_ + 0.5));
     aplicar_limites(l, a);
     gtk_window_resize(w_, l, a);
     // The edge a docked surface keeps to depends on its height.
     if (camada_ && !estacionada_ && posicao_pedida_) ancorar(posicao_pedida_->first, posicao_pedida_->second);
     std::lock_guard lk(m_);
-    c_.interno = Tamanho{static_cast<int>(l * c_.escala), static_cast<int>(a * c_.escala)};
+    c_.interno = Tamanho{static_cast<int>(largura * c_.escala), static_cast<int>(altura * c_.escala)};
+}
+
+void JanelaGtk::ler_zoom() {
+    gint dpi = 0;
+    if (GtkSettings* c = w_ ? gtk_widget_get_settings(GTK_WIDGET(w_)) : gtk_settings_get_default())
+        g_object_get(c, "gtk-xft-dpi", &dpi, nullptr);
+    zoom_ = zoom_do_texto(dpi);
 }
 
 void JanelaGtk::aplicar_limites(int l, int a) {
@@ -292,8 +357,8 @@ void JanelaGtk::aplicar_limites(int l, int a) {
         g.min_height = g.max_height = a;
         mascara = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
     } else if (o_.largura_minima && o_.altura_minima) {
-        g.min_width = static_cast<int>(*o_.largura_minima);
-        g.min_height = static_cast<int>(*o_.altura_minima);
+        g.min_width = static_cast<int>(*o_.largura_minima * zoom_);
+        g.min_height = static_cast<int>(*o_.altura_minima * zoom_);
         mascara = GDK_HINT_MIN_SIZE;
         // A tiling compositor (sway) floats a window whose size is fixed when it maps, and would
         // otherwise tile it below its minimum: fixed at its size until its first frame is on the
@@ -429,6 +494,13 @@ void JanelaGtk::parar_espera_do_gerenciador() {
     if (w_)
         if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
             gdk_window_remove_filter(gw, &JanelaGtk::cb_espera_do_gerenciador, this);
+}
+
+void JanelaGtk::soltar_filtros() {
+    parar_espera_do_gerenciador();
+    if (w_)
+        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
+            gdk_window_remove_filter(gw, &JanelaGtk::cb_moldura, this);
 }
 
 void JanelaGtk::desestacionar() {
@@ -609,7 +681,7 @@ void JanelaGtk::ancorar(int x, int y) {
 nucleo::Status JanelaGtk::definir_reserva(double reserva) {
     if (!camada_ || o_.camada != Camada::barra) return nucleo::erro("janela fora de uma camada");
     return postar([reserva](JanelaGtk& j) {
-        j.reserva_ = reserva > 0 ? reserva : 0;
+        j.reserva_ = reserva > 0 ? reserva * j.zoom_ : 0;
         if (j.posicao_pedida_) j.ancorar(j.posicao_pedida_->first, j.posicao_pedida_->second);
         else gtk_layer_set_exclusive_zone(j.w_, static_cast<int>(j.reserva_ + 0.5));
     });
@@ -711,9 +783,11 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     g_signal_connect(v_, "decide-policy", G_CALLBACK(cb_politica), this);
     g_signal_connect(v_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason r, gpointer p) {
+                         auto* j = static_cast<JanelaGtk*>(p);
                          nucleo::registrar_log("erro", kOrigemLog,
-                                               "processo web terminou em " + static_cast<JanelaGtk*>(p)->o_.rotulo +
+                                               "processo web terminou em " + j->o_.rotulo +
                                                    (r == WEBKIT_WEB_PROCESS_CRASHED ? " (falha)" : " (memória)"));
+                         if (r != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) j->carregar_de_novo_apos_queda();
                      }),
                      this);
     g_signal_connect(v_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer p) {
@@ -722,6 +796,7 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                          if (e == WEBKIT_LOAD_COMMITTED) j->app_.marcar_carga(j->o_.rotulo, "carga-confirmada");
                          if (e == WEBKIT_LOAD_FINISHED) j->app_.marcar_carga(j->o_.rotulo, "carga-concluida");
                          if (e == WEBKIT_LOAD_FINISHED) j->ler_fundo_da_pagina();
+                         if (e == WEBKIT_LOAD_FINISHED) j->revelar_depois_de_pintar();
                          if (e != WEBKIT_LOAD_COMMITTED) return;
                          j->concluir_descargas_do_documento();
                          j->ponte_no_documento_ = false;
@@ -772,14 +847,15 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     gtk_window_set_skip_pager_hint(w_, o_.fora_da_barra_de_tarefas);
     if (o_.tipo_doca) gtk_window_set_type_hint(w_, GDK_WINDOW_TYPE_HINT_DOCK);
     gtk_window_set_focus_on_map(w_, o_.focada);
-    int l = std::max(1, static_cast<int>(o_.largura + 0.5));
-    int a = std::max(1, static_cast<int>(o_.altura + 0.5));
+    ler_zoom();
+    int l = std::max(1, static_cast<int>(o_.largura * zoom_ + 0.5));
+    int a = std::max(1, static_cast<int>(o_.altura * zoom_ + 0.5));
     gtk_window_set_default_size(w_, l, a);
     aplicar_limites(l, a);
     if (o_.centralizada) gtk_window_set_position(w_, GTK_WIN_POS_CENTER);
     else if (o_.x && o_.y) {
-        mover(static_cast<int>(*o_.x), static_cast<int>(*o_.y));
-        posicao_pedida_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+        posicao_pedida_ = {static_cast<int>(*o_.x * zoom_), static_cast<int>(*o_.y * zoom_)};
+        mover(posicao_pedida_->first, posicao_pedida_->second);
     }
     gtk_container_add(GTK_CONTAINER(w), view);
     gtk_widget_show(view);
@@ -799,7 +875,7 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     atualizar_cache();
     {
         std::lock_guard lk(m_);
-        c_.interno = Tamanho{static_cast<int>(l * c_.escala), static_cast<int>(a * c_.escala)};
+        c_.interno = Tamanho{static_cast<int>(o_.largura * c_.escala), static_cast<int>(o_.altura * c_.escala)};
         if (o_.x && o_.y)
             c_.externa = Posicao{static_cast<int>(*o_.x * c_.escala), static_cast<int>(*o_.y * c_.escala)};
     }
@@ -809,7 +885,7 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
         gtk_widget_show(w);
         if (o_.focada) trazer_para_frente();
     } else if (o_.oculta_mapeada) {
-        if (o_.x && o_.y) posicao_alvo_ = {static_cast<int>(*o_.x), static_cast<int>(*o_.y)};
+        if (o_.x && o_.y) posicao_alvo_ = {static_cast<int>(*o_.x * zoom_), static_cast<int>(*o_.y * zoom_)};
         estacionar();
     }
     atualizar_cache();
@@ -845,7 +921,8 @@ void JanelaGtk::atualizar_cache() {
         n = c_;
     }
     int s = gtk_widget_get_scale_factor(w);
-    n.escala = s;
+    ler_zoom();
+    n.escala = s * zoom_;
     n.visivel = gtk_widget_get_visible(w) && !estacionada_;
     // Where the window's inside is on the root window (logical), as GDK took it from the last
     // configure: the manager's synthetic one says it, and GDK translates a real one itself.
@@ -881,6 +958,9 @@ void JanelaGtk::atualizar_cache() {
     if (!p && gdk_display_get_n_monitors(d) > 0) p = gdk_display_get_monitor(d, 0);
     if (p) n.primario = monitor_de(p);
     else n.primario.reset();
+    // A monitor's scale too counts device pixels per page pixel.
+    for (auto* m : {&n.atual, &n.primario})
+        if (*m) (*m)->escala *= zoom_;
     std::lock_guard lk(m_);
     if (!c_.destruida) c_ = n;
 }
@@ -1023,8 +1103,18 @@ void JanelaGtk::ligar_sinais() {
                          return TRUE;
                      }),
                      this);
+    // A destroyed window is unrealized before its "destroy" signal: the filters go here, while
+    // the GdkWindow that holds them still exists.
+    g_signal_connect(w_, "unrealize",
+                     G_CALLBACK(+[](GtkWidget*, gpointer p) { static_cast<JanelaGtk*>(p)->soltar_filtros(); }), this);
     g_signal_connect(w_, "destroy",
                      G_CALLBACK(+[](GtkWidget*, gpointer p) { static_cast<JanelaGtk*>(p)->ao_destruir(); }), this);
+    // A monitor added, removed or made primary changes what the window answers for its monitors with
+    // no configure of its own; connected before the program's own watch of the monitors, so that
+    // the bar docks again from these answers.
+    if (GdkScreen* tela = gdk_screen_get_default())
+        g_signal_connect_swapped(tela, "monitors-changed",
+                                 G_CALLBACK(+[](gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);
 }
 
 void JanelaGtk::ao_destruir() {
@@ -1037,10 +1127,8 @@ void JanelaGtk::ao_destruir() {
     }
     app_.tirar_janela(o_.rotulo, this);
     anotar_ponteiro(o_.rotulo, std::nullopt);
-    parar_espera_do_gerenciador();
-    if (w_)
-        if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w_)))
-            gdk_window_remove_filter(gw, &JanelaGtk::cb_moldura, this);
+    soltar_filtros();
+    if (GdkScreen* tela = gdk_screen_get_default()) g_signal_handlers_disconnect_by_data(tela, this);
     ao_soltar_.clear();
     if (fora_) {
         g_signal_handlers_disconnect_by_data(fora_, this);
@@ -1055,6 +1143,14 @@ void JanelaGtk::ao_destruir() {
     if (w_) g_object_set_data(G_OBJECT(w_), kChaveDaJanela, nullptr);
     w_ = nullptr;
     v_ = nullptr;
+}
+
+void JanelaGtk::fechar_com_a_aplicacao() {
+    {
+        std::lock_guard lk(m_);
+        ouvintes_.clear();
+    }
+    if (w_) gtk_widget_destroy(GTK_WIDGET(w_));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -96,11 +97,21 @@ public:
     // what it held, then it loads its page again (see Janela::reciclar).
     void reciclar_depois_de_descarregar();
     void avaliar(const std::string& js);
+    // The application goes: the window is destroyed at once, without its page's flush and
+    // without telling its listeners, whose program is being taken down.
+    void fechar_com_a_aplicacao();
     // Paints the window and its view in `cor` wherever the page has not painted.
     void aplicar_fundo(const GdkRGBA& cor);
     // Asks the page for its background colour; an opaque answer is applied
     // (see OpcoesJanela::fundo_da_pagina).
     void ler_fundo_da_pagina();
+    // A view loading its page again still holds the last frame of the page it had: the window
+    // shows its own background instead until the new document has painted a frame.
+    void velar();
+    void revelar_depois_de_pintar();
+    // The view's web process died (a crash, the system out of memory): its page loads again in a new
+    // one, a few times a minute at most (a page that takes its process down as it loads would again).
+    void carregar_de_novo_apos_queda();
     bool com_ponte() const { return rotulo_com_permissao(o_.rotulo); }
     bool destruida() const {
         std::lock_guard lk(m_);
@@ -138,6 +149,8 @@ private:
     void disparar(EventoJanela e);
     void trazer_para_frente();
     void redimensionar(double largura, double altura);
+    // Reads the desktop's text scale into zoom_.
+    void ler_zoom();
     // Not resizable is kept as min = max = size, so that our own resizes work
     // while the user's drags do nothing.
     void aplicar_limites(int l, int a);
@@ -149,6 +162,8 @@ private:
     void mapear_fora_da_tela();
     bool gerenciador_soltou() const;
     void parar_espera_do_gerenciador();
+    // Removes this window's event filters while its GdkWindow still exists (at its unrealize).
+    void soltar_filtros();
     // Runs op now, or once the manager let go of a window shown again while it was still waiting.
     void quando_solta(void (*op)(JanelaGtk&));
     void soltou_do_gerenciador();
@@ -183,6 +198,9 @@ private:
     WebKitWebView* v_ = nullptr;
     bool fechando_ = false;    // main thread
     bool reciclando_ = false;  // main thread
+    bool velada_ = false;      // main thread
+    int quedas_ = 0;           // main thread: web process deaths since inicio_das_quedas_
+    std::chrono::steady_clock::time_point inicio_das_quedas_{};
     // Counts the documents committed in the view (main thread): a reply meant
     // for a document that is gone never reaches the next one, whose calls
     // start again at the same ids.
@@ -215,14 +233,17 @@ private:
     mutable std::mutex m_;
     Cache c_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
-    bool estacionada_ = false;                           // main thread
-    bool esperando_gerenciador_ = false;                 // main thread: parked, not mapped yet
-    bool soltura_agendada_ = false;                      // main thread
-    guint limite_da_espera_ = 0;                         // main thread
-    std::vector<void (*)(JanelaGtk&)> ao_soltar_;        // main thread: shown again while waiting
-    bool camada_ = false;                                // a layer surface; set once, before the window shows
-    bool fixa_ate_pintar_ = false;                       // main thread (see aplicar_limites)
-    double reserva_ = 0;                                 // main thread, logical (definir_reserva)
+    bool estacionada_ = false;                     // main thread
+    bool esperando_gerenciador_ = false;           // main thread: parked, not mapped yet
+    bool soltura_agendada_ = false;                // main thread
+    guint limite_da_espera_ = 0;                   // main thread
+    std::vector<void (*)(JanelaGtk&)> ao_soltar_;  // main thread: shown again while waiting
+    bool camada_ = false;                          // a layer surface; set once, before the window shows
+    bool fixa_ate_pintar_ = false;                 // main thread (see aplicar_limites)
+    double reserva_ = 0;                           // main thread, logical (definir_reserva)
+    // Main thread: logical pixels per page pixel. The web view zooms its pages by the desktop's text
+    // scale (Xft.dpi over 96), so the callers' sizes and places, in page pixels, are scaled by it.
+    double zoom_ = 1;
     GtkWidget* fora_ = nullptr;                          // main thread (mostrar_fora)
     std::optional<std::pair<int, int>> posicao_alvo_;    // logical, while parked
     std::optional<std::pair<int, int>> posicao_pedida_;  // logical, the program's last move

@@ -13,6 +13,7 @@
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/despacho/respostas.hpp"
 #include "nucleo/despacho/tabela.hpp"
+#include "nucleo/resultado.hpp"
 #include "nucleo/texto.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -270,6 +271,18 @@ std::string modulo(const std::vector<FormaDeRegistro>& escritos) {
         o << "  " << c.nome << ": " << tipo_da_resposta(r) << ";\n";
     }
     o << "}\n\n";
+
+    o << "/** The kinds a refused command's error carries beside its text (TipoDeErro, src/nucleo/resultado.hpp):\n"
+         " *  the page tells failures apart by these, never by the words. */\n"
+         "export const tiposDeErro = [\n";
+    for (const auto nome : kNomesDosTiposDeErro) o << "  '" << nome << "',\n";
+    o << "] as const;\n\n"
+         "export type TipoDeErro = (typeof tiposDeErro)[number];\n\n";
+
+    o << "/** The most config.json holds (kMaiorConfig, src/nucleo/config.hpp), in MiB; a save past it is\n"
+         " *  refused as a 'limite'. */\n"
+         "export const maiorConfigMiB = "
+      << (kMaiorConfig >> 20) << ";\n\n";
 
     o << "/** The records the replies name: each page folder that reads one declares its shape. */\n"
          "export type RegistroDeResposta =\n";

@@ -50,7 +50,10 @@ RespostaComando executar_corpo(const Manipulador& m, const ChamadaLida& c) {
 void RespostaComando::enviar(CanalResposta& c) && {
     if (auto j = std::get_if<Json>(&v_)) c.ok(std::move(*j));
     else if (auto b = std::get_if<std::vector<std::uint8_t>>(&v_)) c.bytes(std::move(*b));
-    else c.erro(std::move(std::get<Erro>(v_).texto));
+    else {
+        Erro& e = std::get<Erro>(v_);
+        c.erro(std::move(e.texto), e.tipo);
+    }
 }
 
 std::string texto_comando_indisponivel(std::string_view nome) {
@@ -88,7 +91,7 @@ bool Despachante::despachar(ChamadaDespacho chamada) {
     try {
         auto lidos = ler_argumentos(decl->nome, decl->args(), chamada.args);
         if (!lidos) {
-            resposta->enviar(Erro{lidos.erro()});
+            resposta->enviar(lidos.falha());
             return true;
         }
         if (decl->recebe == Recebe::Janela && !chamada.janela) {
@@ -152,7 +155,8 @@ bool despachar_comando(Despachante& d, ChamadaDespacho chamada) { return d.despa
 void atender_chamada(Despachante& d, ChamadaDespacho chamada) {
     auto resposta = chamada.resposta;
     const std::string nome = chamada.comando;
-    if (!d.despachar(std::move(chamada)) && resposta) resposta->erro(texto_comando_nao_encontrado(nome));
+    if (!d.despachar(std::move(chamada)) && resposta)
+        resposta->erro(texto_comando_nao_encontrado(nome), TipoDeErro::falha);
 }
 
 }  // namespace trelvo::nucleo

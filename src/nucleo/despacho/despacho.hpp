@@ -28,7 +28,7 @@ class CanalResposta {
 public:
     virtual ~CanalResposta() = default;
     virtual void ok(Json valor) = 0;
-    virtual void erro(std::string texto) = 0;
+    virtual void erro(std::string texto, TipoDeErro tipo) = 0;
     virtual void bytes(std::vector<std::uint8_t> dados) = 0;
 };
 
@@ -38,7 +38,7 @@ class CanalDe final : public CanalResposta {
 public:
     explicit CanalDe(std::shared_ptr<R> r) : r_(std::move(r)) {}
     void ok(Json valor) override { r_->ok(std::move(valor)); }
-    void erro(std::string texto) override { r_->erro(std::move(texto)); }
+    void erro(std::string texto, TipoDeErro tipo) override { r_->erro(std::move(texto), tipo); }
     void bytes(std::vector<std::uint8_t> dados) override { r_->bytes(std::move(dados)); }
 
 private:
@@ -58,7 +58,7 @@ struct ChamadaDespacho {
     std::shared_ptr<CanalResposta> resposta;
 };
 
-// What a command answers: a JSON value, raw bytes or one error text.
+// What a command answers: a JSON value, raw bytes or one error (a text and its kind).
 class RespostaComando {
 public:
     RespostaComando() : v_(Json()) {}
@@ -67,8 +67,8 @@ public:
     RespostaComando(std::vector<std::uint8_t> dados) : v_(std::move(dados)) {}
     RespostaComando(Erro e) : v_(std::move(e)) {}
     // Success answers null.
-    RespostaComando(const Status& s) : v_(s.ok() ? Variante(Json()) : Variante(Erro{s.erro()})) {}
-    RespostaComando(Resultado<Json> r) : v_(r.ok() ? Variante(std::move(r.valor())) : Variante(Erro{r.erro()})) {}
+    RespostaComando(const Status& s) : v_(s.ok() ? Variante(Json()) : Variante(s.falha())) {}
+    RespostaComando(Resultado<Json> r) : v_(r.ok() ? Variante(std::move(r.valor())) : Variante(r.falha())) {}
 
     bool ok() const { return !std::holds_alternative<Erro>(v_); }
     const Json* json() const { return std::get_if<Json>(&v_); }
@@ -77,6 +77,7 @@ public:
         auto e = std::get_if<Erro>(&v_);
         return e ? &e->texto : nullptr;
     }
+    const Erro* falha() const { return std::get_if<Erro>(&v_); }
     void enviar(CanalResposta& c) &&;
 
 private:

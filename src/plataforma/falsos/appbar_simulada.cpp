@@ -29,10 +29,9 @@ void AppbarSimulada::nova(const RegistroAppbar& r) {
         return;
     }
     Barra b;
-    b.mensagem = r.mensagem;
     b.ordem = proxima_ordem_++;
     barras_[r.janela] = b;
-    chamadas.push_back("nova janela=" + std::to_string(r.janela) + " mensagem=" + std::to_string(r.mensagem));
+    chamadas.push_back("nova janela=" + std::to_string(r.janela));
 }
 
 // Pushes the proposal clear of the taskbar and of bars registered earlier on
@@ -84,10 +83,8 @@ void AppbarSimulada::definir_posicao(RegistroAppbar& r) {
     it->second.posicionada = true;
     chamadas.push_back("definir janela=" + std::to_string(r.janela) + " borda=" + texto_borda(r.borda) + " " +
                        texto(antes) + " -> " + texto(r.retangulo));
-    if (mudou) avisar_outras(r.janela, 1, 0);
+    if (mudou) avisar_outras(r.janela, Aviso::Tipo::reservas_mudaram);
 }
-
-void AppbarSimulada::ativar(nucleo::IdJanela janela) { chamadas.push_back("ativar janela=" + std::to_string(janela)); }
 
 void AppbarSimulada::posicao_da_janela_mudou(nucleo::IdJanela janela) {
     chamadas.push_back("janela mudou janela=" + std::to_string(janela));
@@ -96,20 +93,7 @@ void AppbarSimulada::posicao_da_janela_mudou(nucleo::IdJanela janela) {
 void AppbarSimulada::remover(nucleo::IdJanela janela) {
     const bool havia = barras_.erase(janela) != 0;
     chamadas.push_back("remover janela=" + std::to_string(janela) + (havia ? "" : " (não registrada)"));
-    if (havia) avisar_outras(janela, 1, 0);
-}
-
-void AppbarSimulada::anunciar_tela_cheia(bool ligada) {
-    chamadas.push_back(std::string("tela cheia ") + (ligada ? "ligada" : "desligada"));
-    avisar_outras(0, 2, ligada ? 1 : 0);
-}
-
-void AppbarSimulada::reiniciar_explorer() {
-    chamadas.push_back("explorer reiniciado");
-    std::vector<nucleo::IdJanela> antigas;
-    for (const auto& [id, b] : barras_) antigas.push_back(id);
-    barras_.clear();
-    for (auto id : antigas) avisos.push_back({id, true, 0, 0, 0});
+    if (havia) avisar_outras(janela, Aviso::Tipo::reservas_mudaram);
 }
 
 Retangulo AppbarSimulada::reserva(nucleo::IdJanela janela) const {
@@ -132,9 +116,9 @@ Retangulo AppbarSimulada::area_de_trabalho() const {
     return a;
 }
 
-void AppbarSimulada::avisar_outras(nucleo::IdJanela exceto, std::uint64_t wparam, std::int64_t lparam) {
+void AppbarSimulada::avisar_outras(nucleo::IdJanela exceto, Aviso::Tipo tipo) {
     for (const auto& [id, b] : barras_)
-        if (id != exceto) avisos.push_back({id, false, b.mensagem, wparam, lparam});
+        if (id != exceto) avisos.push_back({id, tipo});
 }
 
 }  // namespace trelvo::plataforma

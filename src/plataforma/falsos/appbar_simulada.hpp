@@ -12,14 +12,11 @@ namespace trelvo::plataforma {
 
 class AppbarSimulada final : public ShellAppbar {
 public:
-    // A notice sent to a bar window: an application-bar notification through
-    // the bar's callback message, or the broadcast after an Explorer restart.
+    // A notice sent to a bar window: the other bars' reservations changed.
     struct Aviso {
+        enum class Tipo { reservas_mudaram };
         nucleo::IdJanela janela = 0;
-        bool taskbar_criada = false;
-        std::uint32_t mensagem = 0;
-        std::uint64_t wparam = 0;
-        std::int64_t lparam = 0;
+        Tipo tipo = Tipo::reservas_mudaram;
     };
 
     explicit AppbarSimulada(Retangulo tela = {0, 0, 1920, 1080}) : tela_(tela) {}
@@ -32,13 +29,8 @@ public:
     void nova(const RegistroAppbar& r) override;
     void consultar_posicao(RegistroAppbar& r) override;
     void definir_posicao(RegistroAppbar& r) override;
-    void ativar(nucleo::IdJanela janela) override;
     void posicao_da_janela_mudou(nucleo::IdJanela janela) override;
     void remover(nucleo::IdJanela janela) override;
-
-    // Shell-side events.
-    void anunciar_tela_cheia(bool ligada);
-    void reiniciar_explorer();
 
     bool registrada(nucleo::IdJanela janela) const { return barras_.count(janela) != 0; }
     // The reservation a bar holds; an empty rectangle before its first
@@ -52,14 +44,13 @@ public:
 
 private:
     struct Barra {
-        std::uint32_t mensagem = 0;
         std::uint32_t borda = 0;
         Retangulo retangulo;
         bool posicionada = false;
         std::uint64_t ordem = 0;
     };
     void ajustar(nucleo::IdJanela janela, RegistroAppbar& r) const;
-    void avisar_outras(nucleo::IdJanela exceto, std::uint64_t wparam, std::int64_t lparam);
+    void avisar_outras(nucleo::IdJanela exceto, Aviso::Tipo tipo);
 
     Retangulo tela_;
     std::uint32_t borda_tarefas_ = kBordaBase;

@@ -45,23 +45,23 @@ class TecladoFalso final : public Teclado {
 public:
     std::uint32_t inseridos = 2;  // what the system takes of the masking keystroke
     std::atomic<int> injecoes{0};
-    bool tecla_baixa(std::uint32_t vk) override {
+    bool tecla_baixa(SimboloDeTecla tecla) override {
         std::lock_guard lk(m_);
-        return baixas_.count(vk) != 0;
+        return baixas_.count(tecla) != 0;
     }
     std::uint32_t injetar_tecla_neutra() override {
         injecoes++;
         return inseridos;
     }
-    void apertar(std::uint32_t vk, bool baixa) {
+    void apertar(SimboloDeTecla tecla, bool baixa) {
         std::lock_guard lk(m_);
-        if (baixa) baixas_.insert(vk);
-        else baixas_.erase(vk);
+        if (baixa) baixas_.insert(tecla);
+        else baixas_.erase(tecla);
     }
 
 private:
     std::mutex m_;
-    std::set<std::uint32_t> baixas_;
+    std::set<SimboloDeTecla> baixas_;
 };
 
 }  // namespace trelvo::plataforma

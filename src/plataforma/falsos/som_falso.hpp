@@ -31,7 +31,7 @@ public:
 
     Estado estado;
     // The error of conectar (no server); none connects.
-    std::optional<std::string> erro_ao_conectar;
+    std::optional<nucleo::Erro> erro_ao_conectar;
     // Operation name ("padrao", "dispositivos", "dispositivo", "definir_volume",
     // "definir_mudo", "definir_padrao", "sessoes", "definir_volume_da_sessao",
     // "definir_mudo_da_sessao") to the error it answers.
@@ -44,7 +44,7 @@ public:
 
     nucleo::Resultado<std::unique_ptr<ConexaoDeSom>> conectar() override {
         std::lock_guard lk(m_);
-        if (erro_ao_conectar) return nucleo::Erro{*erro_ao_conectar};
+        if (erro_ao_conectar) return *erro_ao_conectar;
         ++conexoes;
         return std::unique_ptr<ConexaoDeSom>(std::make_unique<Conexao>(shared_from_this()));
     }

@@ -1,5 +1,9 @@
 #include "plataforma/gio/barramento.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 namespace trelvo::plataforma {
 
 std::string texto_do_erro_dbus(GError* e, const char* padrao) {
@@ -28,9 +32,21 @@ std::string dono_do_nome(GDBusConnection* c, const char* nome, int prazo_ms) {
     return dono;
 }
 
+bool ha_barramento_de_sessao() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (!run || !*run) return false;
+    std::error_code ec;
+    return std::filesystem::is_socket(std::filesystem::path(run) / "bus", ec);
+}
+
 nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
     GError* e = nullptr;
     std::string a = endereco.value_or("");
+    // Without one, GIO would run dbus-launch to look for a bus: a process per connection, seconds each on
+    // a loaded machine, for an answer that is already known.
+    if (a.empty() && tipo == G_BUS_TYPE_SESSION && !ha_barramento_de_sessao())
+        return nucleo::erro("sem barramento de sessão");
     if (a.empty()) {
         gchar* g = g_dbus_address_get_for_bus_sync(tipo, nullptr, &e);
         if (!g) return nucleo::erro(texto_do_erro_dbus(e, "sem endereço do barramento"));

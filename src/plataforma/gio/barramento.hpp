@@ -10,8 +10,13 @@
 
 namespace trelvo::plataforma {
 
+// Whether this session names a bus of its own: an address in the environment, or the socket in the
+// runtime folder.
+bool ha_barramento_de_sessao();
+
 // A private connection to the bus at `endereco` (none or empty: the
-// session's or the system's own, by `tipo`); the caller unrefs it.
+// session's or the system's own, by `tipo`); the caller unrefs it. A session
+// without a bus of its own has none: no program is started to look for one.
 nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
 
 // The unique name that owns `nome` on the bus now; empty when none does or

@@ -88,7 +88,7 @@ public:
 
     nucleo::Resultado<DocumentosDoApp> ler(std::string_view app_v, std::string_view exe_v) override {
         auto carregadas = carregar_marcas(lista_padrao(arquivo_));
-        if (!carregadas) return nucleo::erro(carregadas.erro());
+        if (!carregadas) return carregadas.falha();
         if (!*carregadas) return DocumentosDoApp{};
         GBookmarkFile* marcas = (*carregadas)->b;
         const std::string app(app_v), exe(exe_v);
@@ -199,7 +199,7 @@ std::unique_ptr<ListasDeDocumentos> criar_listas_de_documentos(std::filesystem::
 nucleo::Resultado<std::vector<ArquivoRecente>> ler_arquivos_recentes(std::size_t maximo,
                                                                      const std::filesystem::path& arquivo) {
     auto carregadas = carregar_marcas(lista_padrao(arquivo));
-    if (!carregadas) return nucleo::erro(carregadas.erro());
+    if (!carregadas) return carregadas.falha();
     std::vector<ArquivoRecente> r;
     if (!*carregadas) return r;
     GBookmarkFile* marcas = (*carregadas)->b;

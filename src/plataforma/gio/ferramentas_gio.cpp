@@ -26,7 +26,7 @@ nucleo::Status chamar(const std::string& endereco, GBusType tipo, const char* no
     auto c = conectar_barramento(endereco, tipo);
     if (!c) {
         if (args) g_variant_unref(g_variant_ref_sink(args));
-        return nucleo::erro(c.erro());
+        return c.falha();
     }
     GError* e = nullptr;
     GVariant* r = g_dbus_connection_call_sync(*c, nome, objeto, interface, metodo, args, nullptr,
@@ -89,7 +89,7 @@ public:
 private:
     nucleo::Status travar_logind() {
         auto c = conectar_barramento(e_.sistema, G_BUS_TYPE_SYSTEM);
-        if (!c) return nucleo::erro(c.erro());
+        if (!c) return c.falha();
         GError* e = nullptr;
         GUnixFDList* fds = nullptr;
         GVariant* r = g_dbus_connection_call_with_unix_fd_list_sync(
@@ -123,7 +123,7 @@ private:
     nucleo::Status inibir_protetor() {
         if (!sessao_) {
             auto c = conectar_barramento(e_.sessao, G_BUS_TYPE_SESSION);
-            if (!c) return nucleo::erro(c.erro());
+            if (!c) return c.falha();
             sessao_ = *c;
         }
         GError* e = nullptr;
@@ -433,7 +433,7 @@ nucleo::Resultado<bool> energia_disponivel(AcaoDeEnergia acao, const EnderecosDb
                          : acao == AcaoDeEnergia::reiniciar ? "CanReboot"
                                                             : "CanSuspend";
     auto c = conectar_barramento(e.sistema, G_BUS_TYPE_SYSTEM);
-    if (!c) return nucleo::erro(c.erro());
+    if (!c) return c.falha();
     GError* er = nullptr;
     GVariant* r =
         g_dbus_connection_call_sync(*c, kLogind, kLogindObjeto, kLogindGerente, metodo, nullptr, G_VARIANT_TYPE("(s)"),

@@ -180,14 +180,14 @@ private:
             case Desktop::gnome:
             case Desktop::cinnamon: {
                 auto uri = uri_do_arquivo(caminho);
-                if (!uri) return {nucleo::erro(uri.erro()), false};
+                if (!uri) return {uri.falha(), false};
                 return c_.desktop == Desktop::gnome
                            ? gravar_gsettings("org.gnome.desktop.background", "picture-uri", "picture-uri-dark", *uri)
                            : gravar_gsettings("org.cinnamon.desktop.background", "picture-uri", nullptr, *uri);
             }
             case Desktop::mate: {
                 auto utf8 = caminho_em_utf8(caminho);
-                if (!utf8) return {nucleo::erro(utf8.erro()), false};
+                if (!utf8) return {utf8.falha(), false};
                 return gravar_gsettings("org.mate.background", "picture-filename", nullptr, *utf8);
             }
             case Desktop::xfce:
@@ -197,11 +197,11 @@ private:
                 Conexao c(*con);
                 if (c_.desktop == Desktop::xfce) {
                     auto utf8 = caminho_em_utf8(caminho);
-                    if (!utf8) return {nucleo::erro(utf8.erro()), false};
+                    if (!utf8) return {utf8.falha(), false};
                     return gravar_xfconf(c.c, *utf8, c_.limite_ms);
                 }
                 auto uri = uri_do_arquivo(caminho);
-                if (!uri) return {nucleo::erro(uri.erro()), false};
+                if (!uri) return {uri.falha(), false};
                 return gravar_plasma(c.c, *uri, c_.limite_ms);
             }
             case Desktop::lxqt:

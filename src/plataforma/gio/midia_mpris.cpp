@@ -13,6 +13,7 @@
 #include "nucleo/arquivo_limitado.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/gio/barramento.hpp"
 #include "plataforma/notificacoes_recebidas.hpp"
 
 namespace trelvo::plataforma {
@@ -365,21 +366,13 @@ private:
     int limite_ms_;
 };
 
-bool ha_barramento_de_sessao() {
-    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
-    const char* run = std::getenv("XDG_RUNTIME_DIR");
-    if (!run || !*run) return false;
-    std::error_code ec;
-    return std::filesystem::is_socket(std::filesystem::path(run) / "bus", ec);
-}
-
 class GerenteMpris final : public GerenteDeMidia {
 public:
     explicit GerenteMpris(OpcoesMpris op) : limite_ms_(static_cast<int>(op.limite.count())) {}
 
     nucleo::Resultado<std::unique_ptr<SessoesDeMidia>> pedir() override {
         auto bus = barramento();
-        if (!bus) return nucleo::Erro{bus.erro()};
+        if (!bus) return bus.falha();
         return std::unique_ptr<SessoesDeMidia>(std::make_unique<SessoesMpris>(std::move(*bus), limite_ms_));
     }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "nucleo/log.hpp"
+#include "nucleo/relogio.hpp"
 #include "plataforma/gio/barramento.hpp"
 
 namespace trelvo::plataforma {
@@ -15,11 +16,6 @@ namespace {
 
 constexpr const char* kServidor = "org.freedesktop.Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
-
-std::int64_t agora_sistema_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // What the filter shares with its owner; the filter holds a reference, so a
 // message being read while the owner closes finds it alive.
@@ -83,7 +79,7 @@ void ler_chamada(Estado& e, GDBusMessage* m) {
     n.titulo = leitura_de_notificacao(titulo, kLimiteTitulo);
     n.corpo = leitura_de_notificacao(texto, kLimiteTexto);
     n.transitoria = dica_verdadeira(dicas, "transient") || dica_verdadeira(dicas, "x-canonical-private-synchronous");
-    n.quando = e.agora_ms ? e.agora_ms() : agora_sistema_ms();
+    n.quando = e.agora_ms ? e.agora_ms() : nucleo::unix_milissegundos(std::chrono::system_clock::now());
     g_variant_unref(acoes);
     g_variant_unref(dicas);
     e.registro.notify(std::move(n));

@@ -369,9 +369,9 @@ nucleo::Resultado<bool> instalar_extensao(const std::filesystem::path& pasta_de_
     for (const auto& a : arquivos_da_extensao()) {
         const auto alvo = pasta / a.nome;
         if (const auto atual = nucleo::ler_arquivo(alvo, nullptr, 1u << 20); atual && *atual == a.conteudo) continue;
-        if (const auto s = nucleo::criar_pastas(pasta); !s) return nucleo::erro(s.erro());
+        if (const auto s = nucleo::criar_pastas(pasta); !s) return s.falha();
         // The Shell reads them as the user.
-        if (const auto s = nucleo::gravar_arquivo_atomico(alvo, a.conteudo); !s) return nucleo::erro(s.erro());
+        if (const auto s = nucleo::gravar_arquivo_atomico(alvo, a.conteudo); !s) return s.falha();
         escreveu = true;
     }
     return escreveu;

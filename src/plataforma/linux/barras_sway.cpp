@@ -40,6 +40,40 @@ public:
 
     bool serve_auto_ocultar() override { return false; }
 
+    // sway says when a bar's configuration changes (its mode set by a command, a reload): the
+    // keeper sleeps until it does, rather than asking at intervals.
+    bool avisa_mudancas() override {
+        std::lock_guard lk(m_eventos_);
+        if (!eventos_) eventos_ = EventosDoSway::assinar(R"(["barconfig_update"])");
+        return eventos_ != nullptr;
+    }
+    // sway tells every change of its bars: the wait lasts until one, or until acordar. A lost
+    // connection is made again; while sway can't be reached, the wait is `ate`.
+    void esperar_mudanca(std::chrono::milliseconds ate) override {
+        EventosDoSway* e = nullptr;
+        {
+            std::lock_guard lk(m_eventos_);
+            e = eventos_.get();
+        }
+        if (!e) return;
+        if (!e->fechada() && e->esperar(std::nullopt) != EventosDoSway::Fim::fechada) return;
+        nucleo::registrar_aviso_uma_vez("barras-sway-eventos", kOrigem,
+                                        "a conexão de eventos do sway caiu: assinada de novo");
+        auto nova = EventosDoSway::assinar(R"(["barconfig_update"])");
+        if (!nova) {
+            // The wait still ends on acordar.
+            (void)e->esperar(ate);
+            return;
+        }
+        std::lock_guard lk(m_eventos_);
+        antigas_.push_back(std::move(eventos_));
+        eventos_ = std::move(nova);
+    }
+    void acordar() override {
+        std::lock_guard lk(m_eventos_);
+        if (eventos_) eventos_->acordar();
+    }
+
     bool existe() override {
         std::lock_guard lk(m_);
         return !ids_atuais().empty() || !ocultas().empty();
@@ -135,6 +169,10 @@ private:
 
     std::mutex m_;
     std::optional<std::filesystem::path> arquivo_;
+    std::mutex m_eventos_;
+    std::unique_ptr<EventosDoSway> eventos_;
+    // Connections replaced after they ended, kept until the end: a waker may hold one a moment.
+    std::vector<std::unique_ptr<EventosDoSway>> antigas_;
 };
 
 }  // namespace

@@ -111,13 +111,13 @@ nucleo::Status definir_fundo_sway(const std::string& socket, const std::string& 
         !s)
         return s;
     auto h = receber(fd.get(), kMagica.size() + 8, fim);
-    if (!h) return nucleo::erro(h.erro());
+    if (!h) return h.falha();
     std::uint32_t tamanho = 0;
     std::memcpy(&tamanho, h->data() + kMagica.size(), 4);
     if (h->compare(0, kMagica.size(), kMagica) != 0 || tamanho > kRespostaMaxima)
         return nucleo::erro("resposta inválida do sway");
     auto corpo = receber(fd.get(), tamanho, fim);
-    if (!corpo) return nucleo::erro(corpo.erro());
+    if (!corpo) return corpo.falha();
     const auto j = nucleo::Json::parse(*corpo, nullptr, false);
     if (!j.is_array() || j.empty() || !j[0].is_object() || !j[0].contains("success") || !j[0]["success"].is_boolean())
         return nucleo::erro("resposta inválida do sway");

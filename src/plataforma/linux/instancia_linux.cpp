@@ -112,7 +112,7 @@ nucleo::Resultado<CaminhosDaTrava> caminhos_da_trava_de_instancia() {
         return CaminhosDaTrava{fs::path(teste) / nome, std::nullopt, ""};
     const uid_t uid = ::getuid();
     auto pasta = pasta_da_trava_de_instancia(uid, std::getenv("XDG_RUNTIME_DIR"));
-    if (!pasta) return nucleo::erro(pasta.erro());
+    if (!pasta) return pasta.falha();
     CaminhosDaTrava r{*pasta / nome, std::nullopt, ""};
     auto comum = pasta_da_trava_de_instancia(uid, nullptr);
     std::error_code ec;

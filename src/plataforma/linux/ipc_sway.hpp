@@ -6,6 +6,8 @@
 // and a size limit.
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,7 @@ inline constexpr std::size_t kMaxRespostaSway = 8u << 20;
 // Message types of the protocol.
 inline constexpr std::uint32_t kSwayComando = 0;
 inline constexpr std::uint32_t kSwayAreas = 1;
+inline constexpr std::uint32_t kSwayAssinar = 2;
 inline constexpr std::uint32_t kSwayArvore = 4;
 inline constexpr std::uint32_t kSwayBarras = 6;
 
@@ -28,5 +31,34 @@ nucleo::Resultado<std::string> pedir_ao_sway(std::uint32_t tipo, std::string_vie
 
 // Runs one command; an error with sway's own words when it refused it.
 nucleo::Status comando_do_sway(std::string_view comando);
+
+// sway's events on a connection of their own: a watcher sleeps until sway says something changed
+// instead of asking again and again. Messages are bounded as replies are.
+class EventosDoSway {
+public:
+    // Subscribed to `eventos` (a JSON array of their names, e.g. ["barconfig_update"]); null
+    // where sway doesn't answer or refuses.
+    static std::unique_ptr<EventosDoSway> assinar(std::string_view eventos,
+                                                  std::chrono::milliseconds prazo = std::chrono::milliseconds(1000));
+    ~EventosDoSway();
+    EventosDoSway(const EventosDoSway&) = delete;
+    EventosDoSway& operator=(const EventosDoSway&) = delete;
+
+    enum class Fim { evento, acordada, prazo, fechada };
+    // Until an event arrives (its payload read and dropped), acordar is called, `ate` passes (none:
+    // no limit) or the connection ends. One thread waits.
+    Fim esperar(std::optional<std::chrono::milliseconds> ate);
+    // Ends the wait under way, or the next one (any thread).
+    void acordar();
+    // The connection ended: no event comes any more.
+    bool fechada() const { return fechada_; }
+
+private:
+    EventosDoSway(int fd, int despertar) : fd_(fd), despertar_(despertar) {}
+    int fd_;
+    int despertar_;
+    bool fechada_ = false;
+    std::string pendente_;  // a message not yet whole
+};
 
 }  // namespace trelvo::plataforma

@@ -276,13 +276,13 @@ public:
 
     nucleo::Status abrir() {
         ml_ = pa_mainloop_new();
-        if (!ml_) return nucleo::Erro{std::string(kSomIndisponivel)};
+        if (!ml_) return nucleo::erro(std::string(kSomIndisponivel), nucleo::TipoDeErro::indisponivel);
         pa_proplist* pl = pa_proplist_new();
         pa_proplist_sets(pl, PA_PROP_APPLICATION_NAME, "Trelvo");
         pa_proplist_sets(pl, PA_PROP_APPLICATION_ID, "trelvo");
         ctx_ = pa_context_new_with_proplist(pa_mainloop_get_api(ml_), "Trelvo", pl);
         pa_proplist_free(pl);
-        if (!ctx_) return nucleo::Erro{std::string(kSomIndisponivel)};
+        if (!ctx_) return nucleo::erro(std::string(kSomIndisponivel), nucleo::TipoDeErro::indisponivel);
         if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return falha_da_conexao();
         return girar([this] { return pa_context_get_state(ctx_) == PA_CONTEXT_READY; });
     }
@@ -297,15 +297,14 @@ public:
 
     nucleo::Resultado<std::optional<std::string>> padrao(Direcao d) override {
         Servidor k;
-        if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s)
-            return nucleo::Erro{s.erro()};
+        if (auto s = esperar(pa_context_get_server_info(ctx_, ao_servidor, &k), k.fim); !s) return s.falha();
         return d == Direcao::Saida ? k.saida : k.entrada;
     }
 
     nucleo::Resultado<std::vector<DispositivoDeSom>> dispositivos(Direcao d) override {
         if (d == Direcao::Saida) {
             auto sinks = ler_sinks();
-            if (!sinks) return nucleo::Erro{sinks.erro()};
+            if (!sinks) return sinks.falha();
             // Without the cards (a server that hides them) the sinks still serve.
             PlacasLidas placas;
             if (!esperar(pa_context_get_card_info_list(ctx_, ao_placa, &placas), placas.fim) || placas.erro)
@@ -315,21 +314,21 @@ public:
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_list(ctx_, ao_sink, &k)
                                                : pa_context_get_source_info_list(ctx_, ao_fonte, &k);
-        if (auto s = esperar(op, k.fim); !s) return nucleo::Erro{s.erro()};
+        if (auto s = esperar(op, k.fim); !s) return s.falha();
         if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         return std::move(k.itens);
     }
 
     nucleo::Resultado<std::optional<DispositivoDeSom>> dispositivo(Direcao d, const std::string& id) override {
         auto k = um_dispositivo(d, id);
-        if (!k) return nucleo::Erro{k.erro()};
+        if (!k) return k.falha();
         if (k->itens.empty()) return std::optional<DispositivoDeSom>();
         return std::optional<DispositivoDeSom>(std::move(k->itens.front()));
     }
 
     nucleo::Status definir_volume(Direcao d, const std::string& id, double escalar) override {
         auto k = um_dispositivo(d, id);
-        if (!k) return nucleo::Erro{k.erro()};
+        if (!k) return k.falha();
         if (k->itens.empty()) return nucleo::Erro{pa_strerror(PA_ERR_NOENTITY)};
         pa_cvolume v = k->volumes.front();
         pa_cvolume_scale(&v, para_volume(escalar));
@@ -361,7 +360,7 @@ public:
                     !s)
                     return s;
                 auto sink = sink_da_porta(alvo.dono, alvo.porta);
-                if (!sink) return nucleo::Erro{sink.erro()};
+                if (!sink) return sink.falha();
                 return usar_porta(*sink, alvo.porta);
             }
             if (alvo.tipo == AlvoDeSaida::Tipo::Porta) return usar_porta(alvo.dono, alvo.porta);
@@ -374,12 +373,11 @@ public:
 
     nucleo::Resultado<std::optional<std::vector<SessaoLida>>> sessoes(const std::string& saida) override {
         auto s = um_dispositivo(Direcao::Saida, saida);
-        if (!s) return nucleo::Erro{s.erro()};
+        if (!s) return s.falha();
         if (s->itens.empty()) return std::optional<std::vector<SessaoLida>>();
         const std::uint32_t indice = s->indices.front();
         Coleta<SessaoLida> k;
-        if (auto st = esperar(pa_context_get_sink_input_info_list(ctx_, ao_fluxo, &k), k.fim); !st)
-            return nucleo::Erro{st.erro()};
+        if (auto st = esperar(pa_context_get_sink_input_info_list(ctx_, ao_fluxo, &k), k.fim); !st) return st.falha();
         if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         std::vector<SessaoLida> r;
         const auto eventos = entrada_dos_eventos();
@@ -400,8 +398,7 @@ public:
     nucleo::Resultado<bool> definir_volume_da_sessao(std::uint32_t indice, double escalar) override {
         if (indice == kSessaoSonsDoSistema) return gravar_eventos(escalar, std::nullopt);
         Coleta<SessaoLida> k;
-        if (auto s = esperar(pa_context_get_sink_input_info(ctx_, indice, ao_fluxo, &k), k.fim); !s)
-            return nucleo::Erro{s.erro()};
+        if (auto s = esperar(pa_context_get_sink_input_info(ctx_, indice, ao_fluxo, &k), k.fim); !s) return s.falha();
         if (k.erro == PA_ERR_NOENTITY || (k.erro == 0 && k.itens.empty())) return false;
         if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         pa_cvolume v = k.volumes.front();
@@ -455,16 +452,16 @@ private:
     // Runs the loop until pronto() holds; a time-out or a connection that
     // died breaks the connection for good.
     nucleo::Status girar(const std::function<bool()>& pronto) {
-        if (quebra_) return nucleo::Erro{*quebra_};
+        if (quebra_) return *quebra_;
         const auto fim = Relogio::now() + limite_;
         while (!pronto()) {
             const pa_context_state_t estado = pa_context_get_state(ctx_);
-            if (!PA_CONTEXT_IS_GOOD(estado)) return quebrar(falha_da_conexao().erro());
+            if (!PA_CONTEXT_IS_GOOD(estado)) return quebrar(falha_da_conexao().falha());
             const auto resta = std::chrono::duration_cast<std::chrono::microseconds>(fim - Relogio::now());
-            if (resta.count() <= 0) return quebrar(std::string(kSomSemResposta));
+            if (resta.count() <= 0) return quebrar(nucleo::erro(std::string(kSomSemResposta)));
             if (pa_mainloop_prepare(ml_, static_cast<int>(resta.count())) < 0 || pa_mainloop_poll(ml_) < 0 ||
                 pa_mainloop_dispatch(ml_) < 0)
-                return quebrar(std::string(kSomIndisponivel));
+                return quebrar(nucleo::erro(std::string(kSomIndisponivel), nucleo::TipoDeErro::indisponivel));
         }
         return nucleo::Status::sucesso();
     }
@@ -481,8 +478,7 @@ private:
 
     nucleo::Resultado<std::vector<SinkLido>> ler_sinks() {
         SinksLidos k;
-        if (auto s = esperar(pa_context_get_sink_info_list(ctx_, ao_sink_lido, &k), k.fim); !s)
-            return nucleo::Erro{s.erro()};
+        if (auto s = esperar(pa_context_get_sink_info_list(ctx_, ao_sink_lido, &k), k.fim); !s) return s.falha();
         if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         return std::move(k.itens);
     }
@@ -492,10 +488,10 @@ private:
     nucleo::Resultado<std::string> sink_da_porta(const std::string& placa, const std::string& porta) {
         PlacasLidas placas;
         if (auto s = esperar(pa_context_get_card_info_by_name(ctx_, placa.c_str(), ao_placa, &placas), placas.fim); !s)
-            return nucleo::Erro{s.erro()};
+            return s.falha();
         if (placas.erro || placas.itens.empty()) return nucleo::Erro{pa_strerror(PA_ERR_NOENTITY)};
         auto sinks = ler_sinks();
-        if (!sinks) return nucleo::Erro{sinks.erro()};
+        if (!sinks) return sinks.falha();
         for (const auto& s : *sinks) {
             if (s.placa != placas.itens.front().indice) continue;
             for (const auto& p : s.portas)
@@ -517,7 +513,7 @@ private:
         Coleta<DispositivoDeSom> k;
         pa_operation* op = d == Direcao::Saida ? pa_context_get_sink_info_by_name(ctx_, id.c_str(), ao_sink, &k)
                                                : pa_context_get_source_info_by_name(ctx_, id.c_str(), ao_fonte, &k);
-        if (auto s = esperar(op, k.fim); !s) return nucleo::Erro{s.erro()};
+        if (auto s = esperar(op, k.fim); !s) return s.falha();
         if (k.erro == PA_ERR_NOENTITY) k.itens.clear();
         else if (k.erro) return nucleo::Erro{pa_strerror(k.erro)};
         return k;
@@ -530,25 +526,26 @@ private:
     }
 
     nucleo::Resultado<bool> resultado_da_sessao(pa_operation* op, Sucesso& r) {
-        if (auto s = esperar(op, r.fim); !s) return nucleo::Erro{s.erro()};
+        if (auto s = esperar(op, r.fim); !s) return s.falha();
         if (r.ok) return true;
         if (r.erro == PA_ERR_NOENTITY) return false;
         return nucleo::Erro{pa_strerror(r.erro)};
     }
 
     nucleo::Status falha_da_conexao() const {
-        return nucleo::Erro{std::string(kSomIndisponivel) + ": " + pa_strerror(pa_context_errno(ctx_))};
+        return nucleo::erro(std::string(kSomIndisponivel) + ": " + pa_strerror(pa_context_errno(ctx_)),
+                            nucleo::TipoDeErro::indisponivel);
     }
 
-    nucleo::Status quebrar(std::string texto) {
-        quebra_ = std::move(texto);
-        return nucleo::Erro{*quebra_};
+    nucleo::Status quebrar(nucleo::Erro e) {
+        quebra_ = std::move(e);
+        return *quebra_;
     }
 
     std::chrono::milliseconds limite_;
     pa_mainloop* ml_ = nullptr;
     pa_context* ctx_ = nullptr;
-    std::optional<std::string> quebra_;
+    std::optional<nucleo::Erro> quebra_;
 };
 
 // The kept connection lent to one call at a time.
@@ -596,7 +593,7 @@ public:
         if (!guardada_ || !guardada_->utilizavel()) {
             guardada_.reset();
             auto c = std::make_unique<ConexaoPulse>(op_.limite);
-            if (auto s = c->abrir(); !s) return nucleo::Erro{s.erro()};
+            if (auto s = c->abrir(); !s) return s.falha();
             guardada_ = std::move(c);
         }
         return std::unique_ptr<ConexaoDeSom>(std::make_unique<ConexaoEmprestada>(std::move(vez), *guardada_));

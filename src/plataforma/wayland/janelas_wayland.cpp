@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -87,8 +88,8 @@ namespace {
 class LeitorMisto final : public LeitorDeJanelas {
 public:
     LeitorMisto(std::shared_ptr<Toplevels> t, std::unique_ptr<LeitorDeJanelas> x11,
-                std::shared_ptr<EspelhosXWayland> espelhos)
-        : t_(std::move(t)), x11_(std::move(x11)), espelhos_(std::move(espelhos)) {
+                std::shared_ptr<EspelhosXWayland> espelhos, ProcessosDosToplevels processos)
+        : t_(std::move(t)), x11_(std::move(x11)), espelhos_(std::move(espelhos)), processos_(std::move(processos)) {
         // A toplevel's change ends the wait on the X connection.
         if (x11_) ouvinte_ = t_->ouvir([x = x11_.get()] { x->acordar(); });
     }
@@ -98,14 +99,20 @@ public:
 
     std::vector<nucleo::IdJanela> janelas() override {
         std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>> espelhos;
-        auto r = mesclar_listas(t_->lista(), janelas_x11(), &espelhos);
+        const auto lista = t_->lista();
+        auto r = mesclar_listas(lista, janelas_x11(), &espelhos);
+        resolver_processos(lista, espelhos);
         if (espelhos_) espelhos_->definir(std::move(espelhos));
         return r;
     }
     std::optional<LeituraJanela> ler(nucleo::IdJanela j) override {
         if (!e_toplevel_wayland(j)) return x11_ ? x11_->ler(j) : std::nullopt;
-        const auto t = t_->ler(j);
+        auto t = t_->ler(j);
         if (!t) return std::nullopt;
+        if (t->pid == 0) {
+            std::lock_guard lk(m_pids_);
+            if (const auto p = pids_.find(j); p != pids_.end()) t->pid = p->second.pid;
+        }
         return leitura_do_toplevel(*t, program_invocation_short_name, pid_proprio());
     }
     nucleo::IdJanela janela_em_frente() override {
@@ -144,6 +151,38 @@ public:
     FaltaNaLista falta() override { return t_->falta(); }
 
 private:
+    struct PidLido {
+        std::string titulo;  // the title it was asked with
+        std::uint32_t pid = 0;
+    };
+    // Asks for the processes the compositor's list leaves out, once per native window: again only
+    // for one still unknown whose title changed (sway tells windows apart by app_id and title).
+    void resolver_processos(const std::vector<Toplevel>& lista,
+                            const std::vector<std::pair<nucleo::IdJanela, nucleo::IdJanela>>& espelhos) {
+        if (!processos_) return;
+        std::map<nucleo::IdJanela, PidLido> novos;
+        std::vector<Toplevel> faltam;
+        {
+            std::lock_guard lk(m_pids_);
+            for (const auto& t : lista) {
+                if (t.pid != 0 ||
+                    std::any_of(espelhos.begin(), espelhos.end(), [&](const auto& e) { return e.first == t.id; }))
+                    continue;
+                if (const auto p = pids_.find(t.id);
+                    p != pids_.end() && (p->second.pid != 0 || p->second.titulo == t.titulo))
+                    novos.insert(*p);
+                else faltam.push_back(t);
+            }
+        }
+        if (!faltam.empty()) {
+            const auto pids = processos_(faltam);
+            for (std::size_t i = 0; i < faltam.size(); ++i)
+                novos[faltam[i].id] = PidLido{faltam[i].titulo, i < pids.size() ? pids[i] : 0};
+        }
+        std::lock_guard lk(m_pids_);
+        pids_ = std::move(novos);
+    }
+
     std::vector<JanelaX11Lida> janelas_x11() {
         std::vector<JanelaX11Lida> r;
         if (!x11_) return r;
@@ -157,6 +196,9 @@ private:
     std::uint64_t ouvinte_ = 0;
     std::uint64_t visto_ = 0;  // the watcher's thread
     std::shared_ptr<EspelhosXWayland> espelhos_;
+    ProcessosDosToplevels processos_;
+    std::mutex m_pids_;
+    std::map<nucleo::IdJanela, PidLido> pids_;  // native windows of the last reading
 };
 
 class LeitorSoDoXWayland final : public LeitorDeJanelas {
@@ -335,9 +377,12 @@ std::shared_ptr<EspelhosXWayland> espelhos_da_sessao() {
 
 std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(std::shared_ptr<Toplevels> toplevels,
                                                            std::unique_ptr<LeitorDeJanelas> x11,
-                                                           std::shared_ptr<EspelhosXWayland> espelhos) {
+                                                           std::shared_ptr<EspelhosXWayland> espelhos,
+                                                           ProcessosDosToplevels processos) {
     if (!toplevels) return x11;
-    return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11), std::move(espelhos));
+    if (!processos && sessao_do_sway()) processos = processos_pelo_sway;
+    return std::make_unique<LeitorMisto>(std::move(toplevels), std::move(x11), std::move(espelhos),
+                                         std::move(processos));
 }
 
 std::unique_ptr<LeitorDeJanelas> leitor_so_do_xwayland(std::unique_ptr<LeitorDeJanelas> x11) {

@@ -50,10 +50,15 @@ private:
 // The process's one table, shared by the session's reader and commands.
 std::shared_ptr<EspelhosXWayland> espelhos_da_sessao();
 
-// `x11`: the reader of XWayland's windows, or nullptr without XWayland.
+// The processes of toplevels whose protocol names none, in their order (0 where unknown); asked
+// at most once per toplevel while its title stays the same.
+using ProcessosDosToplevels = std::function<std::vector<std::uint32_t>(const std::vector<Toplevel>&)>;
+
+// `x11`: the reader of XWayland's windows, or nullptr without XWayland. A native window's
+// process (what "End task" ends) comes from `processos`; by default sway's own IPC, where it is sway.
 std::unique_ptr<LeitorDeJanelas> leitor_de_janelas_wayland(
     std::shared_ptr<Toplevels> toplevels, std::unique_ptr<LeitorDeJanelas> x11,
-    std::shared_ptr<EspelhosXWayland> espelhos = espelhos_da_sessao());
+    std::shared_ptr<EspelhosXWayland> espelhos = espelhos_da_sessao(), ProcessosDosToplevels processos = {});
 
 // XWayland's windows alone, on a Wayland session whose compositor lists none
 // of its own to other programs (no foreign-toplevel, no KWin or GNOME list):

@@ -71,22 +71,28 @@ std::optional<ConteinerSway> conteiner_na_arvore_do_sway(const nucleo::Json& arv
 
 namespace trelvo::plataforma::wayland {
 
-std::uint32_t processo_pelo_sway(const Toplevel& t) {
+std::vector<std::uint32_t> processos_pelo_sway(const std::vector<Toplevel>& toplevels) {
+    std::vector<std::uint32_t> r(toplevels.size(), 0);
+    if (toplevels.empty()) return r;
     const auto resposta = pedir_ao_sway(kSwayArvore, {});
     if (!resposta) {
         nucleo::registrar_aviso_uma_vez(
             "processo-toplevel", "janelas",
             "o processo de uma janela nativa é desconhecido: o compositor não o diz (" + resposta.erro() + ")");
-        return 0;
+        return r;
     }
     const auto arvore = nucleo::ler_json(*resposta);
     if (!arvore) {
         nucleo::registrar_aviso_uma_vez("processo-toplevel-arvore", "janelas",
                                         "árvore do sway ilegível: " + arvore.erro());
-        return 0;
+        return r;
     }
-    return processo_na_arvore_do_sway(*arvore, t.app_id, t.titulo);
+    for (std::size_t i = 0; i < toplevels.size(); ++i)
+        r[i] = processo_na_arvore_do_sway(*arvore, toplevels[i].app_id, toplevels[i].titulo);
+    return r;
 }
+
+std::uint32_t processo_pelo_sway(const Toplevel& t) { return processos_pelo_sway({t}).front(); }
 
 }  // namespace trelvo::plataforma::wayland
 
@@ -107,11 +113,11 @@ std::string comando_da_area_de_trabalho_sway(const nucleo::Json& areas) {
 
 nucleo::Status alternar_area_de_trabalho_sway() {
     const auto areas = pedir_ao_sway(kSwayAreas, {});
-    if (!areas) return nucleo::erro(areas.erro());
+    if (!areas) return areas.falha();
     const auto lidas = nucleo::ler_json(*areas);
     if (!lidas) return nucleo::erro("áreas do sway ilegíveis: " + lidas.erro());
     const auto r = pedir_ao_sway(kSwayComando, comando_da_area_de_trabalho_sway(*lidas));
-    if (!r) return nucleo::erro(r.erro());
+    if (!r) return r.falha();
     // One result per command: {"success": false, "error": ...} when sway refused it.
     const auto resultado = nucleo::ler_json(*r);
     if (!resultado || !resultado->is_array() || resultado->empty() || !(*resultado)[0].is_object() ||

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nucleo/json.hpp"
 #include "nucleo/resultado.hpp"
@@ -47,5 +48,7 @@ std::optional<ConteinerSway> conteiner_na_arvore_do_sway(const nucleo::Json& arv
 // A toplevel's process through sway's tree; 0 where that can't be read
 // (logged once at "aviso").
 std::uint32_t processo_pelo_sway(const Toplevel& t);
+// The same for several toplevels, from one reading of the tree.
+std::vector<std::uint32_t> processos_pelo_sway(const std::vector<Toplevel>& toplevels);
 
 }  // namespace trelvo::plataforma::wayland

@@ -129,7 +129,6 @@ public:
         escrita_[r.borda] = r.borda == kBordaBase ? s[3] : s[2];
     }
 
-    void ativar(nucleo::IdJanela) override {}
     void posicao_da_janela_mudou(nucleo::IdJanela) override {}
 
     void remover(nucleo::IdJanela janela) override {
@@ -312,6 +311,18 @@ private:
 };
 
 }  // namespace
+
+std::optional<bool> gerenciador_reserva_bordas() {
+    x11::Conexao c;
+    if (!c) return std::nullopt;
+    Display* d = c.get();
+    const auto suportados = x11::ler_cardinais(d, DefaultRootWindow(d), x11::atomo(d, "_NET_SUPPORTED"));
+    if (suportados.empty()) return std::nullopt;
+    const Atom parcial = x11::atomo(d, "_NET_WM_STRUT_PARTIAL"), strut = x11::atomo(d, "_NET_WM_STRUT");
+    for (const unsigned long a : suportados)
+        if (a == parcial || a == strut) return true;
+    return false;
+}
 
 std::unique_ptr<ShellAppbar> criar_shell_appbar_x11() {
     Display* d = x11::abrir_conexao();

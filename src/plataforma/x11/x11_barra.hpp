@@ -32,6 +32,12 @@ std::optional<std::array<long, 12>> reserva_sem_janela(const Retangulo& area, co
                                                        const std::vector<std::array<long, 12>>& struts,
                                                        std::int32_t altura_raiz);
 
+// Whether the window manager reserves screen edges for docks: the root's
+// _NET_SUPPORTED lists _NET_WM_STRUT_PARTIAL or _NET_WM_STRUT (weston's
+// XWayland manager lists neither). None without a display, or where no
+// manager says what it supports. Uses a private connection.
+std::optional<bool> gerenciador_reserva_bordas();
+
 // The shell side on X11: no negotiation partner, so a proposal is only kept
 // clear of other docks and of the work area's reservations no dock explains
 // (remembered while the bar's own strut covers them); setting a position

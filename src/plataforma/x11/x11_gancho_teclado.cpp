@@ -25,49 +25,44 @@ namespace trelvo::plataforma {
 
 namespace {
 
-// The hook's terms (the same values the shortcut code uses).
-constexpr std::uint32_t kMsgDown = 0x100, kMsgUp = 0x101;
-constexpr std::uint32_t kFlagInjetada = 0x10, kFlagSolta = 0x80;
-constexpr std::uint32_t kVkNeutra = 0xE8, kVkOutra = 0xFF;
-constexpr std::uint32_t kMarca = 0x54524C56;
-
-std::uint32_t vk_do_keysym(KeySym k) {
+SimboloDeTecla simbolo_do_keysym(KeySym k) {
+    using S = SimboloDeTecla;
     switch (k) {
         case XK_Super_L:
-            return 0x5B;
+            return S::super_esquerda;
         case XK_Super_R:
-            return 0x5C;
+            return S::super_direita;
         case XK_Shift_L:
-            return 0xA0;
+            return S::shift_esquerdo;
         case XK_Shift_R:
-            return 0xA1;
+            return S::shift_direito;
         case XK_Control_L:
-            return 0xA2;
+            return S::ctrl_esquerdo;
         case XK_Control_R:
-            return 0xA3;
+            return S::ctrl_direito;
         case XK_Alt_L:
         case XK_Meta_L:
-            return 0xA4;
+            return S::alt_esquerdo;
         case XK_Alt_R:
         case XK_Meta_R:
         case XK_ISO_Level3_Shift:
-            return 0xA5;
+            return S::alt_direito;
         default:
             break;
     }
-    if (k >= XK_0 && k <= XK_9) return static_cast<std::uint32_t>('0' + (k - XK_0));
-    return 0;
+    if (k >= XK_0 && k <= XK_9) return simbolo_do_digito(static_cast<int>(k - XK_0));
+    return S::outra;
 }
 
-// Virtual keys by keycode, and the unmapped keycode of the masking key.
+// Key symbols by keycode, and the unmapped keycode of the masking key.
 struct Mapa {
-    std::array<std::uint32_t, 256> vk{};
+    std::array<SimboloDeTecla, 256> tecla{};
     int neutra = 0;
 
     void ler(Display* d) {
         int min = 8, max = 255;
         XDisplayKeycodes(d, &min, &max);
-        vk.fill(0);
+        tecla.fill(SimboloDeTecla::outra);
         neutra = 0;
         for (int kc = min; kc <= max && kc < 256; ++kc) {
             const KeySym k0 = XkbKeycodeToKeysym(d, static_cast<KeyCode>(kc), 0, 0);
@@ -76,8 +71,7 @@ struct Mapa {
                 if (neutra == 0) neutra = kc;
                 continue;
             }
-            const auto v = vk_do_keysym(k0);
-            vk[static_cast<std::size_t>(kc)] = v ? v : kVkOutra;
+            tecla[static_cast<std::size_t>(kc)] = simbolo_do_keysym(k0);
         }
     }
 };
@@ -213,14 +207,14 @@ private:
 
     bool chamar(std::uint32_t kc, bool baixa, Time tempo, bool injetada) {
         EventoTeclado e;
-        e.mensagem = baixa ? kMsgDown : kMsgUp;
-        e.vk = kc < 256 ? mapa_.vk[kc] : 0;
-        if (kc == static_cast<std::uint32_t>(mapa_.neutra)) e.vk = kVkNeutra;
-        if (e.vk == 0) e.vk = kVkOutra;
-        e.scan = kc;
-        e.flags = (injetada ? kFlagInjetada : 0) | (baixa ? 0 : kFlagSolta);
-        e.extra = injetada && e.vk == kVkNeutra ? kMarca : 0;
+        e.tecla = kc < 256 ? mapa_.tecla[kc] : SimboloDeTecla::outra;
+        if (kc == static_cast<std::uint32_t>(mapa_.neutra)) e.tecla = SimboloDeTecla::neutra;
+        e.baixa = baixa;
         e.tempo = static_cast<std::uint32_t>(tempo);
+        e.injetada = injetada;
+        // The masking keystroke is the one key with no symbol, sent through XTEST.
+        e.propria = injetada && e.tecla == SimboloDeTecla::neutra;
+        e.codigo = kc;
         return procedimento_ && procedimento_(e);
     }
 
@@ -336,18 +330,18 @@ public:
     explicit TecladoX11(Display* d) : d_(d) { mapa_.ler(d_); }
     ~TecladoX11() override { x11::fechar_conexao(d_); }
 
-    bool tecla_baixa(std::uint32_t vk) override { return teclas_baixas(std::span(&vk, 1)) != 0; }
+    bool tecla_baixa(SimboloDeTecla tecla) override { return teclas_baixas(std::span(&tecla, 1)) != 0; }
 
     // One round trip for all the keys asked about.
-    std::uint32_t teclas_baixas(std::span<const std::uint32_t> vks) override {
+    std::uint32_t teclas_baixas(std::span<const SimboloDeTecla> teclas) override {
         std::lock_guard lk(m_);
         char mapa[32] = {};
         XQueryKeymap(d_, mapa);
         std::uint32_t r = 0;
-        for (std::size_t kc = 0; kc < mapa_.vk.size(); ++kc) {
+        for (std::size_t kc = 0; kc < mapa_.tecla.size(); ++kc) {
             if (!(mapa[kc / 8] & (1 << (kc % 8)))) continue;
-            for (std::size_t i = 0; i < vks.size() && i < 32; ++i)
-                if (mapa_.vk[kc] == vks[i]) r |= 1u << i;
+            for (std::size_t i = 0; i < teclas.size() && i < 32; ++i)
+                if (mapa_.tecla[kc] == teclas[i]) r |= 1u << i;
         }
         return r;
     }

@@ -23,8 +23,6 @@ GdkFilterReturn filtrar(GdkXEvent* xev, GdkEvent*, gpointer dados) {
     if (ev->type == ClientMessage && ev->xclient.format == 32) {
         EventoDaAreaDeTrabalho e{EventoDaAreaDeTrabalho::Tipo::mensagem};
         e.id = x11::kBaseMensagens + static_cast<std::uint32_t>(ev->xclient.message_type);
-        e.wparam = static_cast<std::uint64_t>(ev->xclient.data.l[0]);
-        e.lparam = ev->xclient.data.l[1];
         e.janela = ev->xclient.window;
         static_cast<Filtro*>(dados)->aviso(e);
     }

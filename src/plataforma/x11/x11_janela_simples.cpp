@@ -124,8 +124,6 @@ int JanelaX11Simples::processar_eventos(const std::function<void(const EventoDaA
         if (ev.type == ClientMessage && ev.xclient.format == 32 && ev.xclient.window == d_->w) {
             EventoDaAreaDeTrabalho e{EventoDaAreaDeTrabalho::Tipo::mensagem};
             e.id = x11::kBaseMensagens + static_cast<std::uint32_t>(ev.xclient.message_type);
-            e.wparam = static_cast<std::uint64_t>(ev.xclient.data.l[0]);
-            e.lparam = ev.xclient.data.l[1];
             e.janela = d_->w;
             if (aviso) aviso(e);
             ++n;

@@ -245,8 +245,6 @@ private:
                 if (c.format != 32) return;
                 EventoDaAreaDeTrabalho e{T::mensagem};
                 e.id = x11::kBaseMensagens + static_cast<std::uint32_t>(c.message_type);
-                e.wparam = static_cast<std::uint64_t>(c.data.l[0]);
-                e.lparam = c.data.l[1];
                 avisar(e);
                 return;
             }

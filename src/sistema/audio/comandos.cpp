@@ -13,7 +13,7 @@ nucleo::Resultado<nucleo::Json> SomDoSistema::com_conexao(F f) {
     if (!c) {
         // Polled every few seconds: said once, then only answered.
         nucleo::registrar_aviso_uma_vez("servidor-de-som", "sistema", c.erro());
-        return nucleo::Erro{c.erro()};
+        return c.falha();
     }
     return f(**c);
 }
@@ -22,7 +22,7 @@ namespace {
 
 template <typename T>
 nucleo::Resultado<nucleo::Json> em_json(nucleo::Resultado<T> r) {
-    if (!r) return nucleo::Erro{r.erro()};
+    if (!r) return r.falha();
     return nucleo::Json(*r);
 }
 

@@ -26,11 +26,11 @@ std::string nome_do_executavel(std::string_view caminho) {
 
 nucleo::Resultado<std::vector<ParDeSessao>> listar_sessoes_de_audio(ConexaoDeSom& c) {
     auto padrao = c.padrao(Direcao::Saida);
-    if (!padrao || !padrao->has_value()) return nucleo::Erro{std::string(kNenhumaSaida)};
+    if (!padrao || !padrao->has_value()) return nucleo::erro(std::string(kNenhumaSaida), nucleo::TipoDeErro::ausente);
     auto sessoes = c.sessoes(**padrao);
-    if (!sessoes) return nucleo::Erro{sessoes.erro()};
+    if (!sessoes) return sessoes.falha();
     // The default output went away during the call.
-    if (!sessoes->has_value()) return nucleo::Erro{std::string(kNenhumaSaida)};
+    if (!sessoes->has_value()) return nucleo::erro(std::string(kNenhumaSaida), nucleo::TipoDeErro::ausente);
     std::vector<ParDeSessao> r;
     for (const auto& s : **sessoes) {
         if (s.sons_do_sistema) r.push_back({0, s});
@@ -58,7 +58,7 @@ std::optional<std::string> MixerDeSom::icone(const std::string& caminho) {
 
 nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::ler_mixer(ConexaoDeSom& c) {
     auto pares = listar_sessoes_de_audio(c);
-    if (!pares) return nucleo::Erro{pares.erro()};
+    if (!pares) return pares.falha();
     std::vector<SessaoDeSom> r;
     std::set<std::uint32_t> vistos;
     for (const auto& p : *pares) {
@@ -90,17 +90,17 @@ nucleo::Resultado<std::vector<SessaoDeSom>> MixerDeSom::definir_volume_do_app(Co
                                                                               std::optional<std::uint8_t> nivel,
                                                                               std::optional<bool> mudo) {
     auto pares = listar_sessoes_de_audio(c);
-    if (!pares) return nucleo::Erro{pares.erro()};
+    if (!pares) return pares.falha();
     for (const auto& p : *pares) {
         if (p.pid != pid) continue;
         if (nivel) {
             auto r = c.definir_volume_da_sessao(p.sessao.indice, escalar_do_nivel(*nivel));
-            if (!r) return nucleo::Erro{r.erro()};
+            if (!r) return r.falha();
             if (!*r) continue;  // the stream ended meanwhile
         }
         if (mudo) {
             auto r = c.definir_mudo_da_sessao(p.sessao.indice, *mudo);
-            if (!r) return nucleo::Erro{r.erro()};
+            if (!r) return r.falha();
         }
     }
     return ler_mixer(c);

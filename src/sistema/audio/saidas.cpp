@@ -61,10 +61,12 @@ std::string_view sem_dispositivo(bool microfone) { return microfone ? kNenhumMic
 nucleo::Resultado<DispositivoDeSom> dispositivo_padrao(ConexaoDeSom& c, bool microfone) {
     const Direcao d = microfone ? Direcao::Entrada : Direcao::Saida;
     auto id = c.padrao(d);
-    if (!id || !id->has_value()) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
+    if (!id || !id->has_value())
+        return nucleo::erro(std::string(sem_dispositivo(microfone)), nucleo::TipoDeErro::ausente);
     auto x = c.dispositivo(d, **id);
-    if (!x) return nucleo::Erro{x.erro()};
-    if (!x->has_value() || (microfone && (*x)->monitor)) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
+    if (!x) return x.falha();
+    if (!x->has_value() || (microfone && (*x)->monitor))
+        return nucleo::erro(std::string(sem_dispositivo(microfone)), nucleo::TipoDeErro::ausente);
     return std::move(**x);
 }
 
@@ -80,7 +82,7 @@ nucleo::Resultado<std::vector<SaidaDeSom>> listar_saidas_de_som(ConexaoDeSom& c)
     auto padrao = c.padrao(Direcao::Saida);
     const std::optional<std::string> id_padrao = padrao ? *padrao : std::nullopt;
     auto lista = c.dispositivos(Direcao::Saida);
-    if (!lista) return nucleo::Erro{lista.erro()};
+    if (!lista) return lista.falha();
     std::vector<SaidaDeSom> r;
     r.reserve(lista->size());
     for (const auto& d : *lista) r.push_back(saida_de(d, id_padrao));
@@ -93,33 +95,33 @@ nucleo::Resultado<std::vector<SaidaDeSom>> definir_saida_padrao(ConexaoDeSom& c,
     if (std::none_of(lista->begin(), lista->end(), [&](const SaidaDeSom& s) { return s.id == id; }))
         return nucleo::Erro{std::string(kSaidaDesconhecida)};
     // The server has one default output for every use.
-    if (auto s = c.definir_padrao(Direcao::Saida, id); !s) return nucleo::Erro{s.erro()};
+    if (auto s = c.definir_padrao(Direcao::Saida, id); !s) return s.falha();
     return listar_saidas_de_som(c);
 }
 
 nucleo::Resultado<EstadoDoVolume> ler_volume_padrao(ConexaoDeSom& c, bool microfone) {
     auto d = dispositivo_padrao(c, microfone);
-    if (!d) return nucleo::Erro{d.erro()};
+    if (!d) return d.falha();
     return estado_de(*d);
 }
 
 nucleo::Resultado<EstadoDoVolume> definir_volume_padrao(ConexaoDeSom& c, bool microfone,
                                                         std::optional<std::uint8_t> nivel, std::optional<bool> mudo) {
     auto d = dispositivo_padrao(c, microfone);
-    if (!d) return nucleo::Erro{d.erro()};
+    if (!d) return d.falha();
     const Direcao dir = microfone ? Direcao::Entrada : Direcao::Saida;
     if (nivel) {
-        if (auto s = c.definir_volume(dir, d->id, escalar_do_nivel(*nivel)); !s) return nucleo::Erro{s.erro()};
+        if (auto s = c.definir_volume(dir, d->id, escalar_do_nivel(*nivel)); !s) return s.falha();
     }
     if (nivel && *nivel != 0 && !mudo) {
         // A failed unmute shows in the state read back.
         (void)c.definir_mudo(dir, d->id, false);
     } else if (mudo) {
-        if (auto s = c.definir_mudo(dir, d->id, *mudo); !s) return nucleo::Erro{s.erro()};
+        if (auto s = c.definir_mudo(dir, d->id, *mudo); !s) return s.falha();
     }
     auto depois = c.dispositivo(dir, d->id);
-    if (!depois) return nucleo::Erro{depois.erro()};
-    if (!depois->has_value()) return nucleo::Erro{std::string(sem_dispositivo(microfone))};
+    if (!depois) return depois.falha();
+    if (!depois->has_value()) return nucleo::erro(std::string(sem_dispositivo(microfone)), nucleo::TipoDeErro::ausente);
     return estado_de(**depois);
 }
 

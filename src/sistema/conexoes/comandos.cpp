@@ -19,12 +19,12 @@ void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s) {
     });
     d.instalar<"conexoes_definir">([c](const nucleo::Chamada<"conexoes_definir">& ch) -> nucleo::RespostaComando {
         auto r = c->definir_radio(ch.arg<"qual">(), ch.arg<"ligar">());
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json(*r);
     });
     d.instalar<"modo_aviao">([c](const nucleo::Chamada<"modo_aviao">& ch) -> nucleo::RespostaComando {
         auto r = c->definir_modo_aviao(ch.arg<"ligar">());
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return *r ? nucleo::Json(**r) : nucleo::Json(nullptr);
     });
     d.instalar<"conexoes_ajustes">([c](const nucleo::Chamada<"conexoes_ajustes">& ch) -> nucleo::RespostaComando {
@@ -45,7 +45,7 @@ void instalar_comandos_conexoes(nucleo::Despachante& d, ServicosDeConexoes s) {
     });
     d.instalar<"papel_miniatura">([p](const nucleo::Chamada<"papel_miniatura">& ch) -> nucleo::RespostaComando {
         auto r = p->miniatura_do_papel(ch.arg<"url">());
-        if (!r) return nucleo::erro(r.erro());
+        if (!r) return r.falha();
         return nucleo::Json(std::move(*r));
     });
 }

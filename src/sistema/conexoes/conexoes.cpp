@@ -79,7 +79,7 @@ nucleo::Resultado<Conexoes> ConexoesDoSistema::definir_radio(std::string_view qu
     for (const auto& r : radios_->listar()) {
         if (r.tipo != tipo) continue;
         // Radios switched before a failure stay switched.
-        if (const nucleo::Status s = radios_->definir(r, ligar); !s) return nucleo::erro(s.erro());
+        if (const nucleo::Status s = radios_->definir(r, ligar); !s) return s.falha();
     }
     return ler_conexoes();
 }

@@ -49,7 +49,7 @@ nucleo::Resultado<std::string> PapelDeParede::baixar_foto_do_papel(std::string_v
 
 nucleo::Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
     auto bytes = baixar_foto_do_papel(url, kLimitePapel);
-    if (!bytes) return nucleo::erro(bytes.erro());
+    if (!bytes) return bytes.falha();
     const auto pasta = pasta_de_dados_();
     if (!pasta) return nucleo::erro("pasta de dados indisponível");
     (void)nucleo::criar_pastas(*pasta);  // the write below reports a failure
@@ -63,7 +63,7 @@ nucleo::Status PapelDeParede::aplicar_papel_de_parede(std::string_view url) {
 
 nucleo::Resultado<std::string> PapelDeParede::miniatura_do_papel(std::string_view url) {
     auto bytes = baixar_foto_do_papel(url, kLimiteMiniatura);
-    if (!bytes) return nucleo::erro(bytes.erro());
+    if (!bytes) return bytes.falha();
     return "data:image/jpeg;base64," + nucleo::base64(*bytes);
 }
 

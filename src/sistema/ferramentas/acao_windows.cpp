@@ -275,14 +275,14 @@ nucleo::Status AcoesWindows::rodar(const PassoDaAcao& p) {
             return s_.pedir_ao_painel(p.args.at(0), p.args.at(1));
         case Tipo::pasta: {
             auto a = casa(p.args);
-            if (!a) return nucleo::erro(a.erro());
+            if (!a) return a.falha();
             std::string uri = a->front();
             if (uri.starts_with("/")) uri = "file://" + uri;
             return s_.mostrar_pasta(uri);
         }
         case Tipo::programa: {
             auto a = casa(p.args);
-            if (!a) return nucleo::erro(a.erro());
+            if (!a) return a.falha();
             return s_.iniciar(*a);
         }
     }

@@ -18,7 +18,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
     });
     d.instalar<"acao_windows">([f](const nucleo::Chamada<"acao_windows">& c) -> nucleo::RespostaComando {
         AcoesWindows a(*f->acoes);
-        if (const nucleo::Status s = a.executar(c.arg<"qual">()); !s) return nucleo::Erro{s.erro()};
+        if (const nucleo::Status s = a.executar(c.arg<"qual">()); !s) return s.falha();
         return nucleo::Json(nullptr);
     });
     d.instalar<"acoes_windows_disponiveis">([f]() -> nucleo::RespostaComando {
@@ -39,7 +39,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
     });
     d.instalar<"camera">([f](const nucleo::Chamada<"camera">& c) -> nucleo::RespostaComando {
         auto r = comando_camera(*f->camera, c.arg<"liberar">());
-        if (!r) return nucleo::Erro{r.erro()};
+        if (!r) return r.falha();
         return std::move(*r);
     });
     d.instalar<"lixeira">([f](const nucleo::Chamada<"lixeira">& c) -> nucleo::RespostaComando {
@@ -63,8 +63,7 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
         }
     });
     d.instalar<"abrir_recente">([f](const nucleo::Chamada<"abrir_recente">& c) -> nucleo::RespostaComando {
-        if (const nucleo::Status s = abrir_recente(f->recentes(), c.arg<"nome">(), f->abrir); !s)
-            return nucleo::Erro{s.erro()};
+        if (const nucleo::Status s = abrir_recente(f->recentes(), c.arg<"nome">(), f->abrir); !s) return s.falha();
         return nucleo::Json(nullptr);
     });
     d.instalar<"teclado">(

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
@@ -40,6 +42,44 @@ private:
         if (auto g = std::exchange(f, nullptr)) g();
     }
     plataforma::BarraTarefasSimulada real_;
+};
+
+// A taskbar that sends notices of its changes, as the other docks on X do: the keeper waits
+// on it. Once retired (the taskbar taken down at the process's end) any call is counted.
+class BarraQueAvisa final : public BarraComGatilho {
+public:
+    using BarraComGatilho::BarraComGatilho;
+    bool avisa_mudancas() override { return true; }
+    void esperar_mudanca(std::chrono::milliseconds ate) override {
+        std::unique_lock lk(m_);
+        ++esperas_;
+        if (aposentada_) ++depois_de_aposentada_;
+        cv_.wait_for(lk, ate, [this] { return acordada_; });
+        acordada_ = false;
+    }
+    void acordar() override {
+        std::lock_guard lk(m_);
+        acordada_ = true;
+        cv_.notify_all();
+    }
+    void aposentar(bool a) {
+        std::lock_guard lk(m_);
+        aposentada_ = a;
+    }
+    int esperas() {
+        std::lock_guard lk(m_);
+        return esperas_;
+    }
+    int depois_de_aposentada() {
+        std::lock_guard lk(m_);
+        return depois_de_aposentada_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool acordada_ = false, aposentada_ = false;
+    int esperas_ = 0, depois_de_aposentada_ = 0;
 };
 
 class BarraWindowsTeste : public ::testing::Test {
@@ -301,4 +341,60 @@ TEST_F(BarraWindowsTeste, RestauracaoDePanicoNaoEsperaATrava) {
     EXPECT_EQ(f.estado, 2);
     EXPECT_FALSE(bw->oculta_ligada);
     EXPECT_FALSE(std::filesystem::exists(arq_estado_));
+}
+
+// Each way the taskbar is given back, the exit's included (the mode cleared first, then the
+// saved state or a plain show), ends the keeper before it returns: the taskbar it waits on is
+// taken down with the process, and a keeper still waiting there would run on freed memory. A
+// later "oculta" has a keeper again.
+TEST_F(BarraWindowsTeste, DevolverABarraEncerraOMantenedorEOcultaDeNovoTemOutro) {
+    const struct Caso {
+        const char* nome;
+        std::function<void(BarraWindows&)> devolver;
+    } casos[] = {
+        {"restaurar", [](BarraWindows& bw) { bw.restaurar(); }},
+        {"manter", [](BarraWindows& bw) { bw.aplicar(nucleo::ModoBarraWindows::Manter); }},
+        {"saída com o estado salvo",
+         [](BarraWindows& bw) {
+             bw.oculta_ligada = false;
+             bw.restaurar_estado(2);
+         }},
+        {"saída sem estado salvo",
+         [](BarraWindows& bw) {
+             bw.oculta_ligada = false;
+             bw.mostrar_barras(true);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        plataforma::BarraTarefasSimulada::criar(arq_barra_, 2, true, 1);
+        std::filesystem::remove(arq_estado_);
+        BarraQueAvisa barra(arq_barra_);
+        OpcoesBarraWindows op;
+        op.barra = &barra;
+        op.processos = &processos_;
+        op.caminho_estado = [this] { return std::optional(arq_estado_); };
+        op.programa_guardiao = [] { return std::optional<std::filesystem::path>(); };
+        // With no notice the keeper comes back to the taskbar at once, again and again.
+        op.intervalo_sem_aviso = std::chrono::milliseconds(1);
+        BarraWindows bw(op);
+        bw.aplicar(nucleo::ModoBarraWindows::Oculta);
+        ASSERT_TRUE(esperar_ate([&] { return barra.esperas() >= 2; }, std::chrono::seconds(10)));
+
+        c.devolver(bw);
+        barra.aposentar(true);
+        EXPECT_TRUE(foto().visivel);
+        // A keeper left running comes back within a millisecond or so; give it far longer.
+        EXPECT_FALSE(esperar_ate([&] { return barra.depois_de_aposentada() > 0; }, std::chrono::milliseconds(300)))
+            << "the keeper still waits on the taskbar after it was given back";
+
+        barra.aposentar(false);
+        bw.aplicar(nucleo::ModoBarraWindows::Oculta);
+        EXPECT_FALSE(foto().visivel);
+        plataforma::BarraTarefasSimulada::definir_visivel(arq_barra_, true);
+        barra.acordar();
+        EXPECT_TRUE(esperar_ate([&] { return !foto().visivel; }, std::chrono::seconds(10)))
+            << "no keeper hides the taskbar under the second \"oculta\"";
+        bw.restaurar();
+    }
 }

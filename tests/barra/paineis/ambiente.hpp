@@ -34,7 +34,8 @@ struct AmbientePaineis {
     std::vector<Tarefa> tarefas;
 
     // A full-width top bar 1920 x 54 at 96 DPI unless told otherwise.
-    explicit AmbientePaineis(plataforma::Caixa ret = {0, 0, 1920, 54}, bool na_base = false, int dpi = 96) {
+    explicit AmbientePaineis(plataforma::Caixa ret = {0, 0, 1920, 54}, bool na_base = false, int dpi = 96,
+                             bool no_processo_da_barra = false) {
         casca::Construcao c;
         c.contexto.info = {"Velunor", "1.0.0", "app.velunor"};
         casca::OpcoesJanela main;
@@ -61,6 +62,7 @@ struct AmbientePaineis {
             tarefas.push_back({std::move(nome), std::move(corpo)});
         };
         op.config = config;
+        op.no_processo_da_barra = no_processo_da_barra;
         op.usar_portugues = [this](nucleo::IdiomaConfig i) {
             return i == nucleo::IdiomaConfig::PtBr || (i == nucleo::IdiomaConfig::Sistema && portugues_do_sistema);
         };

@@ -538,6 +538,34 @@ TEST_F(RenovacaoDoProcesso, nova_reserva_perdida_permite_outra) {
     EXPECT_TRUE(amb.p->reserva_seguinte());
 }
 
+// The benchmark's comparison puts the panels in the bar's web process: their windows join it, no
+// process is ever started for them (neither after twelve openings nor when idle), and the two
+// spares' views serve every opening.
+TEST(ProcessoDaBarra, sem_processo_proprio_nem_renovacao) {
+    AmbientePaineis amb({0, 0, 1920, 54}, false, 96, true);
+    amb.p->preparar_painel_reserva();
+    const int vistas = amb.app->janelas_criadas();
+    for (std::uint32_t i = 0; i < 3 * kAberturasPorProcessoDePaineis; ++i) {
+        SCOPED_TRACE(i);
+        amb.avancar(1500ms);
+        ASSERT_TRUE(amb.abrir(i % 2 ? "clima" : "midia"));
+        auto j = amb.janela(amb.p->rotulo_atual().value_or(""));
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->opcoes().processo, "") << "a process apart from the bar's";
+        amb.p->fechar_painel_atual(false);
+        amb.app->processar_fila();
+        if (auto r = amb.p->reserva_reciclada()) amb.p->pagina_sem_assunto(*r);
+        amb.avancar(300ms);
+        EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process after " << i + 1 << " openings";
+        amb.relogio.avancar(1s);
+    }
+    amb.avancar(kOciosoParaRenovar);
+    amb.avancar(300ms);
+    EXPECT_FALSE(amb.p->reserva_seguinte()) << "a new process once idle";
+    EXPECT_EQ(amb.app->janelas_criadas(), vistas) << "views made for the openings";
+    EXPECT_EQ(amb.p->paineis_reserva().size(), kReservasDePaineis);
+}
+
 // ---------------------------------------------------------------- reuse of a closed panel's window
 
 // The program keeps part of every web view it makes, so a closed panel's window is the next spare:
@@ -1030,6 +1058,29 @@ TEST(Ajuste, tabela) {
     }
 }
 
+// A spare's window reports its parked place and size until the shell's main loop has applied the
+// opening's move, and the page's size can arrive before that (a loaded machine): the fit starts from
+// where and how big the bar placed the panel, never from those lagging figures.
+TEST(Ajuste, parte_de_onde_a_barra_pos_o_painel) {
+    AmbientePaineis amb;
+    amb.p->preparar_painel_reserva_depois(3000ms);
+    ASSERT_EQ(amb.avancar(3000ms), 1);
+    auto reserva = amb.janela("painel-1");
+    ASSERT_TRUE(reserva);
+    reserva->reter_geometria(true);
+    ASSERT_TRUE(amb.abrir("clima"));
+    ASSERT_EQ(amb.p->rotulo_atual(), "painel-1");
+    reserva->limpar_operacoes();
+    auto r = amb.p->ajustar_painel("painel-1", 300, std::nullopt);
+    ASSERT_TRUE(r) << r.erro();
+    EXPECT_EQ(reserva->operacoes(), (std::vector<std::string>{"tamanho 300x300", "posicao 810,62"}));
+    // A second fit starts from the first's.
+    reserva->limpar_operacoes();
+    r = amb.p->ajustar_painel("painel-1", 300, std::nullopt);
+    ASSERT_TRUE(r) << r.erro();
+    EXPECT_TRUE(reserva->operacoes().empty()) << "the same size again is no change";
+}
+
 TEST(Ajuste, so_o_painel_atual) {
     AmbientePaineis amb;
     ASSERT_TRUE(amb.abrir("clima"));
@@ -1362,22 +1413,50 @@ TEST(JanelaConfig, falhas_e_bandeja) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.erro(), "não deu");
 
-    // The tray insists every 150 ms for 2 s while the window is not in front.
+    // The tray insists every 150 ms for 2 s while the window is not in front,
+    // on the shell's timer: no thread waits, and the opening lasts until the last try.
     std::atomic<bool> abrindo{true};
+    const auto focos = [&amb] {
+        auto ops = amb.janela("config")->operacoes();
+        return std::count(ops.begin(), ops.end(), "focar");
+    };
     abrir_config_com_foco(*amb.app, &abrindo);
+    EXPECT_TRUE(amb.nomes_das_tarefas().empty());
+    EXPECT_EQ(focos(), 1 + 1);
+    for (int i = 0; i < 13; ++i) {
+        ASSERT_EQ(amb.adiados(150ms), 1) << i;
+        EXPECT_TRUE(abrindo.load());
+        EXPECT_EQ(amb.avancar(150ms), 1);
+    }
+    EXPECT_EQ(focos(), 1 + 14);
+    EXPECT_EQ(amb.avancar(150ms), 1);  // 2 s gone: the last look, no more focus asked
+    EXPECT_EQ(focos(), 1 + 14);
+    EXPECT_TRUE(amb.app->temporizadores().empty());
     EXPECT_FALSE(abrindo.load());
-    auto ops = amb.janela("config")->operacoes();
-    EXPECT_EQ(std::count(ops.begin(), ops.end(), "focar"), 1 + 14);
-    EXPECT_EQ(amb.relogio.monotonico().time_since_epoch(), std::chrono::steady_clock::duration(14 * 150ms));
 
     // It stops as soon as the window is in front.
     AmbientePaineis amb2;
     ASSERT_TRUE(amb2.p->abrir_janela_config(false));
     amb2.frente->roteiro({0, amb2.nativa("config")});
     amb2.janela("config")->limpar_operacoes();
-    abrir_config_com_foco(*amb2.app);
-    ops = amb2.janela("config")->operacoes();
-    EXPECT_EQ(ops, (std::vector<std::string>{"restaurar", "focar", "focar"}));
+    abrindo = true;
+    abrir_config_com_foco(*amb2.app, &abrindo);
+    EXPECT_TRUE(abrindo.load());
+    EXPECT_EQ(amb2.avancar(150ms), 1);
+    EXPECT_TRUE(amb2.app->temporizadores().empty());
+    EXPECT_FALSE(abrindo.load());
+    EXPECT_EQ(amb2.janela("config")->operacoes(), (std::vector<std::string>{"restaurar", "focar", "focar"}));
+
+    // Once the exit steps have begun the pending try is dropped, and the opening ends with it.
+    AmbientePaineis amb3;
+    abrindo = true;
+    abrir_config_com_foco(*amb3.app, &abrindo);
+    ASSERT_EQ(amb3.adiados(150ms), 1);
+    aplicacao::parar_tarefas_do_app(*amb3.app);
+    amb3.janela("config")->limpar_operacoes();
+    EXPECT_EQ(amb3.avancar(150ms), 1);
+    EXPECT_TRUE(amb3.janela("config")->operacoes().empty());
+    EXPECT_FALSE(abrindo.load());
 }
 
 }  // namespace

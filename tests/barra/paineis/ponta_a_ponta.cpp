@@ -45,26 +45,41 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* kPagina = R"(<!doctype html>
-<html><head><meta charset="utf-8"><script src="./t.js"></script></head><body>painel</body></html>)";
-// Each subject paints the page in a colour of its own; the second panel's
-// page reports ready once that frame is painted, as the panels' pages do.
+const char* kPagina = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><script src="./t.js"></script></head>
+<body style="margin: 0; background: rgb(128, 128, 128)"><div id="assunto">painel</div></body></html>)html";
+// The page keeps one colour, as the panels' pages do; each subject fills it with a colour of its
+// own. The second subject comes late, as on a loaded machine: its window is shown by the 700 ms
+// re-focus before its page painted it, then reports ready once that frame is painted.
 const char* kScript = R"(
 const N = window.__TRELVO__;
 N.aoEvento((evento, payload) => {
   N.invocar('teste_evento', { evento, payload });
   if (evento !== 'painel-abrir') return;
-  document.body.style.background = payload.widget === 'clima' ? 'rgb(200, 0, 0)' : 'rgb(0, 0, 200)';
-  if (payload.widget === 'midia')
+  const pintar = () => {
+    const a = document.getElementById('assunto');
+    a.style.cssText = 'position: fixed; inset: 0; background: ' +
+      (payload.widget === 'clima' ? 'rgb(200, 0, 0)' : 'rgb(0, 0, 200)');
+  };
+  if (payload.widget !== 'midia') return pintar();
+  setTimeout(() => {
+    pintar();
     requestAnimationFrame(() => requestAnimationFrame(() => N.invocar('painel_pronto')));
+  }, 1500);
 });
 addEventListener('keydown', e => {
   if (e.key === 'Escape' && N.rotulo.startsWith('painel-')) N.invocar('fechar_painel', { esc: true });
 });
 addEventListener('resize', () => N.invocar('teste_tamanho', { largura: innerWidth, altura: innerHeight }));
 N.invocar('teste_carregada', {});
-// As a panel page does: a spare's page asks for its subject once loaded.
-if (N.rotulo.startsWith('painel-')) N.invocar('painel_abertura');
+// As a panel page does: a spare's page asks for its subject once loaded. A page loaded again in
+// its window (the name stays with the window) paints its first frame late, as on a loaded
+// machine: the script holds the document's parsing for a while.
+if (N.rotulo.startsWith('painel-')) {
+  N.invocar('painel_abertura');
+  if (window.name === 'de novo') for (const fim = Date.now() + 2000; Date.now() < fim;);
+  window.name = 'de novo';
+}
 )";
 
 class Recursos : public casca::FonteDeRecursos {
@@ -84,7 +99,6 @@ struct Estado {
     std::map<std::string, std::vector<nucleo::Json>> eventos;  // label -> {evento, payload}
     std::map<std::string, nucleo::Json> resultados;
     std::map<std::string, nucleo::Json> tamanhos;
-    int prontos = 0;  // painel_pronto calls of the panel pages
     int falhas = 0;
 
     template <typename F>
@@ -139,13 +153,6 @@ int main() {
     };
     c.ao_comando = [estado, &despachante](casca::ChamadaIpc ch) {
         if (ch.comando.rfind("teste_", 0) != 0) {
-            if (ch.comando == "painel_pronto") {
-                {
-                    std::lock_guard lk(estado->m);
-                    ++estado->prontos;
-                }
-                estado->cv.notify_all();
-            }
             nucleo::atender_chamada(despachante, aplicacao::chamada_da_casca(std::move(ch)));
             return;
         }
@@ -173,18 +180,8 @@ int main() {
     std::vector<std::thread> tarefas;
     OpcoesPaineis op;
     op.em_frente = plataforma::criar_janela_em_frente_x11();
-    int aberturas = 0;  // under mt
     op.iniciar_tarefa = [&](std::string nome, std::function<void()> corpo) {
         std::lock_guard lk(mt);
-        if (nome == "painel-refocar") {
-            // Each panel here is shown by its page's ready report, whatever time a loaded machine
-            // takes to paint it: the re-focus that shows a page not ready yet, 700 ms after the
-            // opening, waits for that report (the unit suite runs it on its own clock).
-            corpo = [estado, n = ++aberturas, corpo = std::move(corpo)] {
-                (void)estado->esperar([&] { return estado->prontos >= n; }, 60s);
-                corpo();
-            };
-        }
         tarefas.push_back(nucleo::iniciar_thread(std::move(nome), "painel", std::move(corpo)));
     };
     op.usar_portugues = [](nucleo::IdiomaConfig) { return true; };

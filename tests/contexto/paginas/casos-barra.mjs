@@ -190,7 +190,10 @@ export default function registrar({ caso, abrir, igual }) {
     const faixa = await p.pagina.locator('.widgets').boundingBox();
     await p.pagina.mouse.click(faixa.x + 5, faixa.y + faixa.height / 2, { button: 'right' });
     await esperarChamadas(p, 'abrir_painel', 2);
-    igual((await chamadas(p, 'abrir_painel'))[1].widget, 'barra-menu', 'menu da barra');
+    const menu = (await chamadas(p, 'abrir_painel'))[1];
+    igual(menu.widget, 'barra-menu', 'menu da barra');
+    const dpr = await p.pagina.evaluate(() => window.devicePixelRatio || 1);
+    igual(menu.centro, Math.round((faixa.x + 5) * dpr), 'o menu da barra abre onde está o ponteiro');
   });
 
   const comBotao = { ...base, widgets: ['clima', 'relogios-mundo'] };

@@ -1,6 +1,7 @@
 // The agenda's calendar panel in chromium at its own size (780 × 460): a busy month with three
-// other cities, every layer and a failed calendar still fits, and Escape leaves the link editor
-// with the focus back on its button before it closes the panel. A screenshot of the busy panel
+// other cities, every layer and a failed calendar still fits, a long own event keeps its title
+// beside its delete button, and Escape leaves the link editor with the focus back on its button
+// before it closes the panel. A screenshot of the busy panel
 // goes to <build>/artefatos/calendario for a person to look at.
 import { mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -122,6 +123,42 @@ export default function registrar({ caso, abrir, igual }) {
         'legenda',
       );
       igual(vista.falha, 'Casa: O link não devolve uma agenda iCal. Use o endereço secreto no formato iCal.', 'falha');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
+  caso('a long own event keeps its title readable beside its delete button', async () => {
+    const titulo = 'Consulta com a nutricionista na clínica do centro da cidade';
+    const umEvento = {
+      ...config,
+      opcoesWidgets: { agenda: { agendas: [], ocultas: [], locais: [{ id: 'n', titulo, dia, hora: '' }] } },
+    };
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-3',
+      comandos: comandos.replace(JSON.stringify(config), JSON.stringify(umEvento)),
+      antes: (pagina) => pagina.clock.setFixedTime(agora),
+    });
+    try {
+      await p.pagina.setViewportSize({ width: 780, height: 460 });
+      await p.pagina.waitForSelector('.cal-lista li button', { timeout: 5000 });
+      const vista = await p.pagina.evaluate(() => {
+        const li = document.querySelector('.cal-lista li');
+        const b = li.querySelector('.cal-texto b').getBoundingClientRect();
+        const botao = li.querySelector('button');
+        const r = botao.getBoundingClientRect();
+        return {
+          // The title's words sit left of the button, never under it.
+          sobrepoe: b.right > r.left + 0.5 || li.querySelector('.cal-texto b').scrollWidth > b.width + 0.5,
+          // One word per line is not a title anyone reads: it keeps at least half of the row.
+          metade: b.width >= li.getBoundingClientRect().width / 2,
+          nome: botao.getAttribute('aria-label') ?? botao.textContent,
+        };
+      });
+      igual(vista.sobrepoe, false, 'o título passa sob o botão');
+      igual(vista.metade, true, 'o título tem metade da linha');
+      igual(vista.nome, `Apagar ${titulo}`, 'nome do botão');
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();

@@ -11,7 +11,7 @@ export default function ({ caso, abrir, igual }) {
     segredo_existe: (a) => Boolean(window.__chaves && window.__chaves[a.widget]),
     segredo_definir: (a) => { window.__chaves = { ...(window.__chaves || {}), [a.widget]: a.valor }; return null; },
     widget_http: (a) => {
-      if (!window.__chaves || window.__chaves[a.widget] !== 'sk-certa') return Promise.reject('recusado (401)');
+      if (!window.__chaves || window.__chaves[a.widget] !== 'sk-certa') return Promise.reject({ texto: 'recusado (401)', tipo: 'credencial' });
       return { corpo: '{"saldo":12}', obtidoEm: Math.floor(Date.now() / 1000), antigo: false, erro: null };
     },
   }`;

@@ -19,7 +19,7 @@ export default function ({ caso, abrir, igual }) {
         },
         widget_http: (a) => {
           if (a.url.startsWith('https://api.bcb.gov.br/dados/serie/bcdata.sgs.1/')) return { corpo: ${JSON.stringify(dolar)}, obtidoEm: Date.now() / 1000, antigo: false, erro: null };
-          throw 'sem conexão';
+          throw { texto: 'sem conexão', tipo: 'rede' };
         },
         segredo_existe: () => false,
         painel_abertura: () => ({ widget: 'galeria', menuApp: null }), app_empacotado: () => false, painel_pronto: () => null }`,

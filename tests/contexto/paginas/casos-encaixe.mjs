@@ -217,7 +217,7 @@ const servicosOnline = `(a) => {
   if (u.includes('api.unsplash.com')) return json(Array.from({ length: 8 }, (_, i) => ({ id: 'f' + i, urls: {}, links: {}, user: { name: 'Autor' } })));
   // What no case here answers is listed at the end of the run.
   window.__semResposta.add(a.widget + ' ' + (a.url ? a.url.split('?')[0] : 'segredo ' + a.urlSegredo));
-  throw 'sem conexão';
+  throw { texto: 'sem conexão', tipo: 'rede' };
 }`;
 
 /** Runs in the page: the widest answers of the developer and revenue services, by address; null for others. */
@@ -397,7 +397,7 @@ const estados = {
   carregando: Object.fromEntries(comandosDeDados.map((c) => [c, '() => new Promise(() => {})'])),
   erro: {
     ...Object.fromEntries(comandosDeDados.map((c) => [c, "() => Promise.reject('falha ao ler o sistema')"])),
-    widget_http: "() => Promise.reject('sem conexão')",
+    widget_http: "() => Promise.reject({ texto: 'sem conexão', tipo: 'rede' })",
   },
   vazio: {
     ia_uso: `() => (${JSON.stringify({

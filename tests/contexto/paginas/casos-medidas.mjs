@@ -1,6 +1,7 @@
 // The performance tile, its panel and the chart tiles in chromium, fed with this machine's own
 // samples: the test takes them from /proc as the back end does and answers `medidas` with them.
 import { readFileSync } from 'node:fs';
+import { comandosDaBarra } from './barra-falsa.mjs';
 
 /** Samples of /proc/stat and /proc/meminfo with the back end's history of 60. */
 function amostrador() {
@@ -80,17 +81,13 @@ function amostrador() {
   };
 }
 
-const comuns = `
-  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
-  cores_sistema: () => ({}),
-  estado_barra: () => ({ fixados: [], janelas: [] }),
-  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
-  faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
-  fechar_olhada: () => null, focar_barra: () => null, mouse_no_painel: () => null, ajustar_painel: (a) => a.altura,
-  painel_pronto: () => null, fechar_painel: () => null,
-  medidas: (a) => window.__medidas(a),
-`;
+// The bar's commands with what a panel window and the samples need; `extras` as in comandosDaBarra.
+const comandos = (config, extras = '') =>
+  comandosDaBarra(
+    config,
+    `mouse_no_painel: () => null, ajustar_painel: (a) => a.altura, painel_pronto: () => null,
+    fechar_painel: () => null, medidas: (a) => window.__medidas(a), ${extras}`,
+  );
 
 export default function ({ caso, abrir, igual }) {
   caso('desempenho and the chart tiles draw this machine’s samples on the bar', async () => {
@@ -104,7 +101,7 @@ export default function ({ caso, abrir, igual }) {
       opcoesWidgets: { desempenho: { rede: true, formato: 'detalhado' } },
     };
     const p = await abrir('web/index.html', {
-      comandos: `{ ${comuns} ler_config: () => (${JSON.stringify(config)}) }`,
+      comandos: comandos(config),
       antes: (pagina) => pagina.exposeFunction('__medidas', (a) => fonte.responder(a)),
     });
     try {
@@ -176,7 +173,7 @@ export default function ({ caso, abrir, igual }) {
         widgets: ['desempenho', 'cpu-grafico'],
       };
       const p = await abrir('web/index.html', {
-        comandos: `{ ${comuns} ler_config: () => (${JSON.stringify(config)}) }`,
+        comandos: comandos(config),
         // Once the test says so, every later reading stays pending, as a slow back end's would.
         antes: (pagina) =>
           pagina.exposeFunction('__medidas', (a) => (fonte.parado ? new Promise(() => {}) : fonte.responder(a))),
@@ -237,9 +234,10 @@ export default function ({ caso, abrir, igual }) {
     await fonte.preencher(20);
     const p = await abrir('web/index.html', {
       rotulo: 'painel-2',
-      comandos: `{ ${comuns}
-        ler_config: () => ({ idioma: 'pt-BR', tema: 'escuro', widgets: ['desempenho'] }),
-        painel_abertura: () => ({ widget: 'desempenho', menuApp: null }) }`,
+      comandos: comandos(
+        { idioma: 'pt-BR', tema: 'escuro', widgets: ['desempenho'] },
+        "painel_abertura: () => ({ widget: 'desempenho', menuApp: null }),",
+      ),
       antes: (pagina) => pagina.exposeFunction('__medidas', (a) => fonte.responder(a)),
     });
     try {

@@ -3,6 +3,8 @@
 // reaches the screen,
 // in one step, with no animation and no animation frame asked for; without a picture behind the
 // bar, the glass sets no WebGL up.
+import { comandosDaBarra } from './barra-falsa.mjs';
+
 const config = {
   idioma: 'pt-BR',
   tema: 'escuro',
@@ -24,30 +26,25 @@ const amostra = (cpu) => ({
   historicoEnviado: [],
   bateria: null,
 });
-const comandos = `{
-  ler_config: () => (${JSON.stringify(config)}),
-  idioma_windows: () => ({ interface: 'pt-BR', formato: 'pt-BR' }),
-  cores_sistema: () => ({}),
-  estado_barra: () => ({ fixados: [], janelas: [] }),
-  cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
-  faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null,
-  medidas: () => ({
+const comandos = comandosDaBarra(
+  config,
+  `medidas: () => ({
     cpu: [10.2, 10.4, 37, 37.3][Math.min(window.__leituras++, 3)],
     memoria: 50.2, memoriaUsada: 4e9, memoriaTotal: 8e9, baixando: 0, enviando: 0,
     historico: [], historicoRecebido: [], historicoEnviado: [], bateria: null,
   }),
   midia_agora: () => null,
-  medidas_acompanhar: () => null,
-}`;
+  medidas_acompanhar: () => null,`,
+);
 
 export default function ({ caso, abrir, igual }) {
   caso('the idle bar changes on screen only what its answers changed, without animation', async () => {
     const p = await abrir('web/index.html', {
       comandos,
       antes: async (pagina) => {
-        // The page's time moves only when the test moves it.
-        await pagina.clock.install({ time: Date.UTC(2026, 0, 15, 12, 0, 0, 200) });
+        // The page's time moves only when the test moves it. The installed clock runs on until
+        // paused, so it starts well before the pause: a slow machine can take 100 ms between the two.
+        await pagina.clock.install({ time: Date.UTC(2026, 0, 15, 11, 59, 50, 300) });
         await pagina.clock.pauseAt(Date.UTC(2026, 0, 15, 12, 0, 0, 300));
         await pagina.addInitScript(() => {
           window.__leituras = 0;

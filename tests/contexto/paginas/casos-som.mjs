@@ -11,7 +11,7 @@ const comandos = (widget, widgets) => `{
   painel_abertura: () => ({ widget: '${widget}', menuApp: null }), ajustar_painel: (a) => a.altura, painel_pronto: () => null,
   volume: (a) =>
     a.microfone
-      ? window.__semMicrofone ? Promise.reject('Nenhum microfone') : { nivel: 80, mudo: false }
+      ? window.__semMicrofone ? Promise.reject({ texto: 'Nenhum microfone', tipo: 'ausente' }) : { nivel: 80, mudo: false }
       : (window.__volume ??= { nivel: 40, mudo: false }),
   volume_definir: (a) => {
     if (a.microfone) return { nivel: 80, mudo: a.mudo };

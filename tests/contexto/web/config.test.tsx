@@ -1,6 +1,7 @@
 import { act } from 'preact/test-utils';
 import { aplicarCoresSistema, corDoTexto, coresDoWidget, luminancia } from '../../../web/src/config/cores';
 import { useConfig, type Configuracao, type SalvarConfig } from '../../../web/src/config/useConfig';
+import { ErroDoComando } from '../../../web/src/ponte';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from './ajuda';
 
 afterEach(limparMontados);
@@ -114,7 +115,7 @@ describe('useConfig', () => {
     expect(ponte.chamadasDe('salvar_config')).toEqual([{ config: { tema: 'claro' } }]);
     salvar.rejeitar('disco cheio');
     await esperar();
-    expect(falha).toBe('disco cheio');
+    expect(falha).toEqual(new ErroDoComando('disco cheio'));
     expect(atual[0]?.tema).toBe('escuro');
     expect(ponte.chamadasDe('widget_log')).toEqual([
       { widget: 'config', nivel: 'aviso', msg: 'salvar_config: disco cheio' },

@@ -1,7 +1,7 @@
 // The window's last writes before it closes: what waits is started first, the view comes down,
 // what is under way is then waited for, a focused field commits, and a failed write is reported,
 // not dropped.
-import { invoke } from '../../../web/src/ponte';
+import { ErroDoComando, invoke } from '../../../web/src/ponte';
 import {
   aoDescarregar,
   descarregar,
@@ -115,7 +115,7 @@ describe('descarregar', () => {
     respostas[1]();
     await fim;
     await expect(salvou).resolves.toBeNull();
-    await expect(recusou).resolves.toBe('disco cheio');
+    await expect(recusou).resolves.toEqual(new ErroDoComando('disco cheio'));
   });
 
   it('first lets the keys still on their way reach the page', async () => {
@@ -125,14 +125,22 @@ describe('descarregar', () => {
     campo.focus();
     let visto = '';
     tirar.push(aoDescarregar(() => (visto = campo.value)));
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }));
-    const fim = descarregar();
-    // A key that arrives after the close was asked for, as a queued one does.
-    await new Promise((r) => setTimeout(r, 30));
-    campo.value = 'ab';
-    window.dispatchEvent(new KeyboardEvent('keyup', { key: 'b' }));
-    await fim;
-    expect(visto).toBe('ab');
+    // The page's clock is the test's: a key 30 ms after the close arrives within the quiet time
+    // however slowly the machine runs the test.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
+    try {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }));
+      const fim = descarregar();
+      // A key that arrives after the close was asked for, as a queued one does.
+      await vi.advanceTimersByTimeAsync(30);
+      campo.value = 'ab';
+      window.dispatchEvent(new KeyboardEvent('keyup', { key: 'b' }));
+      await vi.advanceTimersByTimeAsync(1000);
+      await fim;
+      expect(visto).toBe('ab');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('waits for the key presses the shell handed on, however slowly the page gets them', async () => {

@@ -1,5 +1,5 @@
-// The error kinds against the back end's own texts (the fixture its tests check against the
-// program's catalogue), and what each kind shows and logs.
+// The back end's errors (the fixture its tests keep equal to the program's catalogue) read by
+// their kinds, and what each kind shows and logs.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { aplicarIdioma } from '../../../web/src/idioma';
@@ -10,6 +10,8 @@ import {
   textosDeErro,
   tipoDoErro,
 } from '../../../web/src/leitura/erros';
+import { ErroDoComando, type TipoDeErro } from '../../../web/src/ponte';
+import { tiposDeErro } from '../../../web/src/ponte/contrato';
 
 interface Fixture {
   erros: { texto: string; origem: string; tipo: string }[];
@@ -24,56 +26,42 @@ const pt = () => aplicarIdioma({ idioma: 'pt-BR', formato: 'pt-BR' } as never);
 const en = () => aplicarIdioma({ idioma: 'en', formato: 'en-US' } as never);
 beforeEach(pt);
 
-describe('kinds of the back end texts', () => {
-  it.each(fixture.erros.map((e) => [e.texto, e.tipo, e.origem]))('%s is %s', (texto, tipo) => {
-    expect(tipoDoErro(texto)).toBe(tipo);
-    expect(tipoDoErro(new Error(texto))).toBe(tipo);
+/** A refusal of the back end: its kind and its text. */
+const recusa = (tipo: TipoDeErro, texto: string) => new ErroDoComando(texto, tipo);
+
+describe('kinds of the back end errors', () => {
+  it('every kind the back end sends is one the contract declares', () => {
+    for (const e of fixture.erros) expect(tiposDeErro, e.texto).toContain(e.tipo);
   });
 
-  it('every status and reason the back end can fill into its templates has a kind', () => {
-    const kinds = new Map<string, string>();
-    for (const status of [400, 401, 402, 403, 404, 429, 500, 502, 599]) {
-      kinds.set(`o servidor respondeu ${status}`, tipoDoErro(fixture.modelos[0].replace('{status}', String(status))));
-      for (const motivo of fixture.motivos)
-        kinds.set(
-          `${status} ${motivo}`,
-          tipoDoErro(fixture.modelos[1].replace('{status}', String(status)).replace('{motivo}', motivo)),
-        );
+  it.each(fixture.erros.map((e) => [e.texto, e.tipo]))('%s (%s) keeps its state when reworded', (texto, tipo) => {
+    const k = tipo as TipoDeErro;
+    const esperado = tipoDoErro(recusa(k, texto));
+    expect(tipoDoErro(recusa(k, `outras palavras para ${texto}`))).toBe(esperado);
+    expect(tipoDoErro(recusa(k, ''))).toBe(esperado);
+    for (const servico of ['gmail', 'github', 'x', 'instagram']) {
+      expect(apresentarErro(servico, 'S', recusa(k, 'reescrito'))).toEqual(
+        apresentarErro(servico, 'S', recusa(k, texto)),
+      );
     }
-    expect(kinds.get('o servidor respondeu 402')).toBe('consulta');
-    expect(kinds.get('o servidor respondeu 599')).toBe('servico');
-    // A reason outranks the status it comes with, except a server failure.
-    expect(kinds.get('401 limite')).toBe('limite');
-    expect(kinds.get('404 chave inválida')).toBe('credencial');
-    expect(kinds.get('502 chave inválida')).toBe('servico');
-    expect(kinds.get('404 API desativada')).toBe('permissao');
-    expect(tipoDoErro(fixture.modelos[3].replace('{erro}', 'Could not resolve host'))).toBe('rede');
   });
 
   it.each([
-    ['o servidor respondeu 429', 'limite'],
-    ['o servidor respondeu 503', 'servico'],
-    ['o servidor respondeu 403', 'permissao'],
-    ['recusado (403)', 'credencial'],
-    ['recusado (404)', 'recurso'],
-    ['recusado (500)', 'servico'],
-    ['o servidor respondeu 403 (limite)', 'limite'],
-    ['o servidor respondeu 400 (API desativada)', 'permissao'],
-    ['a Shopify respondeu 401', 'credencial'],
-    ['a Shopify respondeu 404', 'recurso'],
-    ['a conexão com a conta expirou; entre de novo', 'credencial'],
-    ['a conexão com a conta expirou.', 'consulta'],
-    ['conta não conectada', 'credencial'],
-    ['sem conexão', 'rede'],
-    ['sem conexão (tempo esgotado)', 'rede'],
-    ['sem conexão; tente depois', 'rede'],
-    ['sem conexões', 'consulta'],
-    ['sem conexão,', 'consulta'],
-    ['o servidor respondeu 42', 'consulta'],
-    ['o servidor respondeu 4290', 'consulta'],
-    ['o servidor respondeu 429 ', 'consulta'],
-    ['O servidor respondeu 429', 'consulta'],
-    ['o servidor respondeu 429 (cota)', 'consulta'],
+    // The sign-in, the key and the service each come back as their own state, whatever the words.
+    ['credencial', 'credencial'],
+    ['permissao', 'permissao'],
+    ['recurso', 'recurso'],
+    ['limite', 'limite'],
+    ['servico', 'servico'],
+    ['rede', 'rede'],
+    ['pagamento', 'consulta'],
+    ['indisponivel', 'consulta'],
+    ['falha', 'consulta'],
+  ])('a refusal of kind %s is read as %s', (tipo, pagina) => {
+    expect(tipoDoErro(recusa(tipo as TipoDeErro, 'qualquer texto'))).toBe(pagina);
+  });
+
+  it.each([
     [textosDeErro.chave, 'formato'],
     [textosDeErro.formatoPerfil, 'formatoPerfil'],
     [textosDeErro.brapi, 'brapi'],
@@ -84,36 +72,42 @@ describe('kinds of the back end texts', () => {
     [textosDeErro.simbolo, 'recurso'],
     [textosDeErro.semPerfil, 'consulta'],
     ['Unexpected token < in JSON at position 0', 'consulta'],
-  ])('%s is %s', (texto, tipo) => {
+    // A back-end wording that reaches the page without its kind is no longer read for meaning.
+    ['o servidor respondeu 429', 'consulta'],
+    ['sem conexão', 'consulta'],
+  ])('the page text %s is %s', (texto, tipo) => {
     expect(tipoDoErro(texto)).toBe(tipo);
+    expect(tipoDoErro(new Error(texto))).toBe(tipo);
   });
 
   it('takes any value, not only errors and texts', () => {
     expect(tipoDoErro(429)).toBe('consulta');
     expect(tipoDoErro(null)).toBe('consulta');
-    expect(tipoDoErro({ toString: () => 'sem conexão' })).toBe('rede');
+    expect(tipoDoErro({ toString: () => textosDeErro.loja })).toBe('recurso');
   });
 });
 
 describe('log form', () => {
   it.each([
-    ['o servidor respondeu 401 (chave inválida)', 'o servidor respondeu 401 (chave inválida)'],
-    ['a Shopify respondeu 404', 'a Shopify respondeu 404'],
-    ['recusado (400)', 'recusado (400)'],
-    [textosDeErro.semPerfil, textosDeErro.semPerfil],
-    ['sem conexão (curl: could not resolve api.exemplo.test?token=abc)', 'rede'],
-    ['a conexão com a conta expirou; refresh_token=xyz', 'credencial'],
-    ['Unexpected token s in JSON: "segredo=abc"', 'consulta'],
-    ['o servidor respondeu 500: {"key":"k"}', 'consulta'],
-  ])('%s is logged as %s', (texto, log) => {
-    expect(erroParaLog(new Error(texto))).toBe(log);
+    [recusa('credencial', 'o servidor respondeu 401 (chave inválida)'), 'o servidor respondeu 401 (chave inválida)'],
+    [recusa('recurso', 'a Shopify respondeu 404'), 'a Shopify respondeu 404'],
+    [recusa('credencial', 'recusado (400)'), 'recusado (400)'],
+    [new Error(textosDeErro.semPerfil), textosDeErro.semPerfil],
+    // A connection failure may quote the client's description of the address.
+    [recusa('rede', 'sem conexão (curl: could not resolve api.exemplo.test?token=abc)'), 'rede'],
+    // The page's own errors may quote an answer.
+    [new Error('a conexão com a conta expirou; refresh_token=xyz'), 'consulta'],
+    [new Error('Unexpected token s in JSON: "segredo=abc"'), 'consulta'],
+    [new Error('o servidor respondeu 500: {"key":"k"}'), 'consulta'],
+    [recusa('falha', 'o servidor respondeu 500: {"key":"k"}'), 'consulta'],
+  ])('%s is logged as %s', (erro, log) => {
+    expect(erroParaLog(erro)).toBe(log);
   });
 
-  it('every back end text outside the templates is logged as its kind only', () => {
+  it('every back end error is logged whole or as its kind', () => {
     for (const e of fixture.erros) {
-      const log = erroParaLog(e.texto);
-      expect([e.texto, e.tipo]).toContain(log);
-      if (!/^(?:o servidor respondeu|recusado)/.test(e.texto)) expect(log).toBe(e.tipo);
+      const erro = recusa(e.tipo as TipoDeErro, e.texto);
+      expect([e.texto, tipoDoErro(erro)]).toContain(erroParaLog(erro));
     }
   });
 });
@@ -121,77 +115,83 @@ describe('log form', () => {
 describe('what the user sees', () => {
   it.each([
     // service, error, short, action
-    ['gmail', 'o servidor respondeu 401', 'Entre de novo', 'login'],
-    ['instagram', 'recusado (403)', 'Sem permissão', 'ajustes'],
-    ['github', 'o servidor respondeu 401', 'Chave recusada', 'chave'],
-    ['servico-sem-linha', 'conta não conectada', 'Chave recusada', 'chave'],
-    ['leetcode', 'o servidor respondeu 403', 'Sem permissão', 'ajustes'],
-    ['outlook', 'o servidor respondeu 403', 'Sem permissão', 'login'],
-    ['search-console', 'o servidor respondeu 403 (API desativada)', 'Sem permissão', 'ajustes'],
-    ['stripe', 'o servidor respondeu 403', 'Sem permissão', 'ajustes'],
-    ['stripe', textosDeErro.chave, 'Formato inválido', 'chave'],
-    ['instagram', textosDeErro.formatoPerfil, 'Formato inválido', 'ajustes'],
-    ['acoes', textosDeErro.brapi, 'Precisa de chave', 'chave'],
-    ['shopify', textosDeErro.loja, 'Não encontrado', 'ajustes'],
-    ['youtube', 'o servidor respondeu 403 (limite)', 'Muitas consultas', 'tentar'],
-    ['x', 'o servidor respondeu 402', 'Muitas consultas', 'tentar'],
-    ['github', 'o servidor respondeu 402', 'Sem dados', 'ajustes'],
-    ['stripe', 'o servidor respondeu 503', 'Serviço fora do ar', 'tentar'],
-    ['clima', 'sem conexão (tempo esgotado)', 'Sem conexão', 'tentar'],
-    ['clima', 'previsão vazia', 'Sem dados', 'ajustes'],
+    ['gmail', recusa('credencial', 'o servidor respondeu 401'), 'Entre de novo', 'login'],
+    ['instagram', recusa('credencial', 'recusado (403)'), 'Sem permissão', 'ajustes'],
+    ['github', recusa('credencial', 'o servidor respondeu 401'), 'Chave recusada', 'chave'],
+    ['servico-sem-linha', recusa('credencial', 'conta não conectada'), 'Chave recusada', 'chave'],
+    ['leetcode', recusa('permissao', 'o servidor respondeu 403'), 'Sem permissão', 'ajustes'],
+    ['outlook', recusa('permissao', 'o servidor respondeu 403'), 'Sem permissão', 'login'],
+    ['search-console', recusa('permissao', 'o servidor respondeu 403 (API desativada)'), 'Sem permissão', 'ajustes'],
+    ['stripe', recusa('permissao', 'o servidor respondeu 403'), 'Sem permissão', 'ajustes'],
+    ['stripe', new Error(textosDeErro.chave), 'Formato inválido', 'chave'],
+    ['instagram', new Error(textosDeErro.formatoPerfil), 'Formato inválido', 'ajustes'],
+    ['acoes', new Error(textosDeErro.brapi), 'Precisa de chave', 'chave'],
+    ['shopify', new Error(textosDeErro.loja), 'Não encontrado', 'ajustes'],
+    ['youtube', recusa('limite', 'o servidor respondeu 403 (limite)'), 'Muitas consultas', 'tentar'],
+    ['x', recusa('pagamento', 'o servidor respondeu 402'), 'Muitas consultas', 'tentar'],
+    ['github', recusa('pagamento', 'o servidor respondeu 402'), 'Sem dados', 'ajustes'],
+    ['stripe', recusa('servico', 'o servidor respondeu 503'), 'Serviço fora do ar', 'tentar'],
+    ['clima', recusa('rede', 'sem conexão (tempo esgotado)'), 'Sem conexão', 'tentar'],
+    ['clima', new Error('previsão vazia'), 'Sem dados', 'ajustes'],
   ])('%s with %s: %s, action %s', (servico, erro, curto, acao) => {
-    const a = apresentarErro(servico, 'Serviço', new Error(erro));
+    const a = apresentarErro(servico, 'Serviço', erro);
     expect(a.curto).toBe(curto);
     expect(a.acao).toBe(acao);
     expect(a.texto).not.toBe('');
   });
 
   it('the long text names the service and picks the service-specific wording', () => {
-    expect(apresentarErro('stripe', 'Stripe', 'o servidor respondeu 503').texto).toContain('Stripe');
+    expect(apresentarErro('stripe', 'Stripe', recusa('servico', 'o servidor respondeu 503')).texto).toContain('Stripe');
     const recursos = new Set(
       ['shopify', 'plausible', 'youtube', 'acoes', 'outlook', 'github'].map(
-        (s) => apresentarErro(s, 'N', 'o servidor respondeu 404').texto,
+        (s) => apresentarErro(s, 'N', recusa('recurso', 'o servidor respondeu 404')).texto,
       ),
     );
     expect(recursos.size).toBe(6);
     expect(apresentarErro('acoes-eua', 'N', 'símbolo não encontrado').texto).toBe(
-      apresentarErro('acoes', 'N', 'o servidor respondeu 404').texto,
+      apresentarErro('acoes', 'N', recusa('recurso', 'o servidor respondeu 404')).texto,
     );
     const limites = new Set(
-      ['youtube', 'x', 'github'].map((s) => apresentarErro(s, 'N', 'o servidor respondeu 429').texto),
+      ['youtube', 'x', 'github'].map((s) => apresentarErro(s, 'N', recusa('limite', 'o servidor respondeu 429')).texto),
     );
     expect(limites.size).toBe(3);
-    expect(apresentarErro('x', 'X', 'o servidor respondeu 402').texto).not.toBe(
-      apresentarErro('x', 'X', 'o servidor respondeu 429').texto,
+    expect(apresentarErro('x', 'X', recusa('pagamento', 'o servidor respondeu 402')).texto).not.toBe(
+      apresentarErro('x', 'X', recusa('limite', 'o servidor respondeu 429')).texto,
     );
   });
 
   it('speaks English', () => {
     en();
-    expect(apresentarErro('gmail', 'Gmail', 'conta não conectada')).toMatchObject({
+    expect(apresentarErro('gmail', 'Gmail', recusa('credencial', 'conta não conectada'))).toMatchObject({
       curto: 'Sign in again',
       acao: 'login',
     });
-    expect(apresentarErro('clima', 'Weather', 'sem conexão').texto).toContain('Weather');
+    expect(apresentarErro('clima', 'Weather', recusa('rede', 'sem conexão')).texto).toContain('Weather');
   });
 
   it.each([
-    ['outlook', 'oauth: AADSTS50020 conta de outro diretório', 'AADSTS50020 conta de outro diretório'],
-    ['x', 'o login não foi concluído a tempo', 'O login não foi concluído a tempo. Tente de novo.'],
-    ['gmail', 'o login não foi concluído a tempo', 'Não foi possível conectar agora. Tente de novo.'],
-    ['gmail', 'oauth: algo', 'Não foi possível conectar agora. Tente de novo.'],
+    ['outlook', recusa('provedor', 'AADSTS50020 conta de outro diretório'), 'AADSTS50020 conta de outro diretório'],
+    ['x', recusa('prazo', 'o login não foi concluído a tempo'), 'O login não foi concluído a tempo. Tente de novo.'],
+    ['x', recusa('prazo', 'outras palavras'), 'O login não foi concluído a tempo. Tente de novo.'],
+    ['gmail', recusa('prazo', 'o login não foi concluído a tempo'), 'Não foi possível conectar agora. Tente de novo.'],
+    ['gmail', recusa('provedor', 'algo'), 'Não foi possível conectar agora. Tente de novo.'],
     [
       'gmail',
-      'a conexão de contas ainda não está disponível nesta versão',
+      recusa('indisponivel', 'a conexão de contas ainda não está disponível nesta versão'),
       'A conexão de contas ainda não está disponível nesta versão.',
     ],
-    ['gmail', 'recusado (401)', apresentarErroTexto('gmail', 'recusado (401)')],
+    [
+      'gmail',
+      recusa('indisponivel', 'o chaveiro do sistema não está disponível'),
+      'A conexão de contas ainda não está disponível nesta versão.',
+    ],
+    ['gmail', recusa('credencial', 'recusado (401)'), apresentarErroTexto('gmail', recusa('credencial', 'x'))],
   ])('sign-in failure of %s with %s', (servico, erro, texto) => {
     expect(textoDoErroDeLogin(servico, 'Serviço', erro)).toBe(texto);
   });
 });
 
-function apresentarErroTexto(servico: string, erro: string): string {
+function apresentarErroTexto(servico: string, erro: unknown): string {
   pt();
   return apresentarErro(servico, 'Serviço', erro).texto;
 }

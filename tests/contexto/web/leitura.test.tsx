@@ -2,6 +2,7 @@ import { act } from 'preact/test-utils';
 import type { Configuracao } from '../../../web/src/config/tipos';
 import { historicoDeValores, useConsulta, type Aviso, type Consulta } from '../../../web/src/leitura/consulta';
 import { erroParaLog } from '../../../web/src/leitura/erros';
+import { ErroDoComando, tipoDoComando } from '../../../web/src/ponte';
 import { lerWidget, recarregarWidget, useLeitura, type Leitura } from '../../../web/src/leitura/leitura';
 import type { ContextoBusca } from '../../../web/src/leitura/tipos';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from './ajuda';
@@ -36,8 +37,13 @@ async function avancar(ms: number) {
   });
 }
 
-function respostaHttp(antigo = false, obtidoEmSeg = T0 / 1000, erro: string | null = null) {
-  return { corpo: '{"temp":21}', obtidoEm: obtidoEmSeg, antigo, erro };
+function respostaHttp(
+  antigo = false,
+  obtidoEmSeg = T0 / 1000,
+  erro: string | null = null,
+  tipoDoErro: string | null = null,
+) {
+  return { corpo: '{"temp":21}', obtidoEm: obtidoEmSeg, antigo, erro, tipoDoErro };
 }
 
 describe('reading schedule', () => {
@@ -229,7 +235,7 @@ describe('one read', () => {
       comandos: {
         widget_http: (a) =>
           a.url === 'https://velho/'
-            ? respostaHttp(true, T0 / 1000 - 3600, 'o servidor respondeu 429 (limite)')
+            ? respostaHttp(true, T0 / 1000 - 3600, 'o servidor respondeu 429 (limite)', 'limite')
             : respostaHttp(false, T0 / 1000 - 60),
       },
     });
@@ -244,6 +250,8 @@ describe('one read', () => {
       erro: 'o servidor respondeu 429 (limite)',
       dados: { temp: 21 },
     });
+    // The kept copy's failure keeps its kind, for the view to tell it apart.
+    expect(tipoDoComando(conta.falha)).toBe('limite');
     const outro = await lerWidget(widget(buscar), {}, {});
     expect(outro.erro).toBeNull();
     // The reader owns revalidarDesde: a plain read sends none.
@@ -285,18 +293,21 @@ describe('one read', () => {
   it('a forced re-read skips older cache entries and tells every window, even when it fails', async () => {
     const ponte = prepararPonte({ comandos: { widget_http: () => Promise.reject('sem conexão') } });
     const w = widget((ctx) => ctx.json('https://x/', { validadeSeg: 60, revalidarDesde: 1 }));
-    await expect(recarregarWidget(w, {})).rejects.toBe('sem conexão');
+    await expect(recarregarWidget(w, {})).rejects.toThrow(/^sem conexão$/);
     expect(ponte.chamadasDe('widget_http')[0].revalidarDesde).toBe(T0 / 1000);
     expect(ponte.emitidos).toEqual([{ evento: 'conta-conectada', payload: 'clima', alvo: null }]);
   });
 
   it.each([
-    ['o servidor respondeu 401 (chave inválida)', 'o servidor respondeu 401 (chave inválida)'],
-    ['recusado (403)', 'recusado (403)'],
+    [
+      new ErroDoComando('o servidor respondeu 401 (chave inválida)', 'credencial'),
+      'o servidor respondeu 401 (chave inválida)',
+    ],
+    [new ErroDoComando('recusado (403)', 'credencial'), 'recusado (403)'],
     ['perfil não encontrado', 'perfil não encontrado'],
-    ['sem conexão com a internet', 'rede'],
-    ['conta não conectada', 'credencial'],
-    ['o servidor respondeu 502 com {"token":"abc"}', 'consulta'],
+    [new ErroDoComando('sem conexão com a internet', 'rede'), 'rede'],
+    [new ErroDoComando('conta não conectada', 'credencial'), 'conta não conectada'],
+    [new ErroDoComando('o servidor respondeu 502 com {"token":"abc"}', 'falha'), 'consulta'],
     ['algo estranho: abc123', 'consulta'],
   ])('logs the failure %s as %s', (falha, log) => {
     expect(erroParaLog(falha)).toBe(log);
@@ -452,13 +463,14 @@ describe('polling a command', () => {
     await esperar();
     const { render } = await import('preact');
     act(() => render(<Sonda aoFalhar={segunda} />, m.el));
-    pendentes[0].rejeitar('sem microfone');
+    pendentes[0].rejeitar(new ErroDoComando('sem microfone', 'ausente'));
     await esperar();
     expect([primeira.mock.calls, segunda.mock.calls, ponte.chamadasDe('conexoes_ajustes').length]).toEqual([
       [],
-      [['sem microfone']],
+      [[new ErroDoComando('sem microfone', 'ausente')]],
       1,
     ]);
+    expect(consulta.tipoDaFalha).toBe('ausente');
     await avancar(1000);
     pendentes[1].resolver(3);
     await esperar();
@@ -466,7 +478,7 @@ describe('polling a command', () => {
     act(() => render(null, m.el));
     pendentes[2].rejeitar('tarde');
     await esperar();
-    expect([consulta.valor, segunda.mock.calls]).toEqual([3, [['sem microfone']]]);
+    expect([consulta.valor, segunda.mock.calls]).toEqual([3, [[new ErroDoComando('sem microfone', 'ausente')]]]);
   });
 
   it.each([

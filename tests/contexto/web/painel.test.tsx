@@ -6,6 +6,7 @@ import {
   MarcaServico,
   PreviaConta,
   SecaoPainel,
+  msEntreRascunhos,
   useOpcoesWidget,
   type EstadoOpcoes,
 } from '../../../web/src/painel';
@@ -50,6 +51,7 @@ function fundoQueMescla(inicial: Configuracao | Promise<never>, recusar?: () => 
         queueMicrotask(() => ponte.dispararEvento('config', eco));
         return null;
       },
+      rascunho_opcoes_widget: () => null,
       widget_log: () => null,
     },
   });
@@ -114,6 +116,43 @@ describe('widget option state', () => {
     expect(f.enviados()).toHaveLength(0);
     await avancar(1);
     expect(f.enviados()).toEqual([{ widget: 'notas', mudancas: { texto: 'abcde', cor: 'verde' } }]);
+  });
+
+  it('reports what waits for its delayed save a while after it changes, and all of it before a write', async () => {
+    const f = fundoQueMescla({ opcoesWidgets: {} });
+    montar(<Vista />);
+    await esperar();
+    // What reached the back end, in order: each report's text, then each save's.
+    const recebidos = () =>
+      f.ponte.chamadas
+        .filter((c) => c.comando === 'rascunho_opcoes_widget' || c.comando === 'salvar_opcoes_widget')
+        .map((c) => `${c.comando === 'salvar_opcoes_widget' ? 'salvo' : 'relato'} ${JSON.stringify(c.args)}`);
+    for (const letra of ['a', 'ab', 'abc']) {
+      act(() => estado.mudarDepois({ texto: letra }));
+      await avancar(100);
+    }
+    // One report for the three changes, msEntreRascunhos after the first.
+    expect(recebidos()).toEqual(['relato {"widget":"notas","mudancas":{"texto":"abc"}}']);
+    act(() => estado.mudarDepois({ texto: 'abcd' }));
+    await avancar(msEntreRascunhos - 1);
+    expect(recebidos()).toHaveLength(1);
+    await avancar(1);
+    act(() => estado.mudarDepois({ cor: 'verde' }));
+    // The window goes before the next report's time: the report goes first, whole, then the save.
+    const fim = descarregar();
+    await avancar(msTecladoQuieto + 10);
+    await act(async () => {
+      await fim;
+    });
+    expect(recebidos()).toEqual([
+      'relato {"widget":"notas","mudancas":{"texto":"abc"}}',
+      'relato {"widget":"notas","mudancas":{"texto":"abcd"}}',
+      'relato {"widget":"notas","mudancas":{"texto":"abcd","cor":"verde"}}',
+      'salvo {"widget":"notas","mudancas":{"texto":"abcd","cor":"verde"}}',
+    ]);
+    // Nothing waits any more: no report and no save later.
+    await avancar(1000);
+    expect(recebidos()).toHaveLength(4);
   });
 
   it('a configuration event during a waiting save keeps both the waiting changes and the news', async () => {
@@ -212,7 +251,7 @@ describe('widget option state', () => {
       expect(estado.o.cor).toBe('verde');
       recusa.rejeitar('disco cheio');
       await esperar();
-      expect([await salvo, estado.o.cor, estado.erro]).toEqual([false, 'rosa', erroMostrado]);
+      expect([await salvo, estado.o.cor, estado.erro?.message ?? null]).toEqual([false, 'rosa', erroMostrado]);
       expect(f.ponte.chamadasDe('widget_log')).toEqual([
         { widget: 'config', nivel: 'aviso', msg: 'salvar as opções de notas: disco cheio' },
       ]);

@@ -1,5 +1,6 @@
 import casosDeArgumentos from '../../nucleo/despacho/casos-argumentos.json';
 import {
+  ErroDoComando,
   emit,
   emitTo,
   invoke,
@@ -12,19 +13,35 @@ import {
 import { instalarPonteFalsa } from '../../../web/src/ponte/falsa';
 import { prepararPonte } from './ajuda';
 
+/** A refusal as [text, kind], or what else the promise rejected with. */
+const recusa = (p: Promise<unknown>) =>
+  p.then(
+    (v) => ['resolveu', v],
+    (e: unknown) => (e instanceof ErroDoComando ? [e.message, e.tipo] : ['outra rejeição', e]),
+  );
+
 describe('bridge', () => {
-  it('rejects with the plain error text whatever the handler threw', async () => {
+  it('rejects with the back end text and its kind whatever the handler threw', async () => {
     prepararPonte({
       comandos: {
         bateria: () => Promise.reject('ocupado'),
         discos: () => {
           throw new Error('tela-cheia');
         },
+        volume: () => Promise.reject(new ErroDoComando('Nenhuma saída de som', 'ausente')),
+        // The wire's own form, as the shell's bridge delivers it; a kind the contract lacks is a plain failure.
+        mixer: () => Promise.reject({ texto: 'sem conexão', tipo: 'rede' }),
+        conexoes: () => Promise.reject({ texto: 'x', tipo: 'desconhecido' }),
         ativar_janela: (a) => ({ eco: a }),
       },
     });
-    await expect(invoke('bateria')).rejects.toBe('ocupado');
-    await expect(invoke('discos')).rejects.toBe('tela-cheia');
+    expect(await recusa(invoke('bateria'))).toEqual(['ocupado', 'falha']);
+    expect(await recusa(invoke('discos'))).toEqual(['tela-cheia', 'falha']);
+    expect(await recusa(invoke('volume'))).toEqual(['Nenhuma saída de som', 'ausente']);
+    expect(await recusa(invoke('mixer'))).toEqual(['sem conexão', 'rede']);
+    expect(await recusa(invoke('conexoes'))).toEqual(['x', 'falha']);
+    // Logs and messages quote the text alone.
+    expect(String(await invoke('volume').catch((e: unknown) => e))).toBe('Nenhuma saída de som');
     await expect(invoke('ativar_janela', { id: 1 })).resolves.toEqual({ eco: { id: 1 } });
   });
 
@@ -53,7 +70,7 @@ describe('bridge', () => {
   it('fails softly without the shell object', async () => {
     reiniciarPonte();
     Object.defineProperty(window, '__TRELVO__', { value: undefined, configurable: true, writable: true });
-    await expect(invoke('ler_config')).rejects.toBe('ponte indisponível');
+    expect(await recusa(invoke('ler_config'))).toEqual(['ponte indisponível', 'falha']);
     await expect(monitorAtual()).rejects.toBe('ponte indisponível');
     expect(typeof listen('config', () => {})).toBe('function');
     expect(rotuloJanela()).toBe('main');
@@ -70,23 +87,28 @@ describe('fake bridge', () => {
       ponte.definir(c.comando as NomeComando, () => 'corpo');
       const r = await nativo.invocar(c.comando, c.args as Record<string, unknown>).then(
         (v) => ({ ok: v }),
-        (e) => ({ erro: e }),
+        (e: { texto: string; tipo: string }) => ({ erro: e.texto, tipo: e.tipo }),
       );
-      expect([c.comando, c.args, r]).toEqual([c.comando, c.args, c.erro === null ? { ok: 'corpo' } : { erro: c.erro }]);
+      expect([c.comando, c.args, r]).toEqual([
+        c.comando,
+        c.args,
+        c.erro === null ? { ok: 'corpo' } : { erro: c.erro, tipo: 'falha' },
+      ]);
     }
   });
 
   it('answers only declared commands, with the back end texts', async () => {
     const ponte = prepararPonte({ comandos: { ler_config: () => ({}) } });
-    await expect(ponte.nativo.invocar('LER_CONFIG')).rejects.toBe('Command LER_CONFIG not found');
-    await expect(ponte.nativo.invocar('metricas', { qual: 'a' })).rejects.toBe('Command metricas not found');
-    await expect(invoke('mixer')).rejects.toBe('comando ainda não disponível: mixer');
+    const falha = (texto: string) => ({ texto, tipo: 'falha' });
+    await expect(ponte.nativo.invocar('LER_CONFIG')).rejects.toEqual(falha('Command LER_CONFIG not found'));
+    await expect(ponte.nativo.invocar('metricas', { qual: 'a' })).rejects.toEqual(falha('Command metricas not found'));
+    expect(await recusa(invoke('mixer'))).toEqual(['comando ainda não disponível: mixer', 'falha']);
     // Values JSON can't carry arrive as null, and keys set to undefined as absent.
-    await expect(ponte.nativo.invocar('ajustar_painel', { altura: Number.NaN })).rejects.toBe(
-      'invalid args `altura` for command `ajustar_painel`: invalid type: null, expected f64',
+    await expect(ponte.nativo.invocar('ajustar_painel', { altura: Number.NaN })).rejects.toEqual(
+      falha('invalid args `altura` for command `ajustar_painel`: invalid type: null, expected f64'),
     );
-    await expect(ponte.nativo.invocar('fechar_painel', { esc: undefined })).rejects.toBe(
-      'comando ainda não disponível: fechar_painel',
+    await expect(ponte.nativo.invocar('fechar_painel', { esc: undefined })).rejects.toEqual(
+      falha('comando ainda não disponível: fechar_painel'),
     );
     // Handlers for names outside the table are a mistake of the test, caught at once.
     expect(() => instalarPonteFalsa({ comandos: { metricas: () => 1 } as never })).toThrow(

@@ -107,6 +107,27 @@ TEST_F(Despacho, UmaRespostaPorChamadaEmCadaDesfecho) {
     EXPECT_EQ(execucoes.load(), 4);
 }
 
+// The kind goes with the text whatever form the body answers in; the
+// dispatcher's own refusals are plain failures.
+TEST_F(Despacho, OErroLevaSeuTipo) {
+    d.instalar<"conexoes">([]() -> RespostaComando { return erro("sem rede", TipoDeErro::rede); });
+    d.instalar<"cores_sistema">([]() -> RespostaComando { return Status(erro("sem tela", TipoDeErro::ausente)); });
+    d.instalar<"discos">(
+        []() -> RespostaComando { return Resultado<Json>(erro("sem servidor", TipoDeErro::indisponivel)); });
+    d.instalar<"bateria">([]() -> RespostaComando { return erro("quebrou"); });
+    const std::pair<const char*, TipoDeErro> casos[] = {
+        {"conexoes", TipoDeErro::rede}, {"cores_sistema", TipoDeErro::ausente}, {"discos", TipoDeErro::indisponivel},
+        {"bateria", TipoDeErro::falha}, {"mixer", TipoDeErro::falha},
+    };
+    for (const auto& [nome, tipo] : casos) {
+        auto r = chamar(nome, "{}", JanelaChamadora{"main", 1});
+        ASSERT_TRUE(r->esperar()) << nome;
+        const auto item = r->unico();
+        EXPECT_EQ(item.tipo, "erro") << nome;
+        EXPECT_EQ(nome_do_tipo(item.tipo_do_erro), nome_do_tipo(tipo)) << nome;
+    }
+}
+
 TEST_F(Despacho, SincronoNaThreadQueEntregaAssincronoNoPool) {
     const auto aqui = std::this_thread::get_id();
     std::atomic<bool> sync_aqui{false}, async_aqui{true};
@@ -203,7 +224,7 @@ TEST(PoolBloqueante, TarefaQueFalhaNaoDerrubaOPool) {
 TEST_F(Despacho, CanalQueLancaNaoDerrubaODespacho) {
     struct CanalRuim final : CanalResposta {
         void ok(Json) override { throw std::runtime_error("fechado"); }
-        void erro(std::string) override { throw std::runtime_error("fechado"); }
+        void erro(std::string, TipoDeErro) override { throw std::runtime_error("fechado"); }
         void bytes(std::vector<std::uint8_t>) override { throw std::runtime_error("fechado"); }
     };
     d.instalar<"bateria">([] { return RespostaComando(); });

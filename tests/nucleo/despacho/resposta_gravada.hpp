@@ -16,9 +16,10 @@ public:
     struct Item {
         std::string tipo;  // "ok", "erro" or "bytes"
         Json valor;        // the JSON, the error text or the bytes
+        TipoDeErro tipo_do_erro = TipoDeErro::falha;
     };
     void ok(Json v) override { gravar({"ok", std::move(v)}); }
-    void erro(std::string t) override { gravar({"erro", std::move(t)}); }
+    void erro(std::string t, TipoDeErro k) override { gravar({"erro", std::move(t), k}); }
     void bytes(std::vector<std::uint8_t> d) override { gravar({"bytes", Json(d)}); }
 
     // Waits (bounded, so a fault fails instead of hanging) for n replies.

@@ -50,6 +50,12 @@ inline std::shared_ptr<SomFalso> servidor_comum() {
     return s;
 }
 
-inline std::string texto(const nucleo::Resultado<nucleo::Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
+// The answer as the page gets it: the JSON, or the error with its kind when
+// it has one ("erro (ausente): Nenhum microfone").
+inline std::string texto(const nucleo::Resultado<nucleo::Json>& r) {
+    if (r) return r->dump();
+    if (r.falha().tipo == nucleo::TipoDeErro::falha) return "erro: " + r.erro();
+    return "erro (" + std::string(nucleo::nome_do_tipo(r.falha().tipo)) + "): " + r.erro();
+}
 
 }  // namespace trelvo::sistema::teste

@@ -221,19 +221,23 @@ TEST_F(MixerFalso, SemSaidaPadraoOuSemServidor) {
         std::string esperado;
     };
     const Caso casos[] = {
-        {"sem saída padrão", [](SomFalso& s) { s.estado.saida_padrao.reset(); }, "erro: Nenhuma saída de som"},
+        {"sem saída padrão", [](SomFalso& s) { s.estado.saida_padrao.reset(); },
+         "erro (ausente): Nenhuma saída de som"},
         {"a saída padrão some no meio",
          [](SomFalso& s) {
              s.antes = [](const std::string& op, SomFalso::Estado& e) {
                  if (op == "sessoes") e.saidas.erase(e.saidas.begin());
              };
          },
-         "erro: Nenhuma saída de som"},
+         "erro (ausente): Nenhuma saída de som"},
         {"as sessões não se leem", [](SomFalso& s) { s.falhas["sessoes"] = "Erro de protocolo"; },
          "erro: Erro de protocolo"},
         {"ninguém tocando", [](SomFalso& s) { s.estado.sessoes.clear(); }, "[]"},
-        {"sem servidor", [](SomFalso& s) { s.erro_ao_conectar = "servidor de som indisponível"; },
-         "erro: servidor de som indisponível"},
+        {"sem servidor",
+         [](SomFalso& s) {
+             s.erro_ao_conectar = nucleo::erro("servidor de som indisponível", nucleo::TipoDeErro::indisponivel);
+         },
+         "erro (indisponivel): servidor de som indisponível"},
     };
     for (const auto& c : casos) {
         s = servidor_comum();
@@ -281,7 +285,8 @@ TEST_F(MixerFalso, UmIconeLentoNaoSeguraOutraLista) {
 
 TEST(MixerLog, ServidorAusenteSeDizUmaVez) {
     auto s = std::make_shared<SomFalso>();
-    s->erro_ao_conectar = "servidor de som indisponível: teste de registro";
+    s->erro_ao_conectar =
+        nucleo::erro("servidor de som indisponível: teste de registro", nucleo::TipoDeErro::indisponivel);
     SomDoSistema som(s, FontesDoMixer{});
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(som.mixer());

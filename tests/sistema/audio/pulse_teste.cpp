@@ -139,7 +139,11 @@ protected:
     }
 };
 
-std::string texto(const nucleo::Resultado<nucleo::Json>& r) { return r ? r->dump() : "erro: " + r.erro(); }
+std::string texto(const nucleo::Resultado<nucleo::Json>& r) {
+    if (r) return r->dump();
+    if (r.falha().tipo == nucleo::TipoDeErro::falha) return "erro: " + r.erro();
+    return "erro (" + std::string(nucleo::nome_do_tipo(r.falha().tipo)) + "): " + r.erro();
+}
 
 TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
     iniciar_servidor();
@@ -153,7 +157,7 @@ TEST_F(ServidorPulseReal, VolumeMudoEUmFluxoTocandoVaoEVoltam) {
               R"([{"id":"null","nome":"Null Output","adaptador":null,"tipo":"altoFalante","padrao":true}])");
     EXPECT_EQ(texto(som.volume_saida_definir("null.monitor")), "erro: Saída desconhecida");
     // The only capture device echoes the output: no microphone.
-    EXPECT_EQ(texto(som.volume(true)), "erro: Nenhum microfone");
+    EXPECT_EQ(texto(som.volume(true)), "erro (ausente): Nenhum microfone");
 
     EXPECT_EQ(texto(som.volume_definir(false, 30, {})), R"({"nivel":30,"mudo":false})");
     EXPECT_EQ(texto(som.volume(false)), R"({"nivel":30,"mudo":false})");

@@ -57,8 +57,12 @@ TEST(Saidas, ListaDasSaidas) {
         {"nenhuma saída", [](SomFalso& s) { s.estado = {}; }, "[]"},
         {"a lista não se lê", [](SomFalso& s) { s.falhas["dispositivos"] = "Erro de protocolo"; },
          "erro: Erro de protocolo"},
-        {"sem servidor", [](SomFalso& s) { s.erro_ao_conectar = "servidor de som indisponível: Connection refused"; },
-         "erro: servidor de som indisponível: Connection refused"},
+        {"sem servidor",
+         [](SomFalso& s) {
+             s.erro_ao_conectar =
+                 nucleo::erro("servidor de som indisponível: Connection refused", nucleo::TipoDeErro::indisponivel);
+         },
+         "erro (indisponivel): servidor de som indisponível: Connection refused"},
     };
     for (const auto& c : casos) {
         auto s = servidor_comum();
@@ -130,22 +134,26 @@ TEST(Saidas, LeituraDoVolume) {
          R"({"nivel":50,"mudo":false})"},
         {"nível ilegível", false, [](SomFalso& s) { s.achar(Direcao::Saida, "alto")->escalar.reset(); },
          "erro: o servidor de som não informou o volume"},
-        {"sem saída padrão", false, [](SomFalso& s) { s.estado.saida_padrao.reset(); }, "erro: Nenhuma saída de som"},
-        {"o padrão não se lê", false, [](SomFalso& s) { s.falhas["padrao"] = "x"; }, "erro: Nenhuma saída de som"},
+        {"sem saída padrão", false, [](SomFalso& s) { s.estado.saida_padrao.reset(); },
+         "erro (ausente): Nenhuma saída de som"},
+        {"o padrão não se lê", false, [](SomFalso& s) { s.falhas["padrao"] = "x"; },
+         "erro (ausente): Nenhuma saída de som"},
         {"a saída padrão some no meio", false,
          [](SomFalso& s) {
              s.antes = [](const std::string& op, SomFalso::Estado& e) {
                  if (op == "dispositivo") e.saidas.clear();
              };
          },
-         "erro: Nenhuma saída de som"},
+         "erro (ausente): Nenhuma saída de som"},
         {"o dispositivo não se lê", false, [](SomFalso& s) { s.falhas["dispositivo"] = "Erro de protocolo"; },
          "erro: Erro de protocolo"},
         {"microfone", true, [](SomFalso&) {}, R"({"nivel":70,"mudo":false})"},
-        {"sem microfone", true, [](SomFalso& s) { s.estado.entrada_padrao.reset(); }, "erro: Nenhum microfone"},
+        {"sem microfone", true, [](SomFalso& s) { s.estado.entrada_padrao.reset(); },
+         "erro (ausente): Nenhum microfone"},
         {"o padrão de captura é um monitor", true, [](SomFalso& s) { s.estado.entrada_padrao = "alto.monitor"; },
-         "erro: Nenhum microfone"},
-        {"sem servidor", false, [](SomFalso& s) { s.erro_ao_conectar = "o servidor de som não respondeu"; },
+         "erro (ausente): Nenhum microfone"},
+        {"sem servidor", false,
+         [](SomFalso& s) { s.erro_ao_conectar = nucleo::erro("o servidor de som não respondeu"); },
          "erro: o servidor de som não respondeu"},
     };
     for (const auto& c : casos) {
@@ -251,7 +259,7 @@ TEST(Saidas, MudancaDoVolume) {
                  if (op == "definir_mudo") e.saidas.erase(e.saidas.begin());
              };
          },
-         "erro: Nenhuma saída de som",
+         "erro (ausente): Nenhuma saída de som",
          {"definir_volume saida alto 0.40", "definir_mudo saida alto false"}},
         {"sem microfone nada muda",
          true,
@@ -259,7 +267,7 @@ TEST(Saidas, MudancaDoVolume) {
          {},
          false,
          [](SomFalso& s) { s.estado.entrada_padrao.reset(); },
-         "erro: Nenhum microfone",
+         "erro (ausente): Nenhum microfone",
          {}},
     };
     for (const auto& c : casos) {

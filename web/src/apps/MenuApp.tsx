@@ -27,6 +27,8 @@ interface Item {
   texto: string;
   titulo?: string;
   perigo?: boolean;
+  /** Why nothing on this system serves it: the item shows disabled with this note. */
+  nota?: string;
   agir: () => unknown;
 }
 
@@ -68,43 +70,56 @@ const falha = (comando: string) => registrarFalha('menu-app', comando);
 /** A command whose failure is logged; the menu closes all the same. */
 const logado = (comando: string, f: () => Promise<unknown>) => () => f().catch(falha(comando));
 
-export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config: Configuracao; salvar: SalvarConfig }) {
-  const menu = useRef<HTMLUListElement>(null);
-  const [recusa, setRecusa] = useState<string | null>(null);
-  const d = (menuApp ?? {}) as Partial<DadosMenuApp>;
-  const chave = typeof d.chave === 'string' ? d.chave : '';
-  const janelas = Array.isArray(d.janelas) ? d.janelas.filter((j): j is number => typeof j === 'number') : [];
-  // End task only where the system names the window's process: a window's own word could name another program.
-  const encerraveis = Array.isArray(d.encerraveis) ? d.encerraveis.filter((j) => janelas.includes(j)) : [];
-  const recentes = recentesDe(d.recentes);
-  const atalhoFixado = typeof d.atalhoFixado === 'string' ? d.atalhoFixado : undefined;
-  const pinoFixado = d.pinoFixado && typeof d.pinoFixado === 'object' ? d.pinoFixado : null;
-  const janelaAFixar = typeof d.janelaAFixar === 'number' ? d.janelaAFixar : null;
-  const c = config;
+/** What the back end sent for the menu, each field checked. */
+interface DadosLidos {
+  d: Partial<DadosMenuApp>;
+  chave: string;
+  janelas: number[];
+  encerraveis: number[];
+  recentes: Recente[];
+  atalhoFixado: string | undefined;
+  pinoFixado: NonNullable<DadosMenuApp['pinoFixado']> | null;
+  janelaAFixar: number | null;
+}
 
-  const itens: (Item | 'separador' | 'recentes')[] = [];
-  itens.push({ id: 'galeria', icone: 'widgets', texto: t('apps.galeria'), agir: () => emit(eventoGaleriaBarra) });
-  itens.push({
-    id: 'configuracoes',
-    icone: 'configuracoes',
-    texto: t('apps.configuracoes'),
-    agir: () => agirEFechar(logado('abrir_config', () => invoke('abrir_config'))),
-  });
-  itens.push('separador');
-  if (recentes.length > 0) {
-    itens.push('recentes');
-    for (const r of recentes) {
-      itens.push({
-        id: `recente-${r.indice}`,
-        icone: r.tipo === 'pasta' ? 'pasta' : 'documento',
-        texto: r.nome,
-        titulo: r.nome,
-        agir: () =>
-          agirEFechar(logado('abrir_atalho_do_app', () => invoke('abrir_atalho_do_app', { chave, indice: r.indice }))),
-      });
-    }
-    itens.push('separador');
+function lerDados(menuApp: unknown): DadosLidos {
+  const d = (menuApp ?? {}) as Partial<DadosMenuApp>;
+  const janelas = Array.isArray(d.janelas) ? d.janelas.filter((j): j is number => typeof j === 'number') : [];
+  return {
+    d,
+    chave: typeof d.chave === 'string' ? d.chave : '',
+    janelas,
+    // End task only where the system names the window's process: a window's own word could name another program.
+    encerraveis: Array.isArray(d.encerraveis) ? d.encerraveis.filter((j) => janelas.includes(j)) : [],
+    recentes: recentesDe(d.recentes),
+    atalhoFixado: typeof d.atalhoFixado === 'string' ? d.atalhoFixado : undefined,
+    pinoFixado: d.pinoFixado && typeof d.pinoFixado === 'object' ? d.pinoFixado : null,
+    janelaAFixar: typeof d.janelaAFixar === 'number' ? d.janelaAFixar : null,
+  };
+}
+
+type Entrada = Item | 'separador' | 'recentes';
+
+function itensRecentes({ recentes, chave }: DadosLidos): Entrada[] {
+  if (recentes.length === 0) return [];
+  const itens: Entrada[] = ['recentes'];
+  for (const r of recentes) {
+    itens.push({
+      id: `recente-${r.indice}`,
+      icone: r.tipo === 'pasta' ? 'pasta' : 'documento',
+      texto: r.nome,
+      titulo: r.nome,
+      agir: () =>
+        agirEFechar(logado('abrir_atalho_do_app', () => invoke('abrir_atalho_do_app', { chave, indice: r.indice }))),
+    });
   }
+  itens.push('separador');
+  return itens;
+}
+
+/** New window or open, and the app's location: what starts something of the app. */
+function itensDeAbrir({ d, chave, janelas, atalhoFixado }: DadosLidos, recusar: (texto: string) => void): Item[] {
+  const itens: Item[] = [];
   if (janelas.length > 0) {
     itens.push({
       id: 'nova',
@@ -124,7 +139,7 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
               () => agirEFechar(),
               (e: unknown) => {
                 falha('abrir_fixado')(e);
-                setRecusa(mensagemDe(e));
+                recusar(mensagemDe(e));
               },
             )
           : undefined,
@@ -141,11 +156,17 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
           () => agirEFechar(),
           (e: unknown) => {
             falha('abrir_local_do_app')(e);
-            setRecusa(t('apps.localNaoAbriu'));
+            recusar(t('apps.localNaoAbriu'));
           },
         ),
     });
   }
+  return itens;
+}
+
+/** Close the windows and end their task. */
+function itensDeFechar({ janelas, encerraveis }: DadosLidos): Item[] {
+  const itens: Item[] = [];
   if (janelas.length > 0) {
     itens.push({
       id: 'fechar',
@@ -163,19 +184,42 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
       agir: () =>
         agirEFechar(...encerraveis.map((id) => logado('encerrar_tarefa', () => invoke('encerrar_tarefa', { id })))),
     });
-  }
-  if (atalhoFixado !== undefined) {
+  } else if (janelas.length > 0) {
+    // No process named for any of its windows (a compositor or X server that doesn't say): shown, disabled, saying why.
     itens.push({
-      id: 'desafixar',
-      icone: 'desafixar',
-      texto: t('apps.desafixar'),
-      agir: () =>
-        agirEFechar(() =>
-          salvar(desafixar(c, pinoFixado ?? { atalho: atalhoFixado, alvo: '', app: '' })).catch(falhaJaRegistrada),
-        ),
+      id: 'encerrar',
+      icone: 'processos',
+      texto: t('apps.encerrar'),
+      titulo: t('apps.encerrarSemProcessoDica'),
+      nota: t('apps.encerrarSemProcesso'),
+      agir: () => undefined,
     });
-  } else if (janelaAFixar !== null) {
-    itens.push({
+  }
+  return itens;
+}
+
+/** Pin or unpin: none where the app is neither pinned nor has a window to pin. */
+function itensDoPino(
+  { d, atalhoFixado, pinoFixado, janelaAFixar }: DadosLidos,
+  c: Configuracao,
+  salvar: SalvarConfig,
+): Item[] {
+  if (atalhoFixado !== undefined) {
+    return [
+      {
+        id: 'desafixar',
+        icone: 'desafixar',
+        texto: t('apps.desafixar'),
+        agir: () =>
+          agirEFechar(() =>
+            salvar(desafixar(c, pinoFixado ?? { atalho: atalhoFixado, alvo: '', app: '' })).catch(falhaJaRegistrada),
+          ),
+      },
+    ];
+  }
+  if (janelaAFixar === null) return [];
+  return [
+    {
       id: 'fixar',
       icone: 'fixar',
       texto: t('apps.fixar'),
@@ -187,22 +231,80 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
             ),
           ),
         ),
-    });
+    },
+  ];
+}
+
+function itensDoMenu(
+  l: DadosLidos,
+  c: Configuracao,
+  salvar: SalvarConfig,
+  recusar: (texto: string) => void,
+): Entrada[] {
+  return [
+    { id: 'galeria', icone: 'widgets', texto: t('apps.galeria'), agir: () => emit(eventoGaleriaBarra) },
+    {
+      id: 'configuracoes',
+      icone: 'configuracoes',
+      texto: t('apps.configuracoes'),
+      agir: () => agirEFechar(logado('abrir_config', () => invoke('abrir_config'))),
+    },
+    'separador',
+    ...itensRecentes(l),
+    ...itensDeAbrir(l, recusar),
+    ...itensDeFechar(l),
+    ...itensDoPino(l, c, salvar),
+    'separador',
+    {
+      id: 'sair',
+      icone: 'sair',
+      texto: t('apps.sair', { produto: nomeProduto }),
+      perigo: true,
+      agir: () => invoke('sair').catch(falha('sair')),
+    },
+  ];
+}
+
+function LinhaDoMenu({ entrada }: { entrada: Entrada }) {
+  if (entrada === 'separador') return <li role="separator" class="separador" />;
+  if (entrada === 'recentes') {
+    return (
+      <li role="presentation" class="menu-app-secao">
+        {t('apps.recentes')}
+      </li>
+    );
   }
-  itens.push('separador');
-  itens.push({
-    id: 'sair',
-    icone: 'sair',
-    texto: t('apps.sair', { produto: nomeProduto }),
-    perigo: true,
-    agir: () => invoke('sair').catch(falha('sair')),
-  });
+  const i = entrada;
+  return (
+    <li role="none">
+      <button
+        type="button"
+        role="menuitem"
+        tabIndex={-1}
+        class={i.perigo ? 'perigo' : undefined}
+        data-acao={i.id}
+        title={i.titulo}
+        disabled={i.nota !== undefined}
+        onClick={() => {
+          Promise.resolve().then(i.agir).catch(falha(i.id));
+        }}
+      >
+        <Icone nome={i.icone} tamanho={16} />
+        <span class="menu-app-nome">{i.texto}</span>
+        {i.nota !== undefined && <span class="menu-app-nota">{i.nota}</span>}
+      </button>
+    </li>
+  );
+}
 
-  teclasDoMenu(menu, chave);
+export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config: Configuracao; salvar: SalvarConfig }) {
+  const menu = useRef<HTMLUListElement>(null);
+  const [recusa, setRecusa] = useState<string | null>(null);
+  const lidos = lerDados(menuApp);
+  const { d } = lidos;
+  const itens = itensDoMenu(lidos, config, salvar, setRecusa);
 
-  const escolher = (i: Item) => {
-    Promise.resolve().then(i.agir).catch(falha(i.id));
-  };
+  teclasDoMenu(menu, lidos.chave);
 
   return (
     <div class="menu-app">
@@ -215,30 +317,9 @@ export function MenuApp({ menuApp, config, salvar }: { menuApp: unknown; config:
         <span class="menu-app-nome">{d.nome ?? ''}</span>
       </div>
       <ul role="menu" aria-label={d.nome ?? ''} ref={menu}>
-        {itens.map((i, n) =>
-          i === 'separador' ? (
-            <li key={`s${n}`} role="separator" class="separador" />
-          ) : i === 'recentes' ? (
-            <li key="recentes" role="presentation" class="menu-app-secao">
-              {t('apps.recentes')}
-            </li>
-          ) : (
-            <li key={i.id} role="none">
-              <button
-                type="button"
-                role="menuitem"
-                tabIndex={-1}
-                class={i.perigo ? 'perigo' : undefined}
-                data-acao={i.id}
-                title={i.titulo}
-                onClick={() => escolher(i)}
-              >
-                <Icone nome={i.icone} tamanho={16} />
-                <span class="menu-app-nome">{i.texto}</span>
-              </button>
-            </li>
-          ),
-        )}
+        {itens.map((i, n) => (
+          <LinhaDoMenu key={i === 'separador' ? `s${n}` : i === 'recentes' ? 'recentes' : i.id} entrada={i} />
+        ))}
       </ul>
       {recusa !== null && (
         <p role="alert" class="menu-falha">

@@ -2,7 +2,7 @@
 import { useLayoutEffect, useMemo, useRef } from 'preact/hooks';
 import { useConfig } from '../config/useConfig';
 import { registrarFalha } from '../log';
-import { invoke } from '../ponte';
+import { invoke, pixelsPorCss } from '../ponte';
 import { t } from './textos';
 import { hashCurto, mesclarFixados, montarPecasApps, type PecaApp } from './modelo';
 import { useEstadoBarra } from './useEstadoBarra';
@@ -48,7 +48,7 @@ export function PainelJanelas({ chave }: { chave: string }) {
     const el = area.current;
     if (!el || ids === '') return;
     const enviar = () => {
-      invoke('miniaturas', { lugares: lugaresDasMiniaturas(el, window.devicePixelRatio || 1) }).catch(
+      invoke('miniaturas', { lugares: lugaresDasMiniaturas(el, pixelsPorCss()) }).catch(
         registrarFalha('painel', 'miniaturas'),
       );
     };

@@ -56,14 +56,9 @@ export function tamanhoMiniaturas(n: number): { largura: number; altura: number 
   return { largura: c * 208 + (c - 1) * 8 + 2 * 10 + 2, altura: r * 156 + (r - 1) * 8 + 2 * 10 + 2 };
 }
 
-export function alturaMenuApp(
-  comJanelas: boolean,
-  nRecentes: number,
-  temLocal: boolean,
-  podeFixar: boolean,
-  encerravel = comJanelas,
-): number {
-  const linhas = 4 + (comJanelas ? 1 : 0) + (encerravel ? 1 : 0) + (temLocal ? 1 : 0) + (podeFixar ? 1 : 0);
+/** With windows, the menu has "New window", "Close" and "End task" (disabled where no process is named). */
+export function alturaMenuApp(comJanelas: boolean, nRecentes: number, temLocal: boolean, podeFixar: boolean): number {
+  const linhas = 4 + (comJanelas ? 2 : 0) + (temLocal ? 1 : 0) + (podeFixar ? 1 : 0);
   const recentes = nRecentes > 0 ? 35 + 36 * nRecentes : 0;
   return Math.min(600, 75 + 36 * linhas + recentes);
 }
@@ -134,10 +129,7 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   if (consulta === 'renovada' && Array.isArray(lista?.itens)) {
     const k = Math.max(
       0,
-      Math.min(
-        8,
-        Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar, encerraveis.length > 0) - 35) / 36),
-      ),
+      Math.min(8, Math.floor((600 - alturaMenuApp(comJanelas, 0, localDisponivel, podeFixar) - 35) / 36)),
     );
     recentes = lista.itens.slice(0, k);
   }
@@ -161,6 +153,6 @@ export async function prepararMenuApp(peca: PecaApp): Promise<{ dados: DadosMenu
   };
   return {
     dados,
-    altura: alturaMenuApp(comJanelas, recentes.length, localDisponivel, podeFixar, encerraveis.length > 0),
+    altura: alturaMenuApp(comJanelas, recentes.length, localDisponivel, podeFixar),
   };
 }

@@ -13,6 +13,9 @@ export const pt = {
   'apps.fecharVarias': 'Fechar as {n} janelas',
   'apps.fecharJanela': 'Fechar janela',
   'apps.encerrar': 'Encerrar tarefa',
+  'apps.encerrarSemProcesso': 'processo desconhecido',
+  'apps.encerrarSemProcessoDica':
+    'Encerrar tarefa indisponível: o sistema não diz a outros programas qual processo abriu esta janela.',
   'apps.desafixar': 'Tirar da barra',
   'apps.fixar': 'Fixar na barra',
   'apps.nomeDoGrupo': 'Nome do grupo',
@@ -48,6 +51,9 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'apps.fecharVarias': 'Close all {n} windows',
   'apps.fecharJanela': 'Close window',
   'apps.encerrar': 'End task',
+  'apps.encerrarSemProcesso': 'process unknown',
+  'apps.encerrarSemProcessoDica':
+    "End task unavailable: the system doesn't tell other programs which process opened this window.",
   'apps.desafixar': 'Remove from the bar',
   'apps.fixar': 'Pin to the bar',
   'apps.nomeDoGrupo': 'Group name',

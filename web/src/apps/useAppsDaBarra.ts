@@ -70,14 +70,15 @@ export function forcaDaLupa(dx: number, dy: number): number {
   return i * i * (3 - 2 * i);
 }
 
-export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesApps): { entradas: EntradaPeca[] } {
-  const temConfig = config !== null;
-  const base = useMemo(() => montarEntradas(config ?? {}, estado), [config, estado]);
+/** The entries in the order a drag shows them; a drop saves the order, stacking one on another makes a group. */
+function useOrdemDasPecas(
+  base: ReturnType<typeof montarEntradas>,
+  faixa: HTMLElement | null,
+  salvar: SalvarConfig,
+  ligado: boolean,
+): EntradaPeca[] {
   const atual = useRef(base);
   atual.current = base;
-  const configRef = useRef(config);
-  configRef.current = config;
-
   const { ordem: ordemArrasto } = useArrastar({
     area: faixa,
     lista: base.entradas.map((e) => e.id),
@@ -102,14 +103,18 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       salvar({ ...norm, gruposApps: criarGrupoApps(norm.gruposApps ?? [], a, b, nome) }).catch(falhaJaRegistrada);
       return true;
     },
-    ligado: temConfig,
+    ligado,
   });
 
-  const entradas = useMemo(() => {
+  return useMemo(() => {
     if (!ordemArrasto) return base.entradas;
     const porId = new Map(base.entradas.map((e) => [e.id, e] as const));
     return ordemArrasto.map((id) => porId.get(id)).filter((e): e is EntradaPeca => !!e);
   }, [base, ordemArrasto]);
+}
+
+/** "atalho-barra" from the back end, and Windows-plus-digit while the bar window has the keyboard. */
+function useAtalhosDasPecas(entradas: EntradaPeca[], atalhosLigados: boolean): void {
   const mostradas = useRef(entradas);
   mostradas.current = entradas;
 
@@ -122,8 +127,6 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
     [],
   );
 
-  // Windows-plus-digit while the bar window has the keyboard.
-  const atalhosLigados = temConfig && config.consentimentoRespondido === true && config.barraWindows !== 'manter';
   useEffect(() => {
     if (!atalhosLigados) return;
     const windows = new SuperSeguido();
@@ -152,8 +155,12 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       window.removeEventListener('blur', esquecer);
     };
   }, [atalhosLigados]);
+}
 
-  // Files dropped on the app strip become pins.
+/** Files dropped on the app strip become pins. */
+function useArquivosSoltos(config: Configuracao | null, salvar: SalvarConfig): void {
+  const configRef = useRef(config);
+  configRef.current = config;
   useEffect(
     () =>
       listen('arquivos-soltos', (p) => {
@@ -172,10 +179,12 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
       }),
     [salvar],
   );
+}
 
-  // Magnification of the pieces near the mouse.
+/** Magnification of the pieces near the mouse. */
+function useLupa(barra: HTMLElement | null, ligada: boolean): void {
   useEffect(() => {
-    if (!temConfig || !barra) return;
+    if (!ligada || !barra) return;
     let x = 0;
     let y = 0;
     let mouse = false;
@@ -233,7 +242,18 @@ export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesA
         p.style.removeProperty('--mag-sobe');
       }
     };
-  }, [temConfig, barra]);
+  }, [ligada, barra]);
+}
 
+export function useAppsDaBarra({ config, salvar, estado, faixa, barra }: OpcoesApps): { entradas: EntradaPeca[] } {
+  const temConfig = config !== null;
+  const base = useMemo(() => montarEntradas(config ?? {}, estado), [config, estado]);
+  const entradas = useOrdemDasPecas(base, faixa, salvar, temConfig);
+  useAtalhosDasPecas(
+    entradas,
+    temConfig && config.consentimentoRespondido === true && config.barraWindows !== 'manter',
+  );
+  useArquivosSoltos(config, salvar);
+  useLupa(barra, temConfig);
   return { entradas };
 }

@@ -81,6 +81,232 @@ interface Puxado {
   x: number;
 }
 
+type Item = (id: string) => HTMLElement | null;
+
+/**
+ * The row with `arrastado` put after as many of the `outros` as have their centre left of `centro`;
+ * entries without an element keep their places and are not counted.
+ */
+function ordemComArrastado(outros: readonly string[], arrastado: string, centro: number, item: Item): string[] {
+  let n = 0;
+  for (const id of outros) {
+    const el = item(id);
+    if (!el) continue;
+    const r = el.getBoundingClientRect();
+    if (r.left - deslocamento(el) + r.width / 2 < centro) n++;
+  }
+  const nova: string[] = [];
+  let contados = 0;
+  let posto = n === 0;
+  if (posto) nova.push(arrastado);
+  for (const id of outros) {
+    nova.push(id);
+    if (item(id)) contados++;
+    if (!posto && contados === n) {
+      nova.push(arrastado);
+      posto = true;
+    }
+  }
+  if (!posto) nova.push(arrastado);
+  return nova;
+}
+
+/** Where each entry stands without its running slide, read before a reorder so it slides from there. */
+function lugaresAntes(ids: readonly string[], item: Item): Map<string, number> {
+  const lugares = new Map<string, number>();
+  for (const id of ids) {
+    const el = item(id);
+    if (el) lugares.set(id, el.getBoundingClientRect().left - deslocamento(el));
+  }
+  return lugares;
+}
+
+/** The entry a drop at (x, y) stacks onto: one under the pointer, away from its side fifths. */
+function alvoDeEmpilhar(ordem: readonly string[], arrastado: string, x: number, y: number, item: Item): string | null {
+  for (const id of ordem) {
+    if (id === arrastado) continue;
+    const el = item(id);
+    if (!el) continue;
+    const r = el.getBoundingClientRect();
+    const margem = r.width * 0.2;
+    if (x >= r.left + margem && x <= r.right - margem && y >= r.top && y <= r.bottom) return id;
+  }
+  return null;
+}
+
+/** The click that ends a drag is not a click on the entry. */
+function engolirOCliqueSeguinte(): void {
+  const engolir = (c: Event) => {
+    c.stopPropagation();
+    c.preventDefault();
+    window.removeEventListener('click', engolir, true);
+  };
+  window.addEventListener('click', engolir, true);
+  setTimeout(() => window.removeEventListener('click', engolir, true), 0);
+}
+
+/** A followed entry let go: it slides from where it was shown to its place in the row. */
+function pousar(el: HTMLElement): void {
+  const visto = el.getBoundingClientRect().left;
+  el.style.transform = '';
+  el.classList.remove('puxado');
+  deslizar(el, visto - el.getBoundingClientRect().left);
+}
+
+function capturar(area: HTMLElement, ponteiro: number): void {
+  try {
+    area.setPointerCapture?.(ponteiro);
+  } catch {
+    // The pointer may already be gone.
+  }
+}
+
+function liberar(area: HTMLElement, ponteiro: number): void {
+  try {
+    area.releasePointerCapture?.(ponteiro);
+  } catch {
+    // Already released.
+  }
+}
+
+/**
+ * Hands a finished drag to the caller: a drop onto another entry stacks there when the caller takes
+ * it, else a changed order is saved; `limpar` runs once that is done and the row shows its own order.
+ */
+function entregar(
+  opcoes: { current: OpcoesArrastar },
+  ordem: string[],
+  pr: Pressao,
+  e: PointerEvent,
+  limpar: () => void,
+): void {
+  const alvo =
+    e.type !== 'pointercancel' && opcoes.current.aoEmpilhar
+      ? alvoDeEmpilhar(ordem, pr.id, e.clientX, e.clientY, (id) => opcoes.current.item(id))
+      : null;
+  if (alvo && opcoes.current.aoEmpilhar && opcoes.current.aoEmpilhar(pr.id, alvo)) {
+    limpar();
+    return;
+  }
+  if (!pr.moveu || iguais(ordem, opcoes.current.lista)) {
+    limpar();
+    return;
+  }
+  Promise.resolve()
+    .then(() => opcoes.current.aoSoltar(ordem))
+    .then(limpar, limpar);
+}
+
+/** What the pointer listeners share with the hook's renders. */
+interface Compartilhado {
+  opcoes: { current: OpcoesArrastar };
+  /** The order a drag shows, read by the listeners without waiting for a render. */
+  ordem: { current: string[] | null };
+  puxado: { current: Puxado | null };
+  /** Where the others stood before the last reorder, for the slide after its render. */
+  antes: { current: Map<string, number> | null };
+  seguir: boolean;
+  posicionar: () => void;
+  mostrarOrdem: (ordem: string[] | null) => void;
+  mostrarArrastado: (id: string | null) => void;
+}
+
+/** Listens for drags on `area` until the returned function is called. */
+function escutarArrastos(area: HTMLElement, c: Compartilhado): () => void {
+  const { opcoes, seguir } = c;
+  const item: Item = (id) => opcoes.current.item(id);
+  let pressao: Pressao | null = null;
+  let vivo = true;
+  const atual = () => c.ordem.current ?? [...opcoes.current.lista];
+  const ativar = (pr: Pressao) => {
+    pr.ativa = true;
+    capturar(area, pr.ponteiro);
+    marcarArrasto(true);
+  };
+
+  const abaixo = (e: PointerEvent) => {
+    if (e.button !== 0) return;
+    const alvo = e.target as Element | null;
+    if (!alvo || campo(alvo)) return;
+    const id = opcoes.current.idDoAlvo(alvo);
+    if (!id) return;
+    pressao = { id, x0: e.clientX, ponteiro: e.pointerId, ativa: false, moveu: false };
+    if (!seguir) {
+      ativar(pressao);
+      c.mostrarArrastado(id);
+    }
+  };
+
+  const mover = (e: PointerEvent) => {
+    const pr = pressao;
+    if (!pr || e.pointerId !== pr.ponteiro) return;
+    const el = item(pr.id);
+    if (!el) return;
+    if (!pr.ativa) {
+      if (Math.abs(e.clientX - pr.x0) < limiarArrasto) return;
+      ativar(pr);
+      el.classList.add('puxado');
+      c.puxado.current = { id: pr.id, pega: pr.x0 - el.getBoundingClientRect().left, x: e.clientX };
+      c.mostrarArrastado(pr.id);
+    }
+    pr.moveu = true;
+    let centro = e.clientX;
+    if (seguir) {
+      const p = c.puxado.current!;
+      p.x = e.clientX;
+      c.posicionar();
+      centro = p.x - p.pega + el.getBoundingClientRect().width / 2;
+    }
+    const ordem = atual();
+    const outros = ordem.filter((id) => id !== pr.id);
+    const nova = ordemComArrastado(outros, pr.id, centro, item);
+    if (iguais(nova, ordem)) return;
+    if (seguir) c.antes.current = lugaresAntes(outros, item);
+    c.ordem.current = nova;
+    c.mostrarOrdem(nova);
+  };
+
+  const soltar = (e: PointerEvent) => {
+    const pr = pressao;
+    if (!pr || e.pointerId !== pr.ponteiro) return;
+    pressao = null;
+    if (!pr.ativa) return;
+    marcarArrasto(false);
+    c.puxado.current = null;
+    c.mostrarArrastado(null);
+    liberar(area, e.pointerId);
+    const el = item(pr.id);
+    if (el && seguir) pousar(el);
+    if (pr.moveu) engolirOCliqueSeguinte();
+
+    const limpar = () => {
+      c.ordem.current = null;
+      if (vivo) c.mostrarOrdem(null);
+    };
+    entregar(opcoes, atual(), pr, e, limpar);
+  };
+
+  const ouvintes = [
+    ['pointerdown', abaixo],
+    ['pointermove', mover],
+    ['pointerup', soltar],
+    ['pointercancel', soltar],
+  ] as const;
+  for (const [tipo, f] of ouvintes) area.addEventListener(tipo, f);
+  return () => {
+    vivo = false;
+    c.mostrarArrastado(null);
+    // Switched off in the middle of a drag: that drag is dropped, nothing saved.
+    if (pressao?.ativa) {
+      marcarArrasto(false);
+      c.puxado.current = null;
+      c.ordem.current = null;
+      c.mostrarOrdem(null);
+    }
+    for (const [tipo, f] of ouvintes) area.removeEventListener(tipo, f);
+  };
+}
+
 export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
   const [ordemArrasto, setOrdemArrasto] = useState<string[] | null>(null);
   const [arrastado, setArrastado] = useState<string | null>(null);
@@ -117,182 +343,17 @@ export function useArrastar(o: OpcoesArrastar): EstadoArrasto {
   }, [ordemArrasto]);
 
   useEffect(() => {
-    const area = o.area;
-    if (!area || !ligado) return;
-    let pressao: Pressao | null = null;
-    let vivo = true;
-
-    const atual = () => ordemRef.current ?? [...opcoes.current.lista];
-
-    const abaixo = (e: PointerEvent) => {
-      if (e.button !== 0) return;
-      const alvo = e.target as Element | null;
-      if (!alvo || campo(alvo)) return;
-      const id = opcoes.current.idDoAlvo(alvo);
-      if (!id) return;
-      pressao = { id, x0: e.clientX, ponteiro: e.pointerId, ativa: false, moveu: false };
-      if (!seguir) {
-        pressao.ativa = true;
-        capturar(e.pointerId);
-        marcarArrasto(true);
-        setArrastado(id);
-      }
-    };
-
-    const capturar = (ponteiro: number) => {
-      try {
-        area.setPointerCapture?.(ponteiro);
-      } catch {
-        // The pointer may already be gone.
-      }
-    };
-
-    const mover = (e: PointerEvent) => {
-      const pr = pressao;
-      if (!pr || e.pointerId !== pr.ponteiro) return;
-      const el = opcoes.current.item(pr.id);
-      if (!el) return;
-      if (!pr.ativa) {
-        if (Math.abs(e.clientX - pr.x0) < limiarArrasto) return;
-        pr.ativa = true;
-        capturar(e.pointerId);
-        marcarArrasto(true);
-        el.classList.add('puxado');
-        puxadoRef.current = { id: pr.id, pega: pr.x0 - el.getBoundingClientRect().left, x: e.clientX };
-        setArrastado(pr.id);
-      }
-      pr.moveu = true;
-      let centro = e.clientX;
-      if (seguir) {
-        const p = puxadoRef.current!;
-        p.x = e.clientX;
-        posicionar();
-        centro = p.x - p.pega + el.getBoundingClientRect().width / 2;
-      }
-      const dragado = pr.id;
-      const ordem = atual();
-      const outros = ordem.filter((id) => id !== dragado);
-      let n = 0;
-      for (const id of outros) {
-        const o2 = opcoes.current.item(id);
-        if (!o2) continue;
-        const r = o2.getBoundingClientRect();
-        if (r.left - deslocamento(o2) + r.width / 2 < centro) n++;
-      }
-      // Insert after n existing entries, skipping those without an element.
-      const nova: string[] = [];
-      let contados = 0;
-      let posto = n === 0;
-      if (posto) nova.push(dragado);
-      for (const id of outros) {
-        nova.push(id);
-        if (opcoes.current.item(id)) contados++;
-        if (!posto && contados === n) {
-          nova.push(dragado);
-          posto = true;
-        }
-      }
-      if (!posto) nova.push(dragado);
-      if (iguais(nova, ordem)) return;
-      if (seguir) {
-        const registro = new Map<string, number>();
-        for (const id of outros) {
-          const o2 = opcoes.current.item(id);
-          if (o2) registro.set(id, o2.getBoundingClientRect().left - deslocamento(o2));
-        }
-        antes.current = registro;
-      }
-      ordemRef.current = nova;
-      setOrdemArrasto(nova);
-    };
-
-    const soltar = (e: PointerEvent) => {
-      const pr = pressao;
-      if (!pr || e.pointerId !== pr.ponteiro) return;
-      pressao = null;
-      if (!pr.ativa) return;
-      marcarArrasto(false);
-      puxadoRef.current = null;
-      setArrastado(null);
-      try {
-        area.releasePointerCapture?.(e.pointerId);
-      } catch {
-        // Already released.
-      }
-      const el = opcoes.current.item(pr.id);
-      if (el && seguir) {
-        const visto = el.getBoundingClientRect().left;
-        el.style.transform = '';
-        el.classList.remove('puxado');
-        deslizar(el, visto - el.getBoundingClientRect().left);
-      }
-      if (pr.moveu) {
-        // The click that ends a drag is not a click on the entry.
-        const engolir = (c: Event) => {
-          c.stopPropagation();
-          c.preventDefault();
-          window.removeEventListener('click', engolir, true);
-        };
-        window.addEventListener('click', engolir, true);
-        setTimeout(() => window.removeEventListener('click', engolir, true), 0);
-      }
-
-      const ordem = atual();
-      let alvo: string | null = null;
-      if (e.type !== 'pointercancel' && opcoes.current.aoEmpilhar) {
-        for (const id of ordem) {
-          if (id === pr.id) continue;
-          const o2 = opcoes.current.item(id);
-          if (!o2) continue;
-          const r = o2.getBoundingClientRect();
-          const margem = r.width * 0.2;
-          if (
-            e.clientX >= r.left + margem &&
-            e.clientX <= r.right - margem &&
-            e.clientY >= r.top &&
-            e.clientY <= r.bottom
-          ) {
-            alvo = id;
-            break;
-          }
-        }
-      }
-      const limpar = () => {
-        ordemRef.current = null;
-        if (vivo) setOrdemArrasto(null);
-      };
-      if (alvo && opcoes.current.aoEmpilhar && opcoes.current.aoEmpilhar(pr.id, alvo)) {
-        limpar();
-        return;
-      }
-      if (!pr.moveu || iguais(ordem, opcoes.current.lista)) {
-        limpar();
-        return;
-      }
-      Promise.resolve()
-        .then(() => opcoes.current.aoSoltar(ordem))
-        .then(limpar, limpar);
-    };
-
-    area.addEventListener('pointerdown', abaixo);
-    area.addEventListener('pointermove', mover);
-    area.addEventListener('pointerup', soltar);
-    area.addEventListener('pointercancel', soltar);
-    return () => {
-      vivo = false;
-      setArrastado(null);
-      // Switched off in the middle of a drag: that drag is dropped, nothing saved.
-      if (pressao?.ativa) {
-        marcarArrasto(false);
-        puxadoRef.current = null;
-        ordemRef.current = null;
-        setOrdemArrasto(null);
-      }
-      area.removeEventListener('pointerdown', abaixo);
-      area.removeEventListener('pointermove', mover);
-      area.removeEventListener('pointerup', soltar);
-      area.removeEventListener('pointercancel', soltar);
-    };
+    if (!o.area || !ligado) return;
+    return escutarArrastos(o.area, {
+      opcoes,
+      ordem: ordemRef,
+      puxado: puxadoRef,
+      antes,
+      seguir,
+      posicionar,
+      mostrarOrdem: setOrdemArrasto,
+      mostrarArrastado: setArrastado,
+    });
   }, [o.area, ligado, seguir]);
 
   return { ordem: ordemArrasto, arrastado };

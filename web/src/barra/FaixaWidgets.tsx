@@ -42,19 +42,104 @@ function useMostrarAcrescentado(faixa: HTMLElement | null, visivel: string[], ed
   }, [chave, editando, faixa]);
 }
 
-export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; menuAberto: string | null }) {
-  const visivel = widgetsVisiveis(config);
-  const [faixa, setFaixa] = useState<HTMLDivElement | null>(null);
-  const [rolagem, setRolagem] = useState<HTMLDivElement | null>(null);
-  const arrastandoNaEdicao = useRef(false);
-  const { editando, terminar } = useModoEdicao(faixa, () => arrastandoNaEdicao.current);
-  // The last tile taken off in this edit, to put back: the list before and the tile's name.
-  const [desfazer, setDesfazer] = useState<{ lista: string[]; nome: string } | null>(null);
-  useEffect(() => {
-    if (!editando) setDesfazer(null);
-  }, [editando]);
+/** A tile in edit mode: dragged to its place, with the button that takes it off the strip. */
+function TileEditavel(p: { id: string; config: Configuracao; arrastado: boolean; aoTirar: (nome: string) => void }) {
+  const w = acharWidget(p.id);
+  if (!w) return null;
+  const nome = nomeDoWidget(w);
+  return (
+    <div
+      class={p.arrastado ? 'editavel arrastando' : 'editavel'}
+      data-id={p.id}
+      style={coresDoWidget(p.id)}
+      title={t('barra.arrastarDica')}
+    >
+      <LadrilhoWidget widget={w} config={p.config} />
+      <button
+        type="button"
+        class="tirar"
+        aria-label={t('barra.tirar', { nome })}
+        title={t('barra.tirar', { nome })}
+        onClick={() => p.aoTirar(nome)}
+      >
+        <Icone nome="fechar" tamanho={10} />
+      </button>
+    </div>
+  );
+}
 
-  // Outside edit mode the tile follows the pointer; in edit mode the tiles jump to their places.
+/** Only where more tiles lie: the arrow covers the end of the strip it sits on. */
+function SetaDaFaixa({ lado, rolagem }: { lado: LadoDaFaixa; rolagem: HTMLDivElement | null }) {
+  return (
+    <button
+      type="button"
+      class={`rolar-faixa ${lado}`}
+      tabIndex={-1}
+      aria-label={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
+      title={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
+      onClick={() => rolagem && rolarPelaSeta(rolagem, lado)}
+    >
+      <Icone nome={lado === 'antes' ? 'esquerda' : 'direita'} tamanho={16} />
+    </button>
+  );
+}
+
+/** Puts back the last tile taken off in this edit. */
+function BotaoDesfazer({
+  desfazer,
+  aoDesfazer,
+}: {
+  desfazer: { lista: string[]; nome: string };
+  aoDesfazer: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      class="desfazer"
+      title={t('barra.desfazerDica', { nome: desfazer.nome })}
+      onClick={() => {
+        aoDesfazer();
+        salvarWidgets(desfazer.lista).catch(registrarFalha('barra', 'desfazer'));
+      }}
+    >
+      <Icone nome="recomecar" />
+      {t('barra.desfazer')}
+    </button>
+  );
+}
+
+function BotaoAdicionar() {
+  return (
+    <button
+      type="button"
+      class="adicionar"
+      aria-label={t('barra.adicionar')}
+      title={t('barra.adicionar')}
+      onClick={(e) =>
+        abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)
+      }
+    >
+      <Icone nome="mais" />
+    </button>
+  );
+}
+
+function BotaoConfiguracoes() {
+  return (
+    <button
+      type="button"
+      class="engrenagem"
+      aria-label={t('barra.configuracoes')}
+      title={t('barra.configuracoes')}
+      onClick={() => invoke('abrir_config').catch(registrarFalha('barra', 'abrir_config'))}
+    >
+      <Icone nome="configuracoes" />
+    </button>
+  );
+}
+
+/** The strip's two drags: outside edit mode the tile follows the pointer; in edit mode the tiles jump to their places. */
+function useArrastosDaFaixa(faixa: HTMLElement | null, visivel: string[], editando: boolean) {
   const arrasto = useArrastar({
     area: faixa,
     lista: visivel,
@@ -72,70 +157,50 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
     ligado: editando,
     modo: 'saltar',
   });
-  arrastandoNaEdicao.current = edicao.arrastado !== null;
+  return { ordem: (editando ? edicao.ordem : arrasto.ordem) ?? visivel, arrastadoNaEdicao: edicao.arrastado };
+}
+
+export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; menuAberto: string | null }) {
+  const visivel = widgetsVisiveis(config);
+  const [faixa, setFaixa] = useState<HTMLDivElement | null>(null);
+  const [rolagem, setRolagem] = useState<HTMLDivElement | null>(null);
+  const arrastandoNaEdicao = useRef(false);
+  const { editando, terminar } = useModoEdicao(faixa, () => arrastandoNaEdicao.current);
+  // The last tile taken off in this edit, to put back: the list before and the tile's name.
+  const [desfazer, setDesfazer] = useState<{ lista: string[]; nome: string } | null>(null);
+  useEffect(() => {
+    if (!editando) setDesfazer(null);
+  }, [editando]);
+
+  const { ordem, arrastadoNaEdicao } = useArrastosDaFaixa(faixa, visivel, editando);
+  arrastandoNaEdicao.current = arrastadoNaEdicao !== null;
 
   useMenusDaFaixa(faixa, !editando);
   usePedidosDePainel(faixa);
   useMostrarAcrescentado(faixa, visivel, editando);
   const bordas = useRolagemDaFaixa(rolagem, editando);
 
-  const ordem = (editando ? edicao.ordem : arrasto.ordem) ?? visivel;
   const entradas = [...ordem].reverse().flatMap((id) => {
     const w = acharWidget(id);
     if (!w) return [];
-    const cores = coresDoWidget(id);
-    if (!editando) {
-      return [
-        <span class="widget-casca" data-widget={id} key={id} style={cores}>
-          <LadrilhoWidget widget={w} config={config} menuAberto={menuAberto === `barra-menu-${id}`} />
-        </span>,
-      ];
+    if (editando) {
+      const tirar = (nome: string) => {
+        setDesfazer({ lista: visivel, nome });
+        salvarWidgets(visivel.filter((x) => x !== id)).catch(registrarFalha('barra', `tirar ${id}`));
+      };
+      return [<TileEditavel key={id} id={id} config={config} arrastado={arrastadoNaEdicao === id} aoTirar={tirar} />];
     }
-    const nome = nomeDoWidget(w);
     return [
-      <div
-        class={edicao.arrastado === id ? 'editavel arrastando' : 'editavel'}
-        data-id={id}
-        key={id}
-        style={cores}
-        title={t('barra.arrastarDica')}
-      >
-        <LadrilhoWidget widget={w} config={config} />
-        <button
-          type="button"
-          class="tirar"
-          aria-label={t('barra.tirar', { nome })}
-          title={t('barra.tirar', { nome })}
-          onClick={() => {
-            setDesfazer({ lista: visivel, nome });
-            salvarWidgets(visivel.filter((x) => x !== id)).catch(registrarFalha('barra', `tirar ${id}`));
-          }}
-        >
-          <Icone nome="fechar" tamanho={10} />
-        </button>
-      </div>,
+      <span class="widget-casca" data-widget={id} key={id} style={coresDoWidget(id)}>
+        <LadrilhoWidget widget={w} config={config} menuAberto={menuAberto === `barra-menu-${id}`} />
+      </span>,
     ];
   });
-
-  // Only where more tiles lie: the arrow covers the end of the strip it sits on.
-  const seta = (lado: LadoDaFaixa) =>
-    bordas[lado] && (
-      <button
-        type="button"
-        class={`rolar-faixa ${lado}`}
-        tabIndex={-1}
-        aria-label={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
-        title={t(lado === 'antes' ? 'barra.maisAntes' : 'barra.maisDepois')}
-        onClick={() => rolagem && rolarPelaSeta(rolagem, lado)}
-      >
-        <Icone nome={lado === 'antes' ? 'esquerda' : 'direita'} tamanho={16} />
-      </button>
-    );
 
   return (
     <>
       <div class="widgets-rolagem" ref={setRolagem}>
-        {seta('antes')}
+        {bordas.antes && <SetaDaFaixa lado="antes" rolagem={rolagem} />}
         <div class={editando ? 'widgets editando' : 'widgets'} ref={setFaixa}>
           {editando && (
             <button type="button" class="concluir" onClick={terminar}>
@@ -144,48 +209,12 @@ export function FaixaWidgets({ config, menuAberto }: { config: Configuracao; men
             </button>
           )}
           {entradas}
-          {editando && desfazer && (
-            <button
-              type="button"
-              class="desfazer"
-              title={t('barra.desfazerDica', { nome: desfazer.nome })}
-              onClick={() => {
-                const lista = desfazer.lista;
-                setDesfazer(null);
-                salvarWidgets(lista).catch(registrarFalha('barra', 'desfazer'));
-              }}
-            >
-              <Icone nome="recomecar" />
-              {t('barra.desfazer')}
-            </button>
-          )}
-          {editando && (
-            <button
-              type="button"
-              class="adicionar"
-              aria-label={t('barra.adicionar')}
-              title={t('barra.adicionar')}
-              onClick={(e) =>
-                abrirPainelNoLadrilho('galeria', e.currentTarget, tamanhoGaleria.largura, tamanhoGaleria.altura, false)
-              }
-            >
-              <Icone nome="mais" />
-            </button>
-          )}
+          {editando && desfazer && <BotaoDesfazer desfazer={desfazer} aoDesfazer={() => setDesfazer(null)} />}
+          {editando && <BotaoAdicionar />}
         </div>
-        {seta('depois')}
+        {bordas.depois && <SetaDaFaixa lado="depois" rolagem={rolagem} />}
       </div>
-      {!editando && (
-        <button
-          type="button"
-          class="engrenagem"
-          aria-label={t('barra.configuracoes')}
-          title={t('barra.configuracoes')}
-          onClick={() => invoke('abrir_config').catch(registrarFalha('barra', 'abrir_config'))}
-        >
-          <Icone nome="configuracoes" />
-        </button>
-      )}
+      {!editando && <BotaoConfiguracoes />}
     </>
   );
 }

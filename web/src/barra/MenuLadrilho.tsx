@@ -62,57 +62,10 @@ export function MenuLadrilho({ widget, config }: { widget?: DefinicaoWidget | nu
   return <ListaMenu widget={widget ?? null} config={config} proprios={[]} />;
 }
 
-function ListaMenu({
-  widget,
-  config,
-  proprios,
-}: {
-  widget: DefinicaoWidget | null;
-  config: Configuracao;
-  proprios: ItemMenu[];
-}) {
-  const respostas = useAcoesConhecidas();
-  const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
-  const [falha, setFalha] = useState<string | null>(null);
-  // The text an item with a visible course shows instead of its own: while running, then done.
-  const [curso, setCurso] = useState<{ id: string; texto: string } | null>(null);
-  const copiando = useRef(false);
-  const ocupado = useRef(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>();
-  const menu = useRef<HTMLUListElement>(null);
-  useEffect(() => () => clearTimeout(timer.current), []);
-
-  const itens: ItemVisto[] = [];
-  if (widget) {
-    const id = widget.id;
-    const nome = nomeDoWidget(widget);
-    if (widget.Painel && !jaAbrePainel(id, proprios)) {
-      itens.push({
-        id: 'abrir',
-        icone: widget.icone,
-        iconeEspecial: iconeDoAbrir(widget),
-        texto: t('menu.widget.abrirNome', { nome }),
-        agir: () => pedirPainelDoMenu(id, id),
-      });
-    }
-    for (const p of proprios) itens.push({ ...p, proprio: true });
-    if (widget.Opcoes)
-      itens.push({
-        id: 'opcoes',
-        icone: 'configuracoes',
-        texto: t('menu.widget.itemOpcoes'),
-        agir: () => pedirPainelDoMenu(id, `opcoes-widget-${id}`),
-      });
-    if (itens.length > 0) itens.push(separador);
-    itens.push({
-      id: 'tirar',
-      icone: 'fechar',
-      texto: t('menu.widget.tirar'),
-      agir: () =>
-        agirEFechar(() => invoke('salvar_widgets', { widgets: widgetsVisiveis(config).filter((x) => x !== id) })),
-    });
-    itens.push(separador);
-  }
+/** The tile's items (open its panel, its own, options, take it off) above the bar's own (gallery,
+ *  settings) and, on the bar's menu, editing, the task manager and quitting. */
+function itensDoMenu(widget: DefinicaoWidget | null, config: Configuracao, proprios: ItemMenu[]): ItemVisto[] {
+  const itens: ItemVisto[] = widget ? itensDoWidget(widget, config, proprios) : [];
   itens.push({ id: 'galeria', icone: 'widgets', texto: t('barra.galeria'), agir: () => emit(eventoGaleriaBarra) });
   itens.push({
     id: 'configuracoes',
@@ -120,14 +73,52 @@ function ListaMenu({
     texto: t('barra.configuracoes'),
     agir: () => agirEFechar(() => invoke('abrir_config')),
   });
-  if (!widget) {
+  if (!widget) itens.push(...itensDaBarra());
+  return itens;
+}
+
+function itensDoWidget(widget: DefinicaoWidget, config: Configuracao, proprios: ItemMenu[]): ItemVisto[] {
+  const itens: ItemVisto[] = [];
+  const id = widget.id;
+  const nome = nomeDoWidget(widget);
+  if (widget.Painel && !jaAbrePainel(id, proprios)) {
     itens.push({
+      id: 'abrir',
+      icone: widget.icone,
+      iconeEspecial: iconeDoAbrir(widget),
+      texto: t('menu.widget.abrirNome', { nome }),
+      agir: () => pedirPainelDoMenu(id, id),
+    });
+  }
+  for (const p of proprios) itens.push({ ...p, proprio: true });
+  if (widget.Opcoes)
+    itens.push({
+      id: 'opcoes',
+      icone: 'configuracoes',
+      texto: t('menu.widget.itemOpcoes'),
+      agir: () => pedirPainelDoMenu(id, `opcoes-widget-${id}`),
+    });
+  if (itens.length > 0) itens.push(separador);
+  itens.push({
+    id: 'tirar',
+    icone: 'fechar',
+    texto: t('menu.widget.tirar'),
+    agir: () =>
+      agirEFechar(() => invoke('salvar_widgets', { widgets: widgetsVisiveis(config).filter((x) => x !== id) })),
+  });
+  itens.push(separador);
+  return itens;
+}
+
+function itensDaBarra(): ItemVisto[] {
+  return [
+    {
       id: 'editar',
       icone: 'editar',
       texto: t('barra.editar'),
       agir: () => agirEFechar(() => emit(eventoEditarBarra)),
-    });
-    itens.push({
+    },
+    {
       id: 'gerenciador',
       icone: 'medidor',
       texto: t('barra.gerenciador'),
@@ -137,48 +128,50 @@ function ListaMenu({
         : {}),
       agir: () => agirEFechar(() => invoke('acao_windows', { qual: 'gerenciador' })),
       ...itemIndisponivel('gerenciador'),
-    });
-    itens.push(separador);
-    itens.push({
+    },
+    separador,
+    {
       id: '',
       icone: 'sair',
       texto: t('barra.sair'),
       perigo: true,
       agir: () => invoke('sair').catch(registrarFalha('menu', 'sair')),
-    });
-  }
+    },
+  ];
+}
 
-  // Again when quick actions turn disabled, so that the focus lands on an item that acts.
-  teclasDoMenu(menu, `${itens.find((i) => i !== separador)?.id} ${respostas}`);
+/** What a chosen item does, and what the menu shows meanwhile: a copy's outcome, an item's course
+ *  (running, then done) in place of its text, a refused action's text below the list. */
+function useEscolhaDoMenu(widget: DefinicaoWidget | null) {
+  const [copia, setCopia] = useState<{ id: string; copiado: boolean } | null>(null);
+  const [falha, setFalha] = useState<string | null>(null);
+  // The text an item with a visible course shows instead of its own: while running, then done.
+  const [curso, setCurso] = useState<{ id: string; texto: string } | null>(null);
+  const copiando = useRef(false);
+  const ocupado = useRef(false);
+  const timer = useRef<ReturnType<typeof setTimeout>>();
+  useEffect(() => () => clearTimeout(timer.current), []);
 
-  const escolher = (i: ItemVisto) => {
-    if (!i.proprio) {
-      // The fixed items close their panel themselves whatever happens; a failure is logged.
-      Promise.resolve()
-        .then(() => i.agir?.())
-        .catch(registrarFalha('menu', i.id || 'sair'));
-      return;
-    }
-    if ('copiar' in i) {
-      const texto = i.copiar;
-      if (!texto || copiando.current) return;
-      copiando.current = true;
-      const fim = (ok: boolean) => {
-        setCopia({ id: i.id, copiado: ok });
-        timer.current = setTimeout(() => {
-          copiando.current = false;
-          setCopia(null);
-          if (ok) void agirEFechar();
-        }, tempoCopia);
-      };
-      Promise.resolve()
-        .then(() => navigator.clipboard.writeText(texto))
-        .then(
-          () => fim(true),
-          () => fim(false),
-        );
-      return;
-    }
+  const copiar = (i: ItemVisto, texto: string | null | undefined) => {
+    if (!texto || copiando.current) return;
+    copiando.current = true;
+    const fim = (ok: boolean) => {
+      setCopia({ id: i.id, copiado: ok });
+      timer.current = setTimeout(() => {
+        copiando.current = false;
+        setCopia(null);
+        if (ok) void agirEFechar();
+      }, tempoCopia);
+    };
+    Promise.resolve()
+      .then(() => navigator.clipboard.writeText(texto))
+      .then(
+        () => fim(true),
+        () => fim(false),
+      );
+  };
+
+  const agirProprio = (i: ItemVisto) => {
     if (ocupado.current) return;
     ocupado.current = true;
     const agir = i.agir;
@@ -214,6 +207,46 @@ function ListaMenu({
     feito.catch(registrarFalha('menu', area)).finally(() => (ocupado.current = false));
   };
 
+  const escolher = (i: ItemVisto) => {
+    if (!i.proprio) {
+      // The fixed items close their panel themselves whatever happens; a failure is logged.
+      Promise.resolve()
+        .then(() => i.agir?.())
+        .catch(registrarFalha('menu', i.id || 'sair'));
+      return;
+    }
+    if ('copiar' in i) copiar(i, i.copiar);
+    else agirProprio(i);
+  };
+
+  /** The text an item shows: a copy's outcome or its course while there is one, else its own. */
+  const textoDe = (i: ItemVisto): string =>
+    copia && copia.id === i.id
+      ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia')
+      : curso && curso.id === i.id
+        ? curso.texto
+        : i.texto;
+
+  return { escolher, textoDe, falha };
+}
+
+function ListaMenu({
+  widget,
+  config,
+  proprios,
+}: {
+  widget: DefinicaoWidget | null;
+  config: Configuracao;
+  proprios: ItemMenu[];
+}) {
+  const respostas = useAcoesConhecidas();
+  const menu = useRef<HTMLUListElement>(null);
+  const { escolher, textoDe, falha } = useEscolhaDoMenu(widget);
+  const itens = itensDoMenu(widget, config, proprios);
+
+  // Again when quick actions turn disabled, so that the focus lands on an item that acts.
+  teclasDoMenu(menu, `${itens.find((i) => i !== separador)?.id} ${respostas}`);
+
   const rotulo = widget ? nomeDoWidget(widget) : t('menu.barra');
   return (
     <div class="menu-app menu-barra">
@@ -236,11 +269,7 @@ function ListaMenu({
               >
                 {i.iconeEspecial ?? <Icone nome={i.icone} tamanho={16} />}
                 <span class="menu-app-nome" aria-live={i.id === 'copiar' || i.andamento ? 'polite' : undefined}>
-                  {copia && copia.id === i.id
-                    ? t(copia.copiado ? 'menu.widget.copiado' : 'menu.widget.erroCopia')
-                    : curso && curso.id === i.id
-                      ? curso.texto
-                      : i.texto}
+                  {textoDe(i)}
                 </span>
                 {i.nota && <span class="menu-app-nota">{i.nota}</span>}
                 {i.atalho && <kbd aria-hidden="true">{i.atalho.texto}</kbd>}

@@ -1,4 +1,5 @@
 // The Start button's own menu: quick ways into Windows, power actions behind a confirmation, quit.
+import type { Ref } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Registro } from '../ponte/declaracoes';
 import { Icone, type NomeIcone } from '../icones/Icone';
@@ -91,11 +92,14 @@ function Item(p: {
   propria?: string;
   nota?: () => string;
   recusa?: Recusa | null;
+  /** What it says while the answer it waits for is on its way. */
+  aguardando?: string;
 }) {
   // Nothing on this system serves it: the item stays, disabled, and says so.
   const nota = p.qual && !acaoDisponivel(p.qual) ? (p.nota ?? notaIndisponivel)() : null;
   // The system refused it just now: the item says so and stays enabled, to try again.
   const recusada = nota === null && p.recusa ? p.recusa : null;
+  const aguardando = nota === null && !recusada && p.aguardando ? p.aguardando : null;
   return (
     <li role="none">
       <button
@@ -105,12 +109,18 @@ function Item(p: {
         class={p.perigo ? 'perigo' : undefined}
         data-acao-windows={p.qual ?? p.propria}
         disabled={nota !== null}
+        aria-busy={aguardando ? true : undefined}
         title={nota ? `${p.texto}: ${textoIndisponivel()}` : recusada ? `${p.texto}: ${recusada.motivo}` : undefined}
         onClick={() => void p.agir()}
       >
         <Icone nome={p.icone} tamanho={16} />
         <span class="menu-app-nome">{p.texto}</span>
         {nota && <span class="menu-app-nota">{nota}</span>}
+        {aguardando && (
+          <span class="menu-app-nota" role="status">
+            {aguardando}
+          </span>
+        )}
         {recusada && (
           <span class="menu-app-nota menu-app-recusada" role="alert">
             {recusada.nota ?? t('sistema.recusada')}
@@ -131,22 +141,30 @@ type AppDoMenu = Registro<'AppDoMenu'>;
  */
 function ListaDeApps({ voltar }: { voltar: () => void }) {
   const [lista, setLista] = useState<AppDoMenu[] | null>(null);
+  // The back end's text when the list could not be read; the menu offers to ask again.
+  const [falha, setFalha] = useState<string | null>(null);
+  const [tentativa, setTentativa] = useState(0);
   const [recusa, setRecusa] = useState<Recusa | null>(null);
   const menu = useRef<HTMLDivElement>(null);
-  teclasDoMenu(menu, lista === null ? 'aplicativos' : `aplicativos ${lista.length}`);
+  teclasDoMenu(menu, lista === null ? `aplicativos ${falha === null ? '' : 'falha'}` : `aplicativos ${lista.length}`);
   useEffect(() => {
     let vivo = true;
     invoke('aplicativos_instalados').then(
       (r) => vivo && setLista(Array.isArray(r) ? r : []),
       (e: unknown) => {
         registrarFalha('barra', 'aplicativos_instalados')(e);
-        if (vivo) setLista([]);
+        if (vivo) setFalha(mensagemDe(e));
       },
     );
     return () => {
       vivo = false;
     };
-  }, []);
+  }, [tentativa]);
+  const tentarDeNovo = () => {
+    setFalha(null);
+    setLista(null);
+    setTentativa((n) => n + 1);
+  };
   const abrir = (id: string) => () => {
     setRecusa(null);
     return invoke('abrir_aplicativo', { id }).then(
@@ -175,12 +193,79 @@ function ListaDeApps({ voltar }: { voltar: () => void }) {
             recusa={recusa?.qual === a.id ? recusa : null}
           />
         ))}
+        {falha !== null && <Item icone="recomecar" texto={t('sistema.tentarDeNovo')} agir={tentarDeNovo} />}
       </ul>
-      {(lista === null || lista.length === 0) && (
-        <p class="menu-app-aviso" role="status">
-          {t(lista === null ? 'sistema.procurandoApps' : 'sistema.semApps')}
+      {falha !== null ? (
+        <p class="menu-app-aviso" role="alert">
+          {t('sistema.appsFalharam', { motivo: falha })}
         </p>
+      ) : (
+        (lista === null || lista.length === 0) && (
+          <p class="menu-app-aviso" role="status">
+            {t(lista === null ? 'sistema.procurandoApps' : 'sistema.semApps')}
+          </p>
+        )
       )}
+    </div>
+  );
+}
+
+/** A power item asks before it acts. */
+function Confirmacao(p: {
+  refMenu: Ref<HTMLDivElement>;
+  pendente: ItemEnergia;
+  recusa: Recusa | null;
+  setRecusa: (r: Recusa | null) => void;
+  voltar: () => void;
+}) {
+  const pergunta = t(p.pendente.pergunta);
+  return (
+    <div class="menu-app menu-sistema" ref={p.refMenu}>
+      <p class="menu-app-pergunta">{pergunta}</p>
+      <ul role="menu" aria-label={pergunta}>
+        <Item
+          icone={p.pendente.icone}
+          texto={t('sistema.confirmar')}
+          perigo
+          agir={acaoWindows(p.pendente.qual, p.setRecusa)}
+          recusa={p.recusa}
+        />
+        <Item icone="esquerda" texto={t('sistema.voltar')} agir={p.voltar} />
+      </ul>
+    </div>
+  );
+}
+
+function MenuEnergia(p: {
+  refMenu: Ref<HTMLDivElement>;
+  recusa: Recusa | null;
+  setRecusa: (r: Recusa | null) => void;
+  voltar: () => void;
+  perguntar: (i: ItemEnergia) => void;
+}) {
+  return (
+    <div class="menu-app menu-sistema" ref={p.refMenu}>
+      <ul role="menu" aria-label={t('sistema.energia')}>
+        <Item icone="esquerda" texto={t('sistema.voltar')} agir={p.voltar} />
+        <Item
+          icone="configuracoes"
+          texto={t('sistema.configuracoes')}
+          agir={acaoWindows('energia', p.setRecusa)}
+          qual="energia"
+          recusa={p.recusa}
+        />
+        {itensEnergia.map((i) => (
+          <Item
+            key={i.qual}
+            qual={i.qual}
+            nota={notaSemServico}
+            icone={i.icone}
+            texto={t(i.texto)}
+            perigo
+            agir={() => p.perguntar(i)}
+          />
+        ))}
+      </ul>
     </div>
   );
 }
@@ -191,6 +276,8 @@ export function MenuSistema() {
   const [apps, setApps] = useState(false);
   const [pendente, setPendente] = useState<ItemEnergia | null>(null);
   const [recusa, setRecusa] = useState<Recusa | null>(null);
+  // Apps clicked before the system said whether it has a launcher: the item says the list is on its way.
+  const [procurandoApps, setProcurandoApps] = useState(false);
   const recusaDe = (qual: string) => (recusa?.qual === qual ? recusa : null);
   const menu = useRef<HTMLDivElement>(null);
   const respostas = useAcoesConhecidas();
@@ -199,51 +286,35 @@ export function MenuSistema() {
   teclasDoMenu(menu, `${vista} ${respostas}`);
 
   if (pendente) {
-    const pergunta = t(pendente.pergunta);
     return (
-      <div class="menu-app menu-sistema" ref={menu} key={vista}>
-        <p class="menu-app-pergunta">{pergunta}</p>
-        <ul role="menu" aria-label={pergunta}>
-          <Item
-            icone={pendente.icone}
-            texto={t('sistema.confirmar')}
-            perigo
-            agir={acaoWindows(pendente.qual, setRecusa)}
-            recusa={recusaDe(pendente.qual)}
-          />
-          <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setPendente(null)} />
-        </ul>
-      </div>
+      <Confirmacao
+        key={vista}
+        refMenu={menu}
+        pendente={pendente}
+        recusa={recusaDe(pendente.qual)}
+        setRecusa={setRecusa}
+        voltar={() => setPendente(null)}
+      />
     );
   }
   if (apps) return <ListaDeApps key={vista} voltar={() => setApps(false)} />;
-  const abrirApps = () =>
-    consultarAcoes().then((d) => (d?.apps === false ? setApps(true) : acaoWindows('apps', setRecusa)()));
+  const abrirApps = () => {
+    setProcurandoApps(true);
+    return consultarAcoes().then((d) => {
+      setProcurandoApps(false);
+      return d?.apps === false ? setApps(true) : acaoWindows('apps', setRecusa)();
+    });
+  };
   if (energia) {
     return (
-      <div class="menu-app menu-sistema" ref={menu} key={vista}>
-        <ul role="menu" aria-label={t('sistema.energia')}>
-          <Item icone="esquerda" texto={t('sistema.voltar')} agir={() => setEnergia(false)} />
-          <Item
-            icone="configuracoes"
-            texto={t('sistema.configuracoes')}
-            agir={acaoWindows('energia', setRecusa)}
-            qual="energia"
-            recusa={recusaDe('energia')}
-          />
-          {itensEnergia.map((i) => (
-            <Item
-              key={i.qual}
-              qual={i.qual}
-              nota={notaSemServico}
-              icone={i.icone}
-              texto={t(i.texto)}
-              perigo
-              agir={() => setPendente(i)}
-            />
-          ))}
-        </ul>
-      </div>
+      <MenuEnergia
+        key={vista}
+        refMenu={menu}
+        recusa={recusaDe('energia')}
+        setRecusa={setRecusa}
+        voltar={() => setEnergia(false)}
+        perguntar={setPendente}
+      />
     );
   }
   return (
@@ -262,6 +333,7 @@ export function MenuSistema() {
                 texto={t(i.texto)}
                 agir={i.qual === 'apps' ? abrirApps : acaoWindows(i.qual, setRecusa)}
                 recusa={recusaDe(i.qual)}
+                aguardando={i.qual === 'apps' && procurandoApps ? t('sistema.procurandoApps') : undefined}
               />
             );
           })}

@@ -66,6 +66,133 @@ function prepararPincel(canvas: HTMLCanvasElement): Pincel | null {
   return { gl, textura, u };
 }
 
+/**
+ * Draws the last picture under the tiles, at most once a frame and only when the size, the tiles or
+ * the tint changed. WebGL comes with the first picture: the bar's first paint doesn't wait for it,
+ * and where no picture comes (no compositing manager) none is made.
+ */
+class DesenhoDoVidro {
+  private pincel: Pincel | null = null;
+  private semWebgl = false;
+  private temQuadro = false;
+  private quadroNovo = false;
+  private ultimo = '';
+  private ultimaFoto = 0;
+  private pedido = 0;
+  private readonly prefereEscuro = window.matchMedia?.('(prefers-color-scheme: dark)');
+  depurar = false;
+
+  constructor(
+    private readonly canvas: HTMLCanvasElement,
+    private readonly pai: HTMLElement,
+  ) {}
+
+  /** Readies WebGL for an active glass; false where the page can't draw it. */
+  ativar(ativo: boolean): boolean {
+    if (ativo && !this.pincel && !this.semWebgl) {
+      this.pincel = prepararPincel(this.canvas);
+      this.semWebgl = !this.pincel;
+    }
+    const pode = ativo && this.pincel !== null;
+    if (!pode) this.temQuadro = false;
+    return pode;
+  }
+
+  carregar(q: QuadroVidro): void {
+    if (!this.pincel) return;
+    const { gl, textura } = this.pincel;
+    gl.bindTexture(gl.TEXTURE_2D, textura);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, q.largura, q.altura, 0, gl.RGBA, gl.UNSIGNED_BYTE, q.pixels);
+    this.temQuadro = true;
+    this.quadroNovo = true;
+    this.desenhar();
+  }
+
+  readonly redesenhar = (): void => {
+    // Without a frame (the glass off or given up) there is nothing to draw: no frame is asked for.
+    if (this.pedido || !this.temQuadro) return;
+    this.pedido = requestAnimationFrame(() => {
+      this.pedido = 0;
+      this.desenhar();
+    });
+  };
+
+  cancelar(): void {
+    if (this.pedido) cancelAnimationFrame(this.pedido);
+  }
+
+  private desenhar(): void {
+    if (!this.temQuadro || !this.pincel) return;
+    const { gl, u } = this.pincel;
+    const { canvas } = this;
+    const dpr = window.devicePixelRatio || 1;
+    const largura = Math.round(canvas.clientWidth * dpr);
+    const altura = Math.round(canvas.clientHeight * dpr);
+    const rc = canvas.getBoundingClientRect();
+    const elementos = [...this.pai.querySelectorAll('.ladrilho, .iniciar, .barra .app')].map((e) =>
+      e.getBoundingClientRect(),
+    );
+    const caixas = caixasDoVidro(rc, elementos, dpr).map((c) => c.map(Math.round) as unknown as readonly number[]);
+    const tinta = tintaDoVidro(
+      barraEscura(document.documentElement.getAttribute('data-tema'), this.prefereEscuro?.matches === true),
+    );
+    const chave = JSON.stringify([largura, altura, caixas, tinta[0]]);
+    if (chave === this.ultimo && !this.quadroNovo) return;
+    this.ultimo = chave;
+    this.quadroNovo = false;
+    if (canvas.width !== largura || canvas.height !== altura) {
+      canvas.width = largura;
+      canvas.height = altura;
+    }
+    gl.viewport(0, 0, largura, altura);
+    const dados = new Float32Array(maximoDeCaixas * 4);
+    caixas.forEach((c, i) => dados.set(c, i * 4));
+    gl.uniform2f(u('u_tam'), largura, altura);
+    gl.uniform4fv(u('u_caixas'), dados);
+    gl.uniform1i(u('u_n'), caixas.length);
+    gl.uniform1f(u('u_raio'), raioDosLadrilhos() * dpr);
+    gl.uniform4f(u('u_tinta'), tinta[0], tinta[1], tinta[2], tinta[3]);
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    if (this.depurar && Date.now() - this.ultimaFoto >= 3000) {
+      this.ultimaFoto = Date.now();
+      const png = canvas.toDataURL('image/png').replace(/^data:image\/png;base64,/, '');
+      invoke('vidro_foto', { pngBase64: png }).catch(registrarFalha('vidro', 'vidro_foto'));
+    }
+  }
+}
+
+/** What makes the glass draw again or poll again: the tiles, the bar's size and scroll, the compositor, the transparency setting. */
+function observarBarra(canvas: HTMLCanvasElement, pai: HTMLElement, sondagem: SondagemVidro, redesenhar: () => void) {
+  // A compositing manager started or quit: the only wake-up of a polling that gave up.
+  const pararComposicao = listen('composicao-mudou', (p) => sondagem.composicaoMudou(p.ativa));
+  const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
+  transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
+  const subarvore = new MutationObserver(redesenhar);
+  subarvore.observe(pai, {
+    childList: true,
+    subtree: true,
+    characterData: true,
+    attributes: true,
+    attributeFilter: ['class'],
+  });
+  const tamanho = new ResizeObserver(redesenhar);
+  tamanho.observe(pai);
+  const rolar = () => {
+    canvas.style.transform = `translate(${pai.scrollLeft}px, ${pai.scrollTop}px)`;
+    redesenhar();
+  };
+  pai.addEventListener('scroll', rolar);
+  window.addEventListener('barra-mexeu', redesenhar);
+  return () => {
+    pararComposicao();
+    transparencia.disconnect();
+    subarvore.disconnect();
+    tamanho.disconnect();
+    pai.removeEventListener('scroll', rolar);
+    window.removeEventListener('barra-mexeu', redesenhar);
+  };
+}
+
 export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
   const ref = useRef<HTMLCanvasElement>(null);
   const avisar = useRef(aoAtivo);
@@ -78,75 +205,7 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
       avisar.current(false);
       return;
     }
-    // WebGL comes with the first picture: the bar's first paint doesn't wait for it, and where no
-    // picture comes (no compositing manager) none is made.
-    let pincel: Pincel | null = null;
-    let semWebgl = false;
-
-    let temQuadro = false;
-    let quadroNovo = false;
-    let ultimo = '';
-    let depurar = false;
-    let ultimaFoto = 0;
-    const prefereEscuro = window.matchMedia?.('(prefers-color-scheme: dark)');
-
-    const desenhar = () => {
-      if (!temQuadro || !pincel) return;
-      const { gl, u } = pincel;
-      const dpr = window.devicePixelRatio || 1;
-      const largura = Math.round(canvas.clientWidth * dpr);
-      const altura = Math.round(canvas.clientHeight * dpr);
-      const rc = canvas.getBoundingClientRect();
-      const elementos = [...pai.querySelectorAll('.ladrilho, .iniciar, .barra .app')].map((e) =>
-        e.getBoundingClientRect(),
-      );
-      const caixas = caixasDoVidro(rc, elementos, dpr).map((c) => c.map(Math.round) as unknown as readonly number[]);
-      const tinta = tintaDoVidro(
-        barraEscura(document.documentElement.getAttribute('data-tema'), prefereEscuro?.matches === true),
-      );
-      const chave = JSON.stringify([largura, altura, caixas, tinta[0]]);
-      if (chave === ultimo && !quadroNovo) return;
-      ultimo = chave;
-      quadroNovo = false;
-      if (canvas.width !== largura || canvas.height !== altura) {
-        canvas.width = largura;
-        canvas.height = altura;
-      }
-      gl.viewport(0, 0, largura, altura);
-      const dados = new Float32Array(maximoDeCaixas * 4);
-      caixas.forEach((c, i) => dados.set(c, i * 4));
-      gl.uniform2f(u('u_tam'), largura, altura);
-      gl.uniform4fv(u('u_caixas'), dados);
-      gl.uniform1i(u('u_n'), caixas.length);
-      gl.uniform1f(u('u_raio'), raioDosLadrilhos() * dpr);
-      gl.uniform4f(u('u_tinta'), tinta[0], tinta[1], tinta[2], tinta[3]);
-      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-      if (depurar && Date.now() - ultimaFoto >= 3000) {
-        ultimaFoto = Date.now();
-        const png = canvas.toDataURL('image/png').replace(/^data:image\/png;base64,/, '');
-        invoke('vidro_foto', { pngBase64: png }).catch(registrarFalha('vidro', 'vidro_foto'));
-      }
-    };
-
-    let pedido = 0;
-    const redesenhar = () => {
-      // Without a frame (the glass off or given up) there is nothing to draw: no frame is asked for.
-      if (pedido || !temQuadro) return;
-      pedido = requestAnimationFrame(() => {
-        pedido = 0;
-        desenhar();
-      });
-    };
-    const carregar = (q: QuadroVidro) => {
-      if (!pincel) return;
-      const { gl, textura } = pincel;
-      gl.bindTexture(gl.TEXTURE_2D, textura);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, q.largura, q.altura, 0, gl.RGBA, gl.UNSIGNED_BYTE, q.pixels);
-      temQuadro = true;
-      quadroNovo = true;
-      desenhar();
-    };
-
+    const desenho = new DesenhoDoVidro(canvas, pai);
     const sondagem = new SondagemVidro({
       pedir: (versao) => invoke('vidro_quadro', { versao }),
       transparencia: () => document.documentElement.getAttribute('data-transparencia') !== 'nao',
@@ -155,58 +214,26 @@ export function VidroBarra({ aoAtivo }: { aoAtivo: (ativo: boolean) => void }) {
         const t = setTimeout(f, ms);
         return () => clearTimeout(t);
       },
-      aoQuadro: carregar,
+      aoQuadro: (q) => desenho.carregar(q),
       aoAtivo: (ativo) => {
-        if (ativo && !pincel && !semWebgl) {
-          pincel = prepararPincel(canvas);
-          semWebgl = !pincel;
-        }
-        if (ativo && !pincel) {
-          sondagem.encerrar();
-          ativo = false;
-        }
-        if (!ativo) temQuadro = false;
-        avisar.current(ativo);
+        const pode = desenho.ativar(ativo);
+        if (ativo && !pode) sondagem.encerrar();
+        avisar.current(pode);
       },
       aoFalhar: registrarFalha('vidro', 'vidro_quadro'),
     });
     sondagem.iniciar();
     invoke('vidro_depurar').then(
       (d) => {
-        depurar = d === true;
+        desenho.depurar = d === true;
       },
       registrarFalha('vidro', 'vidro_depurar'),
     );
-
-    // A compositing manager started or quit: the only wake-up of a polling that gave up.
-    const pararComposicao = listen('composicao-mudou', (p) => sondagem.composicaoMudou(p.ativa));
-    const transparencia = new MutationObserver(() => sondagem.transparenciaMudou());
-    transparencia.observe(document.documentElement, { attributes: true, attributeFilter: ['data-transparencia'] });
-    const subarvore = new MutationObserver(redesenhar);
-    subarvore.observe(pai, {
-      childList: true,
-      subtree: true,
-      characterData: true,
-      attributes: true,
-      attributeFilter: ['class'],
-    });
-    const tamanho = new ResizeObserver(redesenhar);
-    tamanho.observe(pai);
-    const rolar = () => {
-      canvas.style.transform = `translate(${pai.scrollLeft}px, ${pai.scrollTop}px)`;
-      redesenhar();
-    };
-    pai.addEventListener('scroll', rolar);
-    window.addEventListener('barra-mexeu', redesenhar);
+    const pararObservacao = observarBarra(canvas, pai, sondagem, desenho.redesenhar);
     return () => {
       sondagem.encerrar();
-      pararComposicao();
-      transparencia.disconnect();
-      subarvore.disconnect();
-      tamanho.disconnect();
-      pai.removeEventListener('scroll', rolar);
-      window.removeEventListener('barra-mexeu', redesenhar);
-      if (pedido) cancelAnimationFrame(pedido);
+      pararObservacao();
+      desenho.cancelar();
     };
   }, []);
 

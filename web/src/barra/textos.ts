@@ -54,6 +54,8 @@ export const pt = {
   'sistema.procurandoApps': 'Procurando aplicativos…',
   'sistema.semApps': 'Nenhum aplicativo instalado foi encontrado.',
   'sistema.appSumiu': 'Não está mais instalado',
+  'sistema.appsFalharam': 'Não foi possível listar os aplicativos: {motivo}',
+  'sistema.tentarDeNovo': 'Tentar de novo',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -109,4 +111,6 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'sistema.procurandoApps': 'Looking for applications…',
   'sistema.semApps': 'No installed applications were found.',
   'sistema.appSumiu': 'No longer installed',
+  'sistema.appsFalharam': "Couldn't list the applications: {motivo}",
+  'sistema.tentarDeNovo': 'Try again',
 };

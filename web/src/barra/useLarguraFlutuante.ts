@@ -1,6 +1,6 @@
 // Reports the floating bar's content width to the back end, once per frame and only on change.
 import { useEffect } from 'preact/hooks';
-import { invoke } from '../ponte';
+import { invoke, pixelsPorCss } from '../ponte';
 import { larguraFisica, medirConteudo } from './largura';
 import { registrarFalha } from '../log';
 
@@ -17,7 +17,7 @@ export function useLarguraFlutuante(barra: HTMLElement | null, formato: string |
     let quadro: number | null = null;
     const medir = () => {
       quadro = null;
-      const largura = larguraFisica(medirConteudo(barra), window.devicePixelRatio || 1);
+      const largura = larguraFisica(medirConteudo(barra), pixelsPorCss());
       if (largura === ultima) return;
       ultima = largura;
       invoke('largura_flutuante', { largura }).catch(registrarFalha('barra', 'largura_flutuante'));

@@ -1,7 +1,10 @@
 // The window's one copy of the configuration: read once, kept by the "config" event, and the
 // saves that change it. Every view of the window shares it (see useConfig).
+import { traduzir } from '../idioma';
 import { mensagemDe, registrarLog } from '../log';
-import { invoke, listen } from '../ponte';
+import { ErroDoComando, invoke, listen } from '../ponte';
+import { maiorConfigMiB } from '../ponte/contrato';
+import { erroDaRejeicao } from '../ponte/erro';
 import type { Configuracao } from './tipos';
 
 export function completarConfig(bruto: unknown): Configuracao | null {
@@ -14,6 +17,13 @@ export function completarConfig(bruto: unknown): Configuracao | null {
 }
 
 export type Opcoes = Record<string, unknown>;
+
+/** Why a save was refused: a record past what the settings file holds (a `limite`) in the page's
+ *  language, else as the back end wrote it. */
+export function motivoDeGravacao(e: unknown): string {
+  const erro = erroDaRejeicao(e);
+  return erro.tipo === 'limite' ? traduzir('painel.configGrandeDemais', { mib: maiorConfigMiB }) : erro.message;
+}
 
 /** A change shown before the back end confirmed it: a whole record, or members of one widget's options. */
 type Pendente = { n: number; registro: Configuracao } | { n: number; widget: string; mudancas: Opcoes };
@@ -45,8 +55,9 @@ export interface LojaConfig {
   /** Merges members into one widget's stored options (`salvar_opcoes_widget`), shown at once.
    *  A failure is logged; unless `silencioso`, it is also kept for the window to show. */
   salvarOpcoes(widget: string, mudancas: Opcoes, silencioso?: boolean): Promise<void>;
-  /** The back end's text of the last failed option save of that widget, until one succeeds. */
-  erroOpcoes(widget: string): string | null;
+  /** The back end's refusal of the last failed option save of that widget (its text and kind),
+   *  until one succeeds. */
+  erroOpcoes(widget: string): ErroDoComando | null;
 }
 
 export function criarLojaConfig(): LojaConfig {
@@ -55,7 +66,7 @@ export function criarLojaConfig(): LojaConfig {
   let mostrado: Configuracao | null = null;
   let n = 0;
   let versao = 0;
-  const erros = new Map<string, string>();
+  const erros = new Map<string, ErroDoComando>();
   const assinantes = new Set<() => void>();
 
   const publicar = () => {
@@ -123,9 +134,9 @@ export function criarLojaConfig(): LojaConfig {
         if (base) base = aplicar(base, p);
         erros.delete(widget);
       } catch (e) {
-        const texto = mensagemDe(e);
-        if (!silencioso) erros.set(widget, texto);
-        registrarLog('config', 'aviso', `salvar as opções de ${widget}: ${texto}`);
+        const recusa = erroDaRejeicao(e);
+        if (!silencioso) erros.set(widget, recusa);
+        registrarLog('config', 'aviso', `salvar as opções de ${widget}: ${recusa.message}`);
         throw e;
       } finally {
         tirar(p);

@@ -1,5 +1,6 @@
 // The configuration as a view sees it: the window's one copy (loja.ts), re-rendering on change.
 import { useCallback, useEffect, useState } from 'preact/hooks';
+import type { ErroDoComando } from '../ponte';
 import { lojaDaJanela, type Opcoes } from './loja';
 import type { Configuracao, ModoEsconder } from './tipos';
 
@@ -42,7 +43,7 @@ export function useConfig(): [Configuracao | null, SalvarConfig] {
 /** Saving members of one widget's options, and the error of the last failed save of that widget. */
 export function useSalvarOpcoes(widget: string): {
   salvar: (mudancas: Opcoes, silencioso?: boolean) => Promise<void>;
-  erro: string | null;
+  erro: ErroDoComando | null;
 } {
   const loja = useLoja();
   const salvar = useCallback(

@@ -2,11 +2,12 @@
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
 import { EscolherCidade } from '../cidades/EscolherCidade';
 import type { CidadeEscolhida } from '../cidades/busca';
+import { motivoDeGravacao } from '../config/loja';
 import type { Configuracao } from '../config/tipos';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { mensagemDe, registrarLog } from '../log';
 import { useConsulta } from '../leitura/consulta';
-import { invoke } from '../ponte';
+import { invoke, type RespostaDe } from '../ponte';
 import { widgetsVisiveis } from '../registro/funcoes';
 import {
   CampoPosicao,
@@ -47,25 +48,94 @@ export async function ajustesParaSalvar(ajuste: AjusteBoasVindas): Promise<Recor
   };
 }
 
-export function BoasVindas({ config }: { config: Configuracao }) {
-  const respondido = config.consentimentoRespondido === true;
-  const [passo, setPasso] = useState(respondido ? 1 : 0);
-  const [modo, setModo] = useState<ModoBarraWindows | null>(
-    respondido ? ((config.barraWindows as ModoBarraWindows) ?? null) : null,
+type Limites = RespostaDe<'limites_da_sessao'>;
+
+function PassoModo(p: {
+  escolhido: ModoBarraWindows | null;
+  mudar: (m: ModoBarraWindows) => void;
+  semBarra: boolean;
+  outrosPaineis: NonNullable<Limites>['outrosPaineis'] | undefined;
+}) {
+  return (
+    <>
+      <p>{traduzir('config.boasVindas.pergunta')}</p>
+      <OpcoesBarraWindows valor={p.escolhido} mudar={p.mudar} desabilitado={p.semBarra} />
+      <p class="nota">
+        {p.semBarra
+          ? textoSemOutrosPaineis(p.outrosPaineis)
+          : traduzir('config.boasVindas.nota', { produto: nomeProduto })}
+      </p>
+    </>
   );
-  const [cidade, setCidade] = useState<CidadeEscolhida | null>(null);
+}
+
+function PassoFormato(p: {
+  config: Configuracao;
+  salvar: (ajuste: AjusteBoasVindas) => void;
+  reserva: NonNullable<Limites>['reservaDaBorda'] | undefined;
+}) {
+  return (
+    <>
+      <p>{traduzir('config.boasVindas.previa')}</p>
+      <div class="cartao">
+        <CampoPosicao valor={p.config.posicao} mudar={(posicao) => p.salvar({ posicao })} reservaDaBorda={p.reserva} />
+        <CampoTamanho valor={p.config.tamanho} mudar={(tamanho) => p.salvar({ tamanho })} />
+      </div>
+    </>
+  );
+}
+
+function PassoDicas() {
+  return (
+    <div class="cartao">
+      <ItemConfig titulo={traduzir('config.boasVindas.dicaMenu')} />
+      <ItemConfig titulo={traduzir('config.boasVindas.dicaOrdem')} />
+      <ItemConfig titulo={traduzir('config.boasVindas.dicaPainel')} />
+    </div>
+  );
+}
+
+/** Back, skip (the city only) and go on. */
+function RodapeBoasVindas(p: {
+  passo: number;
+  ocupado: boolean;
+  desativado: boolean;
+  irPara: (passo: number) => void;
+  pular: () => void;
+  continuar: () => void;
+}) {
+  const { passo, ocupado } = p;
+  return (
+    <footer class="rodape">
+      {passo > 0 && (
+        <button type="button" disabled={ocupado} onClick={() => p.irPara(passo - 1)}>
+          {traduzir('config.boasVindas.voltar')}
+        </button>
+      )}
+      {passo === 2 && (
+        <button
+          type="button"
+          disabled={ocupado}
+          onClick={() => {
+            p.pular();
+            p.irPara(3);
+          }}
+        >
+          {traduzir('config.boasVindas.pular')}
+        </button>
+      )}
+      {/* A button of its own per step: the pointer left resting on it doesn't carry a hover over. */}
+      <button type="button" class="principal" key={passo} disabled={p.desativado} onClick={p.continuar}>
+        {traduzir(passo === 3 ? 'config.boasVindas.concluir' : 'config.boasVindas.continuar')}
+      </button>
+    </footer>
+  );
+}
+
+/** One save at a time, with the failure shown until the next step or save. */
+function useSalvarBoasVindas() {
   const [ocupado, setOcupado] = useState(false);
   const [erro, setErro] = useState('');
-  const titulo = useRef<HTMLHeadingElement>(null);
-  const idPasso = useId();
-  // With no other panel on screen the question does not apply: the modes are shown, none is asked for.
-  const semBarra = useConsulta('barra_windows_presente', {}, 5000).valor === false;
-  const outrosPaineis = useConsulta('limites_da_sessao', {}, 60000).valor?.outrosPaineis;
-
-  useEffect(() => {
-    titulo.current?.focus();
-  }, [passo]);
-
   const salvar = async (ajuste: AjusteBoasVindas): Promise<boolean> => {
     setOcupado(true);
     setErro('');
@@ -74,12 +144,33 @@ export function BoasVindas({ config }: { config: Configuracao }) {
       return true;
     } catch (e) {
       registrarLog('config', 'aviso', `salvar_boas_vindas: ${mensagemDe(e)}`);
-      setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) }));
+      setErro(traduzir('config.erroSalvar', { erro: motivoDeGravacao(e) }));
       return false;
     } finally {
       setOcupado(false);
     }
   };
+  return { salvar, ocupado, erro, setErro };
+}
+
+export function BoasVindas({ config }: { config: Configuracao }) {
+  const respondido = config.consentimentoRespondido === true;
+  const [passo, setPasso] = useState(respondido ? 1 : 0);
+  const [modo, setModo] = useState<ModoBarraWindows | null>(
+    respondido ? ((config.barraWindows as ModoBarraWindows) ?? null) : null,
+  );
+  const [cidade, setCidade] = useState<CidadeEscolhida | null>(null);
+  const { salvar, ocupado, erro, setErro } = useSalvarBoasVindas();
+  const titulo = useRef<HTMLHeadingElement>(null);
+  const idPasso = useId();
+  // With no other panel on screen the question does not apply: the modes are shown, none is asked for.
+  const semBarra = useConsulta('barra_windows_presente', {}, 5000).valor === false;
+  const limites = useConsulta('limites_da_sessao', {}, 60000).valor;
+  const outrosPaineis = limites?.outrosPaineis;
+
+  useEffect(() => {
+    titulo.current?.focus();
+  }, [passo]);
 
   // The mode that going on saves, shown chosen: with nothing to act on, things stay as they are.
   const escolhido = modo ?? (semBarra ? 'manter' : null);
@@ -112,74 +203,34 @@ export function BoasVindas({ config }: { config: Configuracao }) {
       </header>
       <fieldset class="boas-vindas-conteudo" disabled={ocupado} aria-labelledby={idPasso}>
         {passo === 0 && (
-          <>
-            <p>{traduzir('config.boasVindas.pergunta')}</p>
-            <OpcoesBarraWindows valor={escolhido} mudar={setModo} desabilitado={semBarra} />
-            <p class="nota">
-              {semBarra
-                ? textoSemOutrosPaineis(outrosPaineis)
-                : traduzir('config.boasVindas.nota', { produto: nomeProduto })}
-            </p>
-          </>
+          <PassoModo escolhido={escolhido} mudar={setModo} semBarra={semBarra} outrosPaineis={outrosPaineis} />
         )}
         {passo === 1 && (
-          <>
-            <p>{traduzir('config.boasVindas.previa')}</p>
-            <div class="cartao">
-              <CampoPosicao valor={config.posicao} mudar={(posicao) => void salvar({ posicao })} />
-              <CampoTamanho valor={config.tamanho} mudar={(tamanho) => void salvar({ tamanho })} />
-            </div>
-          </>
+          <PassoFormato config={config} salvar={(ajuste) => void salvar(ajuste)} reserva={limites?.reservaDaBorda} />
         )}
         {passo === 2 && (
           <div class="cartao">
             <EscolherCidade cidade={cidade ?? config.cidade} mudar={setCidade} />
           </div>
         )}
-        {passo === 3 && (
-          <div class="cartao">
-            <ItemConfig titulo={traduzir('config.boasVindas.dicaMenu')} />
-            <ItemConfig titulo={traduzir('config.boasVindas.dicaOrdem')} />
-            <ItemConfig titulo={traduzir('config.boasVindas.dicaPainel')} />
-          </div>
-        )}
+        {passo === 3 && <PassoDicas />}
       </fieldset>
       {erro && (
         <p role="alert" class="erro">
           {erro}
         </p>
       )}
-      <footer class="rodape">
-        {passo > 0 && (
-          <button
-            type="button"
-            disabled={ocupado}
-            onClick={() => {
-              setErro('');
-              setPasso(passo - 1);
-            }}
-          >
-            {traduzir('config.boasVindas.voltar')}
-          </button>
-        )}
-        {passo === 2 && (
-          <button
-            type="button"
-            disabled={ocupado}
-            onClick={() => {
-              setCidade(null);
-              setErro('');
-              setPasso(3);
-            }}
-          >
-            {traduzir('config.boasVindas.pular')}
-          </button>
-        )}
-        {/* A button of its own per step: the pointer left resting on it doesn't carry a hover over. */}
-        <button type="button" class="principal" key={passo} disabled={desativado} onClick={() => void continuar()}>
-          {traduzir(passo === 3 ? 'config.boasVindas.concluir' : 'config.boasVindas.continuar')}
-        </button>
-      </footer>
+      <RodapeBoasVindas
+        passo={passo}
+        ocupado={ocupado}
+        desativado={desativado}
+        irPara={(n) => {
+          setErro('');
+          setPasso(n);
+        }}
+        pular={() => setCidade(null)}
+        continuar={() => void continuar()}
+      />
     </main>
   );
 }

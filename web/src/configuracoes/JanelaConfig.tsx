@@ -1,14 +1,14 @@
 // The settings window: the welcome until it is finished, then five tabs that save at every change.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { EscolherCidade } from '../cidades/EscolherCidade';
-import { lojaDaJanela } from '../config/loja';
+import { lojaDaJanela, motivoDeGravacao } from '../config/loja';
 import type { Configuracao } from '../config/tipos';
 import { modosEsconder, useConfig, type SalvarConfig } from '../config/useConfig';
 import { nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { sistemaDaPagina } from '../idioma/textos/sistema';
 import { ProtecaoWidget } from '../ladrilho/LadrilhoWidget';
 import { useConsulta } from '../leitura/consulta';
-import { mensagemDe, registrarFalha } from '../log';
+import { registrarFalha } from '../log';
 import { invoke, listen } from '../ponte';
 import type { Registro } from '../ponte/declaracoes';
 import { nomeDoWidget, opcoesDoWidget } from '../registro';
@@ -83,7 +83,11 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
   const t = (k: string) => traduzir(k as ChaveTexto);
   return (
     <div class="cartao">
-      <CampoPosicao valor={c.posicao} mudar={(posicao) => mudar({ posicao })} />
+      <CampoPosicao
+        valor={c.posicao}
+        mudar={(posicao) => mudar({ posicao })}
+        reservaDaBorda={limites?.reservaDaBorda}
+      />
       <ItemConfig titulo={t('config.barra.formato')}>
         <EscolhaSegmentada
           valor={c.formato}
@@ -299,7 +303,7 @@ function Abas({
   const resultado = (p: Promise<void>) =>
     p.then(
       () => setErro(''),
-      (e) => setErro(traduzir('config.erroSalvar', { erro: mensagemDe(e) })),
+      (e) => setErro(traduzir('config.erroSalvar', { erro: motivoDeGravacao(e) })),
     );
   const mudar: Mudar = (mudancas) => resultado(salvar({ ...config, ...mudancas }));
   // A widget's options merge into what the back end has, so another window's change survives.

@@ -104,10 +104,23 @@ export function Interruptor({
 type Posicao = 'topo' | 'base';
 type Tamanho = 'pequena' | 'media' | 'grande';
 
-export function CampoPosicao({ valor, mudar }: { valor: Posicao | undefined; mudar: (v: Posicao) => void }) {
+/** Why the bar can't reserve its edge, as the session says; nothing where it docks. */
+export function textoDaReservaDaBorda(reservaDaBorda: string | null | undefined): string | undefined {
+  return reservaDaBorda === 'compositor' ? traduzir('config.barra.posicaoSemReserva') : undefined;
+}
+
+export function CampoPosicao({
+  valor,
+  mudar,
+  reservaDaBorda,
+}: {
+  valor: Posicao | undefined;
+  mudar: (v: Posicao) => void;
+  reservaDaBorda?: string | null;
+}) {
   const titulo = traduzir('config.barra.posicao');
   return (
-    <ItemConfig titulo={titulo}>
+    <ItemConfig titulo={titulo} descricao={textoDaReservaDaBorda(reservaDaBorda)}>
       <EscolhaSegmentada
         valor={valor}
         rotulo={titulo}

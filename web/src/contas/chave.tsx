@@ -1,11 +1,12 @@
 // The key connector: whether a service's key is stored, the key form with its validation, and
 // the reading definition that refuses to read without a key.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Configuracao } from '../config/tipos';
 import { useConfig, useSalvarOpcoes } from '../config/useConfig';
 import { apresentarErro, textoDoErro } from '../leitura/erros';
 import { coletorIdentidade, criarContextoBusca } from '../leitura/http';
 import { registrarFalha, registrarLog } from '../log';
-import { emit, listen } from '../ponte';
+import { ErroDoComando, emit, listen } from '../ponte';
 import { opcoesDoWidget } from '../registro/funcoes';
 import type { ContextoBusca } from '../registro/tipos';
 import { chaveColada, lojaValida } from './logica';
@@ -75,7 +76,7 @@ export function useChaveDoServico(id: string): boolean | null {
   return estado;
 }
 
-/** The reading definition: no key (and the key not optional) reads as "conta não conectada". */
+/** The reading definition: no key (and the key not optional) fails as a credential error. */
 export function baseServicoComChave<D>(servico: ServicoComChave<D>) {
   return {
     id: servico.id,
@@ -83,8 +84,8 @@ export function baseServicoComChave<D>(servico: ServicoComChave<D>) {
     intervaloSeg: servico.intervaloSeg,
     buscar: async (ctx: ContextoBusca): Promise<D> => {
       const tem = await chaveGuardada(servico.id);
-      // The back end's own wording, in every language: the page files it as a credential error.
-      if (!tem && !servico.chaveOpcional) throw new Error(semChave);
+      // The failure the back end gives a read without its key: a credential error.
+      if (!tem && !servico.chaveOpcional) throw new ErroDoComando(semChave, 'credencial');
       return servico.buscar(ctx, tem);
     },
   };
@@ -112,71 +113,120 @@ export interface PropsFormularioChave {
   avisarFalha?: () => void;
 }
 
-export function FormularioChave(p: PropsFormularioChave) {
+/** What a send stores (the pasted key, if any, and the widget's options), or the field to fix first. */
+export function prepararEnvio(
+  servico: Pick<ServicoComChave, 'id' | 'campos'>,
+  opcoes: Record<string, unknown>,
+  valorCampo: (c: CampoExtra) => string,
+  digitada: string,
+  agora: number,
+): { erro: ErroDoFormulario } | { chave: string | null; novas: Record<string, unknown> } {
+  let chave: string | null = null;
+  if (digitada.trim() !== '') {
+    chave = chaveColada(digitada);
+    if (chave === null) return { erro: { campo: 'chave', texto: traduzirComPadrao('contas.formatoChave', '') } };
+  }
+  const novas: Record<string, unknown> = { ...opcoes };
+  for (const c of servico.campos ?? []) novas[c.chave] = valorCampo(c).trim();
+  novas.conectadoEm = String(agora);
+  if (servico.id === 'shopify') {
+    const loja = lojaValida(typeof novas.loja === 'string' ? novas.loja : '');
+    if (loja === null) return { erro: { campo: 'loja', texto: t('contas.formatoLoja') } };
+    novas.loja = loja;
+  }
+  return { chave, novas };
+}
+
+/** The options whose value differs from the stored ones. */
+export function mudancasDe(novas: Record<string, unknown>, opcoes: Record<string, unknown>): Record<string, unknown> {
+  const mudancas: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(novas)) if (JSON.stringify(v) !== JSON.stringify(opcoes[k])) mudancas[k] = v;
+  return mudancas;
+}
+
+/**
+ * Stores a pasted key, then reads the service as the widget would; what the service refused, or null.
+ * A failure to store the key rejects.
+ */
+async function validarChave(
+  servico: ServicoComChave,
+  config: Configuracao,
+  { chave, novas }: { chave: string | null; novas: Record<string, unknown> },
+  guardada: boolean,
+  aoGuardar: () => void,
+): Promise<{ erro: ErroDoFormulario; pedeChave: boolean } | null> {
+  if (chave !== null) {
+    await apiSegredos.definir(servico.id, 'chave', chave);
+    aoGuardar();
+  }
+  try {
+    const ctx = criarContextoBusca(servico.id, config, novas, coletorIdentidade, { validar: true });
+    // With an optional key and none stored, the read runs as the widget would: without one.
+    await servico.buscar(ctx, chave !== null || guardada);
+    return null;
+  } catch (e) {
+    const a = apresentarErro(servico.id, servico.nome, e);
+    registrarLog(servico.id, 'aviso', `validação falhou: ${textoDoErro(e)}`);
+    return { erro: { campo: a.acao === 'tentar' ? '' : 'chave', texto: a.texto }, pedeChave: a.acao === 'chave' };
+  }
+}
+
+/** The form's steps: where to create the key, the key, then the service's own fields. */
+function passosDaChave(
+  servico: ServicoComChave,
+  digitada: string,
+  guardada: boolean | null,
+  valorCampo: (c: CampoExtra) => string,
+  mudar: (campo: string | null, v: string) => void,
+): Passo[] {
+  return [
+    { titulo: t('contas.criarChave'), detalhe: servico.ajuda, pagina: servico.pagina },
+    {
+      titulo: servico.chaveOpcional ? t('contas.chaveOpcional') : t('contas.colarChave'),
+      campo: {
+        nome: 'chave',
+        valor: digitada,
+        secreto: true,
+        dica: guardada ? t('contas.chaveGuardada') : servico.formatoChave,
+        mudar: (v) => mudar(null, v),
+      },
+    },
+    ...(servico.campos ?? []).map((c): Passo => ({
+      titulo: c.rotulo,
+      campo: { nome: c.chave, valor: valorCampo(c), dica: c.dica, mudar: (v) => mudar(c.chave, v) },
+    })),
+  ];
+}
+
+/** Sending and disconnecting, with the form's failure and whether it waits on one of them. */
+function useEnvioDaChave(p: PropsFormularioChave, aoGuardarChave: () => void, aoDesligar: () => void) {
   const { servico } = p;
-  const [config] = useConfig();
   const { salvar } = useSalvarOpcoes(servico.id);
-  const [digitada, setDigitada] = useState('');
-  const [campos, setCampos] = useState<Record<string, string>>({});
   const [erro, setErro] = useState<ErroDoFormulario | null>(null);
   const [ocupado, setOcupado] = useState(false);
   const [pedeChave, setPedeChave] = useState(false);
-  const [digitou, setDigitou] = useState(false);
-  const [guardada, setGuardada] = useState<boolean | null>(p.ligado);
-  useEffect(() => setGuardada(p.ligado), [p.ligado]);
 
-  const opcoes = opcoesDoWidget(servico, config);
-  const valorCampo = (c: CampoExtra) =>
-    campos[c.chave] ?? (typeof opcoes[c.chave] === 'string' ? (opcoes[c.chave] as string) : '');
-  const falha = p.falha !== undefined && p.falha !== null ? apresentarErro(servico.id, servico.nome, p.falha) : null;
-  const exigeChave = pedeChave || falha?.acao === 'chave';
-  const temChave = digitada.trim() !== '' || (!exigeChave && (guardada === true || servico.chaveOpcional === true));
-  const completo = temChave && (servico.campos ?? []).every((c) => c.opcional || valorCampo(c).trim() !== '');
-
-  const enviar = async () => {
-    if (!config || !completo || ocupado) return;
+  const enviar = async (
+    config: Configuracao,
+    envio: ReturnType<typeof prepararEnvio>,
+    opcoes: Record<string, unknown>,
+    guardada: boolean,
+  ) => {
     setErro(null);
-    let chave: string | null = null;
-    if (digitada.trim() !== '') {
-      chave = chaveColada(digitada);
-      if (chave === null) {
-        setErro({ campo: 'chave', texto: traduzirComPadrao('contas.formatoChave', '') });
-        return;
-      }
-    }
-    const novas: Record<string, unknown> = { ...opcoes };
-    for (const c of servico.campos ?? []) novas[c.chave] = valorCampo(c).trim();
-    novas.conectadoEm = String(Date.now());
-    if (servico.id === 'shopify') {
-      const loja = lojaValida(typeof novas.loja === 'string' ? novas.loja : '');
-      if (loja === null) {
-        setErro({ campo: 'loja', texto: t('contas.formatoLoja') });
-        return;
-      }
-      novas.loja = loja;
+    if ('erro' in envio) {
+      setErro(envio.erro);
+      return;
     }
     setOcupado(true);
     try {
-      if (chave !== null) {
-        await apiSegredos.definir(servico.id, 'chave', chave);
-        setGuardada(true);
-        setDigitada('');
-      }
-      try {
-        const ctx = criarContextoBusca(servico.id, config, novas, coletorIdentidade, { validar: true });
-        // With an optional key and none stored, the read runs as the widget would: without one.
-        await servico.buscar(ctx, chave !== null || guardada === true);
-      } catch (e) {
-        const a = apresentarErro(servico.id, servico.nome, e);
-        registrarLog(servico.id, 'aviso', `validação falhou: ${textoDoErro(e)}`);
-        setErro({ campo: a.acao === 'tentar' ? '' : 'chave', texto: a.texto });
-        if (a.acao === 'chave') setPedeChave(true);
-        if (chave !== null) p.avisarFalha?.();
+      const recusa = await validarChave(servico, config, envio, guardada, aoGuardarChave);
+      if (recusa !== null) {
+        setErro(recusa.erro);
+        if (recusa.pedeChave) setPedeChave(true);
+        if (envio.chave !== null) p.avisarFalha?.();
         return;
       }
-      const mudancas: Record<string, unknown> = {};
-      for (const [k, v] of Object.entries(novas)) if (JSON.stringify(v) !== JSON.stringify(opcoes[k])) mudancas[k] = v;
-      await salvar(mudancas);
+      await salvar(mudancasDe(envio.novas, opcoes));
       setPedeChave(false);
       p.concluir();
     } catch (e) {
@@ -195,8 +245,7 @@ export function FormularioChave(p: PropsFormularioChave) {
     setOcupado(true);
     try {
       await p.desligar();
-      setGuardada(false);
-      setDigitada('');
+      aoDesligar();
     } catch (e) {
       registrarLog(servico.id, 'aviso', `desconectar falhou: ${textoDoErro(e)}`);
       setErro({ campo: 'chave', texto: t('contas.falhaDesconectar') });
@@ -205,38 +254,46 @@ export function FormularioChave(p: PropsFormularioChave) {
     }
   };
 
+  return { erro, setErro, ocupado, pedeChave, enviar, desconectar };
+}
+
+export function FormularioChave(p: PropsFormularioChave) {
+  const { servico } = p;
+  const [config] = useConfig();
+  const [digitada, setDigitada] = useState('');
+  const [campos, setCampos] = useState<Record<string, string>>({});
+  const [digitou, setDigitou] = useState(false);
+  const [guardada, setGuardada] = useState<boolean | null>(p.ligado);
+  useEffect(() => setGuardada(p.ligado), [p.ligado]);
+  const { erro, setErro, ocupado, pedeChave, enviar, desconectar } = useEnvioDaChave(
+    p,
+    () => {
+      setGuardada(true);
+      setDigitada('');
+    },
+    () => {
+      setGuardada(false);
+      setDigitada('');
+    },
+  );
+
+  const opcoes = opcoesDoWidget(servico, config);
+  const valorCampo = (c: CampoExtra) =>
+    campos[c.chave] ?? (typeof opcoes[c.chave] === 'string' ? (opcoes[c.chave] as string) : '');
+  const falha = p.falha !== undefined && p.falha !== null ? apresentarErro(servico.id, servico.nome, p.falha) : null;
+  const exigeChave = pedeChave || falha?.acao === 'chave';
+  const temChave = digitada.trim() !== '' || (!exigeChave && (guardada === true || servico.chaveOpcional === true));
+  const completo = temChave && (servico.campos ?? []).every((c) => c.opcional || valorCampo(c).trim() !== '');
+  const podeEnviar = config !== null && completo;
+
   const erroVisivel =
     erro ?? (!digitou && falha ? { campo: falha.acao === 'tentar' ? '' : 'chave', texto: falha.texto } : null);
-  const passos: Passo[] = [
-    { titulo: t('contas.criarChave'), detalhe: servico.ajuda, pagina: servico.pagina },
-    {
-      titulo: servico.chaveOpcional ? t('contas.chaveOpcional') : t('contas.colarChave'),
-      campo: {
-        nome: 'chave',
-        valor: digitada,
-        secreto: true,
-        dica: guardada ? t('contas.chaveGuardada') : servico.formatoChave,
-        mudar: (v) => {
-          setDigitou(true);
-          setErro(null);
-          setDigitada(v);
-        },
-      },
-    },
-    ...(servico.campos ?? []).map((c): Passo => ({
-      titulo: c.rotulo,
-      campo: {
-        nome: c.chave,
-        valor: valorCampo(c),
-        dica: c.dica,
-        mudar: (v) => {
-          setDigitou(true);
-          setErro(null);
-          setCampos((x) => ({ ...x, [c.chave]: v }));
-        },
-      },
-    })),
-  ];
+  const passos = passosDaChave(servico, digitada, guardada, valorCampo, (campo, v) => {
+    setDigitou(true);
+    setErro(null);
+    if (campo === null) setDigitada(v);
+    else setCampos((x) => ({ ...x, [campo]: v }));
+  });
   const acao = erro?.campo === '' ? t('erroConta.tentar') : p.ajustes && guardada ? t('contas.salvar') : undefined;
   return (
     <FormularioConexao
@@ -245,8 +302,16 @@ export function FormularioChave(p: PropsFormularioChave) {
       passos={passos}
       erro={erroVisivel}
       ocupado={ocupado}
-      podeEnviar={config !== null && completo}
-      enviar={() => void enviar()}
+      podeEnviar={podeEnviar}
+      enviar={() => {
+        if (!podeEnviar || ocupado) return;
+        void enviar(
+          config,
+          prepararEnvio(servico, opcoes, valorCampo, digitada, Date.now()),
+          opcoes,
+          guardada === true,
+        );
+      }}
       acao={acao}
       extra={servico.aviso}
       rodape={t('contas.soNestePc', { nome: servico.nome })}

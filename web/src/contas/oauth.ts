@@ -42,23 +42,13 @@ export interface ContaOauth {
   desconectar: () => Promise<void>;
 }
 
-export function useContaOauth(
-  widget: string,
-  servico: string,
-  { cadastroProprio = false, contaConfigurada = true, guardarUsuario = false }: OpcoesConta = {},
-): ContaOauth {
-  const [config] = useConfig();
-  const { salvar } = useSalvarOpcoes(widget);
-  const bruto = opcoesDoWidget({ id: widget, opcoesPadrao: { versao: 0, site: '' } }, config);
-  const o = {
-    ...bruto,
-    versao: typeof bruto.versao === 'number' ? bruto.versao : 0,
-    site: typeof bruto.site === 'string' ? bruto.site : '',
-  };
+/**
+ * Whether the account's tokens (and the user's own client identifier) are stored: asked again at each
+ * new version of the options and on "conta-conectada" for this widget; any failure counts as none.
+ */
+function useSegredosDaConta(widget: string, versao: number, cadastroProprio: boolean) {
   const [existe, setExiste] = useState<boolean | null>(null);
   const [clienteGravado, setClienteGravado] = useState(false);
-  const [esperando, setEsperando] = useState(false);
-  const [erro, setErro] = useState<string | null>(null);
   const pergunta = useRef(0);
 
   useEffect(() => {
@@ -89,7 +79,30 @@ export function useContaOauth(
       vivo = false;
       parar();
     };
-  }, [widget, o.versao, cadastroProprio]);
+  }, [widget, versao, cadastroProprio]);
+  return { existe, setExiste, clienteGravado, setClienteGravado };
+}
+
+export function useContaOauth(
+  widget: string,
+  servico: string,
+  { cadastroProprio = false, contaConfigurada = true, guardarUsuario = false }: OpcoesConta = {},
+): ContaOauth {
+  const [config] = useConfig();
+  const { salvar } = useSalvarOpcoes(widget);
+  const bruto = opcoesDoWidget({ id: widget, opcoesPadrao: { versao: 0, site: '' } }, config);
+  const o = {
+    ...bruto,
+    versao: typeof bruto.versao === 'number' ? bruto.versao : 0,
+    site: typeof bruto.site === 'string' ? bruto.site : '',
+  };
+  const { existe, setExiste, clienteGravado, setClienteGravado } = useSegredosDaConta(
+    widget,
+    o.versao,
+    cadastroProprio,
+  );
+  const [esperando, setEsperando] = useState(false);
+  const [erro, setErro] = useState<string | null>(null);
 
   const conectada = existe === null ? null : existe && contaConfigurada;
   const pronto = config !== null;
@@ -120,7 +133,20 @@ export function useContaOauth(
         setEsperando(false);
       }
     },
-    [pronto, esperando, o.site, o.versao, conectada, salvar, cadastroProprio, guardarUsuario, widget, servico],
+    [
+      pronto,
+      esperando,
+      o.site,
+      o.versao,
+      conectada,
+      salvar,
+      cadastroProprio,
+      guardarUsuario,
+      widget,
+      servico,
+      setExiste,
+      setClienteGravado,
+    ],
   );
 
   const desconectar = useCallback(async () => {
@@ -134,7 +160,7 @@ export function useContaOauth(
       registrarLog(widget, 'aviso', `desconectar falhou: ${textoDoErro(e)}`);
       setErro(t('contas.falhaDesconectar'));
     }
-  }, [esperando, widget, salvar, o.versao, guardarUsuario]);
+  }, [esperando, widget, salvar, o.versao, guardarUsuario, setExiste, setClienteGravado]);
 
   return { o, pronto, conectada, clienteGravado, esperando, erro, setErro, conectar, desconectar };
 }

@@ -38,62 +38,42 @@ export interface PropsFormularioOauth {
   exemplo?: string;
 }
 
-export function FormularioOauth({
-  identidade,
-  campoSite,
-  cadastroProprio,
-  falhaSite,
-  c,
-  concluir,
-  exemplo,
-}: PropsFormularioOauth) {
-  const [site, setSite] = useState<string | null>(null);
-  const [cliente, setCliente] = useState('');
-  const [aberto, setAberto] = useState(false);
-  const [erroCampo, setErroCampo] = useState<ErroDoFormulario | null>(null);
-  const siteAtual = site ?? c.o.site;
-  const widget = identidade.id;
-  const usarProprio = cadastroProprio === true && aberto && cliente.trim() !== '';
+/** The field a sign-in can't start with: a site of the wrong form, or an own client id with other than visible ASCII. */
+export function campoRecusado(pedeSite: boolean, site: string, cliente: string | null): ErroDoFormulario | null {
+  if (pedeSite && !siteValido(site)) return { campo: 'site', texto: t('oauth.formatoSite') };
+  if (cliente !== null && !asciiVisivel(cliente)) return { campo: 'cliente', texto: t('oauth.formatoCliente') };
+  return null;
+}
 
-  const enviar = async () => {
-    setErroCampo(null);
-    const s = siteAtual.trim();
-    if (campoSite && !siteValido(s)) {
-      setErroCampo({ campo: 'site', texto: t('oauth.formatoSite') });
-      return;
-    }
-    const id = usarProprio ? cliente.trim() : null;
-    if (id !== null && !asciiVisivel(id)) {
-      setErroCampo({ campo: 'cliente', texto: t('oauth.formatoCliente') });
-      return;
-    }
-    if (await c.conectar(s, id, () => setCliente(''), false)) concluir();
-  };
+/** The form's failure: a field's own, then the sign-in's, then the site's last read. */
+function erroDoOauth(
+  erroCampo: ErroDoFormulario | null,
+  c: ContaOauth,
+  o: { convite: boolean; campo: string; falhaSite: unknown; identidade: Identidade },
+): ErroDoFormulario | null {
+  if (erroCampo) return erroCampo;
+  if (c.erro) return { campo: o.campo, texto: o.convite ? `${c.erro} ${t('oauth.clienteConvite')}` : c.erro };
+  if (o.falhaSite)
+    return { campo: 'site', texto: apresentarErro(o.identidade.id, o.identidade.nome, o.falhaSite).texto };
+  return null;
+}
 
-  let erro = erroCampo;
-  if (!erro && c.erro) {
-    const convite = cadastroProprio && cliente.trim() === '' && !c.clienteGravado;
-    const texto = convite ? `${c.erro} ${t('oauth.clienteConvite')}` : c.erro;
-    erro = { campo: usarProprio ? 'cliente' : campoSite ? 'site' : '', texto };
-  }
-  if (!erro && campoSite && falhaSite && site === null)
-    erro = { campo: 'site', texto: apresentarErro(widget, identidade.nome, falhaSite).texto };
-
-  const passos: Passo[] = [];
-  if (campoSite)
-    passos.push({
-      titulo: t('oauth.site'),
-      campo: { nome: 'site', valor: siteAtual, dica: t('oauth.dicaSite'), mudar: (v) => setSite(v) },
-    });
-  if (c.conectada === false)
-    passos.push({ titulo: t('oauth.navegador'), detalhe: t('oauth.explica', { servico: identidade.nome }) });
-
-  const req = (k: string) => traduzirComPadrao(`oauth.${widget}.${k}`, '');
-  const proprio = cadastroProprio ? (
+/** The user's own app registration: what it needs, the steps, and its client id. */
+function CadastroProprio(p: {
+  widget: string;
+  aberto: boolean;
+  setAberto: (aberto: boolean) => void;
+  cliente: string;
+  setCliente: (cliente: string) => void;
+  c: ContaOauth;
+  erro: string | null;
+}) {
+  const req = (k: string) => traduzirComPadrao(`oauth.${p.widget}.${k}`, '');
+  return (
     <details
       class="conexao-cadastro conexao-cadastro-proprio"
-      open={aberto}
-      onToggle={(e) => setAberto(e.currentTarget.open)}
+      open={p.aberto}
+      onToggle={(e) => p.setAberto(e.currentTarget.open)}
     >
       <summary>{t('oauth.cadastroProprio')}</summary>
       <p>{req('resumoRequisitos')}</p>
@@ -116,20 +96,74 @@ export function FormularioOauth({
             type="password"
             autocomplete="off"
             spellcheck={false}
-            value={cliente}
-            placeholder={c.clienteGravado ? t('contas.chaveGuardada') : t('oauth.clientId')}
-            disabled={c.esperando}
-            onInput={(e) => setCliente(e.currentTarget.value)}
+            value={p.cliente}
+            placeholder={p.c.clienteGravado ? t('contas.chaveGuardada') : t('oauth.clientId')}
+            disabled={p.c.esperando}
+            onInput={(e) => p.setCliente(e.currentTarget.value)}
           />
-          {erro && erro.campo === 'cliente' && (
+          {p.erro !== null && (
             <p class="conexao-erro" role="alert">
-              {erro.texto}
+              {p.erro}
             </p>
           )}
         </li>
       </ol>
       <small>{t('oauth.clienteExplica')}</small>
     </details>
+  );
+}
+
+export function FormularioOauth({
+  identidade,
+  campoSite,
+  cadastroProprio,
+  falhaSite,
+  c,
+  concluir,
+  exemplo,
+}: PropsFormularioOauth) {
+  const [site, setSite] = useState<string | null>(null);
+  const [cliente, setCliente] = useState('');
+  const [aberto, setAberto] = useState(false);
+  const [erroCampo, setErroCampo] = useState<ErroDoFormulario | null>(null);
+  const siteAtual = site ?? c.o.site;
+  const widget = identidade.id;
+  const usarProprio = cadastroProprio === true && aberto && cliente.trim() !== '';
+
+  const enviar = async () => {
+    const s = siteAtual.trim();
+    const id = usarProprio ? cliente.trim() : null;
+    const recusa = campoRecusado(campoSite === true, s, id);
+    setErroCampo(recusa);
+    if (recusa === null && (await c.conectar(s, id, () => setCliente(''), false))) concluir();
+  };
+
+  const erro = erroDoOauth(erroCampo, c, {
+    convite: cadastroProprio === true && cliente.trim() === '' && !c.clienteGravado,
+    campo: usarProprio ? 'cliente' : campoSite ? 'site' : '',
+    falhaSite: campoSite && site === null ? falhaSite : undefined,
+    identidade,
+  });
+
+  const passos: Passo[] = [];
+  if (campoSite)
+    passos.push({
+      titulo: t('oauth.site'),
+      campo: { nome: 'site', valor: siteAtual, dica: t('oauth.dicaSite'), mudar: setSite },
+    });
+  if (c.conectada === false)
+    passos.push({ titulo: t('oauth.navegador'), detalhe: t('oauth.explica', { servico: identidade.nome }) });
+
+  const proprio = cadastroProprio ? (
+    <CadastroProprio
+      widget={widget}
+      aberto={aberto}
+      setAberto={setAberto}
+      cliente={cliente}
+      setCliente={setCliente}
+      c={c}
+      erro={erro && erro.campo === 'cliente' ? erro.texto : null}
+    />
   ) : null;
 
   return (
@@ -301,6 +335,43 @@ export interface PropsConectorPerfil {
   children?: ComponentChildren;
 }
 
+/** The connected profile: the widget's own view or its failure, the help box and the disconnect row. */
+function PerfilConectado({
+  p,
+  ocupado,
+  corrigir,
+  desconectar,
+}: {
+  p: PropsConectorPerfil;
+  ocupado: boolean;
+  corrigir: () => void;
+  desconectar: () => void;
+}) {
+  const { identidade: id } = p;
+  return (
+    <>
+      <CabecalhoPainel
+        titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })}
+        icone={<MarcaServico id={id.id} icone={id.icone} />}
+      />
+      {p.falha ? (
+        <FalhaConexao
+          id={id.id}
+          nome={id.nome}
+          erro={p.falha}
+          ocupado={p.carregando}
+          tentar={p.tentar}
+          corrigir={corrigir}
+        />
+      ) : (
+        p.children
+      )}
+      <AjudaConta id={id.id} nome={id.nome} />
+      <RodapeConectado ocupado={ocupado} desconectar={desconectar} />
+    </>
+  );
+}
+
 export function ConectorPerfil(p: PropsConectorPerfil) {
   const { identidade: id } = p;
   const { salvar } = useSalvarOpcoes(id.id);
@@ -327,26 +398,12 @@ export function ConectorPerfil(p: PropsConectorPerfil) {
 
   if (configurado && !editando) {
     return (
-      <>
-        <CabecalhoPainel
-          titulo={t('contas.titulo', { nome: id.nome, detalhe: id.detalhe })}
-          icone={<MarcaServico id={id.id} icone={id.icone} />}
-        />
-        {p.falha ? (
-          <FalhaConexao
-            id={id.id}
-            nome={id.nome}
-            erro={p.falha}
-            ocupado={p.carregando}
-            tentar={p.tentar}
-            corrigir={() => setEditando(true)}
-          />
-        ) : (
-          p.children
-        )}
-        <AjudaConta id={id.id} nome={id.nome} />
-        <RodapeConectado ocupado={ocupado} desconectar={() => void gravar('', 'contas.falhaDesconectar')} />
-      </>
+      <PerfilConectado
+        p={p}
+        ocupado={ocupado}
+        corrigir={() => setEditando(true)}
+        desconectar={() => void gravar('', 'contas.falhaDesconectar')}
+      />
     );
   }
   const texto = valor ?? atual;

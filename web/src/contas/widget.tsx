@@ -8,7 +8,7 @@ import { Icone } from '../icones/Icone';
 import { traduzir } from '../idioma';
 import { Ladrilho, acoesDeConta, itemCopiar } from '../ladrilho';
 import { useLeitura, type Leitura } from '../leitura/leitura';
-import { textoDoErro } from '../leitura/erros';
+import { falhaDaLeitura, textoDoErro } from '../leitura/erros';
 import { registrarLog } from '../log';
 import { CabecalhoPainel, MarcaServico } from '../painel';
 import type { IdWidget } from '../registro/catalogo';
@@ -21,6 +21,7 @@ import {
   useChaveDoServico,
   type ServicoComChave,
 } from './chave';
+import type { Identidade } from './vistas';
 import { apiSegredos } from './segredos';
 import { t } from './textos';
 import { FalhaConexao, LadrilhoConectar, LadrilhoContaEmAviso, RodapeConectado } from './vistas';
@@ -50,18 +51,27 @@ export function useLeituraComChave<D>(
   return { leitura, conectado };
 }
 
-export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w: LadoDoWidget<D>): VisoesWidget {
-  const opcional = servico.chaveOpcional === true;
-  const nome = () => nomeDoWidget({ id: w.id, nome: w.nome });
-  const identidade = () => ({
+/** What the views of one key-based widget share. */
+interface WidgetDaChave<D> {
+  servico: ServicoComChave<D>;
+  base: Base<D>;
+  w: LadoDoWidget<D>;
+  opcional: boolean;
+  nome: () => string;
+}
+
+function identidadeDe<D>({ servico, w }: WidgetDaChave<D>): Identidade {
+  return {
     id: servico.id,
     nome: servico.nome,
     detalhe: typeof w.detalhe === 'function' ? w.detalhe() : w.detalhe,
     icone: servico.icone,
     descricao: typeof w.descricao === 'function' ? (w.descricao as () => ComponentChildren)() : w.descricao,
-  });
+  };
+}
 
-  function Compacto({ config }: { config: Configuracao }) {
+function compactoComChave<D>({ servico, base, w, opcional, nome }: WidgetDaChave<D>) {
+  return function Compacto({ config }: { config: Configuracao }) {
     const { leitura, conectado } = useLeituraComChave(base, config, opcional);
     // Until the keyring answers whether a key is stored: the service's mark, loading.
     if (conectado === null)
@@ -76,12 +86,44 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
       );
     if (!conectado && !opcional) return <LadrilhoConectar id={servico.id} nome={nome()} icone={servico.icone} />;
     if (leitura.erro)
-      return <LadrilhoContaEmAviso id={servico.id} nome={nome()} icone={servico.icone} erro={leitura.erro} />;
+      return (
+        <LadrilhoContaEmAviso id={servico.id} nome={nome()} icone={servico.icone} erro={falhaDaLeitura(leitura)} />
+      );
     if (leitura.dados !== null) return <>{w.ladrilho(leitura.dados as D, config)}</>;
     return <Ladrilho icone={<MarcaServico id={servico.id} icone={servico.icone} />} rotulo={servico.nome} valor="—" />;
-  }
+  };
+}
 
-  function Painel({ config }: { config: Configuracao }) {
+/** The connected panel's body: the failure block, or the widget's data once read. */
+function CorpoConectado<D>(p: {
+  w: LadoDoWidget<D>;
+  servico: ServicoComChave<D>;
+  leitura: Leitura;
+  config: Configuracao;
+  corrigir: () => void;
+}) {
+  const { leitura, servico, w } = p;
+  if (leitura.erro)
+    return (
+      <FalhaConexao
+        id={servico.id}
+        nome={servico.nome}
+        erro={falhaDaLeitura(leitura)}
+        tentar={leitura.tentarDeNovo}
+        corrigir={p.corrigir}
+      />
+    );
+  if (!w.painel) return null;
+  return leitura.dados !== null ? (
+    <>{w.painel(leitura.dados as D, p.config)}</>
+  ) : (
+    <p class="servico-carregando">{traduzir('comum.carregando')}</p>
+  );
+}
+
+function painelComChave<D>(c: WidgetDaChave<D>) {
+  const { servico, base, w, opcional, nome } = c;
+  return function Painel({ config }: { config: Configuracao }) {
     const { leitura, conectado } = useLeituraComChave(base, config, opcional);
     const [ajustes, setAjustes] = useState(false);
     const [erroDesligar, setErroDesligar] = useState<string | null>(null);
@@ -96,11 +138,11 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
         <div class="servico-painel" data-servico={servico.id}>
           <FormularioChave
             servico={servico}
-            identidade={identidade()}
+            identidade={identidadeDe(c)}
             exemplo={w.id}
             ligado={conectado}
             // Without a stored key nothing was refused: a read that ran as the key went reads as no key.
-            falha={conectado || opcional ? leitura.erro : null}
+            falha={conectado || opcional ? falhaDaLeitura(leitura) : null}
             ajustes={ajustes}
             desligar={desligar}
             concluir={() => {
@@ -120,21 +162,7 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
     return (
       <div class="servico-painel" data-servico={servico.id}>
         <CabecalhoPainel titulo={nome()} icone={<MarcaServico id={servico.id} icone={servico.icone} />} />
-        {leitura.erro ? (
-          <FalhaConexao
-            id={servico.id}
-            nome={servico.nome}
-            erro={leitura.erro}
-            tentar={leitura.tentarDeNovo}
-            corrigir={() => setAjustes(true)}
-          />
-        ) : w.painel ? (
-          leitura.dados !== null ? (
-            w.painel(leitura.dados as D, config)
-          ) : (
-            <p class="servico-carregando">{traduzir('comum.carregando')}</p>
-          )
-        ) : null}
+        <CorpoConectado w={w} servico={servico} leitura={leitura} config={config} corrigir={() => setAjustes(true)} />
         {!leitura.erro && (
           <button
             type="button"
@@ -163,7 +191,12 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
         )}
       </div>
     );
-  }
+  };
+}
+
+export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w: LadoDoWidget<D>): VisoesWidget {
+  const opcional = servico.chaveOpcional === true;
+  const c: WidgetDaChave<D> = { servico, base, w, opcional, nome: () => nomeDoWidget({ id: w.id, nome: w.nome }) };
 
   function useAcoesMenu(config: Configuracao, def: DefinicaoWidget): ItemMenu[] {
     const { leitura, conectado } = useLeituraComChave(base, config, opcional);
@@ -178,8 +211,8 @@ export function widgetComChave<D>(servico: ServicoComChave<D>, base: Base<D>, w:
     id: w.id,
     opcoesPadrao: {},
     marcaMenu: servico.id,
-    Compacto,
-    Painel,
+    Compacto: compactoComChave(c),
+    Painel: painelComChave(c),
     useAcoesMenu,
     semCabecalho: true,
     tamanhoPainel: { largura: Math.max(500, w.tamanhoPainel?.largura ?? 0), altura: w.tamanhoPainel?.altura ?? 440 },

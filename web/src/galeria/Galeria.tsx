@@ -1,5 +1,5 @@
 // Every kind of widget, by category, as a preview of its tile; one click puts it on the bar or takes it off.
-import { Component } from 'preact';
+import { Component, type RefObject } from 'preact';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { coresDoWidget } from '../config/cores';
 import type { Configuracao } from '../config/tipos';
@@ -183,30 +183,51 @@ export function alvoDaTecla(lista: HTMLElement[], atual: HTMLElement, tecla: str
   return outra[Math.min(col, outra.length - 1)];
 }
 
-export interface PropsGaleria {
-  config: Configuracao;
-  /** For tests: another list of records. */
-  registro?: readonly DefinicaoWidget[];
+/** Asks once whether the program runs from an installed package: some widgets work only then. */
+function useEmpacotado(): boolean | null {
+  const [empacotado, setEmpacotado] = useState<boolean | null>(null);
+  useEffect(() => {
+    let vivo = true;
+    invoke('app_empacotado').then(
+      (r) => vivo && setEmpacotado(r === true),
+      (e) => registrarLog('galeria', 'aviso', `identificar pacote: ${mensagemDe(e)}`),
+    );
+    return () => {
+      vivo = false;
+    };
+  }, []);
+  return empacotado;
 }
 
-export function Galeria({ config, registro }: PropsGaleria) {
-  const todos = useMemo(() => (registro ?? registroWidgets).filter((w) => w.construido), [registro]);
-  const [empacotado, setEmpacotado] = useState<boolean | null>(null);
-  const [busca, setBusca] = useState('');
-  const [atual, setAtual] = useState<CategoriaWidget>(categoriasWidgets[0]);
-  const [focoCategoria, setFocoCategoria] = useState<CategoriaWidget>(categoriasWidgets[0]);
-  const [focoCartao, setFocoCartao] = useState<string | null>(null);
-  const [rolar, setRolar] = useState<{ categoria: CategoriaWidget; suave: boolean } | null>(null);
-  const area = useRef<HTMLDivElement>(null);
-  const lado = useRef<HTMLElement>(null);
-  const campo = useRef<HTMLInputElement>(null);
-  // Every record in the order of its card when nothing is searched.
-  const ordem = useMemo(
-    () => categoriasWidgets.flatMap((c) => todos.filter((w) => w.categoria === c).map((w) => w.id)),
-    [todos],
-  );
+/**
+ * The panel frame marks the page once the window is ready to show; this turns true two frames after
+ * that, once the window has shown the first screen.
+ */
+function usePainelMostrado(): boolean {
+  const [mostrado, setMostrado] = useState(false);
+  useEffect(() => {
+    const raiz = document.documentElement;
+    let quadro = 0;
+    const olhar = () => {
+      if (quadro || !raiz.classList.contains('painel-pronto')) return;
+      quadro = requestAnimationFrame(() => {
+        quadro = requestAnimationFrame(() => setMostrado(true));
+      });
+    };
+    olhar();
+    const o = new MutationObserver(olhar);
+    o.observe(raiz, { attributes: true, attributeFilter: ['class'] });
+    return () => {
+      o.disconnect();
+      cancelAnimationFrame(quadro);
+    };
+  }, []);
+  return mostrado;
+}
+
+/** The ids of the built previews, and ways to build more (see `lotePreenchimento` for the order). */
+function useAmostrasConstruidas(ordem: readonly string[], area: RefObject<HTMLElement>) {
   const [construidos, setConstruidos] = useState<ReadonlySet<string>>(() => new Set(ordem.slice(0, lotePreenchimento)));
-  const [painelMostrado, setPainelMostrado] = useState(false);
   // A card key or a focus that waits for the cards it needs to be built.
   const depois = useRef<(() => void) | null>(null);
 
@@ -229,31 +250,6 @@ export function Galeria({ config, registro }: PropsGaleria) {
     construir(ids);
   };
 
-  useEffect(() => {
-    let vivo = true;
-    invoke('app_empacotado').then(
-      (r) => vivo && setEmpacotado(r === true),
-      (e) => registrarLog('galeria', 'aviso', `identificar pacote: ${mensagemDe(e)}`),
-    );
-    campo.current?.focus();
-    return () => {
-      vivo = false;
-    };
-  }, []);
-
-  const mostrados = filtrarGaleria(todos, busca);
-  const porCategoria = categoriasWidgets
-    .map((c) => ({ c, lista: mostrados.filter((w) => w.categoria === c) }))
-    .filter((x) => x.lista.length > 0);
-  const ordemMostrada = porCategoria.flatMap((x) => x.lista.map((w) => w.id));
-  const paradaCartao =
-    focoCartao !== null && mostrados.some((w) => w.id === focoCartao)
-      ? focoCartao
-      : (porCategoria[0]?.lista[0]?.id ?? null);
-  const naBarra = widgetsVisiveis(config);
-  const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
-  const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
-
   // The window may take its size after the first render: a taller area shows more cards.
   useEffect(() => {
     const a = area.current;
@@ -261,28 +257,9 @@ export function Galeria({ config, registro }: PropsGaleria) {
     const o = new ResizeObserver(() => construir(cartoesAte(a, a.clientHeight)));
     o.observe(a);
     return () => o.disconnect();
-  }, []);
+  }, [area]);
 
-  // The panel frame marks the page once the window is ready to show; the rest is built two frames
-  // after that, once the window has shown the first screen.
-  useEffect(() => {
-    const raiz = document.documentElement;
-    let quadro = 0;
-    const olhar = () => {
-      if (quadro || !raiz.classList.contains('painel-pronto')) return;
-      quadro = requestAnimationFrame(() => {
-        quadro = requestAnimationFrame(() => setPainelMostrado(true));
-      });
-    };
-    olhar();
-    const o = new MutationObserver(olhar);
-    o.observe(raiz, { attributes: true, attributeFilter: ['class'] });
-    return () => {
-      o.disconnect();
-      cancelAnimationFrame(quadro);
-    };
-  }, []);
-
+  const painelMostrado = usePainelMostrado();
   useEffect(() => {
     if (!painelMostrado) return;
     const faltam = ordem.filter((id) => !construidos.has(id));
@@ -301,13 +278,24 @@ export function Galeria({ config, registro }: PropsGaleria) {
     f?.();
   });
 
+  return { construidos, construir, construirEntao };
+}
+
+/**
+ * The category the user is in: the last section whose top has reached the area's top while scrolling,
+ * or the one chosen, whose section is scrolled to the top once rendered.
+ */
+function useCategoriaDaRolagem(area: RefObject<HTMLElement>, construir: (ids: readonly string[]) => void) {
+  const [atual, setAtual] = useState<CategoriaWidget>(categoriasWidgets[0]);
+  const [rolar, setRolar] = useState<{ categoria: CategoriaWidget; suave: boolean } | null>(null);
+
   useLayoutEffect(() => {
     if (!rolar || !area.current) return;
     const sec = area.current.querySelector<HTMLElement>(`section[data-categoria="${rolar.categoria}"]`);
     if (sec)
       area.current.scrollTo({ top: sec.offsetTop - area.current.offsetTop, behavior: rolar.suave ? 'smooth' : 'auto' });
     setRolar(null);
-  }, [rolar]);
+  }, [rolar, area]);
 
   const aoRolar = () => {
     const a = area.current;
@@ -322,44 +310,269 @@ export function Galeria({ config, registro }: PropsGaleria) {
     construir(cartoesAte(a, 2 * a.clientHeight));
   };
 
-  const escolherCategoria = (c: CategoriaWidget, suave: boolean) => {
-    setBusca('');
+  const rolarAte = (c: CategoriaWidget, suave: boolean) => {
     setAtual(c);
-    setFocoCategoria(c);
-    setFocoCartao(todos.find((w) => w.categoria === c)?.id ?? null);
-    // Everything above the section is built before the jump, so nothing moves under the user afterwards.
-    const ate = categoriasWidgets.indexOf(c);
-    construir(todos.filter((w) => categoriasWidgets.indexOf(w.categoria) <= ate).map((w) => w.id));
     const reduzido = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
     setRolar({ categoria: c, suave: suave && !reduzido });
   };
 
+  return { atual, aoRolar, rolarAte };
+}
+
+/** The category a key moves to in the side list, which wraps around; null for other keys. */
+function categoriaDaTecla(c: CategoriaWidget, tecla: string): CategoriaWidget | null {
+  const i = categoriasWidgets.indexOf(c);
+  const n = categoriasWidgets.length;
+  switch (tecla) {
+    case 'ArrowUp':
+    case 'ArrowLeft':
+      return categoriasWidgets[(i - 1 + n) % n];
+    case 'ArrowDown':
+    case 'ArrowRight':
+      return categoriasWidgets[(i + 1) % n];
+    case 'Home':
+      return categoriasWidgets[0];
+    case 'End':
+      return categoriasWidgets[n - 1];
+    default:
+      return null;
+  }
+}
+
+interface PropsLado {
+  busca: string;
+  buscar: (texto: string) => void;
+  /** The highlighted category: none while a search is shown. */
+  ativa: CategoriaWidget | null;
+  /** The one category button reached with Tab. */
+  focoCategoria: CategoriaWidget;
+  escolher: (c: CategoriaWidget, suave: boolean) => void;
+  contagem: (c: CategoriaWidget) => number;
+}
+
+/** The search field, focused when the gallery opens, and the category list. */
+function LadoGaleria({ busca, buscar, ativa, focoCategoria, escolher, contagem }: PropsLado) {
+  const lado = useRef<HTMLElement>(null);
+  const campo = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    campo.current?.focus();
+  }, []);
+
   const teclaCategoria = (e: KeyboardEvent, c: CategoriaWidget) => {
-    const i = categoriasWidgets.indexOf(c);
-    const n = categoriasWidgets.length;
-    let j: number;
-    switch (e.key) {
-      case 'ArrowUp':
-      case 'ArrowLeft':
-        j = (i - 1 + n) % n;
-        break;
-      case 'ArrowDown':
-      case 'ArrowRight':
-        j = (i + 1) % n;
-        break;
-      case 'Home':
-        j = 0;
-        break;
-      case 'End':
-        j = n - 1;
-        break;
-      default:
-        return;
-    }
+    const nova = categoriaDaTecla(c, e.key);
+    if (!nova) return;
     e.preventDefault();
-    const nova = categoriasWidgets[j];
-    escolherCategoria(nova, false);
+    escolher(nova, false);
     lado.current?.querySelector<HTMLElement>(`button[data-categoria="${nova}"]`)?.focus();
+  };
+
+  return (
+    <aside class="galeria-lado" ref={lado}>
+      <label class="galeria-busca">
+        <Icone nome="busca" tamanho={16} />
+        <input
+          ref={campo}
+          type="search"
+          value={busca}
+          placeholder={traduzir('galeria.buscar')}
+          aria-label={traduzir('galeria.buscar')}
+          spellcheck={false}
+          onInput={(e) => buscar(e.currentTarget.value)}
+        />
+      </label>
+      <nav aria-label={traduzir('galeria.categorias')}>
+        {categoriasWidgets.map((c) => (
+          <button
+            key={c}
+            type="button"
+            data-categoria={c}
+            class={c === ativa ? 'ativa' : undefined}
+            aria-current={c === ativa ? 'true' : undefined}
+            tabIndex={c === focoCategoria ? 0 : -1}
+            onClick={(e) => escolher(c, (e as MouseEvent).detail !== 0)}
+            onKeyDown={(e) => teclaCategoria(e, c)}
+          >
+            <Icone nome={iconesCategorias[c]} />
+            <span>{nomeCategoria(c)}</span>
+            <small>{contagem(c)}</small>
+          </button>
+        ))}
+      </nav>
+    </aside>
+  );
+}
+
+/**
+ * Keyboard moves between the shown cards: the one card reached with Tab (the last one focused by
+ * keyboard while shown, else the first), arrows along rows and columns, and a focused card in view.
+ */
+function useFocoDosCartoes(
+  area: RefObject<HTMLElement>,
+  mostrados: readonly DefinicaoWidget[],
+  ordemMostrada: readonly string[],
+  construirEntao: (ids: readonly string[], f: () => void) => void,
+) {
+  const [focoCartao, pararEm] = useState<string | null>(null);
+  const paradaCartao =
+    focoCartao !== null && mostrados.some((w) => w.id === focoCartao) ? focoCartao : (ordemMostrada[0] ?? null);
+
+  const cartao = (id: string) => area.current?.querySelector<HTMLElement>(`.galeria-cartao[data-id="${id}"]`);
+  const moverDe = (id: string, tecla: string) => {
+    const mover = () => {
+      const atual = cartao(id);
+      if (atual) alvoDaTecla(cartoes(area.current), atual, tecla)?.focus({ preventScroll: true });
+    };
+    // Rows are read from the cards' places: the current card's row and the next are built first.
+    if (tecla === 'ArrowUp' || tecla === 'ArrowDown')
+      construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(id) + cartoesAteALinhaSeguinte), mover);
+    else mover();
+  };
+  const mostrarCartao = (id: string) => {
+    pararEm(id);
+    // The cards before it are built first, so it does not move once scrolled into view.
+    construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(id) + 1), () =>
+      cartao(id)?.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'auto' }),
+    );
+  };
+
+  return { paradaCartao, pararEm, moverDe, mostrarCartao };
+}
+
+/** The title, how many kinds there are and how many are on the bar, and the close button. */
+function TopoGaleria({ total, naBarra }: { total: number; naBarra: number }) {
+  return (
+    <>
+      <header class="galeria-topo">
+        <h1>{traduzir('galeria.titulo')}</h1>
+        <span class="galeria-total">{total}</span>
+        <span class="fraco">{traduzir('galeria.naBarra', { n: naBarra })}</span>
+      </header>
+      <button
+        type="button"
+        class="galeria-fechar"
+        aria-label={traduzir('galeria.fechar')}
+        title={traduzir('galeria.fechar')}
+        onClick={() => {
+          invoke('fechar_painel').catch(registrarFalha('galeria', 'fechar_painel'));
+        }}
+      >
+        <Icone nome="fechar" tamanho={14} />
+      </button>
+    </>
+  );
+}
+
+const teclasDeMover = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'];
+
+interface PropsCartao {
+  w: DefinicaoWidget;
+  config: Configuracao;
+  empacotado: boolean | null;
+  naBarra: boolean;
+  construido: boolean;
+  /** The one card reached with Tab. */
+  parada: boolean;
+  alternar: () => void;
+  /** Moves the focus from this card by one of `teclasDeMover`. */
+  mover: (tecla: string) => void;
+  /** Brings this card into view once the keyboard focused it. */
+  mostrar: () => void;
+}
+
+/** One card: a click, Enter or Space puts its widget on the bar or takes it off. */
+function CartaoGaleria({ w, config, empacotado, naBarra, construido, parada, alternar, mover, mostrar }: PropsCartao) {
+  const tecla = (e: KeyboardEvent) => {
+    if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      if (!e.repeat) alternar();
+      return;
+    }
+    if (!teclasDeMover.includes(e.key)) return;
+    e.preventDefault();
+    mover(e.key);
+  };
+  const aoFocar = (e: FocusEvent) => {
+    let visivel: boolean;
+    try {
+      visivel = (e.currentTarget as HTMLElement).matches(':focus-visible');
+    } catch {
+      visivel = false;
+    }
+    if (visivel) mostrar();
+  };
+  return (
+    <div
+      role="button"
+      data-id={w.id}
+      data-tem-painel={String(w.Painel !== undefined)}
+      data-tem-opcoes={String(w.Opcoes !== undefined)}
+      aria-pressed={naBarra}
+      class={naBarra ? 'galeria-cartao na-barra' : 'galeria-cartao'}
+      title={traduzir(naBarra ? 'galeria.tirar' : 'galeria.adicionar')}
+      tabIndex={parada ? 0 : -1}
+      onClick={alternar}
+      onKeyDown={tecla}
+      onFocus={aoFocar}
+    >
+      {construido ? (
+        <AmostraGuardada w={w} config={config} naBarra={naBarra} empacotado={empacotado} />
+      ) : (
+        // Not built yet: an empty box about a tile's size, nearly free to build and lay out.
+        <span class="galeria-amostra amostra-adiada" />
+      )}
+      <span class="galeria-nome">{nomeDoWidget(w)}</span>
+      {naBarra && (
+        <span class="galeria-marca" aria-hidden="true">
+          <Icone nome="concluido" tamanho={12} />
+        </span>
+      )}
+    </div>
+  );
+}
+
+export interface PropsGaleria {
+  config: Configuracao;
+  /** For tests: another list of records. */
+  registro?: readonly DefinicaoWidget[];
+}
+
+export function Galeria({ config, registro }: PropsGaleria) {
+  const todos = useMemo(() => (registro ?? registroWidgets).filter((w) => w.construido), [registro]);
+  const empacotado = useEmpacotado();
+  const [busca, setBusca] = useState('');
+  const [focoCategoria, setFocoCategoria] = useState<CategoriaWidget>(categoriasWidgets[0]);
+  const area = useRef<HTMLDivElement>(null);
+  // Every record in the order of its card when nothing is searched.
+  const ordem = useMemo(
+    () => categoriasWidgets.flatMap((c) => todos.filter((w) => w.categoria === c).map((w) => w.id)),
+    [todos],
+  );
+  const { construidos, construir, construirEntao } = useAmostrasConstruidas(ordem, area);
+  const { atual, aoRolar, rolarAte } = useCategoriaDaRolagem(area, construir);
+
+  const mostrados = filtrarGaleria(todos, busca);
+  const porCategoria = categoriasWidgets
+    .map((c) => ({ c, lista: mostrados.filter((w) => w.categoria === c) }))
+    .filter((x) => x.lista.length > 0);
+  const ordemMostrada = porCategoria.flatMap((x) => x.lista.map((w) => w.id));
+  const { paradaCartao, pararEm, moverDe, mostrarCartao } = useFocoDosCartoes(
+    area,
+    mostrados,
+    ordemMostrada,
+    construirEntao,
+  );
+  const naBarra = widgetsVisiveis(config);
+  const conhecidos = new Set((registro ?? registroWidgets).map((w) => w.id));
+  const contagemNaBarra = naBarra.filter((id) => conhecidos.has(id)).length;
+
+  const escolherCategoria = (c: CategoriaWidget, suave: boolean) => {
+    setBusca('');
+    setFocoCategoria(c);
+    pararEm(todos.find((w) => w.categoria === c)?.id ?? null);
+    // Everything above the section is built before the jump, so nothing moves under the user afterwards.
+    const ate = categoriasWidgets.indexOf(c);
+    construir(todos.filter((w) => categoriasWidgets.indexOf(w.categoria) <= ate).map((w) => w.id));
+    rolarAte(c, suave);
   };
 
   const alternar = (w: DefinicaoWidget) => {
@@ -368,103 +581,21 @@ export function Galeria({ config, registro }: PropsGaleria) {
     );
   };
 
-  const teclaCartao = (e: KeyboardEvent, w: DefinicaoWidget) => {
-    if (e.key === 'Enter' || e.key === ' ') {
-      e.preventDefault();
-      if (!e.repeat) alternar(w);
-      return;
-    }
-    if (!['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(e.key)) return;
-    e.preventDefault();
-    const tecla = e.key;
-    const mover = () => {
-      const atual = area.current?.querySelector<HTMLElement>(`.galeria-cartao[data-id="${w.id}"]`);
-      if (!atual) return;
-      alvoDaTecla(cartoes(area.current), atual, tecla)?.focus({ preventScroll: true });
-    };
-    // Rows are read from the cards' places: the current card's row and the next are built first.
-    if (tecla === 'ArrowUp' || tecla === 'ArrowDown')
-      construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(w.id) + cartoesAteALinhaSeguinte), mover);
-    else mover();
-  };
-
-  const aoFocarCartao = (e: FocusEvent, w: DefinicaoWidget) => {
-    const el = e.currentTarget as HTMLElement;
-    let visivel: boolean;
-    try {
-      visivel = el.matches(':focus-visible');
-    } catch {
-      visivel = false;
-    }
-    if (!visivel) return;
-    setFocoCartao(w.id);
-    const id = w.id;
-    // The cards before it are built first, so it does not move once scrolled into view.
-    construirEntao(ordemMostrada.slice(0, ordemMostrada.indexOf(id) + 1), () =>
-      area.current
-        ?.querySelector<HTMLElement>(`.galeria-cartao[data-id="${id}"]`)
-        ?.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'auto' }),
-    );
-  };
-
-  const semBusca = busca.trim() === '';
   return (
     <div class="galeria">
-      <aside class="galeria-lado" ref={lado}>
-        <label class="galeria-busca">
-          <Icone nome="busca" tamanho={16} />
-          <input
-            ref={campo}
-            type="search"
-            value={busca}
-            placeholder={traduzir('galeria.buscar')}
-            aria-label={traduzir('galeria.buscar')}
-            spellcheck={false}
-            onInput={(e) => {
-              setBusca(e.currentTarget.value);
-              setFocoCartao(null);
-            }}
-          />
-        </label>
-        <nav aria-label={traduzir('galeria.categorias')}>
-          {categoriasWidgets.map((c) => {
-            const ativa = semBusca && c === atual;
-            return (
-              <button
-                key={c}
-                type="button"
-                data-categoria={c}
-                class={ativa ? 'ativa' : undefined}
-                aria-current={ativa ? 'true' : undefined}
-                tabIndex={c === focoCategoria ? 0 : -1}
-                onClick={(e) => escolherCategoria(c, (e as MouseEvent).detail !== 0)}
-                onKeyDown={(e) => teclaCategoria(e, c)}
-              >
-                <Icone nome={iconesCategorias[c]} />
-                <span>{nomeCategoria(c)}</span>
-                <small>{todos.filter((w) => w.categoria === c).length}</small>
-              </button>
-            );
-          })}
-        </nav>
-      </aside>
+      <LadoGaleria
+        busca={busca}
+        buscar={(texto) => {
+          setBusca(texto);
+          pararEm(null);
+        }}
+        ativa={busca.trim() === '' ? atual : null}
+        focoCategoria={focoCategoria}
+        escolher={escolherCategoria}
+        contagem={(c) => todos.filter((w) => w.categoria === c).length}
+      />
       <div class="galeria-resultados">
-        <header class="galeria-topo">
-          <h1>{traduzir('galeria.titulo')}</h1>
-          <span class="galeria-total">{todos.length}</span>
-          <span class="fraco">{traduzir('galeria.naBarra', { n: contagemNaBarra })}</span>
-        </header>
-        <button
-          type="button"
-          class="galeria-fechar"
-          aria-label={traduzir('galeria.fechar')}
-          title={traduzir('galeria.fechar')}
-          onClick={() => {
-            invoke('fechar_painel').catch(registrarFalha('galeria', 'fechar_painel'));
-          }}
-        >
-          <Icone nome="fechar" tamanho={14} />
-        </button>
+        <TopoGaleria total={todos.length} naBarra={contagemNaBarra} />
         <div class="galeria-conteudo" ref={area} onScroll={aoRolar}>
           {mostrados.length === 0 && <p class="galeria-vazia fraco">{traduzir('galeria.nada', { busca })}</p>}
           {porCategoria.map(({ c, lista }) => (
@@ -474,38 +605,20 @@ export function Galeria({ config, registro }: PropsGaleria) {
                 {nomeCategoria(c)}
               </h2>
               <div class="galeria-grade">
-                {lista.map((w) => {
-                  const na = naBarra.includes(w.id);
-                  return (
-                    <div
-                      key={w.id}
-                      role="button"
-                      data-id={w.id}
-                      data-tem-painel={String(w.Painel !== undefined)}
-                      data-tem-opcoes={String(w.Opcoes !== undefined)}
-                      aria-pressed={na}
-                      class={na ? 'galeria-cartao na-barra' : 'galeria-cartao'}
-                      title={traduzir(na ? 'galeria.tirar' : 'galeria.adicionar')}
-                      tabIndex={w.id === paradaCartao ? 0 : -1}
-                      onClick={() => alternar(w)}
-                      onKeyDown={(e) => teclaCartao(e, w)}
-                      onFocus={(e) => aoFocarCartao(e, w)}
-                    >
-                      {construidos.has(w.id) ? (
-                        <AmostraGuardada w={w} config={config} naBarra={na} empacotado={empacotado} />
-                      ) : (
-                        // Not built yet: an empty box about a tile's size, nearly free to build and lay out.
-                        <span class="galeria-amostra amostra-adiada" />
-                      )}
-                      <span class="galeria-nome">{nomeDoWidget(w)}</span>
-                      {na && (
-                        <span class="galeria-marca" aria-hidden="true">
-                          <Icone nome="concluido" tamanho={12} />
-                        </span>
-                      )}
-                    </div>
-                  );
-                })}
+                {lista.map((w) => (
+                  <CartaoGaleria
+                    key={w.id}
+                    w={w}
+                    config={config}
+                    empacotado={empacotado}
+                    naBarra={naBarra.includes(w.id)}
+                    construido={construidos.has(w.id)}
+                    parada={w.id === paradaCartao}
+                    alternar={() => alternar(w)}
+                    mover={(tecla) => moverDe(w.id, tecla)}
+                    mostrar={() => mostrarCartao(w.id)}
+                  />
+                ))}
               </div>
             </section>
           ))}

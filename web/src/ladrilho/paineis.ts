@@ -1,5 +1,5 @@
 // Opening panels next to bar elements, hover previews and giving the focus back.
-import { emit, invoke } from '../ponte';
+import { emit, invoke, pixelsPorCss } from '../ponte';
 import { registrarFalha, registrarLog } from '../log';
 import { tamanhoPainelPadrao } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
@@ -37,7 +37,24 @@ export function abrirPainelNoLadrilho(
   // A preview leaves the remembered element alone.
   if (!olhada) focoLembrado = foco;
   const caixa = elemento.getBoundingClientRect();
-  const centro = Math.round(((caixa.left + caixa.right) / 2) * (window.devicePixelRatio || 1));
+  pedirPainel(assunto, (caixa.left + caixa.right) / 2, largura, altura, olhada, menuApp);
+}
+
+/** A panel centred on a point of the bar (CSS pixels from its left), such as where the pointer was. */
+export function abrirPainelNoPonto(assunto: string, x: number, largura: number, altura: number): void {
+  focoLembrado = null;
+  pedirPainel(assunto, x, largura, altura, false, null);
+}
+
+function pedirPainel(
+  assunto: string,
+  x: number,
+  largura: number,
+  altura: number,
+  olhada: boolean,
+  menuApp: unknown,
+): void {
+  const centro = Math.round(x * pixelsPorCss());
   invoke('abrir_painel', { widget: assunto, centro, largura, altura, olhada, menuApp }).catch((e) =>
     registrarLog('painel', 'aviso', `abrir ${assunto}: ${e}`),
   );

@@ -8,6 +8,8 @@ import {
   type NomeComando,
   type NomeEvento,
   type RespostaDe,
+  tipoDoComando,
+  type TipoDeErro,
 } from '../ponte';
 
 // The last answer each query had in this window, so a view mounted again (a new language, edit
@@ -38,6 +40,8 @@ export interface Consulta<T> {
   readonly lidoEm: number;
   /** The last read's failure, until a read succeeds. */
   falha: string | null;
+  /** That failure's kind, for a view that shows some failures as a state of their own. */
+  tipoDaFalha: TipoDeErro | null;
   atualizar: () => void;
 }
 
@@ -61,6 +65,107 @@ export interface Aviso {
   comValor?: boolean;
 }
 
+interface EstadoDaConsulta<T> {
+  valor: T | null;
+  texto: string | undefined;
+  lidoEm: number;
+  usaLidoEm: boolean;
+}
+
+/** The query's value across renders; mounted anew, or asked with other arguments, what that query last had. */
+function useEstadoDaConsulta<T>(chave: string) {
+  const estado = useRef<EstadoDaConsulta<T> | null>(null);
+  const chaveDoEstado = useRef<string | null>(null);
+  if (estado.current === null || chaveDoEstado.current !== chave) {
+    const u = ultimas.get(chave);
+    if (estado.current === null || u) {
+      const valor = (u?.valor ?? null) as T | null;
+      estado.current = {
+        valor,
+        texto: u ? textoDaResposta(valor) : undefined,
+        lidoEm: u?.lidoEm ?? 0,
+        usaLidoEm: estado.current?.usaLidoEm ?? false,
+      };
+    }
+    chaveDoEstado.current = chave;
+  }
+  return { estado: estado as { current: EstadoDaConsulta<T> }, chaveDoEstado };
+}
+
+interface Sondagem<N extends NomeComando> {
+  comando: N;
+  args: ArgumentosDe<N>;
+  ms: number;
+  aviso: NomeEvento | null;
+  comValor: boolean;
+  receber: (r: RespostaDe<N>) => void;
+  /** A failed read, once logged. */
+  falhar: (erro: unknown) => void;
+}
+
+/** Reads `comando` now and then as `useConsulta` says, until `parar`; `pedir` asks a read at once. */
+function sondar<N extends NomeComando>(s: Sondagem<N>): { parar: () => void; pedir: () => void } {
+  const { comando, ms, aviso } = s;
+  let atual = true;
+  let emVoo = false;
+  // An answer carried by the event came while a read was on its way: that read's answer is older.
+  let superado = false;
+  // Announced while a read was on its way: that read may predate the change, so one more follows.
+  let deNovo = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const registrar = registrarFalha('consulta', comando);
+  const consultar = (pedido = false) => {
+    if (emVoo) return;
+    clearTimeout(timer);
+    emVoo = true;
+    superado = false;
+    invokeComArgumentos(comando, s.args)
+      .then(
+        (r) => {
+          if (!atual || superado) return;
+          s.receber(r);
+        },
+        // The value and its time stay; the failure goes to the log (once per text) and to the view.
+        (erro: unknown) => {
+          registrar(erro);
+          if (!atual) return;
+          s.falhar(erro);
+        },
+      )
+      .finally(() => {
+        emVoo = false;
+        if (!atual) return;
+        if (deNovo) {
+          deNovo = false;
+          consultar(true);
+          return;
+        }
+        if (aviso) return;
+        // Regular polls fall on multiples of the period, so the bar's widgets answer in one frame
+        // instead of one repaint each; a refresh asked for moves the next poll a whole period.
+        timer = setTimeout(consultar, pedido ? ms : ms - (Date.now() % ms));
+      });
+  };
+  const pararDeOuvir = aviso
+    ? listen(aviso, (payload) => {
+        if (s.comValor && payload !== null && payload !== undefined) {
+          if (emVoo) superado = true;
+          s.receber(payload as RespostaDe<N>);
+        } else if (emVoo) deNovo = true;
+        else consultar(true);
+      })
+    : undefined;
+  consultar();
+  return {
+    parar: () => {
+      atual = false;
+      clearTimeout(timer);
+      pararDeOuvir?.();
+    },
+    pedir: () => consultar(true),
+  };
+}
+
 /**
  * Polls `comando` every `periodo` ms, or reads it again at each `periodo.aviso` event (or takes the
  * event's own answer, `comValor`). A failed read keeps the last value; `aoFalhar` hears each
@@ -76,27 +181,10 @@ export function useConsulta<N extends NomeComando>(
 ): Consulta<RespostaDe<N>> {
   type T = RespostaDe<N>;
   const [, renderizar] = useState(0);
-  const [falha, setFalha] = useState<string | null>(null);
+  const [falha, setFalha] = useState<{ texto: string; tipo: TipoDeErro } | null>(null);
   const chaveArgs = JSON.stringify(args);
   const chave = `${comando}\n${chaveArgs}`;
-  const estado = useRef<{ valor: T | null; texto: string | undefined; lidoEm: number; usaLidoEm: boolean } | null>(
-    null,
-  );
-  // Mounted anew, or asked with other arguments: what that query last had, when it had anything.
-  const chaveDoEstado = useRef<string | null>(null);
-  if (estado.current === null || chaveDoEstado.current !== chave) {
-    const u = ultimas.get(chave);
-    if (estado.current === null || u) {
-      const valor = (u?.valor ?? null) as T | null;
-      estado.current = {
-        valor,
-        texto: u ? textoDaResposta(valor) : undefined,
-        lidoEm: u?.lidoEm ?? 0,
-        usaLidoEm: estado.current?.usaLidoEm ?? false,
-      };
-    }
-    chaveDoEstado.current = chave;
-  }
+  const { estado, chaveDoEstado } = useEstadoDaConsulta<T>(chave);
   const pedir = useRef<() => void>(() => {});
   // The latest callback, so that a new closure on each render doesn't restart the polling.
   const falhou = useRef(aoFalhar);
@@ -106,18 +194,9 @@ export function useConsulta<N extends NomeComando>(
   const aviso = typeof periodo === 'number' ? null : periodo.aviso;
   const comValor = typeof periodo !== 'number' && periodo.comValor === true;
   useEffect(() => {
-    let atual = true;
-    let emVoo = false;
-    // An answer carried by the event came while a read was on its way: that read's answer is older.
-    let superado = false;
-    // Announced while a read was on its way: that read may predate the change, so one more follows.
-    let deNovo = false;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const a = JSON.parse(chaveArgs) as ArgumentosDe<N>;
-    const registrar = registrarFalha('consulta', comando);
     const receber = (r: T) => {
       setFalha(null);
-      const e = estado.current!;
+      const e = estado.current;
       const texto = textoDaResposta(r);
       const mudou = e.lidoEm === 0 || texto === undefined || texto !== e.texto;
       e.lidoEm = Date.now();
@@ -128,60 +207,22 @@ export function useConsulta<N extends NomeComando>(
       lembrar(chave, e.valor, e.lidoEm);
       if (mudou || e.usaLidoEm) renderizar((n) => n + 1);
     };
-    const consultar = (pedido = false) => {
-      if (emVoo) return;
-      clearTimeout(timer);
-      emVoo = true;
-      superado = false;
-      invokeComArgumentos(comando, a)
-        .then(
-          (r) => {
-            if (!atual || superado) return;
-            receber(r);
-          },
-          // The value and its time stay; the failure goes to the log (once per text) and to the view.
-          (erro: unknown) => {
-            registrar(erro);
-            if (!atual) return;
-            setFalha(mensagemDe(erro));
-            falhou.current?.(erro);
-          },
-        )
-        .finally(() => {
-          emVoo = false;
-          if (!atual) return;
-          if (deNovo) {
-            deNovo = false;
-            consultar(true);
-            return;
-          }
-          if (aviso) return;
-          // Regular polls fall on multiples of the period, so the bar's widgets answer in one frame
-          // instead of one repaint each; a refresh asked for moves the next poll a whole period.
-          timer = setTimeout(consultar, pedido ? ms : ms - (Date.now() % ms));
-        });
+    const falhar = (erro: unknown) => {
+      const texto = mensagemDe(erro);
+      const tipo = tipoDoComando(erro);
+      // The same failure again renders nothing.
+      setFalha((f) => (f?.texto === texto && f.tipo === tipo ? f : { texto, tipo }));
+      falhou.current?.(erro);
     };
-    pedir.current = () => consultar(true);
-    const pararDeOuvir = aviso
-      ? listen(aviso, (payload) => {
-          if (comValor && payload !== null && payload !== undefined) {
-            if (emVoo) superado = true;
-            receber(payload as T);
-          } else if (emVoo) deNovo = true;
-          else consultar(true);
-        })
-      : undefined;
-    consultar();
-    return () => {
-      atual = false;
-      clearTimeout(timer);
-      pararDeOuvir?.();
-    };
-  }, [comando, chaveArgs, chave, ms, aviso, comValor]);
+    const a = JSON.parse(chaveArgs) as ArgumentosDe<N>;
+    const sondagem = sondar({ comando, args: a, ms, aviso, comValor, receber, falhar });
+    pedir.current = sondagem.pedir;
+    return sondagem.parar;
+  }, [comando, chaveArgs, chave, ms, aviso, comValor, estado]);
 
   const atualizar = useRef(() => pedir.current()).current;
   const setValor = useRef((v: T | null) => {
-    const e = estado.current!;
+    const e = estado.current;
     e.valor = v;
     e.texto = v === null ? undefined : textoDaResposta(v);
     if (v !== null && chaveDoEstado.current !== null) lembrar(chaveDoEstado.current, v, e.lidoEm);
@@ -196,7 +237,8 @@ export function useConsulta<N extends NomeComando>(
       e.usaLidoEm = true;
       return e.lidoEm;
     },
-    falha,
+    falha: falha?.texto ?? null,
+    tipoDaFalha: falha?.tipo ?? null,
     atualizar,
   };
 }

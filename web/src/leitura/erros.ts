@@ -1,8 +1,9 @@
-// What a failed read means to the user: the back end's error texts (widget_http, the account
-// tokens) and the widgets' own fixed texts sorted into kinds, each with a short text for the tile,
-// a long one for the panel and the action that fixes it. The texts are an interface with the back
-// end: they are matched by a pattern and by equality, never by loose words.
+// What a failed read means to the user: the back end's errors (widget_http, the account tokens)
+// sorted by the kind they carry, and the widgets' own fixed texts by equality, each with a short
+// text for the tile, a long one for the panel and the action that fixes it. A back-end text is
+// never read for its meaning: it may be reworded without changing any state here.
 import { mensagemDe } from '../log';
+import { tipoDoComando } from '../ponte';
 import { ajudaDaConta, type TipoConta } from './ajuda-contas';
 import { t, type ChaveErro } from './textos';
 
@@ -20,13 +21,6 @@ export const textosDeErro = {
 } as const;
 
 const textosFixos: ReadonlySet<string> = new Set(Object.values(textosDeErro));
-
-/** Group 1: the status of "respondeu"; 2: its reason; 3: the status of a refused token request. */
-export const padraoErroHttp =
-  /^(?:(?:o servidor|a Shopify) respondeu (\d{3})(?: \((limite|chave inválida|API desativada)\))?|recusado \((\d{3})\))$/;
-
-const padraoCredencial = /^(?:a conexão com a conta expirou(?:;.*)?|conta não conectada)$/;
-const padraoRede = /^sem conexão(?:$|[ (;])/;
 
 export type TipoErro =
   | 'limite'
@@ -48,20 +42,31 @@ export interface ApresentacaoDoErro {
   acao: AcaoErro;
 }
 
+/** A reading's failure as it came, for apresentarErro and tipoDoErro (its text where that is all
+ *  there is). */
+export const falhaDaLeitura = (l: { erro: string | null; falha?: unknown }): unknown => l.falha ?? l.erro;
+
 /** The message of an error object, or any value as text. */
 export const textoDoErro = (erro: unknown): string => mensagemDe(erro);
 
 export function tipoDoErro(erro: unknown): TipoErro {
+  switch (tipoDoComando(erro)) {
+    case 'limite':
+      return 'limite';
+    case 'servico':
+      return 'servico';
+    case 'credencial':
+      return 'credencial';
+    case 'permissao':
+      return 'permissao';
+    case 'recurso':
+      return 'recurso';
+    case 'rede':
+      return 'rede';
+    default:
+      break;
+  }
   const texto = textoDoErro(erro);
-  const m = padraoErroHttp.exec(texto);
-  const s = m ? Number(m[1] ?? m[3]) : null;
-  const r = m?.[3] !== undefined ? Number(m[3]) : null;
-  const motivo = m?.[2];
-  if (s === 429 || motivo === 'limite') return 'limite';
-  if (s !== null && s >= 500 && s <= 599) return 'servico';
-  if (s === 401 || r === 400 || r === 403 || motivo === 'chave inválida' || padraoCredencial.test(texto))
-    return 'credencial';
-  if (s === 403 || motivo === 'API desativada') return 'permissao';
   if (texto === textosDeErro.chave) return 'formato';
   if (texto === textosDeErro.formatoPerfil) return 'formatoPerfil';
   if (texto === textosDeErro.brapi) return 'brapi';
@@ -72,17 +77,27 @@ export function tipoDoErro(erro: unknown): TipoErro {
     textosDeErro.perfil,
     textosDeErro.simbolo,
   ];
-  if (s === 404 || recursos.includes(texto)) return 'recurso';
-  if (padraoRede.test(texto)) return 'rede';
+  if (recursos.includes(texto)) return 'recurso';
   return 'consulta';
 }
+
+/** The back end builds the texts of these kinds from a status and fixed words, and never puts a
+ *  credential or an answer in them; they reach the log whole. */
+const tiposComTextoSeguro: ReadonlySet<string> = new Set([
+  'limite',
+  'servico',
+  'credencial',
+  'permissao',
+  'recurso',
+  'pagamento',
+]);
 
 /** Only texts whose whole wording is known reach the log; anything else (which may quote an
  *  answer or a secret) is logged as its kind. */
 export function erroParaLog(erro: unknown): string {
   const texto = textoDoErro(erro);
-  if (padraoErroHttp.test(texto) || textosFixos.has(texto)) return texto;
-  return tipoDoErro(texto);
+  if (tiposComTextoSeguro.has(tipoDoComando(erro)) || textosFixos.has(texto)) return texto;
+  return tipoDoErro(erro);
 }
 
 const textoDeRecursoPorServico: Record<string, ChaveErro> = {
@@ -107,10 +122,9 @@ export function apresentarErro(servico: string, nome: string, erro: unknown): Ap
     texto: t(texto, p),
     acao,
   });
-  const texto = textoDoErro(erro);
-  if (servico === 'x' && texto === 'o servidor respondeu 402')
+  if (servico === 'x' && tipoDoComando(erro) === 'pagamento')
     return com('erroConta.limiteCurto', 'erroConta.creditosX', 'tentar');
-  switch (tipoDoErro(texto)) {
+  switch (tipoDoErro(erro)) {
     case 'credencial':
       if (tipo === 'login') return com('erroConta.loginCurto', 'erroConta.login', 'login');
       if (tipo === 'perfil') return com('erroConta.permissaoCurto', 'contas.falhaPerfil', 'ajustes');
@@ -147,12 +161,13 @@ export function apresentarErro(servico: string, nome: string, erro: unknown): Ap
 
 /** The text shown when connecting an account fails. */
 export function textoDoErroDeLogin(servico: string, nome: string, erro: unknown): string {
-  const texto = textoDoErro(erro);
+  const tipo = tipoDoComando(erro);
   if (servico === 'outlook' || servico === 'x') {
-    if (texto.startsWith('oauth: ')) return texto.slice(7);
-    if (texto === 'o login não foi concluído a tempo') return t('oauth.prazoLogin');
+    // The provider's refusal comes worded for the user, in the language the sign-in asked for.
+    if (tipo === 'provedor') return textoDoErro(erro);
+    if (tipo === 'prazo') return t('oauth.prazoLogin');
   }
-  if (texto.includes('não está disponível')) return t('oauth.indisponivel');
-  if (tipoDoErro(texto) === 'consulta') return t('oauth.tentarDeNovo');
-  return apresentarErro(servico, nome, texto).texto;
+  if (tipo === 'indisponivel') return t('oauth.indisponivel');
+  if (tipoDoErro(erro) === 'consulta') return t('oauth.tentarDeNovo');
+  return apresentarErro(servico, nome, erro).texto;
 }

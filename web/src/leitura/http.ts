@@ -2,7 +2,8 @@
 // wrapper of widget_http, the JSON rule and the read context handed to a widget's `buscar`.
 import type { Configuracao } from '../config/tipos';
 import { registrarLog as registrarNoLog, type NivelLog } from '../log';
-import { invoke } from '../ponte';
+import { ErroDoComando, invoke } from '../ponte';
+import { tipoValido } from '../ponte/erro';
 import type { ContextoBusca, OpcoesRede, RespostaWidget } from './tipos';
 
 /** Services a user connects with a key, a sign-in or a public profile. */
@@ -53,12 +54,12 @@ export async function lerWidgetHttp(
     revalidarDesde: opcoes.revalidarDesde ?? null,
     segredo: opcoes.segredo ?? null,
     validar: opcoes.validar ?? false,
-  })) as { corpo?: unknown; obtidoEm?: unknown; antigo?: unknown; erro?: unknown } | null;
+  })) as { corpo?: unknown; obtidoEm?: unknown; antigo?: unknown; erro?: unknown; tipoDoErro?: unknown } | null;
   return {
     dados: typeof r?.corpo === 'string' ? r.corpo : '',
     obtidoEm: typeof r?.obtidoEm === 'number' ? r.obtidoEm * 1000 : Date.now(),
     antigo: r?.antigo === true,
-    erro: typeof r?.erro === 'string' ? r.erro : null,
+    erro: typeof r?.erro === 'string' ? new ErroDoComando(r.erro, tipoValido(r.tipoDoErro)) : null,
   };
 }
 

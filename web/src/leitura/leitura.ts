@@ -1,7 +1,7 @@
 // Periodic reading of a widget's data, with back-off after stale or failed reads.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import type { Configuracao } from '../config/tipos';
-import { emit, listen } from '../ponte';
+import { emit, listen, type ErroDoComando } from '../ponte';
 import { opcoesDoWidget } from '../registro/funcoes';
 import type { DefinicaoWidget } from '../registro/tipos';
 import { erroParaLog } from './erros';
@@ -48,7 +48,7 @@ export async function lerWidget(
   if (!w.buscar) throw new Error('widget sem leitura');
   let maisAntigo: number | null = null;
   let antigo = false;
-  let erro: string | null = null;
+  let erro: ErroDoComando | null = null;
   const comAjuda = contasComAjuda.has(w.id);
 
   // Keeps the oldest answer time, whether any answer was stale and, for an account service, the
@@ -62,7 +62,17 @@ export async function lerWidget(
   };
   const ctx = criarContextoBusca(w.id, config, opcoes, coletor, { revalidarDesde: revalidarDesde ?? null });
   const dados = await w.buscar(ctx);
-  return { dados, erro, atualizadoEm: maisAntigo ?? Date.now(), antigo, carregando: false, tentarDeNovo: nada };
+  // Set by the collector, which the compiler can't follow.
+  const falha = erro as ErroDoComando | null;
+  return {
+    dados,
+    erro: falha?.message ?? null,
+    falha,
+    atualizadoEm: maisAntigo ?? Date.now(),
+    antigo,
+    carregando: false,
+    tentarDeNovo: nada,
+  };
 }
 
 export function useLeitura(w: Registro, config: Configuracao, ativo = true): Leitura {
@@ -111,11 +121,11 @@ export function useLeitura(w: Registro, config: Configuracao, ativo = true): Lei
         (e) => {
           if (!atual) return;
           const msg = mensagemDe(e);
-          const linha = `busca falhou: ${contasComAjuda.has(w.id) ? erroParaLog(msg) : msg}`;
+          const linha = `busca falhou: ${contasComAjuda.has(w.id) ? erroParaLog(e) : msg}`;
           seguidas++;
           if (linha !== falhaRegistrada) registrarLog(w.id, 'aviso', linha);
           falhaRegistrada = linha;
-          setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), erro: msg, carregando: false } }));
+          setEstado((s) => ({ dep: chaveDep, leitura: { ...base(s), erro: msg, falha: e, carregando: false } }));
           agendar(Math.min(p, 90));
         },
       );

@@ -1,6 +1,7 @@
 // Picks the view (and its frame) for a panel's subject.
 import type { ComponentType } from 'preact';
 import { useContext } from 'preact/hooks';
+import { motivoDeGravacao } from '../config/loja';
 import { useConfig, useSalvarOpcoes } from '../config/useConfig';
 import { coresDoWidget } from '../config/cores';
 import { Galeria } from '../galeria/Galeria';
@@ -50,13 +51,6 @@ const ponteiro = {
     }, 250);
   },
 };
-
-/** The back end's reason in the page's language where the page knows it (the settings too large to be read
- *  back), else as the back end wrote it. */
-export function motivoDeGravacao(erro: string): string {
-  const grande = /^as configurações passariam de (\d+) MiB/.exec(erro);
-  return grande ? traduzir('painel.configGrandeDemais', { mib: grande[1] }) : erro;
-}
 
 /** A save of this widget's options that failed in this window, until one succeeds. */
 function ErroAoSalvar({ id }: { id: string }) {

@@ -6,7 +6,7 @@ import { lojaDaJanela } from '../config/loja';
 import { useConfig } from '../config/useConfig';
 import type { Configuracao } from '../config/tipos';
 import { mensagemDe, registrarLog } from '../log';
-import { invoke } from '../ponte';
+import { invoke, type ErroDoComando } from '../ponte';
 import { aoDescarregar } from '../ponte/descarga';
 import type { TipoOpcoes } from '../registro/funcoes';
 
@@ -23,8 +23,8 @@ export interface EstadoOpcoes<T extends object> {
   mudar: (mudancas: Partial<T>, opcoes?: OpcoesMudar) => Promise<boolean>;
   mudarDepois: (mudancas: Partial<T>, atraso?: number) => void;
   pronto: boolean;
-  /** The back end's text of the last failed save of these options, until one succeeds. */
-  erro: string | null;
+  /** The back end's refusal of the last failed save of these options, until one succeeds. */
+  erro: ErroDoComando | null;
 }
 
 /** useOpcoesWidget with the family's typed options (registro/funcoes: tipoOpcoes). */
@@ -40,6 +40,10 @@ function guardadas(config: Configuracao | null, id: string): Opcoes {
 
 /** The most JSON text a report of unsaved changes carries; the back end refuses more. */
 export const maiorRascunho = 2 * 1024 * 1024;
+/** How long a change waits before it is reported: one report carries every change made meanwhile
+ *  (each report holds all the unsaved members, a whole set of notes at most), so typing sends a
+ *  few a second, not one per key. */
+export const msEntreRascunhos = 250;
 const rascunhosRecusados = new Set<string>();
 
 /** Tells the back end what waits for its delayed save, as it changes: a page whose window goes
@@ -59,6 +63,7 @@ export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): Estad
   const [, redesenhar] = useState(0);
   const pendentes = useRef<Opcoes | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const timerRascunho = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   // Changes still waiting for their delayed save are laid over the newest record.
   const base = { ...padroes, ...guardadas(config, id) };
@@ -74,14 +79,25 @@ export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): Estad
     [loja, id],
   );
 
+  // Sends the report still waiting, if any.
+  const informar = useCallback(() => {
+    if (timerRascunho.current === undefined) return;
+    clearTimeout(timerRascunho.current);
+    timerRascunho.current = undefined;
+    if (pendentes.current) informarRascunho(id, pendentes.current);
+  }, [id]);
+
   const descarregar = useCallback((): Promise<boolean> => {
     clearTimeout(timer.current);
     timer.current = undefined;
+    // The report goes out whole before the save: should the save's answer never come (the page
+    // stopped, its window gone first), the back end still has every change to write.
+    informar();
     const p = pendentes.current;
     pendentes.current = null;
     if (!p || !loja.valor()) return Promise.resolve(false);
     return enviar(p);
-  }, [enviar, loja]);
+  }, [enviar, loja, informar]);
 
   const mudar = useCallback(
     (mudancas: Partial<T>, opcoes?: OpcoesMudar): Promise<boolean> => {
@@ -99,12 +115,12 @@ export function useOpcoesWidget<T extends Opcoes>(id: string, padroes: T): Estad
   const mudarDepois = useCallback(
     (mudancas: Partial<T>, atraso = 600) => {
       pendentes.current = { ...(pendentes.current ?? {}), ...mudancas };
-      informarRascunho(id, pendentes.current);
+      timerRascunho.current ??= setTimeout(informar, msEntreRascunhos);
       clearTimeout(timer.current);
       timer.current = setTimeout(() => void descarregar(), atraso);
       redesenhar((n) => n + 1);
     },
-    [descarregar, id],
+    [descarregar, informar],
   );
 
   // Panels close when they lose focus, and the program may end at any moment: what was typed

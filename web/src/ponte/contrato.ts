@@ -369,6 +369,29 @@ export interface RespostasDosComandos {
   widget_log: null;
 }
 
+/** The kinds a refused command's error carries beside its text (TipoDeErro, src/nucleo/resultado.hpp):
+ *  the page tells failures apart by these, never by the words. */
+export const tiposDeErro = [
+  'falha',
+  'credencial',
+  'permissao',
+  'recurso',
+  'limite',
+  'pagamento',
+  'servico',
+  'rede',
+  'prazo',
+  'indisponivel',
+  'ausente',
+  'provedor',
+] as const;
+
+export type TipoDeErro = (typeof tiposDeErro)[number];
+
+/** The most config.json holds (kMaiorConfig, src/nucleo/config.hpp), in MiB; a save past it is
+ *  refused as a 'limite'. */
+export const maiorConfigMiB = 8;
+
 /** The records the replies name: each page folder that reads one declares its shape. */
 export type RegistroDeResposta =
   | 'AcoesDisponiveis'
@@ -600,6 +623,8 @@ export interface RegistrosEscritos {
     outrosPaineis: string | null;
     /** Where the session never runs autostart entries (sway's own configuration starts programs): the line to add to that configuration; null where the entry is run. */
     inicioComASessao: string | null;
+    /** Why the bar can't reserve its screen edge: "compositor" (a Wayland compositor without layer surfaces whose X11 window manager reserves no edge, as weston: the bar floats as a normal window where the compositor puts it); null where the bar docks. */
+    reservaDaBorda: string | null;
   };
   IdiomaWindows: {
     /** The first preferred display language, e.g. "pt-BR"; empty when unknown. */
@@ -654,6 +679,8 @@ export interface RegistrosEscritos {
     antigo: boolean;
     /** That failure; null when the read succeeded. */
     erro: string | null;
+    /** That failure's kind (TipoDeErro). */
+    tipoDoErro: string | null;
   };
   PedidoShopify: {
     /** createdAt as the shop gave it. */

@@ -3,6 +3,7 @@
 // the real program would refuse fails here too.
 import { comandoDeclarado, erroDosArgumentos } from './argumentos';
 import type { NomeComando } from './contrato';
+import { erroDaRejeicao } from './erro';
 import type { NomeEvento } from './index';
 import type { NativoTrelvo, OuvinteNativo } from './tipos';
 
@@ -13,7 +14,8 @@ export type ComandosFalsos = { [N in NomeComando]?: Tratador };
 export interface OpcoesPonteFalsa {
   rotulo?: string;
   app?: { nome: string; versao: string };
-  /** Handler per command: its value answers; a throw or a rejection rejects with that text. */
+  /** Handler per command: its value answers; a throw or a rejection refuses with that text (and the
+   *  kind of an ErroDoComando or a thrown `{ texto, tipo }`). */
   comandos?: ComandosFalsos;
   consultas?: Record<string, unknown | (() => unknown)>;
   /** A declared command without a handler rejects with this text (default: the back end's "comando ainda não disponível: NAME"). */
@@ -41,10 +43,12 @@ function exigirDeclarado(nome: string): void {
   if (!comandoDeclarado(nome)) throw new Error(`ponte falsa: ${nome} não é um comando da tabela`);
 }
 
-function textoDe(e: unknown): string {
-  if (typeof e === 'string') return e;
-  if (e instanceof Error) return e.message;
-  return String(e);
+/** A refusal as the shell's bridge delivers the back end's: its text and its kind. A handler throws
+ *  an ErroDoComando, or the wire's own `{ texto, tipo }` (the page tests' handlers are plain
+ *  JavaScript), to give a kind; anything else is a plain failure. */
+function recusa(e: unknown): { texto: string; tipo: string } {
+  const r = erroDaRejeicao(e);
+  return { texto: r.message, tipo: r.tipo };
 }
 
 export function instalarPonteFalsa(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
@@ -66,18 +70,18 @@ export function instalarPonteFalsa(opcoes: OpcoesPonteFalsa = {}): PonteFalsa {
     invocar(comando: string, args?: Record<string, unknown>) {
       const a = args ?? {};
       chamadas.push({ comando, args: a });
-      if (!comandoDeclarado(comando)) return Promise.reject(`Command ${comando} not found`);
+      if (!comandoDeclarado(comando)) return Promise.reject(recusa(`Command ${comando} not found`));
       const erro = erroDosArgumentos(comando, a);
-      if (erro) return Promise.reject(erro);
+      if (erro) return Promise.reject(recusa(erro));
       const f = comandos[comando];
       if (!f) {
         const t = opcoes.semTratador ? opcoes.semTratador(comando) : `comando ainda não disponível: ${comando}`;
-        return Promise.reject(t);
+        return Promise.reject(recusa(t));
       }
       try {
-        return Promise.resolve(f(a, rotulo)).catch((e) => Promise.reject(textoDe(e)));
+        return Promise.resolve(f(a, rotulo)).catch((e: unknown) => Promise.reject(recusa(e)));
       } catch (e) {
-        return Promise.reject(textoDe(e));
+        return Promise.reject(recusa(e));
       }
     },
     aoEvento(f: OuvinteNativo) {

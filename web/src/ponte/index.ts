@@ -5,10 +5,12 @@
 import type { ArgumentosDosComandos, NomeComando, RespostasDosComandos } from './contrato';
 import type { EventosDaPagina, EventosDoBackEnd } from './declaracoes';
 import { acompanharGravacao, gravaDados } from './descarga';
+import { erroDaRejeicao } from './erro';
 import type { NativoTrelvo } from './tipos';
 
 export type { NativoTrelvo } from './tipos';
 export type { NomeComando, NomeEventoDoBackEnd } from './contrato';
+export { ErroDoComando, tipoDoComando, type TipoDeErro } from './erro';
 
 export type ArgumentosDe<N extends NomeComando> = ArgumentosDosComandos[N];
 export type RespostaDe<N extends NomeComando> = RespostasDosComandos[N];
@@ -56,6 +58,11 @@ function textoDoErro(e: unknown): string {
   return String(e);
 }
 
+/** Events and window queries reject with the plain text: nothing tells their failures apart. */
+function soTexto<T>(p: Promise<T>): Promise<T> {
+  return p.catch((e: unknown) => Promise.reject(erroDaRejeicao(e).message));
+}
+
 // Commands sent and not answered yet, and who wants to hear when that count changes (a panel
 // waits for the answers its content asked for before it shows).
 let emCurso = 0;
@@ -80,7 +87,8 @@ export function vigiarComandosEmCurso(f: () => void): () => void {
   };
 }
 
-/** Calls a command: invoke('abrir_fixado', { atalho }). Rejections carry the back end's text. */
+/** Calls a command: invoke('abrir_fixado', { atalho }). A refusal rejects with an ErroDoComando:
+ *  the back end's text and its kind. */
 export function invoke<N extends NomeComando>(nome: N, ...[args]: ArgumentosDaChamada<N>): Promise<RespostaDe<N>> {
   return invokeComArgumentos(nome, args ?? ({} as ArgumentosDe<N>));
 }
@@ -91,11 +99,11 @@ export function invokeComArgumentos<N extends NomeComando>(nome: N, args: Argume
   try {
     n = nativo();
   } catch (e) {
-    return Promise.reject(textoDoErro(e));
+    return Promise.reject(erroDaRejeicao(textoDoErro(e)));
   }
   const resposta = n.invocar(nome, args as Record<string, unknown>).then(
     (v) => v as RespostaDe<N>,
-    (e) => Promise.reject(textoDoErro(e)),
+    (e) => Promise.reject(erroDaRejeicao(e)),
   );
   if (gravaDados(nome)) acompanharGravacao(resposta);
   mudarEmCurso(1);
@@ -132,7 +140,7 @@ export function listen<E extends NomeEvento>(
 /** Sends an event to every window, this one included. */
 export function emit<E extends NomeEvento>(evento: E, ...[payload]: PayloadDoEnvio<E>): Promise<void> {
   try {
-    return nativo().emitir(evento, payload ?? null, null);
+    return soTexto(nativo().emitir(evento, payload ?? null, null));
   } catch (e) {
     return Promise.reject(textoDoErro(e));
   }
@@ -144,7 +152,7 @@ export function emitTo<E extends NomeEvento>(
   ...[payload]: PayloadDoEnvio<E>
 ): Promise<void> {
   try {
-    return nativo().emitir(evento, payload ?? null, rotulo);
+    return soTexto(nativo().emitir(evento, payload ?? null, rotulo));
   } catch (e) {
     return Promise.reject(textoDoErro(e));
   }
@@ -180,13 +188,36 @@ export interface Monitor {
 
 function consultar<T>(nome: string): Promise<T> {
   try {
-    return nativo().consultar(nome) as Promise<T>;
+    return soTexto(nativo().consultar(nome) as Promise<T>);
   } catch (e) {
     return Promise.reject(textoDoErro(e));
   }
 }
 
 export const escalaJanela = () => consultar<number>('escala');
+
+// Screen pixels per CSS pixel, as the back end's places and sizes count them: the window's scale as
+// the shell reports it, since the web view may zoom the page by the desktop's text scale (Xft.dpi)
+// without devicePixelRatio showing it; the device pixel ratio until the shell has answered. Read
+// when the page loads and again on every resize (a new scale resizes the page's viewport).
+let escalaDaJanela: number | null = null;
+function lerEscalaDaJanela(): void {
+  escalaJanela().then(
+    (e) => {
+      escalaDaJanela = typeof e === 'number' && e >= 0.25 && e <= 16 ? e : null;
+    },
+    () => {
+      escalaDaJanela = null;
+    },
+  );
+}
+if (typeof window !== 'undefined' && typeof window.addEventListener === 'function') {
+  lerEscalaDaJanela();
+  window.addEventListener('resize', lerEscalaDaJanela);
+}
+export function pixelsPorCss(): number {
+  return escalaDaJanela ?? (window.devicePixelRatio || 1);
+}
 export const tamanhoInterno = () => consultar<Tamanho>('tamanhoInterno');
 export const posicaoExterna = () => consultar<Posicao>('posicaoExterna');
 export const monitorAtual = () => consultar<Monitor | null>('monitorAtual');

@@ -3,6 +3,7 @@ import type { ComponentType } from 'preact';
 import type { Configuracao } from '../config/tipos';
 import type { NomeIcone } from '../icones/tabela';
 import type { NivelLog } from '../log';
+import type { ErroDoComando } from '../ponte/erro';
 import type { CategoriaWidget, IdWidget } from './catalogo';
 
 export type Opcoes = Record<string, unknown>;
@@ -98,7 +99,11 @@ export interface FamiliaWidgets {
 
 export interface Leitura {
   dados: unknown;
+  /** The failure's text, for people; null when the last read worked. */
   erro: string | null;
+  /** That failure as it came (a refused command with its kind, or the page's own error), for
+   *  what tells failures apart (apresentarErro); `erro` stands for it where it is missing. */
+  falha?: unknown;
   atualizadoEm: number | null;
   antigo: boolean;
   carregando: boolean;
@@ -116,7 +121,8 @@ export interface RespostaWidget {
   dados: string;
   obtidoEm: number;
   antigo: boolean;
-  erro: string | null;
+  /** The failure behind a kept copy, with its kind; null when the read succeeded. */
+  erro: ErroDoComando | null;
 }
 
 export interface ContextoBusca {

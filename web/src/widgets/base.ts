@@ -98,13 +98,13 @@ export {
   useOpcoesWidget,
   type EstadoOpcoes,
 } from '../painel';
-export { emit, invoke, listen } from '../ponte';
+export { emit, invoke, listen, ErroDoComando, tipoDoComando, type TipoDeErro } from '../ponte';
 /** A record the back end writes, by name, as the generated contract declares it. */
 export type { Registro } from '../ponte/declaracoes';
 export { doSistema } from '../idioma/textos/sistema';
 export { mensagemDe, registrarFalha, registrarLog } from '../log';
 export { useLeitura, recarregarWidget } from '../leitura/leitura';
-export { erroParaLog, tipoDoErro, apresentarErro } from '../leitura/erros';
+export { erroParaLog, tipoDoErro, apresentarErro, falhaDaLeitura } from '../leitura/erros';
 export { formatarSoHora } from '../tempo';
 export { nomeMostradoDaCidade } from '../cidades/busca';
 // Connecting a widget to an online service: key, sign-in and profile connectors.

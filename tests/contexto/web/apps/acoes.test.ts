@@ -184,9 +184,8 @@ describe('app-piece panels', () => {
     [true, 5, true, true, 578],
     [false, 0, false, false, 219],
     [true, 20, true, true, 600],
-    [true, 0, true, true, 327, false],
-  ])('alturaMenuApp(%s, %i, %s, %s) = %i', (a, b, c, d, h, encerravel?: boolean) => {
-    expect(alturaMenuApp(a, b, c, d, encerravel)).toBe(h);
+  ])('alturaMenuApp(%s, %i, %s, %s) = %i', (a, b, c, d, h) => {
+    expect(alturaMenuApp(a, b, c, d)).toBe(h);
   });
 
   it('a slow jump list opens the menu from the cache after 400 ms without recent items; requests are shared', async () => {
@@ -242,7 +241,8 @@ describe('app-piece panels', () => {
     expect(r.altura).toBe(75 + 36 * 7);
     const sem = await prepararMenuApp(peca('x', [{ ...j(1), exe: '' }]));
     expect(sem.dados.encerraveis).toEqual([]);
-    expect(sem.altura).toBe(75 + 36 * 6);
+    // "End task" still has its row: shown disabled, saying why.
+    expect(sem.altura).toBe(75 + 36 * 7);
   });
 });
 

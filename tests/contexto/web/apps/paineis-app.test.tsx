@@ -126,9 +126,20 @@ describe('app menu', () => {
       ['galeria', 'configuracoes', 'nova', 'local', 'fechar', 'encerrar', 'fixar', 'sair'],
     ],
     [
-      'windows whose process the system does not name: no End task',
+      'windows whose process the system does not name: End task shown disabled',
       { encerraveis: [] },
-      ['galeria', 'configuracoes', 'recente-4', 'recente-7', 'nova', 'local', 'fechar', 'desafixar', 'sair'],
+      [
+        'galeria',
+        'configuracoes',
+        'recente-4',
+        'recente-7',
+        'nova',
+        'local',
+        'fechar',
+        'encerrar',
+        'desafixar',
+        'sair',
+      ],
     ],
     [
       'unpinned without windows: nothing to pin',
@@ -142,6 +153,25 @@ describe('app menu', () => {
     const { el } = montar(<MenuApp menuApp={d} config={config} salvar={() => Promise.resolve()} />);
     expect(acoes(el)).toEqual(esperado);
     expect(el.querySelector('.menu-app-secao')?.textContent ?? null).toBe(d.recentes.length > 0 ? 'Recentes' : null);
+  });
+
+  it.each<['pt-BR' | 'en', string, string]>([
+    ['pt-BR', 'processo desconhecido', 'Encerrar tarefa indisponível: o sistema não diz'],
+    ['en', 'process unknown', "End task unavailable: the system doesn't tell"],
+  ])('End task with no process named says why, disabled, and does nothing (%s)', async (idioma, nota, dica) => {
+    const p = ponte(estado, { encerrar_tarefa: () => null });
+    aplicarIdioma({ idioma, formato: idioma === 'en' ? 'en-US' : 'pt-BR', segundos: false });
+    const { el } = montar(
+      <MenuApp menuApp={dados({ encerraveis: [] })} config={config} salvar={() => Promise.resolve()} />,
+    );
+    const b = el.querySelector<HTMLButtonElement>('[data-acao="encerrar"]')!;
+    expect(b.disabled).toBe(true);
+    expect(b.querySelector('.menu-app-nota')?.textContent).toBe(nota);
+    expect(b.title.startsWith(dica)).toBe(true);
+    act(() => b.click());
+    await esperar();
+    expect(p.chamadasDe('encerrar_tarefa')).toEqual([]);
+    expect(p.chamadasDe('fechar_painel')).toEqual([]);
   });
 
   it('runs each action and closes after it settled, failures included', async () => {

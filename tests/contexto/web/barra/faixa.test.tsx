@@ -175,13 +175,14 @@ describe('tile menus open once', () => {
     ]);
   });
 
-  it('a right click between tiles opens the bar menu', async () => {
+  it.each([250, 1822])('a right click between tiles at x=%i opens the bar menu there', async (x) => {
     const b = await montarBarra(config);
     const faixa = b.el.querySelector<HTMLElement>('.widgets')!;
-    const ev = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 });
+    const ev = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2, clientX: x });
     act(() => void faixa.dispatchEvent(ev));
     expect(ev.defaultPrevented).toBe(true);
     expect(menus(b)).toEqual([['barra-menu', 300, 193]]);
+    expect(b.ponte.chamadasDe('abrir_painel')[0].centro).toBe(x);
   });
 
   it.each([

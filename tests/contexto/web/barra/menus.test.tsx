@@ -396,11 +396,11 @@ describe('Start-button menu', () => {
   // A plain window manager: no launcher to open. "Apps" lists the installed applications itself, starts the
   // one chosen by its entry's id and, where that fails, says so on its item with the menu still open.
   it.each([
-    ['pt-BR', 'pt-BR', 'Aplicativos', 'Voltar', 'Não funcionou', 'Não está mais instalado'],
-    ['en', 'en-US', 'Apps', 'Back', "Didn't work", 'No longer installed'],
+    ['pt-BR', 'pt-BR', 'Aplicativos', 'Voltar', 'Não funcionou', 'Não está mais instalado', 'Procurando aplicativos…'],
+    ['en', 'en-US', 'Apps', 'Back', "Didn't work", 'No longer installed', 'Looking for applications…'],
   ] as const)(
     'without a launcher, Apps lists the installed applications and starts one (%s)',
-    async (lingua, formato, apps, voltar, falhou, sumiu) => {
+    async (lingua, formato, apps, voltar, falhou, sumiu, procurando) => {
       aplicarIdioma({ idioma: lingua, formato, segundos: false });
       // Clicked before the system says what it serves: the answer decides, and nothing runs blind.
       const resposta = adiada<Record<string, boolean>>();
@@ -415,6 +415,10 @@ describe('Start-button menu', () => {
       );
       const m = montar(<MenuSistema />);
       escolher(m.el, apps);
+      // While the answer is on its way, the item says so.
+      const item = m.el.querySelector<HTMLButtonElement>('[data-acao-windows="apps"]')!;
+      expect(item.querySelector('[role="status"]')?.textContent).toBe(procurando);
+      expect(item.getAttribute('aria-busy')).toBe('true');
       act(() => m.el.querySelector<HTMLButtonElement>('[data-acao-windows="executar"]')!.click());
       resposta.resolver({ apps: false, executar: false });
       await esperar();
@@ -454,6 +458,48 @@ describe('Start-button menu', () => {
     escolher(m.el, 'Voltar');
     expect(document.activeElement?.textContent).toBe('Aplicativos');
   });
+
+  it.each([
+    [
+      'pt-BR',
+      'pt-BR',
+      'Aplicativos',
+      'Voltar',
+      'Procurando aplicativos…',
+      'Não foi possível listar os aplicativos: ',
+      'Tentar de novo',
+    ],
+    ['en', 'en-US', 'Apps', 'Back', 'Looking for applications…', "Couldn't list the applications: ", 'Try again'],
+  ] as const)(
+    'the applications list says it is loading, and on a failure its text and a retry (%s)',
+    async (lingua, formato, apps, voltar, procurando, falhou, tentar) => {
+      aplicarIdioma({ idioma: lingua, formato, segundos: false });
+      ponte.definir('acoes_windows_disponiveis', () => ({ apps: false }));
+      let lida = adiada<unknown>();
+      ponte.definir('aplicativos_instalados', () => lida.promessa);
+      const m = montar(<MenuSistema />);
+      await esperar();
+      escolher(m.el, apps);
+      await esperar();
+      const aviso = () => m.el.querySelector('.menu-app-aviso');
+      expect([aviso()?.textContent, aviso()?.getAttribute('role')]).toEqual([procurando, 'status']);
+      lida.rejeitar('pasta de aplicativos ilegível');
+      await esperar();
+      expect([aviso()?.textContent, aviso()?.getAttribute('role')]).toEqual([
+        `${falhou}pasta de aplicativos ilegível`,
+        'alert',
+      ]);
+      expect(textos(m.el)).toEqual([voltar, tentar]);
+      lida = adiada<unknown>();
+      escolher(m.el, tentar);
+      expect([aviso()?.textContent, textos(m.el)]).toEqual([procurando, [voltar]]);
+      lida.resolver([{ id: 'editor.desktop', nome: 'Editor de Texto' }]);
+      await esperar();
+      expect(textos(m.el)).toEqual([voltar, 'Editor de Texto']);
+      expect(aviso()).toBeNull();
+      expect(ponte.chamadasDe('aplicativos_instalados')).toHaveLength(2);
+    },
+  );
 
   it.each([['pt-BR', 'pt-BR', 'Indisponível'] as const, ['en', 'en-US', 'Unavailable'] as const])(
     'power items this session cannot run are disabled with their note (%s)',

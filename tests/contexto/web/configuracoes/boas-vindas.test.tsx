@@ -114,6 +114,19 @@ describe('welcome', () => {
     expect(p.chamadasDe('salvar_boas_vindas')).toEqual([]);
   });
 
+  it("a save refused as over the limit says so in its own words, not the back end's", async () => {
+    ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1380 }, () =>
+      Promise.reject({ texto: 'grande demais, em outras palavras', tipo: 'limite' }),
+    );
+    montar(<BoasVindas config={{ consentimentoRespondido: true, barraWindows: 'manter' }} />);
+    await clicar('Continuar');
+    await clicar('Pular');
+    await clicar('Concluir');
+    expect(document.querySelector('[role="alert"]')?.textContent).toBe(
+      'Não foi possível salvar: as configurações passariam de 8 MiB, o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)',
+    );
+  });
+
   it('a failed save keeps the step, shows the error and frees the buttons; finishing again reads the record again', async () => {
     let falhar = true;
     const p = ponte({ widgets: automaticos, tamanho: 'media', larguraMonitorBoasVindas: 1380 }, () =>

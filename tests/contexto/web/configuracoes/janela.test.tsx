@@ -436,6 +436,57 @@ describe('start when I log in', () => {
   });
 });
 
+// Where the compositor gives no way to reserve a screen edge (weston), the position setting says the bar floats.
+describe('position', () => {
+  const item = () =>
+    [...document.querySelectorAll('.config-miolo .item')].find((i) =>
+      /^(Position|Posição)$/.test(i.querySelector('.item-titulo')?.textContent ?? ''),
+    );
+
+  it.each<['pt-BR' | 'en', string]>([
+    [
+      'pt-BR',
+      'Este compositor não oferece como reservar uma borda da tela: a barra flutua como uma janela comum, onde ele a puser.',
+    ],
+    [
+      'en',
+      'This compositor gives no way to reserve a screen edge, so the bar floats as a normal window wherever it puts it.',
+    ],
+  ])('says the bar floats where the compositor reserves no edge (%s)', async (idioma, texto) => {
+    ponte(
+      { ...base, idioma },
+      () => null,
+      () => true,
+      undefined,
+      () => ({ outrosPaineis: 'wayland', inicioComASessao: null, reservaDaBorda: 'compositor' }),
+    );
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(item()?.querySelector('small')?.textContent).toBe(texto);
+    // The choice stays offered: the edge is still where the bar asks to be placed.
+    expect(item()?.querySelectorAll('[role="radio"]')).toHaveLength(2);
+  });
+
+  it('where the bar docks says nothing more', async () => {
+    ponte(
+      base,
+      () => null,
+      () => true,
+      undefined,
+      () => ({
+        outrosPaineis: null,
+        inicioComASessao: null,
+        reservaDaBorda: null,
+      }),
+    );
+    montar(<JanelaConfig />);
+    await esperar();
+    expect(item()).toBeDefined();
+    expect(item()?.querySelector('small')).toBeNull();
+  });
+});
+
 describe('saving', () => {
   const clicar = (texto: string) =>
     act(() => {
@@ -491,6 +542,26 @@ describe('saving', () => {
     clicar('No topo');
     await esperar();
     expect(document.querySelector('[role="alert"]')).toBeNull();
+  });
+
+  it.each<['pt-BR' | 'en', string]>([
+    [
+      'pt-BR',
+      'Não foi possível salvar: as configurações passariam de 8 MiB, o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)',
+    ],
+    [
+      'en',
+      "Couldn't save: the settings would pass 8 MiB, the most the bar reads; nothing was saved (delete or shorten long notes or lists)",
+    ],
+  ])('says a record too large for the settings file was refused in the language shown (%s)', async (idioma, texto) => {
+    // Known by its kind alone: the back end's words may say anything.
+    ponte({ ...base, idioma }, () => Promise.reject({ texto: 'grande demais, em outras palavras', tipo: 'limite' }));
+    aplicarIdioma({ idioma, formato: idioma, segundos: false });
+    montar(<JanelaConfig />);
+    await esperar();
+    act(() => document.querySelector<HTMLButtonElement>('.config-miolo .segmentos button:not(.ativo)')!.click());
+    await esperar();
+    expect(document.querySelector('[role="alert"]')?.textContent).toBe(texto);
   });
 
   it.each([

@@ -22,6 +22,7 @@ import {
 } from '../../../../web/src/contas';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import type { ContextoBusca } from '../../../../web/src/registro/tipos';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { adiada } from '../ajuda';
 import { assentar, digitar, montar, texto } from '../widgets/ajuda';
 
@@ -202,7 +203,7 @@ describe('key form', () => {
     const guardados = new Map<string, string>();
     const f = await montarFormulario(
       servico(async () => {
-        throw new Error('recusado (401)');
+        throw new ErroDoComando('recusado (401)', 'credencial');
       }),
       guardados,
     );
@@ -254,13 +255,20 @@ describe('sign-in hook', () => {
   it.each([
     [
       'x',
-      'oauth: O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
+      new ErroDoComando(
+        'O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
+        'provedor',
+      ),
       'O acesso foi negado. Para conectar, inicie o login de novo pelo Velunor e autorize o acesso no navegador.',
     ],
-    ['x', 'o login não foi concluído a tempo', 'O login não foi concluído a tempo. Tente de novo.'],
+    [
+      'x',
+      new ErroDoComando('o login não foi concluído a tempo', 'prazo'),
+      'O login não foi concluído a tempo. Tente de novo.',
+    ],
     [
       'gmail',
-      'a conexão de contas ainda não está disponível nesta versão',
+      new ErroDoComando('a conexão de contas ainda não está disponível nesta versão', 'indisponivel'),
       'A conexão de contas ainda não está disponível nesta versão.',
     ],
   ])('%s: a failed sign-in (%s) shows its text', async (widget, rejeicao, mostrado) => {
@@ -313,9 +321,9 @@ describe('sign-in hook', () => {
 
 describe('failure block and help box', () => {
   it.each([
-    ['sem conexão', true, 'Tentar de novo', 'tentar'],
-    ['sem conexão', false, 'Corrigir conexão', 'corrigir'],
-    ['a conexão com a conta expirou', true, 'Entrar de novo', 'corrigir'],
+    [new ErroDoComando('sem conexão', 'rede'), true, 'Tentar de novo', 'tentar'],
+    [new ErroDoComando('sem conexão', 'rede'), false, 'Corrigir conexão', 'corrigir'],
+    [new ErroDoComando('a conexão com a conta expirou', 'credencial'), true, 'Entrar de novo', 'corrigir'],
   ])('%s (retry offered: %s) -> %s', async (erro, comTentar, rotulo, chamado) => {
     const tentar = vi.fn();
     const corrigir = vi.fn();

@@ -189,7 +189,7 @@ describe('panel routing', () => {
     expect([...document.querySelectorAll('.tarefas-lista li')].map((li) => li.textContent)).toEqual(['pão']);
   });
 
-  it('what is typed in a note reaches the back end at once, before its delayed save', async () => {
+  it('what is typed in a note reaches the back end before its delayed save', async () => {
     const p = ponte({ widget: 'notas' }, { salvar_opcoes_widget: () => null, rascunho_opcoes_widget: () => null });
     montar(<RaizPainel />);
     await esperar();
@@ -199,15 +199,17 @@ describe('panel routing', () => {
         area.value = texto;
         area.dispatchEvent(new Event('input', { bubbles: true }));
       });
-    expect(p.chamadasDe('salvar_opcoes_widget')).toEqual([]);
-    const informados = p.chamadasDe('rascunho_opcoes_widget') as {
-      widget: string;
-      mudancas: { notas: { texto: string }[] };
-    }[];
-    expect(informados.map((r) => [r.widget, r.mudancas.notas[0].texto])).toEqual([
-      ['notas', 'o'],
-      ['notas', 'ol'],
-      ['notas', 'olá'],
+    await vi.waitFor(() => expect(p.chamadasDe('salvar_opcoes_widget')).toHaveLength(1));
+    // The report of the last text came before the save.
+    const recebidos = p.chamadas
+      .filter((c) => c.comando === 'rascunho_opcoes_widget' || c.comando === 'salvar_opcoes_widget')
+      .map((c) => {
+        const a = c.args as { widget: string; mudancas: { notas: { texto: string }[] } };
+        return [c.comando, a.widget, a.mudancas.notas[0].texto];
+      });
+    expect(recebidos.slice(-2)).toEqual([
+      ['rascunho_opcoes_widget', 'notas', 'olá'],
+      ['salvar_opcoes_widget', 'notas', 'olá'],
     ]);
   });
 
@@ -217,8 +219,8 @@ describe('panel routing', () => {
   ])(
     'a note too large for the settings file stays where it was typed, and the panel says why (%s)',
     async (lingua, motivo) => {
-      const recusa =
-        'as configurações passariam de 8 MiB, o maior tamanho que a barra lê; nada foi gravado (apague ou encurte notas ou listas longas)';
+      // Known by its kind alone: the back end's words may say anything.
+      const recusa = { texto: 'grande demais, em outras palavras', tipo: 'limite' };
       const p = ponte({ widget: 'notas' }, { salvar_opcoes_widget: () => Promise.reject(recusa) });
       idioma(lingua);
       montar(<RaizPainel />);
@@ -235,6 +237,22 @@ describe('panel routing', () => {
       expect(document.querySelector<HTMLTextAreaElement>('textarea.notas-texto')!.value).toBe(nota);
     },
   );
+
+  it("shows any other refused save in the back end's own words", async () => {
+    ponte({ widget: 'notas' }, { salvar_opcoes_widget: () => Promise.reject({ texto: 'disco cheio', tipo: 'falha' }) });
+    montar(<RaizPainel />);
+    await esperar();
+    const area = document.querySelector<HTMLTextAreaElement>('textarea.notas-texto')!;
+    await act(async () => {
+      area.value = 'nota';
+      area.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await vi.waitFor(() =>
+      expect(document.querySelector('.painel [role="alert"]')?.textContent).toBe(
+        'Não foi possível salvar: disco cheio',
+      ),
+    );
+  });
 });
 
 describe('options queue', () => {

@@ -12,8 +12,9 @@ import {
   servicoDaReuniao,
   type EventoAgenda,
 } from '../../../../web/src/widgets/agenda/logica-ics';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { fusosWindows } from '../../../../web/src/widgets/agenda/logica-fusos';
-import { pareceCalendario } from '../../../../web/src/widgets/agenda/logica-leitura';
+import { pareceCalendario, tipoDaFalha } from '../../../../web/src/widgets/agenda/logica-leitura';
 
 beforeAll(() => aplicarIdioma(escolherIdioma('pt-BR', { interface: 'pt-BR', formato: 'pt-BR' })));
 
@@ -113,6 +114,18 @@ describe('lines, texts and values', () => {
     expect(pareceCalendario(feed())).toBe(true);
     expect(pareceCalendario('<!doctype html><html></html>')).toBe(false);
     expect(pareceCalendario('begin:vcalendar\nEND:VCALENDAR\n')).toBe(true);
+  });
+
+  it.each([
+    // A feed's failure is filed by the back end's kind, whatever its words.
+    [new ErroDoComando('o servidor respondeu 401', 'credencial'), 'agenda-acesso'],
+    [new ErroDoComando('proibido', 'permissao'), 'agenda-acesso'],
+    [new ErroDoComando('não há nada aqui', 'recurso'), 'agenda-link'],
+    [new ErroDoComando('o servidor respondeu 404'), 'agenda-consulta'],
+    [new ErroDoComando('sem conexão', 'rede'), 'agenda-consulta'],
+    [new Error('agenda-formato'), 'agenda-formato'],
+  ])('a feed that fails with %s is %s', (erro, tipo) => {
+    expect(tipoDaFalha(erro)).toBe(tipo);
   });
 
   it('the Windows table comes from CLDR', () => {
@@ -623,7 +636,7 @@ describe('fetched date layers', () => {
         [false, paginas(4), null, []],
         [
           true,
-          () => Promise.reject(new Error('o servidor respondeu 401')),
+          () => Promise.reject(new ErroDoComando('o servidor respondeu 401', 'credencial')),
           'login',
           ['aviso busca de liberações falhou: o servidor respondeu 401'],
         ],

@@ -8,6 +8,7 @@ import { act } from 'preact/test-utils';
 import type { Configuracao } from '../../../../web/src/config/tipos';
 import type { Leitura } from '../../../../web/src/leitura/tipos';
 import type { ItemMenu } from '../../../../web/src/registro/tipos';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { assentar, definicao, idioma, montar, type Montado } from './ajuda';
 
 /** The element's texts, one per text node, joined by a blank (as a reader hears separate cells). */
@@ -25,6 +26,7 @@ function texto(el: Node | null | undefined): string {
 }
 
 const AGORA = Date.parse('2026-12-14T15:00:00Z');
+const expirou = new ErroDoComando('a conexão com a conta expirou', 'credencial');
 const $ = (el: Element, s: string) => el.querySelector(s);
 
 function leitura(dados: unknown, extra: Partial<Leitura> = {}): Leitura {
@@ -79,7 +81,7 @@ describe('sign-in widgets: tiles', () => {
     [
       'expired account',
       'outlook',
-      leitura({ conectada: true, naoLidos: 3 }, { erro: 'a conexão com a conta expirou' }),
+      leitura({ conectada: true, naoLidos: 3 }, { erro: 'a conexão com a conta expirou', falha: expirou }),
       '.conta-em-aviso',
       null,
     ],
@@ -170,7 +172,11 @@ describe('sign-in widgets: panels', () => {
   });
 
   it('a failed read shows the failure block with its fix; Search Console without a property asks for it', async () => {
-    const m = await vista('outlook', 'Painel', leitura(null, { erro: 'a conexão com a conta expirou' }));
+    const m = await vista(
+      'outlook',
+      'Painel',
+      leitura(null, { erro: 'a conexão com a conta expirou', falha: expirou }),
+    );
     expect(texto($(m.el, '.conexao-falha button'))).toBe('Entrar de novo');
     const sc = await vista('search-console', 'Painel', leitura(null, { erro: 'propriedade não informada' }));
     expect($(sc.el, 'input[name="site"]')).not.toBeNull();

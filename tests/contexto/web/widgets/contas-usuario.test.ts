@@ -5,7 +5,7 @@ import type { Configuracao } from '../../../../web/src/config/tipos';
 import { lerWidget } from '../../../../web/src/leitura/leitura';
 import { tipoDoErro } from '../../../../web/src/leitura/erros';
 import type { ContextoBusca } from '../../../../web/src/leitura/tipos';
-import { reiniciarPonte } from '../../../../web/src/ponte';
+import { ErroDoComando, reiniciarPonte } from '../../../../web/src/ponte';
 import { instalarPonteFalsa, type PonteFalsa } from '../../../../web/src/ponte/falsa';
 import {
   extrairPerfil,
@@ -31,7 +31,7 @@ function instalar(respostas: Record<string, Resposta>, conectada = true) {
       widget_log: () => null,
       widget_http: (a) => {
         const url = a.url as string;
-        if (!(url in respostas)) throw new Error('o servidor respondeu 404');
+        if (!(url in respostas)) throw new ErroDoComando('o servidor respondeu 404', 'recurso');
         const r = respostas[url];
         const v = typeof r === 'function' ? (r as (a: Record<string, unknown>) => unknown)(a) : r;
         return {

@@ -3,6 +3,7 @@
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
 import type { Leitura } from '../../../../web/src/leitura/tipos';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { assentar, definicao, idioma, montar } from './ajuda';
 
 function texto(el: Node | null | undefined): string {
@@ -50,7 +51,7 @@ function backEnd(regras: Record<string, unknown>, chaves: string[]) {
       const k = Object.keys(regras).find((p) => url.includes(p));
       if (k === undefined) return Promise.reject(`sem resposta para ${url}`);
       const r = regras[k];
-      return typeof r === 'string' ? Promise.reject(r) : servida(r);
+      return r instanceof ErroDoComando ? Promise.reject(r) : servida(r);
     },
     abrir_pagina: () => null,
     fechar_painel: () => null,
@@ -107,7 +108,11 @@ describe('GitHub widgets', () => {
 
   it('a token without the notification scope shows the key prompt; no key shows the connect tile', async () => {
     const recusado = backEnd(
-      { '/notifications': 'o servidor respondeu 401', '/search/issues': busca(0), '/graphql': grafo },
+      {
+        '/notifications': new ErroDoComando('o servidor respondeu 401', 'credencial'),
+        '/search/issues': busca(0),
+        '/graphql': grafo,
+      },
       ['github'],
     );
     const m = await vista('github-avisos', 'Compacto', recusado);
@@ -141,7 +146,14 @@ describe('GitHub widgets', () => {
     let chaves = ['github'];
     // A key the service refuses, then removed.
     const comandos = {
-      ...backEnd({ '/notifications': 'o servidor respondeu 401', '/search/issues': busca(0), '/graphql': grafo }, []),
+      ...backEnd(
+        {
+          '/notifications': new ErroDoComando('o servidor respondeu 401', 'credencial'),
+          '/search/issues': busca(0),
+          '/graphql': grafo,
+        },
+        [],
+      ),
       segredo_existe: (a: Record<string, unknown>) => chaves.includes(String(a.widget)),
       segredo_apagar: () => {
         chaves = [];

@@ -1,6 +1,7 @@
 // The developer reads: each service's recorded answer as the widget's data, GitHub's choice of the
 // failure to show, the contribution grid, and the profile rules of LeetCode.
 import type { ContextoBusca } from '../../../../web/src/leitura/tipos';
+import { ErroDoComando, tipoDoComando } from '../../../../web/src/ponte';
 import {
   deepseek,
   estadoLegivel,
@@ -50,6 +51,7 @@ function contexto(respostas: Record<string, unknown>, opcoes: Record<string, unk
     pedidos.push(url);
     const chave = Object.keys(respostas).find((k) => url.includes(k));
     const r = chave === undefined ? undefined : respostas[chave];
+    if (r instanceof Error) throw r;
     if (typeof r === 'string') throw new Error(r);
     return r;
   };
@@ -75,20 +77,29 @@ describe('GitHub', () => {
     expect(pedidos).toHaveLength(3);
   });
 
+  const semEscopo = new ErroDoComando('o servidor respondeu 401', 'credencial');
   it.each([
     [
       'a token without the notification scope',
-      { '/notifications': 'o servidor respondeu 401', '/search/issues': busca, '/graphql': grafo },
-      'o servidor respondeu 401',
+      { '/notifications': semEscopo, '/search/issues': busca, '/graphql': grafo },
+      semEscopo,
     ],
     [
-      'a refused key wins over an earlier failure',
-      { '/notifications': 'sem conexão', '/search/issues': 'o servidor respondeu 401', '/graphql': grafo },
-      'o servidor respondeu 401',
+      'a refused key wins over an earlier failure, whatever its words',
+      {
+        '/notifications': new ErroDoComando('sem conexão', 'rede'),
+        '/search/issues': new ErroDoComando('chave recusada', 'credencial'),
+        '/graphql': grafo,
+      },
+      'chave recusada',
     ],
     [
       'otherwise the first failure',
-      { '/notifications': notificacoes, '/search/issues': 'o servidor respondeu 503', '/graphql': 'sem conexão' },
+      {
+        '/notifications': notificacoes,
+        '/search/issues': new ErroDoComando('o servidor respondeu 503', 'servico'),
+        '/graphql': new ErroDoComando('sem conexão', 'rede'),
+      },
       'o servidor respondeu 503',
     ],
     [
@@ -119,6 +130,16 @@ describe('other services', () => {
     ['no viewer', { data: {} }, 'resposta inválida do servidor'],
   ])('Linear: %s', (_, r, erro) => {
     expect(() => linear(r)).toThrow(erro);
+  });
+
+  it('Linear: a rate limit inside a success is a limit failure', () => {
+    let erro: unknown = null;
+    try {
+      linear({ errors: [{ extensions: { code: 'RATELIMITED' } }] });
+    } catch (e) {
+      erro = e;
+    }
+    expect(tipoDoComando(erro)).toBe('limite');
   });
 
   it('Linear: the issues', () => {

@@ -1,6 +1,7 @@
 // Recorded answers of the money services and a widget_http that serves them by address.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { ErroDoComando } from '../../../../web/src/ponte';
 
 export const gravadas = JSON.parse(
   readFileSync(join(process.cwd(), 'tests/servicos/respostas-dinheiro.json'), 'utf8'),
@@ -27,7 +28,7 @@ export function respostasGravadas(): Record<string, unknown> {
 export function servidor(respostas: Record<string, unknown>) {
   return (a: Record<string, unknown>) => {
     const url = a.url as string;
-    if (!(url in respostas)) throw new Error('o servidor respondeu 404');
+    if (!(url in respostas)) throw new ErroDoComando('o servidor respondeu 404', 'recurso');
     const r = respostas[url];
     if (r instanceof Error) throw r;
     return { corpo: JSON.stringify(r), obtidoEm: Date.now() / 1000, antigo: false, erro: null };

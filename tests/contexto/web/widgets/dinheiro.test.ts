@@ -4,7 +4,7 @@ import type { Configuracao } from '../../../../web/src/config/tipos';
 import type { ContextoBusca } from '../../../../web/src/leitura/tipos';
 import { lerWidget } from '../../../../web/src/leitura/leitura';
 import { tipoDoErro } from '../../../../web/src/leitura/erros';
-import { reiniciarPonte } from '../../../../web/src/ponte';
+import { ErroDoComando, reiniciarPonte } from '../../../../web/src/ponte';
 import { instalarPonteFalsa, type PonteFalsa } from '../../../../web/src/ponte/falsa';
 import {
   dataDaSerie,
@@ -95,7 +95,7 @@ describe('central bank reads', () => {
   });
 
   it('a refused read fails with the back end’s text, which the page files by kind', async () => {
-    instalar({ [`${BCB}1/dados/ultimos/20?formato=json`]: new Error('o servidor respondeu 503') });
+    instalar({ [`${BCB}1/dados/ultimos/20?formato=json`]: new ErroDoComando('o servidor respondeu 503', 'servico') });
     const e = await ler('dolar').catch((x: unknown) => x);
     expect(String(e)).toContain('o servidor respondeu 503');
     expect(tipoDoErro(e)).toBe('servico');

@@ -3,6 +3,7 @@
 // the total in reais with its rates, failures and connect form.
 import { h } from 'preact';
 import { act } from 'preact/test-utils';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import type { Leitura } from '../../../../web/src/leitura/tipos';
 import { adiada } from '../ajuda';
 import { assentar, definicao, idioma, montar } from './ajuda';
@@ -41,6 +42,9 @@ type Respostas = Record<string, (url: string) => unknown>;
 const servida = (corpo: string) => ({ corpo, obtidoEm: AGORA / 1000, antigo: false, erro: null });
 
 /** widget_http answered by the first rule whose text the address holds; keys by service. */
+// The back end's refusal of a key.
+const recusada = new ErroDoComando('o servidor respondeu 401', 'credencial');
+
 function backEnd(
   regras: Respostas,
   chaves: string[],
@@ -167,7 +171,7 @@ describe('revenue widget', () => {
 
   it.each([
     ['no key: the connect tile, nothing read', [], null, 'Receita: Stripe Conectar'],
-    ['a refused key', ['stripe'], 'o servidor respondeu 401', 'Receita: Stripe Chave recusada'],
+    ['a refused key', ['stripe'], recusada, 'Receita: Stripe Chave recusada'],
   ])('%s', async (_, chaves, falha, esperado) => {
     const b = backEnd({ 'api.stripe.com': () => (falha ? Promise.reject(falha) : servida(stripe('brl'))) }, chaves);
     const m = await vista('receita-stripe', 'Compacto', b);
@@ -270,7 +274,7 @@ describe('receita-total', () => {
   });
 
   it('a failing service shows its error tile and its failure block above the total', async () => {
-    const b = backEnd({ 'api.stripe.com': () => Promise.reject('o servidor respondeu 401') }, ['stripe', 'shopify'], {
+    const b = backEnd({ 'api.stripe.com': () => Promise.reject(recusada) }, ['stripe', 'shopify'], {
       shopify_pedidos: pedidosBrl,
     });
     const tile = await vista('receita-total', 'Compacto', b, shopify);

@@ -3,6 +3,7 @@ import { act } from 'preact/test-utils';
 import { tabelaIcones } from '../../../../web/src/icones/Icone';
 import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
 import type { ItemMenu } from '../../../../web/src/ladrilho/itens';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import type { EstadoDoVolume, SaidaDeSom, SessaoDeSom } from '../../../../web/src/widgets/som/logica';
 import { assentar, avisar, definicao, idioma, passar, texto, montarCom } from './ajuda';
 
@@ -30,6 +31,11 @@ const sessoes: SessaoDeSom[] = [
   { pid: 77, nome: 'mpv', icone: null, nivel: 30, mudo: true },
 ];
 
+// The back end's refusals when sound can't be read, each with its kind.
+const semSaida = new ErroDoComando('Nenhuma saída de som', 'ausente');
+const semServidor = new ErroDoComando('servidor de som indisponível: Connection refused', 'indisponivel');
+const semMicrofone = new ErroDoComando('Nenhum microfone', 'ausente');
+
 describe('volume tile and menu', () => {
   beforeEach(() => {
     vi.useFakeTimers({ now: Date.parse('2026-12-14T10:00:00Z') });
@@ -39,7 +45,7 @@ describe('volume tile and menu', () => {
 
   it('says why before a read succeeds, then the level, its fill and the mute control', async () => {
     let estado: EstadoDoVolume | null = null;
-    const m = await montarCom({ volume: () => estado ?? Promise.reject('Nenhuma saída de som') }, tile('volume'));
+    const m = await montarCom({ volume: () => estado ?? Promise.reject(semSaida) }, tile('volume'));
     expect(m.el.querySelector('.ladrilho-indisponivel')!.getAttribute('title')).toBe('Nenhuma saída de som encontrada');
     estado = { nivel: 40, mudo: false };
     await passar(60_000);
@@ -62,16 +68,24 @@ describe('volume tile and menu', () => {
     m.desmontar();
   });
 
-  it('names the missing sound server or output in the reader’s language, other failures as they came', async () => {
-    const casos: [string, 'pt-BR' | 'en', string][] = [
+  it('names the missing sound server or output in the reader’s language by its kind, other failures as they came', async () => {
+    const casos: [ErroDoComando, 'pt-BR' | 'en', string][] = [
+      [semServidor, 'pt-BR', 'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)'],
       [
-        'servidor de som indisponível: Connection refused',
+        new ErroDoComando('servidor de som indisponível', 'indisponivel'),
+        'en',
+        'No sound server is running (PulseAudio or PipeWire)',
+      ],
+      [semSaida, 'en', 'No sound output found'],
+      // The back end may reword its texts: the kind alone decides.
+      [
+        new ErroDoComando('PipeWire parado', 'indisponivel'),
         'pt-BR',
         'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
       ],
-      ['servidor de som indisponível', 'en', 'No sound server is running (PulseAudio or PipeWire)'],
-      ['Nenhuma saída de som', 'en', 'No sound output found'],
-      ['o servidor de som não respondeu', 'en', 'o servidor de som não respondeu'],
+      [new ErroDoComando('sem saídas', 'ausente'), 'pt-BR', 'Nenhuma saída de som encontrada'],
+      [new ErroDoComando('o servidor de som não respondeu'), 'en', 'o servidor de som não respondeu'],
+      [new ErroDoComando('Nenhuma saída de som'), 'en', 'Nenhuma saída de som'],
     ];
     for (const [falha, lingua, dica] of casos) {
       idioma(lingua);
@@ -254,19 +268,11 @@ describe('volume panel', () => {
   // Before the first read it loads; a read that failed says why instead of loading for ever.
   it.each([
     ['volume', 'pending', 'Carregando…'],
-    ['volume', 'Nenhuma saída de som', 'Nenhuma saída de som encontrada'],
-    [
-      'volume',
-      'servidor de som indisponível: Connection refused',
-      'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
-    ],
+    ['volume', semSaida, 'Nenhuma saída de som encontrada'],
+    ['volume', semServidor, 'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)'],
     ['volume', 'outra falha', 'Sem leitura'],
     ['mixer', 'pending', 'Carregando…'],
-    [
-      'mixer',
-      'servidor de som indisponível: Connection refused',
-      'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)',
-    ],
+    ['mixer', semServidor, 'Nenhum servidor de som está rodando (PulseAudio ou PipeWire)'],
   ])('the %s panel with its read %j says %j', async (id, leitura, esperado) => {
     const ler = () => (leitura === 'pending' ? new Promise(() => {}) : Promise.reject(leitura));
     const m = await montarCom({ volume: ler, volume_saidas: ler, mixer: ler }, painel(id));
@@ -313,13 +319,13 @@ describe('microphone and mixer tiles', () => {
   });
 
   // Each read's answer, then the form the tile shows and whether the menu's toggle is enabled.
-  const leituras: [EstadoDoVolume | string, 'nada' | 'inerte' | 'interruptor'][] = [
-    ['sem resposta do servidor de som', 'nada'],
-    ['Nenhum microfone', 'inerte'],
-    ['tempo esgotado', 'inerte'],
+  const leituras: [EstadoDoVolume | ErroDoComando, 'nada' | 'inerte' | 'interruptor'][] = [
+    [new ErroDoComando('sem resposta do servidor de som'), 'nada'],
+    [semMicrofone, 'inerte'],
+    [new ErroDoComando('tempo esgotado'), 'inerte'],
     [{ nivel: 30, mudo: true }, 'interruptor'],
-    ['tempo esgotado', 'interruptor'],
-    ['Nenhum microfone', 'inerte'],
+    [new ErroDoComando('tempo esgotado'), 'interruptor'],
+    [new ErroDoComando('microfone nenhum', 'ausente'), 'inerte'],
     [{ nivel: 70, mudo: false }, 'interruptor'],
   ];
 
@@ -330,10 +336,10 @@ describe('microphone and mixer tiles', () => {
     'in %s shows an inert tile while no microphone is found, and the switch once one is',
     async (lingua, nome, dica, mudo) => {
       idioma(lingua);
-      let resposta: EstadoDoVolume | string = '';
+      let resposta: EstadoDoVolume | ErroDoComando = new ErroDoComando('');
       const m = await montarCom(
         {
-          volume: () => (typeof resposta === 'string' ? Promise.reject(resposta) : resposta),
+          volume: () => (resposta instanceof ErroDoComando ? Promise.reject(resposta) : resposta),
           volume_definir: () => Promise.reject('não deveria ser chamado'),
         },
         h('div', null, tile('microfone'), h(Menu, { id: 'microfone' })),
@@ -341,7 +347,7 @@ describe('microphone and mixer tiles', () => {
       let lido: EstadoDoVolume | null = null;
       for (const [i, [r, forma]] of leituras.entries()) {
         resposta = r;
-        if (typeof r !== 'string') lido = r;
+        if (!(r instanceof ErroDoComando)) lido = r;
         await avisar(m.ponte, 'som-mudou');
         const l = m.el.querySelector('.ladrilho.microfone');
         const interruptor = m.el.querySelector('[role="switch"]');

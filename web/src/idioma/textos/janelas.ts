@@ -65,6 +65,8 @@ export const pt = {
   'config.ligado': 'Ligado',
   'config.desligado': 'Desligado',
   'config.barra.posicao': 'Posição',
+  'config.barra.posicaoSemReserva':
+    'Este compositor não oferece como reservar uma borda da tela: a barra flutua como uma janela comum, onde ele a puser.',
   'config.barra.topo': 'No topo',
   'config.barra.base': 'Embaixo',
   'config.barra.formato': 'Formato',
@@ -237,6 +239,8 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'config.ligado': 'On',
   'config.desligado': 'Off',
   'config.barra.posicao': 'Position',
+  'config.barra.posicaoSemReserva':
+    'This compositor gives no way to reserve a screen edge, so the bar floats as a normal window wherever it puts it.',
   'config.barra.topo': 'Top',
   'config.barra.base': 'Bottom',
   'config.barra.formato': 'Style',

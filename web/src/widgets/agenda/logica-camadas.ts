@@ -1,6 +1,6 @@
 // The date layers that come from outside: the IPCA release calendar of the statistics institute,
 // the money Mercado Pago will release day by day, and the AI assistants' weekly resets.
-import { apresentarErro, erroParaLog, invoke, mensagemDe, type ContextoBusca } from '../base';
+import { apresentarErro, erroParaLog, invoke, type ContextoBusca } from '../base';
 import { diaDaData, ipcaEmbutido } from './logica-datas';
 import { diaDoInstante, meiaNoiteDoDia } from './logica-zonas';
 import type { EntradaAgenda } from './logica';
@@ -161,7 +161,7 @@ export async function buscarLiberacoes(ctx: ContextoBusca, agora = Date.now()): 
   try {
     return { porDia: await somarLiberacoes(ctx, agora), avisoLogin: null };
   } catch (e) {
-    ctx.log('aviso', `busca de liberações falhou: ${erroParaLog(mensagemDe(e))}`);
+    ctx.log('aviso', `busca de liberações falhou: ${erroParaLog(e)}`);
     // The service's own name (a brand, the same in both languages), not the widget's.
     const a = apresentarErro('mercado-pago', 'Mercado Pago', e);
     return { porDia: null, avisoLogin: a.acao === 'login' ? a.texto : null };

@@ -1,8 +1,8 @@
 // The calendar engine: one iCalendar feed (RFC 5545) read and expanded into the occurrences that
 // fall in a window, in real instants. It never fails on content: what it cannot read it leaves out.
 import { lerRegraIcs, ocorrenciasDaRegra, Orcamento, periodosAntes, type Regra } from './logica-regras';
-import { DIA_MS, conversorDoApp, conversorPorNome, type Conversor } from './logica-zonas';
-import { conversorDoFeed, lerFusosDoFeed } from './logica-vtimezone';
+import { DIA_MS, type Conversor } from './logica-zonas';
+import { lerFusosDoFeed, zonasDoFeed, type ZonasDoFeed } from './logica-vtimezone';
 import { escolherLink } from './logica-reuniao';
 import { lerData, linhasDoTexto, componentes, propriedades, textoIcs } from './logica-linhas';
 import type { DataIcs, Propriedade } from './logica-linhas';
@@ -40,7 +40,6 @@ export const LIMITE_CANDIDATOS = 3000;
 /** Work one rule, and one whole feed, may do: candidate dates examined, a zone conversion costing CUSTO_CONVERSAO. */
 export const LIMITE_TRABALHO_REGRA = 100_000;
 export const LIMITE_TRABALHO_FEED = 2_000_000;
-const CUSTO_CONVERSAO = 20;
 /** More than any zone's offset: a wall time this far outside the window is outside it in every zone. */
 const MARGEM_FUSO = 2 * DIA_MS;
 
@@ -139,6 +138,89 @@ export interface OpcoesDaLeitura {
   fuso?: string;
 }
 
+/** What the expansion of one feed shares: its window, its work budget, its zones, the occurrences moved. */
+interface Feed extends ZonasDoFeed {
+  de: number;
+  ate: number;
+  orcamento: Orcamento;
+  avisarUmaVez: (aviso: string, detalhe?: string) => void;
+  /** Per uid, the instants of the occurrences another component replaces. */
+  movidas: Map<string, number[]>;
+}
+
+/** Where a rule's expansion stops: candidates examined (COUNT), the UNTIL instant, and the periods skipped before the window. */
+function limitesDaRegra(f: Feed, inicio: DataIcs, regra: Regra | undefined, conv: Conversor, comprimento: number) {
+  const contagem = regra?.get('COUNT');
+  const count = contagem !== undefined && /^\d+$/.test(contagem) ? Number(contagem) : Infinity;
+  let ate = Infinity;
+  const until = regra?.get('UNTIL');
+  if (until !== undefined) {
+    const u = lerData(until);
+    if (u) ate = u.diaInteiro ? f.doApp(u.parede + DIA_MS) - 1 : until.trim().endsWith('Z') ? u.parede : conv(u.parede);
+  }
+  const pular =
+    regra && contagem === undefined ? periodosAntes(regra, inicio.parede, f.de - comprimento - MARGEM_FUSO) : 0;
+  return { limite: Math.min(count, LIMITE_CANDIDATOS), ate, pular };
+}
+
+/** One event's occurrences in the window; a rule's expansion stops where its budget ends. */
+function ocorrencias(f: Feed, e: EventoIcs): EventoAgenda[] {
+  const { de, ate, instante } = f;
+  const saida: EventoAgenda[] = [];
+  const diaInteiro = e.inicio.diaInteiro;
+  const duracaoDia = e.fim ? Math.max(0, e.fim.parede - e.inicio.parede) : DIA_MS;
+  const comprimento = e.fim || diaInteiro ? duracaoDia : 0;
+  // Wall times this far from the window are outside it in every zone: not even converted.
+  const perto = (parede: number) => parede + comprimento + MARGEM_FUSO >= de && parede - MARGEM_FUSO < ate;
+  const repete = !e.substitui && (e.regra !== undefined || e.adicionais.length > 0);
+  if (!repete && !perto(e.inicio.parede)) return saida;
+  const conv = f.conversor(e.inicio);
+  const inicioInst = conv(e.inicio.parede);
+  const duracao = e.fim ? Math.max(0, instante(e.fim) - inicioInst) : 0;
+  const excluidos = new Set(e.excluidas.filter((x) => perto(x.parede)).map(instante));
+  if (!e.substitui && e.uid) for (const x of f.movidas.get(e.uid) ?? []) excluidos.add(x);
+  const recorrenciaMovida = e.substitui ? instante(e.substitui) : undefined;
+
+  const emitir = (inst: number, parede: number, c: Conversor) => {
+    if (inst >= ate || excluidos.has(inst)) return;
+    excluidos.add(inst);
+    const fim = diaInteiro ? c(parede + duracaoDia) : inst + duracao;
+    if (!(fim > de || (fim === inst && inst >= de))) return;
+    const o: EventoAgenda = { inicio: inst, fim: Math.max(fim, inst), diaInteiro, titulo: e.titulo, local: e.local };
+    if (e.uid) o.uid = e.uid;
+    if (recorrenciaMovida !== undefined) o.recorrencia = recorrenciaMovida;
+    else if (repete) o.recorrencia = inst;
+    if (e.link) o.link = e.link;
+    saida.push(o);
+  };
+
+  const regra = e.substitui ? undefined : e.regra;
+  const { limite, ate: ateDaRegra, pular } = limitesDaRegra(f, e.inicio, regra, conv, comprimento);
+  const daRegra = new Orcamento(LIMITE_TRABALHO_REGRA, f.orcamento);
+  let vistos = 0;
+  for (const parede of ocorrenciasDaRegra(e.inicio.parede, regra, { pular, orcamento: daRegra })) {
+    if (vistos >= limite) break;
+    vistos++;
+    if (!perto(parede)) {
+      if (parede - MARGEM_FUSO >= Math.min(ate, ateDaRegra)) break;
+      continue;
+    }
+    const inst = conv(parede);
+    if (inst > ateDaRegra || inst >= ate) break;
+    emitir(inst, parede, conv);
+  }
+  if (daRegra.faltou) f.avisarUmaVez(avisoAgendaTrabalhosa);
+  if (!e.substitui) {
+    for (const r of e.adicionais) {
+      if (f.orcamento.esgotado) break;
+      if (!perto(r.parede)) continue;
+      const c = f.conversor(r);
+      emitir(c(r.parede), r.parede, c);
+    }
+  }
+  return saida;
+}
+
 /** The window [de, ate) of one feed: occurrences sorted by start, then end. */
 export function lerCalendarioIcs(
   texto: string,
@@ -161,103 +243,15 @@ export function lerCalendarioIcs(
     avisados.add(aviso);
     avisar(aviso + detalhe);
   };
-  const pago =
-    (c: Conversor): Conversor =>
-    (p) => {
-      orcamento.gastar(CUSTO_CONVERSAO);
-      return c(p);
-    };
-  const doApp = pago(fuso ? (conversorPorNome(fuso) ?? conversorDoApp()) : conversorDoApp());
-  const resolvidos = new Map<string, Conversor>();
-  const conversor = (d: DataIcs): Conversor => {
-    if (d.fuso === 'UTC') return (p) => p;
-    if (!d.fuso) return doApp;
-    let c = resolvidos.get(d.fuso);
-    if (!c) {
-      const achado = conversorPorNome(d.fuso) ?? conversorDoFeed(definicoes, d.fuso, orcamento);
-      if (!achado) avisarUmaVez(avisoFusoDesconhecido);
-      c = achado ? pago(achado) : doApp;
-      resolvidos.set(d.fuso, c);
-    }
-    return c;
-  };
-  const instante = (d: DataIcs) => conversor(d)(d.parede);
-
+  const zonas = zonasDoFeed(definicoes, orcamento, () => avisarUmaVez(avisoFusoDesconhecido), fuso);
   const movidas = new Map<string, number[]>();
   for (const e of eventos) {
     if (!e.uid || !e.substitui) continue;
     const lista = movidas.get(e.uid) ?? [];
-    lista.push(instante(e.substitui));
+    lista.push(zonas.instante(e.substitui));
     movidas.set(e.uid, lista);
   }
-
-  /** One event's occurrences in the window; a rule's expansion stops where its budget ends. */
-  const ocorrencias = (e: EventoIcs): EventoAgenda[] => {
-    const saida: EventoAgenda[] = [];
-    const diaInteiro = e.inicio.diaInteiro;
-    const duracaoDia = e.fim ? Math.max(0, e.fim.parede - e.inicio.parede) : DIA_MS;
-    const comprimento = e.fim || diaInteiro ? duracaoDia : 0;
-    // Wall times this far from the window are outside it in every zone: not even converted.
-    const perto = (parede: number) => parede + comprimento + MARGEM_FUSO >= de && parede - MARGEM_FUSO < ate;
-    const repete = !e.substitui && (e.regra !== undefined || e.adicionais.length > 0);
-    if (!repete && !perto(e.inicio.parede)) return saida;
-    const conv = conversor(e.inicio);
-    const inicioInst = conv(e.inicio.parede);
-    const duracao = e.fim ? Math.max(0, instante(e.fim) - inicioInst) : 0;
-    const excluidos = new Set(e.excluidas.filter((x) => perto(x.parede)).map(instante));
-    if (!e.substitui && e.uid) for (const x of movidas.get(e.uid) ?? []) excluidos.add(x);
-    const recorrenciaMovida = e.substitui ? instante(e.substitui) : undefined;
-
-    const emitir = (inst: number, parede: number, c: Conversor) => {
-      if (inst >= ate || excluidos.has(inst)) return;
-      excluidos.add(inst);
-      const fim = diaInteiro ? c(parede + duracaoDia) : inst + duracao;
-      if (!(fim > de || (fim === inst && inst >= de))) return;
-      const o: EventoAgenda = { inicio: inst, fim: Math.max(fim, inst), diaInteiro, titulo: e.titulo, local: e.local };
-      if (e.uid) o.uid = e.uid;
-      if (recorrenciaMovida !== undefined) o.recorrencia = recorrenciaMovida;
-      else if (repete) o.recorrencia = inst;
-      if (e.link) o.link = e.link;
-      saida.push(o);
-    };
-
-    const regra = e.substitui ? undefined : e.regra;
-    const contagem = regra?.get('COUNT');
-    const count = contagem !== undefined && /^\d+$/.test(contagem) ? Number(contagem) : Infinity;
-    let ate_ = Infinity;
-    const until = regra?.get('UNTIL');
-    if (until !== undefined) {
-      const u = lerData(until);
-      if (u)
-        ate_ = u.diaInteiro ? doApp(u.parede + DIA_MS) - 1 : until.trim().endsWith('Z') ? u.parede : conv(u.parede);
-    }
-    const pular =
-      regra && contagem === undefined ? periodosAntes(regra, e.inicio.parede, de - comprimento - MARGEM_FUSO) : 0;
-    const daRegra = new Orcamento(LIMITE_TRABALHO_REGRA, orcamento);
-    const limite = Math.min(count, LIMITE_CANDIDATOS);
-    let vistos = 0;
-    for (const parede of ocorrenciasDaRegra(e.inicio.parede, regra, { pular, orcamento: daRegra })) {
-      if (vistos >= limite) break;
-      vistos++;
-      if (!perto(parede)) {
-        if (parede - MARGEM_FUSO >= Math.min(ate, ate_)) break;
-        continue;
-      }
-      const inst = conv(parede);
-      if (inst > ate_ || inst >= ate) break;
-      emitir(inst, parede, conv);
-    }
-    if (daRegra.faltou) avisarUmaVez(avisoAgendaTrabalhosa);
-    if (!e.substitui) {
-      for (const r of e.adicionais) {
-        if (orcamento.esgotado) break;
-        if (!perto(r.parede)) continue;
-        const c = conversor(r);
-        emitir(c(r.parede), r.parede, c);
-      }
-    }
-    return saida;
-  };
+  const f: Feed = { de, ate, orcamento, avisarUmaVez, movidas, ...zonas };
 
   // Single events first: a feed whose rules use up its budget still shows them.
   const saida: EventoAgenda[] = [];
@@ -268,7 +262,7 @@ export function lerCalendarioIcs(
       break;
     }
     try {
-      for (const o of ocorrencias(e)) saida.push(o);
+      for (const o of ocorrencias(f, e)) saida.push(o);
     } catch (erro) {
       avisarUmaVez(avisoEventoIgnorado, `: ${erro instanceof Error ? erro.message : String(erro)}`);
     }

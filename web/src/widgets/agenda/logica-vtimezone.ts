@@ -1,8 +1,8 @@
 // Zones defined inside a feed (VTIMEZONE): observances with their offsets, expanded into
 // transitions up to a horizon year that grows as later wall times are asked for.
-import { lerData, limparTzid, propriedades, textoIcs } from './logica-linhas';
+import { lerData, limparTzid, propriedades, textoIcs, type DataIcs } from './logica-linhas';
 import { lerRegraIcs, ocorrenciasDaRegra, Orcamento } from './logica-regras';
-import { DIA_MS, type Conversor } from './logica-zonas';
+import { DIA_MS, conversorDoApp, conversorPorNome, type Conversor } from './logica-zonas';
 
 interface Observancia {
   inicio: number;
@@ -147,4 +147,47 @@ function ultimoAte(lista: readonly Transicao[], ate: number): number {
     else alto = meio;
   }
   return baixo - 1;
+}
+
+/** The work one zone conversion costs from a feed's budget. */
+export const CUSTO_CONVERSAO = 20;
+
+export interface ZonasDoFeed {
+  /** The app's zone, for floating and all-day values. */
+  doApp: Conversor;
+  conversor: (d: DataIcs) => Conversor;
+  instante: (d: DataIcs) => number;
+}
+
+/**
+ * A feed's zones, each resolved once (by name, then by the feed's own definition) and paid from its
+ * budget; `aoFaltar` hears of a zone neither defines, which reads in the app's zone.
+ */
+export function zonasDoFeed(
+  definicoes: DefinicoesDoFeed,
+  orcamento: Orcamento,
+  aoFaltar: () => void,
+  fuso: string | undefined,
+): ZonasDoFeed {
+  const pago =
+    (c: Conversor): Conversor =>
+    (p) => {
+      orcamento.gastar(CUSTO_CONVERSAO);
+      return c(p);
+    };
+  const doApp = pago(fuso ? (conversorPorNome(fuso) ?? conversorDoApp()) : conversorDoApp());
+  const resolvidos = new Map<string, Conversor>();
+  const conversor = (d: DataIcs): Conversor => {
+    if (d.fuso === 'UTC') return (p) => p;
+    if (!d.fuso) return doApp;
+    let c = resolvidos.get(d.fuso);
+    if (!c) {
+      const achado = conversorPorNome(d.fuso) ?? conversorDoFeed(definicoes, d.fuso, orcamento);
+      if (!achado) aoFaltar();
+      c = achado ? pago(achado) : doApp;
+      resolvidos.set(d.fuso, c);
+    }
+    return c;
+  };
+  return { doApp, conversor, instante: (d: DataIcs) => conversor(d)(d.parede) };
 }

@@ -81,6 +81,103 @@ function SemDados({ leitura }: { leitura: Leitura }) {
   );
 }
 
+type DadosClima = NonNullable<ReturnType<typeof dadosClima>>;
+
+/** Refresh now, and choose the city. */
+function AcoesDoCabecalho({ desativado, atualizar }: { desativado: boolean; atualizar: () => void }) {
+  const rotuloAtualizar = t('menu.widget.atualizar');
+  const rotuloCidade = t('menu.widget.cidade');
+  return (
+    <>
+      <button
+        type="button"
+        class="painel-botao painel-botao-sutil cl-atualizar"
+        aria-label={rotuloAtualizar}
+        title={rotuloAtualizar}
+        disabled={desativado}
+        onClick={atualizar}
+      >
+        <Icone nome="recomecar" />
+      </button>
+      <button
+        type="button"
+        class="painel-botao painel-botao-sutil cl-cidade"
+        aria-label={rotuloCidade}
+        title={rotuloCidade}
+        onClick={abrirCidade}
+      >
+        <Icone nome="globo" />
+      </button>
+    </>
+  );
+}
+
+function Horas({ horas }: { horas: DadosClima['horas'] }) {
+  return (
+    <div class="cl-horas">
+      {horas.map((h) => {
+        const chance = h.chanceChuva === undefined ? null : Math.round(h.chanceChuva);
+        return (
+          <div class="cl-hora" key={h.quando}>
+            <small>{formatarSoHora(h.quando)}</small>
+            <IconeTempo
+              nome={iconeDoSimbolo(h.simbolo)}
+              tamanho={22}
+              titulo={descricaoDoSimbolo(h.simbolo) || undefined}
+            />
+            <span>{graus(h.temperatura)}</span>
+            {chance !== null && (
+              <small class={chance > 20 ? 'cl-chance' : undefined} aria-label={t('clima.chanceChuva', { n: chance })}>
+                {`${chance}%`}
+              </small>
+            )}
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+/** Now, the next 12 hours, the next days and the local conditions. */
+function Previsao({ d }: { d: DadosClima }) {
+  const proximos = d.dias.slice(1, 6);
+  return (
+    <div class="cl-previsao">
+      <div class="cl-agora">
+        <IconeTempo nome={iconeDoSimbolo(d.simbolo)} tamanho={48} />
+        <span class="cl-temperatura">{graus(d.temperatura)}</span>
+        <span class="cl-condicao">{textoDoClima(d)}</span>
+        {d.dias.length > 0 && (
+          <span class="cl-maxmin">{t('clima.maxMin', { max: d.dias[0].max, min: d.dias[0].min })}</span>
+        )}
+      </div>
+      {d.horas.length > 0 && (
+        <SecaoPainel titulo={t('clima.proximas12Horas')} className="cl-secao-horas">
+          <Horas horas={d.horas} />
+        </SecaoPainel>
+      )}
+      {proximos.length > 0 && (
+        <SecaoPainel titulo={t('clima.proximosDias')} className="cl-secao-dias">
+          <Dias dias={proximos} />
+        </SecaoPainel>
+      )}
+      <SecaoPainel titulo={t('clima.medidas')} className="cl-secao-medidas">
+        <LinhaPainel icone={<Icone nome="gota" />} titulo={t('clima.umidade')} valor={`${d.umidade}%`} />
+        <LinhaPainel
+          icone={<Icone nome="vento" />}
+          titulo={t('clima.vento')}
+          valor={t('clima.valorVento', { n: d.vento })}
+        />
+        <LinhaPainel
+          icone={<IconeTempo nome="chuva" tamanho={16} />}
+          titulo={t('clima.chuvaHora')}
+          valor={d.chuva === null ? '—' : milimetros(d.chuva)}
+        />
+      </SecaoPainel>
+    </div>
+  );
+}
+
 /** The full forecast: now, the next 12 hours, the next days and the local conditions. */
 export function PainelClima({ leitura, config }: { leitura: Leitura; config: Configuracao }) {
   const [atualizando, setAtualizando] = useState(false);
@@ -91,96 +188,16 @@ export function PainelClima({ leitura, config }: { leitura: Leitura; config: Con
       .catch(registrarFalha('clima', 'atualizar agora'))
       .finally(() => setAtualizando(false));
   };
-  const rotuloAtualizar = t('menu.widget.atualizar');
-  const rotuloCidade = t('menu.widget.cidade');
-  const proximos = d ? d.dias.slice(1, 6) : [];
   return (
     <div class="cl-painel">
       <CabecalhoPainel
         titulo={nomeDaCidadeClima(config)}
         contexto={d ? textoDoClima(d) : undefined}
         icone={<Icone nome="poucasNuvensDia" />}
-        acoes={
-          <>
-            <button
-              type="button"
-              class="painel-botao painel-botao-sutil cl-atualizar"
-              aria-label={rotuloAtualizar}
-              title={rotuloAtualizar}
-              disabled={leitura.carregando || atualizando}
-              onClick={atualizar}
-            >
-              <Icone nome="recomecar" />
-            </button>
-            <button
-              type="button"
-              class="painel-botao painel-botao-sutil cl-cidade"
-              aria-label={rotuloCidade}
-              title={rotuloCidade}
-              onClick={abrirCidade}
-            >
-              <Icone nome="globo" />
-            </button>
-          </>
-        }
+        acoes={<AcoesDoCabecalho desativado={leitura.carregando || atualizando} atualizar={atualizar} />}
       />
       {d ? (
-        <div class="cl-previsao">
-          <div class="cl-agora">
-            <IconeTempo nome={iconeDoSimbolo(d.simbolo)} tamanho={48} />
-            <span class="cl-temperatura">{graus(d.temperatura)}</span>
-            <span class="cl-condicao">{textoDoClima(d)}</span>
-            {d.dias.length > 0 && (
-              <span class="cl-maxmin">{t('clima.maxMin', { max: d.dias[0].max, min: d.dias[0].min })}</span>
-            )}
-          </div>
-          {d.horas.length > 0 && (
-            <SecaoPainel titulo={t('clima.proximas12Horas')} className="cl-secao-horas">
-              <div class="cl-horas">
-                {d.horas.map((h) => {
-                  const chance = h.chanceChuva === undefined ? null : Math.round(h.chanceChuva);
-                  return (
-                    <div class="cl-hora" key={h.quando}>
-                      <small>{formatarSoHora(h.quando)}</small>
-                      <IconeTempo
-                        nome={iconeDoSimbolo(h.simbolo)}
-                        tamanho={22}
-                        titulo={descricaoDoSimbolo(h.simbolo) || undefined}
-                      />
-                      <span>{graus(h.temperatura)}</span>
-                      {chance !== null && (
-                        <small
-                          class={chance > 20 ? 'cl-chance' : undefined}
-                          aria-label={t('clima.chanceChuva', { n: chance })}
-                        >
-                          {`${chance}%`}
-                        </small>
-                      )}
-                    </div>
-                  );
-                })}
-              </div>
-            </SecaoPainel>
-          )}
-          {proximos.length > 0 && (
-            <SecaoPainel titulo={t('clima.proximosDias')} className="cl-secao-dias">
-              <Dias dias={proximos} />
-            </SecaoPainel>
-          )}
-          <SecaoPainel titulo={t('clima.medidas')} className="cl-secao-medidas">
-            <LinhaPainel icone={<Icone nome="gota" />} titulo={t('clima.umidade')} valor={`${d.umidade}%`} />
-            <LinhaPainel
-              icone={<Icone nome="vento" />}
-              titulo={t('clima.vento')}
-              valor={t('clima.valorVento', { n: d.vento })}
-            />
-            <LinhaPainel
-              icone={<IconeTempo nome="chuva" tamanho={16} />}
-              titulo={t('clima.chuvaHora')}
-              valor={d.chuva === null ? '—' : milimetros(d.chuva)}
-            />
-          </SecaoPainel>
-        </div>
+        <Previsao d={d} />
       ) : leitura.erro ? (
         <SemDados leitura={leitura} />
       ) : (

@@ -1,5 +1,5 @@
 // The contas-usuario family's panel views, loaded when a window first shows one.
-import { ConectorPerfil, LinhaPainel, SecaoPainel, type PropsCompacto } from '../base';
+import { ConectorPerfil, falhaDaLeitura, LinhaPainel, SecaoPainel, type PropsCompacto } from '../base';
 import { perfilValido, type PerfilInstagram } from './logica';
 import { t } from './textos';
 
@@ -23,7 +23,7 @@ export function PainelInstagram({ leitura, opcoes }: PropsCompacto) {
         validar={perfilValido}
         rotulo={t('negocios.usuario')}
         dica={t('contas.dica.instagram')}
-        falha={leitura.erro}
+        falha={falhaDaLeitura(leitura)}
         tentar={leitura.tentarDeNovo}
         carregando={leitura.carregando}
       >

@@ -10,6 +10,7 @@ import {
   Ladrilho,
   LadrilhoConectar,
   LadrilhoContaEmAviso,
+  falhaDaLeitura,
   RodapeConectado,
   SecaoPainel,
   nomeDoWidget,
@@ -44,7 +45,8 @@ export function compactoDaConta<D extends TotalDoDia>(o: {
   return function Compacto({ leitura }: PropsCompacto) {
     const d = leitura.dados as D | null;
     const servico = o.servico();
-    if (leitura.erro) return <LadrilhoContaEmAviso id={o.id} nome={servico} icone={o.icone} erro={leitura.erro} />;
+    if (leitura.erro)
+      return <LadrilhoContaEmAviso id={o.id} nome={servico} icone={o.icone} erro={falhaDaLeitura(leitura)} />;
     if (d && !d.conectada) return <LadrilhoConectar id={o.id} nome={servico} icone={o.icone} />;
     return (
       <Ladrilho
@@ -108,7 +110,7 @@ export function PainelDaConta({
         <FalhaOauth
           id={id}
           nome={servico}
-          erro={leitura.erro}
+          erro={falhaDaLeitura(leitura)}
           c={c}
           carregando={leitura.carregando}
           tentar={leitura.tentarDeNovo}

@@ -10,6 +10,7 @@ import {
   Ladrilho,
   LadrilhoConectar,
   LadrilhoContaEmAviso,
+  falhaDaLeitura,
   MarcaServico,
   RodapeConectado,
   abrirPaginaEFechar,
@@ -57,14 +58,12 @@ export function lerSeConectada<D>(id: string, ler: (ctx: ContextoBusca) => Promi
   };
 }
 
-export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
+function compactoOauth<D>(def: DefinicaoOauth<D>) {
   const { id, servico, icone } = def;
-  const opcoes = { cadastroProprio: def.cadastroProprio === true };
-
-  function Compacto({ leitura }: PropsCompacto) {
+  return function Compacto({ leitura }: PropsCompacto) {
     const d = leitura.dados as Conectado<D> | null;
     if (leitura.erro && leitura.erro !== erros.site)
-      return <LadrilhoContaEmAviso id={id} nome={servico} icone={icone} erro={leitura.erro} />;
+      return <LadrilhoContaEmAviso id={id} nome={servico} icone={icone} erro={falhaDaLeitura(leitura)} />;
     if (leitura.erro === erros.site || d?.conectada === false)
       return <LadrilhoConectar id={id} nome={servico} icone={icone} />;
     if (d?.conectada) return <>{def.ladrilho(d)}</>;
@@ -76,9 +75,12 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
         valor={<span class="fraco">—</span>}
       />
     );
-  }
+  };
+}
 
-  function Painel({ leitura }: PropsCompacto) {
+function painelOauth<D>(def: DefinicaoOauth<D>, opcoes: { cadastroProprio: boolean }) {
+  const { id, servico, icone } = def;
+  return function Painel({ leitura }: PropsCompacto) {
     const c = useContaOauth(id, servico, opcoes);
     const [editando, setEditando] = useState(false);
     if (c.conectada === null) return null;
@@ -91,7 +93,7 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
             exemplo={id}
             campoSite={def.campoSite}
             cadastroProprio={def.cadastroProprio}
-            falhaSite={editando ? leitura.erro : undefined}
+            falhaSite={editando ? falhaDaLeitura(leitura) : undefined}
             c={c}
             concluir={() => setEditando(false)}
           />
@@ -113,7 +115,7 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
           <FalhaOauth
             id={id}
             nome={servico}
-            erro={leitura.erro}
+            erro={falhaDaLeitura(leitura)}
             c={c}
             carregando={leitura.carregando}
             tentar={leitura.tentarDeNovo}
@@ -137,7 +139,12 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
         )}
       </div>
     );
-  }
+  };
+}
+
+export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
+  const { id, servico } = def;
+  const opcoes = { cadastroProprio: def.cadastroProprio === true };
 
   function useAcoesMenu(config: Configuracao, w: DefinicaoWidget): ItemMenu[] {
     const c = useContaOauth(id, servico, opcoes);
@@ -151,8 +158,8 @@ export function widgetOauth<D>(def: DefinicaoOauth<D>): VisoesWidget {
     marcaMenu: id,
     buscar: lerSeConectada(id, def.ler),
     intervaloSeg: def.intervaloSeg,
-    Compacto,
-    Painel,
+    Compacto: compactoOauth(def),
+    Painel: painelOauth(def, opcoes),
     useAcoesMenu,
     semCabecalho: true,
     tamanhoPainel: { largura: 460, altura: def.altura ?? 260 },

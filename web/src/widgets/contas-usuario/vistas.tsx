@@ -5,6 +5,7 @@ import {
   Ladrilho,
   LadrilhoConectar,
   LadrilhoContaEmAviso,
+  falhaDaLeitura,
   LinhaPainel,
   MarcaServico,
   MiniGrafico,
@@ -203,7 +204,8 @@ export function CompactoInstagram({ leitura, opcoes }: PropsCompacto) {
       />
     );
   }
-  if (leitura.erro) return <LadrilhoContaEmAviso id="instagram" nome="Instagram" icone="camera" erro={leitura.erro} />;
+  if (leitura.erro)
+    return <LadrilhoContaEmAviso id="instagram" nome="Instagram" icone="camera" erro={falhaDaLeitura(leitura)} />;
   const um = d?.seguidores === '1';
   return (
     <Ladrilho

@@ -1,7 +1,7 @@
 // Developer services: GitHub notifications, review requests and contributions, Linear issues,
 // today's Resend e-mails, Supabase projects, the DeepSeek balance and LeetCode's solved problems.
 // Each read turns a service's answer into what the tiles and panels show.
-import type { ContextoBusca } from '../base';
+import { ErroDoComando, tipoDoComando, type ContextoBusca } from '../base';
 
 export const apis = {
   github: 'https://api.github.com',
@@ -65,8 +65,6 @@ export function github(notificacoes: unknown, busca: unknown, grafo: unknown): L
   };
 }
 
-const textoDoErro = (e: unknown): string => (e instanceof Error ? e.message : String(e));
-
 /** One failed request fails the read; a refused key wins, so the key prompt shows. */
 export async function lerGithub(ctx: ContextoBusca): Promise<LeituraGithub> {
   const r = await Promise.allSettled([
@@ -78,7 +76,7 @@ export async function lerGithub(ctx: ContextoBusca): Promise<LeituraGithub> {
     ctx.post(`${apis.github}/graphql`, { query: consultaContribuicoes }, chave(1800)),
   ]);
   const falhas = r.flatMap((x) => (x.status === 'rejected' ? [x.reason as unknown] : []));
-  if (falhas.length > 0) throw falhas.find((e) => textoDoErro(e) === 'o servidor respondeu 401') ?? falhas[0];
+  if (falhas.length > 0) throw falhas.find((e) => tipoDoComando(e) === 'credencial') ?? falhas[0];
   const [a, b, c] = r.map((x) => (x as PromiseFulfilledResult<unknown>).value);
   return github(a, b, c);
 }
@@ -123,8 +121,9 @@ export const consultaLinear =
 
 export function linear(r: unknown): LeituraLinear {
   const o = obj(r);
+  // Linear reports its rate limit inside a success: the same failure as a service's 429.
   if (lista(o.errors).some((e) => obj(obj(e).extensions).code === 'RATELIMITED'))
-    throw new Error('o servidor respondeu 429');
+    throw new ErroDoComando('o servidor respondeu 429', 'limite');
   const viewer = obj(o.data).viewer;
   if (viewer === undefined || viewer === null || typeof viewer !== 'object') throw invalida();
   return {

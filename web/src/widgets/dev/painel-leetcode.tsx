@@ -1,5 +1,5 @@
 // The dev family's panel views, loaded when a window first shows one.
-import { ConectorPerfil, type PropsPainel } from '../base';
+import { ConectorPerfil, falhaDaLeitura, type PropsPainel } from '../base';
 import { usuarioLeetcodeValido, type LeituraLeetcode } from './logica';
 import { t } from './textos';
 
@@ -21,7 +21,7 @@ export function PainelLeetcode({ leitura, opcoes }: PropsPainel) {
         validar={usuarioLeetcodeValido}
         rotulo={t('dev.leetcodeUsuario')}
         dica={t('dev.dicaLeetcode')}
-        falha={leitura.erro}
+        falha={falhaDaLeitura(leitura)}
         tentar={leitura.tentarDeNovo}
         carregando={leitura.carregando}
       >

@@ -1,5 +1,5 @@
 // LeetCode's public profile: solved problems by difficulty, no key.
-import { Ladrilho, LadrilhoContaEmAviso, MarcaServico, type PropsCompacto } from '../base';
+import { falhaDaLeitura, Ladrilho, LadrilhoContaEmAviso, MarcaServico, type PropsCompacto } from '../base';
 import { usuarioLeetcodeValido, type LeituraLeetcode } from './logica';
 import { t } from './textos';
 
@@ -17,7 +17,7 @@ export function CompactoLeetcode({ leitura, opcoes }: PropsCompacto) {
     );
   }
   if (leitura.erro && !d)
-    return <LadrilhoContaEmAviso id="leetcode" nome="LeetCode" icone="tarefa" erro={leitura.erro} />;
+    return <LadrilhoContaEmAviso id="leetcode" nome="LeetCode" icone="tarefa" erro={falhaDaLeitura(leitura)} />;
   return (
     <Ladrilho
       className="dev"

@@ -121,77 +121,105 @@ function CartaoConectar({
   );
 }
 
+/**
+ * The panel's copy of the usage: the engine's reading, replaced by a refresh; what failed last, and
+ * whether a refresh or switching the reading on is under way.
+ */
+function useRespostaIa(d: DescritorIa, leitura: PropsPainel['leitura']) {
+  const [resposta, setResposta] = useState<UsoIa | null>((leitura.dados as UsoIa | null) ?? null);
+  const [erro, setErro] = useState<'leitura' | 'ligar' | null>(null);
+  // Why the last refresh failed, until the next one.
+  const [motivo, setMotivo] = useState<string | null>(null);
+  const [ocupado, setOcupado] = useState(false);
+  const [atualizando, setAtualizando] = useState(false);
+
+  // The engine's data replaces the panel's own copy whenever it changes.
+  useEffect(() => {
+    if (leitura.dados) {
+      setResposta(leitura.dados as UsoIa);
+      setErro(null);
+      setMotivo(null);
+    }
+  }, [leitura.dados]);
+
+  const atualizar = async () => {
+    setOcupado(true);
+    setAtualizando(true);
+    try {
+      setResposta(await atualizarIa(d));
+      setErro(null);
+      setMotivo(null);
+    } catch (e) {
+      registrarLog(d.id, 'aviso', `atualizar falhou: ${mensagemDe(e)}`);
+      setErro('leitura');
+      setMotivo(mensagemDe(e));
+    } finally {
+      setOcupado(false);
+      setAtualizando(false);
+    }
+  };
+  const ligar = async () => {
+    setOcupado(true);
+    try {
+      await invoke('ia_claude_ligar');
+    } catch (e) {
+      registrarLog(d.id, 'aviso', `ligar falhou: ${mensagemDe(e)}`);
+      setErro('ligar');
+      setOcupado(false);
+      return;
+    }
+    setOcupado(false);
+    await atualizar();
+  };
+  return { resposta, erro, motivo, ocupado, atualizando, atualizar, ligar };
+}
+
+/** When the back-off ends, every view reads again (once per back-off). */
+function useFimDaEspera(d: DescritorIa, tentarEm: number | null): void {
+  const avisado = useRef<number | null>(null);
+  useEffect(() => {
+    if (tentarEm === null || avisado.current === tentarEm) return;
+    const timer = setTimeout(
+      () => {
+        avisado.current = tentarEm;
+        emit('conta-conectada', d.id).catch((e: unknown) =>
+          registrarLog(d.id, 'aviso', `aviso do fim da espera: ${mensagemDe(e)}`),
+        );
+      },
+      Math.max(0, tentarEm - Date.now()),
+    );
+    return () => clearTimeout(timer);
+  }, [d, tentarEm]);
+}
+
+/** Each model's own windows, where the service reports them. */
+function ModelosIa({ modelos, agora }: { modelos: NonNullable<UsoIa['claudeModelos']>; agora: number }) {
+  return (
+    <>
+      {modelos.map((m) => {
+        const cinco = janelaVigente(m.cincoHoras, agora);
+        const semana = janelaVigente(m.semana, agora);
+        return (
+          <SecaoPainel key={m.nome} titulo={m.nome}>
+            {cinco && <LinhaUso titulo={t('ia.sessao')} janela={cinco} estado="" agora={agora} />}
+            {semana && <LinhaUso titulo={t('ia.semana')} janela={semana} estado="" agora={agora} />}
+          </SecaoPainel>
+        );
+      })}
+    </>
+  );
+}
+
 export function fazerPainel(d: DescritorIa) {
   return function PainelIa({ leitura }: PropsPainel) {
     const agora = pulsoDoRelogio(30_000).getTime();
-    const [resposta, setResposta] = useState<UsoIa | null>((leitura.dados as UsoIa | null) ?? null);
-    const [erro, setErro] = useState<'leitura' | 'ligar' | null>(null);
-    // Why the last refresh failed, until the next one.
-    const [motivo, setMotivo] = useState<string | null>(null);
-    const [ocupado, setOcupado] = useState(false);
-    const [atualizando, setAtualizando] = useState(false);
-    const avisado = useRef<number | null>(null);
+    const { resposta: r, erro, motivo, ocupado, atualizando, atualizar, ligar } = useRespostaIa(d, leitura);
+    const tentarEm = d.chave === 'claude' ? (r?.claudeTentarEm ?? null) : null;
+    useFimDaEspera(d, tentarEm);
 
-    // The engine's data replaces the panel's own copy whenever it changes.
-    useEffect(() => {
-      if (leitura.dados) {
-        setResposta(leitura.dados as UsoIa);
-        setErro(null);
-        setMotivo(null);
-      }
-    }, [leitura.dados]);
-
-    // When the back-off ends, every view reads again (once per back-off).
-    const tentarEm = d.chave === 'claude' ? (resposta?.claudeTentarEm ?? null) : null;
-    useEffect(() => {
-      if (tentarEm === null || avisado.current === tentarEm) return;
-      const timer = setTimeout(
-        () => {
-          avisado.current = tentarEm;
-          emit('conta-conectada', d.id).catch((e: unknown) =>
-            registrarLog(d.id, 'aviso', `aviso do fim da espera: ${mensagemDe(e)}`),
-          );
-        },
-        Math.max(0, tentarEm - Date.now()),
-      );
-      return () => clearTimeout(timer);
-    }, [tentarEm]);
-
-    const atualizar = async () => {
-      setOcupado(true);
-      setAtualizando(true);
-      try {
-        setResposta(await atualizarIa(d));
-        setErro(null);
-        setMotivo(null);
-      } catch (e) {
-        registrarLog(d.id, 'aviso', `atualizar falhou: ${mensagemDe(e)}`);
-        setErro('leitura');
-        setMotivo(mensagemDe(e));
-      } finally {
-        setOcupado(false);
-        setAtualizando(false);
-      }
-    };
-    const ligar = async () => {
-      setOcupado(true);
-      try {
-        await invoke('ia_claude_ligar');
-      } catch (e) {
-        registrarLog(d.id, 'aviso', `ligar falhou: ${mensagemDe(e)}`);
-        setErro('ligar');
-        setOcupado(false);
-        return;
-      }
-      setOcupado(false);
-      await atualizar();
-    };
-
-    const r = resposta;
     const v = vistaIa(d, r, agora);
     const claude = d.chave === 'claude';
     const estado = textosEstado(d, r, erro === 'leitura' || leitura.erro !== null, agora);
-    const modelos = claude ? (r?.claudeModelos ?? []) : [];
     const conectar =
       claude && !v.limites && r?.claudeSemCredencial && (v.motivo === 'desligado' || v.motivo === 'ausente');
     const esperando = tentarEm !== null && tentarEm > agora;
@@ -213,16 +241,7 @@ export function fazerPainel(d: DescritorIa) {
             <LinhaUso titulo={t('ia.semana')} janela={v.semana} estado={estado.curto} agora={agora} />
           </SecaoPainel>
           {v.limites && <p class="ia-lido">{t('ia.lidoAs', { hora: formatarHora(v.limites.lidoEm) })}</p>}
-          {modelos.map((m) => {
-            const cinco = janelaVigente(m.cincoHoras, agora);
-            const semana = janelaVigente(m.semana, agora);
-            return (
-              <SecaoPainel key={m.nome} titulo={m.nome}>
-                {cinco && <LinhaUso titulo={t('ia.sessao')} janela={cinco} estado="" agora={agora} />}
-                {semana && <LinhaUso titulo={t('ia.semana')} janela={semana} estado="" agora={agora} />}
-              </SecaoPainel>
-            );
-          })}
+          <ModelosIa modelos={claude ? (r?.claudeModelos ?? []) : []} agora={agora} />
           {claude && v.semana && v.semana.zeraEm !== null && graficoSemana(r?.claudeHistorico, v.semana.zeraEm) && (
             <SecaoPainel titulo={t('ia.estaSemana')}>
               <GraficoSemana historico={r?.claudeHistorico ?? []} zera={v.semana.zeraEm} />

@@ -1,6 +1,6 @@
 // The receitas family's panel views, loaded when a window first shows one.
 import { useState } from 'preact/hooks';
-import { CabecalhoPainel, FalhaConexao, Icone, emit, registrarFalha, type Configuracao } from '../base';
+import { CabecalhoPainel, FalhaConexao, Icone, emit, falhaDaLeitura, registrarFalha, type Configuracao } from '../base';
 import { formatoDeMoeda } from './logica';
 import { idsReceita, type IdReceita } from './logica-servicos';
 import { t } from './textos';
@@ -50,7 +50,7 @@ export function PainelTotal({ config }: { config: Configuracao }) {
               key={f.id}
               id={f.id}
               nome={servicosReceita[f.id].nome}
-              erro={f.leitura.erro}
+              erro={falhaDaLeitura(f.leitura)}
               tentar={f.leitura.tentarDeNovo}
               corrigir={() => abrirServico(f.id)}
             />

@@ -2,6 +2,7 @@
 // revenue widget shows), the central bank's PTAX rates (the currency converter's read) while some part needs them, the sum.
 import {
   LadrilhoContaEmAviso,
+  falhaDaLeitura,
   LadrilhoIndisponivel,
   itemCopiar,
   nomeDoWidget,
@@ -76,7 +77,7 @@ export function CompactoTotal({ config }: { config: Configuracao }) {
   const falha = e.falhas[0];
   if (falha) {
     const s = servicosReceita[falha.id];
-    return <LadrilhoContaEmAviso id={s.id} nome={s.nome} icone={s.icone} erro={falha.leitura.erro} />;
+    return <LadrilhoContaEmAviso id={s.id} nome={s.nome} icone={s.icone} erro={falhaDaLeitura(falha.leitura)} />;
   }
   if (e.total) return <LadrilhoReceita resumo={e.total} rotulo={t('negocios.totalHoje')} />;
   return (

@@ -1,22 +1,18 @@
 // The sound widgets' rules: what the back end answers, the speaker and output icons, the
 // wheel step and the volume queue that keeps one change in flight per view.
-import type { NomeIcone, Registro } from '../base';
+import type { NomeIcone, Registro, TipoDeErro } from '../base';
 
 export type EstadoDoVolume = Registro<'EstadoDoVolume'>;
 export type SaidaDeSom = Registro<'SaidaDeSom'>;
 export type TipoDeSaida = SaidaDeSom['tipo'];
 export type SessaoDeSom = Registro<'SessaoDeSom'>;
 
-/** The back end's answer to a microphone read when the computer has none. */
-export const SEM_MICROFONE = 'Nenhum microfone';
-/** The back end's answers when there is nothing to play sound on, and when no sound server runs. */
-export const SEM_SAIDA = 'Nenhuma saída de som';
-export const SEM_SERVIDOR = 'servidor de som indisponível';
-
-/** The text key that says why sound can't be read, for the two reasons a user can act on; none for the others. */
-export function motivoSemSom(falha: string): 'volume.semSaida' | 'volume.semServidor' | null {
-  if (falha === SEM_SAIDA) return 'volume.semSaida';
-  if (falha.startsWith(SEM_SERVIDOR)) return 'volume.semServidor';
+/** The text key that says why sound can't be read, by the failure's kind: nothing to play sound on
+ *  (the device is absent) or no sound server running (the facility is unavailable); none for the
+ *  others. */
+export function motivoSemSom(tipo: TipoDeErro | null): 'volume.semSaida' | 'volume.semServidor' | null {
+  if (tipo === 'ausente') return 'volume.semSaida';
+  if (tipo === 'indisponivel') return 'volume.semServidor';
   return null;
 }
 

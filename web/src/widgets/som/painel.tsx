@@ -1,6 +1,15 @@
 // The som family's panel views, loaded when a window first shows one.
 import { useEffect, useId, useRef } from 'preact/hooks';
-import { CabecalhoPainel, Icone, SecaoPainel, invoke, mensagemDe, registrarLog, useConsulta } from '../base';
+import {
+  CabecalhoPainel,
+  Icone,
+  SecaoPainel,
+  invoke,
+  mensagemDe,
+  registrarLog,
+  useConsulta,
+  type TipoDeErro,
+} from '../base';
 import {
   FilaDeVolume,
   iconeDaSaida,
@@ -130,8 +139,8 @@ function LinhaMixer({
 }
 
 /** What a panel shows while it has no reading: loading, or why the last read failed. */
-function AvisoSemLeitura({ falha }: { falha: string | null }) {
-  const motivo = falha === null ? null : motivoSemSom(falha);
+function AvisoSemLeitura({ falha, tipo }: { falha: string | null; tipo: TipoDeErro | null }) {
+  const motivo = falha === null ? null : motivoSemSom(tipo);
   return (
     <p class="som-aviso" title={falha ?? undefined}>
       {falha === null ? t('comum.carregando') : motivo ? t(motivo) : t('comum.semLeitura')}
@@ -140,8 +149,8 @@ function AvisoSemLeitura({ falha }: { falha: string | null }) {
 }
 
 export function ListaMixer() {
-  const { lista, mudar, falha } = useMixer();
-  if (!lista) return <AvisoSemLeitura falha={falha} />;
+  const { lista, mudar, falha, tipoDaFalha } = useMixer();
+  if (!lista) return <AvisoSemLeitura falha={falha} tipo={tipoDaFalha} />;
   if (lista.length === 0) return <p class="som-aviso">{t('ferramentas.semSomLongo')}</p>;
   return (
     <ul class="mixer-lista">
@@ -161,7 +170,7 @@ export function PainelMixer() {
 }
 
 export function PainelVolume() {
-  const { estado, fila, atualizar, falha } = useVolume();
+  const { estado, fila, atualizar, falha, tipoDaFalha } = useVolume();
   const saidas = useSaidas(atualizar);
   const padrao = saidas.lista?.find((s) => s.padrao) ?? null;
   const grupo = `s${useId()}`;
@@ -169,7 +178,7 @@ export function PainelVolume() {
     <div class="volume-painel">
       <CabecalhoPainel titulo={nomeVolume()} icone={<Icone nome="som" tamanho={20} />} contexto={padrao?.nome} />
       {!estado ? (
-        <AvisoSemLeitura falha={falha} />
+        <AvisoSemLeitura falha={falha} tipo={tipoDaFalha} />
       ) : (
         <div class="volume-corpo">
           <CartaoDoNivel estado={estado} fila={fila} />

@@ -11,6 +11,8 @@ import {
   invoke,
   mensagemDe,
   nomeDoWidget,
+  tipoDoComando,
+  type TipoDeErro,
   registrarLog,
   useConsulta,
   LadrilhoCarregando,
@@ -18,7 +20,6 @@ import {
 import {
   FilaDeVolume,
   aplicarNoMixer,
-  SEM_MICROFONE,
   fracaoDoVolume,
   iconeDoAltoFalante,
   motivoSemSom,
@@ -37,8 +38,9 @@ export interface Volume {
   fila: FilaDeVolume;
   /** Polls the state again at once. */
   atualizar: () => void;
-  /** The last read's failure, until one succeeds. */
+  /** The last read's failure, until one succeeds, and its kind. */
   falha: string | null;
+  tipoDaFalha: TipoDeErro | null;
 }
 
 /** The default output's volume, read again at each change the server announces, with this view's own queue. */
@@ -65,6 +67,7 @@ export function useVolume(): Volume {
     fila: fila.current,
     atualizar: consulta.atualizar,
     falha: consulta.falha,
+    tipoDaFalha: consulta.tipoDaFalha,
   };
 }
 
@@ -84,7 +87,7 @@ export interface Microfone {
 export function useMicrofone(): Microfone {
   const [semMicrofone, setSemMicrofone] = useState(false);
   const consulta = useConsulta('volume', { microfone: true }, avisoDeSom, (erro) => {
-    if (mensagemDe(erro) !== SEM_MICROFONE) return;
+    if (tipoDoComando(erro) !== 'ausente') return;
     consulta.setValor(null);
     setSemMicrofone(true);
   });
@@ -105,6 +108,7 @@ export interface Mixer {
   lista: SessaoDeSom[] | null;
   mudar: (pid: number, m: MudancaDeVolume) => void;
   falha: string | null;
+  tipoDaFalha: TipoDeErro | null;
 }
 
 /** The applications playing sound; every change is sent at once and its reply replaces the list. */
@@ -118,7 +122,7 @@ export function useMixer(): Mixer {
       consulta.atualizar();
     });
   };
-  return { lista: consulta.valor, mudar, falha: consulta.falha };
+  return { lista: consulta.valor, mudar, falha: consulta.falha, tipoDaFalha: consulta.tipoDaFalha };
 }
 
 export function abrirConfiguracoesDeSom(): void {
@@ -142,9 +146,9 @@ export function aoRodar(fila: FilaDeVolume) {
 }
 
 export function CompactoVolume() {
-  const { estado, fila, falha } = useVolume();
+  const { estado, fila, falha, tipoDaFalha } = useVolume();
   if (!estado) {
-    const motivo = falha === null ? null : motivoSemSom(falha);
+    const motivo = motivoSemSom(tipoDaFalha);
     if (!motivo) return <LadrilhoCarregando nome="som" falha={falha} />;
     return <LadrilhoCarregando nome="mudo" rotulo={nomeVolume()} falha={t(motivo)} />;
   }

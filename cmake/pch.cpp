@@ -1,0 +1,1 @@
+// The object the precompiled headers are made beside (see CMakeLists.txt).
