@@ -8,6 +8,7 @@ import {
   graficoSemana,
   janelaVigente,
   parado,
+  porqueSemUso,
   tempoAte,
   textoPct,
   textoZera,
@@ -107,8 +108,8 @@ describe('AI usage logic', () => {
         descritorCodex,
         resposta({ codexMotivo: 'ausente' }),
         false,
-        'Aguardando',
-        doSistema('ia.codexSemSessao', 'pt'),
+        'Não instalado',
+        doSistema('ia.codexAusente', 'pt'),
       ],
       [
         'Codex without a session',
@@ -139,6 +140,14 @@ describe('AI usage logic', () => {
     ];
     for (const [nome, d, r, erro, curto, guia] of casos)
       expect([nome, textosEstado(d, r, erro, T0)]).toEqual([nome, { curto, guia }]);
+    // Codex missing is said as such, never as a wait that does not end.
+    expect(doSistema('ia.codexAusente', 'pt')).toMatch(/não foi encontrado/);
+    idioma('en', 'en-US');
+    expect(textosEstado(descritorCodex, resposta({ codexMotivo: 'ausente' }), false, T0)).toEqual({
+      curto: 'Not installed',
+      guia: doSistema('ia.codexAusente', 'en'),
+    });
+    expect(porqueSemUso(descritorCodex, resposta({ codexMotivo: 'ausente' }), T0)).toMatch(/^Codex wasn't found/);
   });
 
   it('writes reset times in minutes within a day and as weekday and time beyond', () => {

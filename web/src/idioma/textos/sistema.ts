@@ -352,6 +352,16 @@ export const textosDoSistema = {
     windows: ['O Claude Code não foi encontrado neste PC.', "Claude Code wasn't found on this PC."],
     linux: ['O Claude Code não foi encontrado neste computador.', "Claude Code wasn't found on this computer."],
   },
+  'ia.codexAusente': {
+    windows: [
+      'O Codex não foi encontrado neste PC. Instale-o e use-o uma vez para o uso aparecer aqui.',
+      "Codex wasn't found on this PC. Install it and use it once for the usage to show here.",
+    ],
+    linux: [
+      'O Codex não foi encontrado neste computador. Instale-o e use-o uma vez para o uso aparecer aqui.',
+      "Codex wasn't found on this computer. Install it and use it once for the usage to show here.",
+    ],
+  },
   'ia.claudeLoginPasso1': {
     windows: ['Instale o Claude Code neste PC.', 'Install Claude Code on this PC.'],
     linux: ['Instale o Claude Code neste computador.', 'Install Claude Code on this computer.'],

@@ -143,6 +143,9 @@ export function textosEstado(
     case 'leitura':
       return { curto: t('ia.leituraIndisponivel'), guia: t('ia.erroLer') };
     case 'ausente':
+      return claude
+        ? { curto: t('ia.semLogin'), guia: t(semSessao) }
+        : { curto: t('ia.naoInstalado'), guia: t('ia.codexAusente') };
     case 'desligado':
       return claude
         ? { curto: t('ia.semLogin'), guia: t(semSessao) }
