@@ -69,6 +69,69 @@ export default function ({ caso, abrir, igual }) {
     });
   }
 
+  caso('closing a window from the peek leaves the next card where it was until the pointer leaves', async () => {
+    const janelas = [100, 101, 102].map((id, i) => ({
+      id,
+      titulo: `Documento ${i + 1} - Editor`,
+      exe: '/usr/bin/editor',
+      app: '',
+      ativa: i === 0,
+      atencao: false,
+      icone: null,
+    }));
+    const p = await abrir('web/index.html', {
+      rotulo: 'painel-9',
+      comandos: comandos(
+        { widget: `janelas-${hashCurto('/usr/bin/editor')}`, menuApp: null },
+        { fixados: [], janelas },
+      ),
+    });
+    try {
+      // Taller than the cards, so that the pointer can leave them inside the page.
+      await p.pagina.setViewportSize({ width: 662, height: 300 });
+      await p.pagina.waitForSelector('.previa-cartao');
+      const caixaDoX = (n) =>
+        p.pagina.evaluate((n) => {
+          const b = document.querySelectorAll('.previa-fechar')[n];
+          if (!b) return null;
+          const r = b.getBoundingClientRect();
+          return { x: Math.round(r.left), y: Math.round(r.top), nome: b.getAttribute('aria-label') };
+        }, n);
+      const primeiro = await caixaDoX(0);
+      const segundo = await caixaDoX(1);
+      await p.pagina.mouse.move(primeiro.x + 12, primeiro.y + 12);
+      await p.pagina.mouse.down();
+      await p.pagina.mouse.up();
+      igual(await p.chamadas('fechar_janela'), [{ id: 100 }], 'fecha a primeira');
+      // The back end publishes the list without it.
+      await p.pagina.evaluate(
+        (resto) => window.__ponte.dispararEvento('estado-barra', { fixados: [], janelas: resto }),
+        janelas.slice(1),
+      );
+      await p.pagina.waitForFunction(() => document.querySelectorAll('.previa-cartao').length === 2);
+      const sob = await p.pagina.evaluate(
+        ([x, y]) => document.elementFromPoint(x, y)?.closest('.previa-fechar')?.getAttribute('aria-label') ?? null,
+        [primeiro.x + 12, primeiro.y + 12],
+      );
+      igual(sob, null, 'nenhum × sob o ponteiro');
+      igual(await caixaDoX(0), segundo, 'o × seguinte ficou onde estava');
+      // A second click on the same spot closes nothing more.
+      await p.pagina.mouse.down();
+      await p.pagina.mouse.up();
+      igual(await p.chamadas('fechar_janela'), [{ id: 100 }], 'segundo clique');
+      // Once the pointer leaves the cards, they close up.
+      await p.pagina.mouse.move(primeiro.x + 12, 290);
+      await p.pagina.waitForFunction(
+        (x) => Math.round(document.querySelector('.previa-fechar').getBoundingClientRect().left) === x,
+        primeiro.x,
+      );
+      igual((await caixaDoX(0)).nome, segundo.nome, 'fechado o vão');
+      igual(p.erros, [], 'erros da página');
+    } finally {
+      await p.fechar();
+    }
+  });
+
   caso('the app menu opens its recent document, shows the location and closes all windows', async () => {
     const menuApp = {
       chave: 'editor.desktop',

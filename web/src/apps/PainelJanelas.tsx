@@ -1,5 +1,5 @@
 // The peek of an app piece: one card per window, with the live thumbnail drawn over its image box.
-import { useLayoutEffect, useMemo, useRef } from 'preact/hooks';
+import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useConfig } from '../config/useConfig';
 import { registrarFalha } from '../log';
 import { invoke, pixelsPorCss } from '../ponte';
@@ -25,6 +25,19 @@ export function lugaresDasMiniaturas(
   });
 }
 
+/**
+ * The cards' order while the pointer is over the peek: a window that went away leaves an empty
+ * place (null) where its card was, so that the cards after it stay put and a second click on
+ * the same spot never lands on another window's ×. New windows go after the rest.
+ */
+export function ordemComLacunas(anterior: readonly (number | null)[], atuais: readonly number[]): (number | null)[] {
+  const presentes = new Set(atuais);
+  const ordem = anterior.map((id) => (id !== null && presentes.has(id) ? id : null));
+  const vistos = new Set(anterior);
+  for (const id of atuais) if (!vistos.has(id)) ordem.push(id);
+  return ordem;
+}
+
 export function PainelJanelas({ chave }: { chave: string }) {
   const estado = useEstadoBarra();
   const [config] = useConfig();
@@ -44,6 +57,18 @@ export function PainelJanelas({ chave }: { chave: string }) {
 
   const area = useRef<HTMLDivElement>(null);
   const ids = janelas.map((j) => j.id).join(',');
+  // The places hold while the pointer is over the cards; they close up once it leaves.
+  const [firme, setFirme] = useState(false);
+  const ordemAnterior = useRef<(number | null)[]>([]);
+  const ordem = useMemo(() => {
+    const atuais = janelas.map((j) => j.id);
+    const o = firme ? ordemComLacunas(ordemAnterior.current, atuais) : atuais;
+    ordemAnterior.current = o;
+    return o;
+    // `ids` stands for the windows' order; their other fields do not move a card.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ids, firme]);
+  const porId = new Map(janelas.map((j) => [j.id, j]));
   useLayoutEffect(() => {
     const el = area.current;
     if (!el || ids === '') return;
@@ -71,8 +96,17 @@ export function PainelJanelas({ chave }: { chave: string }) {
 
   const nome = peca?.nome ?? '';
   return (
-    <div class="previa-janelas" ref={area} style={`--colunas:${Math.min(4, Math.max(1, janelas.length))}`}>
-      {janelas.map((j) => {
+    <div
+      class="previa-janelas"
+      ref={area}
+      style={`--colunas:${Math.min(4, Math.max(1, ordem.length))}`}
+      onPointerEnter={() => setFirme(true)}
+      onPointerMove={() => setFirme(true)}
+      onPointerLeave={() => setFirme(false)}
+    >
+      {ordem.map((id, i) => {
+        const j = id === null ? undefined : porId.get(id);
+        if (!j) return <div key={`vaga-${i}`} class="previa-vaga" aria-hidden="true" />;
         const titulo = j.titulo || nome;
         return (
           <div key={j.id} class={j.ativa ? 'previa-cartao ativa' : 'previa-cartao'}>
