@@ -119,6 +119,70 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
     ::setenv("PATH", path_antigo.c_str(), 1);
 }
 
+// An address the desktop has a handler for goes to that handler: one that
+// dies at once opened nothing, and the call says so; one that ends well or
+// keeps running opened it.
+TEST(AbrirDestino, OManipuladorQueMorreLogoEhFalha) {
+    struct C {
+        const char* nome;
+        const char* fim;  // how the handler ends
+        bool sucesso;
+    };
+    const C casos[] = {
+        {"falhou", "exit 3", false},
+        {"morto por sinal", "kill -KILL $$", false},
+        {"abriu e passou a outra instancia", "exit 0", true},
+        // Still running after the watch: until told to stop or its folder is gone, bounded.
+        {"segue rodando",
+         "i=0; while [ ! -e \"$0.parar\" ] && [ -e \"$0\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done", true},
+    };
+    PastaTemporaria pasta;
+    // Each case runs in a process of its own, so GIO reads these folders first.
+    ::setenv("XDG_DATA_HOME", (*pasta / "dados").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (*pasta / "sistema").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (*pasta / "config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (*pasta / "sistema").c_str(), 1);
+    std::filesystem::create_directories(*pasta / "dados/applications");
+    std::filesystem::create_directories(*pasta / "config");
+    const auto manipulador = *pasta / "manipulador";
+    const auto pedido = *pasta / "pedido";
+    std::ofstream(*pasta / "dados/applications/trelvo-manipulador.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Manipulador\nExec=" << manipulador.string()
+        << " %u\nMimeType=x-scheme-handler/trelvo-teste;\n";
+    std::ofstream(*pasta / "config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/trelvo-teste=trelvo-manipulador.desktop\n";
+    // No xdg-open to fall back on: the handler alone decides.
+    const std::string path_antigo = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
+    std::filesystem::create_directories(*pasta / "sem-abridor");
+    {
+        std::ofstream f(*pasta / "sem-abridor/xdg-open");
+        f << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(*pasta / "sem-abridor/xdg-open", std::filesystem::perms::owner_all);
+    ::setenv("PATH", ((*pasta / "sem-abridor").string() + ":" + path_antigo).c_str(), 1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(pedido);
+        std::filesystem::remove(manipulador.string() + ".parar");
+        {
+            std::ofstream f(manipulador, std::ios::trunc);
+            f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
+        }
+        std::filesystem::permissions(manipulador, std::filesystem::perms::owner_all);
+        const auto s = abrir_destino("trelvo-teste:algo");
+        EXPECT_EQ(s.ok(), c.sucesso);
+        if (!c.sucesso) {
+            EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
+        }
+        std::ifstream lido(pedido);
+        std::stringstream t;
+        t << lido.rdbuf();
+        EXPECT_EQ(t.str(), "trelvo-teste:algo");
+        std::ofstream(manipulador.string() + ".parar").put('\n');
+    }
+    ::setenv("PATH", path_antigo.c_str(), 1);
+}
+
 // A program started with parameters that fails at once is a failure too.
 TEST(AbrirDestino, ProgramaQueFalhaLogo) {
     EXPECT_FALSE(abrir_destino("/bin/sh", std::string_view("-c 'exit 2'")).ok());

@@ -1,5 +1,6 @@
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -79,9 +80,13 @@ nucleo::Status abrir_destino_vigiado(std::string_view destino, std::optional<std
         g_free(u);
         g_object_unref(f);
     }
-    GError* e = nullptr;
-    if (!uri.empty() && g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &e)) return nucleo::Status::sucesso();
-    if (e) g_error_free(e);
+    if (!uri.empty()) {
+        if (auto r = abrir_uri_no_aplicativo(uri, "", std::min(espera, kEsperaDoAplicativo))) {
+            if (*r) return *r;
+            nucleo::registrar_log("aviso", "plataforma", "abrir_destino: " + r->erro());
+            return nucleo::erro(std::string(kDestinoNaoAberto));
+        }
+    }
     // No default handler known to GIO: the desktop's own opener.
     return lancar(argv_xdg_open(*plano), espera);
 }

@@ -7,6 +7,7 @@
 
 #include "nucleo/arquivo_limitado.hpp"
 #include "plataforma/documentos_do_app.hpp"
+#include "plataforma/gio/ferramentas_gio.hpp"
 #include "plataforma/texto_unicode.hpp"
 
 namespace trelvo::plataforma {
@@ -119,28 +120,15 @@ public:
 
     nucleo::Status abrir(const std::filesystem::path& caminho, std::string_view app) override {
         GFile* f = g_file_new_for_path(caminho.c_str());
-        GError* e = nullptr;
-        bool ok = false;
-        GDesktopAppInfo* info = nullptr;
-        if (!app.empty()) {
-            std::string id(app);
-            if (!id.ends_with(".desktop")) id += ".desktop";
-            info = g_desktop_app_info_new(id.c_str());
-        }
-        if (info) {
-            GList* arquivos = g_list_append(nullptr, f);
-            ok = g_app_info_launch(G_APP_INFO(info), arquivos, nullptr, &e);
-            g_list_free(arquivos);
-            g_object_unref(info);
-        } else {
-            gchar* uri = g_file_get_uri(f);
-            ok = g_app_info_launch_default_for_uri(uri, nullptr, &e);
-            g_free(uri);
-        }
+        gchar* u = g_file_get_uri(f);
+        const std::string uri = u ? u : "";
+        g_free(u);
         g_object_unref(f);
-        std::string texto = e ? e->message : "o item não foi aberto";
-        g_clear_error(&e);
-        return ok ? nucleo::Status::sucesso() : nucleo::Status(nucleo::erro(texto));
+        // The app that keeps the document, else the desktop's handler for it.
+        std::optional<nucleo::Status> r;
+        if (!app.empty()) r = abrir_uri_no_aplicativo(uri, std::string(app));
+        if (!r) r = abrir_uri_no_aplicativo(uri, "");
+        return r ? *r : nucleo::Status(nucleo::erro("o item não foi aberto"));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "plataforma/gio/ferramentas_gio.hpp"
 
 #include <dirent.h>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <poll.h>
@@ -180,6 +181,32 @@ void colher_depois(GPid pid) {
         pid, [](GPid p, gint, gpointer) { g_spawn_close_pid(p); }, nullptr);
 }
 
+// Watches a started process for `janela`: one that ends with a failure within
+// it is an error naming `nome`; one that ends well or still runs is a success.
+nucleo::Status conferir_processo(GPid pid, const std::string& nome, std::chrono::milliseconds janela) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        int r;
+        do r = ::poll(&p, 1, static_cast<int>(janela.count()));
+        while (r < 0 && errno == EINTR);
+        ::close(fd);
+        if (r > 0) {
+            int st = 0;
+            pid_t w;
+            do w = ::waitpid(pid, &st, 0);
+            while (w < 0 && errno == EINTR);
+            if (w == pid && WIFEXITED(st) && WEXITSTATUS(st) != 0)
+                return nucleo::erro(nome + " terminou com o código " + std::to_string(WEXITSTATUS(st)));
+            if (w == pid && WIFSIGNALED(st))
+                return nucleo::erro(nome + " terminou pelo sinal " + std::to_string(WTERMSIG(st)));
+            return nucleo::Status::sucesso();
+        }
+    }
+    colher_depois(pid);
+    return nucleo::Status::sucesso();
+}
+
 }  // namespace
 
 nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv, std::chrono::milliseconds janela) {
@@ -196,27 +223,62 @@ nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv, std::chr
         if (e) g_error_free(e);
         return nucleo::erro(t);
     }
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        int r;
-        do r = ::poll(&p, 1, static_cast<int>(janela.count()));
-        while (r < 0 && errno == EINTR);
-        ::close(fd);
-        if (r > 0) {
-            int st = 0;
-            pid_t w;
-            do w = ::waitpid(pid, &st, 0);
-            while (w < 0 && errno == EINTR);
-            if (w == pid && WIFEXITED(st) && WEXITSTATUS(st) != 0)
-                return nucleo::erro(argv[0] + " terminou com o código " + std::to_string(WEXITSTATUS(st)));
-            if (w == pid && WIFSIGNALED(st))
-                return nucleo::erro(argv[0] + " terminou pelo sinal " + std::to_string(WTERMSIG(st)));
-            return nucleo::Status::sucesso();
+    return conferir_processo(pid, argv[0], janela);
+}
+
+std::optional<nucleo::Status> abrir_uri_no_aplicativo(const std::string& uri, const std::string& app,
+                                                      std::chrono::milliseconds janela) {
+    GAppInfo* info = nullptr;
+    if (!app.empty()) {
+        const std::string id = app.ends_with(".desktop") ? app : app + ".desktop";
+        if (GDesktopAppInfo* d = g_desktop_app_info_new(id.c_str())) info = G_APP_INFO(d);
+    } else {
+        // As GIO's own default launch: the scheme's handler, else the file type's.
+        if (gchar* esquema = g_uri_parse_scheme(uri.c_str())) {
+            info = g_app_info_get_default_for_uri_scheme(esquema);
+            g_free(esquema);
+        }
+        if (!info) {
+            GFile* f = g_file_new_for_uri(uri.c_str());
+            info = g_file_query_default_handler(f, nullptr, nullptr);
+            g_object_unref(f);
         }
     }
-    colher_depois(pid);
-    return nucleo::Status::sucesso();
+    if (!info) return std::nullopt;
+    std::string nome = g_app_info_get_executable(info) ? g_app_info_get_executable(info) : "";
+    if (nome.empty()) nome = g_app_info_get_id(info) ? g_app_info_get_id(info) : "o aplicativo";
+    GList* uris = g_list_append(nullptr, const_cast<gchar*>(uri.c_str()));
+    GError* e = nullptr;
+    std::vector<GPid> pids;
+    bool ok;
+    if (G_IS_DESKTOP_APP_INFO(info)) {
+        // The handler's process is watched as a program started here is: one
+        // that dies at once did not open anything. A handler started over
+        // D-Bus gives no process, and its call's answer is the answer.
+        ok = g_desktop_app_info_launch_uris_as_manager(
+            G_DESKTOP_APP_INFO(info), uris, nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+            [](GDesktopAppInfo*, GPid pid, gpointer dados) { static_cast<std::vector<GPid>*>(dados)->push_back(pid); },
+            &pids, &e);
+    } else {
+        ok = g_app_info_launch_uris(info, uris, nullptr, &e);
+    }
+    g_list_free(uris);
+    g_object_unref(info);
+    if (!ok) {
+        std::string t = e && e->message ? e->message : "falha ao iniciar " + nome;
+        g_clear_error(&e);
+        return nucleo::Status(nucleo::erro(t));
+    }
+    nucleo::Status r = nucleo::Status::sucesso();
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (i > 0) {
+            colher_depois(pids[i]);
+            continue;
+        }
+        r = conferir_processo(pids[i], nome, janela);
+    }
+    return r;
 }
 
 bool processo_do_usuario(const std::string& nome, const std::string& raiz_proc) {
@@ -340,9 +402,8 @@ nucleo::Status mostrar_pasta_na_sessao(const std::string& uri, const EnderecosDb
                                   "FileManager1 não mostrou " + uri + ": " + texto_do_erro_dbus(er));
         }
     }
-    GError* er = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &er)) return nucleo::Status::sucesso();
-    return nucleo::erro(texto_do_erro_dbus(er));
+    if (auto r = abrir_uri_no_aplicativo(uri, "", kEsperaDoAplicativo)) return *r;
+    return nucleo::erro("nenhum aplicativo abre " + uri);
 }
 
 namespace {

@@ -28,6 +28,16 @@ nucleo::Status iniciar_programa(const std::vector<std::string>& argv);
 // launch, a settings centre outside its desktop).
 nucleo::Status iniciar_e_conferir(const std::vector<std::string>& argv,
                                   std::chrono::milliseconds janela = std::chrono::milliseconds(500));
+// How long a handler started for an address or a file is watched: one that
+// dies within it has opened nothing.
+inline constexpr std::chrono::milliseconds kEsperaDoAplicativo{2000};
+// Opens the URI in the application `app` (a desktop entry's id, with or
+// without ".desktop"), or when it is empty in the desktop's default handler
+// for it (its scheme's, else its file type's); the handler's process is
+// watched for `janela` as iniciar_e_conferir watches. None when there is no
+// such application or no handler for the URI.
+std::optional<nucleo::Status> abrir_uri_no_aplicativo(const std::string& uri, const std::string& app,
+                                                      std::chrono::milliseconds janela = kEsperaDoAplicativo);
 // Whether a process of this user runs a program whose name (comm) is `nome`.
 bool processo_do_usuario(const std::string& nome, const std::string& raiz_proc = "/proc");
 // Whether the name has an owner on the session bus, or the bus starts one on demand.
