@@ -330,6 +330,8 @@ void ServicoPaineis::fechar_painel_por(const std::shared_ptr<casca::Janela>& jan
 
 void ServicoPaineis::encerrar_painel(const std::shared_ptr<casca::Janela>& janela, std::string_view motivo) {
     if (!janela) return;
+    if (auto g = painel_.travar_saudavel(); g && (**g).rotulo == janela->rotulo() && !(**g).fechamento_desde)
+        (**g).fechamento_desde = relogio().monotonico();
     if (!reciclar_painel(janela, motivo)) fechar_painel_por(janela, motivo);
 }
 
@@ -494,6 +496,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         g->lugar = lugar;
         g->teve_foco = false;
         g->fechamento_pedido = false;
+        g->fechamento_desde.reset();
         g->fase = FasePainel::abrindo;
         g->cartao.widget = p.widget;
         g->cartao.geracao += 1;
@@ -882,7 +885,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
         if (u) {
             // A tile menu that closed itself may open again at once.
             if (p.fechamento_pedido && eh_menu_da_barra(removida->widget)) (**u).reset();
-            else **u = std::make_pair(removida->widget, relogio().monotonico());
+            else **u = std::make_pair(removida->widget, p.fechamento_desde.value_or(relogio().monotonico()));
         }
     }
     if (op_.descartar_miniaturas) op_.descartar_miniaturas();
@@ -891,6 +894,7 @@ void ServicoPaineis::ao_evento_de_janela(const std::string& rotulo, casca::Event
     painel_e_olhada_.exchange(false);
     ponteiro_no_painel_.exchange(false);
     p.rotulo.reset();
+    p.fechamento_desde.reset();
     p.cartao.aberto = false;
     p.cartao.widget.reset();
     p.fase = FasePainel::estavel;

@@ -84,6 +84,9 @@ struct PainelAtual {
     CartaoAberto cartao;
     bool teve_foco = false;
     bool fechamento_pedido = false;
+    // When its close began: a window may take a while yet to finish closing (its page writes what
+    // it holds first), and a reopening is told from the closing click by the close's start.
+    std::optional<std::chrono::steady_clock::time_point> fechamento_desde;
     FasePainel fase = FasePainel::estavel;
 };
 

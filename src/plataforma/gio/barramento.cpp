@@ -1,8 +1,13 @@
 #include "plataforma/gio/barramento.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace trelvo::plataforma {
 
@@ -40,6 +45,105 @@ bool ha_barramento_de_sessao() {
     return std::filesystem::is_socket(std::filesystem::path(run) / "bus", ec);
 }
 
+namespace {
+
+// Buses that took no part in a connection within its time. For a while after, a connection there
+// fails at once: a bus that accepts and never answers would otherwise cost every check its whole
+// wait (a stopped daemon, a socket left by a dead session).
+constexpr auto kLembrarMudo = std::chrono::seconds(30);
+constexpr std::size_t kMaxMudos = 8;
+
+struct Mudo {
+    std::string endereco;
+    std::chrono::steady_clock::time_point ate;
+};
+
+std::mutex trava_dos_mudos;
+std::vector<Mudo> mudos;
+
+bool lembrado_mudo(const std::string& endereco) {
+    std::lock_guard lk(trava_dos_mudos);
+    const auto agora = std::chrono::steady_clock::now();
+    std::erase_if(mudos, [&](const Mudo& m) { return m.ate <= agora; });
+    return std::any_of(mudos.begin(), mudos.end(), [&](const Mudo& m) { return m.endereco == endereco; });
+}
+
+void lembrar_mudo(const std::string& endereco) {
+    std::lock_guard lk(trava_dos_mudos);
+    if (mudos.size() >= kMaxMudos) mudos.erase(mudos.begin());
+    mudos.push_back({endereco, std::chrono::steady_clock::now() + kLembrarMudo});
+}
+
+struct Conexao {
+    GDBusConnection* c = nullptr;
+    GError* e = nullptr;
+    bool fim = false;
+};
+
+}  // namespace
+
+nucleo::Resultado<GDBusConnection*> conectar_no_endereco(const std::string& endereco, GCancellable* cancelar,
+                                                         std::chrono::milliseconds prazo) {
+    if (lembrado_mudo(endereco)) return nucleo::erro(std::string(kBarramentoMudo), nucleo::TipoDeErro::indisponivel);
+    // Authenticating waits on the bus's answer with no time of its own: the connection is made on a
+    // context of this call's, and cancelled when the time is up.
+    GMainContext* ctx = g_main_context_new();
+    g_main_context_push_thread_default(ctx);
+    GCancellable* proprio = g_cancellable_new();
+    const gulong ligacao =
+        cancelar ? g_cancellable_connect(
+                       cancelar, G_CALLBACK(+[](GCancellable*, gpointer p) { g_cancellable_cancel(G_CANCELLABLE(p)); }),
+                       proprio, nullptr)
+                 : 0;
+    Conexao st;
+    g_dbus_connection_new_for_address(
+        endereco.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, proprio,
+        +[](GObject*, GAsyncResult* r, gpointer p) {
+            auto* s = static_cast<Conexao*>(p);
+            s->c = g_dbus_connection_new_for_address_finish(r, &s->e);
+            s->fim = true;
+        },
+        &st);
+    bool esgotado = false;
+    GSource* relogio = g_timeout_source_new(static_cast<guint>(std::max<std::int64_t>(prazo.count(), 1)));
+    struct Prazo {
+        GCancellable* c;
+        bool* esgotado;
+    } pz{proprio, &esgotado};
+    g_source_set_callback(
+        relogio,
+        +[](gpointer p) -> gboolean {
+            auto* z = static_cast<Prazo*>(p);
+            *z->esgotado = true;
+            g_cancellable_cancel(z->c);
+            return G_SOURCE_REMOVE;
+        },
+        &pz, nullptr);
+    g_source_attach(relogio, ctx);
+    // Cancelling ends the wait at once: the callback always comes, and this call waits for it.
+    while (!st.fim) g_main_context_iteration(ctx, TRUE);
+    g_source_destroy(relogio);
+    g_source_unref(relogio);
+    if (ligacao) g_cancellable_disconnect(cancelar, ligacao);
+    g_object_unref(proprio);
+    g_main_context_pop_thread_default(ctx);
+    g_main_context_unref(ctx);
+    if (!st.c) {
+        if (esgotado) {
+            g_clear_error(&st.e);
+            lembrar_mudo(endereco);
+            return nucleo::erro(std::string(kBarramentoMudo), nucleo::TipoDeErro::indisponivel);
+        }
+        return nucleo::erro(texto_do_erro_dbus(st.e, "o barramento recusou a conexão"));
+    }
+    g_clear_error(&st.e);
+    g_dbus_connection_set_exit_on_close(st.c, FALSE);
+    return st.c;
+}
+
 nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
     GError* e = nullptr;
     std::string a = endereco.value_or("");
@@ -53,14 +157,7 @@ nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std:
         a = g;
         g_free(g);
     }
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-        a.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &e);
-    if (!c) return nucleo::erro(texto_do_erro_dbus(e, "o barramento recusou a conexão"));
-    g_dbus_connection_set_exit_on_close(c, FALSE);
-    return c;
+    return conectar_no_endereco(a);
 }
 
 void encerrar_laco(GMainContext* ctx, GMainLoop* laco) {

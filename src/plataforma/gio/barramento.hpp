@@ -3,8 +3,10 @@
 // process when the bus goes away, ours only fail their calls.
 #include <gio/gio.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "nucleo/resultado.hpp"
 
@@ -13,6 +15,16 @@ namespace trelvo::plataforma {
 // Whether this session names a bus of its own: an address in the environment, or the socket in the
 // runtime folder.
 bool ha_barramento_de_sessao();
+
+// What a connection says of a bus that took no part in it within its time, and for a while after
+// (each connection there fails at once then).
+inline constexpr std::string_view kBarramentoMudo = "o barramento não respondeu";
+
+// A private connection to the bus at the address `endereco`, made within `prazo` (a bus that
+// accepts and never answers would hold it for good) or until `cancelar` is cancelled; the caller
+// unrefs it. Its own context is pushed meanwhile, so any thread may call it.
+nucleo::Resultado<GDBusConnection*> conectar_no_endereco(const std::string& endereco, GCancellable* cancelar = nullptr,
+                                                         std::chrono::milliseconds prazo = std::chrono::seconds(5));
 
 // A private connection to the bus at `endereco` (none or empty: the
 // session's or the system's own, by `tipo`); the caller unrefs it. A session

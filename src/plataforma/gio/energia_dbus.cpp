@@ -6,6 +6,7 @@
 
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
+#include "plataforma/gio/barramento.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 
 namespace trelvo::plataforma {
@@ -36,19 +37,16 @@ std::string texto_do_erro(GError* e) {
 
 // A private connection: the shared system-bus object would end the whole
 // process if the bus went away.
-GDBusConnection* conectar(const OpcoesDbusEnergia& op, GError** e) {
+nucleo::Resultado<GDBusConnection*> conectar(const OpcoesDbusEnergia& op) {
     std::string endereco = op.endereco;
     if (endereco.empty()) {
-        gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, e);
-        if (!a) return nullptr;
+        GError* e = nullptr;
+        gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &e);
+        if (!a) return nucleo::erro(texto_do_erro(e));
         endereco = a;
         g_free(a);
     }
-    return g_dbus_connection_new_for_address_sync(
-        endereco.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, e);
+    return conectar_no_endereco(endereco);
 }
 
 int limite_ms(const OpcoesDbusEnergia& op) { return static_cast<int>(op.limite.count()); }
@@ -103,9 +101,10 @@ gboolean encerrar_laco(gpointer laco) {
 }  // namespace
 
 nucleo::Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel) {
+    auto conexao = conectar(op);
+    if (!conexao) return conexao.falha();
+    GDBusConnection* c = *conexao;
     GError* e = nullptr;
-    GDBusConnection* c = conectar(op, &e);
-    if (!c) return nucleo::erro(texto_do_erro(e));
     GVariant* r = g_dbus_connection_call_sync(c, kLogind, kSessao, kInterfaceSessao, "SetBrightness",
                                               g_variant_new("(ssu)", "backlight", dispositivo.c_str(), nivel), nullptr,
                                               G_DBUS_CALL_FLAGS_NONE, limite_ms(op), nullptr, &e);
@@ -178,10 +177,13 @@ void VigiaPerfilEnergia::executar() {
         rodar = !parado_;
     }
     DadosDoVigia dados{this, limite_ms(op_)};
-    GError* e = nullptr;
-    GDBusConnection* c = rodar ? conectar(op_, &e) : nullptr;
+    GDBusConnection* c = nullptr;
+    if (rodar) {
+        auto conexao = conectar(op_);
+        if (conexao) c = *conexao;
+        else sem_perfil(conexao.erro());
+    }
     guint assinatura = 0, observador = 0;
-    if (rodar && !c) sem_perfil(texto_do_erro(e));
     if (c) {
         assinatura = g_dbus_connection_signal_subscribe(c, kPerfis, kPropriedades, "PropertiesChanged", kCaminhoPerfis,
                                                         kPerfis, G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, &dados, nullptr);

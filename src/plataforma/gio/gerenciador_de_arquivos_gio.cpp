@@ -2,7 +2,10 @@
 
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
+#include <optional>
+
 #include "nucleo/log.hpp"
+#include "plataforma/gio/barramento.hpp"
 
 namespace trelvo::plataforma {
 
@@ -42,12 +45,14 @@ private:
             g_clear_error(&e);
             return false;
         }
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
-        if (!bus) {
-            g_clear_error(&e);
+        // A private connection: the shared session-bus object would end the whole process if the bus
+        // went away.
+        auto conexao = conectar_barramento(std::nullopt, G_BUS_TYPE_SESSION);
+        if (!conexao) {
             g_free(uri);
             return false;
         }
+        GDBusConnection* bus = *conexao;
         const gchar* uris[] = {uri, nullptr};
         GVariant* r = g_dbus_connection_call_sync(
             bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",

@@ -496,23 +496,18 @@ private:
         g_main_context_push_thread_default(ctx_);
         GError* e = nullptr;
         gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancelar_, &e);
-        GDBusConnection* bus =
-            endereco ? g_dbus_connection_new_for_address_sync(
-                           endereco,
-                           static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                           nullptr, cancelar_, &e)
-                     : nullptr;
+        auto conexao = endereco ? conectar_no_endereco(endereco, cancelar_)
+                                : nucleo::Resultado<GDBusConnection*>(nucleo::erro(mensagem(e)));
+        g_clear_error(&e);
         g_free(endereco);
-        if (!bus) {
-            if (!g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        if (!conexao) {
+            if (!g_cancellable_is_cancelled(cancelar_))
                 nucleo::registrar_aviso_uma_vez("vigia-midia", "sistema",
-                                                std::string("os reprodutores não são vigiados: ") + mensagem(e));
-            g_clear_error(&e);
+                                                "os reprodutores não são vigiados: " + conexao.erro());
             g_main_context_pop_thread_default(ctx_);
             return;
         }
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        GDBusConnection* bus = *conexao;
         const guint dono = g_dbus_connection_signal_subscribe(
             bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
             "org.mpris.MediaPlayer2", G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE, &VigiaMpris::ao_sinal, this, nullptr);

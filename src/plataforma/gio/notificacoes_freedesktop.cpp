@@ -139,12 +139,13 @@ private:
                 g_free(a);
             }
         }
-        if (!endereco.empty())
-            c = g_dbus_connection_new_for_address_sync(
-                endereco.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &e);
+        std::string falha_da_conexao = endereco.empty() && !e ? "sem barramento de sessão" : mensagem(e);
+        g_clear_error(&e);
+        if (!endereco.empty()) {
+            auto r = conectar_no_endereco(endereco);
+            if (r) c = *r;
+            else falha_da_conexao = r.erro();
+        }
         guint acao = 0, fechada = 0;
         if (c) {
             // Only the server's own signals count: the sender is the name's owner.
@@ -158,10 +159,9 @@ private:
         {
             std::lock_guard lk(m_);
             conexao_ = c;
-            if (!c) erro_de_conexao_ = endereco.empty() && !e ? "sem barramento de sessão" : mensagem(e);
+            if (!c) erro_de_conexao_ = falha_da_conexao;
             pronto_ = true;
         }
-        g_clear_error(&e);
         cv_.notify_all();
         if (c) {
             g_main_loop_run(laco_);
@@ -258,19 +258,15 @@ nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> penden
         endereco = a;
         g_free(a);
     }
-    GDBusConnection* c = endereco.empty()
-                             ? nullptr
-                             : g_dbus_connection_new_for_address_sync(
-                                   endereco.c_str(),
-                                   static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                   nullptr, nullptr, &e);
+    auto conexao = endereco.empty() ? nucleo::Resultado<GDBusConnection*>(nucleo::erro(
+                                          !e ? std::string("sem barramento de sessão") : mensagem(e)))
+                                    : conectar_no_endereco(endereco);
+    g_clear_error(&e);
+    GDBusConnection* c = conexao ? *conexao : nullptr;
     nucleo::Status r = nucleo::Status::sucesso();
-    if (!c) {
-        r = nucleo::erro(endereco.empty() && !e ? std::string("sem barramento de sessão") : mensagem(e));
-        g_clear_error(&e);
+    if (!conexao) {
+        r = conexao.falha();
     } else {
-        g_dbus_connection_set_exit_on_close(c, FALSE);
         // The server of now, by its unique name: only its signals count, and a
         // server that is gone (or was never there) took its notifications
         // with it, as does a new one in its place.

@@ -177,6 +177,31 @@ TEST(Abertura, decisoes_com_relogio_falso) {
     }
 }
 
+TEST(Abertura, reabertura_conta_do_inicio_do_fechamento) {
+    // A panel's window may finish closing well after the close began (its page writes what it holds
+    // first; seconds on a loaded machine): opening the same subject again afterwards is a new
+    // request of the user's, not the click that closed it, however late the window went.
+    AmbientePaineis amb;
+    ASSERT_TRUE(amb.abrir("galeria"));
+    amb.p->fechar_painel("main", false);
+    amb.relogio.avancar(1500ms);
+    amb.app->processar_fila();  // the window is only now done closing
+    ASSERT_TRUE(amb.tem_operacao("painel-1", "reciclar"));
+    ASSERT_FALSE(amb.p->rotulo_atual());
+    amb.relogio.avancar(100ms);
+    ASSERT_TRUE(amb.abrir("galeria"));
+    EXPECT_EQ(amb.p->cartao_aberto().geracao, 2u);
+    EXPECT_TRUE(amb.p->cartao_aberto().aberto);
+
+    // The click that closes a panel still doesn't open it again, however late its window went.
+    amb.p->fechar_painel("main", false);
+    amb.relogio.avancar(100ms);
+    amb.app->processar_fila();
+    ASSERT_TRUE(amb.abrir("galeria"));
+    EXPECT_EQ(amb.p->cartao_aberto().geracao, 2u);
+    EXPECT_FALSE(amb.p->cartao_aberto().aberto);
+}
+
 TEST(Abertura, recusas_e_anuncios) {
     AmbientePaineis amb;
     auto r = amb.abrir("clima!");
