@@ -41,6 +41,8 @@ export default tseslint.config(
       '@typescript-eslint/no-misused-promises': ['error', { checksVoidReturn: false }],
       // Commands reject with the back end's error text, a string, by design.
       '@typescript-eslint/prefer-promise-reject-errors': 'off',
+      // A function a reader can follow in one go: past 80 lines, split it along its seams.
+      'max-lines-per-function': ['error', { max: 80, skipBlankLines: true, skipComments: true }],
     },
   },
   {

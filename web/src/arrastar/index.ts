@@ -211,18 +211,56 @@ interface Compartilhado {
   mostrarArrastado: (id: string | null) => void;
 }
 
+/** The order a drag shows now, or the row's own order while it changed nothing. */
+function ordemAtual(c: Compartilhado): string[] {
+  return c.ordem.current ?? [...c.opcoes.current.lista];
+}
+
+/** A press becomes a drag: the area keeps the pointer and the bar knows an entry is being dragged. */
+function ativar(area: HTMLElement, pr: Pressao): void {
+  pr.ativa = true;
+  capturar(area, pr.ponteiro);
+  marcarArrasto(true);
+}
+
+/**
+ * One move of the pressed pointer: a followed drag starts once it passed the threshold and the entry
+ * follows it; the row takes the order the entry's centre gives.
+ */
+function moverPressao(area: HTMLElement, c: Compartilhado, pr: Pressao, e: PointerEvent): void {
+  const item: Item = (id) => c.opcoes.current.item(id);
+  const el = item(pr.id);
+  if (!el) return;
+  if (!pr.ativa) {
+    if (Math.abs(e.clientX - pr.x0) < limiarArrasto) return;
+    ativar(area, pr);
+    el.classList.add('puxado');
+    c.puxado.current = { id: pr.id, pega: pr.x0 - el.getBoundingClientRect().left, x: e.clientX };
+    c.mostrarArrastado(pr.id);
+  }
+  pr.moveu = true;
+  let centro = e.clientX;
+  if (c.seguir) {
+    const p = c.puxado.current!;
+    p.x = e.clientX;
+    c.posicionar();
+    centro = p.x - p.pega + el.getBoundingClientRect().width / 2;
+  }
+  const ordem = ordemAtual(c);
+  const outros = ordem.filter((id) => id !== pr.id);
+  const nova = ordemComArrastado(outros, pr.id, centro, item);
+  if (iguais(nova, ordem)) return;
+  if (c.seguir) c.antes.current = lugaresAntes(outros, item);
+  c.ordem.current = nova;
+  c.mostrarOrdem(nova);
+}
+
 /** Listens for drags on `area` until the returned function is called. */
 function escutarArrastos(area: HTMLElement, c: Compartilhado): () => void {
   const { opcoes, seguir } = c;
   const item: Item = (id) => opcoes.current.item(id);
   let pressao: Pressao | null = null;
   let vivo = true;
-  const atual = () => c.ordem.current ?? [...opcoes.current.lista];
-  const ativar = (pr: Pressao) => {
-    pr.ativa = true;
-    capturar(area, pr.ponteiro);
-    marcarArrasto(true);
-  };
 
   const abaixo = (e: PointerEvent) => {
     if (e.button !== 0) return;
@@ -232,38 +270,13 @@ function escutarArrastos(area: HTMLElement, c: Compartilhado): () => void {
     if (!id) return;
     pressao = { id, x0: e.clientX, ponteiro: e.pointerId, ativa: false, moveu: false };
     if (!seguir) {
-      ativar(pressao);
+      ativar(area, pressao);
       c.mostrarArrastado(id);
     }
   };
 
   const mover = (e: PointerEvent) => {
-    const pr = pressao;
-    if (!pr || e.pointerId !== pr.ponteiro) return;
-    const el = item(pr.id);
-    if (!el) return;
-    if (!pr.ativa) {
-      if (Math.abs(e.clientX - pr.x0) < limiarArrasto) return;
-      ativar(pr);
-      el.classList.add('puxado');
-      c.puxado.current = { id: pr.id, pega: pr.x0 - el.getBoundingClientRect().left, x: e.clientX };
-      c.mostrarArrastado(pr.id);
-    }
-    pr.moveu = true;
-    let centro = e.clientX;
-    if (seguir) {
-      const p = c.puxado.current!;
-      p.x = e.clientX;
-      c.posicionar();
-      centro = p.x - p.pega + el.getBoundingClientRect().width / 2;
-    }
-    const ordem = atual();
-    const outros = ordem.filter((id) => id !== pr.id);
-    const nova = ordemComArrastado(outros, pr.id, centro, item);
-    if (iguais(nova, ordem)) return;
-    if (seguir) c.antes.current = lugaresAntes(outros, item);
-    c.ordem.current = nova;
-    c.mostrarOrdem(nova);
+    if (pressao && e.pointerId === pressao.ponteiro) moverPressao(area, c, pressao, e);
   };
 
   const soltar = (e: PointerEvent) => {
@@ -283,7 +296,7 @@ function escutarArrastos(area: HTMLElement, c: Compartilhado): () => void {
       c.ordem.current = null;
       if (vivo) c.mostrarOrdem(null);
     };
-    entregar(opcoes, atual(), pr, e, limpar);
+    entregar(opcoes, ordemAtual(c), pr, e, limpar);
   };
 
   const ouvintes = [

@@ -74,8 +74,8 @@ export function AvisoAtualizacao() {
   );
 }
 
-export function SobreSuporte() {
-  const [versao] = useState(versaoApp);
+/** The support bundle: preparing it, showing its folder and writing the message it goes with. */
+function usePacoteDeSuporte() {
   const [ocupado, setOcupado] = useState(false);
   const [caminho, setCaminho] = useState('');
   const [erro, setErro] = useState<ChaveTexto | null>(null);
@@ -112,7 +112,12 @@ export function SobreSuporte() {
       setErro('config.sobre.erroEmail');
     });
   };
+  return { ocupado, caminho, erro, preparar, revelar, escrever };
+}
 
+export function SobreSuporte() {
+  const [versao] = useState(versaoApp);
+  const { ocupado, caminho, erro, preparar, revelar, escrever } = usePacoteDeSuporte();
   return (
     <section>
       <h2>{traduzir('config.sobre.titulo')}</h2>

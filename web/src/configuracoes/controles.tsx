@@ -214,6 +214,58 @@ function IconeDoWidget({ w }: { w: DefinicaoWidget }) {
   return <Icone nome={w.icone} />;
 }
 
+/** Reordering the bar's widgets by dragging one row onto another. */
+function useArrasteDaLista(mover: (a: number, b: number) => void) {
+  const arrastado = useRef<number | null>(null);
+  const [arrastando, setArrastando] = useState<number | null>(null);
+  const fim = () => {
+    arrastado.current = null;
+    setArrastando(null);
+  };
+  const linha = (i: number, id: string) => ({
+    draggable: true,
+    class: arrastando === i ? 'arrastando' : undefined,
+    onDragStart: (e: DragEvent) => {
+      arrastado.current = i;
+      setArrastando(i);
+      e.dataTransfer?.setData('text/plain', id);
+    },
+    onDragOver: (e: DragEvent) => e.preventDefault(),
+    onDrop: (e: DragEvent) => {
+      e.preventDefault();
+      if (arrastado.current !== null) mover(arrastado.current, i);
+      fim();
+    },
+    onDragEnd: fim,
+  });
+  return linha;
+}
+
+function BotaoMover({
+  nome,
+  lado,
+  desligado,
+  mover,
+}: {
+  nome: string;
+  lado: 'esquerda' | 'direita';
+  desligado: boolean;
+  mover: () => void;
+}) {
+  const rotulo = traduzir(lado === 'esquerda' ? 'config.widgets.esquerda' : 'config.widgets.direita');
+  return (
+    <button
+      type="button"
+      disabled={desligado}
+      title={rotulo}
+      aria-label={traduzir('a11y.nomeValor', { nome, valor: rotulo })}
+      onClick={mover}
+    >
+      <Icone nome={lado} />
+    </button>
+  );
+}
+
 export function ListaWidgets({
   ligados,
   mudar,
@@ -228,38 +280,17 @@ export function ListaWidgets({
   const ids = naBarra.map((w) => w.id);
   // Kinds whose views are not built yet cannot be put on the bar from here (as in the gallery).
   const fora = registro.filter((w) => w.construido && !ids.includes(w.id));
-  const arrastado = useRef<number | null>(null);
-  const [arrastando, setArrastando] = useState<number | null>(null);
   const mover = (a: number, b: number) => {
     const nova = moverNaLista(ids, a, b);
     if (nova) mudar(nova);
   };
-  const fimDoArraste = () => {
-    arrastado.current = null;
-    setArrastando(null);
-  };
+  const arraste = useArrasteDaLista(mover);
   return (
     <ul class="ordem">
       {naBarra.map((w, i) => {
         const nome = nomeDoWidget(w);
         return (
-          <li
-            key={w.id}
-            draggable
-            class={arrastando === i ? 'arrastando' : undefined}
-            onDragStart={(e) => {
-              arrastado.current = i;
-              setArrastando(i);
-              e.dataTransfer?.setData('text/plain', w.id);
-            }}
-            onDragOver={(e) => e.preventDefault()}
-            onDrop={(e) => {
-              e.preventDefault();
-              if (arrastado.current !== null) mover(arrastado.current, i);
-              fimDoArraste();
-            }}
-            onDragEnd={fimDoArraste}
-          >
+          <li key={w.id} {...arraste(i, w.id)}>
             <input
               type="checkbox"
               checked
@@ -271,24 +302,8 @@ export function ListaWidgets({
               <IconeDoWidget w={w} />
               {nome}
             </span>
-            <button
-              type="button"
-              disabled={i === 0}
-              title={traduzir('config.widgets.esquerda')}
-              aria-label={traduzir('a11y.nomeValor', { nome, valor: traduzir('config.widgets.esquerda') })}
-              onClick={() => mover(i, i - 1)}
-            >
-              <Icone nome="esquerda" />
-            </button>
-            <button
-              type="button"
-              disabled={i === naBarra.length - 1}
-              title={traduzir('config.widgets.direita')}
-              aria-label={traduzir('a11y.nomeValor', { nome, valor: traduzir('config.widgets.direita') })}
-              onClick={() => mover(i, i + 1)}
-            >
-              <Icone nome="direita" />
-            </button>
+            <BotaoMover nome={nome} lado="esquerda" desligado={i === 0} mover={() => mover(i, i - 1)} />
+            <BotaoMover nome={nome} lado="direita" desligado={i === naBarra.length - 1} mover={() => mover(i, i + 1)} />
           </li>
         );
       })}

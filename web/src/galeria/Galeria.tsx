@@ -530,6 +530,32 @@ function CartaoGaleria({ w, config, empacotado, naBarra, construido, parada, alt
   );
 }
 
+/** One category's heading and the grid of its cards. */
+function SecaoGaleria({
+  categoria,
+  lista,
+  cartao,
+}: {
+  categoria: CategoriaWidget;
+  lista: readonly DefinicaoWidget[];
+  /** Everything a card shows and does besides its record. */
+  cartao: (w: DefinicaoWidget) => Omit<PropsCartao, 'w'>;
+}) {
+  return (
+    <section data-categoria={categoria}>
+      <h2>
+        <Icone nome={iconesCategorias[categoria]} tamanho={16} />
+        {nomeCategoria(categoria)}
+      </h2>
+      <div class="galeria-grade">
+        {lista.map((w) => (
+          <CartaoGaleria key={w.id} w={w} {...cartao(w)} />
+        ))}
+      </div>
+    </section>
+  );
+}
+
 export interface PropsGaleria {
   config: Configuracao;
   /** For tests: another list of records. */
@@ -599,28 +625,21 @@ export function Galeria({ config, registro }: PropsGaleria) {
         <div class="galeria-conteudo" ref={area} onScroll={aoRolar}>
           {mostrados.length === 0 && <p class="galeria-vazia fraco">{traduzir('galeria.nada', { busca })}</p>}
           {porCategoria.map(({ c, lista }) => (
-            <section key={c} data-categoria={c}>
-              <h2>
-                <Icone nome={iconesCategorias[c]} tamanho={16} />
-                {nomeCategoria(c)}
-              </h2>
-              <div class="galeria-grade">
-                {lista.map((w) => (
-                  <CartaoGaleria
-                    key={w.id}
-                    w={w}
-                    config={config}
-                    empacotado={empacotado}
-                    naBarra={naBarra.includes(w.id)}
-                    construido={construidos.has(w.id)}
-                    parada={w.id === paradaCartao}
-                    alternar={() => alternar(w)}
-                    mover={(tecla) => moverDe(w.id, tecla)}
-                    mostrar={() => mostrarCartao(w.id)}
-                  />
-                ))}
-              </div>
-            </section>
+            <SecaoGaleria
+              key={c}
+              categoria={c}
+              lista={lista}
+              cartao={(w) => ({
+                config,
+                empacotado,
+                naBarra: naBarra.includes(w.id),
+                construido: construidos.has(w.id),
+                parada: w.id === paradaCartao,
+                alternar: () => alternar(w),
+                mover: (tecla) => moverDe(w.id, tecla),
+                mostrar: () => mostrarCartao(w.id),
+              })}
+            />
           ))}
         </div>
       </div>

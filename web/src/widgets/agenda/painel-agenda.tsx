@@ -116,8 +116,22 @@ function LinhaDaAgenda({
   );
 }
 
+type EstadoDasAgendas = ReturnType<typeof useAgendasVinculadas>;
+
 export function OpcoesAgenda() {
-  const { vinculadas, falhou, pronto, ocupado, erro, setErro, guardar, remover, mudarAgenda } = useAgendasVinculadas();
+  const agendas = useAgendasVinculadas();
+  return (
+    <div class="agenda-opcoes">
+      <AvisosDaAgenda />
+      <NovaAgenda agendas={agendas} />
+      <AgendasVinculadas agendas={agendas} />
+    </div>
+  );
+}
+
+/** The form that links a calendar by its secret iCal address, checked as it is typed. */
+function NovaAgenda({ agendas }: { agendas: EstadoDasAgendas }) {
+  const { pronto, ocupado, erro, setErro, guardar } = agendas;
   const [nome, setNome] = useState('');
   const [link, setLink] = useState('');
   const campoLink = useRef<HTMLInputElement>(null);
@@ -138,74 +152,77 @@ export function OpcoesAgenda() {
   };
 
   return (
-    <div class="agenda-opcoes">
-      <AvisosDaAgenda />
-      <SecaoPainel titulo={t('calendario.adicionarAgenda')}>
-        <form
-          class="agenda-form"
-          onSubmit={(e) => {
-            e.preventDefault();
-            adicionar();
-          }}
-        >
-          <GuiaDoProvedor />
-          <label class="agenda-campo">
-            <span>{t('agenda.nome')}</span>
-            <input
-              type="text"
-              maxLength={40}
-              value={nome}
-              disabled={ocupado}
-              onInput={(e) => setNome(e.currentTarget.value)}
-            />
-          </label>
-          <label class="agenda-campo">
-            <span>{t('agenda.linkIcal')}</span>
-            <input
-              ref={campoLink}
-              type="password"
-              autoComplete="off"
-              spellcheck={false}
-              value={link}
-              disabled={ocupado}
-              onInput={(e) => {
-                setLink(e.currentTarget.value);
-                setErro(null);
-              }}
-            />
-          </label>
-          <small class="agenda-nota">{t('agenda.privacidade')}</small>
-          {teste && 'erro' in teste && <small class="agenda-erro">{t(teste.erro)}</small>}
-          {teste && 'link' in teste && teste.parecePagina && (
-            <small class="agenda-nota">{t('agenda.linkParecePagina')}</small>
-          )}
-          {erro && (
-            <small class="agenda-erro" role="alert">
-              {erro}
-            </small>
-          )}
-          <button type="submit" class="widget-botao-texto" disabled={!podeAdicionar}>
-            {teste && 'link' in teste && teste.parecePagina ? t('agenda.adicionarMesmoAssim') : t('agenda.adicionar')}
-          </button>
-        </form>
-      </SecaoPainel>
-      {(vinculadas.length > 0 || falhou) && (
-        <details class="painel-secao agenda-vinculadas" open>
-          <summary class="painel-secao-titulo">{t('agenda.vinculadas')}</summary>
-          <div class="painel-linhas">
-            {falhou && <small class="agenda-erro">{t('agenda.erroLer')}</small>}
-            {vinculadas.map((a) => (
-              <LinhaDaAgenda
-                key={a.id}
-                a={a}
-                ocupado={ocupado}
-                mudar={(m) => mudarAgenda(a, m)}
-                remover={() => void remover(a)}
-              />
-            ))}
-          </div>
-        </details>
-      )}
-    </div>
+    <SecaoPainel titulo={t('calendario.adicionarAgenda')}>
+      <form
+        class="agenda-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          adicionar();
+        }}
+      >
+        <GuiaDoProvedor />
+        <label class="agenda-campo">
+          <span>{t('agenda.nome')}</span>
+          <input
+            type="text"
+            maxLength={40}
+            value={nome}
+            disabled={ocupado}
+            onInput={(e) => setNome(e.currentTarget.value)}
+          />
+        </label>
+        <label class="agenda-campo">
+          <span>{t('agenda.linkIcal')}</span>
+          <input
+            ref={campoLink}
+            type="password"
+            autoComplete="off"
+            spellcheck={false}
+            value={link}
+            disabled={ocupado}
+            onInput={(e) => {
+              setLink(e.currentTarget.value);
+              setErro(null);
+            }}
+          />
+        </label>
+        <small class="agenda-nota">{t('agenda.privacidade')}</small>
+        {teste && 'erro' in teste && <small class="agenda-erro">{t(teste.erro)}</small>}
+        {teste && 'link' in teste && teste.parecePagina && (
+          <small class="agenda-nota">{t('agenda.linkParecePagina')}</small>
+        )}
+        {erro && (
+          <small class="agenda-erro" role="alert">
+            {erro}
+          </small>
+        )}
+        <button type="submit" class="widget-botao-texto" disabled={!podeAdicionar}>
+          {teste && 'link' in teste && teste.parecePagina ? t('agenda.adicionarMesmoAssim') : t('agenda.adicionar')}
+        </button>
+      </form>
+    </SecaoPainel>
+  );
+}
+
+/** The calendars already linked, each with its name, colour and remove button. */
+function AgendasVinculadas({ agendas }: { agendas: EstadoDasAgendas }) {
+  const { vinculadas, falhou, ocupado, remover, mudarAgenda } = agendas;
+  if (vinculadas.length === 0 && !falhou) return null;
+  return (
+    <details class="painel-secao agenda-vinculadas" open>
+      <summary class="painel-secao-titulo">{t('agenda.vinculadas')}</summary>
+      <div class="painel-linhas">
+        {falhou && <small class="agenda-erro">{t('agenda.erroLer')}</small>}
+        {vinculadas.map((a) => (
+          <LinhaDaAgenda
+            key={a.id}
+            a={a}
+            ocupado={ocupado}
+            mudar={(m) => mudarAgenda(a, m)}
+            remover={() => void remover(a)}
+          />
+        ))}
+      </div>
+    </details>
   );
 }
