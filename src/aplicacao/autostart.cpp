@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "aplicacao/produto.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/utilidades.hpp"
 #include "plataforma/processos.hpp"
@@ -28,7 +29,7 @@ nucleo::Status gravar_atomico(const fs::path& arquivo, std::string_view texto) {
     fs::create_directories(arquivo.parent_path(), ec);
     if (ec) return nucleo::erro("não foi possível criar " + arquivo.parent_path().string() + ": " + ec.message());
     if (nucleo::Status s = nucleo::gravar_arquivo_atomico(arquivo, texto, 0644); !s)
-        return nucleo::erro("não foi possível gravar " + arquivo.string() + ": " + s.erro());
+        return nucleo::com_contexto("não foi possível gravar " + arquivo.string() + ": ", s.falha());
     return nucleo::Status::sucesso();
 }
 
@@ -184,7 +185,7 @@ nucleo::Status renovar_entrada_sem_programa(const DependenciasAutostart& dep) {
     auto texto = nucleo::ler_arquivo(*pasta / kNomeDaEntrada, &codigo, kMaiorEntrada);
     if (!texto) {
         if (codigo == ENOENT || codigo == ENOTDIR) return nucleo::Status::sucesso();
-        return nucleo::erro("entrada de início automático ilegível: " + texto.erro());
+        return nucleo::com_contexto("entrada de início automático ilegível: ", texto.falha());
     }
     const auto programa = programa_da_entrada(*texto);
     if (programa && programa->is_relative()) return nucleo::Status::sucesso();

@@ -37,6 +37,7 @@
 #include "janelas/gancho_do_programa.hpp"
 #include "janelas/vigia_linux.hpp"
 #include "manutencao/no_app.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/fim_do_processo.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/log.hpp"
@@ -600,7 +601,7 @@ public:
                                                  [] { return teclado().injetar_tecla_neutra(); });
             });
             !s)
-            return nucleo::erro("observador das teclas: " + s.erro());
+            return nucleo::com_contexto("observador das teclas: ", s.falha());
         return nucleo::Status::sucesso();
     }
     // After the hook thread ("devolução ao sistema") and the bar's pulse with the step.

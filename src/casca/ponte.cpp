@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "nucleo/codificacao.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/texto.hpp"
 
@@ -127,7 +128,7 @@ nucleo::Resultado<MensagemPonte> ler_mensagem_ponte(std::string_view texto) {
     nucleo::OpcoesLeituraJson o;
     o.duplicadas_sao_erro = false;
     auto lido = nucleo::ler_json(texto, o);
-    if (!lido) return nucleo::erro("mensagem da página inválida: " + lido.erro());
+    if (!lido) return nucleo::com_contexto("mensagem da página inválida: ", lido.falha());
     nucleo::Json& j = *lido;
     if (!j.is_object()) return nucleo::erro("mensagem da página inválida");
     auto id_lido = j.find("id");

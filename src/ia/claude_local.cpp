@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ia/consulta_claude.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
 
@@ -22,7 +23,7 @@ nucleo::Resultado<nucleo::Json> ler_settings_claude(const std::filesystem::path&
     auto texto = nucleo::ler_arquivo(arquivo, &codigo);
     if (!texto) {
         if (ausente(codigo)) return nucleo::Json::object();
-        return nucleo::erro("Não foi possível ler o settings.json do Claude Code: " + texto.erro());
+        return nucleo::com_contexto("Não foi possível ler o settings.json do Claude Code: ", texto.falha());
     }
     if (nucleo::aparar_espacos_unicode(*texto).empty()) return nucleo::Json::object();
     std::string_view resto = *texto;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ia/claude_local.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/sistema.hpp"
 #include "nucleo/utilidades.hpp"
@@ -54,7 +55,7 @@ DestinoSettings destino_settings(const fs::path& settings) {
 nucleo::Status gravar_settings(const fs::path& settings, const nucleo::Json& valor) {
     const auto d = destino_settings(settings);
     auto s = nucleo::gravar_arquivo_atomico(d.caminho, nucleo::json_bonito(valor), d.modo);
-    if (!s) return nucleo::erro("Não foi possível gravar o settings.json: " + s.erro());
+    if (!s) return nucleo::com_contexto("Não foi possível gravar o settings.json: ", s.falha());
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/datas.hpp"
 #include "nucleo/numeros.hpp"
 
@@ -85,7 +86,7 @@ auto ler_documento(std::string_view texto, std::string_view nome, F&& ler)
     nucleo::OpcoesLeituraJson opcoes;
     opcoes.duplicadas_sao_erro = false;
     auto doc = nucleo::ler_json_documento(texto, opcoes);
-    if (!doc) return nucleo::erro(std::string(nome) + " ilegível: " + doc.erro());
+    if (!doc) return nucleo::com_contexto(std::string(nome) + " ilegível: ", doc.falha());
     if (!doc->valor.is_object()) return nucleo::erro(std::string(nome) + " ilegível: o documento não é um objeto");
     std::optional<std::string> falha;
     LeitorRegistro raiz(*doc, doc->valor, "", std::string(nome), falha);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "manutencao/versao.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
@@ -114,7 +115,7 @@ nucleo::Resultado<fs::path> Atualizador::gravar_instalador(const RegistroAtualiz
     }
     if (!s) {
         ::unlink(caminho.c_str());
-        return nucleo::erro("não foi possível gravar o instalador: " + s.erro());
+        return nucleo::com_contexto("não foi possível gravar o instalador: ", s.falha());
     }
     return caminho;
 }

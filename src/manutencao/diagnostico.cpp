@@ -11,6 +11,7 @@
 
 #include "manutencao/redacao.hpp"
 #include "manutencao/texto.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/utf8.hpp"
@@ -171,7 +172,7 @@ std::string nome_do_relatorio(std::chrono::system_clock::time_point t, unsigned 
 nucleo::Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_view texto,
                                              std::chrono::system_clock::time_point t) {
     if (nucleo::Status s = nucleo::criar_pastas(pasta); !s)
-        return nucleo::erro("não foi possível criar a pasta de dados: " + s.erro());
+        return nucleo::com_contexto("não foi possível criar a pasta de dados: ", s.falha());
     for (unsigned long long contador = 0;; ++contador) {
         const fs::path caminho = pasta / nome_do_relatorio(t, contador);
         const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -186,7 +187,7 @@ nucleo::Resultado<fs::path> gravar_relatorio(const fs::path& pasta, std::string_
         if (::close(fd) != 0 && s) s = nucleo::erro(nucleo::texto_do_erro(errno));
         if (!s) {
             ::unlink(caminho.c_str());
-            return nucleo::erro("não foi possível gravar o diagnóstico: " + s.erro());
+            return nucleo::com_contexto("não foi possível gravar o diagnóstico: ", s.falha());
         }
         return caminho;
     }
@@ -205,7 +206,7 @@ nucleo::Resultado<fs::path> gerar_diagnostico(const FontesDoDiagnostico& f, cons
         int codigo = 0;
         auto lido = nucleo::ler_arquivo(*pasta / "trelvo.log", &codigo);
         if (lido) bytes = std::move(*lido);
-        else if (codigo != ENOENT) return nucleo::erro("não foi possível ler o log: " + lido.erro());
+        else if (codigo != ENOENT) return nucleo::com_contexto("não foi possível ler o log: ", lido.falha());
     }
     const std::string texto = redigir(montar_relatorio(sistema, resumo, cauda_do_log(bytes)));
     const auto agora = f.agora ? f.agora() : std::chrono::system_clock::now();

@@ -1,6 +1,7 @@
 #include "manutencao/manifesto.hpp"
 
 #include "manutencao/versao.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/json.hpp"
 
 namespace trelvo::manutencao {
@@ -99,7 +100,7 @@ bool data_rfc3339_valida(std::string_view s) {
 
 nucleo::Resultado<Lancamento> ler_manifesto(std::string_view texto, const AlvoDeAtualizacao& alvo) {
     auto doc = nucleo::ler_json(texto);
-    if (!doc) return nucleo::erro("manifesto ilegível: " + doc.erro());
+    if (!doc) return nucleo::com_contexto("manifesto ilegível: ", doc.falha());
     const nucleo::Json& m = *doc;
     if (!m.is_object()) return nucleo::erro("manifesto inválido: não é um objeto");
     auto versao = texto_obrigatorio(m, "version", "");

@@ -11,6 +11,7 @@
 #include "barra/estado.hpp"
 #include "contexto/contexto.hpp"
 #include "manutencao/tela_cheia.hpp"
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/despacho/eventos.hpp"
 #include "nucleo/fim_do_processo.hpp"
 #include "nucleo/log.hpp"
@@ -148,7 +149,7 @@ nucleo::Status ManutencaoDoApp::verificar_atualizacoes() {
             manutencao::verificar_atualizacoes(amb, espera);
         });
         !s)
-        return nucleo::erro("atualização: " + s.erro());
+        return nucleo::com_contexto("atualização: ", s.falha());
     return nucleo::Status::sucesso();
 }
 

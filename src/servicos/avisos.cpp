@@ -342,7 +342,9 @@ std::uint64_t CanalAvisos::agora_ms() const {
 
 nucleo::Status CanalAvisos::programar_avisos(nucleo::Json pedidos) {
     auto lista = ler_pedidos(pedidos);
-    if (!lista) return nucleo::erro(nucleo::texto_erro_argumento("programar_avisos_agenda", "pedidos", lista.erro()));
+    if (!lista)
+        return nucleo::erro(nucleo::texto_erro_argumento("programar_avisos_agenda", "pedidos", lista.erro()),
+                            lista.falha().tipo);
     std::lock_guard lk(m_);
     if (caixa_.fechada()) return nucleo::erro(std::string(kCanalFechado));
     if (!iniciado_) {

@@ -1305,7 +1305,7 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
     } else {
         auto r = responder_consulta(*this, m->nome);
         if (r) resposta.ok(std::move(*r));
-        else resposta.erro(r.erro());
+        else resposta.erro(r.falha().texto, r.falha().tipo);
     }
 }
 

@@ -316,7 +316,7 @@ Resultado<ArgumentosLidos> ler_argumentos(std::string_view comando, std::span<co
             return erro(texto_erro_argumento(comando, d.chave, motivo_chave_ausente(comando, d.chave)));
         }
         auto r = converter_argumento(*v, d.tipo);
-        if (!r) return erro(texto_erro_argumento(comando, d.chave, r.erro()));
+        if (!r) return erro(texto_erro_argumento(comando, d.chave, r.erro()), r.falha().tipo);
         valores.push_back(std::move(*r));
     }
     return ArgumentosLidos(std::move(valores));

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/gio/barramento.hpp"
@@ -128,7 +129,7 @@ nucleo::Status VigiaPerfilEnergia::iniciar() {
     std::lock_guard lk(m_);
     if (trabalhador_.rodando() || parado_) return nucleo::Status::sucesso();
     if (auto s = trabalhador_.iniciar([this] { executar(); }); !s)
-        return nucleo::erro("perfil de energia: " + s.erro());
+        return nucleo::com_contexto("perfil de energia: ", s.falha());
     return nucleo::Status::sucesso();
 }
 

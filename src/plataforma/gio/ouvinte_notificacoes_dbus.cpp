@@ -6,6 +6,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/gio/barramento.hpp"
@@ -179,7 +180,7 @@ public:
 private:
     nucleo::Status conectar() {
         auto c = conectar_barramento(op_.endereco_do_barramento, G_BUS_TYPE_SESSION);
-        if (!c) return nucleo::erro("sem barramento de sessão: " + c.erro());
+        if (!c) return nucleo::com_contexto("sem barramento de sessão: ", c.falha());
         c_ = *c;
         GError* e = nullptr;
         estado_->servidor_mudou = false;

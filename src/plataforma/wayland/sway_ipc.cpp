@@ -1,5 +1,6 @@
 #include "plataforma/wayland/sway_ipc.hpp"
 
+#include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 
 #include <functional>
@@ -115,7 +116,7 @@ nucleo::Status alternar_area_de_trabalho_sway() {
     const auto areas = pedir_ao_sway(kSwayAreas, {});
     if (!areas) return areas.falha();
     const auto lidas = nucleo::ler_json(*areas);
-    if (!lidas) return nucleo::erro("áreas do sway ilegíveis: " + lidas.erro());
+    if (!lidas) return nucleo::com_contexto("áreas do sway ilegíveis: ", lidas.falha());
     const auto r = pedir_ao_sway(kSwayComando, comando_da_area_de_trabalho_sway(*lidas));
     if (!r) return r.falha();
     // One result per command: {"success": false, "error": ...} when sway refused it.
