@@ -151,7 +151,10 @@ nucleo::TravaEnvenenavel<std::map<std::string, TokenLoja>>& trava_tokens_de_loja
 nucleo::Resultado<std::vector<PedidoShopify>> buscar_pedidos_shopify(ContextoServicos& ctx, std::string_view loja,
                                                                      std::string_view cliente, std::string_view desde) {
     const auto nome = normalizar_loja(loja, ctx.enderecos.dominio_shopify);
-    if (!nome || ctx.enderecos.dominio_shopify.empty()) return nucleo::erro(std::string(kLojaInvalida));
+    // The shop named is not one this service answers for: the page shows its own
+    // words for a missing shop, by the kind.
+    if (!nome || ctx.enderecos.dominio_shopify.empty())
+        return nucleo::erro(std::string(kLojaInvalida), nucleo::TipoDeErro::recurso);
     if (!desde_valido(desde)) return nucleo::erro(std::string(kDataInvalida));
     const std::string host = *nome + "." + nucleo::minusculas_ascii(ctx.enderecos.dominio_shopify);
 

@@ -296,4 +296,6 @@ TEST_F(Loja, ComandoResponde) {
     auto ruim = chamar({{"loja", "x.y"}, {"cliente", "c"}, {"desde", "2026-11-15"}});
     EXPECT_EQ(ruim.tipo, "erro");
     EXPECT_EQ(ruim.valor, kLojaInvalida);
+    // The page tells a shop that isn't there by the kind, never by these words.
+    EXPECT_EQ(ruim.tipo_do_erro, nucleo::TipoDeErro::recurso);
 }
