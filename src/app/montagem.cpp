@@ -63,7 +63,6 @@
 #include "plataforma/processos.hpp"
 #include "plataforma/sessao.hpp"
 #include "plataforma/tarefas.hpp"
-#include "plataforma/versao_windows.hpp"
 #include "plataforma/x11/captura_vidro_x11.hpp"
 #include "plataforma/x11/janelas_sobre_barra_x11.hpp"
 #include "plataforma/x11/material_x11.hpp"

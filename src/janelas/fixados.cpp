@@ -9,7 +9,6 @@
 #include "nucleo/texto.hpp"
 #include "nucleo/utf8.hpp"
 #include "nucleo/utilidades.hpp"
-#include "plataforma/versao_windows.hpp"
 
 namespace trelvo::janelas {
 
@@ -93,11 +92,6 @@ std::string extensao(const fs::path& arquivo) {
     const auto ponto = nome.rfind('.');
     if (ponto == std::string::npos || ponto == 0) return {};
     return nome.substr(ponto + 1);
-}
-
-bool so_versao(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(),
-                                     [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'H' || c == 'h'; });
 }
 
 }  // namespace
@@ -260,13 +254,13 @@ std::string app_entre_os_fixados(const std::vector<Fixado>& fixados, const plata
     return achado ? achado->app : app;
 }
 
-VersaoDoSistema versao_do_windows() {
-    VersaoDoSistema v;
-    auto versao = plataforma::ler_valor_versao_windows("DisplayVersion");
-    if (!versao) versao = plataforma::ler_valor_versao_windows("ReleaseId");
-    if (versao && so_versao(*versao)) v.versao = *versao;
-    if (const auto b = plataforma::numero_build_windows()) v.build = std::to_string(*b);
-    return v;
+std::string descrever_sistema(const plataforma::DadosDoSistema& so, plataforma::Desktop desktop) {
+    std::string r = so.nome && !so.nome->empty() ? *so.nome : "distribuição desconhecida";
+    return r + ", desktop " + std::string(plataforma::nome_do_desktop(desktop));
+}
+
+std::string descrever_sistema() {
+    return descrever_sistema(plataforma::ler_dados_do_sistema(), plataforma::desktop_da_sessao());
 }
 
 std::vector<Fixado> PassoDeFixados::ler_fixados(FontesDeFixados& fontes, CacheDeIcones& icones) {
@@ -281,10 +275,8 @@ std::vector<Fixado> PassoDeFixados::ler_fixados(FontesDeFixados& fontes, CacheDe
         if (auto* status = std::get_if<std::string>(&r)) {
             // A success in between doesn't clear it: one same failure is logged once.
             if (ultimo_status_ != *status) {
-                const auto v = versao_();
                 nucleo::registrar_log("aviso", "fixados",
-                                      "plano de reserva por atalhos .lnk (" + *status + "), Windows versão " +
-                                          v.versao + ", build " + v.build);
+                                      "plano de reserva pela pasta de fixados (" + *status + "), " + sistema_());
                 ultimo_status_ = *status;
             }
         } else {

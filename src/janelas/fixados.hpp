@@ -14,7 +14,9 @@
 #include "janelas/estado_barra.hpp"
 #include "janelas/icones.hpp"
 #include "plataforma/aplicativos.hpp"
+#include "plataforma/desktop.hpp"
 #include "plataforma/favoritos.hpp"
+#include "plataforma/sistema_operacional.hpp"
 
 namespace trelvo::janelas {
 
@@ -84,22 +86,22 @@ struct FontesDeFixados {
     std::optional<std::filesystem::path> pasta;  // the pinned launchers
 };
 
-// The system's version and build as the status line writes them.
-struct VersaoDoSistema {
-    std::string versao = "desconhecida";
-    std::string build = "desconhecido";
-};
-VersaoDoSistema versao_do_windows();
+// The system as the pins' log line names it: "Debian GNU/Linux 12 (bookworm), desktop XFCE";
+// the distribution "desconhecida" when os-release names none.
+std::string descrever_sistema(const plataforma::DadosDoSistema& so, plataforma::Desktop desktop);
+// This machine's: os-release and the session's desktop.
+std::string descrever_sistema();
 
 // ler_fixados, with the last status it logged (kept across runs).
 class PassoDeFixados {
 public:
-    explicit PassoDeFixados(std::function<VersaoDoSistema()> versao = versao_do_windows) : versao_(std::move(versao)) {}
+    explicit PassoDeFixados(std::function<std::string()> sistema = [] { return descrever_sistema(); })
+        : sistema_(std::move(sistema)) {}
 
     std::vector<Fixado> ler_fixados(FontesDeFixados& fontes, CacheDeIcones& icones);
 
 private:
-    std::function<VersaoDoSistema()> versao_;
+    std::function<std::string()> sistema_;
     std::optional<std::string> ultimo_status_;
 };
 

@@ -94,29 +94,18 @@ std::string idioma_da_interface(nucleo::IdiomaConfig idioma, const aplicacao::Id
 nucleo::Json info_sistema(const FontesDoDiagnostico& f, nucleo::IdiomaConfig idioma) {
     const aplicacao::IdiomaWindows idioma_sistema = f.ler_idioma ? f.ler_idioma() : aplicacao::IdiomaWindows{};
     const plataforma::DadosDoSistema so = f.sistema ? f.sistema() : plataforma::DadosDoSistema{};
-    auto valor = [&](std::string_view nome) -> std::optional<std::string> {
-        return f.valor_versao_windows ? f.valor_versao_windows(nome) : std::nullopt;
-    };
-    const auto build = f.build_windows ? f.build_windows() : std::nullopt;
 
     nucleo::Json app = nucleo::Json::object();
     app["nome"] = f.nome_produto;
     app["versao"] = f.versao_app;
     app["idioma"] = idioma_da_interface(idioma, idioma_sistema);
 
-    // Windows names itself by its build; elsewhere the distribution's own
-    // name, version and kernel stand in the same places.
+    // The distribution's name and version, and the kernel in the edition's place.
     nucleo::Json so_json = nucleo::Json::object();
-    if (build) so_json["nome"] = *build >= 22000 ? "Windows 11" : "Windows 10";
-    else so_json["nome"] = texto_ou_nulo(so.nome);
-    auto versao = valor("DisplayVersion");
-    if (!versao) versao = valor("ReleaseId");
-    if (!versao && !build) versao = so.versao;
-    so_json["versao"] = texto_ou_nulo(versao);
-    so_json["build"] = build ? nucleo::Json(*build) : nucleo::Json(nullptr);
-    auto edicao = valor("EditionID");
-    if (!edicao && !build) edicao = so.nucleo;
-    so_json["edicao"] = texto_ou_nulo(edicao);
+    so_json["nome"] = texto_ou_nulo(so.nome);
+    so_json["versao"] = texto_ou_nulo(so.versao);
+    so_json["build"] = nullptr;
+    so_json["edicao"] = texto_ou_nulo(so.nucleo);
     so_json["arquitetura"] = texto_ou_nulo(arquitetura(so.maquina));
     so_json["idioma"] = idioma_sistema.interface;
     so_json["formatoRegional"] = idioma_sistema.formato;

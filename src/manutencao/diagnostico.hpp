@@ -33,9 +33,6 @@ struct FontesDoDiagnostico {
     std::string versao_app;
     std::function<std::optional<std::filesystem::path>()> pasta_de_dados;
     std::function<aplicacao::IdiomaWindows()> ler_idioma;
-    // A Windows version value by name; none when absent.
-    std::function<std::optional<std::string>(std::string_view)> valor_versao_windows;
-    std::function<std::optional<std::uint32_t>()> build_windows;
     std::function<plataforma::DadosDoSistema()> sistema;
     std::function<std::optional<MonitorPrincipal>()> monitor_principal;
     std::function<std::chrono::system_clock::time_point()> agora;

@@ -21,7 +21,6 @@
 #include "plataforma/abrir_destino.hpp"
 #include "plataforma/linha_de_comando.hpp"
 #include "plataforma/processos.hpp"
-#include "plataforma/versao_windows.hpp"
 #include "plataforma/x11/x11_area_de_trabalho.hpp"
 
 #ifndef TRELVO_SUPORTE_PT
@@ -78,8 +77,6 @@ ServicosManutencao ManutencaoDoApp::servicos(std::shared_ptr<aplicacao::EstadoCo
     s.fontes.versao_app = std::string(contexto::kVersao);
     s.fontes.pasta_de_dados = [] { return nucleo::pasta_de_dados(); };
     s.fontes.ler_idioma = [] { return aplicacao::ler_idioma_windows(); };
-    s.fontes.valor_versao_windows = [](std::string_view nome) { return plataforma::ler_valor_versao_windows(nome); };
-    s.fontes.build_windows = [] { return plataforma::numero_build_windows(); };
     s.fontes.sistema = [] { return plataforma::ler_dados_do_sistema(); };
     s.fontes.monitor_principal = [app]() -> std::optional<MonitorPrincipal> {
         auto* a = app();

@@ -341,9 +341,11 @@ TEST(PassoDeFixados, StatusDosFavoritosRegistradoUmaVez) {
     ItensDoShellFalsos itens;
     FontesDeFixados f{&registro, &itens, nullptr, &catalogo, std::nullopt};
     CacheDeIcones icones;
-    PassoDeFixados passo([] { return VersaoDoSistema{"22H2", "22621"}; });
-    const std::string ausente = "plano de reserva por atalhos .lnk (ausente), Windows versão 22H2, build 22621";
-    const std::string ilegivel = "plano de reserva por atalhos .lnk (item ilegível), Windows versão 22H2, build 22621";
+    PassoDeFixados passo([] { return std::string("Debian GNU/Linux 12 (bookworm), desktop XFCE"); });
+    const std::string ausente =
+        "plano de reserva pela pasta de fixados (ausente), Debian GNU/Linux 12 (bookworm), desktop XFCE";
+    const std::string ilegivel =
+        "plano de reserva pela pasta de fixados (item ilegível), Debian GNU/Linux 12 (bookworm), desktop XFCE";
     registro.valor = FalhaDoValor::ausente;
     passo.ler_fixados(f, icones);
     passo.ler_fixados(f, icones);
@@ -363,10 +365,26 @@ TEST(PassoDeFixados, StatusDosFavoritosRegistradoUmaVez) {
     EXPECT_NE(log.find("\"nivel\":\"aviso\",\"origem\":\"fixados\""), std::string::npos) << log;
 }
 
-TEST(VersaoDoSistema, DesconhecidaSemRegistro) {
-    const auto v = versao_do_windows();
-    EXPECT_EQ(v.versao, "desconhecida");
-    EXPECT_EQ(v.build, "desconhecido");
+TEST(PassoDeFixados, SistemaDescritoPelaDistribuicaoEPeloDesktop) {
+    using plataforma::Desktop;
+    struct Caso {
+        plataforma::DadosDoSistema so;
+        Desktop desktop;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0", "x86_64"},
+         Desktop::xfce,
+         "Debian GNU/Linux 12 (bookworm), desktop XFCE"},
+        {{"Fedora Linux 40", std::nullopt, std::nullopt, std::nullopt}, Desktop::kde, "Fedora Linux 40, desktop KDE"},
+        {{}, Desktop::outro, "distribuição desconhecida, desktop outro"},
+        {{"", std::nullopt, std::nullopt, std::nullopt}, Desktop::gnome, "distribuição desconhecida, desktop GNOME"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(descrever_sistema(c.so, c.desktop), c.esperado);
+    // This machine's own: never the words of another system.
+    const auto aqui = descrever_sistema();
+    EXPECT_NE(aqui.find(", desktop "), std::string::npos) << aqui;
+    EXPECT_EQ(aqui.find("Windows"), std::string::npos) << aqui;
 }
 
 }  // namespace

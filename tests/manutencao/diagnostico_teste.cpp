@@ -31,8 +31,6 @@ FontesDoDiagnostico fontes_fixas(const fs::path& pasta) {
     f.versao_app = "0.9.0";
     f.pasta_de_dados = [pasta] { return std::optional(pasta); };
     f.ler_idioma = [] { return aplicacao::IdiomaWindows{"pt-PT", "pt-PT", true, false}; };
-    f.valor_versao_windows = [](std::string_view) { return std::optional<std::string>(); };
-    f.build_windows = [] { return std::optional<std::uint32_t>(); };
     f.sistema = [] {
         return plataforma::DadosDoSistema{"Debian GNU/Linux 12 (bookworm)", "12", "Linux 6.1.0-18-amd64", "x86_64"};
     };
@@ -148,18 +146,13 @@ TEST(Diagnostico, SecoesDoSistemaEDaConfiguracao) {
     f.ler_idioma = [] { return aplicacao::IdiomaWindows{"en-US", "pt-BR", std::nullopt, false}; };
     EXPECT_EQ(info_sistema(f, nucleo::IdiomaConfig::Sistema)["app"]["idioma"], "en");
     EXPECT_EQ(info_sistema(f, nucleo::IdiomaConfig::PtBr)["app"]["idioma"], "pt-BR");
-    // The Windows build names the system.
-    for (auto [build, nome] : {std::pair{22000u, "Windows 11"}, std::pair{19045u, "Windows 10"}}) {
-        f.build_windows = [b = build] { return std::optional<std::uint32_t>(b); };
-        f.valor_versao_windows = [](std::string_view n) {
-            return n == "DisplayVersion" ? std::optional<std::string>("23H2") : std::nullopt;
-        };
-        const nucleo::Json so = info_sistema(f, nucleo::IdiomaConfig::En)["windows"];
-        EXPECT_EQ(so["nome"], nome);
-        EXPECT_EQ(so["build"], build);
-        EXPECT_EQ(so["versao"], "23H2");
-        EXPECT_EQ(so["edicao"], nullptr);
-    }
+    // The distribution names the system, the kernel stands for its edition.
+    const nucleo::Json so = info_sistema(f, nucleo::IdiomaConfig::En)["windows"];
+    EXPECT_EQ(so["nome"], "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(so["versao"], "12");
+    EXPECT_EQ(so["build"], nullptr);
+    EXPECT_EQ(so["edicao"], "Linux 6.1.0-18-amd64");
+    EXPECT_EQ(so["arquitetura"], "x64");
     // Without any of it: nulls and empty texts.
     FontesDoDiagnostico vazia;
     const nucleo::Json s = info_sistema(vazia, nucleo::IdiomaConfig::Sistema);
