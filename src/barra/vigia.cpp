@@ -9,22 +9,12 @@
 
 namespace trelvo::barra {
 
-const std::vector<std::string> kClassesDoShell = {"Progman",
-                                                  "WorkerW",
-                                                  "Shell_TrayWnd",
-                                                  "ForegroundStaging",
-                                                  "MultitaskingViewFrame",
-                                                  "Shell_SecondaryTrayWnd",
-                                                  "Windows.UI.Core.CoreWindow",
-                                                  "XamlExplorerHostIslandWindow"};
-
 const std::vector<std::string> kHospedesDoMenuIniciar = {
-    "searchapp.exe", "searchhost.exe", "startmenuexperiencehost.exe",
     // KDE's and LXQt's runners, Xfce's finder and the launchers people add to any desktop.
     "krunner", "lxqt-runner", "xfce4-appfinder", "ulauncher", "albert", "synapse", "rofi", "dmenu", "jgmenu"};
 
 std::string nome_do_arquivo(const std::string& caminho) {
-    const auto p = caminho.find_last_of("\\/");
+    const auto p = caminho.rfind('/');
     return p == std::string::npos ? caminho : caminho.substr(p + 1);
 }
 
@@ -37,8 +27,7 @@ bool eh_menu_iniciar(const std::string& caminho_do_processo) {
 
 bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio) {
     if (j.id == 0 || !j.visivel || j.minimizada || j.area_de_trabalho) return false;
-    if (j.pid == 0 || j.pid == pid_proprio) return false;
-    return std::find(kClassesDoShell.begin(), kClassesDoShell.end(), j.classe) == kClassesDoShell.end();
+    return j.pid != 0 && j.pid != pid_proprio;
 }
 
 bool procurar_janela_sobre_faixa(const std::vector<plataforma::InfoJanela>& janelas, const plataforma::Retangulo& faixa,

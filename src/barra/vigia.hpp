@@ -20,18 +20,15 @@ namespace trelvo::barra {
 // Sends a named event with a JSON true or false to every window.
 using EmissorBool = std::function<void(const std::string& evento, bool valor)>;
 
-// Classes of shell windows that are never application windows.
-extern const std::vector<std::string> kClassesDoShell;
-// Image file names (lower case) of the Start menu and the search host, and on
-// Linux of the desktops' launchers that open a window of their own.
+// Program file names (lower case) of the desktops' launchers that open a
+// window of their own.
 extern const std::vector<std::string> kHospedesDoMenuIniciar;
 
-// The file name after the last "\" or "/".
+// The file name after the last "/".
 std::string nome_do_arquivo(const std::string& caminho);
 bool eh_menu_iniciar(const std::string& caminho_do_processo);
 
-// Visible, not minimised, of another (known) process, neither the desktop
-// window nor a shell class.
+// Visible, not minimised, of another (known) process, not the desktop window.
 bool janela_de_aplicativo(const plataforma::InfoJanela& j, std::uint32_t pid_proprio);
 
 // Whether an application window that is not on another desktop overlaps the

@@ -68,11 +68,7 @@ std::string_view texto_do_fim(FimDeEncerrar f) {
 }
 
 bool executavel_protegido(std::string_view nome) {
-    static constexpr std::array<std::string_view, 57> kProtegidos = {
-        // Windows' own.
-        "system", "dwm.exe", "smss.exe", "registry", "csrss.exe", "lsass.exe", "sihost.exe", "wininit.exe",
-        "explorer.exe", "winlogon.exe", "services.exe", "trelvo.exe", "searchhost.exe", "fontdrvhost.exe",
-        "textinputhost.exe", "shellexperiencehost.exe", "applicationframehost.exe", "startmenuexperiencehost.exe",
+    static constexpr std::array<std::string_view, 38> kProtegidos = {
         // init and the X server.
         "systemd", "init", "xorg", "x", "xvfb", "xwayland", "xephyr", "xvnc", "xtigervnc",
         // Session managers, desktop shells and window managers.
@@ -81,7 +77,7 @@ bool executavel_protegido(std::string_view nome) {
         "lxsession", "lxpanel", "lxqt-session", "openbox", "i3", "mutter", "metacity", "budgie-wm", "budgie-panel",
         "dbus-daemon", "dbus-broker",
         // This program's own.
-        "trelvo", "trelvo-guardiao", "trelvo-linha", "trelvo-guardiao.exe"};
+        "trelvo", "trelvo-guardiao", "trelvo-linha"};
     return std::find(kProtegidos.begin(), kProtegidos.end(), nome) != kProtegidos.end();
 }
 
@@ -91,7 +87,7 @@ namespace {
 std::string nome_do_executavel(std::string_view caminho) {
     constexpr std::string_view kApagado = " (deleted)";
     if (caminho.ends_with(kApagado)) caminho.remove_suffix(kApagado.size());
-    const auto barra = caminho.find_last_of("\\/");
+    const auto barra = caminho.rfind('/');
     return nucleo::minusculas_ascii(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
 }
 

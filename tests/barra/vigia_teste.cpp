@@ -74,7 +74,7 @@ TEST(TelaCheia, Sequencias) {
          {{ciclo, false}, {ciclo, false}}},
         {"área de trabalho do shell",
          [](plataforma::AreaDeTrabalhoFalsa& a) {
-             a.adicionar(janela_de_app(40, 500, "Progman", {0, 0, 1920, 1080}));
+             a.adicionar(janela_de_app(40, 500, "xfdesktop", {0, 0, 1920, 1080})).area_de_trabalho = true;
          },
          {{ciclo, false}, {ciclo, false}}},
         {"leituras alternadas nunca contam",
@@ -155,20 +155,15 @@ TEST(Vigia, MenuIniciar) {
         bool aberto;
     };
     const Caso casos[] = {
-        {"C:\\Windows\\SystemApps\\Microsoft.Windows.StartMenuExperienceHost_cw5n1h2txyewy\\StartMenuExperienceHost."
-         "exe",
-         true},
-        {"C:/Windows/SystemApps/SEARCHHOST.EXE", true},
-        {"searchapp.exe", true},
-        {"C:\\Windows\\notepad.exe", false},
         {"/usr/bin/krunner", true},
         {"/usr/bin/xfce4-appfinder", true},
         {"/usr/local/bin/rofi", true},
         {"/usr/bin/xfce4-terminal", false},
         {"/usr/bin/rofi-theme-selector", false},
         {"/opt/rofi/bin/outro", false},
-        {"C:\\x\\searchhost.exe.bak", false},
-        {"C:\\searchhost.exe\\outro.exe", false},
+        {"/usr/bin/krunner.bak", false},
+        {"/usr/bin/krunner/outro", false},
+        {"/usr/bin/KRunner", true},
         {"", false},
     };
     for (const auto& c : casos) {
@@ -177,9 +172,9 @@ TEST(Vigia, MenuIniciar) {
     }
 
     BancaVigia b;
-    b.area.adicionar(janela_de_app(41, 501, "Windows.UI.Core.CoreWindow", {0, 600, 700, 1032}));
+    b.area.adicionar(janela_de_app(41, 501, "krunner", {0, 600, 700, 1032}));
     b.area.adicionar(janela_de_app(40, 500, "editor", {100, 100, 900, 700}));
-    b.area.processos[501] = "C:\\Windows\\SystemApps\\StartMenuExperienceHost.exe";
+    b.area.processos[501] = "/usr/bin/krunner";
     b.area.frente = 40;
     b.vigia.ciclo();
     b.area.frente = 41;
@@ -217,8 +212,7 @@ TEST(Cobertura, JanelasSobreAFaixa) {
         {"invisível", [](plataforma::InfoJanela& j) { j.visivel = false; }, false},
         {"do próprio programa", [](plataforma::InfoJanela& j) { j.pid = 100; }, false},
         {"processo desconhecido", [](plataforma::InfoJanela& j) { j.pid = 0; }, false},
-        {"classe do shell", [](plataforma::InfoJanela& j) { j.classe = "Shell_TrayWnd"; }, false},
-        {"classe parecida não é do shell", [](plataforma::InfoJanela& j) { j.classe = "shell_traywnd"; }, true},
+        {"a janela da área de trabalho", [](plataforma::InfoJanela& j) { j.area_de_trabalho = true; }, false},
         {"moldura ilegível", [](plataforma::InfoJanela& j) { j.moldura.reset(); }, false},
     };
     for (const auto& c : casos) {

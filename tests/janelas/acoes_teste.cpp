@@ -125,7 +125,7 @@ TEST(EncerrarTarefa, Tabela) {
          FimDeEncerrar::protegido},
         {"o shell do desktop", 500, IdentidadeDoExecutavel{"/usr/bin/gnome-shell", 1, 5}, std::nullopt,
          FimDeEncerrar::protegido},
-        {"nomes comparados em minúsculas", 500, IdentidadeDoExecutavel{"C:\\Windows\\EXPLORER.EXE", 1, 6}, std::nullopt,
+        {"nomes comparados em minúsculas", 500, IdentidadeDoExecutavel{"/usr/bin/XFCE4-Panel", 1, 6}, std::nullopt,
          FimDeEncerrar::protegido},
         {"o guardião, substituído no disco", 500, IdentidadeDoExecutavel{"/opt/trelvo/trelvo-guardiao (deleted)", 1, 7},
          std::nullopt, FimDeEncerrar::protegido},

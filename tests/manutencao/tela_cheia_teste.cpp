@@ -34,9 +34,6 @@ TEST(TelaCheia, JanelaEmFrenteCobrindoOMonitor) {
     auto propria = janela(monitor);
     propria.pid = 100;
     casos.push_back({"deste programa", propria, false});
-    auto shell = janela(monitor);
-    shell.classe = "Progman";
-    casos.push_back({"do shell", shell, false});
     auto area_de_trabalho = janela(monitor);
     area_de_trabalho.area_de_trabalho = true;
     casos.push_back({"a janela da área de trabalho", area_de_trabalho, false});
