@@ -73,6 +73,10 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     const std::uint32_t antes = g.mascara_teclas;
     g.mascara_teclas = baixa ? (antes | bit) : (antes & ~bit);
     const bool estava = (antes & bit) != 0;
+    // An injected release of a key already up repeats one the server passed
+    // on before (xdotool releases a chord's modifier twice): it changes
+    // nothing and no press was lost. A typed key never repeats its release.
+    if (!baixa && !estava && e.injetada) return false;
 
     const std::uint8_t n = digito_do_bit(bit);
     if (n != 0) {

@@ -185,6 +185,56 @@ TEST(Gancho, EntradaPropriaNaoContaComoReal) {
     EXPECT_TRUE(drenar(g).empty());
 }
 
+// Chords sent by a program (xdotool key super+1, ctrl+c) as the X server
+// passes them on: the modifier's release comes twice. The repeat is no lost
+// press; a typed key's release without its press still is.
+TEST(Gancho, SolturaInjetadaRepetidaNaoEhPerda) {
+    struct Caso {
+        const char* nome;
+        bool injetada;
+        std::vector<std::pair<bool, SimboloDeTecla>> eventos;
+        std::vector<std::string> registros;
+    };
+    const Caso casos[] = {
+        {"super+1 injetado",
+         true,
+         {{kD, S::super_esquerda},
+          {kD, S::digito_1},
+          {kU, S::super_esquerda},
+          {kU, S::super_esquerda},
+          {kU, S::digito_1}},
+         {"W1+", "P1+", "W1-"}},
+        {"ctrl+c injetado",
+         true,
+         {{kD, S::ctrl_esquerdo}, {kD, S::outra}, {kU, S::outra}, {kU, S::ctrl_esquerdo}, {kU, S::ctrl_esquerdo}},
+         {}},
+        {"super+1 digitado",
+         false,
+         {{kD, S::super_esquerda},
+          {kD, S::digito_1},
+          {kU, S::super_esquerda},
+          {kU, S::super_esquerda},
+          {kU, S::digito_1}},
+         {"W1+", "P1+", "W1-", "!W1-"}},
+        {"ctrl digitado",
+         false,
+         {{kD, S::ctrl_esquerdo}, {kU, S::ctrl_esquerdo}, {kU, S::ctrl_esquerdo}},
+         {"!Kctrl_esquerdo"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EstadoGancho g;
+        Ambiente a;
+        a.substitui = false;
+        const auto amb = a.amb();
+        std::uint32_t tempo = 1000;
+        for (const auto& [baixa, tecla] : c.eventos)
+            EXPECT_FALSE(gancho_teclado(g, amb, {tecla, baixa, tempo++, c.injetada, false}));
+        EXPECT_EQ(drenar(g), c.registros);
+        EXPECT_EQ(g.mascara_teclas, 0u);
+    }
+}
+
 TEST(Gancho, FilaCheiaPassaOAtalhoAoSistema) {
     EstadoGancho g;
     Ambiente a;

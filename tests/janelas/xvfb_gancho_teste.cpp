@@ -2,7 +2,8 @@
 // with xdotool is swallowed by the hook's grab, masked, and reaches the step
 // as "atalho-barra" {n: 1}, which acts through agir_por_atalho, while a
 // second X client holding the focus never sees the digit. Without the grab
-// (the taskbar kept) the digit goes to that client and nothing is emitted.
+// (the taskbar kept) the digit goes to that client and nothing is emitted,
+// and neither chord counts as lost key events.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -178,6 +179,12 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
         const auto n = atalhos();
         std::lock_guard lk(m);
         EXPECT_EQ(n, 1) << ::testing::PrintToString(eventos) << ::testing::PrintToString(linhas);
+        // xdotool's chords release their modifier twice: no key was lost, the
+        // hook stays as it is.
+        for (const auto& l : linhas) {
+            EXPECT_EQ(l.find("soltura sem aperto"), std::string::npos) << l;
+            EXPECT_EQ(l.find("reinstalação"), std::string::npos) << l;
+        }
     }
 
     parar = true;
