@@ -10,10 +10,7 @@ namespace trelvo::janelas {
 
 namespace fs = std::filesystem;
 
-bool e_caminho_exe(std::string_view c) {
-    if (c.empty() || nucleo::termina_com_sem_caixa_ascii(c, "\\applicationframehost.exe")) return false;
-    return c.starts_with('/') || nucleo::termina_com_sem_caixa_ascii(c, ".exe");
-}
+bool e_caminho_exe(std::string_view c) { return c.starts_with('/'); }
 
 namespace {
 
@@ -89,9 +86,6 @@ std::optional<AppDaChave> resolver_app_da_chave(const EstadoBarra& e, std::strin
             if (r.exe.empty() && e_caminho_exe(j.exe)) r.exe = j.exe;
         }
     }
-    // File Explorer keeps its documents under its own identity.
-    if (r.exe.size() > 12 && nucleo::termina_com_sem_caixa_ascii(r.exe, "\\explorer.exe"))
-        r.app = "Microsoft.Windows.Explorer";
     return r;
 }
 

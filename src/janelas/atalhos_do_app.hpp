@@ -38,8 +38,7 @@ inline constexpr std::string_view kLocalNaoAberto = "Não foi possível abrir o 
 // Whole-text case folding the page applies to keys (full Unicode rules).
 using Minusculas = std::function<std::string(std::string_view)>;
 
-// A program's path: an absolute path, or one ending in ".exe", but never the
-// host process of packaged apps.
+// A program's path: an absolute path.
 bool e_caminho_exe(std::string_view caminho);
 
 // The windows of a pin: by its application identity when it has one, else

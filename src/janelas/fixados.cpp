@@ -175,13 +175,6 @@ Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativo
         f.app = nucleo::utf8_com_substituicao(lido->app);
         f.classe = lido->classe;
     }
-    if (f.alvo.empty() && nucleo::iguais_sem_caixa_ascii(f.nome, "file explorer")) {
-        if (const char* w = std::getenv("WINDIR"); w && *w) {
-            std::string pasta = w;
-            if (pasta.back() != '\\' && pasta.back() != '/') pasta += '\\';
-            f.alvo = pasta + "explorer.exe";
-        }
-    }
     const std::string fonte =
         nucleo::termina_com_sem_caixa_ascii(minusculas_unicode(f.alvo), ".exe") ? f.alvo : f.atalho;
     f.icone = icones.obter(fonte, [&] { return icone_do_arquivo(catalogo, fonte); });

@@ -31,8 +31,7 @@ TEST(AtalhosDoApp, ResolveAChaveSobrePinosEJanelas) {
                     pino("/home/u/.local/share/trelvo/fixados/tool.desktop", "/opt/tool/tool", "")},
         .janelas = {janela(11, "/usr/bin/gedit", "Org.Gnome.Gedit.desktop"), janela(12, "/opt/tool/tool", ""),
                     janela(13, "/usr/bin/ÅRET", ""), janela(14, "", "ÜBER.desktop"),
-                    janela(15, "C:\\Windows\\System32\\ApplicationFrameHost.exe", "Calc"),
-                    janela(16, "C:\\Windows\\explorer.exe", "")}};
+                    janela(15, "calc", "Calc")}};
     struct Caso {
         const char* chave;
         std::optional<AppDaChave> esperado;
@@ -48,9 +47,8 @@ TEST(AtalhosDoApp, ResolveAChaveSobrePinosEJanelas) {
         {"über.desktop", AppDaChave{"ÜBER.desktop", ""}},
         {"janela-12", AppDaChave{"", "/opt/tool/tool"}},
         {"13", AppDaChave{"", "/usr/bin/ÅRET"}},
-        // The packaged-app host is never the program; File Explorer's documents have their own identity.
+        // A program named by no absolute path is no program's path.
         {"calc", AppDaChave{"Calc", ""}},
-        {"janela-16", AppDaChave{"Microsoft.Windows.Explorer", "C:\\Windows\\explorer.exe"}},
         {"desconhecida", std::nullopt},
         {"janela-99", std::nullopt},
     };

@@ -198,11 +198,6 @@ TEST_F(Favoritos, AtalhoIlegivelTemNomeEIconeProprio) {
     resolver_atalho("/pins/Doc.lnk", catalogo, c);
     EXPECT_EQ(catalogo.pedidos["arquivo:/pins/Doc.lnk"], 1);
     EXPECT_EQ(catalogo.pedidos["arquivo:/docs/x.pdf"], 0);
-
-    ::setenv("WINDIR", "C:\\Windows", 1);
-    EXPECT_EQ(resolver_atalho("/pins/File Explorer.lnk", catalogo, c).alvo, "C:\\Windows\\explorer.exe");
-    ::unsetenv("WINDIR");
-    EXPECT_EQ(resolver_atalho("/pins/File Explorer.lnk", catalogo, c).alvo, "");
 }
 
 Fixado fx(std::string nome, std::string atalho, std::string alvo, std::string app) {
