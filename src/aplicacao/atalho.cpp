@@ -69,7 +69,7 @@ void minimizar_e_passar_o_foco(JanelasAtalho& w, nucleo::IdJanela alvo, Resultad
 
 void ativar(JanelasAtalho& w, nucleo::IdJanela alvo, ResultadoAtalho& r) {
     if (w.minimizada(alvo)) w.restaurar(alvo);
-    r.winAntesAtivacao = static_cast<std::int64_t>(w.teclas_windows() & 3);
+    r.winAntesAtivacao = static_cast<std::int64_t>(w.teclas_super() & 3);
     r.setForegroundWindow = w.trazer_para_frente(alvo);
     if (!*r.setForegroundWindow && w.janela_listada(alvo)) {
         if (w.minimizada(alvo)) w.restaurar(alvo);

@@ -215,7 +215,7 @@ janelas::AmbientePasso ambiente_dos_atalhos(Programa& p) {
     a.relogio = &nucleo::relogio_padrao();
     a.relogio_ns = janelas::nanossegundos_monotonicos;
     a.agora_ms = janelas::milissegundos_monotonicos;
-    a.teclas_windows = [] { return janelas::teclas_windows(teclado()); };
+    a.teclas_super = [] { return janelas::teclas_super(teclado()); };
     a.emitir = [p = &p](const char* evento, const nucleo::Json& payload) -> std::optional<bool> {
         auto* app = p->app.load();
         if (!app) return std::nullopt;

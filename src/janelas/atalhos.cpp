@@ -112,7 +112,7 @@ void registrar_reinstalacao(EstadoPasso& s, const Reinstalacao& r) {
     if (r.falhou) {
         log(s.amb, "aviso", "falha ao reinstalar gancho " + campos);
     } else {
-        s.windowsPeloGancho = 0;
+        s.superPeloGancho = 0;
         log(s.amb, "info", "gancho reinstalado " + campos);
     }
 }
@@ -141,8 +141,8 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
         emitir_atalho_barra(a, c);
     }
     const bool recente = s.capturou && static_cast<std::uint32_t>(t.tempo - s.tempoCaptura) < 10000u;
-    if (t.teclasWindowsDaTecla != 0) {
-        const std::uint8_t b = t.teclasWindowsDaTecla;
+    if (t.teclasSuperDaTecla != 0) {
+        const std::uint8_t b = t.teclasSuperDaTecla;
         ac.vistos |= b;
         if (t.solta) {
             ac.baixas &= static_cast<std::uint8_t>(~b);
@@ -169,7 +169,7 @@ void tratar_tecla(EstadoPasso& s, const Tecla& t, const std::optional<Injecao>& 
         log(a, inj && inj->eventos != 2 ? "aviso" : "info",
             "gancho captura tecla=" + std::string(plataforma::nome_da_tecla(t.tecla)) + " solta=" + bo(t.solta) +
                 " injetada=" + bo(t.injetada) + " tick=" + std::to_string(t.tempo) + espacos(10) + "TECLAS_WINDOWS=0x" +
-                hex(d.teclasWindows, 2) + " outro=" + bo(d.outro) + " shift=" + bo(d.shift) +
+                hex(d.teclasSuper, 2) + " outro=" + bo(d.outro) + " shift=" + bo(d.shift) +
                 " VISIVEL=" + bo(d.visivel) + " substitui=" + bo(d.substitui) + " captura=" + bo(d.engolida) +
                 " enfileirado=" + bo(t.atalhoCapturado.has_value()) + " mascara_injetada=" + opcional(eventos) +
                 espacos(10) + "mascara_us=" + opcional(mus) + " injecao_us=" + opcional(ius));
@@ -202,7 +202,7 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
         relogio.dormir(espera);
     }
     const auto agora = relogio.monotonico();
-    const std::uint8_t amostra = a.teclas_windows ? static_cast<std::uint8_t>(a.teclas_windows() & 3) : 0;
+    const std::uint8_t amostra = a.teclas_super ? static_cast<std::uint8_t>(a.teclas_super() & 3) : 0;
 
     if (s.aposSoltura && s.aposSoltura->prazo <= agora) {
         log(a, "info",
@@ -235,7 +235,7 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
         for (const auto& r : pendentes) registrar_reinstalacao(s, r);
     }
 
-    s.windowsPeloGancho = static_cast<std::uint8_t>((s.windowsPeloGancho & ~ac.vistos & amostra) | ac.baixas);
+    s.superPeloGancho = static_cast<std::uint8_t>((s.superPeloGancho & ~ac.vistos & amostra) | ac.baixas);
 
     if (emitirTeclaWindows) {
         const bool apertada = ((amostra & ~ac.vistos) | ac.baixas) != 0;
@@ -274,12 +274,12 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
         const std::optional<std::uint32_t> idade =
             ultima != 0 ? std::optional<std::uint32_t>(agora_ms - ultima) : std::nullopt;
         const bool houve_tecla = idade && *idade < 5000;
-        const std::uint8_t sem_gancho = amostra & static_cast<std::uint8_t>(~s.windowsPeloGancho);
+        const std::uint8_t sem_gancho = amostra & static_cast<std::uint8_t>(~s.superPeloGancho);
         log(a, "info",
             "pulso do gancho tick=" + std::to_string(agora_ms) + " win_async=0x" + hex(amostra, 2) +
                 " win_sem_gancho=0x" + hex(sem_gancho, 2) + espacos(14) + "houve_tecla=" + bo(houve_tecla) +
                 " idade_ms=" + opcional(idade));
-        if (sem_gancho != 0 && !houve_tecla && a.teclas_windows && (a.teclas_windows() & sem_gancho) != 0 &&
+        if (sem_gancho != 0 && !houve_tecla && a.teclas_super && (a.teclas_super() & sem_gancho) != 0 &&
             (!s.ultimoPedidoWin || agora - *s.ultimoPedidoWin >= std::chrono::seconds(30))) {
             s.ultimoPedidoWin = agora;
             pedir_reinstalacao_gancho(a, "Win baixa sem evento no pulso");
@@ -294,10 +294,10 @@ void passo_de_atalhos(EstadoPasso& s, bool emitirTeclaWindows, std::chrono::mill
 namespace trelvo::janelas {
 
 const char* decidir_atalho_do_webview(EstadoGancho& g, bool visivel, bool substitui, bool barra_em_frente,
-                                      bool windows_baixo, std::uint8_t n) {
+                                      bool super_baixo, std::uint8_t n) {
     if (!visivel || !substitui) return "desabilitado";
     if (!barra_em_frente) return "sem_foco";
-    if (!windows_baixo) return "win_solto";
+    if (!super_baixo) return "win_solto";
     auto& slot = g.estado_dos_digitos[n - 1];
     auto atual = slot.load(std::memory_order_acquire);
     for (;;) {
@@ -325,7 +325,7 @@ void instalar_comandos_atalho(nucleo::Despachante& d, ServicosAtalhoWebview serv
         // Each reading only when the earlier outcomes did not already decide.
         const bool em_frente = visivel && substitui && s->janela_da_frente &&
                                s->janela_da_frente() == static_cast<std::uint64_t>(janela.janela_nativa);
-        const bool win = em_frente && a.teclas_windows && (a.teclas_windows() & 3) != 0;
+        const bool win = em_frente && a.teclas_super && (a.teclas_super() & 3) != 0;
         const std::string resultado = decidir_atalho_do_webview(*a.gancho, visivel, substitui, em_frente, win, n);
         std::uint32_t mascara = 0;
         if (resultado == "acionado" && s->injetar_tecla_neutra) mascara = s->injetar_tecla_neutra();

@@ -1,6 +1,6 @@
 #pragma once
 // The two consumers of the hook's records: the observer, which masks each
-// captured Windows+digit at once and forwards every record, and the shortcut
+// captured Super+digit at once and forwards every record, and the shortcut
 // step that the edge pulse runs on every beat, which emits "atalho-barra" and
 // "tecla-windows", writes the keyboard diagnostics and asks for a fresh hook
 // when the hook lost events.
@@ -52,9 +52,9 @@ struct AmbientePasso {
     EstadoGancho* gancho = nullptr;
     CanalGancho* canal = nullptr;
     nucleo::Relogio* relogio = nullptr;
-    std::function<std::int64_t()> relogio_ns;      // the monotonic clock in ns, the hook's entry base
-    std::function<std::uint32_t()> agora_ms;       // the monotonic clock in ms, the key events' base
-    std::function<std::uint8_t()> teclas_windows;  // 0x1 left, 0x2 right, down now
+    std::function<std::int64_t()> relogio_ns;    // the monotonic clock in ns, the hook's entry base
+    std::function<std::uint32_t()> agora_ms;     // the monotonic clock in ms, the key events' base
+    std::function<std::uint8_t()> teclas_super;  // 0x1 left, 0x2 right, down now
     // Emits to every window; none when the application is not set yet, else
     // whether the emission went out.
     std::function<std::optional<bool>(const char* evento, const nucleo::Json& payload)> emitir;
@@ -86,7 +86,7 @@ struct EstadoPasso {
     std::optional<std::chrono::steady_clock::time_point> ultimoPulso, ultimoPedidoWin, ultimoPedidoPerda;
     std::optional<AposSoltura> aposSoltura;
     bool apertadaEmitida = false;
-    std::uint8_t windowsPeloGancho = 0;
+    std::uint8_t superPeloGancho = 0;
 };
 
 inline constexpr std::size_t kMensagensPorPasso = 256;
@@ -118,15 +118,15 @@ class Despachante;
 
 namespace trelvo::janelas {
 
-// The decision of a Windows+digit reported by the bar page: "desabilitado",
+// The decision of a Super+digit reported by the bar page: "desabilitado",
 // "sem_foco", "win_solto", "ja_visto" or "acionado" (the digit's slot is then
 // Acionado). n is 1..10.
 const char* decidir_atalho_do_webview(EstadoGancho& g, bool visivel, bool substitui, bool barra_em_frente,
-                                      bool windows_baixo, std::uint8_t n);
+                                      bool super_baixo, std::uint8_t n);
 
 // What atalho_do_webview acts through.
 struct ServicosAtalhoWebview {
-    AmbientePasso amb;  // gancho, agora_ms, teclas_windows, emitir, registrar
+    AmbientePasso amb;  // gancho, agora_ms, teclas_super, emitir, registrar
     const std::atomic<bool>* barra_visivel = nullptr;
     const std::atomic<bool>* barra_windows_alterada = nullptr;
     std::function<std::uint64_t()> janela_da_frente;

@@ -109,15 +109,15 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     t.solta = !baixa;
     bool enfileirado = false;
 
-    if (bit & kBitsWindows) {
-        t.teclasWindowsDaTecla = static_cast<std::uint8_t>(bit);
+    if (bit & kBitsSuper) {
+        t.teclasSuperDaTecla = static_cast<std::uint8_t>(bit);
         t.soltaSemAperto = !baixa && !estava;
         empurrar_ou_contar(g, t, enfileirado);
         return false;
     }
-    const bool win = (antes & kBitsWindows) != 0;
+    const bool win = (antes & kBitsSuper) != 0;
     if (n == 0 || (!win && !engolidaAntes)) {
-        // Modifiers, and digits typed without the Windows key.
+        // Modifiers, and digits typed without the Super key.
         if (baixa || estava) return false;
         t.soltaSemAperto = true;
         empurrar_ou_contar(g, t, enfileirado);
@@ -133,7 +133,7 @@ bool decidir(EstadoGancho& g, const AmbienteGancho& amb, const EntradaGancho& e)
     const bool captura = baixa && !d.outro && !engolidaAntes && d.visivel && d.substitui;
     if (!baixa && engolidaAntes) g.teclas_engolidas &= ~bit;
     d.engolida = baixa && (captura || engolidaAntes);
-    d.teclasWindows = static_cast<std::uint8_t>(antes & kBitsWindows);
+    d.teclasSuper = static_cast<std::uint8_t>(antes & kBitsSuper);
     t.decisao = d;
     t.soltaSemAperto = !baixa && !estava;
     if (captura) t.atalhoCapturado = Captura{e.tempo, n, d.shift};

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard hook's decisions: which tracked keys are down, whether a
-// Windows+digit key-down is captured (swallowed and queued for the bar) or
+// Super+digit key-down is captured (swallowed and queued for the bar) or
 // passed on, and the lock-free ring through which the hook hands its records
 // to the observer. Everything here runs in the path of every keystroke: no
 // allocation, no lock, no log.
@@ -19,9 +19,9 @@ namespace trelvo::janelas {
 
 using plataforma::SimboloDeTecla;
 
-// Key bits: 0x1/0x2 Windows keys, 0x4/0x8 Shift, 0x10/0x20 Ctrl, 0x40/0x80
+// Key bits: 0x1/0x2 Super keys, 0x4/0x8 Shift, 0x10/0x20 Ctrl, 0x40/0x80
 // Alt, 1 << (d + 8) the digit d = 1..9, 1 << 18 the digit 0 (n = 10).
-inline constexpr std::uint32_t kBitsWindows = 0x3, kBitsShift = 0xC, kBitsCtrlAlt = 0xF0;
+inline constexpr std::uint32_t kBitsSuper = 0x3, kBitsShift = 0xC, kBitsCtrlAlt = 0xF0;
 
 // The bit of a key; 0 for keys that are not tracked.
 std::uint32_t bit_da_tecla(SimboloDeTecla tecla);
@@ -39,7 +39,7 @@ struct Captura {
 
 struct Decisao {
     bool outro = false, shift = false, visivel = false, substitui = false, engolida = false;
-    std::uint8_t teclasWindows = 0;
+    std::uint8_t teclasSuper = 0;
 };
 
 struct Tecla {
@@ -48,7 +48,7 @@ struct Tecla {
     bool injetada = false, propria = false;
     std::int64_t entrada_ns = 0;  // the monotonic clock when the hook was entered
     std::optional<Captura> atalhoCapturado;
-    std::uint8_t teclasWindowsDaTecla = 0;
+    std::uint8_t teclasSuperDaTecla = 0;
     std::optional<Decisao> decisao;
     bool solta = false;
     bool soltaSemAperto = false;

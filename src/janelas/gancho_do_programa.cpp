@@ -46,9 +46,9 @@ std::uint32_t estado_das_teclas(plataforma::Teclado& teclado) {
 }
 
 // Sampled on every step of the shortcuts: both keys in one reading.
-std::uint8_t teclas_windows(plataforma::Teclado& teclado) {
-    static constexpr SimboloDeTecla kWindows[] = {S::super_esquerda, S::super_direita};
-    return static_cast<std::uint8_t>(teclado.teclas_baixas(kWindows) & 3);
+std::uint8_t teclas_super(plataforma::Teclado& teclado) {
+    static constexpr SimboloDeTecla kSuper[] = {S::super_esquerda, S::super_direita};
+    return static_cast<std::uint8_t>(teclado.teclas_baixas(kSuper) & 3);
 }
 
 plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteGancho amb) {

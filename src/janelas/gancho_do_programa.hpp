@@ -21,8 +21,8 @@ std::int64_t nanossegundos_monotonicos();
 
 // The tracked keys down now, from the keyboard's own state.
 std::uint32_t estado_das_teclas(plataforma::Teclado& teclado);
-// 0x1 left, 0x2 right Windows key down now.
-std::uint8_t teclas_windows(plataforma::Teclado& teclado);
+// 0x1 left, 0x2 right Super key down now.
+std::uint8_t teclas_super(plataforma::Teclado& teclado);
 
 plataforma::ProcedimentoGancho procedimento_do_gancho(EstadoGancho& g, AmbienteGancho amb);
 

@@ -60,7 +60,7 @@ public:
     std::uint32_t processo_da_janela(nucleo::IdJanela j) override { return s_->processo_da_janela(j); }
     nucleo::IdJanela janela_do_shell() override { return s_->janela_do_shell(); }
     std::uint32_t processo_atual() override { return s_->processo_atual(); }
-    std::uint8_t teclas_windows() override { return s_->teclas_windows(); }
+    std::uint8_t teclas_super() override { return s_->teclas_super(); }
     bool janela_alternavel(nucleo::IdJanela j, std::uint32_t proprio) override {
         return s_->janela_alternavel(j, proprio);
     }

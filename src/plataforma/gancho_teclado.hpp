@@ -1,6 +1,6 @@
 #pragma once
-// The system-wide keyboard hook that watches the Windows (Super) key,
-// Shift, Ctrl, Alt and the digits, and can swallow a Windows+digit so that
+// The system-wide keyboard hook that watches the Super key,
+// Shift, Ctrl, Alt and the digits, and can swallow a Super+digit so that
 // only the bar acts on it. Events reach the procedure on the hook thread in
 // the hook's own terms: the key as a symbol, pressed or released, typed or
 // injected; each platform's layer translates its key events into them.

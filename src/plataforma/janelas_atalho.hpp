@@ -1,5 +1,5 @@
 #pragma once
-// What a click or a Windows-plus-digit shortcut on an app piece needs of the
+// What a click or a Super-plus-digit shortcut on an app piece needs of the
 // system's windows: the foreground window, minimising, restoring, bringing to
 // the front, the Z order, and the window list with its launches.
 #include <unistd.h>
@@ -36,8 +36,8 @@ public:
     virtual std::uint32_t processo_da_janela(nucleo::IdJanela j) = 0;  // 0 when unknown
     virtual nucleo::IdJanela janela_do_shell() = 0;                    // the desktop's own window; 0 none
     virtual std::uint32_t processo_atual() = 0;
-    // Bit 0: left Windows key down; bit 1: right Windows key down.
-    virtual std::uint8_t teclas_windows() = 0;
+    // Bit 0: left Super key down; bit 1: right Super key down.
+    virtual std::uint8_t teclas_super() = 0;
     // A window the user could switch to: another process's, visible, not
     // minimised, owned by no window, titled, not cloaked...
     virtual bool janela_alternavel(nucleo::IdJanela j, std::uint32_t processo_proprio) = 0;
@@ -76,7 +76,7 @@ public:
     std::uint32_t processo_da_janela(nucleo::IdJanela) override { return 0; }
     nucleo::IdJanela janela_do_shell() override { return 0; }
     std::uint32_t processo_atual() override { return static_cast<std::uint32_t>(::getpid()); }
-    std::uint8_t teclas_windows() override { return 0; }
+    std::uint8_t teclas_super() override { return 0; }
     bool janela_listada(nucleo::IdJanela) override { return false; }
     bool janela_alternavel(nucleo::IdJanela, std::uint32_t) override { return false; }
     void fechar(nucleo::IdJanela) override {}

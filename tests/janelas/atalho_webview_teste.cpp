@@ -32,7 +32,7 @@ struct Webview : ::testing::Test {
         ServicosAtalhoWebview s;
         s.amb.gancho = &gancho;
         s.amb.agora_ms = [this] { return tick++; };
-        s.amb.teclas_windows = [this] { return windows; };
+        s.amb.teclas_super = [this] { return windows; };
         s.amb.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             eventos.push_back(std::string(e) + " " + p.dump());
             return true;

@@ -37,7 +37,7 @@ struct Cenario {
         a.relogio = &relogio;
         a.relogio_ns = [] { return std::int64_t{0}; };
         a.agora_ms = [this] { return tick; };
-        a.teclas_windows = [this] { return windows; };
+        a.teclas_super = [this] { return windows; };
         a.emitir = [this](const char* e, const nucleo::Json& p) -> std::optional<bool> {
             if (!app) return std::nullopt;
             eventos.push_back(std::string(e) + " " + p.dump());
@@ -59,7 +59,7 @@ struct Cenario {
         t.tecla = qual == 1 ? S::super_esquerda : S::super_direita;
         t.tempo = tempo;
         t.solta = solta;
-        t.teclasWindowsDaTecla = qual;
+        t.teclasSuperDaTecla = qual;
         canal.enviar({std::nullopt, t});
     }
     void captura(std::uint8_t n, std::uint32_t tempo, std::uint32_t eventos_injetados = 2) {

@@ -23,14 +23,14 @@ struct Ev {
     bool engole;
 };
 
-// A record in a short form: "W1+" / "W2-" Windows key down/up, "!" prefix for
+// A record in a short form: "W1+" / "W2-" Super key down/up, "!" prefix for
 // a release without a press, "C3" a captured digit (with "s" when Shift),
 // "E3" a swallowed repeat, "P3" a digit passed with a decision, "K" other.
 std::string resumo(const EventoGancho& e) {
     const auto* t = std::get_if<Tecla>(&e);
     if (!t) return "?";
     std::string s = t->soltaSemAperto ? "!" : "";
-    if (t->teclasWindowsDaTecla) return s + "W" + std::to_string(t->teclasWindowsDaTecla) + (t->solta ? "-" : "+");
+    if (t->teclasSuperDaTecla) return s + "W" + std::to_string(t->teclasSuperDaTecla) + (t->solta ? "-" : "+");
     const auto n = digito_do_bit(bit_da_tecla(t->tecla));
     if (t->atalhoCapturado)
         return s + "C" + std::to_string(t->atalhoCapturado->n) + (t->atalhoCapturado->nova ? "s" : "");
@@ -80,7 +80,7 @@ TEST(Gancho, TabelaDeSequencias) {
         std::vector<std::string> registros;
     };
     const std::vector<Caso> casos = {
-        {"digito sem Windows", true, {{kD, S::digito_3, false}, {kU, S::digito_3, false}}, {}},
+        {"digito sem Super", true, {{kD, S::digito_3, false}, {kU, S::digito_3, false}}, {}},
         {"Win+3 com repeticao",
          true,
          {{kD, S::super_esquerda, false},
@@ -89,7 +89,7 @@ TEST(Gancho, TabelaDeSequencias) {
           {kU, S::digito_3, false},
           {kU, S::super_esquerda, false}},
          {"W1+", "C3", "E3+", "P3-", "W1-"}},
-        {"Windows solto primeiro",
+        {"Super solto primeiro",
          true,
          {{kD, S::super_direita, false},
           {kD, S::digito_4, true},
@@ -264,7 +264,7 @@ TEST(Gancho, ResincronizarAposReinstalar) {
     gancho_teclado(g, amb, {S::super_esquerda, kD, 1});
     EXPECT_TRUE(gancho_teclado(g, amb, {S::digito_3, kD, 2}));
     gancho_teclado(g, amb, {S::digito_4, kD, 3});
-    // The hook came back with digit 4 and the Windows key still held.
+    // The hook came back with digit 4 and the Super key still held.
     resincronizar_gancho(g, 0x1 | bit_do_digito(4));
     EXPECT_EQ(g.mascara_teclas, 0x1 | bit_do_digito(4));
     EXPECT_EQ(g.teclas_engolidas, 0u);

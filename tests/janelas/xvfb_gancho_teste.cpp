@@ -117,7 +117,7 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     ap.relogio = &relogio;
     ap.relogio_ns = nanossegundos_monotonicos;
     ap.agora_ms = milissegundos_monotonicos;
-    ap.teclas_windows = [&] { return teclas_windows(*teclado); };
+    ap.teclas_super = [&] { return teclas_super(*teclado); };
     ap.emitir = [&](const char* e, const nucleo::Json& p) -> std::optional<bool> {
         std::lock_guard lk(m);
         eventos.push_back(std::string(e) + " " + p.dump());

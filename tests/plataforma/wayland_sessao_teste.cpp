@@ -335,7 +335,7 @@ public:
     std::uint32_t processo_da_janela(IdJanela) override { return 0; }
     IdJanela janela_do_shell() override { return 0; }
     std::uint32_t processo_atual() override { return 0; }
-    std::uint8_t teclas_windows() override { return 0; }
+    std::uint8_t teclas_super() override { return 0; }
     bool janela_alternavel(IdJanela, std::uint32_t) override { return true; }
     void fechar(IdJanela j) override { anotar("fechar", j); }
     std::uint32_t processo_do_gerenciador() override { return 0; }

@@ -94,7 +94,7 @@ public:
     }
     nucleo::IdJanela janela_do_shell() override { return shell; }
     std::uint32_t processo_atual() override { return proprio; }
-    std::uint8_t teclas_windows() override { return teclas; }
+    std::uint8_t teclas_super() override { return teclas; }
     bool janela_listada(nucleo::IdJanela j) override {
         auto* w = achar(j);
         return w && w->listada;

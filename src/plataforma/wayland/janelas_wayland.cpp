@@ -313,7 +313,7 @@ public:
     }
     nucleo::IdJanela janela_do_shell() override { return x11_ ? x11_->janela_do_shell() : 0; }
     std::uint32_t processo_atual() override { return pid_do_processo(); }
-    std::uint8_t teclas_windows() override { return x11_ ? x11_->teclas_windows() : 0; }
+    std::uint8_t teclas_super() override { return x11_ ? x11_->teclas_super() : 0; }
     bool janela_alternavel(nucleo::IdJanela j, std::uint32_t processo_proprio) override {
         if (!e_toplevel_wayland(j)) return x11_ && x11_->janela_alternavel(j, processo_proprio);
         const auto t = t_->ler(j);

@@ -105,7 +105,7 @@ public:
         return 0;
     }
     std::uint32_t processo_atual() override { return static_cast<std::uint32_t>(::getpid()); }
-    std::uint8_t teclas_windows() override {
+    std::uint8_t teclas_super() override {
         std::lock_guard lk(m_);
         char mapa[32] = {};
         XQueryKeymap(d_, mapa);

@@ -17,19 +17,19 @@ void instalar_comandos_ferramentas(nucleo::Despachante& d, std::shared_ptr<Ferra
         return f->tempo_de_tela->consultar(c.arg<"apagar">().value_or(false));
     });
     d.instalar<"acao_windows">([f](const nucleo::Chamada<"acao_windows">& c) -> nucleo::RespostaComando {
-        AcoesWindows a(*f->acoes);
+        AcoesRapidas a(*f->acoes);
         if (const nucleo::Status s = a.executar(c.arg<"qual">()); !s) return s.falha();
         return nucleo::Json(nullptr);
     });
     d.instalar<"acoes_windows_disponiveis">([f]() -> nucleo::RespostaComando {
         nucleo::Json r = nucleo::Json::object();
-        for (const auto& [palavra, ok] : AcoesWindows(*f->acoes).disponiveis()) r[palavra] = ok;
+        for (const auto& [palavra, ok] : AcoesRapidas(*f->acoes).disponiveis()) r[palavra] = ok;
         return r;
     });
     // True when the desktop's launcher was asked to open; false tells the
     // page to open the bar's own menu instead.
     d.instalar<"menu_iniciar">(
-        [f]() -> nucleo::RespostaComando { return nucleo::Json(AcoesWindows(*f->acoes).abrir_lancador()); });
+        [f]() -> nucleo::RespostaComando { return nucleo::Json(AcoesRapidas(*f->acoes).abrir_lancador()); });
     d.instalar<"icones_area">([]() -> nucleo::RespostaComando {
         nucleo::registrar_aviso_uma_vez("icones-area", "acao_windows", "ícones da área de trabalho indisponíveis");
         return nucleo::Json(nullptr);

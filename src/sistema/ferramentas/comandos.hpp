@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "nucleo/despacho/despacho.hpp"
-#include "sistema/ferramentas/acao_windows.hpp"
+#include "sistema/ferramentas/acoes_rapidas.hpp"
 #include "sistema/ferramentas/pequenas.hpp"
 #include "sistema/ferramentas/tempo_de_tela.hpp"
 

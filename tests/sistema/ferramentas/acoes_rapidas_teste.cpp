@@ -42,7 +42,7 @@ void montar(plataforma::AcoesDoSistemaFalsas& s, const Sessao& e) {
     s.tecla_lancador = e.tecla;
 }
 
-TEST(AcaoWindows, CadaDesktopUsaAsSuasFerramentasAntes) {
+TEST(AcoesRapidas, CadaDesktopUsaAsSuasFerramentasAntes) {
     const std::set<std::string> tudo = {"gnome-control-center",
                                         "systemsettings",
                                         "xfce4-settings-manager",
@@ -104,17 +104,17 @@ TEST(AcaoWindows, CadaDesktopUsaAsSuasFerramentasAntes) {
         SCOPED_TRACE(std::string(c.nome) + " " + c.qual);
         plataforma::AcoesDoSistemaFalsas s;
         montar(s, c.sessao);
-        AcoesWindows a(s);
+        AcoesRapidas a(s);
         EXPECT_TRUE(a.executar(c.qual));
         EXPECT_EQ(s.pedidos, std::vector<std::string>{c.pedido});
     }
 }
 
-TEST(AcaoWindows, UmCaminhoQueFalhaDaVezAoSeguinte) {
+TEST(AcoesRapidas, UmCaminhoQueFalhaDaVezAoSeguinte) {
     plataforma::AcoesDoSistemaFalsas s;
     montar(s, {Desktop::gnome, {"gnome-terminal", "x-terminal-emulator", "xterm"}});
     s.falham = {"gnome-terminal", "x-terminal-emulator"};
-    AcoesWindows a(s);
+    AcoesRapidas a(s);
     EXPECT_TRUE(a.executar("terminal"));
     EXPECT_EQ(s.pedidos, (std::vector<std::string>{"iniciar gnome-terminal", "iniciar x-terminal-emulator",
                                                    "iniciar gnome-terminal", "iniciar xterm"}));
@@ -125,12 +125,12 @@ TEST(AcaoWindows, UmCaminhoQueFalhaDaVezAoSeguinte) {
 // once, a power action the session refuses), the control that asked gets the
 // reason to show, and pressing it again adds no line to the log; a word
 // outside the table fails too.
-TEST(AcaoWindows, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
+TEST(AcoesRapidas, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
     plataforma::AcoesDoSistemaFalsas s;
     s.programas = {"gnome-terminal"};
     s.falham = {"gnome-terminal"};
     s.falha_energia = "Interactive authentication required.";
-    AcoesWindows a(s);
+    AcoesRapidas a(s);
     const struct {
         const char* palavra;
         const char* motivo;
@@ -163,12 +163,12 @@ TEST(AcaoWindows, FalhaDeTodosOsCaminhosVoltaAoControleEVaiAoLogUmaVez) {
 // What nothing on this session serves is not an error line at every click: one
 // warning line naming every such action (not one line per action when the
 // page asks), and the page learns it beforehand to say so in the item.
-TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
+TEST(AcoesRapidas, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
     plataforma::AcoesDoSistemaFalsas s;
     // xdg-open alone is no file manager: with none to hand the folder to, it
     // fails only after trying web browsers for seconds.
     montar(s, {Desktop::outro, {"pavucontrol", "xdg-open"}});
-    AcoesWindows a(s);
+    AcoesRapidas a(s);
     const auto d = a.disponiveis();
     EXPECT_EQ(d.size(), palavras_das_acoes().size());
     EXPECT_TRUE(d.at("som"));
@@ -201,7 +201,7 @@ TEST(AcaoWindows, SemEquivalenteAvisaUmaVezEAPaginaSabeAntes) {
 // Power items are offered only where the session can run them (logind's
 // answers, the session manager): one the session can't is unavailable
 // beforehand, and a press that still arrives runs nothing and says why.
-TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
+TEST(AcoesRapidas, EnergiaSoOndeASessaoPode) {
     using plataforma::AcaoDeEnergia;
     const struct {
         const char* palavra;
@@ -214,7 +214,7 @@ TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
         SCOPED_TRACE(c.palavra);
         plataforma::AcoesDoSistemaFalsas s;
         s.energia_indisponivel = {c.acao};
-        AcoesWindows a(s);
+        AcoesRapidas a(s);
         const auto d = a.disponiveis();
         for (const auto& o : casos) EXPECT_EQ(d.at(o.palavra), o.acao != c.acao) << o.palavra;
         const auto r = a.executar(c.palavra);
@@ -225,13 +225,13 @@ TEST(AcaoWindows, EnergiaSoOndeASessaoPode) {
     plataforma::AcoesDoSistemaFalsas nada;
     nada.energia_indisponivel = {AcaoDeEnergia::desligar, AcaoDeEnergia::reiniciar, AcaoDeEnergia::suspender,
                                  AcaoDeEnergia::sair_da_conta};
-    AcoesWindows a(nada);
+    AcoesRapidas a(nada);
     for (const auto& c : casos) EXPECT_FALSE(a.disponiveis().at(c.palavra)) << c.palavra;
 }
 
 // The Start button: the desktop's own launcher where the session has one,
 // else the bar's menu (false), never nothing.
-TEST(AcaoWindows, LancadorDoDesktopOuOMenuDaBarra) {
+TEST(AcoesRapidas, LancadorDoDesktopOuOMenuDaBarra) {
     struct Caso {
         const char* nome;
         Sessao sessao;
@@ -276,7 +276,7 @@ TEST(AcaoWindows, LancadorDoDesktopOuOMenuDaBarra) {
         plataforma::AcoesDoSistemaFalsas s;
         montar(s, c.sessao);
         s.falham = c.falham;
-        AcoesWindows a(s);
+        AcoesRapidas a(s);
         EXPECT_EQ(a.abrir_lancador(), c.abriu);
         EXPECT_EQ(s.pedidos, c.pedidos);
     }
@@ -286,7 +286,7 @@ TEST(AcaoWindows, LancadorDoDesktopOuOMenuDaBarra) {
               std::string::npos);
 }
 
-TEST(AcaoWindows, TodasAsPalavrasDaTabelaExistem) {
+TEST(AcoesRapidas, TodasAsPalavrasDaTabelaExistem) {
     const std::vector<std::string> esperadas = {
         "som",         "apps",         "rede",         "discos",         "armazenamento",
         "camera",      "captura",      "lixeira",      "sistema",        "eventos",

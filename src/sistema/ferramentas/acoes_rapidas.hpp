@@ -52,9 +52,9 @@ const std::vector<std::string>& palavras_das_acoes();
 // The ways to the desktop's own application launcher (the Start button).
 const DestinoDaAcao& destino_do_lancador();
 
-class AcoesWindows {
+class AcoesRapidas {
 public:
-    explicit AcoesWindows(plataforma::AcoesDoSistema& sistema) : s_(sistema) {}
+    explicit AcoesRapidas(plataforma::AcoesDoSistema& sistema) : s_(sistema) {}
     // Null once a way served the word (logged with origin "acao_windows");
     // the last way's error when every way this session has failed (logged
     // once per word and error at "aviso"); kAcaoDesconhecida for a word

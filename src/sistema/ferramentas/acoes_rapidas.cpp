@@ -1,4 +1,4 @@
-#include "sistema/ferramentas/acao_windows.hpp"
+#include "sistema/ferramentas/acoes_rapidas.hpp"
 
 #include <functional>
 #include <mutex>
@@ -211,7 +211,7 @@ const DestinoDaAcao& destino_do_lancador() {
     return d;
 }
 
-bool AcoesWindows::pode(const PassoDaAcao& p) {
+bool AcoesRapidas::pode(const PassoDaAcao& p) {
     if (p.desktop && *p.desktop != s_.desktop()) return false;
     if (!p.requer_processo.empty() &&
         !lembrar(processos_, p.requer_processo, [&] { return s_.processo_rodando(p.requer_processo); }))
@@ -243,7 +243,7 @@ bool AcoesWindows::pode(const PassoDaAcao& p) {
     return false;
 }
 
-nucleo::Status AcoesWindows::rodar(const PassoDaAcao& p) {
+nucleo::Status AcoesRapidas::rodar(const PassoDaAcao& p) {
     const auto casa = [](std::vector<std::string> v) -> nucleo::Resultado<std::vector<std::string>> {
         for (auto& a : v)
             if (a == "{casa}") {
@@ -289,7 +289,7 @@ nucleo::Status AcoesWindows::rodar(const PassoDaAcao& p) {
     return nucleo::erro(std::string(kSemEquivalente));
 }
 
-nucleo::Status AcoesWindows::servir(const DestinoDaAcao& d) {
+nucleo::Status AcoesRapidas::servir(const DestinoDaAcao& d) {
     std::optional<nucleo::Status> ultimo;
     for (const auto& p : d.passos) {
         if (!pode(p)) continue;
@@ -299,7 +299,7 @@ nucleo::Status AcoesWindows::servir(const DestinoDaAcao& d) {
     return ultimo ? *ultimo : nucleo::Status(nucleo::erro(std::string(kSemEquivalente)));
 }
 
-nucleo::Status AcoesWindows::executar(std::string_view qual) {
+nucleo::Status AcoesRapidas::executar(std::string_view qual) {
     const auto d = destino_da_acao(qual);
     if (!d) {
         nucleo::registrar_log("erro", "acao_windows", "destino desconhecido: erro");
@@ -325,7 +325,7 @@ nucleo::Status AcoesWindows::executar(std::string_view qual) {
     return s;
 }
 
-std::map<std::string, bool> AcoesWindows::disponiveis() {
+std::map<std::string, bool> AcoesRapidas::disponiveis() {
     std::map<std::string, bool> r;
     std::vector<std::string> sem;
     for (const auto& [palavra, d] : tabela()) {
@@ -339,7 +339,7 @@ std::map<std::string, bool> AcoesWindows::disponiveis() {
     return r;
 }
 
-bool AcoesWindows::abrir_lancador() {
+bool AcoesRapidas::abrir_lancador() {
     const nucleo::Status s = servir(destino_do_lancador());
     if (s) return true;
     if (s.erro() == kSemEquivalente)
